@@ -1,0 +1,26 @@
+# Shared helpers for the engine's CMake tree.
+
+# vireo_sources(<var> <folder>...): every .cpp/.c directly in the given folders
+# (relative to the project root).
+function(vireo_sources out)
+  set(all)
+  foreach(dir ${ARGN})
+    file(GLOB found CONFIGURE_DEPENDS
+      ${PROJECT_SOURCE_DIR}/${dir}/*.cpp
+      ${PROJECT_SOURCE_DIR}/${dir}/*.c)
+    list(APPEND all ${found})
+  endforeach()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# vireo_test(<name> LIBS <libs...> FOLDERS <test folders...>): one GoogleTest executable
+# from every test source in the given folders (relative to the project root).
+function(vireo_test name)
+  cmake_parse_arguments(T "" "" "LIBS;FOLDERS;SOURCES" ${ARGN})
+  vireo_sources(srcs ${T_FOLDERS})
+  list(APPEND srcs ${T_SOURCES})
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Threads::Threads)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()
