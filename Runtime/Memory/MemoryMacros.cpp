@@ -1,21 +1,34 @@
-// Placeholder routing to the C library so the tree links before the memory manager lands.
 #include "Runtime/Memory/MemoryMacros.h"
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include "Runtime/Memory/MemoryManager.h"
 
-const char* GetMemLabelName(MemLabelId) { return "Default"; }
-
-void* MallocWithLabel(size_t size, MemLabelId, const char*, int) { return aligned_alloc(16, (size + 15) & ~size_t(15)); }
-void* MallocAlignedWithLabel(size_t size, size_t alignment, MemLabelId, int, const char*, int)
+void* MallocWithLabel(size_t size, MemLabelId label, const char* file, int line)
 {
-    alignment = ((alignment - 1) | 15) + 1;
-    return aligned_alloc(alignment, (size + alignment - 1) & ~(alignment - 1));
+    return GetMemoryManager().Allocate(size, 16, label, kAllocateOptionNone, file, line);
 }
+
+void* MallocAlignedWithLabel(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
+{
+    return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
+}
+
 void* CallocWithLabel(size_t count, size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
 {
-    void* p = MallocAlignedWithLabel(count * size, alignment, label, options, file, line);
-    if (p) std::memset(p, 0, count * size);
+    // An overflowing product is a request no allocator can serve.
+    size_t total = size != 0 && count > SIZE_MAX / size ? SIZE_MAX : count * size;
+    void* p = GetMemoryManager().Allocate(total, alignment, label, options, file, line);
+    if (p)
+        std::memset(p, 0, total);
     return p;
 }
-void* ReallocWithLabel(void* ptr, size_t size, size_t, MemLabelId, int, const char*, int) { return std::realloc(ptr, size); }
-void FreeWithLabel(void* ptr, MemLabelId) { std::free(ptr); }
+
+void* ReallocWithLabel(void* ptr, size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
+{
+    return GetMemoryManager().Reallocate(ptr, size, alignment, label, options, file, line);
+}
+
+void FreeWithLabel(void* ptr, MemLabelId label)
+{
+    GetMemoryManager().Deallocate(ptr, label);
+}

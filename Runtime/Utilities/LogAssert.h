@@ -55,9 +55,17 @@ void PrintConsole(const char* format, ...)
 // maxLineLength -1 means 1023.
 void PrintConsoleLineByLine(const char* text, int maxLineLength);
 
+// Console output is written to standard output by the console printer itself, after the sink
+// has seen it. A sink therefore forwards elsewhere (a system log, a file, a test buffer) and
+// never writes to standard output, or every line would appear there twice. The sink receives
+// its own copy of the arguments and may consume them. A report the sink raises while a report
+// is being written is dropped; the sink must not print through PrintConsole (it would recurse).
 typedef void (*ConsoleLogSink)(int consoleType, const char* format, va_list args);
+// Installs the sink, or removes it with null.
 void SetConsoleLogSink(ConsoleLogSink sink);
 
+// Called with every report before its console line; only on the main thread unless installed
+// as threaded. A report raised from inside the callback is dropped.
 typedef void (*ScriptLogCallback)(const std::string& message, const std::string& stackTrace,
                                   LogType type);
 void SetScriptLogCallback(ScriptLogCallback callback, bool threaded);
@@ -67,6 +75,7 @@ void SetScriptLogCallback(ScriptLogCallback callback, bool threaded);
 typedef void (*LogMessageRewriteCallback)(const std::string& message, std::string& scriptStackTrace,
                                           std::string& consoleStackTrace, int errorNum,
                                           std::string& file, int& line, int mode, int instanceID);
+// Reports raised from inside it are dropped, as for the other callbacks.
 void SetLogMessageRewriteCallback(LogMessageRewriteCallback callback);
 
 #define VIREO_REPORT(message, mode, instanceID) \

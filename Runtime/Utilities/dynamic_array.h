@@ -10,7 +10,8 @@
 // The engine's growable array. It carries the memory label of its storage; the top bit of
 // the capacity word marks storage the array does not own (it must neither free it nor grow
 // it in place). Elements are moved with memcpy on growth, so T must be trivially
-// relocatable (every engine type stored in one is).
+// relocatable (every engine type stored in one is). When storage cannot be had (the memory
+// manager has reported it), the array keeps what it had and the operation adds nothing.
 template<typename T, size_t Align = alignof(T)>
 class dynamic_array
 {
@@ -95,7 +96,8 @@ public:
         if (m_Size == capacity())
         {
             T copy(value); // value may live inside the storage that is about to move
-            grow(capacity() == 0 ? 1 : capacity() * 2);
+            if (!grow(capacity() == 0 ? 1 : capacity() * 2))
+                return;
             new (m_Data + m_Size) T(std::move(copy));
         }
         else
@@ -105,32 +107,39 @@ public:
 
     T& push_back()
     {
-        if (m_Size == capacity())
-            grow(capacity() == 0 ? 1 : capacity() * 2);
+        if (m_Size == capacity() && !grow(capacity() == 0 ? 1 : capacity() * 2))
+        {
+            // Without storage the caller still needs somewhere to write; what it writes is
+            // dropped.
+            static thread_local T discarded;
+            discarded = T();
+            return discarded;
+        }
         new (m_Data + m_Size) T();
         return m_Data[m_Size++];
     }
 
     void pop_back() { m_Data[--m_Size].~T(); }
 
-    void reserve(size_t count)
+    bool reserve(size_t count)
     {
-        if (count > capacity())
-            grow(count);
+        return count <= capacity() || grow(count);
     }
 
     void resize_uninitialized(size_t count)
     {
         static_assert(std::is_trivially_destructible<T>::value, "resize_uninitialized needs a trivial type");
-        reserve(count);
-        m_Size = count;
+        if (reserve(count))
+            m_Size = count;
     }
 
     void resize_initialized(size_t count, const T& value = T())
     {
-        reserve(count);
+        T copy(value); // value may live inside the storage that is about to move
+        if (!reserve(count))
+            return;
         for (size_t i = m_Size; i < count; ++i)
-            new (m_Data + i) T(value);
+            new (m_Data + i) T(copy);
         for (size_t i = count; i < m_Size; ++i)
             m_Data[i].~T();
         m_Size = count;
@@ -147,7 +156,8 @@ public:
     void assign(It first, It last)
     {
         clear();
-        reserve(size_t(last - first));
+        if (!reserve(size_t(last - first)))
+            return;
         for (; first != last; ++first)
             new (m_Data + m_Size++) T(*first);
     }
@@ -165,8 +175,8 @@ public:
     {
         size_t index = size_t(position - m_Data);
         T copy(value);
-        if (m_Size == capacity())
-            grow(capacity() == 0 ? 1 : capacity() * 2);
+        if (m_Size == capacity() && !grow(capacity() == 0 ? 1 : capacity() * 2))
+            return position;
         std::memmove(static_cast<void*>(m_Data + index + 1), m_Data + index, (m_Size - index) * sizeof(T));
         new (m_Data + index) T(std::move(copy));
         ++m_Size;
@@ -184,22 +194,30 @@ public:
 private:
     static const size_t kNotOwnedBit = size_t(1) << (sizeof(size_t) * 8 - 1);
 
-    void grow(size_t newCapacity)
+    bool grow(size_t newCapacity)
     {
+        if (newCapacity > (kNotOwnedBit - 1) / sizeof(T))
+            return false;
+        T* fresh;
         if (owns_data())
         {
-            m_Data = static_cast<T*>(ReallocWithLabel(m_Data, newCapacity * sizeof(T), Align, m_Label,
-                                                      kAllocateOptionNone, __FILE__, __LINE__));
+            fresh = static_cast<T*>(ReallocWithLabel(m_Data, newCapacity * sizeof(T), Align, m_Label,
+                                                     kAllocateOptionNone, __FILE__, __LINE__));
+            if (!fresh)
+                return false;
         }
         else
         {
-            T* fresh = static_cast<T*>(MallocAlignedWithLabel(newCapacity * sizeof(T), Align, m_Label,
-                                                              kAllocateOptionNone, __FILE__, __LINE__));
+            fresh = static_cast<T*>(MallocAlignedWithLabel(newCapacity * sizeof(T), Align, m_Label,
+                                                           kAllocateOptionNone, __FILE__, __LINE__));
+            if (!fresh)
+                return false;
             if (m_Size)
                 std::memcpy(static_cast<void*>(fresh), m_Data, m_Size * sizeof(T));
-            m_Data = fresh;
         }
+        m_Data = fresh;
         m_Capacity = newCapacity;
+        return true;
     }
 
     void destroy()

@@ -1,0 +1,1 @@
+vireo_benchmark(MathBenchmark SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/MathBenchmark.cpp LIBS VireoMath)

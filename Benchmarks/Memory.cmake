@@ -1,0 +1,1 @@
+vireo_benchmark(MemoryBenchmark SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/MemoryBenchmark.cpp LIBS VireoCore)

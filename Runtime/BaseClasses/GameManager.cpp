@@ -1,0 +1,31 @@
+#include "Runtime/BaseClasses/GameManager.h"
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+
+IMPLEMENT_CLASS(GameManager)
+IMPLEMENT_CLASS(GlobalGameManager)
+IMPLEMENT_CLASS(LevelGameManager)
+
+GameManager::~GameManager()
+{
+    ManagerTable& table = GetManagerTable();
+    for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
+        if (table.m_Managers[slot] == this)
+            table.m_Managers[slot] = nullptr;
+}
+
+bool GameManager::RaycastAny(const Ray&, float, int)
+{
+    return false;
+}
+
+// The instance's own class, so the name is right before the class ID is cached.
+const char* GlobalGameManager::GetName() const
+{
+    return Object::ClassIDToString(GetClassIDOfInstance()).c_str();
+}
+
+const char* LevelGameManager::GetName() const
+{
+    return Object::ClassIDToString(GetClassIDOfInstance()).c_str();
+}

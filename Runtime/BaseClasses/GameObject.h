@@ -1,0 +1,245 @@
+#pragma once
+
+#include <utility>
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/TaggedObjectPtr.h"
+#include "Runtime/Serialize/SerializeTypes.h"
+#include "Runtime/Utilities/ConstantString.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+class EngineMessage;
+struct MessageData;
+class Transform;
+
+// Bits of the supported-message mask: what the components of a game object want to be told,
+// so senders skip a game object with one bit test before building any message.
+enum SupportedMessages
+{
+    kHasCollisionStay = 1,
+    kHasCollisionEnterExit = 2,
+    kTransformChangedNotification = 8,
+    kHasOnWillRenderObject = 16,
+    kHasAnimatorMove = 64,
+    kHasAnimatorIK = 128,
+    kHasCollision2D = 256
+};
+
+// Why a component stops being active with its game object; passed unchanged from
+// GameObject::Deactivate to every Component::Deactivate.
+enum DeactivateOperation
+{
+    kNormalDeactivate = 0,
+    kWillDestroySingleComponentDeactivate = 2,
+    kWillDestroyGameObjectDeactivate = 3
+};
+
+namespace Vireo
+{
+class GameObject;
+class Component;
+
+// Node of an intrusive list of game objects; unlinked when both links are null.
+struct GameObjectListNode
+{
+    GameObjectListNode* next;
+    GameObjectListNode* previous;
+    GameObject* owner;
+
+    explicit GameObjectListNode(GameObject* owner_) : next(nullptr), previous(nullptr), owner(owner_) {}
+    bool IsInList() const { return next != nullptr; }
+    void RemoveFromList();
+};
+
+// An intrusive doubly linked list with a sentinel; iteration runs from the oldest link on.
+class GameObjectList
+{
+public:
+    GameObjectList() : m_Root(nullptr) { m_Root.next = m_Root.previous = &m_Root; }
+    ~GameObjectList() { clear(); }
+    GameObjectList(const GameObjectList&) = delete;
+    GameObjectList& operator=(const GameObjectList&) = delete;
+
+    void push_back(GameObjectListNode& node);
+    void clear();
+    bool empty() const { return m_Root.next == &m_Root; }
+    size_t size() const;
+
+    class iterator
+    {
+    public:
+        explicit iterator(GameObjectListNode* node) : m_Node(node) {}
+        GameObject& operator*() const { return *m_Node->owner; }
+        GameObject* operator->() const { return m_Node->owner; }
+        iterator& operator++() { m_Node = m_Node->next; return *this; }
+        bool operator==(const iterator& other) const { return m_Node == other.m_Node; }
+        bool operator!=(const iterator& other) const { return m_Node != other.m_Node; }
+    private:
+        GameObjectListNode* m_Node;
+    };
+    iterator begin() { return iterator(m_Root.next); }
+    iterator end() { return iterator(&m_Root); }
+
+private:
+    GameObjectListNode m_Root;
+};
+
+// The two lists of active game objects, created by the GameObject class's initialize
+// callback: those with a tag other than 0, and the untagged ones.
+GameObjectList& GetActiveTaggedGameObjects();
+GameObjectList& GetActiveUntaggedGameObjects();
+
+// The entity of a scene: name, layer, tag, active flag and an ordered list of components, of
+// which exactly one is its Transform.
+class GameObject : public EditorExtension
+{
+    REGISTER_DERIVED_CLASS(GameObject, EditorExtension)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    typedef std::pair<SInt32, TaggedObjectPtr<Component> > ComponentPair;
+    typedef dynamic_array<ComponentPair> Container;
+
+    explicit GameObject(MemLabelId label);
+    // Does not destroy the components: destruction of a hierarchy does that (GameObjectUtility).
+    ~GameObject() override;
+
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+    const char* GetName() const override { return m_Name.c_str(); }
+    // An empty name is ignored.
+    void SetName(const char* name) override;
+    void SetHideFlags(int flags) override;
+
+    // Class callbacks: the active lists (and, at clean-up, the message table).
+    static void InitializeClass();
+    static void CleanupClass();
+
+    // Component list.
+    int GetComponentCount() const { return int(m_Component.size()); }
+    Component& GetComponentAtIndex(int index) const;
+    Component* GetComponentPtrAtIndex(int index) const;
+    int GetComponentClassIDAtIndex(int index) const { return m_Component[index].first; }
+    const Container& GetComponentContainer() const { return m_Component; }
+
+    Component* FindComponentByExactClassID(int classID) const;
+    Component* FindComponentDerivedFrom(int classID) const;
+    int CountDerivedComponents(int classID) const;
+    int GetComponentIndex(const Component* component) const;
+    template<class T> T* QueryComponent() const { return static_cast<T*>(FindComponentDerivedFrom(T::GetClassIDStatic())); }
+    template<class T> T* QueryComponentExact() const { return static_cast<T*>(FindComponentByExactClassID(T::GetClassIDStatic())); }
+
+    void AttachComponent(Component& component);
+    void AttachComponentQuiet(Component& component);
+    void RemoveComponentAtIndex(int index);
+
+    // Activation.
+    bool IsActive() const;
+    bool IsSelfActive() const { return m_IsActive; }
+    void Activate();
+    void Deactivate(DeactivateOperation operation = kNormalDeactivate);
+    void SetActiveRecursively(bool state);
+    void SetSelfActiveRecursive(bool state);
+    void ActivateHierarchy(DeactivateOperation operation);
+    void UpdateActiveState();
+    void RelinkActiveList();
+    bool IsActivating() const { return m_IsActivating; }
+    bool IsDestroying() const { return m_IsDestroying; }
+
+    UInt32 GetLayer() const { return m_Layer; }
+    UInt32 GetLayerMask() const { return UInt32(1) << m_Layer; }
+    void SetLayer(int layer);
+    UInt16 GetTag() const { return m_Tag; }
+    void SetTag(UInt32 tag);
+
+    void BeginDestroy();
+
+    UInt32 GetSupportedMessages() const { return m_SupportedMessages; }
+    void UpdateSupportedMessages();
+    void SendEngineMessage(const EngineMessage& message, MessageData& data);
+    bool CanHandleMessage(const EngineMessage& message) const;
+
+    bool IsStatic() const { return false; }
+    bool IsStaticBatchable() const { return false; }
+    void SetStatic(bool) {}
+
+private:
+    class AwakeQueue;
+    void ActivateHierarchyInternal(DeactivateOperation operation, AwakeQueue& queue);
+    Transform* GetTransformPtr() const;
+    void SetNameInternal(const char* name);
+
+    Container m_Component;
+    UInt32 m_Layer;
+    UInt16 m_Tag;
+    bool m_IsActive;
+    // 0 inactive, 1 active, 255 not yet computed.
+    mutable UInt8 m_ActiveCached;
+    bool m_IsDestroying;
+    bool m_IsActivating;
+    UInt32 m_SupportedMessages;
+    ConstantString m_Name;
+    GameObjectListNode m_ActiveGONode;
+};
+
+// An object that belongs to exactly one game object and gives it behaviour or data.
+class Component : public EditorExtension
+{
+    REGISTER_DERIVED_CLASS(Component, EditorExtension)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit Component(MemLabelId label);
+    ~Component() override;
+
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
+    // The game object's name, or the class name while detached.
+    const char* GetName() const override;
+    // Renames the game object; nothing while detached.
+    void SetName(const char* name) override;
+
+    virtual UInt32 GetSupportedMessages() { return 0; }
+    virtual void SupportedMessagesChanged(UInt32 /*mask*/) {}
+    // Right before the component is destroyed, alone or with its game object.
+    virtual void OnOwnerDestroying() {}
+    // The component stops being active with its game object.
+    virtual void Deactivate(DeactivateOperation /*operation*/) {}
+
+    GameObject* GetGameObjectPtr() const { return m_GameObject.Resolve(); }
+    GameObject& GetGameObject() const { return *m_GameObject.Resolve(); }
+    template<class T> T* QueryComponent() const
+    {
+        GameObject* go = GetGameObjectPtr();
+        return go != nullptr ? go->QueryComponent<T>() : nullptr;
+    }
+
+    void SendEngineMessage(const EngineMessage& message, MessageData& data);
+
+private:
+    friend class GameObject;
+    TaggedObjectPtr<GameObject> m_GameObject;
+};
+}
+
+using Vireo::Component;
+using Vireo::GameObject;
+using Vireo::GameObjectList;
+using Vireo::GetActiveTaggedGameObjects;
+using Vireo::GetActiveUntaggedGameObjects;
+
+// A component with an enabled flag; the behaviour managers run its per-frame operations.
+class Behaviour : public Component
+{
+    REGISTER_DERIVED_ABSTRACT_CLASS(Behaviour, Component)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit Behaviour(MemLabelId label) : Component(label), m_Enabled(1) {}
+
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void SetEnabled(bool enabled) { m_Enabled = enabled ? 1 : 0; }
+    bool GetEnabled() const { return m_Enabled != 0; }
+
+private:
+    UInt8 m_Enabled;
+};

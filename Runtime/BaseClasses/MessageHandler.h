@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+
+class Object;
+
+// The parameter of one send, built by the sender. The value word holds an object pointer, an
+// integer, a boolean or a float's bits; it is pointer-sized so that an object fits.
+struct MessageData
+{
+    int type;                    // class ID, pseudo class ID or 0 for none
+    intptr_t data;
+    intptr_t scriptParameter;    // the managed hit object of a controller hit
+
+    MessageData() : type(0), data(0), scriptParameter(0) {}
+
+    void SetInt(int value) { type = kMessageParameterInt; data = value; }
+    void SetBool(bool value) { type = kMessageParameterBool; data = value ? 1 : 0; }
+    void SetFloat(float value)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &value, sizeof(bits));
+        type = kMessageParameterFloat;
+        data = intptr_t(bits);
+    }
+    void SetObject(Object* object, int classID) { type = classID; data = reinterpret_cast<intptr_t>(object); }
+
+    int GetInt() const { return int(data); }
+    bool GetBool() const { return data != 0; }
+    float GetFloat() const
+    {
+        uint32_t bits = uint32_t(data);
+        float value;
+        std::memcpy(&value, &bits, sizeof(value));
+        return value;
+    }
+    template<class T> T* GetObject() const { return reinterpret_cast<T*>(data); }
+};
+
+// A handler receives (receiver, message ID, data); the can-handle test tells whether the
+// generic handler would do anything for this receiver.
+typedef void (*MessageHandlerFunction)(Object* receiver, int messageID, MessageData& data);
+typedef bool (*CanHandleMessageFunction)(Object* receiver, int messageID, MessageData& data);
+
+struct ClassMessageTables
+{
+    std::vector<MessageHandlerFunction> handlers;   // by message ID; null = none
+    std::vector<int> parameterTypes;                // declared parameter class ID; 0 = any
+    MessageHandlerFunction genericHandler;
+    CanHandleMessageFunction canHandle;
+
+    ClassMessageTables() : genericHandler(nullptr), canHandle(nullptr) {}
+};
+
+class MessageTable
+{
+public:
+    // Engine initialisation, right after the class registry is built: numbers the messages.
+    static void Create();
+    // Graphics-side initialisation, after the class post-initialize callbacks: inheritance of
+    // the handlers and the supported matrix. Read-only afterwards.
+    void Initialize();
+    // Player clean-up (the GameObject class's cleanup callback): frees the table and the
+    // class-table array.
+    static void Cleanup();
+
+    // The largest registered class ID derived from Component, computed once per table.
+    int GetMaxClassID();
+
+    bool HasMessageCallback(int classID, const EngineMessage& message) const
+    {
+        return HasMessageCallback(classID, message.messageID);
+    }
+    bool HasMessageCallback(int classID, int messageID) const
+    {
+        if (classID < 0 || classID >= m_ClassCount || messageID < 0 || messageID >= m_MessageCount)
+            return false;
+        const size_t bit = size_t(classID) + size_t(m_ClassCount) * size_t(messageID);
+        return (m_Supported[bit >> 5] >> (bit & 31)) & 1;
+    }
+    bool CanHandle(Object* receiver, int classID, int messageID) const;
+
+    const char* GetMessageName(int messageID) const { return m_Messages[messageID].name; }
+    int GetMessageParameterType(int messageID) const { return m_Messages[messageID].parameterClassID; }
+    const EngineMessage& GetMessage(int messageID) const { return m_Messages[messageID]; }
+    // -1 for a name that is not in the table.
+    int GetMessageID(const std::string& name) const;
+
+    int GetClassCount() const { return m_ClassCount; }
+    int GetMessageCount() const { return m_MessageCount; }
+    const ClassMessageTables& GetClassTables(int classID) const { return m_ClassTables[classID]; }
+
+    static void Dispatch(const ClassMessageTables& tables, Object* receiver, int messageID, MessageData& data);
+
+private:
+    friend void RegisterMessageTable(int, const EngineMessage&, MessageHandlerFunction, int);
+    friend void RegisterScriptMessageHandler(int, MessageHandlerFunction, CanHandleMessageFunction);
+
+    MessageTable();
+    void BuildMessageList();
+    void GrowPendingTables(int size);
+
+    std::vector<uint32_t> m_Supported;              // bit (class ID + class count x message ID)
+    std::vector<ClassMessageTables> m_ClassTables;  // by class ID
+    int m_ClassCount;
+    int m_MessageCount;
+    std::vector<EngineMessage> m_Messages;          // copies, by message ID (name order)
+    std::map<std::string, int> m_NameToID;
+
+    // Filled by the class initialize callbacks, emptied by Initialize.
+    std::vector<ClassMessageTables> m_PendingTables;
+    int m_MaxClassID;
+};
+
+// Null before MessageTable::Create and after MessageTable::Cleanup.
+MessageTable* GetMessageTablePtr();
+MessageTable& GetMessageTable();
+
+// A class's native handler for a message; parameterClassID 0 accepts any parameter type.
+void RegisterMessageTable(int classID, const EngineMessage& message, MessageHandlerFunction handler, int parameterClassID = 0);
+// The generic handler of a class (script components).
+void RegisterScriptMessageHandler(int classID, MessageHandlerFunction handler, CanHandleMessageFunction canHandle);
+
+// Delivers the message to one object when its class handles it.
+void SendEngineMessageToObject(Object* object, const EngineMessage& message, MessageData& data);

@@ -1,0 +1,172 @@
+#pragma once
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TaggedObjectPtr.h"
+#include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+struct MessageData;
+class EngineMessage;
+
+// The kind of scale a world matrix carries, as bits. Only 0, 1, 2 and 6 occur: a uniform
+// negative scale counts as non-uniform and negative.
+enum TransformType
+{
+    kNoScaleTransform = 0,
+    kUniformScaleTransform = 1 << 0,
+    kNonUniformScaleTransform = 1 << 1,
+    kOddNegativeScaleTransform = 1 << 2
+};
+
+// What a change notification reports ("OnTransformChanged" carries the mask as its integer).
+enum TransformChangedMask
+{
+    kPositionChanged = 1 << 0,
+    kRotationChanged = 1 << 1,
+    kScaleChanged = 1 << 3,
+    kParentingChanged = 1 << 5,
+    kPositionAndRotationChanged = kPositionChanged | kRotationChanged,
+    kPositionRotationAndScaleChanged = kPositionChanged | kRotationChanged | kScaleChanged,
+    kAllTransformChanged = kPositionRotationAndScaleChanged | kParentingChanged
+};
+
+// Options of Transform::SetParent.
+enum SetParentOption
+{
+    kWorldPositionStays = 1 << 0,
+    kAllowParentingFromPrefab = 1 << 2
+};
+
+// Places a game object in space: position, rotation and scale relative to its parent, the
+// ordered children and a cached local-to-world matrix. World position and rotation are walked
+// up the parents on every call; only the matrix is cached, and every change invalidates the
+// caches of the whole subtree. Main thread only.
+class Transform : public Component
+{
+    REGISTER_DERIVED_CLASS(Transform, Component)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    typedef TaggedObjectPtr<Transform> TransformPtr;
+    typedef dynamic_array<TransformPtr> TransformComList;
+    typedef TransformComList::iterator iterator;
+
+    // Position and scale zero, no hierarchy; Reset gives the usual identity pose.
+    explicit Transform(MemLabelId label);
+    ~Transform() override;
+
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+    UInt32 GetSupportedMessages() override;
+    void SupportedMessagesChanged(UInt32 mask) override;
+
+    // Hierarchy.
+    Transform* GetParent() const { return m_Father.Resolve(); }
+    Transform& GetChild(int index) const { return *m_Children[index].Resolve(); }
+    int GetChildrenCount() const { return int(m_Children.size()); }
+    iterator begin() { return m_Children.begin(); }
+    iterator end() { return m_Children.end(); }
+    // Options: kWorldPositionStays, kAllowParentingFromPrefab. False (and nothing changes) for
+    // destroyed objects, cycles, a running activation or prefab assets.
+    bool SetParent(Transform* newParent, int options = kWorldPositionStays);
+    // Takes this transform out of its parent's child list; m_Father stays. Destruction of a
+    // game object uses it.
+    void RemoveFromParent();
+    iterator FindChild(const Transform* child);
+    Transform& GetRoot();
+    int GetDepth() const;
+    // True when other is this transform or one of its ancestors.
+    bool IsChildOf(const Transform& other) const;
+    // "a/b/c" below this transform, ".." for the parent, a leading "/" searches the roots.
+    Transform* FindChildByPath(const char* path);
+    // To the game object, then every descendant in child order.
+    void BroadcastEngineMessage(const EngineMessage& message, MessageData& data);
+
+    // Local values.
+    Vector3f GetLocalPosition() const { return m_LocalPosition; }
+    Quaternionf GetLocalRotation() const { return m_LocalRotation; }
+    Vector3f GetLocalScale() const { return m_LocalScale; }
+    void SetLocalPosition(const Vector3f& position);
+    void SetLocalRotation(const Quaternionf& rotation);
+    void SetLocalScale(const Vector3f& scale);
+    void SetLocalEulerAngles(const Vector3f& degrees);
+    Vector3f GetLocalEulerAngles() const;
+    void SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);
+
+    // World values, computed up the parents on every call.
+    Vector3f GetPosition() const;
+    Quaternionf GetRotation() const;
+    void GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const;
+    TransformType GetPositionAndRotationWithType(Vector3f& position, Quaternionf& rotation) const;
+    Matrix3x3f GetWorldRotationAndScale() const;
+    Matrix3x3f GetWorldScale() const;
+    Vector3f GetWorldScaleLossy() const;
+    Vector3f TransformPoint(const Vector3f& point) const;
+    Vector3f TransformDirection(const Vector3f& direction) const;
+    Vector3f InverseTransformPoint(const Vector3f& worldPoint) const;
+    Vector3f InverseTransformDirection(const Vector3f& direction) const;
+
+    void SetPosition(const Vector3f& position);
+    void SetRotation(const Quaternionf& rotation);
+    // Stores the rotation as given, unnormalised (animation writes exact values).
+    void SetRotationSafe(const Quaternionf& rotation);
+    // Local scale from the diagonal of the world rotation-and-scale; any shear is lost.
+    void SetRotationAndScale(const Matrix3x3f& worldRotationAndScale);
+    void SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation);
+    void SetPositionAndRotationSafe(const Vector3f& position, const Quaternionf& rotation);
+    // No notification at all: caches and the changed flag stay as they are. Physics restores
+    // the true poses with it before the fixed steps of a frame.
+    void SetPositionAndRotationSilent(const Vector3f& position, const Quaternionf& rotation);
+    void SetPositionWithLocalOffset(const Vector3f& worldTarget, const Vector3f& localPoint);
+    // Angles in radians.
+    void RotateAround(const Vector3f& worldAxis, float angle);
+    void RotateAroundLocal(const Vector3f& localAxis, float angle);
+
+    // Matrices.
+    Matrix4x4f GetLocalToWorldMatrix() const;
+    TransformType GetLocalToWorldMatrix(Matrix4x4f& out) const;
+    Matrix4x4f GetWorldToLocalMatrix() const;
+    Matrix4x4f GetLocalToWorldMatrixNoScale() const;
+    Matrix4x4f GetWorldToLocalMatrixNoScale() const;
+    TransformType GetWorldScaleMatrix(Matrix4x4f& out) const;
+    // For renderers: rotation-and-translation, the scale left over, and a uniform scale.
+    TransformType GetWorldMatrixSplit(Matrix4x4f& translationRotation, Matrix4x4f& scaleMatrix, float& uniformScale) const;
+
+    // Change notification.
+    void NotifyTransformChanged(int mask);
+    void ClearMatrixCacheRecursive();
+    void RecalculateScaleKind();
+
+    // The scripting property hasChanged.
+    bool GetHasChanged() const { return m_HasChanged != 0; }
+    void SetHasChanged(bool changed) { m_HasChanged = changed ? 1 : 0; }
+
+    // The classification of m_LocalScale (TransformType values 0, 1, 2 or 6).
+    int GetScaleKind() const { return m_ScaleKind; }
+    bool HasValidMatrixCache() const { return m_HasCachedMatrix != 0; }
+
+private:
+    void GetLocalMatrix(Matrix4x4f& out) const;
+    TransformType ComputeLocalToWorld(Matrix4x4f& out) const;
+    TransformType ComputeLocalToWorldUpward(Matrix4x4f& out) const;
+    void SetPositionAndRotationInternal(const Vector3f& position, const Quaternionf& rotation, bool normalize);
+
+    Quaternionf m_LocalRotation;
+    Vector3f m_LocalPosition;
+    Vector3f m_LocalScale;
+    mutable Matrix4x4f m_CachedMatrix;
+    mutable UInt8 m_CachedTransformType;
+    mutable UInt8 m_HasCachedMatrix;
+    mutable UInt8 m_HasChanged;
+    UInt8 m_ScaleKind;
+    UInt8 m_SupportsTransformChanged;
+    TransformComList m_Children;
+    TransformPtr m_Father;
+};
+
+// The transform of an active game object found by path: "Name/Child" may start at any active
+// object, "/Name/Child" only at a root. Null for an empty path.
+Transform* FindActiveGameObjectByPath(const char* path);

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The header and guard word that VireoDefaultAllocator and DynamicHeapAllocator put around
+// every block. A request for size bytes at alignment A takes a raw block R of size + A + 11
+// bytes; P bytes of padding bring R + 8 up to A and the caller gets p = R + 8 + P:
+//
+//   R .. p-12   filler 0xAA (P - 4 bytes, only when P != 0)
+//   p-12        P (32 bits, only when P != 0)
+//   p-8         size * 2, plus 1 when padding precedes the header (32 bits)
+//   p-4         low 16 bits of the allocator identifier
+//   p-2         0xDFA0 | log2(A)
+//   p+size      guard word 0xFDFDFDFD
+//
+// The size word and the 4-bit alignment field bound what a header can describe; larger
+// requests are refused rather than recorded wrongly.
+namespace AllocationHeader
+{
+    const uint32_t kGuardWord = 0xFDFDFDFDu;
+    const uint16_t kHeaderMark = 0xDFA0;
+    const uint8_t kPaddingFill = 0xAA;
+    const size_t kMaxSize = 0x7FFFFFFFu;
+    const size_t kMaxAlign = size_t(1) << 15;
+
+    // Raw bytes for a request, or 0 when the header cannot describe it.
+    inline size_t RawSize(size_t size, size_t align)
+    {
+        if (size > kMaxSize || align > kMaxAlign)
+            return 0;
+        return size + align + 11;
+    }
+
+    inline size_t Overhead(size_t align) { return 11 + align; }
+
+    inline size_t Padding(const void* raw, size_t align)
+    {
+        return (align - 1) & (0 - (reinterpret_cast<uintptr_t>(raw) + 8));
+    }
+
+    // Writes header and guard into raw; answers the caller's pointer.
+    void* Write(void* raw, size_t size, size_t align, int allocatorIdentifier);
+
+    enum State
+    {
+        kIntact,
+        kHeaderDamaged,
+        kGuardDamaged
+    };
+
+    struct Info
+    {
+        size_t size;
+        size_t align;
+        size_t padding;
+        char* raw;
+    };
+
+    // Decodes the header of p. The guard is only checked once the header made sense.
+    State Read(const void* p, Info& info);
+
+    inline size_t GetSize(const void* p)
+    {
+        uint32_t word;
+        __builtin_memcpy(&word, static_cast<const char*>(p) - 8, 4);
+        return word >> 1;
+    }
+
+    // Reports a damaged block through the log; call without holding an allocator lock.
+    void ReportDamage(State state, const void* p, size_t size, const char* allocatorName);
+}

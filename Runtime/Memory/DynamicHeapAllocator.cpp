@@ -1,0 +1,390 @@
+#include "Runtime/Memory/DynamicHeapAllocator.h"
+#include <cstring>
+#include "Runtime/Memory/AllocationHeader.h"
+#include "Runtime/Memory/LowLevelAllocator.h"
+#include "Runtime/Memory/tlsf.h"
+#include "Runtime/Threads/ThreadId.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+class DynamicHeapAllocator::Lock
+{
+public:
+    Lock(Mutex& mutex, bool take) : m_Mutex(take ? &mutex : nullptr) { if (m_Mutex) m_Mutex->Lock(); }
+    ~Lock() { Release(); }
+    void Release()
+    {
+        if (m_Mutex)
+            m_Mutex->Unlock();
+        m_Mutex = nullptr;
+    }
+private:
+    Mutex* m_Mutex;
+};
+
+namespace
+{
+    inline int FloorLog2(size_t v) { return 63 - __builtin_clzl(v); }
+    inline size_t BlockAlign(int align) { return align < 16 ? 16 : size_t(align); }
+    inline size_t Smaller(size_t a, size_t b) { return a < b ? a : b; }
+}
+
+DynamicHeapAllocator::DynamicHeapAllocator(size_t poolSize, size_t splitLimit, bool useLocking, const char* name)
+    : BaseAllocator(name)
+    , m_PoolSize(poolSize)
+    , m_SplitLimit(splitLimit)
+    , m_UseLocking(useLocking)
+    , m_SmallPools{nullptr, nullptr}
+    , m_LargePools{nullptr, nullptr}
+    , m_LargeAllocations(nullptr)
+{
+}
+
+DynamicHeapAllocator::~DynamicHeapAllocator()
+{
+    for (PoolList* list : {&m_SmallPools, &m_LargePools})
+    {
+        while (PoolElement* pool = list->head)
+        {
+            Unlink(*list, pool);
+            tlsf_destroy(pool->tlsf);
+            LowLevelAllocator::Free(pool->memory);
+            LowLevelAllocator::Free(pool);
+        }
+    }
+    // Large blocks die with their allocator like pooled ones, rather than leak.
+    while (LargeAllocation* large = m_LargeAllocations)
+    {
+        m_LargeAllocations = large->next;
+        LowLevelAllocator::Free(large->raw);
+        LowLevelAllocator::Free(large);
+    }
+    m_Mutex.Destroy();
+}
+
+void DynamicHeapAllocator::Unlink(PoolList& list, PoolElement* pool)
+{
+    (pool->prev ? pool->prev->next : list.head) = pool->next;
+    (pool->next ? pool->next->prev : list.tail) = pool->prev;
+    pool->prev = pool->next = nullptr;
+}
+
+void DynamicHeapAllocator::PushFront(PoolList& list, PoolElement* pool)
+{
+    pool->prev = nullptr;
+    pool->next = list.head;
+    (list.head ? list.head->prev : list.tail) = pool;
+    list.head = pool;
+}
+
+DynamicHeapAllocator::PoolElement* DynamicHeapAllocator::NewPool(PoolList& list, size_t requestSize)
+{
+    size_t poolSize = m_PoolSize;
+    void* memory = LowLevelAllocator::Malloc(poolSize);
+    while (!memory && poolSize / 2 > 2 * requestSize)
+    {
+        poolSize /= 2;
+        memory = LowLevelAllocator::Malloc(poolSize);
+    }
+    if (!memory)
+        return nullptr;
+    PoolElement* pool = static_cast<PoolElement*>(LowLevelAllocator::Malloc(sizeof(PoolElement)));
+    void* tlsf = pool ? tlsf_create(memory, poolSize) : nullptr;
+    if (!tlsf)
+    {
+        LowLevelAllocator::Free(pool);
+        LowLevelAllocator::Free(memory);
+        return nullptr;
+    }
+    pool->tlsf = tlsf;
+    pool->memory = static_cast<char*>(memory);
+    pool->size = poolSize;
+    pool->allocationCount = 0;
+    pool->allocationBytes = 0;
+    AddReserved(poolSize);
+    PushFront(list, pool);
+    return pool;
+}
+
+DynamicHeapAllocator::PoolElement* DynamicHeapAllocator::FindPool(const void* raw, PoolList** which)
+{
+    const char* r = static_cast<const char*>(raw);
+    for (PoolList* list : {&m_SmallPools, &m_LargePools})
+    {
+        for (PoolElement* pool = list->head; pool; pool = pool->next)
+        {
+            if (r >= pool->memory && r < pool->memory + pool->size)
+            {
+                if (which)
+                    *which = list;
+                return pool;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void* DynamicHeapAllocator::Allocate(size_t size, int alignment)
+{
+    size_t align = BlockAlign(alignment);
+    size_t total = AllocationHeader::RawSize(size, align);
+    if (total == 0)
+        return nullptr;
+    // Round up so that every block of the TLSF list the size maps to is large enough.
+    if (total >= 33)
+    {
+        size_t unit = size_t(1) << (FloorLog2(total) - 5);
+        total = (total + unit - 1) & ~(unit - 1);
+    }
+
+    Lock lock(m_Mutex, m_UseLocking);
+    PoolList& list = m_SplitLimit > total ? m_SmallPools : m_LargePools;
+    PoolElement* pool = list.head;
+    void* raw = pool ? tlsf_malloc(pool->tlsf, total) : nullptr;
+    if (!raw && size < m_PoolSize / 4)
+    {
+        for (pool = list.tail; pool && pool != list.head; pool = pool->prev)
+        {
+            if ((raw = tlsf_malloc(pool->tlsf, total)) != nullptr)
+            {
+                Unlink(list, pool);
+                PushFront(list, pool);
+                break;
+            }
+        }
+        if (!raw && (pool = NewPool(list, size)) != nullptr)
+            raw = tlsf_malloc(pool->tlsf, total);
+    }
+
+    LargeAllocation* large = nullptr;
+    if (raw)
+    {
+        ++pool->allocationCount;
+        pool->allocationBytes += size;
+    }
+    else
+    {
+        large = static_cast<LargeAllocation*>(LowLevelAllocator::Malloc(sizeof(LargeAllocation)));
+        raw = large ? LowLevelAllocator::Malloc(total) : nullptr;
+        if (!raw)
+        {
+            LowLevelAllocator::Free(large);
+            lock.Release();
+            PrintConsole("DynamicHeapAllocator out of memory - Could not get memory for large allocation");
+            return nullptr;
+        }
+        large->raw = raw;
+        large->size = size;
+        large->next = m_LargeAllocations;
+        m_LargeAllocations = large;
+        AddReserved(size);
+    }
+
+    void* p = AllocationHeader::Write(raw, size, align, m_AllocatorIdentifier);
+    RegisterAllocationData(size, AllocationHeader::Overhead(align));
+    if (large)
+        large->returned = p;
+    return p;
+}
+
+void DynamicHeapAllocator::Deallocate(void* p)
+{
+    if (!p)
+        return;
+    AllocationHeader::Info info;
+    AllocationHeader::State state = AllocationHeader::Read(p, info);
+    if (state == AllocationHeader::kHeaderDamaged)
+    {
+        AllocationHeader::ReportDamage(state, p, 0, m_Name);
+        return;
+    }
+
+    Lock lock(m_Mutex, m_UseLocking);
+    bool found = true;
+    PoolList* list = nullptr;
+    if (PoolElement* pool = FindPool(info.raw, &list))
+    {
+        --pool->allocationCount;
+        pool->allocationBytes -= info.size;
+        tlsf_free(pool->tlsf, info.raw);
+        if (pool->allocationCount == 0)
+        {
+            Unlink(*list, pool);
+            tlsf_destroy(pool->tlsf);
+            LowLevelAllocator::Free(pool->memory);
+            RemoveReserved(pool->size);
+            LowLevelAllocator::Free(pool);
+        }
+    }
+    else
+    {
+        LargeAllocation** link = &m_LargeAllocations;
+        while (*link && (*link)->raw != info.raw)
+            link = &(*link)->next;
+        if (LargeAllocation* large = *link)
+        {
+            *link = large->next;
+            LowLevelAllocator::Free(large->raw);
+            RemoveReserved(large->size);
+            LowLevelAllocator::Free(large);
+        }
+        else
+            found = false;
+    }
+    // The release is only recorded for a block that was really ours.
+    if (found)
+        RegisterDeallocationData(info.size, AllocationHeader::Overhead(info.align));
+    lock.Release();
+
+    if (!found)
+        ErrorString("Could not find reallocpointer in LargeAllocationlist");
+    else if (state != AllocationHeader::kIntact)
+        AllocationHeader::ReportDamage(state, p, info.size, m_Name);
+}
+
+void* DynamicHeapAllocator::Reallocate(void* p, size_t size, int alignment)
+{
+    if (!p)
+        return Allocate(size, alignment);
+    size_t align = BlockAlign(alignment);
+    AllocationHeader::Info old;
+    AllocationHeader::State state = AllocationHeader::Read(p, old);
+    if (state != AllocationHeader::kIntact)
+    {
+        AllocationHeader::ReportDamage(state, p, old.size, m_Name);
+        return nullptr;
+    }
+    size_t total = AllocationHeader::RawSize(size, align);
+    if (total == 0)
+        return nullptr;
+
+    {
+        Lock lock(m_Mutex, m_UseLocking);
+        PoolElement* pool = FindPool(old.raw, nullptr);
+        // With another alignment the data would not sit where the new header expects it.
+        if (pool && align == old.align)
+        {
+            RegisterDeallocationData(old.size, AllocationHeader::Overhead(old.align));
+            char* raw = static_cast<char*>(tlsf_realloc(pool->tlsf, old.raw, total));
+            if (raw)
+            {
+                size_t padding = AllocationHeader::Padding(raw, align);
+                if (padding != old.padding)
+                    std::memmove(raw + 8 + padding, raw + 8 + old.padding, Smaller(old.size, size));
+                void* q = AllocationHeader::Write(raw, size, align, m_AllocatorIdentifier);
+                pool->allocationBytes += size;
+                pool->allocationBytes -= old.size;
+                RegisterAllocationData(size, AllocationHeader::Overhead(align));
+                return q;
+            }
+            RegisterAllocationData(old.size, AllocationHeader::Overhead(old.align));
+        }
+    }
+
+    void* fresh = Allocate(size, int(align));
+    if (!fresh)
+        return nullptr;
+    std::memcpy(fresh, p, Smaller(old.size, size));
+    Deallocate(p);
+    return fresh;
+}
+
+bool DynamicHeapAllocator::Contains(const void* p)
+{
+    Lock lock(m_Mutex, m_UseLocking || !CurrentThreadIsMainThread());
+    const char* c = static_cast<const char*>(p);
+    for (PoolList* list : {&m_SmallPools, &m_LargePools})
+        for (PoolElement* pool = list->head; pool; pool = pool->next)
+            if (c >= pool->memory && c < pool->memory + pool->size)
+                return true;
+    for (LargeAllocation* large = m_LargeAllocations; large; large = large->next)
+        if (large->returned == p)
+            return true;
+    return false;
+}
+
+namespace
+{
+    void IgnoreBlock(void*, size_t, int, void*) {}
+
+    struct HistogramWalk
+    {
+        uint32_t* counts;
+        int bucketCount;
+        bool used;
+    };
+
+    void CountBlock(void*, size_t size, int used, void* user)
+    {
+        HistogramWalk* walk = static_cast<HistogramWalk*>(user);
+        if ((used != 0) != walk->used || size == 0)
+            return;
+        int bucket = FloorLog2(size);
+        if (bucket >= walk->bucketCount)
+            bucket = walk->bucketCount - 1;
+        ++walk->counts[bucket];
+    }
+}
+
+bool DynamicHeapAllocator::CheckIntegrity()
+{
+    Lock lock(m_Mutex, true);
+    bool sound = true;
+    for (PoolList* list : {&m_SmallPools, &m_LargePools})
+    {
+        for (PoolElement* pool = list->head; pool; pool = pool->next)
+        {
+            if (tlsf_check(pool->tlsf) != 0)
+                sound = false;
+            tlsf_walk_heap(pool->tlsf, IgnoreBlock, nullptr);
+        }
+    }
+    return sound;
+}
+
+void DynamicHeapAllocator::Histogram(uint32_t* counts, int bucketCount, bool used)
+{
+    if (bucketCount <= 0)
+        return;
+    HistogramWalk walk = {counts, bucketCount, used};
+    for (PoolList* list : {&m_SmallPools, &m_LargePools})
+        for (PoolElement* pool = list->head; pool; pool = pool->next)
+            tlsf_walk_heap(pool->tlsf, CountBlock, &walk);
+}
+
+void DynamicHeapAllocator::GetFreeBlockHistogram(uint32_t* counts, int bucketCount)
+{
+    Lock lock(m_Mutex, true);
+    for (int i = 0; i < bucketCount; ++i)
+        counts[i] = 0;
+    Histogram(counts, bucketCount, false);
+}
+
+void DynamicHeapAllocator::GetUsedBlockHistogram(uint32_t* counts, int bucketCount)
+{
+    Lock lock(m_Mutex, true);
+    Histogram(counts, bucketCount, true);
+}
+
+size_t DynamicHeapAllocator::GetPtrSize(const void* p) const
+{
+    return AllocationHeader::GetSize(p);
+}
+
+size_t DynamicHeapAllocator::GetPoolCount() const
+{
+    Lock lock(const_cast<Mutex&>(m_Mutex), m_UseLocking);
+    size_t n = 0;
+    for (const PoolList* list : {&m_SmallPools, &m_LargePools})
+        for (PoolElement* pool = list->head; pool; pool = pool->next)
+            ++n;
+    return n;
+}
+
+size_t DynamicHeapAllocator::GetLargeAllocationCount() const
+{
+    Lock lock(const_cast<Mutex&>(m_Mutex), m_UseLocking);
+    size_t n = 0;
+    for (LargeAllocation* large = m_LargeAllocations; large; large = large->next)
+        ++n;
+    return n;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Runtime/Memory/BaseAllocator.h"
+#include "Runtime/Threads/Mutex.h"
+
+// Pooled heap: blocks come from TLSF instances over pools of the low-level layer, each
+// block wrapped in the header and guard of AllocationHeader. Requests too big for a pool
+// become large allocations of their own. Pools are kept in most-recently-used order and
+// released as soon as their last block goes.
+class DynamicHeapAllocator : public BaseAllocator
+{
+public:
+    // splitLimit: total block sizes below it use a separate list of pools (0: none).
+    DynamicHeapAllocator(size_t poolSize, size_t splitLimit, bool useLocking, const char* name);
+    ~DynamicHeapAllocator() override;
+
+    void* Allocate(size_t size, int align) override;
+    void* Reallocate(void* p, size_t size, int align) override;
+    void Deallocate(void* p) override;
+    bool Contains(const void* p) override;
+    // Runs TLSF's consistency check and walks every pool; false when a pool is inconsistent.
+    bool CheckIntegrity() override;
+
+    // Bucket floor(log2(block size)); the last bucket takes every larger block.
+    void GetFreeBlockHistogram(uint32_t* counts, int bucketCount) override;
+    void GetUsedBlockHistogram(uint32_t* counts, int bucketCount) override;
+
+    size_t GetPtrSize(const void* p) const override;
+    void* GetAllocationHeader(const void* p) const override { return const_cast<void*>(p); }
+
+    size_t GetPoolCount() const;
+    size_t GetLargeAllocationCount() const;
+
+private:
+    struct PoolElement
+    {
+        PoolElement* prev;
+        PoolElement* next;
+        void* tlsf;
+        char* memory;
+        size_t size;
+        size_t allocationCount;
+        size_t allocationBytes;
+    };
+    struct PoolList
+    {
+        PoolElement* head; // most recently used
+        PoolElement* tail;
+    };
+    struct LargeAllocation
+    {
+        LargeAllocation* next;
+        void* raw;
+        void* returned;
+        size_t size;
+    };
+
+    class Lock;
+
+    static void Unlink(PoolList& list, PoolElement* pool);
+    static void PushFront(PoolList& list, PoolElement* pool);
+    PoolElement* NewPool(PoolList& list, size_t requestSize);
+    PoolElement* FindPool(const void* raw, PoolList** list);
+    void Histogram(uint32_t* counts, int bucketCount, bool used);
+
+    Mutex m_Mutex;
+    size_t m_PoolSize;
+    size_t m_SplitLimit;
+    bool m_UseLocking;
+    PoolList m_SmallPools;
+    PoolList m_LargePools;
+    LargeAllocation* m_LargeAllocations;
+};

@@ -1,0 +1,131 @@
+#include "Runtime/Memory/IphoneNewLabelAllocator.h"
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+    // In front of every block: its raw malloc start and its requested size.
+    struct Prefix
+    {
+        void* raw;
+        size_t size;
+    };
+    static_assert(sizeof(Prefix) == 16, "the prefix keeps blocks 16-aligned");
+
+    inline Prefix* PrefixOf(const void* p) { return reinterpret_cast<Prefix*>(const_cast<char*>(static_cast<const char*>(p)) - sizeof(Prefix)); }
+
+    // malloc already aligns to 16; larger alignments take slack and place the block inside.
+    void* AllocateBlock(size_t size, size_t align)
+    {
+        // The C library refuses objects beyond PTRDIFF_MAX anyway.
+        size_t slack = align > 16 ? align : 0;
+        if (size > size_t(PTRDIFF_MAX) - sizeof(Prefix) - slack)
+            return nullptr;
+        char* raw = static_cast<char*>(std::malloc(size + sizeof(Prefix) + slack));
+        if (!raw)
+            return nullptr;
+        uintptr_t start = reinterpret_cast<uintptr_t>(raw) + sizeof(Prefix);
+        char* p = reinterpret_cast<char*>((start + align - 1) & ~uintptr_t(align - 1));
+        PrefixOf(p)->raw = raw;
+        PrefixOf(p)->size = size;
+        return p;
+    }
+}
+
+IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name)
+    : BaseAllocator(name)
+{
+}
+
+IphoneNewLabelAllocator::~IphoneNewLabelAllocator()
+{
+    m_Mutex.Destroy();
+}
+
+void* IphoneNewLabelAllocator::Allocate(size_t size, int align)
+{
+    void* p = AllocateBlock(size, align < 16 ? 16 : size_t(align));
+    if (!p)
+        return nullptr;
+    bool recorded;
+    {
+        AutoLock lock(m_Mutex);
+        recorded = m_Table.Insert(p);
+    }
+    if (!recorded)
+    {
+        std::free(PrefixOf(p)->raw);
+        return nullptr;
+    }
+    return p;
+}
+
+void IphoneNewLabelAllocator::Deallocate(void* p)
+{
+    if (!p)
+        return;
+    {
+        AutoLock lock(m_Mutex);
+        m_Table.Erase(p);
+    }
+    std::free(PrefixOf(p)->raw);
+}
+
+void* IphoneNewLabelAllocator::Reallocate(void* p, size_t size, int align)
+{
+    if (!p)
+        return Allocate(size, align);
+    Prefix* prefix = PrefixOf(p);
+    size_t oldSize = prefix->size;
+    if (align > 16 || prefix->raw != static_cast<void*>(prefix))
+    {
+        // An over-aligned block cannot go through realloc, which knows no alignment.
+        void* fresh = Allocate(size, align);
+        if (!fresh)
+            return nullptr;
+        std::memcpy(fresh, p, oldSize < size ? oldSize : size);
+        Deallocate(p);
+        return fresh;
+    }
+    if (size > size_t(PTRDIFF_MAX) - sizeof(Prefix))
+        return nullptr;
+
+    AutoLock lock(m_Mutex);
+    m_Table.Erase(p, false);
+    char* raw = static_cast<char*>(std::realloc(prefix, size + sizeof(Prefix)));
+    if (!raw)
+    {
+        m_Table.Insert(p);
+        return nullptr;
+    }
+    char* q = raw + sizeof(Prefix);
+    PrefixOf(q)->raw = raw;
+    PrefixOf(q)->size = size;
+    bool recorded = m_Table.Insert(q);
+    m_Table.ReleaseEmptyTables(p);
+    if (recorded)
+        return q;
+    // No table for the new address: move the data to a block that can be tracked.
+    void* fresh = AllocateBlock(size, 16);
+    if (fresh && m_Table.Insert(fresh))
+        std::memcpy(fresh, q, oldSize < size ? oldSize : size);
+    else if (fresh)
+    {
+        std::free(PrefixOf(fresh)->raw);
+        fresh = nullptr;
+    }
+    std::free(raw);
+    return fresh;
+}
+
+bool IphoneNewLabelAllocator::Contains(const void* p)
+{
+    AutoLock lock(m_Mutex);
+    return m_Table.Contains(p);
+}
+
+size_t IphoneNewLabelAllocator::GetPtrSize(const void* p) const
+{
+    return PrefixOf(p)->size;
+}

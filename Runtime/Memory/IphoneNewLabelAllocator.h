@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Runtime/Memory/BaseAllocator.h"
+#include "Runtime/Memory/LiveBlockTable.h"
+#include "Runtime/Threads/Mutex.h"
+
+// The system-malloc allocator behind operator new ("IOS new_delete"). It keeps no
+// statistics. The C library cannot tell whether an arbitrary pointer came from malloc, so
+// ownership is answered by an exact table of the blocks handed out, and a 16-byte prefix
+// in front of each block remembers its requested size and raw start.
+class IphoneNewLabelAllocator : public BaseAllocator
+{
+public:
+    explicit IphoneNewLabelAllocator(const char* name);
+    ~IphoneNewLabelAllocator() override;
+
+    void* Allocate(size_t size, int align) override;
+    void* Reallocate(void* p, size_t size, int align) override;
+    void Deallocate(void* p) override;
+    bool Contains(const void* p) override;
+    size_t GetPtrSize(const void* p) const override;
+
+private:
+    Mutex m_Mutex;
+    LiveBlockTable m_Table;
+};

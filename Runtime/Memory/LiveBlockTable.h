@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Exact set of live block addresses at 16-byte granularity: a sparse bitmap in a radix
+// tree over the full 64-bit address. Below each 4 GiB region (keyed by address bits 32-63
+// in a short list) sit four levels: root by bits 25-31, second level by bits 18-24, third
+// level by bits 13-17, and a leaf of 16 words by bits 9-12 whose bit is address bits 4-8.
+// Tables come zeroed from the low-level layer on first use; each counts the blocks beneath
+// it and is released when that count returns to zero; one emptied table of each size is
+// kept for reuse, so that a block freed and allocated again in an otherwise empty part of
+// the address space does not release and rebuild its path every time. Not locked: the
+// owner serialises.
+class LiveBlockTable
+{
+public:
+    LiveBlockTable();
+    ~LiveBlockTable();
+
+    // False when a table could not be obtained; nothing is recorded then.
+    bool Insert(const void* p);
+    // With releaseTables false the emptied tables stay, so that re-inserting p cannot fail;
+    // ReleaseEmptyTables(p) drops them later.
+    void Erase(const void* p, bool releaseTables = true);
+    void ReleaseEmptyTables(const void* p) { Prune(reinterpret_cast<uintptr_t>(p)); }
+    bool Contains(const void* p) const;
+
+    // Bytes of all tables currently held, the kept spares included.
+    size_t GetTableBytes() const { return m_TableBytes; }
+    size_t GetCount() const { return m_Count; }
+
+private:
+    struct Leaf { uint32_t bits[16]; uint32_t count; };
+    struct Level3 { Leaf* entries[32]; uint32_t count; };
+    struct Level2 { Level3* entries[128]; uint32_t count; };
+    struct Root { Level2* entries[128]; uint32_t count; };
+    struct Region { uint64_t high; Root* root; };
+
+    LiveBlockTable(const LiveBlockTable&) = delete;
+    LiveBlockTable& operator=(const LiveBlockTable&) = delete;
+
+    Region* FindRegion(uint64_t high) const;
+    enum { kLeaf, kLevel3, kLevel2, kRoot, kTableKinds };
+    void* NewTable(int kind, size_t bytes);
+    void FreeTable(int kind, void* table, size_t bytes);
+    void Prune(uintptr_t address);
+    void RemoveRegion(Region* region);
+
+    Region* m_Regions;
+    uint32_t m_RegionCount;
+    uint32_t m_RegionCapacity;
+    size_t m_TableBytes;
+    size_t m_Count;
+    void* m_Spare[kTableKinds]; // emptied tables: all zero
+};

@@ -1,0 +1,163 @@
+#include "Runtime/Memory/VireoDefaultAllocator.h"
+#include <cstring>
+#include "Runtime/Memory/AllocationHeader.h"
+#include "Runtime/Memory/LowLevelAllocator.h"
+
+namespace
+{
+    // The live-block table works at 16-byte granularity.
+    inline size_t BlockAlign(int align) { return align < 16 ? 16 : size_t(align); }
+}
+
+VireoDefaultAllocator::VireoDefaultAllocator(const char* name)
+    : BaseAllocator(name), m_TableBytesCounted(0)
+{
+}
+
+VireoDefaultAllocator::~VireoDefaultAllocator()
+{
+    m_Mutex.Destroy();
+}
+
+void VireoDefaultAllocator::SyncTableOverhead()
+{
+    size_t now = m_Table.GetTableBytes();
+    if (now > m_TableBytesCounted)
+        AddOverhead(now - m_TableBytesCounted);
+    else
+        RemoveOverhead(m_TableBytesCounted - now);
+    m_TableBytesCounted = now;
+}
+
+void VireoDefaultAllocator::RecordBlock(size_t size, size_t align)
+{
+    RegisterAllocationData(size, AllocationHeader::Overhead(align));
+    AddReserved(size + AllocationHeader::Overhead(align));
+    SyncTableOverhead();
+}
+
+void VireoDefaultAllocator::ForgetBlock(void* p, size_t size, size_t align, bool releaseTables)
+{
+    m_Table.Erase(p, releaseTables);
+    RegisterDeallocationData(size, AllocationHeader::Overhead(align));
+    RemoveReserved(size + AllocationHeader::Overhead(align));
+    SyncTableOverhead();
+}
+
+void* VireoDefaultAllocator::Allocate(size_t size, int alignment)
+{
+    size_t align = BlockAlign(alignment);
+    size_t rawSize = AllocationHeader::RawSize(size, align);
+    if (rawSize == 0)
+        return nullptr;
+    void* raw = LowLevelAllocator::Malloc(rawSize);
+    if (!raw)
+        return nullptr;
+    void* p = AllocationHeader::Write(raw, size, align, m_AllocatorIdentifier);
+    {
+        AutoLock lock(m_Mutex);
+        if (m_Table.Insert(p))
+        {
+            RecordBlock(size, align);
+            return p;
+        }
+    }
+    LowLevelAllocator::Free(raw);
+    return nullptr;
+}
+
+void VireoDefaultAllocator::Deallocate(void* p)
+{
+    if (!p)
+        return;
+    AllocationHeader::Info info;
+    AllocationHeader::State state = AllocationHeader::Read(p, info);
+    if (state == AllocationHeader::kHeaderDamaged)
+    {
+        AllocationHeader::ReportDamage(state, p, 0, m_Name);
+        return;
+    }
+    {
+        AutoLock lock(m_Mutex);
+        ForgetBlock(p, info.size, info.align, true);
+    }
+    if (state != AllocationHeader::kIntact)
+        AllocationHeader::ReportDamage(state, p, info.size, m_Name);
+    LowLevelAllocator::Free(info.raw);
+}
+
+void* VireoDefaultAllocator::Reallocate(void* p, size_t size, int alignment)
+{
+    if (!p)
+        return Allocate(size, alignment);
+    size_t align = BlockAlign(alignment);
+    AllocationHeader::Info old;
+    AllocationHeader::State state = AllocationHeader::Read(p, old);
+    if (state != AllocationHeader::kIntact)
+    {
+        // A damaged block is not moved: its extent cannot be trusted.
+        AllocationHeader::ReportDamage(state, p, old.size, m_Name);
+        return nullptr;
+    }
+    size_t rawSize = AllocationHeader::RawSize(size, align);
+    if (rawSize == 0)
+        return nullptr;
+
+    if (align != old.align)
+    {
+        // The data would not sit where the resized raw block expects it: move it instead.
+        void* fresh = Allocate(size, int(align));
+        if (!fresh)
+            return nullptr;
+        std::memcpy(fresh, p, old.size < size ? old.size : size);
+        Deallocate(p);
+        return fresh;
+    }
+
+    // The address leaves the table before the system may hand it to someone else; its
+    // tables stay until the outcome is known, so that a failed resize can restore it.
+    {
+        AutoLock lock(m_Mutex);
+        ForgetBlock(p, old.size, old.align, false);
+    }
+    char* raw = static_cast<char*>(LowLevelAllocator::Realloc(old.raw, rawSize));
+    if (!raw)
+    {
+        AutoLock lock(m_Mutex);
+        m_Table.Insert(p);
+        RecordBlock(old.size, old.align);
+        return nullptr;
+    }
+    size_t padding = AllocationHeader::Padding(raw, align);
+    if (padding != old.padding)
+        std::memmove(raw + 8 + padding, raw + 8 + old.padding, old.size < size ? old.size : size);
+    void* q = AllocationHeader::Write(raw, size, align, m_AllocatorIdentifier);
+    {
+        AutoLock lock(m_Mutex);
+        bool recorded = m_Table.Insert(q);
+        if (recorded)
+            RecordBlock(size, align);
+        m_Table.ReleaseEmptyTables(p);
+        SyncTableOverhead();
+        if (recorded)
+            return q;
+    }
+    // No table for the new address: the data lives only in q now, so hand it to a fresh
+    // block rather than lose it.
+    void* fresh = Allocate(size, int(align));
+    if (fresh)
+        std::memcpy(fresh, q, old.size < size ? old.size : size);
+    LowLevelAllocator::Free(raw);
+    return fresh;
+}
+
+bool VireoDefaultAllocator::Contains(const void* p)
+{
+    AutoLock lock(m_Mutex);
+    return m_Table.Contains(p);
+}
+
+size_t VireoDefaultAllocator::GetPtrSize(const void* p) const
+{
+    return AllocationHeader::GetSize(p);
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Serialize/SerializeTypes.h"
+
+// Data exposed as numbered blocks of one fixed size. A client locks a block, reads between
+// its start and end, and unlocks it; long runs may bypass the blocks with DirectRead.
+class CacheReaderBase
+{
+public:
+    virtual ~CacheReaderBase() {}
+
+    // Copies [position, position + length); bytes the data does not have are zero.
+    virtual void DirectRead(void* destination, size_t position, size_t length) = 0;
+    // end - start is what the block holds: less than the block size for the last block,
+    // nothing past the data.
+    virtual void LockCacheBlock(int block, UInt8** start, UInt8** end) = 0;
+    virtual void UnlockCacheBlock(int block) = 0;
+    virtual size_t GetCacheSize() const = 0;
+    virtual std::string GetPathName() const = 0;
+    virtual size_t GetFileLength() const = 0;
+    // Address of the whole data when it is one piece of memory; the default reports that
+    // the cacher has none and answers null.
+    virtual void* GetAddressOfMemory();
+};
+
+// The reading cursor. Reads inside the locked block are a compare and a copy; everything
+// else goes through the slow paths, which check the bounds first. Once a check fails the
+// reader stays out of bounds: slow-path reads give zeros and SetPosition does nothing, so no
+// read ever leaves the locked block.
+class BlockCachedReader
+{
+public:
+    BlockCachedReader();
+    ~BlockCachedReader();
+
+    // Reads are allowed in [position, position + size) of the cacher's data.
+    void InitRead(CacheReaderBase& cacher, size_t position, size_t size);
+    void SetPosition(size_t position);
+    size_t GetPosition() const
+    {
+        return size_t(reinterpret_cast<std::uintptr_t>(m_Cursor) - reinterpret_cast<std::uintptr_t>(m_BlockStart)) +
+               size_t(m_Block) * m_CacheSize;
+    }
+
+    void Read(void* destination, size_t length)
+    {
+        if (length <= Available())
+        {
+            std::memcpy(destination, m_Cursor, length);
+            m_Cursor += length;
+        }
+        else
+            ReadSlow(destination, length);
+    }
+
+    template<class T>
+    void ReadValue(T& value)
+    {
+        if (sizeof(T) <= Available())
+        {
+            std::memcpy(&value, m_Cursor, sizeof(T));
+            m_Cursor += sizeof(T);
+        }
+        else if (sizeof(T) <= m_CacheSize)
+            ReadAcrossBlocks(&value, sizeof(T));
+        else
+            ReadSlow(&value, sizeof(T));
+    }
+
+    // A read of at most one block that may span two.
+    void ReadAcrossBlocks(void* destination, size_t length);
+    void Skip(size_t length);
+    // Relative to the block start, which lies on a multiple of the block size.
+    void Align4();
+    // Checks the final position, releases the block and answers the position.
+    size_t End();
+
+    // Reports every failing check and marks the reader out of bounds; true when in bounds.
+    bool CheckBounds(size_t position, size_t length);
+    bool IsOutOfBounds() const { return m_OutOfBounds; }
+    size_t GetRangeStart() const { return m_RangeStart; }
+    size_t GetRangeEnd() const { return m_RangeEnd; }
+    CacheReaderBase* GetCacher() const { return m_Cacher; }
+
+    // The file's three side images in ResourceImageGroup order; any may be null.
+    void SetResourceImages(ResourceImage* const images[kResourceImageCount]);
+    // The next array or blob takes its data from this image instead of the stream.
+    void SetActiveResourceImage(int group);
+    ResourceImage* GetActiveResourceImage() const { return m_ActiveResourceImage; }
+    void ClearActiveResourceImage() { m_ActiveResourceImage = nullptr; }
+    // Address of [offset, offset + size) in the active image; null (reported) when there is
+    // no active image or the range lies outside it.
+    const UInt8* ResolveResourceImage(size_t offset, size_t size);
+    // Where a consumer that streams the image itself finds the data; false without an
+    // active image.
+    bool GetStreamedResource(UInt32 offset, UInt32 size, StreamedResource& outResource) const;
+
+private:
+    BlockCachedReader(const BlockCachedReader&) = delete;
+    BlockCachedReader& operator=(const BlockCachedReader&) = delete;
+
+    // Bytes left in the locked block; 0 when the cursor lies past it.
+    size_t Available() const
+    {
+        const std::uintptr_t cursor = reinterpret_cast<std::uintptr_t>(m_Cursor);
+        const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(m_BlockEnd);
+        return cursor < end ? size_t(end - cursor) : 0;
+    }
+    void ReadSlow(void* destination, size_t length);
+    void LockBlock(int block);
+    void UnlockBlock();
+    // Copies the part of [position, position + length) that the locked block holds.
+    void CopyFromBlock(UInt8* destination, size_t position, size_t length) const;
+
+    UInt8* m_Cursor;
+    UInt8* m_BlockStart;
+    UInt8* m_BlockEnd;
+    CacheReaderBase* m_Cacher;
+    int m_Block;
+    size_t m_CacheSize;
+    size_t m_RangeStart;
+    size_t m_RangeEnd;
+    bool m_OutOfBounds;
+    ResourceImage* m_ActiveResourceImage;
+    ResourceImage* m_ResourceImages[kResourceImageCount];
+};

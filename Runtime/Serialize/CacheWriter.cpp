@@ -1,0 +1,88 @@
+#include "Runtime/Serialize/CacheWriter.h"
+#include <algorithm>
+#include "Runtime/Utilities/LogAssert.h"
+
+void* CacheWriterBase::GetAddressOfMemory()
+{
+    ErrorString("GetAddressOfMemory called on CacheWriterBase which does not support it");
+    return nullptr;
+}
+
+BlockCachedWriter::BlockCachedWriter()
+    : m_Cursor(nullptr), m_BlockStart(nullptr), m_BlockEnd(nullptr), m_Block(-1), m_Cacher(nullptr), m_CacheSize(0)
+{
+}
+
+void BlockCachedWriter::InitWrite(CacheWriterBase& cacher)
+{
+    m_Cacher = &cacher;
+    m_CacheSize = cacher.GetCacheSize();
+    m_Block = 0;
+    cacher.LockCacheBlock(0, &m_BlockStart, &m_BlockEnd);
+    m_Cursor = m_BlockStart;
+}
+
+void BlockCachedWriter::StoreInBlock(const UInt8* source, size_t position, size_t length)
+{
+    const size_t blockBase = size_t(m_Block) * m_CacheSize;
+    const size_t blockEnd = blockBase + size_t(m_BlockEnd - m_BlockStart);
+    const size_t from = std::max(position, blockBase);
+    const size_t to = std::min(position + length, blockEnd);
+    if (from < to)
+        std::memcpy(m_BlockStart + (from - blockBase), source + (from - position), to - from);
+}
+
+void BlockCachedWriter::WriteAcrossBlocks(const void* source, size_t length)
+{
+    if (m_Cacher == nullptr)
+        return;
+    const UInt8* in = static_cast<const UInt8*>(source);
+    const size_t position = GetPosition();
+    StoreInBlock(in, position, length);
+    UpdateWriteBlock(position + length);
+    StoreInBlock(in, position, length);
+}
+
+void BlockCachedWriter::WriteSlow(const void* source, size_t length)
+{
+    if (m_Cacher == nullptr)
+        return;
+    const UInt8* in = static_cast<const UInt8*>(source);
+    while (length != 0)
+    {
+        const size_t piece = std::min(length, m_CacheSize);
+        WriteAcrossBlocks(in, piece);
+        in += piece;
+        length -= piece;
+    }
+}
+
+void BlockCachedWriter::UpdateWriteBlock(size_t position)
+{
+    const int block = int(position / m_CacheSize);
+    if (block != m_Block)
+    {
+        m_Cacher->UnlockCacheBlock(m_Block);
+        m_Block = block;
+        m_Cacher->LockCacheBlock(block, &m_BlockStart, &m_BlockEnd);
+    }
+    m_Cursor = m_BlockStart + (position - size_t(m_Block) * m_CacheSize);
+}
+
+void BlockCachedWriter::Align4()
+{
+    static const UInt8 zero = 0;
+    while ((m_Cursor - m_BlockStart) % 4 != 0)
+        WriteValue(zero);
+}
+
+bool BlockCachedWriter::CompleteWriting()
+{
+    if (m_Cacher == nullptr)
+        return false;
+    const size_t position = GetPosition();
+    m_Cacher->UnlockCacheBlock(m_Block);
+    m_Block = -1;
+    m_Cursor = m_BlockStart = m_BlockEnd = nullptr;
+    return m_Cacher->CompleteWriting(position);
+}

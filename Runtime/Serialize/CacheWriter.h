@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include "Runtime/Serialize/SerializeTypes.h"
+
+// A destination exposed as numbered blocks of one fixed size that a writer locks, fills and
+// unlocks.
+class CacheWriterBase
+{
+public:
+    virtual ~CacheWriterBase() {}
+
+    // Called once with the number of bytes written.
+    virtual bool CompleteWriting(size_t size) = 0;
+    virtual void LockCacheBlock(int block, UInt8** start, UInt8** end) = 0;
+    virtual void UnlockCacheBlock(int block) = 0;
+    virtual size_t GetCacheSize() const = 0;
+    virtual std::string GetPathName() const = 0;
+    virtual size_t GetFileLength() const = 0;
+    // Writers are not contiguous memory: the default reports it and answers null.
+    virtual void* GetAddressOfMemory();
+};
+
+// The writing cursor. A write that fits strictly inside the locked block is a compare and
+// a copy; one that reaches the block end moves on to the next block at once.
+class BlockCachedWriter
+{
+public:
+    BlockCachedWriter();
+
+    void InitWrite(CacheWriterBase& cacher);
+
+    void Write(const void* source, size_t length)
+    {
+        if (length < size_t(m_BlockEnd - m_Cursor))
+        {
+            std::memcpy(m_Cursor, source, length);
+            m_Cursor += length;
+        }
+        else
+            WriteSlow(source, length);
+    }
+
+    template<class T>
+    void WriteValue(const T& value)
+    {
+        if (sizeof(T) < size_t(m_BlockEnd - m_Cursor))
+        {
+            std::memcpy(m_Cursor, &value, sizeof(T));
+            m_Cursor += sizeof(T);
+        }
+        else if (sizeof(T) <= m_CacheSize)
+            WriteAcrossBlocks(&value, sizeof(T));
+        else
+            WriteSlow(&value, sizeof(T));
+    }
+
+    // A write of at most one block that may span two.
+    void WriteAcrossBlocks(const void* source, size_t length);
+    // Moves the cursor to an absolute position, changing blocks when needed.
+    void UpdateWriteBlock(size_t position);
+    void Align4();
+    size_t GetPosition() const { return size_t(m_Cursor - m_BlockStart) + size_t(m_Block) * m_CacheSize; }
+    // Releases the block and completes the cacher with the final position.
+    bool CompleteWriting();
+
+    CacheWriterBase* GetCacher() const { return m_Cacher; }
+
+private:
+    BlockCachedWriter(const BlockCachedWriter&) = delete;
+    BlockCachedWriter& operator=(const BlockCachedWriter&) = delete;
+
+    void WriteSlow(const void* source, size_t length);
+    void StoreInBlock(const UInt8* source, size_t position, size_t length);
+
+    UInt8* m_Cursor;
+    UInt8* m_BlockStart;
+    UInt8* m_BlockEnd;
+    int m_Block;
+    CacheWriterBase* m_Cacher;
+    size_t m_CacheSize;
+};

@@ -1,0 +1,79 @@
+#include "Runtime/Serialize/TransferFunctions/BinaryReadTransfer.h"
+#include <atomic>
+
+namespace
+{
+    std::atomic<LocalIdentifierToInstanceIDHook> gLocalIdentifierToInstanceID{nullptr};
+}
+
+BinaryReadTransfer::BinaryReadTransfer(int options)
+    : TransferBase(options), m_UserData(nullptr), m_PendingResourceOffset(0), m_HasPendingResource(false)
+{
+}
+
+void BinaryReadTransfer::SetLocalIdentifierToInstanceIDHook(LocalIdentifierToInstanceIDHook hook)
+{
+    gLocalIdentifierToInstanceID.store(hook, std::memory_order_release);
+}
+
+bool BinaryReadTransfer::CheckCount(SInt32 count, size_t elementBytes)
+{
+    if (m_Cache.IsOutOfBounds())
+        return false;
+    // A negative count is read as the huge unsigned number it would be taken for.
+    return m_Cache.CheckBounds(m_Cache.GetPosition(), size_t(UInt32(count)) * elementBytes);
+}
+
+void BinaryReadTransfer::TransferTypeless(unsigned* byteSize, const char* /*name*/, int /*metaFlags*/)
+{
+    *byteSize = Read4();
+    m_HasPendingResource = m_Cache.GetActiveResourceImage() != nullptr;
+    if (m_HasPendingResource)
+    {
+        m_PendingResourceOffset = Read4();
+        return;
+    }
+    if (*byteSize != 0 && !m_Cache.CheckBounds(m_Cache.GetPosition(), *byteSize))
+        *byteSize = 0;
+}
+
+void BinaryReadTransfer::TransferTypelessData(unsigned byteSize, void* data, int /*metaFlags*/)
+{
+    if (m_HasPendingResource)
+    {
+        m_HasPendingResource = false;
+        const UInt8* source = byteSize != 0 ? m_Cache.ResolveResourceImage(m_PendingResourceOffset, byteSize) : nullptr;
+        m_Cache.ClearActiveResourceImage();
+        if (data != nullptr && byteSize != 0)
+        {
+            if (source != nullptr)
+                std::memcpy(data, source, byteSize);
+            else
+                std::memset(data, 0, byteSize);
+        }
+        return;
+    }
+    if (byteSize == 0)
+        return;
+    if (data != nullptr)
+        ReadBytes(data, byteSize);
+    else
+        m_Cache.Skip(byteSize);
+    m_Cache.Align4();
+}
+
+void BinaryReadTransfer::TransferPPtr(SInt32& instanceID, int /*metaFlags*/)
+{
+    LocalIdentifier identifier;
+    identifier.fileID = SInt32(Read4());
+    identifier.pathID = SInt32(Read4());
+    if (!NeedsInstanceIDRemapping())
+    {
+        instanceID = identifier.fileID;
+        return;
+    }
+    if (LocalIdentifierToInstanceIDHook hook = gLocalIdentifierToInstanceID.load(std::memory_order_acquire))
+        instanceID = hook(identifier);
+    else
+        instanceID = identifier.pathID;
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "Runtime/Serialize/CacheReader.h"
+#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/TransferFunctions/TransferBase.h"
+
+namespace BinaryReadDetail
+{
+    template<class T, class A>
+    void Resize(std::vector<T, A>& data, size_t size) { data.resize(size); }
+    inline void Resize(std::string& data, size_t size) { data.resize(size); }
+    template<class T, size_t A>
+    void Resize(dynamic_array<T, A>& data, size_t size) { data.resize_initialized(size); }
+}
+
+// Fills an object's fields from a block-cached reader, in the layout BinaryWriteTransfer
+// produces. Data that is not there reads as zeros and is reported once by the reader; a
+// count that cannot fit in the rest of the range reads as an empty array.
+class BinaryReadTransfer : public TransferBase
+{
+public:
+    explicit BinaryReadTransfer(int options = 0);
+
+    static constexpr bool IsReading() { return true; }
+
+    BlockCachedReader& GetCachedReader() { return m_Cache; }
+    void* GetUserData() const { return m_UserData; }
+    void SetUserData(void* userData) { m_UserData = userData; }
+
+    // Process-wide; null restores the identity mapping (the path ID is the instance ID).
+    static void SetLocalIdentifierToInstanceIDHook(LocalIdentifierToInstanceIDHook hook);
+
+    template<class T>
+    void Transfer(T& data, const char* /*name*/, int /*metaFlags*/ = 0)
+    {
+        SerializeTraits<T>::Transfer(data, *this);
+    }
+
+    template<class T>
+    void TransferWithTypeString(T& data, const char* /*name*/, const char* /*typeName*/, int /*metaFlags*/ = 0)
+    {
+        SerializeTraits<T>::Transfer(data, *this);
+    }
+
+    template<class T>
+    void TransferBasicData(T& data) { m_Cache.ReadValue(data); }
+    // Any non-zero byte is true: a stored byte is never loaded as an invalid bool.
+    void TransferBasicData(bool& data) { data = Read1() != 0; }
+
+    UInt8 Read1() { UInt8 value; m_Cache.ReadValue(value); return value; }
+    UInt16 ReadUInt16() { UInt16 value; m_Cache.ReadValue(value); return value; }
+    UInt32 Read4() { UInt32 value; m_Cache.ReadValue(value); return value; }
+    void ReadBytes(void* destination, size_t length) { m_Cache.Read(destination, length); }
+    void Align() { m_Cache.Align4(); }
+
+    template<class Container>
+    void TransferSTLStyleArray(Container& data, int /*metaFlags*/ = 0)
+    {
+        typedef typename Container::value_type Element;
+        const SInt32 count = SInt32(Read4());
+        if constexpr (SerializeTraits<Element>::IsBasicType())
+        {
+            if (m_Cache.GetActiveResourceImage() != nullptr)
+            {
+                const UInt32 offset = Read4();
+                ReadFromResourceImage(data, count, offset);
+                return;
+            }
+            if (!CheckCount(count, sizeof(Element)))
+            {
+                BinaryReadDetail::Resize(data, 0);
+                return;
+            }
+            BinaryReadDetail::Resize(data, size_t(count));
+            if (count != 0)
+                ReadBytes(&data[0], size_t(count) * sizeof(Element));
+        }
+        else
+        {
+            if (!CheckCount(count, 1))
+            {
+                BinaryReadDetail::Resize(data, 0);
+                return;
+            }
+            BinaryReadDetail::Resize(data, size_t(count));
+            for (Element& element : data)
+                Transfer(element, "data");
+        }
+    }
+
+    template<class Map>
+    void TransferSTLStyleMap(Map& data, int /*metaFlags*/ = 0)
+    {
+        const SInt32 count = SInt32(Read4());
+        data.clear();
+        if (!CheckCount(count, 1))
+            return;
+        for (SInt32 i = 0; i < count; ++i)
+        {
+            std::pair<typename Map::key_type, typename Map::mapped_type> element;
+            Transfer(element.first, "first");
+            Transfer(element.second, "second");
+            data.insert(std::move(element));
+        }
+    }
+
+    template<class Set>
+    void TransferSTLStyleSet(Set& data, int /*metaFlags*/ = 0)
+    {
+        const SInt32 count = SInt32(Read4());
+        data.clear();
+        if (!CheckCount(count, 1))
+            return;
+        for (SInt32 i = 0; i < count; ++i)
+        {
+            typename Set::key_type element = typename Set::key_type();
+            Transfer(element, "data");
+            data.insert(std::move(element));
+        }
+    }
+
+    // Reads the byte count (and, with an active resource image, the offset of the bytes in
+    // it); a count that cannot be in the stream reads as 0.
+    void TransferTypeless(unsigned* byteSize, const char* name, int metaFlags = 0);
+    // Nothing for 0 bytes; otherwise the bytes into data, or skipped when data is null,
+    // then padding to 4.
+    void TransferTypelessData(unsigned byteSize, void* data, int metaFlags = 0);
+
+    void TransferPPtr(SInt32& instanceID, int metaFlags = 0);
+
+private:
+    // False, after the reader reported it, when count elements of at least elementBytes
+    // each cannot lie in the rest of the range.
+    bool CheckCount(SInt32 count, size_t elementBytes);
+
+    template<class Container>
+    void ReadFromResourceImage(Container& data, SInt32 count, UInt32 offset)
+    {
+        typedef typename Container::value_type Element;
+        const size_t bytes = size_t(UInt32(count)) * sizeof(Element);
+        const UInt8* source = count > 0 ? m_Cache.ResolveResourceImage(offset, bytes) : nullptr;
+        m_Cache.ClearActiveResourceImage();
+        if (source == nullptr)
+        {
+            BinaryReadDetail::Resize(data, 0);
+            return;
+        }
+        BinaryReadDetail::Resize(data, size_t(count));
+        std::memcpy(&data[0], source, bytes);
+    }
+
+    BlockCachedReader m_Cache;
+    void* m_UserData;
+    UInt32 m_PendingResourceOffset;
+    bool m_HasPendingResource;
+};

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "Runtime/Serialize/CacheWriter.h"
+#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/TransferFunctions/TransferBase.h"
+
+// Appends an object's fields to a block-cached writer in the platform's byte order:
+// leaves as they lie in memory, arrays as an SInt32 count and the elements, strings and
+// typeless blobs padded to 4 after their data.
+class BinaryWriteTransfer : public TransferBase
+{
+public:
+    explicit BinaryWriteTransfer(int options = 0);
+
+    static constexpr bool IsWriting() { return true; }
+
+    BlockCachedWriter& GetCachedWriter() { return m_Cache; }
+    int GetTargetPlatform() const { return m_TargetPlatform; }
+    void* GetUserData() const { return m_UserData; }
+    void SetUserData(void* userData) { m_UserData = userData; }
+
+    // Process-wide; null restores the identity mapping (file ID 0, path ID = instance ID).
+    static void SetInstanceIDToLocalIdentifierHook(InstanceIDToLocalIdentifierHook hook);
+
+    template<class T>
+    void Transfer(T& data, const char* /*name*/, int /*metaFlags*/ = 0)
+    {
+        SerializeTraits<T>::Transfer(data, *this);
+    }
+
+    template<class T>
+    void TransferWithTypeString(T& data, const char* /*name*/, const char* /*typeName*/, int /*metaFlags*/ = 0)
+    {
+        SerializeTraits<T>::Transfer(data, *this);
+    }
+
+    template<class T>
+    void TransferBasicData(T& data) { m_Cache.WriteValue(data); }
+
+    void Write1(UInt8 value) { m_Cache.WriteValue(value); }
+    void WriteUInt16(UInt16 value) { m_Cache.WriteValue(value); }
+    void Write4(UInt32 value) { m_Cache.WriteValue(value); }
+    void Align() { m_Cache.Align4(); }
+
+    template<class Container>
+    void TransferSTLStyleArray(Container& data, int /*metaFlags*/ = 0)
+    {
+        typedef typename Container::value_type Element;
+        const SInt32 size = SInt32(data.size());
+        m_Cache.WriteValue(size);
+        if constexpr (SerializeTraits<Element>::IsBasicType())
+        {
+            if (size != 0)
+                m_Cache.Write(data.data(), size_t(size) * sizeof(Element));
+        }
+        else
+        {
+            for (Element& element : data)
+                Transfer(element, "data");
+        }
+    }
+
+    template<class Map>
+    void TransferSTLStyleMap(Map& data, int /*metaFlags*/ = 0)
+    {
+        const SInt32 size = SInt32(data.size());
+        m_Cache.WriteValue(size);
+        // Writing does not change the keys, so they are visited in place.
+        for (auto& entry : data)
+        {
+            Transfer(const_cast<typename Map::key_type&>(entry.first), "first");
+            Transfer(entry.second, "second");
+        }
+    }
+
+    template<class Set>
+    void TransferSTLStyleSet(Set& data, int /*metaFlags*/ = 0)
+    {
+        const SInt32 size = SInt32(data.size());
+        m_Cache.WriteValue(size);
+        for (const auto& entry : data)
+            Transfer(const_cast<typename Set::key_type&>(entry), "data");
+    }
+
+    void TransferTypeless(unsigned* byteSize, const char* name, int metaFlags = 0);
+    void TransferTypelessData(unsigned byteSize, void* data, int metaFlags = 0);
+
+    // m_FileID then m_PathID: (instance ID, 0), or with kReadWriteFromSerializedFile the
+    // pair the hook gives.
+    void TransferPPtr(SInt32& instanceID, int metaFlags = 0);
+
+private:
+    BlockCachedWriter m_Cache;
+    int m_Reserved;
+    int m_TargetPlatform;
+    void* m_UserData;
+};

@@ -1,0 +1,505 @@
+#include <gtest/gtest.h>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+#include "Runtime/Memory/AllocationHeader.h"
+#include "Runtime/Memory/DynamicHeapAllocator.h"
+#include "Runtime/Memory/IphoneNewLabelAllocator.h"
+#include "Runtime/Memory/LiveBlockTable.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Memory/StackAllocator.h"
+#include "Runtime/Memory/TLSAllocator.h"
+#include "Runtime/Memory/VireoDefaultAllocator.h"
+
+namespace
+{
+    uint32_t Load32(const void* at) { uint32_t v; std::memcpy(&v, at, 4); return v; }
+    uint16_t Load16(const void* at) { uint16_t v; std::memcpy(&v, at, 2); return v; }
+    const unsigned char* Bytes(const void* p) { return static_cast<const unsigned char*>(p); }
+
+    // One spare table of each of the four levels plus a short region list.
+    const size_t kSpareTableBound = 1040 + 1040 + 264 + 68 + 4 * 16;
+
+    // Checks the header and guard of a heap block against the layout the heaps promise.
+    void ExpectHeapBlock(const void* p, size_t size, size_t align, int allocatorIdentifier)
+    {
+        ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % align, 0u);
+        const unsigned char* b = Bytes(p);
+        uint32_t sizeWord = Load32(b - 8);
+        EXPECT_EQ(sizeWord >> 1, size);
+        if (sizeWord & 1)
+        {
+            uint32_t padding = Load32(b - 12);
+            ASSERT_GE(padding, 4u);
+            ASSERT_LT(padding, align);
+            for (uint32_t i = 0; i < padding - 4; ++i)
+                EXPECT_EQ(b[-8 - int(padding) + int(i)], 0xAA) << i;
+        }
+        EXPECT_EQ(Load16(b - 4), uint16_t(allocatorIdentifier & 0xFFFF));
+        EXPECT_EQ(Load16(b - 2), uint16_t(0xDFA0 | __builtin_ctzl(align)));
+        EXPECT_EQ(Load32(b + size), 0xFDFDFDFDu);
+    }
+}
+
+TEST(VireoDefaultAllocator, BlockHasEightBytesOfPaddingFillerAndGuardRightAfterTheData)
+{
+    VireoDefaultAllocator a("test");
+    for (size_t size : {size_t(0), size_t(1), size_t(5), size_t(16), size_t(1001)})
+    {
+        void* p = a.Allocate(size, 16);
+        ASSERT_NE(p, nullptr);
+        const unsigned char* b = Bytes(p);
+        // The raw block is 16-aligned, so R + 8 needs 8 bytes to the next multiple of 16.
+        EXPECT_EQ(Load32(b - 12), 8u);
+        EXPECT_EQ(Load32(b - 8), uint32_t(size * 2 + 1));
+        EXPECT_EQ(b[-16], 0xAA);
+        EXPECT_EQ(b[-13], 0xAA);
+        ExpectHeapBlock(p, size, 16, a.GetAllocatorIdentifier());
+        EXPECT_EQ(a.GetPtrSize(p), size);
+        EXPECT_EQ(a.GetAllocationHeader(p), p);
+        a.Deallocate(p);
+    }
+    void* p = a.Allocate(100, 256);
+    ExpectHeapBlock(p, 100, 256, a.GetAllocatorIdentifier());
+    a.Deallocate(p);
+}
+
+TEST(VireoDefaultAllocator, StatisticsCountRequestAndOverhead)
+{
+    VireoDefaultAllocator a("test");
+    void* p = a.Allocate(100, 16);
+    void* q = a.Allocate(50, 32);
+    EXPECT_EQ(a.GetAllocatedMemorySize(), 150u);
+    EXPECT_EQ(a.GetReservedSizeTotal(), 100u + 27u + 50u + 43u);
+    EXPECT_EQ(a.GetNumberOfAllocations(), 2u);
+    // Overhead includes the live-block tables.
+    EXPECT_GT(a.GetAllocatorSizeTotalUsed(), 150u + 27u + 43u);
+    a.Deallocate(p);
+    EXPECT_EQ(a.GetPeakAllocatedMemorySize(), 150u);
+    a.Deallocate(q);
+    EXPECT_EQ(a.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(a.GetReservedSizeTotal(), 0u);
+    // Emptied tables are released; one of each kind and the region list may stay.
+    EXPECT_EQ(a.GetAllocatorSizeTotalUsed(), a.GetOverheadSize());
+    EXPECT_LE(a.GetOverheadSize(), kSpareTableBound);
+}
+
+TEST(VireoDefaultAllocator, OwnsOnlyItsOwnBlocks)
+{
+    VireoDefaultAllocator a("a");
+    VireoDefaultAllocator b("b");
+    void* pa = a.Allocate(64, 16);
+    void* pb = b.Allocate(64, 16);
+    void* foreign = std::malloc(64);
+    EXPECT_TRUE(a.Contains(pa));
+    EXPECT_FALSE(a.Contains(pb));
+    EXPECT_FALSE(b.Contains(pa));
+    EXPECT_FALSE(a.Contains(foreign));
+    EXPECT_FALSE(a.Contains(static_cast<char*>(pa) + 16)) << "an interior pointer is not a block";
+    a.Deallocate(pa);
+    EXPECT_FALSE(a.Contains(pa));
+    b.Deallocate(pb);
+    std::free(foreign);
+}
+
+TEST(VireoDefaultAllocator, ReallocateKeepsDataAndRejectsSizesTheHeaderCannotHold)
+{
+    VireoDefaultAllocator a("test");
+    char* p = static_cast<char*>(a.Allocate(10, 16));
+    std::memcpy(p, "0123456789", 10);
+    char* q = static_cast<char*>(a.Reallocate(p, 100000, 16));
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(std::memcmp(q, "0123456789", 10), 0);
+    ExpectHeapBlock(q, 100000, 16, a.GetAllocatorIdentifier());
+    EXPECT_TRUE(a.Contains(q));
+    char* r = static_cast<char*>(a.Reallocate(q, 4, 64));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(std::memcmp(r, "0123", 4), 0);
+    ExpectHeapBlock(r, 4, 64, a.GetAllocatorIdentifier());
+
+    EXPECT_EQ(a.Allocate(size_t(1) << 31, 16), nullptr);
+    EXPECT_EQ(a.Allocate(SIZE_MAX, 16), nullptr);
+    EXPECT_EQ(a.Reallocate(r, size_t(1) << 31, 16), nullptr);
+    EXPECT_TRUE(a.Contains(r)) << "a failed reallocation leaves the old block alive";
+    a.Deallocate(r);
+    EXPECT_EQ(a.GetNumberOfAllocations(), 0u);
+}
+
+TEST(VireoDefaultAllocator, CorruptedGuardIsReportedAndTheBlockStillFreed)
+{
+    VireoDefaultAllocator a("ALLOC_TEST");
+    char* p = static_cast<char*>(a.Allocate(5, 16));
+    p[5] = 0; // one byte past the end
+    testing::internal::CaptureStdout();
+    a.Deallocate(p);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Memory corruption: the guard bytes after the 5B block at"), std::string::npos) << out;
+    EXPECT_NE(out.find("(ALLOC_TEST)"), std::string::npos) << out;
+    EXPECT_EQ(a.GetNumberOfAllocations(), 0u);
+
+    char* q = static_cast<char*>(a.Allocate(8, 16));
+    uint16_t mark = Load16(q - 2);
+    std::memset(q - 2, 0, 2); // underrun into the header
+    testing::internal::CaptureStdout();
+    a.Deallocate(q);
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("the header of the block at"), std::string::npos) << out;
+    EXPECT_EQ(a.GetNumberOfAllocations(), 1u) << "a block whose header is gone is not freed";
+    std::memcpy(q - 2, &mark, 2);
+    a.Deallocate(q);
+    EXPECT_EQ(a.GetNumberOfAllocations(), 0u);
+}
+
+TEST(VireoDefaultAllocator, ConcurrentAllocationsStayConsistent)
+{
+    VireoDefaultAllocator a("test");
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back([&a] {
+            std::vector<void*> blocks;
+            for (int i = 0; i < 2000; ++i)
+            {
+                blocks.push_back(a.Allocate(size_t(16 + i % 200), 16));
+                if (i % 3 == 0)
+                {
+                    a.Deallocate(blocks.back());
+                    blocks.pop_back();
+                }
+            }
+            for (void* p : blocks)
+            {
+                EXPECT_TRUE(a.Contains(p));
+                a.Deallocate(p);
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(a.GetNumberOfAllocations(), 0u);
+    EXPECT_EQ(a.GetAllocatedMemorySize(), 0u);
+}
+
+// The 32-bit bitmap keyed blocks by address bits 4-31 only; on x86-64 addresses 4 GiB
+// apart must not alias.
+TEST(LiveBlockTable, AddressesDifferingAboveBit31DoNotAlias)
+{
+    LiveBlockTable table;
+    const void* a = reinterpret_cast<const void*>(uintptr_t(0x00007f1234567890));
+    const void* b = reinterpret_cast<const void*>(uintptr_t(0x00007f1334567890)); // + 4 GiB
+    const void* c = reinterpret_cast<const void*>(uintptr_t(0x0000551234567890));
+    const void* d = reinterpret_cast<const void*>(uintptr_t(0xffff801234567890));
+    ASSERT_TRUE(table.Insert(a));
+    EXPECT_TRUE(table.Contains(a));
+    for (const void* other : {b, c, d})
+        EXPECT_FALSE(table.Contains(other));
+    ASSERT_TRUE(table.Insert(b));
+    ASSERT_TRUE(table.Insert(d));
+    table.Erase(a);
+    EXPECT_FALSE(table.Contains(a));
+    EXPECT_TRUE(table.Contains(b));
+    EXPECT_TRUE(table.Contains(d));
+    EXPECT_FALSE(table.Contains(reinterpret_cast<const char*>(b) + 8));
+    table.Erase(c); // not present: nothing happens
+    table.Erase(b);
+    table.Erase(d);
+    EXPECT_EQ(table.GetCount(), 0u);
+    EXPECT_LE(table.GetTableBytes(), kSpareTableBound);
+}
+
+TEST(LiveBlockTable, TablesAreReleasedWhenTheirLastBlockGoes)
+{
+    LiveBlockTable table;
+    std::vector<const void*> blocks;
+    for (uintptr_t i = 0; i < 600; ++i)
+        blocks.push_back(reinterpret_cast<const void*>(uintptr_t(0x7f0000000000) + i * 16 + (i % 7) * (uintptr_t(1) << 20)));
+    for (const void* p : blocks)
+        ASSERT_TRUE(table.Insert(p));
+    ASSERT_TRUE(table.Insert(blocks[3])); // inserting twice counts once
+    EXPECT_EQ(table.GetCount(), blocks.size());
+    for (const void* p : blocks)
+        EXPECT_TRUE(table.Contains(p));
+    const size_t full = table.GetTableBytes();
+    for (const void* p : blocks)
+        table.Erase(p);
+    EXPECT_EQ(table.GetCount(), 0u);
+    for (const void* p : blocks)
+        EXPECT_FALSE(table.Contains(p));
+    const size_t emptied = table.GetTableBytes();
+    EXPECT_LE(emptied, kSpareTableBound);
+    EXPECT_LT(emptied, full);
+    for (const void* p : blocks)
+        ASSERT_TRUE(table.Insert(p));
+    EXPECT_EQ(table.GetTableBytes(), full);
+    for (const void* p : blocks)
+        table.Erase(p);
+    EXPECT_EQ(table.GetTableBytes(), emptied) << "nothing accumulates";
+}
+
+TEST(IphoneNewLabelAllocator, OwnershipComesFromItsOwnRecordNotFromTheCLibrary)
+{
+    IphoneNewLabelAllocator a("IOS new_delete");
+    void* foreign = std::malloc(40);
+    void* p = a.Allocate(40, 16);
+    EXPECT_TRUE(a.Contains(p));
+    EXPECT_FALSE(a.Contains(foreign));
+    EXPECT_EQ(a.GetPtrSize(p), 40u);
+    EXPECT_EQ(a.GetAllocatedMemorySize(), 0u) << "keeps no statistics";
+    a.Deallocate(p);
+    EXPECT_FALSE(a.Contains(p));
+    std::free(foreign);
+}
+
+TEST(IphoneNewLabelAllocator, HonoursLargeAlignmentsAndKeepsDataOnReallocate)
+{
+    IphoneNewLabelAllocator a("IOS new_delete");
+    for (int align : {16, 64, 4096})
+    {
+        char* p = static_cast<char*>(a.Allocate(24, align));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % align, 0u);
+        std::memcpy(p, "abcdefghijklmnopqrstuvw", 24);
+        char* q = static_cast<char*>(a.Reallocate(p, 5000, align));
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(q) % align, 0u);
+        EXPECT_STREQ(q, "abcdefghijklmnopqrstuvw");
+        EXPECT_EQ(a.GetPtrSize(q), 5000u);
+        EXPECT_TRUE(a.Contains(q));
+        a.Deallocate(q);
+    }
+    EXPECT_EQ(a.Allocate(SIZE_MAX - 8, 16), nullptr);
+}
+
+class DynamicHeapAllocatorTest : public testing::Test
+{
+protected:
+    DynamicHeapAllocatorTest() : heap(1048576, 0, true, "ALLOC_FALLBACK") {}
+    DynamicHeapAllocator heap;
+};
+
+TEST_F(DynamicHeapAllocatorTest, BlocksCarryHeaderAndGuard)
+{
+    for (size_t size : {size_t(1), size_t(7), size_t(64), size_t(3000)})
+    {
+        for (int align : {16, 64})
+        {
+            void* p = heap.Allocate(size, align);
+            ASSERT_NE(p, nullptr);
+            ExpectHeapBlock(p, size, size_t(align), heap.GetAllocatorIdentifier());
+            EXPECT_TRUE(heap.Contains(p));
+            EXPECT_EQ(heap.GetPtrSize(p), size);
+            heap.Deallocate(p);
+        }
+    }
+    EXPECT_TRUE(heap.CheckIntegrity());
+}
+
+TEST_F(DynamicHeapAllocatorTest, LargeRequestsBypassPoolsAndPoolsComeAndGoWithTheirBlocks)
+{
+    void* large = heap.Allocate(300000, 16); // more than a quarter of a pool
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(heap.GetLargeAllocationCount(), 1u);
+    EXPECT_EQ(heap.GetPoolCount(), 0u);
+    EXPECT_EQ(heap.GetReservedSizeTotal(), 300000u);
+
+    void* pooled = heap.Allocate(100000, 16);
+    ASSERT_NE(pooled, nullptr);
+    EXPECT_EQ(heap.GetPoolCount(), 1u);
+    EXPECT_EQ(heap.GetReservedSizeTotal(), 300000u + 1048576u);
+    EXPECT_TRUE(heap.Contains(large));
+    EXPECT_TRUE(heap.Contains(pooled));
+
+    heap.Deallocate(pooled);
+    EXPECT_EQ(heap.GetPoolCount(), 0u);
+    EXPECT_EQ(heap.GetReservedSizeTotal(), 300000u);
+    heap.Deallocate(large);
+    EXPECT_EQ(heap.GetLargeAllocationCount(), 0u);
+    EXPECT_EQ(heap.GetReservedSizeTotal(), 0u);
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
+    EXPECT_FALSE(heap.Contains(pooled));
+}
+
+TEST_F(DynamicHeapAllocatorTest, FullPoolsLeadToNewOnesAndLeastRecentlyUsedAreSearched)
+{
+    std::vector<void*> blocks;
+    for (int i = 0; i < 40; ++i) // 40 x 100000 bytes need several 1 MiB pools
+        blocks.push_back(heap.Allocate(100000, 16));
+    size_t pools = heap.GetPoolCount();
+    EXPECT_GE(pools, 4u);
+    // Room in the oldest pool (two neighbours, so that the hole is found whatever the pool's
+    // size classes round to).
+    heap.Deallocate(blocks[0]);
+    heap.Deallocate(blocks[1]);
+    blocks[0] = heap.Allocate(100000, 16);
+    blocks[1] = heap.Allocate(16, 16);
+    EXPECT_EQ(heap.GetPoolCount(), pools);
+    for (void* p : blocks)
+    {
+        EXPECT_TRUE(heap.Contains(p));
+        heap.Deallocate(p);
+    }
+    EXPECT_EQ(heap.GetPoolCount(), 0u);
+}
+
+TEST_F(DynamicHeapAllocatorTest, ReallocateKeepsDataInsideAPoolAndAcrossToLarge)
+{
+    char* p = static_cast<char*>(heap.Allocate(20, 16));
+    std::memcpy(p, "twenty bytes of data", 20);
+    void* neighbour = heap.Allocate(20, 16);
+    char* q = static_cast<char*>(heap.Reallocate(p, 2000, 16));
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(std::memcmp(q, "twenty bytes of data", 20), 0);
+    ExpectHeapBlock(q, 2000, 16, heap.GetAllocatorIdentifier());
+    char* r = static_cast<char*>(heap.Reallocate(q, 2000000, 16)); // more than a pool holds
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(std::memcmp(r, "twenty bytes of data", 20), 0);
+    EXPECT_EQ(heap.GetLargeAllocationCount(), 1u);
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), 2000020u);
+    heap.Deallocate(r);
+    heap.Deallocate(neighbour);
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
+    EXPECT_TRUE(heap.CheckIntegrity());
+}
+
+TEST_F(DynamicHeapAllocatorTest, UnknownBlockIsReportedAndCorruptedGuardDetected)
+{
+    alignas(16) unsigned char outside[128];
+    void* fake = AllocationHeader::Write(outside, 20, 16, 99);
+    testing::internal::CaptureStdout();
+    heap.Deallocate(fake);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Could not find reallocpointer in LargeAllocationlist"), std::string::npos) << out;
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 0u);
+
+    char* p = static_cast<char*>(heap.Allocate(30, 16));
+    p[31] = 'x';
+    testing::internal::CaptureStdout();
+    heap.Deallocate(p);
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Memory corruption: the guard bytes after the 30B block at"), std::string::npos) << out;
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 0u);
+    EXPECT_EQ(heap.GetPoolCount(), 0u);
+}
+
+TEST_F(DynamicHeapAllocatorTest, HistogramsCountFreeAndUsedBlocksByLog2)
+{
+    void* p = heap.Allocate(100, 16); // a block of about 128 bytes
+    uint32_t freeCounts[32];
+    heap.GetFreeBlockHistogram(freeCounts, 32);
+    uint32_t used[32] = {};
+    heap.GetUsedBlockHistogram(used, 32);
+    EXPECT_EQ(used[7], 1u);
+    uint32_t totalFree = 0;
+    for (uint32_t c : freeCounts)
+        totalFree += c;
+    EXPECT_EQ(totalFree, 1u);
+    EXPECT_EQ(freeCounts[19], 1u) << "the rest of the 1 MiB pool";
+    uint32_t few[4];
+    heap.GetFreeBlockHistogram(few, 4);
+    EXPECT_EQ(few[3], 1u) << "the last bucket takes every larger block";
+    heap.Deallocate(p);
+}
+
+TEST(StackAllocator, OverflowAndOutOfOrderFrees)
+{
+    StackAllocator stack(65536, "ALLOC_TEMP_THREAD");
+    EXPECT_EQ(stack.GetReservedSizeTotal(), 65536u);
+    EXPECT_FALSE(stack.Contains(nullptr));
+    void* first = stack.Allocate(40000, 16);
+    void* second = stack.Allocate(30000, 16);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(stack.Contains(first));
+    EXPECT_TRUE(stack.Contains(second));
+    BaseAllocator* overflow = GetMemoryManager().GetAllocator(kMemTempOverflow);
+    EXPECT_TRUE(overflow->Contains(static_cast<char*>(second) - StackAllocator::kHeaderSize))
+        << "the second block overflows under TempOverflow";
+
+    stack.Deallocate(first); // not the top: only marked
+    EXPECT_EQ(stack.GetAllocatedMemorySize(), 30000u);
+    void* small = stack.Allocate(16, 16);
+    EXPECT_NE(small, first) << "the marked space is not back yet";
+    stack.Deallocate(small);
+    stack.Deallocate(second); // releases both
+    EXPECT_FALSE(overflow->Contains(static_cast<char*>(second) - StackAllocator::kHeaderSize));
+    EXPECT_EQ(stack.GetAllocatedMemorySize(), 0u);
+    EXPECT_FALSE(stack.Contains(first)) << "empty stack owns nothing";
+    void* again = stack.Allocate(100, 16);
+    EXPECT_EQ(again, first) << "the stack is empty again";
+    stack.Deallocate(again);
+}
+
+TEST(StackAllocator, ReallocateInPlaceWhenTheTopStillFitsElseMove)
+{
+    StackAllocator stack(65536, "ALLOC_TEMP_THREAD");
+    void* below = stack.Allocate(64, 16);
+    char* top = static_cast<char*>(stack.Allocate(100, 16));
+    std::memcpy(top, "stack", 6);
+    EXPECT_EQ(stack.Reallocate(top, 20000, 16), top);
+    EXPECT_EQ(stack.GetPtrSize(top), 20000u);
+    EXPECT_EQ(stack.GetAllocatedMemorySize(), 20064u);
+
+    // Not the top and growing: copied into a new block, the old one released.
+    char* moved = static_cast<char*>(stack.Reallocate(below, 128, 16));
+    EXPECT_NE(moved, below);
+    EXPECT_EQ(stack.GetAllocatedMemorySize(), 20128u);
+
+    // Too big for what is left: the top moves into an overflow block with its data.
+    char* grown = static_cast<char*>(stack.Reallocate(moved, 70000, 16));
+    ASSERT_NE(grown, nullptr);
+    EXPECT_TRUE(GetMemoryManager().GetAllocator(kMemTempOverflow)->Contains(grown - StackAllocator::kHeaderSize));
+    stack.Deallocate(grown);
+    stack.Deallocate(top);
+    EXPECT_EQ(stack.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(stack.Allocate(16, 16), below);
+}
+
+TEST(StackAllocator, OverflowBlocksAreResizedAndRelinked)
+{
+    StackAllocator stack(1024, "ALLOC_TEMP_THREAD");
+    void* inBlock = stack.Allocate(100, 16);
+    char* lower = static_cast<char*>(stack.Allocate(2000, 16));   // overflow
+    void* upper = stack.Allocate(3000, 16);                        // overflow, above it
+    std::memset(lower, 7, 2000);
+    char* lower2 = static_cast<char*>(stack.Reallocate(lower, 50000, 64));
+    ASSERT_NE(lower2, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(lower2) % 64, 0u);
+    EXPECT_EQ(lower2[0], 7);
+    EXPECT_EQ(lower2[1999], 7);
+    EXPECT_TRUE(stack.Contains(lower2));
+    EXPECT_EQ(stack.GetAllocatedMemorySize(), 100u + 50000u + 3000u);
+
+    stack.Deallocate(upper); // pops to lower2 through the relinked chain
+    EXPECT_TRUE(stack.Contains(lower2));
+    stack.Deallocate(lower2);
+    stack.Deallocate(inBlock);
+    EXPECT_EQ(stack.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(stack.GetNumberOfAllocations(), 0u);
+}
+
+TEST(TLSAllocator, ThreadWithoutStackIsNotReady)
+{
+    static TLSAllocator temp("ALLOC_TEMP_THREAD"); // indices are process-wide: keep one
+    std::thread([] {
+        EXPECT_FALSE(temp.IsThreadReady());
+        EXPECT_EQ(temp.GetAllocatedMemorySize(), 0u);
+        EXPECT_EQ(temp.GetReservedSizeTotal(), 0u);
+        EXPECT_FALSE(temp.Contains(&temp));
+
+        TLSAllocator::EnsureThreadSlots();
+        StackAllocator* stack = new StackAllocator(4096, "ALLOC_TEMP_THREAD");
+        temp.ThreadInitialize(stack);
+        temp.ThreadInitialize(nullptr); // keeps the stack it has
+        EXPECT_TRUE(temp.IsThreadReady());
+        void* p = temp.Allocate(100, 16);
+        EXPECT_TRUE(stack->Contains(p));
+        EXPECT_EQ(temp.GetAllocatedMemorySize(), 100u);
+        temp.Deallocate(p);
+        EXPECT_EQ(TLSAllocator::TakeThreadStack(temp.GetIndex()), stack);
+        EXPECT_FALSE(temp.IsThreadReady());
+        delete stack;
+        TLSAllocator::ReleaseThreadSlotsIfEmpty();
+    }).join();
+}

@@ -1,0 +1,449 @@
+#include "Runtime/Memory/tlsf.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const kCreateMessage = "tlsf_create: Pool size must be between 3208 and 1073745020 bytes.\n";
+
+struct WalkedBlock
+{
+    char* ptr;
+    size_t size;
+    int used;
+};
+
+void CollectBlock(void* ptr, size_t size, int used, void* user)
+{
+    static_cast<std::vector<WalkedBlock>*>(user)->push_back({static_cast<char*>(ptr), size, used});
+}
+
+std::vector<WalkedBlock> Walk(tlsf_t tlsf)
+{
+    std::vector<WalkedBlock> blocks;
+    tlsf_walk_heap(tlsf, CollectBlock, &blocks);
+    return blocks;
+}
+
+// Owns 16-byte aligned memory, as the heap allocator hands it in.
+class TlsfPool : public ::testing::Test
+{
+protected:
+    tlsf_t Create(size_t bytes, size_t offset = 0)
+    {
+        m_Memory.assign((bytes + offset) / 16 + 1, Chunk());
+        return tlsf_create(reinterpret_cast<char*>(m_Memory.data()) + offset, bytes);
+    }
+
+    struct alignas(16) Chunk
+    {
+        unsigned char bytes[16];
+    };
+    std::vector<Chunk> m_Memory;
+};
+
+// Contiguity: each payload starts one size word after the previous payload's end.
+void ExpectContiguous(const std::vector<WalkedBlock>& blocks)
+{
+    for (size_t i = 1; i < blocks.size(); ++i)
+        EXPECT_EQ(blocks[i - 1].ptr + blocks[i - 1].size + tlsf_block_overhead(), blocks[i].ptr) << "block " << i;
+}
+} // namespace
+
+TEST_F(TlsfPool, CreationBoundsAndMessage)
+{
+    struct Case
+    {
+        size_t bytes;
+        bool created;
+        size_t poolBlock; // payload of the single free block
+    };
+    const Case cases[] = {
+        {0, false, 0},
+        {3195, false, 0},
+        {3207, false, 0},
+        {3208, true, 12},
+        {3211, true, 12},
+        {3215, true, 12}, // rounded down to keep payloads 8-byte aligned
+        {3216, true, 20},
+        {65536, true, 65536 - 3196},
+    };
+    for (const Case& c : cases)
+    {
+        ::testing::internal::CaptureStdout();
+        tlsf_t tlsf = Create(c.bytes);
+        const std::string output = ::testing::internal::GetCapturedStdout();
+        SCOPED_TRACE(c.bytes);
+        if (!c.created)
+        {
+            EXPECT_EQ(nullptr, tlsf);
+            EXPECT_EQ(kCreateMessage, output);
+            continue;
+        }
+        ASSERT_NE(nullptr, tlsf);
+        EXPECT_EQ("", output);
+        EXPECT_EQ(0, tlsf_check(tlsf));
+        const std::vector<WalkedBlock> blocks = Walk(tlsf);
+        ASSERT_EQ(1u, blocks.size());
+        EXPECT_EQ(c.poolBlock, blocks[0].size);
+        EXPECT_EQ(0, blocks[0].used);
+        EXPECT_EQ(reinterpret_cast<char*>(tlsf) + tlsf_size() + tlsf_block_overhead(), blocks[0].ptr);
+        tlsf_destroy(tlsf);
+    }
+    EXPECT_EQ(3188u, tlsf_size());
+    EXPECT_EQ(4u, tlsf_block_overhead());
+}
+
+TEST(TlsfLargePool, AcceptsTheLargestPoolAndMapsItsTopBlock)
+{
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(nullptr, tlsf_create(reinterpret_cast<void*>(uintptr_t(64)), 1073745024u));
+    EXPECT_EQ(kCreateMessage, ::testing::internal::GetCapturedStdout());
+
+    const size_t bytes = 1073745020u;
+    void* mem = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mem == MAP_FAILED)
+        GTEST_SKIP() << "no address space for a full-size pool";
+    tlsf_t tlsf = tlsf_create(mem, bytes);
+    ASSERT_NE(nullptr, tlsf);
+    EXPECT_EQ(0, tlsf_check(tlsf));
+    std::vector<WalkedBlock> blocks = Walk(tlsf);
+    ASSERT_EQ(1u, blocks.size());
+    EXPECT_EQ((size_t(1) << 30) - 4, blocks[0].size);
+
+    EXPECT_EQ(nullptr, tlsf_malloc(tlsf, size_t(1) << 30));
+    void* half = tlsf_malloc(tlsf, size_t(1) << 29);
+    ASSERT_NE(nullptr, half);
+    EXPECT_EQ(0, tlsf_check(tlsf));
+    tlsf_free(tlsf, half);
+    EXPECT_EQ(0, tlsf_check(tlsf));
+    EXPECT_EQ(1u, Walk(tlsf).size());
+    munmap(mem, bytes);
+}
+
+TEST_F(TlsfPool, UnalignedMemoryStillYieldsAlignedPayloads)
+{
+    tlsf_t tlsf = Create(8192, 3);
+    ASSERT_NE(nullptr, tlsf);
+    for (size_t size : {1, 5, 13, 24, 100})
+    {
+        void* p = tlsf_malloc(tlsf, size);
+        ASSERT_NE(nullptr, p);
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(p) % 8) << size;
+    }
+    EXPECT_EQ(0, tlsf_check(tlsf));
+}
+
+TEST_F(TlsfPool, RequestSizes)
+{
+    tlsf_t tlsf = Create(65536);
+    ASSERT_NE(nullptr, tlsf);
+    EXPECT_EQ(nullptr, tlsf_malloc(tlsf, 0));
+    EXPECT_EQ(nullptr, tlsf_malloc(tlsf, size_t(1) << 30));
+    EXPECT_EQ(nullptr, tlsf_malloc(tlsf, SIZE_MAX));
+    EXPECT_EQ(nullptr, tlsf_malloc(tlsf, 65536)); // exhaustion is silent and leaves the pool intact
+    EXPECT_EQ(0, tlsf_check(tlsf));
+
+    struct Case
+    {
+        size_t request;
+        size_t block;
+    };
+    const Case cases[] = {{1, 12}, {12, 12}, {13, 20}, {20, 20}, {21, 28}, {127, 132}, {1000, 1004}};
+    for (const Case& c : cases)
+    {
+        void* p = tlsf_malloc(tlsf, c.request);
+        ASSERT_NE(nullptr, p) << c.request;
+        EXPECT_EQ(c.block, tlsf_block_size(p)) << c.request;
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(p) % 8) << c.request;
+    }
+    EXPECT_EQ(0u, tlsf_block_size(nullptr));
+    EXPECT_EQ(0, tlsf_check(tlsf));
+}
+
+TEST_F(TlsfPool, SmallestPoolServesOneTinyBlock)
+{
+    tlsf_t tlsf = Create(3208);
+    ASSERT_NE(nullptr, tlsf);
+    EXPECT_EQ(nullptr, tlsf_malloc(tlsf, 13));
+    void* p = tlsf_malloc(tlsf, 1);
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(12u, tlsf_block_size(p));
+    EXPECT_EQ(nullptr, tlsf_malloc(tlsf, 1));
+    tlsf_free(tlsf, p);
+    EXPECT_EQ(0, tlsf_check(tlsf));
+    EXPECT_EQ(p, tlsf_malloc(tlsf, 12));
+}
+
+TEST_F(TlsfPool, AdjacentFreesMergeInEveryOrder)
+{
+    int order[] = {0, 1, 2};
+    do
+    {
+        tlsf_t tlsf = Create(16384);
+        ASSERT_NE(nullptr, tlsf);
+        void* blocks[3];
+        for (void*& b : blocks)
+            b = tlsf_malloc(tlsf, 100);
+        void* fence = tlsf_malloc(tlsf, 100); // keeps the three apart from the free tail
+        const size_t merged = 3 * tlsf_block_size(blocks[0]) + 2 * tlsf_block_overhead();
+
+        for (int i : order)
+        {
+            tlsf_free(tlsf, blocks[i]);
+            EXPECT_EQ(0, tlsf_check(tlsf));
+        }
+        const std::vector<WalkedBlock> walked = Walk(tlsf);
+        ASSERT_EQ(3u, walked.size()) << order[0] << order[1] << order[2];
+        EXPECT_EQ(static_cast<char*>(blocks[0]), walked[0].ptr);
+        EXPECT_EQ(merged, walked[0].size);
+        EXPECT_EQ(0, walked[0].used);
+        EXPECT_EQ(static_cast<char*>(fence), walked[1].ptr);
+
+        tlsf_free(tlsf, fence);
+        EXPECT_EQ(0, tlsf_check(tlsf));
+        const std::vector<WalkedBlock> whole = Walk(tlsf);
+        ASSERT_EQ(1u, whole.size());
+        EXPECT_EQ(16384u - 3196u, whole[0].size);
+    } while (std::next_permutation(order, order + 3));
+}
+
+TEST_F(TlsfPool, WalkVisitsBlocksInAddressOrderUpToTheSentinel)
+{
+    tlsf_t tlsf = Create(4096);
+    ASSERT_NE(nullptr, tlsf);
+    const size_t poolBlock = Walk(tlsf)[0].size;
+    void* a = tlsf_malloc(tlsf, 40);
+    void* b = tlsf_malloc(tlsf, 200);
+    void* c = tlsf_malloc(tlsf, 8);
+    tlsf_free(tlsf, b);
+
+    const std::vector<WalkedBlock> blocks = Walk(tlsf);
+    ASSERT_EQ(4u, blocks.size());
+    EXPECT_EQ(static_cast<char*>(a), blocks[0].ptr);
+    EXPECT_EQ(static_cast<char*>(b), blocks[1].ptr);
+    EXPECT_EQ(static_cast<char*>(c), blocks[2].ptr);
+    const int used[] = {1, 0, 1, 0};
+    size_t total = 0;
+    for (size_t i = 0; i < blocks.size(); ++i)
+    {
+        EXPECT_EQ(used[i], blocks[i].used) << i;
+        total += blocks[i].size;
+    }
+    ExpectContiguous(blocks);
+    // The last block ends where the pool ends: the sentinel follows and is not visited.
+    EXPECT_EQ(poolBlock, total + (blocks.size() - 1) * tlsf_block_overhead());
+
+    ::testing::internal::CaptureStdout();
+    tlsf_walk_heap(tlsf, nullptr, nullptr);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    std::string expected;
+    for (const WalkedBlock& block : blocks)
+    {
+        char line[128];
+        std::snprintf(line, sizeof(line), "\t%p %s size: %x (%p)\n", static_cast<void*>(block.ptr),
+                      block.used ? "used" : "free", static_cast<unsigned>(block.size),
+                      static_cast<void*>(block.ptr - 8));
+        expected += line;
+    }
+    EXPECT_EQ(expected, printed);
+}
+
+TEST_F(TlsfPool, ReallocInPlaceMovingAndFailing)
+{
+    tlsf_t tlsf = Create(8192);
+    ASSERT_NE(nullptr, tlsf);
+
+    EXPECT_EQ(nullptr, tlsf_realloc(tlsf, nullptr, 0));
+    char* a = static_cast<char*>(tlsf_realloc(tlsf, nullptr, 100));
+    ASSERT_NE(nullptr, a);
+    std::memset(a, 0x5A, 100);
+
+    // Grows into the free block behind it.
+    EXPECT_EQ(a, tlsf_realloc(tlsf, a, 1000));
+    EXPECT_EQ(1004u, tlsf_block_size(a));
+    EXPECT_EQ(0, tlsf_check(tlsf));
+
+    // Shrinks in place; a remainder of 16 bytes or more goes back to the pool, a smaller one stays.
+    EXPECT_EQ(a, tlsf_realloc(tlsf, a, 100));
+    EXPECT_EQ(100u, tlsf_block_size(a));
+    EXPECT_EQ(a, tlsf_realloc(tlsf, a, 90));
+    EXPECT_EQ(100u, tlsf_block_size(a));
+    EXPECT_EQ(0, tlsf_check(tlsf));
+
+    // Blocked by a used neighbour: moves, keeps the data and frees the old block.
+    char* fence = static_cast<char*>(tlsf_malloc(tlsf, 16));
+    ASSERT_EQ(a + 100 + 4, fence);
+    char* moved = static_cast<char*>(tlsf_realloc(tlsf, a, 300));
+    ASSERT_NE(nullptr, moved);
+    EXPECT_NE(a, moved);
+    for (int i = 0; i < 90; ++i)
+        ASSERT_EQ(0x5A, static_cast<unsigned char>(moved[i])) << i;
+    EXPECT_EQ(0, Walk(tlsf)[0].used);
+    EXPECT_EQ(0, tlsf_check(tlsf));
+
+    // Too large for the pool, or for any pool: nothing changes and the old block survives.
+    for (size_t size : {size_t(8000), size_t(1) << 30, SIZE_MAX})
+    {
+        EXPECT_EQ(nullptr, tlsf_realloc(tlsf, moved, size)) << size;
+        EXPECT_EQ(300u, tlsf_block_size(moved));
+        EXPECT_EQ(0x5A, static_cast<unsigned char>(moved[89]));
+        EXPECT_EQ(0, tlsf_check(tlsf));
+    }
+
+    // Size 0 frees.
+    EXPECT_EQ(nullptr, tlsf_realloc(tlsf, moved, 0));
+    tlsf_free(tlsf, fence);
+    EXPECT_EQ(0, tlsf_check(tlsf));
+    EXPECT_EQ(1u, Walk(tlsf).size());
+}
+
+TEST_F(TlsfPool, CheckCountsCorruption)
+{
+    tlsf_t tlsf = Create(8192);
+    ASSERT_NE(nullptr, tlsf);
+    char* a = static_cast<char*>(tlsf_malloc(tlsf, 64));
+    char* b = static_cast<char*>(tlsf_malloc(tlsf, 64));
+    tlsf_free(tlsf, a);
+    ASSERT_EQ(0, tlsf_check(tlsf));
+
+    uint32_t size;
+    std::memcpy(&size, a - 4, sizeof(size));
+    const uint32_t freeBit = size & 1u;
+    size ^= 1u; // the freed block now claims to be used
+    std::memcpy(a - 4, &size, sizeof(size));
+    EXPECT_GT(tlsf_check(tlsf), 0);
+    size |= freeBit;
+    std::memcpy(a - 4, &size, sizeof(size));
+    EXPECT_EQ(0, tlsf_check(tlsf));
+    (void)b;
+}
+
+TEST_F(TlsfPool, RandomisedRunMatchesModel)
+{
+    const size_t kPoolBytes = 64 * 1024;
+    tlsf_t tlsf = Create(kPoolBytes);
+    ASSERT_NE(nullptr, tlsf);
+    const size_t poolBlock = Walk(tlsf)[0].size;
+
+    struct Live
+    {
+        unsigned char* ptr;
+        size_t size;
+        unsigned char fill;
+    };
+    std::vector<Live> live;
+    std::mt19937 rng(20240611u);
+    auto randomSize = [&rng]() -> size_t {
+        const unsigned kind = rng() % 10;
+        if (kind == 0)
+            return rng() % 8192;
+        if (kind < 4)
+            return rng() % 16;
+        return rng() % 600;
+    };
+    unsigned char nextFill = 1;
+    int refused = 0;
+
+    for (int step = 0; step < 6000; ++step)
+    {
+        const unsigned op = live.empty() ? 0 : rng() % 3;
+        if (op == 0)
+        {
+            const size_t size = randomSize();
+            unsigned char* p = static_cast<unsigned char*>(tlsf_malloc(tlsf, size));
+            if (size == 0)
+            {
+                ASSERT_EQ(nullptr, p);
+            }
+            if (p != nullptr)
+            {
+                ASSERT_GE(tlsf_block_size(p), size);
+                std::memset(p, nextFill, size);
+                live.push_back({p, size, nextFill++});
+            }
+            else
+                ++refused;
+        }
+        else
+        {
+            const size_t index = rng() % live.size();
+            Live& block = live[index];
+            if (op == 1)
+            {
+                tlsf_free(tlsf, block.ptr);
+                live.erase(live.begin() + static_cast<std::ptrdiff_t>(index));
+            }
+            else
+            {
+                const size_t size = randomSize();
+                unsigned char* p = static_cast<unsigned char*>(tlsf_realloc(tlsf, block.ptr, size));
+                if (size == 0)
+                {
+                    ASSERT_EQ(nullptr, p);
+                    live.erase(live.begin() + static_cast<std::ptrdiff_t>(index));
+                }
+                else if (p == nullptr)
+                {
+                    ++refused; // the old block must be untouched: checked below with the others
+                }
+                else
+                {
+                    ASSERT_GE(tlsf_block_size(p), size);
+                    for (size_t i = 0; i < std::min(size, block.size); ++i)
+                        ASSERT_EQ(block.fill, p[i]) << "step " << step << " byte " << i;
+                    std::memset(p, block.fill, size);
+                    block.ptr = p;
+                    block.size = size;
+                }
+            }
+        }
+
+        ASSERT_EQ(0, tlsf_check(tlsf)) << "step " << step;
+
+        std::vector<Live> sorted = live;
+        std::sort(sorted.begin(), sorted.end(), [](const Live& l, const Live& r) { return l.ptr < r.ptr; });
+        for (size_t i = 0; i < sorted.size(); ++i)
+        {
+            ASSERT_EQ(0u, reinterpret_cast<uintptr_t>(sorted[i].ptr) % 8);
+            if (i > 0)
+            {
+                ASSERT_LE(sorted[i - 1].ptr + tlsf_block_size(sorted[i - 1].ptr), sorted[i].ptr) << "step " << step;
+            }
+            for (size_t j = 0; j < sorted[i].size; ++j)
+                ASSERT_EQ(sorted[i].fill, sorted[i].ptr[j]) << "step " << step;
+        }
+
+        const std::vector<WalkedBlock> walked = Walk(tlsf);
+        size_t total = 0;
+        size_t usedIndex = 0;
+        for (const WalkedBlock& w : walked)
+        {
+            total += w.size;
+            if (w.used)
+            {
+                ASSERT_LT(usedIndex, sorted.size()) << "step " << step;
+                ASSERT_EQ(reinterpret_cast<char*>(sorted[usedIndex].ptr), w.ptr) << "step " << step;
+                ++usedIndex;
+            }
+        }
+        ASSERT_EQ(sorted.size(), usedIndex) << "step " << step;
+        ASSERT_EQ(poolBlock, total + (walked.size() - 1) * tlsf_block_overhead()) << "step " << step;
+    }
+    EXPECT_GT(refused, 0); // the run reached exhaustion at least once
+
+    for (const Live& block : live)
+        tlsf_free(tlsf, block.ptr);
+    EXPECT_EQ(0, tlsf_check(tlsf));
+    EXPECT_EQ(1u, Walk(tlsf).size());
+}

@@ -1,0 +1,350 @@
+// Reads outside the data or the range: reported, zero-filled, and never a byte outside the
+// locked block. Also built with AddressSanitizer (SerializeAsanTests), where every buffer
+// below is allocated to its exact size so that any stray access is caught.
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+#include "Runtime/Serialize/FileCacher.h"
+#include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Utilities/File.h"
+#include "Tests/Runtime/Serialize/SerializeTestSupport.h"
+
+namespace
+{
+    // A buffer of exactly size bytes on the heap, holding Pattern(size).
+    std::unique_ptr<UInt8[]> ExactBuffer(size_t size)
+    {
+        std::unique_ptr<UInt8[]> buffer(new UInt8[size]);
+        const std::vector<UInt8> pattern = Pattern(size);
+        std::copy(pattern.begin(), pattern.end(), buffer.get());
+        return buffer;
+    }
+
+    bool AllZero(const std::vector<UInt8>& bytes)
+    {
+        for (UInt8 b : bytes)
+        {
+            if (b != 0)
+                return false;
+        }
+        return true;
+    }
+
+    TEST(BlockCacheBoundsTests, ReadEndingAtTheRangeEndPassesOneByteMoreIsReportedAndZeroFilled)
+    {
+        const std::vector<UInt8> expected = Pattern(1000);
+        std::unique_ptr<UInt8[]> data = ExactBuffer(1000);
+        MemoryCacheReader cacher(data.get(), 1000);
+        {
+            CapturedReports reports;
+            BlockCachedReader reader;
+            reader.InitRead(cacher, 0, 300);
+            reader.SetPosition(250);
+            std::vector<UInt8> out(50, 0xEE);
+            reader.Read(out.data(), out.size());
+            EXPECT_EQ(0u, reports.Count());
+            EXPECT_EQ(std::vector<UInt8>(expected.begin() + 250, expected.begin() + 300), out);
+            EXPECT_EQ(300u, reader.End());
+            EXPECT_EQ(0u, reports.Count());
+        }
+        {
+            CapturedReports reports;
+            BlockCachedReader reader;
+            reader.InitRead(cacher, 0, 300);
+            reader.SetPosition(250);
+            std::vector<UInt8> out(51, 0xEE);
+            reader.Read(out.data(), out.size());
+            ASSERT_EQ(1u, reports.Count());
+            EXPECT_EQ(OutOfBoundsMessage("MemoryStream", 301, ">", 300), reports.Get()[0]);
+            EXPECT_TRUE(AllZero(out));
+            EXPECT_TRUE(reader.IsOutOfBounds());
+        }
+    }
+
+    TEST(BlockCacheBoundsTests, FirstBlockIsCutAtTheRangeEnd)
+    {
+        std::unique_ptr<UInt8[]> data = ExactBuffer(1000);
+        MemoryCacheReader cacher(data.get(), 1000);
+        CapturedReports reports;
+        BlockCachedReader reader;
+        reader.InitRead(cacher, 0, 100);
+        reader.SetPosition(98);
+        UInt32 value = 0xFFFFFFFF;
+        reader.ReadValue(value);
+        EXPECT_EQ(0u, value);
+        ASSERT_EQ(1u, reports.Count());
+        EXPECT_EQ(OutOfBoundsMessage("MemoryStream", 102, ">", 100), reports.Get()[0]);
+    }
+
+    TEST(BlockCacheBoundsTests, PositionBeforeTheRangeStartIsReportedWithLessThan)
+    {
+        std::unique_ptr<UInt8[]> data = ExactBuffer(1000);
+        MemoryCacheReader cacher(data.get(), 1000);
+        CapturedReports reports;
+        BlockCachedReader reader;
+        reader.InitRead(cacher, 512, 100);
+        reader.SetPosition(500);
+        ASSERT_EQ(1u, reports.Count());
+        EXPECT_EQ(OutOfBoundsMessage("MemoryStream", 500, "<", 512), reports.Get()[0]);
+        std::vector<UInt8> out(300, 0xEE);
+        reader.Read(out.data(), out.size());
+        EXPECT_TRUE(AllZero(out));
+        EXPECT_EQ(1u, reports.Count());
+    }
+
+    TEST(BlockCacheBoundsTests, AfterOneFailureSlowReadsGiveZerosWithoutNewReports)
+    {
+        std::unique_ptr<UInt8[]> data = ExactBuffer(600);
+        MemoryCacheReader cacher(data.get(), 600);
+        CapturedReports reports;
+        BlockCachedReader reader;
+        reader.InitRead(cacher, 0, 600);
+        reader.SetPosition(590);
+        std::vector<UInt8> tooLong(20, 0xEE);
+        reader.Read(tooLong.data(), tooLong.size());
+        EXPECT_EQ(2u, reports.Count()); // past the data and past the range
+        EXPECT_TRUE(AllZero(tooLong));
+
+        reader.SetPosition(254); // ignored once out of bounds
+        UInt32 across = 0xFFFFFFFF;
+        reader.ReadAcrossBlocks(&across, sizeof(across));
+        EXPECT_EQ(0u, across);
+        std::vector<UInt8> run(1000, 0xEE);
+        reader.Read(run.data(), run.size());
+        EXPECT_TRUE(AllZero(run));
+        reader.Skip(5000);
+        reader.End();
+        EXPECT_EQ(2u, reports.Count());
+    }
+
+    TEST(BlockCacheBoundsTests, StartPastTheDataReadsOnlyZeros)
+    {
+        std::unique_ptr<UInt8[]> data = ExactBuffer(300);
+        MemoryCacheReader cacher(data.get(), 300);
+        CapturedReports reports;
+        BlockCachedReader reader;
+        reader.InitRead(cacher, 400, 16);
+        ASSERT_EQ(1u, reports.Count());
+        EXPECT_EQ(OutOfBoundsMessage("MemoryStream", 400, ">", 300), reports.Get()[0]);
+        EXPECT_TRUE(reader.IsOutOfBounds());
+
+        UInt8 byte = 0xEE;
+        reader.ReadValue(byte);
+        EXPECT_EQ(0, byte);
+        std::vector<UInt8> out(16, 0xEE);
+        reader.Read(out.data(), out.size());
+        EXPECT_TRUE(AllZero(out));
+        reader.Align4();
+        UInt32 word = 0xFFFFFFFF;
+        reader.ReadValue(word);
+        EXPECT_EQ(0u, word);
+        EXPECT_EQ(1u, reports.Count());
+    }
+
+    TEST(BlockCacheBoundsTests, ValueStraddlingTheEndOfTheData)
+    {
+        std::unique_ptr<UInt8[]> data = ExactBuffer(258);
+        MemoryCacheReader cacher(data.get(), 258);
+        CapturedReports reports;
+        BlockCachedReader reader;
+        reader.InitRead(cacher, 0, 258);
+        reader.SetPosition(256);
+        UInt32 value = 0xFFFFFFFF;
+        reader.ReadValue(value);
+        EXPECT_EQ(0u, value);
+        ASSERT_EQ(2u, reports.Count());
+        EXPECT_EQ(OutOfBoundsMessage("MemoryStream", 260, ">", 258), reports.Get()[0]);
+        EXPECT_EQ(OutOfBoundsMessage("MemoryStream", 260, ">", 258), reports.Get()[1]);
+    }
+
+    TEST(BlockCacheBoundsTests, FileBlocksAreNeverReadPastTheFile)
+    {
+        TemporaryFolder folder;
+        const std::string path = folder.File("short.bin");
+        const std::vector<UInt8> expected = Pattern(7200);
+        ASSERT_TRUE(WriteBytesToFile(expected.data(), expected.size(), path));
+
+        FileCacherRead cacher(path, 7168, 2);
+        {
+            CapturedReports reports;
+            BlockCachedReader reader;
+            reader.InitRead(cacher, 0, 8000);
+            reader.SetPosition(7196);
+            UInt32 last = 0;
+            reader.ReadValue(last);
+            EXPECT_EQ(0u, reports.Count());
+            EXPECT_EQ(0, std::memcmp(&last, &expected[7196], 4));
+            UInt64 past = ~UInt64(0);
+            reader.SetPosition(7196);
+            reader.ReadValue(past);
+            EXPECT_EQ(0u, past);
+            ASSERT_EQ(1u, reports.Count());
+            EXPECT_EQ(OutOfBoundsMessage(path, 7204, ">", 7200), reports.Get()[0]);
+        }
+        {
+            CapturedReports reports;
+            BlockCachedReader reader;
+            reader.InitRead(cacher, 20000, 100);
+            std::vector<UInt8> out(100, 0xEE);
+            reader.Read(out.data(), out.size());
+            EXPECT_TRUE(AllZero(out));
+            EXPECT_EQ(1u, reports.Count());
+        }
+    }
+
+    TEST(BlockCacheBoundsTests, MemoryBlocksPastTheLastBlockAreNeverLookedUp)
+    {
+        const size_t blockSize = 102400;
+        const size_t length = blockSize + 5000;
+        std::unique_ptr<UInt8[]> first = ExactBuffer(blockSize);
+        std::unique_ptr<UInt8[]> second(new UInt8[5000]());
+        // Exactly two block pointers: a lookup of a third would read past the array.
+        std::unique_ptr<UInt8*[]> blocks(new UInt8*[2]);
+        blocks[0] = first.get();
+        blocks[1] = second.get();
+        MemoryCacherReadBlocks cacher(blocks.get(), length, blockSize);
+
+        CapturedReports reports;
+        BlockCachedReader reader;
+        reader.InitRead(cacher, 3 * blockSize, 8);
+        UInt64 value = ~UInt64(0);
+        reader.ReadValue(value);
+        EXPECT_EQ(0u, value);
+        EXPECT_EQ(1u, reports.Count());
+
+        BlockCachedReader tail;
+        tail.InitRead(cacher, 0, length + 100);
+        tail.SetPosition(length - 2);
+        UInt32 word = 0xFFFFFFFF;
+        tail.ReadValue(word);
+        EXPECT_EQ(0u, word);
+        EXPECT_EQ(2u, reports.Count());
+
+        std::vector<UInt8> direct(16, 0xEE);
+        cacher.DirectRead(direct.data(), length - 8, direct.size());
+        EXPECT_TRUE(AllZero(direct));
+    }
+
+    TEST(BlockCacheBoundsTests, SkipTooFarIsReportedAndNeverWraps)
+    {
+        std::unique_ptr<UInt8[]> data = ExactBuffer(512);
+        MemoryCacheReader cacher(data.get(), 512);
+        CapturedReports reports;
+        BlockCachedReader reader;
+        reader.InitRead(cacher, 0, 512);
+        reader.SetPosition(8);
+        reader.Skip(SIZE_MAX - 4);
+        EXPECT_TRUE(reader.IsOutOfBounds());
+        UInt32 value = 0xFFFFFFFF;
+        reader.ReadValue(value);
+        EXPECT_EQ(0u, value);
+        EXPECT_EQ(2u, reports.Count());
+    }
+
+    dynamic_array<UInt8> Bytes(const std::vector<UInt8>& bytes)
+    {
+        dynamic_array<UInt8> out;
+        out.assign(bytes.begin(), bytes.end());
+        return out;
+    }
+
+    template<class T>
+    struct Holder
+    {
+        T value;
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer) { TRANSFER(value); }
+    };
+
+    template<class T>
+    void ExpectImpossibleCountReadsEmpty(const std::vector<UInt8>& stream)
+    {
+        Holder<T> holder;
+        CapturedReports reports;
+        ReadFromBytes(holder, Bytes(stream));
+        EXPECT_TRUE(holder.value.empty());
+        // The range is the whole stream: past the data and past the range.
+        EXPECT_EQ(2, reports.CountContaining("Position out of bounds!"));
+    }
+
+    TEST(BlockCacheBoundsTests, CountsThatCannotFitInTheRangeReadAsEmpty)
+    {
+        const std::vector<UInt8> huge = {0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3, 4};
+        const std::vector<UInt8> negative = {0xFE, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4};
+        ExpectImpossibleCountReadsEmpty<std::vector<SInt32>>(huge);
+        ExpectImpossibleCountReadsEmpty<std::vector<SInt32>>(negative);
+        ExpectImpossibleCountReadsEmpty<std::string>(huge);
+        ExpectImpossibleCountReadsEmpty<std::vector<std::string>>(huge);
+        ExpectImpossibleCountReadsEmpty<std::vector<std::string>>(negative);
+        ExpectImpossibleCountReadsEmpty<std::map<SInt32, float>>(huge);
+        ExpectImpossibleCountReadsEmpty<dynamic_array<UInt8>>(huge);
+
+        // Three SInt32 announced, two present.
+        const std::vector<UInt8> shortArray = {3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0};
+        ExpectImpossibleCountReadsEmpty<std::vector<SInt32>>(shortArray);
+    }
+
+    struct Blob
+    {
+        unsigned size = 0;
+        std::vector<UInt8> bytes;
+        UInt8 after = 0;
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.TransferTypeless(&size, "bytes");
+            bytes.resize(size);
+            transfer.TransferTypelessData(size, bytes.empty() ? nullptr : bytes.data());
+            TRANSFER(after);
+        }
+    };
+
+    TEST(BlockCacheBoundsTests, TypelessBlobs)
+    {
+        {
+            // A count of 0 reads nothing and does not align.
+            Blob blob;
+            CapturedReports reports;
+            EXPECT_EQ(5u, ReadFromBytes(blob, Bytes({0, 0, 0, 0, 0x11})));
+            EXPECT_EQ(0u, blob.size);
+            EXPECT_EQ(0x11, blob.after);
+            EXPECT_EQ(0u, reports.Count());
+        }
+        {
+            Blob blob;
+            CapturedReports reports;
+            ReadFromBytes(blob, Bytes({0x00, 0x00, 0x00, 0x40, 1, 2, 3}));
+            EXPECT_EQ(0u, blob.size);
+            EXPECT_EQ(2, reports.CountContaining("Position out of bounds!"));
+        }
+    }
+
+    TEST(BlockCacheBoundsTests, ResourceImageRangesOutsideTheImageAreRefused)
+    {
+        TemporaryFolder folder;
+        const std::string path = folder.File("data.resS");
+        const std::vector<UInt8> image = Pattern(64);
+        ASSERT_TRUE(WriteBytesToFile(image.data(), image.size(), path));
+        ResourceImage loaded(path, true);
+        ASSERT_EQ(64u, loaded.GetSize());
+        ResourceImage* images[kResourceImageCount] = {&loaded, nullptr, nullptr};
+
+        // count 16 of SInt32 at offset 8: 64 bytes from 8 overruns the 64-byte image.
+        const dynamic_array<UInt8> stream = Bytes({16, 0, 0, 0, 8, 0, 0, 0});
+        MemoryCacheReader cacher(stream);
+        BinaryReadTransfer transfer;
+        transfer.GetCachedReader().InitRead(cacher, 0, stream.size());
+        transfer.GetCachedReader().SetResourceImages(images);
+        transfer.GetCachedReader().SetActiveResourceImage(kGPUResourceImage);
+        std::vector<SInt32> values(3, 7);
+        CapturedReports reports;
+        transfer.TransferSTLStyleArray(values);
+        EXPECT_TRUE(values.empty());
+        EXPECT_EQ(nullptr, transfer.GetCachedReader().GetActiveResourceImage());
+        ASSERT_EQ(1u, reports.Count());
+        EXPECT_EQ("Resource image for 'MemoryStream' couldn't be loaded!", reports.Get()[0]);
+        EXPECT_EQ(8u, transfer.GetCachedReader().End());
+    }
+}

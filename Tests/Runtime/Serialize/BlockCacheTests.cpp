@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+#include "Runtime/Serialize/FileCacher.h"
+#include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/Word.h"
+#include "Tests/Runtime/Serialize/SerializeTestSupport.h"
+
+namespace
+{
+    // Records what the cursor asks of the file cacher.
+    class CountingFileCacher : public FileCacherRead
+    {
+    public:
+        using FileCacherRead::FileCacherRead;
+
+        void DirectRead(void* destination, size_t position, size_t length) override
+        {
+            directReads.push_back({position, length});
+            FileCacherRead::DirectRead(destination, position, length);
+        }
+        void LockCacheBlock(int block, UInt8** start, UInt8** end) override
+        {
+            locks.push_back(block);
+            FileCacherRead::LockCacheBlock(block, start, end);
+        }
+
+        std::vector<std::pair<size_t, size_t>> directReads;
+        std::vector<int> locks;
+    };
+
+    class FileCacherTests : public testing::Test
+    {
+    protected:
+        std::string WriteFile(const std::string& name, const std::vector<UInt8>& bytes)
+        {
+            const std::string path = m_Folder.File(name);
+            EXPECT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), path));
+            return path;
+        }
+        TemporaryFolder m_Folder;
+    };
+
+    TEST_F(FileCacherTests, LongRunReadsHeadAndTailThroughTheCacheAndWholeBlocksStraightFromTheFile)
+    {
+        const std::vector<UInt8> data = Pattern(27000);
+        const std::string path = WriteFile("long.bin", data);
+        CountingFileCacher cacher(path, FileCacherRead::kSerializedFileBlockSize, FileCacherRead::kSerializedFileMaxBlocks);
+        EXPECT_EQ(27000u, cacher.GetFileLength());
+        EXPECT_EQ(7168u, cacher.GetCacheSize());
+
+        BlockCachedReader reader;
+        reader.InitRead(cacher, 0, 27000);
+        reader.SetPosition(7000);
+        std::vector<UInt8> out(20000);
+        CapturedReports reports;
+        reader.Read(out.data(), out.size());
+        EXPECT_EQ(0u, reports.Count());
+        EXPECT_EQ(std::vector<UInt8>(data.begin() + 7000, data.begin() + 27000), out);
+        EXPECT_EQ(27000u, reader.GetPosition());
+
+        // 168 bytes from block 0, blocks 1 and 2 in one direct read, 5496 bytes from block 3.
+        ASSERT_EQ(1u, cacher.directReads.size());
+        EXPECT_EQ(7168u, cacher.directReads[0].first);
+        EXPECT_EQ(14336u, cacher.directReads[0].second);
+        EXPECT_EQ(std::vector<int>({0, 3}), cacher.locks);
+        EXPECT_FALSE(cacher.IsBlockCached(1));
+        EXPECT_FALSE(cacher.IsBlockCached(2));
+        EXPECT_EQ(27000u, reader.End());
+    }
+
+    TEST_F(FileCacherTests, ValueAcrossABlockBoundary)
+    {
+        const std::vector<UInt8> data = Pattern(10000);
+        const std::string path = WriteFile("values.bin", data);
+        FileCacherRead cacher(path, 7168, 2);
+        BlockCachedReader reader;
+        reader.InitRead(cacher, 0, data.size());
+        reader.SetPosition(7166);
+        UInt32 value = 0;
+        reader.ReadValue(value);
+        UInt32 expected;
+        std::memcpy(&expected, &data[7166], 4);
+        EXPECT_EQ(expected, value);
+        EXPECT_EQ(7170u, reader.GetPosition());
+    }
+
+    TEST_F(FileCacherTests, LeastRecentlyUsedUnlockedBlockIsEvicted)
+    {
+        const std::string path = WriteFile("blocks.bin", Pattern(4 * 7168));
+        FileCacherRead cacher(path, 7168, 2);
+        UInt8* start;
+        UInt8* end;
+        for (int block : {0, 1, 0, 2})
+        {
+            cacher.LockCacheBlock(block, &start, &end);
+            cacher.UnlockCacheBlock(block);
+        }
+        // Block 1 was used least recently.
+        EXPECT_TRUE(cacher.IsBlockCached(0));
+        EXPECT_FALSE(cacher.IsBlockCached(1));
+        EXPECT_TRUE(cacher.IsBlockCached(2));
+
+        // With every block locked the cache grows, and shrinks again on unlock.
+        cacher.LockCacheBlock(0, &start, &end);
+        cacher.LockCacheBlock(2, &start, &end);
+        cacher.LockCacheBlock(3, &start, &end);
+        EXPECT_EQ(3, cacher.GetCachedBlockCount());
+        cacher.UnlockCacheBlock(0);
+        EXPECT_EQ(2, cacher.GetCachedBlockCount());
+        EXPECT_FALSE(cacher.IsBlockCached(0));
+        cacher.UnlockCacheBlock(2);
+        cacher.UnlockCacheBlock(3);
+        EXPECT_EQ(2, cacher.GetCachedBlockCount());
+    }
+
+    TEST_F(FileCacherTests, LastBlockEndsAtTheFileEnd)
+    {
+        const std::vector<UInt8> data = Pattern(7168 + 100);
+        FileCacherRead cacher(WriteFile("tail.bin", data), 7168, 2);
+        UInt8* start;
+        UInt8* end;
+        cacher.LockCacheBlock(1, &start, &end);
+        EXPECT_EQ(100, end - start);
+        EXPECT_EQ(0, std::memcmp(start, &data[7168], 100));
+        cacher.UnlockCacheBlock(1);
+        cacher.LockCacheBlock(5, &start, &end);
+        EXPECT_EQ(start, end);
+        cacher.UnlockCacheBlock(5);
+    }
+
+    TEST_F(FileCacherTests, MissingFileIsReportedAndReadsFail)
+    {
+        const std::string path = m_Folder.File("missing.bin");
+        CapturedReports reports;
+        FileCacherRead cacher(path, 7168, 2);
+        ASSERT_EQ(1u, reports.Count());
+        EXPECT_EQ("Could not open file " + path + " for read", reports.Get()[0]);
+        EXPECT_EQ(0u, cacher.GetFileLength());
+        EXPECT_EQ(path, cacher.GetPathName());
+
+        BlockCachedReader reader;
+        reader.InitRead(cacher, 0, 64);
+        UInt32 value = 0xFFFFFFFF;
+        reader.ReadValue(value);
+        EXPECT_EQ(0u, value);
+        ASSERT_EQ(2u, reports.Count());
+        EXPECT_EQ(OutOfBoundsMessage(path, 4, ">", 0), reports.Get()[1]);
+    }
+
+    TEST_F(FileCacherTests, DirectReadPastTheEndIsAssertedAndZeroFilled)
+    {
+        const std::vector<UInt8> data = Pattern(100);
+        FileCacherRead cacher(WriteFile("short.bin", data), 7168, 2);
+        std::vector<UInt8> out(20, 0xEE);
+        CapturedReports reports;
+        cacher.DirectRead(out.data(), 90, out.size());
+        ASSERT_EQ(1u, reports.Count());
+        EXPECT_EQ("m_FileSize - position < size", reports.Get()[0]);
+        EXPECT_EQ(std::vector<UInt8>(data.begin() + 90, data.end()), std::vector<UInt8>(out.begin(), out.begin() + 10));
+        EXPECT_EQ(std::vector<UInt8>(10, 0), std::vector<UInt8>(out.begin() + 10, out.end()));
+
+        EXPECT_EQ(nullptr, cacher.GetAddressOfMemory());
+        ASSERT_EQ(2u, reports.Count());
+        EXPECT_EQ("GetAddressOfMemory called on CacheReaderBase which does not support it", reports.Get()[1]);
+    }
+
+    TEST_F(FileCacherTests, RelativePathsResolveAgainstTheBaseFolder)
+    {
+        WriteFile("relative.bin", Pattern(10));
+        const std::string saved = GetBaseFolder();
+        SetBaseFolder(DeleteLastPathNameComponent(m_Folder.File("x")));
+        FileCacherRead cacher("relative.bin", 7168, 2);
+        SetBaseFolder(saved);
+        EXPECT_EQ(m_Folder.File("relative.bin"), cacher.GetPathName());
+        EXPECT_EQ(10u, cacher.GetFileLength());
+    }
+
+    TEST(MemoryCacherReadBlocksTests, ReadsAcrossSeparatelyAllocatedBlocks)
+    {
+        const size_t blockSize = 102400;
+        const std::vector<UInt8> data = Pattern(2 * blockSize + 1000);
+        std::vector<std::vector<UInt8>> storage = {
+            std::vector<UInt8>(data.begin(), data.begin() + blockSize),
+            std::vector<UInt8>(data.begin() + blockSize, data.begin() + 2 * blockSize),
+            std::vector<UInt8>(data.begin() + 2 * blockSize, data.end())};
+        UInt8* blocks[3] = {storage[0].data(), storage[1].data(), storage[2].data()};
+        MemoryCacherReadBlocks cacher(blocks, data.size(), blockSize);
+        EXPECT_EQ("none", cacher.GetPathName());
+        EXPECT_EQ(blocks[0], cacher.GetAddressOfMemory());
+        EXPECT_EQ(blockSize, cacher.GetCacheSize());
+
+        BlockCachedReader reader;
+        reader.InitRead(cacher, 0, data.size());
+        reader.SetPosition(blockSize - 3);
+        UInt64 value = 0;
+        reader.ReadValue(value);
+        UInt64 expected;
+        std::memcpy(&expected, &data[blockSize - 3], 8);
+        EXPECT_EQ(expected, value);
+
+        reader.SetPosition(500);
+        std::vector<UInt8> run(data.size() - 600);
+        reader.Read(run.data(), run.size());
+        EXPECT_EQ(std::vector<UInt8>(data.begin() + 500, data.end() - 100), run);
+
+        std::vector<UInt8> direct(blockSize + 20);
+        cacher.DirectRead(direct.data(), blockSize - 10, direct.size());
+        EXPECT_EQ(std::vector<UInt8>(data.begin() + blockSize - 10, data.begin() + 2 * blockSize + 10), direct);
+    }
+
+    TEST(MemoryCacheReaderTests, FourByteValueWhoseFirstTwoBytesEndABlock)
+    {
+        const std::vector<UInt8> data = Pattern(600);
+        MemoryCacheReader cacher(data.data(), data.size());
+        BlockCachedReader reader;
+        reader.InitRead(cacher, 0, data.size());
+        reader.SetPosition(254);
+        UInt32 value = 0;
+        reader.ReadValue(value);
+        UInt32 expected;
+        std::memcpy(&expected, &data[254], 4);
+        EXPECT_EQ(expected, value);
+        EXPECT_EQ(258u, reader.GetPosition());
+        // The cursor stands 2 bytes into block 1, which is the only block locked.
+        EXPECT_EQ(1, cacher.GetLockCount());
+        UInt16 next = 0;
+        reader.ReadValue(next);
+        EXPECT_EQ(data[258] | (data[259] << 8), next);
+        reader.End();
+        EXPECT_EQ(0, cacher.GetLockCount());
+    }
+
+    TEST(MemoryCacheReaderTests, SkipAndAlignMoveTheCursor)
+    {
+        const std::vector<UInt8> data = Pattern(1024);
+        MemoryCacheReader cacher(data.data(), data.size());
+        BlockCachedReader reader;
+        reader.InitRead(cacher, 0, data.size());
+        reader.Skip(3);
+        reader.Align4();
+        EXPECT_EQ(4u, reader.GetPosition());
+        reader.Align4();
+        EXPECT_EQ(4u, reader.GetPosition());
+        reader.Skip(600);
+        EXPECT_EQ(604u, reader.GetPosition());
+        UInt8 byte = 0;
+        reader.ReadValue(byte);
+        EXPECT_EQ(data[604], byte);
+        EXPECT_EQ(data.data(), cacher.GetAddressOfMemory());
+    }
+
+    TEST(MemoryCacheWriterTests, FillingABlockMovesOnAndCompletionShrinksToTheFinalSize)
+    {
+        dynamic_array<UInt8> bytes;
+        MemoryCacheWriter cacher(bytes);
+        BlockCachedWriter writer;
+        writer.InitWrite(cacher);
+        const std::vector<UInt8> data = Pattern(256);
+        writer.Write(data.data(), data.size());
+        EXPECT_EQ(256u, writer.GetPosition());
+        EXPECT_EQ(512u, bytes.size());
+        EXPECT_EQ(1, cacher.GetLockCount());
+        EXPECT_EQ(512u, cacher.GetFileLength());
+
+        EXPECT_TRUE(writer.CompleteWriting());
+        EXPECT_EQ(0, cacher.GetLockCount());
+        EXPECT_EQ(256u, bytes.size());
+        EXPECT_EQ(256u, bytes.capacity());
+        EXPECT_EQ(data, ToVector(bytes));
+    }
+
+    TEST(MemoryCacheWriterTests, ValuesAcrossBlocksAndAlignment)
+    {
+        dynamic_array<UInt8> bytes;
+        MemoryCacheWriter cacher(bytes);
+        BlockCachedWriter writer;
+        writer.InitWrite(cacher);
+
+        std::vector<UInt8> expected;
+        auto append = [&expected](const void* p, size_t n) {
+            const UInt8* b = static_cast<const UInt8*>(p);
+            expected.insert(expected.end(), b, b + n);
+        };
+        writer.Align4(); // already aligned: nothing
+        EXPECT_EQ(0u, writer.GetPosition());
+        const UInt16 head = 0xBEEF;
+        writer.WriteValue(head);
+        append(&head, 2);
+        for (UInt32 i = 0; i < 200; ++i)
+        {
+            const UInt32 v = i * 2654435761u;
+            writer.WriteValue(v);
+            append(&v, 4);
+        }
+        const UInt8 odd = 7;
+        writer.WriteValue(odd);
+        append(&odd, 1);
+        writer.Align4();
+        expected.resize((expected.size() + 3) & ~size_t(3), 0);
+        EXPECT_EQ(expected.size(), writer.GetPosition());
+        const std::vector<UInt8> run = Pattern(700);
+        writer.Write(run.data(), run.size());
+        append(run.data(), run.size());
+
+        EXPECT_TRUE(writer.CompleteWriting());
+        EXPECT_EQ(expected, ToVector(bytes));
+
+        CapturedReports reports;
+        EXPECT_EQ(nullptr, cacher.GetAddressOfMemory());
+        ASSERT_EQ(1u, reports.Count());
+        EXPECT_EQ("GetAddressOfMemory called on CacheWriterBase which does not support it", reports.Get()[0]);
+    }
+
+    TEST(MemoryCacheWriterTests, StorageNotOwnedIsNotShrunk)
+    {
+        std::vector<UInt8> external(512, 0);
+        dynamic_array<UInt8> bytes(external.data(), external.size(), kMemDefault);
+        MemoryCacheWriter cacher(bytes);
+        BlockCachedWriter writer;
+        writer.InitWrite(cacher);
+        const UInt32 value = 0x01020304;
+        writer.WriteValue(value);
+        EXPECT_TRUE(writer.CompleteWriting());
+        EXPECT_FALSE(bytes.owns_data());
+        EXPECT_EQ(external.data(), bytes.data());
+        EXPECT_EQ(4u, bytes.size());
+        EXPECT_EQ(512u, bytes.capacity());
+        EXPECT_EQ(4, external[0]);
+    }
+}
