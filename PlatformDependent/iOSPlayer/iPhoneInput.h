@@ -101,7 +101,6 @@ struct EmulatedMouseEvent
     Vector2f mousePosition; // GUI coordinates: y downward from the top
     Vector2f delta;
     int32_t button = 0;
-    int32_t modifiers = 0;
     float pressure = 0.0f;
     int32_t clickCount = 0;
 };

@@ -5,6 +5,11 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
 
 // The one list of the engine's classes. A class whose behaviour has landed is a CLASS row
 // naming its C++ type and its start-up callbacks; every other class is a DATA row, registered
@@ -65,19 +70,19 @@
     DATA(PhysicsManager, GlobalGameManager, false)      /* init, cleanup */               \
     DATA(RenderTexture, Texture, false)                                                   \
     DATA(ParticleSystem, Component, false)              /* init, cleanup */               \
-    DATA(TimeManager, GlobalGameManager, false)                                           \
+    CLASS(TimeManager, TimeManager, nullptr, nullptr, nullptr)                            \
     DATA(AudioManager, GlobalGameManager, false)        /* init, cleanup */               \
-    DATA(InputManager, GlobalGameManager, false)        /* init, cleanup */               \
+    CLASS(InputManager, InputManager, &InputManager::InitializeClass, nullptr, &InputManager::CleanupClass) \
     DATA(GraphicsSettings, GlobalGameManager, false)    /* init, cleanup */               \
-    DATA(QualitySettings, GlobalGameManager, false)     /* init, cleanup */               \
+    CLASS(QualitySettings, QualitySettings, nullptr, nullptr, nullptr)                    \
     DATA(AnimationManager, GlobalGameManager, false)                                      \
     CLASS(TagManager, TagManager, nullptr, nullptr, nullptr)                              \
     DATA(ScriptMapper, GlobalGameManager, false)                                          \
     DATA(DelayedCallManager, GlobalGameManager, false)                                    \
     DATA(MonoManager, GlobalGameManager, false)                                           \
     DATA(NavMeshLayers, GlobalGameManager, false)                                         \
-    DATA(PlayerSettings, GlobalGameManager, false)      /* init, post-init, cleanup */    \
-    DATA(BuildSettings, GlobalGameManager, false)                                         \
+    CLASS(PlayerSettings, PlayerSettings, &PlayerSettings::InitializeClass, &PlayerSettings::PostInitializeClass, &PlayerSettings::CleanupClass)\
+    CLASS(BuildSettings, BuildSettings, nullptr, nullptr, nullptr)                        \
     DATA(ResourceManager, GlobalGameManager, false)                                       \
     DATA(MasterServerInterface, GlobalGameManager, false)                                 \
     DATA(Animator, Behaviour, false)                    /* init, cleanup */               \

@@ -97,68 +97,13 @@ Transform::~Transform()
 {
 }
 
-namespace
-{
-// The serialized forms of the math values: their floats in order, the node flagged 0x200000.
-// Used only while the math types do not describe themselves (no GetTypeString member).
-enum { kMathValueNodeFlag = 0x200000 };
-
-template<class T, class = void>
-struct DescribesItself : std::false_type {};
-template<class T>
-struct DescribesItself<T, std::void_t<decltype(&T::GetTypeString)>> : std::true_type {};
-
-struct SerializedQuaternion
-{
-    Quaternionf* q;
-    static const char* GetTypeString() { return "Quaternionf"; }
-    static constexpr bool MightContainPPtr() { return false; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.AddMetaFlag(kMathValueNodeFlag);
-        transfer.Transfer(q->x, "x");
-        transfer.Transfer(q->y, "y");
-        transfer.Transfer(q->z, "z");
-        transfer.Transfer(q->w, "w");
-    }
-};
-
-struct SerializedVector3
-{
-    Vector3f* v;
-    static const char* GetTypeString() { return "Vector3f"; }
-    static constexpr bool MightContainPPtr() { return false; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.AddMetaFlag(kMathValueNodeFlag);
-        transfer.Transfer(v->x, "x");
-        transfer.Transfer(v->y, "y");
-        transfer.Transfer(v->z, "z");
-    }
-};
-
-template<class Serialized, class TransferFunction, class T>
-void TransferMathValue(TransferFunction& transfer, T& value, const char* name, int metaFlags)
-{
-    if constexpr (DescribesItself<T>::value)
-        transfer.Transfer(value, name, metaFlags);
-    else
-    {
-        Serialized serialized = { &value };
-        transfer.Transfer(serialized, name, metaFlags);
-    }
-}
-}
-
 template<class TransferFunction>
 void Transform::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    TransferMathValue<SerializedQuaternion>(transfer, m_LocalRotation, "m_LocalRotation", kTransformValueFlags);
-    TransferMathValue<SerializedVector3>(transfer, m_LocalPosition, "m_LocalPosition", kTransformValueFlags);
-    TransferMathValue<SerializedVector3>(transfer, m_LocalScale, "m_LocalScale", kTransformValueFlags);
+    transfer.Transfer(m_LocalRotation, "m_LocalRotation", kTransformValueFlags);
+    transfer.Transfer(m_LocalPosition, "m_LocalPosition", kTransformValueFlags);
+    transfer.Transfer(m_LocalScale, "m_LocalScale", kTransformValueFlags);
     // Copying one object's state into another must not move it in the hierarchy.
     if ((transfer.GetFlags() & kStateCopyThroughMemory) == 0)
     {

@@ -31,6 +31,15 @@ public:
     void Encapsulate(const Vector3f& point);
 
     static const AABB zero;
+
+    static const char* GetTypeString() { return "AABB"; }
+    static constexpr bool MightContainPPtr() { return false; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Center, "m_Center");
+        transfer.Transfer(m_Extent, "m_Extent");
+    }
 };
 
 // Axis-aligned box by its corners. The empty box has min +inf and max -inf.

@@ -145,13 +145,12 @@ void InputAxis::Update(const InputManager& input, float deltaTime)
         const bool positive = input.GetKey(positiveButton) || input.GetKey(altPositiveButton);
         const bool negative = input.GetKey(negativeButton) || input.GetKey(altNegativeButton);
         rawValue = 0.0f;
-        if (positive && negative)
-            ;
-        else if (positive)
+        // Both directions held: the value stays where it is.
+        if (positive && !negative)
             PushKeyAxis(*this, 1.0f, deltaTime);
-        else if (negative)
+        else if (negative && !positive)
             PushKeyAxis(*this, -1.0f, deltaTime);
-        else
+        else if (!positive && !negative)
             FallBackWithGravity(*this, deltaTime);
     }
     else if (type == kMouseMovement)

@@ -16,6 +16,20 @@ struct ColorRGBAf
 
     bool operator==(const ColorRGBAf& c) const { return r == c.r && g == c.g && b == c.b && a == c.a; }
     bool operator!=(const ColorRGBAf& c) const { return !(*this == c); }
+
+    // Serialized form: r, g, b, a, each flagged 1; the node carries 0x200000 (a plain value the
+    // transfers may copy as one block).
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    static constexpr bool MightContainPPtr() { return false; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.AddMetaFlag(0x200000);
+        transfer.Transfer(r, "r", 1);
+        transfer.Transfer(g, "g", 1);
+        transfer.Transfer(b, "b", 1);
+        transfer.Transfer(a, "a", 1);
+    }
 };
 
 inline ColorRGBAf operator+(const ColorRGBAf& x, const ColorRGBAf& y) { return ColorRGBAf(x.r + y.r, x.g + y.g, x.b + y.b, x.a + y.a); }
@@ -45,6 +59,19 @@ struct ColorRGBA32
         g = static_cast<uint8_t>(v >> 8);
         b = static_cast<uint8_t>(v >> 16);
         a = static_cast<uint8_t>(v >> 24);
+    }
+
+    // Serialized form: version 2, the four bytes as one "rgba" word.
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    static constexpr bool MightContainPPtr() { return false; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        uint32_t rgba = GetUInt32();
+        transfer.Transfer(rgba, "rgba", 1);
+        if (transfer.IsReading())
+            SetUInt32(rgba);
     }
 };
 static_assert(sizeof(ColorRGBA32) == 4, "ColorRGBA32 is serialized as one 32-bit word");

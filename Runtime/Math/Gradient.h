@@ -82,16 +82,6 @@ struct OptimizedGradient
 
 void BakeGradient(const GradientNEW& gradient, OptimizedGradient& out);
 
-// A 32-bit colour as its serialized "ColorRGBA" form: one hidden "UInt32" named "rgba".
-struct GradientSerializedColor
-{
-    std::uint32_t rgba;
-    static const char* GetTypeString() { return "ColorRGBA"; }
-    static constexpr bool MightContainPPtr() { return false; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer) { transfer.Transfer(rgba, "rgba", kHiddenFieldMask); }
-};
-
 template<class TransferFunction>
 void GradientNEW::Transfer(TransferFunction& transfer)
 {
@@ -101,10 +91,7 @@ void GradientNEW::Transfer(TransferFunction& transfer)
 
     for (int i = 0; i < kMaxNumKeys; ++i)
     {
-        GradientSerializedColor color = { m_Keys[i].GetUInt32() };
-        transfer.Transfer(color, kKeyNames[i], kHiddenFieldMask);
-        if (transfer.IsReading())
-            m_Keys[i].SetUInt32(color.rgba);
+        transfer.Transfer(m_Keys[i], kKeyNames[i], kHiddenFieldMask);
     }
     for (int i = 0; i < kMaxNumKeys; ++i)
         transfer.Transfer(m_ColorTimes[i], kColorTimeNames[i], kHiddenFieldMask);

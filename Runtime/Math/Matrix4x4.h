@@ -74,6 +74,20 @@ public:
     Matrix4x4f& SetPerspective(float fovyDegrees, float aspect, float zNear, float zFar);
     Matrix4x4f& SetPerspectiveCotan(float cotangent, float zNear, float zFar);
     Matrix4x4f& SetOrtho(float left, float right, float bottom, float top, float zNear, float zFar);
+
+    // Serialized form: "e" + row digit + column digit, row by row ("e03" is index 12).
+    static const char* GetTypeString() { return "Matrix4x4f"; }
+    static constexpr bool MightContainPPtr() { return false; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        static const char* const kNames[16] = {
+            "e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13",
+            "e20", "e21", "e22", "e23", "e30", "e31", "e32", "e33" };
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                transfer.Transfer(m_Data[row + column * 4], kNames[row * 4 + column]);
+    }
 };
 
 // out = a × b (general 4x4 product); out may alias a or b.

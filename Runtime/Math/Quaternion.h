@@ -27,6 +27,20 @@ struct Quaternionf
     Quaternionf operator-() const { return Quaternionf(-x, -y, -z, -w); }
 
     static constexpr Quaternionf identity() { return Quaternionf(0.0f, 0.0f, 0.0f, 1.0f); }
+
+    // Serialized form: the floats in order; the node carries 0x200000 (a plain value the
+    // transfers may copy as one block).
+    static const char* GetTypeString() { return "Quaternionf"; }
+    static constexpr bool MightContainPPtr() { return false; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.AddMetaFlag(0x200000);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(w, "w");
+    }
 };
 
 inline Quaternionf operator+(const Quaternionf& a, const Quaternionf& b) { return Quaternionf(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w); }

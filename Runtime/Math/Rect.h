@@ -24,4 +24,17 @@ struct Rectf
         width = right - x > 0.0f ? right - x : 0.0f;
         height = top - y > 0.0f ? top - y : 0.0f;
     }
+
+    // Serialized form: version 2; x, y, width, height.
+    static const char* GetTypeString() { return "Rectf"; }
+    static constexpr bool MightContainPPtr() { return false; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(width, "width");
+        transfer.Transfer(height, "height");
+    }
 };

@@ -22,6 +22,16 @@ struct Vector2f
     Vector2f& operator-=(const Vector2f& v) { x -= v.x; y -= v.y; return *this; }
     Vector2f& operator*=(float s) { x *= s; y *= s; return *this; }
     Vector2f operator-() const { return Vector2f(-x, -y); }
+
+    // Serialized form: x, y.
+    static const char* GetTypeString() { return "Vector2f"; }
+    static constexpr bool MightContainPPtr() { return false; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+    }
 };
 
 inline Vector2f operator+(const Vector2f& a, const Vector2f& b) { return Vector2f(a.x + b.x, a.y + b.y); }

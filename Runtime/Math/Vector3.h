@@ -35,6 +35,19 @@ struct Vector3f
     static const Vector3f infinityVec;
     // A length or quaternion norm below this counts as zero.
     static constexpr float epsilon = 0.00001f;
+
+    // Serialized form: the floats in order; the node carries 0x200000 (a plain value the
+    // transfers may copy as one block).
+    static const char* GetTypeString() { return "Vector3f"; }
+    static constexpr bool MightContainPPtr() { return false; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.AddMetaFlag(0x200000);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+    }
 };
 
 inline constexpr float kPI = 3.14159265358979323846f;

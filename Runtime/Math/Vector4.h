@@ -18,6 +18,20 @@ struct Vector4f
 
     bool operator==(const Vector4f& v) const { return x == v.x && y == v.y && z == v.z && w == v.w; }
     bool operator!=(const Vector4f& v) const { return !(*this == v); }
+
+    // Serialized form: the floats in order; the node carries 0x200000 (a plain value the
+    // transfers may copy as one block).
+    static const char* GetTypeString() { return "Vector4f"; }
+    static constexpr bool MightContainPPtr() { return false; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.AddMetaFlag(0x200000);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(w, "w");
+    }
 };
 
 inline Vector4f operator+(const Vector4f& a, const Vector4f& b) { return Vector4f(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w); }

@@ -95,6 +95,7 @@ DynamicHeapAllocator::PoolElement* DynamicHeapAllocator::NewPool(PoolList& list,
         LowLevelAllocator::Free(memory);
         return nullptr;
     }
+    pool->list = &list;
     pool->tlsf = tlsf;
     pool->memory = static_cast<char*>(memory);
     pool->size = poolSize;
@@ -105,34 +106,41 @@ DynamicHeapAllocator::PoolElement* DynamicHeapAllocator::NewPool(PoolList& list,
     return pool;
 }
 
-DynamicHeapAllocator::PoolElement* DynamicHeapAllocator::FindPool(const void* raw, PoolList** which)
+void DynamicHeapAllocator::ReleasePool(PoolElement* pool)
+{
+    Unlink(*pool->list, pool);
+    tlsf_destroy(pool->tlsf);
+    LowLevelAllocator::Free(pool->memory);
+    RemoveReserved(pool->size);
+    LowLevelAllocator::Free(pool);
+}
+
+inline DynamicHeapAllocator::PoolElement* DynamicHeapAllocator::FindPool(const void* raw) const
 {
     const char* r = static_cast<const char*>(raw);
-    for (PoolList* list : {&m_SmallPools, &m_LargePools})
-    {
-        for (PoolElement* pool = list->head; pool; pool = pool->next)
-        {
-            if (r >= pool->memory && r < pool->memory + pool->size)
-            {
-                if (which)
-                    *which = list;
-                return pool;
-            }
-        }
-    }
+    // One unsigned comparison per pool: addresses below the pool wrap to huge offsets.
+    for (PoolElement* pool = m_SmallPools.head; pool; pool = pool->next)
+        if (size_t(r - pool->memory) < pool->size)
+            return pool;
+    for (PoolElement* pool = m_LargePools.head; pool; pool = pool->next)
+        if (size_t(r - pool->memory) < pool->size)
+            return pool;
     return nullptr;
 }
 
 void* DynamicHeapAllocator::Allocate(size_t size, int alignment)
 {
-    size_t align = BlockAlign(alignment);
+    const size_t align = BlockAlign(alignment);
     size_t total = AllocationHeader::RawSize(size, align);
     if (total == 0)
         return nullptr;
-    // Round up so that every block of the TLSF list the size maps to is large enough.
+    // Round up to a list boundary so that every block of the TLSF list the size maps to is
+    // large enough. TLSF lifts the total onto its 4-mod-8 size lattice, which keeps it the
+    // smallest size of that list, and searches from that list: a freed block of this total is
+    // found again by the next request of the same size.
     if (total >= 33)
     {
-        size_t unit = size_t(1) << (FloorLog2(total) - 5);
+        const size_t unit = size_t(1) << (FloorLog2(total) - 5);
         total = (total + unit - 1) & ~(unit - 1);
     }
 
@@ -140,7 +148,21 @@ void* DynamicHeapAllocator::Allocate(size_t size, int alignment)
     PoolList& list = m_SplitLimit > total ? m_SmallPools : m_LargePools;
     PoolElement* pool = list.head;
     void* raw = pool ? tlsf_malloc(pool->tlsf, total) : nullptr;
-    if (!raw && size < m_PoolSize / 4)
+    if (__builtin_expect(raw == nullptr, 0))
+        return AllocateSlow(list, size, align, total, lock);
+
+    ++pool->allocationCount;
+    pool->allocationBytes += size;
+    void* p = AllocationHeader::Write(raw, size, align, m_AllocatorIdentifier);
+    RegisterAllocationData(size, AllocationHeader::Overhead(align));
+    return p;
+}
+
+void* DynamicHeapAllocator::AllocateSlow(PoolList& list, size_t size, size_t align, size_t total, Lock& lock)
+{
+    void* raw = nullptr;
+    PoolElement* pool = nullptr;
+    if (size < m_PoolSize / 4)
     {
         for (pool = list.tail; pool && pool != list.head; pool = pool->prev)
         {
@@ -200,45 +222,43 @@ void DynamicHeapAllocator::Deallocate(void* p)
 
     Lock lock(m_Mutex, m_UseLocking);
     bool found = true;
-    PoolList* list = nullptr;
-    if (PoolElement* pool = FindPool(info.raw, &list))
+    if (PoolElement* pool = FindPool(info.raw))
     {
         --pool->allocationCount;
         pool->allocationBytes -= info.size;
         tlsf_free(pool->tlsf, info.raw);
         if (pool->allocationCount == 0)
-        {
-            Unlink(*list, pool);
-            tlsf_destroy(pool->tlsf);
-            LowLevelAllocator::Free(pool->memory);
-            RemoveReserved(pool->size);
-            LowLevelAllocator::Free(pool);
-        }
+            ReleasePool(pool);
     }
     else
-    {
-        LargeAllocation** link = &m_LargeAllocations;
-        while (*link && (*link)->raw != info.raw)
-            link = &(*link)->next;
-        if (LargeAllocation* large = *link)
-        {
-            *link = large->next;
-            LowLevelAllocator::Free(large->raw);
-            RemoveReserved(large->size);
-            LowLevelAllocator::Free(large);
-        }
-        else
-            found = false;
-    }
+        found = DeallocateLarge(info.raw);
     // The release is only recorded for a block that was really ours.
     if (found)
         RegisterDeallocationData(info.size, AllocationHeader::Overhead(info.align));
     lock.Release();
 
-    if (!found)
-        ErrorString("Could not find reallocpointer in LargeAllocationlist");
-    else if (state != AllocationHeader::kIntact)
-        AllocationHeader::ReportDamage(state, p, info.size, m_Name);
+    if (__builtin_expect(state != AllocationHeader::kIntact || !found, 0))
+    {
+        if (!found)
+            ErrorString("Could not find reallocpointer in LargeAllocationlist");
+        else
+            AllocationHeader::ReportDamage(state, p, info.size, m_Name);
+    }
+}
+
+bool DynamicHeapAllocator::DeallocateLarge(void* raw)
+{
+    LargeAllocation** link = &m_LargeAllocations;
+    while (*link && (*link)->raw != raw)
+        link = &(*link)->next;
+    LargeAllocation* large = *link;
+    if (!large)
+        return false;
+    *link = large->next;
+    LowLevelAllocator::Free(large->raw);
+    RemoveReserved(large->size);
+    LowLevelAllocator::Free(large);
+    return true;
 }
 
 void* DynamicHeapAllocator::Reallocate(void* p, size_t size, int alignment)
@@ -259,7 +279,7 @@ void* DynamicHeapAllocator::Reallocate(void* p, size_t size, int alignment)
 
     {
         Lock lock(m_Mutex, m_UseLocking);
-        PoolElement* pool = FindPool(old.raw, nullptr);
+        PoolElement* pool = FindPool(old.raw);
         // With another alignment the data would not sit where the new header expects it.
         if (pool && align == old.align)
         {

@@ -32,10 +32,12 @@ public:
     size_t GetLargeAllocationCount() const;
 
 private:
+    struct PoolList;
     struct PoolElement
     {
         PoolElement* prev;
         PoolElement* next;
+        PoolList* list; // the list the pool is on
         void* tlsf;
         char* memory;
         size_t size;
@@ -60,7 +62,12 @@ private:
     static void Unlink(PoolList& list, PoolElement* pool);
     static void PushFront(PoolList& list, PoolElement* pool);
     PoolElement* NewPool(PoolList& list, size_t requestSize);
-    PoolElement* FindPool(const void* raw, PoolList** list);
+    PoolElement* FindPool(const void* raw) const;
+    void ReleasePool(PoolElement* pool);
+    // Allocation once the most recently used pool of the list could not serve the request.
+    void* AllocateSlow(PoolList& list, size_t size, size_t align, size_t total, Lock& lock);
+    // False when no large allocation has this raw block.
+    bool DeallocateLarge(void* raw);
     void Histogram(uint32_t* counts, int bucketCount, bool used);
 
     Mutex m_Mutex;

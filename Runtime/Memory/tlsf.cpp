@@ -18,6 +18,11 @@
 //
 // Payload sizes are kept congruent to 4 modulo 8. With 4 bytes between one payload's end and
 // the next payload's start, that keeps every payload 8-byte aligned, so it can hold pointers.
+// Requests round up onto the same lattice, and the search rounds on it too (MappingSearch), so
+// a freed block serves the next request of its size.
+//
+// The hot paths take the found list head directly and, when a split or merge leaves the block
+// in the list it came from, swap it in place without touching the bitmaps.
 
 namespace
 {
@@ -77,14 +82,14 @@ inline uint32_t LatticeUp(uint32_t size)
     return ((size + 4 + 7) & ~7u) - 4;
 }
 
-inline int HighestBit(uint32_t x)
+inline uint32_t HighestBit(uint32_t x)
 {
-    return 31 - __builtin_clz(x);
+    return 31u - static_cast<uint32_t>(__builtin_clz(x));
 }
 
-inline int LowestBit(uint32_t x)
+inline uint32_t LowestBit(uint32_t x)
 {
-    return __builtin_ctz(x);
+    return static_cast<uint32_t>(__builtin_ctz(x));
 }
 
 inline Control* ToControl(tlsf_t tlsf)
@@ -103,14 +108,9 @@ inline uint32_t OffsetOf(Control* control, const BlockHeader* block)
 }
 
 inline uint32_t BlockSize(const BlockHeader* block) { return block->size & ~kFlagBits; }
-inline void SetBlockSize(BlockHeader* block, uint32_t size) { block->size = size | (block->size & kFlagBits); }
 inline bool IsLast(const BlockHeader* block) { return BlockSize(block) == 0; }
 inline bool IsFree(const BlockHeader* block) { return (block->size & kFreeBit) != 0; }
-inline void SetFree(BlockHeader* block) { block->size |= kFreeBit; }
-inline void SetUsed(BlockHeader* block) { block->size &= ~kFreeBit; }
 inline bool IsPrevFree(const BlockHeader* block) { return (block->size & kPrevFreeBit) != 0; }
-inline void SetPrevFree(BlockHeader* block) { block->size |= kPrevFreeBit; }
-inline void SetPrevUsed(BlockHeader* block) { block->size &= ~kPrevFreeBit; }
 
 inline void* ToPtr(BlockHeader* block)
 {
@@ -122,39 +122,23 @@ inline BlockHeader* FromPtr(void* ptr)
     return reinterpret_cast<BlockHeader*>(static_cast<char*>(ptr) - kPayloadOffset);
 }
 
+// The block whose header follows a payload of the given size.
+inline BlockHeader* BlockAfter(BlockHeader* block, uint32_t size)
+{
+    return reinterpret_cast<BlockHeader*>(reinterpret_cast<char*>(block) + kBlockOverhead + size);
+}
+
 inline BlockHeader* NextBlock(BlockHeader* block)
 {
-    return reinterpret_cast<BlockHeader*>(reinterpret_cast<char*>(block) + kBlockOverhead + BlockSize(block));
-}
-
-inline BlockHeader* LinkNext(Control* control, BlockHeader* block)
-{
-    BlockHeader* next = NextBlock(block);
-    next->prevPhys = OffsetOf(control, block);
-    return next;
-}
-
-inline void MarkAsFree(Control* control, BlockHeader* block)
-{
-    BlockHeader* next = LinkNext(control, block);
-    SetPrevFree(next);
-    SetFree(block);
-}
-
-inline void MarkAsUsed(BlockHeader* block)
-{
-    SetPrevUsed(NextBlock(block));
-    SetUsed(block);
+    return BlockAfter(block, BlockSize(block));
 }
 
 // 0 means refused: nothing of 0 bytes, nothing of the largest block size or more.
 inline uint32_t AdjustRequestSize(size_t size)
 {
-    if (size == 0 || size >= kBlockSizeMax)
+    if (size - 1 >= kBlockSizeMax - 1)
         return 0;
-    uint32_t adjusted = LatticeUp(static_cast<uint32_t>(size));
-    if (adjusted < kBlockSizeMin)
-        adjusted = kBlockSizeMin;
+    const uint32_t adjusted = size <= kBlockSizeMin ? kBlockSizeMin : LatticeUp(static_cast<uint32_t>(size));
     return adjusted < kBlockSizeMax ? adjusted : 0;
 }
 
@@ -167,55 +151,102 @@ inline void MappingInsert(uint32_t size, uint32_t* fl, uint32_t* sl)
     }
     else
     {
-        const int f = HighestBit(size);
+        const uint32_t f = HighestBit(size);
         *sl = (size >> (f - kSlIndexCountLog2)) ^ kSlIndexCount;
-        *fl = static_cast<uint32_t>(f) - (kFlIndexShift - 1);
+        *fl = f - (kFlIndexShift - 1);
     }
 }
 
-// Rounds up to the next list boundary so that every block of the list found fits.
-// Answers false when the rounded size lies beyond the last class.
+// The lowest list every block of which holds size (a lattice size). Lists below 256 bytes are
+// 4 wide and so hold a single lattice size each: size maps to its own list. A wider list
+// [L, L + w) holds the lattice sizes L + 4 .. L + w - 4, so it fits size exactly when L is at
+// least size - 4: rounding size - 4 up to the next list boundary finds it. Rounding size itself,
+// as a 4-byte-granular heap does, would skip the list holding blocks of exactly this size, and
+// a freed block would never serve the same request again.
+// Answers false when the list lies beyond the last class.
 inline bool MappingSearch(uint32_t size, uint32_t* fl, uint32_t* sl)
 {
-    if (size >= kSlIndexCount)
-        size += (1u << (HighestBit(size) - kSlIndexCountLog2)) - 1;
+    const uint32_t kLatticeListSize = 2 * kSmallBlockSize; // first lists wider than 4 bytes
+    if (size >= kLatticeListSize)
+    {
+        const uint32_t base = size - kBlockOverhead;
+        size = base + (1u << (HighestBit(base) - kSlIndexCountLog2)) - 1;
+    }
     MappingInsert(size, fl, sl);
     return *fl < kFlIndexCount;
 }
 
-BlockHeader* SearchSuitableBlock(Control* control, uint32_t* fl, uint32_t* sl)
+inline void ClearListBit(Control* control, uint32_t fl, uint32_t sl)
 {
-    uint32_t slMap = control->slBitmap[*fl] & (~0u << *sl);
+    const uint32_t slMap = control->slBitmap[fl] & ~(1u << sl);
+    control->slBitmap[fl] = slMap;
+    if (slMap == 0)
+        control->flBitmap &= ~(1u << fl);
+}
+
+// The head of the lowest non-empty list that fits size, with that list; null when there is none.
+inline BlockHeader* FindSuitableBlock(Control* control, uint32_t size, uint32_t* flOut, uint32_t* slOut)
+{
+    uint32_t fl, sl;
+    if (!MappingSearch(size, &fl, &sl))
+        return nullptr;
+    uint32_t slMap = control->slBitmap[fl] & (~0u << sl);
     if (slMap == 0)
     {
-        const uint32_t flMap = control->flBitmap & (~0u << (*fl + 1));
+        const uint32_t flMap = control->flBitmap & (~0u << (fl + 1));
         if (flMap == 0)
             return nullptr;
-        *fl = static_cast<uint32_t>(LowestBit(flMap));
-        slMap = control->slBitmap[*fl];
+        fl = LowestBit(flMap);
+        slMap = control->slBitmap[fl];
     }
-    *sl = static_cast<uint32_t>(LowestBit(slMap));
-    return BlockAt(control, control->heads[*fl][*sl]);
+    sl = LowestBit(slMap);
+    *flOut = fl;
+    *slOut = sl;
+    return BlockAt(control, control->heads[fl][sl]);
 }
 
-void RemoveFreeBlock(Control* control, BlockHeader* block, uint32_t fl, uint32_t sl)
+// Takes the head off list (fl, sl).
+inline void PopHead(Control* control, BlockHeader* head, uint32_t fl, uint32_t sl)
 {
-    BlockAt(control, block->nextFree)->prevFree = block->prevFree;
-    BlockAt(control, block->prevFree)->nextFree = block->nextFree;
-
-    if (control->heads[fl][sl] == OffsetOf(control, block))
-    {
-        control->heads[fl][sl] = block->nextFree;
-        if (block->nextFree == kNullOffset)
-        {
-            control->slBitmap[fl] &= ~(1u << sl);
-            if (control->slBitmap[fl] == 0)
-                control->flBitmap &= ~(1u << fl);
-        }
-    }
+    const uint32_t next = head->nextFree;
+    control->heads[fl][sl] = next;
+    BlockAt(control, next)->prevFree = kNullOffset; // harmless on the null block
+    if (next == kNullOffset)
+        ClearListBit(control, fl, sl);
 }
 
-void InsertFreeBlock(Control* control, BlockHeader* block, uint32_t fl, uint32_t sl)
+// Puts block in the place of head at the front of list (fl, sl): the list stays non-empty,
+// so the bitmaps do not change.
+inline void ReplaceHead(Control* control, BlockHeader* head, BlockHeader* block, uint32_t fl, uint32_t sl)
+{
+    const uint32_t offset = OffsetOf(control, block);
+    const uint32_t next = head->nextFree;
+    block->nextFree = next;
+    block->prevFree = kNullOffset;
+    BlockAt(control, next)->prevFree = offset; // harmless on the null block
+    control->heads[fl][sl] = offset;
+}
+
+// Unlinks a free block of the given payload size from its list. Only a list head (no previous
+// entry) needs its list computed.
+inline void RemoveFreeBlock(Control* control, BlockHeader* block, uint32_t size)
+{
+    const uint32_t next = block->nextFree;
+    const uint32_t prev = block->prevFree;
+    BlockAt(control, next)->prevFree = prev; // harmless on the null block
+    if (prev != kNullOffset)
+    {
+        BlockAt(control, prev)->nextFree = next;
+        return;
+    }
+    uint32_t fl, sl;
+    MappingInsert(size, &fl, &sl);
+    control->heads[fl][sl] = next;
+    if (next == kNullOffset)
+        ClearListBit(control, fl, sl);
+}
+
+inline void InsertFreeBlockAt(Control* control, BlockHeader* block, uint32_t fl, uint32_t sl)
 {
     const uint32_t offset = OffsetOf(control, block);
     const uint32_t current = control->heads[fl][sl];
@@ -227,102 +258,36 @@ void InsertFreeBlock(Control* control, BlockHeader* block, uint32_t fl, uint32_t
     control->slBitmap[fl] |= 1u << sl;
 }
 
-void BlockRemove(Control* control, BlockHeader* block)
+inline void InsertFreeBlock(Control* control, BlockHeader* block, uint32_t size)
 {
     uint32_t fl, sl;
-    MappingInsert(BlockSize(block), &fl, &sl);
-    RemoveFreeBlock(control, block, fl, sl);
+    MappingInsert(size, &fl, &sl);
+    InsertFreeBlockAt(control, block, fl, sl);
 }
 
-void BlockInsert(Control* control, BlockHeader* block)
+// Cuts a used block of payload blockSize down to size when the rest makes a block of its own
+// (at least 16 bytes), merging the rest with a free successor and listing it. The block's own
+// flags are kept.
+inline void TrimUsed(Control* control, BlockHeader* block, uint32_t blockSize, uint32_t size)
 {
-    uint32_t fl, sl;
-    MappingInsert(BlockSize(block), &fl, &sl);
-    InsertFreeBlock(control, block, fl, sl);
-}
-
-inline bool CanSplit(const BlockHeader* block, uint32_t size)
-{
-    return BlockSize(block) >= size + sizeof(BlockHeader);
-}
-
-// Cuts block to size; the rest becomes a new free block, not yet in any list.
-BlockHeader* SplitBlock(Control* control, BlockHeader* block, uint32_t size)
-{
-    BlockHeader* remaining = reinterpret_cast<BlockHeader*>(static_cast<char*>(ToPtr(block)) + size - kBlockOverhead);
-    const uint32_t remainSize = BlockSize(block) - (size + kBlockOverhead);
-    remaining->size = remainSize; // fresh word: no stale flags
-    SetBlockSize(block, size);
-    MarkAsFree(control, remaining);
-    return remaining;
-}
-
-BlockHeader* Absorb(Control* control, BlockHeader* prev, BlockHeader* block)
-{
-    SetBlockSize(prev, BlockSize(prev) + BlockSize(block) + kBlockOverhead);
-    LinkNext(control, prev);
-    return prev;
-}
-
-BlockHeader* MergePrev(Control* control, BlockHeader* block)
-{
-    if (IsPrevFree(block))
+    if (blockSize < size + sizeof(BlockHeader))
+        return;
+    BlockHeader* rest = BlockAfter(block, size);
+    uint32_t restSize = blockSize - size - kBlockOverhead;
+    BlockHeader* next = BlockAfter(rest, restSize);
+    const uint32_t nextWord = next->size;
+    if (nextWord & kFreeBit)
     {
-        BlockHeader* prev = BlockAt(control, block->prevPhys);
-        BlockRemove(control, prev);
-        block = Absorb(control, prev, block);
+        const uint32_t nextSize = nextWord & ~kFlagBits;
+        RemoveFreeBlock(control, next, nextSize);
+        restSize += nextSize + kBlockOverhead;
+        next = BlockAfter(next, nextSize);
     }
-    return block;
-}
-
-BlockHeader* MergeNext(Control* control, BlockHeader* block)
-{
-    BlockHeader* next = NextBlock(block);
-    if (IsFree(next))
-    {
-        BlockRemove(control, next);
-        block = Absorb(control, block, next);
-    }
-    return block;
-}
-
-// Only for a block about to be marked used: the rest's previous-free state is settled then.
-void TrimFree(Control* control, BlockHeader* block, uint32_t size)
-{
-    if (CanSplit(block, size))
-        BlockInsert(control, SplitBlock(control, block, size));
-}
-
-void TrimUsed(Control* control, BlockHeader* block, uint32_t size)
-{
-    if (CanSplit(block, size))
-    {
-        BlockHeader* remaining = SplitBlock(control, block, size);
-        SetPrevUsed(remaining);
-        remaining = MergeNext(control, remaining);
-        BlockInsert(control, remaining);
-    }
-}
-
-BlockHeader* LocateFree(Control* control, uint32_t size)
-{
-    uint32_t fl, sl;
-    if (!MappingSearch(size, &fl, &sl))
-        return nullptr;
-    BlockHeader* block = SearchSuitableBlock(control, &fl, &sl);
-    if (block == nullptr || OffsetOf(control, block) == kNullOffset)
-        return nullptr;
-    RemoveFreeBlock(control, block, fl, sl);
-    return block;
-}
-
-void* PrepareUsed(Control* control, BlockHeader* block, uint32_t size)
-{
-    if (block == nullptr)
-        return nullptr;
-    TrimFree(control, block, size);
-    MarkAsUsed(block);
-    return ToPtr(block);
+    block->size = size | (block->size & kFlagBits);
+    rest->size = restSize | kFreeBit;
+    next->prevPhys = OffsetOf(control, rest);
+    next->size |= kPrevFreeBit;
+    InsertFreeBlock(control, rest, restSize);
 }
 } // namespace
 
@@ -364,10 +329,12 @@ tlsf_t tlsf_create(void* mem, size_t bytes)
 
     // One free block over the whole pool, then the zero-size used sentinel.
     BlockHeader* block = BlockAt(control, kFirstBlockOffset);
-    block->size = LatticeDown(static_cast<uint32_t>(poolBytes)) | kFreeBit;
-    BlockInsert(control, block);
+    const uint32_t blockSize = LatticeDown(static_cast<uint32_t>(poolBytes));
+    block->size = blockSize | kFreeBit;
+    InsertFreeBlock(control, block, blockSize);
 
-    BlockHeader* sentinel = LinkNext(control, block);
+    BlockHeader* sentinel = BlockAfter(block, blockSize);
+    sentinel->prevPhys = kFirstBlockOffset;
     sentinel->size = 0 | kPrevFreeBit;
     return control;
 }
@@ -379,10 +346,43 @@ void tlsf_destroy(tlsf_t)
 void* tlsf_malloc(tlsf_t tlsf, size_t bytes)
 {
     Control* control = ToControl(tlsf);
-    const uint32_t adjusted = AdjustRequestSize(bytes);
-    if (adjusted == 0)
+    // Sizes at or beyond the largest block map past the last class and find nothing.
+    if (bytes - 1 >= kBlockSizeMax - 1)
         return nullptr;
-    return PrepareUsed(control, LocateFree(control, adjusted), adjusted);
+    const uint32_t size = bytes <= kBlockSizeMin ? kBlockSizeMin : LatticeUp(static_cast<uint32_t>(bytes));
+    uint32_t fl, sl;
+    BlockHeader* block = FindSuitableBlock(control, size, &fl, &sl);
+    if (block == nullptr)
+        return nullptr;
+
+    // A free block never follows a free block, so its word holds only the size and the free bit,
+    // and the block after it has its previous-free bit set.
+    const uint32_t blockSize = block->size & ~kFlagBits;
+    if (blockSize >= size + sizeof(BlockHeader))
+    {
+        BlockHeader* rest = BlockAfter(block, size);
+        const uint32_t restSize = blockSize - size - kBlockOverhead;
+        rest->size = restSize | kFreeBit;
+        BlockAfter(rest, restSize)->prevPhys = OffsetOf(control, rest);
+        uint32_t restFl, restSl;
+        MappingInsert(restSize, &restFl, &restSl);
+        // Cutting a little off a large block usually leaves the rest in the same list.
+        if (restFl == fl && restSl == sl)
+            ReplaceHead(control, block, rest, fl, sl);
+        else
+        {
+            PopHead(control, block, fl, sl);
+            InsertFreeBlockAt(control, rest, restFl, restSl);
+        }
+        block->size = size;
+    }
+    else
+    {
+        PopHead(control, block, fl, sl);
+        block->size = blockSize;
+        BlockAfter(block, blockSize)->size &= ~kPrevFreeBit;
+    }
+    return ToPtr(block);
 }
 
 void tlsf_free(tlsf_t tlsf, void* ptr)
@@ -391,10 +391,52 @@ void tlsf_free(tlsf_t tlsf, void* ptr)
         return;
     Control* control = ToControl(tlsf);
     BlockHeader* block = FromPtr(ptr);
-    MarkAsFree(control, block);
-    block = MergePrev(control, block);
-    block = MergeNext(control, block);
-    BlockInsert(control, block);
+    const uint32_t word = block->size;
+    uint32_t size = word & ~kFlagBits;
+    BlockHeader* next = BlockAfter(block, size);
+
+    if (word & kPrevFreeBit)
+    {
+        BlockHeader* prev = BlockAt(control, block->prevPhys);
+        const uint32_t prevSize = prev->size & ~kFlagBits;
+        RemoveFreeBlock(control, prev, prevSize);
+        size += prevSize + kBlockOverhead;
+        block = prev;
+    }
+
+    // The merged block's predecessor is used: only the free bit goes with the size.
+    const uint32_t nextWord = next->size;
+    if (nextWord & kFreeBit)
+    {
+        const uint32_t nextSize = nextWord & ~kFlagBits;
+        const uint32_t merged = size + nextSize + kBlockOverhead;
+        BlockHeader* after = BlockAfter(next, nextSize);
+        block->size = merged | kFreeBit;
+        after->prevPhys = OffsetOf(control, block);
+        if (next->prevFree != kNullOffset)
+        {
+            RemoveFreeBlock(control, next, nextSize);
+            InsertFreeBlock(control, block, merged);
+            return;
+        }
+        // The neighbour heads its list; a merge into a large free block usually stays there.
+        uint32_t nextFl, nextSl, fl, sl;
+        MappingInsert(nextSize, &nextFl, &nextSl);
+        MappingInsert(merged, &fl, &sl);
+        if (fl == nextFl && sl == nextSl)
+            ReplaceHead(control, next, block, fl, sl);
+        else
+        {
+            PopHead(control, next, nextFl, nextSl);
+            InsertFreeBlockAt(control, block, fl, sl);
+        }
+        return;
+    }
+
+    block->size = size | kFreeBit;
+    next->prevPhys = OffsetOf(control, block);
+    next->size = nextWord | kPrevFreeBit;
+    InsertFreeBlock(control, block, size);
 }
 
 void* tlsf_realloc(tlsf_t tlsf, void* ptr, size_t size)
@@ -414,27 +456,30 @@ void* tlsf_realloc(tlsf_t tlsf, void* ptr, size_t size)
 
     Control* control = ToControl(tlsf);
     BlockHeader* block = FromPtr(ptr);
-    BlockHeader* next = NextBlock(block);
-    const uint32_t current = BlockSize(block);
-    const uint32_t combined = current + BlockSize(next) + kBlockOverhead;
-
-    if (adjusted > current && (!IsFree(next) || adjusted > combined))
-    {
-        void* moved = tlsf_malloc(tlsf, size);
-        if (moved != nullptr)
-        {
-            std::memcpy(moved, ptr, current < size ? current : size);
-            tlsf_free(tlsf, ptr);
-        }
-        return moved;
-    }
+    uint32_t current = BlockSize(block);
+    BlockHeader* next = BlockAfter(block, current);
+    const uint32_t nextSize = BlockSize(next);
+    const uint32_t combined = current + nextSize + kBlockOverhead;
 
     if (adjusted > current)
     {
-        MergeNext(control, block);
-        MarkAsUsed(block);
+        if (!IsFree(next) || adjusted > combined)
+        {
+            void* moved = tlsf_malloc(tlsf, size);
+            if (moved != nullptr)
+            {
+                std::memcpy(moved, ptr, current < size ? current : size);
+                tlsf_free(tlsf, ptr);
+            }
+            return moved;
+        }
+        // Absorb the free neighbour; the block after it now follows a used block.
+        RemoveFreeBlock(control, next, nextSize);
+        BlockAfter(next, nextSize)->size &= ~kPrevFreeBit;
+        block->size = combined | (block->size & kFlagBits);
+        current = combined;
     }
-    TrimUsed(control, block, adjusted);
+    TrimUsed(control, block, current, adjusted);
     return ptr;
 }
 

@@ -16,6 +16,11 @@ void BinaryWriteTransfer::SetInstanceIDToLocalIdentifierHook(InstanceIDToLocalId
     gInstanceIDToLocalIdentifier.store(hook, std::memory_order_release);
 }
 
+InstanceIDToLocalIdentifierHook BinaryWriteTransfer::GetInstanceIDToLocalIdentifierHook()
+{
+    return gInstanceIDToLocalIdentifier.load(std::memory_order_acquire);
+}
+
 void BinaryWriteTransfer::TransferTypeless(unsigned* byteSize, const char* /*name*/, int /*metaFlags*/)
 {
     const SInt32 size = SInt32(*byteSize);

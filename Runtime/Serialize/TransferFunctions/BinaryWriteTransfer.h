@@ -21,6 +21,7 @@ public:
 
     // Process-wide; null restores the identity mapping (file ID 0, path ID = instance ID).
     static void SetInstanceIDToLocalIdentifierHook(InstanceIDToLocalIdentifierHook hook);
+    static InstanceIDToLocalIdentifierHook GetInstanceIDToLocalIdentifierHook();
 
     template<class T>
     void Transfer(T& data, const char* /*name*/, int /*metaFlags*/ = 0)

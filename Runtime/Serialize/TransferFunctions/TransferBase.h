@@ -24,7 +24,9 @@
 //   TransferSTLStyleArray / TransferSTLStyleMap / TransferSTLStyleSet (container, metaFlags)
 //   TransferTypeless(&byteCount, name, metaFlags) then TransferTypelessData(byteCount, bytes)
 //   TransferPPtr(instanceID, metaFlags = 0)   one object reference, see below
-//   Align(), SetVersion(version), AddMetaFlag(flags), GetFlags()
+//   Align(), SetVersion(version), AddMetaFlag(flags), PushMetaFlag(flags), PopMetaFlag(),
+//   GetFlags(), and the constexpr IsReading() / IsWriting() / IsRemapPPtrTransfer() /
+//   IsTypeTreeTransfer()
 //
 // Object references. A persistent pointer keeps only its SInt32 instance ID and hands it to
 // the transfer; the transfer decides what a reference is in its format:
@@ -106,6 +108,9 @@ public:
     void SetVersion(int /*version*/) {}
     void AddMetaFlag(int /*flags*/) {}
     void Align() {}
+    // The meta-flag stack belongs to the remap pass; elsewhere pushes and pops are free.
+    void PushMetaFlag(int /*flags*/) {}
+    void PopMetaFlag() {}
 
 protected:
     int m_Flags;

@@ -886,6 +886,10 @@ TEST_F(TransformTest, CheckConsistencyRepairsALoadedHierarchy)
     EXPECT_EQ(&impostor, &parent.GetChild(1));
     ASSERT_EQ(1, t.GetChildrenCount());
     EXPECT_EQ(&child, &t.GetChild(0));
+
+    // The loose transform is freed on its own at tear-down: its new parent must not keep it.
+    impostor.SetParent(nullptr, 0);
+    EXPECT_EQ(1, parent.GetChildrenCount());
 }
 
 TEST_F(TransformTest, CheckConsistencyZeroesNonFiniteValues)

@@ -402,6 +402,79 @@ TEST_F(DynamicHeapAllocatorTest, HistogramsCountFreeAndUsedBlocksByLog2)
     heap.Deallocate(p);
 }
 
+// A freed block must serve the next request of the same size: the heap's rounding of the
+// request and TLSF's own rounding have to agree, or same-size churn never reuses a hole.
+TEST_F(DynamicHeapAllocatorTest, FreedBlockServesTheNextRequestOfTheSameSize)
+{
+    void* first = heap.Allocate(64, 16); // keeps the pool alive
+    for (size_t size : {size_t(16), size_t(100), size_t(229), size_t(256), size_t(300), size_t(1000), size_t(5000)})
+    {
+        void* p = heap.Allocate(size, 16);
+        void* fence = heap.Allocate(16, 16); // keeps p from merging into the free rest of the pool
+        heap.Deallocate(p);
+        void* again = heap.Allocate(size, 16);
+        EXPECT_EQ(again, p) << size;
+        heap.Deallocate(again);
+        heap.Deallocate(fence);
+    }
+    heap.Deallocate(first);
+}
+
+// Same-size churn over a pool that is most of the way full: every freed block has to come back
+// for the next request of its size, or the holes pile up and a second pool appears.
+TEST(DynamicHeapAllocatorChurn, LongAllocFreeCyclesKeepPoolsAndReservedBytesFlat)
+{
+    struct Case
+    {
+        const char* name;
+        size_t minSize;
+        size_t maxSize;
+        int live;
+    };
+    const Case cases[] = {
+        {"one size", 256, 256, 200},
+        {"one larger size", 1000, 1000, 45},
+        {"mixed 16..256", 16, 256, 360},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DynamicHeapAllocator heap(65536, 0, false, "ALLOC_CHURN");
+        uint32_t seed = 7;
+        auto next = [&seed]() { seed = seed * 1664525u + 1013904223u; return seed >> 8; };
+        std::vector<void*> blocks(size_t(c.live));
+        std::vector<size_t> sizes(size_t(c.live));
+        for (size_t i = 0; i < blocks.size(); ++i)
+        {
+            sizes[i] = c.minSize + next() % (c.maxSize - c.minSize + 1);
+            blocks[i] = heap.Allocate(sizes[i], 16);
+        }
+        ASSERT_EQ(heap.GetPoolCount(), 1u);
+        const size_t reserved = heap.GetReservedSizeTotal();
+        // Each step frees a scattered block and asks for one of the same size again.
+        for (int step = 0; step < 50000; ++step)
+        {
+            const size_t i = next() % blocks.size();
+            heap.Deallocate(blocks[i]);
+            blocks[i] = heap.Allocate(sizes[i], 16);
+            ASSERT_NE(blocks[i], nullptr);
+            if (step % 1000 == 0)
+            {
+                ASSERT_EQ(heap.GetPoolCount(), 1u) << "step " << step;
+                ASSERT_EQ(heap.GetReservedSizeTotal(), reserved) << "step " << step;
+            }
+        }
+        EXPECT_EQ(heap.GetPoolCount(), 1u);
+        EXPECT_EQ(heap.GetReservedSizeTotal(), reserved);
+        EXPECT_EQ(heap.GetLargeAllocationCount(), 0u);
+        EXPECT_TRUE(heap.CheckIntegrity());
+        for (void* p : blocks)
+            heap.Deallocate(p);
+        EXPECT_EQ(heap.GetPoolCount(), 0u);
+        EXPECT_EQ(heap.GetReservedSizeTotal(), 0u);
+    }
+}
+
 TEST(StackAllocator, OverflowAndOutOfOrderFrees)
 {
     StackAllocator stack(65536, "ALLOC_TEMP_THREAD");

@@ -171,6 +171,41 @@ TEST_F(TlsfPool, RequestSizes)
     EXPECT_EQ(0, tlsf_check(tlsf));
 }
 
+// Block sizes sit on the 4-mod-8 lattice while lists from 256 bytes on are 8 or more bytes
+// wide. A request at the start of a list (as the heap above rounds them) must still find the
+// list that holds blocks of exactly its size, so a freed block serves the same request again.
+TEST_F(TlsfPool, FreedBlockServesTheSameRequestAgain)
+{
+    tlsf_t tlsf = Create(262144);
+    ASSERT_NE(nullptr, tlsf);
+    for (size_t size : {1, 100, 252, 256, 283, 292, 300, 508, 512, 992, 4096, 98304})
+    {
+        SCOPED_TRACE(size);
+        void* p = tlsf_malloc(tlsf, size);
+        ASSERT_NE(nullptr, p);
+        void* fence = tlsf_malloc(tlsf, 16); // keeps p apart from the free rest of the pool
+        tlsf_free(tlsf, p);
+        ASSERT_EQ(p, tlsf_malloc(tlsf, size));
+        tlsf_free(tlsf, p);
+        ASSERT_EQ(p, tlsf_malloc(tlsf, tlsf_block_size(p)));
+        tlsf_free(tlsf, p);
+        tlsf_free(tlsf, fence);
+        EXPECT_EQ(0, tlsf_check(tlsf));
+    }
+
+    // A list may also hold smaller blocks than the request: those are passed over.
+    void* small = tlsf_malloc(tlsf, 516);
+    void* fence = tlsf_malloc(tlsf, 16);
+    tlsf_free(tlsf, small);
+    void* larger = tlsf_malloc(tlsf, 524);
+    ASSERT_NE(nullptr, larger);
+    EXPECT_NE(small, larger);
+    EXPECT_GE(tlsf_block_size(larger), 524u);
+    EXPECT_EQ(small, tlsf_malloc(tlsf, 516));
+    EXPECT_EQ(0, tlsf_check(tlsf));
+    (void)fence;
+}
+
 TEST_F(TlsfPool, SmallestPoolServesOneTinyBlock)
 {
     tlsf_t tlsf = Create(3208);

@@ -192,7 +192,10 @@ namespace
             TRANSFER(byName);
             TRANSFER(unique);
             TRANSFER(pair);
+            // Meaningful to the remap pass only; the binary transfers ignore it.
+            transfer.PushMetaFlag(kStrongPPtrMask);
             TRANSFER(inner);
+            transfer.PopMetaFlag();
             TRANSFER(inners);
             TRANSFER(innerById);
             TRANSFER(nested);

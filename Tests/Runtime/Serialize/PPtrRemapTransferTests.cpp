@@ -63,7 +63,9 @@ namespace
         template<class TransferFunction>
         void Transfer(TransferFunction& transfer)
         {
+            transfer.PushMetaFlag(0);
             TRANSFER(direct);
+            transfer.PopMetaFlag();
             TRANSFER(plain);
             TRANSFER(plains);
             TRANSFER(text);

@@ -1,0 +1,4 @@
+// Not built yet: see the header.
+#include "PlatformDependent/iOSPlayer/GameCenterEntryPoints.h"
+
+void DispatchGameCenterCallback() {}

@@ -1,0 +1,5 @@
+// Not built yet: see the header.
+#include "PlatformDependent/iOSPlayer/HardwareStatsEntryPoints.h"
+
+void sendHardwareStats() {}
+void ReleaseHardwareStatsRequest() {}

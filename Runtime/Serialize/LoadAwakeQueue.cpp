@@ -1,0 +1,149 @@
+#include "Runtime/Serialize/LoadAwakeQueue.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+#include "Runtime/BaseClasses/ClassIDs.h"
+
+namespace
+{
+    LoadAwakeQueue::ScriptExecutionOrderFunction* gExecutionOrder = nullptr;
+
+    struct ByInstanceID
+    {
+        bool operator()(const LoadAwakeQueue::Item& a, const LoadAwakeQueue::Item& b) const
+        {
+            return a.instanceID < b.instanceID;
+        }
+    };
+
+    int ExecutionOrderOf(const LoadAwakeQueue::Item& item)
+    {
+        if (gExecutionOrder == nullptr || item.classID != ClassID_MonoBehaviour)
+            return 0;
+        Object* object = InstanceIDToObject(item.instanceID);
+        return object != nullptr ? gExecutionOrder(*object) : 0;
+    }
+}
+
+LoadAwakeQueue::LoadAwakeQueue(MemLabelId label)
+    : m_Buckets{ItemArray(label), ItemArray(label), ItemArray(label), ItemArray(label), ItemArray(label), ItemArray(label)}
+{
+}
+
+void LoadAwakeQueue::SetScriptExecutionOrderFunction(ScriptExecutionOrderFunction* function)
+{
+    gExecutionOrder = function;
+}
+
+int LoadAwakeQueue::GetBucketForClassID(int classID)
+{
+    switch (classID)
+    {
+    case ClassID_Rigidbody: return 2;
+    case ClassID_MonoBehaviour: return 5;
+    case ClassID_TerrainData: return 4;
+    case ClassID_GameObject: return 3;
+    default: break;
+    }
+    if (IsDerivedFromClassID(classID, ClassID_Component))
+        return 3;
+    if (IsDerivedFromClassID(classID, ClassID_GameManager))
+        return 0;
+    return 1;
+}
+
+void LoadAwakeQueue::Reserve(size_t count)
+{
+    for (int i = 1; i < kBucketCount; ++i)
+        m_Buckets[i].reserve(count);
+}
+
+void LoadAwakeQueue::Add(Object& object)
+{
+    Item item;
+    item.object = &object;
+    item.instanceID = object.GetInstanceID();
+    item.classID = object.GetClassID();
+    m_Buckets[GetBucketForClassID(item.classID)].push_back(item);
+}
+
+void LoadAwakeQueue::RegisterObjectsInIDMap()
+{
+    LockInstanceIDMap();
+    for (ItemArray& bucket : m_Buckets)
+    {
+        for (Item& item : bucket)
+        {
+            Object::CacheClassIDAndRegisterInIDMap(item.object);
+            item.classID = item.object->GetClassID();
+        }
+    }
+    UnlockInstanceIDMap();
+}
+
+void LoadAwakeQueue::AwakeBucket(const ItemArray& items, AwakeFromLoadMode mode)
+{
+    for (const Item& item : items)
+    {
+        Object* object = InstanceIDToObject(item.instanceID);
+        if (object != nullptr)
+            object->AwakeAfterLoad(mode);
+    }
+}
+
+void LoadAwakeQueue::AwakeAll(AwakeFromLoadMode mode)
+{
+    for (int i = 0; i < kBucketCount - 1; ++i)
+        AwakeBucket(m_Buckets[i], mode);
+
+    // Ascending execution order; on equal orders the larger instance ID first. The orders
+    // are looked up once, before sorting.
+    ItemArray& scripts = m_Buckets[kBucketCount - 1];
+    std::vector<std::pair<int, Item> > keyed;
+    keyed.reserve(scripts.size());
+    for (const Item& item : scripts)
+        keyed.push_back(std::make_pair(ExecutionOrderOf(item), item));
+    std::stable_sort(keyed.begin(), keyed.end(), [](const std::pair<int, Item>& a, const std::pair<int, Item>& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        return a.second.instanceID > b.second.instanceID;
+    });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        scripts[i] = keyed[i].second;
+    AwakeBucket(scripts, mode);
+}
+
+void LoadAwakeQueue::AwakeBucketSortedByInstanceID(int bucket, AwakeFromLoadMode mode)
+{
+    if (bucket < 0 || bucket >= kBucketCount)
+        return;
+    ItemArray& items = m_Buckets[bucket];
+    std::sort(items.begin(), items.end(), ByInstanceID());
+    AwakeBucket(items, mode);
+}
+
+void LoadAwakeQueue::AwakeAllSortedByInstanceID(AwakeFromLoadMode mode)
+{
+    for (int i = 0; i < kBucketCount; ++i)
+        AwakeBucketSortedByInstanceID(i, mode);
+}
+
+void LoadAwakeQueue::ClearBucket(int bucket)
+{
+    if (bucket < 0 || bucket >= kBucketCount)
+        return;
+    ItemArray empty(m_Buckets[bucket].get_memory_label());
+    m_Buckets[bucket].swap(empty);
+}
+
+void LoadAwakeQueue::Clear()
+{
+    for (int i = 0; i < kBucketCount; ++i)
+        ClearBucket(i);
+}
+
+size_t LoadAwakeQueue::GetBucketSize(int bucket) const
+{
+    return bucket >= 0 && bucket < kBucketCount ? m_Buckets[bucket].size() : 0;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Memory/MemLabel.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+// Wakes freshly loaded, cloned or activated objects in kind order, so that managers and
+// assets are ready before the components and scripts that use them:
+//   0 game managers, 1 other assets, 2 rigidbodies, 3 game objects and other components,
+//   4 terrain data, 5 script components.
+class LoadAwakeQueue
+{
+public:
+    enum { kBucketCount = 6 };
+
+    struct Item
+    {
+        Object* object;
+        int instanceID;
+        int classID;
+    };
+    typedef dynamic_array<Item> ItemArray;
+
+    explicit LoadAwakeQueue(MemLabelId label);
+
+    // Reserves count items in buckets 1 to 5.
+    void Reserve(size_t count);
+    void Add(Object& object);
+    // Under the instance-ID map lock: refreshes each object's cached class ID and enters it.
+    void RegisterObjectsInIDMap();
+
+    // Buckets 0 to 4 in insertion order, then bucket 5 by execution order.
+    void AwakeAll(AwakeFromLoadMode mode);
+    // Every bucket in order, each by ascending instance ID.
+    void AwakeAllSortedByInstanceID(AwakeFromLoadMode mode);
+    void AwakeBucketSortedByInstanceID(int bucket, AwakeFromLoadMode mode);
+
+    void ClearBucket(int bucket);
+    void Clear();
+
+    size_t GetBucketSize(int bucket) const;
+    const ItemArray& GetBucket(int bucket) const { return m_Buckets[bucket]; }
+    static int GetBucketForClassID(int classID);
+
+    // The script execution order of a script component: installed by the scripting bridge
+    // (its script class's m_ExecutionOrder, 0 when it has no loadable script). Without it
+    // every script component sorts with order 0.
+    typedef int ScriptExecutionOrderFunction(Object& scriptComponent);
+    static void SetScriptExecutionOrderFunction(ScriptExecutionOrderFunction* function);
+
+private:
+    // Finds each object again by instance ID: an earlier awake may have destroyed it.
+    static void AwakeBucket(const ItemArray& items, AwakeFromLoadMode mode);
+
+    ItemArray m_Buckets[kBucketCount];
+};

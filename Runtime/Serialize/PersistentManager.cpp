@@ -1,0 +1,760 @@
+#include "Runtime/Serialize/PersistentManager.h"
+
+#include <algorithm>
+#include <climits>
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Serialize/FileCacher.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/TransferFunctions/BinaryReadTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/TransferNameConversions.h"
+#include "Runtime/Threads/ThreadId.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+
+namespace
+{
+    PersistentManager* gPersistentManager = nullptr;
+
+    // Options of the streams this manager opens.
+    enum
+    {
+        kSerializedFileBlockSize = 7168,
+        kMemoryBlockStreamOptions = kSerializedFileData,
+        kExternalStreamOptions = kSerializedFileData
+    };
+
+    std::string ToLowerASCII(const std::string& text)
+    {
+        std::string lowered(text);
+        for (char& c : lowered)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        return lowered;
+    }
+
+    bool PathRemapLess(const std::pair<std::string, std::string>& entry, const std::string& path)
+    {
+        return StrICmp(entry.first, path) < 0;
+    }
+
+    // The object model reaches the manager only through this: PPtr dereferences load on
+    // demand, destruction detaches objects from their files.
+    class PersistentManagerProvider : public PersistentObjectProvider
+    {
+    public:
+        Object* LoadObjectForInstanceID(int instanceID) override
+        {
+            if (gPersistentManager == nullptr)
+                return nullptr;
+            // Only the main thread may enter objects in the instance-ID map: any other thread
+            // loads into the activation queue.
+            if (CurrentThreadIsMainThread())
+                return gPersistentManager->LoadObject(instanceID);
+            return gPersistentManager->LoadObjectThreaded(instanceID);
+        }
+        Object* LoadObject(int instanceID) override
+        {
+            return gPersistentManager != nullptr ? gPersistentManager->LoadObjectThreaded(instanceID) : nullptr;
+        }
+        bool CanLoadInstanceID(int instanceID) override
+        {
+            return gPersistentManager != nullptr && gPersistentManager->IsObjectAvailable(instanceID);
+        }
+        void DetachObjectFromFile(int instanceID, bool dropFromFile) override
+        {
+            if (gPersistentManager != nullptr)
+                gPersistentManager->DetachObjectFromFile(instanceID, dropFromFile);
+        }
+    };
+    PersistentManagerProvider gProvider;
+
+    SInt32 ConvertLocalIdentifier(const LocalIdentifier& identifier)
+    {
+        return gPersistentManager != nullptr ? gPersistentManager->LocalIdentifierToInstanceID(identifier.fileID, identifier.pathID) : 0;
+    }
+
+    LocalIdentifier ConvertInstanceID(SInt32 instanceID)
+    {
+        if (gPersistentManager != nullptr)
+            return gPersistentManager->InstanceIDToLocalIdentifier(instanceID);
+        LocalIdentifier none = {0, 0};
+        return none;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Remapper
+
+Remapper::Remapper()
+    : m_Pool(kPersistentManagerPoolBlockSize, kPersistentManagerPoolBubbleSize, kMemSerialization)
+    , m_SerializedObjectToInstanceID(std::less<SerializedObjectIdentifier>(), PoolAllocator<ForwardEntry>(&m_Pool))
+    , m_InstanceIDToSerializedObject(std::less<int>(), PoolAllocator<ReverseEntry>(&m_Pool))
+    , m_HighestInstanceID(0)
+    , m_PreallocatedBase(0)
+    , m_PreallocatedEnd(0)
+    , m_PreallocatedFileIndex(-1)
+{
+}
+
+int Remapper::GetOrGenerateInstanceID(const SerializedObjectIdentifier& identifier)
+{
+    if (identifier.serializedFileIndex == -1)
+        return 0;
+    if (identifier.serializedFileIndex == m_PreallocatedFileIndex)
+        return m_PreallocatedBase + 2 * identifier.localIdentifierInFile;
+
+    ForwardMap::iterator found = m_SerializedObjectToInstanceID.find(identifier);
+    if (found != m_SerializedObjectToInstanceID.end())
+        return found->second;
+
+    m_HighestInstanceID += 2;
+    const int instanceID = m_HighestInstanceID;
+    m_SerializedObjectToInstanceID.insert(std::make_pair(identifier, instanceID));
+    m_InstanceIDToSerializedObject.insert(std::make_pair(instanceID, identifier));
+    return instanceID;
+}
+
+bool Remapper::InstanceIDToSerializedObjectIdentifier(int instanceID, SerializedObjectIdentifier& identifier) const
+{
+    if (IsInPreallocatedRange(instanceID))
+    {
+        identifier.serializedFileIndex = m_PreallocatedFileIndex;
+        identifier.localIdentifierInFile = (instanceID - m_PreallocatedBase) / 2;
+        return true;
+    }
+    ReverseMap::const_iterator found = m_InstanceIDToSerializedObject.find(instanceID);
+    if (found == m_InstanceIDToSerializedObject.end())
+    {
+        identifier.serializedFileIndex = -1;
+        identifier.localIdentifierInFile = 0;
+        return false;
+    }
+    identifier = found->second;
+    return true;
+}
+
+bool Remapper::IsInstanceIDMapped(int instanceID) const
+{
+    return IsInPreallocatedRange(instanceID) ||
+           m_InstanceIDToSerializedObject.find(instanceID) != m_InstanceIDToSerializedObject.end();
+}
+
+void Remapper::Remove(int instanceID)
+{
+    ReverseMap::iterator found = m_InstanceIDToSerializedObject.find(instanceID);
+    if (found == m_InstanceIDToSerializedObject.end())
+        return;
+    m_SerializedObjectToInstanceID.erase(found->second);
+    m_InstanceIDToSerializedObject.erase(found);
+}
+
+void Remapper::RemoveCompleteFile(int serializedFileIndex, std::vector<int>& outInstanceIDs)
+{
+    ForwardMap::iterator begin = m_SerializedObjectToInstanceID.lower_bound(SerializedObjectIdentifier(serializedFileIndex, INT_MIN));
+    ForwardMap::iterator end = serializedFileIndex == INT_MAX
+        ? m_SerializedObjectToInstanceID.end()
+        : m_SerializedObjectToInstanceID.lower_bound(SerializedObjectIdentifier(serializedFileIndex + 1, INT_MIN));
+    for (ForwardMap::iterator i = begin; i != end; ++i)
+    {
+        if (i->first.serializedFileIndex != serializedFileIndex)
+        {
+            ErrorString("i->first.serializedFileIndex != serializedFileIndex");
+            continue;
+        }
+        outInstanceIDs.push_back(i->second);
+        m_InstanceIDToSerializedObject.erase(i->second);
+    }
+    m_SerializedObjectToInstanceID.erase(begin, end);
+}
+
+void Remapper::GetLoadedInstanceIDsOfFile(int serializedFileIndex, std::set<int>& outInstanceIDs) const
+{
+    ForwardMap::const_iterator i = m_SerializedObjectToInstanceID.lower_bound(SerializedObjectIdentifier(serializedFileIndex, INT_MIN));
+    LockInstanceIDMap();
+    for (; i != m_SerializedObjectToInstanceID.end() && i->first.serializedFileIndex == serializedFileIndex; ++i)
+        if (Object::FindLoadedObject(i->second) != nullptr)
+            outInstanceIDs.insert(i->second);
+    UnlockInstanceIDMap();
+}
+
+void Remapper::RaiseInstanceIDBase()
+{
+    m_HighestInstanceID = std::max(m_HighestInstanceID, 10000);
+    Object::ReserveInstanceIDRange();
+}
+
+int Remapper::PreallocateIDs(SInt32 highestLocalID, int serializedFileIndex)
+{
+    m_PreallocatedBase = m_HighestInstanceID + 2;
+    m_HighestInstanceID = m_PreallocatedBase + 2 * highestLocalID;
+    m_PreallocatedEnd = m_HighestInstanceID;
+    m_PreallocatedFileIndex = serializedFileIndex;
+    return m_PreallocatedBase;
+}
+
+void Remapper::ClearPreallocatedIDs()
+{
+    m_PreallocatedBase = 0;
+    m_PreallocatedEnd = 0;
+    m_PreallocatedFileIndex = -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stream records and paths
+
+void StreamNameSpace::Empty()
+{
+    delete stream;
+    stream = nullptr;
+    for (ResourceImage*& image : resourceImages)
+    {
+        delete image;
+        image = nullptr;
+    }
+}
+
+bool IsDefaultResourcesPath(const std::string& path)
+{
+    return StrICmp(path, "library/vireo default resources") == 0 || StrICmp(path, "library/vireo_web_old") == 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// PersistentManager
+
+PersistentManager::PersistentManager(int options, int cacheCount)
+    : m_ActivationQueuePool(kPersistentManagerPoolBlockSize, kPersistentManagerPoolBubbleSize, kMemSerialization)
+    , m_ActivationMapPool(kPersistentManagerPoolBlockSize, kPersistentManagerPoolBubbleSize, kMemSerialization)
+    , m_Remapper(new Remapper())
+    , m_CacheCount(cacheCount)
+    , m_Options(options)
+    , m_AllowIntegration(false)
+    , m_ActivationQueue(PoolAllocator<ActivationEntry>(&m_ActivationQueuePool))
+    , m_ActivationMap(std::less<int>(), PoolAllocator<ActivationMapEntry>(&m_ActivationMapPool))
+{
+    RegisterDefaultTypeNameConversions();
+}
+
+PersistentManager::~PersistentManager()
+{
+    AutoLock lock(m_Mutex);
+    for (StreamNameSpace& record : m_Streams)
+        record.Empty();
+    delete m_Remapper;
+    m_Remapper = nullptr;
+    ClearNameConversions();
+    {
+        // Objects read on the loading thread but never integrated belong to nobody else.
+        AutoLock integrationLock(m_IntegrationMutex);
+        for (ActivationEntry& entry : m_ActivationQueue)
+            if (entry.object != nullptr)
+                Object::DeleteObjectInternal(entry.object);
+        m_ActivationMap.clear();
+        m_ActivationQueue.clear();
+        m_LoadingSet.clear();
+    }
+}
+
+void PersistentManager::AddStreamSlot()
+{
+    m_Streams.push_back(StreamNameSpace());
+    m_GlobalToLocalNameSpace.push_back(std::map<int, int>());
+    m_LocalToGlobalNameSpace.push_back(std::map<int, int>());
+}
+
+StreamNameSpace* PersistentManager::GetStream(int serializedFileIndex)
+{
+    AutoLock lock(m_Mutex);
+    if (serializedFileIndex < 0 || size_t(serializedFileIndex) >= m_Streams.size())
+        return nullptr;
+    OpenStream(serializedFileIndex);
+    return &m_Streams[serializedFileIndex];
+}
+
+SerializedFile* PersistentManager::OpenStream(int serializedFileIndex)
+{
+    if (serializedFileIndex < 0 || size_t(serializedFileIndex) >= m_Streams.size())
+        return nullptr;
+    if (m_Streams[serializedFileIndex].stream != nullptr)
+        return m_Streams[serializedFileIndex].stream;
+
+    const std::string pathName = GetPathName(serializedFileIndex);
+    if (pathName.empty())
+        return nullptr;
+    const std::string path = RemapToAbsolutePath(pathName);
+    if (!IsFileCreated(path))
+        return nullptr;
+
+    StreamNameSpace& record = m_Streams[serializedFileIndex];
+    for (int i = 0; i < kResourceImageCount; ++i)
+    {
+        const std::string sidePath = path + "." + kResourceImageExtensions[i];
+        if (IsFileCreated(sidePath))
+            record.resourceImages[i] = new ResourceImage(sidePath, i != kStreamingResourceImage);
+    }
+
+    SerializedFile* file = new SerializedFile();
+    const int options = IsDefaultResourcesPath(pathName) ? kDefaultResourceFileData : 0;
+    if (!file->InitializeRead(path, record.resourceImages, kSerializedFileBlockSize, m_CacheCount, options, 0))
+    {
+        delete file;
+        record.Empty();
+        return nullptr;
+    }
+    record.stream = file;
+    PostLoadStreamNameSpace(serializedFileIndex);
+    return m_Streams[serializedFileIndex].stream;
+}
+
+void PersistentManager::PostLoadStreamNameSpace(int serializedFileIndex)
+{
+    // Registering a referenced path may grow the tables: index them afresh every time.
+    const std::vector<FileIdentifier> externals = m_Streams[serializedFileIndex].stream->GetExternalRefs();
+    m_GlobalToLocalNameSpace[serializedFileIndex].clear();
+    m_LocalToGlobalNameSpace[serializedFileIndex].clear();
+    for (size_t i = 0; i < externals.size(); ++i)
+    {
+        const int globalIndex = InsertFileIdentifier(externals[i], true);
+        m_GlobalToLocalNameSpace[serializedFileIndex][globalIndex] = int(i) + 1;
+        m_LocalToGlobalNameSpace[serializedFileIndex][int(i) + 1] = globalIndex;
+    }
+    m_GlobalToLocalNameSpace[serializedFileIndex][serializedFileIndex] = 0;
+    m_LocalToGlobalNameSpace[serializedFileIndex][0] = serializedFileIndex;
+}
+
+void PersistentManager::CloseStream(int serializedFileIndex)
+{
+    m_Streams[serializedFileIndex].Empty();
+    m_GlobalToLocalNameSpace[serializedFileIndex].clear();
+    m_LocalToGlobalNameSpace[serializedFileIndex].clear();
+}
+
+SerializedFile* PersistentManager::GetSerializedFile(const std::string& path)
+{
+    AutoLock lock(m_Mutex);
+    return OpenStream(InsertPathNameInternal(path, true));
+}
+
+bool PersistentManager::IsStreamLoaded(const std::string& path)
+{
+    AutoLock lock(m_Mutex);
+    const int index = InsertPathNameInternal(path, false);
+    return index != -1 && m_Streams[index].stream != nullptr;
+}
+
+void PersistentManager::AddToExternalSet(const std::string& pathName)
+{
+    AutoLock lock(m_ExternalSetMutex);
+    m_ExternalStreams.insert(pathName);
+}
+
+void PersistentManager::RemoveFromExternalSet(const std::string& pathName)
+{
+    AutoLock lock(m_ExternalSetMutex);
+    m_ExternalStreams.erase(pathName);
+}
+
+bool PersistentManager::IsExternalStream(const std::string& pathName)
+{
+    AutoLock lock(m_ExternalSetMutex);
+    return m_ExternalStreams.count(pathName) != 0;
+}
+
+bool PersistentManager::LoadExternalStream(const std::string& pathName, const std::string& filePath)
+{
+    AutoLock lock(m_Mutex);
+    const int index = InsertPathNameInternal(pathName, true);
+    if (index == -1)
+        return false;
+    if (m_Streams[index].stream != nullptr)
+        ErrorString("Tryng to load a stream which is already loaded.");
+    if (!IsFileCreated(filePath))
+        return false;
+
+    SerializedFile* file = new SerializedFile();
+    if (!file->InitializeRead(filePath, nullptr, kSerializedFileBlockSize, m_CacheCount, kExternalStreamOptions, 0))
+    {
+        delete file;
+        CloseStream(index);
+        return false;
+    }
+    // The newly opened file replaces one that was loaded before.
+    m_Streams[index].Empty();
+    m_Streams[index].stream = file;
+    file->SetIsExternalStream(true);
+    PostLoadStreamNameSpace(index);
+    AddToExternalSet(pathName);
+    return true;
+}
+
+bool PersistentManager::LoadMemoryBlockStream(const std::string& pathName, UInt8** blocks, size_t baseOffset, size_t length)
+{
+    AutoLock lock(m_Mutex);
+    const int index = InsertPathNameInternal(pathName, true);
+    if (index == -1)
+        return false;
+
+    SerializedFile* file = new SerializedFile();
+    const int options = IsDefaultResourcesPath(pathName) ? (kDefaultResourceFileData | kMemoryBlockStreamOptions) : kMemoryBlockStreamOptions;
+    if (!file->InitializeMemoryBlocks(blocks, length, baseOffset, options))
+    {
+        delete file;
+        CloseStream(index);
+        return false;
+    }
+    // A stream loaded before under the same name is released, not leaked.
+    m_Streams[index].Empty();
+    m_Streams[index].stream = file;
+    PostLoadStreamNameSpace(index);
+    AddToExternalSet(pathName);
+    return true;
+}
+
+void PersistentManager::UnloadStream(const std::string& pathName)
+{
+    AutoLock lock(m_Mutex);
+    const int index = InsertPathNameInternal(pathName, false);
+    if (index == -1 || m_Streams[index].stream == nullptr)
+        return;
+    // The remapper keeps the file's objects, so the stream reopens on demand under the same IDs.
+    CloseStream(index);
+    RemoveFromExternalSet(pathName);
+}
+
+void PersistentManager::UnloadNonDirtyStreams()
+{
+    AutoLock lock(m_Mutex);
+    int unloaded = 0;
+    int loaded = 0;
+    for (size_t i = 0; i < m_Streams.size(); ++i)
+    {
+        SerializedFile* file = m_Streams[i].stream;
+        if (file == nullptr)
+            continue;
+        if (file->IsMemoryBacked() || IsExternalStream(GetPathName(int(i))))
+        {
+            ++loaded;
+            continue;
+        }
+        CloseStream(int(i));
+        ++unloaded;
+    }
+    PrintConsole("Unloading %d Unused Serialized files (Serialized files now loaded: %d / Dirty serialized files: %d)\n",
+                 unloaded, loaded, 0);
+}
+
+void PersistentManager::SetPathRemap(const std::string& path, const std::string& absolutePath)
+{
+    AutoLock lock(m_Mutex);
+    std::vector<std::pair<std::string, std::string> >::iterator found =
+        std::lower_bound(m_PathRemap.begin(), m_PathRemap.end(), path, PathRemapLess);
+    const bool exists = found != m_PathRemap.end() && StrICmp(found->first, path) == 0;
+    if (absolutePath.empty())
+    {
+        if (exists)
+            m_PathRemap.erase(found);
+        return;
+    }
+    if (!exists)
+        m_PathRemap.insert(found, std::make_pair(path, absolutePath));
+}
+
+std::string PersistentManager::RemapToAbsolutePath(const std::string& path)
+{
+    AutoLock lock(m_Mutex);
+    std::vector<std::pair<std::string, std::string> >::const_iterator found =
+        std::lower_bound(m_PathRemap.begin(), m_PathRemap.end(), path, PathRemapLess);
+    if (found != m_PathRemap.end() && StrICmp(found->first, path) == 0)
+        return found->second;
+    return PathToAbsolutePath(path);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Instance IDs
+
+int PersistentManager::GetInstanceIDFromPathAndFileID(const std::string& path, SInt32 localIdentifierInFile)
+{
+    AutoLock lock(m_Mutex);
+    const int index = InsertPathNameInternal(path, true);
+    return m_Remapper->GetOrGenerateInstanceID(SerializedObjectIdentifier(index, localIdentifierInFile));
+}
+
+int PersistentManager::GetClassIDFromPathAndFileID(const std::string& path, SInt32 localIdentifierInFile)
+{
+    AutoLock lock(m_Mutex);
+    SerializedFile* file = OpenStream(InsertPathNameInternal(path, true));
+    if (file == nullptr || !file->IsAvailable(localIdentifierInFile))
+        return -1;
+    return file->GetClassID(localIdentifierInFile);
+}
+
+bool PersistentManager::ForgetInstanceIDsOfPath(const std::string& path)
+{
+    AutoLock lock(m_Mutex);
+    const int index = InsertPathNameInternal(path, false);
+    if (index == -1)
+        return false;
+    std::vector<int> forgotten;
+    m_Remapper->RemoveCompleteFile(index, forgotten);
+    return true;
+}
+
+void PersistentManager::GetLoadedInstanceIDsAtPath(const std::string& path, std::set<int>& outInstanceIDs)
+{
+    AutoLock lock(m_Mutex);
+    const int index = InsertPathNameInternal(path, false);
+    if (index != -1)
+        m_Remapper->GetLoadedInstanceIDsOfFile(index, outInstanceIDs);
+}
+
+bool PersistentManager::IsObjectAvailable(int instanceID)
+{
+    AutoLock lock(m_Mutex);
+    {
+        AutoLock integrationLock(m_IntegrationMutex);
+        if (m_ActivationMap.count(instanceID) != 0 || m_LoadingSet.count(instanceID) != 0)
+            return true;
+    }
+    SerializedObjectIdentifier identifier;
+    if (!m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier))
+        return false;
+    SerializedFile* file = OpenStream(identifier.serializedFileIndex);
+    if (file == nullptr || !file->IsAvailable(identifier.localIdentifierInFile))
+        return false;
+    const ClassRecord* record = Object::GetClassRecord(file->GetClassID(identifier.localIdentifierInFile));
+    return record != nullptr && !record->isAbstract;
+}
+
+bool PersistentManager::InstanceIDToSerializedObjectIdentifier(int instanceID, SerializedObjectIdentifier& identifier)
+{
+    AutoLock lock(m_Mutex);
+    return m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier);
+}
+
+void PersistentManager::RaiseInstanceIDBase()
+{
+    AutoLock lock(m_Mutex);
+    m_Remapper->RaiseInstanceIDBase();
+}
+
+int PersistentManager::LocalIdentifierToInstanceID(SInt32 fileID, SInt32 pathID)
+{
+    if (pathID == 0)
+        return 0;
+    AutoLock lock(m_Mutex);
+    const int active = GetActiveNameSpace();
+    if (active < 0 || size_t(active) >= m_LocalToGlobalNameSpace.size())
+        return 0;
+    int globalIndex = active;
+    if (fileID != 0)
+    {
+        const std::map<int, int>& localToGlobal = m_LocalToGlobalNameSpace[active];
+        std::map<int, int>::const_iterator found = localToGlobal.find(fileID);
+        if (found == localToGlobal.end())
+            return 0;
+        globalIndex = found->second;
+    }
+    return m_Remapper->GetOrGenerateInstanceID(SerializedObjectIdentifier(globalIndex, pathID));
+}
+
+LocalIdentifier PersistentManager::InstanceIDToLocalIdentifier(int instanceID)
+{
+    LocalIdentifier result = {0, 0};
+    if (instanceID == 0)
+        return result;
+    AutoLock lock(m_Mutex);
+    SerializedObjectIdentifier identifier;
+    if (!m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier))
+        return result;
+    const int active = GetActiveNameSpace();
+    if (active < 0 || size_t(active) >= m_GlobalToLocalNameSpace.size())
+        return result;
+
+    std::map<int, int>::const_iterator found = m_GlobalToLocalNameSpace[active].find(identifier.serializedFileIndex);
+    if (found != m_GlobalToLocalNameSpace[active].end())
+    {
+        result.fileID = found->second;
+        result.pathID = identifier.localIdentifierInFile;
+        return result;
+    }
+
+    // A file the active file did not refer to yet becomes its next external reference.
+    SerializedFile* activeFile = m_Streams[active].stream;
+    if (activeFile == nullptr)
+        return result;
+    activeFile->AddExternalReference(FileIdentifier(GetPathName(identifier.serializedFileIndex), 0, VireoGUID()));
+    const int localFileID = int(activeFile->GetExternalRefs().size());
+    m_GlobalToLocalNameSpace[active][identifier.serializedFileIndex] = localFileID;
+    m_LocalToGlobalNameSpace[active][localFileID] = identifier.serializedFileIndex;
+    result.fileID = localFileID;
+    result.pathID = identifier.localIdentifierInFile;
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Main-thread loading
+
+Object* PersistentManager::LoadObject(int instanceID)
+{
+    AutoLock lock(m_Mutex);
+
+    m_IntegrationMutex.Lock();
+    ActivationMap::iterator queued = m_ActivationMap.find(instanceID);
+    if (queued != m_ActivationMap.end())
+    {
+        if (queued->second->completed)
+        {
+            Object* object = queued->second->object;
+            m_ActivationQueue.erase(queued->second);
+            m_ActivationMap.erase(queued);
+            ActivateThreadedObject(object);
+            return object;
+        }
+        ErrorString("Internal thread activation error. Activating object that has not been fully thread loaded.");
+    }
+    m_IntegrationMutex.Unlock();
+
+    // Reading an object that is already in the map would make a second one under its ID.
+    if (Object* loaded = Object::FindLoadedObject(instanceID))
+        return loaded;
+
+    SerializedObjectIdentifier identifier;
+    if (!m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier) || identifier.serializedFileIndex == -1)
+        return nullptr;
+    SerializedFile* file = OpenStream(identifier.serializedFileIndex);
+    if (file == nullptr)
+        return nullptr;
+
+    Object* object = nullptr;
+    PushActiveNameSpace(identifier.serializedFileIndex);
+    file->ReadObject(identifier.localIdentifierInFile, instanceID, kCreateObjectDefault, true, &object);
+    PopActiveNameSpace();
+
+    if (object != nullptr)
+        object->AwakeAfterLoad(kPersistentManagerAwakeFromLoadMode);
+    return object;
+}
+
+bool PersistentManager::ReloadFromDisk(Object* object)
+{
+    if (object == nullptr)
+        return false;
+    AutoLock lock(m_Mutex);
+    const int instanceID = object->GetInstanceID();
+    SerializedObjectIdentifier identifier;
+    if (!m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier))
+    {
+        ErrorString("Trying to reload asset from disk that is not stored on disk");
+        return false;
+    }
+    SerializedFile* file = identifier.serializedFileIndex != -1 ? OpenStream(identifier.serializedFileIndex) : nullptr;
+    if (file == nullptr)
+    {
+        ErrorString("Trying to reload asset but can't find object on disk");
+        return false;
+    }
+
+    PushActiveNameSpace(identifier.serializedFileIndex);
+    file->ReadObject(identifier.localIdentifierInFile, instanceID, kCreateObjectDefault, true, &object);
+    PopActiveNameSpace();
+    object->AwakeAfterLoad(kPersistentManagerAwakeFromLoadMode);
+    return true;
+}
+
+void PersistentManager::DetachObjectFromFile(int instanceID, bool markDestroyed)
+{
+    // Looked up before the manager mutex: the instance-ID map lock comes after it.
+    Object* object = CurrentThreadIsMainThread() ? Object::FindLoadedObject(instanceID) : Object::FindLoadedObjectLocked(instanceID);
+    if (object != nullptr && !object->IsPersistent())
+        return;
+
+    AutoLock lock(m_Mutex);
+    SerializedObjectIdentifier identifier;
+    if (markDestroyed && m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier) &&
+        identifier.serializedFileIndex >= 0 && size_t(identifier.serializedFileIndex) < m_Streams.size())
+    {
+        SerializedFile* file = m_Streams[identifier.serializedFileIndex].stream;
+        if (file != nullptr)
+            file->MarkDestroyed(identifier.localIdentifierInFile);
+    }
+    m_Remapper->Remove(instanceID);
+    if (object != nullptr)
+        object->SetIsPersistent(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// PathNamePersistentManager
+
+PathNamePersistentManager::PathNamePersistentManager(int options, int cacheCount)
+    : PersistentManager(options, cacheCount)
+{
+}
+
+int PathNamePersistentManager::InsertFileIdentifier(const FileIdentifier& identifier, bool create)
+{
+    return InsertPathNameInternal(identifier.pathName, create);
+}
+
+int PathNamePersistentManager::InsertPathNameInternal(const std::string& path, bool create)
+{
+    const std::string lowered = ToLowerASCII(path);
+    std::map<std::string, int>::const_iterator found = m_PathToIndex.find(lowered);
+    if (found != m_PathToIndex.end())
+        return found->second;
+    if (!create)
+        return -1;
+    const int index = int(m_IndexToPath.size());
+    m_PathToIndex.insert(std::make_pair(lowered, index));
+    m_IndexToPath.push_back(path);
+    AddStreamSlot();
+    return index;
+}
+
+std::string PathNamePersistentManager::GetPathName(int serializedFileIndex)
+{
+    if (serializedFileIndex < 0 || size_t(serializedFileIndex) >= m_IndexToPath.size())
+        return std::string();
+    return m_IndexToPath[serializedFileIndex];
+}
+
+std::string PathNamePersistentManager::PathIndexToPathName(int serializedFileIndex)
+{
+    return GetPathName(serializedFileIndex);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The process-wide manager
+
+void InitPathNamePersistentManager(int cacheCount)
+{
+    if (gPersistentManager != nullptr)
+        return;
+    gPersistentManager = new PathNamePersistentManager(0, cacheCount);
+    BinaryReadTransfer::SetLocalIdentifierToInstanceIDHook(&ConvertLocalIdentifier);
+    BinaryWriteTransfer::SetInstanceIDToLocalIdentifierHook(&ConvertInstanceID);
+    SetPersistentObjectProvider(&gProvider);
+}
+
+PersistentManager& GetPersistentManager()
+{
+    return *gPersistentManager;
+}
+
+PersistentManager* GetPersistentManagerPtr()
+{
+    return gPersistentManager;
+}
+
+void ReleasePersistentManager()
+{
+    if (gPersistentManager == nullptr)
+        return;
+    if (GetPersistentObjectProvider() == &gProvider)
+        SetPersistentObjectProvider(nullptr);
+    BinaryReadTransfer::SetLocalIdentifierToInstanceIDHook(nullptr);
+    BinaryWriteTransfer::SetInstanceIDToLocalIdentifierHook(nullptr);
+    PersistentManager* manager = gPersistentManager;
+    gPersistentManager = nullptr;
+    delete manager;
+}

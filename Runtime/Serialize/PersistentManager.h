@@ -1,0 +1,346 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <deque>
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Memory/MemoryMacros.h"
+#include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Serialize/SerializeTypes.h"
+#include "Runtime/Serialize/TransferFunctions/TransferBase.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/MemoryPool.h"
+
+class LoadAwakeQueue;
+class SerializedFile;
+struct FileIdentifier;
+struct LoadProgress;
+
+// The load modes the persistent manager hands to AwakeAfterLoad: read on the main thread (or
+// reloaded), and read on the loading thread then integrated on the main thread.
+const AwakeFromLoadMode kPersistentManagerAwakeFromLoadMode = AwakeFromLoadMode(1);
+const AwakeFromLoadMode kPersistentManagerThreadedAwakeFromLoadMode = AwakeFromLoadMode(1 | kDidLoadThreaded);
+
+// Where a stored object lives: the manager's index of its file and its local ID in it.
+struct SerializedObjectIdentifier
+{
+    int serializedFileIndex;
+    SInt32 localIdentifierInFile;
+
+    SerializedObjectIdentifier() : serializedFileIndex(-1), localIdentifierInFile(0) {}
+    SerializedObjectIdentifier(int fileIndex, SInt32 localID) : serializedFileIndex(fileIndex), localIdentifierInFile(localID) {}
+
+    friend bool operator<(const SerializedObjectIdentifier& a, const SerializedObjectIdentifier& b)
+    {
+        if (a.serializedFileIndex != b.serializedFileIndex)
+            return a.serializedFileIndex < b.serializedFileIndex;
+        return a.localIdentifierInFile < b.localIdentifierInFile;
+    }
+    friend bool operator==(const SerializedObjectIdentifier& a, const SerializedObjectIdentifier& b)
+    {
+        return a.serializedFileIndex == b.serializedFileIndex && a.localIdentifierInFile == b.localIdentifierInFile;
+    }
+};
+
+// Single-element allocations (the nodes of maps and lists) come from a fixed-size pool;
+// anything larger goes to the general allocator. The pool is not locked: the container's
+// owner guards it.
+template<class T>
+class PoolAllocator
+{
+public:
+    typedef T value_type;
+    template<class U> struct rebind { typedef PoolAllocator<U> other; };
+
+    explicit PoolAllocator(MemoryPool* pool) : m_Pool(pool) {}
+    template<class U> PoolAllocator(const PoolAllocator<U>& other) : m_Pool(other.GetPool()) {}
+
+    T* allocate(size_t n)
+    {
+        if (n == 1 && sizeof(T) <= size_t(m_Pool->GetBlockSize()) && alignof(T) <= 8)
+        {
+            // The pool only fails when memory ran out, which the memory manager treats as fatal.
+            return static_cast<T*>(m_Pool->Allocate(sizeof(T)));
+        }
+        return static_cast<T*>(MallocAlignedWithLabel(n * sizeof(T), alignof(T), m_Pool->GetMemLabel(),
+                                                      kAllocateOptionNone, __FILE__, __LINE__));
+    }
+    void deallocate(T* p, size_t n)
+    {
+        if (n == 1 && sizeof(T) <= size_t(m_Pool->GetBlockSize()) && alignof(T) <= 8)
+            m_Pool->Deallocate(p);
+        else
+            FreeWithLabel(p, m_Pool->GetMemLabel());
+    }
+
+    MemoryPool* GetPool() const { return m_Pool; }
+    template<class U> bool operator==(const PoolAllocator<U>& other) const { return m_Pool == other.GetPool(); }
+    template<class U> bool operator!=(const PoolAllocator<U>& other) const { return m_Pool != other.GetPool(); }
+
+private:
+    MemoryPool* m_Pool;
+};
+
+// Node blocks of the manager's pools. Sized for the map and list nodes of a 64-bit build;
+// every node the pools serve fits one block.
+enum
+{
+    kPersistentManagerPoolBlockSize = 48,
+    kPersistentManagerPoolBubbleSize = 16384
+};
+
+// The two-way map between instance IDs and where their objects are stored. Instance IDs of
+// stored objects are positive and even.
+class Remapper
+{
+public:
+    Remapper();
+
+    // 0 for file index -1. Inside an active preallocated range the ID is computed and nothing
+    // is recorded; otherwise a new pair gets the highest ID + 2.
+    int GetOrGenerateInstanceID(const SerializedObjectIdentifier& identifier);
+    // False, with (-1, 0), for an ID the remapper does not know.
+    bool InstanceIDToSerializedObjectIdentifier(int instanceID, SerializedObjectIdentifier& identifier) const;
+    bool IsInstanceIDMapped(int instanceID) const;
+    void Remove(int instanceID);
+    // Forgets every object of the file, appending the forgotten IDs.
+    void RemoveCompleteFile(int serializedFileIndex, std::vector<int>& outInstanceIDs);
+    // The IDs of the file's objects that are present in the instance-ID map.
+    void GetLoadedInstanceIDsOfFile(int serializedFileIndex, std::set<int>& outInstanceIDs) const;
+    void RaiseInstanceIDBase();
+
+    // Reserves IDs base .. base + 2 * highestLocalID for the file; answers base.
+    int PreallocateIDs(SInt32 highestLocalID, int serializedFileIndex);
+    void ClearPreallocatedIDs();
+    bool IsInPreallocatedRange(int instanceID) const
+    {
+        return m_PreallocatedFileIndex != -1 && instanceID >= m_PreallocatedBase && instanceID <= m_PreallocatedEnd;
+    }
+
+    int GetHighestInstanceID() const { return m_HighestInstanceID; }
+    size_t GetMappedCount() const { return m_InstanceIDToSerializedObject.size(); }
+
+private:
+    Remapper(const Remapper&) = delete;
+    Remapper& operator=(const Remapper&) = delete;
+
+    typedef std::pair<const SerializedObjectIdentifier, int> ForwardEntry;
+    typedef std::pair<const int, SerializedObjectIdentifier> ReverseEntry;
+    typedef std::map<SerializedObjectIdentifier, int, std::less<SerializedObjectIdentifier>, PoolAllocator<ForwardEntry> > ForwardMap;
+    typedef std::map<int, SerializedObjectIdentifier, std::less<int>, PoolAllocator<ReverseEntry> > ReverseMap;
+
+    // Declared first: the maps take their nodes from it and are destroyed before it.
+    MemoryPool m_Pool;
+    ForwardMap m_SerializedObjectToInstanceID;
+    ReverseMap m_InstanceIDToSerializedObject;
+    int m_HighestInstanceID;
+    int m_PreallocatedBase;
+    int m_PreallocatedEnd;
+    int m_PreallocatedFileIndex;
+};
+
+// One file slot of the manager: the open file (null while it is closed) and its side images.
+struct StreamNameSpace
+{
+    SerializedFile* stream;
+    ResourceImage* resourceImages[kResourceImageCount];
+
+    StreamNameSpace() : stream(nullptr), resourceImages() {}
+    // Closes the file, then releases the images it read from.
+    void Empty();
+};
+
+// True for the two built-in resource files (case-insensitive).
+bool IsDefaultResourcesPath(const std::string& path);
+
+// The process-wide owner of serialized files. It gives every stored object an instance ID
+// derived from (file index, local ID), opens files on demand, loads objects on the main
+// thread and on the loading thread, and resolves the file references stored in objects
+// through per-file name spaces.
+//
+// Locks, always in this order: the manager mutex (streams, name spaces, paths, remaps and the
+// remapper; held for a whole load or batch), then the integration mutex (activation queue,
+// its map, the loading set and the integration flag), then the instance-ID map lock. The
+// external-set mutex is taken inside the manager mutex or alone. All three are recursive:
+// reading an object re-enters the manager on the same thread.
+class PersistentManager
+{
+public:
+    PersistentManager(int options, int cacheCount);
+    virtual ~PersistentManager();
+
+    // File naming, supplied by the concrete manager.
+    virtual int InsertFileIdentifier(const FileIdentifier& identifier, bool create) = 0;
+    // The file index of path, or -1 when it is not registered and create is false.
+    virtual int InsertPathNameInternal(const std::string& path, bool create) = 0;
+    virtual std::string GetPathName(int serializedFileIndex) = 0;
+    virtual std::string PathIndexToPathName(int serializedFileIndex) = 0;
+
+    // The manager mutex, for callers that register files and load from them in one step.
+    void Lock() { m_Mutex.Lock(); }
+    void Unlock() { m_Mutex.Unlock(); }
+
+    // Opens the file on demand; null only for an index that names no file. Callers hold the
+    // manager mutex and test the record's stream.
+    StreamNameSpace* GetStream(int serializedFileIndex);
+    // Registers and opens the path on demand; null when it does not open.
+    SerializedFile* GetSerializedFile(const std::string& path);
+    // Whether the path's file is open now; never opens it.
+    bool IsStreamLoaded(const std::string& path);
+
+    bool LoadExternalStream(const std::string& pathName, const std::string& filePath);
+    bool LoadMemoryBlockStream(const std::string& pathName, UInt8** blocks, size_t baseOffset, size_t length);
+    void UnloadStream(const std::string& pathName);
+    void UnloadNonDirtyStreams();
+    bool IsExternalStream(const std::string& pathName);
+
+    void SetPathRemap(const std::string& path, const std::string& absolutePath);
+    std::string RemapToAbsolutePath(const std::string& path);
+
+    int GetInstanceIDFromPathAndFileID(const std::string& path, SInt32 localIdentifierInFile);
+    int GetClassIDFromPathAndFileID(const std::string& path, SInt32 localIdentifierInFile);
+    bool ForgetInstanceIDsOfPath(const std::string& path);
+    void GetLoadedInstanceIDsAtPath(const std::string& path, std::set<int>& outInstanceIDs);
+    bool IsObjectAvailable(int instanceID);
+
+    // Reference conversion while an object of the active file is read or written.
+    int LocalIdentifierToInstanceID(SInt32 fileID, SInt32 pathID);
+    LocalIdentifier InstanceIDToLocalIdentifier(int instanceID);
+    // The active name space: the file whose object is being read or written. Callers hold
+    // the manager mutex between push and pop.
+    void PushActiveNameSpace(int serializedFileIndex) { m_ActiveNameSpace.push_back(serializedFileIndex); }
+    void PopActiveNameSpace() { if (!m_ActiveNameSpace.empty()) m_ActiveNameSpace.pop_back(); }
+    int GetActiveNameSpace() const { return m_ActiveNameSpace.empty() ? -1 : m_ActiveNameSpace.back(); }
+
+    // Main thread.
+    Object* LoadObject(int instanceID);
+    bool ReloadFromDisk(Object* object);
+    void DetachObjectFromFile(int instanceID, bool markDestroyed);
+    bool InstanceIDToSerializedObjectIdentifier(int instanceID, SerializedObjectIdentifier& identifier);
+
+    // Once, after the global managers are loaded: file objects get IDs from 10002 on and
+    // run-time objects from -10002 down.
+    void RaiseInstanceIDBase();
+
+    // Loading thread: each holds the manager mutex for its whole duration. Objects read here
+    // stay out of the instance-ID map until the main thread integrates them.
+    Object* LoadObjectThreaded(int instanceID);
+    void LoadObjectsThreaded(const int* instanceIDs, int count, LoadProgress* progress);
+    // count -1 loads every object of the file (instanceIDs may then be null). Answers 0, or 1
+    // when the file does not open.
+    int LoadFileCompletelyThreaded(const std::string& path, const SInt32* localIDs, int* instanceIDs, int count,
+                                   bool preallocate, LoadProgress* progress);
+    // Lets the main thread integrate and returns once the activation queue is empty. The
+    // caller must not hold the manager mutex: the main thread's awake code may load.
+    void AllowIntegrationAndWait();
+
+    // Main thread: registers queued objects and wakes them with mode 3, within the budget.
+    void IntegrateThreadedObjects(double timeBudgetSeconds);
+    void IntegrateAllThreadedObjects();
+    bool HasObjectsToIntegrate();
+    // Moves every queued object into the awake queue without registering it.
+    void ExtractActivationQueue(LoadAwakeQueue& awakeQueue);
+    // Wakes the queue's objects by ascending instance ID per bucket, mode 3.
+    void AwakeThreadedQueue(LoadAwakeQueue& awakeQueue);
+
+    // The clock of the integration budget (seconds); null restores the engine's clock.
+    typedef double (*IntegrationClock)();
+    static void SetIntegrationClock(IntegrationClock clock);
+    // The pause between polls of AllowIntegrationAndWait; null restores Thread::Sleep.
+    typedef void (*IntegrationWaitSleep)(double seconds);
+    static void SetIntegrationWaitSleep(IntegrationWaitSleep sleep);
+
+    Remapper& GetRemapper() { return *m_Remapper; }
+    int GetCacheCount() const { return m_CacheCount; }
+
+protected:
+    // Appends the record and the two name-space maps of a newly registered file.
+    void AddStreamSlot();
+    size_t GetStreamSlotCount() const { return m_Streams.size(); }
+
+private:
+    PersistentManager(const PersistentManager&) = delete;
+    PersistentManager& operator=(const PersistentManager&) = delete;
+
+    struct ActivationEntry
+    {
+        int instanceID;
+        Object* object;
+        bool completed;
+    };
+    typedef std::list<ActivationEntry, PoolAllocator<ActivationEntry> > ActivationQueue;
+    typedef std::pair<const int, ActivationQueue::iterator> ActivationMapEntry;
+    typedef std::map<int, ActivationQueue::iterator, std::less<int>, PoolAllocator<ActivationMapEntry> > ActivationMap;
+
+    SerializedFile* OpenStream(int serializedFileIndex);
+    void PostLoadStreamNameSpace(int serializedFileIndex);
+    void CloseStream(int serializedFileIndex);
+    void AddToExternalSet(const std::string& pathName);
+    void RemoveFromExternalSet(const std::string& pathName);
+
+    // Integration mutex held by the caller.
+    void CreateThreadActivationQueueEntry(int instanceID);
+    // Integration mutex held on entry, released inside; the awake runs after the release.
+    void ActivateThreadedObject(Object* object);
+    // Reads one object on the loading thread into its activation entry.
+    Object* ReadObjectThreaded(SerializedFile& file, SInt32 localID, int instanceID, bool isPersistent);
+    void FilterAlreadyLoadedIDs(int* instanceIDs, int count);
+
+    // Declared before the containers they serve, so they outlive them.
+    MemoryPool m_ActivationQueuePool;
+    MemoryPool m_ActivationMapPool;
+
+    std::vector<StreamNameSpace> m_Streams;
+    std::vector<std::map<int, int> > m_GlobalToLocalNameSpace;
+    std::vector<std::map<int, int> > m_LocalToGlobalNameSpace;
+    Remapper* m_Remapper;
+    std::vector<std::pair<std::string, std::string> > m_PathRemap;
+    int m_CacheCount;
+    int m_Options;
+    std::deque<int> m_ActiveNameSpace;
+    std::set<std::string> m_ExternalStreams;
+
+    Mutex m_Mutex;
+    Mutex m_IntegrationMutex;
+    Mutex m_ExternalSetMutex;
+
+    // Written under the integration mutex; read between the integrations of one frame too.
+    std::atomic<bool> m_AllowIntegration;
+    ActivationQueue m_ActivationQueue;
+    ActivationMap m_ActivationMap;
+    std::set<int> m_LoadingSet;
+};
+
+// Names files by path. Paths that differ only in the case of ASCII letters name one file; the
+// path keeps the spelling it was first given.
+class PathNamePersistentManager : public PersistentManager
+{
+public:
+    PathNamePersistentManager(int options, int cacheCount);
+
+    int InsertFileIdentifier(const FileIdentifier& identifier, bool create) override;
+    int InsertPathNameInternal(const std::string& path, bool create) override;
+    std::string GetPathName(int serializedFileIndex) override;
+    std::string PathIndexToPathName(int serializedFileIndex) override;
+
+private:
+    std::map<std::string, int> m_PathToIndex;
+    std::vector<std::string> m_IndexToPath;
+};
+
+// The process-wide manager. Creation installs it as the object model's loader and as the
+// binary transfers' reference converter; release uninstalls it.
+void InitPathNamePersistentManager(int cacheCount = 2);
+PersistentManager& GetPersistentManager();
+PersistentManager* GetPersistentManagerPtr();
+void ReleasePersistentManager();
+
+// The per-frame integration budget of a background-loading priority: 2, 4, 10 or 50 ms for
+// the priorities 0, 1, 2 and 4, and 4 ms for any other value. In seconds.
+double GetIntegrationBudgetForLoadingPriority(int priority);

@@ -1,0 +1,359 @@
+// The loading-thread entry points of the persistent manager and the hand-over of their
+// objects to the main thread.
+//
+// Objects read on the loading thread are created outside the instance-ID map and parked in
+// the activation queue; only the main thread enters them in the map and wakes them, either a
+// few per frame within a budget or all at once through a load-awake queue.
+
+#include "Runtime/Serialize/PersistentManager.h"
+
+#include <algorithm>
+#include "PlatformDependent/iOSPlayer/StartupClock.h"
+#include "Runtime/Serialize/LoadAwakeQueue.h"
+#include "Runtime/Serialize/LoadProgress.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+    std::atomic<PersistentManager::IntegrationClock> gIntegrationClock{nullptr};
+    std::atomic<PersistentManager::IntegrationWaitSleep> gIntegrationWaitSleep{nullptr};
+
+    // How often the loading thread looks whether the main thread has integrated everything.
+    const double kIntegrationPollSeconds = 0.1;
+
+    double ReadIntegrationClock()
+    {
+        PersistentManager::IntegrationClock clock = gIntegrationClock.load(std::memory_order_acquire);
+        return clock != nullptr ? clock() : GetTimeSinceStartup();
+    }
+
+    void IntegrationWait(double seconds)
+    {
+        PersistentManager::IntegrationWaitSleep sleep = gIntegrationWaitSleep.load(std::memory_order_acquire);
+        if (sleep != nullptr)
+            sleep(seconds);
+        else
+            Thread::Sleep(seconds);
+    }
+
+    void Advance(LoadProgress* progress)
+    {
+        if (progress != nullptr)
+            progress->ItemProcessed(1.0f);
+    }
+}
+
+void PersistentManager::SetIntegrationClock(IntegrationClock clock)
+{
+    gIntegrationClock.store(clock, std::memory_order_release);
+}
+
+void PersistentManager::SetIntegrationWaitSleep(IntegrationWaitSleep sleep)
+{
+    gIntegrationWaitSleep.store(sleep, std::memory_order_release);
+}
+
+double GetIntegrationBudgetForLoadingPriority(int priority)
+{
+    switch (priority)
+    {
+    case 0: return 2.0 / 1000.0;
+    case 1: return 4.0 / 1000.0;
+    case 2: return 10.0 / 1000.0;
+    case 4: return 50.0 / 1000.0;
+    default: return 4.0 / 1000.0;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading thread
+
+void PersistentManager::CreateThreadActivationQueueEntry(int instanceID)
+{
+    if (m_ActivationMap.count(instanceID) != 0)
+        return;
+    ActivationEntry entry;
+    entry.instanceID = instanceID;
+    entry.object = nullptr;
+    entry.completed = false;
+    m_ActivationQueue.push_back(entry);
+    ActivationQueue::iterator last = m_ActivationQueue.end();
+    --last;
+    m_ActivationMap.insert(std::make_pair(instanceID, last));
+}
+
+Object* PersistentManager::ReadObjectThreaded(SerializedFile& file, SInt32 localID, int instanceID, bool isPersistent)
+{
+    Object* object = nullptr;
+    file.ReadObject(localID, instanceID, kCreateObjectFromNonMainThread, isPersistent, &object);
+    {
+        // The entry is found again by ID: a main-thread extraction may have taken it while the
+        // object was read, and the object must not be lost.
+        AutoLock integrationLock(m_IntegrationMutex);
+        CreateThreadActivationQueueEntry(instanceID);
+        m_ActivationMap[instanceID]->object = object;
+    }
+    if (object != nullptr)
+        object->AwakeAfterLoadThreaded();
+    {
+        AutoLock integrationLock(m_IntegrationMutex);
+        ActivationMap::iterator found = m_ActivationMap.find(instanceID);
+        if (found != m_ActivationMap.end())
+            found->second->completed = true;
+    }
+    return object;
+}
+
+void PersistentManager::FilterAlreadyLoadedIDs(int* instanceIDs, int count)
+{
+    {
+        AutoLock integrationLock(m_IntegrationMutex);
+        for (int i = 0; i < count; ++i)
+            if (m_ActivationMap.count(instanceIDs[i]) != 0)
+                instanceIDs[i] = 0;
+    }
+    LockInstanceIDMap();
+    Object::ClearLoadedInstanceIDs(instanceIDs, count);
+    UnlockInstanceIDMap();
+}
+
+Object* PersistentManager::LoadObjectThreaded(int instanceID)
+{
+    AutoLock lock(m_Mutex);
+    {
+        AutoLock integrationLock(m_IntegrationMutex);
+        ActivationMap::iterator queued = m_ActivationMap.find(instanceID);
+        if (queued != m_ActivationMap.end())
+            return queued->second->object;
+    }
+
+    SerializedObjectIdentifier identifier;
+    if (!m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier) || identifier.serializedFileIndex == -1)
+        return nullptr;
+    SerializedFile* file = OpenStream(identifier.serializedFileIndex);
+    if (file == nullptr)
+        return nullptr;
+
+    PushActiveNameSpace(identifier.serializedFileIndex);
+    {
+        AutoLock integrationLock(m_IntegrationMutex);
+        CreateThreadActivationQueueEntry(instanceID);
+        m_LoadingSet.insert(instanceID);
+    }
+    Object* object = ReadObjectThreaded(*file, identifier.localIdentifierInFile, instanceID,
+                                        !m_Remapper->IsInPreallocatedRange(instanceID));
+    PopActiveNameSpace();
+    return object;
+}
+
+void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, LoadProgress* progress)
+{
+    if (count <= 0 || instanceIDs == nullptr)
+        return;
+    AutoLock lock(m_Mutex);
+
+    std::vector<int> ids(instanceIDs, instanceIDs + count);
+    FilterAlreadyLoadedIDs(ids.data(), count);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const int instanceID = ids[i];
+        bool alreadyRead = instanceID == 0;
+        if (!alreadyRead)
+        {
+            // Read earlier in this batch: as a reference resolved out of order, or listed twice.
+            AutoLock integrationLock(m_IntegrationMutex);
+            alreadyRead = m_LoadingSet.count(instanceID) != 0 || m_ActivationMap.count(instanceID) != 0;
+        }
+        SerializedObjectIdentifier identifier;
+        if (!alreadyRead && m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier) &&
+            identifier.serializedFileIndex != -1)
+        {
+            if (SerializedFile* file = OpenStream(identifier.serializedFileIndex))
+            {
+                PushActiveNameSpace(identifier.serializedFileIndex);
+                {
+                    AutoLock integrationLock(m_IntegrationMutex);
+                    CreateThreadActivationQueueEntry(instanceID);
+                }
+                ReadObjectThreaded(*file, identifier.localIdentifierInFile, instanceID, true);
+                PopActiveNameSpace();
+            }
+        }
+        Advance(progress);
+    }
+
+    AutoLock integrationLock(m_IntegrationMutex);
+    m_LoadingSet.clear();
+}
+
+int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const SInt32* localIDs, int* instanceIDs, int count,
+                                                  bool preallocate, LoadProgress* progress)
+{
+    AutoLock lock(m_Mutex);
+    const int fileIndex = InsertPathNameInternal(path, true);
+    SerializedFile* file = OpenStream(fileIndex);
+    if (file == nullptr)
+        return 1;
+
+    std::vector<SInt32> locals;
+    if (count == -1)
+    {
+        file->GetAllFileIDs(locals);
+        if (progress != nullptr)
+            progress->total += float(locals.size());
+    }
+    else if (count > 0 && localIDs != nullptr)
+        locals.assign(localIDs, localIDs + count);
+    const int objectCount = int(locals.size());
+
+    std::vector<int> ids(size_t(objectCount), 0);
+    if (preallocate)
+    {
+        SInt32 highest = 0;
+        for (SInt32 localID : locals)
+            highest = std::max(highest, localID);
+        const int base = m_Remapper->PreallocateIDs(highest, fileIndex);
+        for (int i = 0; i < objectCount; ++i)
+            ids[i] = base + 2 * locals[i];
+    }
+    else
+    {
+        for (int i = 0; i < objectCount; ++i)
+            ids[i] = m_Remapper->GetOrGenerateInstanceID(SerializedObjectIdentifier(fileIndex, locals[i]));
+    }
+    // The caller gets every ID; only the list that is read is filtered.
+    if (count != -1 && instanceIDs != nullptr)
+        std::copy(ids.begin(), ids.end(), instanceIDs);
+    if (!preallocate && objectCount > 0)
+        FilterAlreadyLoadedIDs(ids.data(), objectCount);
+
+    PushActiveNameSpace(fileIndex);
+    for (int i = 0; i < objectCount; ++i)
+    {
+        const int instanceID = ids[i];
+        bool alreadyRead = instanceID == 0;
+        if (!alreadyRead)
+        {
+            AutoLock integrationLock(m_IntegrationMutex);
+            alreadyRead = m_LoadingSet.count(instanceID) != 0 || m_ActivationMap.count(instanceID) != 0;
+            if (!alreadyRead)
+                CreateThreadActivationQueueEntry(instanceID);
+        }
+        if (!alreadyRead)
+            ReadObjectThreaded(*file, locals[i], instanceID, !preallocate);
+        Advance(progress);
+    }
+    PopActiveNameSpace();
+
+    {
+        AutoLock integrationLock(m_IntegrationMutex);
+        m_LoadingSet.clear();
+    }
+    m_Remapper->ClearPreallocatedIDs();
+    return 0;
+}
+
+void PersistentManager::AllowIntegrationAndWait()
+{
+    {
+        AutoLock integrationLock(m_IntegrationMutex);
+        m_AllowIntegration = true;
+    }
+    for (;;)
+    {
+        {
+            AutoLock integrationLock(m_IntegrationMutex);
+            if (m_ActivationQueue.empty())
+            {
+                m_AllowIntegration = false;
+                return;
+            }
+        }
+        IntegrationWait(kIntegrationPollSeconds);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Main thread
+
+void PersistentManager::ActivateThreadedObject(Object* object)
+{
+    if (object == nullptr)
+    {
+        m_IntegrationMutex.Unlock();
+        return;
+    }
+    Object::RegisterInIDMapLocked(object);
+    m_IntegrationMutex.Unlock();
+    // After the release: awake code may load further objects.
+    object->AwakeAfterLoad(kPersistentManagerThreadedAwakeFromLoadMode);
+}
+
+void PersistentManager::IntegrateThreadedObjects(double timeBudgetSeconds)
+{
+    // A frame never waits for the loading thread.
+    if (!m_AllowIntegration || !m_IntegrationMutex.TryLock())
+        return;
+    if (!m_AllowIntegration)
+    {
+        m_IntegrationMutex.Unlock();
+        return;
+    }
+
+    if (!m_ActivationQueue.empty())
+    {
+        const double start = ReadIntegrationClock();
+        for (;;)
+        {
+            ActivationEntry& front = m_ActivationQueue.front();
+            if (!front.completed)
+            {
+                ErrorString("Stalling Integration because ThreadAwake for object is not completed");
+                break;
+            }
+            Object* object = front.object;
+            m_ActivationMap.erase(front.instanceID);
+            m_ActivationQueue.pop_front();
+            ActivateThreadedObject(object);
+
+            if (!m_AllowIntegration || !m_IntegrationMutex.TryLock())
+                return;
+            if (m_ActivationQueue.empty() || ReadIntegrationClock() - start > timeBudgetSeconds)
+                break;
+        }
+    }
+    m_IntegrationMutex.Unlock();
+}
+
+void PersistentManager::ExtractActivationQueue(LoadAwakeQueue& awakeQueue)
+{
+    AutoLock integrationLock(m_IntegrationMutex);
+    awakeQueue.Reserve(m_ActivationQueue.size());
+    for (ActivationEntry& entry : m_ActivationQueue)
+        if (entry.object != nullptr)
+            awakeQueue.Add(*entry.object);
+    m_ActivationMap.clear();
+    m_ActivationQueue.clear();
+}
+
+void PersistentManager::AwakeThreadedQueue(LoadAwakeQueue& awakeQueue)
+{
+    awakeQueue.AwakeAllSortedByInstanceID(kPersistentManagerThreadedAwakeFromLoadMode);
+}
+
+void PersistentManager::IntegrateAllThreadedObjects()
+{
+    LoadAwakeQueue awakeQueue(kMemSerialization);
+    ExtractActivationQueue(awakeQueue);
+    awakeQueue.RegisterObjectsInIDMap();
+    AwakeThreadedQueue(awakeQueue);
+}
+
+bool PersistentManager::HasObjectsToIntegrate()
+{
+    AutoLock integrationLock(m_IntegrationMutex);
+    return !m_ActivationQueue.empty();
+}

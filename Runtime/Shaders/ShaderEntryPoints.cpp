@@ -1,0 +1,7 @@
+// Not built yet: see the header.
+#include "Runtime/Shaders/ShaderEntryPoints.h"
+
+void InitShaderParser() {}
+void InitBuiltinShaders() {}
+void CleanupShaders() {}
+void ReleaseMaterialPropertySheet(Object&) {}

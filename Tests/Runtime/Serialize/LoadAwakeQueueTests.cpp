@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+#include "Runtime/Serialize/LoadAwakeQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/TransferNameConversions.h"
+#include "Tests/Runtime/Serialize/PersistentManagerTestSupport.h"
+
+namespace
+{
+    class LoadAwakeQueueTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            EnsurePersistentTestClasses();
+            AwakeLog::Reset();
+        }
+        void TearDown() override
+        {
+            AwakeLog::Reset();
+            LoadAwakeQueue::SetScriptExecutionOrderFunction(nullptr);
+            for (AwakeProbe* probe : m_Probes)
+                if (Object::FindLoadedObject(probe->GetInstanceID()) == probe)
+                    Object::DestroyObject(probe);
+        }
+
+        AwakeProbe* Make(int classID)
+        {
+            m_Probes.push_back(AwakeProbe::Create(classID));
+            return m_Probes.back();
+        }
+
+        std::vector<AwakeProbe*> m_Probes;
+    };
+
+    std::map<int, int>& ExecutionOrders()
+    {
+        static std::map<int, int> orders;
+        return orders;
+    }
+    int OrderOf(Object& object)
+    {
+        std::map<int, int>::const_iterator found = ExecutionOrders().find(object.GetInstanceID());
+        return found != ExecutionOrders().end() ? found->second : 0;
+    }
+
+    TEST_F(LoadAwakeQueueTest, ObjectsWakeByKindManagersFirstAndScriptsLast)
+    {
+        AwakeProbe* script = Make(ClassID_MonoBehaviour);
+        AwakeProbe* transform = Make(ClassID_Transform);
+        AwakeProbe* terrain = Make(ClassID_TerrainData);
+        AwakeProbe* rigidbody = Make(ClassID_Rigidbody);
+        AwakeProbe* texture = Make(ClassID_Texture2D);
+        AwakeProbe* gameObject = Make(ClassID_GameObject);
+        AwakeProbe* manager = Make(ClassID_PersistentTestManager);
+
+        LoadAwakeQueue queue(kMemSerialization);
+        for (AwakeProbe* p : {script, transform, terrain, rigidbody, texture, gameObject, manager})
+            queue.Add(*p);
+        EXPECT_EQ(1u, queue.GetBucketSize(0));
+        EXPECT_EQ(1u, queue.GetBucketSize(1));
+        EXPECT_EQ(1u, queue.GetBucketSize(2));
+        EXPECT_EQ(2u, queue.GetBucketSize(3));
+        EXPECT_EQ(1u, queue.GetBucketSize(4));
+        EXPECT_EQ(1u, queue.GetBucketSize(5));
+
+        queue.AwakeAll(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        const std::vector<int> expected = {manager->GetInstanceID(), texture->GetInstanceID(), rigidbody->GetInstanceID(),
+                                           transform->GetInstanceID(), gameObject->GetInstanceID(),
+                                           terrain->GetInstanceID(), script->GetInstanceID()};
+        EXPECT_EQ(expected, AwakeLog::InstanceIDs());
+        for (const AwakeRecord& r : AwakeLog::Records())
+            EXPECT_EQ(4, r.mode);
+    }
+
+    TEST_F(LoadAwakeQueueTest, ScriptComponentsWakeByExecutionOrderThenLargerInstanceIDFirst)
+    {
+        AwakeProbe* late = Make(ClassID_MonoBehaviour);
+        AwakeProbe* early = Make(ClassID_MonoBehaviour);
+        AwakeProbe* plainA = Make(ClassID_MonoBehaviour);
+        AwakeProbe* plainB = Make(ClassID_MonoBehaviour);
+        ExecutionOrders() = {{early->GetInstanceID(), -100}, {late->GetInstanceID(), 50}};
+        LoadAwakeQueue::SetScriptExecutionOrderFunction(&OrderOf);
+
+        LoadAwakeQueue queue(kMemSerialization);
+        for (AwakeProbe* p : {late, plainA, early, plainB})
+            queue.Add(*p);
+        queue.AwakeAll(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        // Run-time IDs count down: the later object has the smaller ID.
+        ASSERT_GT(plainA->GetInstanceID(), plainB->GetInstanceID());
+        EXPECT_EQ((std::vector<int>{early->GetInstanceID(), plainA->GetInstanceID(), plainB->GetInstanceID(), late->GetInstanceID()}),
+                  AwakeLog::InstanceIDs());
+    }
+
+    TEST_F(LoadAwakeQueueTest, AnObjectDestroyedByAnEarlierAwakeIsSkipped)
+    {
+        AwakeProbe* manager = Make(ClassID_PersistentTestManager);
+        AwakeProbe* victim = Make(ClassID_Texture2D);
+        AwakeProbe* survivor = Make(ClassID_Transform);
+        const int victimID = victim->GetInstanceID();
+        LoadAwakeQueue queue(kMemSerialization);
+        queue.Add(*survivor);
+        queue.Add(*victim);
+        queue.Add(*manager);
+        AwakeLog::Hook() = [&](Object& object) {
+            if (object.GetInstanceID() == manager->GetInstanceID())
+                Object::DestroyObject(Object::FindLoadedObject(victimID));
+        };
+        CapturedReports reports;
+        queue.AwakeAll(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        EXPECT_EQ((std::vector<int>{manager->GetInstanceID(), survivor->GetInstanceID()}), AwakeLog::InstanceIDs());
+        EXPECT_EQ(0u, reports.Count());
+    }
+
+    TEST_F(LoadAwakeQueueTest, SortedAwakeOrdersEveryBucketByAscendingInstanceID)
+    {
+        AwakeProbe* scriptA = Make(ClassID_MonoBehaviour);
+        AwakeProbe* scriptB = Make(ClassID_MonoBehaviour);
+        AwakeProbe* assetA = Make(ClassID_Texture2D);
+        AwakeProbe* assetB = Make(ClassID_TerrainData);
+        LoadAwakeQueue queue(kMemSerialization);
+        for (AwakeProbe* p : {scriptA, scriptB, assetA, assetB})
+            queue.Add(*p);
+        queue.AwakeAllSortedByInstanceID(kPersistentManagerThreadedAwakeFromLoadMode);
+        EXPECT_EQ((std::vector<int>{assetA->GetInstanceID(), assetB->GetInstanceID(), scriptB->GetInstanceID(),
+                                    scriptA->GetInstanceID()}),
+                  AwakeLog::InstanceIDs());
+
+        queue.ClearBucket(5);
+        EXPECT_EQ(0u, queue.GetBucketSize(5));
+        EXPECT_EQ(1u, queue.GetBucketSize(1));
+        queue.Clear();
+        for (int b = 0; b < LoadAwakeQueue::kBucketCount; ++b)
+            EXPECT_EQ(0u, queue.GetBucketSize(b));
+    }
+
+    TEST_F(LoadAwakeQueueTest, RegisteringEntersUnregisteredObjectsWithTheirClassID)
+    {
+        const int id = 2000002;
+        Object* object = Object::CreateObjectOfClass(ClassID_PersistentTestThing, id, kMemBaseObject, kCreateObjectFromNonMainThread);
+        ASSERT_NE(nullptr, object);
+        ASSERT_EQ(nullptr, Object::FindLoadedObject(id));
+        LoadAwakeQueue queue(kMemSerialization);
+        queue.Reserve(4);
+        queue.Add(*object);
+        queue.RegisterObjectsInIDMap();
+        EXPECT_EQ(object, Object::FindLoadedObject(id));
+        EXPECT_EQ(ClassID_PersistentTestThing, queue.GetBucket(1)[0].classID);
+        Object::DestroyObject(object);
+    }
+
+    // Name conversions -----------------------------------------------------------------------
+
+    size_t CountTargets(const char* stored)
+    {
+        const TranslationNameRegistry* registry = GetTranslationNameRegistry();
+        return registry != nullptr ? registry->typeNameConversions.count(stored) : 0;
+    }
+
+    TEST(TransferNameConversionsTests, ThePersistentManagerRegistersTheTypeConversionsAndClearsThemOnDestruction)
+    {
+        ASSERT_EQ(nullptr, GetPersistentManagerPtr());
+        InitPathNamePersistentManager();
+        const TranslationNameRegistry* registry = GetTranslationNameRegistry();
+        ASSERT_NE(nullptr, registry);
+        EXPECT_EQ(28u, registry->typeNameConversions.size());
+        EXPECT_EQ(2u, CountTargets("PPtr<FileTexture>"));
+        EXPECT_EQ(3u, CountTargets("Generic Mono"));
+        // Keys compare by content, not by address.
+        const std::string stored = "vector_map";
+        auto found = registry->typeNameConversions.find(stored.c_str());
+        ASSERT_NE(registry->typeNameConversions.end(), found);
+        EXPECT_STREQ("map", found->second);
+        ReleasePersistentManager();
+        EXPECT_EQ(0u, registry->typeNameConversions.size());
+    }
+
+    TEST(TransferNameConversionsTests, FieldRenamesKeepEachOldNameOnceAndConversionsKeepDuplicates)
+    {
+        ClearNameConversions();
+        RegisterFieldRename("Camera", "is ortho graphic", "orthographic");
+        RegisterFieldRename("Camera", "is ortho graphic", "orthographic");
+        RegisterFieldRename("Animation", "m_PlayFixedFrameRate", "m_AnimatePhysics");
+        RegisterFieldRename("Animation", "m_AnimateIfVisible", "m_AnimateOnlyIfVisible");
+        AllowTypeNameConversion("PPtr<LodMesh>", "PPtr<Mesh>");
+        AllowTypeNameConversion("PPtr<LodMesh>", "PPtr<Mesh>");
+
+        const TranslationNameRegistry* registry = GetTranslationNameRegistry();
+        ASSERT_NE(nullptr, registry);
+        EXPECT_EQ(3u, registry->fieldRenames.size());
+        auto camera = registry->fieldRenames.find(std::make_pair("Camera", "orthographic"));
+        ASSERT_NE(registry->fieldRenames.end(), camera);
+        EXPECT_EQ(1u, camera->second.size());
+        EXPECT_EQ(2u, CountTargets("PPtr<LodMesh>"));
+        ClearNameConversions();
+        EXPECT_TRUE(registry->fieldRenames.empty());
+        EXPECT_TRUE(registry->typeNameConversions.empty());
+    }
+}

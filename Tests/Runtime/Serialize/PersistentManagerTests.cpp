@@ -1,0 +1,403 @@
+#include <gtest/gtest.h>
+#include <cstdarg>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/SerializedStateUtility.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Tests/Runtime/Serialize/PersistentManagerTestSupport.h"
+
+namespace
+{
+    class PersistentManagerTest : public PersistentManagerTestBase
+    {
+    protected:
+        int IDOf(const std::string& path, SInt32 localID) { return Manager().GetInstanceIDFromPathAndFileID(path, localID); }
+        PersistentTestThing* Thing(const std::string& path, SInt32 localID)
+        {
+            return PPtr<PersistentTestThing>::FromInstanceID(IDOf(path, localID)).Get();
+        }
+
+        // "mainData": 1 refers to 2 (same file) and to local 1 of "sharedassets0.assets".
+        void WriteLinkedFiles()
+        {
+            TestFileWriter main;
+            main.AddExternal("sharedassets0.assets");
+            main.AddThing(1, 11, LocalIdentifier{0, 2}, LocalIdentifier{1, 1});
+            main.AddThing(2, 22);
+            ASSERT_TRUE(main.Write(Path("mainData")));
+            TestFileWriter shared;
+            shared.AddThing(1, 33);
+            ASSERT_TRUE(shared.Write(Path("sharedassets0.assets")));
+        }
+    };
+
+    std::vector<std::string>& ConsoleLines()
+    {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+
+    void CollectConsole(int, const char* format, va_list args)
+    {
+        char buffer[1024];
+        vsnprintf(buffer, sizeof(buffer), format, args);
+        ConsoleLines().push_back(buffer);
+    }
+
+    TEST_F(PersistentManagerTest, PathsDifferingOnlyInASCIICaseShareOneIndexAndKeepTheFirstSpelling)
+    {
+        const int index = Manager().InsertPathNameInternal("Assets/Level.Data", true);
+        EXPECT_EQ(index, Manager().InsertPathNameInternal("assets/LEVEL.data", true));
+        EXPECT_EQ(index, Manager().InsertPathNameInternal("ASSETS/level.DATA", false));
+        EXPECT_EQ("Assets/Level.Data", Manager().PathIndexToPathName(index));
+        EXPECT_EQ(-1, Manager().InsertPathNameInternal("other", false));
+        // Only A to Z fold: a path differing in another byte is another file.
+        EXPECT_NE(index, Manager().InsertPathNameInternal("Assets/Level_Data", true));
+    }
+
+    TEST_F(PersistentManagerTest, InstanceIDsArePositiveEvenAndRiseAboveTenThousandAfterTheGlobalManagers)
+    {
+        EXPECT_EQ(2, IDOf("mainData", 1));
+        EXPECT_EQ(4, IDOf("mainData", 2));
+        EXPECT_EQ(2, IDOf("MAINDATA", 1));
+        EXPECT_EQ(6, IDOf("level1", 1));
+        Manager().RaiseInstanceIDBase();
+        EXPECT_EQ(10002, IDOf("level1", 2));
+        EXPECT_EQ(10004, IDOf("level1", 3));
+        EXPECT_EQ(4, IDOf("mainData", 2));
+
+        // Run-time objects now count down from below -10000.
+        AwakeProbe* probe = AwakeProbe::Create(ClassID_AwakeProbe);
+        EXPECT_LT(probe->GetInstanceID(), -10000);
+        Object::DestroyObject(probe);
+
+        // A forgotten file's pairs get fresh IDs.
+        EXPECT_TRUE(Manager().ForgetInstanceIDsOfPath("level1"));
+        EXPECT_EQ(10006, IDOf("level1", 1));
+        EXPECT_FALSE(Manager().ForgetInstanceIDsOfPath("never registered"));
+    }
+
+    TEST_F(PersistentManagerTest, AGeneratedFileLoadsOnDereferenceAndResolvesReferencesAcrossFiles)
+    {
+        WriteLinkedFiles();
+        const int firstID = IDOf("mainData", 1);
+        EXPECT_EQ(2, firstID);
+        PersistentTestThing* first = Thing("mainData", 1);
+        ASSERT_NE(nullptr, first);
+        EXPECT_EQ(11, first->m_Value);
+        EXPECT_TRUE(first->IsPersistent());
+        EXPECT_EQ(first, Object::FindLoadedObject(firstID));
+        ASSERT_EQ(1u, AwakeLog::Records().size());
+        EXPECT_EQ(1, AwakeLog::Records()[0].mode);
+
+        // References become instance IDs when read; the objects load when dereferenced.
+        const int secondID = first->m_Strong.GetInstanceID();
+        const int sharedID = first->m_Weak.GetInstanceID();
+        EXPECT_EQ(IDOf("mainData", 2), secondID);
+        EXPECT_EQ(IDOf("sharedassets0.assets", 1), sharedID);
+        for (int id : {firstID, secondID, sharedID})
+        {
+            EXPECT_GT(id, 0);
+            EXPECT_EQ(0, id % 2);
+        }
+        EXPECT_EQ(nullptr, Object::FindLoadedObject(secondID));
+        PersistentTestThing* second = PPtr<PersistentTestThing>::FromInstanceID(first->m_Strong.GetInstanceID()).Get();
+        PersistentTestThing* shared = PPtr<PersistentTestThing>::FromInstanceID(first->m_Weak.GetInstanceID()).Get();
+        ASSERT_NE(nullptr, second);
+        ASSERT_NE(nullptr, shared);
+        EXPECT_EQ(22, second->m_Value);
+        EXPECT_EQ(33, shared->m_Value);
+        // A null reference stays null.
+        EXPECT_EQ(0, second->m_Strong.GetInstanceID());
+
+        std::set<int> loaded;
+        Manager().GetLoadedInstanceIDsAtPath("mainData", loaded);
+        EXPECT_EQ((std::set<int>{firstID, secondID}), loaded);
+    }
+
+    TEST_F(PersistentManagerTest, LevelObjectsLoadedAfterTheGlobalManagersGetIDsFrom10002)
+    {
+        TestFileWriter main;
+        main.AddManager(1);
+        ASSERT_TRUE(main.Write(Path("mainData")));
+        TestFileWriter level;
+        level.AddThing(1, 1, LocalIdentifier{0, 2});
+        level.AddThing(2, 2);
+        ASSERT_TRUE(level.Write(Path("level1")));
+
+        ASSERT_NE(nullptr, PPtr<Object>::FromInstanceID(IDOf("mainData", 1)).Get());
+        Manager().RaiseInstanceIDBase();
+        PersistentTestThing* first = Thing("level1", 1);
+        ASSERT_NE(nullptr, first);
+        EXPECT_EQ(10002, first->GetInstanceID());
+        EXPECT_EQ(10004, first->m_Strong.GetInstanceID());
+    }
+
+    TEST_F(PersistentManagerTest, LocalFileIDsFollowTheFilesReferencesAndNewFilesBecomeNewReferences)
+    {
+        TestFileWriter file;
+        file.AddExternal("first.assets");
+        file.AddExternal("second.assets");
+        file.AddThing(1, 0);
+        ASSERT_TRUE(file.Write(Path("active.assets")));
+        SerializedFile* active = Manager().GetSerializedFile("active.assets");
+        ASSERT_NE(nullptr, active);
+        const int activeIndex = Manager().InsertPathNameInternal("active.assets", false);
+
+        Manager().Lock();
+        Manager().PushActiveNameSpace(activeIndex);
+        EXPECT_EQ(0, Manager().LocalIdentifierToInstanceID(0, 0));
+        EXPECT_EQ(IDOf("active.assets", 1), Manager().LocalIdentifierToInstanceID(0, 1));
+        EXPECT_EQ(IDOf("first.assets", 5), Manager().LocalIdentifierToInstanceID(1, 5));
+        EXPECT_EQ(IDOf("second.assets", 5), Manager().LocalIdentifierToInstanceID(2, 5));
+        EXPECT_EQ(0, Manager().LocalIdentifierToInstanceID(3, 5));
+
+        const LocalIdentifier inSecond = Manager().InstanceIDToLocalIdentifier(IDOf("second.assets", 7));
+        EXPECT_EQ(2, inSecond.fileID);
+        EXPECT_EQ(7, inSecond.pathID);
+        const LocalIdentifier inThird = Manager().InstanceIDToLocalIdentifier(IDOf("third.assets", 9));
+        EXPECT_EQ(3, inThird.fileID);
+        EXPECT_EQ(9, inThird.pathID);
+        ASSERT_EQ(3u, active->GetExternalRefs().size());
+        EXPECT_EQ("third.assets", active->GetExternalRefs()[2].pathName);
+        // The new reference resolves back the same way.
+        EXPECT_EQ(IDOf("third.assets", 9), Manager().LocalIdentifierToInstanceID(3, 9));
+
+        const LocalIdentifier unknown = Manager().InstanceIDToLocalIdentifier(-12);
+        EXPECT_EQ(0, unknown.fileID);
+        EXPECT_EQ(0, unknown.pathID);
+        Manager().PopActiveNameSpace();
+        Manager().Unlock();
+    }
+
+    TEST_F(PersistentManagerTest, MissingOrCorruptFilesLoadNothingAndSayNothingMore)
+    {
+        ASSERT_TRUE(WriteBytesToFile("short", 5, Path("corrupt.assets")));
+        CapturedReports reports;
+        EXPECT_EQ(nullptr, PPtr<Object>::FromInstanceID(IDOf("missing.assets", 1)).Get());
+        EXPECT_EQ(nullptr, PPtr<Object>::FromInstanceID(IDOf("corrupt.assets", 1)).Get());
+        EXPECT_EQ(nullptr, Manager().GetSerializedFile("corrupt.assets"));
+        EXPECT_EQ(0u, reports.Count());
+        EXPECT_EQ(nullptr, Manager().LoadObject(123456));
+    }
+
+    TEST_F(PersistentManagerTest, AvailabilityAndClassIDsFollowTheFileAndItsDestroyedMarks)
+    {
+        TestFileWriter file;
+        file.AddThing(1, 0);
+        file.AddRaw(2, ClassID_Texture, std::vector<UInt8>());
+        file.AddThing(3, 0);
+        file.AddRaw(4, ClassID_PersistentTestThing, std::vector<UInt8>(20, 0), true);
+        ASSERT_TRUE(file.Write(Path("data.assets")));
+
+        EXPECT_TRUE(Manager().IsObjectAvailable(IDOf("data.assets", 1)));
+        // Abstract class, destroyed entry, missing entry, unknown ID.
+        EXPECT_FALSE(Manager().IsObjectAvailable(IDOf("data.assets", 2)));
+        EXPECT_FALSE(Manager().IsObjectAvailable(IDOf("data.assets", 4)));
+        EXPECT_FALSE(Manager().IsObjectAvailable(IDOf("data.assets", 5)));
+        EXPECT_FALSE(Manager().IsObjectAvailable(99999));
+        EXPECT_TRUE(Object::IsInstanceIDAvailable(IDOf("data.assets", 3)));
+
+        EXPECT_EQ(ClassID_PersistentTestThing, Manager().GetClassIDFromPathAndFileID("data.assets", 1));
+        EXPECT_EQ(ClassID_Texture, Manager().GetClassIDFromPathAndFileID("data.assets", 2));
+        EXPECT_EQ(-1, Manager().GetClassIDFromPathAndFileID("data.assets", 4));
+        EXPECT_EQ(-1, Manager().GetClassIDFromPathAndFileID("missing.assets", 1));
+
+        // Destroying a loaded object marks it destroyed in its open file and forgets its ID.
+        PersistentTestThing* third = Thing("data.assets", 3);
+        ASSERT_NE(nullptr, third);
+        const int thirdID = third->GetInstanceID();
+        Object::DestroyObject(third);
+        EXPECT_EQ(-1, Manager().GetClassIDFromPathAndFileID("data.assets", 3));
+        SerializedObjectIdentifier where;
+        EXPECT_FALSE(Manager().InstanceIDToSerializedObjectIdentifier(thirdID, where));
+        EXPECT_EQ(nullptr, PPtr<Object>::FromInstanceID(thirdID).Get());
+    }
+
+    TEST_F(PersistentManagerTest, DetachingLeavesRunTimeObjectsAloneAndUnlinksStoredOnes)
+    {
+        TestFileWriter file;
+        file.AddThing(1, 5);
+        ASSERT_TRUE(file.Write(Path("data.assets")));
+
+        AwakeProbe* probe = AwakeProbe::Create(ClassID_AwakeProbe);
+        const size_t mappedBefore = Manager().GetRemapper().GetMappedCount();
+        Manager().DetachObjectFromFile(probe->GetInstanceID(), true);
+        EXPECT_EQ(mappedBefore, Manager().GetRemapper().GetMappedCount());
+        Object::DestroyObject(probe);
+
+        PersistentTestThing* thing = Thing("data.assets", 1);
+        ASSERT_NE(nullptr, thing);
+        Manager().DetachObjectFromFile(thing->GetInstanceID(), false);
+        EXPECT_FALSE(thing->IsPersistent());
+        SerializedObjectIdentifier where;
+        EXPECT_FALSE(Manager().InstanceIDToSerializedObjectIdentifier(thing->GetInstanceID(), where));
+        // Not marked destroyed: the stored object is still there under a new ID.
+        EXPECT_EQ(ClassID_PersistentTestThing, Manager().GetClassIDFromPathAndFileID("data.assets", 1));
+        EXPECT_NE(thing->GetInstanceID(), IDOf("data.assets", 1));
+        Object::DestroyObject(thing);
+    }
+
+    TEST_F(PersistentManagerTest, ReloadFromDiskRestoresTheStoredStateAndReportsObjectsNotOnDisk)
+    {
+        TestFileWriter file;
+        file.AddThing(1, 7);
+        ASSERT_TRUE(file.Write(Path("data.assets")));
+        PersistentTestThing* thing = Thing("data.assets", 1);
+        ASSERT_NE(nullptr, thing);
+        thing->m_Value = 100;
+        AwakeLog::Reset();
+        EXPECT_TRUE(Manager().ReloadFromDisk(thing));
+        EXPECT_EQ(7, thing->m_Value);
+        EXPECT_EQ(thing, Object::FindLoadedObject(thing->GetInstanceID()));
+        ASSERT_EQ(1u, AwakeLog::Records().size());
+        EXPECT_EQ(1, AwakeLog::Records()[0].mode);
+
+        CapturedReports reports;
+        AwakeProbe* probe = AwakeProbe::Create(ClassID_AwakeProbe);
+        EXPECT_FALSE(Manager().ReloadFromDisk(probe));
+        EXPECT_EQ(1, reports.CountContaining("Trying to reload asset from disk that is not stored on disk"));
+        Object::DestroyObject(probe);
+
+        const int ghostID = IDOf("gone.assets", 1);
+        PersistentTestThing* ghost = static_cast<PersistentTestThing*>(
+            Object::CreateObjectOfClass(ClassID_PersistentTestThing, ghostID, kMemBaseObject, kCreateObjectDefault));
+        EXPECT_FALSE(Manager().ReloadFromDisk(ghost));
+        EXPECT_EQ(1, reports.CountContaining("Trying to reload asset but can't find object on disk"));
+        Object::DestroyObject(ghost);
+    }
+
+    TEST_F(PersistentManagerTest, PathRemapsKeepTheFirstReplacementAndAnEmptyOneRemovesIt)
+    {
+        TestFileWriter file;
+        file.AddThing(1, 3);
+        ASSERT_TRUE(file.Write(Path("real.assets")));
+
+        Manager().SetPathRemap("Library/Remapped", Path("real.assets"));
+        Manager().SetPathRemap("library/remapped", Path("other.assets"));
+        EXPECT_EQ(Path("real.assets"), Manager().RemapToAbsolutePath("LIBRARY/REMAPPED"));
+        PersistentTestThing* thing = Thing("library/remapped", 1);
+        ASSERT_NE(nullptr, thing);
+        EXPECT_EQ(3, thing->m_Value);
+
+        Manager().SetPathRemap("library/REMAPPED", "");
+        EXPECT_EQ(PathToAbsolutePath("library/remapped"), Manager().RemapToAbsolutePath("library/remapped"));
+        EXPECT_EQ(Path("plain"), Manager().RemapToAbsolutePath("plain"));
+    }
+
+    TEST_F(PersistentManagerTest, DefaultResourceFilesHideTheirObjects)
+    {
+        TestFileWriter file;
+        file.AddThing(1, 0);
+        ASSERT_TRUE(file.Write(Path("builtin")));
+        Manager().SetPathRemap("library/vireo default resources", Path("builtin"));
+        EXPECT_TRUE(IsDefaultResourcesPath("Library/Vireo Default Resources"));
+        EXPECT_TRUE(IsDefaultResourcesPath("library/vireo_web_old"));
+        EXPECT_FALSE(IsDefaultResourcesPath("library/vireo default resources2"));
+
+        PersistentTestThing* thing = Thing("library/vireo default resources", 1);
+        ASSERT_NE(nullptr, thing);
+        EXPECT_EQ(0xF, thing->GetHideFlags());
+        SerializedFile* stored = Manager().GetSerializedFile("library/vireo default resources");
+        ASSERT_NE(nullptr, stored);
+        EXPECT_NE(0, stored->GetOptions() & kDefaultResourceFileData);
+    }
+
+    TEST_F(PersistentManagerTest, ExternalAndMemoryStreamsSurviveTheBulkUnloadWhichCountsThem)
+    {
+        TestFileWriter file;
+        file.AddThing(1, 9);
+        ASSERT_TRUE(file.Write(Path("plain.assets")));
+        ASSERT_TRUE(file.Write(Path("bundle.bin")));
+        std::string bytes;
+        ASSERT_TRUE(ReadStringFromFile(&bytes, Path("plain.assets")));
+        std::vector<UInt8> block(SerializedFile::kMemoryBlockSize, 0);
+        std::copy(bytes.begin(), bytes.end(), block.begin());
+        UInt8* blocks[] = {block.data()};
+
+        EXPECT_TRUE(Manager().LoadExternalStream("archive:/bundle", Path("bundle.bin")));
+        EXPECT_TRUE(Manager().LoadMemoryBlockStream("memory:/stream", blocks, 0, bytes.size()));
+        EXPECT_FALSE(Manager().LoadExternalStream("archive:/none", Path("none.bin")));
+        EXPECT_TRUE(Manager().IsExternalStream("archive:/bundle"));
+        EXPECT_TRUE(Manager().IsExternalStream("memory:/stream"));
+        ASSERT_NE(nullptr, Thing("plain.assets", 1));
+        ASSERT_NE(nullptr, Thing("archive:/bundle", 1));
+        ASSERT_NE(nullptr, Thing("memory:/stream", 1));
+
+        ConsoleLines().clear();
+        SetConsoleLogSink(&CollectConsole);
+        Manager().UnloadNonDirtyStreams();
+        SetConsoleLogSink(nullptr);
+        ASSERT_EQ(1u, ConsoleLines().size());
+        EXPECT_EQ("Unloading 1 Unused Serialized files (Serialized files now loaded: 2 / Dirty serialized files: 0)\n",
+                  ConsoleLines()[0]);
+        EXPECT_FALSE(Manager().IsStreamLoaded("plain.assets"));
+        EXPECT_TRUE(Manager().IsStreamLoaded("archive:/bundle"));
+        EXPECT_TRUE(Manager().IsStreamLoaded("memory:/stream"));
+
+        // A closed stream reopens on demand and keeps its IDs.
+        const int id = IDOf("plain.assets", 1);
+        Object::DestroyObject(Object::FindLoadedObject(id));
+        EXPECT_EQ(nullptr, Object::FindLoadedObject(id));
+        EXPECT_TRUE(Manager().IsObjectAvailable(IDOf("plain.assets", 1)));
+        EXPECT_EQ(ClassID_PersistentTestThing, Manager().GetClassIDFromPathAndFileID("plain.assets", 1));
+
+        Manager().UnloadStream("archive:/bundle");
+        EXPECT_FALSE(Manager().IsStreamLoaded("archive:/bundle"));
+        EXPECT_FALSE(Manager().IsExternalStream("archive:/bundle"));
+    }
+
+    TEST_F(PersistentManagerTest, LoadingAnExternalStreamTwiceReportsItAndTakesTheNewFile)
+    {
+        TestFileWriter first;
+        first.AddThing(1, 1);
+        ASSERT_TRUE(first.Write(Path("first.bin")));
+        TestFileWriter second;
+        second.AddThing(1, 2);
+        ASSERT_TRUE(second.Write(Path("second.bin")));
+
+        EXPECT_TRUE(Manager().LoadExternalStream("archive:/cab", Path("first.bin")));
+        CapturedReports reports;
+        EXPECT_TRUE(Manager().LoadExternalStream("archive:/cab", Path("second.bin")));
+        EXPECT_EQ(1, reports.CountContaining("Tryng to load a stream which is already loaded."));
+        PersistentTestThing* thing = Thing("archive:/cab", 1);
+        ASSERT_NE(nullptr, thing);
+        EXPECT_EQ(2, thing->m_Value);
+        SerializedFile* stored = Manager().GetSerializedFile("archive:/cab");
+        ASSERT_NE(nullptr, stored);
+        EXPECT_TRUE(stored->IsExternalStream());
+    }
+
+    TEST_F(PersistentManagerTest, WritingReferencesThroughTheBinaryTransferUsesTheActiveFile)
+    {
+        TestFileWriter file;
+        file.AddExternal("shared.assets");
+        file.AddThing(1, 0);
+        ASSERT_TRUE(file.Write(Path("active.assets")));
+        ASSERT_NE(nullptr, Manager().GetSerializedFile("active.assets"));
+
+        PersistentTestThing* thing = static_cast<PersistentTestThing*>(
+            Object::CreateObjectOfClass(ClassID_PersistentTestThing, 0, kMemBaseObject, kCreateObjectDefault));
+        thing->m_Strong.SetInstanceID(IDOf("active.assets", 4));
+        thing->m_Weak.SetInstanceID(IDOf("shared.assets", 6));
+        Manager().Lock();
+        Manager().PushActiveNameSpace(Manager().InsertPathNameInternal("active.assets", false));
+        dynamic_array<UInt8> bytes;
+        WriteObjectToVector(*thing, &bytes, kReadWriteFromSerializedFile);
+        Manager().PopActiveNameSpace();
+        Manager().Unlock();
+        ASSERT_EQ(20u, bytes.size());
+        SInt32 words[5];
+        std::memcpy(words, bytes.data(), sizeof(words));
+        EXPECT_EQ(0, words[1]);
+        EXPECT_EQ(4, words[2]);
+        EXPECT_EQ(1, words[3]);
+        EXPECT_EQ(6, words[4]);
+        Object::DestroyObject(thing);
+    }
+}

@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
+#include <vector>
+#include "Runtime/Serialize/LoadAwakeQueue.h"
+#include "Runtime/Serialize/LoadProgress.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Tests/Runtime/Serialize/PersistentManagerTestSupport.h"
+
+namespace
+{
+    // The integration clock of these tests: it moves only when an awake says so.
+    std::atomic<long> gClockTicks{0};
+    double FakeClock() { return double(gClockTicks.load()) * 0.0003; }
+
+    std::atomic<int> gWaitPolls{0};
+    void CountingSleep(double) { ++gWaitPolls; std::this_thread::yield(); }
+
+    class ThreadedLoadingTest : public PersistentManagerTestBase
+    {
+    protected:
+        void SetUp() override
+        {
+            PersistentManagerTestBase::SetUp();
+            gClockTicks = 0;
+            gWaitPolls = 0;
+            PersistentManager::SetIntegrationClock(&FakeClock);
+            PersistentManager::SetIntegrationWaitSleep(&CountingSleep);
+        }
+
+        void WriteThings(const std::string& name, int count)
+        {
+            TestFileWriter file;
+            for (int i = 1; i <= count; ++i)
+                file.AddThing(i, i * 10);
+            ASSERT_TRUE(file.Write(Path(name)));
+        }
+
+        // Runs the load on a thread of its own, as the preload manager's loading thread does.
+        void LoadOnLoadingThread(const std::string& path, std::vector<SInt32> locals = {}, bool preallocate = false)
+        {
+            std::thread loader([&] {
+                std::vector<int> ids(locals.size());
+                Manager().LoadFileCompletelyThreaded(path, locals.empty() ? nullptr : locals.data(), ids.data(),
+                                                     locals.empty() ? -1 : int(locals.size()), preallocate, nullptr);
+            });
+            loader.join();
+        }
+
+        // Integration happens only while the loading thread waits for it.
+        void StartWaitingForIntegration()
+        {
+            m_Waiter = std::thread([this] { Manager().AllowIntegrationAndWait(); });
+            while (gWaitPolls.load() == 0)
+                std::this_thread::yield();
+        }
+        void FinishIntegration()
+        {
+            while (Manager().HasObjectsToIntegrate())
+                Manager().IntegrateThreadedObjects(1.0);
+            m_Waiter.join();
+        }
+
+        std::thread m_Waiter;
+    };
+
+    TEST_F(ThreadedLoadingTest, ObjectsReadOnTheLoadingThreadStayUnreachableUntilIntegrated)
+    {
+        TestFileWriter file;
+        file.AddThing(1, 10, LocalIdentifier{0, 2});
+        file.AddThing(2, 20);
+        file.AddManager(3);
+        ASSERT_TRUE(file.Write(Path("level1")));
+        const int first = Manager().GetInstanceIDFromPathAndFileID("level1", 1);
+        const int second = Manager().GetInstanceIDFromPathAndFileID("level1", 2);
+        const int manager = Manager().GetInstanceIDFromPathAndFileID("level1", 3);
+
+        LoadOnLoadingThread("level1");
+        EXPECT_TRUE(Manager().HasObjectsToIntegrate());
+        for (int id : {first, second, manager})
+            EXPECT_EQ(nullptr, Object::FindLoadedObject(id));
+        EXPECT_TRUE(Manager().IsObjectAvailable(first));
+        EXPECT_TRUE(AwakeLog::Records().empty());
+
+        Manager().IntegrateAllThreadedObjects();
+        EXPECT_FALSE(Manager().HasObjectsToIntegrate());
+        PersistentTestThing* thing = static_cast<PersistentTestThing*>(Object::FindLoadedObject(first));
+        ASSERT_NE(nullptr, thing);
+        EXPECT_EQ(10, thing->m_Value);
+        EXPECT_EQ(second, thing->m_Strong.GetInstanceID());
+        EXPECT_TRUE(thing->IsPersistent());
+        EXPECT_TRUE(thing->m_ThreadedHookRan);
+        EXPECT_FALSE(thing->m_RegisteredDuringThreadedHook);
+        EXPECT_NE(std::this_thread::get_id(), thing->m_ThreadedHookThread);
+        // Managers first, then the assets by ascending instance ID; all with mode 3.
+        EXPECT_EQ((std::vector<int>{manager, first, second}), AwakeLog::InstanceIDs());
+        for (const AwakeRecord& r : AwakeLog::Records())
+            EXPECT_EQ(3, r.mode);
+    }
+
+    TEST_F(ThreadedLoadingTest, ADereferenceOnTheMainThreadIntegratesAQueuedObjectOnDemand)
+    {
+        WriteThings("level1", 2);
+        LoadOnLoadingThread("level1");
+        const int first = Manager().GetInstanceIDFromPathAndFileID("level1", 1);
+        const int constructed = PersistentTestThing::s_Constructed.load();
+
+        PersistentTestThing* thing = PPtr<PersistentTestThing>::FromInstanceID(first).Get();
+        ASSERT_NE(nullptr, thing);
+        EXPECT_EQ(constructed, PersistentTestThing::s_Constructed.load());
+        EXPECT_EQ(thing, Object::FindLoadedObject(first));
+        ASSERT_EQ(1u, AwakeLog::Records().size());
+        EXPECT_EQ(3, AwakeLog::Records()[0].mode);
+        EXPECT_TRUE(Manager().HasObjectsToIntegrate());
+    }
+
+    TEST_F(ThreadedLoadingTest, APreallocatedLoadReservesTwiceTheHighestLocalIDAndLeavesNoLinkToTheFile)
+    {
+        TestFileWriter file;
+        file.AddThing(1, 1);
+        file.AddThing(3, 3, LocalIdentifier{0, 7});
+        file.AddThing(7, 7);
+        ASSERT_TRUE(file.Write(Path("level2")));
+        Manager().RaiseInstanceIDBase();
+        const int base = Manager().GetRemapper().GetHighestInstanceID() + 2;
+
+        std::vector<SInt32> locals = {1, 3, 7};
+        std::vector<int> ids(3, 0);
+        std::thread loader([&] {
+            EXPECT_EQ(0, Manager().LoadFileCompletelyThreaded("level2", locals.data(), ids.data(), 3, true, nullptr));
+        });
+        loader.join();
+        EXPECT_EQ((std::vector<int>{base + 2, base + 6, base + 14}), ids);
+        EXPECT_EQ(base + 14, Manager().GetRemapper().GetHighestInstanceID());
+
+        Manager().IntegrateAllThreadedObjects();
+        PersistentTestThing* third = static_cast<PersistentTestThing*>(Object::FindLoadedObject(base + 6));
+        ASSERT_NE(nullptr, third);
+        EXPECT_EQ(base + 14, third->m_Strong.GetInstanceID());
+        EXPECT_FALSE(third->IsPersistent());
+        SerializedObjectIdentifier where;
+        EXPECT_FALSE(Manager().InstanceIDToSerializedObjectIdentifier(base + 6, where));
+        EXPECT_EQ(base + 16, Manager().GetInstanceIDFromPathAndFileID("level2", 1));
+    }
+
+    TEST_F(ThreadedLoadingTest, EachFrameIntegratesWithinTheBudgetOfTheLoadingPriority)
+    {
+        WriteThings("level1", 500);
+        LoadOnLoadingThread("level1");
+        // Every awake costs 0.3 ms of the injected clock.
+        AwakeLog::Hook() = [](Object&) { ++gClockTicks; };
+        StartWaitingForIntegration();
+
+        struct Case { int priority; double budgetMs; size_t integrated; };
+        const Case cases[] = {{0, 2, 7}, {1, 4, 14}, {2, 10, 34}, {4, 50, 167}, {3, 4, 14}};
+        size_t total = 0;
+        for (const Case& c : cases)
+        {
+            const double budget = GetIntegrationBudgetForLoadingPriority(c.priority);
+            EXPECT_DOUBLE_EQ(c.budgetMs / 1000.0, budget);
+            Manager().IntegrateThreadedObjects(budget);
+            total += c.integrated;
+            EXPECT_EQ(total, AwakeLog::Records().size()) << "priority " << c.priority;
+        }
+        // A zero budget still integrates one object per frame.
+        Manager().IntegrateThreadedObjects(0.0);
+        EXPECT_EQ(total + 1, AwakeLog::Records().size());
+        FinishIntegration();
+        EXPECT_EQ(500u, AwakeLog::Records().size());
+    }
+
+    TEST_F(ThreadedLoadingTest, NothingIsIntegratedWhileTheLoadingThreadDoesNotWaitForIt)
+    {
+        WriteThings("level1", 3);
+        LoadOnLoadingThread("level1");
+        Manager().IntegrateThreadedObjects(1.0);
+        EXPECT_TRUE(AwakeLog::Records().empty());
+        EXPECT_TRUE(Manager().HasObjectsToIntegrate());
+        StartWaitingForIntegration();
+        Manager().IntegrateThreadedObjects(1.0);
+        EXPECT_EQ(3u, AwakeLog::Records().size());
+        m_Waiter.join();
+        EXPECT_FALSE(Manager().HasObjectsToIntegrate());
+    }
+
+    TEST_F(ThreadedLoadingTest, AwakeCodeMayLoadFromFilesWhileTheLoadingThreadWaitsForIntegration)
+    {
+        WriteThings("level1", 1);
+        WriteThings("other.assets", 1);
+        const int other = Manager().GetInstanceIDFromPathAndFileID("other.assets", 1);
+        LoadOnLoadingThread("level1");
+        Object* loadedInAwake = nullptr;
+        AwakeLog::Hook() = [&](Object& object) {
+            if (object.GetInstanceID() != other)
+                loadedInAwake = PPtr<Object>::FromInstanceID(other).Get();
+        };
+        StartWaitingForIntegration();
+        Manager().IntegrateThreadedObjects(1.0);
+        m_Waiter.join();
+        ASSERT_NE(nullptr, loadedInAwake);
+        EXPECT_EQ(other, loadedInAwake->GetInstanceID());
+        // Loaded synchronously from inside the awake: mode 1, after the outer object's mode 3.
+        ASSERT_EQ(2u, AwakeLog::Records().size());
+        EXPECT_EQ(3, AwakeLog::Records()[0].mode);
+        EXPECT_EQ(1, AwakeLog::Records()[1].mode);
+    }
+
+    TEST_F(ThreadedLoadingTest, AnUncompletedEntryAtTheFrontStallsIntegrationWithOneMessagePerFrame)
+    {
+        WriteThings("level1", 2);
+        std::atomic<bool> inHook{false};
+        std::atomic<bool> release{false};
+        PersistentTestThing::s_ThreadedHook = [&](PersistentTestThing& thing) {
+            if (thing.m_Value != 10)
+                return;
+            inHook = true;
+            while (!release.load())
+                std::this_thread::yield();
+        };
+        std::thread loader([&] { Manager().LoadFileCompletelyThreaded("level1", nullptr, nullptr, -1, false, nullptr); });
+        while (!inHook.load())
+            std::this_thread::yield();
+        StartWaitingForIntegration();
+
+        CapturedReports reports;
+        Manager().IntegrateThreadedObjects(1.0);
+        Manager().IntegrateThreadedObjects(1.0);
+        EXPECT_EQ(2, reports.CountContaining("Stalling Integration because ThreadAwake for object is not completed"));
+        EXPECT_TRUE(AwakeLog::Records().empty());
+
+        release = true;
+        loader.join();
+        FinishIntegration();
+        EXPECT_EQ(2u, AwakeLog::Records().size());
+    }
+
+    TEST_F(ThreadedLoadingTest, ABatchSkipsLoadedAndUnmappedIDsAndStillCountsThem)
+    {
+        WriteThings("assets", 3);
+        const int first = Manager().GetInstanceIDFromPathAndFileID("assets", 1);
+        const int second = Manager().GetInstanceIDFromPathAndFileID("assets", 2);
+        ASSERT_NE(nullptr, PPtr<Object>::FromInstanceID(first).Get());
+        AwakeLog::Reset();
+
+        float reported = 0.0f;
+        LoadProgress progress(&reported, 0.9f, 4.0f);
+        const int ids[] = {first, second, 777777, 0};
+        const int constructed = PersistentTestThing::s_Constructed.load();
+        std::thread loader([&] { Manager().LoadObjectsThreaded(ids, 4, &progress); });
+        loader.join();
+        EXPECT_FLOAT_EQ(4.0f, progress.processed);
+        EXPECT_FLOAT_EQ(0.9f, reported);
+        EXPECT_EQ(constructed + 1, PersistentTestThing::s_Constructed.load());
+
+        Manager().IntegrateAllThreadedObjects();
+        EXPECT_EQ((std::vector<int>{second}), AwakeLog::InstanceIDs());
+    }
+
+    TEST_F(ThreadedLoadingTest, AnObjectResolvedOutOfOrderDuringABatchIsNotReadAgain)
+    {
+        TestFileWriter file;
+        file.AddThing(1, 10, LocalIdentifier{0, 2});
+        file.AddThing(2, 20);
+        ASSERT_TRUE(file.Write(Path("assets")));
+        const int first = Manager().GetInstanceIDFromPathAndFileID("assets", 1);
+        const int second = Manager().GetInstanceIDFromPathAndFileID("assets", 2);
+        // The first object's threaded hook follows its reference from the loading thread.
+        std::atomic<Object*> resolved{nullptr};
+        PersistentTestThing::s_ThreadedHook = [&](PersistentTestThing& thing) {
+            if (thing.m_Value == 10)
+                resolved = Object::ResolveInstanceIDThreadSafe(thing.m_Strong.GetInstanceID());
+        };
+
+        LoadProgress progress(nullptr, 1.0f, 2.0f);
+        const int ids[] = {first, second};
+        const int constructed = PersistentTestThing::s_Constructed.load();
+        std::thread loader([&] { Manager().LoadObjectsThreaded(ids, 2, &progress); });
+        loader.join();
+        ASSERT_NE(nullptr, resolved.load());
+        EXPECT_EQ(second, resolved.load()->GetInstanceID());
+        EXPECT_EQ(constructed + 2, PersistentTestThing::s_Constructed.load());
+        EXPECT_FLOAT_EQ(2.0f, progress.processed);
+
+        Manager().IntegrateAllThreadedObjects();
+        EXPECT_EQ(resolved.load(), Object::FindLoadedObject(second));
+        EXPECT_EQ((std::vector<int>{first, second}), AwakeLog::InstanceIDs());
+    }
+
+    TEST_F(ThreadedLoadingTest, ProgressCountsEveryObjectOfAWholeFileAndUnmakeableObjectsAreDropped)
+    {
+        TestFileWriter file;
+        file.AddThing(1, 1);
+        file.AddRaw(2, ClassID_Rigidbody, std::vector<UInt8>(4, 0));
+        file.AddThing(3, 3);
+        ASSERT_TRUE(file.Write(Path("assets")));
+
+        float reported = 0.0f;
+        LoadProgress progress(&reported, 1.0f, 0.0f);
+        CapturedReports reports;
+        int result = -1;
+        std::thread loader([&] {
+            result = Manager().LoadFileCompletelyThreaded("assets", nullptr, nullptr, -1, false, &progress);
+            EXPECT_EQ(1, Manager().LoadFileCompletelyThreaded("missing", nullptr, nullptr, -1, false, &progress));
+        });
+        loader.join();
+        EXPECT_EQ(0, result);
+        // Objects whose class has no factory are not listed, so only two count.
+        EXPECT_FLOAT_EQ(2.0f, progress.total);
+        EXPECT_FLOAT_EQ(2.0f, progress.processed);
+        EXPECT_FLOAT_EQ(1.0f, reported);
+
+        // An object of a class that cannot be produced leaves a completed entry without object.
+        const int rigidbody = Manager().GetInstanceIDFromPathAndFileID("assets", 2);
+        std::thread single([&] { EXPECT_EQ(nullptr, Manager().LoadObjectThreaded(rigidbody)); });
+        single.join();
+        EXPECT_EQ(1, reports.CountContaining("Could not produce class with ID 54"));
+        StartWaitingForIntegration();
+        FinishIntegration();
+        EXPECT_EQ(2u, AwakeLog::Records().size());
+        EXPECT_EQ(nullptr, Object::FindLoadedObject(rigidbody));
+    }
+
+    TEST_F(ThreadedLoadingTest, ExtractingTheQueueLetsTheCallerRegisterBeforeTheAwake)
+    {
+        WriteThings("level1", 2);
+        LoadOnLoadingThread("level1");
+        LoadAwakeQueue queue(kMemSerialization);
+        Manager().ExtractActivationQueue(queue);
+        EXPECT_FALSE(Manager().HasObjectsToIntegrate());
+        ASSERT_EQ(2u, queue.GetBucketSize(1));
+        EXPECT_EQ(nullptr, Object::FindLoadedObject(queue.GetBucket(1)[0].instanceID));
+
+        queue.RegisterObjectsInIDMap();
+        EXPECT_NE(nullptr, Object::FindLoadedObject(queue.GetBucket(1)[0].instanceID));
+        EXPECT_TRUE(AwakeLog::Records().empty());
+        Manager().AwakeThreadedQueue(queue);
+        EXPECT_EQ(2u, AwakeLog::Records().size());
+    }
+}

@@ -1,0 +1,396 @@
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Serialize/FileCacher.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Tools/DataBuilder/DataBuilderEngine.h"
+#include "Tools/DataBuilder/DataFolderBuilder.h"
+
+// An asset of the tests under a class ID the engine does not use: two references, a number
+// and a text, so that references and padding both reach the file.
+enum { ClassID_DataBuilderProbe = 61 };
+
+class DataBuilderProbe : public EditorExtension
+{
+    REGISTER_DERIVED_CLASS(DataBuilderProbe, EditorExtension)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit DataBuilderProbe(MemLabelId label) : EditorExtension(label), value(0) {}
+    PPtr<Object> first;
+    PPtr<Object> second;
+    SInt32 value;
+    std::string text;
+};
+
+IMPLEMENT_CLASS(DataBuilderProbe)
+IMPLEMENT_OBJECT_SERIALIZE(DataBuilderProbe)
+
+template<class TransferFunction>
+void DataBuilderProbe::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    TRANSFER(first);
+    TRANSFER(value);
+    TRANSFER(text);
+    TRANSFER(second);
+}
+
+namespace
+{
+    class Reports
+    {
+    public:
+        Reports() { Messages().clear(); SetScriptLogCallback(&Record, false); }
+        ~Reports() { SetScriptLogCallback(nullptr, false); }
+        static std::vector<std::string>& Messages()
+        {
+            static std::vector<std::string> messages;
+            return messages;
+        }
+
+    private:
+        static void Record(const std::string& message, const std::string&, LogType) { Messages().push_back(message); }
+    };
+
+    class Folder
+    {
+    public:
+        Folder()
+        {
+            std::string pattern = testing::TempDir() + "vireo-databuilder-XXXXXX";
+            std::vector<char> buffer(pattern.begin(), pattern.end());
+            buffer.push_back('\0');
+            const char* made = mkdtemp(buffer.data());
+            m_Path = made != nullptr ? made : "";
+        }
+        ~Folder()
+        {
+            if (!m_Path.empty())
+                std::system(("rm -rf '" + m_Path + "'").c_str());
+        }
+        std::string File(const std::string& name) const { return m_Path + "/" + name; }
+
+    private:
+        std::string m_Path;
+    };
+
+    // The read transfer's reference hook takes no context; the tests install their mapping here.
+    std::function<SInt32(const LocalIdentifier&)> gResolve;
+    SInt32 ResolveThroughTest(const LocalIdentifier& identifier) { return gResolve(identifier); }
+
+    class ReadHookScope
+    {
+    public:
+        explicit ReadHookScope(std::function<SInt32(const LocalIdentifier&)> resolve)
+        {
+            gResolve = std::move(resolve);
+            BinaryReadTransfer::SetLocalIdentifierToInstanceIDHook(&ResolveThroughTest);
+        }
+        ~ReadHookScope()
+        {
+            BinaryReadTransfer::SetLocalIdentifierToInstanceIDHook(nullptr);
+            gResolve = nullptr;
+        }
+    };
+
+    // A reference as the file stores it, packed into one number.
+    SInt32 Packed(SInt32 fileID, SInt32 pathID) { return fileID * 100000 + pathID; }
+
+    std::unique_ptr<SerializedFile> OpenFile(const std::string& path)
+    {
+        std::unique_ptr<SerializedFile> file(new SerializedFile);
+        if (!file->InitializeRead(path, nullptr, FileCacherRead::kSerializedFileBlockSize, 2, 0))
+            return nullptr;
+        return file;
+    }
+
+    // Every object of the file, read into fresh objects with instance IDs of their own.
+    std::map<SInt32, Object*> ReadAll(SerializedFile& file)
+    {
+        static int nextInstanceID = 800000;
+        std::map<SInt32, Object*> objects;
+        for (const SerializedFile::ObjectInfo& info : file.GetObjects())
+        {
+            Object* object = nullptr;
+            file.ReadObject(info.localIdentifierInFile, nextInstanceID += 2, kCreateObjectDefault, false, &object);
+            objects[info.localIdentifierInFile] = object;
+        }
+        return objects;
+    }
+
+    void DestroyAll(std::map<SInt32, Object*>& objects)
+    {
+        for (std::map<SInt32, Object*>::value_type& pair : objects)
+            Object::DestroyObject(pair.second);
+        objects.clear();
+    }
+
+    std::vector<UInt8> FileBytes(const std::string& path)
+    {
+        std::vector<UInt8> bytes(GetFileLength(path));
+        if (!bytes.empty())
+            ReadFromFile(path, bytes.data(), bytes.size());
+        return bytes;
+    }
+
+    class DataBuilderTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            static bool ready = false;
+            if (!ready)
+            {
+                ready = true;
+                RegisterClassCallbacks(ClassID_DataBuilderProbe, &DataBuilderProbe::RegisterClass, nullptr, nullptr, nullptr);
+                InitializeDataBuilderEngine();
+            }
+        }
+    };
+}
+
+TEST_F(DataBuilderTest, FileNames)
+{
+    EXPECT_EQ("mainData", DataFolderBuilder::LevelFileName(0));
+    EXPECT_EQ("level0", DataFolderBuilder::LevelFileName(1));
+    EXPECT_EQ("level4", DataFolderBuilder::LevelFileName(5));
+    EXPECT_EQ("sharedassets0.assets", DataFolderBuilder::SharedAssetsFileName(0));
+    EXPECT_EQ("sharedassets5.assets", DataFolderBuilder::SharedAssetsFileName(5));
+}
+
+// Objects in three files referring to each other: each file lists the others it uses, in
+// the order of first use, and stores each reference as (local file ID, local ID).
+TEST_F(DataBuilderTest, ReferencesAcrossFilesBecomeExternalReferences)
+{
+    Folder folder;
+    SInt32 heroID = 0, assetID = 0, tagsID = 0;
+    {
+        DataFolderBuilder builder;
+        Object* tags = builder.GetGlobalManager(ManagerContext::kTagManager);
+        ASSERT_NE(nullptr, tags);
+        SerializedFileWriter& level = builder.GetLevelFile(1);
+        SerializedFileWriter& shared = builder.GetSharedAssetsFile(1);
+        GameObject* hero = builder.CreateGameObject(level, "Hero");
+        DataBuilderProbe* asset = builder.CreateObject<DataBuilderProbe>(shared);
+        DataBuilderProbe* user = builder.CreateObject<DataBuilderProbe>(level);
+        ASSERT_TRUE(hero != nullptr && asset != nullptr && user != nullptr);
+        asset->first = tags;
+        asset->text = "asset";
+        user->first = asset;
+        user->second = hero;
+        user->value = 7;
+
+        heroID = builder.GetLocations().Find(hero->GetInstanceID())->localID;
+        assetID = builder.GetLocations().Find(asset->GetInstanceID())->localID;
+        tagsID = builder.GetLocations().Find(tags->GetInstanceID())->localID;
+        ASSERT_TRUE(builder.Write(folder.File("Data")));
+    }
+    EXPECT_EQ(1, heroID);
+    EXPECT_EQ(1, assetID);
+    EXPECT_EQ(ManagerContext::kTagManager + 1, tagsID);
+
+    std::unique_ptr<SerializedFile> level = OpenFile(folder.File("Data/level0"));
+    std::unique_ptr<SerializedFile> shared = OpenFile(folder.File("Data/sharedassets1.assets"));
+    ASSERT_TRUE(level && shared);
+    ASSERT_EQ(1u, level->GetExternalRefs().size());
+    EXPECT_EQ("sharedassets1.assets", level->GetExternalRefs()[0].pathName);
+    EXPECT_EQ(0, level->GetExternalRefs()[0].type);
+    EXPECT_EQ(VireoGUID(), level->GetExternalRefs()[0].guid);
+    ASSERT_EQ(1u, shared->GetExternalRefs().size());
+    EXPECT_EQ("mainData", shared->GetExternalRefs()[0].pathName);
+
+    // Game object, its transform, then the probe.
+    ASSERT_EQ(3u, level->GetObjects().size());
+    EXPECT_EQ(ClassID_GameObject, level->GetClassID(1));
+    EXPECT_EQ(ClassID_Transform, level->GetClassID(2));
+    EXPECT_EQ(ClassID_DataBuilderProbe, level->GetClassID(3));
+
+    ReadHookScope hook([](const LocalIdentifier& id) { return Packed(id.fileID, id.pathID); });
+    std::map<SInt32, Object*> levelObjects = ReadAll(*level);
+    std::map<SInt32, Object*> sharedObjects = ReadAll(*shared);
+    DataBuilderProbe& user = *static_cast<DataBuilderProbe*>(levelObjects[3]);
+    DataBuilderProbe& asset = *static_cast<DataBuilderProbe*>(sharedObjects[1]);
+    EXPECT_EQ(Packed(1, assetID), user.first.GetInstanceID());
+    EXPECT_EQ(Packed(0, heroID), user.second.GetInstanceID());
+    EXPECT_EQ(7, user.value);
+    EXPECT_EQ(Packed(1, tagsID), asset.first.GetInstanceID());
+    EXPECT_EQ(0, asset.second.GetInstanceID());
+    EXPECT_EQ("asset", asset.text);
+    EXPECT_EQ("Hero", std::string(static_cast<GameObject*>(levelObjects[1])->GetName()));
+    DestroyAll(levelObjects);
+    DestroyAll(sharedObjects);
+}
+
+// What is read back writes the same file again, byte for byte: the object data, the table
+// and the external references survive the trip unchanged.
+TEST_F(DataBuilderTest, WrittenFileReadsBackWithTheSameObjects)
+{
+    Folder folder;
+    DataFolderBuilder builder;
+    SerializedFileWriter& level = builder.GetLevelFile(2);
+    SerializedFileWriter& shared = builder.GetSharedAssetsFile(0);
+    GameObject* root = builder.CreateGameObject(level, "Root");
+    GameObject* child = builder.CreateGameObject(level, "Child");
+    ASSERT_TRUE(root != nullptr && child != nullptr);
+    child->QueryComponent<Transform>()->SetParent(root->QueryComponent<Transform>());
+    child->QueryComponent<Transform>()->SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    std::vector<DataBuilderProbe*> assets;
+    for (int i = 0; i < 3; ++i)
+    {
+        assets.push_back(builder.CreateObject<DataBuilderProbe>(shared));
+        assets.back()->text = std::string(size_t(i + 1), 'x');
+    }
+    DataBuilderProbe* user = builder.CreateObject<DataBuilderProbe>(level);
+    user->first = assets[2];
+    user->second = assets[0];
+    level.AddObjectData(50, 1011, {1, 2, 3, 4, 5});
+    ASSERT_TRUE(builder.Write(folder.File("Data")));
+
+    const std::string path = folder.File("Data/level1");
+    std::unique_ptr<SerializedFile> file = OpenFile(path);
+    ASSERT_TRUE(file);
+    const std::vector<UInt8> bytes = FileBytes(path);
+    ASSERT_EQ(level.GetWrittenObjects().size(), file->GetObjects().size());
+    for (size_t i = 0; i < file->GetObjects().size(); ++i)
+    {
+        const SerializedFile::ObjectInfo& read = file->GetObjects()[i];
+        const SerializedFileWriter::WrittenObject& written = level.GetWrittenObjects()[i];
+        EXPECT_EQ(written.localID, read.localIdentifierInFile);
+        EXPECT_EQ(written.byteStart, read.byteStart);
+        EXPECT_EQ(written.byteSize, read.byteSize);
+    }
+    EXPECT_EQ(1011, file->GetClassID(50));
+    ASSERT_EQ(level.GetExternalReferences().size(), file->GetExternalRefs().size());
+    EXPECT_EQ("sharedassets0.assets", file->GetExternalRefs()[0].pathName);
+
+    // References resolve back to the objects the builder wrote.
+    ReadHookScope hook([&](const LocalIdentifier& id) -> SInt32 {
+        if (id.pathID == 0)
+            return 0;
+        const std::string& owner = id.fileID == 0 ? level.GetPathName() : file->GetExternalRefs()[id.fileID - 1].pathName;
+        for (SInt32 candidate : {root->GetInstanceID(), child->GetInstanceID(), user->GetInstanceID(),
+                                 root->QueryComponent<Transform>()->GetInstanceID(),
+                                 child->QueryComponent<Transform>()->GetInstanceID(), assets[0]->GetInstanceID(),
+                                 assets[1]->GetInstanceID(), assets[2]->GetInstanceID()})
+        {
+            const ObjectLocations::Location* at = builder.GetLocations().Find(candidate);
+            if (at != nullptr && at->pathName == owner && at->localID == id.pathID)
+                return candidate;
+        }
+        return 0;
+    });
+    std::map<SInt32, Object*> readBack = ReadAll(*file);
+    SerializedFileWriter again(level.GetPathName(), &builder.GetLocations());
+    for (std::map<SInt32, Object*>::value_type& pair : readBack)
+    {
+        if (pair.second != nullptr)
+            again.AddObject(pair.first, *pair.second);
+        else
+            again.AddObjectData(pair.first, file->GetClassID(pair.first), {1, 2, 3, 4, 5});
+    }
+    std::vector<UInt8> rewritten;
+    ASSERT_TRUE(again.WriteToMemory(rewritten));
+    EXPECT_EQ(bytes, rewritten);
+    DestroyAll(readBack);
+}
+
+TEST_F(DataBuilderTest, MainDataHoldsTheGlobalManagersByTableSlot)
+{
+    Folder folder;
+    {
+        DataFolderBuilder builder;
+        builder.CreateGlobalManagers();
+        BuildSettings* settings = static_cast<BuildSettings*>(builder.GetGlobalManager(ManagerContext::kBuildSettings));
+        ASSERT_NE(nullptr, settings);
+        settings->levels = {"First.scene", "Second.scene"};
+        EXPECT_EQ(settings, builder.GetGlobalManager(ManagerContext::kBuildSettings));
+        EXPECT_EQ(nullptr, builder.GetGlobalManager(ManagerContext::kGlobalManagerCount));
+        GameObject* first = builder.CreateGameObject(builder.GetLevelFile(0), "Level object");
+        ASSERT_NE(nullptr, first);
+        EXPECT_EQ(ManagerContext::kGlobalManagerCount + 1, builder.GetLocations().Find(first->GetInstanceID())->localID);
+        ASSERT_TRUE(builder.Write(folder.File("Data")));
+    }
+
+    std::unique_ptr<SerializedFile> mainData = OpenFile(folder.File("Data/mainData"));
+    ASSERT_TRUE(mainData);
+    int managers = 0;
+    for (int slot = 0; slot < ManagerContext::kGlobalManagerCount; ++slot)
+    {
+        const int classID = Object::StringToClassID(GetManagerClassName(slot));
+        const ClassRecord* record = Object::GetClassRecord(classID);
+        const bool producible = record != nullptr && record->factory != nullptr;
+        SCOPED_TRACE(GetManagerClassName(slot));
+        EXPECT_EQ(producible, mainData->IsAvailable(slot + 1));
+        if (producible)
+        {
+            EXPECT_EQ(classID, mainData->GetClassID(slot + 1));
+            ++managers;
+        }
+    }
+    EXPECT_GE(managers, 2); // at least the tag manager and the build settings
+    EXPECT_EQ(ClassID_GameObject, mainData->GetClassID(ManagerContext::kGlobalManagerCount + 1));
+    EXPECT_EQ(ClassID_Transform, mainData->GetClassID(ManagerContext::kGlobalManagerCount + 2));
+
+    // The engine's own class reads the settings back.
+    Object* object = nullptr;
+    mainData->ReadObject(ManagerContext::kBuildSettings + 1, 0, kCreateObjectDefault, false, &object);
+    ASSERT_NE(nullptr, object);
+    EXPECT_EQ((std::vector<std::string>{"First.scene", "Second.scene"}), static_cast<BuildSettings*>(object)->levels);
+    Object::DestroyObject(object);
+}
+
+TEST_F(DataBuilderTest, WriterRefusesBadLocalIDsAndNullsUnknownReferences)
+{
+    DataFolderBuilder builder;
+    SerializedFileWriter& file = builder.GetSharedAssetsFile(3);
+    DataBuilderProbe* probe = builder.CreateObject<DataBuilderProbe>(file);
+    ASSERT_NE(nullptr, probe);
+    {
+        Reports reports;
+        EXPECT_FALSE(file.AddObject(1, *probe));
+        EXPECT_FALSE(file.AddObject(0, *probe));
+        EXPECT_FALSE(file.AddObjectData(-4, 1, {}));
+        EXPECT_EQ((std::vector<std::string>{"Local ID 1 is used twice in 'sharedassets3.assets'.",
+                                             "Local ID 0 in 'sharedassets3.assets' is not positive.",
+                                             "Local ID -4 in 'sharedassets3.assets' is not positive."}),
+                  Reports::Messages());
+    }
+
+    // An object that belongs to no file of the build is written as a null reference.
+    DataBuilderProbe* stray = static_cast<DataBuilderProbe*>(
+        Object::CreateObjectOfClass(ClassID_DataBuilderProbe, 0, kMemBaseObject, kCreateObjectDefault));
+    probe->first = stray;
+    std::vector<UInt8> bytes;
+    {
+        Reports reports;
+        ASSERT_TRUE(file.WriteToMemory(bytes));
+        ASSERT_EQ(1u, Reports::Messages().size());
+        EXPECT_NE(std::string::npos, Reports::Messages()[0].find("the reference is written as null"));
+    }
+    EXPECT_TRUE(file.GetExternalReferences().empty());
+    const SerializedFileWriter::WrittenObject& written = file.GetWrittenObjects()[0];
+    SInt32 stored[2];
+    std::memcpy(stored, &bytes[written.byteStart], sizeof(stored));
+    EXPECT_EQ(0, stored[0]);
+    EXPECT_EQ(0, stored[1]);
+    Object::DestroyObject(stray);
+
+    // Explicit references keep one local file ID per path.
+    EXPECT_EQ(1, file.AddExternalReference(FileIdentifier("mainData", 0, VireoGUID())));
+    EXPECT_EQ(2, file.AddExternalReference(FileIdentifier("level0", 0, VireoGUID())));
+    EXPECT_EQ(1, file.AddExternalReference(FileIdentifier("mainData", 0, VireoGUID())));
+}

@@ -1,0 +1,120 @@
+#include "Tools/DataBuilder/DataFolderBuilder.h"
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+
+namespace
+{
+    const char* const kMainDataFileName = "mainData";
+}
+
+DataFolderBuilder::DataFolderBuilder()
+{
+    // Level 0's objects follow the global managers' fixed local IDs.
+    GetLevelFile(0).ReserveLocalIDs(ManagerContext::kGlobalManagerCount + 1);
+}
+
+DataFolderBuilder::~DataFolderBuilder()
+{
+    m_Files.clear();
+    // By ID: a caller may have destroyed one of them already.
+    for (std::vector<int>::reverse_iterator i = m_OwnedObjects.rbegin(); i != m_OwnedObjects.rend(); ++i)
+        Object::DestroyObject(Object::FindLoadedObject(*i));
+}
+
+std::string DataFolderBuilder::LevelFileName(int levelIndex)
+{
+    return levelIndex == 0 ? std::string(kMainDataFileName) : FormatString("level%d", levelIndex - 1);
+}
+
+std::string DataFolderBuilder::SharedAssetsFileName(int levelIndex)
+{
+    return FormatString("sharedassets%d.assets", levelIndex);
+}
+
+SerializedFileWriter& DataFolderBuilder::GetFile(const std::string& name)
+{
+    std::unique_ptr<SerializedFileWriter>& file = m_Files[name];
+    if (!file)
+        file.reset(new SerializedFileWriter(name, &m_Locations));
+    return *file;
+}
+
+SerializedFileWriter& DataFolderBuilder::GetLevelFile(int levelIndex)
+{
+    return GetFile(LevelFileName(levelIndex));
+}
+
+SerializedFileWriter& DataFolderBuilder::GetSharedAssetsFile(int levelIndex)
+{
+    return GetFile(SharedAssetsFileName(levelIndex));
+}
+
+Object* DataFolderBuilder::GetGlobalManager(int slot)
+{
+    if (slot < 0 || slot >= ManagerContext::kGlobalManagerCount)
+        return nullptr;
+    std::map<int, Object*>::const_iterator found = m_GlobalManagers.find(slot);
+    if (found != m_GlobalManagers.end())
+        return found->second;
+
+    const int classID = Object::StringToClassID(GetManagerClassName(slot));
+    Object* manager = Object::CreateObjectOfClass(classID, 0, kMemBaseObject, kCreateObjectDefault);
+    if (manager == nullptr)
+        return nullptr;
+    manager->Reset();
+    m_OwnedObjects.push_back(manager->GetInstanceID());
+    m_GlobalManagers[slot] = manager;
+    GetLevelFile(0).AddObject(slot + 1, *manager);
+    return manager;
+}
+
+void DataFolderBuilder::CreateGlobalManagers()
+{
+    for (int slot = 0; slot < ManagerContext::kGlobalManagerCount; ++slot)
+        GetGlobalManager(slot);
+}
+
+Object* DataFolderBuilder::CreateObject(SerializedFileWriter& file, int classID)
+{
+    Object* object = Object::CreateObjectOfClass(classID, 0, kMemBaseObject, kCreateObjectDefault);
+    if (object == nullptr)
+    {
+        ErrorString(FormatString("Could not produce class with ID %d", classID));
+        return nullptr;
+    }
+    object->Reset();
+    m_OwnedObjects.push_back(object->GetInstanceID());
+    file.AddObject(*object);
+    return object;
+}
+
+GameObject* DataFolderBuilder::CreateGameObject(SerializedFileWriter& file, const std::string& name)
+{
+    GameObject* go = CreateObject<GameObject>(file);
+    Transform* transform = go != nullptr ? CreateObject<Transform>(file) : nullptr;
+    if (transform == nullptr)
+        return nullptr;
+    go->SetName(name.c_str());
+    // Quiet: the object is only being stored, so it is neither awakened nor sent messages.
+    go->AttachComponentQuiet(*transform);
+    return go;
+}
+
+bool DataFolderBuilder::Write(const std::string& dataFolder)
+{
+    if (!IsDirectoryCreated(dataFolder) && !CreateDirectoryRecursive(dataFolder))
+    {
+        ErrorString(FormatString("Could not create the data folder '%s'.", dataFolder.c_str()));
+        return false;
+    }
+    bool ok = true;
+    for (std::map<std::string, std::unique_ptr<SerializedFileWriter> >::value_type& file : m_Files)
+        ok = file.second->WriteToFile(dataFolder + "/" + file.first) && ok;
+    return ok;
+}
