@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 
+#include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/NamedObject.h"
@@ -9,7 +10,9 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/ResourceManager.h"
 
 // The one list of the engine's classes. A class whose behaviour has landed is a CLASS row
 // naming its C++ type and its start-up callbacks; every other class is a DATA row, registered
@@ -25,7 +28,7 @@
     CLASS(Component, Component, nullptr, nullptr, nullptr)                                \
     CLASS(LevelGameManager, LevelGameManager, nullptr, nullptr, nullptr)                  \
     CLASS(Transform, Transform, nullptr, nullptr, nullptr)                                \
-    CLASS(Behaviour, Behaviour, nullptr, nullptr, nullptr) /* init, cleanup */            \
+    CLASS(Behaviour, Behaviour, &InitializeBehaviourManagers, nullptr, &CleanupBehaviourManagers)\
     CLASS(GameManager, GameManager, nullptr, nullptr, nullptr)                            \
     CLASS(EditorExtension, EditorExtension, nullptr, nullptr, nullptr)                    \
     DATA(Camera, Behaviour, false)                      /* init, cleanup */               \
@@ -64,7 +67,7 @@
     DATA(NavMeshSettings, LevelGameManager, false)      /* init, cleanup */               \
     DATA(ParticleSystemRenderer, Renderer, false)                                         \
     DATA(Motion, NamedObject, true)                                                       \
-    DATA(PreloadData, NamedObject, false)                                                 \
+    CLASS(PreloadData, PreloadData, nullptr, nullptr, nullptr)                            \
     DATA(Cubemap, Texture2D, false)                                                       \
     DATA(LODGroup, Component, false)                    /* init, cleanup */               \
     DATA(PhysicsManager, GlobalGameManager, false)      /* init, cleanup */               \
@@ -83,7 +86,7 @@
     DATA(NavMeshLayers, GlobalGameManager, false)                                         \
     CLASS(PlayerSettings, PlayerSettings, &PlayerSettings::InitializeClass, &PlayerSettings::PostInitializeClass, &PlayerSettings::CleanupClass)\
     CLASS(BuildSettings, BuildSettings, nullptr, nullptr, nullptr)                        \
-    DATA(ResourceManager, GlobalGameManager, false)                                       \
+    CLASS(ResourceManager, ResourceManager, nullptr, nullptr, nullptr)                    \
     DATA(MasterServerInterface, GlobalGameManager, false)                                 \
     DATA(Animator, Behaviour, false)                    /* init, cleanup */               \
     DATA(AssetBundle, NamedObject, false)                                                 \

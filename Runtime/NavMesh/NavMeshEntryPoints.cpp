@@ -1,4 +1,4 @@
 // Not built yet: see the header.
 #include "Runtime/NavMesh/NavMeshEntryPoints.h"
 
-NavMeshManagerInterface* GetNavMeshManagerInterface() { return nullptr; }
+void NavMeshManagerUpdate(INavMeshManager&) {}

@@ -1,17 +1,10 @@
 #pragma once
 
+class INavMeshManager;
+
 // What the player loop uses of navigation: the navigation-mesh manager's per-frame update.
+// The manager is found through GetNavMeshManagerInterface (null while navigation is absent).
 //
-// Not built yet: the navigation issue replaces this pair of files. Until then navigation is
-// absent.
+// Not built yet: the navigation issue replaces this pair of files.
 
-class NavMeshManagerInterface
-{
-public:
-    virtual void Update() = 0;
-protected:
-    ~NavMeshManagerInterface() {}
-};
-
-// Null while navigation is absent.
-NavMeshManagerInterface* GetNavMeshManagerInterface();
+void NavMeshManagerUpdate(INavMeshManager& manager);

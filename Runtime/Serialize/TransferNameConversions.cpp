@@ -28,18 +28,25 @@ namespace
     }
 
     int sNameConversionsRegistered = RegisterRuntimeInitializeAndCleanup(0, InitializeNameConversions, CleanupNameConversions);
+
+    // Made on first use too, so registrations that run before the initialisers are kept.
+    TranslationNameRegistry* Registry()
+    {
+        InitializeNameConversions();
+        return gRegistry;
+    }
 }
 
 void AllowTypeNameConversion(const char* storedTypeName, const char* currentTypeName)
 {
-    if (gRegistry == nullptr || storedTypeName == nullptr || currentTypeName == nullptr)
+    if (storedTypeName == nullptr || currentTypeName == nullptr || Registry() == nullptr)
         return;
     gRegistry->typeNameConversions.insert(std::make_pair(storedTypeName, currentTypeName));
 }
 
 void RegisterFieldRename(const char* typeName, const char* oldFieldName, const char* currentFieldName)
 {
-    if (gRegistry == nullptr || typeName == nullptr || oldFieldName == nullptr || currentFieldName == nullptr)
+    if (typeName == nullptr || oldFieldName == nullptr || currentFieldName == nullptr || Registry() == nullptr)
         return;
     gRegistry->fieldRenames[std::make_pair(typeName, currentFieldName)].insert(oldFieldName);
 }

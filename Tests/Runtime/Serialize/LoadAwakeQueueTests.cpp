@@ -22,18 +22,19 @@ namespace
         {
             AwakeLog::Reset();
             LoadAwakeQueue::SetScriptExecutionOrderFunction(nullptr);
-            for (AwakeProbe* probe : m_Probes)
-                if (Object::FindLoadedObject(probe->GetInstanceID()) == probe)
-                    Object::DestroyObject(probe);
+            // By ID: a test may have destroyed some of them.
+            for (int id : m_Probes)
+                Object::DestroyObject(Object::FindLoadedObject(id));
         }
 
         AwakeProbe* Make(int classID)
         {
-            m_Probes.push_back(AwakeProbe::Create(classID));
-            return m_Probes.back();
+            AwakeProbe* probe = AwakeProbe::Create(classID);
+            m_Probes.push_back(probe->GetInstanceID());
+            return probe;
         }
 
-        std::vector<AwakeProbe*> m_Probes;
+        std::vector<int> m_Probes;
     };
 
     std::map<int, int>& ExecutionOrders()

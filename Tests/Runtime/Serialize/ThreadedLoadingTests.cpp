@@ -14,8 +14,16 @@ namespace
     std::atomic<long> gClockTicks{0};
     double FakeClock() { return double(gClockTicks.load()) * 0.0003; }
 
+    // The loading thread's pause between polls. While held, it stays in its pause, so its
+    // polls do not compete with the main thread's try-lock of the integration mutex.
     std::atomic<int> gWaitPolls{0};
-    void CountingSleep(double) { ++gWaitPolls; std::this_thread::yield(); }
+    std::atomic<bool> gHoldPolls{false};
+    void CountingSleep(double)
+    {
+        ++gWaitPolls;
+        while (gHoldPolls.load())
+            std::this_thread::yield();
+    }
 
     class ThreadedLoadingTest : public PersistentManagerTestBase
     {
@@ -25,6 +33,7 @@ namespace
             PersistentManagerTestBase::SetUp();
             gClockTicks = 0;
             gWaitPolls = 0;
+            gHoldPolls = false;
             PersistentManager::SetIntegrationClock(&FakeClock);
             PersistentManager::SetIntegrationWaitSleep(&CountingSleep);
         }
@@ -51,12 +60,19 @@ namespace
         // Integration happens only while the loading thread waits for it.
         void StartWaitingForIntegration()
         {
+            gHoldPolls = true;
             m_Waiter = std::thread([this] { Manager().AllowIntegrationAndWait(); });
             while (gWaitPolls.load() == 0)
                 std::this_thread::yield();
         }
+        void ReleaseWaiter()
+        {
+            gHoldPolls = false;
+            m_Waiter.join();
+        }
         void FinishIntegration()
         {
+            gHoldPolls = false;
             while (Manager().HasObjectsToIntegrate())
                 Manager().IntegrateThreadedObjects(1.0);
             m_Waiter.join();
@@ -180,7 +196,7 @@ namespace
         StartWaitingForIntegration();
         Manager().IntegrateThreadedObjects(1.0);
         EXPECT_EQ(3u, AwakeLog::Records().size());
-        m_Waiter.join();
+        ReleaseWaiter();
         EXPECT_FALSE(Manager().HasObjectsToIntegrate());
     }
 
@@ -197,7 +213,7 @@ namespace
         };
         StartWaitingForIntegration();
         Manager().IntegrateThreadedObjects(1.0);
-        m_Waiter.join();
+        ReleaseWaiter();
         ASSERT_NE(nullptr, loadedInAwake);
         EXPECT_EQ(other, loadedInAwake->GetInstanceID());
         // Loaded synchronously from inside the awake: mode 1, after the outer object's mode 3.

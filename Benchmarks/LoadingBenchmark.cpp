@@ -1,0 +1,188 @@
+// Loading throughput: one generated serialized file of 100,000 small objects (about 10 MB)
+// loaded as an additive level through a preload operation on the loading thread, with the
+// engine's own waits, and read by the threaded file load on the calling thread, each against
+// a plain read of the same file (warm in the page cache, as the loads' reads are). Bytes per
+// second count the file's size once per load.
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Threads/ThreadId.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Tools/DataBuilder/DataBuilderEngine.h"
+#include "Tools/DataBuilder/SerializedFileWriter.h"
+
+enum { ClassID_LoadingBenchAsset = 208 };
+
+// 80 bytes of object data: a number, then a 72-byte payload with its count.
+class LoadingBenchAsset : public EditorExtension
+{
+    REGISTER_DERIVED_CLASS(LoadingBenchAsset, EditorExtension)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit LoadingBenchAsset(MemLabelId label) : EditorExtension(label), m_Value(0) {}
+    SInt32 m_Value;
+    std::vector<UInt8> m_Payload;
+};
+
+IMPLEMENT_CLASS(LoadingBenchAsset)
+IMPLEMENT_OBJECT_SERIALIZE(LoadingBenchAsset)
+
+template<class TransferFunction>
+void LoadingBenchAsset::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    TRANSFER(m_Value);
+    TRANSFER(m_Payload);
+}
+
+namespace
+{
+    const char kFileName[] = "loading-benchmark.assets";
+    const int kObjectCount = 100000;
+    const size_t kPayloadBytes = 72;
+
+    struct Fixture
+    {
+        std::string folder;
+        std::string path;
+        size_t fileSize = 0;
+    };
+
+    const Fixture& GetFixture()
+    {
+        static Fixture fixture;
+        if (!fixture.path.empty())
+            return fixture;
+        SetMainThreadID(GetCurrentThreadID());
+        GetMemoryManager().ThreadInitialize();
+        ExecuteRuntimeInitializations();
+        RegisterClassCallbacks(ClassID_LoadingBenchAsset, &LoadingBenchAsset::RegisterClass, nullptr, nullptr, nullptr);
+        InitializeDataBuilderEngine();
+
+        std::string pattern = std::filesystem::temp_directory_path().string() + "/vireo-loading-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        fixture.folder = mkdtemp(buffer.data()) != nullptr ? buffer.data() : ".";
+        fixture.path = fixture.folder + "/" + kFileName;
+        SetBaseFolder(fixture.folder);
+        InitPathNamePersistentManager();
+
+        SerializedFileWriter writer(kFileName);
+        std::vector<Object*> objects;
+        objects.reserve(kObjectCount);
+        for (int i = 0; i < kObjectCount; ++i)
+        {
+            LoadingBenchAsset* asset = static_cast<LoadingBenchAsset*>(
+                Object::CreateObjectOfClass(ClassID_LoadingBenchAsset, 0, kMemBaseObject, kCreateObjectDefault));
+            asset->m_Value = i;
+            asset->m_Payload.assign(kPayloadBytes, UInt8(i));
+            writer.AddObject(*asset);
+            objects.push_back(asset);
+        }
+        if (!writer.WriteToFile(fixture.path))
+            std::fprintf(stderr, "could not write %s\n", fixture.path.c_str());
+        for (Object* object : objects)
+            Object::DestroyObject(object);
+        fixture.fileSize = GetFileLength(fixture.path);
+        return fixture;
+    }
+
+    // Destroys what a load made and closes the file, so every load opens and reads it anew.
+    void ForgetLoadedFile()
+    {
+        std::vector<int> ids;
+        Object::FindAllDerivedObjects(ClassID_LoadingBenchAsset, &ids, false);
+        for (int id : ids)
+            Object::DestroyObject(Object::FindLoadedObject(id));
+        GetPersistentManager().UnloadStream(kFileName);
+    }
+
+    void CheckLoaded(benchmark::State& state)
+    {
+        std::vector<int> ids;
+        Object::FindAllDerivedObjects(ClassID_LoadingBenchAsset, &ids, false);
+        if (ids.size() != size_t(kObjectCount))
+            state.SkipWithError("the file did not load completely");
+    }
+
+    void BM_PlainRead(benchmark::State& state)
+    {
+        const Fixture& fixture = GetFixture();
+        std::vector<char> bytes(fixture.fileSize);
+        for (auto _ : state)
+        {
+            std::FILE* file = std::fopen(fixture.path.c_str(), "rb");
+            size_t read = file != nullptr ? std::fread(bytes.data(), 1, bytes.size(), file) : 0;
+            if (file != nullptr)
+                std::fclose(file);
+            if (read != bytes.size())
+                state.SkipWithError("short read");
+            benchmark::DoNotOptimize(bytes.data());
+        }
+        state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fixture.fileSize));
+        state.counters["file_bytes"] = double(fixture.fileSize);
+    }
+
+    void BM_PreloadLevelLoad(benchmark::State& state)
+    {
+        const Fixture& fixture = GetFixture();
+        for (auto _ : state)
+        {
+            AsyncOperation* operation = GetPreloadManager().LoadLevelAsync(kFileName, "", -1, 1, true);
+            GetPreloadManager().WaitForAllOperations();
+            operation->Release();
+            state.PauseTiming();
+            CheckLoaded(state);
+            ForgetLoadedFile();
+            // A fresh loading thread per load: an idle one would poll for the next.
+            StopPreloadManager();
+            state.ResumeTiming();
+        }
+        state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fixture.fileSize));
+    }
+
+    void BM_ThreadedFileLoad(benchmark::State& state)
+    {
+        const Fixture& fixture = GetFixture();
+        PersistentManager& manager = GetPersistentManager();
+        for (auto _ : state)
+        {
+            manager.LoadFileCompletelyThreaded(kFileName, nullptr, nullptr, -1, false, nullptr);
+            manager.IntegrateAllThreadedObjects();
+            state.PauseTiming();
+            CheckLoaded(state);
+            ForgetLoadedFile();
+            manager.ForgetInstanceIDsOfPath(kFileName);
+            state.ResumeTiming();
+        }
+        state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fixture.fileSize));
+    }
+}
+
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreloadLevelLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThreadedFileLoad)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const Fixture& fixture = GetFixture();
+    ReleasePreloadManager();
+    ReleasePersistentManager();
+    std::remove(fixture.path.c_str());
+    std::remove(fixture.folder.c_str());
+    return 0;
+}

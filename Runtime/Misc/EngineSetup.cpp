@@ -1,0 +1,139 @@
+#include "Runtime/Misc/EngineSetup.h"
+
+#include <vector>
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/GfxDevice/GfxDeviceEntryPoints.h"
+#include "Runtime/Graphics/GraphicsEntryPoints.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/IMGUI/GUIEntryPoints.h"
+#include "Runtime/Math/ColorConversions.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/ScreenshotEntryPoints.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFileFormat.h"
+#include "Runtime/Shaders/ShaderEntryPoints.h"
+#include "Runtime/Threads/JobScheduler.h"
+#include "Runtime/Threads/ThreadId.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+    bool gGraphicsInitialized = false;
+
+    bool IsDontSave(const Object& object)
+    {
+        return (object.GetHideFlags() & kDontSave) != 0;
+    }
+
+    std::vector<int> AllInstanceIDs(int classID)
+    {
+        std::vector<int> ids;
+        Object::FindAllDerivedObjects(classID, &ids, true);
+        return ids;
+    }
+}
+
+bool InitializeEngine()
+{
+    SetMainThreadID(GetCurrentThreadID());
+    RegisterAllClasses();
+    Object::RunClassRegistration();
+    MessageTable::Create();
+    InitManagerTableClassIDs();
+    CreateTempRenderTexturePool();
+    InitScreenManager();
+    InitGUIManager();
+    InitializeGradientModule();
+    Object::RunClassInitializers();
+    return true;
+}
+
+bool InitializeEngineGraphics()
+{
+    if (gGraphicsInitialized)
+        return true;
+    gGraphicsInitialized = true;
+    PrintConsole("Initialize engine version: %s\n", kVireoReleaseVersionString);
+    CreateJobScheduler();
+    InitShaderParser();
+    Object::RunClassPostInitializers();
+    GetMessageTable().Initialize();
+    InitializeBuiltinResources();
+    InitBuiltinShaders();
+    return true;
+}
+
+void PlayerCleanupEngine()
+{
+    if (IsGfxDevice())
+        GfxDeviceFinishRendering();
+    TextMeshGeneratorFlush();
+
+    // Scene objects first, whole hierarchies at a time, so components go with their owners.
+    for (int instanceID : AllInstanceIDs(ClassID_GameObject))
+    {
+        Object* object = Object::FindLoadedObject(instanceID);
+        if (object != nullptr && !IsDontSave(*object) && !object->IsPersistent())
+            DestroyObjectHighLevel(object);
+    }
+    for (int instanceID : AllInstanceIDs(ClassID_GameObject))
+    {
+        Object* object = Object::FindLoadedObject(instanceID);
+        if (object != nullptr && !object->IsPersistent())
+            DestroyObjectHighLevel(object);
+    }
+
+    LockInstanceIDMap();
+    TextMeshGeneratorFlush();
+    DestroyTempRenderTexturePoolTextures();
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (int instanceID : AllInstanceIDs(ClassID_Object))
+        {
+            Object* object = Object::FindLoadedObjectLocked(instanceID);
+            if (object == nullptr || object->IsDerivedFrom(ClassID_GameManager))
+                continue;
+            if (pass == 0 && IsDontSave(*object))
+                continue;
+            Object::DeleteObjectInternal(object);
+        }
+    }
+    UnlockInstanceIDMap();
+
+    PersistentManager* pm = GetPersistentManagerPtr();
+    for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
+    {
+        GameManager* manager = GetManagerFromTable(slot);
+        if (manager == nullptr)
+            continue;
+        if (pm != nullptr)
+            pm->DetachObjectFromFile(manager->GetInstanceID(), false);
+        SetManagerInTable(slot, nullptr);
+        Object::DestroyLocked(manager);
+    }
+
+    for (int instanceID : AllInstanceIDs(ClassID_Object))
+    {
+        Object* object = Object::FindLoadedObject(instanceID);
+        if (object == nullptr)
+            continue;
+        if (object->IsDerivedFrom(ClassID_Material))
+            ReleaseMaterialPropertySheet(*object);
+        Object::DestroyLocked(object);
+    }
+    WaitForScreenshotWriter();
+
+    CleanupEngineMessages();
+    Object::RunClassCleanups();
+
+    CleanupShaders();
+    ReleaseTempRenderTexturePool();
+    CleanupGUIManager();
+    DestroyJobScheduler();
+    CleanupCursor();
+    ReleaseScreenManager();
+}

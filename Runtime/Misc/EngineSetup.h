@@ -1,0 +1,11 @@
+#pragma once
+
+// Bringing the engine's core up in its fixed order, and tearing it down at exit. Main thread.
+
+// Class registration, the message table, the manager table's classes, the screen manager and
+// the class initialisers. Always true.
+bool InitializeEngine();
+// Once; later calls answer true at once.
+bool InitializeEngineGraphics();
+// Destroys every remaining object and the engine's process-wide services.
+void PlayerCleanupEngine();

@@ -1,0 +1,182 @@
+#pragma once
+
+#include <cstdint>
+
+class Object;
+class AsyncOperation;
+class Coroutine;
+struct ScriptingObject;
+struct ScriptingMethod;
+
+// Script enumerators driven by the engine. Each step calls MoveNext, reads Current, and lets
+// the yielded value decide when the next step runs (a delayed call, a completion callback, or
+// the end of another coroutine). A record is reference counted: the step in progress, every
+// pending continuation and briefly its creator each hold one, so it lives exactly as long as
+// something will resume it. A managed VireoEngine.Coroutine may keep the record itself (not
+// its work) alive beyond that. Main thread only.
+
+// A detached node has null links.
+struct CoroutineListNode
+{
+    CoroutineListNode* previous;
+    CoroutineListNode* next;
+    Coroutine* coroutine;
+
+    explicit CoroutineListNode(Coroutine* owner) : previous(nullptr), next(nullptr), coroutine(owner) {}
+    ~CoroutineListNode() { RemoveFromList(); }
+    CoroutineListNode(const CoroutineListNode&) = delete;
+    CoroutineListNode& operator=(const CoroutineListNode&) = delete;
+
+    bool IsInList() const { return next != nullptr; }
+    void RemoveFromList();
+};
+
+// A script component's running coroutines, in start order. Circular with a sentinel head.
+class CoroutineList
+{
+public:
+    CoroutineList() : m_Root(nullptr) { m_Root.previous = m_Root.next = &m_Root; }
+    // Detaches every node still linked.
+    ~CoroutineList();
+    CoroutineList(const CoroutineList&) = delete;
+    CoroutineList& operator=(const CoroutineList&) = delete;
+
+    bool empty() const { return m_Root.next == &m_Root; }
+    Coroutine* front() const { return empty() ? nullptr : m_Root.next->coroutine; }
+    void push_back(CoroutineListNode& node);
+    int size() const;
+
+private:
+    CoroutineListNode m_Root;
+};
+
+// What a yielded value is, as the continuation sees it.
+enum CoroutineYieldKind
+{
+    kYieldOther = 0,
+    kYieldWaitForSeconds,
+    kYieldWaitForFixedUpdate,
+    kYieldWaitForEndOfFrame,
+    kYieldCoroutine,
+    kYieldWWW,
+    kYieldAsyncOperation
+};
+
+// What the coroutines read of the managed runtime; the bridge installs it at start-up.
+// Every call into managed code logs its own exception and reports it through threw.
+struct CoroutineRuntime
+{
+    // The enumerator's implementations of System.Collections.IEnumerator's MoveNext and
+    // get_Current, or null.
+    ScriptingMethod* (*findMoveNext)(ScriptingObject* enumerator);
+    ScriptingMethod* (*findCurrent)(ScriptingObject* enumerator);
+    bool (*moveNext)(ScriptingObject* enumerator, ScriptingMethod* method, Object* context, bool* threw);
+    ScriptingObject* (*current)(ScriptingObject* enumerator, ScriptingMethod* method, Object* context, bool* threw);
+    // A strong handle that keeps the enumerator alive.
+    uint32_t (*newHandle)(ScriptingObject* object);
+    void (*freeHandle)(uint32_t handle);
+    const char* (*methodName)(ScriptingMethod* method);
+
+    // The yielded value's kind, first match of: WaitForSeconds (or a subclass),
+    // WaitForFixedUpdate, WaitForEndOfFrame, Coroutine, WWW, AsyncOperation.
+    CoroutineYieldKind (*classify)(ScriptingObject* value);
+    // The first field of a WaitForSeconds.
+    float (*waitSeconds)(ScriptingObject* value);
+    // The record a managed Coroutine points at (its first field).
+    Coroutine* (*coroutineRecord)(ScriptingObject* value);
+    // The native operation of a managed AsyncOperation, or null.
+    AsyncOperation* (*asyncOperation)(ScriptingObject* value);
+    // Registers the download's completion (callback, owner, record, clean-up). False when the
+    // managed WWW has no native download.
+    bool (*setDownloadCompletion)(ScriptingObject* www, void (*callback)(Object*, void*), Object* owner,
+                                  Coroutine* record, void (*cleanup)(void*));
+    // The downloads' polling callback, cancelled with the continuations; may be null.
+    void (*downloadPollingCallback)(Object* object, void* userData);
+    // A new managed VireoEngine.Coroutine pointing at the record, or null.
+    ScriptingObject* (*newManagedCoroutine)(Coroutine* record);
+};
+void SetCoroutineRuntime(const CoroutineRuntime* runtime);
+const CoroutineRuntime* GetCoroutineRuntime();
+
+class Coroutine
+{
+public:
+    // Runs one step: MoveNext, then the yielded value's continuation, or the waiter's resume
+    // once the enumerator has finished.
+    static void Run(Coroutine* coroutine);
+    static void ProcessCurrent(Coroutine* coroutine);
+    static void HandleYieldValue(Coroutine* coroutine, ScriptingObject* value);
+    // The continuation of every delayed call, download and operation the record waits for.
+    static void ContinueCallback(Object* object, void* userData);
+    // Drops one reference; at zero the record is done, lets go of what it waits for and of
+    // its waiter, and is freed unless a managed Coroutine still points at it.
+    static void Release(void* userData);
+    // The managed Coroutine's finaliser.
+    static void ReleaseFromManaged(Coroutine* coroutine);
+
+    bool IsDone() const { return m_DoneRunning; }
+    int GetRefCount() const { return m_RefCount; }
+    Object* GetBehaviour() const { return m_Behaviour; }
+    ScriptingMethod* GetMethod() const { return m_CoroutineMethod; }
+    ScriptingObject* GetEnumerator() const { return m_CoroutineEnumerator; }
+    bool IsInList() const { return m_ListNode.IsInList(); }
+    bool IsReferencedByManaged() const { return m_IsReferencedByManaged; }
+    Coroutine* GetWaitingFor() const { return m_WaitingFor; }
+    Coroutine* GetWaiter() const { return m_ContinueWhenFinished; }
+
+private:
+    friend Coroutine* CreateCoroutine(Object& behaviour, CoroutineList& list, ScriptingObject* enumerator,
+                                      ScriptingMethod* method);
+    friend ScriptingObject* WrapCoroutineForScripts(Coroutine* coroutine);
+    friend void StopAllCoroutines(Object& behaviour, CoroutineList& list);
+
+    Coroutine();
+    ~Coroutine() {}
+    Coroutine(const Coroutine&) = delete;
+    Coroutine& operator=(const Coroutine&) = delete;
+
+    static void AsyncOperationContinueCallback(Object* object, void* userData);
+    static void DropAsyncOperation(Coroutine* coroutine, bool clearCallback);
+    static void Free(Coroutine* coroutine);
+    void ContinueLater(float delay, int mode);
+
+    CoroutineListNode m_ListNode;
+    ScriptingObject* m_CoroutineEnumerator;
+    uint32_t m_CoroutineEnumeratorHandle;
+    ScriptingMethod* m_CoroutineMethod;
+    ScriptingMethod* m_MoveNext;
+    ScriptingMethod* m_Current;
+    Object* m_Behaviour;
+    int m_RefCount;
+    bool m_IsReferencedByManaged;
+    bool m_DoneRunning;
+    Coroutine* m_ContinueWhenFinished;
+    Coroutine* m_WaitingFor;
+    AsyncOperation* m_AsyncOperation;
+};
+
+// The script component's side (its methods of the same names forward here; the behaviour is
+// the script component, the list its coroutine list).
+//
+// Creates the record and runs its first step. Null when the enumerator lacks MoveNext or
+// get_Current (logged) or when the coroutine finished in its first step.
+Coroutine* CreateCoroutine(Object& behaviour, CoroutineList& list, ScriptingObject* enumerator,
+                           ScriptingMethod* method);
+// A record still running, wrapped in a new managed Coroutine; null otherwise.
+ScriptingObject* WrapCoroutineForScripts(Coroutine* coroutine);
+// The pending delayed continuations of coroutines started from a method of that name.
+// Coroutines waiting for another coroutine, a download or an operation are not stopped.
+void StopCoroutineByName(Object& behaviour, const char* name);
+
+// The script API's starts. Both refuse (with an error on the behaviour) while the game object
+// is missing or inactive; behaviourName names it in the error.
+ScriptingObject* StartCoroutineFromEnumerator(Object& behaviour, CoroutineList& list, bool gameObjectActive,
+                                              const char* behaviourName, ScriptingObject* enumerator);
+// method is the script's method of that name (null: reported); invoke calls it with the
+// optional argument and starts the coroutine when it returns an enumerator.
+typedef Coroutine* InvokeMethodOrCoroutineFunction(Object& behaviour, ScriptingMethod* method,
+                                                   ScriptingObject* argument);
+ScriptingObject* StartCoroutineByName(Object& behaviour, bool gameObjectActive, const char* behaviourName,
+                                      const char* name, ScriptingMethod* method, ScriptingObject* argument,
+                                      InvokeMethodOrCoroutineFunction* invoke);
+void StopAllCoroutines(Object& behaviour, CoroutineList& list);

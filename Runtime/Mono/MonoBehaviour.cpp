@@ -1,0 +1,454 @@
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Mono/DelayedCallManager.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+
+namespace
+{
+    const MonoBehaviourRuntime* gRuntime = nullptr;
+
+    const char* const kMissingScript = "The referenced script on this Behaviour is missing!";
+    // Start is due at once and runs at the first delayed-call step of the frame unless an
+    // update method runs it earlier.
+    const float kStartDelay = -10.0F;
+    const int kStartModes = DelayedCallManager::kRunFixedFrameRate | DelayedCallManager::kRunDynamicFrameRate |
+                            DelayedCallManager::kRunStartupFrame;
+    // The deactivation kind that keeps coroutines running.
+    const int kKeepCoroutinesDeactivate = 1;
+
+    struct MessageMaskBit
+    {
+        const EngineMessage* message;
+        UInt32 bit;
+    };
+    const MessageMaskBit kMessageMaskBits[] = {
+        {&kOnCollisionStay, kHasCollisionStay},       {&kOnCollisionEnter, kHasCollisionEnterExit},
+        {&kOnCollisionExit, kHasCollisionEnterExit},  {&kOnWillRenderObject, kHasOnWillRenderObject},
+        {&kOnAnimatorMove, kHasAnimatorMove},         {&kOnAnimatorIK, kHasAnimatorIK},
+        {&kOnCollision2DEnter, kHasCollision2D},      {&kOnCollision2DExit, kHasCollision2D},
+        {&kOnCollision2DStay, kHasCollision2D}};
+}
+
+void SetMonoBehaviourRuntime(const MonoBehaviourRuntime* runtime)
+{
+    gRuntime = runtime;
+}
+
+const MonoBehaviourRuntime* GetMonoBehaviourRuntime()
+{
+    return gRuntime;
+}
+
+IMPLEMENT_CLASS(MonoBehaviour)
+
+MonoBehaviour::MonoBehaviour(MemLabelId label)
+    : Behaviour(label),
+      m_ScriptCache(nullptr),
+      m_Methods(nullptr),
+      m_UpdateNode(this),
+      m_FixedUpdateNode(this),
+      m_LateUpdateNode(this),
+      m_GUINode(this),
+      m_RenderNode(this),
+      m_DidAwake(false),
+      m_DidStart(false),
+      m_UseGUILayout(true),
+      m_IsDestroying(false),
+      m_IsAddedToManager(false)
+{
+}
+
+MonoBehaviour::~MonoBehaviour()
+{
+    LockInstanceIDMap();
+    ReleaseManagedInstance();
+    StopAllCoroutines(*this, m_ActiveCoroutines);
+    UnlockInstanceIDMap();
+    // The list nodes and the coroutine list detach themselves.
+}
+
+bool MonoBehaviour::IsInstanceValid(ScriptingObject* instance) const
+{
+    return instance != nullptr && gRuntime != nullptr && gRuntime->getCachedPtr(instance) == this;
+}
+
+bool MonoBehaviour::IsGameObjectActive() const
+{
+    GameObject* go = GetGameObjectPtr();
+    return go != nullptr && go->IsActive();
+}
+
+int MonoBehaviour::GetScriptType() const
+{
+    return m_ScriptCache != nullptr ? m_ScriptCache->scriptType : kScriptTypeNotInitialized;
+}
+
+int MonoBehaviour::GetExecutionOrder() const
+{
+    MonoScript* script = m_Script.Get();
+    return script != nullptr ? script->GetExecutionOrder() : 0;
+}
+
+const char* MonoBehaviour::GetName() const
+{
+    GameObject* go = GetGameObjectPtr();
+    return go != nullptr ? go->GetName() : m_Name.c_str();
+}
+
+void MonoBehaviour::SetName(const char* name)
+{
+    if (GameObject* go = GetGameObjectPtr())
+        go->SetName(name);
+    else
+        m_Name = name != nullptr ? name : "";
+}
+
+std::string MonoBehaviour::GetScriptClassName() const
+{
+    MonoScript* script = m_Script.Get();
+    return script != nullptr ? script->GetScriptClassName() : std::string();
+}
+
+std::string MonoBehaviour::GetScriptFullClassName() const
+{
+    MonoScript* script = m_Script.Get();
+    return script != nullptr ? script->GetFullClassName() : std::string();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The managed instance
+
+void MonoBehaviour::ReleaseManagedInstance()
+{
+    if (ScriptingObject* instance = GetManagedObject())
+    {
+        if (gRuntime != nullptr)
+            gRuntime->setBinding(instance, 0, nullptr);
+        SetManagedObject(nullptr);
+    }
+    m_Methods = nullptr;
+    if (m_ScriptCache != nullptr)
+    {
+        m_ScriptCache->Release();
+        m_ScriptCache = nullptr;
+    }
+}
+
+void MonoBehaviour::CreateManagedInstance(ScriptingObject* existing)
+{
+    ReleaseManagedInstance();
+
+    MonoScript* script = m_Script.Get();
+    MonoScriptCache* cache = script != nullptr ? script->GetScriptCache() : nullptr;
+    int type = kScriptTypeMissing;
+    if (script != nullptr)
+        type = cache != nullptr ? cache->scriptType : kScriptTypeNotInitialized;
+
+    if (type < 0)
+    {
+        const std::string className = cache != nullptr ? cache->className : (script != nullptr ? script->GetScriptClassName() : std::string());
+        const std::string assetName = script != nullptr ? script->GetName() : "";
+        switch (type)
+        {
+        case kScriptTypeMissing:
+            VIREO_REPORT(kMissingScript, kReportWarning, GetInstanceID());
+            break;
+        case kScriptTypeClassIsAbstract:
+            VIREO_REPORT(FormatString("The class in script file named '%s' is abstract. Change script to be not abstract!", className.c_str()), kReportWarning, GetInstanceID());
+            break;
+        case kScriptTypeClassNotFound:
+            VIREO_REPORT(FormatString("The class defined in script file named '%s' does not match the file name!", assetName.c_str()), kReportWarning, GetInstanceID());
+            break;
+        case kScriptTypeClassNotDerived:
+            VIREO_REPORT(FormatString("The class defined in the script file named '%s' is not derived from MonoBehaviour or ScriptableObject!", assetName.c_str()), kReportWarning, GetInstanceID());
+            break;
+        case kScriptTypeNotInitialized:
+            VIREO_REPORT(FormatString("The class in script file named '%s' is not yet initialized!", className.c_str()), kReportWarning, GetInstanceID());
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    if (gRuntime == nullptr)
+        return;
+
+    ScriptingObject* instance = existing;
+    if (instance == nullptr)
+    {
+        instance = gRuntime->newObject(cache->klass);
+        if (instance == nullptr)
+        {
+            VIREO_REPORT(FormatString("The script behaviour '%s' could not be instantiated!", cache->className.c_str()), kReportWarning, GetInstanceID());
+            return;
+        }
+    }
+
+    cache->Retain();
+    m_ScriptCache = cache;
+
+    // Other threads resolve instance IDs to managed objects; the first binder wins.
+    LockInstanceIDMap();
+    if (GetManagedObject() == nullptr)
+    {
+        gRuntime->setBinding(instance, GetInstanceID(), this);
+        SetManagedObject(instance);
+    }
+    UnlockInstanceIDMap();
+
+    if (existing == nullptr)
+        gRuntime->runConstructor(instance, this);
+    m_Methods = cache->methods.empty() ? nullptr : cache->methods.data();
+}
+
+void MonoBehaviour::SetScript(const PPtr<MonoScript>& script, ScriptingObject* existing)
+{
+    if (script == m_Script)
+    {
+        if (script.IsNull())
+            VIREO_REPORT(kMissingScript, kReportWarning, GetInstanceID());
+        return;
+    }
+    m_Script = script;
+    const bool inManagers = m_IsAddedToManager;
+    if (inManagers)
+        RemoveFromManager();
+    CreateManagedInstance(existing);
+    if (inManagers)
+        AddToManager();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Calls into the script
+
+bool MonoBehaviour::CallMethodSlot(int slot, ScriptingObject* instance)
+{
+    ScriptingMethod* method = GetMethod(slot);
+    if (method == nullptr || gRuntime == nullptr)
+        return IsInstanceValid(instance);
+    bool threw = false;
+    gRuntime->callMethod(method, instance, this, &threw);
+    return IsInstanceValid(instance);
+}
+
+void MonoBehaviour::CallMethodOrCoroutine(int slot, ScriptingObject* instance)
+{
+    ScriptingMethod* method = GetMethod(slot);
+    if (method == nullptr || gRuntime == nullptr)
+        return;
+    bool threw = false;
+    ScriptingObject* result = gRuntime->callMethod(method, instance, this, &threw);
+    // The plain slot is empty exactly when the method returns an enumerator.
+    const bool isCoroutine = GetMethod(slot - (kCoroutineStart - kStart)) == nullptr;
+    if (!threw && result != nullptr && isCoroutine && IsInstanceValid(instance))
+        CreateCoroutine(*this, m_ActiveCoroutines, result, method);
+}
+
+void MonoBehaviour::CallAwake()
+{
+    m_DidAwake = true;
+    ScriptingMethod* method = GetMethod(kAwake);
+    ScriptingObject* instance = GetInstance();
+    if (method == nullptr || instance == nullptr || gRuntime == nullptr)
+        return;
+    bool threw = false;
+    gRuntime->callMethod(method, instance, this, &threw);
+    if (threw && IsInstanceValid(instance))
+        SetEnabled(false);
+}
+
+void MonoBehaviour::CallStart()
+{
+    if (m_DidStart)
+        return;
+    m_DidStart = true;
+    ScriptingObject* instance = GetInstance();
+    if (instance == nullptr)
+        return;
+    CallMethodOrCoroutine(kCoroutineMain, instance);
+    if (IsInstanceValid(instance))
+        CallMethodOrCoroutine(kCoroutineStart, instance);
+}
+
+void MonoBehaviour::CallStartCallback(Object* object, void*)
+{
+    static_cast<MonoBehaviour*>(object)->CallStart();
+}
+
+void MonoBehaviour::CallUpdateMethod(int slot)
+{
+    ScriptingObject* instance = GetInstance();
+    if (instance == nullptr)
+        return;
+    CallStart();
+    if (!IsInstanceValid(instance) || GetMethod(slot) == nullptr || !IsGameObjectActive())
+        return;
+    CallMethodSlot(slot, instance);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Managers and lifecycle
+
+void MonoBehaviour::SetEnabled(bool enabled)
+{
+    if (enabled == GetEnabled())
+        return;
+    Behaviour::SetEnabled(enabled);
+    UpdateEnabledState(IsGameObjectActive());
+}
+
+void MonoBehaviour::UpdateEnabledState(bool active)
+{
+    const bool enabled = GetEnabled();
+    if (active)
+    {
+        if (m_IsAddedToManager == enabled)
+            return;
+        m_IsAddedToManager = enabled;
+        if (enabled)
+            AddToManager();
+        else
+            RemoveFromManager();
+    }
+    else if (m_IsAddedToManager)
+    {
+        m_IsAddedToManager = false;
+        RemoveFromManager();
+    }
+}
+
+void MonoBehaviour::AddToManager()
+{
+    ScriptingObject* instance = GetInstance();
+    if (instance == nullptr)
+        return;
+
+    if (GetMethod(kCoroutineStart) != nullptr || GetMethod(kCoroutineMain) != nullptr)
+    {
+        if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
+            calls->CallDelayed(&MonoBehaviour::CallStartCallback, this, kStartDelay, nullptr, 0.0F, nullptr, kStartModes);
+    }
+
+    if (BehaviourManagersExist())
+    {
+        const int order = GetExecutionOrder();
+        if (GetMethod(kUpdate) != nullptr)
+            GetBehaviourManager().AddBehaviour(m_UpdateNode, order);
+        if (GetMethod(kFixedUpdate) != nullptr)
+            GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
+        if (GetMethod(kLateUpdate) != nullptr)
+            GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
+    }
+
+    if (!m_DidAwake)
+    {
+        CallAwake();
+        if (!IsInstanceValid(instance) || !GetEnabled())
+            return;
+    }
+    if (GetMethod(kOnEnable) != nullptr && IsGameObjectActive())
+        CallMethodSlot(kOnEnable, instance);
+}
+
+void MonoBehaviour::RemoveFromManager()
+{
+    m_UpdateNode.RemoveFromList();
+    m_FixedUpdateNode.RemoveFromList();
+    m_LateUpdateNode.RemoveFromList();
+    m_GUINode.RemoveFromList();
+    m_RenderNode.RemoveFromList();
+
+    ScriptingObject* instance = GetInstance();
+    if (instance == nullptr)
+        return;
+    if (m_DidAwake && GetMethod(kOnDisable) != nullptr && !CallMethodSlot(kOnDisable, instance))
+        return;
+    if (m_DidAwake && !CallMethodSlot(kOnDisableINTERNAL, instance))
+        return;
+    if (GetMethod(kCoroutineStart) != nullptr || GetMethod(kCoroutineMain) != nullptr)
+    {
+        if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
+            calls->CancelCallDelayed(this, &MonoBehaviour::CallStartCallback, nullptr, nullptr);
+    }
+}
+
+void MonoBehaviour::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    GameObject* go = GetGameObjectPtr();
+    if (go != nullptr)
+        go->UpdateSupportedMessages();
+
+    ScriptingObject* instance = GetInstance();
+    const bool active = IsGameObjectActive();
+    if (instance != nullptr && !(GetEnabled() && active) && !m_DidAwake)
+    {
+        // A script object has no game object and is always awake and enabled.
+        const bool scriptObject = GetScriptType() == kScriptTypeScriptableObjectDerived;
+        if (active || scriptObject)
+        {
+            CallAwake();
+            if (!IsInstanceValid(instance))
+                return;
+        }
+        if (scriptObject && GetMethod(kOnEnable) != nullptr && !CallMethodSlot(kOnEnable, instance))
+            return;
+    }
+    Super::AwakeAfterLoad(mode);
+    UpdateEnabledState(IsGameObjectActive());
+}
+
+void MonoBehaviour::Deactivate(DeactivateOperation operation)
+{
+    if (int(operation) != kKeepCoroutinesDeactivate)
+        StopAllCoroutines(*this, m_ActiveCoroutines);
+    UpdateEnabledState(false);
+}
+
+void MonoBehaviour::WillDestroy()
+{
+    if (m_IsDestroying)
+    {
+        ErrorStringWithInstanceID("DestroyImmediate should not be called on the same game object when destroying a MonoBehaviour", GetInstanceID());
+        return;
+    }
+    m_IsDestroying = true;
+    ScriptingObject* instance = GetInstance();
+    if (instance == nullptr || !m_DidAwake)
+        return;
+    if (GetScriptType() == kScriptTypeScriptableObjectDerived)
+    {
+        if (!CallMethodSlot(kOnDisable, instance) || !CallMethodSlot(kOnDisableINTERNAL, instance))
+            return;
+    }
+    if (GetMethod(kOnDestroy) != nullptr)
+        CallMethodSlot(kOnDestroy, instance);
+}
+
+bool MonoBehaviour::CallDisableForUnload()
+{
+    ScriptingObject* instance = GetInstance();
+    if (m_Script.IsNull() || instance == nullptr)
+        return true;
+    if (GetScriptType() == kScriptTypeScriptableObjectDerived)
+    {
+        if (CallMethodSlot(kOnDisable, instance))
+            CallMethodSlot(kOnDisableINTERNAL, instance);
+    }
+    return IsInstanceValid(instance);
+}
+
+UInt32 MonoBehaviour::GetSupportedMessages()
+{
+    if (GetInstance() == nullptr || m_Methods == nullptr)
+        return 0;
+    UInt32 mask = 0;
+    for (const MessageMaskBit& entry : kMessageMaskBits)
+    {
+        const int id = entry.message->messageID;
+        if (id >= 0 && size_t(kMonoScriptMethodCount + id) < m_ScriptCache->methods.size() &&
+            GetMethod(kMonoScriptMethodCount + id) != nullptr)
+            mask |= entry.bit;
+    }
+    return mask;
+}

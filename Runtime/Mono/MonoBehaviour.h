@@ -1,0 +1,114 @@
+#pragma once
+
+#include <string>
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MonoScript.h"
+
+struct ScriptingObject;
+
+// The calls a script component makes into managed code; the bridge installs them at start-up.
+// Every call logs its own managed exception (with the context object) and reports it through
+// threw, so no exception ever reaches the component.
+struct MonoBehaviourRuntime
+{
+    // A new object of the class, fields zeroed, no constructor run; null on failure.
+    ScriptingObject* (*newObject)(ScriptingClass* klass);
+    void (*runConstructor)(ScriptingObject* object, Object* context);
+    // Calls an instance method without arguments; answers its result.
+    ScriptingObject* (*callMethod)(ScriptingMethod* method, ScriptingObject* object, Object* context, bool* threw);
+    // Writes the instance ID and the cached native pointer of a managed engine object.
+    void (*setBinding)(ScriptingObject* object, int instanceID, Object* native);
+    Object* (*getCachedPtr)(ScriptingObject* object);
+};
+void SetMonoBehaviourRuntime(const MonoBehaviourRuntime* runtime);
+const MonoBehaviourRuntime* GetMonoBehaviourRuntime();
+
+// The engine component that carries one managed script object; also the native half of
+// script objects that live without a game object (ScriptableObject scripts). It keeps the
+// invariant of every behaviour: it is in its managers exactly while it is enabled and its
+// game object is active (a script object: while it has an instance and is enabled).
+class MonoBehaviour : public Behaviour
+{
+    REGISTER_DERIVED_CLASS(MonoBehaviour, Behaviour)
+public:
+    explicit MonoBehaviour(MemLabelId label);
+    ~MonoBehaviour() override;
+
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+    bool HasInstanceTypeTree() const override { return true; }
+    UInt32 GetSupportedMessages() override;
+    void OnOwnerDestroying() override { WillDestroy(); }
+    void Deactivate(DeactivateOperation operation) override;
+    void Update() override { CallUpdateMethod(kUpdate); }
+    void LateUpdate() override { CallUpdateMethod(kLateUpdate); }
+    void FixedUpdate() override { CallUpdateMethod(kFixedUpdate); }
+    void SetEnabled(bool enabled) override;
+
+    // The behaviour's membership step: enters or leaves the managers to match m_Enabled and
+    // the game object's state. The flag changes before the call.
+    void UpdateEnabledState(bool active);
+    bool IsAddedToManager() const { return m_IsAddedToManager; }
+    void AddToManager();
+    void RemoveFromManager();
+
+    // Same script again: nothing (both null: the missing-script warning). Otherwise leaves
+    // the managers, recreates the instance (binding existing when given) and re-enters.
+    void SetScript(const PPtr<MonoScript>& script, ScriptingObject* existing = nullptr);
+    PPtr<MonoScript> GetScript() const { return m_Script; }
+    void CreateManagedInstance(ScriptingObject* existing);
+    void ReleaseManagedInstance();
+
+    void CallAwake();
+    void CallStart();
+    // slot: kUpdate, kLateUpdate or kFixedUpdate.
+    void CallUpdateMethod(int slot);
+    void WillDestroy();
+    // For the unused-asset collection: true when the instance survived.
+    bool CallDisableForUnload();
+
+    std::string GetScriptClassName() const;
+    std::string GetScriptFullClassName() const;
+    ScriptingObject* GetInstance() const { return GetManagedObject(); }
+    int GetScriptType() const;
+    MonoScriptCache* GetScriptCache() const { return m_ScriptCache; }
+    ScriptingMethod* GetMethod(int slot) const { return m_Methods != nullptr ? m_Methods[slot] : nullptr; }
+    int GetExecutionOrder() const;
+    bool DidAwake() const { return m_DidAwake; }
+    bool DidStart() const { return m_DidStart; }
+    bool IsDestroying() const { return m_IsDestroying; }
+    CoroutineList& GetActiveCoroutines() { return m_ActiveCoroutines; }
+
+    // Start's delayed call.
+    static void CallStartCallback(Object* object, void* userData);
+
+private:
+    // The managed object still points back at this behaviour (a script may have destroyed
+    // it during the call just made).
+    bool IsInstanceValid(ScriptingObject* instance) const;
+    // Calls the method of the slot when there is one; false when the behaviour was destroyed.
+    bool CallMethodSlot(int slot, ScriptingObject* instance);
+    // Start and Main: an enumerator result starts a coroutine.
+    void CallMethodOrCoroutine(int slot, ScriptingObject* instance);
+    bool IsGameObjectActive() const;
+
+    PPtr<MonoScript> m_Script;
+    std::string m_Name;
+    MonoScriptCache* m_ScriptCache;
+    ScriptingMethod* const* m_Methods;
+    CoroutineList m_ActiveCoroutines;
+    BehaviourListNode m_UpdateNode;
+    BehaviourListNode m_FixedUpdateNode;
+    BehaviourListNode m_LateUpdateNode;
+    BehaviourListNode m_GUINode;
+    BehaviourListNode m_RenderNode;
+    bool m_DidAwake;
+    bool m_DidStart;
+    bool m_UseGUILayout;
+    bool m_IsDestroying;
+    bool m_IsAddedToManager;
+};

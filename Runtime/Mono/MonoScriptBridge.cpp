@@ -1,0 +1,269 @@
+#include "Runtime/Mono/MonoScriptBridge.h"
+#include <cstring>
+#include <vector>
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/MonoScriptObjects.h"
+#include "Runtime/Scripting/ScriptingAccessors.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingMethodTable.h"
+#include "Runtime/Scripting/ScriptingObjectBinding.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+
+namespace
+{
+    // ECMA-335 class attribute.
+    const uint32_t kTypeAttributeAbstract = 0x80;
+
+    ScriptCacheClasses gClasses;
+
+    MonoMethodSignature* SignatureOf(ScriptingMethod* method)
+    {
+        return method != nullptr ? mono_method_signature(ToMono(method->monoMethod)) : nullptr;
+    }
+
+    MonoType* ParameterType(ScriptingMethod* method, int index)
+    {
+        MonoMethodSignature* signature = SignatureOf(method);
+        if (signature == nullptr)
+            return nullptr;
+        void* iterator = nullptr;
+        int i = 0;
+        while (MonoType* type = mono_signature_get_params(signature, &iterator))
+        {
+            if (i++ == index)
+                return type;
+        }
+        return nullptr;
+    }
+
+    const ScriptCacheClasses* GetClasses()
+    {
+        // Re-read each time: the core table is refilled whenever the assemblies reload.
+        ScriptingManager* manager = GetScriptingManagerPtr();
+        if (manager == nullptr)
+        {
+            gClasses = ScriptCacheClasses();
+            return &gClasses;
+        }
+        const CoreScriptingClasses& core = manager->GetCoreScriptingClasses();
+        gClasses.monoBehaviour = core.monoBehaviour;
+        gClasses.scriptableObject = core.scriptableObject;
+        gClasses.enumerator = core.iEnumerator;
+        gClasses.systemObject = core.systemObject;
+        gClasses.collision = core.collision;
+        gClasses.collision2D = core.collision2D;
+        gClasses.renderTexture = core.renderTexture;
+        gClasses.bitStream = core.bitStream;
+        gClasses.networkMessageInfo = core.networkMessageInfo;
+        gClasses.singleArray = core.floatArray;
+        gClasses.int32 = core.systemInt32;
+        gClasses.rpcAttribute = core.rpc;
+        return &gClasses;
+    }
+
+    bool IsAbstract(ScriptingClass* klass)
+    {
+        return (mono_class_get_flags(ToMono(klass)) & kTypeAttributeAbstract) != 0;
+    }
+
+    // Generic classes (definitions and instantiations, whose metadata names carry the arity
+    // after a back quote) cannot be created from a script asset.
+    bool IsUnsupported(ScriptingClass* klass)
+    {
+        const char* name = mono_class_get_name(ToMono(klass));
+        return name != nullptr && std::strchr(name, '`') != nullptr;
+    }
+
+    std::string ClassName(ScriptingClass* klass)
+    {
+        const char* name = ScriptingClassGetName(klass);
+        return name != nullptr ? name : "";
+    }
+
+    void GetMethods(ScriptingClass* klass, std::vector<ScriptingMethod*>& out)
+    {
+        if (ScriptingManager* manager = GetScriptingManagerPtr())
+            manager->GetMethodTable().GetMethods(klass, out, kScriptingMethodInstanceOnly);
+    }
+
+    std::string MethodName(ScriptingMethod* method)
+    {
+        const char* name = ScriptingMethodGetName(method);
+        return name != nullptr ? name : "";
+    }
+
+    ScriptingClass* ParameterClass(ScriptingMethod* method, int index)
+    {
+        MonoType* type = ParameterType(method, index);
+        return type != nullptr ? ToScripting(mono_class_from_mono_type(type)) : nullptr;
+    }
+
+    int ParameterElementType(ScriptingMethod* method, int index)
+    {
+        MonoType* type = ParameterType(method, index);
+        return type != nullptr ? mono_type_get_type(type) : 0;
+    }
+
+    ScriptingClass* FindEngineClass(const char* name)
+    {
+        MonoManager* manager = GetMonoManagerPtr();
+        return manager != nullptr ? manager->FindBuiltinClass(name, true) : nullptr;
+    }
+
+    int ClassIDForClass(ScriptingClass* klass)
+    {
+        ScriptingManager* manager = GetScriptingManagerPtr();
+        return manager != nullptr ? manager->GetClassIDForClass(klass) : -1;
+    }
+
+    const ScriptCacheRuntime kCacheRuntime = {
+        &GetClasses, &IsAbstract, &IsUnsupported, &ScriptingObjectIsSubclassOf, &ClassName, &GetMethods,
+        &MethodName, &ScriptingMethodGetParameterCount, &ParameterClass, &ParameterElementType,
+        &ScriptingMethodGetReturnClass, &ScriptingMethodHasAttribute, &FindEngineClass, &ClassIDForClass};
+
+    ScriptingClass* FindClassInAssembly(const std::string& className, const std::string& nameSpace,
+                                        const std::string& assemblyName)
+    {
+        MonoManager* manager = GetMonoManagerPtr();
+        return manager != nullptr ? manager->FindClassInAssembly(className.c_str(), nameSpace.c_str(), assemblyName.c_str())
+                                  : nullptr;
+    }
+
+    std::string ClassNamespace(ScriptingClass* klass)
+    {
+        const char* name = ScriptingClassGetNamespace(klass);
+        return name != nullptr ? name : "";
+    }
+
+    bool ClassAssemblyName(ScriptingClass* klass, std::string& out)
+    {
+        MonoImage* image = mono_class_get_image(ToMono(klass));
+        MonoAssembly* assembly = image != nullptr ? mono_image_get_assembly(image) : nullptr;
+        MonoAssemblyName* name = assembly != nullptr ? mono_assembly_get_name(assembly) : nullptr;
+        const char* text = name != nullptr ? mono_assembly_name_get_name(name) : nullptr;
+        if (text == nullptr)
+            return false;
+        // Script assets name the assembly by its file.
+        out = std::string(text) + ".dll";
+        return true;
+    }
+
+    const MonoScriptRuntime kScriptRuntime = {&FindClassInAssembly, &ClassNamespace, &ClassAssemblyName};
+
+    void RunConstructor(ScriptingObject* object, Object* context)
+    {
+        ScriptingException* exception = nullptr;
+        CallDefaultConstructor(object, &exception);
+        if (exception != nullptr)
+            LogManagedException(exception, context != nullptr ? context->GetInstanceID() : 0);
+    }
+
+    ScriptingObject* CallMethod(ScriptingMethod* method, ScriptingObject* object, Object* context, bool* threw)
+    {
+        ScriptingInvocationNoArgs invocation(method);
+        invocation.object = object;
+        invocation.logContext = context;
+        ScriptingObject* result = invocation.Call();
+        *threw = invocation.exception != nullptr;
+        return result;
+    }
+
+    void SetBinding(ScriptingObject* object, int instanceID, Object* native)
+    {
+        ScriptingObjectSetInstanceID(object, instanceID);
+        ScriptingObjectSetCachedPtr(object, native);
+    }
+
+    const MonoBehaviourRuntime kBehaviourRuntime = {&ScriptingObjectNew, &RunConstructor, &CallMethod, &SetBinding,
+                                                    &GetCachedPtrFromScriptingObject};
+
+    // What component creation and destruction ask of script components.
+    MonoBehaviour& AsBehaviour(Component& component) { return static_cast<MonoBehaviour&>(component); }
+
+    // Script components need a MonoBehaviour class: a script-object class is "not derived".
+    int ScriptStatusCode(MonoScript* script)
+    {
+        const int type = script->GetScriptType();
+        return type == kScriptTypeScriptableObjectDerived ? kScriptTypeClassNotDerived : type;
+    }
+
+    void RequiredComponentTypes(ScriptingClass* klass, std::vector<ScriptingClass*>& out)
+    {
+        ScriptingArray* types = GetRequiredComponentsOfClass(klass);
+        const int count = GetScriptingArraySizeOrZero(types);
+        for (int i = 0; i < count; ++i)
+            out.push_back(ScriptingTypeToClass(ToScripting(mono_array_get(ToMono(types), MonoObject*, i))));
+    }
+
+    ScriptingClass* ComponentClass(Component& component)
+    {
+        if (component.IsDerivedFrom(ClassID_MonoBehaviour))
+        {
+            MonoScript* script = AsBehaviour(component).GetScript().Get();
+            return script != nullptr ? script->GetClass() : nullptr;
+        }
+        ScriptingManager* manager = GetScriptingManagerPtr();
+        return manager != nullptr ? manager->GetClassForClassID(component.GetClassID()) : nullptr;
+    }
+
+    ComponentScriptingHooks MakeComponentHooks()
+    {
+        ComponentScriptingHooks hooks = {};
+        hooks.getScriptStatusCode = &ScriptStatusCode;
+        hooks.isEditorScript = [](MonoScript* script) { return script->IsEditorScript(); };
+        hooks.getScriptName = [](MonoScript* script) { return std::string(script->GetName()); };
+        hooks.getScriptClass = [](MonoScript* script) { return script->GetClass(); };
+        hooks.getRequiredComponentTypes = &RequiredComponentTypes;
+        hooks.getClassNamespace = &ClassNamespace;
+        hooks.getClassName = &ClassName;
+        hooks.isSubclassOf = &ScriptingObjectIsSubclassOf;
+        hooks.getComponentClass = &ComponentClass;
+        hooks.findScriptForClass = [](ScriptingClass* klass) { return FindScriptForClass(klass); };
+        hooks.findScriptForClassName = [](const char* name) { return FindScriptByClassName(std::string(name)); };
+        hooks.createScriptForClass = &CreateMonoScriptForClass;
+        hooks.getScript = [](Component& c) { return AsBehaviour(c).GetScript().Get(); };
+        hooks.setScript = [](Component& c, MonoScript* script) { AsBehaviour(c).SetScript(PPtr<MonoScript>(script)); };
+        hooks.isBeingDestroyed = [](Component& c) { return AsBehaviour(c).IsDestroying(); };
+        hooks.getScriptClassFullName = [](Component& c) { return AsBehaviour(c).GetScriptFullClassName(); };
+        hooks.objectToScriptingObject = [](Object& object) { return ObjectToScriptingObject(&object); };
+        hooks.scriptingTypeToClass = &ScriptingTypeToClass;
+        hooks.isEngineScriptingClass = &IsEngineClassNotMonoBehaviour;
+        return hooks;
+    }
+    const ComponentScriptingHooks kComponentHooks = MakeComponentHooks();
+}
+
+ScriptingArray* GetRequiredComponentsOfClass(ScriptingClass* klass)
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    ScriptingMethod* method = manager != nullptr ? manager->GetCoreScriptingClasses().getRequiredComponents : nullptr;
+    if (method == nullptr || klass == nullptr)
+        return nullptr;
+    MonoDomain* domain = mono_domain_get();
+    MonoReflectionType* type = mono_type_get_object(domain, mono_class_get_type(ToMono(klass)));
+    ScriptingInvocation invocation(method);
+    invocation.arguments.AddObject(reinterpret_cast<ScriptingObject*>(type));
+    return static_cast<ScriptingArray*>(invocation.Call());
+}
+
+void InstallMonoScriptBridge()
+{
+    SetScriptCacheRuntime(&kCacheRuntime);
+    SetMonoScriptRuntime(&kScriptRuntime);
+    SetMonoBehaviourRuntime(&kBehaviourRuntime);
+    SetComponentScriptingHooks(&kComponentHooks);
+}
+
+void UninstallMonoScriptBridge()
+{
+    SetComponentScriptingHooks(nullptr);
+    SetMonoBehaviourRuntime(nullptr);
+    SetMonoScriptRuntime(nullptr);
+    SetScriptCacheRuntime(nullptr);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+// The managed runtime behind the script classes, script assets and script components: fills
+// their runtime seams (ScriptCacheRuntime, MonoScriptRuntime, MonoBehaviourRuntime) and the
+// component rules' ComponentScriptingHooks with the embedded runtime's calls. Installed once
+// the runtime has started, removed before it stops.
+void InstallMonoScriptBridge();
+void UninstallMonoScriptBridge();
+
+struct ScriptingArray;
+struct ScriptingClass;
+// VireoEngine.AttributeHelperEngine.GetRequiredComponents for the class's type object: the
+// managed array of the component types it requires, or null.
+ScriptingArray* GetRequiredComponentsOfClass(ScriptingClass* klass);

@@ -1,0 +1,80 @@
+#include "Runtime/Scripting/ScriptingStrings.h"
+
+#include "Runtime/Mono/MonoIncludes.h"
+
+namespace
+{
+    // Short ASCII texts, the common case of names and messages, skip the runtime's converter.
+    const size_t kFastPathMaxLength = 256;
+
+    ScriptingString* OrEmpty(MonoString* string)
+    {
+        return ToScripting(string != nullptr ? string : mono_string_empty(mono_domain_get()));
+    }
+}
+
+ScriptingString* CreateScriptingString(const char* utf8)
+{
+    return OrEmpty(mono_string_new(mono_domain_get(), utf8 != nullptr ? utf8 : ""));
+}
+
+ScriptingString* CreateScriptingString(const std::string& utf8)
+{
+    return CreateScriptingString(utf8.data(), utf8.size());
+}
+
+ScriptingString* CreateScriptingString(const char* utf8, size_t length)
+{
+    if (utf8 == nullptr)
+        return OrEmpty(nullptr);
+    return OrEmpty(mono_string_new_len(mono_domain_get(), utf8, unsigned(length)));
+}
+
+ScriptingString* CreateScriptingStringFromUTF16(const uint16_t* utf16, size_t length)
+{
+    if (utf16 == nullptr)
+        return OrEmpty(nullptr);
+    return OrEmpty(mono_string_new_utf16(mono_domain_get(), utf16, int32_t(length)));
+}
+
+std::string ScriptingStringToStdString(ScriptingString* string)
+{
+    if (string == nullptr)
+        return std::string();
+    MonoString* monoString = ToMono(string);
+    const size_t length = size_t(mono_string_length(monoString));
+    const uint16_t* chars = reinterpret_cast<const uint16_t*>(mono_string_chars(monoString));
+    if (length <= kFastPathMaxLength)
+    {
+        char buffer[kFastPathMaxLength];
+        if (CopyASCII16(buffer, chars, length))
+            return std::string(buffer, length);
+    }
+    char* utf8 = mono_string_to_utf8(monoString);
+    if (utf8 == nullptr)
+        return std::string();
+    std::string result(utf8);
+    mono_free(utf8);
+    return result;
+}
+
+bool IsASCII16(const uint16_t* text, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (text[i] >= 128)
+            return false;
+    }
+    return true;
+}
+
+bool CopyASCII16(char* destination, const uint16_t* source, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (source[i] >= 128)
+            return false;
+        destination[i] = char(source[i]);
+    }
+    return true;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+// Small services every caller of managed code needs.
+
+// Element count; the second form answers 0 for null.
+int GetScriptingArraySize(ScriptingArray* array);
+int GetScriptingArraySizeOrZero(ScriptingArray* array);
+
+// Runs the parameterless ".ctor" the object's class itself declares; none: no call and no
+// exception.
+void CallDefaultConstructor(ScriptingObject* object, ScriptingException** exception);
+// The same, logging an exception.
+void CallDefaultConstructorAndLog(ScriptingObject* object);
+
+// A non-null boxed bool whose value is not zero.
+bool IsBoxedTrue(ScriptingObject* object);
+
+// The class belongs to the engine's script API assembly and does not derive from
+// VireoEngine.MonoBehaviour.
+bool IsEngineClassNotMonoBehaviour(ScriptingClass* klass);
+
+ScriptingClass* GetClassOfType(ScriptingType* type);
+
+// For a generic instance of the class library's List`1: the class's second field in
+// declaration order, its item array; null for any other type.
+ScriptingField* GetListItemsField(int elementType, ScriptingType* type);

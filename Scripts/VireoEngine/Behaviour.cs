@@ -1,0 +1,7 @@
+namespace VireoEngine
+{
+    // A component that can be enabled and disabled.
+    public class Behaviour : Component
+    {
+    }
+}

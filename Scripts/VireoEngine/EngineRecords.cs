@@ -1,0 +1,91 @@
+using System;
+using System.Runtime.InteropServices;
+
+// Managed records of engine features whose script API is not in this assembly yet. The engine
+// resolves them by name when the assemblies load; each feature's own members join its type.
+namespace VireoEngine
+{
+    [StructLayout(LayoutKind.Sequential)]
+    public struct Resolution
+    {
+        int m_Width;
+        int m_Height;
+        int m_RefreshRate;
+    }
+
+    public struct Particle
+    {
+    }
+
+    public struct CharacterInfo
+    {
+    }
+
+    public struct Keyframe
+    {
+    }
+
+    public struct BoneWeight
+    {
+    }
+
+    public struct GradientColorKey
+    {
+    }
+
+    public struct GradientAlphaKey
+    {
+    }
+
+    public struct AnimatorStateInfo
+    {
+    }
+
+    public struct AnimatorTransitionInfo
+    {
+    }
+
+    public struct AnimationInfo
+    {
+    }
+
+    public struct SkeletonBone
+    {
+    }
+
+    public struct HumanBone
+    {
+    }
+
+    public struct CacheIndex
+    {
+    }
+
+    [StructLayout(LayoutKind.Sequential)]
+    public sealed class AnimationCurve
+    {
+    }
+
+    [StructLayout(LayoutKind.Sequential)]
+    public sealed class Gradient
+    {
+    }
+
+    [StructLayout(LayoutKind.Sequential)]
+    public sealed class AnimationEvent
+    {
+    }
+
+    // The pointer to the native record of four integers, then the style that owns the record.
+    [StructLayout(LayoutKind.Sequential)]
+    public sealed class RectOffset
+    {
+        IntPtr m_Ptr;
+        GUIStyle m_SourceStyle;
+    }
+
+    [StructLayout(LayoutKind.Sequential)]
+    public sealed class GUIStyle
+    {
+    }
+}

@@ -1,0 +1,10 @@
+using System.Runtime.InteropServices;
+
+namespace VireoEngine
+{
+    [StructLayout(LayoutKind.Sequential)]
+    public struct LayerMask
+    {
+        int m_Mask;
+    }
+}

@@ -1,0 +1,7 @@
+namespace VireoEngine
+{
+    // Base of the game's script components.
+    public class MonoBehaviour : Behaviour
+    {
+    }
+}

@@ -1,0 +1,6 @@
+namespace VireoEngine
+{
+    public class RenderTexture : Texture
+    {
+    }
+}

@@ -1,0 +1,192 @@
+// The embedding host of the managed tests: starts the runtime and loads the engine assembly as
+// the player does, adds the tests' own internal calls, then runs the NUnit console in-process
+// on the test assembly, on the main thread as scripts run, and closes with the line "N passed, N failed".
+//
+//     ManagedTestHost <data folder> <nunit-console-runner.dll> <tests.dll> <result.xml>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Scripting/ScriptingAccessors.h"
+#include "Runtime/Scripting/ScriptingObjectBinding.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Threads/ThreadId.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+
+namespace
+{
+    // Internal calls only the tests declare (VireoEngineTests.Native): native objects to test
+    // the managed engine objects with.
+    ScriptingObject* Native_CreateGameObject(ScriptingString* name)
+    {
+        return ObjectToScriptingObject(CreateGameObjectForScript(ScriptingStringToStdString(name).c_str()));
+    }
+
+    // A second managed object for the same native object, never attached to it: it finds the
+    // native object by instance ID.
+    ScriptingObject* Native_CreateSecondReference(ScriptingObject* bound)
+    {
+        ScriptingObject* second = ScriptingObjectNew(ScriptingObjectGetClass(bound));
+        ScriptingObjectSetInstanceID(second, GetInstanceIDFromScriptingObject(bound));
+        return second;
+    }
+
+    // A managed engine object that only knows an instance ID.
+    ScriptingObject* Native_CreateUnboundObject(int instanceID)
+    {
+        ScriptingObject* object = ScriptingObjectNew(GetMonoManager().GetCoreScriptingClasses().engineObject);
+        ScriptingObjectSetInstanceID(object, instanceID);
+        return object;
+    }
+
+    void RegisterTestInternalCalls()
+    {
+        mono_add_internal_call("VireoEngineTests.Native::CreateGameObject", reinterpret_cast<const void*>(&Native_CreateGameObject));
+        mono_add_internal_call("VireoEngineTests.Native::CreateSecondReference", reinterpret_cast<const void*>(&Native_CreateSecondReference));
+        mono_add_internal_call("VireoEngineTests.Native::CreateUnboundObject", reinterpret_cast<const void*>(&Native_CreateUnboundObject));
+    }
+
+    // The runtime and NUnit keep settings below the home folder: the tests get a fresh one.
+    std::filesystem::path MakeTemporaryHome()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "VireoManagedTests.XXXXXX").string();
+        if (mkdtemp(&pattern[0]) == nullptr)
+            return std::filesystem::path();
+        const std::filesystem::path home(pattern);
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+        return home;
+    }
+
+    std::string Attribute(const std::string& tag, const char* name)
+    {
+        const std::string key = std::string(" ") + name + "=\"";
+        const size_t start = tag.find(key);
+        if (start == std::string::npos)
+            return std::string();
+        const size_t value = start + key.size();
+        return tag.substr(value, tag.find('"', value) - value);
+    }
+
+    // Counts the executed test cases of an NUnit result file.
+    bool CountResults(const std::string& path, int& passed, int& failed)
+    {
+        std::ifstream file(path);
+        if (!file)
+            return false;
+        std::stringstream text;
+        text << file.rdbuf();
+        const std::string xml = text.str();
+        for (size_t at = xml.find("<test-case "); at != std::string::npos; at = xml.find("<test-case ", at + 1))
+        {
+            const std::string tag = xml.substr(at, xml.find('>', at) - at);
+            if (Attribute(tag, "executed") != "True")
+                continue;
+            if (Attribute(tag, "success") == "True")
+                ++passed;
+            else
+                ++failed;
+        }
+        return true;
+    }
+
+    int RunNUnit(const std::string& runner, const std::vector<std::string>& arguments)
+    {
+        MonoDomain* domain = ToMono(GetScriptingRootDomain());
+        MonoAssembly* assembly = mono_domain_assembly_open(domain, runner.c_str());
+        MonoClass* klass = assembly != nullptr ? mono_class_from_name(mono_assembly_get_image(assembly), "NUnit.ConsoleRunner", "Runner") : nullptr;
+        MonoMethod* main = klass != nullptr ? mono_class_get_method_from_name(klass, "Main", 1) : nullptr;
+        if (main == nullptr)
+        {
+            std::fprintf(stderr, "The NUnit console runner could not be loaded from %s\n", runner.c_str());
+            return -1;
+        }
+        MonoArray* args = mono_array_new(domain, mono_get_string_class(), arguments.size());
+        for (size_t i = 0; i < arguments.size(); ++i)
+            mono_array_setref(args, i, mono_string_new(domain, arguments[i].c_str()));
+        void* parameters[1] = {args};
+        MonoObject* exception = nullptr;
+        MonoObject* result = mono_runtime_invoke(main, nullptr, parameters, &exception);
+        if (exception != nullptr)
+        {
+            MonoObject* inner = nullptr;
+            MonoString* text = mono_object_to_string(exception, &inner);
+            std::fprintf(stderr, "NUnit failed: %s\n", text != nullptr ? ScriptingStringToStdString(ToScripting(text)).c_str() : "");
+            return -1;
+        }
+        return result != nullptr ? *static_cast<int*>(mono_object_unbox(result)) : -1;
+    }
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 5)
+    {
+        std::fprintf(stderr, "usage: %s <data folder> <nunit-console-runner.dll> <tests.dll> <result.xml>\n", argv[0]);
+        return 2;
+    }
+    const std::string dataFolder = argv[1];
+    const std::string runner = argv[2];
+    const std::string tests = argv[3];
+    const std::string resultPath = argv[4];
+
+    SetMainThreadID(GetCurrentThreadID());
+    GetMemoryManager().ThreadInitialize();
+    ExecuteRuntimeInitializations();
+    const std::filesystem::path home = MakeTemporaryHome();
+
+    MonoManager::RegisterClass();
+    RegisterAllClasses();
+    Object::RunClassRegistration();
+    InitManagerTableClassIDs();
+
+    SetBaseFolder(dataFolder);
+    if (!InitializeManagedRuntime({dataFolder + "/Managed"}, dataFolder + "/Managed"))
+    {
+        std::printf("   mono intialization failed\n");
+        return 1;
+    }
+    // The console runner reads the domain's configuration; an empty one serves.
+    const std::string config = (home / "ManagedTests.config").string();
+    std::ofstream(config) << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<configuration>\n</configuration>\n";
+    mono_domain_set_config(ToMono(GetScriptingRootDomain()),
+                           (std::filesystem::path(tests).parent_path().string() + "/").c_str(), config.c_str());
+    RegisterTestInternalCalls();
+
+    MonoManager* manager = static_cast<MonoManager*>(
+        Object::CreateObjectOfClass(ClassID_MonoManager, 0, kMemManager, kCreateObjectDefault));
+    manager->GetAssemblyNames().push_back("VireoEngine.dll");
+    manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+
+    int passed = 0;
+    int failed = 0;
+    int status = -1;
+    if (manager->GetEngineImage() != nullptr)
+    {
+        std::remove(resultPath.c_str());
+        status = RunNUnit(runner, {tests, "-domain:None", "-process:Single", "-nothread", "-nologo", "-noshadow", "-xml:" + resultPath});
+        if (!CountResults(resultPath, passed, failed))
+            std::fprintf(stderr, "No NUnit result at %s\n", resultPath.c_str());
+    }
+    std::printf("%d passed, %d failed\n", passed, failed);
+    std::fflush(stdout);
+
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+    // NUnit leaves runtime threads behind; the process ends without waiting for them.
+    std::_Exit(status == 0 && failed == 0 && passed > 0 ? 0 : 1);
+}

@@ -1,0 +1,185 @@
+using System;
+using System.Runtime.CompilerServices;
+using NUnit.Framework;
+using VireoEngine;
+using Object = VireoEngine.Object;
+
+namespace VireoEngineTests
+{
+    // Internal calls of the test host.
+    static class Native
+    {
+        // A new native game object with its managed counterpart.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Object CreateGameObject(string name);
+
+        // Another managed object for the same native object, never attached to it (only its
+        // instance ID is set).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Object CreateSecondReference(Object bound);
+
+        // A managed engine object that knows only an instance ID.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Object CreateUnboundObject(int instanceID);
+    }
+
+    [TestFixture]
+    public class ObjectTests
+    {
+        [Test]
+        public void ALiveObjectIsNotNullAndADestroyedOneIs()
+        {
+            Object player = Native.CreateGameObject("Player");
+            int id = player.GetInstanceID();
+            Assert.AreNotEqual(0, id);
+            Assert.IsFalse(player == null);
+            Assert.IsTrue(player != null);
+            Assert.IsTrue(player);
+
+            Object.DestroyImmediate(player);
+            Assert.IsTrue(player == null);
+            Assert.IsFalse(player != null);
+            Assert.IsFalse(player);
+            Assert.IsTrue(player.Equals(null));
+            Assert.IsFalse(ReferenceEquals(player, null), "the managed object lives on");
+            Assert.AreEqual(id, player.GetInstanceID());
+            Assert.AreEqual(id, player.GetHashCode());
+        }
+
+        [Test]
+        public void EqualsWithSomethingElseComparesWithNull()
+        {
+            Object live = Native.CreateGameObject("Live");
+            Assert.IsFalse(live.Equals("Live"));
+            Object gone = Native.CreateGameObject("Gone");
+            Object.DestroyImmediate(gone);
+            Assert.IsTrue(gone.Equals("Gone"), "a destroyed object is like null");
+            Object.DestroyImmediate(live);
+        }
+
+        [Test]
+        public void TwoReferencesToOneNativeObjectAreEqual()
+        {
+            Object first = Native.CreateGameObject("Shared");
+            Object second = Native.CreateSecondReference(first);
+            Assert.IsFalse(ReferenceEquals(first, second));
+            Assert.IsTrue(first == second);
+            Assert.IsTrue(first.Equals(second));
+            Assert.AreEqual(first.GetHashCode(), second.GetHashCode());
+            Assert.IsFalse(first == Native.CreateGameObject("Other"));
+            Object.DestroyImmediate(first);
+            Assert.IsTrue(second == null, "the other reference sees the destruction");
+        }
+
+        [Test]
+        public void NameAndDescriptionComeFromTheNativeObject()
+        {
+            Object player = Native.CreateGameObject("Player");
+            Assert.AreEqual("Player", player.name);
+            Assert.AreEqual("Player (VireoEngine.GameObject)", player.ToString());
+            player.name = "Hero";
+            Assert.AreEqual("Hero", player.name);
+            // Null arrives as the empty text, which a game object does not take as a name.
+            player.name = null;
+            Assert.AreEqual("Hero", player.name);
+            player.hideFlags = 1;
+            Object.DestroyImmediate(player);
+        }
+
+        [Test]
+        public void ADestroyedObjectDescribesItselfAsNullAndRefusesItsName()
+        {
+            Object player = Native.CreateGameObject("Player");
+            Object.DestroyImmediate(player);
+            Assert.AreEqual("null", player.ToString());
+            NullReferenceException e = Assert.Throws<NullReferenceException>(delegate { string name = player.name; });
+            Assert.AreEqual("", e.Message);
+            Assert.Throws<NullReferenceException>(delegate { player.name = "x"; });
+            Assert.Throws<NullReferenceException>(delegate { player.hideFlags = 1; });
+        }
+
+        [Test]
+        public void ANullReferenceNeverEntersNativeCode()
+        {
+            Object nothing = null;
+            NullReferenceException e = Assert.Throws<NullReferenceException>(delegate { string name = nothing.name; });
+            Assert.AreNotEqual("", e.Message, "the runtime's own exception, not the engine's");
+        }
+
+        [Test]
+        public void AnObjectNeverBoundIsNull()
+        {
+            Object unbound = Native.CreateUnboundObject(-123456);
+            Assert.IsTrue(unbound == null);
+            Assert.AreEqual(-123456, unbound.GetInstanceID());
+            Assert.IsTrue(Native.CreateUnboundObject(0) == null);
+        }
+
+        [Test]
+        public void DestroyImmediateIgnoresNullAndItsFlag()
+        {
+            Object.DestroyImmediate(null);
+            Object.DestroyImmediate(null, true);
+            Object asset = Native.CreateGameObject("Asset");
+            Object.DestroyImmediate(asset, true);
+            Assert.IsTrue(asset == null);
+            Object.DontDestroyOnLoad(null);
+        }
+
+        [Test]
+        public void DestroyWaitsForTheDelayedCalls()
+        {
+            Object player = Native.CreateGameObject("Later");
+            Object.Destroy(player);
+            Assert.IsTrue(player != null, "still there until the frame's delayed calls run");
+            Object.Destroy(null);
+            Object.DestroyImmediate(player);
+        }
+
+        [Test]
+        public void FindObjectsOfTypeAnswersLiveObjectsInInstanceIDOrder()
+        {
+            Object a = Native.CreateGameObject("A");
+            Object b = Native.CreateGameObject("B");
+            Object[] found = Object.FindObjectsOfType(typeof(Object));
+            Assert.Contains(a, found);
+            Assert.Contains(b, found);
+            for (int i = 1; i < found.Length; i++)
+                Assert.Less(found[i - 1].GetInstanceID(), found[i].GetInstanceID());
+            Object.DestroyImmediate(a);
+            Assert.IsFalse(Array.Exists(Object.FindObjectsOfType(typeof(Object)), o => ReferenceEquals(o, a)));
+            Object.DestroyImmediate(b);
+        }
+
+        [Test]
+        public void FindObjectOfTypeWithoutMatchOrForANonEngineType()
+        {
+            Assert.IsNull(Object.FindObjectOfType(typeof(Camera)));
+            Assert.IsNull(Object.FindObjectsOfType(typeof(string)));
+            Assert.Throws<NullReferenceException>(delegate { Object.FindObjectOfType(typeof(string)); });
+            Assert.Throws<NullReferenceException>(delegate { Object.FindObjectsOfType(null); });
+            Assert.IsInstanceOf<Camera[]>(Object.FindObjectsOfType(typeof(Camera)));
+        }
+    }
+
+    [TestFixture]
+    public class VireoExceptionTests
+    {
+        const int Result = unchecked((int)0x80004003);
+
+        [Test]
+        public void EveryConstructorSetsTheEnginesResult()
+        {
+            Exception inner = new InvalidOperationException("inner");
+            VireoException[] all = { new VireoException(), new VireoException("message"), new VireoException("message", inner) };
+            foreach (VireoException e in all)
+            {
+                Assert.AreEqual(Result, e.HResult);
+                Assert.IsInstanceOf<Exception>(e);
+            }
+            Assert.AreEqual("message", all[1].Message);
+            Assert.AreSame(inner, all[2].InnerException);
+            Assert.IsNotEmpty(all[0].Message);
+        }
+    }
+}

@@ -1,0 +1,444 @@
+// A headless shell for the player's tests: it writes Data folders with the data builder and
+// plays them through the shell-to-engine entry points on an injected clock, printing what it
+// sees on standard output, one fact a line.
+//
+//   HeadlessPlayer write-data <bundle> [--levels N] [--streamed NAME] [--gles N] [--aa N]
+//                  [--slot7-not-manager 1]
+//   HeadlessPlayer run <bundle> [--frames N] [--trace-frame F] [--nested-at F]
+//                  [--pause-at F] [--resume-at F] [--quit-at F] [--time-scale-zero-at F]
+//                  [--focus-at F] [--keep NAME] [--keep-destroyed NAME] [--load-level-at F NAME]
+//                  [--additive 1] (the level of --load-level-at joins the current one)
+//                  [--pause-sequence F STATES] (STATES: pause states joined by ",")
+//
+// A run ends with ShutdownPlayer and status 0 unless the engine itself ends the process.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sched.h>
+#include <string>
+#include <vector>
+#include "PlatformDependent/iOSPlayer/LibEntryPoint.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/PreloadLevelOperation.h"
+#include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Threads/ThreadId.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Utilities/Word.h"
+#include "Tools/DataBuilder/DataBuilderEngine.h"
+#include "Tools/DataBuilder/DataFolderBuilder.h"
+
+namespace
+{
+    // The clock starts far from 0 so that nothing depends on it being 0.
+    const double kClockStart = 1000.0;
+    double gClock = kClockStart;
+
+    double ReadDriverClock() { return gClock; }
+
+    // The loading waits poll instead of sleeping: nothing here waits in real time.
+    void YieldInsteadOfSleeping(double) { sched_yield(); }
+
+    // The step of frame i: mostly 60 Hz, with slower frames, near-zero frames and one hitch
+    // beyond the time manager's maximum step.
+    double FrameStep(int frame)
+    {
+        if (frame == 60)
+            return 0.5;
+        if (frame % 17 == 16)
+            return 0.000001;
+        if (frame % 10 == 3)
+            return 0.045;
+        return 1.0 / 60.0;
+    }
+
+    struct Options
+    {
+        int frames = 120;
+        int traceFrame = -1;
+        int nestedAt = -1;
+        int pauseAt = -1;
+        int resumeAt = -1;
+        int quitAt = -1;
+        int timeScaleZeroAt = -1;
+        int focusAt = -1;
+        int pauseSequenceAt = -1;
+        std::vector<int> pauseSequence;
+        std::string keep;
+        std::string keepDestroyed;
+        int loadLevelAt = -1;
+        std::string loadLevelName;
+        bool additive = false;
+    };
+
+    Options gOptions;
+    int gFrame = -1;
+    int gFixedPasses = 0;
+    int gResets = 0;
+    int gZeroTimeSteps = 0;
+    int gAxesResets = 0;
+    bool gNestedDone = false;
+    int gPresents = 0;
+
+    void WatchStep(int step)
+    {
+        if (gFrame == gOptions.traceFrame)
+            std::printf("step %s\n", GetPlayerLoopStepName(step));
+        if (step == kStepFixedAudio)
+            ++gFixedPasses;
+        else if (step == kStepFixedResetInterpolations)
+            ++gResets;
+        else if (step == kStepPhysicsZeroTime)
+            ++gZeroTimeSteps;
+        else if (step == kStepResetInputAxes)
+            ++gAxesResets;
+        else if (step == kStepBehaviourUpdate && gFrame == gOptions.focusAt)
+            GetInputManager().SetTextFieldInput(true);
+        else if (step == kStepBehaviourUpdate && gFrame == gOptions.nestedAt && !gNestedDone)
+        {
+            gNestedDone = true;
+            std::printf("nested-returned %d\n", PlayerLoop(false, true));
+        }
+    }
+
+    const char* OwnerName(Object* receiver)
+    {
+        Component* component = static_cast<Component*>(receiver);
+        GameObject* go = component->GetGameObjectPtr();
+        return go != nullptr ? go->GetName() : "";
+    }
+
+    void OnPause(Object* receiver, int, MessageData& data)
+    {
+        std::printf("message OnApplicationPause %d %s\n", data.GetBool() ? 1 : 0, OwnerName(receiver));
+    }
+
+    void OnQuit(Object* receiver, int, MessageData&)
+    {
+        std::printf("message OnApplicationQuit %s\n", OwnerName(receiver));
+    }
+
+    void OnLevelLoaded(Object* receiver, int, MessageData& data)
+    {
+        std::printf("message OnLevelWasLoaded %d %s\n", data.GetInt(), OwnerName(receiver));
+    }
+
+    GameObject* FindGameObject(const std::string& name)
+    {
+        std::vector<Object*> objects;
+        Object::FindObjectsOfType(ClassID_GameObject, &objects, true);
+        for (Object* object : objects)
+            if (name == object->GetName())
+                return static_cast<GameObject*>(object);
+        return nullptr;
+    }
+
+    void PrintGameObjects()
+    {
+        std::vector<Object*> objects;
+        Object::FindObjectsOfType(ClassID_GameObject, &objects, true);
+        for (Object* object : objects)
+        {
+            GameObject* go = static_cast<GameObject*>(object);
+            std::printf("alive %s active %d persistent %d\n", go->GetName(), go->IsActive() ? 1 : 0, go->IsPersistent() ? 1 : 0);
+        }
+    }
+
+    void PrintExitState()
+    {
+        const bool cleaned = GetPersistentManagerPtr() == nullptr && GetScreenManager() == nullptr &&
+                             GetManagerFromTable(ManagerContext::kInputManager) == nullptr;
+        std::printf("exit engine-cleaned %d\n", cleaned ? 1 : 0);
+        std::fflush(stdout);
+    }
+
+    int IntArgument(const char* text)
+    {
+        return std::atoi(text);
+    }
+
+    // Stored active, as a level's game objects are.
+    bool AddActiveGameObject(DataFolderBuilder& builder, SerializedFileWriter& file, const std::string& name)
+    {
+        GameObject* go = builder.CreateGameObject(file, name);
+        if (go == nullptr)
+            return false;
+        go->Activate();
+        return true;
+    }
+
+    int WriteData(int argc, char** argv)
+    {
+        const std::string dataFolder = AppendPathName(argv[2], "Data");
+        int levels = 1;
+        std::string streamed;
+        int gles = -1;
+        int antiAliasing = -1;
+        bool slot7NotManager = false;
+        for (int i = 3; i + 1 < argc; i += 2)
+        {
+            if (std::strcmp(argv[i], "--levels") == 0)
+                levels = IntArgument(argv[i + 1]);
+            else if (std::strcmp(argv[i], "--streamed") == 0)
+                streamed = argv[i + 1];
+            else if (std::strcmp(argv[i], "--gles") == 0)
+                gles = IntArgument(argv[i + 1]);
+            else if (std::strcmp(argv[i], "--aa") == 0)
+                antiAliasing = IntArgument(argv[i + 1]);
+            else if (std::strcmp(argv[i], "--slot7-not-manager") == 0)
+                slot7NotManager = IntArgument(argv[i + 1]) != 0;
+        }
+
+        SetMainThreadID(GetCurrentThreadID());
+        GetMemoryManager().ThreadInitialize();
+        ExecuteRuntimeInitializations();
+        InitializeDataBuilderEngine();
+
+        bool ok = true;
+        {
+            DataFolderBuilder builder;
+            for (int slot = 0; slot < ManagerContext::kGlobalManagerCount; ++slot)
+                if (!(slot7NotManager && slot == ManagerContext::kTimeManager))
+                    builder.GetGlobalManager(slot);
+            // The time manager's place holds a plain game object instead.
+            Object* stranger = nullptr;
+            if (slot7NotManager)
+            {
+                stranger = Object::CreateObjectOfClass(ClassID_GameObject, 0, kMemBaseObject, kCreateObjectDefault);
+                stranger->Reset();
+                stranger->SetName("Not a manager");
+                builder.GetLevelFile(0).AddObject(ManagerContext::kTimeManager + 1, *stranger);
+            }
+            Object* settings = builder.GetGlobalManager(ManagerContext::kBuildSettings);
+            if (settings != nullptr)
+            {
+                BuildSettings& buildSettings = *static_cast<BuildSettings*>(settings);
+                buildSettings.levels.clear();
+                for (int i = 0; i < levels; ++i)
+                    buildSettings.levels.push_back(FormatString("Assets/Level%d.scene", i));
+            }
+            Object* player = builder.GetGlobalManager(ManagerContext::kPlayerSettings);
+            if (player != nullptr && gles >= 0)
+                static_cast<PlayerSettings*>(player)->targetGlesGraphics = gles;
+            Object* quality = builder.GetGlobalManager(ManagerContext::kQualitySettings);
+            if (quality != nullptr && antiAliasing >= 0)
+                for (QualitySetting& setting : static_cast<QualitySettings*>(quality)->GetLevels())
+                    setting.antiAliasing = antiAliasing;
+            for (int i = 0; i < levels; ++i)
+            {
+                SerializedFileWriter& level = builder.GetLevelFile(i);
+                SerializedFileWriter& shared = builder.GetSharedAssetsFile(i);
+                ok = AddActiveGameObject(builder, level, FormatString("Level %d", i)) && ok;
+                level.AddExternalReference(FileIdentifier(shared.GetPathName(), 0, VireoGUID()));
+            }
+            if (!streamed.empty())
+            {
+                SerializedFileWriter& level = builder.GetFile("BuildPlayer-" + streamed);
+                SerializedFileWriter& shared = builder.GetFile("BuildPlayer-" + streamed + ".sharedAssets");
+                ok = AddActiveGameObject(builder, level, "Streamed " + streamed) && ok;
+                level.AddExternalReference(FileIdentifier(shared.GetPathName(), 0, VireoGUID()));
+            }
+            ok = builder.Write(dataFolder) && ok;
+            Object::DestroyObject(stranger);
+        }
+        return ok ? 0 : 1;
+    }
+
+    bool ParseRunOptions(int argc, char** argv)
+    {
+        for (int i = 3; i < argc; ++i)
+        {
+            const std::string option = argv[i];
+            if (i + 1 >= argc)
+                return false;
+            const char* value = argv[++i];
+            if (option == "--frames") gOptions.frames = IntArgument(value);
+            else if (option == "--trace-frame") gOptions.traceFrame = IntArgument(value);
+            else if (option == "--nested-at") gOptions.nestedAt = IntArgument(value);
+            else if (option == "--pause-at") gOptions.pauseAt = IntArgument(value);
+            else if (option == "--resume-at") gOptions.resumeAt = IntArgument(value);
+            else if (option == "--quit-at") gOptions.quitAt = IntArgument(value);
+            else if (option == "--time-scale-zero-at") gOptions.timeScaleZeroAt = IntArgument(value);
+            else if (option == "--focus-at") gOptions.focusAt = IntArgument(value);
+            else if (option == "--pause-sequence")
+            {
+                if (i + 1 >= argc)
+                    return false;
+                gOptions.pauseSequenceAt = IntArgument(value);
+                for (const std::string& state : SplitString(argv[++i], ','))
+                    gOptions.pauseSequence.push_back(IntArgument(state.c_str()));
+            }
+            else if (option == "--keep") gOptions.keep = value;
+            else if (option == "--keep-destroyed") gOptions.keepDestroyed = value;
+            else if (option == "--additive") gOptions.additive = IntArgument(value) != 0;
+            else if (option == "--load-level-at")
+            {
+                if (i + 1 >= argc)
+                    return false;
+                gOptions.loadLevelAt = IntArgument(value);
+                gOptions.loadLevelName = argv[++i];
+            }
+            else
+                return false;
+        }
+        return true;
+    }
+
+    // Where the instance IDs of loaded and of new objects start, and the time manager.
+    void PrintInstanceIDs()
+    {
+        GameObject* loaded = FindGameObject("Level 0");
+        GameObject* made = CreateGameObjectForScript("Made at run time");
+        std::printf("ids loaded %d made %d\n", loaded != nullptr ? loaded->GetInstanceID() : 0,
+                    made != nullptr ? made->GetInstanceID() : 0);
+        DestroyObjectHighLevel(made);
+        TimeManager* time = static_cast<TimeManager*>(GetManagerFromTable(ManagerContext::kTimeManager));
+        std::printf("time-manager %s\n", time != nullptr ? time->GetName() : "none");
+    }
+
+    // What the shell reads of the engine's settings.
+    void PrintBorder()
+    {
+        std::printf("border gles1 %d gles2 %d msaa %d\n", IsGLESVersionAllowed(1) ? 1 : 0,
+                    IsGLESVersionAllowed(2) ? 1 : 0, MainMSAASampleCount());
+    }
+
+    void LoadLevelByName(const std::string& name)
+    {
+        std::string levelFile;
+        std::string sharedFile;
+        int index = -1;
+        if (!ResolveLevelFiles(name, -1, levelFile, sharedFile, index))
+        {
+            std::printf("level-not-found %s\n", name.c_str());
+            return;
+        }
+        const int mode = gOptions.additive ? PreloadLevelOperation::kLoadLevelAdditive : PreloadLevelOperation::kLoadLevel;
+        AsyncOperation* operation = GetPreloadManager().LoadLevelAsync(levelFile, sharedFile, index, mode, true);
+        if (operation != nullptr)
+            operation->Release();
+    }
+
+    int Run(int argc, char** argv)
+    {
+        if (!ParseRunOptions(argc, argv))
+        {
+            std::fprintf(stderr, "HeadlessPlayer: bad options\n");
+            return 2;
+        }
+        const char* processArguments[] = {argv[0]};
+        PreInitializePlayer(1, processArguments);
+        std::atexit(PrintExitState);
+        TimeManager::SetClock(&ReadDriverClock);
+        PreloadManager::SetSleepFunction(&YieldInsteadOfSleeping);
+        PersistentManager::SetIntegrationWaitSleep(&YieldInsteadOfSleeping);
+
+        StartEngine(argv[2]);
+        std::printf("started\n");
+        PrintBorder();
+        LoadFirstLevelAndMarkReady();
+        PrintBorder();
+        std::printf("first-level %d '%s' count %d\n", GetLoadedLevelIndex(), GetLoadedLevelName().c_str(), GetLevelCount());
+        PrintGameObjects();
+        PrintInstanceIDs();
+        SetPlayerLoopStepWatcher(&WatchStep);
+
+        for (gFrame = 0; gFrame < gOptions.frames; ++gFrame)
+        {
+            gClock += FrameStep(gFrame);
+            if (gFrame == gOptions.pauseAt)
+            {
+                // Twice: the second request changes nothing.
+                PausePlayer(true);
+                PausePlayer(true);
+            }
+            if (gFrame == gOptions.resumeAt)
+                PausePlayer(false);
+            if (gFrame == gOptions.pauseSequenceAt)
+                for (int state : gOptions.pauseSequence)
+                    std::printf("pause-result %d -> %d\n", state, PlayerPause(state));
+            if (gFrame == gOptions.timeScaleZeroAt)
+                GetTimeManager().SetTimeScale(0.0f);
+            if (gFrame == gOptions.loadLevelAt)
+            {
+                if (!gOptions.keep.empty())
+                    DontDestroyOnLoad(FindGameObject(gOptions.keep));
+                if (!gOptions.keepDestroyed.empty())
+                {
+                    GameObject* go = FindGameObject(gOptions.keepDestroyed);
+                    DontDestroyOnLoad(go);
+                    DestroyObjectHighLevel(go);
+                }
+                LoadLevelByName(gOptions.loadLevelName);
+            }
+            if (gFrame == gOptions.quitAt)
+                GetInputManager().SetShouldQuit(true);
+
+            gFixedPasses = gResets = gZeroTimeSteps = gAxesResets = 0;
+            UpdateSensorsAndTouches();
+            const int pause = RunPlayerFrame();
+            std::printf("frame %d pause %d fixed %d reset %d zero %d axes-reset %d time %.9f\n", gFrame, pause,
+                        gFixedPasses, gResets, gZeroTimeSteps, gAxesResets, GetTimeManager().GetFrameTime().currentTime);
+        }
+        int kept = 0;
+        GetDontDestroyOnLoadIDs(&kept);
+        std::printf("loaded-level %d '%s' kept %d\n", GetLoadedLevelIndex(), GetLoadedLevelName().c_str(), kept);
+        std::printf("frames-counted %d presents %d\n", GetPlayerFrameCount(), gPresents);
+        PrintGameObjects();
+        SetPlayerLoopStepWatcher(nullptr);
+        ShutdownPlayer();
+        std::printf("shutdown\n");
+        return 0;
+    }
+}
+
+// This program is the shell: it answers the engine's callbacks itself.
+void PresentMainDisplay()
+{
+    ++gPresents;
+}
+
+bool CreateMainGLContext(void** window, int* renderWidth, int* renderHeight, int* api)
+{
+    // The engine is up to its message table here; the receivers that report the engine's
+    // messages join it before the table is finished.
+    RegisterMessageTable(ClassID_Transform, kOnApplicationPause, &OnPause);
+    RegisterMessageTable(ClassID_Transform, kOnApplicationQuit, &OnQuit);
+    RegisterMessageTable(ClassID_Transform, kOnLevelWasLoaded, &OnLevelLoaded);
+    *window = nullptr;
+    *renderWidth = 640;
+    *renderHeight = 960;
+    *api = 2;
+    return true;
+}
+
+bool OnGfxDeviceCreated(int, int)
+{
+    return true;
+}
+
+void SetDisplayLinkFrameRate(int rate)
+{
+    std::printf("display-link-rate %d\n", rate);
+}
+
+int main(int argc, char** argv)
+{
+    if (argc >= 3 && std::strcmp(argv[1], "write-data") == 0)
+        return WriteData(argc, argv);
+    if (argc >= 3 && std::strcmp(argv[1], "run") == 0)
+        return Run(argc, argv);
+    std::fprintf(stderr, "usage: HeadlessPlayer write-data|run <bundle> [options]\n");
+    return 2;
+}
