@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/IMGUI/GUIEntryPoints.h"
 #include "Runtime/Math/ColorConversions.h"
+#include "Runtime/Misc/DefaultResources.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/ScreenshotEntryPoints.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -62,6 +63,7 @@ bool InitializeEngineGraphics()
     InitShaderParser();
     Object::RunClassPostInitializers();
     GetMessageTable().Initialize();
+    GetDefaultResources().Fill();
     InitializeBuiltinResources();
     InitBuiltinShaders();
     return true;

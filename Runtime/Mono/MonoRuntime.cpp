@@ -52,7 +52,8 @@ bool InitializeManagedRuntime(const std::vector<std::string>& searchPaths, const
             joined += ':';
         joined += path;
     }
-    mono_set_assemblies_path(joined.empty() ? nullptr : joined.c_str());
+    if (!joined.empty())
+        mono_set_assemblies_path(joined.c_str());
     *gSearchPaths = searchPaths;
 
     mono_config_parse(nullptr);

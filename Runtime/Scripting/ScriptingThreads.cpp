@@ -39,6 +39,8 @@ namespace
 
 ScriptingThread* AttachScriptingThread(ScriptingDomain* domain)
 {
+    if (!IsManagedRuntimeRunning() || domain == nullptr)
+        return nullptr;
     AutoLock lock(AttachLock());
     if (AttachedThread* entry = FindEntryOfCallingThread())
     {

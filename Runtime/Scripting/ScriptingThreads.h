@@ -7,8 +7,8 @@
 // attach several times and stays attached until it has detached as often.
 enum { kMaxAttachedScriptingThreads = 4 };
 
-// The runtime's thread, or null when every entry is used by another thread (nothing is
-// attached then, and the caller must not run managed code).
+// The runtime's thread, or null when every entry is used by another thread or the runtime is
+// not running (nothing is attached then, and the caller must not run managed code).
 ScriptingThread* AttachScriptingThread(ScriptingDomain* domain);
 // False when the calling thread has no entry.
 bool DetachScriptingThread();

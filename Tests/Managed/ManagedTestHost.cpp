@@ -1,6 +1,7 @@
 // The embedding host of the managed tests: starts the runtime and loads the engine assembly as
 // the player does, adds the tests' own internal calls, then runs the NUnit console in-process
-// on the test assembly, on the main thread as scripts run, and closes with the line "N passed, N failed".
+// on the test assembly (on the main thread, where scripts run) and closes with the line
+// "N passed, N failed".
 //
 //     ManagedTestHost <data folder> <nunit-console-runner.dll> <tests.dll> <result.xml>
 

@@ -26,6 +26,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/DefaultResources.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -350,6 +351,8 @@ namespace
         LoadFirstLevelAndMarkReady();
         PrintBorder();
         std::printf("first-level %d '%s' count %d\n", GetLoadedLevelIndex(), GetLoadedLevelName().c_str(), GetLevelCount());
+        std::printf("after-first-level loading %d default-resources %d\n", IsLoadingLevel() ? 1 : 0,
+                    int(GetDefaultResources().GetResources().size()));
         PrintGameObjects();
         PrintInstanceIDs();
         SetPlayerLoopStepWatcher(&WatchStep);

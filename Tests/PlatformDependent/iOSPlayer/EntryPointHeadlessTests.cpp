@@ -275,6 +275,9 @@ TEST_F(HeadlessPlayerTest, StartsLoadsTheFirstLevelAndRuns120Frames)
     EXPECT_EQ(0, run.status);
     EXPECT_TRUE(run.Has("Initialize engine version: 1.6.0"));
     EXPECT_TRUE(run.Has("first-level 0 'Level0' count 2"));
+    // The first level went through the preload manager, which is idle again; the graphics
+    // start filled the built-in resource table.
+    EXPECT_TRUE(run.Has("after-first-level loading 0 default-resources 64"));
     EXPECT_TRUE(run.Has("alive Level 0 active 1 persistent 0"));
     EXPECT_EQ(120u, run.StartingWith("frame ").size());
     // Five paused frames run no loop; every other frame presents once.
