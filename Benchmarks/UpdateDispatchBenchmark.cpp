@@ -1,0 +1,146 @@
+// One frame's Update dispatch to 1,000 script components through the behaviour manager,
+// against a bare loop of the runtime's invoke on the same instances and method. Both report
+// the time per behaviour ("per_behaviour").
+#include <benchmark/benchmark.h>
+#include <string>
+#include <vector>
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/DelayedCallManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptBridge.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Scripting/ScriptingMethod.h"
+#include "Runtime/Threads/ThreadId.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+
+namespace
+{
+    const int kBehaviourCount = 1000;
+    const char* const kAssemblyNames[3] = {"VireoEngine.dll", "VireoEditorOnly.dll", "VireoTestScripts.dll"};
+
+    std::vector<MonoBehaviour*> gBehaviours;
+    MonoMethod* gUpdate = nullptr;
+
+    double Now() { return 0.0; }
+    int Frame() { return 0; }
+    const DelayedCallManager::TimeSource kClock = {&Now, &Frame};
+
+    void SetPerBehaviour(benchmark::State& state)
+    {
+        state.counters["per_behaviour"] = benchmark::Counter(
+            static_cast<double>(state.iterations()) * kBehaviourCount, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    }
+
+    void BM_BehaviourManagerUpdate(benchmark::State& state)
+    {
+        BehaviourManager& manager = GetBehaviourManager();
+        for (auto _ : state)
+            manager.Update();
+        SetPerBehaviour(state);
+    }
+    BENCHMARK(BM_BehaviourManagerUpdate);
+
+    void BM_BareRuntimeInvoke(benchmark::State& state)
+    {
+        std::vector<MonoObject*> instances;
+        for (MonoBehaviour* behaviour : gBehaviours)
+            instances.push_back(ToMono(behaviour->GetInstance()));
+        for (auto _ : state)
+        {
+            for (MonoObject* instance : instances)
+            {
+                MonoObject* exception = nullptr;
+                benchmark::DoNotOptimize(mono_runtime_invoke(gUpdate, instance, nullptr, &exception));
+            }
+        }
+        SetPerBehaviour(state);
+    }
+    BENCHMARK(BM_BareRuntimeInvoke);
+
+    // The object model as the player builds it; the script classes register first, since the
+    // first registration of a class ID stays in force.
+    bool StartScripting()
+    {
+        GameObject::RegisterClass();
+        Component::RegisterClass();
+        Behaviour::RegisterClass();
+        Transform::RegisterClass();
+        NamedObject::RegisterClass();
+        TagManager::RegisterClass();
+        TextAsset::RegisterClass();
+        MonoScript::RegisterClass();
+        MonoBehaviour::RegisterClass();
+        DelayedCallManager::RegisterClass();
+        MonoManager::RegisterClass();
+        RegisterAllClasses();
+        Object::RunClassRegistration();
+        InitManagerTableClassIDs();
+
+        const std::string data = VIREO_BENCHMARK_DATA_FOLDER;
+        SetBaseFolder(data);
+        if (!InitializeManagedRuntime({data + "/Managed"}, data + "/Managed"))
+            return false;
+        MonoManager* scripts = static_cast<MonoManager*>(
+            Object::CreateObjectOfClass(ClassID_MonoManager, 0, kMemManager, kCreateObjectDefault));
+        scripts->GetAssemblyNames().assign(kAssemblyNames, kAssemblyNames + 3);
+        scripts->AwakeAfterLoad(kDefaultAwakeFromLoad);
+
+        GameObject::InitializeClass();
+        InitializeBehaviourManagers();
+        if (GetMessageTablePtr() == nullptr)
+        {
+            MessageTable::Create();
+            GetMessageTable().Initialize();
+        }
+        InstallMonoScriptBridge();
+        DelayedCallManager::SetTimeSource(&kClock);
+        DelayedCallManager* calls = static_cast<DelayedCallManager*>(
+            Object::CreateObjectOfClass(ClassID_DelayedCallManager, 0, kMemManager, kCreateObjectDefault));
+        SetManagerInTable(ManagerContext::kDelayedCallManager, calls);
+
+        ScriptingClass* klass = scripts->FindClass("VireoTests", "EmptyUpdate");
+        MonoScript* script = klass != nullptr ? CreateMonoScriptForClass(klass) : nullptr;
+        if (script == nullptr)
+            return false;
+        for (int i = 0; i < kBehaviourCount; ++i)
+        {
+            GameObject* go = CreateGameObject("Behaviour", "Transform", nullptr);
+            if (go == nullptr)
+                return false;
+            MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(AddComponent(*go, ClassID_MonoBehaviour, script));
+            if (behaviour == nullptr || behaviour->GetInstance() == nullptr || behaviour->GetMethod(kUpdate) == nullptr)
+                return false;
+            gBehaviours.push_back(behaviour);
+        }
+        gUpdate = ToMono(gBehaviours.front()->GetMethod(kUpdate)->monoMethod);
+
+        // Start runs on the first frame; neither measurement should pay for it.
+        calls->Update(DelayedCallManager::kRunStartupFrame);
+        GetBehaviourManager().Update();
+        return true;
+    }
+}
+
+int main(int argc, char** argv)
+{
+    SetMainThreadID(GetCurrentThreadID());
+    GetMemoryManager().ThreadInitialize();
+    ExecuteRuntimeInitializations();
+    if (!StartScripting())
+        return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,364 @@
+#include <gtest/gtest.h>
+#include <array>
+#include <string>
+#include <vector>
+#include "Runtime/Mono/MonoFieldSerialization.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingObjectBinding.h"
+#include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Serialize/SerializationMetaFlags.h"
+#include "Runtime/Serialize/TransferFunctions/BinaryReadTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/PPtrRemapTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/TypeTreeTransfer.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Tests/Runtime/Mono/Bridge/MonoTestSupport.h"
+
+// The walk over managed script fields (TestScripts/FieldScripts.cs) with the binary and
+// type-tree transfers, on the shared runtime.
+
+namespace
+{
+    // A managed object of a test class, constructed, held through a GC handle.
+    class ManagedInstance
+    {
+    public:
+        explicit ManagedInstance(const char* className)
+        {
+            klass = SharedMonoManager().FindClass("VireoTests", className);
+            EXPECT_NE(nullptr, klass) << className;
+            if (klass == nullptr)
+                return;
+            MonoObject* object = mono_object_new(mono_domain_get(), ToMono(klass));
+            handle = mono_gchandle_new(object, false);
+            mono_runtime_object_init(Get());
+        }
+        ~ManagedInstance()
+        {
+            if (handle != 0)
+                mono_gchandle_free(handle);
+        }
+        MonoObject* Get() const { return mono_gchandle_get_target(handle); }
+
+        ScriptFieldLevel Level() const
+        {
+            const CoreScriptingClasses& core = SharedMonoManager().GetCoreScriptingClasses();
+            return ScriptFieldLevel{handle, klass, HasSerializePrivateVariables(klass, core), &core, 0};
+        }
+
+        MonoClassField* Field(const char* name) const { return mono_class_get_field_from_name(ToMono(klass), name); }
+        template<class T>
+        T Value(const char* name) const
+        {
+            T value{};
+            mono_field_get_value(Get(), Field(name), &value);
+            return value;
+        }
+        template<class T>
+        void SetValue(const char* name, T value) const { mono_field_set_value(Get(), Field(name), &value); }
+        // Reference fields take the object itself.
+        void SetObject(const char* name, MonoObject* value) const { mono_field_set_value(Get(), Field(name), value); }
+        std::string Text(const char* name) const
+        {
+            MonoString* text = Value<MonoString*>(name);
+            if (text == nullptr)
+                return "<null>";
+            char* utf8 = mono_string_to_utf8(text);
+            std::string result = utf8;
+            mono_free(utf8);
+            return result;
+        }
+
+        ScriptingClass* klass = nullptr;
+        UInt32 handle = 0;
+    };
+
+    std::vector<UInt8> Write(const ManagedInstance& instance)
+    {
+        dynamic_array<UInt8> bytes;
+        MemoryCacheWriter writer(bytes);
+        BinaryWriteTransfer transfer(0);
+        transfer.GetCachedWriter().InitWrite(writer);
+        TransferScriptFields(instance.Level(), transfer);
+        EXPECT_TRUE(transfer.GetCachedWriter().CompleteWriting());
+        return std::vector<UInt8>(bytes.begin(), bytes.end());
+    }
+
+    size_t Read(const ManagedInstance& instance, const std::vector<UInt8>& data)
+    {
+        dynamic_array<UInt8> bytes;
+        for (UInt8 b : data)
+            bytes.push_back(b);
+        MemoryCacheReader reader(bytes);
+        BinaryReadTransfer transfer(0);
+        transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
+        TransferScriptFields(instance.Level(), transfer);
+        return transfer.GetCachedReader().End();
+    }
+
+    void Describe(const ManagedInstance& instance, TypeTree& tree)
+    {
+        TypeTreeTransfer transfer(tree, 0, nullptr, 0);
+        transfer.BeginField("Base", "MonoBehaviour", nullptr, 0);
+        TransferScriptFields(instance.Level(), transfer);
+        transfer.EndField();
+    }
+
+    std::vector<std::string> ChildNames(const TypeTree& node)
+    {
+        std::vector<std::string> names;
+        for (const TypeTree& child : node.m_Children)
+            names.push_back(child.m_Name);
+        return names;
+    }
+
+    std::vector<UInt8> Ints(std::initializer_list<SInt32> values)
+    {
+        std::vector<UInt8> bytes;
+        for (SInt32 v : values)
+            for (int i = 0; i < 4; ++i)
+                bytes.push_back(UInt8(UInt32(v) >> (8 * i)));
+        return bytes;
+    }
+}
+
+TEST(FieldSerialization, SimpleFieldsWriteTheGoldenBytesAndReadBack)
+{
+    ManagedInstance source("FieldGolden");
+    source.SetValue("position", std::array<float, 3>{1.0f, 2.0f, 3.0f});
+    const std::vector<UInt8> expected = {0x0A, 0, 0, 0, 0x01, 0, 0, 0, 0, 0, 0x20, 0x40,
+        0, 0, 0x80, 0x3F, 0, 0, 0, 0x40, 0, 0, 0x40, 0x40};
+    const std::vector<UInt8> bytes = Write(source);
+    EXPECT_EQ(expected, bytes);
+
+    ManagedInstance target("FieldGolden");
+    target.SetValue("count", SInt32(0));
+    target.SetValue("flag", UInt8(0));
+    target.SetValue("scale", 0.0f);
+    EXPECT_EQ(bytes.size(), Read(target, bytes));
+    EXPECT_EQ(10, target.Value<SInt32>("count"));
+    EXPECT_EQ(1, target.Value<UInt8>("flag"));
+    EXPECT_EQ(2.5f, target.Value<float>("scale"));
+    EXPECT_EQ((std::array<float, 3>{1.0f, 2.0f, 3.0f}), (target.Value<std::array<float, 3>>("position")));
+}
+
+TEST(FieldSerialization, AccessRulesAndSkippedFieldKinds)
+{
+    // Public and [SerializeField] fields only; readonly, const, static and [NonSerialized] never.
+    ManagedInstance plain("FieldAccess");
+    EXPECT_EQ(Ints({1, 3}), Write(plain));
+    ManagedInstance allPrivate("FieldAllPrivate");
+    EXPECT_EQ(Ints({1, 2, 3}), Write(allPrivate));
+
+    ManagedInstance target("FieldAllPrivate");
+    EXPECT_EQ(12u, Read(target, Ints({5, 6, 8})));
+    EXPECT_EQ(5, target.Value<SInt32>("visible"));
+    EXPECT_EQ(6, target.Value<SInt32>("hidden"));
+    EXPECT_EQ(8, target.Value<SInt32>("marked"));
+
+    TypeTree tree;
+    Describe(plain, tree);
+    EXPECT_EQ((std::vector<std::string>{"visible", "marked"}), ChildNames(tree));
+}
+
+TEST(FieldSerialization, BaseClassFieldsComeFirst)
+{
+    ManagedInstance derived("FieldDerived");
+    EXPECT_EQ(Ints({1, 2}), Write(derived));
+}
+
+TEST(FieldSerialization, MixedKindsNestedClassesAndUnsupportedEnum)
+{
+    ManagedInstance source("FieldKinds");
+    EXPECT_EQ(nullptr, source.Value<MonoObject*>("nested"));
+    CapturedLog log;
+    const std::vector<UInt8> bytes = Write(source);
+    EXPECT_EQ(1, log.Count("Unsupported enum type: unsupported"));
+    // The null nested field was given a constructed object by the write.
+    EXPECT_NE(nullptr, source.Value<MonoObject*>("nested"));
+
+    std::vector<UInt8> expected = {0x07, 0, 0, 0, 0x05, 0, 0, 0, 0x01, 0, 0, 0};
+    const double precise = 1.25;
+    const UInt8* p = reinterpret_cast<const UInt8*>(&precise);
+    expected.insert(expected.end(), p, p + 8);
+    expected.push_back(0x02); expected.insert(expected.end(), 3, 0);                 // byte enum
+    const std::vector<UInt8> text = {6, 0, 0, 0, 'h', 0xC3, 0xA9, 'l', 'l', 'o', 0, 0};
+    expected.insert(expected.end(), text.begin(), text.end());
+    const std::vector<UInt8> empty = Ints({0});
+    expected.insert(expected.end(), empty.begin(), empty.end());                       // null string
+    const std::vector<UInt8> nested = {42, 0, 0, 0, 5, 0, 0, 0, 'i', 'n', 'n', 'e', 'r', 0, 0, 0};
+    expected.insert(expected.end(), nested.begin(), nested.end());
+    // A field of the script's own class is a reference to a script component: null here.
+    expected.insert(expected.end(), 8, 0);
+    const std::vector<UInt8> last = Ints({99});
+    expected.insert(expected.end(), last.begin(), last.end());
+    EXPECT_EQ(expected, bytes);
+
+    ManagedInstance target("FieldKinds");
+    target.SetValue("number", SInt32(0));
+    target.SetValue("last", SInt32(0));
+    EXPECT_EQ(bytes.size(), Read(target, bytes));
+    EXPECT_EQ(5, target.Value<SInt32>("number"));
+    EXPECT_EQ(99, target.Value<SInt32>("last"));
+    EXPECT_EQ(1.25, target.Value<double>("precise"));
+    EXPECT_EQ("h\xC3\xA9llo", target.Text("text"));
+    EXPECT_EQ("", target.Text("missing"));
+    EXPECT_EQ(2, log.Count("Unsupported enum type: unsupported"));
+}
+
+TEST(FieldSerialization, TypeTreeOfValueFields)
+{
+    ManagedInstance source("FieldGolden");
+    TypeTree tree;
+    Describe(source, tree);
+    EXPECT_EQ((std::vector<std::string>{"count", "flag", "scale", "position"}), ChildNames(tree));
+
+    const TypeTree* count = FindTypeTreeNodeByPath(tree, "count");
+    ASSERT_NE(nullptr, count);
+    EXPECT_EQ("int", count->m_Type);
+    EXPECT_EQ(4, count->m_ByteSize);
+    EXPECT_EQ(0x800, count->m_MetaFlag);
+
+    const TypeTree* flag = FindTypeTreeNodeByPath(tree, "flag");
+    ASSERT_NE(nullptr, flag);
+    EXPECT_EQ("UInt8", flag->m_Type);
+    EXPECT_EQ(0x900 | kAlignBytesFlag, flag->m_MetaFlag);
+
+    const TypeTree* position = FindTypeTreeNodeByPath(tree, "position");
+    ASSERT_NE(nullptr, position);
+    EXPECT_EQ("Vector3f", position->m_Type);
+    EXPECT_EQ(0x800, position->m_MetaFlag & 0x800);
+    EXPECT_EQ(0x200000, position->m_MetaFlag & 0x200000);
+    EXPECT_EQ(12, position->m_ByteSize);
+    ASSERT_EQ(3u, position->m_Children.size());
+    for (const TypeTree& child : position->m_Children)
+    {
+        EXPECT_EQ("float", child.m_Type);
+        EXPECT_EQ(4, child.m_ByteSize);
+    }
+
+    ManagedInstance kinds("FieldKinds");
+    TypeTree kindsTree;
+    Describe(kinds, kindsTree);
+    const TypeTree* nested = FindTypeTreeNodeByPath(kindsTree, "nested");
+    ASSERT_NE(nullptr, nested);
+    EXPECT_EQ("FieldNested", nested->m_Type);
+    EXPECT_EQ((std::vector<std::string>{"inner", "label"}), ChildNames(*nested));
+    const TypeTree* text = FindTypeTreeNodeByPath(kindsTree, "text");
+    ASSERT_NE(nullptr, text);
+    EXPECT_EQ("string", text->m_Type);
+}
+
+TEST(FieldSerialization, MutuallyReferringClassesStopAtTheDepthLimit)
+{
+    ManagedInstance source("FieldCycle");
+    const std::vector<UInt8> bytes = Write(source);
+    // Depths 1..8 alternate FieldChain / FieldChainLink; each level 1..7 writes value, then
+    // its nested object, then after. The depth-8 object writes value and ends at its link.
+    std::vector<UInt8> expected;
+    std::vector<SInt32> ints;
+    for (int depth = 1; depth <= 8; ++depth)
+        ints.push_back(depth % 2 == 1 ? 1 : 3);
+    for (int depth = 7; depth >= 1; --depth)
+        ints.push_back(depth % 2 == 1 ? 2 : 4);
+    ints.push_back(77);
+    for (SInt32 v : ints)
+    {
+        const std::vector<UInt8> b = Ints({v});
+        expected.insert(expected.end(), b.begin(), b.end());
+    }
+    EXPECT_EQ(expected, bytes);
+
+    ManagedInstance target("FieldCycle");
+    EXPECT_EQ(bytes.size(), Read(target, bytes));
+    EXPECT_EQ(77, target.Value<SInt32>("tail"));
+}
+
+TEST(FieldSerialization, EngineObjectReferenceRoundTripsThroughItsInstanceID)
+{
+    SharedMonoManager();
+    ScriptProbe* probe = NewTestObject<ScriptProbe>();
+    ScriptingObject* managed = ObjectToScriptingObject(probe);
+    ASSERT_NE(nullptr, managed);
+    const int instanceID = probe->GetInstanceID();
+
+    ManagedInstance source("FieldReference");
+    source.SetObject("probe", ToMono(managed));
+    const std::vector<UInt8> bytes = Write(source);
+    EXPECT_EQ(Ints({1, instanceID, 0, 2}), bytes);
+
+    ManagedInstance target("FieldReference");
+    EXPECT_EQ(bytes.size(), Read(target, bytes));
+    EXPECT_EQ(instanceID, GetInstanceIDFromScriptingObject(ToScripting(target.Value<MonoObject*>("probe"))));
+
+    // A null reference writes and reads as (0, 0).
+    ManagedInstance empty("FieldReference");
+    EXPECT_EQ(Ints({1, 0, 0, 2}), Write(empty));
+    EXPECT_EQ(16u, Read(target, Ints({1, 0, 0, 2})));
+    EXPECT_EQ(nullptr, target.Value<MonoObject*>("probe"));
+
+    TypeTree tree;
+    Describe(source, tree);
+    const TypeTree* node = FindTypeTreeNodeByPath(tree, "probe");
+    ASSERT_NE(nullptr, node);
+    EXPECT_EQ("PPtr<$ScriptProbe>", node->m_Type);
+    EXPECT_EQ(0x800, node->m_MetaFlag);
+    EXPECT_EQ((std::vector<std::string>{"m_FileID", "m_PathID"}), ChildNames(*node));
+    for (const TypeTree& child : node->m_Children)
+        EXPECT_EQ("SInt32", child.m_Type);
+
+    Object::DestroyObject(probe);
+}
+
+namespace
+{
+    class SwapFunctor : public GenerateIDFunctor
+    {
+    public:
+        SwapFunctor(SInt32 from, SInt32 to) : m_From(from), m_To(to) {}
+        SInt32 GenerateInstanceID(SInt32 oldInstanceID, int metaFlags) override
+        {
+            seen.push_back(oldInstanceID);
+            flags.push_back(metaFlags);
+            return oldInstanceID == m_From ? m_To : oldInstanceID;
+        }
+        std::vector<SInt32> seen;
+        std::vector<int> flags;
+
+    private:
+        SInt32 m_From;
+        SInt32 m_To;
+    };
+
+    void Remap(const ManagedInstance& instance, GenerateIDFunctor& functor, bool writeBack)
+    {
+        PPtrRemapTransfer transfer(0, writeBack);
+        transfer.SetGenerateIDFunctor(&functor);
+        TransferScriptFields(instance.Level(), transfer);
+    }
+}
+
+TEST(FieldSerialization, RemapChangesTheReferenceOnlyWhenWritingBack)
+{
+    SharedMonoManager();
+    ScriptProbe* first = NewTestObject<ScriptProbe>();
+    ScriptProbe* second = NewTestObject<ScriptProbe>();
+    ManagedInstance instance("FieldReference");
+    instance.SetObject("probe", ToMono(ObjectToScriptingObject(first)));
+    auto current = [&] { return GetInstanceIDFromScriptingObject(ToScripting(instance.Value<MonoObject*>("probe"))); };
+
+    SwapFunctor functor(first->GetInstanceID(), second->GetInstanceID());
+    Remap(instance, functor, false);
+    EXPECT_EQ(std::vector<SInt32>{first->GetInstanceID()}, functor.seen);
+    ASSERT_EQ(1u, functor.flags.size());
+    EXPECT_EQ(0x800, functor.flags[0] & 0x800);
+    EXPECT_EQ(first->GetInstanceID(), current());
+
+    Remap(instance, functor, true);
+    EXPECT_EQ(second->GetInstanceID(), current());
+
+    Object::DestroyObject(first);
+    Object::DestroyObject(second);
+}
