@@ -52,3 +52,12 @@ void AllocationHeader::ReportDamage(State state, const void* p, size_t size, con
     else if (state == kGuardDamaged)
         ErrorString(FormatString("Memory corruption: the guard bytes after the %zuB block at %p were overwritten (%s)", size, p, allocatorName));
 }
+
+bool AllocationHeader::ReadForReallocate(const void* p, Info& info, const char* allocatorName)
+{
+    State state = Read(p, info);
+    if (state == kIntact)
+        return true;
+    ReportDamage(state, p, info.size, allocatorName);
+    return false;
+}

@@ -69,4 +69,8 @@ namespace AllocationHeader
 
     // Reports a damaged block through the log; call without holding an allocator lock.
     void ReportDamage(State state, const void* p, size_t size, const char* allocatorName);
+
+    // Reads the header of a block about to be reallocated. A damaged block is reported and
+    // answers false: it is not moved, since its extent cannot be trusted.
+    bool ReadForReallocate(const void* p, Info& info, const char* allocatorName);
 }

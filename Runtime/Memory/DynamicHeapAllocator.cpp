@@ -267,12 +267,8 @@ void* DynamicHeapAllocator::Reallocate(void* p, size_t size, int alignment)
         return Allocate(size, alignment);
     size_t align = BlockAlign(alignment);
     AllocationHeader::Info old;
-    AllocationHeader::State state = AllocationHeader::Read(p, old);
-    if (state != AllocationHeader::kIntact)
-    {
-        AllocationHeader::ReportDamage(state, p, old.size, m_Name);
+    if (!AllocationHeader::ReadForReallocate(p, old, m_Name))
         return nullptr;
-    }
     size_t total = AllocationHeader::RawSize(size, align);
     if (total == 0)
         return nullptr;

@@ -92,13 +92,8 @@ void* VireoDefaultAllocator::Reallocate(void* p, size_t size, int alignment)
         return Allocate(size, alignment);
     size_t align = BlockAlign(alignment);
     AllocationHeader::Info old;
-    AllocationHeader::State state = AllocationHeader::Read(p, old);
-    if (state != AllocationHeader::kIntact)
-    {
-        // A damaged block is not moved: its extent cannot be trusted.
-        AllocationHeader::ReportDamage(state, p, old.size, m_Name);
+    if (!AllocationHeader::ReadForReallocate(p, old, m_Name))
         return nullptr;
-    }
     size_t rawSize = AllocationHeader::RawSize(size, align);
     if (rawSize == 0)
         return nullptr;

@@ -10,27 +10,12 @@
 #include "Runtime/Mono/DelayedCallManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Tests/Runtime/Mono/MonoTestModel.h"
 
 // Coroutines driven by the player loop's delayed-call steps, with native stand-ins for the
 // managed enumerators and yielded values.
 namespace
 {
-void EnsureModel()
-{
-    if (Object::GetClassRecord(ClassID_GameObject) != nullptr)
-        return;
-    ExecuteRuntimeInitializations();
-    RegisterAllClasses();
-    Object::RunClassRegistration();
-    InitManagerTableClassIDs();
-}
-
-double gNow = 0.0;
-int gFrame = 0;
-double FakeTime() { return gNow; }
-int FakeFrame() { return gFrame; }
-const DelayedCallManager::TimeSource kFakeSource = {&FakeTime, &FakeFrame};
-
 // The step of the frame the test is in; every resumption is logged with it.
 std::string gPhase;
 std::vector<std::string> gLog;

@@ -6,26 +6,11 @@
 #include "Runtime/Mono/DelayedCallManager.h"
 #include "Runtime/Mono/MonoBehaviourCalls.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Tests/Runtime/Mono/MonoTestModel.h"
 
 // Invoke and InvokeRepeating: script methods called by name from the delayed-call steps.
 namespace
 {
-void EnsureModel()
-{
-    if (Object::GetClassRecord(ClassID_GameObject) != nullptr)
-        return;
-    ExecuteRuntimeInitializations();
-    RegisterAllClasses();
-    Object::RunClassRegistration();
-    InitManagerTableClassIDs();
-}
-
-double gNow = 0.0;
-int gFrame = 0;
-double FakeTime() { return gNow; }
-int FakeFrame() { return gFrame; }
-const DelayedCallManager::TimeSource kFakeSource = {&FakeTime, &FakeFrame};
-
 std::vector<std::string> gCalls;
 bool RecordCall(Object&, const char* name)
 {

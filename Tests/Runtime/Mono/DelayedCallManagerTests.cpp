@@ -5,26 +5,10 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Mono/DelayedCallManager.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Tests/Runtime/Mono/MonoTestModel.h"
 
 namespace
 {
-double gNow = 0.0;
-int gFrame = 0;
-double FakeTime() { return gNow; }
-int FakeFrame() { return gFrame; }
-const DelayedCallManager::TimeSource kFakeSource = {&FakeTime, &FakeFrame};
-
-void EnsureModel()
-{
-    // Another suite of this executable may have brought the object model up already.
-    if (Object::GetClassRecord(ClassID_GameObject) != nullptr)
-        return;
-    ExecuteRuntimeInitializations();
-    RegisterAllClasses();
-    Object::RunClassRegistration();
-    InitManagerTableClassIDs();
-}
-
 // Made through the class's own factory, whatever the class list registered.
 DelayedCallManager* NewManager()
 {

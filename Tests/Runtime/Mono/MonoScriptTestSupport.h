@@ -15,6 +15,9 @@ namespace ScriptTest
 {
 // The object model with the script classes, game objects and the delayed-call manager
 // registered with their factories, the behaviour managers and the message table, once.
+// Registers the script classes with their factories; the first registration of a class ID
+// stays in force, and the engine's class list still names them without factories.
+void RegisterScriptTestClasses();
 void EnsureScriptTestModel();
 
 struct FakeClass;

@@ -6,19 +6,10 @@
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Tests/Runtime/Mono/MonoTestModel.h"
 
 namespace
 {
-void EnsureModel()
-{
-    if (Object::GetClassRecord(ClassID_GameObject) != nullptr)
-        return;
-    ExecuteRuntimeInitializations();
-    RegisterAllClasses();
-    Object::RunClassRegistration();
-    InitManagerTableClassIDs();
-}
-
 class TextAssetTest : public ::testing::Test
 {
 protected:

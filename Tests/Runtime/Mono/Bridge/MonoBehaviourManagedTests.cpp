@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Runtime/Mono/Bridge/MonoTestSupport.h"
+#include "Tests/Runtime/Mono/MonoScriptTestSupport.h"
 
 // Compiled test scripts (TestScripts/LifecycleScripts.cs) on the shared managed runtime: the
 // script classes, the script component's lifecycle as the scripts record it, and a destroyed
@@ -22,30 +23,15 @@
 
 namespace
 {
-    // The engine's class list still names the script classes without their factories, and the
-    // first registration of a class ID stays in force: register them before any test of the
-    // executable builds the object model. A death-test child is left untouched.
-    void RegisterScriptClasses()
-    {
-        GameObject::RegisterClass();
-        Component::RegisterClass();
-        Behaviour::RegisterClass();
-        Transform::RegisterClass();
-        NamedObject::RegisterClass();
-        TagManager::RegisterClass();
-        TextAsset::RegisterClass();
-        MonoScript::RegisterClass();
-        MonoBehaviour::RegisterClass();
-        DelayedCallManager::RegisterClass();
-        MonoManager::RegisterClass();
-    }
+    // Register the script classes before any test of the executable builds the object model.
+    // A death-test child is left untouched.
     class ScriptClassesEnvironment : public ::testing::Environment
     {
     public:
         void SetUp() override
         {
             if (GTEST_FLAG_GET(internal_run_death_test).empty())
-                RegisterScriptClasses();
+                RegisterScriptTestClasses();
         }
     };
     ::testing::Environment* const sEnvironment = ::testing::AddGlobalTestEnvironment(new ScriptClassesEnvironment);
@@ -56,7 +42,7 @@ namespace
         if (done)
             return;
         done = true;
-        RegisterScriptClasses();
+        RegisterScriptTestClasses();
         SharedMonoManager();
         Object::RunClassRegistration();
         GameObject::InitializeClass();
