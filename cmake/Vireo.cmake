@@ -13,14 +13,18 @@ function(vireo_sources out)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
-# vireo_test(<name> LIBS <libs...> FOLDERS <test folders...>): one GoogleTest executable
+# vireo_test(<name> [REAL_SHELL] LIBS <libs...> FOLDERS <test folders...>): one GoogleTest executable
 # from every test source in the given folders (relative to the project root).
 function(vireo_test name)
-  cmake_parse_arguments(T "" "" "LIBS;FOLDERS;SOURCES" ${ARGN})
+  cmake_parse_arguments(T "REAL_SHELL" "" "LIBS;FOLDERS;SOURCES" ${ARGN})
   vireo_sources(srcs ${T_FOLDERS})
   list(APPEND srcs ${T_SOURCES})
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Threads::Threads)
+  # Tests of the shell link the real shell; every other test gets the do-nothing shell.
+  if(NOT T_REAL_SHELL)
+    target_link_libraries(${name} PRIVATE VireoShellStubs)
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
