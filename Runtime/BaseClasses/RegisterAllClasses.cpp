@@ -41,7 +41,7 @@
     DATA(MeshFilter, Component, false)                  /* init, cleanup */               \
     DATA(Mesh, NamedObject, false)                                                        \
     DATA(Shader, TextAsset, false)                                                        \
-    DATA(TextAsset, NamedObject, false)                                                   \
+    DATA(TextAsset, NamedObject, false)                 /* scripting bridge */            \
     DATA(Rigidbody, Component, false)                   /* init, cleanup */               \
     DATA(Collider, Component, true)                     /* init, cleanup */               \
     DATA(MeshCollider, Collider, false)                 /* init, cleanup */               \
@@ -54,8 +54,8 @@
     DATA(RenderSettings, LevelGameManager, false)       /* init, post-init, cleanup */    \
     DATA(Light, Behaviour, false)                       /* init, cleanup */               \
     DATA(Animation, Behaviour, false)                   /* init, cleanup */               \
-    DATA(MonoBehaviour, Behaviour, false)               /* init, cleanup */               \
-    DATA(MonoScript, TextAsset, false)                                                    \
+    DATA(MonoBehaviour, Behaviour, false)               /* scripting bridge: init */      \
+    DATA(MonoScript, TextAsset, false)                  /* scripting bridge */            \
     DATA(Halo, Behaviour, false)                        /* init, cleanup */               \
     DATA(FlareLayer, Behaviour, false)                                                    \
     DATA(HaloManager, LevelGameManager, false)                                            \
@@ -81,8 +81,8 @@
     DATA(AnimationManager, GlobalGameManager, false)                                      \
     CLASS(TagManager, TagManager, nullptr, nullptr, nullptr)                              \
     DATA(ScriptMapper, GlobalGameManager, false)                                          \
-    DATA(DelayedCallManager, GlobalGameManager, false)                                    \
-    DATA(MonoManager, GlobalGameManager, false)                                           \
+    DATA(DelayedCallManager, GlobalGameManager, false)  /* scripting bridge */            \
+    DATA(MonoManager, GlobalGameManager, false)         /* scripting bridge */            \
     DATA(NavMeshLayers, GlobalGameManager, false)                                         \
     CLASS(PlayerSettings, PlayerSettings, &PlayerSettings::InitializeClass, &PlayerSettings::PostInitializeClass, &PlayerSettings::CleanupClass)\
     CLASS(BuildSettings, BuildSettings, nullptr, nullptr, nullptr)                        \
@@ -183,6 +183,24 @@ const EngineClassInfo* GetEngineClassList()
         filled = true;
     }
     return gEngineClasses;
+}
+
+bool SetEngineClassCallbacks(int classID, ClassCallback* registerClass, ClassCallback* initialize,
+                             ClassCallback* postInitialize, ClassCallback* cleanup)
+{
+    GetEngineClassList();
+    for (EngineClassInfo& row : gEngineClasses)
+    {
+        if (row.classID != classID)
+            continue;
+        if (registerClass != nullptr)
+            row.registerClass = registerClass;
+        row.initialize = initialize;
+        row.postInitialize = postInitialize;
+        row.cleanup = cleanup;
+        return true;
+    }
+    return false;
 }
 
 void RegisterAllClasses()

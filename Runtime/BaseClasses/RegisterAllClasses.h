@@ -26,3 +26,10 @@ enum
 
 // The whole list, kEngineClassCount rows.
 const EngineClassInfo* GetEngineClassList();
+
+// Some rows name classes whose types live in a library the object model does not link (the
+// scripting bridge). That library fills in their register function and start-up callbacks
+// here, before RegisterAllClasses runs; the row keeps its place, name and base. False for a
+// class ID without a row; filling a row again replaces its callbacks.
+bool SetEngineClassCallbacks(int classID, ClassCallback* registerClass, ClassCallback* initialize,
+                             ClassCallback* postInitialize, ClassCallback* cleanup);

@@ -1,17 +1,26 @@
 #include "Runtime/Mono/Coroutine.h"
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <vector>
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Memory/MemoryMacros.h"
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Mono/DelayedCallManager.h"
+#include "Runtime/Threads/ThreadId.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
 namespace
 {
     const CoroutineRuntime* gRuntime = nullptr;
+
+    // Records whose managed Coroutine was finalised off the main thread.
+    std::mutex gPendingReleasesMutex;
+    std::vector<Coroutine*> gPendingReleases;
+    std::atomic<bool> gHasPendingReleases(false);
 
     // A null yield, WaitForSeconds and everything without a step of its own resume after the
     // update step, never in the frame they were yielded in.
@@ -296,6 +305,34 @@ void Coroutine::ReleaseFromManaged(Coroutine* coroutine)
         ErrorString("coroutine->IsInList()");
     coroutine->m_ListNode.RemoveFromList();
     Free(coroutine);
+}
+
+void Coroutine::ReleaseFromManagedOnAnyThread(Coroutine* coroutine)
+{
+    if (coroutine == nullptr)
+        return;
+    if (CurrentThreadIsMainThread())
+    {
+        ReleaseFromManaged(coroutine);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(gPendingReleasesMutex);
+    gPendingReleases.push_back(coroutine);
+    gHasPendingReleases.store(true, std::memory_order_release);
+}
+
+void Coroutine::ProcessPendingManagedReleases()
+{
+    if (!gHasPendingReleases.load(std::memory_order_acquire))
+        return;
+    std::vector<Coroutine*> pending;
+    {
+        std::lock_guard<std::mutex> lock(gPendingReleasesMutex);
+        pending.swap(gPendingReleases);
+        gHasPendingReleases.store(false, std::memory_order_release);
+    }
+    for (Coroutine* coroutine : pending)
+        ReleaseFromManaged(coroutine);
 }
 
 Coroutine* CreateCoroutine(Object& behaviour, CoroutineList& list, ScriptingObject* enumerator, ScriptingMethod* method)

@@ -113,6 +113,11 @@ public:
     static void Release(void* userData);
     // The managed Coroutine's finaliser.
     static void ReleaseFromManaged(Coroutine* coroutine);
+    // The same from any thread: the collector finalises on a thread of its own, where the
+    // record must not be touched, so there the release waits for the main thread's next
+    // delayed-call pass (ProcessPendingManagedReleases).
+    static void ReleaseFromManagedOnAnyThread(Coroutine* coroutine);
+    static void ProcessPendingManagedReleases();
 
     bool IsDone() const { return m_DoneRunning; }
     int GetRefCount() const { return m_RefCount; }

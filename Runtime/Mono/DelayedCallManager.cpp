@@ -7,6 +7,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Memory/MemoryMacros.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Utilities/MemoryPool.h"
 
 IMPLEMENT_CLASS(DelayedCallManager)
@@ -169,6 +170,20 @@ void DelayedCallManager::CancelCallDelayed2(Object* object, DelayedCall* funcA, 
     RunCleanups(removed);
 }
 
+bool DelayedCallManager::HasDelayedCall(Object* object, DelayedCall* func, ShouldCancelCall* predicate,
+                                        void* userData) const
+{
+    int instanceID = object != nullptr ? object->GetInstanceID() : 0;
+    for (Container::const_iterator it = m_CallObjects.begin(); it != m_CallObjects.end(); ++it)
+    {
+        const Callback& callback = it->second;
+        if (callback.objectID == instanceID && callback.call == func &&
+            (predicate == nullptr || predicate(callback.userData, userData)))
+            return true;
+    }
+    return false;
+}
+
 // Clean-ups run once their nodes are out, so one that cancels or adds calls cannot
 // invalidate the walk.
 void DelayedCallManager::RunCleanups(const std::vector<Callback>& removed)
@@ -182,6 +197,7 @@ void DelayedCallManager::RunCleanups(const std::vector<Callback>& removed)
 
 void DelayedCallManager::Update(int modeMask)
 {
+    Coroutine::ProcessPendingManagedReleases();
     float now = float(gTimeSource->currentTime());
     int frame = gTimeSource->frameCount();
     ++m_TimeStamp;

@@ -58,9 +58,13 @@ public:
     void CancelCallDelayed(int instanceID, DelayedCall* func, ShouldCancelCall* shouldCancel, void* cancelUserData);
     // Every call of that object whose callback is either one.
     void CancelCallDelayed2(Object* object, DelayedCall* funcA, DelayedCall* funcB);
+    // Whether a call of that object and callback is pending (one the predicate accepts, when
+    // given).
+    bool HasDelayedCall(Object* object, DelayedCall* func, ShouldCancelCall* predicate, void* userData) const;
 
     // Runs the due calls whose mode matches the mask, earliest first. Callbacks may add and
-    // cancel calls freely; a call added during a pass waits for the next pass.
+    // cancel calls freely; a call added during a pass waits for the next pass. First lets go
+    // of the coroutine records whose managed handles were finalised off the main thread.
     virtual void Update(int modeMask);
 
     size_t GetCallCount() const { return m_CallCount; }

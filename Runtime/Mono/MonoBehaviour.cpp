@@ -1,6 +1,11 @@
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Mono/DelayedCallManager.h"
+#include "Runtime/Mono/MonoBehaviourCalls.h"
+#include "Runtime/Mono/MonoFieldSerialization.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -41,6 +46,46 @@ const MonoBehaviourRuntime* GetMonoBehaviourRuntime()
 }
 
 IMPLEMENT_CLASS(MonoBehaviour)
+IMPLEMENT_OBJECT_SERIALIZE(MonoBehaviour)
+
+void MonoBehaviour::InitializeClass()
+{
+    if (GetMessageTablePtr() != nullptr)
+        RegisterScriptMessageHandler(ClassID_MonoBehaviour, &MonoBehaviourHandleMessage, &MonoBehaviourCanHandleMessage);
+    RegisterFieldRename("GUISkin", "customStyles", "m_CustomStyles");
+}
+
+// The header (m_GameObject, m_Enabled, m_Script, m_Name), then the fields of the managed
+// instance. Reading sets the script before the fields, since the script decides which fields
+// follow; the instance it creates receives them.
+template<class TransferFunction>
+void MonoBehaviour::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if constexpr (TransferFunction::IsReading())
+    {
+        PPtr<MonoScript> script = m_Script;
+        transfer.Transfer(script, "m_Script");
+        transfer.Transfer(m_Name, "m_Name", kHiddenFieldMask);
+        transfer.Align();
+        SetScript(script);
+    }
+    else if constexpr (TransferFunction::IsRemapPPtrTransfer())
+    {
+        PPtr<MonoScript> script = m_Script;
+        transfer.Transfer(script, "m_Script");
+        if (transfer.IsWritingBack())
+            SetScript(script);
+    }
+    else
+    {
+        transfer.Transfer(m_Script, "m_Script");
+        transfer.Transfer(m_Name, "m_Name", kHiddenFieldMask);
+        transfer.Align();
+    }
+    if (ScriptingObject* instance = GetInstance())
+        TransferScriptInstance(instance, GetClass(), transfer);
+}
 
 MonoBehaviour::MonoBehaviour(MemLabelId label)
     : Behaviour(label),
@@ -276,15 +321,25 @@ void MonoBehaviour::CallStartCallback(Object* object, void*)
     static_cast<MonoBehaviour*>(object)->CallStart();
 }
 
+// The per-frame path. Once Start has run no script code runs between the lookup of the
+// instance and the call, so the instance is tested again only after a Start; nothing after
+// the call touches the behaviour.
 void MonoBehaviour::CallUpdateMethod(int slot)
 {
     ScriptingObject* instance = GetInstance();
     if (instance == nullptr)
         return;
-    CallStart();
-    if (!IsInstanceValid(instance) || GetMethod(slot) == nullptr || !IsGameObjectActive())
+    if (!m_DidStart)
+    {
+        CallStart();
+        if (!IsInstanceValid(instance))
+            return;
+    }
+    ScriptingMethod* method = GetMethod(slot);
+    if (method == nullptr || !IsGameObjectActive() || gRuntime == nullptr)
         return;
-    CallMethodSlot(slot, instance);
+    bool threw = false;
+    gRuntime->callMethod(method, instance, this, &threw);
 }
 
 // ---------------------------------------------------------------------------------------------

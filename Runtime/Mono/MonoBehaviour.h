@@ -33,9 +33,14 @@ const MonoBehaviourRuntime* GetMonoBehaviourRuntime();
 class MonoBehaviour : public Behaviour
 {
     REGISTER_DERIVED_CLASS(MonoBehaviour, Behaviour)
+    DECLARE_OBJECT_SERIALIZE()
 public:
     explicit MonoBehaviour(MemLabelId label);
     ~MonoBehaviour() override;
+
+    // Once at start-up: the script message handler of class 114 and the serialized field
+    // renames script data relies on.
+    static void InitializeClass();
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     const char* GetName() const override;
@@ -76,6 +81,8 @@ public:
     ScriptingObject* GetInstance() const { return GetManagedObject(); }
     int GetScriptType() const;
     MonoScriptCache* GetScriptCache() const { return m_ScriptCache; }
+    // The script class of the instance; null without one.
+    ScriptingClass* GetClass() const { return m_ScriptCache != nullptr ? m_ScriptCache->klass : nullptr; }
     ScriptingMethod* GetMethod(int slot) const { return m_Methods != nullptr ? m_Methods[slot] : nullptr; }
     int GetExecutionOrder() const;
     bool DidAwake() const { return m_DidAwake; }

@@ -165,3 +165,9 @@ void CancelInvokeMethodDelayed(Object& behaviour, const char* name)
     if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
         calls->CancelCallDelayed(&behaviour, &InvokeCallback, &NameMatches, const_cast<char*>(name));
 }
+
+bool IsInvokingMethodDelayed(Object& behaviour, const char* name)
+{
+    DelayedCallManager* calls = GetDelayedCallManagerPtr();
+    return calls != nullptr && calls->HasDelayedCall(&behaviour, &InvokeCallback, &NameMatches, const_cast<char*>(name));
+}

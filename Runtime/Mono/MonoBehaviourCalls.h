@@ -78,6 +78,8 @@ bool RegisterInvokeMethodDelayed(Object& behaviour, const char* name, float dela
 void InvokeMethodDelayed(Object& behaviour, ScriptingString* name, float delay, float repeatRate);
 // The pending delayed calls of that name, or of every name for null.
 void CancelInvokeMethodDelayed(Object& behaviour, const char* name);
+// Whether a delayed call of that name, or of any name for null, is pending.
+bool IsInvokingMethodDelayed(Object& behaviour, const char* name);
 
 // The runtime-bound calls of a script component (behaviour is the component, instance its
 // managed object, list its coroutines).

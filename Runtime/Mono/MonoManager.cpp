@@ -21,6 +21,16 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
+namespace
+{
+    ScriptAssembliesLoadedCallback* gAssembliesLoaded = nullptr;
+}
+
+void SetScriptAssembliesLoadedCallback(ScriptAssembliesLoadedCallback* callback)
+{
+    gAssembliesLoaded = callback;
+}
+
 IMPLEMENT_CLASS(MonoManager)
 IMPLEMENT_OBJECT_SERIALIZE(MonoManager)
 
@@ -77,12 +87,14 @@ void MonoManager::AwakeAfterLoad(AwakeFromLoadMode mode)
 MonoManager::AssemblyMask MonoManager::BuildAssemblyMask() const
 {
     AssemblyMask mask(m_AssemblyNames.size(), false);
+    // The file query resolves the relative path against the current folder itself (resolving
+    // it here too doubled a relative current folder).
     for (size_t slot = 0; slot < mask.size(); ++slot)
     {
         if (slot == 0)
             mask[slot] = true;
         else if (slot >= 2)
-            mask[slot] = IsFileCreated(PathToAbsolutePath(GetAssemblyPath(int(slot))));
+            mask[slot] = IsFileCreated(GetAssemblyPath(int(slot)));
     }
     return mask;
 }
@@ -171,6 +183,8 @@ MonoManager::AssemblyLoadResult MonoManager::ReloadAssembly(const AssemblyMask& 
     if (Object::FindAllDerivedObjects(ClassID_MonoScript, nullptr, false) != 0)
         ErrorString("Object::FindAllDerivedObjects (ClassID(MonoScript), NULL) != 0");
     PrintConsole("- Completed reload, in %6.3f seconds\n", MonotonicSeconds() - start);
+    if (gAssembliesLoaded != nullptr)
+        gAssembliesLoaded();
     return failed ? kFailedLoadingScriptAssemblies : kEverythingLoaded;
 }
 

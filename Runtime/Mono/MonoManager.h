@@ -81,6 +81,11 @@ private:
     std::vector<MonoVTable*> m_ClassIDToVTable;
 };
 
+// Run after every reload that loaded the engine assembly (the player installs the behaviour
+// calls there, once the message table exists); null removes it.
+typedef void ScriptAssembliesLoadedCallback();
+void SetScriptAssembliesLoadedCallback(ScriptAssembliesLoadedCallback* callback);
+
 // Null until the manager has been loaded.
 MonoManager* GetMonoManagerPtr();
 MonoManager& GetMonoManager();

@@ -47,12 +47,21 @@ void MonoScript::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_IsEditorScript, "m_IsEditorScript", kHiddenFieldMask);
 }
 
-// The cache is built here, on the main thread, even after a load on the loading thread: the
-// class and method tables it fills are not synchronised.
+// A script read on the loading thread builds its cache there, right after it is read: the
+// script components read after it in the same load create their instances from that cache.
+// The main thread does not touch the class and method tables meanwhile (it waits for the
+// load, or runs frames whose calls go through caches built before).
+void MonoScript::AwakeAfterLoadThreaded()
+{
+    Super::AwakeAfterLoadThreaded();
+    RebuildFromNames();
+}
+
 void MonoScript::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
-    RebuildFromNames();
+    if ((int(mode) & kDidLoadThreaded) == 0)
+        RebuildFromNames();
 }
 
 std::string MonoScript::GetFullClassName() const

@@ -16,7 +16,8 @@ public:
     explicit MonoScript(MemLabelId label);
     ~MonoScript() override;
 
-    // Rebuilds the cache from the names.
+    // Both rebuild the cache from the names; AwakeAfterLoad not again after a threaded load.
+    void AwakeAfterLoadThreaded() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     bool GetSpecialClassFlag() const override { return true; }
     const std::string& GetScriptClassName() const override { return m_ClassName; }

@@ -166,6 +166,19 @@ namespace
 
     ScriptingObject* CallMethod(ScriptingMethod* method, ScriptingObject* object, Object* context, bool* threw)
     {
+        // Every frame's update calls come here: without arguments the runtime's invoke is
+        // called directly, sparing the invocation and its argument block. A method with a
+        // direct entry keeps the general path.
+        if (method != nullptr && method->fastMonoMethod == nullptr)
+        {
+            MonoObject* exception = nullptr;
+            MonoObject* result = mono_runtime_invoke(ToMono(method->monoMethod), ToMono(object), nullptr, &exception);
+            *threw = exception != nullptr;
+            if (exception == nullptr)
+                return ToScripting(result);
+            LogManagedException(reinterpret_cast<ScriptingException*>(exception), context != nullptr ? context->GetInstanceID() : 0);
+            return nullptr;
+        }
         ScriptingInvocationNoArgs invocation(method);
         invocation.object = object;
         invocation.logContext = context;

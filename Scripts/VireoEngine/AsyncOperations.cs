@@ -1,11 +1,25 @@
+using System;
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace VireoEngine
 {
-    // A background operation of the engine that a coroutine can wait for.
+    // A background operation of the engine that a coroutine can wait for. It holds one
+    // reference on the native operation, dropped when the collector finalises it.
     [StructLayout(LayoutKind.Sequential)]
     public class AsyncOperation : YieldInstruction
     {
+        internal IntPtr m_Ptr;
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void InternalDestroy();
+
+        ~AsyncOperation()
+        {
+            // One made by scripts has no native operation to let go of.
+            if (m_Ptr != IntPtr.Zero)
+                InternalDestroy();
+        }
     }
 
     [StructLayout(LayoutKind.Sequential)]

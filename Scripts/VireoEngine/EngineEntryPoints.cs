@@ -9,7 +9,7 @@ namespace VireoEngine
         }
     }
 
-    public class GUIUtility
+    public partial class GUIUtility
     {
         static void BeginGUI(int skinMode, int instanceID, int useGUILayout)
         {
@@ -23,13 +23,6 @@ namespace VireoEngine
     public class GUI
     {
         static void CallWindowDelegate(object func, int id, object skin, int forceRect, float width, float height, object style)
-        {
-        }
-    }
-
-    public sealed class Application
-    {
-        static void CallLogCallback(string logString, string stackTrace, int type)
         {
         }
     }

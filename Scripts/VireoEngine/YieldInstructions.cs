@@ -1,3 +1,5 @@
+using System;
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace VireoEngine
@@ -27,9 +29,24 @@ namespace VireoEngine
     {
     }
 
-    // A running coroutine as the script sees it.
+    // A running coroutine as the script sees it; yielding it waits for that coroutine to end.
+    // Only the engine makes one. It keeps the native record alive (not its work) until the
+    // collector finalises it.
     [StructLayout(LayoutKind.Sequential)]
     public sealed class Coroutine : YieldInstruction
     {
+        internal IntPtr m_Ptr;
+
+        private Coroutine()
+        {
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void ReleaseCoroutine();
+
+        ~Coroutine()
+        {
+            ReleaseCoroutine();
+        }
     }
 }

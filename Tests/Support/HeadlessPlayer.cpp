@@ -4,23 +4,29 @@
 //
 //   HeadlessPlayer write-data <bundle> [--levels N] [--streamed NAME] [--gles N] [--aa N]
 //                  [--slot7-not-manager 1]
+//                  [--scripts MANAGED] (level 0 gets the script components of the level
+//                  tests; the engine and test assemblies are copied from the folder MANAGED)
 //   HeadlessPlayer run <bundle> [--frames N] [--trace-frame F] [--nested-at F]
 //                  [--pause-at F] [--resume-at F] [--quit-at F] [--time-scale-zero-at F]
 //                  [--focus-at F] [--keep NAME] [--keep-destroyed NAME] [--load-level-at F NAME]
 //                  [--additive 1] (the level of --load-level-at joins the current one)
 //                  [--pause-sequence F STATES] (STATES: pause states joined by ",")
+//                  [--message-at F OBJECT METHOD TEXT] (a native plug-in's script message)
 //
 // A run ends with ShutdownPlayer and status 0 unless the engine itself ends the process.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sched.h>
 #include <string>
 #include <vector>
 #include "PlatformDependent/iOSPlayer/LibEntryPoint.h"
+#include "PlatformDependent/iOSPlayer/ScriptMessageQueue.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -33,12 +39,16 @@
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/PreloadLevelOperation.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoPlayerHooks.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/ThreadId.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/Word.h"
 #include "Tools/DataBuilder/DataBuilderEngine.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
 
 namespace
 {
@@ -81,6 +91,10 @@ namespace
         int loadLevelAt = -1;
         std::string loadLevelName;
         bool additive = false;
+        int messageAt = -1;
+        std::string messageObject;
+        std::string messageMethod;
+        std::string messageText;
     };
 
     Options gOptions;
@@ -179,6 +193,73 @@ namespace
         return true;
     }
 
+    const char* const kTestAssemblies[] = {"VireoEngine.dll", "VireoEditorOnly.dll", "VireoTestScripts.dll"};
+
+    bool CopyAssemblies(const std::string& from, const std::string& dataFolder)
+    {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        const fs::path to = fs::path(dataFolder) / "Managed";
+        fs::create_directories(to, error);
+        for (const char* name : kTestAssemblies)
+        {
+            for (const std::string& file : {std::string(name), std::string(name) + ".mdb"})
+            {
+                if (fs::exists(fs::path(from) / file))
+                    fs::copy_file(fs::path(from) / file, to / file, fs::copy_options::overwrite_existing, error);
+                if (error)
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // The level of the script tests: one active game object "Scripted" with recorders of two
+    // execution orders, a script that disables and destroys the late recorder, one that
+    // throws, and one whose fields of every kind the builder sets. The scripts live in the
+    // shared assets file.
+    bool AddScriptedLevel(DataFolderBuilder& builder, const std::string& dataFolder)
+    {
+        ScriptDataBuilder scripts(builder);
+        if (!scripts.Start(dataFolder, std::vector<std::string>(std::begin(kTestAssemblies), std::end(kTestAssemblies))))
+            return false;
+        SerializedFileWriter& level = builder.GetLevelFile(0);
+        SerializedFileWriter& shared = builder.GetSharedAssetsFile(0);
+        const std::string assembly = kTestAssemblies[2];
+        MonoScript* early = scripts.AddScript(shared, "LevelEarlyRecorder", "", assembly, -10);
+        MonoScript* late = scripts.AddScript(shared, "LevelRecorder", "", assembly, 10);
+        MonoScript* driver = scripts.AddScript(shared, "LevelLifecycleDriver", "", assembly, 20);
+        MonoScript* thrower = scripts.AddScript(shared, "LevelThrower", "", assembly, 0);
+        MonoScript* fields = scripts.AddScript(shared, "LevelFields", "", assembly, 0);
+        GameObject* go = builder.CreateGameObject(level, "Scripted");
+        if (early == nullptr || late == nullptr || driver == nullptr || thrower == nullptr || fields == nullptr || go == nullptr)
+            return false;
+        go->Activate();
+        MonoBehaviour* earlyComponent = scripts.AddScriptComponent(level, *go, *early);
+        MonoBehaviour* lateComponent = scripts.AddScriptComponent(level, *go, *late);
+        MonoBehaviour* driverComponent = scripts.AddScriptComponent(level, *go, *driver);
+        MonoBehaviour* throwerComponent = scripts.AddScriptComponent(level, *go, *thrower);
+        MonoBehaviour* fieldsComponent = scripts.AddScriptComponent(level, *go, *fields);
+        // Never enabled: it gets Awake but neither OnEnable nor Start.
+        MonoBehaviour* disabledComponent = scripts.AddScriptComponent(level, *go, *late, false);
+        if (earlyComponent == nullptr || lateComponent == nullptr || driverComponent == nullptr ||
+            throwerComponent == nullptr || fieldsComponent == nullptr || disabledComponent == nullptr)
+            return false;
+        bool ok = scripts.SetField(*earlyComponent, "label", "early") && scripts.SetField(*earlyComponent, "extra", "3") &&
+                  scripts.SetField(*lateComponent, "label", "late") && scripts.SetField(*disabledComponent, "label", "disabled") &&
+                  scripts.SetReferenceField(*driverComponent, "target", lateComponent) &&
+                  scripts.SetField(*driverComponent, "disableAtUpdate", "3") &&
+                  scripts.SetField(*driverComponent, "destroyAtUpdate", "5") &&
+                  scripts.SetField(*throwerComponent, "throwAtUpdate", "2");
+        ok = ok && scripts.SetField(*fieldsComponent, "number", "-42") && scripts.SetField(*fieldsComponent, "ratio", "2.25") &&
+             scripts.SetField(*fieldsComponent, "flag", "true") && scripts.SetField(*fieldsComponent, "text", "written by the builder") &&
+             scripts.SetField(*fieldsComponent, "position", "1.5,-2,3") && scripts.SetField(*fieldsComponent, "nested.count", "7") &&
+             scripts.SetField(*fieldsComponent, "nested.note", "deep") &&
+             scripts.SetReferenceField(*fieldsComponent, "link", go->QueryComponent<Transform>()) &&
+             scripts.SetReferenceField(*fieldsComponent, "recorder", earlyComponent);
+        return ok;
+    }
+
     int WriteData(int argc, char** argv)
     {
         const std::string dataFolder = AppendPathName(argv[2], "Data");
@@ -187,9 +268,12 @@ namespace
         int gles = -1;
         int antiAliasing = -1;
         bool slot7NotManager = false;
+        std::string scriptAssemblies;
         for (int i = 3; i + 1 < argc; i += 2)
         {
-            if (std::strcmp(argv[i], "--levels") == 0)
+            if (std::strcmp(argv[i], "--scripts") == 0)
+                scriptAssemblies = argv[i + 1];
+            else if (std::strcmp(argv[i], "--levels") == 0)
                 levels = IntArgument(argv[i + 1]);
             else if (std::strcmp(argv[i], "--streamed") == 0)
                 streamed = argv[i + 1];
@@ -204,9 +288,15 @@ namespace
         SetMainThreadID(GetCurrentThreadID());
         GetMemoryManager().ThreadInitialize();
         ExecuteRuntimeInitializations();
+        // Only script levels store the scripting managers: a level without them must load
+        // without the script assemblies.
+        if (!scriptAssemblies.empty())
+            RegisterScriptingClasses();
         InitializeDataBuilderEngine();
 
         bool ok = true;
+        if (!scriptAssemblies.empty() && !CopyAssemblies(scriptAssemblies, dataFolder))
+            return 1;
         {
             DataFolderBuilder builder;
             for (int slot = 0; slot < ManagerContext::kGlobalManagerCount; ++slot)
@@ -243,6 +333,8 @@ namespace
                 ok = AddActiveGameObject(builder, level, FormatString("Level %d", i)) && ok;
                 level.AddExternalReference(FileIdentifier(shared.GetPathName(), 0, VireoGUID()));
             }
+            if (!scriptAssemblies.empty())
+                ok = AddScriptedLevel(builder, dataFolder) && ok;
             if (!streamed.empty())
             {
                 SerializedFileWriter& level = builder.GetFile("BuildPlayer-" + streamed);
@@ -283,6 +375,15 @@ namespace
             else if (option == "--keep") gOptions.keep = value;
             else if (option == "--keep-destroyed") gOptions.keepDestroyed = value;
             else if (option == "--additive") gOptions.additive = IntArgument(value) != 0;
+            else if (option == "--message-at")
+            {
+                if (i + 3 >= argc)
+                    return false;
+                gOptions.messageAt = IntArgument(value);
+                gOptions.messageObject = argv[++i];
+                gOptions.messageMethod = argv[++i];
+                gOptions.messageText = argv[++i];
+            }
             else if (option == "--load-level-at")
             {
                 if (i + 1 >= argc)
@@ -340,6 +441,7 @@ namespace
         }
         const char* processArguments[] = {argv[0]};
         PreInitializePlayer(1, processArguments);
+        InstallMonoPlayerHooks();
         std::atexit(PrintExitState);
         TimeManager::SetClock(&ReadDriverClock);
         PreloadManager::SetSleepFunction(&YieldInsteadOfSleeping);
@@ -387,6 +489,8 @@ namespace
             }
             if (gFrame == gOptions.quitAt)
                 GetInputManager().SetShouldQuit(true);
+            if (gFrame == gOptions.messageAt)
+                QueueScriptMessage(gOptions.messageObject.c_str(), gOptions.messageMethod.c_str(), gOptions.messageText.c_str());
 
             gFixedPasses = gResets = gZeroTimeSteps = gAxesResets = 0;
             UpdateSensorsAndTouches();

@@ -1,9 +1,14 @@
 // DataBuilder <data folder> [level count]
+// DataBuilder sample <data folder>
 //
 // Writes a Data folder the player starts from: "mainData" with every global manager the
 // engine has a class for (the build settings listing the levels) and the first level's
 // scene, "level%d" for each further level, and one "sharedassets%d.assets" per level, which
 // its level file lists as an external reference.
+//
+// The sample is one level: a game object "Main Camera" whose script component (FrameLogger
+// of the sample assembly, read from the folder's "Managed" folder) logs each frame and quits
+// the player after kSampleFrames frames.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,23 +16,80 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoPlayerHooks.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Threads/ThreadId.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/Word.h"
 #include "Tools/DataBuilder/DataBuilderEngine.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
 
 namespace
 {
+    const char* const kSampleAssembly = "VireoSample.dll";
+    const char* const kSampleFrames = "60";
+
     int Usage()
     {
-        std::fprintf(stderr, "usage: DataBuilder <data folder> [level count, 1 to 64]\n");
+        std::fprintf(stderr, "usage: DataBuilder <data folder> [level count, 1 to 64]\n"
+                             "       DataBuilder sample <data folder>\n");
         return 2;
+    }
+
+    // Without scripts the managers of the scripting classes are left out: a player without
+    // the managed runtime must not meet them.
+    void StartBuilderEngine(bool withScripts)
+    {
+        SetMainThreadID(GetCurrentThreadID());
+        GetMemoryManager().ThreadInitialize();
+        ExecuteRuntimeInitializations();
+        if (withScripts)
+            RegisterScriptingClasses();
+        InitializeDataBuilderEngine();
+    }
+
+    bool WriteSample(const std::string& dataFolder)
+    {
+        DataFolderBuilder builder;
+        builder.CreateGlobalManagers();
+        Object* settings = builder.GetGlobalManager(ManagerContext::kBuildSettings);
+        if (settings != nullptr && settings->IsDerivedFrom(ClassID_BuildSettings))
+        {
+            BuildSettings& buildSettings = *static_cast<BuildSettings*>(settings);
+            buildSettings.levels.assign(1, "Sample.scene");
+        }
+        ScriptDataBuilder scripts(builder);
+        if (!scripts.Start(dataFolder, {"VireoEngine.dll", "VireoEditorOnly.dll", kSampleAssembly}))
+            return false;
+
+        SerializedFileWriter& level = builder.GetLevelFile(0);
+        SerializedFileWriter& shared = builder.GetSharedAssetsFile(0);
+        level.AddExternalReference(FileIdentifier(shared.GetPathName(), 0, VireoGUID()));
+        GameObject* camera = builder.CreateGameObject(level, "Main Camera");
+        MonoScript* script = scripts.AddScript(shared, "FrameLogger", "", kSampleAssembly);
+        if (camera == nullptr || script == nullptr)
+            return false;
+        // Stored active; the script component joins after, so nothing wakes here.
+        camera->Activate();
+        MonoBehaviour* logger = scripts.AddScriptComponent(level, *camera, *script);
+        return logger != nullptr && scripts.SetField(*logger, "quitAfterFrames", kSampleFrames) && builder.Write(dataFolder);
     }
 }
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "sample")
+    {
+        StartBuilderEngine(true);
+        if (!WriteSample(argv[2]))
+        {
+            std::fprintf(stderr, "DataBuilder: writing the sample into '%s' failed\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
     if (argc < 2 || argc > 3)
         return Usage();
     int levelCount = 1;
@@ -40,10 +102,7 @@ int main(int argc, char** argv)
         levelCount = int(parsed);
     }
 
-    SetMainThreadID(GetCurrentThreadID());
-    GetMemoryManager().ThreadInitialize();
-    ExecuteRuntimeInitializations();
-    InitializeDataBuilderEngine();
+    StartBuilderEngine(false);
 
     bool ok = true;
     {

@@ -69,7 +69,7 @@ TEST(BuildSettingsTest, DefaultsWriteTheHandBuiltBytes)
 TEST(BuildSettingsTest, PopulatedSettingsWriteTheHandBuiltBytesAndReadBackIdentical)
 {
     ScopedSettings<BuildSettings> s;
-    s->levels = {"Assets/Menu.unity", "Assets/Game.unity"};
+    s->levels = {"Assets/Menu.level", "Assets/Game.level"};
     s->enableDynamicBatching = false;
     s->usesOnMouseEvents = false;
     s->m_Version = "2.6.0b12";
@@ -77,7 +77,7 @@ TEST(BuildSettingsTest, PopulatedSettingsWriteTheHandBuiltBytesAndReadBackIdenti
     s->runtimeClassHashes[1] = 7u;
 
     ByteString b;
-    b.Int(2).String("Assets/Menu.unity").String("Assets/Game.unity");
+    b.Int(2).String("Assets/Menu.level").String("Assets/Game.level");
     for (int i = 0; i < 11; ++i)
         b.Byte(0);
     b.Bool(false).Bool(true).Bool(false).Align();
@@ -140,7 +140,7 @@ TEST(BuildSettingsTest, NumericVersionIsRecomputedAfterEveryLoad)
 TEST(BuildSettingsTest, LevelFileNamesFollowTheLevelList)
 {
     ScopedSettings<BuildSettings> s;
-    s->levels = {"Assets/A.unity", "Assets/B.unity", "Assets/C.unity"};
+    s->levels = {"Assets/A.level", "Assets/B.level", "Assets/C.level"};
     EXPECT_EQ("", s->GetLevelFileName(0)) << "built by the load";
     s->AwakeAfterLoad(kDefaultAwakeFromLoad);
 
@@ -172,7 +172,7 @@ TEST(BuildSettingsTest, LevelNamesAreTheLastPathComponentWithoutExtension)
 {
     struct Case { const char* path; const char* name; };
     const Case cases[] = {
-        {"Assets/Scenes/Menu.unity", "Menu"},
+        {"Assets/Scenes/Menu.level", "Menu"},
         {"Assets/my.levels/Intro", "Intro"},     // the dot of a folder is no extension
         {"Assets/b.tar.gz", "b.tar"},
         {"Loose", "Loose"},
@@ -189,10 +189,10 @@ TEST(BuildSettingsTest, LevelNamesAreTheLastPathComponentWithoutExtension)
 TEST(BuildSettingsTest, LevelIndexByNameIgnoresCaseAndTakesTheFirstMatch)
 {
     ScopedSettings<BuildSettings> s;
-    s->levels = {"Assets/Menu.unity", "Assets/Forest.unity", "Other/forest.unity"};
+    s->levels = {"Assets/Menu.level", "Assets/Forest.level", "Other/forest.level"};
     struct Case { const char* name; int index; };
     const Case cases[] = {
-        {"Menu", 0}, {"MENU", 0}, {"forest", 1}, {"Forest.unity", -1}, {"Assets/Menu", -1}, {"Cave", -1}, {"", -1}};
+        {"Menu", 0}, {"MENU", 0}, {"forest", 1}, {"Forest.level", -1}, {"Assets/Menu", -1}, {"Cave", -1}, {"", -1}};
     for (const Case& c : cases)
         EXPECT_EQ(c.index, s->GetLevelIndexByName(c.name)) << c.name;
 }

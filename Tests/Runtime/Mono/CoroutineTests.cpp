@@ -3,6 +3,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/AsyncOperation.h"
@@ -548,6 +549,25 @@ TEST_F(CoroutineTest, ManagedFinaliserOfARunningCoroutineLeavesItRunning)
     // It finishes and is freed by its last release; the teardown checks its handle went.
     Frame(0.5);
     EXPECT_EQ((std::vector<std::string>{"e@update", "e@update2"}), gLog);
+    EXPECT_TRUE(m_List.empty());
+}
+TEST_F(CoroutineTest, AFinaliserOffTheMainThreadReleasesAtTheNextDelayedCallPass)
+{
+    FakeEnumerator& e = Enumerator("e", {nullptr, nullptr});
+    Coroutine* record = Start(e);
+    ASSERT_NE(nullptr, WrapCoroutineForScripts(record));
+    gManaged.clear();
+    std::thread finaliser([record] { Coroutine::ReleaseFromManagedOnAnyThread(record); });
+    finaliser.join();
+    // Untouched until the main thread gets to it.
+    EXPECT_TRUE(record->IsReferencedByManaged());
+    m_Calls->Update(DelayedCallManager::kRunStartupFrame);
+    EXPECT_FALSE(record->IsReferencedByManaged());
+    EXPECT_TRUE(record->IsInList());
+    // Still running, and freed by its last release once it ends.
+    Frame(0.5);
+    Frame(0.5);
+    EXPECT_EQ((std::vector<std::string>{"e@update", "e@update2", "e@update3"}), gLog);
     EXPECT_TRUE(m_List.empty());
 }
 }

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoFieldSerialization.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptBridge.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Serialize/MemoryCacher.h"
@@ -15,6 +19,7 @@
 #include "Runtime/Serialize/TransferFunctions/TypeTreeTransfer.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Mono/Bridge/MonoTestSupport.h"
+#include "Tests/Runtime/Mono/MonoScriptTestSupport.h"
 
 // The walk over managed script fields (TestScripts/FieldScripts.cs) with the binary and
 // type-tree transfers, on the shared runtime.
@@ -361,4 +366,157 @@ TEST(FieldSerialization, RemapChangesTheReferenceOnlyWhenWritingBack)
 
     Object::DestroyObject(first);
     Object::DestroyObject(second);
+}
+
+namespace
+{
+    // Script components and assets on the shared runtime, with the bridge behind them.
+    class ScriptComponentTransfer : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            static bool registered = false;
+            if (!registered)
+            {
+                registered = true;
+                RegisterScriptTestClasses();
+                SharedMonoManager();
+                Object::RunClassRegistration();
+            }
+            InstallMonoScriptBridge();
+            ScriptingClass* klass = SharedMonoManager().FindClass("VireoTests", "FieldGolden");
+            ASSERT_NE(nullptr, klass);
+            script = CreateMonoScriptForClass(klass);
+            ASSERT_NE(nullptr, script);
+        }
+        void TearDown() override
+        {
+            for (MonoBehaviour* behaviour : behaviours)
+                Object::DestroyObject(behaviour);
+            Object::DestroyObject(script);
+            UninstallMonoScriptBridge();
+        }
+
+        MonoBehaviour* NewBehaviour()
+        {
+            behaviours.push_back(static_cast<MonoBehaviour*>(
+                Object::CreateObjectOfClass(ClassID_MonoBehaviour, 0, kMemBaseObject, kCreateObjectDefault)));
+            return behaviours.back();
+        }
+
+        static std::vector<UInt8> WriteObject(Object& object)
+        {
+            dynamic_array<UInt8> bytes;
+            MemoryCacheWriter writer(bytes);
+            BinaryWriteTransfer transfer(0);
+            transfer.GetCachedWriter().InitWrite(writer);
+            object.TransferWrite(transfer);
+            EXPECT_TRUE(transfer.GetCachedWriter().CompleteWriting());
+            return std::vector<UInt8>(bytes.begin(), bytes.end());
+        }
+
+        static size_t ReadObject(Object& object, const std::vector<UInt8>& data)
+        {
+            dynamic_array<UInt8> bytes;
+            for (UInt8 b : data)
+                bytes.push_back(b);
+            MemoryCacheReader reader(bytes);
+            BinaryReadTransfer transfer(0);
+            transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
+            object.TransferRead(transfer);
+            return transfer.GetCachedReader().End();
+        }
+
+        MonoScript* script = nullptr;
+        std::vector<MonoBehaviour*> behaviours;
+    };
+
+    void SetPosition(MonoBehaviour& behaviour, std::array<float, 3> value)
+    {
+        MonoObject* instance = ToMono(behaviour.GetInstance());
+        mono_field_set_value(instance, mono_class_get_field_from_name(mono_object_get_class(instance), "position"), value.data());
+    }
+}
+
+// The header (m_GameObject, m_Enabled and its padding, m_Script, m_Name and its padding) and
+// then the script's fields; without a transfer option a reference is its instance ID and 0.
+TEST_F(ScriptComponentTransfer, ComponentWritesTheHeaderThenTheGoldenFieldsAndReadingSetsTheScriptFirst)
+{
+    MonoBehaviour* source = NewBehaviour();
+    source->SetScript(PPtr<MonoScript>(script));
+    source->SetName("Golden");
+    ASSERT_NE(nullptr, source->GetInstance());
+    SetPosition(*source, {1.0f, 2.0f, 3.0f});
+
+    std::vector<UInt8> expected = Ints({0, 0, 1, script->GetInstanceID(), 0, 6});
+    for (char c : std::string("Golden\0\0", 8))
+        expected.push_back(UInt8(c));
+    const std::vector<UInt8> fields = {0x0A, 0, 0, 0, 0x01, 0, 0, 0, 0, 0, 0x20, 0x40,
+        0, 0, 0x80, 0x3F, 0, 0, 0, 0x40, 0, 0, 0x40, 0x40};
+    expected.insert(expected.end(), fields.begin(), fields.end());
+    const std::vector<UInt8> bytes = WriteObject(*source);
+    EXPECT_EQ(expected, bytes);
+
+    MonoBehaviour* target = NewBehaviour();
+    EXPECT_EQ(bytes.size(), ReadObject(*target, bytes));
+    EXPECT_EQ(script, target->GetScript().Get());
+    EXPECT_STREQ("Golden", target->GetName());
+    ASSERT_NE(nullptr, target->GetInstance());
+    MonoObject* instance = ToMono(target->GetInstance());
+    std::array<float, 3> position{};
+    mono_field_get_value(instance, mono_class_get_field_from_name(mono_object_get_class(instance), "position"), position.data());
+    EXPECT_EQ((std::array<float, 3>{1.0f, 2.0f, 3.0f}), position);
+    // Writing what was read gives the same bytes.
+    EXPECT_EQ(bytes, WriteObject(*target));
+
+    TypeTree tree;
+    TypeTreeTransfer describe(tree, 0, nullptr, 0);
+    source->TransferTypeTree(describe);
+    EXPECT_EQ("MonoBehaviour", tree.m_Type);
+    EXPECT_EQ((std::vector<std::string>{"m_GameObject", "m_Enabled", "m_Script", "m_Name", "count", "flag", "scale", "position"}),
+              ChildNames(tree));
+    const TypeTree* scriptNode = FindTypeTreeNodeByPath(tree, "m_Script");
+    ASSERT_NE(nullptr, scriptNode);
+    EXPECT_EQ("PPtr<MonoScript>", scriptNode->m_Type);
+}
+
+TEST_F(ScriptComponentTransfer, ComponentWithoutAScriptTransfersOnlyItsHeader)
+{
+    MonoBehaviour* source = NewBehaviour();
+    const std::vector<UInt8> bytes = WriteObject(*source);
+    EXPECT_EQ(Ints({0, 0, 1, 0, 0, 0}), bytes);
+
+    CapturedLog log;
+    MonoBehaviour* target = NewBehaviour();
+    EXPECT_EQ(bytes.size(), ReadObject(*target, bytes));
+    EXPECT_EQ(nullptr, target->GetInstance());
+    ASSERT_EQ(1u, log.Entries().size());
+    EXPECT_EQ("The referenced script on this Behaviour is missing!", log.Entries()[0].message);
+}
+
+TEST_F(ScriptComponentTransfer, RemapReplacesTheScriptOnlyWhenWritingBack)
+{
+    ScriptingClass* otherClass = SharedMonoManager().FindClass("VireoTests", "FieldBase");
+    ASSERT_NE(nullptr, otherClass);
+    MonoScript* other = CreateMonoScriptForClass(otherClass);
+    ASSERT_NE(nullptr, other);
+    MonoBehaviour* behaviour = NewBehaviour();
+    behaviour->SetScript(PPtr<MonoScript>(script));
+
+    SwapFunctor functor(script->GetInstanceID(), other->GetInstanceID());
+    for (bool writeBack : {false, true})
+    {
+        PPtrRemapTransfer transfer(0, writeBack);
+        transfer.SetGenerateIDFunctor(&functor);
+        behaviour->TransferRemapPPtrs(transfer);
+        EXPECT_EQ(writeBack ? other : script, behaviour->GetScript().Get());
+        ASSERT_NE(nullptr, behaviour->GetInstance());
+        EXPECT_EQ(ToMono(writeBack ? otherClass : SharedMonoManager().FindClass("VireoTests", "FieldGolden")),
+                  mono_object_get_class(ToMono(behaviour->GetInstance())));
+    }
+    EXPECT_NE(functor.seen.end(), std::find(functor.seen.begin(), functor.seen.end(), script->GetInstanceID()));
+    Object::DestroyObject(behaviour);
+    behaviours.clear();
+    Object::DestroyObject(other);
 }

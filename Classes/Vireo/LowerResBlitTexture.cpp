@@ -1,0 +1,193 @@
+#include "Classes/Vireo/LowerResBlitTexture.h"
+
+#include <GLES3/gl3.h>
+
+#include <vector>
+
+#include "Classes/Vireo/GlesHelper.h"
+#include "Platform/EAGL/EAGLContext.h"
+
+// The OpenGL ES 1.1 draw lives apart: the two API headers do not mix in one file.
+void DrawFullScreenTextureGLES11(uint32_t glTexture);
+
+namespace
+{
+    LowerResBlitTexture* gBlitTexture = nullptr;
+    int gNextTextureID = 1;
+
+    // Texture ID to GL texture name; stands in for the device's map until the device has one.
+    struct TextureNameEntry
+    {
+        int textureID;
+        uint32_t glName;
+    };
+    std::vector<TextureNameEntry> gTextureNames;
+
+    // The copy program of each context (by serial), made on first use.
+    struct BlitProgram
+    {
+        uint32_t contextSerial;
+        GLuint program;
+        GLint textureUniform;
+    };
+    std::vector<BlitProgram> gPrograms;
+
+    const char* const kVertexShader =
+        "attribute vec2 _vireo_Position;\n"
+        "varying vec2 uv;\n"
+        "void main() { uv = _vireo_Position * 0.5 + 0.5; gl_Position = vec4(_vireo_Position, 0.0, 1.0); }\n";
+    const char* const kFragmentShader =
+        "precision mediump float;\n"
+        "uniform sampler2D _MainTex;\n"
+        "varying vec2 uv;\n"
+        "void main() { gl_FragColor = texture2D(_MainTex, uv); }\n";
+
+    GLuint CompileShader(GLenum type, const char* source)
+    {
+        GLuint shader = glCreateShader(type);
+        CheckGLError(__FILE__, __LINE__);
+        GLESCHK(glShaderSource(shader, 1, &source, nullptr));
+        GLESCHK(glCompileShader(shader));
+        return shader;
+    }
+
+    const BlitProgram* ProgramForCurrentContext()
+    {
+        EAGLContext* context = EAGLContext::currentContext();
+        if (context == nullptr)
+            return nullptr;
+        for (const BlitProgram& p : gPrograms)
+            if (p.contextSerial == context->Serial())
+                return &p;
+        GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader);
+        GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
+        GLuint program = glCreateProgram();
+        CheckGLError(__FILE__, __LINE__);
+        GLESCHK(glAttachShader(program, vs));
+        GLESCHK(glAttachShader(program, fs));
+        GLESCHK(glBindAttribLocation(program, 0, "_vireo_Position"));
+        GLESCHK(glLinkProgram(program));
+        GLESCHK(glDeleteShader(vs));
+        GLESCHK(glDeleteShader(fs));
+        GLint linked = 0;
+        GLESCHK(glGetProgramiv(program, GL_LINK_STATUS, &linked));
+        if (!linked)
+        {
+            GLESCHK(glDeleteProgram(program));
+            return nullptr;
+        }
+        BlitProgram entry = {context->Serial(), program, glGetUniformLocation(program, "_MainTex")};
+        gPrograms.push_back(entry);
+        return &gPrograms.back();
+    }
+
+    void DrawFullScreenTextureGLES20(uint32_t glTexture, bool es3)
+    {
+        const BlitProgram* blit = ProgramForCurrentContext();
+        if (blit == nullptr)
+            return;
+        // The state the draw changes goes back as it was; the engine's device keeps its own.
+        GLint program = 0, arrayBuffer = 0, activeTexture = 0, texture = 0, vertexArray = 0, attribEnabled = 0;
+        GLESCHK(glGetIntegerv(GL_CURRENT_PROGRAM, &program));
+        GLESCHK(glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer));
+        GLESCHK(glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture));
+        if (es3)
+        {
+            GLESCHK(glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray));
+            GLESCHK(glBindVertexArray(0));
+        }
+        GLESCHK(glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &attribEnabled));
+        const GLboolean blend = glIsEnabled(GL_BLEND);
+        GLESCHK(glActiveTexture(GL_TEXTURE0));
+        GLESCHK(glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture));
+
+        static const GLfloat quad[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+        GLESCHK(glDisable(GL_BLEND));
+        GLESCHK(glUseProgram(blit->program));
+        GLESCHK(glUniform1i(blit->textureUniform, 0));
+        GLESCHK(glBindTexture(GL_TEXTURE_2D, glTexture));
+        GLESCHK(glBindBuffer(GL_ARRAY_BUFFER, 0));
+        GLESCHK(glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, quad));
+        GLESCHK(glEnableVertexAttribArray(0));
+        GLESCHK(glDrawArrays(GL_TRIANGLE_STRIP, 0, 4));
+
+        if (!attribEnabled)
+            GLESCHK(glDisableVertexAttribArray(0));
+        GLESCHK(glBindTexture(GL_TEXTURE_2D, GLuint(texture)));
+        GLESCHK(glActiveTexture(GLenum(activeTexture)));
+        GLESCHK(glBindBuffer(GL_ARRAY_BUFFER, GLuint(arrayBuffer)));
+        GLESCHK(glUseProgram(GLuint(program)));
+        if (es3)
+            GLESCHK(glBindVertexArray(GLuint(vertexArray)));
+        if (blend)
+            GLESCHK(glEnable(GL_BLEND));
+    }
+}
+
+LowerResBlitTexture::LowerResBlitTexture()
+    : m_TextureID(gNextTextureID++), m_Width(0), m_Height(0), m_TexelSizeX(0.0f), m_TexelSizeY(0.0f)
+{
+}
+
+void LowerResBlitTexture::SetBlitSource(uint32_t glTexture, int width, int height)
+{
+    bool mapped = false;
+    for (TextureNameEntry& entry : gTextureNames)
+    {
+        if (entry.textureID == m_TextureID)
+        {
+            entry.glName = glTexture;
+            mapped = true;
+        }
+    }
+    if (!mapped)
+        gTextureNames.push_back(TextureNameEntry{m_TextureID, glTexture});
+    m_Width = width;
+    m_Height = height;
+    m_TexelSizeX = width > 0 ? 1.0f / float(width) : 0.0f;
+    m_TexelSizeY = height > 0 ? 1.0f / float(height) : 0.0f;
+}
+
+LowerResBlitTexture* GetLowerResBlitTexture()
+{
+    return gBlitTexture;
+}
+
+uint32_t GetGLTextureForTextureID(int textureID)
+{
+    for (const TextureNameEntry& entry : gTextureNames)
+        if (entry.textureID == textureID)
+            return entry.glName;
+    return 0;
+}
+
+void BlitLowerResTexture(uint32_t glTexture, int textureWidth, int textureHeight, int screenWidth, int screenHeight)
+{
+    EAGLContext* context = EAGLContext::currentContext();
+    if (context == nullptr)
+        return;
+
+    // The viewport plays the render manager's window rectangle here: kept and put back.
+    GLint viewport[4] = {0, 0, 0, 0};
+    GLESCHK(glGetIntegerv(GL_VIEWPORT, viewport));
+    GLESCHK(glViewport(0, 0, screenWidth, screenHeight));
+
+    if (gBlitTexture == nullptr)
+        gBlitTexture = new LowerResBlitTexture();
+    gBlitTexture->SetBlitSource(glTexture, textureWidth, textureHeight);
+    const uint32_t name = GetGLTextureForTextureID(gBlitTexture->GetTextureID());
+
+    GLfloat clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    GLESCHK(glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor));
+    GLESCHK(glClearColor(0.0f, 0.0f, 0.0f, 0.0f));
+    GLESCHK(glClear(GL_COLOR_BUFFER_BIT));
+    GLESCHK(glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]));
+    GLESCHK(glDisable(GL_DEPTH_TEST));
+
+    if (context->API() == kEAGLRenderingAPIOpenGLES1)
+        DrawFullScreenTextureGLES11(name);
+    else
+        DrawFullScreenTextureGLES20(name, context->GLMajorVersion() >= 3);
+
+    GLESCHK(glViewport(viewport[0], viewport[1], viewport[2], viewport[3]));
+}

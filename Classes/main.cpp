@@ -1,0 +1,29 @@
+// The player program. Its bundle is the folder that holds Data/; with a display it opens a
+// window, without one it runs on the offscreen video driver.
+#include "Classes/RegisterManagedModules.h"
+#include "Classes/ShellEnvironment.h"
+#include "Classes/VireoAppController.h"
+#include "PlatformDependent/iOSPlayer/LibEntryPoint.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Mono/MonoPlayerHooks.h"
+
+int main(int argc, char** argv)
+{
+    initShellEnvironment();
+    if (PreInitializePlayer(argc, argv) != 1)
+        return -1;
+
+    const void* modules = registerManagedModules();
+    ShellLog("-> registered mono modules %p\n", modules);
+    // The scripting bridge goes behind the player before the engine starts.
+    InstallMonoPlayerHooks();
+    // The screen manager tells the controller when an allowed orientation changes.
+    ScreenManagerServices services = GetScreenManagerServices();
+    services.autorotationChanged = &markAutorotationChanged;
+    SetScreenManagerServices(services);
+
+    VireoAppController controller;
+    // 0 once the application has terminated; a video system that cannot start is a failure.
+    return UIApplicationMain(argc, argv, &controller);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/UIKit/UIView.h"
+
+struct SDL_Window;
+class UIScreen;
+class UIViewController;
+
+// The root of a view hierarchy on one screen. A window on the main screen opens the desktop
+// window (SDL, the screen's size in pixels) when it is first made key and visible, while the
+// application's video is up; windows on simulated screens have no desktop window (their GL
+// surfaces are off-screen).
+class UIWindow : public UIView
+{
+public:
+    explicit UIWindow(const CGRect& frame);
+    ~UIWindow() override;
+
+    UIScreen* screen() const { return m_Screen; }
+    void setScreen(UIScreen* screen) { m_Screen = screen; }
+
+    // Not owned.
+    UIViewController* rootViewController() const { return m_RootViewController; }
+    void setRootViewController(UIViewController* controller);
+
+    void makeKeyAndVisible();
+    bool isKeyWindow() const;
+    static UIWindow* keyWindow();
+
+    // The desktop window, or null (no video, not yet shown, or not the main screen).
+    SDL_Window* sdlWindow() const { return m_SDLWindow; }
+    // Flags every desktop window is created with besides SDL_WINDOW_SHOWN; none unless set
+    // (presented frames are copied into the window's surface, so no GL window is needed).
+    static void SetDesktopWindowFlags(uint32_t flags);
+    static uint32_t GetDesktopWindowFlags();
+
+    // The window showing in the desktop window of that SDL window ID; null when none.
+    static UIWindow* WindowForDesktopWindowID(uint32_t windowID);
+
+    // Window points for a desktop-window position in pixels (divides by the screen scale).
+    CGPoint pointForDesktopPosition(float x, float y) const;
+
+private:
+    void OpenDesktopWindow();
+
+    UIScreen* m_Screen = nullptr;
+    UIViewController* m_RootViewController = nullptr;
+    SDL_Window* m_SDLWindow = nullptr;
+};

@@ -1,0 +1,265 @@
+#include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
+
+#include <cstdlib>
+#include <unistd.h>
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptBridge.h"
+#include "Runtime/Scripting/ScriptingObjectBinding.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+#include "Tools/DataBuilder/DataFolderBuilder.h"
+
+namespace
+{
+    // Runtime element-type codes of the fields SetField accepts.
+    enum
+    {
+        kTypeBoolean = 0x02,
+        kTypeU1 = 0x05,
+        kTypeI4 = 0x08,
+        kTypeR4 = 0x0C,
+        kTypeString = 0x0E,
+        kTypeValueType = 0x11,
+        kTypeClass = 0x12
+    };
+
+    bool ParseInt(const std::string& text, long& out)
+    {
+        char* end = nullptr;
+        out = std::strtol(text.c_str(), &end, 10);
+        return !text.empty() && end != text.c_str() && *end == '\0';
+    }
+
+    bool ParseFloats(const std::string& text, float* out, int count)
+    {
+        const std::vector<std::string> parts = SplitString(text, ',');
+        if (int(parts.size()) != count)
+            return false;
+        for (int i = 0; i < count; ++i)
+        {
+            char* end = nullptr;
+            out[i] = std::strtof(parts[size_t(i)].c_str(), &end);
+            if (parts[size_t(i)].empty() || *end != '\0')
+                return false;
+        }
+        return true;
+    }
+
+    // The object that holds the last field of the path (a GC handle the caller frees) and that
+    // field; nested objects on the way are constructed when null. 0 on failure, reported.
+    UInt32 ResolveFieldPath(MonoBehaviour& behaviour, const std::string& path, MonoClassField*& field)
+    {
+        MonoObject* instance = ToMono(behaviour.GetInstance());
+        if (instance == nullptr)
+        {
+            ErrorString(FormatString("The script component has no instance to set '%s' on.", path.c_str()));
+            return 0;
+        }
+        UInt32 handle = mono_gchandle_new(instance, false);
+        const std::vector<std::string> names = SplitString(path, '.');
+        for (size_t i = 0; i < names.size(); ++i)
+        {
+            MonoObject* owner = mono_gchandle_get_target(handle);
+            field = mono_class_get_field_from_name(mono_object_get_class(owner), names[i].c_str());
+            if (field == nullptr)
+            {
+                ErrorString(FormatString("The script has no field '%s'.", path.c_str()));
+                mono_gchandle_free(handle);
+                return 0;
+            }
+            if (i + 1 == names.size())
+                return handle;
+            MonoClass* nestedClass = mono_class_from_mono_type(mono_field_get_type(field));
+            if (mono_type_get_type(mono_field_get_type(field)) != kTypeClass || nestedClass == nullptr)
+            {
+                ErrorString(FormatString("The field '%s' of '%s' holds no object.", names[i].c_str(), path.c_str()));
+                mono_gchandle_free(handle);
+                return 0;
+            }
+            MonoObject* nested = nullptr;
+            mono_field_get_value(owner, field, &nested);
+            if (nested == nullptr)
+            {
+                nested = mono_object_new(mono_domain_get(), nestedClass);
+                if (nested == nullptr)
+                {
+                    mono_gchandle_free(handle);
+                    return 0;
+                }
+                mono_runtime_object_init(nested);
+                mono_field_set_value(mono_gchandle_get_target(handle), field, nested);
+            }
+            const UInt32 next = mono_gchandle_new(nested, false);
+            mono_gchandle_free(handle);
+            handle = next;
+        }
+        mono_gchandle_free(handle);
+        return 0;
+    }
+}
+
+bool ScriptDataBuilder::Start(const std::string& folder, const std::vector<std::string>& assemblyNames)
+{
+    // The engine's current folder must be absolute: file queries resolve relative paths
+    // against it.
+    std::string dataFolder = folder;
+    if (!IsAbsolutePath(dataFolder))
+    {
+        char* cwd = getcwd(nullptr, 0);
+        dataFolder = AppendPathName(cwd != nullptr ? cwd : "", dataFolder);
+        std::free(cwd);
+    }
+    const std::string managed = AppendPathName(dataFolder, "Managed");
+    if (!IsManagedRuntimeRunning() && !InitializeManagedRuntime({managed}, managed))
+    {
+        ErrorString("The managed runtime did not start.");
+        return false;
+    }
+    InstallMonoScriptBridge();
+
+    Object* manager = m_Builder.GetGlobalManager(ManagerContext::kMonoManager);
+    if (manager == nullptr || !manager->IsDerivedFrom(ClassID_MonoManager))
+    {
+        ErrorString("The builder has no MonoManager: the scripting classes were not registered.");
+        return false;
+    }
+    m_Manager = static_cast<MonoManager*>(manager);
+    SetManagerInTable(ManagerContext::kMonoManager, m_Manager);
+    m_Manager->GetAssemblyNames() = assemblyNames;
+    // Assembly paths are relative to the engine's current folder, the data folder.
+    SetBaseFolder(dataFolder);
+    return m_Manager->ReloadAssembly(m_Manager->BuildAssemblyMask()) == MonoManager::kEverythingLoaded;
+}
+
+MonoScript* ScriptDataBuilder::AddScript(SerializedFileWriter& file, const std::string& className,
+                                         const std::string& nameSpace, const std::string& assemblyName,
+                                         int executionOrder)
+{
+    if (m_Manager == nullptr)
+        return nullptr;
+    MonoScript* script = m_Builder.CreateObject<MonoScript>(file);
+    if (script == nullptr)
+        return nullptr;
+    script->SetName(className.c_str());
+    script->SetNames(className, nameSpace, assemblyName);
+    script->SetExecutionOrder(executionOrder);
+    script->RebuildFromNames();
+    if (script->GetClass() == nullptr)
+    {
+        ErrorString(FormatString("No loaded assembly has the script class '%s'.", script->GetFullClassName().c_str()));
+        return nullptr;
+    }
+    m_Manager->GetScripts().insert(PPtr<MonoScript>(script));
+    return script;
+}
+
+MonoBehaviour* ScriptDataBuilder::AddScriptComponent(SerializedFileWriter& file, Vireo::GameObject& go,
+                                                     MonoScript& script, bool enabled)
+{
+    MonoBehaviour* behaviour = m_Builder.CreateObject<MonoBehaviour>(file);
+    if (behaviour == nullptr)
+        return nullptr;
+    // Quiet: the component is only stored, so no script method may run here.
+    go.AttachComponentQuiet(*behaviour);
+    behaviour->SetScript(PPtr<MonoScript>(&script));
+    if (!enabled)
+        behaviour->SetEnabled(false);
+    if (behaviour->GetInstance() == nullptr)
+    {
+        ErrorString(FormatString("The script '%s' has no instance.", script.GetFullClassName().c_str()));
+        return nullptr;
+    }
+    return behaviour;
+}
+
+bool ScriptDataBuilder::SetField(MonoBehaviour& behaviour, const std::string& path, const std::string& value)
+{
+    MonoClassField* field = nullptr;
+    const UInt32 handle = ResolveFieldPath(behaviour, path, field);
+    if (handle == 0)
+        return false;
+    MonoType* type = mono_field_get_type(field);
+    MonoClass* fieldClass = mono_class_from_mono_type(type);
+    bool ok = true;
+    switch (mono_type_get_type(type))
+    {
+    case kTypeBoolean:
+    case kTypeU1:
+    {
+        long number = 0;
+        const bool isBool = mono_type_get_type(type) == kTypeBoolean;
+        UInt8 byte = 0;
+        if (isBool && (value == "true" || value == "false"))
+            byte = value == "true" ? 1 : 0;
+        else if (!isBool && ParseInt(value, number) && number >= 0 && number <= 255)
+            byte = UInt8(number);
+        else
+            ok = false;
+        if (ok)
+            mono_field_set_value(mono_gchandle_get_target(handle), field, &byte);
+        break;
+    }
+    case kTypeI4:
+    {
+        long number = 0;
+        ok = ParseInt(value, number);
+        SInt32 stored = SInt32(number);
+        if (ok)
+            mono_field_set_value(mono_gchandle_get_target(handle), field, &stored);
+        break;
+    }
+    case kTypeR4:
+    {
+        float number = 0.0F;
+        ok = ParseFloats(value, &number, 1);
+        if (ok)
+            mono_field_set_value(mono_gchandle_get_target(handle), field, &number);
+        break;
+    }
+    case kTypeString:
+    {
+        MonoString* text = mono_string_new_len(mono_domain_get(), value.data(), unsigned(value.size()));
+        mono_field_set_value(mono_gchandle_get_target(handle), field, text);
+        break;
+    }
+    case kTypeValueType:
+    {
+        float vector[3] = {0.0F, 0.0F, 0.0F};
+        ok = std::string(mono_class_get_name(fieldClass)) == "Vector3" && mono_class_value_size(fieldClass, nullptr) == 12 &&
+             ParseFloats(value, vector, 3);
+        if (ok)
+            mono_field_set_value(mono_gchandle_get_target(handle), field, vector);
+        break;
+    }
+    default:
+        ok = false;
+        break;
+    }
+    mono_gchandle_free(handle);
+    if (!ok)
+        ErrorString(FormatString("The value '%s' does not fit the field '%s'.", value.c_str(), path.c_str()));
+    return ok;
+}
+
+bool ScriptDataBuilder::SetReferenceField(MonoBehaviour& behaviour, const std::string& path, Object* target)
+{
+    MonoClassField* field = nullptr;
+    const UInt32 handle = ResolveFieldPath(behaviour, path, field);
+    if (handle == 0)
+        return false;
+    MonoObject* managed = target != nullptr ? ToMono(ObjectToScriptingObject(target)) : nullptr;
+    const bool ok = target == nullptr || managed != nullptr;
+    if (ok)
+        mono_field_set_value(mono_gchandle_get_target(handle), field, managed);
+    else
+        ErrorString(FormatString("The object for the field '%s' has no managed counterpart.", path.c_str()));
+    mono_gchandle_free(handle);
+    return ok;
+}
