@@ -9,6 +9,16 @@ namespace VireoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Quit();
 
+        // Only asks: the picture is taken at the end of the next rendered frame and stored as a
+        // PNG file of that name in the documents folder, superSize times the screen resolution.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void CaptureScreenshot(string filename, int superSize);
+
+        public static void CaptureScreenshot(string filename)
+        {
+            CaptureScreenshot(filename, 0);
+        }
+
         static void CallLogCallback(string logString, string stackTrace, int type)
         {
         }

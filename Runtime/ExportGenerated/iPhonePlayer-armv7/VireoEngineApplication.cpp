@@ -2,6 +2,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/Screenshot.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
 
 namespace
 {
@@ -12,6 +14,14 @@ namespace
         if (InputManager* input = static_cast<InputManager*>(GetManagerFromTable(ManagerContext::kInputManager)))
             input->SetShouldQuit(true);
     }
+
+    // A name that would leave the documents folder is refused there with an error; the
+    // script is not told.
+    void Application_CUSTOM_CaptureScreenshot(ScriptingString* filename, int superSize)
+    {
+        QueueScreenshot(ScriptingStringToStdString(filename), superSize);
+    }
 }
 
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Application__Quit, Application_CUSTOM_Quit)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Application__CaptureScreenshot, Application_CUSTOM_CaptureScreenshot)

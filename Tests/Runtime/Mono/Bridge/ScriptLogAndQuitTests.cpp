@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <unistd.h>
 #include <string>
 #include <vector>
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/Screenshot.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
@@ -137,4 +140,44 @@ TEST(ApplicationQuitTest, RaisesTheQuitRequestOfTheInputManager)
     EXPECT_TRUE(input->GetShouldQuit());
     SetManagerInTable(ManagerContext::kInputManager, previous);
     Object::DestroyObject(input);
+}
+
+TEST(ApplicationScreenshotTest, ARequestIsRememberedInsideTheDocumentsFolderAndAnEscapingNameIsRefused)
+{
+    SharedMonoManager();
+    std::string pattern = testing::TempDir() + "vireo-shots-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(&pattern[0]));
+    const std::string folder = pattern;
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    CapturedLog log;
+
+    struct Case { const char* name; int superSize; bool pending; int factor; };
+    const Case cases[] = {
+        {"shot.png", -1, true, 0},     // the one-argument form asks for the screen resolution
+        {"big.png", 40, true, 16},     // the factor is clamped
+        {"../outside.png", 2, false, 0},
+        {"/abs/shot.png", 2, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        ScriptingString* name = CreateScriptingString(c.name);
+        int superSize = c.superSize;
+        void* arguments[2] = {name, &superSize};
+        CallLogging("CaptureScreenshot", arguments);
+        if (c.pending)
+        {
+            EXPECT_TRUE(IsScreenshotPending()) << c.name;
+            const std::string path = GetPendingScreenshotPath();
+            EXPECT_EQ(std::string("/") + c.name, path.substr(path.size() - std::string(c.name).size() - 1)) << path;
+            EXPECT_EQ(0u, path.find(folder)) << path;
+            EXPECT_EQ(c.factor, GetPendingScreenshotSuperSize()) << c.name;
+        }
+        else
+        {
+            // The earlier request stays; the refusal reaches the log, not the script.
+            EXPECT_EQ("big.png", GetPendingScreenshotPath().substr(GetPendingScreenshotPath().rfind('/') + 1)) << c.name;
+        }
+    }
+    EXPECT_EQ(2u, log.Entries().size());
+    unsetenv("XDG_DATA_HOME");
 }

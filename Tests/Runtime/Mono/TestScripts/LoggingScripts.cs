@@ -31,6 +31,14 @@ namespace VireoTests
             return "none";
         }
 
+        public static void CaptureScreenshot(string name, int superSize)
+        {
+            if (superSize < 0)
+                Application.CaptureScreenshot(name);
+            else
+                Application.CaptureScreenshot(name, superSize);
+        }
+
         public static void LogCaughtException()
         {
             try
