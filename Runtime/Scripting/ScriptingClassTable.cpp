@@ -5,6 +5,7 @@
 ScriptingClass* ScriptingClassTable::FindClass(const char* nameSpace, const char* name)
 {
     std::pair<std::string, std::string> key(nameSpace != nullptr ? nameSpace : "", name != nullptr ? name : "");
+    AutoLock lock(m_Mutex);
     std::map<std::pair<std::string, std::string>, ScriptingClass*>::iterator found = m_ByName.find(key);
     if (found != m_ByName.end())
         return found->second;
@@ -19,6 +20,7 @@ ScriptingClass* ScriptingClassTable::GetClass(ScriptingClass* runtimeClass)
 {
     if (runtimeClass == nullptr)
         return nullptr;
+    AutoLock lock(m_Mutex);
     std::map<ScriptingClass*, ScriptingClass*>::iterator found = m_ByPointer.find(runtimeClass);
     if (found != m_ByPointer.end())
         return found->second;
@@ -29,6 +31,7 @@ ScriptingClass* ScriptingClassTable::GetClass(ScriptingClass* runtimeClass)
 
 void ScriptingClassTable::Clear()
 {
+    AutoLock lock(m_Mutex);
     m_ByName.clear();
     m_ByPointer.clear();
 }

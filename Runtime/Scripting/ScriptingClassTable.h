@@ -4,12 +4,13 @@
 #include <string>
 #include <utility>
 #include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Threads/Mutex.h"
 
 class IScriptingTypeProvider;
 
 // Remembers every (namespace, class name) answer of the type provider, including the answer
 // that no class has that name, so a name is searched once per load of the script assemblies.
-// Main thread only.
+// Locked: the loading thread builds script caches while the main thread runs frames.
 class ScriptingClassTable
 {
 public:
@@ -30,4 +31,5 @@ private:
     std::map<std::pair<std::string, std::string>, ScriptingClass*> m_ByName;
     std::map<ScriptingClass*, ScriptingClass*> m_ByPointer;
     IScriptingTypeProvider& m_Provider;
+    Mutex m_Mutex;
 };

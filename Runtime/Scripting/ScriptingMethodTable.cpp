@@ -19,6 +19,7 @@ ScriptingMethod* ScriptingMethodTable::GetMethod(ScriptingClass* klass, const ch
     if (klass == nullptr || name == nullptr)
         return nullptr;
 
+    AutoLock lock(m_Mutex);
     std::map<ScriptingClass*, MethodsByName>::iterator cachedClass = m_ByClass.find(klass);
     if (cachedClass != m_ByClass.end())
     {
@@ -53,6 +54,7 @@ ScriptingMethod* ScriptingMethodTable::GetMethodFromRuntimeMethod(ScriptingRunti
 {
     if (method == nullptr)
         return nullptr;
+    AutoLock lock(m_Mutex);
     std::map<ScriptingRuntimeMethod*, ScriptingMethod*>::iterator found = m_ByRuntimeMethod.find(method);
     if (found != m_ByRuntimeMethod.end())
         return found->second;
@@ -81,6 +83,7 @@ void ScriptingMethodTable::Clear()
 {
     // A record produced by name can sit under several classes (a base's method found through
     // a derived class); each is released once.
+    AutoLock lock(m_Mutex);
     std::set<ScriptingMethod*> records;
     for (std::map<ScriptingClass*, MethodsByName>::value_type& byClass : m_ByClass)
         for (MethodsByName::value_type& byName : byClass.second)

@@ -4,13 +4,16 @@
 #include <string>
 #include <vector>
 #include "Runtime/Scripting/ScriptingMethod.h"
+#include "Runtime/Threads/Mutex.h"
 
 class IScriptingMethodFactory;
 class ScriptingClassTable;
 
 // Remembers every (class, method name) answer, found in the class or one of its bases, and
 // the one record kept per runtime method. A lookup that found nothing is remembered as null
-// and answers null for any flags until Clear. Owns its records. Main thread only.
+// and answers null for any flags until Clear. Owns its records. Locked (recursively, for the
+// lookups through the bases): the loading thread builds script caches while the main thread
+// runs frames.
 class ScriptingMethodTable
 {
 public:
@@ -38,6 +41,7 @@ private:
     std::map<ScriptingRuntimeMethod*, ScriptingMethod*> m_ByRuntimeMethod;
     IScriptingMethodFactory& m_Factory;
     ScriptingClassTable& m_ClassTable;
+    Mutex m_Mutex;
 };
 
 // The class through the table's class table, then the method; null when no class has that
