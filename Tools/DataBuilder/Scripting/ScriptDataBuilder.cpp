@@ -18,18 +18,6 @@
 
 namespace
 {
-    // Runtime element-type codes of the fields SetField accepts.
-    enum
-    {
-        kTypeBoolean = 0x02,
-        kTypeU1 = 0x05,
-        kTypeI4 = 0x08,
-        kTypeR4 = 0x0C,
-        kTypeString = 0x0E,
-        kTypeValueType = 0x11,
-        kTypeClass = 0x12
-    };
-
     bool ParseInt(const std::string& text, long& out)
     {
         char* end = nullptr;
@@ -77,7 +65,7 @@ namespace
             if (i + 1 == names.size())
                 return handle;
             MonoClass* nestedClass = mono_class_from_mono_type(mono_field_get_type(field));
-            if (mono_type_get_type(mono_field_get_type(field)) != kTypeClass || nestedClass == nullptr)
+            if (mono_type_get_type(mono_field_get_type(field)) != MONO_TYPE_CLASS || nestedClass == nullptr)
             {
                 ErrorString(FormatString("The field '%s' of '%s' holds no object.", names[i].c_str(), path.c_str()));
                 mono_gchandle_free(handle);
@@ -190,11 +178,11 @@ bool ScriptDataBuilder::SetField(MonoBehaviour& behaviour, const std::string& pa
     bool ok = true;
     switch (mono_type_get_type(type))
     {
-    case kTypeBoolean:
-    case kTypeU1:
+    case MONO_TYPE_BOOLEAN:
+    case MONO_TYPE_U1:
     {
         long number = 0;
-        const bool isBool = mono_type_get_type(type) == kTypeBoolean;
+        const bool isBool = mono_type_get_type(type) == MONO_TYPE_BOOLEAN;
         UInt8 byte = 0;
         if (isBool && (value == "true" || value == "false"))
             byte = value == "true" ? 1 : 0;
@@ -206,7 +194,7 @@ bool ScriptDataBuilder::SetField(MonoBehaviour& behaviour, const std::string& pa
             mono_field_set_value(mono_gchandle_get_target(handle), field, &byte);
         break;
     }
-    case kTypeI4:
+    case MONO_TYPE_I4:
     {
         long number = 0;
         ok = ParseInt(value, number);
@@ -215,7 +203,7 @@ bool ScriptDataBuilder::SetField(MonoBehaviour& behaviour, const std::string& pa
             mono_field_set_value(mono_gchandle_get_target(handle), field, &stored);
         break;
     }
-    case kTypeR4:
+    case MONO_TYPE_R4:
     {
         float number = 0.0F;
         ok = ParseFloats(value, &number, 1);
@@ -223,13 +211,13 @@ bool ScriptDataBuilder::SetField(MonoBehaviour& behaviour, const std::string& pa
             mono_field_set_value(mono_gchandle_get_target(handle), field, &number);
         break;
     }
-    case kTypeString:
+    case MONO_TYPE_STRING:
     {
         MonoString* text = mono_string_new_len(mono_domain_get(), value.data(), unsigned(value.size()));
         mono_field_set_value(mono_gchandle_get_target(handle), field, text);
         break;
     }
-    case kTypeValueType:
+    case MONO_TYPE_VALUETYPE:
     {
         float vector[3] = {0.0F, 0.0F, 0.0F};
         ok = std::string(mono_class_get_name(fieldClass)) == "Vector3" && mono_class_value_size(fieldClass, nullptr) == 12 &&

@@ -52,33 +52,12 @@ namespace
             gTagged->push_back(message + "@" + std::to_string(gFrame - gMark) + ":" + GetPlayerLoopStepName(gStep));
     }
 
-    void EnsureScriptModel()
-    {
-        static bool done = false;
-        if (done)
-            return;
-        done = true;
-        RegisterScriptTestClasses();
-        SharedMonoManager();
-        Object::RunClassRegistration();
-        GameObject::InitializeClass();
-        // Coroutines, Invoke and script messages on the managed runtime, as the player's
-        // scripting start-up installs them.
-        InstallMonoBehaviourCalls();
-        InitializeBehaviourManagers();
-        if (GetMessageTablePtr() == nullptr)
-        {
-            MessageTable::Create();
-            GetMessageTable().Initialize();
-        }
-    }
-
     class CoroutinePlayerLoopTest : public ::testing::Test
     {
     protected:
         void SetUp() override
         {
-            EnsureScriptModel();
+            EnsureSharedScriptModel();
             InstallMonoScriptBridge();
             gClock = 100.0;
             gFrame = 0;

@@ -36,24 +36,6 @@ namespace
     };
     ::testing::Environment* const sEnvironment = ::testing::AddGlobalTestEnvironment(new ScriptClassesEnvironment);
 
-    void EnsureScriptModel()
-    {
-        static bool done = false;
-        if (done)
-            return;
-        done = true;
-        RegisterScriptTestClasses();
-        SharedMonoManager();
-        Object::RunClassRegistration();
-        GameObject::InitializeClass();
-        InitializeBehaviourManagers();
-        if (GetMessageTablePtr() == nullptr)
-        {
-            MessageTable::Create();
-            GetMessageTable().Initialize();
-        }
-    }
-
     std::vector<std::string> gReports;
     void Record(const std::string& message, std::string&, std::string&, int, std::string&, int&, int, int)
     {
@@ -69,7 +51,7 @@ namespace
     protected:
         void SetUp() override
         {
-            EnsureScriptModel();
+            EnsureSharedScriptModel();
             manager = &SharedMonoManager();
             InstallMonoScriptBridge();
             DelayedCallManager::SetTimeSource(&kClock);

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <cstdio>
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Mono/MonoBehaviourCalls.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Word.h"
+#include "Tests/Runtime/Mono/MonoScriptTestSupport.h"
 
 IMPLEMENT_CLASS(ScriptProbe)
 IMPLEMENT_CLASS(ScriptProbeChild)
@@ -148,4 +153,23 @@ ScopedDataFile::~ScopedDataFile()
 ScriptingClass* TestClass(const char* nameSpace, const char* name)
 {
     return SharedMonoManager().FindClass(nameSpace, name);
+}
+
+void EnsureSharedScriptModel()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    RegisterScriptTestClasses();
+    SharedMonoManager();
+    Object::RunClassRegistration();
+    GameObject::InitializeClass();
+    InstallMonoBehaviourCalls();
+    InitializeBehaviourManagers();
+    if (GetMessageTablePtr() == nullptr)
+    {
+        MessageTable::Create();
+        GetMessageTable().Initialize();
+    }
 }

@@ -46,6 +46,10 @@ extern const char* const kTestAssemblyNames[4];
 MonoManager& SharedMonoManager();
 // Reports raised while the shared manager loaded its assemblies.
 const std::vector<std::string>& ReportsOfSharedLoad();
+// Once per process: the test script classes and the shared manager, the class registry, the
+// behaviour managers, the message table, and the script component calls (coroutines, Invoke,
+// script messages) as the player's scripting start-up installs them.
+void EnsureSharedScriptModel();
 
 template<class T>
 T* NewTestObject()
