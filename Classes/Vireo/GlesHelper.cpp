@@ -177,6 +177,29 @@ void BuildScreenFramebuffer(VireoRenderingSurface& surface)
     GLESCHK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, surface.systemColorRB));
 }
 
+namespace
+{
+    // Each deletes a GL object when there is one and forgets its name.
+    void DeleteRenderbuffer(uint32_t& name)
+    {
+        if (name != 0)
+            GLESCHK(glDeleteRenderbuffers(1, &name));
+        name = 0;
+    }
+    void DeleteFramebuffer(uint32_t& name)
+    {
+        if (name != 0)
+            GLESCHK(glDeleteFramebuffers(1, &name));
+        name = 0;
+    }
+    void DeleteTexture(uint32_t& name)
+    {
+        if (name != 0)
+            GLESCHK(glDeleteTextures(1, &name));
+        name = 0;
+    }
+}
+
 void ReleaseScreenFramebuffer(VireoRenderingSurface& surface)
 {
     if (surface.context == nullptr)
@@ -193,16 +216,9 @@ void ReleaseScreenFramebuffer(VireoRenderingSurface& surface)
         surface.systemColorRB = 0;
     }
     // The depth renderbuffer hangs on the screen framebuffer only when there is no other.
-    if (surface.depthRB != 0 && surface.targetFB == 0 && surface.msaaFB == 0)
-    {
-        GLESCHK(glDeleteRenderbuffers(1, &surface.depthRB));
-        surface.depthRB = 0;
-    }
-    if (surface.systemFB != 0)
-    {
-        GLESCHK(glDeleteFramebuffers(1, &surface.systemFB));
-        surface.systemFB = 0;
-    }
+    if (surface.targetFB == 0 && surface.msaaFB == 0)
+        DeleteRenderbuffer(surface.depthRB);
+    DeleteFramebuffer(surface.systemFB);
 }
 
 void BuildOffscreenTargets(VireoRenderingSurface& surface)
@@ -245,26 +261,10 @@ void ReleaseOffscreenTargets(VireoRenderingSurface& surface)
     if (surface.context == nullptr)
         return;
     ScopedCurrentContext scope(surface.context);
-    if (surface.targetColorRT != 0)
-    {
-        GLESCHK(glDeleteTextures(1, &surface.targetColorRT));
-        surface.targetColorRT = 0;
-    }
-    if (surface.targetFB != 0)
-    {
-        GLESCHK(glDeleteFramebuffers(1, &surface.targetFB));
-        surface.targetFB = 0;
-    }
-    if (surface.msaaColorRB != 0)
-    {
-        GLESCHK(glDeleteRenderbuffers(1, &surface.msaaColorRB));
-        surface.msaaColorRB = 0;
-    }
-    if (surface.msaaFB != 0)
-    {
-        GLESCHK(glDeleteFramebuffers(1, &surface.msaaFB));
-        surface.msaaFB = 0;
-    }
+    DeleteTexture(surface.targetColorRT);
+    DeleteFramebuffer(surface.targetFB);
+    DeleteRenderbuffer(surface.msaaColorRB);
+    DeleteFramebuffer(surface.msaaFB);
 }
 
 void BuildDepthRenderbuffer(VireoRenderingSurface& surface)
