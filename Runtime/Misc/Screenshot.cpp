@@ -24,10 +24,10 @@ namespace
     // them into 3-byte RGB in place.
     struct ScreenshotImage
     {
-        int width;
-        int height;
-        int bytesPerPixel;
-        uint8_t* pixels;
+        int width = 0;
+        int height = 0;
+        int bytesPerPixel = 0;
+        uint8_t* pixels = nullptr;
     };
 
     struct StoreJob
@@ -129,7 +129,12 @@ namespace
             {
                 RenderManagerRenderCameras();
                 GUIManagerDoRepaint();
-                readback(x, y, w, h, tile.pixels);
+                if (!readback(x, y, w, h, tile.pixels))
+                {
+                    FreeImage(result);
+                    FreeImage(tile);
+                    return false;
+                }
                 for (int ty = 0; ty < h; ++ty)
                 {
                     const uint32_t* from = reinterpret_cast<const uint32_t*>(tile.pixels) + size_t(ty) * w;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
@@ -207,22 +208,26 @@ TEST_F(ScreenshotTest, FailedReadAndFailedWriteAreReportedAndDropTheRequest)
     {
         ScreenshotReadback readback;
         int width;
+        int superSize;
         const char* name;
         const char* report;
     } cases[] = {
-        {&FailingReadback, 8, "a.png", "Failed to capture screen shot"},
-        {&FakeReadback, 0, "b.png", "Failed to capture screen shot"},  // nothing to capture
-        {&FakeReadback, 8, "missing/c.png", "Failed to store screen shot"},
+        {&FailingReadback, 8, 0, "a.png", "Failed to capture screen shot"},
+        {&FakeReadback, 0, 0, "b.png", "Failed to capture screen shot"},  // nothing to capture
+        {&FakeReadback, 8, 0, "missing/c.png", "Failed to store screen shot"},
+        {&FailingReadback, 8, 2, "d.png", "Failed to capture screen shot"},  // a tile's read fails
+        {&FakeReadback, 0, 2, "e.png", "Failed to capture screen shot"},
     };
     for (const auto& c : cases)
     {
         SetScreenshotReadback(c.readback);
         GetScreenManager()->SetWidthAndHeight(c.width, 4);
         const size_t before = Reports().size();
-        ASSERT_TRUE(QueueScreenshot(c.name, 0));
+        ASSERT_TRUE(QueueScreenshot(c.name, c.superSize));
         CapturePendingScreenshot();
         WaitForScreenshotWriter();
         EXPECT_FALSE(IsScreenshotPending()) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(GetDocumentsFolder() + "/" + c.name)) << c.name;
         ASSERT_EQ(before + 1, Reports().size()) << c.name;
         EXPECT_EQ(c.report, Reports().back()) << c.name;
     }
