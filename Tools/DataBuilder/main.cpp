@@ -74,7 +74,8 @@ namespace
         // Stored active; the script component joins after, so nothing wakes here.
         camera->Activate();
         MonoBehaviour* logger = scripts.AddScriptComponent(level, *camera, *script);
-        return logger != nullptr && scripts.SetField(*logger, "quitAfterFrames", kSampleFrames) && builder.Write(dataFolder);
+        return logger != nullptr && scripts.SetField(*logger, "quitAfterFrames", kSampleFrames) &&
+               builder.Write(scripts.GetDataFolder());
     }
 }
 

@@ -123,6 +123,7 @@ bool ScriptDataBuilder::Start(const std::string& folder, const std::vector<std::
     m_Manager->GetAssemblyNames() = assemblyNames;
     // Assembly paths are relative to the engine's current folder, the data folder.
     SetBaseFolder(dataFolder);
+    m_DataFolder = dataFolder;
     return m_Manager->ReloadAssembly(m_Manager->BuildAssemblyMask()) == MonoManager::kEverythingLoaded;
 }
 

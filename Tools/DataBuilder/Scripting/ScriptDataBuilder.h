@@ -28,6 +28,9 @@ public:
     // loaded, slots 2.. the game's). False, reported, when the runtime or the engine assembly
     // cannot be loaded.
     bool Start(const std::string& dataFolder, const std::vector<std::string>& assemblyNames);
+    // The data folder as an absolute path once Start ran. Start makes it the engine's base
+    // folder, against which relative paths resolve from then on: write the folder here.
+    const std::string& GetDataFolder() const { return m_DataFolder; }
 
     // A script asset naming the class; null, reported, when no loaded assembly has the class.
     MonoScript* AddScript(SerializedFileWriter& file, const std::string& className, const std::string& nameSpace,
@@ -47,4 +50,5 @@ public:
 private:
     DataFolderBuilder& m_Builder;
     MonoManager* m_Manager;
+    std::string m_DataFolder;
 };

@@ -275,8 +275,11 @@ TEST(SampleLevel, LogsEachFrameAndQuitsThePlayerAfterTheStoredFrameCount)
     const fs::path data = bundle / "Data";
     CopyAssembly("VireoEngine.dll", data / "Managed");
     CopyAssembly("VireoSample.dll", data / "Managed");
-    const ProcessRun written = RunCommand(std::string(VIREO_DATA_BUILDER) + " sample " + data.string());
+    // Written by a relative path, from the bundle.
+    const ProcessRun written =
+        RunCommand("cd '" + bundle.string() + "' && '" + std::string(VIREO_DATA_BUILDER) + "' sample Data");
     ASSERT_EQ(0, written.status) << written.output;
+    ASSERT_TRUE(fs::exists(data / "mainData")) << written.output;
 
     const ProcessRun run = RunCommand(std::string(VIREO_HEADLESS_PLAYER) + " run " + bundle.string() + " --frames 200");
     EXPECT_EQ(0, run.status);
