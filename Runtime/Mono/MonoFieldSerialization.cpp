@@ -326,11 +326,7 @@ namespace
         void* iterator = nullptr;
         while (MonoClassField* field = mono_class_get_fields(klass, &iterator))
         {
-            const UInt32 flags = mono_field_get_flags(field);
-            if ((flags & (kFieldStatic | kFieldInitOnly | kFieldNotSerialized)) != 0)
-                continue;
-            const bool alwaysTaken = (flags & 1) == 0 && (flags & 0xF) != 4;
-            if (!alwaysTaken && !level.privateFields && !HasSerializeField(level.klass, ToScripting(field), core))
+            if (!IsSerializedScriptField(level.klass, ToScripting(field), level.privateFields, core))
                 continue;
 
             const char* name = mono_field_get_name(field);
@@ -469,6 +465,17 @@ bool HasSerializeField(ScriptingClass* klass, ScriptingField* field, const CoreS
     if (klass == nullptr || field == nullptr || coreClasses.serializeField == nullptr)
         return false;
     return HasAttribute(mono_custom_attrs_from_field(ToMono(klass), ToMono(field)), coreClasses.serializeField);
+}
+
+bool IsSerializedScriptField(ScriptingClass* klass, ScriptingField* field, bool privateFields,
+    const CoreScriptingClasses& coreClasses)
+{
+    const UInt32 flags = mono_field_get_flags(ToMono(field));
+    if ((flags & (kFieldStatic | kFieldInitOnly | kFieldNotSerialized)) != 0)
+        return false;
+    // Public fields (the access bits other than private and internal) are always taken.
+    const bool alwaysTaken = (flags & 1) == 0 && (flags & 0xF) != 4;
+    return alwaysTaken || privateFields || HasSerializeField(klass, field, coreClasses);
 }
 
 bool PrepareNestedClassField(ScriptingField* field, ScriptingClass* fieldClass, UInt32 ownerHandle,

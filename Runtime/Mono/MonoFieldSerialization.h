@@ -41,6 +41,10 @@ const char* MakeScriptPPtrTypeName(ScriptingClass* klass, char* buffer);
 
 bool HasSerializePrivateVariables(ScriptingClass* klass, const CoreScriptingClasses& coreClasses);
 bool HasSerializeField(ScriptingClass* klass, ScriptingField* field, const CoreScriptingClasses& coreClasses);
+// Whether the walk writes the field of klass: not static, read-only or marked not serialized,
+// and public, or private with the class's or the field's serialize attribute.
+bool IsSerializedScriptField(ScriptingClass* klass, ScriptingField* field, bool privateFields,
+    const CoreScriptingClasses& coreClasses);
 
 // False when the field's class is not a nested serializable class. Otherwise fills out
 // (taking a new GC handle the caller frees) and answers whether it holds an object.

@@ -257,6 +257,12 @@ namespace
              scripts.SetField(*fieldsComponent, "nested.note", "deep") &&
              scripts.SetReferenceField(*fieldsComponent, "link", go->QueryComponent<Transform>()) &&
              scripts.SetReferenceField(*fieldsComponent, "recorder", earlyComponent);
+        // Values the player would never read are refused, not dropped on the way.
+        for (const char* name : {"shared", "fixedValue", "skipped", "secret"})
+            if (!scripts.SetField(*fieldsComponent, name, "5"))
+                std::printf("refused %s\n", name);
+        if (!scripts.SetField(*fieldsComponent, "number", "4294967296"))
+            std::printf("refused number 4294967296\n");
         return ok;
     }
 

@@ -1,15 +1,18 @@
 #include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <unistd.h>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoFieldSerialization.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptBridge.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -55,10 +58,22 @@ namespace
         for (size_t i = 0; i < names.size(); ++i)
         {
             MonoObject* owner = mono_gchandle_get_target(handle);
-            field = mono_class_get_field_from_name(mono_object_get_class(owner), names[i].c_str());
+            MonoClass* ownerClass = mono_object_get_class(owner);
+            field = mono_class_get_field_from_name(ownerClass, names[i].c_str());
             if (field == nullptr)
             {
                 ErrorString(FormatString("The script has no field '%s'.", path.c_str()));
+                mono_gchandle_free(handle);
+                return 0;
+            }
+            // A value the player would never read is refused rather than silently dropped.
+            ScriptingManager* manager = GetScriptingManagerPtr();
+            const CoreScriptingClasses* core = manager != nullptr ? &manager->GetCoreScriptingClasses() : nullptr;
+            if (core == nullptr ||
+                !IsSerializedScriptField(ToScripting(ownerClass), ToScripting(field),
+                                         HasSerializePrivateVariables(ToScripting(ownerClass), *core), *core))
+            {
+                ErrorString(FormatString("The field '%s' of '%s' is not serialized.", names[i].c_str(), path.c_str()));
                 mono_gchandle_free(handle);
                 return 0;
             }
@@ -198,7 +213,7 @@ bool ScriptDataBuilder::SetField(MonoBehaviour& behaviour, const std::string& pa
     case MONO_TYPE_I4:
     {
         long number = 0;
-        ok = ParseInt(value, number);
+        ok = ParseInt(value, number) && number >= INT32_MIN && number <= INT32_MAX;
         SInt32 stored = SInt32(number);
         if (ok)
             mono_field_set_value(mono_gchandle_get_target(handle), field, &stored);

@@ -83,6 +83,7 @@ namespace
             const ProcessRun written = RunCommand(std::string(VIREO_HEADLESS_PLAYER) + " write-data " + s_Bundle.string() +
                                            " --scripts " + VIREO_TEST_MANAGED_FOLDER);
             ASSERT_EQ(0, written.status) << written.output;
+            s_WriteOutput = written.output;
             s_Run = RunCommand(std::string(VIREO_HEADLESS_PLAYER) + " run " + s_Bundle.string() +
                                " --frames 8 --message-at 6 Scripted OnPluginMessage hello");
 
@@ -131,12 +132,14 @@ namespace
 
         static fs::path s_Bundle;
         static ProcessRun s_Run;
+        static std::string s_WriteOutput;
         static std::vector<std::string> s_LoadRecords;
         static std::vector<Frame> s_Frames;
     };
 
     fs::path ScriptedLevel::s_Bundle;
     ProcessRun ScriptedLevel::s_Run;
+    std::string ScriptedLevel::s_WriteOutput;
     std::vector<std::string> ScriptedLevel::s_LoadRecords;
     std::vector<Frame> ScriptedLevel::s_Frames;
 }
@@ -253,6 +256,14 @@ TEST_F(ScriptedLevel, FieldsWrittenByTheBuilderAreWhatThePlayerReads)
         // A reference to the game object's Transform and one to another script component.
         "rec fields link Scripted recorder early"};
     EXPECT_EQ(expected, fields);
+}
+
+TEST_F(ScriptedLevel, TheBuilderRefusesFieldsThePlayerWouldNotReadAndNumbersOutOfRange)
+{
+    for (const char* line : {"refused shared", "refused fixedValue", "refused skipped", "refused secret",
+                             "refused number 4294967296"})
+        EXPECT_NE(std::string::npos, s_WriteOutput.find(std::string(line) + "\n")) << line << "\n" << s_WriteOutput;
+    EXPECT_NE(std::string::npos, s_WriteOutput.find("The field 'secret' of 'secret' is not serialized."));
 }
 
 TEST_F(ScriptedLevel, APluginMessageReachesEveryScriptOfTheGameObjectThatHasTheMethod)

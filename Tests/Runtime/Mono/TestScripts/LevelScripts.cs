@@ -87,6 +87,12 @@ public class LevelFields : MonoBehaviour
     public LevelNested nested;
     public Component link;
     public LevelRecorder recorder;
+    // Never serialized: the data builder refuses to set them.
+    public static int shared = 0;
+    public readonly int fixedValue = 0;
+    [System.NonSerialized] public int skipped = 0;
+    private int secret = 0;
+    public int Secret() { return secret + fixedValue + skipped + shared; }
 
     void Start()
     {
