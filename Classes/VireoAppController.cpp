@@ -118,6 +118,10 @@ void VireoAppController::repaintDisplayLink()
     {
     }
     gDisplayLink->setPaused(false);
+    // A close or quit among those events has already shut the player down.
+    UIApplication* application = UIApplication::sharedApplication();
+    if (application != nullptr && application->IsTerminating())
+        return;
     GetLocalNotificationScheduler().FireDueNotifications();
 
     if (gAppPaused)

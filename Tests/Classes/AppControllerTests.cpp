@@ -458,5 +458,9 @@ namespace
         s_Application->HandleEvent(WindowEvent(SDL_WINDOWEVENT_CLOSE));
         EXPECT_EQ((std::vector<std::string>{"-> applicationWillTerminate()"}), Lines(testing::internal::GetCapturedStdout()));
         EXPECT_EQ((std::vector<std::string>{"ShutdownPlayer"}), gCalls);
+        // A tick after the shut-down runs no frame on the cleaned-up player.
+        gCalls.clear();
+        s_Controller->repaintDisplayLink();
+        EXPECT_TRUE(gCalls.empty());
     }
 }
