@@ -241,10 +241,18 @@ void UIApplication::HandleEvent(const SDL_Event& event)
     case SDL_FINGERMOTION:
     case SDL_FINGERUP:
     {
-        // Finger positions are fractions of the window.
+        const uint64_t fingerKey = ((uint64_t)event.tfinger.touchId << 32) ^ (uint64_t)event.tfinger.fingerId;
+        const uint64_t key = fingerKey == kMouseKey ? fingerKey - 1 : fingerKey;
+        const int phase = event.type == SDL_FINGERDOWN ? UITouchPhaseBegan
+                          : event.type == SDL_FINGERUP ? UITouchPhaseEnded
+                                                       : UITouchPhaseMoved;
+        // Finger positions are fractions of the window; without one a touch can only end.
         UIWindow* window = WindowForEvent(event.tfinger.windowID);
         if (!window)
+        {
+            HandlePointer(nullptr, key, false, phase, 0.0f, 0.0f, 1);
             break;
+        }
         float w, h;
         int iw = 0, ih = 0;
         if (window->sdlWindow())
@@ -260,11 +268,7 @@ void UIApplication::HandleEvent(const SDL_Event& event)
             w = window->bounds().size.width * s;
             h = window->bounds().size.height * s;
         }
-        const uint64_t key = ((uint64_t)event.tfinger.touchId << 32) ^ (uint64_t)event.tfinger.fingerId;
-        const int phase = event.type == SDL_FINGERDOWN ? UITouchPhaseBegan
-                          : event.type == SDL_FINGERUP ? UITouchPhaseEnded
-                                                       : UITouchPhaseMoved;
-        HandlePointer(window, key == kMouseKey ? key - 1 : key, false, phase, event.tfinger.x * w, event.tfinger.y * h, 1);
+        HandlePointer(window, key, false, phase, event.tfinger.x * w, event.tfinger.y * h, 1);
         break;
     }
     case SDL_TEXTINPUT:
@@ -306,9 +310,18 @@ void UIApplication::HandlePointer(UIWindow* window, uint64_t key, bool mouse, in
 {
     auto it = m_TouchByKey.find(key);
     UITouch* touch = it == m_TouchByKey.end() ? nullptr : it->second;
-    // A touch stays with the window it began in.
+    // A touch stays with the window it began in; once that window is gone the touch can only
+    // end, without a view to tell.
     if (touch && phase != UITouchPhaseBegan)
+    {
         window = touch->window;
+        if (!window && (phase == UITouchPhaseEnded || phase == UITouchPhaseCancelled))
+        {
+            touch->timestamp = RunLoop::Main().Now();
+            Deliver(touch, phase);
+            return;
+        }
+    }
     if (!window)
         return;
     const CGPoint p = window->pointForDesktopPosition(x, y);

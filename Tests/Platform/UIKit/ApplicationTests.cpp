@@ -267,6 +267,22 @@ TEST_F(ApplicationTest, LosingFocusCancelsTheTouchesDown)
     EXPECT_TRUE(app->activeTouches().empty());
 }
 
+TEST_F(ApplicationTest, ATouchWhoseWindowIsGoneStillEnds)
+{
+    {
+        UIWindow window(CGRectMake(0, 0, 320, 480));
+        RecordingView view(CGRectMake(0, 0, 320, 480));
+        window.addSubview(&view);
+        window.makeKeyAndVisible();
+        app->HandleEvent(Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f));
+        ASSERT_EQ(1u, app->activeTouches().size());
+    }
+    app->HandleEvent(Finger(SDL_FINGERMOTION, 1, 0.6f, 0.6f));
+    EXPECT_EQ(1u, app->activeTouches().size());
+    app->HandleEvent(Finger(SDL_FINGERUP, 1, 0.6f, 0.6f));
+    EXPECT_TRUE(app->activeTouches().empty());
+}
+
 TEST_F(ApplicationTest, TextInputReachesTheListenerOnlyWhileOn)
 {
     struct Listener : UITextInputListener
