@@ -170,7 +170,9 @@ void BuildScreenFramebuffer(VireoRenderingSurface& surface)
 
     GLESCHK(glGenRenderbuffers(1, &surface.systemColorRB));
     GLESCHK(glBindRenderbuffer(GL_RENDERBUFFER, surface.systemColorRB));
-    AttachLayerStorage(surface.context, surface.layer);
+    // Without the layer's storage the framebuffer has no colour and nothing is ever shown.
+    if (!AttachLayerStorage(surface.context, surface.layer))
+        std::printf("Failed to attach the layer's storage to the screen renderbuffer\n");
 
     GLESCHK(glGenFramebuffers(1, &surface.systemFB));
     GLESCHK(glBindFramebuffer(GL_FRAMEBUFFER, surface.systemFB));
