@@ -3,7 +3,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <time.h>
+#include "Platform/UIKit/RunLoop.h"
 #include "Runtime/Threads/Thread.h"
 
 namespace
@@ -56,13 +56,6 @@ void SetSimulatedSamplingTimerEnabled(bool enabled)
 {
     std::lock_guard<std::mutex> lock(Device().mutex);
     Device().samplingTimer = enabled;
-}
-
-double MotionTimestampNow()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 // ---- OperationQueue ----
@@ -161,7 +154,7 @@ void* MotionManager::Sampler::RunTimer(void* data)
         if (sampler.wake.wait_for(lock, std::chrono::duration<double>(interval), [&sampler] { return sampler.stop; }))
             break;
         lock.unlock();
-        manager->DeliverAccelerometerSample(MotionTimestampNow());
+        manager->DeliverAccelerometerSample(MonotonicSeconds());
         lock.lock();
     }
     return nullptr;
@@ -278,7 +271,7 @@ const GyroData* MotionManager::GetGyroData()
         return nullptr;
     std::lock_guard<std::mutex> lock(Device().mutex);
     m_GyroData.rotationRate = Device().gyroRate;
-    m_GyroData.timestamp = MotionTimestampNow();
+    m_GyroData.timestamp = MonotonicSeconds();
     return &m_GyroData;
 }
 

@@ -118,6 +118,3 @@ private:
     GyroData m_GyroData;
     DeviceMotion m_DeviceMotion;
 };
-
-// Seconds of the monotonic clock, the time base of the samples.
-double MotionTimestampNow();
