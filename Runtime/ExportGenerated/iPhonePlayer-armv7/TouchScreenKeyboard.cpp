@@ -8,29 +8,6 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 
-// Programs without the shell have no keyboard: these do-nothing forms stand in for the
-// shell's, which replace them wherever the shell is linked. The copy buffer then lives in
-// memory only.
-#define VIREO_WEAK __attribute__((weak))
-
-VIREO_WEAK void ShowKeyboard(int, bool, bool, bool, bool, const char*, const char*) {}
-VIREO_WEAK void HideKeyboard() {}
-VIREO_WEAK void SetKeyboardText(const char*) {}
-VIREO_WEAK void GetKeyboardText(std::string* text) { text->clear(); }
-VIREO_WEAK bool IsKeyboardDone() { return false; }
-
-namespace
-{
-    std::string& MemoryCopyBuffer()
-    {
-        static std::string buffer;
-        return buffer;
-    }
-}
-
-VIREO_WEAK std::string GetCopyBuffer() { return MemoryCopyBuffer(); }
-VIREO_WEAK void SetCopyBuffer(const char* text) { MemoryCopyBuffer() = text != nullptr ? text : ""; }
-
 namespace
 {
     // The managed field order, passed by reference.
