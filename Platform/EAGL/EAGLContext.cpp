@@ -211,11 +211,11 @@ bool EAGLContext::presentRenderbuffer(uint32_t target)
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (ok)
     {
-        std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+        m_ReadPixels.resize(size_t(width) * size_t(height) * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, m_ReadPixels.data());
         glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
-        layer->ReceiveFrame(pixels.data(), width, height);
+        layer->ReceiveFrame(m_ReadPixels.data(), width, height);
     }
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFB));

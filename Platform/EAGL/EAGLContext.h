@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class CAEAGLLayer;
 
@@ -60,6 +61,7 @@ private:
     void* m_Context;
     uint32_t m_Serial;
     uint32_t m_ReadFramebuffer;  // this context's framebuffer for reading renderbuffers back
+    std::vector<uint8_t> m_ReadPixels;  // kept between presents: a frame is read every tick
     mutable int m_GLMajor;       // 0 until asked
     Attachment m_Attachments[kMaxAttachments];
 };
