@@ -53,6 +53,15 @@ void AllocationHeader::ReportDamage(State state, const void* p, size_t size, con
         ErrorString(FormatString("Memory corruption: the guard bytes after the %zuB block at %p were overwritten (%s)", size, p, allocatorName));
 }
 
+bool AllocationHeader::ReadForFree(const void* p, Info& info, State& state, const char* allocatorName)
+{
+    state = Read(p, info);
+    if (state != kHeaderDamaged)
+        return true;
+    ReportDamage(state, p, 0, allocatorName);
+    return false;
+}
+
 bool AllocationHeader::ReadForReallocate(const void* p, Info& info, const char* allocatorName)
 {
     State state = Read(p, info);

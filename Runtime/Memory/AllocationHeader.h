@@ -73,4 +73,9 @@ namespace AllocationHeader
     // Reads the header of a block about to be reallocated. A damaged block is reported and
     // answers false: it is not moved, since its extent cannot be trusted.
     bool ReadForReallocate(const void* p, Info& info, const char* allocatorName);
+
+    // Reads the header of a block about to be freed. A damaged header is reported and answers
+    // false: the block is kept. Damaged guard bytes still free the block; state says so, to be
+    // reported once the allocator's lock is released.
+    bool ReadForFree(const void* p, Info& info, State& state, const char* allocatorName);
 }

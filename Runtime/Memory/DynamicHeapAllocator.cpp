@@ -213,12 +213,9 @@ void DynamicHeapAllocator::Deallocate(void* p)
     if (!p)
         return;
     AllocationHeader::Info info;
-    AllocationHeader::State state = AllocationHeader::Read(p, info);
-    if (state == AllocationHeader::kHeaderDamaged)
-    {
-        AllocationHeader::ReportDamage(state, p, 0, m_Name);
+    AllocationHeader::State state;
+    if (!AllocationHeader::ReadForFree(p, info, state, m_Name))
         return;
-    }
 
     Lock lock(m_Mutex, m_UseLocking);
     bool found = true;

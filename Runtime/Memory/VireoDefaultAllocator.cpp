@@ -71,12 +71,9 @@ void VireoDefaultAllocator::Deallocate(void* p)
     if (!p)
         return;
     AllocationHeader::Info info;
-    AllocationHeader::State state = AllocationHeader::Read(p, info);
-    if (state == AllocationHeader::kHeaderDamaged)
-    {
-        AllocationHeader::ReportDamage(state, p, 0, m_Name);
+    AllocationHeader::State state;
+    if (!AllocationHeader::ReadForFree(p, info, state, m_Name))
         return;
-    }
     {
         AutoLock lock(m_Mutex);
         ForgetBlock(p, info.size, info.align, true);
