@@ -1,44 +1,6 @@
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 
-void BehaviourListNode::RemoveFromList()
-{
-    if (!IsInList())
-        return;
-    previous->next = next;
-    next->previous = previous;
-    previous = next = nullptr;
-}
-
-void BehaviourList::push_back(BehaviourListNode& node)
-{
-    node.RemoveFromList();
-    node.previous = m_Root.previous;
-    node.next = &m_Root;
-    m_Root.previous->next = &node;
-    m_Root.previous = &node;
-}
-
-void BehaviourList::splice_back(BehaviourList& other)
-{
-    if (&other == this || other.empty())
-        return;
-    BehaviourListNode* first = other.m_Root.next;
-    BehaviourListNode* last = other.m_Root.previous;
-    other.m_Root.next = other.m_Root.previous = &other.m_Root;
-
-    first->previous = m_Root.previous;
-    m_Root.previous->next = first;
-    last->next = &m_Root;
-    m_Root.previous = last;
-}
-
-void BehaviourList::clear()
-{
-    while (!empty())
-        m_Root.next->RemoveFromList();
-}
-
 BaseBehaviourManager::~BaseBehaviourManager()
 {
     // The lists' destructors detach every node, so behaviours outliving the manager keep
@@ -66,7 +28,7 @@ void BaseBehaviourManager::CommonUpdate(void (Behaviour::*call)())
         {
             BehaviourListNode& node = walking.front();
             active.push_back(node);
-            (node.behaviour->*call)();
+            (node.owner->*call)();
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include "Runtime/Utilities/IntrusiveList.h"
 
 class Behaviour;
 
@@ -8,43 +9,8 @@ class Behaviour;
 // (each behaviour embeds one node per manager), so a frame's walk allocates nothing; only the
 // first behaviour of a new execution order allocates its map entry.
 
-// A detached node has null links; a node belongs to at most one list.
-struct BehaviourListNode
-{
-    BehaviourListNode* previous;
-    BehaviourListNode* next;
-    Behaviour* behaviour;
-
-    explicit BehaviourListNode(Behaviour* owner) : previous(nullptr), next(nullptr), behaviour(owner) {}
-    ~BehaviourListNode() { RemoveFromList(); }
-    BehaviourListNode(const BehaviourListNode&) = delete;
-    BehaviourListNode& operator=(const BehaviourListNode&) = delete;
-
-    bool IsInList() const { return next != nullptr; }
-    void RemoveFromList();
-};
-
-// Circular list with a sentinel head.
-class BehaviourList
-{
-public:
-    BehaviourList() : m_Root(nullptr) { m_Root.previous = m_Root.next = &m_Root; }
-    // Detaches every node still linked.
-    ~BehaviourList() { clear(); }
-    BehaviourList(const BehaviourList&) = delete;
-    BehaviourList& operator=(const BehaviourList&) = delete;
-
-    bool empty() const { return m_Root.next == &m_Root; }
-    BehaviourListNode& front() { return *m_Root.next; }
-    // Unlinks the node from any list first.
-    void push_back(BehaviourListNode& node);
-    // Moves every node of other, in order, to the end of this list.
-    void splice_back(BehaviourList& other);
-    void clear();
-
-private:
-    BehaviourListNode m_Root;
-};
+typedef IntrusiveListNode<Behaviour> BehaviourListNode;
+typedef IntrusiveList<Behaviour> BehaviourList;
 
 class BaseBehaviourManager
 {

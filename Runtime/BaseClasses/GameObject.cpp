@@ -32,38 +32,6 @@ namespace
 // ---------------------------------------------------------------------------------------------
 // Active lists
 
-void GameObjectListNode::RemoveFromList()
-{
-    if (!IsInList())
-        return;
-    previous->next = next;
-    next->previous = previous;
-    next = previous = nullptr;
-}
-
-void GameObjectList::push_back(GameObjectListNode& node)
-{
-    node.RemoveFromList();
-    node.previous = m_Root.previous;
-    node.next = &m_Root;
-    m_Root.previous->next = &node;
-    m_Root.previous = &node;
-}
-
-void GameObjectList::clear()
-{
-    while (!empty())
-        m_Root.next->RemoveFromList();
-}
-
-size_t GameObjectList::size() const
-{
-    size_t count = 0;
-    for (const GameObjectListNode* n = m_Root.next; n != &m_Root; n = n->next)
-        ++count;
-    return count;
-}
-
 GameObjectList& GetActiveTaggedGameObjects()
 {
     return *gActiveTagged;

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/TaggedObjectPtr.h"
 #include "Runtime/Serialize/SerializeTypes.h"
 #include "Runtime/Utilities/ConstantString.h"
+#include "Runtime/Utilities/IntrusiveList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class EngineMessage;
@@ -38,50 +39,8 @@ namespace Vireo
 class GameObject;
 class Component;
 
-// Node of an intrusive list of game objects; unlinked when both links are null.
-struct GameObjectListNode
-{
-    GameObjectListNode* next;
-    GameObjectListNode* previous;
-    GameObject* owner;
-
-    explicit GameObjectListNode(GameObject* owner_) : next(nullptr), previous(nullptr), owner(owner_) {}
-    bool IsInList() const { return next != nullptr; }
-    void RemoveFromList();
-};
-
-// An intrusive doubly linked list with a sentinel; iteration runs from the oldest link on.
-class GameObjectList
-{
-public:
-    GameObjectList() : m_Root(nullptr) { m_Root.next = m_Root.previous = &m_Root; }
-    ~GameObjectList() { clear(); }
-    GameObjectList(const GameObjectList&) = delete;
-    GameObjectList& operator=(const GameObjectList&) = delete;
-
-    void push_back(GameObjectListNode& node);
-    void clear();
-    bool empty() const { return m_Root.next == &m_Root; }
-    size_t size() const;
-
-    class iterator
-    {
-    public:
-        explicit iterator(GameObjectListNode* node) : m_Node(node) {}
-        GameObject& operator*() const { return *m_Node->owner; }
-        GameObject* operator->() const { return m_Node->owner; }
-        iterator& operator++() { m_Node = m_Node->next; return *this; }
-        bool operator==(const iterator& other) const { return m_Node == other.m_Node; }
-        bool operator!=(const iterator& other) const { return m_Node != other.m_Node; }
-    private:
-        GameObjectListNode* m_Node;
-    };
-    iterator begin() { return iterator(m_Root.next); }
-    iterator end() { return iterator(&m_Root); }
-
-private:
-    GameObjectListNode m_Root;
-};
+typedef IntrusiveListNode<GameObject> GameObjectListNode;
+typedef IntrusiveList<GameObject> GameObjectList;
 
 // The two lists of active game objects, created by the GameObject class's initialize
 // callback: those with a tag other than 0, and the untagged ones.
