@@ -618,19 +618,33 @@ void Object::ClearLoadedInstanceIDs(int* instanceIDs, int count)
             instanceIDs[i] = 0;
 }
 
+namespace
+{
+    // Calls visit(instance ID, object) for every live object of the class or a derived one;
+    // answers how many there were.
+    template<class Visit>
+    int VisitDerivedObjects(int classID, Visit visit)
+    {
+        if (gInstanceIDMap == nullptr)
+            return 0;
+        int count = 0;
+        for (InstanceIDToObjectPtrHashMap::const_iterator it = gInstanceIDMap->begin(); it != gInstanceIDMap->end(); ++it)
+        {
+            if (it->second == nullptr || !IsDerivedFromClassID(it->second->GetClassID(), classID))
+                continue;
+            visit(it->first, it->second);
+            ++count;
+        }
+        return count;
+    }
+}
+
 int Object::FindAllDerivedObjects(int classID, std::vector<int>* out, bool sorted)
 {
-    if (gInstanceIDMap == nullptr)
-        return 0;
-    int count = 0;
-    for (InstanceIDToObjectPtrHashMap::const_iterator it = gInstanceIDMap->begin(); it != gInstanceIDMap->end(); ++it)
-    {
-        if (it->second == nullptr || !IsDerivedFromClassID(it->second->GetClassID(), classID))
-            continue;
+    const int count = VisitDerivedObjects(classID, [out](int id, Object*) {
         if (out != nullptr)
-            out->push_back(it->first);
-        ++count;
-    }
+            out->push_back(id);
+    });
     if (out != nullptr && sorted && count > 0)
         std::sort(out->begin(), out->end());
     return count;
@@ -638,17 +652,10 @@ int Object::FindAllDerivedObjects(int classID, std::vector<int>* out, bool sorte
 
 int Object::FindObjectsOfType(int classID, std::vector<Object*>* out, bool sorted)
 {
-    if (gInstanceIDMap == nullptr)
-        return 0;
-    int count = 0;
-    for (InstanceIDToObjectPtrHashMap::const_iterator it = gInstanceIDMap->begin(); it != gInstanceIDMap->end(); ++it)
-    {
-        if (it->second == nullptr || !IsDerivedFromClassID(it->second->GetClassID(), classID))
-            continue;
+    const int count = VisitDerivedObjects(classID, [out](int, Object* object) {
         if (out != nullptr)
-            out->push_back(it->second);
-        ++count;
-    }
+            out->push_back(object);
+    });
     if (out != nullptr && sorted && count > 0)
         std::sort(out->begin(), out->end(),
                   [](const Object* a, const Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });

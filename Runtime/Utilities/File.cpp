@@ -127,24 +127,12 @@ std::size_t File::Read(void* buffer, std::size_t size)
     return count;
 }
 
+// An unopened file is reported by the sequential form.
 std::size_t File::Read(int position, void* buffer, std::size_t size)
 {
-    if (!m_File)
-    {
-        ErrorString("Reading failed because the file was not opened");
+    if (m_File && position != m_Position && !SeekTo(position))
         return 0;
-    }
-    if (position != m_Position && !SeekTo(position))
-        return 0;
-    const std::size_t count = std::fread(buffer, 1, size, m_File);
-    if (count != size && std::ferror(m_File))
-    {
-        std::clearerr(m_File);
-        m_Position = -1;
-        return 0;
-    }
-    VIREO_ADVANCE_POSITION(count);
-    return count;
+    return Read(buffer, size);
 }
 
 bool File::Write(const void* data, std::size_t size)
@@ -166,21 +154,9 @@ bool File::Write(const void* data, std::size_t size)
 
 bool File::Write(int position, const void* data, std::size_t size)
 {
-    if (!m_File)
-    {
-        ErrorString("Writing failed because the file was not opened");
+    if (m_File && position != m_Position && !SeekTo(position))
         return false;
-    }
-    if (position != m_Position && !SeekTo(position))
-        return false;
-    if (std::fwrite(data, 1, size, m_File) != size)
-    {
-        std::clearerr(m_File);
-        m_Position = -1;
-        return false;
-    }
-    VIREO_ADVANCE_POSITION(size);
-    return true;
+    return Write(data, size);
 }
 
 #undef VIREO_ADVANCE_POSITION
