@@ -7,7 +7,6 @@
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -15,10 +14,10 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoPlayerHooks.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptBridge.h"
-#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Scripting/ScriptingMethod.h"
 #include "Runtime/Threads/ThreadId.h"
 #include "Runtime/Utilities/File.h"
@@ -68,21 +67,10 @@ namespace
     }
     BENCHMARK(BM_BareRuntimeInvoke);
 
-    // The object model as the player builds it; the script classes register first, since the
-    // first registration of a class ID stays in force.
+    // The object model as the player builds it, the scripting classes' rows filled in.
     bool StartScripting()
     {
-        GameObject::RegisterClass();
-        Component::RegisterClass();
-        Behaviour::RegisterClass();
-        Transform::RegisterClass();
-        NamedObject::RegisterClass();
-        TagManager::RegisterClass();
-        TextAsset::RegisterClass();
-        MonoScript::RegisterClass();
-        MonoBehaviour::RegisterClass();
-        DelayedCallManager::RegisterClass();
-        MonoManager::RegisterClass();
+        RegisterScriptingClasses();
         RegisterAllClasses();
         Object::RunClassRegistration();
         InitManagerTableClassIDs();
