@@ -1,1 +1,1 @@
-vireo_benchmark(DelayedCallsBenchmark SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/DelayedCallsBenchmark.cpp LIBS VireoScripting)
+vireo_benchmark(DelayedCallsBenchmark SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/DelayedCallsBenchmark.cpp LIBS VireoPlayerLoop)

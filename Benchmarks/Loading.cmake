@@ -1,1 +1,1 @@
-vireo_benchmark(LoadingBenchmark SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/LoadingBenchmark.cpp LIBS VireoDataBuilder VireoObjects)
+vireo_benchmark(LoadingBenchmark SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/LoadingBenchmark.cpp LIBS VireoDataBuilder VireoPlayerLoop)

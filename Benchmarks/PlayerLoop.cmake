@@ -1,1 +1,1 @@
-vireo_benchmark(PlayerLoopBenchmark SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/PlayerLoopBenchmark.cpp LIBS VireoDataBuilder VireoObjects)
+vireo_benchmark(PlayerLoopBenchmark SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/PlayerLoopBenchmark.cpp LIBS VireoDataBuilder VireoPlayerLoop)

@@ -11,15 +11,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-#include "PlatformDependent/iOSPlayer/LibEntryPoint.h"
+#include "Runtime/PlayerLoop/LibEntryPoint.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Misc/Player.h"
+#include "Runtime/PlayerLoop/Player.h"
 #include "Runtime/Threads/ThreadId.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Tools/DataBuilder/DataBuilderEngine.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "Runtime/Utilities/ShellServices.h"
 
 namespace
 {
@@ -49,9 +50,8 @@ namespace
 
 BENCHMARK(BM_PlayerLoopEmptyLevel)->Unit(benchmark::kMicrosecond);
 
-// The benchmark plays the shell.
-void PresentMainDisplay() {}
-bool CreateMainGLContext(void** window, int* width, int* height, int* api)
+// The benchmark plays the shell: a GL context of API 2 and nothing presented.
+static bool CreateMainGLContext(void** window, int* width, int* height, int* api)
 {
     *window = nullptr;
     *width = 640;
@@ -59,11 +59,12 @@ bool CreateMainGLContext(void** window, int* width, int* height, int* api)
     *api = 2;
     return true;
 }
-bool OnGfxDeviceCreated(int, int) { return true; }
-void SetDisplayLinkFrameRate(int) {}
 
 int main(int argc, char** argv)
 {
+    ShellServices shell = NullShellServices();
+    shell.createMainGLContext = &CreateMainGLContext;
+    SetShellServices(&shell);
     if (argc == 3 && std::strcmp(argv[1], "--write-data") == 0)
         return WriteEmptyData(argv[2]);
 

@@ -10,6 +10,7 @@
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/Threads/ThreadId.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
 
 namespace
 {
@@ -70,7 +71,7 @@ int main(int argc, char** argv)
     SetMainThreadID(GetCurrentThreadID());
     GetMemoryManager().ThreadInitialize();
     ExecuteRuntimeInitializations();
-    if (!InitializeManagedRuntime({}, ""))
+    if (!InitializeManagedRuntime({}, "", &registerStrippedInternalCalls))
         return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

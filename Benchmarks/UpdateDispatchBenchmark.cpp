@@ -9,12 +9,12 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/DelayedCallManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoPlayerHooks.h"
+#include "Runtime/PlayerLoop/MonoPlayerHooks.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptBridge.h"
@@ -22,6 +22,7 @@
 #include "Runtime/Threads/ThreadId.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
 
 namespace
 {
@@ -77,7 +78,7 @@ namespace
 
         const std::string data = VIREO_BENCHMARK_DATA_FOLDER;
         SetBaseFolder(data);
-        if (!InitializeManagedRuntime({data + "/Managed"}, data + "/Managed"))
+        if (!InitializeManagedRuntime({data + "/Managed"}, data + "/Managed", &registerStrippedInternalCalls))
             return false;
         MonoManager* scripts = static_cast<MonoManager*>(
             Object::CreateObjectOfClass(ClassID_MonoManager, 0, kMemManager, kCreateObjectDefault));

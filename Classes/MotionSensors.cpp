@@ -4,7 +4,7 @@
 #include <cmath>
 #include "Classes/LocationServiceDelegate.h"
 #include "Platform/UIKit/MotionManager.h"
-#include "PlatformDependent/iOSPlayer/LibEntryPoint.h"
+#include "Runtime/PlayerLoop/LibEntryPoint.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 // The motion sensors. Every reading is turned from the device's frame into the frame of the
 // current interface orientation before the engine sees it, so scripts get values relative to
 // the screen as the player holds it. StartMotionSensors and UpdateMotionValues are the
-// engine's calls into the shell (LibEntryPoint.h).
+// engine's calls into the shell (Runtime/Utilities/ShellServices.h).
 
 class MotionManager;
 class OperationQueue;
@@ -40,3 +40,7 @@ void CorrectAttitude(float quaternion[4], int orientation);
 struct AccelerometerData;
 // One sample from the queue: corrected and handed to QueueAcceleration.
 void AccelerometerHandler(const AccelerometerData* data);
+
+// The shell's sensor services for the engine (Classes/ShellServicesInstall.h).
+void StartMotionSensors();
+void UpdateMotionValues();

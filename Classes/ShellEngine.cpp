@@ -1,6 +1,6 @@
 #include "Classes/ShellEngine.h"
 
-#include "PlatformDependent/iOSPlayer/LibEntryPoint.h"
+#include "Runtime/PlayerLoop/LibEntryPoint.h"
 
 namespace
 {

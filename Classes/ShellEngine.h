@@ -2,7 +2,7 @@
 
 // The engine entry points the application controller and the engine view call, gathered so
 // that a test can run the controller's logic against a recording engine. By default every
-// member is the real entry point (PlatformDependent/iOSPlayer/LibEntryPoint.h).
+// member is the real entry point (Runtime/PlayerLoop/LibEntryPoint.h).
 struct ShellEngine
 {
     void (*startEngine)(const char* bundlePath);

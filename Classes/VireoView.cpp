@@ -7,7 +7,7 @@
 #include "Classes/Vireo/DisplayManager.h"
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/UIKit/CADisplayLink.h"
-#include "PlatformDependent/iOSPlayer/LibEntryPoint.h"
+#include "Runtime/PlayerLoop/LibEntryPoint.h"
 #include "PlatformDependent/iOSPlayer/iPhoneInput.h"
 
 namespace

@@ -52,3 +52,12 @@ int DisplayLinkFrameInterval(int targetFrameRate);
 // size in pixels.
 void ChooseRenderSize(int targetResolution, int deviceGeneration, float screenW, float screenH,
                       int* renderW, int* renderH);
+
+// The shell's graphics services for the engine (Classes/ShellServicesInstall.h).
+void PresentMainDisplay();
+// Creates the main GL context and chooses the render size; answers the window, the render
+// size and the GL API (1 or 2).
+bool CreateMainGLContext(void** window, int* renderWidth, int* renderHeight, int* api);
+// Right after the graphics device exists; the size is not used.
+bool OnGfxDeviceCreated(int width, int height);
+void SetDisplayLinkFrameRate(int rate);

@@ -2,15 +2,17 @@
 // window, without one it runs on the offscreen video driver.
 #include "Classes/RegisterManagedModules.h"
 #include "Classes/ShellEnvironment.h"
+#include "Classes/ShellServicesInstall.h"
 #include "Classes/VireoAppController.h"
-#include "PlatformDependent/iOSPlayer/LibEntryPoint.h"
+#include "Runtime/PlayerLoop/LibEntryPoint.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Mono/MonoPlayerHooks.h"
+#include "Runtime/PlayerLoop/MonoPlayerHooks.h"
 
 int main(int argc, char** argv)
 {
     initShellEnvironment();
+    InstallShellServices();
     if (PreInitializePlayer(argc, argv) != 1)
         return -1;
 

@@ -21,9 +21,10 @@ function(vireo_test name)
   list(APPEND srcs ${T_SOURCES})
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Threads::Threads)
-  # Tests of the shell link the real shell; every other test gets the do-nothing shell.
-  if(NOT T_REAL_SHELL)
-    target_link_libraries(${name} PRIVATE VireoShellStubs)
+  # Tests of the shell install the real shell's services; every other test keeps the null
+  # shell of Runtime/Utilities/ShellServices.h.
+  if(T_REAL_SHELL)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/Tests/Support/InstallShellForTests.cpp)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)

@@ -2,7 +2,7 @@
 
 #include "Classes/VireoAppController.h"
 #include "Classes/VireoView.h"
-#include "PlatformDependent/iOSPlayer/LibEntryPoint.h"
+#include "Runtime/PlayerLoop/LibEntryPoint.h"
 #include "Platform/UIKit/NSNotificationCenter.h"
 #include "Platform/UIKit/UIView.h"
 

@@ -11,7 +11,7 @@
 #include "Platform/UIKit/NSNotificationCenter.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIWindow.h"
-#include "PlatformDependent/iOSPlayer/LibEntryPoint.h"
+#include "Runtime/PlayerLoop/LibEntryPoint.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace

@@ -9,7 +9,7 @@
 #include "Classes/Vireo/LowerResBlitTexture.h"
 #include "Platform/EAGL/CAEAGLLayer.h"
 #include "Platform/EAGL/EAGLContext.h"
-#include "PlatformDependent/iOSPlayer/LibEntryPoint.h"
+#include "Runtime/PlayerLoop/LibEntryPoint.h"
 #include "Runtime/Misc/ScreenshotEntryPoints.h"
 
 namespace

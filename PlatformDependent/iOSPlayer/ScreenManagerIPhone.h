@@ -35,3 +35,6 @@ int RequestedOrientationForDefaultOrientation(int defaultOrientation);
 // Sets the allowed auto-rotation bits from the player settings' four flags, in their order.
 void SetAllowedAutorotations(ScreenManager& screen, bool portrait, bool portraitUpsideDown,
                              bool landscapeRight, bool landscapeLeft);
+
+// The platform's screen manager, for InitScreenManager.
+ScreenManager* CreatePlatformScreenManager();

@@ -251,7 +251,7 @@ ClassCallbacks* RegisterClassCallbacks(int classID, ClassCallback* registerClass
                                        ClassCallback* postInitialize, ClassCallback* cleanup);
 // Bit (base + kClassIDCount * derived) of the derivation matrix.
 bool IsDerivedFromClassID(int derivedClassID, int baseClassID);
-// The generated list of the engine's classes (RegisterAllClasses.cpp).
+// Every library's classes, then the class list (Runtime/PlayerLoop/RegisterAllClasses.h).
 void RegisterAllClasses();
 
 // Null for IDs of 0 or less; otherwise asks the persistent manager.

@@ -14,11 +14,6 @@ GameManager::~GameManager()
             table.m_Managers[slot] = nullptr;
 }
 
-bool GameManager::RaycastAny(const Ray&, float, int)
-{
-    return false;
-}
-
 // The instance's own class, so the name is right before the class ID is cached.
 const char* GlobalGameManager::GetName() const
 {

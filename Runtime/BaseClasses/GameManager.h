@@ -2,10 +2,8 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 
-class Ray;
-
-// Base of every settings and service singleton. The player loop and the level code call the
-// hooks through the manager table on the managers that implement them.
+// Base of every settings and service singleton. Managers that the player loop drives each
+// frame (physics, networking) do so through their areas' own interfaces.
 class GameManager : public Object
 {
     REGISTER_DERIVED_ABSTRACT_CLASS(GameManager, Object)
@@ -14,16 +12,6 @@ public:
     // Clears every manager-table slot that holds this manager, so no slot points at a
     // destroyed object.
     ~GameManager() override;
-
-    virtual void ResetInterpolations() {}
-    virtual void SimulateSecondaryScenes() {}
-    virtual void FixedUpdate() {}
-    virtual void Interpolate() {}
-    virtual void RecreateScene() {}
-    virtual bool RaycastAny(const Ray& ray, float distance, int layerMask);
-    virtual void SimulateZeroTime() {}
-    virtual void ResetConnectionState() {}
-    virtual void NetworkUpdate() {}
 };
 
 // One per kind for the whole process, loaded from the main data file.

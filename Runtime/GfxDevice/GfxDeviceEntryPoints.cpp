@@ -1,7 +1,7 @@
 // Not built yet: see the header.
 #include "Runtime/GfxDevice/GfxDeviceEntryPoints.h"
 
-#include "PlatformDependent/iOSPlayer/LibEntryPoint.h"
+#include "Runtime/Utilities/ShellServices.h"
 
 class GfxDevice
 {
@@ -19,10 +19,10 @@ namespace
 GfxDevice* CreateGLES11Device() { return new GfxDevice(1); }
 GfxDevice* CreateGLES20Device() { return new GfxDevice(2); }
 
-bool InitializeGfxDevice()
+bool InitializeGfxDevice(GfxDevice* (*createDevice)())
 {
     if (gDevice == nullptr)
-        gDevice = CreateGfxDeviceForShell();
+        gDevice = createDevice != nullptr ? createDevice() : nullptr;
     return gDevice != nullptr;
 }
 
@@ -48,7 +48,7 @@ void GfxDeviceEndFrame()
 void GfxDevicePresentFrame()
 {
     if (gDevice != nullptr)
-        PresentFrameFromDevice();
+        GetShellServices().presentMainDisplay();
 }
 
 bool GfxDeviceIsValidState() { return true; }

@@ -13,9 +13,9 @@ struct RenderSurfaceBase;
 GfxDevice* CreateGLES11Device();
 GfxDevice* CreateGLES20Device();
 
-// Creates the device through the shell (CreateGfxDeviceForShell) and makes it current; true
+// Creates the device with the given creator (the player's CreateGfxDeviceForShell) and makes it current; true
 // when a device exists.
-bool InitializeGfxDevice();
+bool InitializeGfxDevice(GfxDevice* (*createDevice)());
 bool IsGfxDevice();
 
 // The current device's frame operations; without a device they do nothing and answer as the

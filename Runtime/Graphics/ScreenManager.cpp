@@ -111,10 +111,10 @@ ScreenManager* GetScreenManager()
     return gScreenManager;
 }
 
-void InitScreenManager()
+void InitScreenManager(ScreenManager* screen)
 {
     delete gScreenManager;
-    gScreenManager = CreatePlatformScreenManager();
+    gScreenManager = screen;
 }
 
 void ReleaseScreenManager()

@@ -121,8 +121,6 @@ private:
 
 // The process-wide screen manager; null before InitScreenManager and after ReleaseScreenManager.
 ScreenManager* GetScreenManager();
-// Creates it as the platform's screen manager (CreatePlatformScreenManager).
-void InitScreenManager();
+// Takes the platform's screen manager (CreatePlatformScreenManager of the platform layer).
+void InitScreenManager(ScreenManager* screen);
 void ReleaseScreenManager();
-// Defined by the platform layer.
-ScreenManager* CreatePlatformScreenManager();

@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <cstring>
-#include "PlatformDependent/iOSPlayer/StartupClock.h"
+#include "Runtime/Utilities/StartupClock.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"

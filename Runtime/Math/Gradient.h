@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include "Runtime/Math/Color.h"
-#include "Runtime/Serialize/TransferFunctions/TransferBase.h"
 
 // Key records as the scripting API passes them in.
 struct GradientColorKey
@@ -54,6 +53,7 @@ public:
     // alignment: 68 bytes. Reading repairs a list of fewer than two keys.
     static const char* GetTypeString() { return "GradientNEW"; }
     static constexpr bool MightContainPPtr() { return false; }
+    // Defined beside the transfers (Runtime/Serialize/GradientTransfer.h).
     template<class TransferFunction> void Transfer(TransferFunction& transfer);
 
     // Pads a colour list of 0 or 1 keys to 2 (step 5 of the key setter).
@@ -81,29 +81,3 @@ struct OptimizedGradient
 };
 
 void BakeGradient(const GradientNEW& gradient, OptimizedGradient& out);
-
-template<class TransferFunction>
-void GradientNEW::Transfer(TransferFunction& transfer)
-{
-    static const char* const kKeyNames[kMaxNumKeys] = { "key0", "key1", "key2", "key3", "key4", "key5", "key6", "key7" };
-    static const char* const kColorTimeNames[kMaxNumKeys] = { "ctime0", "ctime1", "ctime2", "ctime3", "ctime4", "ctime5", "ctime6", "ctime7" };
-    static const char* const kAlphaTimeNames[kMaxNumKeys] = { "atime0", "atime1", "atime2", "atime3", "atime4", "atime5", "atime6", "atime7" };
-
-    for (int i = 0; i < kMaxNumKeys; ++i)
-    {
-        transfer.Transfer(m_Keys[i], kKeyNames[i], kHiddenFieldMask);
-    }
-    for (int i = 0; i < kMaxNumKeys; ++i)
-        transfer.Transfer(m_ColorTimes[i], kColorTimeNames[i], kHiddenFieldMask);
-    for (int i = 0; i < kMaxNumKeys; ++i)
-        transfer.Transfer(m_AlphaTimes[i], kAlphaTimeNames[i], kHiddenFieldMask);
-    transfer.Transfer(m_NumColorKeys, "m_NumColorKeys", kHiddenFieldMask);
-    transfer.Transfer(m_NumAlphaKeys, "m_NumAlphaKeys", kHiddenFieldMask);
-    transfer.Align();
-
-    if (transfer.IsReading())
-    {
-        ValidateColorKeys();
-        ValidateAlphaKeys();
-    }
-}

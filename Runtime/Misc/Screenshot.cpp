@@ -7,7 +7,7 @@
 #include <dlfcn.h>
 #include <png.h>
 #include <vector>
-#include "PlatformDependent/iOSPlayer/DeviceInfo.h"
+#include "Platform/UIKit/AppFolders.h"
 #include "Runtime/Camera/CameraEntryPoints.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/IMGUI/GUIEntryPoints.h"
@@ -265,7 +265,7 @@ bool QueueScreenshot(const std::string& fileName, int superSize)
         return false;
     }
     ScreenshotState& state = State();
-    state.path = AppendPathName(GetDocumentsFolder(), fileName);
+    state.path = AppendPathName(GetStandardFolderPath(kDocumentsFolder), fileName);
     state.pending = true;
     state.superSize = std::min(std::max(superSize, 0), kMaxSuperSize);
     return true;

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingAccessors.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
@@ -28,7 +27,8 @@ namespace
     }
 }
 
-bool InitializeManagedRuntime(const std::vector<std::string>& searchPaths, const std::string& configPath)
+bool InitializeManagedRuntime(const std::vector<std::string>& searchPaths, const std::string& configPath,
+                              InternalCallRegistration registerInternalCalls)
 {
     // The runtime starts once per process; after its clean-up it cannot start again.
     if (gStarted)
@@ -66,7 +66,8 @@ bool InitializeManagedRuntime(const std::vector<std::string>& searchPaths, const
     mono_thread_set_main(mono_thread_current());
     gRunning = true;
     SetScriptingObjectHooks(&kObjectHooks);
-    registerStrippedInternalCalls();
+    if (registerInternalCalls != nullptr)
+        registerInternalCalls();
     return true;
 }
 

@@ -7,11 +7,13 @@
 // The embedded managed runtime: one per process, started once and never again after clean-up.
 
 // Starts the runtime with the root domain "Vireo Root Domain" (runtime version v4.0.30319),
-// the given folders as its assembly search path, and registers every internal call of the
-// script API before any assembly loads. The class library and the runtime's configuration
+// the given folders as its assembly search path, and runs registerInternalCalls (the script
+// API's table, which lies above the runtime) before any assembly loads. The class library and the runtime's configuration
 // stay those of the installed runtime; configPath is only printed. False when the domain
 // cannot be created.
-bool InitializeManagedRuntime(const std::vector<std::string>& searchPaths, const std::string& configPath);
+using InternalCallRegistration = void (*)();
+bool InitializeManagedRuntime(const std::vector<std::string>& searchPaths, const std::string& configPath,
+                              InternalCallRegistration registerInternalCalls);
 void CleanupManagedRuntime();
 
 bool IsManagedRuntimeRunning();

@@ -1,7 +1,7 @@
 #include "Runtime/Mono/MonoScriptBridge.h"
 #include <cstring>
 #include <vector>
-#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"

@@ -8,7 +8,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 
 #include <algorithm>
-#include "PlatformDependent/iOSPlayer/StartupClock.h"
+#include "Runtime/Utilities/StartupClock.h"
 #include "Runtime/Serialize/LoadAwakeQueue.h"
 #include "Runtime/Serialize/LoadProgress.h"
 #include "Runtime/Serialize/SerializedFile.h"

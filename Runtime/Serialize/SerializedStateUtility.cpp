@@ -1,6 +1,6 @@
 #include "Runtime/Serialize/SerializedStateUtility.h"
 
-#include "PlatformDependent/iOSPlayer/StartupClock.h"
+#include "Runtime/Utilities/StartupClock.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryReadTransfer.h"

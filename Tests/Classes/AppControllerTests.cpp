@@ -21,7 +21,7 @@
 #include "Platform/UIKit/RunLoop.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIWindow.h"
-#include "PlatformDependent/iOSPlayer/LibEntryPoint.h"
+#include "Runtime/PlayerLoop/LibEntryPoint.h"
 #include "PlatformDependent/iOSPlayer/iPhoneInput.h"
 #include "Tests/Platform/UIKit/ScopedTestFolder.h"
 

@@ -5,7 +5,7 @@
 #include "Classes/MotionSensors.h"
 #include "Platform/UIKit/MotionManager.h"
 #include "PlatformDependent/iOSPlayer/DeviceInfo.h"
-#include "PlatformDependent/iOSPlayer/LibEntryPoint.h"
+#include "Runtime/PlayerLoop/LibEntryPoint.h"
 #include "PlatformDependent/iOSPlayer/iPhoneInput.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

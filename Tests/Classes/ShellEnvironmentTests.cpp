@@ -14,7 +14,7 @@
 #include "Classes/ShellEnvironment.h"
 #include "Classes/VireoAppController.h"
 #include "Classes/VireoView.h"
-#include "Runtime/Misc/Player.h"
+#include "Runtime/PlayerLoop/Player.h"
 #include "Runtime/Scripting/ScriptingMethod.h"
 #include "Runtime/Utilities/LogAssert.h"
 

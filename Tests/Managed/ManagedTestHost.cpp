@@ -15,7 +15,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
@@ -25,6 +25,7 @@
 #include "Runtime/Threads/ThreadId.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
 
 namespace
 {
@@ -156,7 +157,7 @@ int main(int argc, char** argv)
     InitManagerTableClassIDs();
 
     SetBaseFolder(dataFolder);
-    if (!InitializeManagedRuntime({dataFolder + "/Managed"}, dataFolder + "/Managed"))
+    if (!InitializeManagedRuntime({dataFolder + "/Managed"}, dataFolder + "/Managed", &registerStrippedInternalCalls))
     {
         std::printf("   mono intialization failed\n");
         return 1;

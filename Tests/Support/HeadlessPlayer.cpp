@@ -21,7 +21,7 @@
 #include <sched.h>
 #include <string>
 #include <vector>
-#include "PlatformDependent/iOSPlayer/LibEntryPoint.h"
+#include "Runtime/PlayerLoop/LibEntryPoint.h"
 #include "PlatformDependent/iOSPlayer/ScriptMessageQueue.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -33,14 +33,14 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/DefaultResources.h"
-#include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Misc/Player.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/PlayerLoop/Player.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/PreloadLevelOperation.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoPlayerHooks.h"
+#include "Runtime/PlayerLoop/MonoPlayerHooks.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/ThreadId.h"
@@ -49,6 +49,7 @@
 #include "Tools/DataBuilder/DataBuilderEngine.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 #include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
+#include "Runtime/Utilities/ShellServices.h"
 
 namespace
 {
@@ -516,13 +517,13 @@ namespace
     }
 }
 
-// This program is the shell: it answers the engine's callbacks itself.
-void PresentMainDisplay()
+// This program is the shell: it answers the engine's calls into the shell itself.
+static void PresentMainDisplay()
 {
     ++gPresents;
 }
 
-bool CreateMainGLContext(void** window, int* renderWidth, int* renderHeight, int* api)
+static bool CreateMainGLContext(void** window, int* renderWidth, int* renderHeight, int* api)
 {
     // The engine is up to its message table here; the receivers that report the engine's
     // messages join it before the table is finished.
@@ -536,18 +537,29 @@ bool CreateMainGLContext(void** window, int* renderWidth, int* renderHeight, int
     return true;
 }
 
-bool OnGfxDeviceCreated(int, int)
+static bool OnGfxDeviceCreated(int, int)
 {
     return true;
 }
 
-void SetDisplayLinkFrameRate(int rate)
+static void SetDisplayLinkFrameRate(int rate)
 {
     std::printf("display-link-rate %d\n", rate);
 }
 
+static void InstallHeadlessShell()
+{
+    ShellServices services = NullShellServices();
+    services.presentMainDisplay = &PresentMainDisplay;
+    services.createMainGLContext = &CreateMainGLContext;
+    services.onGfxDeviceCreated = &OnGfxDeviceCreated;
+    services.setDisplayLinkFrameRate = &SetDisplayLinkFrameRate;
+    SetShellServices(&services);
+}
+
 int main(int argc, char** argv)
 {
+    InstallHeadlessShell();
     if (argc >= 3 && std::strcmp(argv[1], "write-data") == 0)
         return WriteData(argc, argv);
     if (argc >= 3 && std::strcmp(argv[1], "run") == 0)

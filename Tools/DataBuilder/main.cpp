@@ -17,7 +17,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoPlayerHooks.h"
+#include "Runtime/PlayerLoop/MonoPlayerHooks.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Threads/ThreadId.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"

@@ -9,7 +9,7 @@
 #include "Platform/UIKit/RunLoop.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIWindow.h"
-#include "PlatformDependent/iOSPlayer/LibEntryPoint.h"
+#include "Runtime/PlayerLoop/LibEntryPoint.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 const char* const kKeyboardDidShowNotification = "UIKeyboardDidShowNotification";

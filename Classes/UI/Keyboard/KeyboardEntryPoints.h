@@ -12,3 +12,5 @@ void SetKeyboardText(const char* text);
 // The text typed so far, or the initial text when the input was cancelled.
 void GetKeyboardText(std::string* text);
 bool IsKeyboardDone();
+// Hides the keyboard at player clean-up.
+void HideOnScreenKeyboard();

@@ -1,9 +1,8 @@
 // Internal calls of VireoEngine.TouchScreenKeyboard, VireoEngine.iPhoneKeyboard and the copy
 // buffer of VireoEngine.GUIUtility. They act on the shell's one on-screen keyboard and copy
-// buffer through plain functions.
+// buffer through the shell's services.
 #include <string>
-#include "Classes/CopyBuffer.h"
-#include "Classes/KeyboardHandle.h"
+#include "PlatformDependent/iOSPlayer/KeyboardHandle.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
@@ -98,12 +97,12 @@ namespace
 
     ScriptingString* GUIUtility_Get_Custom_PropSystemCopyBuffer()
     {
-        return CreateScriptingString(GetCopyBuffer());
+        return CreateScriptingString(GetShellServices().getCopyBuffer());
     }
 
     void GUIUtility_Set_Custom_PropSystemCopyBuffer(ScriptingString* value)
     {
-        SetCopyBuffer(ScriptingStringToStdString(value).c_str());
+        GetShellServices().setCopyBuffer(ScriptingStringToStdString(value).c_str());
     }
 }
 

@@ -2,8 +2,8 @@
 #include <vector>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
-#include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Misc/Player.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Misc/DontDestroyOnLoad.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoScriptObjects.h"
 #include "Runtime/Scripting/ScriptingAccessors.h"

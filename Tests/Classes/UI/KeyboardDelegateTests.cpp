@@ -1,6 +1,6 @@
 #include <string>
 
-#include "PlatformDependent/iOSPlayer/LibEntryPoint.h"
+#include "Runtime/PlayerLoop/LibEntryPoint.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Classes/UI/KeyboardTestSupport.h"
 

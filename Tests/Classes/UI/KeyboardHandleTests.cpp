@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "Classes/CopyBuffer.h"
-#include "Classes/KeyboardHandle.h"
+#include "PlatformDependent/iOSPlayer/KeyboardHandle.h"
 #include "Tests/Classes/UI/KeyboardTestSupport.h"
 
 TEST_F(KeyboardFixture, HandleOpensTheKeyboardAsTheScriptAsked)

@@ -6,12 +6,13 @@
 #include <string>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/PlayerLoop/RegisterAllClasses.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/Screenshot.h"
 #include "Tests/Classes/Vireo/GlesTestSupport.h"
 #include "Tests/Platform/UIKit/ScopedTestFolder.h"
+#include "PlatformDependent/iOSPlayer/ScreenManagerIPhone.h"
 
 namespace
 {
@@ -494,7 +495,7 @@ TEST(FinishFrameForPresent, CapturesAPendingScreenshotOnlyOnTheSurfaceThatAllows
     ScopedEnvironment data("XDG_DATA_HOME", folder.Path().c_str());
     const bool ownScreenManager = GetScreenManager() == nullptr;
     if (ownScreenManager)
-        InitScreenManager();
+        InitScreenManager(CreatePlatformScreenManager());
     GetScreenManager()->SetWidthAndHeight(16, 12);
     SetScreenshotReadback(&RecordingReadback);
     gCapturedFramebuffer = -1;

@@ -4,18 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "PlatformDependent/iOSPlayer/LibEntryPoint.h"
-
-// The engine's side of the shell border calls back into the shell. These tests use only the GL
-// helpers, so nothing else of theirs would bring those callbacks into the link.
-extern const void* const kShellCallbacksForLink[];
-const void* const kShellCallbacksForLink[] = {
-    reinterpret_cast<const void*>(&PresentMainDisplay),  reinterpret_cast<const void*>(&CreateMainGLContext),
-    reinterpret_cast<const void*>(&OnGfxDeviceCreated),  reinterpret_cast<const void*>(&SetDisplayLinkFrameRate),
-    reinterpret_cast<const void*>(&StartMotionSensors),  reinterpret_cast<const void*>(&UpdateMotionValues),
-    reinterpret_cast<const void*>(&HideOnScreenKeyboard),
-};
-
 TestSurface::TestSurface(EAGLRenderingAPI api, float width, float height) : surface(), layer()
 {
     std::memset(&surface, 0, sizeof(surface));

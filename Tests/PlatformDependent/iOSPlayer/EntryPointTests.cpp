@@ -1,7 +1,7 @@
 // The shell border's answers that need no running engine.
 #include <gtest/gtest.h>
-#include "PlatformDependent/iOSPlayer/LibEntryPoint.h"
-#include "Runtime/Misc/Player.h"
+#include "Runtime/PlayerLoop/LibEntryPoint.h"
+#include "Runtime/PlayerLoop/Player.h"
 
 TEST(EntryPoint, DisplayLinkRateIsTheTargetFrameRateLimitedTo30To60)
 {

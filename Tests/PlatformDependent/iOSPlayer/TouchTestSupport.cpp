@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
@@ -48,7 +48,7 @@ ScopedInputManager::~ScopedInputManager()
 
 ScopedScreenManager::ScopedScreenManager(int nativeWidth, int nativeHeight)
 {
-    InitScreenManager();
+    InitScreenManager(CreatePlatformScreenManager());
     static_cast<ScreenManagerIPhone*>(GetScreenManager())->SetNativeScreenSize(nativeWidth, nativeHeight);
 }
 

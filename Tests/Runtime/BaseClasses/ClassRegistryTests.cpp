@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/PlayerLoop/RegisterAllClasses.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 

@@ -97,11 +97,6 @@ TEST_F(ManagerTableTest, ManagerKindsAndHooks)
     EXPECT_TRUE(global->IsDerivedFrom<GlobalGameManager>());
     EXPECT_TRUE(level->IsDerivedFrom<LevelGameManager>());
     EXPECT_FALSE(level->IsDerivedFrom<EditorExtension>());
-    // The base hooks do nothing and hit nothing.
-    GameManager* asBase = global;
-    asBase->FixedUpdate();
-    asBase->NetworkUpdate();
-    EXPECT_FALSE(asBase->RaycastAny(*static_cast<const Ray*>(nullptr), 1.0f, -1));
     for (int abstractID : {ClassID_GameManager, ClassID_GlobalGameManager, ClassID_LevelGameManager})
         EXPECT_EQ(nullptr, Object::CreateObjectOfClass(abstractID, 0, kMemBaseObject, kCreateObjectDefault));
     Object::DestroyObject(global);

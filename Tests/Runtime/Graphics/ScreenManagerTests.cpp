@@ -3,6 +3,7 @@
 #include <vector>
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Math/Rect.h"
+#include "PlatformDependent/iOSPlayer/ScreenManagerIPhone.h"
 
 namespace
 {
@@ -231,7 +232,7 @@ TEST_F(ScreenManagerTest, TheSingletonIsThePlatformScreenManager)
 {
     ReleaseScreenManager();
     EXPECT_EQ(nullptr, GetScreenManager());
-    InitScreenManager();
+    InitScreenManager(CreatePlatformScreenManager());
     ASSERT_NE(nullptr, GetScreenManager());
     EXPECT_EQ(60, GetScreenManager()->GetCurrentResolution().refreshRate) << "the device's form answers 60 Hz";
     ReleaseScreenManager();

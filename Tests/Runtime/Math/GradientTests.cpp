@@ -1,5 +1,6 @@
 #include "Runtime/Math/ColorConversions.h"
 #include "Runtime/Math/Gradient.h"
+#include "Runtime/Serialize/GradientTransfer.h"
 
 #include <gtest/gtest.h>
 

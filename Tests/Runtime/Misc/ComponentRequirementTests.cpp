@@ -2,7 +2,7 @@
 #include <set>
 #include <vector>
 #include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/Misc/ComponentRequirement.h"
+#include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Tests/Runtime/Misc/MiscTestSupport.h"
 
 namespace

@@ -4,7 +4,7 @@
 #include <memory>
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/PlayerLoop/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Utilities/LogAssert.h"

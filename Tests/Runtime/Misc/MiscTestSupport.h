@@ -5,7 +5,7 @@
 #include <vector>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 
 // Stand-ins for engine classes whose own code lives elsewhere: the same class IDs, names and
 // bases, with factories, so the component rules can add them. Each logs what the engine does

@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Misc/InputEvent.h"
 #include "Runtime/Misc/LinkList.h"
-#include "Runtime/Misc/Player.h"
+#include "Runtime/PlayerLoop/Player.h"
 #include "Runtime/Misc/WeldVertices.h"
 #include "Tests/Runtime/Misc/MiscTestSupport.h"
 

@@ -14,6 +14,7 @@
 #include "Runtime/Misc/Screenshot.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Platform/UIKit/ScopedTestFolder.h"
+#include "PlatformDependent/iOSPlayer/ScreenManagerIPhone.h"
 
 namespace
 {
@@ -122,7 +123,7 @@ protected:
         }
         SetScriptLogCallback(&RecordReport, true);
         if (!GetScreenManager())
-            InitScreenManager();
+            InitScreenManager(CreatePlatformScreenManager());
         gReads = 0;
     }
     void TearDown() override

@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/PlayerLoop/RegisterAllClasses.h"
 #include "Runtime/Mono/DelayedCallManager.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 

@@ -18,6 +18,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
 
 namespace
 {
@@ -120,7 +121,7 @@ bool ScriptDataBuilder::Start(const std::string& folder, const std::vector<std::
         std::free(cwd);
     }
     const std::string managed = AppendPathName(dataFolder, "Managed");
-    if (!IsManagedRuntimeRunning() && !InitializeManagedRuntime({managed}, managed))
+    if (!IsManagedRuntimeRunning() && !InitializeManagedRuntime({managed}, managed, &registerStrippedInternalCalls))
     {
         ErrorString("The managed runtime did not start.");
         return false;

@@ -11,6 +11,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Word.h"
 #include "Tests/Runtime/Mono/MonoScriptTestSupport.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
 
 IMPLEMENT_CLASS(ScriptProbe)
 IMPLEMENT_CLASS(ScriptProbeChild)
@@ -48,7 +49,7 @@ namespace
 
         const std::string data = VIREO_TEST_DATA_FOLDER;
         SetBaseFolder(data);
-        if (!InitializeManagedRuntime({data + "/Managed"}, data + "/Managed"))
+        if (!InitializeManagedRuntime({data + "/Managed"}, data + "/Managed", &registerStrippedInternalCalls))
         {
             ADD_FAILURE() << "the managed runtime did not start";
             return;

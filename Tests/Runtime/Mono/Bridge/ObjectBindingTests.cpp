@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingAccessors.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 #include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/PlayerLoop/RegisterAllClasses.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoPlayerHooks.h"
+#include "Runtime/PlayerLoop/MonoPlayerHooks.h"
 #include "Runtime/Utilities/File.h"
 
 // The scripting library fills in the rows of its classes in the one class list; these are the

@@ -34,7 +34,7 @@ TEST(ManagedRuntimeStartupTest, StartsTheRootDomainWithEveryInternalCallAndStops
     const std::string data = VIREO_TEST_DATA_FOLDER;
     const std::string managed = data + "/Managed";
     SetConsoleLogSink(Collect);
-    const bool ok = InitializeManagedRuntime({managed, data}, managed);
+    const bool ok = InitializeManagedRuntime({managed, data}, managed, &registerStrippedInternalCalls);
     SetConsoleLogSink(nullptr);
     ASSERT_TRUE(ok);
 
@@ -54,11 +54,11 @@ TEST(ManagedRuntimeStartupTest, StartsTheRootDomainWithEveryInternalCallAndStops
     MonoAssembly* engine = mono_assembly_open((managed + "/VireoEngine.dll").c_str(), &status);
     ASSERT_NE(nullptr, engine);
 
-    EXPECT_TRUE(InitializeManagedRuntime({managed}, managed)) << "already running";
+    EXPECT_TRUE(InitializeManagedRuntime({managed}, managed, &registerStrippedInternalCalls)) << "already running";
 
     CleanupManagedRuntime();
     EXPECT_FALSE(IsManagedRuntimeRunning());
-    EXPECT_FALSE(InitializeManagedRuntime({managed}, managed)) << "one runtime per process";
+    EXPECT_FALSE(InitializeManagedRuntime({managed}, managed, &registerStrippedInternalCalls)) << "one runtime per process";
     EXPECT_FALSE(IsCurrentThreadAttachedToScripting());
     EXPECT_TRUE(GetManagedSearchPaths().empty());
 }

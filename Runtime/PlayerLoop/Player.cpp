@@ -1,4 +1,4 @@
-#include "Runtime/Misc/Player.h"
+#include "Runtime/PlayerLoop/Player.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include "PlatformDependent/CommonWebPlugin/WebStreamEntryPoints.h"
 #include "PlatformDependent/iOSPlayer/GameCenterEntryPoints.h"
 #include "PlatformDependent/iOSPlayer/HardwareStatsEntryPoints.h"
-#include "PlatformDependent/iOSPlayer/LibEntryPoint.h"
+#include "Runtime/PlayerLoop/LibEntryPoint.h"
 #include "PlatformDependent/iOSPlayer/PlayerPrefs.h"
 #include "PlatformDependent/iOSPlayer/ScriptMessageQueue.h"
 #include "PlatformDependent/iOSPlayer/iPhoneInput.h"
@@ -29,9 +29,10 @@
 #include "Runtime/Math/ColorConversions.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Misc/EngineSetup.h"
-#include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Misc/LevelLoading.h"
+#include "Runtime/Misc/DontDestroyOnLoad.h"
+#include "Runtime/PlayerLoop/EngineSetup.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/PlayerLoop/LevelLoading.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadLevelOperation.h"
 #include "Runtime/Misc/PreloadManager.h"
@@ -48,6 +49,9 @@
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Utilities/ShellServices.h"
+#include "Runtime/Network/NetworkManagerInterface.h"
+#include "Runtime/Physics/PhysicsManagerInterface.h"
 
 namespace
 {
@@ -67,10 +71,9 @@ namespace
 
     struct LoadedLevelState
     {
-        LoadedLevelState() : loadedLevel(-1), dontDestroyOnLoad(kMemDynamicArray), loadedByName(false) {}
+        LoadedLevelState() : loadedLevel(-1), loadedByName(false) {}
 
         int loadedLevel;
-        dynamic_array<int> dontDestroyOnLoad;
         bool loadedByName;
         std::string loadedLevelName;
         std::string pendingLevelName;
@@ -297,7 +300,7 @@ int PlayerLoop(bool noGraphics, bool performRendering)
     EnterStep(kStepDelayedCallsStartOfFrame);
     RunDelayedCalls(DelayedCallManager::kRunStartupFrame);
 
-    GameManager* physics = GetManagerFromTable(ManagerContext::kPhysicsManager);
+    IPhysicsManager* physics = GetPhysicsManagerInterface();
     if (time != nullptr && std::fabs(time->GetTimeScale()) < 0.000001f)
     {
         EnterStep(kStepPhysicsZeroTime);
@@ -381,9 +384,9 @@ int PlayerLoop(bool noGraphics, bool performRendering)
         animators->UpdatePass2();
     }
     EnterStep(kStepNetwork);
-    if (GameManager* network = GetManagerFromTable(ManagerContext::kNetworkManager))
+    if (INetworkManager* network = GetNetworkManagerInterface())
         network->NetworkUpdate();
-    if (GameManager* masterServer = GetManagerFromTable(ManagerContext::kMasterServerInterface))
+    if (INetworkManager* masterServer = GetMasterServerInterface())
         masterServer->NetworkUpdate();
 
     EnterStep(kStepParticlesBegin);
@@ -584,9 +587,9 @@ bool NotifyPlayerQuit(bool force)
     if (!force && input != nullptr && !input->GetShouldQuit())
         return false;
 
-    if (GameManager* network = GetManagerFromTable(ManagerContext::kNetworkManager))
+    if (INetworkManager* network = GetNetworkManagerInterface())
         network->ResetConnectionState();
-    if (GameManager* masterServer = GetManagerFromTable(ManagerContext::kMasterServerInterface))
+    if (INetworkManager* masterServer = GetMasterServerInterface())
         masterServer->ResetConnectionState();
 
     if (ScreenManager* screen = GetScreenManager())
@@ -628,7 +631,7 @@ bool PlayerCleanup(bool fullCleanup, bool force)
 void SetTargetFrameRate(int rate)
 {
     gTargetFrameRate = rate;
-    SetDisplayLinkFrameRate(rate);
+    GetShellServices().setDisplayLinkFrameRate(rate);
 }
 
 int GetTargetFrameRate()
@@ -722,23 +725,10 @@ bool ResolveLevelFiles(const std::string& name, int index, std::string& levelFil
     return false;
 }
 
-void DontDestroyOnLoad(Object* object)
-{
-    GetLoadedLevelState().dontDestroyOnLoad.push_back(object != nullptr ? object->GetInstanceID() : 0);
-}
-
-const int* GetDontDestroyOnLoadIDs(int* count)
-{
-    const dynamic_array<int>& ids = GetLoadedLevelState().dontDestroyOnLoad;
-    if (count != nullptr)
-        *count = int(ids.size());
-    return ids.data();
-}
-
 void ResetLoadedLevelState(int levelIndex)
 {
     LoadedLevelState& state = GetLoadedLevelState();
-    state.dontDestroyOnLoad.clear();
+    GetDontDestroyOnLoadList().clear();
     state.loadedLevel = levelIndex;
     state.loadedByName = false;
     state.loadedLevelName.clear();
@@ -757,10 +747,10 @@ void GetModuleRandomGeneratorSeed(int k, unsigned state[4])
 
 void SwitchToLoadedLevel(int levelIndex, const std::string& levelFile, LoadAwakeQueue& loaded)
 {
-    HideOnScreenKeyboard();
+    GetShellServices().hideOnScreenKeyboard();
 
     LoadedLevelState& state = GetLoadedLevelState();
-    dynamic_array<int>& kept = state.dontDestroyOnLoad;
+    dynamic_array<int>& kept = GetDontDestroyOnLoadList();
     std::set<SInt32> collected;
     for (size_t i = 0; i < kept.size();)
     {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "PlatformDependent/iOSPlayer/StartupClock.h"
+#include "Runtime/Utilities/StartupClock.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Misc/ComponentRequirement.h"
+#include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 

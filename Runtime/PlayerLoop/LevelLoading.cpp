@@ -1,8 +1,8 @@
-#include "Runtime/Misc/LevelLoading.h"
+#include "Runtime/PlayerLoop/LevelLoading.h"
 
 #include <map>
 #include <vector>
-#include "PlatformDependent/iOSPlayer/StartupClock.h"
+#include "Runtime/Utilities/StartupClock.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -11,8 +11,8 @@
 #include "Runtime/GfxDevice/GfxDeviceEntryPoints.h"
 #include "Runtime/Graphics/GraphicsEntryPoints.h"
 #include "Runtime/IMGUI/GUIEntryPoints.h"
-#include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Misc/Player.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/PlayerLoop/Player.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/DelayedCallManager.h"
 #include "Runtime/Particles/ParticleEntryPoints.h"
@@ -20,6 +20,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/Physics/PhysicsManagerInterface.h"
 
 namespace
 {
@@ -328,7 +329,7 @@ void UnloadCurrentLevel()
             DestroyObjectHighLevel(object);
 
     DestroyLevelManagers();
-    if (GameManager* physics = GetManagerFromTable(ManagerContext::kPhysicsManager))
+    if (IPhysicsManager* physics = GetPhysicsManagerInterface())
         physics->RecreateScene();
 
     PrintConsole("UnloadTime: %f ms\n", (GetTimeSinceStartup() - start) * 1000.0);

@@ -1,4 +1,4 @@
-#include "PlatformDependent/iOSPlayer/StartupClock.h"
+#include "Runtime/Utilities/StartupClock.h"
 
 #include <time.h>
 

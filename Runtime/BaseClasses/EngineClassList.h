@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 
 // One row of the generated class list. The first rows are the registration wrappers in the
-// order RegisterAllClasses runs them; the rows after them are the bases that have no wrapper
+// order RegisterEngineClassList runs them; the rows after them are the bases that have no wrapper
 // and register only when a derived class registers them.
 struct EngineClassInfo
 {
@@ -27,9 +27,13 @@ enum
 // The whole list, kEngineClassCount rows.
 const EngineClassInfo* GetEngineClassList();
 
-// Some rows name classes whose types live in a library the object model does not link (the
-// scripting bridge). That library fills in their register function and start-up callbacks
-// here, before RegisterAllClasses runs; the row keeps its place, name and base. False for a
+// Some rows name classes whose types live in a library the object model does not link (input,
+// the settings managers, the scripting bridge). That library fills in their register function
+// and start-up callbacks here, from its own registration function, before
+// RegisterEngineClassList runs; the row keeps its place, name and base. False for a
 // class ID without a row; filling a row again replaces its callbacks.
 bool SetEngineClassCallbacks(int classID, ClassCallback* registerClass, ClassCallback* initialize,
                              ClassCallback* postInitialize, ClassCallback* cleanup);
+
+// Hands every wrapper row to the class registry, in list order (RegisterClassCallbacks).
+void RegisterEngineClassList();

@@ -1,4 +1,4 @@
-#include "PlatformDependent/iOSPlayer/LibEntryPoint.h"
+#include "Runtime/PlayerLoop/LibEntryPoint.h"
 
 #include <cstdlib>
 #include <string>
@@ -12,12 +12,13 @@
 #include "Runtime/GfxDevice/GfxDeviceEntryPoints.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Math/Rect.h"
-#include "Runtime/Misc/Player.h"
+#include "Runtime/PlayerLoop/Player.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/Utilities/ShellServices.h"
 
 namespace
 {
@@ -72,13 +73,13 @@ void StartEngine(const char* bundlePath)
         screen->SetRequestedOrientation(RequestedOrientationForDefaultOrientation(settings.defaultScreenOrientation));
     }
 
-    if (!InitializeGfxDevice())
+    if (!InitializeGfxDevice(&CreateGfxDeviceForShell))
         EndStartUp("   gfx device intialization failed\n");
     ScreenManager* screen = GetScreenManager();
-    OnGfxDeviceCreated(screen != nullptr ? screen->GetWidth() : 0, screen != nullptr ? screen->GetHeight() : 0);
+    GetShellServices().onGfxDeviceCreated(screen != nullptr ? screen->GetWidth() : 0, screen != nullptr ? screen->GetHeight() : 0);
     if (!PlayerInitEngineGraphics())
         EndStartUp("   gfx intialization failed\n");
-    StartMotionSensors();
+    GetShellServices().startMotionSensors();
     InitTouchSlots();
 }
 
@@ -94,7 +95,7 @@ int UpdateSensorsAndTouches()
     const int pause = GetPlayerPause();
     if (pause != 0)
         return pause;
-    UpdateMotionValues();
+    GetShellServices().updateMotionValues();
     AgeTouchSlots();
     return 0;
 }
@@ -315,7 +316,7 @@ GfxDevice* CreateGfxDeviceForShell()
     int width = 0;
     int height = 0;
     int api = 0;
-    if (!CreateMainGLContext(&window, &width, &height, &api))
+    if (!GetShellServices().createMainGLContext(&window, &width, &height, &api))
         return nullptr;
     if (ScreenManager* screen = GetScreenManager())
         static_cast<ScreenManagerIPhone*>(screen)->SetNativeScreenSize(width, height);
@@ -325,9 +326,4 @@ GfxDevice* CreateGfxDeviceForShell()
     if (api == 1)
         return CreateGLES11Device();
     return nullptr;
-}
-
-void PresentFrameFromDevice()
-{
-    PresentMainDisplay();
 }

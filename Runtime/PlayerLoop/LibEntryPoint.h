@@ -4,8 +4,7 @@ struct SystemTouchSet;
 class GfxDevice;
 struct RenderSurfaceBase;
 
-// The border between the shell's classes and the engine: plain functions in both
-// directions. Everything runs on the main thread except QueueAcceleration.
+// The engine's entry points for the shell's classes. Everything runs on the main thread except QueueAcceleration.
 
 // ---- Shell to engine ----
 
@@ -88,21 +87,7 @@ void DestroyDepthSurfaceForDisplay(int api, RenderSurfaceBase* surface);
 
 // ---- Between the graphics device and the shell ----
 
-// The device of the shell's main GL context, or null.
+// The device of the shell's main GL context, or null; the graphics device's creator.
 GfxDevice* CreateGfxDeviceForShell();
-// The devices' present: the shell presents the main display.
-void PresentFrameFromDevice();
 
-// ---- Engine to shell: defined by the shell ----
-
-void PresentMainDisplay();
-// Creates the main GL context and chooses the render size; answers the window, the render
-// size and the GL API (1 or 2).
-bool CreateMainGLContext(void** window, int* renderWidth, int* renderHeight, int* api);
-// Right after the graphics device exists; the size is not used.
-bool OnGfxDeviceCreated(int width, int height);
-void SetDisplayLinkFrameRate(int rate);
-// Motion sensors and the on-screen keyboard.
-void StartMotionSensors();
-void UpdateMotionValues();
-void HideOnScreenKeyboard();
+// The engine's calls into the shell go through Runtime/Utilities/ShellServices.h.

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <vector>
+#include "Runtime/Misc/DontDestroyOnLoad.h"
 
 class LoadAwakeQueue;
 class Object;
@@ -84,13 +85,9 @@ bool StreamedLevelFileExists(const std::string& name);
 // file nor in the build settings.
 bool ResolveLevelFiles(const std::string& name, int index, std::string& levelFile,
                        std::string& sharedAssetsFile, int& outIndex);
-// The object survives level loads.
-void DontDestroyOnLoad(Object* object);
 // The main-thread half of a replacing level load: the old level goes, the new one comes.
 void SwitchToLoadedLevel(int levelIndex, const std::string& levelFile, LoadAwakeQueue& loaded);
 void ResetLoadedLevelState(int levelIndex);
-// The instance IDs kept across level loads.
-const int* GetDontDestroyOnLoadIDs(int* count);
 void SleepWhileLoading();
 
 // The state of generator k (1 to 5) at start-up: x0 = k, x(i+1) = x(i) * 1812433253 + 1.

@@ -2,13 +2,11 @@
 
 #include <string>
 
-#include "Classes/UI/Keyboard/KeyboardEntryPoints.h"
+#include "Runtime/Utilities/ShellServices.h"
 
 // The native record behind a script's on-screen keyboard object: how the keyboard was opened,
 // so it can be opened again the same way. Every handle talks to the one on-screen keyboard
-// through its entry points, so the last one shown wins; a handle keeps no reference to it.
-// Inline because the script bindings build it into the scripting library, which reaches the
-// shell only through those plain entry points.
+// through the shell's services, so the last one shown wins; a handle keeps no reference to it.
 class KeyboardHandle
 {
 public:
@@ -26,11 +24,11 @@ public:
     std::string GetText() const
     {
         std::string text;
-        GetKeyboardText(&text);
+        GetShellServices().getKeyboardText(&text);
         return text;
     }
 
-    void SetText(const char* text) { SetKeyboardText(text); }
+    void SetText(const char* text) { GetShellServices().setKeyboardText(text); }
 
     // Opening again keeps the text the keyboard has: showing with no text would empty it.
     void SetActive(bool active)
@@ -38,10 +36,10 @@ public:
         if (active)
             Show(GetText().c_str());
         else
-            HideKeyboard();
+            GetShellServices().hideKeyboard();
     }
 
-    bool IsDone() const { return IsKeyboardDone(); }
+    bool IsDone() const { return GetShellServices().isKeyboardDone(); }
 
     int GetKeyboardType() const { return m_KeyboardType; }
     const std::string& GetPlaceholder() const { return m_Placeholder; }
@@ -52,7 +50,7 @@ private:
 
     void Show(const char* text)
     {
-        ShowKeyboard(m_KeyboardType, m_Autocorrection, m_Multiline, m_Secure, m_Alert, text, m_Placeholder.c_str());
+        GetShellServices().showKeyboard(m_KeyboardType, m_Autocorrection, m_Multiline, m_Secure, m_Alert, text, m_Placeholder.c_str());
     }
 
     int m_KeyboardType;

@@ -1,4 +1,4 @@
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/BaseClasses/EngineClassList.h"
 
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -6,20 +6,15 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Input/InputManager.h"
-#include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Misc/PlayerSettings.h"
-#include "Runtime/Misc/PreloadData.h"
-#include "Runtime/Misc/QualitySettings.h"
-#include "Runtime/Misc/ResourceManager.h"
 
-// The one list of the engine's classes. A class whose behaviour has landed is a CLASS row
-// naming its C++ type and its start-up callbacks; every other class is a DATA row, registered
-// from the row itself with no factory and size 0, so that class IDs, names and the derivation
-// matrix are complete from the start: CreateObjectOfClass answers null for it. The comment on
-// a row names the start-up callbacks its class brings when they land. Landing a class turns
-// its row into a CLASS row; nothing else changes.
+// The one list of the engine's classes. A class of the object model is a CLASS row naming its
+// C++ type and its start-up callbacks; every other class is a DATA row, registered from the
+// row itself with no factory and size 0, so that class IDs, names and the derivation matrix
+// are complete from the start: CreateObjectOfClass answers null for it. A library above the
+// object model that brings a class fills its row's register function and start-up callbacks
+// through SetEngineClassCallbacks, from the library's own registration function (the comment
+// on a row names the library, or the callbacks its class brings when it lands); the row keeps
+// its place, name and base.
 //
 //   CLASS(Name, Type, initialize, postInitialize, cleanup)
 //   DATA(Name, BaseName, isAbstract)
@@ -67,26 +62,26 @@
     DATA(NavMeshSettings, LevelGameManager, false)      /* init, cleanup */               \
     DATA(ParticleSystemRenderer, Renderer, false)                                         \
     DATA(Motion, NamedObject, true)                                                       \
-    CLASS(PreloadData, PreloadData, nullptr, nullptr, nullptr)                            \
+    DATA(PreloadData, NamedObject, false)             /* misc */                          \
     DATA(Cubemap, Texture2D, false)                                                       \
     DATA(LODGroup, Component, false)                    /* init, cleanup */               \
     DATA(PhysicsManager, GlobalGameManager, false)      /* init, cleanup */               \
     DATA(RenderTexture, Texture, false)                                                   \
     DATA(ParticleSystem, Component, false)              /* init, cleanup */               \
-    CLASS(TimeManager, TimeManager, nullptr, nullptr, nullptr)                            \
+    DATA(TimeManager, GlobalGameManager, false)       /* input */                         \
     DATA(AudioManager, GlobalGameManager, false)        /* init, cleanup */               \
-    CLASS(InputManager, InputManager, &InputManager::InitializeClass, nullptr, &InputManager::CleanupClass) \
+    DATA(InputManager, GlobalGameManager, false)      /* input: init, cleanup */                            \
     DATA(GraphicsSettings, GlobalGameManager, false)    /* init, cleanup */               \
-    CLASS(QualitySettings, QualitySettings, nullptr, nullptr, nullptr)                    \
+    DATA(QualitySettings, GlobalGameManager, false)   /* misc */                          \
     DATA(AnimationManager, GlobalGameManager, false)                                      \
     CLASS(TagManager, TagManager, nullptr, nullptr, nullptr)                              \
     DATA(ScriptMapper, GlobalGameManager, false)                                          \
     DATA(DelayedCallManager, GlobalGameManager, false)  /* scripting bridge */            \
     DATA(MonoManager, GlobalGameManager, false)         /* scripting bridge */            \
     DATA(NavMeshLayers, GlobalGameManager, false)                                         \
-    CLASS(PlayerSettings, PlayerSettings, &PlayerSettings::InitializeClass, &PlayerSettings::PostInitializeClass, &PlayerSettings::CleanupClass)\
-    CLASS(BuildSettings, BuildSettings, nullptr, nullptr, nullptr)                        \
-    CLASS(ResourceManager, ResourceManager, nullptr, nullptr, nullptr)                    \
+    DATA(PlayerSettings, GlobalGameManager, false)    /* misc: init, post-init, cleanup */                                                      \
+    DATA(BuildSettings, GlobalGameManager, false)     /* misc */                          \
+    DATA(ResourceManager, GlobalGameManager, false)   /* misc */                          \
     DATA(MasterServerInterface, GlobalGameManager, false)                                 \
     DATA(Animator, Behaviour, false)                    /* init, cleanup */               \
     DATA(AssetBundle, NamedObject, false)                                                 \
@@ -203,7 +198,7 @@ bool SetEngineClassCallbacks(int classID, ClassCallback* registerClass, ClassCal
     return false;
 }
 
-void RegisterAllClasses()
+void RegisterEngineClassList()
 {
     const EngineClassInfo* list = GetEngineClassList();
     for (int i = 0; i < kEngineClassWrapperCount; ++i)

@@ -1,4 +1,4 @@
-#include "Runtime/Misc/EngineSetup.h"
+#include "Runtime/PlayerLoop/EngineSetup.h"
 
 #include <vector>
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -12,7 +12,7 @@
 #include "Runtime/IMGUI/GUIEntryPoints.h"
 #include "Runtime/Math/ColorConversions.h"
 #include "Runtime/Misc/DefaultResources.h"
-#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Misc/ScreenshotEntryPoints.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileFormat.h"
@@ -20,6 +20,7 @@
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/ThreadId.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "PlatformDependent/iOSPlayer/ScreenManagerIPhone.h"
 
 namespace
 {
@@ -46,7 +47,7 @@ bool InitializeEngine()
     MessageTable::Create();
     InitManagerTableClassIDs();
     CreateTempRenderTexturePool();
-    InitScreenManager();
+    InitScreenManager(CreatePlatformScreenManager());
     InitGUIManager();
     InitializeGradientModule();
     Object::RunClassInitializers();

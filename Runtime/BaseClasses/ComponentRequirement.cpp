@@ -1,4 +1,4 @@
-#include "Runtime/Misc/ComponentRequirement.h"
+#include "Runtime/BaseClasses/ComponentRequirement.h"
 #include <algorithm>
 #include <map>
 #include <set>

@@ -1,10 +1,10 @@
-#include "Runtime/Mono/MonoPlayerHooks.h"
+#include "Runtime/PlayerLoop/MonoPlayerHooks.h"
 
 #include <string>
 #include "PlatformDependent/iOSPlayer/ScriptMessageQueue.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
-#include "Runtime/Misc/Player.h"
+#include "Runtime/PlayerLoop/RegisterAllClasses.h"
+#include "Runtime/PlayerLoop/Player.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/CoroutineRuntime_Mono.h"
 #include "Runtime/Mono/DelayedCallManager.h"
@@ -20,12 +20,13 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingMethodTable.h"
 #include "Runtime/Scripting/ScriptingThreads.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
 
 namespace
 {
     bool StartManagedRuntime(const std::vector<std::string>& assemblyFolders, const std::string& configFolder)
     {
-        if (!InitializeManagedRuntime(assemblyFolders, configFolder))
+        if (!InitializeManagedRuntime(assemblyFolders, configFolder, &registerStrippedInternalCalls))
             return false;
         InstallMonoScriptBridge();
         InstallMonoCoroutineRuntime();
