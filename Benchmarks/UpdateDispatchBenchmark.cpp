@@ -23,6 +23,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
+#include "Runtime/Mono/MonoScriptingBackend.h"
 
 namespace
 {
@@ -78,6 +79,8 @@ namespace
 
         const std::string data = VIREO_BENCHMARK_DATA_FOLDER;
         SetBaseFolder(data);
+        static MonoScriptingBackend scriptingBackend(&registerStrippedInternalCalls);
+        InstallScriptingBackend(&scriptingBackend);
         if (!InitializeManagedRuntime({data + "/Managed"}, data + "/Managed", &registerStrippedInternalCalls))
             return false;
         MonoManager* scripts = static_cast<MonoManager*>(

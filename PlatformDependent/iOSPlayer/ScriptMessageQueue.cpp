@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Memory/MemoryMacros.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/BaseClasses/ScriptingBackend.h"
 
 // ---- MessageText
 
@@ -170,12 +171,6 @@ void ScriptMessageArg::FreeArray()
 
 namespace
 {
-    bool NoScriptsReceive(GameObject&, const char*, const ScriptMessageArg&)
-    {
-        return false;
-    }
-
-    ScriptMessageSender gSender = &NoScriptsReceive;
     int gConvertDepth = 0;
 }
 
@@ -227,17 +222,13 @@ void DeliverQueuedScriptMessages(ScriptMessageQueue& queue)
                 PrintConsole("SendMessage: object %s not found!\n", message.objectName.c_str());
                 continue;
             }
-            if (!gSender(transform->GetGameObject(), message.methodName.c_str(), message.argument))
+            if (!GetScriptingBackend().SendScriptMessage(transform->GetGameObject(), message.methodName.c_str(), message.argument))
                 PrintConsole("SendMessage: object %s does not have receiver for function %s!\n",
                              message.objectName.c_str(), message.methodName.c_str());
         }
     }
 }
 
-void SetScriptMessageSender(ScriptMessageSender sender)
-{
-    gSender = sender != nullptr ? sender : &NoScriptsReceive;
-}
 
 ScriptingObject* ConvertScriptMessageArg(const ScriptMessageArg& argument, const ScriptMessageValueFactory& factory)
 {

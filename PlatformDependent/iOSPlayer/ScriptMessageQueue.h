@@ -97,13 +97,8 @@ ScriptMessageQueue& GetScriptMessageQueue();
 // delivered in the same pass.
 void DeliverQueuedScriptMessages(ScriptMessageQueue& queue);
 
-// Calls the method on the script components of the game object with the argument; true when
-// at least one script received it. The scripting bridge installs the real sender (it converts
-// the argument with ConvertScriptMessageArg and calls SendScriptMessage); until then there are
-// no scripts, and the default answers false.
-typedef bool (*ScriptMessageSender)(Vireo::GameObject& target, const char* methodName, const ScriptMessageArg& argument);
-// Null restores the default.
-void SetScriptMessageSender(ScriptMessageSender sender);
+// Each message goes to the scripting backend's SendScriptMessage, which converts the argument
+// with ConvertScriptMessageArg; without a backend there are no scripts and nothing receives it.
 
 // Makes managed values for ConvertScriptMessageArg; the scripting bridge provides one.
 struct ScriptMessageValueFactory

@@ -14,6 +14,7 @@
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/BaseClasses/ScriptingBackend.h"
 
 namespace
 {
@@ -76,7 +77,6 @@ namespace
 
     bool gImmediateDestroyForbidden = false;
     PersistentObjectProvider* gPersistentObjectProvider = nullptr;
-    const ScriptingObjectHooks* gScriptingObjectHooks = nullptr;
 
     int sObjectModelRegistered = RegisterRuntimeInitializeAndCleanup(0, InitializeObjectModel, CleanupObjectModel);
 
@@ -289,23 +289,18 @@ void Object::InvokeEvent(int eventKind)
 // ---------------------------------------------------------------------------------------------
 // Managed counterpart
 
-void SetScriptingObjectHooks(const ScriptingObjectHooks* hooks)
-{
-    gScriptingObjectHooks = hooks;
-}
-
 void Object::SetManagedObject(ScriptingObject* object)
 {
     // Attaching over an attached object releases the old handle first, or it would leak and
     // keep the old managed object alive.
     if (m_ManagedObject != nullptr)
     {
-        if (gScriptingObjectHooks != nullptr)
+        // Without a running runtime a managed object is only remembered.
+        ScriptingBackend& scripting = GetScriptingBackend();
+        if (scripting.HasManagedObjects())
         {
-            if (gScriptingObjectHooks->clearNativeObject != nullptr)
-                gScriptingObjectHooks->clearNativeObject(m_ManagedObject);
-            if (gScriptingObjectHooks->freeHandle != nullptr)
-                gScriptingObjectHooks->freeHandle(m_ManagedHandle);
+            scripting.ClearNativeObject(m_ManagedObject);
+            scripting.FreeHandle(m_ManagedHandle);
         }
         m_ManagedObject = nullptr;
         m_ManagedHandle = 0;
@@ -313,8 +308,9 @@ void Object::SetManagedObject(ScriptingObject* object)
     if (object != nullptr)
     {
         m_ManagedObject = object;
-        if (gScriptingObjectHooks != nullptr && gScriptingObjectHooks->newPinnedHandle != nullptr)
-            m_ManagedHandle = gScriptingObjectHooks->newPinnedHandle(object);
+        ScriptingBackend& scripting = GetScriptingBackend();
+        if (scripting.HasManagedObjects())
+            m_ManagedHandle = scripting.NewPinnedHandle(object);
     }
 }
 

@@ -107,16 +107,6 @@ protected:
 void SetPersistentObjectProvider(PersistentObjectProvider* provider);
 PersistentObjectProvider* GetPersistentObjectProvider();
 
-// What the object model needs of the scripting bridge for the managed counterpart of an
-// object; the bridge installs it at start. Without it a managed object is only remembered.
-struct ScriptingObjectHooks
-{
-    uint32_t (*newPinnedHandle)(ScriptingObject* object);
-    void (*freeHandle)(uint32_t handle);
-    // Clears the managed object's pointer to its native object.
-    void (*clearNativeObject)(ScriptingObject* object);
-};
-void SetScriptingObjectHooks(const ScriptingObjectHooks* hooks);
 
 class Object
 {

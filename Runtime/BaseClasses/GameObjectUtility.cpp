@@ -9,10 +9,17 @@
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/BaseClasses/ScriptingBackend.h"
 
 namespace
 {
-    const ComponentScriptingHooks* gScriptingHooks = nullptr;
+    // The backend while script components are available, else null: no script can be found,
+    // so script components cannot be added and no script requires anything.
+    ScriptingBackend* ComponentScripting()
+    {
+        ScriptingBackend& backend = GetScriptingBackend();
+        return backend.HasScriptComponents() ? &backend : nullptr;
+    }
 
     const char kEnginePrefix[] = "VireoEngine.";
     const size_t kEnginePrefixLength = sizeof(kEnginePrefix) - 1;
@@ -55,19 +62,19 @@ namespace
 
     ScriptingClass* ScriptClassOf(Component& component)
     {
-        if (gScriptingHooks == nullptr || !IsScriptComponent(component))
+        if (ComponentScripting() == nullptr || !IsScriptComponent(component))
             return nullptr;
-        MonoScript* script = gScriptingHooks->getScript(component);
-        return script != nullptr ? gScriptingHooks->getScriptClass(script) : nullptr;
+        MonoScript* script = ComponentScripting()->GetScript(component);
+        return script != nullptr ? ComponentScripting()->GetScriptClass(script) : nullptr;
     }
 
     // A component matches a managed class when its own managed class is it or a subclass.
     bool ComponentMatchesClass(Component& component, ScriptingClass* klass)
     {
-        if (gScriptingHooks == nullptr || klass == nullptr)
+        if (ComponentScripting() == nullptr || klass == nullptr)
             return false;
-        ScriptingClass* own = gScriptingHooks->getComponentClass(component);
-        return own != nullptr && (own == klass || gScriptingHooks->isSubclassOf(own, klass));
+        ScriptingClass* own = ComponentScripting()->GetComponentClass(component);
+        return own != nullptr && (own == klass || ComponentScripting()->IsSubclassOf(own, klass));
     }
 
     bool HasMatchingComponent(GameObject& go, ScriptingClass* klass, const Component* except1 = nullptr, const Component* except2 = nullptr)
@@ -84,14 +91,14 @@ namespace
     std::vector<ScriptingClass*> RequiredTypesOf(ScriptingClass* scriptClass)
     {
         std::vector<ScriptingClass*> types;
-        if (gScriptingHooks != nullptr && scriptClass != nullptr)
-            gScriptingHooks->getRequiredComponentTypes(scriptClass, types);
+        if (ComponentScripting() != nullptr && scriptClass != nullptr)
+            ComponentScripting()->GetRequiredComponentTypes(scriptClass, types);
         return types;
     }
 
     std::string ScriptNameOf(MonoScript* script)
     {
-        return gScriptingHooks != nullptr && script != nullptr ? gScriptingHooks->getScriptName(script) : std::string();
+        return ComponentScripting() != nullptr && script != nullptr ? ComponentScripting()->GetScriptName(script) : std::string();
     }
 
     // Adds a required class unless it is abstract, in which case the text lists the concrete
@@ -136,34 +143,34 @@ namespace
     // The script checks of AddComponent; false when the script component must not be added.
     bool CheckScriptAndAddItsRequirements(GameObject& go, MonoScript* script, std::string* error)
     {
-        if (script == nullptr || gScriptingHooks == nullptr)
+        if (script == nullptr || ComponentScripting() == nullptr)
         {
             SetError(error, "Can't add script behaviour because the script couldn't be found.");
             return false;
         }
-        const int status = gScriptingHooks->getScriptStatusCode(script);
+        const int status = ComponentScripting()->GetScriptStatusCode(script);
         if (status != 0)
         {
-            const char* format = ScriptStatusMessage(status, gScriptingHooks->isEditorScript(script));
+            const char* format = ScriptStatusMessage(status, ComponentScripting()->IsEditorScript(script));
             SetError(error, FormatString(format, ScriptNameOf(script).c_str()));
             return false;
         }
 
-        for (ScriptingClass* type : RequiredTypesOf(gScriptingHooks->getScriptClass(script)))
+        for (ScriptingClass* type : RequiredTypesOf(ComponentScripting()->GetScriptClass(script)))
         {
             if (type == nullptr || HasMatchingComponent(go, type))
                 continue;
             int classID = -1;
             MonoScript* requiredScript = nullptr;
-            const int engineClassID = Object::StringToClassID(gScriptingHooks->getClassName(type));
-            if (StrICmp(gScriptingHooks->getClassNamespace(type), "VireoEngine") == 0 && engineClassID != -1 &&
+            const int engineClassID = Object::StringToClassID(ComponentScripting()->GetClassName(type));
+            if (StrICmp(ComponentScripting()->GetClassNamespace(type), "VireoEngine") == 0 && engineClassID != -1 &&
                 IsDerivedFromClassID(engineClassID, ClassID_Component))
             {
                 classID = engineClassID;
             }
             else
             {
-                requiredScript = gScriptingHooks->findScriptForClass(type);
+                requiredScript = ComponentScripting()->FindScriptForClass(type);
                 if (requiredScript == nullptr)
                     continue;
                 classID = ClassID_MonoBehaviour;
@@ -177,9 +184,9 @@ namespace
 
     std::string ComponentDescription(Component& component)
     {
-        if (gScriptingHooks != nullptr && IsScriptComponent(component))
+        if (ComponentScripting() != nullptr && IsScriptComponent(component))
         {
-            if (MonoScript* script = gScriptingHooks->getScript(component))
+            if (MonoScript* script = ComponentScripting()->GetScript(component))
                 return ScriptNameOf(script) + " (Script)";
         }
         return component.GetClassName();
@@ -263,7 +270,7 @@ namespace
 
     void DestroyComponentHighLevel(Component& component, bool forceDestroy)
     {
-        if (gScriptingHooks != nullptr && IsScriptComponent(component) && gScriptingHooks->isBeingDestroyed(component))
+        if (ComponentScripting() != nullptr && IsScriptComponent(component) && ComponentScripting()->IsBeingDestroyed(component))
         {
             Report(kDestroyingMultipleTimes, 1032, kReportError, 0);
             return;
@@ -364,18 +371,8 @@ namespace
 
     ScriptingObject* ToScriptingObject(Component& component)
     {
-        return gScriptingHooks != nullptr ? gScriptingHooks->objectToScriptingObject(component) : nullptr;
+        return ComponentScripting() != nullptr ? ComponentScripting()->ObjectToScriptingObject(component) : nullptr;
     }
-}
-
-void SetComponentScriptingHooks(const ComponentScriptingHooks* hooks)
-{
-    gScriptingHooks = hooks;
-}
-
-const ComponentScriptingHooks* GetComponentScriptingHooks()
-{
-    return gScriptingHooks;
 }
 
 GameObject* CreateGameObject(const std::string& name, const char* componentName, ...)
@@ -411,9 +408,9 @@ Component* AddComponentByName(GameObject& go, const char* name, std::string* err
     if (classID != -1 && IsDerivedFromClassID(classID, ClassID_Component))
         return AddComponent(go, classID, nullptr, error);
 
-    if (gScriptingHooks != nullptr)
+    if (ComponentScripting() != nullptr)
     {
-        if (MonoScript* script = gScriptingHooks->findScriptForClassName(className.c_str()))
+        if (MonoScript* script = ComponentScripting()->FindScriptForClassName(className.c_str()))
             return AddComponent(go, ClassID_MonoBehaviour, script, error);
     }
 
@@ -438,23 +435,23 @@ ScriptingObject* AddComponentForScriptByName(GameObject& go, const char* name)
 
 ScriptingObject* AddComponentForScriptByType(GameObject& go, ScriptingObject* managedType)
 {
-    if (gScriptingHooks == nullptr)
+    if (ComponentScripting() == nullptr)
         return nullptr;
-    ScriptingClass* klass = gScriptingHooks->scriptingTypeToClass(managedType);
+    ScriptingClass* klass = ComponentScripting()->ScriptingTypeToClass(managedType);
     if (klass == nullptr)
         return nullptr;
 
     std::string error;
     Component* component;
-    if (gScriptingHooks->isEngineScriptingClass(klass))
+    if (ComponentScripting()->IsEngineScriptingClass(klass))
     {
-        component = AddComponent(go, Object::StringToClassID(gScriptingHooks->getClassName(klass)), nullptr, &error);
+        component = AddComponent(go, Object::StringToClassID(ComponentScripting()->GetClassName(klass)), nullptr, &error);
     }
     else
     {
-        MonoScript* script = gScriptingHooks->findScriptForClass(klass);
+        MonoScript* script = ComponentScripting()->FindScriptForClass(klass);
         if (script == nullptr)
-            script = gScriptingHooks->createScriptForClass(klass);
+            script = ComponentScripting()->CreateScriptForClass(klass);
         component = AddComponent(go, ClassID_MonoBehaviour, script, &error);
     }
     if (component == nullptr)
@@ -536,9 +533,9 @@ Component* ProduceAndAttachComponent(GameObject& go, int classID, MonoScript* sc
     const int instanceID = component.GetInstanceID();
     component.Reset();
     go.AttachComponent(component);
-    if (IsScriptComponent(component) && gScriptingHooks != nullptr)
+    if (IsScriptComponent(component) && ComponentScripting() != nullptr)
     {
-        gScriptingHooks->setScript(component, script);
+        ComponentScripting()->SetScript(component, script);
         if (!IsStillAlive(instanceID, &component))
             return nullptr;
     }
@@ -583,7 +580,7 @@ bool CanRemoveComponent(Component& component, std::string* error)
             for (ScriptingClass* type : RequiredTypesOf(otherScriptClass))
             {
                 if (type != nullptr && ComponentMatchesClass(component, type) && !HasMatchingComponent(*go, type, &component, other))
-                    names.push_back(gScriptingHooks->getClassName(otherScriptClass) + " (Script)");
+                    names.push_back(ComponentScripting()->GetClassName(otherScriptClass) + " (Script)");
             }
         }
         for (const std::string& name : names)
@@ -710,11 +707,11 @@ std::string ObjectToDescription(Object* object)
     if (object == nullptr)
         return "null";
     std::string typeName = std::string(kEnginePrefix) + object->GetClassName();
-    if (gScriptingHooks != nullptr && IsScriptComponent(*object))
+    if (ComponentScripting() != nullptr && IsScriptComponent(*object))
     {
         Component& behaviour = *static_cast<Component*>(object);
-        if (gScriptingHooks->getScript(behaviour) != nullptr)
-            typeName = gScriptingHooks->getScriptClassFullName(behaviour);
+        if (ComponentScripting()->GetScript(behaviour) != nullptr)
+            typeName = ComponentScripting()->GetScriptClassFullName(behaviour);
     }
     return FormatString("%s (%s)", object->GetName(), typeName.c_str());
 }

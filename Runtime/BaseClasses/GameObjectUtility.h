@@ -13,40 +13,9 @@ struct ScriptingObject;
 // rules that protect scripts and physics callbacks. Failures are reported and leave the game
 // object as it was, apart from required components already added. Main thread only.
 
-// What these rules need of the scripting bridge, which installs it at start-up. Without it no
-// script can be found, so script components cannot be added and no script requires anything.
-struct ComponentScriptingHooks
-{
-    // 0 when the script's class can be a component; -1 no class yet; -3, -4, -5, -6 or another
-    // value for a class whose name differs from the file's, abstract, interface, generic or not
-    // derived from the script behaviour class.
-    int (*getScriptStatusCode)(MonoScript* script);
-    bool (*isEditorScript)(MonoScript* script);
-    std::string (*getScriptName)(MonoScript* script);
-    ScriptingClass* (*getScriptClass)(MonoScript* script);
-    // The component types a managed class requires, in order; a null entry is an empty one.
-    void (*getRequiredComponentTypes)(ScriptingClass* klass, std::vector<ScriptingClass*>& out);
-    std::string (*getClassNamespace)(ScriptingClass* klass);
-    std::string (*getClassName)(ScriptingClass* klass);
-    bool (*isSubclassOf)(ScriptingClass* klass, ScriptingClass* base);
-    // A component's managed class: its script's class for a script component, else the class
-    // mapped to its native class ID; null when it has none.
-    ScriptingClass* (*getComponentClass)(Component& component);
-    MonoScript* (*findScriptForClass)(ScriptingClass* klass);
-    MonoScript* (*findScriptForClassName)(const char* className);
-    MonoScript* (*createScriptForClass)(ScriptingClass* klass);
-    MonoScript* (*getScript)(Component& behaviour);
-    // Stores the script and rebuilds the behaviour for it; may destroy the behaviour.
-    void (*setScript)(Component& behaviour, MonoScript* script);
-    bool (*isBeingDestroyed)(Component& behaviour);
-    std::string (*getScriptClassFullName)(Component& behaviour);
-    ScriptingObject* (*objectToScriptingObject)(Object& object);
-    ScriptingClass* (*scriptingTypeToClass)(ScriptingObject* type);
-    bool (*isEngineScriptingClass)(ScriptingClass* klass);
-};
-// Null removes them.
-void SetComponentScriptingHooks(const ComponentScriptingHooks* hooks);
-const ComponentScriptingHooks* GetComponentScriptingHooks();
+// What these rules need of the scripting bridge comes through its backend (ScriptingBackend.h):
+// without one no script can be found, so script components cannot be added and no script
+// requires anything.
 
 // A new active game object named name (an empty name is ignored) with the components named in
 // the list that ends with null; each failure is reported and the next name still added. Null

@@ -2,6 +2,7 @@
 
 #include "Runtime/Misc/PreloadLevelOperation.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/BaseClasses/ScriptingBackend.h"
 
 namespace
 {
@@ -13,7 +14,6 @@ namespace
 
     const PreloadTextureHooks kNoTextureHooks = {nullptr, nullptr, nullptr, nullptr, nullptr};
     std::atomic<const PreloadTextureHooks*> gTextureHooks{&kNoTextureHooks};
-    std::atomic<const PreloadScriptingHooks*> gScriptingHooks{nullptr};
     std::atomic<UnloadUnusedAssetsFunction*> gUnloadUnusedAssets{nullptr};
     std::atomic<PreloadManager::SleepFunction*> gSleep{nullptr};
 
@@ -73,10 +73,6 @@ const PreloadTextureHooks& GetPreloadTextureHooks()
     return *gTextureHooks.load();
 }
 
-void SetPreloadScriptingHooks(const PreloadScriptingHooks* hooks)
-{
-    gScriptingHooks.store(hooks);
-}
 
 void SetUnloadUnusedAssetsFunction(UnloadUnusedAssetsFunction* function)
 {
@@ -127,10 +123,8 @@ void* PreloadManager::ThreadEntry(void* userData)
 
 void PreloadManager::ThreadMain()
 {
-    const PreloadScriptingHooks* scripting = gScriptingHooks.load();
-    void* domain = m_ManagedDomain.exchange(nullptr);
-    if (scripting != nullptr && scripting->attachThread != nullptr)
-        scripting->attachThread(domain);
+    ScriptingBackend& scripting = GetScriptingBackend();
+    scripting.AttachThread(m_ManagedDomain.exchange(nullptr));
 
     while (!m_Thread.IsQuitSignaled())
     {
@@ -168,8 +162,7 @@ void PreloadManager::ThreadMain()
         m_ProcessingMutex.Unlock();
     }
 
-    if (scripting != nullptr && scripting->detachThread != nullptr)
-        scripting->detachThread();
+    scripting.DetachThread();
 }
 
 void PreloadManager::UpdatePreloadingSingleStep(bool force)
@@ -182,8 +175,7 @@ void PreloadManager::UpdatePreloadingSingleStep(bool force)
     }
     if (start)
     {
-        const PreloadScriptingHooks* scripting = gScriptingHooks.load();
-        m_ManagedDomain.store(scripting != nullptr && scripting->getCurrentDomain != nullptr ? scripting->getCurrentDomain() : nullptr);
+        m_ManagedDomain.store(GetScriptingBackend().GetCurrentDomain());
         m_Thread.SetPriority(kBelowNormalPriority);
         m_Thread.Run(&ThreadEntry, this, kLoadingThreadStackSize);
     }

@@ -71,15 +71,7 @@ struct PreloadTextureHooks
 void SetPreloadTextureHooks(const PreloadTextureHooks* hooks);
 const PreloadTextureHooks& GetPreloadTextureHooks();
 
-// The managed runtime around the loading thread: the domain is captured on the main thread
-// before the thread starts and attached on the thread.
-struct PreloadScriptingHooks
-{
-    void* (*getCurrentDomain)();
-    void (*attachThread)(void* domain);
-    void (*detachThread)();
-};
-void SetPreloadScriptingHooks(const PreloadScriptingHooks* hooks);
+// The loading thread attaches to the managed runtime through the scripting backend.
 
 // The collection of unused assets (with its flag for references held by managed objects).
 typedef void UnloadUnusedAssetsFunction(bool includeManagedReferences);

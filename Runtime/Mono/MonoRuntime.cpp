@@ -15,12 +15,6 @@ namespace
     bool gRunning = false;
     bool gStarted = false;
 
-    const ScriptingObjectHooks kObjectHooks = {
-        &ScriptingGCHandleNewPinned,
-        &ScriptingGCHandleFree,
-        &ClearCachedPtrOfScriptingObject,
-    };
-
     mono_bool PlatformAssemblyCallback(const char* imageName)
     {
         return IsPlatformAssembly(imageName) ? 1 : 0;
@@ -65,7 +59,6 @@ bool InitializeManagedRuntime(const std::vector<std::string>& searchPaths, const
 
     mono_thread_set_main(mono_thread_current());
     gRunning = true;
-    SetScriptingObjectHooks(&kObjectHooks);
     if (registerInternalCalls != nullptr)
         registerInternalCalls();
     return true;
@@ -76,7 +69,6 @@ void CleanupManagedRuntime()
     if (!gRunning)
         return;
     SetLogMessageRewriteCallback(nullptr);
-    SetScriptingObjectHooks(nullptr);
     mono_runtime_set_shutting_down();
     // Stops the other managed threads and the thread pool, then shuts the root domain down.
     mono_jit_cleanup(gRootDomain);

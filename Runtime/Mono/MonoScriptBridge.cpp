@@ -8,6 +8,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/MonoScriptObjects.h"
+#include "Runtime/Mono/MonoScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingAccessors.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -225,31 +226,7 @@ namespace
         return manager != nullptr ? manager->GetClassForClassID(component.GetClassID()) : nullptr;
     }
 
-    ComponentScriptingHooks MakeComponentHooks()
-    {
-        ComponentScriptingHooks hooks = {};
-        hooks.getScriptStatusCode = &ScriptStatusCode;
-        hooks.isEditorScript = [](MonoScript* script) { return script->IsEditorScript(); };
-        hooks.getScriptName = [](MonoScript* script) { return std::string(script->GetName()); };
-        hooks.getScriptClass = [](MonoScript* script) { return script->GetClass(); };
-        hooks.getRequiredComponentTypes = &RequiredComponentTypes;
-        hooks.getClassNamespace = &ClassNamespace;
-        hooks.getClassName = &ClassName;
-        hooks.isSubclassOf = &ScriptingObjectIsSubclassOf;
-        hooks.getComponentClass = &ComponentClass;
-        hooks.findScriptForClass = [](ScriptingClass* klass) { return FindScriptForClass(klass); };
-        hooks.findScriptForClassName = [](const char* name) { return FindScriptByClassName(std::string(name)); };
-        hooks.createScriptForClass = &CreateMonoScriptForClass;
-        hooks.getScript = [](Component& c) { return AsBehaviour(c).GetScript().Get(); };
-        hooks.setScript = [](Component& c, MonoScript* script) { AsBehaviour(c).SetScript(PPtr<MonoScript>(script)); };
-        hooks.isBeingDestroyed = [](Component& c) { return AsBehaviour(c).IsDestroying(); };
-        hooks.getScriptClassFullName = [](Component& c) { return AsBehaviour(c).GetScriptFullClassName(); };
-        hooks.objectToScriptingObject = [](Object& object) { return ObjectToScriptingObject(&object); };
-        hooks.scriptingTypeToClass = &ScriptingTypeToClass;
-        hooks.isEngineScriptingClass = &IsEngineClassNotMonoBehaviour;
-        return hooks;
-    }
-    const ComponentScriptingHooks kComponentHooks = MakeComponentHooks();
+    bool gBridgeInstalled = false;
 }
 
 ScriptingArray* GetRequiredComponentsOfClass(ScriptingClass* klass)
@@ -270,13 +247,51 @@ void InstallMonoScriptBridge()
     SetScriptCacheRuntime(&kCacheRuntime);
     SetMonoScriptRuntime(&kScriptRuntime);
     SetMonoBehaviourRuntime(&kBehaviourRuntime);
-    SetComponentScriptingHooks(&kComponentHooks);
+    gBridgeInstalled = true;
 }
 
 void UninstallMonoScriptBridge()
 {
-    SetComponentScriptingHooks(nullptr);
+    gBridgeInstalled = false;
     SetMonoBehaviourRuntime(nullptr);
     SetMonoScriptRuntime(nullptr);
     SetScriptCacheRuntime(nullptr);
 }
+
+// ---- The script-component group of the scripting backend ----
+
+bool MonoScriptingBackend::HasScriptComponents() const { return gBridgeInstalled; }
+int MonoScriptingBackend::GetScriptStatusCode(MonoScript* script) { return ScriptStatusCode(script); }
+bool MonoScriptingBackend::IsEditorScript(MonoScript* script) { return script->IsEditorScript(); }
+std::string MonoScriptingBackend::GetScriptName(MonoScript* script) { return std::string(script->GetName()); }
+ScriptingClass* MonoScriptingBackend::GetScriptClass(MonoScript* script) { return script->GetClass(); }
+void MonoScriptingBackend::GetRequiredComponentTypes(ScriptingClass* klass, std::vector<ScriptingClass*>& out)
+{
+    RequiredComponentTypes(klass, out);
+}
+std::string MonoScriptingBackend::GetClassNamespace(ScriptingClass* klass) { return ClassNamespace(klass); }
+std::string MonoScriptingBackend::GetClassName(ScriptingClass* klass) { return ClassName(klass); }
+bool MonoScriptingBackend::IsSubclassOf(ScriptingClass* klass, ScriptingClass* base)
+{
+    return ScriptingObjectIsSubclassOf(klass, base);
+}
+ScriptingClass* MonoScriptingBackend::GetComponentClass(Component& component) { return ComponentClass(component); }
+MonoScript* MonoScriptingBackend::FindScriptForClass(ScriptingClass* klass) { return ::FindScriptForClass(klass); }
+MonoScript* MonoScriptingBackend::FindScriptForClassName(const char* className)
+{
+    return FindScriptByClassName(std::string(className));
+}
+MonoScript* MonoScriptingBackend::CreateScriptForClass(ScriptingClass* klass) { return CreateMonoScriptForClass(klass); }
+MonoScript* MonoScriptingBackend::GetScript(Component& behaviour) { return AsBehaviour(behaviour).GetScript().Get(); }
+void MonoScriptingBackend::SetScript(Component& behaviour, MonoScript* script)
+{
+    AsBehaviour(behaviour).SetScript(PPtr<MonoScript>(script));
+}
+bool MonoScriptingBackend::IsBeingDestroyed(Component& behaviour) { return AsBehaviour(behaviour).IsDestroying(); }
+std::string MonoScriptingBackend::GetScriptClassFullName(Component& behaviour)
+{
+    return AsBehaviour(behaviour).GetScriptFullClassName();
+}
+ScriptingObject* MonoScriptingBackend::ObjectToScriptingObject(Object& object) { return ::ObjectToScriptingObject(&object); }
+ScriptingClass* MonoScriptingBackend::ScriptingTypeToClass(ScriptingObject* type) { return ::ScriptingTypeToClass(type); }
+bool MonoScriptingBackend::IsEngineScriptingClass(ScriptingClass* klass) { return IsEngineClassNotMonoBehaviour(klass); }

@@ -1,9 +1,9 @@
 #pragma once
 
 // The managed runtime behind the script classes, script assets and script components: fills
-// their runtime seams (ScriptCacheRuntime, MonoScriptRuntime, MonoBehaviourRuntime) and the
-// component rules' ComponentScriptingHooks with the embedded runtime's calls. Installed once
-// the runtime has started, removed before it stops.
+// their runtime seams (ScriptCacheRuntime, MonoScriptRuntime, MonoBehaviourRuntime) with the
+// embedded runtime's calls and makes the scripting backend's script-component group available
+// (MonoScriptingBackend). Installed once the runtime has started, removed before it stops.
 void InstallMonoScriptBridge();
 void UninstallMonoScriptBridge();
 

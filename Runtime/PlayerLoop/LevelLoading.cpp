@@ -21,6 +21,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Physics/PhysicsManagerInterface.h"
+#include "Runtime/BaseClasses/ScriptingBackend.h"
 
 namespace
 {
@@ -128,8 +129,7 @@ namespace
         TextMeshGeneratorFlush();
         ReleaseAllRenderTextures();
         GfxDeviceInvalidateState();
-        if (GetPlayerScriptingHooks().collectGarbage != nullptr)
-            GetPlayerScriptingHooks().collectGarbage();
+        GetScriptingBackend().CollectGarbage();
         ParticleSystemBeginUpdateAll();
         ParticleSystemEndUpdateAll();
         ParticleEmitterUpdateAll();

@@ -19,6 +19,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Utilities/ShellServices.h"
+#include "Runtime/BaseClasses/ScriptingBackend.h"
 
 namespace
 {
@@ -58,9 +59,9 @@ void StartEngine(const char* bundlePath)
     const std::string dataFolder = AppendPathName(bundle, "Data");
     const std::string managedFolder = AppendPathName(dataFolder, "Managed");
 
-    const PlayerScriptingHooks& scripting = GetPlayerScriptingHooks();
-    if (scripting.startManagedRuntime != nullptr &&
-        !scripting.startManagedRuntime(std::vector<std::string>(1, managedFolder), managedFolder))
+    ScriptingBackend& scripting = GetScriptingBackend();
+    if (scripting.HasManagedRuntime() &&
+        !scripting.StartManagedRuntime(std::vector<std::string>(1, managedFolder), managedFolder))
         EndStartUp("   mono intialization failed\n");
     if (!PlayerInitEngineNoGraphics(dataFolder, bundle))
         EndStartUp("   engine intialization failed\n");

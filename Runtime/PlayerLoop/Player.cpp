@@ -52,6 +52,7 @@
 #include "Runtime/Utilities/ShellServices.h"
 #include "Runtime/Network/NetworkManagerInterface.h"
 #include "Runtime/Physics/PhysicsManagerInterface.h"
+#include "Runtime/BaseClasses/ScriptingBackend.h"
 
 namespace
 {
@@ -66,8 +67,6 @@ namespace
     int gTargetFrameRate = -1;
     int gFrameCount = 0;
     PlayerLoopStepWatcher gStepWatcher = nullptr;
-    const PlayerScriptingHooks kNoScriptingHooks = {nullptr, nullptr, nullptr, nullptr};
-    const PlayerScriptingHooks* gScriptingHooks = &kNoScriptingHooks;
 
     struct LoadedLevelState
     {
@@ -133,16 +132,6 @@ namespace
         return name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
                name.find('\0') == std::string::npos;
     }
-}
-
-void SetPlayerScriptingHooks(const PlayerScriptingHooks* hooks)
-{
-    gScriptingHooks = hooks != nullptr ? hooks : &kNoScriptingHooks;
-}
-
-const PlayerScriptingHooks& GetPlayerScriptingHooks()
-{
-    return *gScriptingHooks;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -355,8 +344,7 @@ int PlayerLoop(bool noGraphics, bool performRendering)
     {
         EnterStep(kStepSendMouseEvents);
         const int arguments[2] = {GUIManagerDidLastEventUseMouse() ? 1 : 0, 1};
-        if (gScriptingHooks->invokeStaticMethod != nullptr)
-            gScriptingHooks->invokeStaticMethod("VireoEngine.SendMouseEvents::DoSendMouseEvents", arguments, 2);
+        GetScriptingBackend().InvokeStaticMethod("VireoEngine.SendMouseEvents::DoSendMouseEvents", arguments, 2);
     }
 
     if (INavMeshManager* navigation = GetNavMeshManagerInterface())
@@ -616,8 +604,7 @@ bool PlayerCleanup(bool fullCleanup, bool force)
     if (fullCleanup)
     {
         PlayerCleanupEngine();
-        if (gScriptingHooks->cleanupManagedRuntime != nullptr)
-            gScriptingHooks->cleanupManagedRuntime();
+        GetScriptingBackend().CleanupManagedRuntime();
     }
     ResetTouchSlots();
     ReleasePersistentManager();

@@ -13,23 +13,9 @@ class Object;
 // PlayerLoadFirstLevel, then PlayerLoop once per tick and PlayerPause on activation changes,
 // and PlayerCleanup at the end. Main thread only.
 
-// What the player needs of the scripting bridge, which installs it at start-up. Without it no
-// managed runtime is started (start-up goes on without one) and there is no managed code to
-// call. Null members do nothing.
-struct PlayerScriptingHooks
-{
-    // The shell passes the data folder's "Managed" folder as the only assembly folder and as
-    // the configuration folder; false when the root domain cannot be made.
-    bool (*startManagedRuntime)(const std::vector<std::string>& assemblyFolders, const std::string& configFolder);
-    void (*cleanupManagedRuntime)();
-    // "Namespace.Class::Method" with int arguments; a managed exception is reported.
-    void (*invokeStaticMethod)(const char* qualifiedName, const int* intArguments, int count);
-    // One full collection of the managed heap.
-    void (*collectGarbage)();
-};
-// Null removes them.
-void SetPlayerScriptingHooks(const PlayerScriptingHooks* hooks);
-const PlayerScriptingHooks& GetPlayerScriptingHooks();
+// What the player needs of the scripting bridge comes through the scripting backend
+// (Runtime/BaseClasses/ScriptingBackend.h). Without one no managed runtime is started
+// (start-up goes on without one) and there is no managed code to call.
 
 void PlayerPreInitialize();
 void PlayerStaticCleanup();

@@ -26,6 +26,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
+#include "Runtime/Mono/MonoScriptingBackend.h"
 
 namespace
 {
@@ -157,6 +158,8 @@ int main(int argc, char** argv)
     InitManagerTableClassIDs();
 
     SetBaseFolder(dataFolder);
+    static MonoScriptingBackend scriptingBackend(&registerStrippedInternalCalls);
+    InstallScriptingBackend(&scriptingBackend);
     if (!InitializeManagedRuntime({dataFolder + "/Managed"}, dataFolder + "/Managed", &registerStrippedInternalCalls))
     {
         std::printf("   mono intialization failed\n");

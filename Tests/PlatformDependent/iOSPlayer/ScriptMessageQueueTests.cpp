@@ -8,6 +8,7 @@
 #include "PlatformDependent/iOSPlayer/ScriptMessageQueue.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Tests/PlatformDependent/iOSPlayer/TouchTestSupport.h"
+#include "Runtime/BaseClasses/ScriptingBackend.h"
 
 namespace
 {
@@ -35,6 +36,15 @@ namespace
         return false;
     }
 
+    class RecordingBackend : public ScriptingBackend
+    {
+    public:
+        bool SendScriptMessage(GameObject& target, const char* method, const ScriptMessageArg& arg) override
+        {
+            return RecordingSender(target, method, arg);
+        }
+    } gRecordingBackend;
+
     class ScriptMessageQueueTest : public ::testing::Test
     {
     protected:
@@ -44,13 +54,13 @@ namespace
             gDeliveries.clear();
             gReceivers = {"OnResult", "First", "Second", "Third", "FromWorker", "Wait", "Inner"};
             gOnDeliver = nullptr;
-            SetScriptMessageSender(RecordingSender);
+            InstallScriptingBackend(&gRecordingBackend);
             receiver = &NewGameObject("Receiver");
         }
         void TearDown() override
         {
             DeliverQueuedScriptMessages(GetScriptMessageQueue());
-            SetScriptMessageSender(nullptr);
+            InstallScriptingBackend(nullptr);
             gOnDeliver = nullptr;
             DestroyGameObject(*receiver);
         }
@@ -114,8 +124,8 @@ TEST_F(ScriptMessageQueueTest, MissingObjectsAndReceiversLeaveAConsoleLineAndThe
         EXPECT_EQ("1", gDeliveries[0].text);
     }
 
-    // Until the scripting bridge installs its sender no script receives anything.
-    SetScriptMessageSender(nullptr);
+    // Until the scripting backend is installed no script receives anything.
+    InstallScriptingBackend(nullptr);
     ConsoleCapture console;
     QueueScriptMessage("Receiver", "OnResult", "1");
     DeliverQueuedScriptMessages(GetScriptMessageQueue());

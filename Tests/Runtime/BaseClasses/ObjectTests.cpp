@@ -2,6 +2,7 @@
 #include <algorithm>
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
+#include "Runtime/BaseClasses/ScriptingBackend.h"
 
 namespace
 {
@@ -236,19 +237,25 @@ namespace
         std::vector<std::string> calls;
     } gManagedLog;
 
-    uint32_t NewHandle(ScriptingObject*)
+    // A runtime is up: handles are made, freed and cleared through the backend.
+    class RecordingBackend : public ScriptingBackend
     {
-        gManagedLog.calls.push_back("new");
-        return 77;
-    }
-    void FreeHandle(uint32_t handle) { gManagedLog.calls.push_back("free " + std::to_string(handle)); }
-    void ClearNative(ScriptingObject*) { gManagedLog.calls.push_back("clear"); }
-    const ScriptingObjectHooks kHooks = {NewHandle, FreeHandle, ClearNative};
+    public:
+        bool HasManagedObjects() const override { return true; }
+        uint32_t NewPinnedHandle(ScriptingObject*) override
+        {
+            gManagedLog.calls.push_back("new");
+            return 77;
+        }
+        void FreeHandle(uint32_t handle) override { gManagedLog.calls.push_back("free " + std::to_string(handle)); }
+        void ClearNativeObject(ScriptingObject*) override { gManagedLog.calls.push_back("clear"); }
+    };
 }
 
 TEST_F(ObjectTest, ManagedObjectIsPinnedAndReleasedOnDestruction)
 {
-    SetScriptingObjectHooks(&kHooks);
+    RecordingBackend backend;
+    InstallScriptingBackend(&backend);
     gManagedLog.calls.clear();
     int fakeA = 0, fakeB = 0;
     ScriptingObject* a = reinterpret_cast<ScriptingObject*>(&fakeA);
@@ -263,7 +270,7 @@ TEST_F(ObjectTest, ManagedObjectIsPinnedAndReleasedOnDestruction)
     EXPECT_EQ(b, o->GetManagedObject());
     Object::DestroyObject(o);
     EXPECT_EQ((std::vector<std::string>{"new", "clear", "free 77", "new", "clear", "free 77"}), gManagedLog.calls);
-    SetScriptingObjectHooks(nullptr);
+    InstallScriptingBackend(nullptr);
 }
 
 TEST_F(ObjectTest, ImmediateDestroyFlag)

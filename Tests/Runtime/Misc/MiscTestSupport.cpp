@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Tests/Support/ComponentCallsBackend.h"
 
 namespace Standin
 {
@@ -58,7 +59,7 @@ namespace
         return component.IsDerivedFrom(ClassID_MonoBehaviour) ? static_cast<Standin::MonoBehaviour*>(&component) : nullptr;
     }
 
-    const ComponentScriptingHooks kFakeBridge = {
+    const ComponentCalls kFakeBridge = {
         /* getScriptStatusCode */ [](MonoScript* s) { return Script(s)->status; },
         /* isEditorScript */ [](MonoScript* s) { return Script(s)->editorScript; },
         /* getScriptName */ [](MonoScript* s) { return Script(s)->name; },
@@ -198,7 +199,8 @@ void EnsureMiscTestModel()
     RegisterMessageTable(ClassID_Light, kOnApplicationPause, OnApplicationPause, kMessageParameterBool);
     GetMessageTable().Initialize();
     TagManager::RegisterDefaultTags();
-    SetComponentScriptingHooks(&kFakeBridge);
+    static ComponentCallsBackend backend(kFakeBridge);
+    InstallScriptingBackend(&backend);
 }
 
 ReportCapture::ReportCapture()

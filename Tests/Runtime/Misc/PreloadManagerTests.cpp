@@ -6,6 +6,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Threads/ThreadId.h"
 #include "Tests/Runtime/Misc/PreloadTestSupport.h"
+#include "Runtime/BaseClasses/ScriptingBackend.h"
 
 namespace
 {
@@ -133,11 +134,13 @@ namespace
     void* gCapturedDomain = nullptr;
     std::atomic<void*> gAttachedDomain{nullptr};
     std::atomic<int> gDetached{0};
-    const PreloadScriptingHooks kScriptingHooks = {
-        [] { return gCapturedDomain; },
-        [](void* domain) { gAttachedDomain = domain; },
-        [] { ++gDetached; },
-    };
+    class DomainBackend : public ScriptingBackend
+    {
+    public:
+        void* GetCurrentDomain() override { return gCapturedDomain; }
+        void AttachThread(void* domain) override { gAttachedDomain = domain; }
+        void DetachThread() override { ++gDetached; }
+    } gDomainBackend;
 }
 
 TEST(AsyncOperationTest, CompletionCallbackRunsOnceAndSkipsADestroyedObject)
@@ -190,7 +193,7 @@ TEST_F(PreloadManagerTest, LoadingThreadIsNamedWithItsStackAndBelowNormalPriorit
     gCapturedDomain = &domain;
     gAttachedDomain = nullptr;
     gDetached = 0;
-    SetPreloadScriptingHooks(&kScriptingHooks);
+    InstallScriptingBackend(&gDomainBackend);
 
     PreloadManager& manager = GetPreloadManager();
     EXPECT_EQ(2, manager.GetThreadPriority()) << "normal until the thread first starts";

@@ -12,6 +12,7 @@
 #include "Runtime/Threads/ThreadId.h"
 #include "Runtime/Utilities/File.h"
 #include "Tests/Runtime/Misc/MiscTestSupport.h"
+#include "Runtime/BaseClasses/ScriptingBackend.h"
 
 IMPLEMENT_CLASS(PreloadTestAsset)
 IMPLEMENT_OBJECT_SERIALIZE(PreloadTestAsset)
@@ -366,7 +367,7 @@ void PreloadTestBase::TearDown()
     ReleasePreloadManager();
     SetPlayerLevelLoaders(nullptr);
     SetPreloadTextureHooks(nullptr);
-    SetPreloadScriptingHooks(nullptr);
+    InstallScriptingBackend(nullptr);
     SetUnloadUnusedAssetsFunction(nullptr);
     PreloadManager::SetSleepFunction(nullptr);
     PersistentManager::SetIntegrationClock(nullptr);

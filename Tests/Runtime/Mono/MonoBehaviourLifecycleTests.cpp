@@ -12,6 +12,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Runtime/Mono/MonoScriptTestSupport.h"
+#include "Tests/Support/ComponentCallsBackend.h"
 
 // Script components driven through the engine's own paths (component creation, activation,
 // the behaviour managers, the delayed calls, destruction), with described script classes whose
@@ -53,9 +54,9 @@ namespace
         },
         /* getCachedPtr */ [](ScriptingObject* object) { return Instance(object)->cachedPtr; }};
 
-    ComponentScriptingHooks MakeHooks()
+    ComponentCalls MakeHooks()
     {
-        ComponentScriptingHooks hooks = {};
+        ComponentCalls hooks = {};
         hooks.getScriptName = [](MonoScript* script) { return std::string(script->GetName()); };
         hooks.getScriptClass = [](MonoScript* script) { return script->GetClass(); };
         hooks.getRequiredComponentTypes = [](ScriptingClass*, std::vector<ScriptingClass*>&) {};
@@ -66,7 +67,7 @@ namespace
         hooks.isBeingDestroyed = [](Component& c) { return static_cast<MonoBehaviour&>(c).IsDestroying(); };
         return hooks;
     }
-    const ComponentScriptingHooks kHooks = MakeHooks();
+    const ComponentCalls kHooks = MakeHooks();
 
     double Now() { return 0.0; }
     int gFrame = 0;
@@ -81,9 +82,9 @@ namespace
             EnsureScriptTestModel();
             classes.Install();
             previousRuntime = GetMonoBehaviourRuntime();
-            previousHooks = GetComponentScriptingHooks();
+            previousBackend = &GetScriptingBackend();
             SetMonoBehaviourRuntime(&kBehaviourRuntime);
-            SetComponentScriptingHooks(&kHooks);
+            InstallScriptingBackend(&backend);
             DelayedCallManager::SetTimeSource(&kClock);
             calls = static_cast<DelayedCallManager*>(
                 Object::CreateObjectOfClass(ClassID_DelayedCallManager, 0, kMemManager, kCreateObjectDefault));
@@ -102,7 +103,7 @@ namespace
             SetManagerInTable(ManagerContext::kDelayedCallManager, previousCalls);
             Object::DestroyObject(calls);
             DelayedCallManager::SetTimeSource(nullptr);
-            SetComponentScriptingHooks(previousHooks);
+            InstallScriptingBackend(previousBackend);
             SetMonoBehaviourRuntime(previousRuntime);
             classes.Uninstall();
         }
@@ -160,7 +161,8 @@ namespace
 
         FakeRuntime classes;
         const MonoBehaviourRuntime* previousRuntime = nullptr;
-        const ComponentScriptingHooks* previousHooks = nullptr;
+        ComponentCallsBackend backend{kHooks};
+        ScriptingBackend* previousBackend = nullptr;
         DelayedCallManager* calls = nullptr;
         GameManager* previousCalls = nullptr;
         std::vector<int> gameObjects;

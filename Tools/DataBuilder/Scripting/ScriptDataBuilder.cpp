@@ -19,6 +19,7 @@
 #include "Runtime/Utilities/Word.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
+#include "Runtime/Mono/MonoScriptingBackend.h"
 
 namespace
 {
@@ -121,6 +122,12 @@ bool ScriptDataBuilder::Start(const std::string& folder, const std::vector<std::
         std::free(cwd);
     }
     const std::string managed = AppendPathName(dataFolder, "Managed");
+    // A builder run on its own brings the scripting backend the player would install.
+    if (!GetScriptingBackend().HasManagedRuntime())
+    {
+        static MonoScriptingBackend scriptingBackend(&registerStrippedInternalCalls);
+        InstallScriptingBackend(&scriptingBackend);
+    }
     if (!IsManagedRuntimeRunning() && !InitializeManagedRuntime({managed}, managed, &registerStrippedInternalCalls))
     {
         ErrorString("The managed runtime did not start.");

@@ -12,6 +12,7 @@
 #include "Runtime/Utilities/Word.h"
 #include "Tests/Runtime/Mono/MonoScriptTestSupport.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
+#include "Runtime/Mono/MonoScriptingBackend.h"
 
 IMPLEMENT_CLASS(ScriptProbe)
 IMPLEMENT_CLASS(ScriptProbeChild)
@@ -49,6 +50,8 @@ namespace
 
         const std::string data = VIREO_TEST_DATA_FOLDER;
         SetBaseFolder(data);
+        static MonoScriptingBackend scriptingBackend(&registerStrippedInternalCalls);
+        InstallScriptingBackend(&scriptingBackend);
         if (!InitializeManagedRuntime({data + "/Managed"}, data + "/Managed", &registerStrippedInternalCalls))
         {
             ADD_FAILURE() << "the managed runtime did not start";
