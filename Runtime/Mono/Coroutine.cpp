@@ -47,38 +47,6 @@ const CoroutineRuntime* GetCoroutineRuntime()
     return gRuntime;
 }
 
-void CoroutineListNode::RemoveFromList()
-{
-    if (!IsInList())
-        return;
-    previous->next = next;
-    next->previous = previous;
-    previous = next = nullptr;
-}
-
-CoroutineList::~CoroutineList()
-{
-    while (!empty())
-        m_Root.next->RemoveFromList();
-}
-
-void CoroutineList::push_back(CoroutineListNode& node)
-{
-    node.RemoveFromList();
-    node.previous = m_Root.previous;
-    node.next = &m_Root;
-    m_Root.previous->next = &node;
-    m_Root.previous = &node;
-}
-
-int CoroutineList::size() const
-{
-    int count = 0;
-    for (const CoroutineListNode* node = m_Root.next; node != &m_Root; node = node->next)
-        ++count;
-    return count;
-}
-
 Coroutine::Coroutine()
     : m_ListNode(this)
     , m_CoroutineEnumerator(nullptr)

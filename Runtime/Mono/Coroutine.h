@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include "Runtime/Utilities/IntrusiveList.h"
 
 class Object;
 class AsyncOperation;
@@ -15,39 +16,19 @@ struct ScriptingMethod;
 // something will resume it. A managed VireoEngine.Coroutine may keep the record itself (not
 // its work) alive beyond that. Main thread only.
 
-// A detached node has null links.
-struct CoroutineListNode
-{
-    CoroutineListNode* previous;
-    CoroutineListNode* next;
-    Coroutine* coroutine;
+typedef IntrusiveListNode<Coroutine> CoroutineListNode;
 
-    explicit CoroutineListNode(Coroutine* owner) : previous(nullptr), next(nullptr), coroutine(owner) {}
-    ~CoroutineListNode() { RemoveFromList(); }
-    CoroutineListNode(const CoroutineListNode&) = delete;
-    CoroutineListNode& operator=(const CoroutineListNode&) = delete;
-
-    bool IsInList() const { return next != nullptr; }
-    void RemoveFromList();
-};
-
-// A script component's running coroutines, in start order. Circular with a sentinel head.
+// A script component's running coroutines, in start order.
 class CoroutineList
 {
 public:
-    CoroutineList() : m_Root(nullptr) { m_Root.previous = m_Root.next = &m_Root; }
-    // Detaches every node still linked.
-    ~CoroutineList();
-    CoroutineList(const CoroutineList&) = delete;
-    CoroutineList& operator=(const CoroutineList&) = delete;
-
-    bool empty() const { return m_Root.next == &m_Root; }
-    Coroutine* front() const { return empty() ? nullptr : m_Root.next->coroutine; }
-    void push_back(CoroutineListNode& node);
-    int size() const;
+    bool empty() const { return m_List.empty(); }
+    Coroutine* front() { return empty() ? nullptr : m_List.front().owner; }
+    void push_back(CoroutineListNode& node) { m_List.push_back(node); }
+    int size() const { return int(m_List.size()); }
 
 private:
-    CoroutineListNode m_Root;
+    IntrusiveList<Coroutine> m_List;
 };
 
 // What a yielded value is, as the continuation sees it.

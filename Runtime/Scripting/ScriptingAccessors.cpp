@@ -145,11 +145,7 @@ void ScriptingObjectRunDefaultConstructor(ScriptingObject* object, ScriptingExce
         *exception = nullptr;
     if (object == nullptr)
         return;
-    if (!IsCurrentThreadAttachedToScripting())
-    {
-        ErrorString("Thread is not attached to scripting runtime");
-        return;
-    }
+    ErrorIfReturnVoid(!IsCurrentThreadAttachedToScripting(), "Thread is not attached to scripting runtime");
     MonoClass* klass = mono_object_get_class(ToMono(object));
     void* iterator = nullptr;
     while (MonoMethod* method = mono_class_get_methods(klass, &iterator))

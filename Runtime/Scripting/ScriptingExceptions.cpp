@@ -85,11 +85,9 @@ namespace
 
     void RaisePending(MonoImage* image, const char* nameSpace, const char* className, const std::string& message)
     {
-        if (image == nullptr || mono_class_from_name(image, nameSpace, className) == nullptr)
-        {
-            ErrorString(FormatString("Exception class %s.%s couldn't be found to raise: %s", nameSpace, className, message.c_str()));
-            return;
-        }
+        ErrorIfReturnVoid(image == nullptr || mono_class_from_name(image, nameSpace, className) == nullptr,
+                          FormatString("Exception class %s.%s couldn't be found to raise: %s", nameSpace, className,
+                                       message.c_str()));
         MonoException* exception = mono_exception_from_name_msg(image, nameSpace, className, message.c_str());
         mono_runtime_set_pending_exception(exception, 0);
     }
@@ -177,11 +175,7 @@ bool CallPostprocessStacktrace(const char* stackTrace, std::string& processed)
     ScriptingMethod* method = manager != nullptr ? manager->GetCoreScriptingClasses().postprocessStacktrace : nullptr;
     if (method == nullptr)
         return false;
-    if (!IsCurrentThreadAttachedToScripting())
-    {
-        ErrorString("Thread is not attached to scripting runtime");
-        return false;
-    }
+    ErrorIfReturn(!IsCurrentThreadAttachedToScripting(), "Thread is not attached to scripting runtime", false);
     MonoBoolean strip = 1;
     void* args[2] = {CreateScriptingString(stackTrace), &strip};
     MonoObject* thrown = nullptr;
@@ -224,11 +218,7 @@ void LogManagedException(ScriptingException* exception, int contextInstanceID, c
 {
     if (exception == nullptr)
         return;
-    if (!IsCurrentThreadAttachedToScripting())
-    {
-        ErrorString("Thread is not attached to scripting runtime");
-        return;
-    }
+    ErrorIfReturnVoid(!IsCurrentThreadAttachedToScripting(), "Thread is not attached to scripting runtime");
 
     std::string message;
     std::string stackTrace;
@@ -241,13 +231,10 @@ void LogManagedException(ScriptingException* exception, int contextInstanceID, c
         void* args[3] = {ToMono(static_cast<ScriptingObject*>(exception)), &managedMessage, &managedStackTrace};
         MonoObject* thrown = nullptr;
         mono_runtime_invoke(ToMono(extract->monoMethod), nullptr, args, &thrown);
-        if (thrown != nullptr)
-        {
-            ErrorString(std::string("Couldn't extract exception string from exception (another exception of class '") +
-                        mono_class_get_name(mono_object_get_class(thrown)) +
-                        "' was thrown while processing the stack trace)");
-            return;
-        }
+        ErrorIfReturnVoid(thrown != nullptr,
+                          std::string("Couldn't extract exception string from exception (another exception of class '") +
+                              mono_class_get_name(mono_object_get_class(thrown)) +
+                              "' was thrown while processing the stack trace)");
         message = ScriptingStringToStdString(ToScripting(managedMessage));
         stackTrace = ScriptingStringToStdString(ToScripting(managedStackTrace));
     }

@@ -30,11 +30,7 @@ ScriptingArguments::ScriptingArguments()
 
 int ScriptingArguments::NextPosition(int kind)
 {
-    if (count >= kMaxArguments)
-    {
-        ErrorString(FormatString("A script call takes at most %d arguments", int(kMaxArguments)));
-        return -1;
-    }
+    ErrorIfReturn(count >= kMaxArguments, FormatString("A script call takes at most %d arguments", int(kMaxArguments)), -1);
     kinds[count] = kind;
     return count++;
 }
@@ -137,25 +133,15 @@ ScriptingObject* ScriptingInvocationNoArgs::Invoke(ScriptingException** slot)
 
 bool ScriptingInvocationNoArgs::Check()
 {
-    if (method == nullptr)
-    {
-        ErrorString("Failed to call function because it was null");
-        return false;
-    }
-    if (ScriptingMethodIsInstance(method) && object == nullptr)
-    {
-        ErrorStringWithInstanceID(FormatString("Failed to call instance function %s because the no object was provided",
-                                               ScriptingMethodGetName(method)),
-                                  LogContextInstanceID());
-        return false;
-    }
-    if (!ScriptingMethodIsInstance(method) && object != nullptr)
-    {
-        ErrorStringWithInstanceID(FormatString("Failed to call static function %s because an object was provided",
-                                               ScriptingMethodGetName(method)),
-                                  LogContextInstanceID());
-        return false;
-    }
+    ErrorIfReturn(method == nullptr, "Failed to call function because it was null", false);
+    ReportIfReturn(ScriptingMethodIsInstance(method) && object == nullptr,
+                   FormatString("Failed to call instance function %s because the no object was provided",
+                                ScriptingMethodGetName(method)),
+                   kReportError, LogContextInstanceID(), false);
+    ReportIfReturn(!ScriptingMethodIsInstance(method) && object != nullptr,
+                   FormatString("Failed to call static function %s because an object was provided",
+                                ScriptingMethodGetName(method)),
+                   kReportError, LogContextInstanceID(), false);
     return true;
 }
 
@@ -235,11 +221,7 @@ void ScriptingInvocation::AdjustArgumentsToMethod()
 
 ScriptingObject* CallMethodByNameChecked(ScriptingMethod* method, void** arguments)
 {
-    if (!IsCurrentThreadAttachedToScripting())
-    {
-        ErrorString("Thread is not attached to scripting runtime");
-        return nullptr;
-    }
+    ErrorIfReturn(!IsCurrentThreadAttachedToScripting(), "Thread is not attached to scripting runtime", nullptr);
     MonoObject* thrown = nullptr;
     MonoObject* result = mono_runtime_invoke(ToMono(method->monoMethod), nullptr, arguments, &thrown);
     if (thrown != nullptr)
@@ -256,22 +238,18 @@ ScriptingObject* CallStaticMethodInClass(ScriptingClass* klass, const char* meth
     ScriptingMethod* method = manager != nullptr && klass != nullptr
         ? manager->GetMethodTable().GetMethod(klass, methodName, kScriptingMethodThisClassOnly)
         : nullptr;
-    if (method == nullptr)
-    {
-        ErrorString(FormatString("Couldn't call method %s in class %s because it wasn't found.", methodName,
-                                 klass != nullptr ? ScriptingClassGetName(klass) : ""));
-        return nullptr;
-    }
+    ErrorIfReturn(method == nullptr,
+                  FormatString("Couldn't call method %s in class %s because it wasn't found.", methodName,
+                               klass != nullptr ? ScriptingClassGetName(klass) : ""),
+                  nullptr);
     return CallMethodByNameChecked(method, arguments);
 }
 
 ScriptingObject* CallStaticMethodByName(const char* className, const char* methodName, void** arguments)
 {
     ScriptingMethod* method = FindEngineMethod(className, methodName);
-    if (method == nullptr)
-    {
-        ErrorString(FormatString("Couldn't call method %s because the class %s couldn't be found.", methodName, className));
-        return nullptr;
-    }
+    ErrorIfReturn(method == nullptr,
+                  FormatString("Couldn't call method %s because the class %s couldn't be found.", methodName, className),
+                  nullptr);
     return CallMethodByNameChecked(method, arguments);
 }

@@ -90,3 +90,12 @@ void SetLogMessageRewriteCallback(LogMessageRewriteCallback callback);
 #define AssertString(message) VIREO_REPORT(message, kReportAssert, 0)
 #define AssertIf(condition) do { if (condition) AssertString("Assertion failed on expression: '" #condition "'"); } while (0)
 #define Assert(condition) do { if (!(condition)) AssertString("Assertion failed on expression: '" #condition "'"); } while (0)
+
+// The engine's failure path in one statement: when condition holds, report and return. The
+// message is built only on failure.
+#define ReportIfReturn(condition, message, mode, instanceID, value) \
+    do { if (condition) { VIREO_REPORT(message, mode, instanceID); return value; } } while (0)
+#define ReportIfReturnVoid(condition, message, mode, instanceID) \
+    do { if (condition) { VIREO_REPORT(message, mode, instanceID); return; } } while (0)
+#define ErrorIfReturn(condition, message, value) ReportIfReturn(condition, message, kReportError, 0, value)
+#define ErrorIfReturnVoid(condition, message) ReportIfReturnVoid(condition, message, kReportError, 0)

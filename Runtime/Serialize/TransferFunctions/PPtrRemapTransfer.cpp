@@ -17,22 +17,14 @@ void PPtrRemapTransfer::PushMetaFlag(int flags)
 void PPtrRemapTransfer::PopMetaFlag()
 {
     // The bottom entry stays: an unbalanced pop must not empty the stack.
-    if (m_MetaFlags.size() <= 1)
-    {
-        AssertString("PopMetaFlag without a matching PushMetaFlag");
-        return;
-    }
+    ReportIfReturnVoid(m_MetaFlags.size() <= 1, "PopMetaFlag without a matching PushMetaFlag", kReportAssert, 0);
     m_MetaFlags.pop_back();
     m_CachedMetaFlags = m_MetaFlags.back();
 }
 
 void PPtrRemapTransfer::TransferPPtr(SInt32& instanceID, int metaFlags)
 {
-    if (m_GenerateIDFunctor == nullptr)
-    {
-        AssertString("PPtrRemapTransfer walked without a GenerateIDFunctor");
-        return;
-    }
+    ReportIfReturnVoid(m_GenerateIDFunctor == nullptr, "PPtrRemapTransfer walked without a GenerateIDFunctor", kReportAssert, 0);
     if (metaFlags != 0)
         PushMetaFlag(metaFlags);
     const SInt32 newInstanceID = m_GenerateIDFunctor->GenerateInstanceID(instanceID, m_CachedMetaFlags);

@@ -3,6 +3,7 @@
 #include "Runtime/PlayerLoop/LibEntryPoint.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Classes/UI/KeyboardTestSupport.h"
+#include "Tests/Support/ReportCapture.h"
 
 namespace
 {
@@ -330,25 +331,20 @@ TEST_F(KeyboardFixture, RotationLeavesAnInactiveKeyboardAlone)
     EXPECT_FALSE(delegate().isActive());
 }
 
-namespace
-{
-    std::vector<std::string> s_Reports;
-    void RecordReport(const std::string& message, std::string&, std::string&, int, std::string& file, int& line, int mode,
-                      int)
-    {
-        if (mode & kReportAssert)
-            s_Reports.push_back(message + " @" + file + ":" + std::to_string(line));
-    }
-}
-
 TEST_F(KeyboardFixture, InitializeAfterCreationAssertsAndKeepsTheOneDelegate)
 {
     KeyboardDelegate* existing = KeyboardDelegate::Instance();
-    s_Reports.clear();
-    SetLogMessageRewriteCallback(RecordReport);
-    KeyboardDelegate::Initialize();
-    SetLogMessageRewriteCallback(nullptr);
+    std::vector<std::string> asserts;
+    {
+        ReportCapture reports;
+        KeyboardDelegate::Initialize();
+        for (const CapturedReport& r : reports.Reports())
+        {
+            if (r.mode & kReportAssert)
+                asserts.push_back(r.message + " @" + r.file + ":" + std::to_string(r.line));
+        }
+    }
     EXPECT_EQ((std::vector<std::string>{"[KeyboardDelegate Initialize] called after creating keyboard @Classes/UI/Keyboard:104"}),
-              s_Reports);
+              asserts);
     EXPECT_EQ(existing, KeyboardDelegate::Instance());
 }

@@ -12,20 +12,15 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tests/Support/ReportCapture.h"
 
 namespace
 {
 std::vector<std::vector<UIScreen*>> s_DisplayLists;
-std::vector<std::string> s_Reports;
 
 void RecordDisplayList(const std::vector<UIScreen*>& screens)
 {
     s_DisplayLists.push_back(screens);
-}
-
-void RecordReport(const std::string& message, const std::string&, LogType)
-{
-    s_Reports.push_back(message);
 }
 
 // The manager over the main screen (its engine view made here instead of by the
@@ -37,8 +32,6 @@ protected:
     void SetUp() override
     {
         s_DisplayLists.clear();
-        s_Reports.clear();
-        SetScriptLogCallback(&RecordReport, false);
         SetRecreateDisplaysInScripts(&RecordDisplayList);
         SetMainDisplayViewFactory([] { return new VireoView(UIScreen::mainScreen()->bounds()); });
     }
@@ -50,7 +43,6 @@ protected:
         UIScreen::SetMainScreenListed(true);
         SetMainDisplayViewFactory(nullptr);
         SetRecreateDisplaysInScripts(nullptr);
-        SetScriptLogCallback(nullptr, false);
     }
 
     DisplayConnection* StartWithMainContext()
@@ -74,6 +66,7 @@ protected:
     }
 
     std::vector<UIScreen*> connected;
+    ReportCapture reports;
 };
 } // namespace
 
@@ -100,7 +93,7 @@ TEST_F(DisplayManagerTest, SecondInitializeReportsAndKeepsTheInstance)
     DisplayManager* first = DisplayManager::Instance();
     DisplayManager::Initialize();
     EXPECT_EQ(first, DisplayManager::Instance());
-    EXPECT_EQ((std::vector<std::string>{"[DisplayManager Initialize] called after creating handler"}), s_Reports);
+    EXPECT_EQ((std::vector<std::string>{"[DisplayManager Initialize] called after creating handler"}), reports.Messages());
 }
 
 TEST_F(DisplayManagerTest, MainViewMustBeAnEngineView)
@@ -109,7 +102,7 @@ TEST_F(DisplayManagerTest, MainViewMustBeAnEngineView)
     DisplayManager::Initialize();
     DisplayConnection* main = DisplayManager::Instance()->mainDisplay();
     main->createView(true, true);
-    EXPECT_EQ((std::vector<std::string>{"You MUST use VireoView subclass as vireo view"}), s_Reports);
+    EXPECT_EQ((std::vector<std::string>{"You MUST use VireoView subclass as vireo view"}), reports.Messages());
     ASSERT_NE(nullptr, main->window);
     EXPECT_EQ(main->view, main->window->subviews().at(0));
     EXPECT_TRUE(main->window->isKeyWindow());

@@ -6,6 +6,7 @@
 #include "Platform/UIKit/AtomicFile.h"
 #include "Platform/UIKit/DeviceFacts.h"
 #include "Tests/Platform/UIKit/ScopedTestFolder.h"
+#include "Tests/Support/ReportCapture.h"
 
 namespace
 {
@@ -28,10 +29,30 @@ TEST(AppFolders, StandardFoldersAreMadeInsideTheUserDataFolder)
     EXPECT_EQ(app + "/Library/Caches", GetStandardFolderPath(kCachesFolder));
     EXPECT_TRUE(IsFolder(app + "/Documents"));
     EXPECT_TRUE(IsFolder(app + "/Library/Caches"));
+    {
+        ReportCapture reports;
+        EXPECT_EQ(app + "/Library/Caches", GetStandardFolderPath(kCachesFolder)) << "already there";
+        EXPECT_TRUE(reports.Messages().empty());
+    }
 
     SetApplicationFolderName("OtherGame");
     EXPECT_EQ(temp.Path() + "/OtherGame/Documents", GetStandardFolderPath(kDocumentsFolder));
     SetApplicationFolderName("VireoPlayer");
+}
+
+TEST(AppFolders, AFolderThatCannotBeMadeIsWarnedAboutAndAnsweredAllTheSame)
+{
+    ScopedTestFolder temp;
+    ScopedEnvironment xdg("XDG_DATA_HOME", temp.Path().c_str());
+    // A file stands where the application's folder belongs.
+    ASSERT_TRUE(WriteFileAtomically(temp.Path() + "/VireoPlayer", "x", 1));
+
+    ReportCapture reports;
+    const std::string documents = temp.Path() + "/VireoPlayer/Documents";
+    EXPECT_EQ(documents, GetStandardFolderPath(kDocumentsFolder));
+    EXPECT_FALSE(IsFolder(documents));
+    ASSERT_EQ((std::vector<std::string>{"Could not create the folder '" + documents + "'"}), reports.Messages());
+    EXPECT_EQ(LogType_Warning, reports.Reports()[0].type);
 }
 
 TEST(AppFolders, RelativeXdgDataHomeFallsBackToHome)

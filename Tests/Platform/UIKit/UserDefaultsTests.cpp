@@ -177,6 +177,27 @@ TEST_F(UserDefaultsFile, RemovalPersistsAndFailedWritesKeepChangesPending)
     EXPECT_TRUE(still.HasValue("b"));
 }
 
+TEST_F(UserDefaultsFile, MissingKeysAnswerFalseAndLaterValuesReplaceEarlierOnes)
+{
+    UserDefaults store(StorePath());
+    UserDefaultsValue value = UserDefaultsValue::String("untouched");
+    EXPECT_FALSE(store.GetValue("never stored", value));
+    EXPECT_EQ("untouched", value.text);
+
+    store.SetString("name", "first");
+    store.SetString("name", "");
+    store.SetBool("flag", true);
+    store.SetBool("flag", false);
+    ASSERT_TRUE(store.Synchronize());
+    UserDefaults reopened(StorePath());
+    ASSERT_TRUE(reopened.GetValue("name", value));
+    EXPECT_EQ(UserDefaultsValue::kString, value.kind);
+    EXPECT_EQ("", value.text);
+    ASSERT_TRUE(reopened.GetValue("flag", value));
+    EXPECT_EQ('c', value.typeCode);
+    EXPECT_EQ(0, value.IntValue());
+}
+
 TEST(UserDefaultsValue, NumberConversionsAreCasts)
 {
     EXPECT_EQ(2, UserDefaultsValue::Real('f', 2.9).IntValue());

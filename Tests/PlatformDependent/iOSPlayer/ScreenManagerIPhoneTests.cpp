@@ -72,12 +72,12 @@ TEST_F(ScreenManagerIPhoneTest, OrientationChangesReorientTheSize)
             s.SetScreenOrientation(c.from);
             gNpotRenderTextures = npot;
             gWindowRects.clear();
-            ConsoleCapture console;
+            ReportCapture console;
             s.SetScreenOrientation(c.to);
             EXPECT_EQ(c.orientation, s.GetScreenOrientation());
             EXPECT_EQ(c.width, s.GetWidth());
             EXPECT_EQ(c.height, s.GetHeight());
-            EXPECT_TRUE(console.Lines().empty()) << "the native surface on its side is always accepted";
+            EXPECT_TRUE(console.ConsoleLines().empty()) << "the native surface on its side is always accepted";
             ASSERT_EQ(c.windowRectSet ? 1u : 0u, gWindowRects.size());
             if (c.windowRectSet)
             {
@@ -122,20 +122,20 @@ TEST_F(ScreenManagerIPhoneTest, ResolutionRules)
         s.SetScreenSize(640, 960);
         gNpotRenderTextures = c.npot;
         gWindowRects.clear();
-        ConsoleCapture console;
+        ReportCapture console;
         EXPECT_EQ(c.accepted, s.SetResolution(c.width, c.height, false, 30));
         EXPECT_EQ(c.resultWidth, s.GetWidth());
         EXPECT_EQ(c.resultHeight, s.GetHeight());
         EXPECT_FALSE(s.IsFullScreen()) << "the flag is not the device's to change";
         if (c.accepted)
         {
-            EXPECT_TRUE(console.Lines().empty());
+            EXPECT_TRUE(console.ConsoleLines().empty());
             ASSERT_EQ(1u, gWindowRects.size());
             EXPECT_EQ(Rectf(0, 0, float(c.resultWidth), float(c.resultHeight)), gWindowRects[0]);
         }
         else
         {
-            EXPECT_EQ((std::vector<std::string>{kRefused}), console.Lines());
+            EXPECT_EQ((std::vector<std::string>{kRefused}), console.ConsoleLines());
             EXPECT_TRUE(gWindowRects.empty());
         }
     }
@@ -160,13 +160,13 @@ TEST_F(ScreenManagerIPhoneTest, RequestsWaitForTheFrameAndRotationsReuseThem)
     ScreenManagerIPhone plain;
     plain.SetNativeScreenSize(640, 960);
     gNpotRenderTextures = false;
-    ConsoleCapture console;
+    ReportCapture console;
     plain.RequestResolution(320, 480, true, -1);
     plain.SetScreenOrientation(kLandscapeLeft);
     EXPECT_EQ(kLandscapeLeft, plain.GetScreenOrientation());
     EXPECT_EQ(640, plain.GetWidth());
     EXPECT_EQ(960, plain.GetHeight());
-    EXPECT_EQ((std::vector<std::string>{kRefused}), console.Lines());
+    EXPECT_EQ((std::vector<std::string>{kRefused}), console.ConsoleLines());
 }
 
 TEST_F(ScreenManagerIPhoneTest, DeviceAnswers)

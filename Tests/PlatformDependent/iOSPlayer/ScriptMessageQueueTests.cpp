@@ -107,7 +107,7 @@ TEST_F(ScriptMessageQueueTest, MissingObjectsAndReceiversLeaveAConsoleLineAndThe
     GameObject& sleeping = NewGameObject("Sleeping");
     sleeping.Deactivate();
     {
-        ConsoleCapture console;
+        ReportCapture console;
         QueueScriptMessage("Nobody", "OnResult", "x");
         QueueScriptMessage("Receiver", "OnResult", "1");
         QueueScriptMessage("Sleeping", "OnResult", "2");
@@ -119,18 +119,18 @@ TEST_F(ScriptMessageQueueTest, MissingObjectsAndReceiversLeaveAConsoleLineAndThe
                       "SendMessage: object Sleeping not found!\n",
                       "SendMessage: object Receiver does not have receiver for function NoSuchMethod!\n",
                       "SendMessage: object  not found!\n"}),
-                  console.Lines());
+                  console.ConsoleLines());
         EXPECT_EQ((std::vector<std::string>{"OnResult", "NoSuchMethod"}), Methods());
         EXPECT_EQ("1", gDeliveries[0].text);
     }
 
     // Until the scripting backend is installed no script receives anything.
     InstallScriptingBackend(nullptr);
-    ConsoleCapture console;
+    ReportCapture console;
     QueueScriptMessage("Receiver", "OnResult", "1");
     DeliverQueuedScriptMessages(GetScriptMessageQueue());
     EXPECT_EQ((std::vector<std::string>{"SendMessage: object Receiver does not have receiver for function OnResult!\n"}),
-              console.Lines());
+              console.ConsoleLines());
     DestroyGameObject(sleeping);
 }
 

@@ -59,58 +59,12 @@ ScopedScreenManager::~ScopedScreenManager()
 
 namespace
 {
-    std::vector<std::string> gConsoleLines;
-    std::vector<std::string> gReports;
     std::vector<EmulatedMouseEvent> gMouseEvents;
-
-    void CollectConsole(int, const char* format, va_list args)
-    {
-        char text[2048];
-        std::vsnprintf(text, sizeof(text), format, args);
-        gConsoleLines.push_back(text);
-    }
-
-    void CollectReport(const std::string& message, std::string&, std::string&, int, std::string&, int&, int, int)
-    {
-        gReports.push_back(message);
-    }
 
     void CollectMouseEvent(const EmulatedMouseEvent& event)
     {
         gMouseEvents.push_back(event);
     }
-}
-
-ConsoleCapture::ConsoleCapture()
-{
-    gConsoleLines.clear();
-    SetConsoleLogSink(CollectConsole);
-}
-
-ConsoleCapture::~ConsoleCapture()
-{
-    SetConsoleLogSink(nullptr);
-}
-
-const std::vector<std::string>& ConsoleCapture::Lines() const
-{
-    return gConsoleLines;
-}
-
-ReportCapture::ReportCapture()
-{
-    gReports.clear();
-    SetLogMessageRewriteCallback(CollectReport);
-}
-
-ReportCapture::~ReportCapture()
-{
-    SetLogMessageRewriteCallback(nullptr);
-}
-
-const std::vector<std::string>& ReportCapture::Messages() const
-{
-    return gReports;
 }
 
 MouseEventCapture::MouseEventCapture()

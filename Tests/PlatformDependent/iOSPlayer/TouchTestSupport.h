@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include "PlatformDependent/iOSPlayer/iPhoneInput.h"
+#include "Tests/Support/ReportCapture.h"
 
 class InputManager;
 namespace Vireo { class GameObject; }
@@ -29,24 +30,6 @@ class ScopedScreenManager
 public:
     ScopedScreenManager(int nativeWidth, int nativeHeight);
     ~ScopedScreenManager();
-};
-
-// Console lines printed while it lives.
-class ConsoleCapture
-{
-public:
-    ConsoleCapture();
-    ~ConsoleCapture();
-    const std::vector<std::string>& Lines() const;
-};
-
-// Texts of the reports made while it lives.
-class ReportCapture
-{
-public:
-    ReportCapture();
-    ~ReportCapture();
-    const std::vector<std::string>& Messages() const;
 };
 
 // The emulated mouse events queued while it lives.

@@ -196,7 +196,7 @@ TEST_F(ClassRegistryTest, QueriesOnUnknownClasses)
 
 TEST_F(ClassRegistryTest, SecondRegistrationOfAClassIsIgnoredSilently)
 {
-    CapturedReports reports;
+    ReportCapture reports;
     Object::RegisterClass(ClassID_Transform, ClassID_Object, "Other", 1, nullptr, true);
     const ClassRecord* record = Object::GetClassRecord(ClassID_Transform);
     EXPECT_EQ("Transform", record->className);
@@ -215,7 +215,7 @@ namespace
 
 TEST_F(ClassRegistryTest, DuplicateCallbacksAreReportedOnceAndTheSecondSetKept)
 {
-    CapturedReports reports;
+    ReportCapture reports;
     ClassCallbacks* first = RegisterClassCallbacks(7, FirstRegister, nullptr, nullptr, nullptr);
     ASSERT_NE(nullptr, first);
     EXPECT_TRUE(reports.Messages().empty());
@@ -233,7 +233,7 @@ TEST_F(ClassRegistryTest, DuplicateCallbacksAreReportedOnceAndTheSecondSetKept)
 
 TEST_F(ClassRegistryTest, ClassIDsOutsideTheSpaceAreRefused)
 {
-    CapturedReports reports;
+    ReportCapture reports;
     EXPECT_EQ(nullptr, RegisterClassCallbacks(221, FirstRegister, nullptr, nullptr, nullptr));
     EXPECT_EQ(nullptr, RegisterClassCallbacks(-1, FirstRegister, nullptr, nullptr, nullptr));
     Object::RegisterClass(300, 0, "TooLarge", 8, nullptr, false);

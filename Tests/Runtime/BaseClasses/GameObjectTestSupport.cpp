@@ -39,13 +39,6 @@ namespace
     };
     ::testing::Environment* const sEnvironment = ::testing::AddGlobalTestEnvironment(new GameObjectModelEnvironment);
 
-    std::vector<Report> gReports;
-
-    void RecordReport(const std::string& message, std::string&, std::string&, int, std::string& file, int& line, int mode, int instanceID)
-    {
-        gReports.push_back(Report{message, file, line, mode, instanceID});
-    }
-
     void Dump(const TypeTree& node, int depth, std::string& out)
     {
         char line[256];
@@ -83,38 +76,6 @@ void RebuildMessageTable(void (*registerHandlers)())
     if (registerHandlers != nullptr)
         registerHandlers();
     GetMessageTable().Initialize();
-}
-
-ReportRecorder::ReportRecorder()
-{
-    gReports.clear();
-    SetLogMessageRewriteCallback(RecordReport);
-}
-
-ReportRecorder::~ReportRecorder()
-{
-    SetLogMessageRewriteCallback(nullptr);
-}
-
-const std::vector<Report>& ReportRecorder::Reports() const
-{
-    return gReports;
-}
-
-std::vector<std::string> ReportRecorder::Messages() const
-{
-    std::vector<std::string> messages;
-    for (const Report& r : gReports)
-        messages.push_back(r.message);
-    return messages;
-}
-
-int ReportRecorder::Count(const std::string& message) const
-{
-    int count = 0;
-    for (const Report& r : gReports)
-        count += r.message == message ? 1 : 0;
-    return count;
 }
 
 std::string DumpTypeTree(Object& object, int options)

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Serialize/SerializeTypes.h"
+#include "Tests/Support/ReportCapture.h"
 
 // Support for the game-object, message, tag and named-object tests.
 
@@ -16,27 +17,6 @@ void EnsureGameObjectTestModel();
 // Rebuilds the process-wide message table with the handlers registerHandlers installs
 // (null for none), as engine start-up does.
 void RebuildMessageTable(void (*registerHandlers)());
-
-// One report as the sink saw it.
-struct Report
-{
-    std::string message;
-    std::string file;
-    int line;
-    int mode;
-    int instanceID;
-};
-
-// Collects every report made while it lives, with its mode, file, line and context object.
-class ReportRecorder
-{
-public:
-    ReportRecorder();
-    ~ReportRecorder();
-    const std::vector<Report>& Reports() const;
-    std::vector<std::string> Messages() const;
-    int Count(const std::string& message) const;
-};
 
 // One line per node, indented by depth: name, type, meta flags in hex, byte size, and the
 // version when it is not 1.

@@ -231,7 +231,7 @@ TEST_F(GameObjectTest, LayerTagAndName)
     AddProbe(go, "p");
     gLog.clear();
     {
-        ReportRecorder reports;
+        ReportCapture reports;
         go.SetLayer(32);
         ASSERT_EQ(1u, reports.Reports().size());
         EXPECT_EQ("A game object can only be in one layer. The layer needs to be in the range [0...31]", reports.Reports()[0].message);
@@ -341,7 +341,7 @@ TEST_F(GameObjectTest, ReentrantActivationIsRefused)
     GameObject& go = Make("Reentrant");
     ProbeComponent& probe = AddProbe(go, "R");
     probe.m_OnDeactivate = [&go]() { go.Activate(); };
-    ReportRecorder reports;
+    ReportCapture reports;
     go.Deactivate();
     ASSERT_EQ(1, reports.Count("GameObject is already being activated or deactivated."));
     EXPECT_EQ(go.GetInstanceID(), reports.Reports()[0].instanceID);
@@ -462,7 +462,7 @@ TEST_F(GameObjectTest, RepairAfterLoadingFixesOrDropsBrokenEntriesAndAddsATransf
     ASSERT_EQ(3, loaded.GetComponentCount());
     EXPECT_STREQ("Loaded", loaded.GetName());
 
-    ReportRecorder reports;
+    ReportCapture reports;
     loaded.CheckConsistency();
     EXPECT_EQ((std::vector<std::string>{
                   "Component ProbeComponent could not be loaded when loading game object. Cleaning up!",
@@ -471,7 +471,7 @@ TEST_F(GameObjectTest, RepairAfterLoadingFixesOrDropsBrokenEntriesAndAddsATransf
                   "Transform component could not be found on game object. Adding one!",
               }),
               reports.Messages());
-    for (const Report& r : reports.Reports())
+    for (const CapturedReport& r : reports.Reports())
     {
         EXPECT_EQ(loaded.GetInstanceID(), r.instanceID) << r.message;
         EXPECT_EQ(kReportError, r.mode) << r.message;
@@ -503,7 +503,7 @@ TEST_F(GameObjectTest, ComponentRepairAttachesItselfToItsGameObject)
     ASSERT_EQ(&owner, probe.GetGameObjectPtr());
     ASSERT_EQ(-1, owner.GetComponentIndex(&probe));
 
-    ReportRecorder reports;
+    ReportCapture reports;
     gLog.clear();
     probe.CheckConsistency();
     ASSERT_EQ(1u, reports.Reports().size());
@@ -513,8 +513,7 @@ TEST_F(GameObjectTest, ComponentRepairAttachesItselfToItsGameObject)
     ASSERT_FALSE(gLog.empty());
     EXPECT_EQ("K awake 8", gLog[0]) << "attached the full way";
 
-    reports.~ReportRecorder();
-    new (&reports) ReportRecorder();
+    reports.Clear();
     probe.CheckConsistency();
     EXPECT_TRUE(reports.Reports().empty()) << "listed now";
 }

@@ -234,7 +234,7 @@ TEST_F(MessageTableTest, DispatchPrefersTheOwnHandler)
 
 TEST_F(MessageTableTest, AHandlerWithAContradictingParameterTypeLosesTheMessage)
 {
-    ReportRecorder reports;
+    ReportCapture reports;
     RebuildMessageTable([]() {
         RegisterMessageTable(ClassID_Transform, kOnTransformChanged, NativeHandler, kMessageParameterBool);
         RegisterMessageTable(ClassID_Transform, kOnLayersChanged, NativeHandler, 0);
@@ -249,7 +249,7 @@ TEST_F(MessageTableTest, AHandlerWithAContradictingParameterTypeLosesTheMessage)
 
 TEST_F(MessageTableTest, ConflictingDefinitionsAreReportedAndTheFirstWins)
 {
-    ReportRecorder reports;
+    ReportCapture reports;
     {
         EngineMessage options("OnLayersChanged", kSendToScripts, 0);
         EngineMessage parameter("OnApplicationQuit", kSendToScripts, kMessageParameterInt);

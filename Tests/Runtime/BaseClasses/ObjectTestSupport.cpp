@@ -44,37 +44,3 @@ void EnsureObjectModel()
     Object::RunClassRegistration();
     InitManagerTableClassIDs();
 }
-
-namespace
-{
-    std::vector<std::string> gMessages;
-
-    void Collect(const std::string& message, const std::string&, LogType)
-    {
-        gMessages.push_back(message);
-    }
-}
-
-CapturedReports::CapturedReports()
-{
-    gMessages.clear();
-    SetScriptLogCallback(Collect, false);
-}
-
-CapturedReports::~CapturedReports()
-{
-    SetScriptLogCallback(nullptr, false);
-}
-
-const std::vector<std::string>& CapturedReports::Messages() const
-{
-    return gMessages;
-}
-
-int CapturedReports::Count(const std::string& message) const
-{
-    int n = 0;
-    for (const std::string& m : gMessages)
-        n += (m == message);
-    return n;
-}

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/TaggedObjectPtr.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tests/Support/ReportCapture.h"
 
 // Classes of the tests, under class IDs the engine does not use.
 enum
@@ -57,12 +58,3 @@ T* CreateTestObject()
     return static_cast<T*>(Object::CreateObjectOfClass(T::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
 }
 
-// Collects the text of every report raised while it lives.
-class CapturedReports
-{
-public:
-    CapturedReports();
-    ~CapturedReports();
-    const std::vector<std::string>& Messages() const;
-    int Count(const std::string& message) const;
-};

@@ -98,11 +98,11 @@ TEST_F(TagsTest, BuiltInTagsAndLayers)
     EXPECT_EQ(-1, LayerNameToIndex("water"));
     EXPECT_EQ(0, GetDefaultLayer());
 
-    ReportRecorder reports;
+    ReportCapture reports;
     EXPECT_EQ("", LayerName(32));
     EXPECT_EQ("", LayerName(-1));
     ASSERT_EQ(2u, reports.Reports().size());
-    const Report& r = reports.Reports()[0];
+    const CapturedReport& r = reports.Reports()[0];
     EXPECT_EQ("Layer index out of bounds", r.message);
     EXPECT_EQ(kReportError, r.mode);
     EXPECT_EQ(166, r.line);
@@ -120,7 +120,7 @@ TEST_F(TagsTest, StoredNamesRegisterAfterTheDefaultsAndWriteBackWithOneEmptyEntr
     stored.layers[8] = "Water";
     stored.layers[9] = "UI";
 
-    ReportRecorder reports;
+    ReportCapture reports;
     const StoredTags written = LoadAndWriteBack(stored);
     SetManagerInTable(ManagerContext::kTagManager, nullptr);
 
@@ -136,7 +136,7 @@ TEST_F(TagsTest, StoredNamesRegisterAfterTheDefaultsAndWriteBackWithOneEmptyEntr
     EXPECT_EQ(-1, LayerNameToIndex("Lake"));
 
     ASSERT_EQ(1u, reports.Reports().size());
-    const Report& r = reports.Reports()[0];
+    const CapturedReport& r = reports.Reports()[0];
     EXPECT_EQ("Default GameObject BitMask: Water already registered", r.message);
     EXPECT_EQ(kReportLog, r.mode);
     EXPECT_EQ(185, r.line);
@@ -156,7 +156,7 @@ TEST_F(TagsTest, EmptyListsAndEmptyNames)
     StoredTags none;
     EXPECT_EQ(std::vector<std::string>{""}, LoadAndWriteBack(none).tags);
 
-    ReportRecorder reports;
+    ReportCapture reports;
     StoredTags empties;
     empties.tags = {"", "", "Last"};
     const StoredTags written = LoadAndWriteBack(empties);
@@ -168,7 +168,7 @@ TEST_F(TagsTest, EmptyListsAndEmptyNames)
 
 TEST_F(TagsTest, DuplicatesKeepTheFirstRegistration)
 {
-    ReportRecorder reports;
+    ReportCapture reports;
     StoredTags stored;
     stored.tags = {"Player"};
     LoadAndWriteBack(stored);
@@ -190,7 +190,7 @@ TEST_F(TagsTest, DuplicatesKeepTheFirstRegistration)
     EXPECT_EQ(86, reports.Reports()[1].line);
     EXPECT_EQ("Default GameObject BitMask for name: Second already registered", reports.Reports()[2].message);
     EXPECT_EQ(190, reports.Reports()[2].line);
-    for (const Report& r : reports.Reports())
+    for (const CapturedReport& r : reports.Reports())
     {
         EXPECT_EQ(kReportLog, r.mode);
         EXPECT_EQ(0, r.instanceID) << "no tag manager in the table";

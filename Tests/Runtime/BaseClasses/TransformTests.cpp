@@ -101,10 +101,10 @@ const Quaternionf kTurnY = AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.7f);
 const Quaternionf kTurnX = AxisAngleToQuaternion(Vector3f(1, 0, 0), -0.4f);
 
 typedef std::vector<std::pair<std::string, int>> ReportList;
-ReportList MessagesWithIDs(const ReportRecorder& recorder)
+ReportList MessagesWithIDs(const ReportCapture& recorder)
 {
     ReportList out;
-    for (const Report& r : recorder.Reports())
+    for (const CapturedReport& r : recorder.Reports())
         out.push_back(std::make_pair(r.message, r.instanceID));
     return out;
 }
@@ -604,7 +604,7 @@ TEST_F(TransformTest, SetParentRefusesDuringActivationAndDestruction)
 {
     Transform& parent = Make("parent", nullptr, true);
     Transform& child = Make("child", &parent);
-    ReportRecorder reports;
+    ReportCapture reports;
 
     Probe(parent)->reparentWhileDeactivating = &child;
     parent.GetGameObject().Deactivate();
@@ -867,7 +867,7 @@ TEST_F(TransformTest, CheckConsistencyRepairsALoadedHierarchy)
     dynamic_array<UInt8> bytes = tBytes;
     for (int i = 0; i < 8; ++i)
         bytes[i] = 0;
-    ReportRecorder reports;
+    ReportCapture reports;
     Transform& impostor = MakeLoose();
     Read(impostor, bytes);
     // The engine's destruction takes it out of t's list.

@@ -41,14 +41,6 @@ FakeClock::~FakeClock()
 
 namespace
 {
-    std::vector<RecordedReport> gReports;
-
-    void Record(const std::string& message, std::string&, std::string&, int, std::string& file, int& line, int mode,
-                int instanceID)
-    {
-        gReports.push_back(RecordedReport{message, file, line, mode, instanceID});
-    }
-
     void Flatten(const TypeTree& node, int depth, std::vector<std::string>& out)
     {
         std::string line = std::string(size_t(depth) * 2, ' ') + node.m_Name + " " + node.m_Type + " " +
@@ -59,22 +51,6 @@ namespace
         for (const TypeTree& child : node.m_Children)
             Flatten(child, depth + 1, out);
     }
-}
-
-ReportRecorder::ReportRecorder()
-{
-    gReports.clear();
-    SetLogMessageRewriteCallback(Record);
-}
-
-ReportRecorder::~ReportRecorder()
-{
-    SetLogMessageRewriteCallback(nullptr);
-}
-
-const std::vector<RecordedReport>& ReportRecorder::Reports() const
-{
-    return gReports;
 }
 
 std::vector<std::string> FlattenTypeTree(Object& object)

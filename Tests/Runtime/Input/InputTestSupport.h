@@ -4,6 +4,7 @@
 #include <vector>
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Serialize/SerializeTypes.h"
+#include "Tests/Support/ReportCapture.h"
 
 // The object model with the time and input managers registered with their factories (before
 // the engine's class list, whose rows for them have none yet) and the key-name tables built,
@@ -21,25 +22,6 @@ public:
 
 private:
     static double s_Now;
-};
-
-// One report as the sink saw it.
-struct RecordedReport
-{
-    std::string message;
-    std::string file;
-    int line;
-    int mode;
-    int instanceID;
-};
-
-// Collects every report made while it lives.
-class ReportRecorder
-{
-public:
-    ReportRecorder();
-    ~ReportRecorder();
-    const std::vector<RecordedReport>& Reports() const;
 };
 
 // One line per node, indented by depth: name, type, byte size, meta flags in hex, and the

@@ -217,7 +217,7 @@ TEST_F(TimeManagerTest, TimeScaleAcceptsZeroToOneHundred)
     {
         SCOPED_TRACE(c.scale);
         Time().SetTimeScale(1.5f);
-        ReportRecorder reports;
+        ReportCapture reports;
         Time().SetTimeScale(c.scale);
         if (c.accepted)
         {
@@ -227,7 +227,7 @@ TEST_F(TimeManagerTest, TimeScaleAcceptsZeroToOneHundred)
         }
         EXPECT_EQ(1.5f, Time().GetTimeScale());
         ASSERT_EQ(1u, reports.Reports().size());
-        const RecordedReport& r = reports.Reports()[0];
+        const CapturedReport& r = reports.Reports()[0];
         EXPECT_EQ("Time.timeScale is out of range. Needs to be between 0 and 100.", r.message);
         EXPECT_EQ("", r.file);
         EXPECT_EQ(360, r.line);

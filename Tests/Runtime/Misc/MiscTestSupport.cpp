@@ -48,8 +48,6 @@ namespace
     std::map<int, std::unique_ptr<FakeClass> > gEngineClasses;
     std::vector<std::unique_ptr<FakeScript> > gScripts;
     std::vector<std::unique_ptr<FakeClass> > gScriptClasses;
-    std::vector<CapturedReport> gReports;
-
     FakeScript* Script(MonoScript* script) { return reinterpret_cast<FakeScript*>(script); }
     FakeClass* Class(ScriptingClass* klass) { return reinterpret_cast<FakeClass*>(klass); }
     ScriptingClass* Opaque(FakeClass* klass) { return reinterpret_cast<ScriptingClass*>(klass); }
@@ -117,11 +115,6 @@ namespace
         /* scriptingTypeToClass */ [](ScriptingObject* type) { return reinterpret_cast<ScriptingClass*>(type); },
         /* isEngineScriptingClass */ [](ScriptingClass* k) { return Class(k)->nameSpace == "VireoEngine"; },
     };
-
-    void RecordReport(const std::string& message, std::string&, std::string&, int, std::string&, int& line, int mode, int instanceID)
-    {
-        gReports.push_back(CapturedReport{message, line, mode, instanceID});
-    }
 
     void OnApplicationPause(Object* receiver, int, MessageData&)
     {
@@ -201,30 +194,6 @@ void EnsureMiscTestModel()
     TagManager::RegisterDefaultTags();
     static ComponentCallsBackend backend(kFakeBridge);
     InstallScriptingBackend(&backend);
-}
-
-ReportCapture::ReportCapture()
-{
-    gReports.clear();
-    SetLogMessageRewriteCallback(RecordReport);
-}
-
-ReportCapture::~ReportCapture()
-{
-    SetLogMessageRewriteCallback(nullptr);
-}
-
-const std::vector<CapturedReport>& ReportCapture::Reports() const
-{
-    return gReports;
-}
-
-std::vector<std::string> ReportCapture::Messages() const
-{
-    std::vector<std::string> messages;
-    for (const CapturedReport& r : gReports)
-        messages.push_back(r.message);
-    return messages;
 }
 
 GameObject& NewEmptyGameObject(const char* name)

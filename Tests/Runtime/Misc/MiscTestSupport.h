@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Tests/Support/ReportCapture.h"
 
 // Stand-ins for engine classes whose own code lives elsewhere: the same class IDs, names and
 // bases, with factories, so the component rules can add them. Each logs what the engine does
@@ -135,24 +136,6 @@ FakeScript& MakeScript(const std::string& className, FakeClass* base = nullptr);
 void ClearFakeScripts();
 inline MonoScript* AsScript(FakeScript& script) { return reinterpret_cast<MonoScript*>(&script); }
 inline ScriptingObject* AsType(FakeClass* klass) { return reinterpret_cast<ScriptingObject*>(klass); }
-
-// One report as the sink saw it.
-struct CapturedReport
-{
-    std::string message;
-    int line;
-    int mode;
-    int instanceID;
-};
-
-class ReportCapture
-{
-public:
-    ReportCapture();
-    ~ReportCapture();
-    const std::vector<CapturedReport>& Reports() const;
-    std::vector<std::string> Messages() const;
-};
 
 // An empty game object (no components), made as the engine makes one.
 GameObject& NewEmptyGameObject(const char* name);

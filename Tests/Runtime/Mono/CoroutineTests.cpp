@@ -12,6 +12,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Tests/Runtime/Mono/MonoTestModel.h"
+#include "Tests/Support/ReportCapture.h"
 
 // Coroutines driven by the player loop's delayed-call steps, with native stand-ins for the
 // managed enumerators and yielded values.
@@ -22,7 +23,6 @@ std::string gPhase;
 std::vector<std::string> gLog;
 std::set<uint32_t> gLiveHandles;
 uint32_t gNextHandle = 1;
-std::vector<std::string> gReports;
 
 struct FakeValue
 {
@@ -119,11 +119,6 @@ const CoroutineRuntime kRuntime = {
     &Classify, &WaitSeconds, &CoroutineRecord, &Operation, nullptr, nullptr, &NewManagedCoroutine,
 };
 
-void RecordReport(const std::string& message, std::string&, std::string&, int, std::string&, int&, int mode, int id)
-{
-    gReports.push_back(message + "|" + std::to_string(mode) + "|" + std::to_string(id));
-}
-
 class FakeOperation : public AsyncOperation
 {
 public:
@@ -142,11 +137,9 @@ protected:
         gFrame = 1;
         gPhase = "update";
         gLog.clear();
-        gReports.clear();
         gManaged.clear();
         DelayedCallManager::SetTimeSource(&kFakeSource);
         SetCoroutineRuntime(&kRuntime);
-        SetLogMessageRewriteCallback(&RecordReport);
         m_Calls = NewObject();
         SetManagerInTable(ManagerContext::kDelayedCallManager, m_Calls);
         m_Behaviour = NewObject();
@@ -162,7 +155,6 @@ protected:
         Object::DestroyObject(m_Calls);
         for (Coroutine* record : gManaged)
             Coroutine::ReleaseFromManaged(record);
-        SetLogMessageRewriteCallback(nullptr);
         SetCoroutineRuntime(nullptr);
         DelayedCallManager::SetTimeSource(nullptr);
         // Every record let go of its enumerator.
@@ -220,6 +212,16 @@ protected:
         m_Calls->Update(DelayedCallManager::kEndOfFrame);
     }
 
+    // "message|mode|instance ID" of every report.
+    std::vector<std::string> Reports() const
+    {
+        std::vector<std::string> reports;
+        for (const CapturedReport& r : m_Reports.Reports())
+            reports.push_back(r.message + "|" + std::to_string(r.mode) + "|" + std::to_string(r.instanceID));
+        return reports;
+    }
+
+    ReportCapture m_Reports;
     DelayedCallManager* m_Calls = nullptr;
     DelayedCallManager* m_Behaviour = nullptr;
     CoroutineList m_List;
@@ -289,7 +291,7 @@ TEST_F(CoroutineTest, EnumeratorWithoutMethodsIsNotStarted)
     const std::string id = std::to_string(m_Behaviour->GetInstanceID());
     EXPECT_EQ((std::vector<std::string>{"Coroutine 'Walk' couldn't be started!|4|" + id,
                                         "Coroutine couldn't be started!|4|" + id}),
-              gReports);
+              Reports());
     EXPECT_TRUE(gLog.empty());
 }
 
@@ -342,11 +344,11 @@ TEST_F(CoroutineTest, OnlyOneCoroutineMayWaitForAnother)
     EXPECT_NE(nullptr, Start(first));
     // Nobody will resume the second one: it ends here.
     EXPECT_EQ(nullptr, Start(second));
-    ASSERT_EQ(1u, gReports.size());
+    ASSERT_EQ(1u, Reports().size());
     EXPECT_EQ("Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine can wait for "
               "another coroutine!|4|" +
                   std::to_string(m_Behaviour->GetInstanceID()),
-              gReports[0]);
+              Reports()[0]);
     Frame(0.5);
     Frame(0.5);
     EXPECT_EQ((std::vector<std::string>{"inner@update", "first@update", "second@update", "inner@update2",
@@ -370,10 +372,10 @@ TEST_F(CoroutineTest, ThrowingCoroutineEndsAndTheOthersKeepRunning)
     EXPECT_EQ((std::vector<std::string>{"bad@update", "badCurrent@update", "good@update", "bad@update2", "good@update2",
                                         "good@update3", "good@update4"}),
               gLog);
-    ASSERT_EQ(1u, gReports.size());
+    ASSERT_EQ(1u, Reports().size());
     EXPECT_EQ("Exception: bad|" + std::to_string(kReportScriptingException) + "|" +
                   std::to_string(m_Behaviour->GetInstanceID()),
-              gReports[0]);
+              Reports()[0]);
     EXPECT_TRUE(m_List.empty());
 }
 
@@ -456,11 +458,11 @@ TEST_F(CoroutineTest, AnOperationCanBeYieldedByOneCoroutineOnly)
     FakeEnumerator& done = Enumerator("done", {});
     Start(first);
     Start(second);
-    ASSERT_EQ(1u, gReports.size());
+    ASSERT_EQ(1u, Reports().size());
     EXPECT_EQ("This asynchronous operation is already being yielded from another coroutine. An asynchronous "
               "operation can only be yielded once.|1|" +
                   std::to_string(m_Behaviour->GetInstanceID()),
-              gReports[0]);
+              Reports()[0]);
     // The second resumes next frame regardless; the first when the operation completes.
     Frame(0.5);
     EXPECT_EQ((std::vector<std::string>{"first@update", "second@update", "second@update2"}), gLog);
@@ -484,8 +486,8 @@ TEST_F(CoroutineTest, ContinuationForAnotherObjectIsRefused)
     Coroutine* record = Start(e);
     ASSERT_NE(nullptr, record);
     Coroutine::ContinueCallback(m_Calls, record);
-    ASSERT_EQ(1u, gReports.size());
-    EXPECT_EQ("Coroutine continue failure|1|0", gReports[0]);
+    ASSERT_EQ(1u, Reports().size());
+    EXPECT_EQ("Coroutine continue failure|1|0", Reports()[0]);
     EXPECT_EQ(1u, gLog.size());
 }
 
@@ -510,7 +512,7 @@ TEST_F(CoroutineTest, ScriptStartsRefuseInactiveObjectsAndUnknownNames)
                   "Coroutine couldn't be started because the the game object 'Hero' is inactive!|1|" + id,
                   "Coroutine 'Walk' couldn't be started because the the game object 'Hero' is inactive!|1|" + id,
                   "Coroutine 'Walk' couldn't be started!|1|" + id}),
-              gReports);
+              Reports());
     EXPECT_TRUE(gLog.empty());
     EXPECT_TRUE(m_List.empty());
 }
@@ -534,7 +536,7 @@ TEST_F(CoroutineTest, RunningCoroutinesAreHandedToScriptsAndStopByTheirMethodNam
     EXPECT_FALSE(record->IsInList());
     Frame(0.5);
     EXPECT_EQ((std::vector<std::string>{"walk@update", "once@update"}), gLog);
-    EXPECT_TRUE(gReports.empty());
+    EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(CoroutineTest, ManagedFinaliserOfARunningCoroutineLeavesItRunning)

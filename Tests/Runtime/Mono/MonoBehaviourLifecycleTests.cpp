@@ -350,7 +350,7 @@ TEST_F(MonoBehaviourLifecycleTest, UnusableScriptsStayWithoutInstance)
     {
         SCOPED_TRACE(c.warning);
         GameObject& go = NewObject("Broken");
-        ScriptReports reports;
+        ReportCapture reports;
         MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(
             Object::CreateObjectOfClass(ClassID_MonoBehaviour, 0, kMemBaseObject, kCreateObjectDefault));
         go.AttachComponent(*behaviour);
@@ -375,7 +375,7 @@ TEST_F(MonoBehaviourLifecycleTest, SameScriptAgainDoesNothing)
     MonoBehaviour* behaviour = Add(NewObject("Once"), script);
     ScriptingObject* instance = behaviour->GetInstance();
     Take();
-    ScriptReports reports;
+    ReportCapture reports;
     behaviour->SetScript(PPtr<MonoScript>(script));
     EXPECT_EQ(instance, behaviour->GetInstance());
     EXPECT_TRUE(reports.Reports().empty());
@@ -389,7 +389,7 @@ TEST_F(MonoBehaviourLifecycleTest, SecondWillDestroyReportsAndCallsNothing)
     Take();
     behaviour->WillDestroy();
     EXPECT_EQ(Log({"Twice.OnDestroy"}), Take());
-    ScriptReports reports;
+    ReportCapture reports;
     behaviour->WillDestroy();
     EXPECT_EQ(std::vector<std::string>({"DestroyImmediate should not be called on the same game object when destroying a MonoBehaviour"}),
               reports.Messages());
@@ -441,7 +441,7 @@ TEST_F(MonoBehaviourLifecycleTest, CheckScriptableObjectClassMessages)
     RegisterScript(set, Script(asset));
     RegisterScript(set, Script(component));
 
-    ScriptReports reports;
+    ReportCapture reports;
     EXPECT_NE(nullptr, CheckScriptableObjectClass(set, AsClass(&asset)));
     EXPECT_EQ(nullptr, CheckScriptableObjectClass(set, AsClass(&component)));
     EXPECT_EQ(nullptr, CheckScriptableObjectClass(set, AsClass(&unknown)));

@@ -78,7 +78,7 @@ TEST_F(MonoScriptCacheTest, FixedSlotsAndCoroutines)
     script.Method("Main");
     script.Method("OnGUI");
 
-    ScriptReports reports;
+    ReportCapture reports;
     MonoScriptCache* cache = Build(script);
     EXPECT_TRUE(reports.Messages().empty());
     ASSERT_EQ(size_t(kMonoScriptMethodCount + GetMessageTable().GetMessageCount()), cache->methods.size());
@@ -101,7 +101,7 @@ TEST_F(MonoScriptCacheTest, WrongFixedSignaturesAreReportedOnceAndOnlyThatSlotIs
     script.Method("Start", {classes.int32});
     script.Method("FixedUpdate");
 
-    ScriptReports reports;
+    ReportCapture reports;
     MonoScriptCache* cache = Build(script);
     EXPECT_EQ(std::vector<std::string>({"Script error: Update() can not be a coroutine.",
                                         "Script error: LateUpdate() can not take parameters.",
@@ -165,7 +165,7 @@ TEST_F(MonoScriptCacheTest, CheckedSignatures)
         SCOPED_TRACE(c.method + std::to_string(c.parameters.size()));
         FakeClass& script = classes.Script("Checked", classes.monoBehaviour);
         script.Method(c.method, c.parameters);
-        ScriptReports reports;
+        ReportCapture reports;
         MonoScriptCache* cache = Build(script);
         if (c.error == nullptr)
         {
@@ -213,7 +213,7 @@ TEST_F(MonoScriptCacheTest, MessageParameters)
         SCOPED_TRACE(std::string(c.message->name) + std::to_string(c.parameters.size()));
         FakeClass& script = classes.Script("Receiver", classes.monoBehaviour);
         script.Method(c.message->name, c.parameters, nullptr, c.elementTypes);
-        ScriptReports reports;
+        ReportCapture reports;
         MonoScriptCache* cache = Build(script);
         if (c.error == nullptr)
         {

@@ -93,13 +93,6 @@ namespace
         &GetClasses, &IsAbstract, &IsUnsupported, &IsSubclassOf, &GetClassName, &GetMethods, &GetMethodName,
         &GetParameterCount, &GetParameterClass, &GetParameterElementType, &GetReturnClass, &HasAttribute,
         &FindEngineClass, &GetClassIDForClass};
-
-    std::vector<ScriptReports::Entry> gReports;
-    void Record(const std::string& message, std::string&, std::string&, int, std::string& file, int&, int mode,
-                int instanceID)
-    {
-        gReports.push_back(ScriptReports::Entry{message, file, mode, instanceID});
-    }
 }
 
 void RegisterScriptTestClasses()
@@ -204,29 +197,5 @@ void FakeRuntime::Uninstall()
     SetScriptCacheRuntime(m_Previous);
     gInstalled = nullptr;
     gClasses = nullptr;
-}
-
-ScriptReports::ScriptReports()
-{
-    gReports.clear();
-    SetLogMessageRewriteCallback(&Record);
-}
-
-ScriptReports::~ScriptReports()
-{
-    SetLogMessageRewriteCallback(nullptr);
-}
-
-const std::vector<ScriptReports::Entry>& ScriptReports::Reports() const
-{
-    return gReports;
-}
-
-std::vector<std::string> ScriptReports::Messages() const
-{
-    std::vector<std::string> out;
-    for (const Entry& e : gReports)
-        out.push_back(e.message);
-    return out;
 }
 }

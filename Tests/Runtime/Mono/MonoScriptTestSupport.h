@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Tests/Support/ReportCapture.h"
 
 class Object;
 
@@ -90,22 +91,6 @@ private:
     ScriptCacheClasses m_Core;
 };
 
-// Every report made while it lives.
-class ScriptReports
-{
-public:
-    struct Entry
-    {
-        std::string message;
-        std::string file;
-        int mode;
-        int instanceID;
-    };
-    ScriptReports();
-    ~ScriptReports();
-    const std::vector<Entry>& Reports() const;
-    std::vector<std::string> Messages() const;
-};
 }
 
 using namespace ScriptTest;

@@ -108,7 +108,7 @@ namespace
 
         dynamic_array<UInt8> bytes;
         bytes.assign(kGoldenBytes.begin(), kGoldenBytes.end());
-        CapturedReports reports;
+        ReportCapture reports;
         // The blob's size comes from the stream, not from the object.
         EXPECT_EQ(kGoldenBytes.size(), ReadFromBytes(read, bytes));
         EXPECT_EQ(0u, reports.Count());
@@ -277,7 +277,7 @@ namespace
         read.ints = {1, 2, 3};
         read.byName["stale"] = 0;
         read.unique.insert(1000);
-        CapturedReports reports;
+        ReportCapture reports;
         EXPECT_EQ(first.size(), ReadFromBytes(read, first));
         EXPECT_EQ(0u, reports.Count());
         ExpectSame(original, read);
@@ -412,7 +412,7 @@ namespace
         transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
         transfer.GetCachedReader().SetResourceImages(images);
         BulkData data;
-        CapturedReports reports;
+        ReportCapture reports;
         data.Transfer(transfer);
         EXPECT_EQ(stream.size(), transfer.GetCachedReader().End());
         EXPECT_EQ(0u, reports.Count());
@@ -434,17 +434,17 @@ namespace
         reader.ClearActiveResourceImage();
         EXPECT_EQ(nullptr, reader.ResolveResourceImage(0, 1));
         ASSERT_EQ(1u, reports.Count());
-        EXPECT_EQ("Resource image for 'MemoryStream' couldn't be loaded!", reports.Get()[0]);
+        EXPECT_EQ("Resource image for 'MemoryStream' couldn't be loaded!", reports.Messages()[0]);
     }
 
     TEST(BinaryTransferTests, MissingResourceImageIsReported)
     {
         TemporaryFolder folder;
-        CapturedReports reports;
+        ReportCapture reports;
         ResourceImage image(folder.File("missing.resG"), true);
         EXPECT_EQ(nullptr, image.GetData());
         EXPECT_EQ(0u, image.GetSize());
         ASSERT_EQ(1u, reports.Count());
-        EXPECT_EQ("Resource image couldn't be loaded completely", reports.Get()[0]);
+        EXPECT_EQ("Resource image couldn't be loaded completely", reports.Messages()[0]);
     }
 }

@@ -38,7 +38,7 @@ namespace
         std::unique_ptr<UInt8[]> data = ExactBuffer(1000);
         MemoryCacheReader cacher(data.get(), 1000);
         {
-            CapturedReports reports;
+            ReportCapture reports;
             BlockCachedReader reader;
             reader.InitRead(cacher, 0, 300);
             reader.SetPosition(250);
@@ -50,14 +50,14 @@ namespace
             EXPECT_EQ(0u, reports.Count());
         }
         {
-            CapturedReports reports;
+            ReportCapture reports;
             BlockCachedReader reader;
             reader.InitRead(cacher, 0, 300);
             reader.SetPosition(250);
             std::vector<UInt8> out(51, 0xEE);
             reader.Read(out.data(), out.size());
             ASSERT_EQ(1u, reports.Count());
-            EXPECT_EQ(OutOfBoundsMessage("MemoryStream", 301, ">", 300), reports.Get()[0]);
+            EXPECT_EQ(OutOfBoundsMessage("MemoryStream", 301, ">", 300), reports.Messages()[0]);
             EXPECT_TRUE(AllZero(out));
             EXPECT_TRUE(reader.IsOutOfBounds());
         }
@@ -67,7 +67,7 @@ namespace
     {
         std::unique_ptr<UInt8[]> data = ExactBuffer(1000);
         MemoryCacheReader cacher(data.get(), 1000);
-        CapturedReports reports;
+        ReportCapture reports;
         BlockCachedReader reader;
         reader.InitRead(cacher, 0, 100);
         reader.SetPosition(98);
@@ -75,19 +75,19 @@ namespace
         reader.ReadValue(value);
         EXPECT_EQ(0u, value);
         ASSERT_EQ(1u, reports.Count());
-        EXPECT_EQ(OutOfBoundsMessage("MemoryStream", 102, ">", 100), reports.Get()[0]);
+        EXPECT_EQ(OutOfBoundsMessage("MemoryStream", 102, ">", 100), reports.Messages()[0]);
     }
 
     TEST(BlockCacheBoundsTests, PositionBeforeTheRangeStartIsReportedWithLessThan)
     {
         std::unique_ptr<UInt8[]> data = ExactBuffer(1000);
         MemoryCacheReader cacher(data.get(), 1000);
-        CapturedReports reports;
+        ReportCapture reports;
         BlockCachedReader reader;
         reader.InitRead(cacher, 512, 100);
         reader.SetPosition(500);
         ASSERT_EQ(1u, reports.Count());
-        EXPECT_EQ(OutOfBoundsMessage("MemoryStream", 500, "<", 512), reports.Get()[0]);
+        EXPECT_EQ(OutOfBoundsMessage("MemoryStream", 500, "<", 512), reports.Messages()[0]);
         std::vector<UInt8> out(300, 0xEE);
         reader.Read(out.data(), out.size());
         EXPECT_TRUE(AllZero(out));
@@ -98,7 +98,7 @@ namespace
     {
         std::unique_ptr<UInt8[]> data = ExactBuffer(600);
         MemoryCacheReader cacher(data.get(), 600);
-        CapturedReports reports;
+        ReportCapture reports;
         BlockCachedReader reader;
         reader.InitRead(cacher, 0, 600);
         reader.SetPosition(590);
@@ -123,11 +123,11 @@ namespace
     {
         std::unique_ptr<UInt8[]> data = ExactBuffer(300);
         MemoryCacheReader cacher(data.get(), 300);
-        CapturedReports reports;
+        ReportCapture reports;
         BlockCachedReader reader;
         reader.InitRead(cacher, 400, 16);
         ASSERT_EQ(1u, reports.Count());
-        EXPECT_EQ(OutOfBoundsMessage("MemoryStream", 400, ">", 300), reports.Get()[0]);
+        EXPECT_EQ(OutOfBoundsMessage("MemoryStream", 400, ">", 300), reports.Messages()[0]);
         EXPECT_TRUE(reader.IsOutOfBounds());
 
         UInt8 byte = 0xEE;
@@ -147,7 +147,7 @@ namespace
     {
         std::unique_ptr<UInt8[]> data = ExactBuffer(258);
         MemoryCacheReader cacher(data.get(), 258);
-        CapturedReports reports;
+        ReportCapture reports;
         BlockCachedReader reader;
         reader.InitRead(cacher, 0, 258);
         reader.SetPosition(256);
@@ -155,8 +155,8 @@ namespace
         reader.ReadValue(value);
         EXPECT_EQ(0u, value);
         ASSERT_EQ(2u, reports.Count());
-        EXPECT_EQ(OutOfBoundsMessage("MemoryStream", 260, ">", 258), reports.Get()[0]);
-        EXPECT_EQ(OutOfBoundsMessage("MemoryStream", 260, ">", 258), reports.Get()[1]);
+        EXPECT_EQ(OutOfBoundsMessage("MemoryStream", 260, ">", 258), reports.Messages()[0]);
+        EXPECT_EQ(OutOfBoundsMessage("MemoryStream", 260, ">", 258), reports.Messages()[1]);
     }
 
     TEST(BlockCacheBoundsTests, FileBlocksAreNeverReadPastTheFile)
@@ -168,7 +168,7 @@ namespace
 
         FileCacherRead cacher(path, 7168, 2);
         {
-            CapturedReports reports;
+            ReportCapture reports;
             BlockCachedReader reader;
             reader.InitRead(cacher, 0, 8000);
             reader.SetPosition(7196);
@@ -181,10 +181,10 @@ namespace
             reader.ReadValue(past);
             EXPECT_EQ(0u, past);
             ASSERT_EQ(1u, reports.Count());
-            EXPECT_EQ(OutOfBoundsMessage(path, 7204, ">", 7200), reports.Get()[0]);
+            EXPECT_EQ(OutOfBoundsMessage(path, 7204, ">", 7200), reports.Messages()[0]);
         }
         {
-            CapturedReports reports;
+            ReportCapture reports;
             BlockCachedReader reader;
             reader.InitRead(cacher, 20000, 100);
             std::vector<UInt8> out(100, 0xEE);
@@ -206,7 +206,7 @@ namespace
         blocks[1] = second.get();
         MemoryCacherReadBlocks cacher(blocks.get(), length, blockSize);
 
-        CapturedReports reports;
+        ReportCapture reports;
         BlockCachedReader reader;
         reader.InitRead(cacher, 3 * blockSize, 8);
         UInt64 value = ~UInt64(0);
@@ -231,7 +231,7 @@ namespace
     {
         std::unique_ptr<UInt8[]> data = ExactBuffer(512);
         MemoryCacheReader cacher(data.get(), 512);
-        CapturedReports reports;
+        ReportCapture reports;
         BlockCachedReader reader;
         reader.InitRead(cacher, 0, 512);
         reader.SetPosition(8);
@@ -262,7 +262,7 @@ namespace
     void ExpectImpossibleCountReadsEmpty(const std::vector<UInt8>& stream)
     {
         Holder<T> holder;
-        CapturedReports reports;
+        ReportCapture reports;
         ReadFromBytes(holder, Bytes(stream));
         EXPECT_TRUE(holder.value.empty());
         // The range is the whole stream: past the data and past the range.
@@ -306,7 +306,7 @@ namespace
         {
             // A count of 0 reads nothing and does not align.
             Blob blob;
-            CapturedReports reports;
+            ReportCapture reports;
             EXPECT_EQ(5u, ReadFromBytes(blob, Bytes({0, 0, 0, 0, 0x11})));
             EXPECT_EQ(0u, blob.size);
             EXPECT_EQ(0x11, blob.after);
@@ -314,7 +314,7 @@ namespace
         }
         {
             Blob blob;
-            CapturedReports reports;
+            ReportCapture reports;
             ReadFromBytes(blob, Bytes({0x00, 0x00, 0x00, 0x40, 1, 2, 3}));
             EXPECT_EQ(0u, blob.size);
             EXPECT_EQ(2, reports.CountContaining("Position out of bounds!"));
@@ -339,12 +339,12 @@ namespace
         transfer.GetCachedReader().SetResourceImages(images);
         transfer.GetCachedReader().SetActiveResourceImage(kGPUResourceImage);
         std::vector<SInt32> values(3, 7);
-        CapturedReports reports;
+        ReportCapture reports;
         transfer.TransferSTLStyleArray(values);
         EXPECT_TRUE(values.empty());
         EXPECT_EQ(nullptr, transfer.GetCachedReader().GetActiveResourceImage());
         ASSERT_EQ(1u, reports.Count());
-        EXPECT_EQ("Resource image for 'MemoryStream' couldn't be loaded!", reports.Get()[0]);
+        EXPECT_EQ("Resource image for 'MemoryStream' couldn't be loaded!", reports.Messages()[0]);
         EXPECT_EQ(8u, transfer.GetCachedReader().End());
     }
 }

@@ -56,7 +56,7 @@ namespace
         reader.InitRead(cacher, 0, 27000);
         reader.SetPosition(7000);
         std::vector<UInt8> out(20000);
-        CapturedReports reports;
+        ReportCapture reports;
         reader.Read(out.data(), out.size());
         EXPECT_EQ(0u, reports.Count());
         EXPECT_EQ(std::vector<UInt8>(data.begin() + 7000, data.begin() + 27000), out);
@@ -135,10 +135,10 @@ namespace
     TEST_F(FileCacherTests, MissingFileIsReportedAndReadsFail)
     {
         const std::string path = m_Folder.File("missing.bin");
-        CapturedReports reports;
+        ReportCapture reports;
         FileCacherRead cacher(path, 7168, 2);
         ASSERT_EQ(1u, reports.Count());
-        EXPECT_EQ("Could not open file " + path + " for read", reports.Get()[0]);
+        EXPECT_EQ("Could not open file " + path + " for read", reports.Messages()[0]);
         EXPECT_EQ(0u, cacher.GetFileLength());
         EXPECT_EQ(path, cacher.GetPathName());
 
@@ -148,7 +148,7 @@ namespace
         reader.ReadValue(value);
         EXPECT_EQ(0u, value);
         ASSERT_EQ(2u, reports.Count());
-        EXPECT_EQ(OutOfBoundsMessage(path, 4, ">", 0), reports.Get()[1]);
+        EXPECT_EQ(OutOfBoundsMessage(path, 4, ">", 0), reports.Messages()[1]);
     }
 
     TEST_F(FileCacherTests, DirectReadPastTheEndIsAssertedAndZeroFilled)
@@ -156,16 +156,16 @@ namespace
         const std::vector<UInt8> data = Pattern(100);
         FileCacherRead cacher(WriteFile("short.bin", data), 7168, 2);
         std::vector<UInt8> out(20, 0xEE);
-        CapturedReports reports;
+        ReportCapture reports;
         cacher.DirectRead(out.data(), 90, out.size());
         ASSERT_EQ(1u, reports.Count());
-        EXPECT_EQ("m_FileSize - position < size", reports.Get()[0]);
+        EXPECT_EQ("m_FileSize - position < size", reports.Messages()[0]);
         EXPECT_EQ(std::vector<UInt8>(data.begin() + 90, data.end()), std::vector<UInt8>(out.begin(), out.begin() + 10));
         EXPECT_EQ(std::vector<UInt8>(10, 0), std::vector<UInt8>(out.begin() + 10, out.end()));
 
         EXPECT_EQ(nullptr, cacher.GetAddressOfMemory());
         ASSERT_EQ(2u, reports.Count());
-        EXPECT_EQ("GetAddressOfMemory called on CacheReaderBase which does not support it", reports.Get()[1]);
+        EXPECT_EQ("GetAddressOfMemory called on CacheReaderBase which does not support it", reports.Messages()[1]);
     }
 
     TEST_F(FileCacherTests, RelativePathsResolveAgainstTheBaseFolder)
@@ -309,10 +309,10 @@ namespace
         EXPECT_TRUE(writer.CompleteWriting());
         EXPECT_EQ(expected, ToVector(bytes));
 
-        CapturedReports reports;
+        ReportCapture reports;
         EXPECT_EQ(nullptr, cacher.GetAddressOfMemory());
         ASSERT_EQ(1u, reports.Count());
-        EXPECT_EQ("GetAddressOfMemory called on CacheWriterBase which does not support it", reports.Get()[0]);
+        EXPECT_EQ("GetAddressOfMemory called on CacheWriterBase which does not support it", reports.Messages()[0]);
     }
 
     TEST(MemoryCacheWriterTests, StorageNotOwnedIsNotShrunk)

@@ -110,7 +110,7 @@ namespace
             if (object.GetInstanceID() == manager->GetInstanceID())
                 Object::DestroyObject(Object::FindLoadedObject(victimID));
         };
-        CapturedReports reports;
+        ReportCapture reports;
         queue.AwakeAll(kInstantiateOrCreateFromCodeAwakeFromLoad);
         EXPECT_EQ((std::vector<int>{manager->GetInstanceID(), survivor->GetInstanceID()}), AwakeLog::InstanceIDs());
         EXPECT_EQ(0u, reports.Count());

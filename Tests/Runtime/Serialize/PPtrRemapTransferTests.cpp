@@ -169,7 +169,7 @@ namespace
         EXPECT_EQ(0, transfer.GetMetaFlags());
 
         // An unbalanced pop keeps the bottom entry.
-        CapturedReports reports;
+        ReportCapture reports;
         transfer.PopMetaFlag();
         EXPECT_EQ(0, transfer.GetMetaFlags());
         EXPECT_EQ(1u, reports.Count());

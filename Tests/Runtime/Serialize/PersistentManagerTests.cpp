@@ -36,19 +36,6 @@ namespace
         }
     };
 
-    std::vector<std::string>& ConsoleLines()
-    {
-        static std::vector<std::string> lines;
-        return lines;
-    }
-
-    void CollectConsole(int, const char* format, va_list args)
-    {
-        char buffer[1024];
-        vsnprintf(buffer, sizeof(buffer), format, args);
-        ConsoleLines().push_back(buffer);
-    }
-
     TEST_F(PersistentManagerTest, PathsDifferingOnlyInASCIICaseShareOneIndexAndKeepTheFirstSpelling)
     {
         const int index = Manager().InsertPathNameInternal("Assets/Level.Data", true);
@@ -178,7 +165,7 @@ namespace
     TEST_F(PersistentManagerTest, MissingOrCorruptFilesLoadNothingAndSayNothingMore)
     {
         ASSERT_TRUE(WriteBytesToFile("short", 5, Path("corrupt.assets")));
-        CapturedReports reports;
+        ReportCapture reports;
         EXPECT_EQ(nullptr, PPtr<Object>::FromInstanceID(IDOf("missing.assets", 1)).Get());
         EXPECT_EQ(nullptr, PPtr<Object>::FromInstanceID(IDOf("corrupt.assets", 1)).Get());
         EXPECT_EQ(nullptr, Manager().GetSerializedFile("corrupt.assets"));
@@ -258,7 +245,7 @@ namespace
         ASSERT_EQ(1u, AwakeLog::Records().size());
         EXPECT_EQ(1, AwakeLog::Records()[0].mode);
 
-        CapturedReports reports;
+        ReportCapture reports;
         AwakeProbe* probe = AwakeProbe::Create(ClassID_AwakeProbe);
         EXPECT_FALSE(Manager().ReloadFromDisk(probe));
         EXPECT_EQ(1, reports.CountContaining("Trying to reload asset from disk that is not stored on disk"));
@@ -329,13 +316,13 @@ namespace
         ASSERT_NE(nullptr, Thing("archive:/bundle", 1));
         ASSERT_NE(nullptr, Thing("memory:/stream", 1));
 
-        ConsoleLines().clear();
-        SetConsoleLogSink(&CollectConsole);
-        Manager().UnloadNonDirtyStreams();
-        SetConsoleLogSink(nullptr);
-        ASSERT_EQ(1u, ConsoleLines().size());
-        EXPECT_EQ("Unloading 1 Unused Serialized files (Serialized files now loaded: 2 / Dirty serialized files: 0)\n",
-                  ConsoleLines()[0]);
+        {
+            ReportCapture console;
+            Manager().UnloadNonDirtyStreams();
+            ASSERT_EQ(1u, console.ConsoleLines().size());
+            EXPECT_EQ("Unloading 1 Unused Serialized files (Serialized files now loaded: 2 / Dirty serialized files: 0)\n",
+                      console.ConsoleLines()[0]);
+        }
         EXPECT_FALSE(Manager().IsStreamLoaded("plain.assets"));
         EXPECT_TRUE(Manager().IsStreamLoaded("archive:/bundle"));
         EXPECT_TRUE(Manager().IsStreamLoaded("memory:/stream"));
@@ -362,7 +349,7 @@ namespace
         ASSERT_TRUE(second.Write(Path("second.bin")));
 
         EXPECT_TRUE(Manager().LoadExternalStream("archive:/cab", Path("first.bin")));
-        CapturedReports reports;
+        ReportCapture reports;
         EXPECT_TRUE(Manager().LoadExternalStream("archive:/cab", Path("second.bin")));
         EXPECT_EQ(1, reports.CountContaining("Tryng to load a stream which is already loaded."));
         PersistentTestThing* thing = Thing("archive:/cab", 1);

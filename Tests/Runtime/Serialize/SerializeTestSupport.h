@@ -8,36 +8,7 @@
 #include "Runtime/Serialize/TransferFunctions/BinaryReadTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryWriteTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
-
-// Collects the text of every report made while it is alive.
-class CapturedReports
-{
-public:
-    CapturedReports()
-    {
-        Messages().clear();
-        SetScriptLogCallback(&Record, true);
-    }
-    ~CapturedReports() { SetScriptLogCallback(nullptr, false); }
-
-    const std::vector<std::string>& Get() const { return Messages(); }
-    size_t Count() const { return Messages().size(); }
-    int CountContaining(const std::string& needle) const
-    {
-        int count = 0;
-        for (const std::string& m : Messages())
-            count += m.find(needle) != std::string::npos ? 1 : 0;
-        return count;
-    }
-
-private:
-    static std::vector<std::string>& Messages()
-    {
-        static std::vector<std::string> messages;
-        return messages;
-    }
-    static void Record(const std::string& message, const std::string&, LogType) { Messages().push_back(message); }
-};
+#include "Tests/Support/ReportCapture.h"
 
 // The corrupted-file report for one failing bounds check.
 inline std::string OutOfBoundsMessage(const std::string& path, size_t position, const char* sign, size_t bound)

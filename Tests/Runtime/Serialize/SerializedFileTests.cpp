@@ -251,7 +251,7 @@ TEST_F(SerializedFileTest, ReadsEveryFormatItAccepts)
         SCOPED_TRACE(format);
         // Formats before 7 store no version string, so only default resources pass the check.
         const int options = format >= 7 ? 0 : kDefaultResourceFileData;
-        CapturedReports reports;
+        ReportCapture reports;
         std::unique_ptr<OpenedFile> opened = Open(ProbeFile(format).Bytes(), options);
         ASSERT_TRUE(opened->ok);
         EXPECT_EQ(0u, reports.Count());
@@ -296,7 +296,7 @@ TEST_F(SerializedFileTest, SmallestFormat9FileOpensOnlyWhenItsSizeFits)
     EXPECT_TRUE(Open(bytes)->ok);
 
     SetHeader(bytes, kHeaderFileSizeOffset, 61);
-    CapturedReports reports;
+    ReportCapture reports;
     EXPECT_FALSE(Open(bytes)->ok);
     EXPECT_EQ(0u, reports.Count());
 }
@@ -327,9 +327,9 @@ TEST_F(SerializedFileTest, OldFormatsKeepTheirMetadataAtTheEnd)
     EXPECT_EQ(kSerializedFileHeaderSize + 36u, opened->file->GetObjects()[0].byteStart);
 
     g.entries[0].byteStart = 37;
-    CapturedReports reports;
+    ReportCapture reports;
     EXPECT_FALSE(Open(g.Bytes(), kDefaultResourceFileData)->ok);
-    EXPECT_EQ(std::vector<std::string>{kCorrupted}, reports.Get());
+    EXPECT_EQ(std::vector<std::string>{kCorrupted}, reports.Messages());
 }
 
 // Every broken file gives the messages of its row and loads nothing, without a crash.
@@ -407,10 +407,10 @@ TEST_F(SerializedFileTest, BrokenFilesAreRefusedWithTheirMessages)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        CapturedReports reports;
+        ReportCapture reports;
         std::unique_ptr<OpenedFile> opened = Open(c.bytes);
         EXPECT_FALSE(opened->ok);
-        EXPECT_EQ(c.messages, reports.Get());
+        EXPECT_EQ(c.messages, reports.Messages());
         EXPECT_TRUE(opened->file->GetObjects().empty());
         EXPECT_TRUE(opened->file->GetExternalRefs().empty());
         EXPECT_FALSE(opened->file->IsAvailable(1));
@@ -487,7 +487,7 @@ TEST_F(SerializedFileTest, BigEndianFileCreatesObjectsWithoutReadingThem)
 {
     RawFile f = ProbeFile();
     f.endianByte = kSerializedFileBigEndian;
-    CapturedReports reports;
+    ReportCapture reports;
     std::unique_ptr<OpenedFile> opened = Open(f.Bytes());
     ASSERT_TRUE(opened->ok);
     SerializedFile& file = *opened->file;
@@ -545,7 +545,7 @@ TEST_F(SerializedFileTest, MissingDestroyedAndUnknownObjects)
     ASSERT_TRUE(opened->ok);
     SerializedFile& file = *opened->file;
 
-    CapturedReports reports;
+    ReportCapture reports;
     Object* object = nullptr;
     file.ReadObject(2, 0, kCreateObjectDefault, true, &object); // destroyed
     file.ReadObject(7, 0, kCreateObjectDefault, true, &object); // missing
@@ -554,7 +554,7 @@ TEST_F(SerializedFileTest, MissingDestroyedAndUnknownObjects)
 
     file.ReadObject(3, 0, kCreateObjectDefault, true, &object);
     EXPECT_EQ(nullptr, object);
-    EXPECT_EQ(std::vector<std::string>{"Could not produce class with ID 9999"}, reports.Get());
+    EXPECT_EQ(std::vector<std::string>{"Could not produce class with ID 9999"}, reports.Messages());
 
     // Only entries that are present and whose class can be produced.
     std::vector<SInt32> ids;
@@ -575,21 +575,21 @@ TEST_F(SerializedFileTest, SizeMismatchIsReportedAndTheObjectKept)
 
     Object* object = nullptr;
     {
-        CapturedReports reports;
+        ReportCapture reports;
         opened->file->ReadObject(1, 0, kCreateObjectDefault, true, &object);
         ASSERT_NE(nullptr, object);
         EXPECT_EQ(0x11223344, static_cast<SerializedFileProbe*>(object)->value);
         EXPECT_EQ(std::vector<std::string>{"Mismatched serialization in the builtin class 'SerializedFileProbe'. (Read 4 bytes but expected 12 bytes)"},
-                  reports.Get());
+                  reports.Messages());
     }
     {
         // A script component stored with 8 more bytes than it reads; read into an existing
         // object, as the script bridge does.
-        CapturedReports reports;
+        ReportCapture reports;
         Object* script = object;
         opened->file->ReadObject(2, 0, kCreateObjectDefault, true, &script);
         EXPECT_EQ(std::vector<std::string>{"A script behaviour has a different serialization layout when loading. (Read 4 bytes but expected 12 bytes)\nDid you #ifdef VIREO_EDITOR a section of your serialized properties in any of your scripts?"},
-                  reports.Get());
+                  reports.Messages());
     }
     Object::DestroyObject(object);
 }
@@ -615,7 +615,7 @@ TEST_F(SerializedFileTest, MarkDestroyedAndHighestID)
         order.push_back(info.localIdentifierInFile);
     EXPECT_EQ((std::vector<SInt32>{1, 2, 5, 9, 12}), order);
 
-    CapturedReports reports;
+    ReportCapture reports;
     Object* object = nullptr;
     file.ReadObject(1, 0, kCreateObjectDefault, true, &object);
     EXPECT_EQ(nullptr, object);
@@ -672,9 +672,9 @@ TEST_F(SerializedFileTest, OpensFromDiskAndNamesThePathInItsMessages)
     const std::string bad = folder.File("level1");
     const std::vector<UInt8> badBytes = broken.Bytes();
     ASSERT_TRUE(WriteBytesToFile(badBytes.data(), badBytes.size(), bad));
-    CapturedReports reports;
+    ReportCapture reports;
     SerializedFile refused;
     EXPECT_FALSE(refused.InitializeRead(bad, nullptr, FileCacherRead::kSerializedFileBlockSize, 2, 0));
     EXPECT_EQ((std::vector<std::string>{kTypeTrees, "Failed to read file '" + bad + "' because it is corrupted."}),
-              reports.Get());
+              reports.Messages());
 }

@@ -82,7 +82,7 @@ namespace
         ASSERT_EQ(20u, bytes.size());
 
         PersistentTestThing* destination = Make<PersistentTestThing>();
-        CapturedReports reports;
+        ReportCapture reports;
         ReadObjectFromVector(destination, bytes);
         EXPECT_EQ(42, destination->m_Value);
         EXPECT_EQ(-100, destination->m_Strong.GetInstanceID());
@@ -120,7 +120,7 @@ namespace
         LayoutProbe* plain = Make<LayoutProbe>();
         plain->m_Value = 9;
 
-        CapturedReports reports;
+        ReportCapture reports;
         CopySerializedState(*thing, *plain);
         CopySerializedState(*withExtra, *plain);
         EXPECT_EQ(2, reports.CountContaining("Source and Destination Types do not match"));

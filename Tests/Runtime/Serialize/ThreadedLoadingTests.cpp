@@ -239,7 +239,7 @@ namespace
             std::this_thread::yield();
         StartWaitingForIntegration();
 
-        CapturedReports reports;
+        ReportCapture reports;
         Manager().IntegrateThreadedObjects(1.0);
         Manager().IntegrateThreadedObjects(1.0);
         EXPECT_EQ(2, reports.CountContaining("Stalling Integration because ThreadAwake for object is not completed"));
@@ -313,7 +313,7 @@ namespace
 
         float reported = 0.0f;
         LoadProgress progress(&reported, 1.0f, 0.0f);
-        CapturedReports reports;
+        ReportCapture reports;
         int result = -1;
         std::thread loader([&] {
             result = Manager().LoadFileCompletelyThreaded("assets", nullptr, nullptr, -1, false, &progress);

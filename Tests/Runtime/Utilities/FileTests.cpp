@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tests/Support/ReportCapture.h"
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -11,12 +12,6 @@
 
 namespace
 {
-    std::vector<std::string> gReports;
-    void RecordReport(const std::string& message, const std::string&, LogType)
-    {
-        gReports.push_back(message);
-    }
-
     std::vector<double> gSleeps;
     void RecordSleep(double seconds)
     {
@@ -34,16 +29,13 @@ namespace
             ASSERT_NE(nullptr, mkdtemp(&pattern[0]));
             m_Root = pattern;
             SetBaseFolder(m_Root);
-            gReports.clear();
             gSleeps.clear();
-            SetScriptLogCallback(RecordReport, false);
             SetFileRetrySleepFunction(RecordSleep);
         }
 
         void TearDown() override
         {
             SetFileRetrySleepFunction(nullptr);
-            SetScriptLogCallback(nullptr, false);
             SetBaseFolder("");
             std::error_code ignored;
             std::filesystem::remove_all(m_Root, ignored);
@@ -64,6 +56,7 @@ namespace
         }
 
         std::string m_Root;
+        ReportCapture m_Reports;
     };
 }
 
@@ -100,17 +93,17 @@ TEST_F(FileTest, WholeFilesRoundTripThroughRelativePaths)
     WriteText("empty", "");
     EXPECT_EQ("", ReadText("empty"));
     EXPECT_EQ(0u, GetFileLength("empty"));
-    EXPECT_TRUE(gReports.empty());
+    EXPECT_TRUE(m_Reports.Messages().empty());
 }
 
 TEST_F(FileTest, WholeFileFailuresAnswerFalse)
 {
     std::string text = "stale";
     EXPECT_FALSE(ReadStringFromFile(&text, "missing.txt"));
-    ASSERT_EQ(1u, gReports.size());
-    EXPECT_EQ("Failed to open file at path: missing.txt", gReports[0]);
+    ASSERT_EQ(1u, m_Reports.Messages().size());
+    EXPECT_EQ("Failed to open file at path: missing.txt", m_Reports.Messages()[0]);
     EXPECT_EQ(0u, GetFileLength("missing.txt"));
-    EXPECT_EQ(1u, gReports.size()) << "the length probe reports nothing";
+    EXPECT_EQ(1u, m_Reports.Messages().size()) << "the length probe reports nothing";
 
     // A directory opens for reading on Linux; it must not be taken for a huge file.
     ASSERT_TRUE(CreateDirectory("folder"));
@@ -127,13 +120,13 @@ TEST_F(FileTest, OpenRetriesFiveTimesSilently)
     File file;
     EXPECT_FALSE(file.Open("missing", kFileRead, kFileOpenSilent | kFileOpenRetry));
     EXPECT_EQ((std::vector<double>{ 0.2, 0.2, 0.2, 0.2 }), gSleeps);
-    EXPECT_TRUE(gReports.empty());
+    EXPECT_TRUE(m_Reports.Messages().empty());
 
     gSleeps.clear();
     EXPECT_FALSE(file.Open("missing", kFileRead));
     EXPECT_TRUE(gSleeps.empty());
-    ASSERT_EQ(1u, gReports.size());
-    EXPECT_EQ("Failed to open file at path: missing", gReports[0]);
+    ASSERT_EQ(1u, m_Reports.Messages().size());
+    EXPECT_EQ("Failed to open file at path: missing", m_Reports.Messages()[0]);
 
     EXPECT_FALSE(file.Open("missing", 4, kFileOpenSilent)) << "only four modes exist";
     EXPECT_TRUE(file.Close());
@@ -153,7 +146,7 @@ TEST_F(FileTest, MisuseOfAClosedFileIsReported)
                   "Reading failed because the file was not opened",
                   "Writing failed because the file was not opened",
                   "Writing failed because the file was not opened" }),
-              gReports);
+              m_Reports.Messages());
 }
 
 TEST_F(FileTest, SequentialAndPositionedAccess)
@@ -182,7 +175,7 @@ TEST_F(FileTest, SequentialAndPositionedAccess)
     EXPECT_TRUE(file.Write("!", 1));
     file.Close();
     EXPECT_EQ("AB2345678X!", ReadText("data"));
-    EXPECT_TRUE(gReports.empty());
+    EXPECT_TRUE(m_Reports.Messages().empty());
 }
 
 // A FIFO cannot seek, so it shows which calls seek: reads at the current position succeed,
@@ -206,7 +199,7 @@ TEST_F(FileTest, PositionedReadAtCurrentPositionDoesNotSeek)
     EXPECT_FALSE(file.Write(0, "x", 1));
     file.Close();
     close(writer);
-    EXPECT_TRUE(gReports.empty()) << "I/O failures other than misuse are silent";
+    EXPECT_TRUE(m_Reports.Messages().empty()) << "I/O failures other than misuse are silent";
 }
 
 TEST_F(FileTest, DestroyingAnOpenFileKeepsItsWrites)
@@ -289,5 +282,5 @@ TEST_F(FileTest, InUseWhenAnotherHolderHasTheLock)
 
     EXPECT_FALSE(IsFileOrDirectoryInUse("tree/inner/locked"));
     EXPECT_FALSE(IsFileOrDirectoryInUse("missing"));
-    EXPECT_TRUE(gReports.empty());
+    EXPECT_TRUE(m_Reports.Messages().empty());
 }

@@ -8,32 +8,30 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/MemoryPool.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Tests/Support/ReportCapture.h"
 
 namespace
 {
-    std::vector<std::string> gErrors;
-    void RecordErrors(const std::string& message, const std::string&, LogType type)
-    {
-        if (type == LogType_Error)
-            gErrors.push_back(message);
-    }
-
     // Collects the error reports of a test; their console lines go to the captured stdout.
     class MemoryPoolTest : public ::testing::Test
     {
     protected:
         static void SetUpTestSuite() { ExecuteRuntimeInitializations(); }
-        void SetUp() override
+        void SetUp() override { testing::internal::CaptureStdout(); }
+        void TearDown() override { testing::internal::GetCapturedStdout(); }
+
+        std::vector<std::string> Errors() const
         {
-            gErrors.clear();
-            SetScriptLogCallback(RecordErrors, false);
-            testing::internal::CaptureStdout();
+            std::vector<std::string> errors;
+            for (const CapturedReport& report : m_Reports.Reports())
+            {
+                if (report.type == LogType_Error)
+                    errors.push_back(report.message);
+            }
+            return errors;
         }
-        void TearDown() override
-        {
-            testing::internal::GetCapturedStdout();
-            SetScriptLogCallback(nullptr, false);
-        }
+
+        ReportCapture m_Reports;
     };
 }
 
@@ -95,7 +93,7 @@ TEST_F(MemoryPoolTest, FreedBlocksComeBackLastInFirstOut)
     EXPECT_EQ(b, pool.Allocate());
     EXPECT_EQ(a, pool.Allocate(10));
     EXPECT_EQ(1u, pool.GetBubbleCount());
-    EXPECT_TRUE(gErrors.empty());
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(MemoryPoolTest, OversizedRequestIsReportedAndAnsweredNull)
@@ -103,8 +101,8 @@ TEST_F(MemoryPoolTest, OversizedRequestIsReportedAndAnsweredNull)
     MemoryPool pool(24, 1024, kMemPoolAlloc);
     EXPECT_NE(nullptr, pool.Allocate(24));
     EXPECT_EQ(nullptr, pool.Allocate(25));
-    ASSERT_EQ(1u, gErrors.size());
-    EXPECT_EQ("requested larger amount than block size! requested: 25, blocksize: 24", gErrors[0]);
+    ASSERT_EQ(1u, Errors().size());
+    EXPECT_EQ("requested larger amount than block size! requested: 25, blocksize: 24", Errors()[0]);
 }
 
 TEST_F(MemoryPoolTest, DeallocateAllReturnsEveryBubble)
@@ -126,8 +124,8 @@ TEST_F(MemoryPoolTest, PoolListOwnsRegisteredPoolsUntilCleanup)
     StaticDestroyMemoryPool();
     MemoryPool early(16, 64, kMemPoolAlloc);
     RegisterMemoryPool(&early); // no list: refused, the owner keeps it
-    ASSERT_EQ(1u, gErrors.size());
-    EXPECT_NE(std::string::npos, gErrors[0].find("RegisterMemoryPool"));
+    ASSERT_EQ(1u, Errors().size());
+    EXPECT_NE(std::string::npos, Errors()[0].find("RegisterMemoryPool"));
 
     StaticInitializeMemoryPool();
     for (int i = 0; i < 3; ++i)
@@ -142,7 +140,7 @@ TEST_F(MemoryPoolTest, PoolListOwnsRegisteredPoolsUntilCleanup)
     // sanitizers), then leaves an empty list for the rest of the run.
     StaticDestroyMemoryPool();
     StaticInitializeMemoryPool();
-    EXPECT_EQ(1u, gErrors.size());
+    EXPECT_EQ(1u, Errors().size());
 }
 
 TEST_F(MemoryPoolTest, IndexAllocatorHandsOutFromOneAndReusesLastFreed)
@@ -160,13 +158,13 @@ TEST_F(MemoryPoolTest, IndexAllocatorHandsOutFromOneAndReusesLastFreed)
     EXPECT_EQ(3u, indices.Allocate());
     EXPECT_EQ(1u, indices.Allocate());
     EXPECT_EQ(5u, indices.Allocate());
-    EXPECT_TRUE(gErrors.empty());
+    EXPECT_TRUE(Errors().empty());
 
     // Indices never handed out would corrupt the free list or hand out 0.
     indices.Free(0);
     indices.Free(6);
-    EXPECT_EQ(2u, gErrors.size());
-    EXPECT_EQ("IndexAllocator::Free: index 0 was never handed out", gErrors[0]);
+    EXPECT_EQ(2u, Errors().size());
+    EXPECT_EQ("IndexAllocator::Free: index 0 was never handed out", Errors()[0]);
     EXPECT_EQ(6u, indices.Allocate());
     EXPECT_EQ(7u, indices.Allocate());
 }

@@ -3,6 +3,7 @@
 #include <vector>
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Tests/Support/ReportCapture.h"
 
 namespace
 {
@@ -20,14 +21,6 @@ namespace
         gCalls += "iR ";
         gTable->Register(InitLate, nullptr);
     }
-
-    std::vector<std::string> gErrors;
-    void RecordErrors(const std::string& message, const std::string&, LogType type)
-    {
-        if (type == LogType_Error)
-            gErrors.push_back(message);
-    }
-    void SilentSink(int, const char*, va_list) {}
 
     class RuntimeInitializeTest : public ::testing::Test
     {
@@ -65,19 +58,16 @@ TEST_F(RuntimeInitializeTest, FullTableRefusesFurtherPairsWithAnError)
     for (int i = 0; i < RuntimeInitializeTable::kMaxPairs; ++i)
         EXPECT_TRUE(m_Table.Register(InitA, nullptr));
 
-    gErrors.clear();
-    SetConsoleLogSink(SilentSink);
-    SetScriptLogCallback(RecordErrors, false);
+    ReportCapture reports;
     testing::internal::CaptureStdout();
     const bool registered = m_Table.Register(InitB, CleanB);
     const std::string out = testing::internal::GetCapturedStdout();
-    SetScriptLogCallback(nullptr, false);
-    SetConsoleLogSink(nullptr);
 
     EXPECT_FALSE(registered);
     EXPECT_EQ(RuntimeInitializeTable::kMaxPairs, m_Table.GetCount());
-    ASSERT_EQ(1u, gErrors.size());
-    EXPECT_NE(std::string::npos, gErrors[0].find("Too many runtime initialisation and clean-up pairs: the table holds 40"));
+    ASSERT_EQ(1u, reports.Count());
+    EXPECT_EQ(LogType_Error, reports.Reports()[0].type);
+    EXPECT_NE(std::string::npos, reports.Messages()[0].find("Too many runtime initialisation and clean-up pairs: the table holds 40"));
     EXPECT_NE(std::string::npos, out.find("Too many runtime initialisation"));
 
     m_Table.ExecuteInitializations();

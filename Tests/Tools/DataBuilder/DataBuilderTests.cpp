@@ -18,6 +18,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/DataBuilderEngine.h"
+#include "Tests/Support/ReportCapture.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 
 // An asset of the tests under a class ID the engine does not use: two references, a number
@@ -51,21 +52,6 @@ void DataBuilderProbe::Transfer(TransferFunction& transfer)
 
 namespace
 {
-    class Reports
-    {
-    public:
-        Reports() { Messages().clear(); SetScriptLogCallback(&Record, false); }
-        ~Reports() { SetScriptLogCallback(nullptr, false); }
-        static std::vector<std::string>& Messages()
-        {
-            static std::vector<std::string> messages;
-            return messages;
-        }
-
-    private:
-        static void Record(const std::string& message, const std::string&, LogType) { Messages().push_back(message); }
-    };
-
     class Folder
     {
     public:
@@ -360,14 +346,14 @@ TEST_F(DataBuilderTest, WriterRefusesBadLocalIDsAndNullsUnknownReferences)
     DataBuilderProbe* probe = builder.CreateObject<DataBuilderProbe>(file);
     ASSERT_NE(nullptr, probe);
     {
-        Reports reports;
+        ReportCapture reports;
         EXPECT_FALSE(file.AddObject(1, *probe));
         EXPECT_FALSE(file.AddObject(0, *probe));
         EXPECT_FALSE(file.AddObjectData(-4, 1, {}));
         EXPECT_EQ((std::vector<std::string>{"Local ID 1 is used twice in 'sharedassets3.assets'.",
                                              "Local ID 0 in 'sharedassets3.assets' is not positive.",
                                              "Local ID -4 in 'sharedassets3.assets' is not positive."}),
-                  Reports::Messages());
+                  reports.Messages());
     }
 
     // An object that belongs to no file of the build is written as a null reference.
@@ -376,10 +362,10 @@ TEST_F(DataBuilderTest, WriterRefusesBadLocalIDsAndNullsUnknownReferences)
     probe->first = stray;
     std::vector<UInt8> bytes;
     {
-        Reports reports;
+        ReportCapture reports;
         ASSERT_TRUE(file.WriteToMemory(bytes));
-        ASSERT_EQ(1u, Reports::Messages().size());
-        EXPECT_NE(std::string::npos, Reports::Messages()[0].find("the reference is written as null"));
+        ASSERT_EQ(1u, reports.Messages().size());
+        EXPECT_NE(std::string::npos, reports.Messages()[0].find("the reference is written as null"));
     }
     EXPECT_TRUE(file.GetExternalReferences().empty());
     const SerializedFileWriter::WrittenObject& written = file.GetWrittenObjects()[0];

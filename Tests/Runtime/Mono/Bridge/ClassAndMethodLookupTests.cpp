@@ -244,7 +244,7 @@ TEST_F(LookupTest, CoreFillReportsMissingRequiredEntriesOnly)
 {
     provider.hidden = {"Coroutine", "GUIUtility"};
     CoreScriptingClasses table;
-    CapturedLog log;
+    ReportCapture log;
     FillCoreScriptingClasses(table, classes, methods, SharedMonoManager());
     EXPECT_EQ((std::vector<std::string>{"Unable to find type VireoEngine.Coroutine",
                                         "Unable to find method BeginGUI in GUIUtility",

@@ -265,11 +265,11 @@ TEST_F(CoroutinePlayerLoopTest, AnExceptionInUpdateIsLoggedWithTheScriptsFileAnd
         }
     }
     ASSERT_GT(line, 0);
-    CapturedLog log;
+    ReportCapture log;
     RunFrames(1);
     ASSERT_EQ(1, log.CountOfType(LogType_Exception)) << log.Console();
-    const CapturedEntry* entry = nullptr;
-    for (const CapturedEntry& e : log.Entries())
+    const CapturedReport* entry = nullptr;
+    for (const CapturedReport& e : log.Reports())
     {
         if (e.type == LogType_Exception)
             entry = &e;

@@ -41,10 +41,10 @@ TEST(ManagedExceptionLogTest, OneExceptionEntryWithTheScriptsFileAndLine)
     SharedMonoManager();
     ScriptingException* exception = ThrownBy("Fails");
     ASSERT_NE(nullptr, exception);
-    CapturedLog log;
+    ReportCapture log;
     LogManagedException(exception, 0);
-    ASSERT_EQ(1u, log.Entries().size());
-    const CapturedEntry& entry = log.Entries()[0];
+    ASSERT_EQ(1u, log.Reports().size());
+    const CapturedReport& entry = log.Reports()[0];
     EXPECT_EQ(LogType_Exception, entry.type);
     EXPECT_EQ("InvalidOperationException: boom", entry.message);
     const std::string frame = "VireoTests.Thrower.Throw (System.String message) (at " + kThrowerFile + ":" +
@@ -60,7 +60,7 @@ TEST(ManagedExceptionLogTest, ThePrefixGoesInFrontOfTheMessage)
 {
     SharedMonoManager();
     ScriptingException* exception = ThrownBy("Fails");
-    CapturedLog log;
+    ReportCapture log;
     LogManagedException(exception, 0, "While loading: ");
     EXPECT_EQ((std::vector<std::string>{"While loading: InvalidOperationException: boom"}), log.Messages());
 }
@@ -68,13 +68,13 @@ TEST(ManagedExceptionLogTest, ThePrefixGoesInFrontOfTheMessage)
 TEST(ManagedExceptionLogTest, AFailureOfTheStackTraceCodeIsReportedInstead)
 {
     SharedMonoManager();
-    CapturedLog log;
+    ReportCapture log;
     // Not an exception at all: the managed extraction refuses it.
     LogManagedException(reinterpret_cast<ScriptingException*>(CreateScriptingString("not an exception")), 0);
     EXPECT_EQ((std::vector<std::string>{"Couldn't extract exception string from exception (another exception of class "
                                         "'ArgumentException' was thrown while processing the stack trace)"}),
               log.Messages());
-    EXPECT_EQ(LogType_Error, log.Entries()[0].type);
+    EXPECT_EQ(LogType_Error, log.Reports()[0].type);
 }
 
 TEST(ManagedExceptionLogTest, PostprocessingStripsOffsetsAndTheProjectFolder)

@@ -178,7 +178,7 @@ TEST(FieldSerialization, MixedKindsNestedClassesAndUnsupportedEnum)
 {
     ManagedInstance source("FieldKinds");
     EXPECT_EQ(nullptr, source.Value<MonoObject*>("nested"));
-    CapturedLog log;
+    ReportCapture log;
     const std::vector<UInt8> bytes = Write(source);
     EXPECT_EQ(1, log.Count("Unsupported enum type: unsupported"));
     // The null nested field was given a constructed object by the write.
@@ -487,12 +487,12 @@ TEST_F(ScriptComponentTransfer, ComponentWithoutAScriptTransfersOnlyItsHeader)
     const std::vector<UInt8> bytes = WriteObject(*source);
     EXPECT_EQ(Ints({0, 0, 1, 0, 0, 0}), bytes);
 
-    CapturedLog log;
+    ReportCapture log;
     MonoBehaviour* target = NewBehaviour();
     EXPECT_EQ(bytes.size(), ReadObject(*target, bytes));
     EXPECT_EQ(nullptr, target->GetInstance());
-    ASSERT_EQ(1u, log.Entries().size());
-    EXPECT_EQ("The referenced script on this Behaviour is missing!", log.Entries()[0].message);
+    ASSERT_EQ(1u, log.Reports().size());
+    EXPECT_EQ("The referenced script on this Behaviour is missing!", log.Reports()[0].message);
 }
 
 TEST_F(ScriptComponentTransfer, RemapReplacesTheScriptOnlyWhenWritingBack)

@@ -100,14 +100,14 @@ TEST(ScriptingInvocationTest, CheckRefusesCallsThatDoNotFit)
     SharedMonoManager();
     ScriptProbe* context = NewTestObject<ScriptProbe>();
     {
-        CapturedLog log;
+        ReportCapture log;
         ScriptingInvocationNoArgs none;
         EXPECT_FALSE(none.Check());
         EXPECT_EQ(nullptr, none.CallChecked());
         EXPECT_EQ(2, log.Count("Failed to call function because it was null"));
     }
     {
-        CapturedLog log;
+        ReportCapture log;
         ScriptingInvocationNoArgs instance(Method("Calls", "Increment"));
         instance.logContext = context;
         EXPECT_FALSE(instance.Check());
@@ -115,7 +115,7 @@ TEST(ScriptingInvocationTest, CheckRefusesCallsThatDoNotFit)
                   log.Messages());
     }
     {
-        CapturedLog log;
+        ReportCapture log;
         ScriptingInvocationNoArgs statics(Method("Calls", "ReturnsTrue"));
         statics.object = New("Calls");
         EXPECT_FALSE(statics.Check());
@@ -147,7 +147,7 @@ TEST(ScriptingInvocationTest, CheckMatchesTheArgumentsAgainstTheSignatureSilentl
     };
     for (const Case& c : cases)
     {
-        CapturedLog log;
+        ReportCapture log;
         ScriptingInvocation invocation(Method("Calls", c.method));
         c.add(invocation.arguments);
         EXPECT_EQ(c.passes, invocation.Check()) << c.description;
@@ -176,7 +176,7 @@ TEST(ScriptingInvocationTest, AdjustArgumentsDropsTrailingArgumentsOnly)
 TEST(ScriptingInvocationTest, AnEleventhArgumentIsReportedAndDropped)
 {
     SharedMonoManager();
-    CapturedLog log;
+    ReportCapture log;
     ScriptingArguments arguments;
     for (int i = 0; i < 11; ++i)
         arguments.AddInt(i);
@@ -187,7 +187,7 @@ TEST(ScriptingInvocationTest, AnEleventhArgumentIsReportedAndDropped)
 TEST(ScriptingInvocationTest, CallBoolIsTrueOnlyForTrueWithoutException)
 {
     SharedMonoManager();
-    CapturedLog log;
+    ReportCapture log;
     EXPECT_FALSE(ScriptingInvocationNoArgs(Method("Calls", "ReturnsFalse")).CallBool());
     EXPECT_TRUE(ScriptingInvocationNoArgs(Method("Calls", "ReturnsTrue")).CallBool());
     EXPECT_FALSE(ScriptingInvocationNoArgs(Method("Calls", "ThrowsInsteadOfBool")).CallBool());
@@ -199,28 +199,28 @@ TEST(ScriptingInvocationTest, AManagedExceptionIsStoredLoggedAndAnsweredWithNull
     SharedMonoManager();
     ScriptProbe* context = NewTestObject<ScriptProbe>();
     {
-        CapturedLog log;
+        ReportCapture log;
         ScriptingInvocationNoArgs fails(Method("Calls", "Fails"));
         fails.logContext = context;
         ScriptingException* slot = nullptr;
         EXPECT_EQ(nullptr, fails.Invoke(&slot));
         ASSERT_NE(nullptr, slot);
         EXPECT_EQ(slot, fails.exception);
-        ASSERT_EQ(1u, log.Entries().size());
-        EXPECT_EQ(LogType_Exception, log.Entries()[0].type);
-        EXPECT_EQ("InvalidOperationException: boom", log.Entries()[0].message);
+        ASSERT_EQ(1u, log.Reports().size());
+        EXPECT_EQ(LogType_Exception, log.Reports()[0].type);
+        EXPECT_EQ("InvalidOperationException: boom", log.Reports()[0].message);
 
         // The caller goes on: the next call on the same object works.
         ScriptingInvocationNoArgs after(Method("Calls", "ReturnsTrue"));
         EXPECT_TRUE(after.CallBool());
     }
     {
-        CapturedLog log;
+        ReportCapture log;
         ScriptingInvocationNoArgs quiet(Method("Calls", "Fails"));
         quiet.flags = 0;
         EXPECT_EQ(nullptr, quiet.Call());
         EXPECT_NE(nullptr, quiet.exception);
-        EXPECT_TRUE(log.Entries().empty());
+        EXPECT_TRUE(log.Reports().empty());
     }
     Object::DestroyObject(context);
 }
@@ -255,27 +255,27 @@ TEST(ScriptingInvocationTest, StaticCallsByNameReportWhatIsMissing)
 {
     SharedMonoManager();
     {
-        CapturedLog log;
+        ReportCapture log;
         EXPECT_EQ(nullptr, CallStaticMethodByName("NoSuchClass", "Run", nullptr));
         EXPECT_EQ((std::vector<std::string>{"Couldn't call method Run because the class NoSuchClass couldn't be found."}),
                   log.Messages());
     }
     {
-        CapturedLog log;
+        ReportCapture log;
         EXPECT_EQ(nullptr, CallStaticMethodInClass(TestClass("VireoTests", "DerivedFixture"), "StaticInBase", nullptr));
         EXPECT_EQ((std::vector<std::string>{"Couldn't call method StaticInBase in class DerivedFixture because it wasn't found."}),
                   log.Messages())
             << "only the class itself is searched";
     }
     {
-        CapturedLog log;
+        ReportCapture log;
         int a = 20;
         int b = 22;
         void* arguments[2] = {&a, &b};
         EXPECT_EQ(42, Int(CallStaticMethodInClass(TestClass("VireoTests", "Calls"), "Add", arguments)));
         EXPECT_EQ(nullptr, CallStaticMethodInClass(TestClass("VireoTests", "Calls"), "Fails", nullptr));
-        ASSERT_EQ(1u, log.Entries().size());
-        EXPECT_EQ(LogType_Exception, log.Entries()[0].type);
+        ASSERT_EQ(1u, log.Reports().size());
+        EXPECT_EQ(LogType_Exception, log.Reports()[0].type);
     }
 }
 
@@ -299,7 +299,7 @@ TEST(ScriptingInvocationTest, DefaultConstructorRunsTheParameterlessOne)
     CallDefaultConstructor(withoutOne, &exception);
     EXPECT_EQ(nullptr, exception) << "no constructor: nothing runs, the slot is cleared";
 
-    CapturedLog log;
+    ReportCapture log;
     CallDefaultConstructorAndLog(ScriptingObjectNew(TestClass("VireoTests", "ThrowingConstructor")));
     EXPECT_EQ(1, log.CountOfType(LogType_Exception));
 }

@@ -36,12 +36,6 @@ namespace
     };
     ::testing::Environment* const sEnvironment = ::testing::AddGlobalTestEnvironment(new ScriptClassesEnvironment);
 
-    std::vector<std::string> gReports;
-    void Record(const std::string& message, std::string&, std::string&, int, std::string&, int&, int, int)
-    {
-        gReports.push_back(message);
-    }
-
     double Now() { return 0.0; }
     int Frame() { return 0; }
     const DelayedCallManager::TimeSource kClock = {&Now, &Frame};
@@ -135,10 +129,8 @@ TEST_F(MonoBehaviourManagedTest, CompiledWrongSignaturesAreReportedAndSkipped)
 {
     ScriptingClass* klass = manager->FindClass("VireoTests", "BrokenSignatures");
     ASSERT_NE(nullptr, klass);
-    gReports.clear();
-    SetLogMessageRewriteCallback(&Record);
+    ReportCapture reports;
     MonoScript* script = CreateMonoScriptForClass(klass);
-    SetLogMessageRewriteCallback(nullptr);
     ASSERT_NE(nullptr, script);
     MonoScriptCache* cache = script->GetScriptCache();
     ASSERT_NE(nullptr, cache);
@@ -146,7 +138,7 @@ TEST_F(MonoBehaviourManagedTest, CompiledWrongSignaturesAreReportedAndSkipped)
     EXPECT_EQ(nullptr, cache->GetMethod(kLateUpdate));
     EXPECT_EQ(nullptr, cache->GetMethod(kStart));
     EXPECT_NE(nullptr, cache->GetMethod(kCoroutineStart));
-    const std::vector<std::string>& messages = gReports;
+    const std::vector<std::string>& messages = reports.Messages();
     auto has = [&](const std::string& text) { return std::find(messages.begin(), messages.end(), text) != messages.end(); };
     EXPECT_TRUE(has("Script error: Update() can not be a coroutine."));
     EXPECT_TRUE(has("Script error: LateUpdate() can not take parameters."));

@@ -23,20 +23,8 @@ const char* const kTestAssemblyNames[4] = {"VireoEngine.dll", "VireoEditorOnly.d
 
 namespace
 {
-    std::vector<CapturedEntry> gEntries;
-    std::string gConsole;
     std::vector<std::string> gLoadReports;
     MonoManager* gShared = nullptr;
-
-    void CollectEntry(const std::string& message, const std::string& stackTrace, LogType type)
-    {
-        gEntries.push_back(CapturedEntry{message, stackTrace, type});
-    }
-
-    void CollectConsole(int, const char* format, va_list args)
-    {
-        gConsole += VFormatString(format, args);
-    }
 
     void StartShared()
     {
@@ -60,9 +48,9 @@ namespace
         gShared = static_cast<MonoManager*>(
             Object::CreateObjectOfClass(ClassID_MonoManager, 0, kMemManager, kCreateObjectDefault));
         gShared->GetAssemblyNames().assign(kTestAssemblyNames, kTestAssemblyNames + 4);
-        CapturedLog log;
+        ReportCapture log;
         gShared->AwakeAfterLoad(kDefaultAwakeFromLoad);
-        for (const CapturedEntry& entry : log.Entries())
+        for (const CapturedReport& entry : log.Reports())
             gLoadReports.push_back(entry.message);
     }
 }
@@ -78,54 +66,6 @@ const std::vector<std::string>& ReportsOfSharedLoad()
 {
     SharedMonoManager();
     return gLoadReports;
-}
-
-CapturedLog::CapturedLog()
-{
-    gEntries.clear();
-    gConsole.clear();
-    SetScriptLogCallback(CollectEntry, false);
-    SetConsoleLogSink(CollectConsole);
-}
-
-CapturedLog::~CapturedLog()
-{
-    SetScriptLogCallback(nullptr, false);
-    SetConsoleLogSink(nullptr);
-}
-
-const std::vector<CapturedEntry>& CapturedLog::Entries() const
-{
-    return gEntries;
-}
-
-std::vector<std::string> CapturedLog::Messages() const
-{
-    std::vector<std::string> messages;
-    for (const CapturedEntry& entry : gEntries)
-        messages.push_back(entry.message);
-    return messages;
-}
-
-int CapturedLog::Count(const std::string& message) const
-{
-    int n = 0;
-    for (const CapturedEntry& entry : gEntries)
-        n += entry.message == message;
-    return n;
-}
-
-int CapturedLog::CountOfType(LogType type) const
-{
-    int n = 0;
-    for (const CapturedEntry& entry : gEntries)
-        n += entry.type == type;
-    return n;
-}
-
-const std::string& CapturedLog::Console() const
-{
-    return gConsole;
 }
 
 ScopedMonoManager::ScopedMonoManager(const std::vector<std::string>& assemblyNames)

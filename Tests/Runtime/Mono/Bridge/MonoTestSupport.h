@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tests/Support/ReportCapture.h"
 
 // Native classes of the tests, under class IDs the engine does not use. The test scripts
 // declare managed classes of the first and the last name in "VireoEngine": the first derives
@@ -56,28 +57,6 @@ T* NewTestObject()
 {
     return static_cast<T*>(Object::CreateObjectOfClass(T::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
 }
-
-// A log entry as the script log callback sees it.
-struct CapturedEntry
-{
-    std::string message;
-    std::string stackTrace;
-    LogType type;
-};
-
-// Collects reports and console output while it lives.
-class CapturedLog
-{
-public:
-    CapturedLog();
-    ~CapturedLog();
-    const std::vector<CapturedEntry>& Entries() const;
-    std::vector<std::string> Messages() const;
-    int Count(const std::string& message) const;
-    int CountOfType(LogType type) const;
-    // Everything printed to the console meanwhile.
-    const std::string& Console() const;
-};
 
 // A second manager in the shared runtime, for load scenarios. It takes slot 5 while it lives;
 // afterwards the shared manager has slot 5 and its class tables back.

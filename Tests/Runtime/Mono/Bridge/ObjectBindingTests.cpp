@@ -159,7 +159,7 @@ TEST(ObjectBindingTest, TheNativeLayoutMatchesTheManagedRootClass)
 {
     MonoManager& manager = SharedMonoManager();
     EXPECT_TRUE(CheckManagedObjectLayout(manager.GetCoreScriptingClasses().engineObject));
-    CapturedLog log;
+    ReportCapture log;
     EXPECT_FALSE(CheckManagedObjectLayout(manager.FindClass("System", "Exception")));
     EXPECT_EQ(1u, log.Messages().size());
 }

@@ -74,7 +74,7 @@ TEST(ManagedRuntimeTest, FindClassInAssemblyBySlotNameOrAlreadyLoadedAssembly)
 TEST(ManagedRuntimeTest, FindBuiltinClassLooksInTheEngineAssemblyOnly)
 {
     MonoManager& manager = SharedMonoManager();
-    CapturedLog log;
+    ReportCapture log;
     EXPECT_NE(nullptr, manager.FindBuiltinClass("SerializeField"));
     EXPECT_EQ(nullptr, manager.FindBuiltinClass("ScriptProbe", true)) << "a test script's class";
     EXPECT_TRUE(log.Messages().empty());
@@ -102,7 +102,7 @@ TEST(ManagedRuntimeTest, PlatformAssemblyIsOneDirectlyInASearchPath)
     };
     for (const Case& c : cases)
     {
-        CapturedLog log;
+        ReportCapture log;
         EXPECT_EQ(c.platform, IsPlatformAssembly(c.path.c_str())) << c.path;
         const std::string expected = std::string(c.platform ? "Platform" : "Non platform") + " assembly: " + c.path +
                                      " (this message is harmless)\n";
@@ -113,7 +113,7 @@ TEST(ManagedRuntimeTest, PlatformAssemblyIsOneDirectlyInASearchPath)
 TEST(ManagedRuntimeTest, ReloadWithoutTheEngineAssemblyLoadsNothing)
 {
     ScopedMonoManager manager({"Missing.dll", "", "VireoTestScripts.dll"});
-    CapturedLog log;
+    ReportCapture log;
     EXPECT_EQ(MonoManager::kFailedLoadingEngineAssembly, manager->ReloadAssembly(manager->BuildAssemblyMask()));
     EXPECT_EQ((std::vector<std::string>{"Loading script assembly \"Managed/Missing.dll\" failed!"}), log.Messages());
     EXPECT_EQ(nullptr, manager->GetEngineImage());
@@ -127,7 +127,7 @@ TEST(ManagedRuntimeTest, ReloadReportsAGameAssemblyThatFailsAndKeepsTheRest)
 {
     ScopedDataFile corrupt("Managed/Corrupt.dll", "not an assembly");
     ScopedMonoManager manager({"VireoEngine.dll", "Unused.dll", "VireoTestScripts.dll", "Corrupt.dll", "Absent.dll"});
-    CapturedLog log;
+    ReportCapture log;
     EXPECT_EQ(MonoManager::kFailedLoadingScriptAssemblies, manager->ReloadAssembly(manager->BuildAssemblyMask()));
     EXPECT_EQ((std::vector<std::string>{"Loading script assembly \"Managed/Corrupt.dll\" failed!"}), log.Messages());
     EXPECT_NE(std::string::npos, log.Console().find("Failed loading assembly Managed/Corrupt.dll\n"));
@@ -138,7 +138,7 @@ TEST(ManagedRuntimeTest, ReloadReportsAGameAssemblyThatFailsAndKeepsTheRest)
     EXPECT_NE(nullptr, manager->GetCoreScriptingClasses().monoBehaviour);
 
     // A second reload is reported, not refused.
-    CapturedLog again;
+    ReportCapture again;
     EXPECT_EQ(MonoManager::kEverythingLoaded, manager->ReloadAssembly(MonoManager::AssemblyMask{true}));
     EXPECT_EQ(1, again.Count("Reload Assembly may not be called multiple times in the player"));
 }

@@ -13,43 +13,6 @@
 
 namespace
 {
-    struct Report
-    {
-        std::string message;
-        std::string file;
-        int line;
-        int mode;
-        int instanceID;
-    };
-    std::vector<Report>* gReports = nullptr;
-
-    void RecordReport(const std::string& message, std::string&, std::string&, int, std::string& file, int& line,
-                      int mode, int instanceID)
-    {
-        if (gReports != nullptr)
-            gReports->push_back(Report{message, file, line, mode, instanceID});
-    }
-
-    // The reports as they reach the log, mode and instance ID included.
-    class RecordedReports
-    {
-    public:
-        RecordedReports()
-        {
-            gReports = &m_Reports;
-            SetLogMessageRewriteCallback(&RecordReport);
-        }
-        ~RecordedReports()
-        {
-            SetLogMessageRewriteCallback(nullptr);
-            gReports = nullptr;
-        }
-        const std::vector<Report>& Get() const { return m_Reports; }
-
-    private:
-        std::vector<Report> m_Reports;
-    };
-
     ScriptingObject* CallLogging(const char* method, void** arguments = nullptr)
     {
         return CallStaticMethodInClass(TestClass("VireoTests", "Logging"), method, arguments);
@@ -62,8 +25,8 @@ TEST(ScriptLogTest, EachLevelReachesTheLogWithItsModeAndContext)
     ScriptProbe* probe = NewTestObject<ScriptProbe>();
     void* arguments[1] = {ObjectToScriptingObject(probe)};
     ASSERT_NE(nullptr, arguments[0]);
-    CapturedLog log;
-    RecordedReports reports;
+    ReportCapture log;
+    ReportCapture reports;
     CallLogging("LogEachLevel", arguments);
 
     struct Expected
@@ -82,17 +45,17 @@ TEST(ScriptLogTest, EachLevelReachesTheLogWithItsModeAndContext)
         {"failed with context", 0x4100, LogType_Error, true},
     };
     const size_t count = sizeof(expected) / sizeof(expected[0]);
-    ASSERT_EQ(count, reports.Get().size());
-    ASSERT_EQ(count, log.Entries().size());
+    ASSERT_EQ(count, reports.Reports().size());
+    ASSERT_EQ(count, log.Reports().size());
     for (size_t i = 0; i < count; ++i)
     {
-        const Report& report = reports.Get()[i];
+        const CapturedReport& report = reports.Reports()[i];
         EXPECT_EQ(expected[i].message, report.message);
         EXPECT_EQ(expected[i].mode, report.mode) << report.message;
         EXPECT_EQ(expected[i].withContext ? probe->GetInstanceID() : 0, report.instanceID) << report.message;
         EXPECT_EQ("Runtime/ExportGenerated/iPhonePlayer-armv7/VireoEngineDebug", report.file);
         EXPECT_EQ(54, report.line);
-        EXPECT_EQ(expected[i].type, log.Entries()[i].type) << report.message;
+        EXPECT_EQ(expected[i].type, log.Reports()[i].type) << report.message;
     }
     Object::DestroyObject(probe);
 }
@@ -100,19 +63,19 @@ TEST(ScriptLogTest, EachLevelReachesTheLogWithItsModeAndContext)
 TEST(ScriptLogTest, ANullWarningRaisesInTheScriptAndLogsNothing)
 {
     SharedMonoManager();
-    CapturedLog log;
+    ReportCapture log;
     ScriptingObject* answer = CallLogging("NullWarning");
     EXPECT_EQ("NullReferenceException", ScriptingStringToStdString(reinterpret_cast<ScriptingString*>(answer)));
-    EXPECT_TRUE(log.Entries().empty());
+    EXPECT_TRUE(log.Reports().empty());
 }
 
 TEST(ScriptLogTest, ALoggedExceptionCarriesItsMessageAndStackTrace)
 {
     SharedMonoManager();
-    CapturedLog log;
+    ReportCapture log;
     CallLogging("LogCaughtException");
-    ASSERT_EQ(1u, log.Entries().size());
-    const CapturedEntry& entry = log.Entries()[0];
+    ASSERT_EQ(1u, log.Reports().size());
+    const CapturedReport& entry = log.Reports()[0];
     EXPECT_EQ(LogType_Exception, entry.type);
     EXPECT_EQ("InvalidOperationException: caught", entry.message);
     EXPECT_NE(std::string::npos, entry.stackTrace.find("VireoTests.Thrower.Throw (System.String message) (at "))
@@ -123,12 +86,12 @@ TEST(ScriptLogTest, ALoggedExceptionCarriesItsMessageAndStackTrace)
 TEST(ApplicationQuitTest, RaisesTheQuitRequestOfTheInputManager)
 {
     SharedMonoManager();
-    CapturedLog log;
+    ReportCapture log;
     // Without the managers there is no player to quit: nothing happens.
     GameManager* previous = GetManagerFromTable(ManagerContext::kInputManager);
     SetManagerInTable(ManagerContext::kInputManager, nullptr);
     CallLogging("Quit");
-    EXPECT_TRUE(log.Entries().empty());
+    EXPECT_TRUE(log.Reports().empty());
 
     InputManager::InitializeClass();
     InputManager* input = static_cast<InputManager*>(
@@ -149,7 +112,7 @@ TEST(ApplicationScreenshotTest, ARequestIsRememberedInsideTheDocumentsFolderAndA
     ASSERT_NE(nullptr, mkdtemp(&pattern[0]));
     const std::string folder = pattern;
     setenv("XDG_DATA_HOME", folder.c_str(), 1);
-    CapturedLog log;
+    ReportCapture log;
 
     struct Case { const char* name; int superSize; bool pending; int factor; };
     const Case cases[] = {
@@ -178,6 +141,6 @@ TEST(ApplicationScreenshotTest, ARequestIsRememberedInsideTheDocumentsFolderAndA
             EXPECT_EQ("big.png", GetPendingScreenshotPath().substr(GetPendingScreenshotPath().rfind('/') + 1)) << c.name;
         }
     }
-    EXPECT_EQ(2u, log.Entries().size());
+    EXPECT_EQ(2u, log.Reports().size());
     unsetenv("XDG_DATA_HOME");
 }

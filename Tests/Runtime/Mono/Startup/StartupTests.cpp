@@ -9,16 +9,7 @@
 #include "Runtime/Scripting/ScriptingThreads.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
-
-namespace
-{
-    std::string gConsole;
-
-    void Collect(int, const char* format, va_list args)
-    {
-        gConsole += VFormatString(format, args);
-    }
-}
+#include "Tests/Support/ReportCapture.h"
 
 TEST(ManagedRuntimeStartupTest, StartsTheRootDomainWithEveryInternalCallAndStopsAgain)
 {
@@ -33,14 +24,13 @@ TEST(ManagedRuntimeStartupTest, StartsTheRootDomainWithEveryInternalCallAndStops
 
     const std::string data = VIREO_TEST_DATA_FOLDER;
     const std::string managed = data + "/Managed";
-    SetConsoleLogSink(Collect);
-    const bool ok = InitializeManagedRuntime({managed, data}, managed, &registerStrippedInternalCalls);
-    SetConsoleLogSink(nullptr);
-    ASSERT_TRUE(ok);
-
-    EXPECT_EQ("Mono path[0] = '" + managed + "'\nMono path[1] = '" + data + "'\nMono config path = '" +
-                  managed + "'\n",
-              gConsole);
+    {
+        ReportCapture startup;
+        ASSERT_TRUE(InitializeManagedRuntime({managed, data}, managed, &registerStrippedInternalCalls));
+        EXPECT_EQ("Mono path[0] = '" + managed + "'\nMono path[1] = '" + data + "'\nMono config path = '" +
+                      managed + "'\n",
+                  startup.Console());
+    }
     EXPECT_STREQ("preemptive", std::getenv("MONO_THREADS_SUSPEND"));
     EXPECT_TRUE(IsManagedRuntimeRunning());
     EXPECT_TRUE(IsCurrentThreadAttachedToScripting());
