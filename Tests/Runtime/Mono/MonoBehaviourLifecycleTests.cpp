@@ -275,13 +275,14 @@ TEST_F(MonoBehaviourLifecycleTest, BehaviourCreatedDuringUpdateStartsBeforeLateU
     FakeClass& spawner = Class("Spawner", {"Update"});
     static MonoScript* sSpawnedScript;
     static GameObject* sTarget;
+    static bool sSpawned;
     sSpawnedScript = spawnedScript;
     sTarget = &NewObject("Target");
+    sSpawned = false;
     spawner.methods[0].action = [](Object*) {
-        static bool once = false;
-        if (!once)
+        if (!sSpawned)
         {
-            once = true;
+            sSpawned = true;
             ProduceAndAttachComponent(*sTarget, ClassID_MonoBehaviour, sSpawnedScript);
         }
         return false;
