@@ -60,5 +60,9 @@ TEST_F(PreferencesTest, StringPreferencesDefaultToEmpty)
     SetPreferenceStringAccessors(nullptr, nullptr);
     EXPECT_EQ("", GetStringPreference("name"));
     EXPECT_FALSE(GetBoolPreference("name", false));
+    // With no store a write goes nowhere: the last store keeps what it had.
     SetStringPreference("name", "dropped");
+    SetBoolPreference("name", true);
+    EXPECT_EQ("value", gStore["name"]);
+    EXPECT_EQ(1u, gStore.size());
 }
