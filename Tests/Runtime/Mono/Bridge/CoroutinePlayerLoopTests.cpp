@@ -384,3 +384,100 @@ TEST_F(CoroutinePlayerLoopTest, ACollectedCoroutineHandleReleasesItsRecordOnTheM
     EXPECT_TRUE(record->IsInList());
     EXPECT_EQ(1, driver->GetActiveCoroutines().size());
 }
+
+namespace
+{
+    // Calls with one argument on the script component's managed object.
+    void CallWithNumber(MonoBehaviour* behaviour, const char* method, int number)
+    {
+        ScriptingInvocation call(behaviour->GetClass(), method);
+        call.object = behaviour->GetInstance();
+        call.arguments.AddInt(number);
+        call.Call();
+    }
+
+    bool CallBoolWithText(MonoBehaviour* behaviour, const char* method, const char* text)
+    {
+        ScriptingInvocation call(behaviour->GetClass(), method);
+        call.object = behaviour->GetInstance();
+        call.arguments.AddString(text);
+        return call.CallBool();
+    }
+}
+
+TEST_F(CoroutinePlayerLoopTest, ACoroutineFinishedInItsFirstStepGivesNoCoroutine)
+{
+    MonoBehaviour* waits = AddScript("CoroutineWaits");
+    ASSERT_NE(nullptr, waits);
+    RunFrames(2);
+    Mark();
+    EXPECT_TRUE(CallBool(waits, "StartOfOnceIsNull"));
+    EXPECT_EQ(std::vector<std::string>{"once@outside"}, tagged);
+    EXPECT_EQ(0, waits->GetActiveCoroutines().size());
+}
+
+TEST_F(CoroutinePlayerLoopTest, YieldingAFinishedCoroutineResumesAtOnce)
+{
+    MonoBehaviour* waits = AddScript("CoroutineWaits");
+    ASSERT_NE(nullptr, waits);
+    RunFrames(2);
+    CallWithNumber(waits, "StartInner", 1);
+    RunFrames(1);
+    Mark();
+    EXPECT_TRUE(CallBoolWithText(waits, "StartWaiter", "late"));
+    EXPECT_EQ((std::vector<std::string>{"late waits@outside", "late resumed@outside"}), tagged);
+    EXPECT_EQ(0, waits->GetActiveCoroutines().size());
+}
+
+TEST_F(CoroutinePlayerLoopTest, OnlyOneCoroutineMayWaitForAnother)
+{
+    MonoBehaviour* waits = AddScript("CoroutineWaits");
+    ASSERT_NE(nullptr, waits);
+    RunFrames(2);
+    Mark();
+    CallWithNumber(waits, "StartInner", 2);
+    EXPECT_FALSE(CallBoolWithText(waits, "StartWaiter", "first"));
+    // Nobody would resume the second one: it ends in its first step.
+    EXPECT_TRUE(CallBoolWithText(waits, "StartWaiter", "second"));
+    RunFrames(3);
+    EXPECT_EQ((std::vector<std::string>{"inner 1@outside", "first waits@outside", "second waits@outside",
+                                        "Another coroutine is already waiting for this coroutine!\nCurrently only one "
+                                        "coroutine can wait for another coroutine!@outside",
+                                        "inner 2@0:DelayedCallsUpdate", "inner ends@1:DelayedCallsUpdate",
+                                        "first resumed@1:DelayedCallsUpdate"}),
+              tagged);
+    EXPECT_EQ(0, waits->GetActiveCoroutines().size());
+}
+
+TEST_F(CoroutinePlayerLoopTest, AThrowingCoroutineEndsAndTheOthersKeepRunning)
+{
+    MonoBehaviour* waits = AddScript("CoroutineWaits");
+    ASSERT_NE(nullptr, waits);
+    RunFrames(2);
+    Mark();
+    CapturedLog log;
+    CallOn(waits, "StartThrowerAndTicker");
+    RunFrames(4);
+    EXPECT_EQ((std::vector<std::string>{"thrower 1@outside", "ticker 1@outside", "ticker 2@0:DelayedCallsUpdate",
+                                        "ticker 3@1:DelayedCallsUpdate", "ticker ends@2:DelayedCallsUpdate"}),
+              tagged);
+    ASSERT_EQ(1, log.CountOfType(LogType_Exception)) << log.Console();
+    for (const CapturedEntry& e : log.Entries())
+        if (e.type == LogType_Exception)
+            EXPECT_EQ("InvalidOperationException: thrown in a coroutine", e.message);
+    EXPECT_EQ(0, waits->GetActiveCoroutines().size());
+}
+
+TEST_F(CoroutinePlayerLoopTest, StopAllEndsEveryKindOfWait)
+{
+    MonoBehaviour* waits = AddScript("CoroutineWaits");
+    ASSERT_NE(nullptr, waits);
+    RunFrames(2);
+    CallOn(waits, "StartEveryKindOfWait");
+    EXPECT_EQ(4, waits->GetActiveCoroutines().size());
+    Mark();
+    CallOn(waits, "StopAll");
+    EXPECT_EQ(0, waits->GetActiveCoroutines().size());
+    RunFrames(4);
+    EXPECT_TRUE(tagged.empty()) << tagged.front();
+}
