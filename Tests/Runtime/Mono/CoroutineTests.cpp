@@ -397,24 +397,6 @@ Coroutine* InvokeReturningEnumerator(Object& behaviour, ScriptingMethod* method,
     return CreateCoroutine(behaviour, *gList, AsObject(gReturned), method);
 }
 
-TEST_F(CoroutineTest, ScriptStartsRefuseInactiveObjectsAndUnknownNames)
-{
-    FakeEnumerator& e = Enumerator("e", {nullptr});
-    const std::string id = std::to_string(m_Behaviour->GetInstanceID());
-    EXPECT_EQ(nullptr, StartCoroutineFromEnumerator(*m_Behaviour, m_List, false, "Hero", AsObject(&e)));
-    EXPECT_EQ(nullptr, StartCoroutineByName(*m_Behaviour, false, "Hero", "Walk", Method("Walk"), nullptr,
-                                            &InvokeReturningEnumerator));
-    EXPECT_EQ(nullptr, StartCoroutineByName(*m_Behaviour, true, "Hero", "Walk", nullptr, nullptr,
-                                            &InvokeReturningEnumerator));
-    EXPECT_EQ((std::vector<std::string>{
-                  "Coroutine couldn't be started because the the game object 'Hero' is inactive!|1|" + id,
-                  "Coroutine 'Walk' couldn't be started because the the game object 'Hero' is inactive!|1|" + id,
-                  "Coroutine 'Walk' couldn't be started!|1|" + id}),
-              gReports);
-    EXPECT_TRUE(gLog.empty());
-    EXPECT_TRUE(m_List.empty());
-}
-
 TEST_F(CoroutineTest, RunningCoroutinesAreHandedToScriptsAndStopByTheirMethodName)
 {
     gList = &m_List;

@@ -313,12 +313,18 @@ TEST_F(CoroutinePlayerLoopTest, StartCoroutineAnswersAndRefusals)
     EXPECT_FALSE(CallBool(driver, "StartOfEnumeratorIsNull"));
     EXPECT_EQ("(null)", CallString(driver, "NullRoutine"));
     EXPECT_EQ("(null)", CallString(driver, "NullName"));
+    tagged.clear();
+    EXPECT_TRUE(CallBool(driver, "StartOfUnknownNameIsNull"));
+    EXPECT_EQ(std::vector<std::string>{"Coroutine 'NoSuchRoutine' couldn't be started!@outside"}, tagged);
+    CallOn(driver, "StopAll");
 
     tagged.clear();
     go->Deactivate(kNormalDeactivate);
     EXPECT_TRUE(CallBool(driver, "StartOfEnumeratorIsNull"));
-    EXPECT_EQ(std::vector<std::string>{"Coroutine couldn't be started because the the game object 'Driver' is "
-                                       "inactive!@outside"},
+    EXPECT_TRUE(CallBool(driver, "StartByNameIsNull"));
+    EXPECT_EQ((std::vector<std::string>{
+                  "Coroutine couldn't be started because the the game object 'Driver' is inactive!@outside",
+                  "Coroutine 'Ticker' couldn't be started because the the game object 'Driver' is inactive!@outside"}),
               tagged);
 }
 
