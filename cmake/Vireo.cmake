@@ -13,10 +13,11 @@ function(vireo_sources out)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
-# vireo_test(<name> [REAL_SHELL] LIBS <libs...> FOLDERS <test folders...>): one GoogleTest executable
-# from every test source in the given folders (relative to the project root).
+# vireo_test(<name> [REAL_SHELL] [OWN_PROCESS] LIBS <libs...> FOLDERS <test folders...>): one GoogleTest
+# executable from every test source in the given folders (relative to the project root).
+# OWN_PROCESS: each test needs a process of its own (label "own-process"; scripts/shuffle-tests).
 function(vireo_test name)
-  cmake_parse_arguments(T "REAL_SHELL" "" "LIBS;FOLDERS;SOURCES" ${ARGN})
+  cmake_parse_arguments(T "REAL_SHELL;OWN_PROCESS" "" "LIBS;FOLDERS;SOURCES" ${ARGN})
   vireo_sources(srcs ${T_FOLDERS})
   list(APPEND srcs ${T_SOURCES})
   add_executable(${name} ${srcs})
@@ -27,5 +28,9 @@ function(vireo_test name)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/Tests/Support/InstallShellForTests.cpp)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  set(labels)
+  if(T_OWN_PROCESS)
+    set(labels LABELS own-process)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 ${labels})
 endfunction()

@@ -242,7 +242,12 @@ void JobScheduler::WaitForGroup(JobGroupID group)
 
 void CreateJobScheduler()
 {
-    int workers = (int)sysconf(_SC_NPROCESSORS_ONLN) - 1;
+    CreateJobScheduler((int)sysconf(_SC_NPROCESSORS_ONLN));
+}
+
+void CreateJobScheduler(int onlineProcessors)
+{
+    int workers = onlineProcessors - 1;
     if (workers > JobScheduler::kMaxWorkerThreads)
         workers = JobScheduler::kMaxWorkerThreads;
     if (workers < 0)

@@ -79,5 +79,7 @@ private:
 
 // The process's scheduler: processor count minus one workers (at most 128), 4 groups.
 void CreateJobScheduler();
+// The same for a given count of online processors (what the system answers, -1 on failure).
+void CreateJobScheduler(int onlineProcessors);
 JobScheduler& GetJobScheduler();
 void DestroyJobScheduler();

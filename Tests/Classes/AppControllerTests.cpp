@@ -1,11 +1,11 @@
 // The application controller and the engine view, driven in-process on the UIKit stand-in
-// (offscreen video) against a recording engine. The controller, the display manager and the
-// keyboard are process-wide singletons, so the suite launches once and its tests run on that
-// one application in order.
+// (offscreen video) against a recording engine. Each test launches the application and
+// terminates it.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 #include "Classes/Notifications.h"
@@ -91,45 +91,78 @@ namespace
         return event;
     }
 
+    // Runs a test's body in a fresh process of its own (a death-test child that relaunches the
+    // application): the graphics device, once up, stays up for the rest of a process.
+    template<class Body>
+    void InFreshProcess(Body body)
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(
+            {
+                body();
+                std::exit(::testing::Test::HasFailure() ? 1 : 0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+
     class AppController : public ::testing::Test
     {
     protected:
-        static void SetUpTestSuite()
+        // Every test launches an application of its own and terminates it: the controller,
+        // the display manager and the keyboard are process-wide.
+        void SetUp() override
         {
-            s_Home = new ScopedTestFolder();
-            s_HomeVariable = new ScopedEnvironment("HOME", s_Home->Path().c_str());
-            s_DataVariable = new ScopedEnvironment("XDG_DATA_HOME", s_Home->Path().c_str());
-            s_Driver = new ScopedEnvironment("SDL_VIDEODRIVER", "offscreen");
+            gCalls.clear();
+            gRequestedOrientation = 1;
+            gTargetRate = 20;
+            gSamples = 0;
+            gScreenW = gScreenH = 0;
+            gPresentInFrame = false;
+            gClock = 100.0;
+            m_Home.reset(new ScopedTestFolder());
+            m_HomeVariable.reset(new ScopedEnvironment("HOME", m_Home->Path().c_str()));
+            m_DataVariable.reset(new ScopedEnvironment("XDG_DATA_HOME", m_Home->Path().c_str()));
+            m_Driver.reset(new ScopedEnvironment("SDL_VIDEODRIVER", "offscreen"));
             RunLoop::Main().SetClock([]() { return gClock += 0.01; });
             SetShellEngine(&kRecordingEngine);
             SetSystemVersionFlags("7.0");
 
-            s_Notification.alertBody = "launched by";
+            m_Notification.alertBody = "launched by";
             UIApplicationLaunchOptions options;
-            options[UIApplicationLaunchOptionsLocalNotificationKey] = &s_Notification;
+            options[UIApplicationLaunchOptionsLocalNotificationKey] = &m_Notification;
             s_Controller = new VireoAppController();
             s_Application = UIApplication::Create(s_Controller);
             testing::internal::CaptureStdout();
-            s_Launched = s_Application->Launch(options);
-            s_LaunchCalls = gCalls;
+            const bool launched = s_Application->Launch(options);
+            m_LaunchCalls = gCalls;
             gCalls.clear();
             // The engine starts on the next turn of the run loop.
             RunLoop::Main().RunInMode(kCFRunLoopDefaultMode, 0.0, true);
-            s_LaunchOutput = testing::internal::GetCapturedStdout();
-            s_StartCalls = gCalls;
+            m_LaunchOutput = testing::internal::GetCapturedStdout();
+            m_StartCalls = gCalls;
+            gCalls.clear();
+            ASSERT_TRUE(launched);
         }
 
-        static void TearDownTestSuite()
+        void TearDown() override
         {
+            // The application terminates as it does when its window closes (a second close,
+            // after a test that terminated it, does nothing).
+            testing::internal::CaptureStdout();
+            s_Application->HandleEvent(WindowEvent(SDL_WINDOWEVENT_CLOSE));
+            testing::internal::GetCapturedStdout();
             UIApplication::Destroy();
             delete s_Controller;
+            s_Controller = nullptr;
+            s_Application = nullptr;
             DisplayManager::Destroy();
             SetShellEngine(nullptr);
             RunLoop::Main().SetClock(nullptr);
-            delete s_Driver;
-            delete s_DataVariable;
-            delete s_HomeVariable;
-            delete s_Home;
+            SetSystemVersionFlags("7.0");
+            m_Driver.reset();
+            m_DataVariable.reset();
+            m_HomeVariable.reset();
+            m_Home.reset();
         }
 
         // What the engine's start does for the main surface once the graphics device exists:
@@ -149,45 +182,31 @@ namespace
             return IsGLESReady() && display->surface.systemFB != 0;
         }
 
-        void SetUp() override
-        {
-            ASSERT_TRUE(s_Launched);
-            gCalls.clear();
-        }
-
         static VireoAppController* s_Controller;
         static UIApplication* s_Application;
-        static bool s_Launched;
-        static std::vector<std::string> s_LaunchCalls;
-        static std::vector<std::string> s_StartCalls;
-        static std::string s_LaunchOutput;
-        static LocalNotification s_Notification;
-        static ScopedTestFolder* s_Home;
-        static ScopedEnvironment* s_HomeVariable;
-        static ScopedEnvironment* s_DataVariable;
-        static ScopedEnvironment* s_Driver;
+        std::vector<std::string> m_LaunchCalls;
+        std::vector<std::string> m_StartCalls;
+        std::string m_LaunchOutput;
+        LocalNotification m_Notification;
+        std::unique_ptr<ScopedTestFolder> m_Home;
+        std::unique_ptr<ScopedEnvironment> m_HomeVariable;
+        std::unique_ptr<ScopedEnvironment> m_DataVariable;
+        std::unique_ptr<ScopedEnvironment> m_Driver;
     };
 
     VireoAppController* AppController::s_Controller = nullptr;
     UIApplication* AppController::s_Application = nullptr;
-    bool AppController::s_Launched = false;
-    std::vector<std::string> AppController::s_LaunchCalls;
-    std::vector<std::string> AppController::s_StartCalls;
-    std::string AppController::s_LaunchOutput;
-    LocalNotification AppController::s_Notification;
-    ScopedTestFolder* AppController::s_Home = nullptr;
-    ScopedEnvironment* AppController::s_HomeVariable = nullptr;
-    ScopedEnvironment* AppController::s_DataVariable = nullptr;
-    ScopedEnvironment* AppController::s_Driver = nullptr;
 
     TEST_F(AppController, LaunchBuildsTheHierarchyAndStartsTheEngineOnTheNextTurn)
     {
         // Launch itself touches no engine state: the start waits for the run loop.
-        EXPECT_TRUE(s_LaunchCalls.empty());
-        const std::vector<std::string> lines = Lines(s_LaunchOutput);
-        ASSERT_GE(lines.size(), 2u);
-        EXPECT_EQ("-> applicationDidFinishLaunching()", lines[0]);
-        EXPECT_EQ("-> applicationDidBecomeActive()", lines[1]);
+        EXPECT_TRUE(m_LaunchCalls.empty());
+        // The lifecycle lines (a relaunch in the same process also reports its keyboard).
+        std::vector<std::string> lines;
+        for (const std::string& line : Lines(m_LaunchOutput))
+            if (line.compare(0, 3, "-> ") == 0)
+                lines.push_back(line);
+        EXPECT_EQ((std::vector<std::string>{"-> applicationDidFinishLaunching()", "-> applicationDidBecomeActive()"}), lines);
 
         // The notification in the launch options reached the engine.
         ASSERT_FALSE(GetReceivedLocalNotifications().empty());
@@ -217,13 +236,16 @@ namespace
     TEST_F(AppController, EngineStartSequence)
     {
         // The splash's orientation is announced before the first level loads, the root
-        // controller's after it; the first frame comes last.
-        const std::vector<std::string> expected = {
-            "StartEngine", "SetScreenOrientation 1", "SetScreenOrientation 1", "SetScreenScale",
-            "LoadFirstLevelAndMarkReady", "SetScreenOrientation 1", "FinishRendering", "SetScreenOrientation 1",
-            "RunPlayerFrame",
-        };
-        EXPECT_EQ(expected, s_StartCalls);
+        // controller's after it; the first frame comes last. The first start of a process:
+        // the engine, once started, counts as started through later launches.
+        InFreshProcess([this]() {
+            const std::vector<std::string> expected = {
+                "StartEngine", "SetScreenOrientation 1", "SetScreenOrientation 1", "SetScreenScale",
+                "LoadFirstLevelAndMarkReady", "SetScreenOrientation 1", "FinishRendering", "SetScreenOrientation 1",
+                "RunPlayerFrame",
+            };
+            EXPECT_EQ(expected, m_StartCalls);
+        });
     }
 
     TEST_F(AppController, TickRunsSensorsThenOneFrameAndPausedTicksRunNothing)
@@ -382,75 +404,78 @@ namespace
 
     TEST_F(AppController, PresentsAreDroppedWhileInactiveAndDuringASurfaceRebuild)
     {
-        DisplayConnection* display = GetMainDisplay();
-        VireoView* view = appVireoView();
-        gPresentInFrame = true;
-        ASSERT_TRUE(BringUpGLSurface());
-        ASSERT_TRUE(IsGLESReady());
-        ASSERT_NE(0u, display->surface.systemFB);
-        EXPECT_TRUE(display->surface.allowScreenshot);
-        CAEAGLLayer* layer = display->surface.layer;
-        ASSERT_NE(nullptr, layer);
-        // The rebuild drew a frame into the new surface, which is not shown.
-        EXPECT_EQ(0u, layer->presentCount());
-        EXPECT_EQ((std::vector<std::string>{"RunPlayerFrame", "FinishRendering"}), gCalls);
+        InFreshProcess([]() {
+            DisplayConnection* display = GetMainDisplay();
+            VireoView* view = appVireoView();
+            gPresentInFrame = true;
+            ASSERT_TRUE(BringUpGLSurface());
+            ASSERT_TRUE(IsGLESReady());
+            ASSERT_NE(0u, display->surface.systemFB);
+            EXPECT_TRUE(display->surface.allowScreenshot);
+            CAEAGLLayer* layer = display->surface.layer;
+            ASSERT_NE(nullptr, layer);
+            // The rebuild drew a frame into the new surface, which is not shown.
+            EXPECT_EQ(0u, layer->presentCount());
+            EXPECT_EQ((std::vector<std::string>{"RunPlayerFrame", "FinishRendering"}), gCalls);
 
-        PresentMainDisplay();
-        EXPECT_EQ(1u, layer->presentCount());
-        s_Controller->repaintDisplayLink();
-        EXPECT_EQ(2u, layer->presentCount()) << "the tick's frame presents";
+            PresentMainDisplay();
+            EXPECT_EQ(1u, layer->presentCount());
+            s_Controller->repaintDisplayLink();
+            EXPECT_EQ(2u, layer->presentCount()) << "the tick's frame presents";
 
-        testing::internal::CaptureStdout();
-        s_Application->HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
-        PresentMainDisplay();
-        s_Application->HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
-        testing::internal::GetCapturedStdout();
-        EXPECT_EQ(2u, layer->presentCount()) << "inactive";
+            testing::internal::CaptureStdout();
+            s_Application->HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+            PresentMainDisplay();
+            s_Application->HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+            testing::internal::GetCapturedStdout();
+            EXPECT_EQ(2u, layer->presentCount()) << "inactive";
 
-        view->recreateGLESSurface();
-        EXPECT_EQ(2u, layer->presentCount()) << "during a rebuild";
-        EXPECT_FALSE(IsPresentSuppressed());
-        gPresentInFrame = false;
+            view->recreateGLESSurface();
+            EXPECT_EQ(2u, layer->presentCount()) << "during a rebuild";
+            EXPECT_FALSE(IsPresentSuppressed());
+            gPresentInFrame = false;
+        });
     }
 
     TEST_F(AppController, SampleCountRebuildsOnlyWithMultisampledFramebuffers)
     {
-        DisplayConnection* display = GetMainDisplay();
-        ASSERT_TRUE(IsGLESReady() || BringUpGLSurface());
-        gCalls.clear();
-        const bool discard = IsGLDiscardSupported();
-        const bool multisample = IsGLMultisampleSupported();
-        const bool packed = IsGLPackedDepthStencilSupported();
-        // The screen manager's size is the render size the surface was made for.
-        gScreenW = int(display->surface.targetW);
-        gScreenH = int(display->surface.targetH);
+        InFreshProcess([]() {
+            DisplayConnection* display = GetMainDisplay();
+            ASSERT_TRUE(IsGLESReady() || BringUpGLSurface());
+            gCalls.clear();
+            const bool discard = IsGLDiscardSupported();
+            const bool multisample = IsGLMultisampleSupported();
+            const bool packed = IsGLPackedDepthStencilSupported();
+            // The screen manager's size is the render size the surface was made for.
+            gScreenW = int(display->surface.targetW);
+            gScreenH = int(display->surface.targetH);
 
-        appVireoView()->recreateGLESSurfaceIfNeeded();
-        EXPECT_TRUE(gCalls.empty()) << "the surface matches the settings";
+            appVireoView()->recreateGLESSurfaceIfNeeded();
+            EXPECT_TRUE(gCalls.empty()) << "the surface matches the settings";
 
-        gSamples = 4;
-        SetGLExtensionFlagsForTests(discard, false, packed);
-        appVireoView()->recreateGLESSurfaceIfNeeded();
-        EXPECT_TRUE(gCalls.empty()) << "no multisampled framebuffers: the sample count does not matter";
+            gSamples = 4;
+            SetGLExtensionFlagsForTests(discard, false, packed);
+            appVireoView()->recreateGLESSurfaceIfNeeded();
+            EXPECT_TRUE(gCalls.empty()) << "no multisampled framebuffers: the sample count does not matter";
 
-        SetGLExtensionFlagsForTests(discard, true, packed);
-        appVireoView()->recreateGLESSurfaceIfNeeded();
-        EXPECT_EQ((std::vector<std::string>{"RunPlayerFrame", "FinishRendering"}), gCalls);
+            SetGLExtensionFlagsForTests(discard, true, packed);
+            appVireoView()->recreateGLESSurfaceIfNeeded();
+            EXPECT_EQ((std::vector<std::string>{"RunPlayerFrame", "FinishRendering"}), gCalls);
 
-        // A different render size rebuilds too.
-        gCalls.clear();
-        gScreenW /= 2;
-        appVireoView()->recreateGLESSurfaceIfNeeded();
-        EXPECT_EQ(uint32_t(gScreenW), display->surface.targetW);
-        EXPECT_EQ((std::vector<std::string>{"RunPlayerFrame", "FinishRendering"}), gCalls);
+            // A different render size rebuilds too.
+            gCalls.clear();
+            gScreenW /= 2;
+            appVireoView()->recreateGLESSurfaceIfNeeded();
+            EXPECT_EQ(uint32_t(gScreenW), display->surface.targetW);
+            EXPECT_EQ((std::vector<std::string>{"RunPlayerFrame", "FinishRendering"}), gCalls);
 
-        gSamples = 0;
-        gScreenW = gScreenH = 0;
-        SetGLExtensionFlagsForTests(discard, multisample, packed);
-        appVireoView()->recreateGLESSurface();
+            gSamples = 0;
+            gScreenW = gScreenH = 0;
+            SetGLExtensionFlagsForTests(discard, multisample, packed);
+            appVireoView()->recreateGLESSurface();
+        });
     }
 
-    // Last: the application terminates.
     TEST_F(AppController, TerminationShutsThePlayerDown)
     {
         testing::internal::CaptureStdout();

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +18,8 @@
 #include <string>
 #include <vector>
 #include "Tests/Platform/UIKit/ScopedTestFolder.h"
+// Last: its macros (None, Status, ...) would reach the headers above.
+#include <X11/Xlib.h>
 
 extern char** environ;
 
@@ -45,8 +51,10 @@ namespace
     // Runs the program with standard output and error in files and the environment changed
     // as given (a null value removes a variable); answers the exit status, -1 when it did not
     // exit normally.
-    int RunProgram(const std::vector<std::string>& arguments, const std::vector<std::pair<std::string, const char*>>& changes,
-            const std::string& outPath, const std::string& errPath)
+    // Starts the program the same way and answers its process id, 0 when it did not start;
+    // keptFd, when given, stays open in the program as descriptor 3.
+    pid_t StartProgram(const std::vector<std::string>& arguments, const std::vector<std::pair<std::string, const char*>>& changes,
+            const std::string& outPath, const std::string& errPath, int keptFd = -1)
     {
         std::vector<std::string> environment;
         for (char** e = environ; *e != nullptr; ++e)
@@ -76,15 +84,27 @@ namespace
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (keptFd >= 0)
+            posix_spawn_file_actions_adddup2(&actions, keptFd, 3);
         pid_t pid = 0;
         const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0)
-            return -1;
+        return spawned == 0 ? pid : 0;
+    }
+
+    // The exit status of a started program, -1 when it did not exit normally.
+    int WaitForProgram(pid_t pid)
+    {
         int status = 0;
-        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
             return -1;
         return WEXITSTATUS(status);
+    }
+
+    int RunProgram(const std::vector<std::string>& arguments, const std::vector<std::pair<std::string, const char*>>& changes,
+            const std::string& outPath, const std::string& errPath)
+    {
+        return WaitForProgram(StartProgram(arguments, changes, outPath, errPath));
     }
 
     size_t Find(const std::string& text, const std::string& what, size_t from = 0)
@@ -185,35 +205,141 @@ namespace
         EXPECT_NE(std::string::npos, ReadFile(err).find("-> registered mono modules 0x"));
     }
 
+    // A virtual X server of the test's own, which answers its display number when ready.
+    class VirtualXServer
+    {
+    public:
+        explicit VirtualXServer(const std::string& logPath)
+        {
+            int ready[2];
+            if (pipe(ready) != 0)
+                return;
+            m_Pid = StartProgram({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1024x768x24"}, {},
+                                 logPath, logPath, ready[1]);
+            close(ready[1]);
+            std::string number;
+            pollfd wait = {ready[0], POLLIN, 0};
+            char c = 0;
+            while (m_Pid > 0 && poll(&wait, 1, 30000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n')
+                number += c;
+            close(ready[0]);
+            if (c == '\n' && !number.empty())
+                m_Display = ":" + number;
+        }
+        ~VirtualXServer()
+        {
+            if (m_Pid > 0)
+            {
+                kill(m_Pid, SIGTERM);
+                waitpid(m_Pid, nullptr, 0);
+            }
+        }
+        const std::string& Name() const { return m_Display; }
+
+    private:
+        pid_t m_Pid = 0;
+        std::string m_Display;
+    };
+
+    // Whether the window's WM_NAME or _NET_WM_NAME is the given text.
+    bool IsWindowNamed(Display* display, Window window, const std::string& name)
+    {
+        for (const char* property : {"WM_NAME", "_NET_WM_NAME"})
+        {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* value = nullptr;
+            const Atom atom = XInternAtom(display, property, False);
+            if (XGetWindowProperty(display, window, atom, 0, 256, False, AnyPropertyType, &type, &format, &count, &after,
+                                   &value) == Success && value != nullptr)
+            {
+                const bool same = format == 8 && std::string(reinterpret_cast<char*>(value), count) == name;
+                XFree(value);
+                if (same)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
     TEST_F(PlayerProgram, WindowOpensUnderXvfbAndFramesRun)
     {
-        if (!IsExecutableInPath("xvfb-run"))
-            GTEST_SKIP() << "xvfb-run is not installed";
+        if (!IsExecutableInPath("Xvfb"))
+            GTEST_SKIP() << "Xvfb is not installed";
         ASSERT_EQ(0, s_BuilderStatus) << ReadFile(s_Folder->Path() + "/builder.txt");
         const std::string out = s_Folder->Path() + "/x-out.txt";
         const std::string err = s_Folder->Path() + "/x-err.txt";
-        const std::string seen = s_Folder->Path() + "/x-window.txt";
-        // While the player runs, the X server is asked for its window; the player's status is
-        // the script's.
-        const bool canList = IsExecutableInPath("xwininfo");
-        const std::string script =
-            "\"$0\" >\"$1\" 2>\"$2\" & pid=$!\n"
-            "seen=0\n"
-            "while [ \"$4\" = 1 ] && kill -0 $pid 2>/dev/null; do\n"
-            "  if xwininfo -root -tree 2>/dev/null | grep -q '\"Vireo\"'; then seen=1; break; fi\n"
-            "  sleep 0.05\n"
-            "done\n"
-            "wait $pid; status=$?\n"
-            "echo $seen >\"$3\"\n"
-            "exit $status\n";
         const std::string log = s_Folder->Path() + "/xvfb.txt";
-        const int status = RunProgram({"xvfb-run", "-a", "sh", "-c", script, s_Program, out, err, seen, canList ? "1" : "0"},
-                               HomeChanges(), log, log);
-        EXPECT_EQ(0, status) << ReadFile(err) << ReadFile(log);
-        ExpectSampleRun(ReadFile(out));
-        if (canList)
+        VirtualXServer server(log);
+        ASSERT_FALSE(server.Name().empty()) << ReadFile(log);
+
+        // Listening to the root window before the player starts: every top-level window it
+        // creates, names and maps arrives as an event.
+        XErrorHandler previous = XSetErrorHandler(IgnoreXErrors);
+        Display* display = XOpenDisplay(server.Name().c_str());
+        ASSERT_NE(nullptr, display) << server.Name();
+        XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+        XSync(display, False);
+
+        std::vector<std::pair<std::string, const char*>> changes = HomeChanges();
+        changes.push_back({"DISPLAY", server.Name().c_str()});
+        changes.push_back({"WAYLAND_DISPLAY", nullptr});
+        const pid_t player = StartProgram({s_Program}, changes, out, err);
+        ASSERT_GT(player, 0);
+
+        // Until a window named "Vireo" is mapped, the player's windows go away, or 60 s pass.
+        std::vector<Window> named, mapped;
+        auto has = [](const std::vector<Window>& list, Window w) {
+            return std::find(list.begin(), list.end(), w) != list.end();
+        };
+        bool seen = false;
+        int open = 0;
+        bool opened = false;
+        int playerStatus = 0;
+        bool exited = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!seen && !exited && !(opened && open == 0) && std::chrono::steady_clock::now() < deadline)
         {
-            EXPECT_EQ("1\n", ReadFile(seen)) << "no window named Vireo was seen on the X server";
+            if (XPending(display) == 0)
+            {
+                exited = waitpid(player, &playerStatus, WNOHANG) == player;
+                pollfd wait = {ConnectionNumber(display), POLLIN, 0};
+                poll(&wait, 1, 1000);
+                continue;
+            }
+            XEvent event;
+            XNextEvent(display, &event);
+            Window window = None;
+            if (event.type == CreateNotify && event.xcreatewindow.parent == DefaultRootWindow(display))
+            {
+                window = event.xcreatewindow.window;
+                ++open;
+                opened = true;
+                XSelectInput(display, window, PropertyChangeMask);
+            }
+            else if (event.type == DestroyNotify && event.xdestroywindow.event == DefaultRootWindow(display))
+                --open;
+            else if (event.type == MapNotify && event.xmap.event == DefaultRootWindow(display))
+            {
+                window = event.xmap.window;
+                mapped.push_back(window);
+            }
+            else if (event.type == PropertyNotify)
+                window = event.xproperty.window;
+            if (window != None && !has(named, window) && IsWindowNamed(display, window, "Vireo"))
+                named.push_back(window);
+            seen = window != None && has(named, window) && has(mapped, window);
         }
+        XCloseDisplay(display);
+        XSetErrorHandler(previous);
+
+        // The player's status is the script's.
+        const int status = exited ? (WIFEXITED(playerStatus) ? WEXITSTATUS(playerStatus) : -1) : WaitForProgram(player);
+        EXPECT_EQ(0, status) << ReadFile(err);
+        ExpectSampleRun(ReadFile(out));
+        EXPECT_TRUE(seen) << "no window named Vireo was mapped on the X server";
     }
 }

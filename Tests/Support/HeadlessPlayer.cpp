@@ -264,6 +264,10 @@ namespace
                 std::printf("refused %s\n", name);
         if (!scripts.SetField(*fieldsComponent, "number", "4294967296"))
             std::printf("refused number 4294967296\n");
+        // No such field, and a path through a field that holds no object.
+        for (const char* path : {"missing", "number.inner"})
+            if (!scripts.SetField(*fieldsComponent, path, "1"))
+                std::printf("refused %s\n", path);
         return ok;
     }
 

@@ -208,3 +208,25 @@ TEST(UserDefaultsValue, NumberConversionsAreCasts)
     EXPECT_FALSE(UserDefaultsValue::Real('d', 1).IsInteger());
     EXPECT_FALSE(UserDefaultsValue::Number('i', 1).IsReal());
 }
+
+TEST_F(UserDefaultsFile, AStoreThatCannotBeReadStartsEmptyAndSaysWhy)
+{
+    // A folder stands where the file is: it exists, but reading it fails even for root.
+    std::filesystem::create_directories(StorePath());
+    testing::internal::CaptureStdout();
+    UserDefaults store(StorePath());
+    const std::string report = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos,
+              report.find("Could not read the preferences file '" + StorePath() + "': Is a directory"))
+        << report;
+    EXPECT_FALSE(store.HasValue("anything"));
+
+    // Nothing replaces the folder: the change stays pending.
+    store.SetInteger("a", 1);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(store.Synchronize());
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(store.HasValue("a"));
+    EXPECT_TRUE(std::filesystem::is_directory(StorePath()));
+    EXPECT_EQ(1u, FilesInStoreFolder());
+}

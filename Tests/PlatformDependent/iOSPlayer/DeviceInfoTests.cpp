@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <string>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -135,14 +136,33 @@ TEST(DeviceInfo, ReachabilityFromFlags)
     EXPECT_TRUE(live >= 0 && live <= 2);
 }
 
+namespace
+{
+    // The kernel's own total, in kB, as /proc/meminfo shows it.
+    long MemTotalKB()
+    {
+        std::ifstream meminfo("/proc/meminfo");
+        std::string key;
+        long value = -1;
+        while (meminfo >> key >> value)
+        {
+            if (key == "MemTotal:")
+                return value;
+            meminfo.ignore(256, '\n');
+        }
+        return -1;
+    }
+}
+
 TEST(DeviceInfo, HostFactsAndMemory)
 {
-    EXPECT_GE(GetProcessorCount(), 1);
-    EXPECT_EQ(GetProcessorArchitectureName(), GetProcessorType());
-    uint64_t bytes = 0;
-    ASSERT_TRUE(GetPhysicalMemoryBytes(bytes));
-    EXPECT_EQ(static_cast<int>(bytes / 1048576), GetPhysicalMemoryMB());
-    EXPECT_EQ(GetPhysicalMemoryMB(), GetPhysicalMemoryMB());
+    EXPECT_EQ(sysconf(_SC_NPROCESSORS_ONLN), GetProcessorCount());
+#if defined(__x86_64__)
+    EXPECT_EQ("x86_64", GetProcessorType());
+#endif
+    const long totalKB = MemTotalKB();
+    ASSERT_GT(totalKB, 0);
+    EXPECT_EQ(totalKB / 1024, GetPhysicalMemoryMB()) << "whole megabytes of MemTotal";
 }
 
 TEST(DeviceInfo, FoldersLiveInTheApplicationsDataFolder)

@@ -1,5 +1,6 @@
 // The shell border's answers that need no running engine.
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include "Runtime/PlayerLoop/LibEntryPoint.h"
 #include "Runtime/PlayerLoop/Player.h"
 
@@ -25,14 +26,25 @@ TEST(EntryPoint, BeforeTheEngineStartsNothingIsAllowedOrPaused)
     EXPECT_EQ(0, GetPlayerPause());
 }
 
-TEST(EntryPoint, MotionSamplesKeepWhatTheShellWrote)
+namespace
 {
-    EXPECT_EQ(1.0f, GetMotionSamples().attitude[3]);
-    SetGravity(0.0f, -1.0f, 0.5f);
-    SetAttitude(0.1f, 0.2f, 0.3f, 0.9f);
-    EXPECT_EQ(-1.0f, GetMotionSamples().gravity[1]);
-    EXPECT_EQ(0.5f, GetMotionSamples().gravity[2]);
-    EXPECT_EQ(0.3f, GetMotionSamples().attitude[2]);
-    SetScreenScale(2.0f);
-    EXPECT_EQ(2.0f, GetScreenScale());
+    // Before the shell writes anything: no motion, the identity attitude and a scale of 1.
+    void StartingSamplesInFreshProcess()
+    {
+        const MotionSamples& s = GetMotionSamples();
+        bool still = true;
+        for (int i = 0; i < 3; ++i)
+            still = still && s.gyroRotationRate[i] == 0.0f && s.motionRotationRate[i] == 0.0f &&
+                    s.userAcceleration[i] == 0.0f && s.gravity[i] == 0.0f;
+        const bool identity = s.attitude[0] == 0.0f && s.attitude[1] == 0.0f && s.attitude[2] == 0.0f &&
+                              s.attitude[3] == 1.0f;
+        std::exit(still && identity && GetScreenScale() == 1.0f ? 0 : 1);
+    }
+}
+
+TEST(EntryPoint, MotionSamplesStartStillWithTheIdentityAttitude)
+{
+    // The samples are process-wide and other tests write them: look at them in a fresh process.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(StartingSamplesInFreshProcess(), ::testing::ExitedWithCode(0), "");
 }

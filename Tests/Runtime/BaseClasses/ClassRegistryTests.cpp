@@ -54,11 +54,6 @@ namespace
         55, 84, 198, 5, 11, 13, 30, 47, 71, 78, 94, 98, 116, 126, 129, 141, 147, 155, 95, 142, 136, 143,
         132, 131, 194, 195, 148, 135, 88, 149, 156, 154};
 
-    bool IsTestClass(int id)
-    {
-        return id == ClassID_TestObject || id == ClassID_TestManager || id == ClassID_TestLevelManager;
-    }
-
     class ClassRegistryTest : public ::testing::Test
     {
     protected:
@@ -87,12 +82,8 @@ TEST_F(ClassRegistryTest, EveryClassOfTheTableIsRegisteredWithItsBaseNameAndAbst
         EXPECT_EQ(c.id, Object::StringToClassID(c.name));
         EXPECT_EQ(c.name, Object::ClassIDToString(c.id));
     }
-    // Nothing else in the class-ID space but the tests' own classes.
-    int registered = 0;
-    for (int id = 0; id < kClassIDCount; ++id)
-        if (Object::GetClassRecord(id) != nullptr && !IsTestClass(id))
-            ++registered;
-    EXPECT_EQ(81, registered);
+    // That nothing else is registered is checked in a fresh process (below): other tests of
+    // this executable register classes of their own.
 }
 
 TEST_F(ClassRegistryTest, GeneratedListHasTheWrappersInOrderThenTheThreeBases)
@@ -310,10 +301,20 @@ namespace
         // Before the pass nothing is registered: the wrappers only record callbacks.
         const bool emptyBefore = Object::GetClassRecord(1) == nullptr;
         Object::RunClassRegistration();
+        // Exactly the classes of the table, nothing else in the class-ID space.
         int count = 0;
+        bool onlyTableClasses = true;
         for (int id = 0; id < kClassIDCount; ++id)
-            count += Object::GetClassRecord(id) != nullptr;
-        std::exit(emptyBefore && count == 81 ? 0 : 1);
+        {
+            if (Object::GetClassRecord(id) == nullptr)
+                continue;
+            ++count;
+            bool inTable = false;
+            for (const ExpectedClass& c : kExpectedClasses)
+                inTable = inTable || c.id == id;
+            onlyTableClasses = onlyTableClasses && inTable;
+        }
+        std::exit(emptyBefore && count == 81 && onlyTableClasses ? 0 : 1);
     }
 }
 

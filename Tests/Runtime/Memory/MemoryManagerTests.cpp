@@ -160,6 +160,12 @@ protected:
 MemoryManager* PrivateMemoryManager::manager = nullptr;
 std::string PrivateMemoryManager::beforeStart;
 
+// A manager of its own for the memory overview, whose peaks show every earlier allocation. A
+// suite rather than each test: a process has room for only a few temporary-stack allocators.
+class PrivateMemoryManagerOverview : public PrivateMemoryManager
+{
+};
+
 TEST_F(PrivateMemoryManager, EveryLabelUsesTheFallbackHeapBeforeStartUp)
 {
     EXPECT_EQ(beforeStart, "ALLOC_FALLBACK");
@@ -167,7 +173,7 @@ TEST_F(PrivateMemoryManager, EveryLabelUsesTheFallbackHeapBeforeStartUp)
     EXPECT_EQ(NameOf(manager->GetAllocator(kMemDefault)), "ALLOC_DEFAULT");
 }
 
-TEST_F(PrivateMemoryManager, OutOfMemoryIsReportedAndTheProgramGoesOn)
+TEST_F(PrivateMemoryManagerOverview, OutOfMemoryIsReportedAndTheProgramGoesOn)
 {
     gLastReportMode = -1;
     SetLogMessageRewriteCallback(RecordMode);

@@ -189,13 +189,20 @@ TEST(PlayerWeldVertices, SignedZerosMerge)
 
 TEST(PlayerModuleGenerators, StartUpStatesFollowTheSeedRecurrence)
 {
-    unsigned state[4];
-    GetModuleRandomGeneratorSeed(1, state);
-    EXPECT_EQ(1u, state[0]);
-    EXPECT_EQ(1812433254u, state[1]);
-    EXPECT_EQ(1812433254u * 1812433253u + 1u, state[2]);
-    GetModuleRandomGeneratorSeed(5, state);
-    EXPECT_EQ(5u, state[0]);
-    EXPECT_EQ(5u * 1812433253u + 1u, state[1]);
-    EXPECT_EQ(state[2] * 1812433253u + 1u, state[3]);
+    // x0 = k, x(i+1) = x(i) * 1812433253 + 1 modulo 2^32, worked out once outside the engine
+    // (x2 = k * 88293849 + 1812433254 and x3 = k * 1790253981 + 1900727103 agree).
+    const unsigned expected[5][4] = {
+        {1u, 1812433254u, 1900727103u, 3690981084u},
+        {2u, 3624866507u, 1989020952u, 1186267769u},
+        {3u, 1142332464u, 2077314801u, 2976521750u},
+        {4u, 2954765717u, 2165608650u, 471808435u},
+        {5u, 472231674u, 2253902499u, 2262062416u},
+    };
+    for (int k = 1; k <= 5; ++k)
+    {
+        unsigned state[4] = {0, 0, 0, 0};
+        GetModuleRandomGeneratorSeed(k, state);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(expected[k - 1][i], state[i]) << "generator " << k << " word " << i;
+    }
 }

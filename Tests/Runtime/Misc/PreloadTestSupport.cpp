@@ -343,6 +343,7 @@ void PreloadTestBase::RestartPersistentManager()
 void PreloadTestBase::SetUp()
 {
     EnsurePreloadTestModel();
+    m_PreviousScriptingBackend = &GetScriptingBackend();
     PreloadTestAsset::ResetRecords();
     gLevelLoads.clear();
     gHangDeadline = (Clock::now() + std::chrono::seconds(60)).time_since_epoch().count();
@@ -367,7 +368,7 @@ void PreloadTestBase::TearDown()
     ReleasePreloadManager();
     SetPlayerLevelLoaders(nullptr);
     SetPreloadTextureHooks(nullptr);
-    InstallScriptingBackend(nullptr);
+    InstallScriptingBackend(m_PreviousScriptingBackend);
     SetUnloadUnusedAssetsFunction(nullptr);
     PreloadManager::SetSleepFunction(nullptr);
     PersistentManager::SetIntegrationClock(nullptr);

@@ -167,6 +167,8 @@ protected:
 
 private:
     std::string m_PreviousBaseFolder;
+    // A test may install its own scripting backend; the model's comes back afterwards.
+    class ScriptingBackend* m_PreviousScriptingBackend = nullptr;
 };
 
 // The first loaded object (positive instance ID) of the class named so, or null.

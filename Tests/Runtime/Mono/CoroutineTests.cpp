@@ -14,8 +14,12 @@
 #include "Tests/Runtime/Mono/MonoTestModel.h"
 #include "Tests/Support/ReportCapture.h"
 
-// Coroutines driven by the player loop's delayed-call steps, with native stand-ins for the
-// managed enumerators and yielded values.
+// Coroutines driven by the delayed-call steps with native stand-ins for the managed enumerators
+// and yielded values, for states compiled scripts do not reach on demand: frames without fixed
+// steps, asynchronous operations completed by the test, enumerators without their methods, a
+// throwing Current, finalisers on other threads, an owner destroyed mid-wait and the record's
+// own flags. What scripts do reach runs on compiled coroutines and the real player loop
+// (Bridge/CoroutinePlayerLoopTests.cpp), which pairs these.
 namespace
 {
 // The step of the frame the test is in; every resumption is logged with it.
@@ -229,41 +233,6 @@ protected:
     std::deque<FakeValue> m_Values;
 };
 
-TEST_F(CoroutineTest, EachYieldedValueResumesAtItsStep)
-{
-    struct Case
-    {
-        const char* name;
-        CoroutineYieldKind kind;
-        float seconds;
-        // Where the second step runs: started in frame 2's update, frames are 0.5 s apart.
-        const char* resumedAt;
-    };
-    const Case cases[] = {
-        {"null", kYieldOther, -1.0F, "update3"},
-        {"other", kYieldOther, 0.0F, "update3"},
-        {"seconds0", kYieldWaitForSeconds, 0.0F, "update3"},
-        {"seconds1", kYieldWaitForSeconds, 1.0F, "update4"},
-        {"seconds1.2", kYieldWaitForSeconds, 1.2F, "update5"},
-        {"fixed", kYieldWaitForFixedUpdate, 0.0F, "fixed3"},
-        {"endOfFrame", kYieldWaitForEndOfFrame, 0.0F, "end2"},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        gLog.clear();
-        FakeValue* value = c.seconds < 0.0F ? nullptr : Value(c.kind, c.seconds);
-        FakeEnumerator& e = Enumerator(c.name, {value});
-        gFrame = 1;
-        Frame(0.5, 1, [&] { EXPECT_NE(nullptr, Start(e)); });
-        for (int i = 0; i < 4; ++i)
-            Frame(0.5);
-        EXPECT_EQ((std::vector<std::string>{std::string(c.name) + "@update2", std::string(c.name) + "@" + c.resumedAt}),
-                  gLog);
-        EXPECT_TRUE(m_List.empty());
-    }
-}
-
 TEST_F(CoroutineTest, FixedUpdateYieldWaitsForTheNextFixedStep)
 {
     FakeEnumerator& e = Enumerator("f", {Value(kYieldWaitForFixedUpdate)});
@@ -272,14 +241,6 @@ TEST_F(CoroutineTest, FixedUpdateYieldWaitsForTheNextFixedStep)
     Frame(0.01, 0);
     Frame(0.5, 2);
     EXPECT_EQ((std::vector<std::string>{"f@update2", "f@fixed5"}), gLog);
-}
-
-TEST_F(CoroutineTest, FinishingInTheFirstStepAnswersNullAndFreesTheRecord)
-{
-    FakeEnumerator& e = Enumerator("once", {});
-    EXPECT_EQ(nullptr, Start(e, "Once"));
-    EXPECT_TRUE(m_List.empty());
-    EXPECT_EQ(1u, gLog.size());
 }
 
 TEST_F(CoroutineTest, EnumeratorWithoutMethodsIsNotStarted)
@@ -293,67 +254,6 @@ TEST_F(CoroutineTest, EnumeratorWithoutMethodsIsNotStarted)
                                         "Coroutine couldn't be started!|4|" + id}),
               Reports());
     EXPECT_TRUE(gLog.empty());
-}
-
-TEST_F(CoroutineTest, WaitingForAnotherCoroutineResumesWhenItFinishes)
-{
-    FakeEnumerator& inner = Enumerator("inner", {nullptr, nullptr});
-    Coroutine* record = Start(inner);
-    ASSERT_NE(nullptr, record);
-    ASSERT_NE(nullptr, WrapCoroutineForScripts(record));
-    FakeValue* wait = Value(kYieldCoroutine);
-    wait->record = record;
-    FakeEnumerator& outer = Enumerator("outer", {wait});
-    EXPECT_NE(nullptr, Start(outer));
-
-    Frame(0.5);
-    Frame(0.5);
-    // The outer step runs inside the inner one's last step.
-    EXPECT_EQ((std::vector<std::string>{"inner@update", "outer@update", "inner@update2", "inner@update3",
-                                        "outer@update3"}),
-              gLog);
-}
-
-TEST_F(CoroutineTest, YieldingAFinishedCoroutineResumesAtOnce)
-{
-    FakeEnumerator& inner = Enumerator("inner", {nullptr});
-    Coroutine* record = Start(inner);
-    WrapCoroutineForScripts(record);
-    Frame(0.5);
-    ASSERT_TRUE(record->IsDone());
-    FakeValue* wait = Value(kYieldCoroutine);
-    wait->record = record;
-    FakeEnumerator& outer = Enumerator("outer", {wait});
-    gLog.clear();
-    gPhase = "later";
-    EXPECT_EQ(nullptr, Start(outer));
-    EXPECT_EQ((std::vector<std::string>{"outer@later", "outer@later"}), gLog);
-    // The managed object keeps the done record until its finaliser runs.
-    EXPECT_FALSE(record->IsInList());
-}
-
-TEST_F(CoroutineTest, OnlyOneCoroutineMayWaitForAnother)
-{
-    FakeEnumerator& inner = Enumerator("inner", {nullptr});
-    Coroutine* record = Start(inner);
-    WrapCoroutineForScripts(record);
-    FakeValue* wait = Value(kYieldCoroutine);
-    wait->record = record;
-    FakeEnumerator& first = Enumerator("first", {wait});
-    FakeEnumerator& second = Enumerator("second", {wait});
-    EXPECT_NE(nullptr, Start(first));
-    // Nobody will resume the second one: it ends here.
-    EXPECT_EQ(nullptr, Start(second));
-    ASSERT_EQ(1u, Reports().size());
-    EXPECT_EQ("Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine can wait for "
-              "another coroutine!|4|" +
-                  std::to_string(m_Behaviour->GetInstanceID()),
-              Reports()[0]);
-    Frame(0.5);
-    Frame(0.5);
-    EXPECT_EQ((std::vector<std::string>{"inner@update", "first@update", "second@update", "inner@update2",
-                                        "first@update2"}),
-              gLog);
 }
 
 TEST_F(CoroutineTest, ThrowingCoroutineEndsAndTheOthersKeepRunning)
@@ -497,24 +397,6 @@ CoroutineList* gList = nullptr;
 Coroutine* InvokeReturningEnumerator(Object& behaviour, ScriptingMethod* method, ScriptingObject*)
 {
     return CreateCoroutine(behaviour, *gList, AsObject(gReturned), method);
-}
-
-TEST_F(CoroutineTest, ScriptStartsRefuseInactiveObjectsAndUnknownNames)
-{
-    FakeEnumerator& e = Enumerator("e", {nullptr});
-    const std::string id = std::to_string(m_Behaviour->GetInstanceID());
-    EXPECT_EQ(nullptr, StartCoroutineFromEnumerator(*m_Behaviour, m_List, false, "Hero", AsObject(&e)));
-    EXPECT_EQ(nullptr, StartCoroutineByName(*m_Behaviour, false, "Hero", "Walk", Method("Walk"), nullptr,
-                                            &InvokeReturningEnumerator));
-    EXPECT_EQ(nullptr, StartCoroutineByName(*m_Behaviour, true, "Hero", "Walk", nullptr, nullptr,
-                                            &InvokeReturningEnumerator));
-    EXPECT_EQ((std::vector<std::string>{
-                  "Coroutine couldn't be started because the the game object 'Hero' is inactive!|1|" + id,
-                  "Coroutine 'Walk' couldn't be started because the the game object 'Hero' is inactive!|1|" + id,
-                  "Coroutine 'Walk' couldn't be started!|1|" + id}),
-              Reports());
-    EXPECT_TRUE(gLog.empty());
-    EXPECT_TRUE(m_List.empty());
 }
 
 TEST_F(CoroutineTest, RunningCoroutinesAreHandedToScriptsAndStopByTheirMethodName)

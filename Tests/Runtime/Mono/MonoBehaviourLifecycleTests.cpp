@@ -14,9 +14,11 @@
 #include "Tests/Runtime/Mono/MonoScriptTestSupport.h"
 #include "Tests/Support/ComponentCallsBackend.h"
 
-// Script components driven through the engine's own paths (component creation, activation,
-// the behaviour managers, the delayed calls, destruction), with described script classes whose
-// methods record their calls in place of compiled scripts.
+// Script components with described script classes whose methods act from native code, for what
+// compiled scripts cannot do through the engine assembly (it has no game-object or add-component
+// calls, and no object built by the managed new operator reaches the engine here); everything
+// else runs on compiled scripts (Bridge/MonoBehaviourLifecycleManagedTests.cpp), which pair
+// these: destruction, creation during a frame, script objects, lookups by name.
 
 namespace
 {
@@ -174,49 +176,6 @@ namespace
                                                   "LateUpdate", "OnDisable", "OnDestroy"};
 }
 
-TEST_F(MonoBehaviourLifecycleTest, FullLifecycleInOrder)
-{
-    FakeClass& klass = Class("Recorder", kAllMethods);
-    GameObject& go = NewObject("Player");
-    MonoBehaviour* behaviour = Add(go, Script(klass));
-    ASSERT_NE(nullptr, behaviour);
-    ScriptingObject* instance = behaviour->GetInstance();
-    ASSERT_NE(nullptr, instance);
-    EXPECT_EQ(behaviour->GetInstanceID(), Instance(instance)->instanceID);
-    EXPECT_EQ(behaviour, Instance(instance)->cachedPtr);
-    EXPECT_EQ(Log({"Recorder.Awake", "Recorder.OnEnable"}), Take());
-
-    EXPECT_EQ(Log({"Recorder.Start", "Recorder.FixedUpdate", "Recorder.Update", "Recorder.LateUpdate"}), RunFrame());
-    EXPECT_EQ(Log({"Recorder.FixedUpdate", "Recorder.Update", "Recorder.LateUpdate"}), RunFrame());
-
-    // Disabling and enabling: OnDisable and OnEnable each time, Awake and Start never again.
-    behaviour->SetEnabled(false);
-    EXPECT_EQ(Log({"Recorder.OnDisable"}), Take());
-    EXPECT_EQ(Log(), RunFrame());
-    behaviour->SetEnabled(true);
-    EXPECT_EQ(Log({"Recorder.OnEnable"}), Take());
-    EXPECT_EQ(Log({"Recorder.FixedUpdate", "Recorder.Update", "Recorder.LateUpdate"}), RunFrame());
-
-    // Destruction: OnDisable, OnDestroy, and the managed object no longer reaches the native
-    // object, so scripts see it as null while it keeps nothing alive.
-    DestroyObjectHighLevel(&go);
-    EXPECT_EQ(Log({"Recorder.OnDisable", "Recorder.OnDestroy"}), Take());
-    EXPECT_EQ(nullptr, Instance(instance)->cachedPtr);
-    EXPECT_EQ(Log(), RunFrame());
-}
-
-TEST_F(MonoBehaviourLifecycleTest, ExecutionOrderAcrossScripts)
-{
-    FakeClass& late = Class("Late", {"Update", "LateUpdate"});
-    FakeClass& early = Class("Early", {"Update", "LateUpdate"});
-    FakeClass& plain = Class("Plain", {"Update"});
-    GameObject& go = NewObject("Ordered");
-    Add(go, Script(late, 100));
-    Add(go, Script(plain));
-    Add(go, Script(early, -50));
-    EXPECT_EQ(Log({"Early.Update", "Plain.Update", "Late.Update", "Early.LateUpdate", "Late.LateUpdate"}), RunFrame());
-}
-
 TEST_F(MonoBehaviourLifecycleTest, DestroyingItsOwnGameObjectInAwakeStopsEverything)
 {
     FakeClass& klass = Class("SelfDestruct", kAllMethods);
@@ -235,41 +194,6 @@ TEST_F(MonoBehaviourLifecycleTest, DestroyingItsOwnGameObjectInAwakeStopsEveryth
     EXPECT_EQ(Log(), RunFrame());
 }
 
-TEST_F(MonoBehaviourLifecycleTest, DisablingItselfInAwakeSkipsOnEnable)
-{
-    FakeClass& klass = Class("Shy", kAllMethods);
-    for (FakeMethod& m : klass.methods)
-        if (m.name == "Awake")
-            m.action = [](Object* context) {
-                static_cast<MonoBehaviour*>(context)->SetEnabled(false);
-                return false;
-            };
-    Add(NewObject("Shy"), Script(klass));
-    EXPECT_EQ(Log({"Shy.Awake", "Shy.OnDisable"}), Take());
-    EXPECT_EQ(Log(), RunFrame());
-}
-
-TEST_F(MonoBehaviourLifecycleTest, AnExceptionInAwakeDisablesTheBehaviour)
-{
-    FakeClass& klass = Class("Thrower", kAllMethods);
-    for (FakeMethod& m : klass.methods)
-        if (m.name == "Awake")
-            m.action = [](Object*) { return true; };
-    MonoBehaviour* behaviour = Add(NewObject("Thrower"), Script(klass));
-    EXPECT_FALSE(behaviour->GetEnabled());
-    EXPECT_EQ(Log({"Thrower.Awake", "Thrower.OnDisable"}), Take());
-    EXPECT_EQ(Log(), RunFrame());
-}
-
-TEST_F(MonoBehaviourLifecycleTest, ScriptWithoutUpdateStillStartsThroughTheDelayedCall)
-{
-    FakeClass& klass = Class("Starter", {"Start"});
-    MonoBehaviour* behaviour = Add(NewObject("Starter"), Script(klass));
-    EXPECT_EQ(Log({"Starter.Start"}), RunFrame());
-    EXPECT_TRUE(behaviour->DidStart());
-    EXPECT_EQ(Log(), RunFrame());
-}
-
 TEST_F(MonoBehaviourLifecycleTest, BehaviourCreatedDuringUpdateStartsBeforeLateUpdate)
 {
     FakeClass& spawned = Class("Spawned", {"Start", "Update", "LateUpdate"});
@@ -277,13 +201,14 @@ TEST_F(MonoBehaviourLifecycleTest, BehaviourCreatedDuringUpdateStartsBeforeLateU
     FakeClass& spawner = Class("Spawner", {"Update"});
     static MonoScript* sSpawnedScript;
     static GameObject* sTarget;
+    static bool sSpawned;
     sSpawnedScript = spawnedScript;
     sTarget = &NewObject("Target");
+    sSpawned = false;
     spawner.methods[0].action = [](Object*) {
-        static bool once = false;
-        if (!once)
+        if (!sSpawned)
         {
-            once = true;
+            sSpawned = true;
             ProduceAndAttachComponent(*sTarget, ClassID_MonoBehaviour, sSpawnedScript);
         }
         return false;
@@ -293,161 +218,17 @@ TEST_F(MonoBehaviourLifecycleTest, BehaviourCreatedDuringUpdateStartsBeforeLateU
     EXPECT_EQ(Log({"Spawner.Update", "Spawned.Update", "Spawned.LateUpdate"}), RunFrame());
 }
 
-TEST_F(MonoBehaviourLifecycleTest, InactiveGameObjectGetsNothingUntilActivated)
+TEST_F(MonoBehaviourLifecycleTest, AnObjectBuiltByTheManagedNewOperatorBecomesTheScriptObjectsManagedObject)
 {
-    FakeClass& klass = Class("Sleeper", kAllMethods);
-    GameObject& go = NewObject("Sleeper", false);
-    MonoBehaviour* behaviour = Add(go, Script(klass));
-    EXPECT_EQ(Log(), Take());
-    behaviour->SetEnabled(false);
-    behaviour->SetEnabled(true);
-    EXPECT_EQ(Log(), Take());
-    EXPECT_EQ(Log(), RunFrame());
-    go.Activate();
-    EXPECT_EQ(Log({"Sleeper.Awake", "Sleeper.OnEnable"}), Take());
-    EXPECT_EQ(Log({"Sleeper.Start", "Sleeper.FixedUpdate", "Sleeper.Update", "Sleeper.LateUpdate"}), RunFrame());
-    go.Deactivate();
-    EXPECT_EQ(Log({"Sleeper.OnDisable"}), Take());
-}
-
-TEST_F(MonoBehaviourLifecycleTest, DisabledWhenLoadedGetsAwakeOnly)
-{
-    FakeClass& klass = Class("Dormant", kAllMethods);
-    GameObject& go = NewObject("Dormant");
-    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(
-        Object::CreateObjectOfClass(ClassID_MonoBehaviour, 0, kMemBaseObject, kCreateObjectDefault));
-    behaviour->SetEnabled(false);
-    go.AttachComponentQuiet(*behaviour);
-    behaviour->SetScript(PPtr<MonoScript>(Script(klass)));
-    behaviour->AwakeAfterLoad(kDefaultAwakeFromLoad);
-    EXPECT_EQ(Log({"Dormant.Awake"}), Take());
-    EXPECT_EQ(Log(), RunFrame());
-    behaviour->SetEnabled(true);
-    EXPECT_EQ(Log({"Dormant.OnEnable"}), Take());
-    EXPECT_EQ(Log({"Dormant.Start", "Dormant.FixedUpdate", "Dormant.Update", "Dormant.LateUpdate"}), RunFrame());
-}
-
-TEST_F(MonoBehaviourLifecycleTest, UnusableScriptsStayWithoutInstance)
-{
-    FakeClass& abstractClass = Class("Abstract", {"Update"});
-    abstractClass.isAbstract = true;
-    FakeClass& notDerived = classes.Script("Helper", classes.systemObject);
-    MonoScript* moved = Script(Class("Moved", {"Update"}));
-    moved->Rebuild(nullptr);
-
-    struct Case
-    {
-        MonoScript* script;
-        const char* warning;
-    };
-    const std::vector<Case> cases = {
-        {nullptr, "The referenced script on this Behaviour is missing!"},
-        {Script(abstractClass), "The class in script file named 'Abstract' is abstract. Change script to be not abstract!"},
-        {moved, "The class defined in script file named 'Moved' does not match the file name!"},
-        {Script(notDerived), "The class defined in the script file named 'Helper' is not derived from MonoBehaviour or ScriptableObject!"},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.warning);
-        GameObject& go = NewObject("Broken");
-        ReportCapture reports;
-        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(
-            Object::CreateObjectOfClass(ClassID_MonoBehaviour, 0, kMemBaseObject, kCreateObjectDefault));
-        go.AttachComponent(*behaviour);
-        behaviour->SetScript(PPtr<MonoScript>(c.script));
-        if (c.script == nullptr)
-            behaviour->SetScript(PPtr<MonoScript>());
-        else
-            behaviour->CreateManagedInstance(nullptr);
-        ASSERT_FALSE(reports.Reports().empty());
-        EXPECT_EQ(c.warning, reports.Reports()[0].message);
-        EXPECT_EQ(kReportWarning, reports.Reports()[0].mode);
-        EXPECT_EQ(behaviour->GetInstanceID(), reports.Reports()[0].instanceID);
-        EXPECT_EQ(nullptr, behaviour->GetInstance());
-    }
-    EXPECT_EQ(Log(), RunFrame());
-}
-
-TEST_F(MonoBehaviourLifecycleTest, SameScriptAgainDoesNothing)
-{
-    FakeClass& klass = Class("Once", kAllMethods);
+    FakeClass& klass = Class("Settings", {"Awake", "OnEnable", "OnDisable", "OnDestroy"}, classes.scriptableObject);
     MonoScript* script = Script(klass);
-    MonoBehaviour* behaviour = Add(NewObject("Once"), script);
-    ScriptingObject* instance = behaviour->GetInstance();
-    Take();
-    ReportCapture reports;
-    behaviour->SetScript(PPtr<MonoScript>(script));
-    EXPECT_EQ(instance, behaviour->GetInstance());
-    EXPECT_TRUE(reports.Reports().empty());
-    EXPECT_EQ(Log(), Take());
-}
-
-TEST_F(MonoBehaviourLifecycleTest, SecondWillDestroyReportsAndCallsNothing)
-{
-    FakeClass& klass = Class("Twice", kAllMethods);
-    MonoBehaviour* behaviour = Add(NewObject("Twice"), Script(klass));
-    Take();
-    behaviour->WillDestroy();
-    EXPECT_EQ(Log({"Twice.OnDestroy"}), Take());
-    ReportCapture reports;
-    behaviour->WillDestroy();
-    EXPECT_EQ(std::vector<std::string>({"DestroyImmediate should not be called on the same game object when destroying a MonoBehaviour"}),
-              reports.Messages());
-    EXPECT_EQ(Log(), Take());
-}
-
-TEST_F(MonoBehaviourLifecycleTest, SupportedMessagesFollowTheScript)
-{
-    FakeClass& klass = Class("Collider", {"OnCollisionEnter", "OnWillRenderObject"});
-    GameObject& go = NewObject("Hit");
-    MonoBehaviour* behaviour = Add(go, Script(klass));
-    EXPECT_EQ(UInt32(kHasCollisionEnterExit | kHasOnWillRenderObject), behaviour->GetSupportedMessages());
-    EXPECT_EQ(UInt32(kHasCollisionEnterExit | kHasOnWillRenderObject), go.GetSupportedMessages());
-}
-
-TEST_F(MonoBehaviourLifecycleTest, ScriptObjectIsAwakeAndEnabledWithoutGameObject)
-{
-    FakeClass& klass = Class("Settings", {"Awake", "OnEnable", "OnDisable", "OnDestroy", "Update"}, classes.scriptableObject);
-    MonoScript* script = Script(klass);
-    ASSERT_EQ(kScriptTypeScriptableObjectDerived, script->GetScriptType());
-    ScriptingObject* instance = CreateScriptableObjectForScript(*script, nullptr);
-    ASSERT_NE(nullptr, instance);
-    EXPECT_EQ(Log({"Settings.Awake", "Settings.OnEnable"}), Take());
-    // No game object: never in the per-frame lists.
-    EXPECT_EQ(Log(), RunFrame());
-
-    MonoBehaviour* native = static_cast<MonoBehaviour*>(Instance(instance)->cachedPtr);
-    ASSERT_NE(nullptr, native);
-    EXPECT_EQ(nullptr, native->GetGameObjectPtr());
-    DestroyImmediateFromScript(native);
-    EXPECT_EQ(Log({"Settings.OnDisable", "Settings.OnDestroy"}), Take());
-    EXPECT_EQ(nullptr, Instance(instance)->cachedPtr);
-
-    // An object built by the managed new operator becomes the behaviour's managed object.
     gInstances.push_back(FakeInstance{0, nullptr, &klass});
     ScriptingObject* constructed = reinterpret_cast<ScriptingObject*>(&gInstances.back());
     EXPECT_EQ(constructed, CreateScriptableObjectForScript(*script, constructed));
     EXPECT_NE(0, Instance(constructed)->instanceID);
+    EXPECT_EQ(Log({"Settings.Awake", "Settings.OnEnable"}), Take());
     UnloadObjectFromScript(Instance(constructed)->cachedPtr);
     EXPECT_EQ(nullptr, Instance(constructed)->cachedPtr);
-}
-
-TEST_F(MonoBehaviourLifecycleTest, CheckScriptableObjectClassMessages)
-{
-    FakeClass& asset = Class("Asset", {}, classes.scriptableObject);
-    FakeClass& component = Class("Mover", {});
-    FakeClass& unknown = Class("Unknown", {});
-    MonoScriptSet set;
-    RegisterScript(set, Script(asset));
-    RegisterScript(set, Script(component));
-
-    ReportCapture reports;
-    EXPECT_NE(nullptr, CheckScriptableObjectClass(set, AsClass(&asset)));
-    EXPECT_EQ(nullptr, CheckScriptableObjectClass(set, AsClass(&component)));
-    EXPECT_EQ(nullptr, CheckScriptableObjectClass(set, AsClass(&unknown)));
-    EXPECT_EQ(std::vector<std::string>({"Instance of Mover couldn't be created. The the script class needs to derive from ScriptableObject.",
-                                        "Instance of Unknown couldn't be created because there is no script with that name."}),
-              reports.Messages());
 }
 
 TEST_F(MonoBehaviourLifecycleTest, ScriptLookupsSkipAndEraseDeadEntries)
@@ -475,34 +256,3 @@ TEST_F(MonoBehaviourLifecycleTest, ScriptLookupsSkipAndEraseDeadEntries)
     EXPECT_EQ(size_t(1), set.size());
 }
 
-TEST_F(MonoBehaviourLifecycleTest, DestroyFromScriptDisablesAtOnceOnlyWithoutDelay)
-{
-    FakeClass& klass = Class("Watcher", {"Awake", "OnDisable", "OnDestroy"});
-    GameObject& parent = NewObject("Parent");
-    GameObject& child = NewObject("Child");
-    GameObject& grandChild = NewObject("GrandChild");
-    child.QueryComponentExact<Transform>()->SetParent(parent.QueryComponentExact<Transform>());
-    grandChild.QueryComponentExact<Transform>()->SetParent(child.QueryComponentExact<Transform>());
-    MonoScript* script = Script(klass);
-    Add(parent, script);
-    Add(child, script);
-    MonoBehaviour* deep = Add(grandChild, script);
-    Take();
-
-    DestroyObjectFromScript(parent.GetInstanceID(), 2.5F);
-    EXPECT_EQ(Log(), Take());
-
-    const int parentID = parent.GetInstanceID();
-    DestroyObjectFromScript(parentID, 0.0F);
-    // The object's and its direct children's behaviours, one level only; the object lives on
-    // until the delayed calls run.
-    EXPECT_EQ(Log({"Watcher.OnDisable", "Watcher.OnDisable"}), Take());
-    EXPECT_TRUE(deep->GetEnabled());
-    EXPECT_NE(nullptr, Object::FindLoadedObject(parentID));
-    calls->Update(DelayedCallManager::kRunDynamicFrameRate);
-    EXPECT_EQ(nullptr, Object::FindLoadedObject(parentID));
-    EXPECT_EQ(Log({"Watcher.OnDisable", "Watcher.OnDestroy", "Watcher.OnDestroy", "Watcher.OnDestroy"}), Take());
-
-    EXPECT_EQ(nullptr, InstanceIDToScriptingObject(0, false));
-    EXPECT_EQ(nullptr, InstanceIDToScriptingObject(0, true));
-}

@@ -213,10 +213,13 @@ TEST(JobScheduler, CountsBeyondTheTablesAreClamped)
 
 TEST(JobScheduler, GlobalSchedulerUsesAllButOneProcessor)
 {
-    CreateJobScheduler();
-    long processors = sysconf(_SC_NPROCESSORS_ONLN);
-    long expected = processors - 1 > 128 ? 128 : processors - 1;
-    EXPECT_EQ(expected, GetJobScheduler().GetThreadCount());
-    EXPECT_TRUE(RunGroup(GetJobScheduler(), 500));
-    DestroyJobScheduler();
+    // Online processors -> workers; an unanswered count (-1) leaves the main thread alone.
+    const int cases[][2] = {{-1, 0}, {0, 0}, {1, 0}, {2, 1}, {4, 3}, {129, 128}, {200, 128}};
+    for (const auto& c : cases)
+    {
+        CreateJobScheduler(c[0]);
+        EXPECT_EQ(c[1], GetJobScheduler().GetThreadCount()) << c[0] << " processors";
+        EXPECT_TRUE(RunGroup(GetJobScheduler(), 50)) << c[0] << " processors";
+        DestroyJobScheduler();
+    }
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
 #include "Tests/Runtime/Threads/CapturedOutput.h"
@@ -47,11 +51,44 @@ TEST(Semaphore, ExcludesUnderContention)
     EXPECT_EQ("", output.Text());
 }
 
+namespace
+{
+    // Shared with the waiting thread, which keeps it alive if a wait never returns.
+    struct Waiter
+    {
+        SystemSemaphore semaphore;
+        std::promise<void> twoReturned;
+        std::promise<void> thirdReturned;
+    };
+}
+
 TEST(Semaphore, SystemSemaphoreCountsSignals)
 {
-    SystemSemaphore semaphore;
-    semaphore.Signal();
-    semaphore.Signal();
-    semaphore.WaitForSignal(); // both return at once: two signals are pending
-    semaphore.WaitForSignal();
+    CapturedOutput output;
+    auto waiter = std::make_shared<Waiter>();
+    std::future<void> two = waiter->twoReturned.get_future();
+    std::future<void> third = waiter->thirdReturned.get_future();
+    // Two signals are pending before anyone waits.
+    waiter->semaphore.Signal();
+    waiter->semaphore.Signal();
+    std::thread thread([waiter]() {
+        waiter->semaphore.WaitForSignal();
+        waiter->semaphore.WaitForSignal();
+        waiter->twoReturned.set_value();
+        waiter->semaphore.WaitForSignal();
+        waiter->thirdReturned.set_value();
+    });
+
+    const bool twoPassed = two.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    EXPECT_TRUE(twoPassed) << "two pending signals let two waits through";
+    EXPECT_EQ(std::future_status::timeout, third.wait_for(std::chrono::milliseconds(50)))
+        << "a third wait returned with no signal left";
+    waiter->semaphore.Signal();
+    const bool thirdPassed = third.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    EXPECT_TRUE(thirdPassed) << "the third signal wakes the sleeping waiter";
+    if (twoPassed && thirdPassed)
+        thread.join();
+    else
+        thread.detach();
+    EXPECT_EQ("", output.Text());
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <chrono>
 #include <cstring>
 #include <sched.h>
 #include "Runtime/Threads/Thread.h"
@@ -118,7 +119,10 @@ TEST(Thread, SleepInterval)
         EXPECT_EQ(c.wholeSeconds, (long)interval.tv_sec) << c.seconds;
         EXPECT_EQ(c.nanoseconds, (long)interval.tv_nsec) << c.seconds;
     }
-    Thread::Sleep(0); // returns at once
+    // Zero seconds returns at once rather than sleeping a rounded-up interval.
+    const auto before = std::chrono::steady_clock::now();
+    Thread::Sleep(0);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(200));
 }
 
 // Priorities through injected scheduling calls: a policy range of 15..47 with the thread

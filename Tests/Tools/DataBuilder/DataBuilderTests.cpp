@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fstream>
+#include <sstream>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -380,3 +386,108 @@ TEST_F(DataBuilderTest, WriterRefusesBadLocalIDsAndNullsUnknownReferences)
     EXPECT_EQ(2, file.AddExternalReference(FileIdentifier("level0", 0, VireoGUID())));
     EXPECT_EQ(1, file.AddExternalReference(FileIdentifier("mainData", 0, VireoGUID())));
 }
+
+TEST_F(DataBuilderTest, WriteRefusesAFolderThatCannotBeMade)
+{
+    Folder folder;
+    std::ofstream(folder.File("blocker")) << "a file";
+    DataFolderBuilder builder;
+    builder.CreateGameObject(builder.GetLevelFile(0), "Level 0");
+    for (const std::string& data : {folder.File("blocker"), folder.File("blocker/Data")})
+    {
+        ReportCapture reports;
+        EXPECT_FALSE(builder.Write(data)) << data;
+        EXPECT_EQ(std::vector<std::string>{"Could not create the data folder '" + data + "'."}, reports.Messages());
+    }
+    EXPECT_EQ(6u, GetFileLength(folder.File("blocker"))) << "the file in the way is left alone";
+}
+
+#ifdef VIREO_DATA_BUILDER
+namespace
+{
+    extern "C" char** environ;
+
+    struct BuilderRun
+    {
+        int status = -1;
+        std::string output;  // standard output and error together
+    };
+
+    BuilderRun RunDataBuilder(const std::vector<std::string>& arguments, const std::string& outputPath)
+    {
+        std::vector<std::string> all = {VIREO_DATA_BUILDER};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& argument : all)
+            argv.push_back(&argument[0]);
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        BuilderRun run;
+        pid_t pid = 0;
+        int status = 0;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0 && waitpid(pid, &status, 0) == pid &&
+            WIFEXITED(status))
+            run.status = WEXITSTATUS(status);
+        posix_spawn_file_actions_destroy(&actions);
+        std::ifstream in(outputPath);
+        std::stringstream text;
+        text << in.rdbuf();
+        run.output = text.str();
+        return run;
+    }
+
+    bool Exists(const std::string& path)
+    {
+        struct stat info;
+        return stat(path.c_str(), &info) == 0;
+    }
+}
+
+TEST(DataBuilderCommandLine, WrongArgumentsPrintTheUsageAndWriteNothing)
+{
+    Folder folder;
+    const std::string data = folder.File("Data");
+    const std::string usage = "usage: DataBuilder <data folder> [level count, 1 to 64]\n"
+                              "       DataBuilder sample <data folder>\n";
+    const std::vector<std::vector<std::string>> cases = {
+        {}, {data, "2", "extra"}, {data, "0"}, {data, "65"}, {data, "-1"}, {data, "abc"}, {data, "3x"}, {data, ""},
+    };
+    for (const std::vector<std::string>& arguments : cases)
+    {
+        std::string shown;
+        for (const std::string& a : arguments)
+            shown += "'" + a + "' ";
+        const BuilderRun run = RunDataBuilder(arguments, folder.File("out.txt"));
+        EXPECT_EQ(2, run.status) << shown;
+        EXPECT_EQ(usage, run.output) << shown;
+        EXPECT_FALSE(Exists(data)) << shown;
+    }
+}
+
+TEST(DataBuilderCommandLine, LevelCountsAtTheEndsOfTheRangeAndAFolderInTheWay)
+{
+    Folder folder;
+    const BuilderRun one = RunDataBuilder({folder.File("One")}, folder.File("out.txt"));
+    EXPECT_EQ(0, one.status) << one.output;
+    EXPECT_TRUE(Exists(folder.File("One/mainData")));
+    EXPECT_TRUE(Exists(folder.File("One/sharedassets0.assets")));
+    EXPECT_FALSE(Exists(folder.File("One/level0")));
+
+    const BuilderRun many = RunDataBuilder({folder.File("Many"), "64"}, folder.File("out.txt"));
+    EXPECT_EQ(0, many.status) << many.output;
+    EXPECT_TRUE(Exists(folder.File("Many/level62")));
+    EXPECT_TRUE(Exists(folder.File("Many/sharedassets63.assets")));
+    EXPECT_FALSE(Exists(folder.File("Many/level63")));
+
+    std::ofstream(folder.File("blocker")) << "a file";
+    const std::string blocked = folder.File("blocker/Data");
+    const BuilderRun refused = RunDataBuilder({blocked, "2"}, folder.File("out.txt"));
+    EXPECT_EQ(1, refused.status);
+    EXPECT_NE(std::string::npos, refused.output.find("Could not create the data folder '" + blocked + "'.")) << refused.output;
+    EXPECT_NE(std::string::npos, refused.output.find("DataBuilder: writing '" + blocked + "' failed\n")) << refused.output;
+}
+#endif

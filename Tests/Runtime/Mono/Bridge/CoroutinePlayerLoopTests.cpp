@@ -313,12 +313,18 @@ TEST_F(CoroutinePlayerLoopTest, StartCoroutineAnswersAndRefusals)
     EXPECT_FALSE(CallBool(driver, "StartOfEnumeratorIsNull"));
     EXPECT_EQ("(null)", CallString(driver, "NullRoutine"));
     EXPECT_EQ("(null)", CallString(driver, "NullName"));
+    tagged.clear();
+    EXPECT_TRUE(CallBool(driver, "StartOfUnknownNameIsNull"));
+    EXPECT_EQ(std::vector<std::string>{"Coroutine 'NoSuchRoutine' couldn't be started!@outside"}, tagged);
+    CallOn(driver, "StopAll");
 
     tagged.clear();
     go->Deactivate(kNormalDeactivate);
     EXPECT_TRUE(CallBool(driver, "StartOfEnumeratorIsNull"));
-    EXPECT_EQ(std::vector<std::string>{"Coroutine couldn't be started because the the game object 'Driver' is "
-                                       "inactive!@outside"},
+    EXPECT_TRUE(CallBool(driver, "StartByNameIsNull"));
+    EXPECT_EQ((std::vector<std::string>{
+                  "Coroutine couldn't be started because the the game object 'Driver' is inactive!@outside",
+                  "Coroutine 'Ticker' couldn't be started because the the game object 'Driver' is inactive!@outside"}),
               tagged);
 }
 
@@ -383,4 +389,104 @@ TEST_F(CoroutinePlayerLoopTest, ACollectedCoroutineHandleReleasesItsRecordOnTheM
         GTEST_SKIP() << "the collector kept the coroutine handle alive";
     EXPECT_TRUE(record->IsInList());
     EXPECT_EQ(1, driver->GetActiveCoroutines().size());
+}
+
+namespace
+{
+    // Calls with one argument on the script component's managed object.
+    void CallWithNumber(MonoBehaviour* behaviour, const char* method, int number)
+    {
+        ScriptingInvocation call(behaviour->GetClass(), method);
+        call.object = behaviour->GetInstance();
+        call.arguments.AddInt(number);
+        call.Call();
+    }
+
+    bool CallBoolWithText(MonoBehaviour* behaviour, const char* method, const char* text)
+    {
+        ScriptingInvocation call(behaviour->GetClass(), method);
+        call.object = behaviour->GetInstance();
+        call.arguments.AddString(text);
+        return call.CallBool();
+    }
+}
+
+TEST_F(CoroutinePlayerLoopTest, ACoroutineFinishedInItsFirstStepGivesNoCoroutine)
+{
+    MonoBehaviour* waits = AddScript("CoroutineWaits");
+    ASSERT_NE(nullptr, waits);
+    RunFrames(2);
+    Mark();
+    EXPECT_TRUE(CallBool(waits, "StartOfOnceIsNull"));
+    EXPECT_EQ(std::vector<std::string>{"once@outside"}, tagged);
+    EXPECT_EQ(0, waits->GetActiveCoroutines().size());
+}
+
+TEST_F(CoroutinePlayerLoopTest, YieldingAFinishedCoroutineResumesAtOnce)
+{
+    MonoBehaviour* waits = AddScript("CoroutineWaits");
+    ASSERT_NE(nullptr, waits);
+    RunFrames(2);
+    CallWithNumber(waits, "StartInner", 1);
+    RunFrames(1);
+    Mark();
+    EXPECT_TRUE(CallBoolWithText(waits, "StartWaiter", "late"));
+    EXPECT_EQ((std::vector<std::string>{"late waits@outside", "late resumed@outside"}), tagged);
+    EXPECT_EQ(0, waits->GetActiveCoroutines().size());
+}
+
+TEST_F(CoroutinePlayerLoopTest, OnlyOneCoroutineMayWaitForAnother)
+{
+    MonoBehaviour* waits = AddScript("CoroutineWaits");
+    ASSERT_NE(nullptr, waits);
+    RunFrames(2);
+    Mark();
+    CallWithNumber(waits, "StartInner", 2);
+    EXPECT_FALSE(CallBoolWithText(waits, "StartWaiter", "first"));
+    // Nobody would resume the second one: it ends in its first step.
+    EXPECT_TRUE(CallBoolWithText(waits, "StartWaiter", "second"));
+    RunFrames(3);
+    EXPECT_EQ((std::vector<std::string>{"inner 1@outside", "first waits@outside", "second waits@outside",
+                                        "Another coroutine is already waiting for this coroutine!\nCurrently only one "
+                                        "coroutine can wait for another coroutine!@outside",
+                                        "inner 2@0:DelayedCallsUpdate", "inner ends@1:DelayedCallsUpdate",
+                                        "first resumed@1:DelayedCallsUpdate"}),
+              tagged);
+    EXPECT_EQ(0, waits->GetActiveCoroutines().size());
+}
+
+TEST_F(CoroutinePlayerLoopTest, AThrowingCoroutineEndsAndTheOthersKeepRunning)
+{
+    MonoBehaviour* waits = AddScript("CoroutineWaits");
+    ASSERT_NE(nullptr, waits);
+    RunFrames(2);
+    Mark();
+    // The console shows the exception; the fixture's tags keep the order of the script logs.
+    ReportCapture log;
+    SetLogMessageRewriteCallback(&TagReport);
+    CallOn(waits, "StartThrowerAndTicker");
+    RunFrames(4);
+    EXPECT_EQ((std::vector<std::string>{"thrower 1@outside", "ticker 1@outside", "ticker 2@0:DelayedCallsUpdate",
+                                        "ticker 3@1:DelayedCallsUpdate", "ticker ends@2:DelayedCallsUpdate"}),
+              tagged);
+    const std::string& console = log.Console();
+    const std::string thrown = "InvalidOperationException: thrown in a coroutine";
+    const size_t first = console.find(thrown);
+    ASSERT_NE(std::string::npos, first) << console;
+    EXPECT_EQ(std::string::npos, console.find(thrown, first + thrown.size())) << "reported once";
+    EXPECT_EQ(0, waits->GetActiveCoroutines().size());
+}
+
+TEST_F(CoroutinePlayerLoopTest, StopAllEndsEveryKindOfWait)
+{
+    MonoBehaviour* waits = AddScript("CoroutineWaits");
+    ASSERT_NE(nullptr, waits);
+    RunFrames(2);
+    CallOn(waits, "StartEveryKindOfWait");
+    EXPECT_EQ(4, waits->GetActiveCoroutines().size());
+    Mark();
+    CallOn(waits, "StopAll");
+    EXPECT_EQ(0, waits->GetActiveCoroutines().size());
+    RunFrames(4);
+    EXPECT_TRUE(tagged.empty()) << tagged.front();
 }

@@ -262,8 +262,9 @@ TEST(ScriptingInvocationTest, StaticCallsByNameReportWhatIsMissing)
     }
     {
         ReportCapture log;
-        EXPECT_EQ(nullptr, CallStaticMethodInClass(TestClass("VireoTests", "DerivedFixture"), "StaticInBase", nullptr));
-        EXPECT_EQ((std::vector<std::string>{"Couldn't call method StaticInBase in class DerivedFixture because it wasn't found."}),
+        EXPECT_EQ(nullptr, CallStaticMethodInClass(TestClass("VireoTests", "StaticCallDerived"), "StaticInBase", nullptr));
+        EXPECT_EQ((std::vector<std::string>{
+                      "Couldn't call method StaticInBase in class StaticCallDerived because it wasn't found."}),
                   log.Messages())
             << "only the class itself is searched";
     }

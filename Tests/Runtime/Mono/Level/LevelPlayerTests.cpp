@@ -78,6 +78,9 @@ namespace
     protected:
         static void SetUpTestSuite()
         {
+            // A repeated run sets the suite up again.
+            s_LoadRecords.clear();
+            s_Frames.clear();
             s_Bundle = MakeTemporaryBundle("vireo-level");
             ASSERT_FALSE(s_Bundle.empty());
             const ProcessRun written = RunCommand(std::string(VIREO_HEADLESS_PLAYER) + " write-data " + s_Bundle.string() +
@@ -261,9 +264,16 @@ TEST_F(ScriptedLevel, FieldsWrittenByTheBuilderAreWhatThePlayerReads)
 TEST_F(ScriptedLevel, TheBuilderRefusesFieldsThePlayerWouldNotReadAndNumbersOutOfRange)
 {
     for (const char* line : {"refused shared", "refused fixedValue", "refused skipped", "refused secret",
-                             "refused number 4294967296"})
+                             "refused number 4294967296", "refused missing", "refused number.inner"})
         EXPECT_NE(std::string::npos, s_WriteOutput.find(std::string(line) + "\n")) << line << "\n" << s_WriteOutput;
-    EXPECT_NE(std::string::npos, s_WriteOutput.find("The field 'secret' of 'secret' is not serialized."));
+    for (const char* message : {"The field 'shared' of 'shared' is not serialized.",
+                                "The field 'fixedValue' of 'fixedValue' is not serialized.",
+                                "The field 'skipped' of 'skipped' is not serialized.",
+                                "The field 'secret' of 'secret' is not serialized.",
+                                "The value '4294967296' does not fit the field 'number'.",
+                                "The script has no field 'missing'.",
+                                "The field 'number' of 'number.inner' holds no object."})
+        EXPECT_NE(std::string::npos, s_WriteOutput.find(message)) << message << "\n" << s_WriteOutput;
 }
 
 TEST_F(ScriptedLevel, APluginMessageReachesEveryScriptOfTheGameObjectThatHasTheMethod)

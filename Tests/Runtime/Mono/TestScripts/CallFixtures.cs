@@ -138,4 +138,17 @@ namespace VireoTests
             return null;
         }
     }
+
+    // For the static call by name, which searches only the class itself. A lookup that found
+    // nothing is remembered for every flag, so these names are looked up nowhere else.
+    public class StaticCallBase
+    {
+        public static void StaticInBase()
+        {
+        }
+    }
+
+    public class StaticCallDerived : StaticCallBase
+    {
+    }
 }

@@ -174,6 +174,16 @@ namespace VireoTests
             return StartCoroutine(Ticker("started")) == null;
         }
 
+        public bool StartByNameIsNull()
+        {
+            return StartCoroutine("Ticker", "by name") == null;
+        }
+
+        public bool StartOfUnknownNameIsNull()
+        {
+            return StartCoroutine("NoSuchRoutine") == null;
+        }
+
         // The exception's message, or "none".
         public string NullRoutine()
         {
