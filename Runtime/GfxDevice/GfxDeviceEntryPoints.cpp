@@ -1,62 +1,78 @@
-// Not built yet: see the header.
 #include "Runtime/GfxDevice/GfxDeviceEntryPoints.h"
 
+#include "PlatformDependent/iOSPlayer/DeviceInfo.h"
 #include "PlatformDependent/iOSPlayer/LibEntryPoint.h"
+#include "Runtime/GfxDevice/GfxCaps.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 
-class GfxDevice
+GfxDevice* CreateGLES11Device()
 {
-public:
-    explicit GfxDevice(int api_) : api(api_), insideFrame(false) {}
-    int api;
-    bool insideFrame;
-};
-
-namespace
-{
-    GfxDevice* gDevice = nullptr;
+    return CreateNullGfxDevice();
 }
 
-GfxDevice* CreateGLES11Device() { return new GfxDevice(1); }
-GfxDevice* CreateGLES20Device() { return new GfxDevice(2); }
+GfxDevice* CreateGLES20Device()
+{
+    return CreateNullGfxDevice();
+}
 
 bool InitializeGfxDevice()
 {
-    if (gDevice == nullptr)
-        gDevice = CreateGfxDeviceForShell();
-    return gDevice != nullptr;
+    if (HasGfxDevice())
+        return true;
+    GfxDevice::SetPresentHook(&PresentFrameFromDevice);
+    return InitializeGfxDeviceWith(&CreateGfxDeviceForShell, GetPhysicalMemoryMB());
 }
 
-bool IsGfxDevice() { return gDevice != nullptr; }
+bool IsGfxDevice() { return HasGfxDevice(); }
 
 bool GfxDevicePresentsWithinFrame() { return true; }
-void GfxDeviceResetFrameStats() {}
-void GfxDeviceBeginFrameStats() {}
-bool GfxDeviceIsInsideFrame() { return gDevice != nullptr && gDevice->insideFrame; }
+
+void GfxDeviceResetFrameStats()
+{
+    if (HasGfxDevice())
+        GetGfxDevice().ResetFrameStats();
+}
+
+void GfxDeviceBeginFrameStats()
+{
+    if (HasGfxDevice())
+        GetGfxDevice().BeginFrameStats();
+}
+
+bool GfxDeviceIsInsideFrame() { return HasGfxDevice() && GetGfxDevice().IsInsideFrame(); }
 
 void GfxDeviceBeginFrame()
 {
-    if (gDevice != nullptr)
-        gDevice->insideFrame = true;
+    if (HasGfxDevice())
+        GetGfxDevice().BeginFrame();
 }
 
 void GfxDeviceEndFrame()
 {
-    if (gDevice != nullptr)
-        gDevice->insideFrame = false;
+    if (HasGfxDevice())
+        GetGfxDevice().EndFrame();
 }
 
 void GfxDevicePresentFrame()
 {
-    if (gDevice != nullptr)
-        PresentFrameFromDevice();
+    if (HasGfxDevice())
+        GetGfxDevice().PresentFrame();
 }
 
-bool GfxDeviceIsValidState() { return true; }
-bool GfxDeviceHandleInvalidState() { return true; }
-void GfxDeviceFinishRendering() {}
-void GfxDeviceInvalidateState() {}
+bool GfxDeviceIsValidState() { return !HasGfxDevice() || GetGfxDevice().IsValidState(); }
+bool GfxDeviceHandleInvalidState() { return !HasGfxDevice() || GetGfxDevice().HandleInvalidState(); }
 
-bool HasGLExtension(const char*) { return false; }
+void GfxDeviceFinishRendering()
+{
+    if (HasGfxDevice())
+        GetGfxDevice().FinishRendering();
+}
+
+void GfxDeviceInvalidateState()
+{
+    if (HasGfxDevice())
+        GetGfxDevice().InvalidateState();
+}
 
 RenderSurfaceBase* CreateRenderColorSurfaceGLES11(RenderSurfaceBase*, unsigned, unsigned, int, int, bool) { return nullptr; }
 RenderSurfaceBase* CreateRenderColorSurfaceGLES20(RenderSurfaceBase*, unsigned, unsigned, int, int, bool) { return nullptr; }

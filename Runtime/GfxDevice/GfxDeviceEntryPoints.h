@@ -1,15 +1,13 @@
 #pragma once
 
-// What the player and the shell border use of the graphics device.
-//
-// Not built yet: the graphics device issue replaces this pair of files. Until then a device
-// is a record of its API and of whether a frame is open; it draws nothing, answers as both
-// OpenGL ES devices do (presents within the frame, always in a valid state) and hands its
-// present to the shell like they do.
+// What the player and the shell border use of the graphics device: plain functions over
+// GetGfxDevice(), so their callers need not see the device's headers.
 
 class GfxDevice;
 struct RenderSurfaceBase;
 
+// The device of the context's API. ES 2.0 is the real device; ES 1.1 has no device of its own
+// yet and gets the null form, which draws nothing.
 GfxDevice* CreateGLES11Device();
 GfxDevice* CreateGLES20Device();
 
