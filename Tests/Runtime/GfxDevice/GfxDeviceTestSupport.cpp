@@ -95,6 +95,12 @@ void GLES20DeviceTest::SetUp()
 {
     ASSERT_TRUE(MakeTestGLContextCurrent());
     m_SavedCaps = gGraphicsCaps;
+    // The context outlives each test: put back the GL defaults an earlier test may have changed.
+    for (GLenum cap : {GL_SCISSOR_TEST, GL_BLEND, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_CULL_FACE, GL_POLYGON_OFFSET_FILL})
+        glDisable(cap);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
     m_Screen = new TestFramebuffer(64, 64);
     glViewport(0, 0, 64, 64);
     ConsoleCapture quiet;
