@@ -4,6 +4,8 @@
 #include "PlatformDependent/iOSPlayer/LibEntryPoint.h"
 #include "Runtime/GfxDevice/GfxCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/opengles20/RenderSurfaceGLES20.h"
 
 GfxDevice* CreateGLES11Device()
 {
@@ -12,7 +14,11 @@ GfxDevice* CreateGLES11Device()
 
 GfxDevice* CreateGLES20Device()
 {
-    return CreateNullGfxDevice();
+    GfxHostInfo host;
+    host.physicalMemoryMB = GetPhysicalMemoryMB();
+    host.deviceGeneration = detectDeviceGeneration();
+    host.systemVersion43To50 = IsSystemVersionInRange("4.3", "5.0");
+    return CreateGLES20GfxDevice(host);
 }
 
 bool InitializeGfxDevice()
@@ -75,10 +81,16 @@ void GfxDeviceInvalidateState()
 }
 
 RenderSurfaceBase* CreateRenderColorSurfaceGLES11(RenderSurfaceBase*, unsigned, unsigned, int, int, bool) { return nullptr; }
-RenderSurfaceBase* CreateRenderColorSurfaceGLES20(RenderSurfaceBase*, unsigned, unsigned, int, int, bool) { return nullptr; }
+RenderSurfaceBase* CreateRenderColorSurfaceGLES20(RenderSurfaceBase* surface, unsigned texture, unsigned renderBuffer, int width, int height, bool use32Bit)
+{
+    return CreateShellColorSurfaceGLES2(surface, texture, renderBuffer, width, height, use32Bit);
+}
 RenderSurfaceBase* CreateRenderDepthSurfaceGLES11(RenderSurfaceBase*, unsigned, unsigned, int, int, bool) { return nullptr; }
-RenderSurfaceBase* CreateRenderDepthSurfaceGLES20(RenderSurfaceBase*, unsigned, unsigned, int, int, bool) { return nullptr; }
+RenderSurfaceBase* CreateRenderDepthSurfaceGLES20(RenderSurfaceBase* surface, unsigned texture, unsigned renderBuffer, int width, int height, bool use24Bit)
+{
+    return CreateShellDepthSurfaceGLES2(surface, texture, renderBuffer, width, height, use24Bit);
+}
 void DestroyRenderColorSurfaceGLES11(RenderSurfaceBase*) {}
-void DestroyRenderColorSurfaceGLES20(RenderSurfaceBase*) {}
+void DestroyRenderColorSurfaceGLES20(RenderSurfaceBase* surface) { DestroyShellSurfaceGLES2(surface); }
 void DestroyRenderDepthSurfaceGLES11(RenderSurfaceBase*) {}
-void DestroyRenderDepthSurfaceGLES20(RenderSurfaceBase*) {}
+void DestroyRenderDepthSurfaceGLES20(RenderSurfaceBase* surface) { DestroyShellSurfaceGLES2(surface); }

@@ -33,7 +33,8 @@ void GfxDeviceInvalidateState();
 // Whole-word match in the GL extension string.
 bool HasGLExtension(const char* name);
 
-// Engine surfaces over GL objects the shell owns, per device API; null when not supported.
+// Engine surfaces over GL objects the shell owns, per device API; null when not supported (the
+// OpenGL ES 1.1 forms, until that device exists).
 RenderSurfaceBase* CreateRenderColorSurfaceGLES11(RenderSurfaceBase* surface, unsigned texture, unsigned renderBuffer, int width, int height, bool use32Bit);
 RenderSurfaceBase* CreateRenderColorSurfaceGLES20(RenderSurfaceBase* surface, unsigned texture, unsigned renderBuffer, int width, int height, bool use32Bit);
 RenderSurfaceBase* CreateRenderDepthSurfaceGLES11(RenderSurfaceBase* surface, unsigned texture, unsigned renderBuffer, int width, int height, bool use24Bit);
