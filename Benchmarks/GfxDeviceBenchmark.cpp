@@ -186,10 +186,15 @@ namespace
         std::memcpy(indices, quad, sizeof(quad));
     }
 
+    // Ring mode, as on this GPU; with range 1 the client-memory mode of the mobile GPUs.
     void DynamicBatches_Device(benchmark::State& state)
     {
         Fixture fixture;
+        // The mode is chosen when the buffer is made.
+        const bool mobile = gGraphicsCaps.isKnownMobileGpu;
+        gGraphicsCaps.isKnownMobileGpu = state.range(0) == 1;
         DynamicVBO& dynamic = fixture.device->GetDynamicVBO();
+        gGraphicsCaps.isKnownMobileGpu = mobile;
         const VertexChannelMap channels = VertexChannelMap::NaturalFor(kChannelVertexBit | kChannelColorBit);
         for (auto _ : state)
         {
@@ -253,20 +258,21 @@ namespace
             ConsoleReporter::ReportRuns(runs);
             for (const Run& run : runs)
             {
-                const std::string name = run.benchmark_name();
                 if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean")
                     continue;
-                const std::string base = name.substr(0, name.find('/'));
-                times[base.substr(0, base.find("_mean"))] = run.GetAdjustedRealTime();
+                std::string name = run.run_name.function_name;
+                if (!run.run_name.args.empty())
+                    name += "/" + run.run_name.args;
+                times[name] = run.GetAdjustedRealTime();
             }
         }
-        void PrintRatio(const char* pair) const
+        void PrintRatio(const std::string& device, const std::string& raw) const
         {
-            const auto device = times.find(std::string(pair) + "_Device");
-            const auto raw = times.find(std::string(pair) + "_RawGL");
-            if (device == times.end() || raw == times.end() || raw->second <= 0.0)
+            const auto d = times.find(device);
+            const auto r = times.find(raw);
+            if (d == times.end() || r == times.end() || r->second <= 0.0)
                 return;
-            std::printf("%s: device / raw GL = %.2f\n", pair, device->second / raw->second);
+            std::printf("%s / %s = %.2f\n", device.c_str(), raw.c_str(), d->second / r->second);
         }
         std::map<std::string, double> times;
     };
@@ -276,7 +282,7 @@ BENCHMARK(StateChanges_Device)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StateChanges_RawGL)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RedundantStates_Device)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RedundantStates_RawGL)->Unit(benchmark::kMicrosecond);
-BENCHMARK(DynamicBatches_Device)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DynamicBatches_Device)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DynamicBatches_RawGL)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
@@ -291,9 +297,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("StateChanges");
-    reporter.PrintRatio("RedundantStates");
-    reporter.PrintRatio("DynamicBatches");
+    reporter.PrintRatio("StateChanges_Device", "StateChanges_RawGL");
+    reporter.PrintRatio("RedundantStates_Device", "RedundantStates_RawGL");
+    reporter.PrintRatio("DynamicBatches_Device/0", "DynamicBatches_RawGL");
+    reporter.PrintRatio("DynamicBatches_Device/1", "DynamicBatches_RawGL");
     benchmark::Shutdown();
     return 0;
 }
