@@ -285,6 +285,24 @@ TEST_F(GLES2VBOTest, NaturalMapsWithTheSameSourcesShareOneVertexArrayObject)
     Device().DeleteVBO(vbo);
 }
 
+// Static batching draws a buffer's vertices with the caller's indices from client memory,
+// through the buffer's vertex array object; Mesa accepts client indices with one bound.
+TEST_F(GLES2VBOTest, CallerIndicesDrawFromClientMemory)
+{
+    GLES2VBO* vbo = MakeVBO();
+    const std::vector<QuadVertex> quad = ScreenQuad(128, 0, 255);
+    vbo->SetVertexData(DescFor(quad));
+    ClearScreen();
+    Device().ResetFrameStats();
+    vbo->DrawWithIndices(VertexChannelMap::NaturalFor(kChannelVertexBit | kChannelColorBit), kTriangleIndices, 6,
+                         kTopologyTriangles, 0, 3, 4);
+    EXPECT_EQ((Pixel{128, 0, 255, 255}), ReadPixel(32, 32));
+    EXPECT_EQ(2, Device().GetFrameStats().triangles);
+    EXPECT_EQ(gGraphicsCaps.hasVertexArrayObjects ? 1u : 0u, vbo->GetCachedVAOCount());
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    Device().DeleteVBO(vbo);
+}
+
 TEST_F(GLES2VBOTest, DynamicStreamsRotateThroughThreeBuffers)
 {
     GLES2VBO* vbo = MakeVBO();
