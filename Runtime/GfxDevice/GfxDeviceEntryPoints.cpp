@@ -6,6 +6,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles20/RenderSurfaceGLES20.h"
+#include "Runtime/Math/ColorConversions.h"
+#include "Runtime/Misc/PlayerSettings.h"
 
 GfxDevice* CreateGLES11Device()
 {
@@ -26,7 +28,12 @@ bool InitializeGfxDevice()
     if (HasGfxDevice())
         return true;
     GfxDevice::SetPresentHook(&PresentFrameFromDevice);
-    return InitializeGfxDeviceWith(&CreateGfxDeviceForShell, GetPhysicalMemoryMB());
+    SetColorSpaceChoiceQuery([] { return gGraphicsCaps.hasSRGBReadWrite; });
+    const bool made = InitializeGfxDeviceWith(&CreateGfxDeviceForShell, GetPhysicalMemoryMB());
+    // Without sRGB support the settings' colour space gives way to gamma (0).
+    if (PlayerSettings* settings = GetPlayerSettingsIfLoaded())
+        SetActiveColorSpace(settings->GetDesiredColorSpace());
+    return made;
 }
 
 bool IsGfxDevice() { return HasGfxDevice(); }
