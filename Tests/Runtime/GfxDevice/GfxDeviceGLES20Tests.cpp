@@ -409,3 +409,27 @@ TEST_F(GLES20DeviceTest, PresentHandsTheFrameToTheShell)
     Device().PresentFrame();
     EXPECT_EQ(1, presents);
 }
+
+TEST_F(GLES20DeviceTest, StencilFacesAreSetApartOnlyWithTwoSidedStencil)
+{
+    GfxStencilState desc;
+    desc.stencilEnable = 1;
+    desc.readMask = 0x0F;
+    desc.writeMask = 0xF0;
+    desc.stencilFuncFront = kFuncEqual;
+    desc.stencilFuncBack = kFuncGreater;
+    desc.stencilPassOpBack = kStencilOpInvert;
+    for (bool twoSided : {true, false})
+    {
+        gGraphicsCaps.hasTwoSidedStencil = twoSided;
+        MakeDevice();
+        Device().SetStencilState(Device().CreateStencilState(desc), 5);
+        EXPECT_EQ(GL_EQUAL, GetInt(GL_STENCIL_FUNC));
+        // A single-sided set reaches both faces.
+        EXPECT_EQ(twoSided ? GL_GREATER : GL_EQUAL, GetInt(GL_STENCIL_BACK_FUNC)) << twoSided;
+        EXPECT_EQ(twoSided ? GL_INVERT : GL_KEEP, GetInt(GL_STENCIL_BACK_PASS_DEPTH_PASS)) << twoSided;
+        EXPECT_EQ(5, GetInt(GL_STENCIL_BACK_REF));
+        EXPECT_EQ(0x0F, GetInt(GL_STENCIL_VALUE_MASK));
+        EXPECT_EQ(0xF0, GetInt(GL_STENCIL_WRITEMASK));
+    }
+}
