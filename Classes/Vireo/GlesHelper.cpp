@@ -531,4 +531,7 @@ int GetDefaultFramebuffer()
 void SetDefaultFramebuffer(uint32_t framebuffer)
 {
     gDefaultFramebuffer = int(framebuffer);
+    // The device's default framebuffer lives in the main context only.
+    if (gMainSurface == nullptr || gMainSurface->context == EAGLContext::currentContext())
+        SetDeviceDefaultFramebuffer(framebuffer);
 }

@@ -6,6 +6,7 @@
 
 #include "Classes/Vireo/GlesHelper.h"
 #include "Platform/EAGL/EAGLContext.h"
+#include "Runtime/PlayerLoop/LibEntryPoint.h"
 
 // The OpenGL ES 1.1 draw lives apart: the two API headers do not mix in one file.
 void DrawFullScreenTextureGLES11(uint32_t glTexture);
@@ -13,15 +14,6 @@ void DrawFullScreenTextureGLES11(uint32_t glTexture);
 namespace
 {
     LowerResBlitTexture* gBlitTexture = nullptr;
-    int gNextTextureID = 1;
-
-    // Texture ID to GL texture name; stands in for the device's map until the device has one.
-    struct TextureNameEntry
-    {
-        int textureID;
-        uint32_t glName;
-    };
-    std::vector<TextureNameEntry> gTextureNames;
 
     // The copy program of each context (by serial), made on first use.
     struct BlitProgram
@@ -125,23 +117,13 @@ namespace
 }
 
 LowerResBlitTexture::LowerResBlitTexture()
-    : m_TextureID(gNextTextureID++), m_Width(0), m_Height(0), m_TexelSizeX(0.0f), m_TexelSizeY(0.0f)
+    : m_TextureID(CreateTextureIDForShell()), m_Width(0), m_Height(0), m_TexelSizeX(0.0f), m_TexelSizeY(0.0f)
 {
 }
 
 void LowerResBlitTexture::SetBlitSource(uint32_t glTexture, int width, int height)
 {
-    bool mapped = false;
-    for (TextureNameEntry& entry : gTextureNames)
-    {
-        if (entry.textureID == m_TextureID)
-        {
-            entry.glName = glTexture;
-            mapped = true;
-        }
-    }
-    if (!mapped)
-        gTextureNames.push_back(TextureNameEntry{m_TextureID, glTexture});
+    SetShellTextureName(m_TextureID, glTexture);
     m_Width = width;
     m_Height = height;
     m_TexelSizeX = width > 0 ? 1.0f / float(width) : 0.0f;
@@ -155,10 +137,7 @@ LowerResBlitTexture* GetLowerResBlitTexture()
 
 uint32_t GetGLTextureForTextureID(int textureID)
 {
-    for (const TextureNameEntry& entry : gTextureNames)
-        if (entry.textureID == textureID)
-            return entry.glName;
-    return 0;
+    return GetShellTextureName(textureID);
 }
 
 void BlitLowerResTexture(uint32_t glTexture, int textureWidth, int textureHeight, int screenWidth, int screenHeight)
@@ -177,17 +156,32 @@ void BlitLowerResTexture(uint32_t glTexture, int textureWidth, int textureHeight
     gBlitTexture->SetBlitSource(glTexture, textureWidth, textureHeight);
     const uint32_t name = GetGLTextureForTextureID(gBlitTexture->GetTextureID());
 
-    GLfloat clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    GLESCHK(glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor));
-    GLESCHK(glClearColor(0.0f, 0.0f, 0.0f, 0.0f));
-    GLESCHK(glClear(GL_COLOR_BUFFER_BIT));
-    GLESCHK(glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]));
-    GLESCHK(glDisable(GL_DEPTH_TEST));
+    // In the main context the device owns the GL state: the clear and the depth switch go
+    // through it, and it learns that the copy changed state behind it. Other displays'
+    // contexts are the shell's alone.
+    const VireoRenderingSurface* main = GetMainDisplaySurface();
+    const bool deviceContext = main == nullptr || main->context == context;
+    if (deviceContext)
+    {
+        ClearColorForShell(0.0f, 0.0f, 0.0f, 0.0f);
+        DisableDepthTestForShellDraw();
+    }
+    else
+    {
+        GLfloat clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        GLESCHK(glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor));
+        GLESCHK(glClearColor(0.0f, 0.0f, 0.0f, 0.0f));
+        GLESCHK(glClear(GL_COLOR_BUFFER_BIT));
+        GLESCHK(glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]));
+        GLESCHK(glDisable(GL_DEPTH_TEST));
+    }
 
     if (context->API() == kEAGLRenderingAPIOpenGLES1)
         DrawFullScreenTextureGLES11(name);
     else
         DrawFullScreenTextureGLES20(name, context->GLMajorVersion() >= 3);
+    if (deviceContext)
+        ShellChangedGLState();
 
     GLESCHK(glViewport(viewport[0], viewport[1], viewport[2], viewport[3]));
 }

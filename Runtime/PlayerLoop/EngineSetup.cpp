@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/GfxDevice/GfxDeviceEntryPoints.h"
+#include "Runtime/PlayerLoop/GfxDeviceEntryPoints.h"
 #include "Runtime/Graphics/GraphicsEntryPoints.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/IMGUI/GUIEntryPoints.h"

@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CameraEntryPoints.h"
-#include "Runtime/GfxDevice/GfxDeviceEntryPoints.h"
+#include "Runtime/PlayerLoop/GfxDeviceEntryPoints.h"
 #include "Runtime/Graphics/GraphicsEntryPoints.h"
 #include "Runtime/IMGUI/GUIEntryPoints.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"

@@ -1,5 +1,7 @@
 #include "Runtime/PlayerLoop/LibEntryPoint.h"
 
+#include <GLES2/gl2.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -9,7 +11,9 @@
 #include "PlatformDependent/iOSPlayer/iPhoneInput.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/CameraEntryPoints.h"
-#include "Runtime/GfxDevice/GfxDeviceEntryPoints.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/PlayerLoop/GfxDeviceEntryPoints.h"
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/PlayerLoop/Player.h"
@@ -74,7 +78,7 @@ void StartEngine(const char* bundlePath)
         screen->SetRequestedOrientation(RequestedOrientationForDefaultOrientation(settings.defaultScreenOrientation));
     }
 
-    if (!InitializeGfxDevice(&CreateGfxDeviceForShell))
+    if (!InitializeGfxDevice())
         EndStartUp("   gfx device intialization failed\n");
     ScreenManager* screen = GetScreenManager();
     GetShellServices().onGfxDeviceCreated(screen != nullptr ? screen->GetWidth() : 0, screen != nullptr ? screen->GetHeight() : 0);
@@ -309,6 +313,69 @@ void DestroyDepthSurfaceForDisplay(int api, RenderSurfaceBase* surface)
         DestroyRenderDepthSurfaceGLES11(surface);
     else
         DestroyRenderDepthSurfaceGLES20(surface);
+}
+
+namespace
+{
+    GfxDeviceGLES20* GetGLES20Device()
+    {
+        if (!HasGfxDevice() || GetGfxDevice().GetRenderer() != kGfxRendererOpenGLES20)
+            return nullptr;
+        return static_cast<GfxDeviceGLES20*>(&GetGfxDevice());
+    }
+}
+
+int CreateTextureIDForShell()
+{
+    return GfxDevice::CreateTextureID();
+}
+
+void SetShellTextureName(int textureID, unsigned glName)
+{
+    if (glName != 0)
+        GfxDevice::RegisterNativeTexture(textureID, glName);
+    else
+        GfxDevice::UnregisterNativeTexture(textureID);
+}
+
+unsigned GetShellTextureName(int textureID)
+{
+    return GfxDevice::GetNativeTexture(textureID);
+}
+
+void SetDeviceDefaultFramebuffer(unsigned framebuffer)
+{
+    if (GfxDeviceGLES20* device = GetGLES20Device())
+        device->SetDefaultFramebuffer(framebuffer);
+}
+
+void ClearColorForShell(float r, float g, float b, float a)
+{
+    const float color[4] = {r, g, b, a};
+    if (GfxDeviceGLES20* device = GetGLES20Device())
+    {
+        device->Clear(kGfxClearColor, color, 1.0f, 0);
+        return;
+    }
+    GLfloat previous[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, previous);
+    glClearColor(r, g, b, a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(previous[0], previous[1], previous[2], previous[3]);
+}
+
+void DisableDepthTestForShellDraw()
+{
+    if (GfxDeviceGLES20* device = GetGLES20Device())
+        device->DisableDepthTestForShell();
+    else
+        glDisable(GL_DEPTH_TEST);
+}
+
+void ShellChangedGLState()
+{
+    if (GfxDeviceGLES20* device = GetGLES20Device())
+        device->InvalidateState();
 }
 
 GfxDevice* CreateGfxDeviceForShell()

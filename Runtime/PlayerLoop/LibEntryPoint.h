@@ -87,6 +87,20 @@ void DestroyDepthSurfaceForDisplay(int api, RenderSurfaceBase* surface);
 
 // ---- Between the graphics device and the shell ----
 
+// Texture identifiers of the device for the shell's own GL textures; the name is 0 when the
+// identifier has none.
+int CreateTextureIDForShell();
+void SetShellTextureName(int textureID, unsigned glName);
+unsigned GetShellTextureName(int textureID);
+// The shell names the framebuffer that stands for the screen each time it binds a display's
+// framebuffer in the main context; the device returns to it from render textures.
+void SetDeviceDefaultFramebuffer(unsigned framebuffer);
+// The shell's clear and depth-test switch before its full-screen copy, through the device when
+// one exists; after its own GL draws the shell tells the device its cached state is stale.
+void ClearColorForShell(float r, float g, float b, float a);
+void DisableDepthTestForShellDraw();
+void ShellChangedGLState();
+
 // The device of the shell's main GL context, or null; the graphics device's creator.
 GfxDevice* CreateGfxDeviceForShell();
 

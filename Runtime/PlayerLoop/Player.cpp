@@ -20,7 +20,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/CameraEntryPoints.h"
-#include "Runtime/GfxDevice/GfxDeviceEntryPoints.h"
+#include "Runtime/PlayerLoop/GfxDeviceEntryPoints.h"
 #include "Runtime/Graphics/GraphicsEntryPoints.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/IMGUI/GUIEntryPoints.h"

@@ -174,6 +174,16 @@ namespace
             EXPECT_LT(active, engine) << "the engine starts on the next turn of the run loop";
             EXPECT_LT(engine, started);
             EXPECT_LT(first, last);
+            // The graphics device is made once the engine is up, after the GL strings.
+            const size_t renderer = Find(out, "\nRenderer: ");
+            const size_t device = Find(out, "\nCreating OpenGLES2.0 graphics device\n");
+            ASSERT_NE(std::string::npos, renderer);
+            ASSERT_NE(std::string::npos, device);
+            EXPECT_NE(std::string::npos, Find(out, "\nVendor:   "));
+            EXPECT_NE(std::string::npos, Find(out, "\nVersion:  OpenGL ES "));
+            EXPECT_LT(engine, renderer);
+            EXPECT_LT(renderer, device);
+            EXPECT_LT(device, started);
             EXPECT_EQ(std::string::npos, Find(out, "\nframe 61\n")) << "the process ends after the quitting frame";
             EXPECT_EQ(std::string::npos, Find(out, "-> applicationWillTerminate()")) << "a script's quit is not a termination";
             EXPECT_EQ(std::string::npos, Find(out, "Could not open the window"));

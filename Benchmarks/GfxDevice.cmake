@@ -1,0 +1,1 @@
+vireo_benchmark(GfxDeviceBenchmark SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/GfxDeviceBenchmark.cpp LIBS VireoGfxDevice)

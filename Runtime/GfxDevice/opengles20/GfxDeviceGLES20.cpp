@@ -1,0 +1,1063 @@
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+
+#include <GLES2/gl2ext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "Runtime/GfxDevice/opengles20/DynamicVBOGLES20.h"
+#include "Runtime/GfxDevice/opengles20/GLESFunctions.h"
+#include "Runtime/GfxDevice/opengles20/GfxCapsGLES20.h"
+#include "Runtime/GfxDevice/opengles20/RenderSurfaceGLES20.h"
+#include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
+#include "Runtime/Math/MatrixKernels.h"
+#include "Runtime/Memory/MemoryMacros.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
+#define GL_TEXTURE_MAX_ANISOTROPY_EXT 0x84FE
+#endif
+#ifndef GL_ALPHA_TEST_QCOM
+#define GL_ALPHA_TEST_QCOM 0x0BC0
+#endif
+
+namespace
+{
+    const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+    const GLenum kCompareFuncGL[kFuncCount] = {GL_NEVER,   GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
+                                               GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    const GLenum kBlendModeGL[kBlendCount] = {
+        GL_ZERO,      GL_ONE,           GL_DST_COLOR,           GL_SRC_COLOR,
+        GL_ONE_MINUS_DST_COLOR,         GL_SRC_ALPHA,           GL_ONE_MINUS_SRC_COLOR,
+        GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE, GL_ONE_MINUS_SRC_ALPHA};
+    const GLenum kBlendOpGL[kBlendOpCount] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN_EXT,
+                                              GL_MAX_EXT};
+    const GLenum kStencilOpGL[kStencilOpCount] = {GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
+                                                  GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+
+    template<class T>
+    T TableAt(const T* table, int count, int index, T fallback)
+    {
+        return index >= 0 && index < count ? table[index] : fallback;
+    }
+
+    GfxDeviceGLES20::MultisampledTargetQuery gMultisampledTargetQuery = nullptr;
+
+    bool IsMultisampledDisplayTarget(GLuint framebuffer)
+    {
+        return gMultisampledTargetQuery != nullptr && gMultisampledTargetQuery(framebuffer);
+    }
+
+    // Stride 124: position, normal, colour bytes, eight texture coordinates of three floats.
+    static_assert(sizeof(GfxDeviceGLES20::ImmediateVertexData) == 124, "immediate vertex layout");
+}
+
+void GfxDeviceGLES20::SetMultisampledTargetQuery(MultisampledTargetQuery query)
+{
+    gMultisampledTargetQuery = query;
+}
+
+void GfxDeviceGLES20::TextureUnitState::Invalidate()
+{
+    texID = -1;
+    dimension = kTexDimNone;
+    combColor = combAlpha = -1;
+    color[0] = color[1] = color[2] = color[3] = -1.0f;
+    texGen = -1;
+    std::memcpy(matrix, kIdentity, sizeof(matrix));
+    identityMatrix = true;
+    isProjected = false;
+    posForTexGen = nrmForTexGen = false;
+}
+
+GfxDeviceGLES20* CreateGLES20GfxDevice(const GfxHostInfo& host)
+{
+    InitGLES20Caps(gGraphicsCaps, host);
+    return new GfxDeviceGLES20();
+}
+
+GfxDeviceGLES20::GfxDeviceGLES20()
+    : m_ResolveDrawFramebuffer(0),
+      m_ResolveReadFramebuffer(0),
+      m_CurrBlendState(nullptr),
+      m_CurrAlphaRef(-1.0f),
+      m_CurrDepthState(nullptr),
+      m_CurrStencilState(nullptr),
+      m_StencilRef(-1),
+      m_CurrRasterState(nullptr),
+      m_ImmediateMode(kPrimitiveTriangles),
+      m_ImmediateElementBuffer(0),
+      m_DynamicVBO(nullptr),
+      m_DefaultFramebufferCaptured(false),
+      m_DefaultFramebuffer(0)
+{
+    std::memset(&m_CurrentImmediateVertex, 0, sizeof(m_CurrentImmediateVertex));
+    m_QuadIndices = static_cast<uint16_t*>(VIREO_MALLOC_ALIGNED(kMemGfxDevice, kImmediateQuadCount * 6 * 2, 16));
+    for (int q = 0; q < kImmediateQuadCount; ++q)
+    {
+        const uint16_t b = uint16_t(q * 4);
+        uint16_t* quad = m_QuadIndices + q * 6;
+        quad[0] = uint16_t(b + 1);
+        quad[1] = uint16_t(b + 2);
+        quad[2] = b;
+        quad[3] = uint16_t(b + 2);
+        quad[4] = uint16_t(b + 3);
+        quad[5] = b;
+    }
+
+    PrintConsole("Creating OpenGLES2.0 graphics device\n");
+    OnCreate();
+    InvalidateState();
+    m_Renderer = kGfxRendererOpenGLES20;
+    m_UsesOpenGLTextureCoords = true;
+    m_UsesHalfTexelOffset = false;
+}
+
+GfxDeviceGLES20::~GfxDeviceGLES20()
+{
+    if (m_ImmediateElementBuffer != 0)
+        gGL.DeleteBuffers(1, &m_ImmediateElementBuffer);
+    VIREO_FREE(kMemGfxDevice, m_QuadIndices);
+    delete m_DynamicVBO;
+    ClearFBCacheGLES2();
+    ResetRenderTargetsGLES2();
+}
+
+void GfxDeviceGLES20::InvalidateState()
+{
+    m_FogParams.mode = kFogUnknown;
+    for (float& c : m_FogParams.color)
+        c = -1.0f;
+    m_FogParams.start = m_FogParams.end = m_FogParams.density = -1.0f;
+
+    std::memcpy(m_WorldViewMatrix, kIdentity, sizeof(kIdentity));
+    std::memcpy(m_WorldMatrix, kIdentity, sizeof(kIdentity));
+    std::memcpy(m_ProjectionMatrix, kIdentity, sizeof(kIdentity));
+    std::memcpy(m_BuiltinParamValues.matrices[kBuiltinMatrixView], kIdentity, sizeof(kIdentity));
+    std::memcpy(m_BuiltinParamValues.matrices[kBuiltinMatrixProj], kIdentity, sizeof(kIdentity));
+    std::memcpy(m_BuiltinParamValues.matrices[kBuiltinMatrixViewProj], kIdentity, sizeof(kIdentity));
+    m_MatrixDirty = 7;
+
+    m_DepthFunc = -1;
+    m_DepthWrite = -1;
+    m_Blending = -1;
+    m_SrcBlend = m_DstBlend = m_SrcBlendAlpha = m_DstBlendAlpha = -1;
+    m_BlendOp = m_BlendOpAlpha = -1;
+    m_AlphaFunc = -1;
+    m_AlphaValue = -1.0f;
+    m_CullMode = -1;
+    m_WorldBackface = false;
+    m_UserBackface = false;
+    gGL.FrontFace(GL_CW);
+    m_Normalization = -1;
+    m_ScissorEnabled = -1;
+    m_Lighting = false;
+    m_SeparateSpecular = false;
+    for (int i = 0; i < 4; ++i)
+        m_MatDiffuse[i] = m_MatAmbient[i] = m_MatSpecular[i] = m_MatEmissive[i] = m_GlobalAmbient[i] = -1.0f;
+    m_MatShininess = -1.0f;
+    m_ColorMaterial = -1;
+    m_OffsetFactor = m_OffsetUnits = -1000.0f;
+    m_ColorWriteMask = -1;
+    for (float& c : m_FFColor)
+        c = -1.0f;
+    for (TextureUnitState& unit : m_Textures)
+        unit.Invalidate();
+    m_TextureUnitsInUse = 0;
+    m_ActiveTextureUnit = -1;
+    m_PositionTexGenMask = m_NormalTexGenMask = 0;
+    m_VertexLightCount = 0;
+    for (int& type : m_LightTypes)
+        type = kLightDirectional;
+    m_VertexColorsPresent = true;
+    std::memset(m_Viewport, 0, sizeof(m_Viewport));
+    std::memset(m_ScissorRect, 0, sizeof(m_ScissorRect));
+    m_CurrentProgram = -1;
+
+    if (m_ImmediateElementBuffer != 0)
+    {
+        gGL.DeleteBuffers(1, &m_ImmediateElementBuffer);
+        m_ImmediateElementBuffer = 0;
+    }
+    m_ImmediateVertices.clear();
+
+    ResetVertexAttributeState();
+    if (gGraphicsCaps.hasVertexArrayObjects)
+        gGL.BindVertexArrayOES(0);
+
+    for (int v = kBuiltinVectorFFMaterialFirst; v <= kBuiltinVectorFFMaterialLast; ++v)
+        m_BuiltinParamValues.SetVector(v, 1, 1, 1, 1);
+    for (int v = kBuiltinVectorFFAlphaRef; v <= kBuiltinVectorFFFogParams; ++v)
+        m_BuiltinParamValues.SetVector(v, 0, 0, 0, 0);
+    m_BuiltinParamValues.SetVector(kBuiltinVectorFFColor, 1, 1, 1, 1);
+    for (int v = 0; v < 8; ++v)
+        m_BuiltinParamValues.SetVector(kBuiltinVectorFFTexEnvColor0 + v, 0, 0, 0, 0);
+
+    m_StencilRef = -1;
+}
+
+bool GfxDeviceGLES20::ActiveTargetHoldsColor() const
+{
+    return ActiveTargetHoldsColorGLES2();
+}
+
+GLuint GfxDeviceGLES20::CaptureDefaultFramebuffer()
+{
+    if (m_DefaultFramebufferCaptured)
+        return m_DefaultFramebuffer;
+    GLint binding = 0;
+    gGL.GetIntegerv(GL_FRAMEBUFFER_BINDING, &binding);
+    SetDefaultFramebuffer(GLuint(binding));
+    return m_DefaultFramebuffer;
+}
+
+void GfxDeviceGLES20::SetDefaultFramebuffer(GLuint framebuffer)
+{
+    GLint previous = 0;
+    gGL.GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    if (GLuint(previous) != framebuffer)
+        gGL.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    GLint depthBits = 0;
+    gGL.GetIntegerv(GL_DEPTH_BITS, &depthBits);
+    if (gGL.GetError() != GL_NO_ERROR)
+        depthBits = 0;
+    m_FramebufferDepthFormat = depthBits == 0 ? kDepthFormatNone : (depthBits == 16 ? kDepthFormat16 : kDepthFormat24);
+    m_DefaultFramebuffer = framebuffer;
+    m_DefaultFramebufferCaptured = true;
+    if (GLuint(previous) != framebuffer)
+        gGL.BindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+}
+
+void GfxDeviceGLES20::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil)
+{
+    CaptureDefaultFramebuffer();
+    GLbitfield bits = 0;
+    if ((clearFlags & kGfxClearColor) && ActiveTargetHoldsColor())
+    {
+        if (m_ColorWriteMask != 15)
+        {
+            gGL.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            m_ColorWriteMask = 15;
+            m_CurrBlendState = nullptr;
+        }
+        gGL.ClearColor(color[0], color[1], color[2], color[3]);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if (clearFlags & kGfxClearDepth)
+    {
+        gGL.DepthMask(GL_TRUE);
+        m_DepthWrite = GL_TRUE;
+        m_CurrDepthState = nullptr;
+        gGL.ClearDepthf(depth);
+        bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (clearFlags & kGfxClearStencil)
+    {
+        gGL.ClearStencil(stencil);
+        bits |= GL_STENCIL_BUFFER_BIT;
+    }
+    gGL.Clear(bits);
+}
+
+DeviceBlendState* GfxDeviceGLES20::CreateBlendState(const GfxBlendState& state)
+{
+    auto found = m_CachedBlendStates.find(state);
+    if (found != m_CachedBlendStates.end())
+        return &found->second;
+    DeviceBlendState created;
+    created.sourceState = state;
+    return &m_CachedBlendStates.emplace(state, created).first->second;
+}
+
+DeviceDepthState* GfxDeviceGLES20::CreateDepthState(const GfxDepthState& state)
+{
+    auto found = m_CachedDepthStates.find(state);
+    if (found != m_CachedDepthStates.end())
+        return &found->second;
+    DeviceDepthState created;
+    created.sourceState = state;
+    created.depthFunc = TableAt(kCompareFuncGL, kFuncCount, state.depthFunc, GLenum(GL_NEVER));
+    return &m_CachedDepthStates.emplace(state, created).first->second;
+}
+
+DeviceStencilState* GfxDeviceGLES20::CreateStencilState(const GfxStencilState& state)
+{
+    auto found = m_CachedStencilStates.find(state);
+    if (found != m_CachedStencilStates.end())
+        return &found->second;
+    DeviceStencilState created;
+    created.sourceState = state;
+    created.stencilFuncFront = TableAt(kCompareFuncGL, kFuncCount, state.stencilFuncFront, GLenum(GL_ALWAYS));
+    created.stencilFailOpFront = TableAt(kStencilOpGL, kStencilOpCount, state.stencilFailOpFront, GLenum(GL_KEEP));
+    created.stencilZFailOpFront = TableAt(kStencilOpGL, kStencilOpCount, state.stencilZFailOpFront, GLenum(GL_KEEP));
+    created.stencilPassOpFront = TableAt(kStencilOpGL, kStencilOpCount, state.stencilPassOpFront, GLenum(GL_KEEP));
+    created.stencilFuncBack = TableAt(kCompareFuncGL, kFuncCount, state.stencilFuncBack, GLenum(GL_ALWAYS));
+    created.stencilFailOpBack = TableAt(kStencilOpGL, kStencilOpCount, state.stencilFailOpBack, GLenum(GL_KEEP));
+    created.stencilZFailOpBack = TableAt(kStencilOpGL, kStencilOpCount, state.stencilZFailOpBack, GLenum(GL_KEEP));
+    created.stencilPassOpBack = TableAt(kStencilOpGL, kStencilOpCount, state.stencilPassOpBack, GLenum(GL_KEEP));
+    return &m_CachedStencilStates.emplace(state, created).first->second;
+}
+
+DeviceRasterState* GfxDeviceGLES20::CreateRasterState(const GfxRasterState& state)
+{
+    auto found = m_CachedRasterStates.find(state);
+    if (found != m_CachedRasterStates.end())
+        return &found->second;
+    DeviceRasterState created;
+    created.sourceState = state;
+    return &m_CachedRasterStates.emplace(state, created).first->second;
+}
+
+void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRef)
+{
+    if (state == m_CurrBlendState && alphaRef == m_CurrAlphaRef)
+        return;
+    m_CurrBlendState = state;
+    m_CurrAlphaRef = alphaRef;
+    if (state == nullptr)
+        return;
+    const GfxBlendState& desc = state->sourceState;
+
+    const bool blendingOff = desc.srcBlend == kBlendOne && desc.dstBlend == kBlendZero &&
+                             desc.srcBlendAlpha == kBlendOne && desc.dstBlendAlpha == kBlendZero;
+
+    int mask = ActiveTargetHoldsColor() ? int(desc.renderTargetWriteMask & 15) : 0;
+    if (mask != 0 && mask != 15 && gGraphicsCaps.needsFullColorMaskWithBlend && !blendingOff)
+    {
+        GLint framebuffer = 0;
+        gGL.GetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        if (IsMultisampledDisplayTarget(GLuint(framebuffer)))
+            mask = 15;
+    }
+    if (mask != m_ColorWriteMask)
+    {
+        gGL.ColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
+        m_ColorWriteMask = mask;
+    }
+
+    if (blendingOff)
+    {
+        if (m_Blending != 0)
+        {
+            gGL.Disable(GL_BLEND);
+            m_Blending = 0;
+        }
+    }
+    else
+    {
+        const int src = int(TableAt(kBlendModeGL, kBlendCount, int(desc.srcBlend), GLenum(GL_ONE)));
+        const int dst = int(TableAt(kBlendModeGL, kBlendCount, int(desc.dstBlend), GLenum(GL_ZERO)));
+        const int srcA = int(TableAt(kBlendModeGL, kBlendCount, int(desc.srcBlendAlpha), GLenum(GL_ONE)));
+        const int dstA = int(TableAt(kBlendModeGL, kBlendCount, int(desc.dstBlendAlpha), GLenum(GL_ZERO)));
+        if (src != m_SrcBlend || dst != m_DstBlend || srcA != m_SrcBlendAlpha || dstA != m_DstBlendAlpha)
+        {
+            gGL.BlendFuncSeparate(GLenum(src), GLenum(dst), GLenum(srcA), GLenum(dstA));
+            m_SrcBlend = src, m_DstBlend = dst, m_SrcBlendAlpha = srcA, m_DstBlendAlpha = dstA;
+        }
+        const int op = int(desc.blendOp), opA = int(desc.blendOpAlpha);
+        if (op != m_BlendOp || opA != m_BlendOpAlpha)
+        {
+            const bool minMax = op == kBlendOpMin || op == kBlendOpMax || opA == kBlendOpMin || opA == kBlendOpMax;
+            if (!minMax || gGraphicsCaps.hasBlendMinMax)
+            {
+                gGL.BlendEquationSeparate(TableAt(kBlendOpGL, kBlendOpCount, op, GLenum(GL_FUNC_ADD)),
+                                          TableAt(kBlendOpGL, kBlendOpCount, opA, GLenum(GL_FUNC_ADD)));
+                m_BlendOp = op;
+                m_BlendOpAlpha = opA;
+            }
+        }
+        if (m_Blending != 1)
+        {
+            gGL.Enable(GL_BLEND);
+            m_Blending = 1;
+        }
+    }
+
+    int alphaFunc = int(desc.alphaTest);
+    if (gGraphicsCaps.dropsTrivialAlphaTest && alphaFunc == kFuncGreater && alphaRef <= 0.01f)
+        alphaFunc = kFuncDisabled;
+    if (gGraphicsCaps.hasQcomAlphaTest && (alphaFunc != m_AlphaFunc || alphaRef != m_AlphaValue))
+    {
+        if (alphaFunc == kFuncDisabled)
+            gGL.Disable(GL_ALPHA_TEST_QCOM);
+        else
+        {
+            gGL.AlphaFuncQCOM(TableAt(kCompareFuncGL, kFuncCount, alphaFunc, GLenum(GL_ALWAYS)), alphaRef);
+            gGL.Enable(GL_ALPHA_TEST_QCOM);
+        }
+    }
+    m_AlphaFunc = alphaFunc;
+    m_AlphaValue = alphaRef;
+    m_BuiltinParamValues.SetVector(kBuiltinVectorFFAlphaRef, alphaRef, 0, 0, 0);
+}
+
+void GfxDeviceGLES20::SetRasterState(const DeviceRasterState* state)
+{
+    m_CurrRasterState = state;
+    if (state == nullptr)
+        return;
+    const GfxRasterState& desc = state->sourceState;
+    if (desc.cullMode != m_CullMode)
+    {
+        switch (desc.cullMode)
+        {
+        case kCullBack:
+            gGL.CullFace(GL_BACK);
+            gGL.Enable(GL_CULL_FACE);
+            break;
+        case kCullFront:
+            gGL.CullFace(GL_FRONT);
+            gGL.Enable(GL_CULL_FACE);
+            break;
+        default:
+            gGL.Disable(GL_CULL_FACE);
+            break;
+        }
+        m_CullMode = desc.cullMode;
+    }
+    const float units = float(desc.depthBias);
+    const float factor = desc.slopeScaledDepthBias;
+    if (factor != m_OffsetFactor || units != m_OffsetUnits)
+    {
+        gGL.PolygonOffset(factor, units);
+        if (factor == 0.0f && units == 0.0f)
+            gGL.Disable(GL_POLYGON_OFFSET_FILL);
+        else
+            gGL.Enable(GL_POLYGON_OFFSET_FILL);
+        m_OffsetFactor = factor;
+        m_OffsetUnits = units;
+    }
+}
+
+void GfxDeviceGLES20::SetDepthState(const DeviceDepthState* state)
+{
+    if (state == m_CurrDepthState)
+        return;
+    m_CurrDepthState = state;
+    if (state == nullptr)
+        return;
+    if (int(state->depthFunc) != m_DepthFunc)
+    {
+        if (state->depthFunc == GL_NEVER)
+            gGL.Disable(GL_DEPTH_TEST);
+        else
+        {
+            gGL.DepthFunc(state->depthFunc);
+            gGL.Enable(GL_DEPTH_TEST);
+        }
+        m_DepthFunc = int(state->depthFunc);
+    }
+    const int write = state->sourceState.depthWrite ? GL_TRUE : GL_FALSE;
+    if (write != m_DepthWrite)
+    {
+        gGL.DepthMask(GLboolean(write));
+        m_DepthWrite = write;
+    }
+}
+
+void GfxDeviceGLES20::SetStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    if (state == m_CurrStencilState && stencilRef == m_StencilRef)
+        return;
+    m_CurrStencilState = state;
+    if (state == nullptr)
+        return;
+    const GfxStencilState& desc = state->sourceState;
+    if (desc.stencilEnable)
+        gGL.Enable(GL_STENCIL_TEST);
+    else
+        gGL.Disable(GL_STENCIL_TEST);
+    if (gGraphicsCaps.hasTwoSidedStencil)
+    {
+        gGL.StencilFuncSeparate(GL_FRONT, state->stencilFuncFront, stencilRef, desc.readMask);
+        gGL.StencilOpSeparate(GL_FRONT, state->stencilFailOpFront, state->stencilZFailOpFront,
+                              state->stencilPassOpFront);
+        gGL.StencilFuncSeparate(GL_BACK, state->stencilFuncBack, stencilRef, desc.readMask);
+        gGL.StencilOpSeparate(GL_BACK, state->stencilFailOpBack, state->stencilZFailOpBack, state->stencilPassOpBack);
+    }
+    else
+    {
+        gGL.StencilFunc(state->stencilFuncFront, stencilRef, desc.readMask);
+        gGL.StencilOp(state->stencilFailOpFront, state->stencilZFailOpFront, state->stencilPassOpFront);
+    }
+    gGL.StencilMask(desc.writeMask);
+    m_StencilRef = stencilRef;
+}
+
+void GfxDeviceGLES20::ApplyBackfaceMode()
+{
+    gGL.FrontFace(m_WorldBackface == m_UserBackface ? GL_CW : GL_CCW);
+}
+
+void GfxDeviceGLES20::SetUserBackfaceMode(bool enable)
+{
+    if (m_UserBackface == enable)
+        return;
+    m_UserBackface = enable;
+    ApplyBackfaceMode();
+}
+
+void GfxDeviceGLES20::SetNormalizationBackface(GfxNormalizationMode mode, bool backface)
+{
+    m_Normalization = mode;
+    if (m_WorldBackface == backface)
+        return;
+    m_WorldBackface = backface;
+    ApplyBackfaceMode();
+}
+
+void GfxDeviceGLES20::SetWorldMatrix(const float matrix[16])
+{
+    CopyMatrix(matrix, m_WorldMatrix);
+    m_MatrixDirty |= 1;
+}
+
+void GfxDeviceGLES20::SetViewMatrix(const float matrix[16])
+{
+    m_MatrixDirty |= 3;
+    float* view = m_BuiltinParamValues.matrices[kBuiltinMatrixView];
+    CopyMatrix(matrix, view);
+    MultiplyMatrix4x4Kernel(m_BuiltinParamValues.matrices[kBuiltinMatrixProj], view,
+                            m_BuiltinParamValues.matrices[kBuiltinMatrixViewProj]);
+    CopyMatrix(kIdentity, m_WorldMatrix);
+}
+
+void GfxDeviceGLES20::SetProjectionMatrix(const float matrix[16])
+{
+    CopyMatrix(matrix, m_ProjectionMatrix);
+    CopyMatrix(matrix, m_BuiltinParamValues.matrices[kBuiltinMatrixProj]);
+    m_MatrixDirty |= 4;
+}
+
+void GfxDeviceGLES20::GetWorldViewMatrix(float outMatrix[16])
+{
+    if (m_MatrixDirty & 3)
+    {
+        MultiplyMatrix4x4Kernel(m_BuiltinParamValues.matrices[kBuiltinMatrixView], m_WorldMatrix, m_WorldViewMatrix);
+        m_MatrixDirty &= ~3u;
+    }
+    CopyMatrix(m_WorldViewMatrix, outMatrix);
+}
+
+void GfxDeviceGLES20::SetFFLighting(bool on, bool separateSpecular, GfxColorMaterialMode colorMaterial)
+{
+    m_Lighting = on;
+    m_SeparateSpecular = separateSpecular;
+    m_ColorMaterial = colorMaterial;
+}
+
+void GfxDeviceGLES20::SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
+                                  const float emissive[4], float shininess)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        m_MatAmbient[i] = ambient[i];
+        m_MatSpecular[i] = specular[i];
+        m_MatEmissive[i] = emissive[i];
+    }
+    m_MatAmbient[3] = m_MatSpecular[3] = m_MatEmissive[3] = 1.0f;
+    std::memcpy(m_MatDiffuse, diffuse, sizeof(m_MatDiffuse));
+    m_MatShininess = shininess < 0.0f ? 0.0f : std::min(shininess, 1.0f) * 128.0f;
+}
+
+void GfxDeviceGLES20::SetColor(const float color[4])
+{
+    std::memcpy(m_FFColor, color, sizeof(m_FFColor));
+    ImmediateColor(color[0], color[1], color[2], color[3]);
+}
+
+void GfxDeviceGLES20::SetViewport(int x, int y, int width, int height)
+{
+    m_Viewport[0] = x, m_Viewport[1] = y, m_Viewport[2] = width, m_Viewport[3] = height;
+    gGL.Viewport(x, y, width, height);
+}
+
+void GfxDeviceGLES20::GetViewport(int* values) const
+{
+    std::memcpy(values, m_Viewport, sizeof(m_Viewport));
+}
+
+void GfxDeviceGLES20::SetScissorRect(int x, int y, int width, int height)
+{
+    if (m_ScissorEnabled != 1)
+    {
+        gGL.Enable(GL_SCISSOR_TEST);
+        m_ScissorEnabled = 1;
+    }
+    m_ScissorRect[0] = x, m_ScissorRect[1] = y, m_ScissorRect[2] = width, m_ScissorRect[3] = height;
+    gGL.Scissor(x, y, width, height);
+}
+
+void GfxDeviceGLES20::DisableScissor()
+{
+    if (m_ScissorEnabled != 0)
+    {
+        gGL.Disable(GL_SCISSOR_TEST);
+        m_ScissorEnabled = 0;
+    }
+}
+
+void GfxDeviceGLES20::GetScissorRect(int values[4]) const
+{
+    std::memcpy(values, m_ScissorRect, sizeof(m_ScissorRect));
+}
+
+void GfxDeviceGLES20::UpdateTexGenMasks(int unit)
+{
+    const uint32_t bit = 1u << unit;
+    if (m_Textures[unit].posForTexGen)
+        m_PositionTexGenMask |= bit;
+    else
+        m_PositionTexGenMask &= ~bit;
+    if (m_Textures[unit].nrmForTexGen)
+        m_NormalTexGenMask |= bit;
+    else
+        m_NormalTexGenMask &= ~bit;
+}
+
+void GfxDeviceGLES20::SetTexture(GpuProgramType, int unit, int, int textureID, TextureDimension dim, float)
+{
+    if (unit < 0 || unit >= kMaxTextureUnits)
+        return;
+    const GLuint name = GetNativeTexture(textureID);
+    if (name == 0)
+        return;
+    TextureUnitState& state = m_Textures[unit];
+    if (unit < m_TextureUnitsInUse && state.texID == int(name))
+        return;
+    if (m_ActiveTextureUnit != unit)
+    {
+        gGL.ActiveTexture(GL_TEXTURE0 + unit);
+        m_ActiveTextureUnit = unit;
+    }
+    if (dim == kTexDimCUBE)
+        gGL.BindTexture(GL_TEXTURE_CUBE_MAP, name);
+    else if (dim == kTexDim2D)
+        gGL.BindTexture(GL_TEXTURE_2D, name);
+    if (unit >= m_TextureUnitsInUse)
+        m_TextureUnitsInUse = unit + 1;
+    state.texID = int(name);
+    state.dimension = dim;
+    if (state.texGen == -1)
+        state.texGen = kTexGenDisabled;
+    UpdateTexGenMasks(unit);
+}
+
+void GfxDeviceGLES20::SetTextureParams(int textureID, TextureDimension dim, FilterMode filter, TextureWrapMode wrap,
+                                       int anisoLevel, bool hasMipMap, float)
+{
+    if (GetNativeTexture(textureID) == 0)
+    {
+        GLuint name = 0;
+        gGL.GenTextures(1, &name);
+        RegisterNativeTexture(textureID, name);
+    }
+    SetTexture(kShaderFragment, 0, 0, textureID, dim, std::numeric_limits<float>::infinity());
+    const GLenum target = dim == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    if (gGraphicsCaps.hasAnisoFilter)
+        gGL.TexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, float(std::min(anisoLevel, gGraphicsCaps.maxAnisoLevel)));
+    const GLint wrapGL = wrap == kTexWrapClamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    gGL.TexParameteri(target, GL_TEXTURE_WRAP_S, wrapGL);
+    gGL.TexParameteri(target, GL_TEXTURE_WRAP_T, wrapGL);
+    if (!hasMipMap && filter == kTexFilterTrilinear)
+        filter = kTexFilterBilinear;
+    const GLint mag = filter == kTexFilterNearest ? GL_NEAREST : GL_LINEAR;
+    GLint min = mag;
+    if (hasMipMap)
+        min = filter == kTexFilterNearest ? GL_NEAREST_MIPMAP_NEAREST
+                                          : (filter == kTexFilterBilinear ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+    gGL.TexParameteri(target, GL_TEXTURE_MAG_FILTER, mag);
+    gGL.TexParameteri(target, GL_TEXTURE_MIN_FILTER, min);
+}
+
+void GfxDeviceGLES20::SetTextureTransform(int unit, TextureDimension dim, GfxTexGenMode texGen, bool identity,
+                                          const float matrix[16])
+{
+    if (unit < 0 || unit >= kMaxTextureUnits)
+        return;
+    TextureUnitState& state = m_Textures[unit];
+    state.posForTexGen = texGen == kTexGenObject || texGen == kTexGenEyeLinear;
+    state.nrmForTexGen = texGen == kTexGenSphereMap || texGen == kTexGenCubeReflect || texGen == kTexGenCubeNormal;
+    state.texGen = texGen;
+    CopyMatrix(identity || matrix == nullptr ? kIdentity : matrix, state.matrix);
+    state.identityMatrix = identity;
+    const float* m = state.matrix;
+    state.isProjected = dim == kTexDim2D && !identity &&
+                        (m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f);
+    UpdateTexGenMasks(unit);
+}
+
+void GfxDeviceGLES20::DisableLights(int startLight)
+{
+    m_VertexLightCount = std::min(std::max(startLight, 0), gGraphicsCaps.maxLights);
+}
+
+void GfxDeviceGLES20::SetLight(int light, const GfxVertexLight& data)
+{
+    if (light < 0 || light >= 8)
+        return;
+    m_LightTypes[light] = data.type;
+    if (light + 1 > m_VertexLightCount)
+        m_VertexLightCount = light + 1;
+}
+
+void GfxDeviceGLES20::SetAmbient(const float ambient[4])
+{
+    std::memcpy(m_GlobalAmbient, ambient, sizeof(m_GlobalAmbient));
+    m_BuiltinParamValues.SetVector(kBuiltinVectorAmbient, ambient[0], ambient[1], ambient[2], ambient[3]);
+}
+
+void GfxDeviceGLES20::EnableFog(const GfxFogParams& fog)
+{
+    m_FogParams = fog;
+}
+
+void GfxDeviceGLES20::DisableFog()
+{
+    if (m_FogParams.mode != kFogDisabled)
+    {
+        m_FogParams.mode = kFogDisabled;
+        m_FogParams.density = 0.0f;
+    }
+}
+
+VBO* GfxDeviceGLES20::CreateVBO()
+{
+    GLES2VBO* vbo = new GLES2VBO();
+    RegisterVBO(vbo);
+    return vbo;
+}
+
+void GfxDeviceGLES20::DeleteVBO(VBO* vbo)
+{
+    delete vbo;
+}
+
+DynamicGLES2VBO& GfxDeviceGLES20::GetDynamicGLES2VBO()
+{
+    if (m_DynamicVBO == nullptr)
+        m_DynamicVBO = new DynamicGLES2VBO();
+    return *m_DynamicVBO;
+}
+
+DynamicVBO& GfxDeviceGLES20::GetDynamicVBO()
+{
+    return GetDynamicGLES2VBO();
+}
+
+RenderSurfaceHandle GfxDeviceGLES20::CreateRenderColorSurface(int textureID, int width, int height, int samples,
+                                                              TextureDimension dim, int format, uint32_t flags)
+{
+    return CreateRenderColorSurfaceGLES2(*this, textureID, width, height, samples, dim, format, flags);
+}
+
+RenderSurfaceHandle GfxDeviceGLES20::CreateRenderDepthSurface(int textureID, int width, int height, int samples,
+                                                              int depthFormat, uint32_t flags)
+{
+    return CreateRenderDepthSurfaceGLES2(*this, textureID, width, height, samples, depthFormat, flags);
+}
+
+void GfxDeviceGLES20::DestroyRenderSurface(RenderSurfaceHandle& surface)
+{
+    if (surface == nullptr)
+        return;
+    DestroyRenderSurfaceGLES2(*this, surface);
+    InvalidateState();
+}
+
+void GfxDeviceGLES20::SetRenderTargets(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int,
+                                       int face)
+{
+    if (SetRenderTargetsGLES2(*this, count, colors, depth, face))
+        m_CurrBlendState = nullptr;
+}
+
+void GfxDeviceGLES20::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    if (m_ResolveDrawFramebuffer == 0)
+        gGL.GenFramebuffers(1, &m_ResolveDrawFramebuffer);
+    if (m_ResolveReadFramebuffer == 0)
+        gGL.GenFramebuffers(1, &m_ResolveReadFramebuffer);
+    ResolveColorSurfaceGLES2(source, destination, m_ResolveDrawFramebuffer, m_ResolveReadFramebuffer);
+}
+
+void GfxDeviceGLES20::DiscardContents(RenderSurfaceHandle& surface)
+{
+    DiscardContentsGLES2(surface);
+}
+
+RenderSurfaceHandle GfxDeviceGLES20::GetActiveRenderColorSurface(int index) const
+{
+    return GetActiveColorSurfaceGLES2(index);
+}
+
+RenderSurfaceHandle GfxDeviceGLES20::GetActiveRenderDepthSurface() const
+{
+    return GetActiveDepthSurfaceGLES2();
+}
+
+void GfxDeviceGLES20::DeleteTexture(int textureID)
+{
+    const GLuint name = GetNativeTexture(textureID);
+    if (name == 0)
+        return;
+    UnregisterAllocation(reinterpret_cast<const void*>(intptr_t(textureID)));
+    gGL.DeleteTextures(1, &name);
+    for (TextureUnitState& unit : m_Textures)
+        if (unit.texID == int(name))
+            unit.Invalidate();
+    UnregisterNativeTexture(textureID);
+}
+
+void GfxDeviceGLES20::UploadTexture3D()
+{
+    ErrorString("3D textures are not supported by OpenGLES!");
+}
+
+void GfxDeviceGLES20::BeginFrame()
+{
+    m_InsideFrame = true;
+    if (gGraphicsCaps.clearsRenderTargetsOnBind)
+    {
+        gGL.BindFramebuffer(GL_FRAMEBUFFER, CaptureDefaultFramebuffer());
+        const float black[4] = {0, 0, 0, 1};
+        Clear(kGfxClearAll, black, 1.0f, 0);
+    }
+}
+
+void GfxDeviceGLES20::EndFrame()
+{
+    m_InsideFrame = false;
+}
+
+void GfxDeviceGLES20::PresentFrame()
+{
+    CallPresentHook();
+}
+
+void GfxDeviceGLES20::FinishRendering()
+{
+    gGL.Finish();
+}
+
+void GfxDeviceGLES20::ImmediateBegin(GfxPrimitiveType type)
+{
+    m_ImmediateMode = type;
+    m_ImmediateVertices.clear();
+}
+
+void GfxDeviceGLES20::ImmediateVertex(float x, float y, float z)
+{
+    const size_t count = m_ImmediateVertices.size();
+    // Batches are cut at a primitive boundary, so a quad batch always fits the element buffer.
+    if (count > 2043)
+    {
+        if (m_ImmediateMode != kPrimitiveTriangles && count % 4 == 0)
+        {
+            const GfxPrimitiveType mode = m_ImmediateMode;
+            ImmediateEnd();
+            ImmediateBegin(mode);
+        }
+        else if (m_ImmediateMode == kPrimitiveTriangles && count % 3 == 0)
+        {
+            ImmediateEnd();
+            ImmediateBegin(kPrimitiveTriangles);
+        }
+    }
+    m_CurrentImmediateVertex.vertex[0] = x;
+    m_CurrentImmediateVertex.vertex[1] = y;
+    m_CurrentImmediateVertex.vertex[2] = z;
+    m_ImmediateVertices.push_back(m_CurrentImmediateVertex);
+}
+
+void GfxDeviceGLES20::ImmediateNormal(float x, float y, float z)
+{
+    m_CurrentImmediateVertex.normal[0] = x;
+    m_CurrentImmediateVertex.normal[1] = y;
+    m_CurrentImmediateVertex.normal[2] = z;
+}
+
+void GfxDeviceGLES20::ImmediateColor(float r, float g, float b, float a)
+{
+    const float c[4] = {r, g, b, a};
+    for (int i = 0; i < 4; ++i)
+    {
+        const float clamped = c[i] < 0.0f ? 0.0f : (c[i] > 1.0f ? 1.0f : c[i]);
+        m_CurrentImmediateVertex.color[i] = uint8_t(clamped * 255.0f);
+    }
+}
+
+void GfxDeviceGLES20::ImmediateTexCoordAll(float x, float y, float z)
+{
+    for (int i = 0; i < std::min(gGraphicsCaps.maxTexCoords, 8); ++i)
+    {
+        float* t = m_CurrentImmediateVertex.texCoords[i];
+        t[0] = x, t[1] = y, t[2] = z;
+    }
+}
+
+void GfxDeviceGLES20::ImmediateTexCoord(int unit, float x, float y, float z)
+{
+    if (unit < 0 || unit >= 8)
+    {
+        ErrorString("Invalid unit for texcoord");
+        return;
+    }
+    float* t = m_CurrentImmediateVertex.texCoords[unit];
+    t[0] = x, t[1] = y, t[2] = z;
+}
+
+void GfxDeviceGLES20::ImmediateEnd()
+{
+    const int n = int(m_ImmediateVertices.size());
+    if (n == 0)
+        return;
+    ResetVertexAttributeState();
+
+    const uint32_t bytes = uint32_t(n) * sizeof(ImmediateVertexData);
+    DynamicGLES2VBO& dynamic = GetDynamicGLES2VBO();
+    uint8_t* memory = static_cast<uint8_t*>(dynamic.AcquireScratchMemory(GL_ARRAY_BUFFER, bytes));
+    if (memory == nullptr)
+    {
+        m_ImmediateVertices.clear();
+        return;
+    }
+    std::memcpy(memory, m_ImmediateVertices.data(), bytes);
+    const GLuint arrayBuffer = dynamic.SubmitScratchMemory(bytes);
+    const uint8_t* base = arrayBuffer != 0 ? nullptr : memory;
+
+    const bool quads = m_ImmediateMode == kPrimitiveQuads;
+    if (quads && m_ImmediateElementBuffer == 0)
+    {
+        gGL.GenBuffers(1, &m_ImmediateElementBuffer);
+        gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ImmediateElementBuffer);
+        gGL.BufferData(GL_ELEMENT_ARRAY_BUFFER, kImmediateElementQuads * 6 * 2, m_QuadIndices, GL_STATIC_DRAW);
+    }
+    gGL.BindBuffer(GL_ARRAY_BUFFER, arrayBuffer);
+    gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quads ? m_ImmediateElementBuffer : 0);
+
+    const GLsizei stride = sizeof(ImmediateVertexData);
+    uint32_t enabled = 0;
+    auto attribute = [&](GLuint index, GLint size, GLenum type, GLboolean normalized, size_t offset) {
+        gGL.EnableVertexAttribArray(index);
+        gGL.VertexAttribPointer(index, size, type, normalized, stride, base + offset);
+        enabled |= 1u << index;
+    };
+    attribute(kGLES2AttribVertex, 3, GL_FLOAT, GL_FALSE, 0);
+    attribute(kGLES2AttribNormal, 3, GL_FLOAT, GL_FALSE, 12);
+    attribute(kGLES2AttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, 24);
+    size_t texOffset = 28;
+    for (int i = 0; i < std::min(m_TextureUnitsInUse, 8); ++i)
+    {
+        if (kGLES2AttribTexCoord0 + i >= gGraphicsCaps.maxVertexAttribs)
+            break;
+        attribute(GLuint(kGLES2AttribTexCoord0 + i), 3, GL_FLOAT, GL_FALSE, texOffset);
+        texOffset += 12;
+    }
+    SetEnabledVertexAttributeMask(enabled);
+
+    BeforeDrawCall(true);
+    const int64_t start = GfxDrawClockNow();
+    int primitives = 0;
+    switch (m_ImmediateMode)
+    {
+    case kPrimitiveTriangles:
+        gGL.DrawArrays(GL_TRIANGLES, 0, n);
+        primitives = n / 3;
+        break;
+    case kPrimitiveTriangleStripDeprecated:
+        gGL.DrawArrays(GL_TRIANGLE_STRIP, 0, n);
+        primitives = n - 2;
+        break;
+    case kPrimitiveQuads:
+        gGL.DrawElements(GL_TRIANGLES, (n / 2) * 3, GL_UNSIGNED_SHORT, nullptr);
+        primitives = n / 2;
+        break;
+    case kPrimitiveLines:
+        gGL.DrawArrays(GL_LINES, 0, n);
+        primitives = n / 2;
+        break;
+    default:
+        break;
+    }
+    m_Stats.AddDrawCall(primitives, n, GfxDrawClockNow() - start);
+    m_Stats.batchedTriangles += primitives;
+
+    gGL.BindBuffer(GL_ARRAY_BUFFER, 0);
+    gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    ResetVertexAttributeState();
+    m_ImmediateVertices.clear();
+}
+
+bool GfxDeviceGLES20::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
+{
+    gGL.ReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
+    return true;
+}
+
+void GfxDeviceGLES20::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y,
+                                            int width, int height)
+{
+    GrabIntoRenderTextureGLES2(*this, color, depth, x, y, width, height);
+}
+
+void GfxDeviceGLES20::BeforeDrawCall(bool)
+{
+}
+
+bool GfxDeviceGLES20::IsPositionRequiredForTexGen(int unit) const
+{
+    if (unit < 0 || unit >= m_TextureUnitsInUse)
+        return false;
+    const int mode = m_Textures[unit].texGen;
+    return mode == kTexGenObject || mode == kTexGenEyeLinear;
+}
+
+bool GfxDeviceGLES20::IsNormalRequiredForTexGen(int unit) const
+{
+    if (unit < 0 || unit >= m_TextureUnitsInUse)
+        return false;
+    const int mode = m_Textures[unit].texGen;
+    return mode == kTexGenSphereMap || mode == kTexGenCubeReflect || mode == kTexGenCubeNormal;
+}
+
+bool GfxDeviceGLES20::IsPositionRequiredForTexGenAny() const
+{
+    return m_PositionTexGenMask != 0;
+}
+
+bool GfxDeviceGLES20::IsNormalRequiredForTexGenAny() const
+{
+    return m_NormalTexGenMask != 0;
+}
+
+void GfxDeviceGLES20::ReloadResources()
+{
+    RecreateAllVBOs();
+    ClearFBCacheGLES2();
+    m_ResolveDrawFramebuffer = 0;
+    m_ResolveReadFramebuffer = 0;
+    InvalidateState();
+}
+
+int GfxDeviceGLES20::GetDefaultRTFormat() const
+{
+    const int format = GetCurrentFramebufferColorFormatGLES2();
+    return gGraphicsCaps.supportsRenderTextureFormat[format] ? format : 0;
+}
+
+int GfxDeviceGLES20::GetDefaultHDRRTFormat() const
+{
+    return gGraphicsCaps.supportsRenderTextureFormat[kRTFormatARGBHalf] ? int(kRTFormatARGBHalf) : GetDefaultRTFormat();
+}
+
+void GfxDeviceGLES20::DisableDepthTestForShell()
+{
+    gGL.Disable(GL_DEPTH_TEST);
+    m_DepthFunc = GL_NEVER;
+}

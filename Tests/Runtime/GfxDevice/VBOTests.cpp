@@ -1,0 +1,547 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/GfxDevice/opengles20/DynamicVBOGLES20.h"
+#include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Tests/Runtime/GfxDevice/GfxDeviceTestSupport.h"
+
+namespace
+{
+    // Position and colour feed the test program; the draws' own attribute setup is under test.
+    GLuint MakeColorProgram()
+    {
+        const char* vs = "attribute vec4 _glesVertex; attribute vec4 _glesColor; varying lowp vec4 c;\n"
+                         "void main() { gl_Position = _glesVertex; c = _glesColor; }\n";
+        const char* fs = "varying lowp vec4 c; void main() { gl_FragColor = c; }\n";
+        GLuint program = glCreateProgram();
+        for (int i = 0; i < 2; ++i)
+        {
+            GLuint shader = glCreateShader(i == 0 ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
+            const char* text = i == 0 ? vs : fs;
+            glShaderSource(shader, 1, &text, nullptr);
+            glCompileShader(shader);
+            glAttachShader(program, shader);
+            glDeleteShader(shader);
+        }
+        glBindAttribLocation(program, 0, "_glesVertex");
+        glBindAttribLocation(program, 1, "_glesColor");
+        glLinkProgram(program);
+        GLint linked = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        EXPECT_EQ(GL_TRUE, linked);
+        return program;
+    }
+
+    struct QuadVertex
+    {
+        float position[3];
+        uint8_t color[4];
+    };
+
+    // Four corners of the screen in one stream: position, then colour.
+    std::vector<QuadVertex> ScreenQuad(uint8_t r, uint8_t g, uint8_t b)
+    {
+        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        std::vector<QuadVertex> vertices(4);
+        for (int i = 0; i < 4; ++i)
+            vertices[i] = QuadVertex{{corners[i][0], corners[i][1], 0.0f}, {r, g, b, 255}};
+        return vertices;
+    }
+
+    VertexBufferDesc DescFor(const std::vector<QuadVertex>& vertices)
+    {
+        VertexBufferDesc desc;
+        std::memset(&desc, 0, sizeof(desc));
+        desc.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+        desc.channels[kShaderChannelColor] = ChannelInfo{0, 12, kChannelFormatColor, 1};
+        desc.streams[0] = StreamInfo{kChannelVertexBit | kChannelColorBit, 0, 16, 0, 0};
+        desc.data = vertices.data();
+        desc.dataSize = uint32_t(vertices.size() * sizeof(QuadVertex));
+        desc.vertexCount = uint32_t(vertices.size());
+        return desc;
+    }
+
+    GLint BufferSize(GLenum target, GLuint buffer)
+    {
+        GLint size = -1;
+        glBindBuffer(target, buffer);
+        glGetBufferParameteriv(target, GL_BUFFER_SIZE, &size);
+        glBindBuffer(target, 0);
+        return size;
+    }
+
+    const uint16_t kTriangleIndices[6] = {0, 1, 2, 0, 2, 3};
+    const uint16_t kQuadIndices[4] = {0, 1, 2, 3};
+
+    // A CPU-only VBO to look at the packed copy.
+    class PackedVBO : public BufferedVBO
+    {
+    public:
+        void SetVertexData(const VertexBufferDesc& desc) override { BufferAllVertexData(desc); }
+        void SetIndexData(const IndexBufferDesc&) override {}
+        void DrawIndexRange(const VertexChannelMap&, uint32_t, uint32_t, MeshTopology, uint32_t, uint32_t) override {}
+        void DrawWithIndices(const VertexChannelMap&, const uint16_t*, uint32_t, MeshTopology, uint32_t, uint32_t,
+                             uint32_t) override
+        {
+        }
+        bool NeedsVertexReupload() const override { return false; }
+    };
+}
+
+TEST(VertexChannelMapTest, NaturalMappingFollowsEveryBoundPair)
+{
+    VertexChannelMap map;
+    map.Bind(kVertexTargetVertex, kShaderChannelVertex);
+    map.Bind(kVertexTargetTexCoord2, kShaderChannelTangent);
+    EXPECT_TRUE(map.isNaturalMapping);
+    EXPECT_EQ((1u << 1) | (1u << 7), map.targetMask);
+    EXPECT_EQ(uint32_t(kChannelVertexBit | kChannelTangentBit), map.sourceMask);
+    map.Bind(kVertexTargetTexCoord1, kShaderChannelTexCoord0);
+    EXPECT_FALSE(map.isNaturalMapping);
+    // Unbinding the odd pair recomputes; the source bit stays.
+    map.Unbind(kVertexTargetTexCoord1);
+    EXPECT_TRUE(map.isNaturalMapping);
+    EXPECT_TRUE(map.sourceMask & kChannelTexCoord0Bit);
+    EXPECT_EQ(-1, map.sourceForTarget[kVertexTargetTexCoord1]);
+}
+
+TEST(VertexBufferHelpersTest, QuadsBecomeTwoTrianglesAndChunkLayoutsUseDefaultSizes)
+{
+    const uint16_t quads[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    uint16_t triangles[12];
+    EXPECT_EQ(12u, ConvertQuadIndices(quads, 8, triangles));
+    const uint16_t expected[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    EXPECT_EQ(0, std::memcmp(expected, triangles, sizeof(expected)));
+
+    EXPECT_EQ(24u, DefaultStrideForChannels(kChannelVertexBit | kChannelColorBit | kChannelTexCoord0Bit));
+    EXPECT_EQ(60u, DefaultStrideForChannels(0x3F));
+    EXPECT_EQ(16u, DefaultChannelOffset(kChannelVertexBit | kChannelColorBit | kChannelTexCoord0Bit,
+                                        kShaderChannelTexCoord0));
+    EXPECT_EQ(24u, DefaultChannelOffset(0x3F, kShaderChannelColor));
+}
+
+TEST(BufferedVBOTest, StreamsArePackedOn16ByteBoundaries)
+{
+    struct Case
+    {
+        uint32_t vertices;
+        uint8_t stride0, stride1;
+        uint32_t dataSize, allocated, offset1;
+    };
+    const Case cases[] = {
+        {4, 24, 28, 208, 224, 96},
+        {3, 12, 8, 80, 96, 48},
+        {3, 0, 12, 48, 64, 0},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> source(2048);
+        for (size_t i = 0; i < source.size(); ++i)
+            source[i] = uint8_t(i);
+        VertexBufferDesc desc;
+        std::memset(&desc, 0, sizeof(desc));
+        if (c.stride0 != 0)
+            desc.streams[0] = StreamInfo{kChannelVertexBit, 0, c.stride0, 0, 0};
+        desc.streams[1] = StreamInfo{kChannelColorBit, 1000, c.stride1, 0, 0};
+        desc.data = source.data();
+        desc.vertexCount = c.vertices;
+        PackedVBO vbo;
+        vbo.SetVertexData(desc);
+        EXPECT_EQ(c.dataSize, vbo.GetDataSize());
+        EXPECT_EQ(c.allocated, vbo.GetCpuCopyBytes());
+        EXPECT_EQ(c.offset1, vbo.GetPackedStream(1).offset);
+        EXPECT_EQ(0u, vbo.GetPackedStream(2).channelMask);
+        // The second stream's bytes come from its own offset in the source.
+        EXPECT_EQ(uint8_t(1000 & 0xFF), vbo.GetData()[c.offset1]);
+    }
+}
+
+TEST(BufferedVBOTest, OnlyLockableStreamsLockAndDataLessUploadsAreZeroed)
+{
+    VertexBufferDesc desc;
+    std::memset(&desc, 0, sizeof(desc));
+    desc.streams[0] = StreamInfo{kChannelVertexBit, 0, 12, 0, 0};
+    desc.vertexCount = 2;
+    PackedVBO vbo;
+    vbo.SetVertexData(desc);
+    for (uint32_t i = 0; i < vbo.GetCpuCopyBytes(); ++i)
+        ASSERT_EQ(0, vbo.GetData()[i]);
+
+    MappedVertexStream mapped{nullptr, 0, 0, 0};
+    EXPECT_FALSE(vbo.LockVertexStream(mapped, 0));
+    EXPECT_EQ(nullptr, mapped.data);
+    vbo.SetStreamUsage(0, kStreamUsageStaticLockable);
+    ASSERT_TRUE(vbo.LockVertexStream(mapped, 0));
+    EXPECT_EQ(vbo.GetData(), mapped.data);
+    EXPECT_EQ(12u, mapped.stride);
+    EXPECT_EQ(2u, mapped.vertexCount);
+    EXPECT_TRUE(vbo.IsVertexStreamLocked(0));
+    vbo.UnlockVertexStream(0);
+    EXPECT_FALSE(vbo.IsVertexStreamLocked(0));
+    vbo.ReleaseCpuVertices();
+    EXPECT_EQ(0u, vbo.GetCpuCopyBytes());
+    EXPECT_FALSE(vbo.LockVertexStream(mapped, 0));
+}
+
+class GLES2VBOTest : public GLES20DeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        GLES20DeviceTest::SetUp();
+        m_Program = MakeColorProgram();
+        glUseProgram(m_Program);
+    }
+    void TearDown() override
+    {
+        glUseProgram(0);
+        glDeleteProgram(m_Program);
+        GLES20DeviceTest::TearDown();
+    }
+    GLES2VBO* MakeVBO() { return static_cast<GLES2VBO*>(Device().CreateVBO()); }
+    void ClearScreen()
+    {
+        const float black[4] = {0, 0, 0, 1};
+        Device().Clear(kGfxClearColor, black, 1.0f, 0);
+    }
+    GLuint m_Program = 0;
+};
+
+TEST_F(GLES2VBOTest, StaticDataGoesIntoOneBufferOfItsSize)
+{
+    GLES2VBO* vbo = MakeVBO();
+    const std::vector<QuadVertex> quad = ScreenQuad(255, 0, 0);
+    vbo->SetVertexData(DescFor(quad));
+    vbo->SetIndexData(IndexBufferDesc{kTriangleIndices, 6, 1});
+    ASSERT_NE(0u, vbo->GetVertexBuffer(0));
+    EXPECT_EQ(0u, vbo->GetVertexBuffer(1));
+    EXPECT_EQ(64, BufferSize(GL_ARRAY_BUFFER, vbo->GetVertexBuffer(0)));
+    EXPECT_EQ(12, BufferSize(GL_ELEMENT_ARRAY_BUFFER, vbo->GetIndexBuffer()));
+    EXPECT_FALSE(vbo->DrawsFromClientVertices());
+    EXPECT_FALSE(vbo->DrawsFromClientIndices());
+    EXPECT_EQ(0u, vbo->GetCpuCopyBytes());
+
+    size_t size = 0;
+    ASSERT_TRUE(GetRegisteredAllocation(GLBufferRegistryKey(vbo->GetVertexBuffer(0)), &size, nullptr));
+    EXPECT_EQ(64u, size);
+    const GLuint name = vbo->GetVertexBuffer(0);
+    Device().DeleteVBO(vbo);
+    EXPECT_FALSE(GetRegisteredAllocation(GLBufferRegistryKey(name), &size, nullptr));
+    EXPECT_EQ(0u, Device().GetRegisteredVBOCount());
+}
+
+TEST_F(GLES2VBOTest, DrawsTrianglesAndQuadsFromBufferObjects)
+{
+    GLES2VBO* vbo = MakeVBO();
+    const std::vector<QuadVertex> quad = ScreenQuad(0, 255, 0);
+    vbo->SetVertexData(DescFor(quad));
+    const VertexChannelMap channels = VertexChannelMap::NaturalFor(kChannelVertexBit | kChannelColorBit);
+
+    struct Case
+    {
+        const uint16_t* indices;
+        uint32_t count;
+        MeshTopology topology;
+    };
+    const Case cases[] = {{kTriangleIndices, 6, kTopologyTriangles}, {kQuadIndices, 4, kTopologyQuads}};
+    for (const Case& c : cases)
+    {
+        vbo->SetIndexData(IndexBufferDesc{c.indices, c.count, 1u << c.topology});
+        ClearScreen();
+        Device().ResetFrameStats();
+        vbo->DrawIndexRange(channels, 0, c.count, c.topology, 0, 4);
+        EXPECT_EQ((Pixel{0, 255, 0, 255}), ReadPixel(32, 32)) << c.topology;
+        EXPECT_EQ((Pixel{0, 255, 0, 255}), ReadPixel(1, 62)) << c.topology;
+        EXPECT_EQ(1, Device().GetFrameStats().drawCalls);
+        EXPECT_EQ(2, Device().GetFrameStats().triangles);
+        EXPECT_EQ(4, Device().GetFrameStats().vertices);
+    }
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    Device().DeleteVBO(vbo);
+}
+
+TEST_F(GLES2VBOTest, NaturalMapsWithTheSameSourcesShareOneVertexArrayObject)
+{
+    ASSERT_TRUE(gGraphicsCaps.hasVertexArrayObjects);
+    GLES2VBO* vbo = MakeVBO();
+    const std::vector<QuadVertex> quad = ScreenQuad(0, 0, 255);
+    vbo->SetVertexData(DescFor(quad));
+    vbo->SetIndexData(IndexBufferDesc{kTriangleIndices, 6, 1});
+    VertexChannelMap a = VertexChannelMap::NaturalFor(kChannelVertexBit | kChannelColorBit);
+    VertexChannelMap b = a;
+    b.Unbind(kVertexTargetColor);  // another map: the same sources, still natural
+    vbo->DrawIndexRange(a, 0, 6, kTopologyTriangles, 0, 4);
+    vbo->DrawIndexRange(b, 0, 6, kTopologyTriangles, 0, 4);
+    EXPECT_EQ(1u, vbo->GetCachedVAOCount());
+    ClearScreen();
+    vbo->DrawIndexRange(a, 0, 6, kTopologyTriangles, 0, 4);
+    EXPECT_EQ((Pixel{0, 0, 255, 255}), ReadPixel(20, 20));
+    // New data empties the cache.
+    vbo->SetVertexData(DescFor(quad));
+    EXPECT_EQ(0u, vbo->GetCachedVAOCount());
+    Device().DeleteVBO(vbo);
+}
+
+// Static batching draws a buffer's vertices with the caller's indices from client memory,
+// through the buffer's vertex array object; Mesa accepts client indices with one bound.
+TEST_F(GLES2VBOTest, CallerIndicesDrawFromClientMemory)
+{
+    GLES2VBO* vbo = MakeVBO();
+    const std::vector<QuadVertex> quad = ScreenQuad(128, 0, 255);
+    vbo->SetVertexData(DescFor(quad));
+    ClearScreen();
+    Device().ResetFrameStats();
+    vbo->DrawWithIndices(VertexChannelMap::NaturalFor(kChannelVertexBit | kChannelColorBit), kTriangleIndices, 6,
+                         kTopologyTriangles, 0, 3, 4);
+    EXPECT_EQ((Pixel{128, 0, 255, 255}), ReadPixel(32, 32));
+    EXPECT_EQ(2, Device().GetFrameStats().triangles);
+    EXPECT_EQ(gGraphicsCaps.hasVertexArrayObjects ? 1u : 0u, vbo->GetCachedVAOCount());
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    Device().DeleteVBO(vbo);
+}
+
+TEST_F(GLES2VBOTest, DynamicStreamsRotateThroughThreeBuffers)
+{
+    GLES2VBO* vbo = MakeVBO();
+    vbo->SetStreamUsage(0, kStreamUsageDynamic);
+    const std::vector<QuadVertex> quad = ScreenQuad(255, 255, 0);
+    vbo->SetVertexData(DescFor(quad));
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_NE(0u, vbo->GetVertexBuffer(i)) << i;
+        EXPECT_EQ(64, BufferSize(GL_ARRAY_BUFFER, vbo->GetVertexBuffer(i)));
+    }
+    EXPECT_TRUE(vbo->IsVAOAllowed());
+    const int expected[] = {1, 2, 0};
+    for (int i = 0; i < 3; ++i)
+    {
+        MappedVertexStream mapped{nullptr, 0, 0, 0};
+        ASSERT_TRUE(vbo->LockVertexStream(mapped, 0));
+        EXPECT_EQ(expected[i], vbo->GetCurrentBuffer());
+        EXPECT_EQ(16u, mapped.stride);
+        EXPECT_EQ(4u, mapped.vertexCount);
+        std::memcpy(mapped.data, quad.data(), 64);
+        vbo->UnlockVertexStream(0);
+    }
+    EXPECT_FALSE(vbo->IsVAOAllowed());
+    ClearScreen();
+    vbo->SetIndexData(IndexBufferDesc{kTriangleIndices, 6, 1});
+    vbo->DrawIndexRange(VertexChannelMap::NaturalFor(kChannelVertexBit | kChannelColorBit), 0, 6, kTopologyTriangles,
+                        0, 4);
+    EXPECT_EQ((Pixel{255, 255, 0, 255}), ReadPixel(32, 32));
+
+    // Back to static: the second and third buffers go, the first stays.
+    const GLuint first = vbo->GetVertexBuffer(0);
+    vbo->SetStreamUsage(0, kStreamUsageStatic);
+    vbo->SetVertexData(DescFor(quad));
+    EXPECT_EQ(first, vbo->GetVertexBuffer(0));
+    EXPECT_EQ(0u, vbo->GetVertexBuffer(1));
+    EXPECT_EQ(0u, vbo->GetVertexBuffer(2));
+    // A buffer that rotated once never goes back into a cache.
+    EXPECT_FALSE(vbo->IsVAOAllowed());
+    Device().DeleteVBO(vbo);
+}
+
+TEST_F(GLES2VBOTest, MobileGPUsKeepSmallDynamicDataInClientMemory)
+{
+    gGraphicsCaps.isKnownMobileGpu = true;
+    MakeDevice();
+    struct Case
+    {
+        uint32_t vertices;
+        bool client;
+    };
+    // 16-byte vertices: 62 give 992 bytes, 64 give 1024, 65 give 1040.
+    const Case cases[] = {{62, true}, {64, true}, {65, false}};
+    for (const Case& c : cases)
+    {
+        GLES2VBO* vbo = MakeVBO();
+        vbo->SetStreamUsage(0, kStreamUsageDynamic);
+        vbo->SetIndexUsageDynamic(true);
+        std::vector<QuadVertex> vertices = ScreenQuad(255, 0, 255);
+        vertices.resize(c.vertices, vertices[0]);
+        vbo->SetVertexData(DescFor(vertices));
+        vbo->SetIndexData(IndexBufferDesc{kQuadIndices, 4, 1u << kTopologyQuads});
+        EXPECT_EQ(c.client, vbo->DrawsFromClientVertices()) << c.vertices;
+        EXPECT_EQ(!c.client, vbo->GetVertexBuffer(2) != 0) << c.vertices;
+        EXPECT_TRUE(vbo->DrawsFromClientIndices());
+
+        // Quads are converted into temporary client memory on these GPUs.
+        ClearScreen();
+        vbo->DrawIndexRange(VertexChannelMap::NaturalFor(kChannelVertexBit | kChannelColorBit), 0, 4, kTopologyQuads, 0,
+                            4);
+        EXPECT_EQ((Pixel{255, 0, 255, 255}), ReadPixel(40, 40)) << c.vertices;
+        Device().DeleteVBO(vbo);
+    }
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
+TEST_F(GLES2VBOTest, ReloadRecreatesTheBuffersFromTheCopies)
+{
+    GLES2VBO* vbo = MakeVBO();
+    const std::vector<QuadVertex> quad = ScreenQuad(0, 255, 255);
+    vbo->SetVertexData(DescFor(quad));
+    vbo->SetIndexData(IndexBufferDesc{kTriangleIndices, 6, 1});
+    Device().ReloadResources();
+    EXPECT_FALSE(vbo->NeedsVertexReupload());
+    ClearScreen();
+    vbo->DrawIndexRange(VertexChannelMap::NaturalFor(kChannelVertexBit | kChannelColorBit), 0, 6, kTopologyTriangles, 0,
+                        4);
+    EXPECT_EQ((Pixel{0, 255, 255, 255}), ReadPixel(32, 32));
+    Device().DeleteVBO(vbo);
+}
+
+TEST_F(GLES2VBOTest, AChannelOfUnknownFormatIsReportedAndNotBound)
+{
+    ChannelInfo bad{0, 0, 9, 3};
+    GLenum type = 1;
+    int components = 1;
+    ConsoleCapture console;
+    EXPECT_FALSE(GetChannelTypeGLES2(bad, type, components));
+    EXPECT_TRUE(console.Contains("Vertex channel has invalid type for GLES"));
+    EXPECT_EQ(0u, type);
+}
+
+class DynamicGLES2VBOTest : public GLES2VBOTest
+{
+};
+
+TEST_F(DynamicGLES2VBOTest, RingsHaveTheirCountsAndSizes)
+{
+    DynamicGLES2VBO& dynamic = Device().GetDynamicGLES2VBO();
+    ASSERT_FALSE(dynamic.IsClientMode());
+    struct Case
+    {
+        StreamingBufferRing* ring;
+        int count;
+        GLint size;
+    };
+    const Case cases[] = {{dynamic.SmallVertexRing(), 32, 8096},
+                          {dynamic.SmallIndexRing(), 16, 4096},
+                          {dynamic.LargeVertexRing(), 32, 32768},
+                          {dynamic.LargeIndexRing(), 32, 16384}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.count, c.ring->BufferCount());
+        EXPECT_EQ(uint32_t(c.size), c.ring->NextCapacity());
+    }
+}
+
+TEST_F(DynamicGLES2VBOTest, LargeRequestsGoToTheLargeRing)
+{
+    DynamicGLES2VBO& dynamic = Device().GetDynamicGLES2VBO();
+    struct Case
+    {
+        uint32_t vertices;  // 12-byte positions
+        bool large;
+    };
+    // 1667 vertices ask for 20004 bytes (20480 after rounding): 2 x 8096 < that. 1280 ask for
+    // 15360, which the small ring takes; 1366 for 17408, which it does not.
+    const Case cases[] = {{1667, true}, {100, false}, {1280, false}, {1366, true}};
+    for (const Case& c : cases)
+    {
+        void* vertices = nullptr;
+        ASSERT_TRUE(dynamic.ReserveChunk(kChannelVertexBit, c.vertices, 0, kDrawTriangleStrip, &vertices, nullptr));
+        EXPECT_EQ(c.large ? dynamic.LargeVertexRing() : dynamic.SmallVertexRing(), dynamic.CurrentVertexRing())
+            << c.vertices;
+        dynamic.CommitChunk(0, 0);
+    }
+
+    // A commit larger than the buffer re-specifies its store; the ring moves on each commit.
+    StreamingBufferRing* large = dynamic.LargeVertexRing();
+    const int next = large->NextIndex();
+    void* vertices = nullptr;
+    ASSERT_TRUE(dynamic.ReserveChunk(kChannelVertexBit, 4000, 0, kDrawTriangleStrip, &vertices, nullptr));
+    std::memset(vertices, 0, 4000 * 12);
+    dynamic.CommitChunk(4000, 0);
+    EXPECT_EQ((next + 1) % 32, large->NextIndex());
+    EXPECT_EQ(48000, BufferSize(GL_ARRAY_BUFFER, large->LastBuffer()));
+}
+
+TEST_F(DynamicGLES2VBOTest, ChunksDrawByModeAndEmptyChunksDrawNothing)
+{
+    DynamicGLES2VBO& dynamic = Device().GetDynamicGLES2VBO();
+    const VertexChannelMap channels = VertexChannelMap::NaturalFor(kChannelVertexBit | kChannelColorBit);
+    struct Case
+    {
+        ChunkRenderMode mode;
+        uint32_t vertices, indices;
+        int draws, primitives;
+    };
+    const Case cases[] = {
+        {kDrawQuads, 8, 0, 1, 4},
+        {kDrawIndexedTriangles, 4, 6, 1, 2},
+        {kDrawTriangleStrip, 4, 0, 1, 2},
+        {kDrawIndexedTriangles, 4, 0, 0, 0},
+        {kDrawQuads, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        ASSERT_TRUE(dynamic.ReserveChunk(kChannelVertexBit | kChannelColorBit, c.vertices, 6, c.mode, &vertices,
+                                         &indices));
+        EXPECT_EQ(16u, dynamic.GetStride());
+        // Quads 0-3 cover the screen; a strip runs 0, 1, 3, 2.
+        std::vector<QuadVertex> quad = ScreenQuad(255, 128, 0);
+        if (c.mode == kDrawTriangleStrip)
+            std::swap(quad[2], quad[3]);
+        for (uint32_t v = 0; v < c.vertices; ++v)
+            static_cast<QuadVertex*>(vertices)[v] = quad[v % 4];
+        if (indices != nullptr)
+            std::memcpy(indices, kTriangleIndices, sizeof(kTriangleIndices));
+        dynamic.CommitChunk(c.vertices, c.indices);
+        ClearScreen();
+        Device().ResetFrameStats();
+        dynamic.RenderChunk(channels);
+        EXPECT_EQ(c.draws, Device().GetFrameStats().drawCalls) << c.mode;
+        EXPECT_EQ(c.primitives, Device().GetFrameStats().triangles) << c.mode;
+        const Pixel expected = c.draws != 0 ? Pixel{255, 128, 0, 255} : Pixel{0, 0, 0, 255};
+        EXPECT_EQ(expected, ReadPixel(32, 32)) << c.mode;
+    }
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
+TEST_F(DynamicGLES2VBOTest, MobileGPUsDrawChunksFromClientMemory)
+{
+    gGraphicsCaps.isKnownMobileGpu = true;
+    MakeDevice();
+    DynamicGLES2VBO& dynamic = Device().GetDynamicGLES2VBO();
+    ASSERT_TRUE(dynamic.IsClientMode());
+    EXPECT_EQ(nullptr, dynamic.SmallVertexRing());
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    ASSERT_TRUE(dynamic.ReserveChunk(kChannelVertexBit | kChannelColorBit, 4, 6, kDrawIndexedTriangles, &vertices,
+                                     &indices));
+    const std::vector<QuadVertex> quad = ScreenQuad(0, 128, 255);
+    std::memcpy(vertices, quad.data(), 64);
+    std::memcpy(indices, kTriangleIndices, sizeof(kTriangleIndices));
+    dynamic.CommitChunk(4, 6);
+    ClearScreen();
+    dynamic.RenderChunk(VertexChannelMap::NaturalFor(kChannelVertexBit | kChannelColorBit));
+    EXPECT_EQ((Pixel{0, 128, 255, 255}), ReadPixel(32, 32));
+    // Scratch memory is the client array: nothing to bind.
+    EXPECT_NE(nullptr, dynamic.AcquireScratchMemory(GL_ARRAY_BUFFER, 100));
+    EXPECT_EQ(0u, dynamic.SubmitScratchMemory(100));
+    EXPECT_EQ(nullptr, dynamic.AcquireScratchMemory(GL_TEXTURE_2D, 100));
+}
+
+TEST_F(DynamicGLES2VBOTest, ImmediateQuadsDrawThroughTheScratchBuffer)
+{
+    for (bool mobile : {false, true})
+    {
+        gGraphicsCaps.isKnownMobileGpu = mobile;
+        MakeDevice();
+        ClearScreen();
+        Device().ImmediateBegin(kPrimitiveQuads);
+        Device().ImmediateColor(1.0f, 1.0f, 1.0f, 1.0f);
+        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (const auto& corner : corners)
+            Device().ImmediateVertex(corner[0], corner[1], 0.0f);
+        Device().ImmediateEnd();
+        EXPECT_EQ((Pixel{255, 255, 255, 255}), ReadPixel(32, 32)) << mobile;
+    }
+}
