@@ -3,7 +3,8 @@
 // The console output plus closing lines that set a benchmark against its floor:
 //   "<label>: 0.43x (goal 0.50x)"
 // Each ratio divides the real time per iteration of two benchmarks of the same program (the
-// medians when repetitions run), so it holds within one run on a busy machine.
+// medians when repetitions run), so it holds within one run on a busy machine; or of one
+// benchmark by a fixed budget.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -20,7 +21,8 @@ public:
         std::string measured;
         std::string floor;
         double goal;
-        // Time units of the floor per time unit of the measured benchmark (e.g. both per item).
+        // The floor's time is multiplied by this; with no floor benchmark named, the floor is
+        // this many seconds (a budget per iteration).
         double scale;
     };
 
@@ -44,9 +46,11 @@ public:
         {
             const auto measured = m_Seconds.find(ratio.measured);
             const auto floor = m_Seconds.find(ratio.floor);
-            if (measured == m_Seconds.end() || floor == m_Seconds.end() || floor->second <= 0.0)
+            const double floorSeconds =
+                ratio.floor.empty() ? ratio.scale : (floor != m_Seconds.end() ? floor->second * ratio.scale : 0.0);
+            if (measured == m_Seconds.end() || floorSeconds <= 0.0)
                 continue;
-            const double value = measured->second / (floor->second * ratio.scale);
+            const double value = measured->second / floorSeconds;
             std::printf("%s: %.2fx (goal %.2fx)%s\n", ratio.label.c_str(), value, ratio.goal, value <= ratio.goal ? "" : "  ABOVE GOAL");
         }
         std::fflush(stdout);
