@@ -2,17 +2,23 @@
 // loaded as an additive level through a preload operation on the loading thread, with the
 // engine's own waits, and read by the threaded file load on the calling thread, each against
 // a plain read of the same file (warm in the page cache, as the loads' reads are). Bytes per
-// second count the file's size once per load.
+// second count the file's size once per load. The floor: the same file read whole and the
+// same 100,000 objects made and filled from its bytes in plain C++; the loads close with
+// their ratios to it.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <filesystem>
 #include <string>
 #include <vector>
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Benchmarks/RatioReporter.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Threads/ThreadId.h"
 #include "Runtime/Utilities/File.h"
@@ -55,6 +61,8 @@ namespace
         std::string folder;
         std::string path;
         size_t fileSize = 0;
+        // Where each object's data ends in the file, from the file's own object table.
+        std::vector<size_t> objectEnds;
     };
 
     const Fixture& GetFixture()
@@ -93,6 +101,13 @@ namespace
         for (Object* object : objects)
             Object::DestroyObject(object);
         fixture.fileSize = GetFileLength(fixture.path);
+        {
+            SerializedFile file;
+            ResourceImage* const noImages[kResourceImageCount] = {};
+            if (file.InitializeRead(fixture.path, noImages, 4096, 4, 0))
+                for (const SerializedFile::ObjectInfo& info : file.GetObjects())
+                    fixture.objectEnds.push_back(size_t(info.byteStart) + info.byteSize);
+        }
         return fixture;
     }
 
@@ -132,6 +147,52 @@ namespace
         state.counters["file_bytes"] = double(fixture.fileSize);
     }
 
+    // The loads' floor: what any loader must do, in plain C++ with no engine in the way.
+    struct PlainAsset
+    {
+        SInt32 value;
+        std::vector<UInt8> payload;
+    };
+
+    void BM_PlainObjectsFromTheSameBytes(benchmark::State& state)
+    {
+        const Fixture& fixture = GetFixture();
+        if (fixture.objectEnds.size() != size_t(kObjectCount))
+        {
+            state.SkipWithError("the file's object table did not read");
+            return;
+        }
+        std::vector<char> bytes(fixture.fileSize);
+        std::vector<std::unique_ptr<PlainAsset>> objects;
+        for (auto _ : state)
+        {
+            std::FILE* file = std::fopen(fixture.path.c_str(), "rb");
+            const size_t read = file != nullptr ? std::fread(bytes.data(), 1, bytes.size(), file) : 0;
+            if (file != nullptr)
+                std::fclose(file);
+            if (read != bytes.size())
+                state.SkipWithError("short read");
+            objects.reserve(size_t(kObjectCount));
+            // Each object ends with its number, the payload's count and the payload.
+            for (size_t end : fixture.objectEnds)
+            {
+                std::unique_ptr<PlainAsset> asset(new PlainAsset());
+                const char* data = bytes.data() + end - kPayloadBytes - 8;
+                SInt32 count = 0;
+                std::memcpy(&asset->value, data, 4);
+                std::memcpy(&count, data + 4, 4);
+                asset->payload.resize(size_t(count));
+                std::memcpy(asset->payload.data(), data + 8, size_t(count));
+                objects.push_back(std::move(asset));
+            }
+            benchmark::DoNotOptimize(objects.data());
+            state.PauseTiming();
+            objects.clear();
+            state.ResumeTiming();
+        }
+        state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fixture.fileSize));
+    }
+
     void BM_PreloadLevelLoad(benchmark::State& state)
     {
         const Fixture& fixture = GetFixture();
@@ -169,6 +230,7 @@ namespace
 }
 
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainObjectsFromTheSameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreloadLevelLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ThreadedFileLoad)->Unit(benchmark::kMillisecond);
 
@@ -177,7 +239,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter({{"Threaded file load / plain C++ floor", "BM_ThreadedFileLoad", "BM_PlainObjectsFromTheSameBytes", 2.0, 1.0},
+                            {"Preload level load / plain C++ floor", "BM_PreloadLevelLoad/real_time", "BM_PlainObjectsFromTheSameBytes", 2.0, 1.0}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const Fixture& fixture = GetFixture();
     ReleasePreloadManager();

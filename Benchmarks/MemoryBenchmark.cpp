@@ -1,6 +1,9 @@
 // Allocation and release pairs of 16 to 256 bytes: the default allocator through the memory
 // manager, the pooled TLSF heap on its own, and the C library, side by side.
 #include <benchmark/benchmark.h>
+#include <string>
+#include <vector>
+#include "Benchmarks/RatioReporter.h"
 #include <cstdint>
 #include <cstdlib>
 #include "Runtime/Memory/DynamicHeapAllocator.h"
@@ -139,7 +142,13 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    std::vector<RatioReporter::Ratio> ratios;
+    for (const char* size : {"16", "32", "64", "128", "256"})
+        ratios.push_back({std::string("TLSF pair / malloc pair, ") + size + " B", std::string("DynamicHeapTLSF/") + size,
+                          std::string("SystemMalloc/") + size, 1.5, 1.0});
+    ratios.push_back({"TLSF batch / malloc batch", "DynamicHeapTLSFBatch", "SystemMallocBatch", 1.5, 1.0});
+    RatioReporter reporter(ratios);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,9 @@
-// Job dispatch: one group of 10,000 empty jobs begun, submitted and waited for.
+// Job dispatch: one group of 10,000 empty jobs begun, submitted and waited for. Closes with
+// the cost of a job with the default workers against its budget of 200 ns.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+#include <string>
+#include "Benchmarks/RatioReporter.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/ThreadId.h"
@@ -8,6 +11,7 @@
 namespace
 {
     const int kJobs = 10000;
+    const double kJobBudgetSeconds = 200e-9;
 
     void* EmptyJob(void* data) { return data; }
 
@@ -41,7 +45,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    const std::string workers = "BM_DispatchEmptyJobs/" + std::to_string(DefaultWorkerCount()) + "/real_time";
+    RatioReporter reporter({{"Job with " + std::to_string(DefaultWorkerCount()) + " workers / 200 ns", workers, "", 1.0,
+                             kJobs * kJobBudgetSeconds}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     GetMemoryManager().ThreadCleanup();
     return 0;

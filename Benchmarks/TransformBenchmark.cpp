@@ -3,6 +3,7 @@
 // binary transfer of 10,000 transforms written to and read from one memory stream, against a
 // plain memcpy of the same number of bytes.
 #include <benchmark/benchmark.h>
+#include "Benchmarks/RatioReporter.h"
 
 #include <cstring>
 #include <vector>
@@ -179,7 +180,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter({{"Transfer write / memcpy", "BM_TransferWrite10000", "BM_Memcpy10000TransformsWorth", 5.0, 1.0},
+                            {"Transfer read / memcpy", "BM_TransferRead10000", "BM_Memcpy10000TransformsWorth", 5.0, 1.0}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     GetMemoryManager().ThreadCleanup();
     return 0;

@@ -1,9 +1,11 @@
 // One frame's Update dispatch to 1,000 script components through the behaviour manager,
 // against a bare loop of the runtime's invoke on the same instances and method. Both report
-// the time per behaviour ("per_behaviour").
+// the time per behaviour ("per_behaviour"), and the dispatch closes with its ratio to the bare
+// loop.
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
+#include "Benchmarks/RatioReporter.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -132,7 +134,8 @@ int main(int argc, char** argv)
     if (!StartScripting())
         return 1;
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter({{"Update dispatch / bare runtime invoke", "BM_BehaviourManagerUpdate", "BM_BareRuntimeInvoke", 0.5, 1.0}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

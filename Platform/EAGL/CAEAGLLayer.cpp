@@ -56,7 +56,10 @@ void CAEAGLLayer::ReceiveFrame(const uint8_t* bottomUpRGBA, int width, int heigh
     m_PresentedW = width;
     m_PresentedH = height;
     ++m_PresentCount;
-    if (window() != nullptr)
+    // A view's window on a headless display shows nothing: the frame stays here, for the
+    // screenshots.
+    UIWindow* viewWindow = m_View != nullptr ? m_View->window() : nullptr;
+    if (window() != nullptr && (viewWindow == nullptr || viewWindow->isOnVisibleDisplay()))
         CopyToWindow();
 }
 

@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstring>
+#include <semaphore.h>
 #include <time.h>
 
 #include "Platform/UIKit/CADisplayLink.h"
@@ -17,6 +19,66 @@ double MonotonicSeconds()
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
+}
+
+namespace
+{
+    // Woken by every event SDL queues, from any thread. SDL's own wait polls in 1 ms steps
+    // unless the video driver can wait for its display, which the headless drivers cannot.
+    sem_t gEventQueued;
+    bool gEventSemaphoreMade = false;
+
+    int WakeOnEvent(void*, SDL_Event* event)
+    {
+        // Every poll queues a sentinel of its own.
+        if (event->type != SDL_POLLSENTINEL)
+            sem_post(&gEventQueued);
+        return 0;
+    }
+
+    bool DriverWaitsForItsDisplay()
+    {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+    }
+}
+
+void RunLoop::WaitForEvent(int milliseconds)
+{
+    if (DriverWaitsForItsDisplay())
+    {
+        SDL_WaitEventTimeout(nullptr, milliseconds);
+        return;
+    }
+    if (!gEventSemaphoreMade)
+        gEventSemaphoreMade = sem_init(&gEventQueued, 0, 0) == 0;
+    if (!gEventSemaphoreMade)
+    {
+        SDL_WaitEventTimeout(nullptr, milliseconds);
+        return;
+    }
+    // Stopping SDL's events drops every watch: this one goes in again for each wait.
+    SDL_DelEventWatch(&WakeOnEvent, nullptr);
+    SDL_AddEventWatch(&WakeOnEvent, nullptr);
+    // The watch runs just before the event enters the queue: after a wake that found
+    // nothing, look again soon.
+    if (m_WokenWithoutEvent)
+        milliseconds = std::min(milliseconds, 1);
+    struct timespec until;
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_sec += milliseconds / 1000;
+    until.tv_nsec += long(milliseconds % 1000) * 1000000L;
+    if (until.tv_nsec >= 1000000000L)
+    {
+        until.tv_sec += 1;
+        until.tv_nsec -= 1000000000L;
+    }
+    // A signal ends the wait too (the quit SDL makes of it comes with the next poll).
+    const bool woken = sem_clockwait(&gEventQueued, CLOCK_MONOTONIC, &until) == 0;
+    while (sem_trywait(&gEventQueued) == 0)
+    {
+    }
+    m_WokenWithoutEvent = woken && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0;
 }
 
 RunLoop& RunLoop::Main()
@@ -152,7 +214,7 @@ CFRunLoopRunResult RunLoop::RunInMode(const char* mode, double seconds, bool ret
         const double until = std::min(deadline, NextTimerTime(defaultMode, trackingMode));
         const int ms = (int)std::ceil((until - now) * 1000.0);
         if (ms > 0)
-            SDL_WaitEventTimeout(nullptr, ms);
+            WaitForEvent(ms);
     }
 }
 

@@ -58,6 +58,8 @@ public:
 
 private:
     bool HandleOneSource(bool defaultMode, bool trackingMode);
+    // Sleeps until a window-system event arrives or the time is up.
+    void WaitForEvent(int milliseconds);
     double NextTimerTime(bool defaultMode, bool trackingMode) const;
 
     struct LinkEntry
@@ -72,6 +74,8 @@ private:
     std::vector<LinkEntry> m_Links;
     bool m_StopRequested = false;
     int m_RunDepth = 0;
+    // A wake by an event whose poll found nothing yet: the next wait is short.
+    bool m_WokenWithoutEvent = false;
 };
 
 // = RunLoop::Main().RunInMode.

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "Platform/UIKit/UIScreen.h"
@@ -56,6 +57,14 @@ void UIWindow::makeKeyAndVisible()
 bool UIWindow::isKeyWindow() const
 {
     return s_KeyWindow == this;
+}
+
+bool UIWindow::isOnVisibleDisplay() const
+{
+    if (m_SDLWindow == nullptr)
+        return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
 UIWindow* UIWindow::keyWindow()

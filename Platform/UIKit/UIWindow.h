@@ -31,6 +31,9 @@ public:
 
     // The desktop window, or null (no video, not yet shown, or not the main screen).
     SDL_Window* sdlWindow() const { return m_SDLWindow; }
+    // False when the desktop window is on no display anyone sees (the headless video
+    // drivers): nothing need be drawn into it.
+    bool isOnVisibleDisplay() const;
     // Flags every desktop window is created with besides SDL_WINDOW_SHOWN; none unless set
     // (presented frames are copied into the window's surface, so no GL window is needed).
     static void SetDesktopWindowFlags(uint32_t flags);

@@ -32,6 +32,7 @@ struct Quaternionf
     // transfers may copy as one block).
     static const char* GetTypeString() { return "Quaternionf"; }
     static constexpr bool MightContainPPtr() { return false; }
+    static constexpr bool IsPlainBlock() { return true; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

@@ -40,6 +40,7 @@ struct Vector3f
     // transfers may copy as one block).
     static const char* GetTypeString() { return "Vector3f"; }
     static constexpr bool MightContainPPtr() { return false; }
+    static constexpr bool IsPlainBlock() { return true; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

@@ -39,8 +39,32 @@ namespace AllocationHeader
         return (align - 1) & (0 - (reinterpret_cast<uintptr_t>(raw) + 8));
     }
 
-    // Writes header and guard into raw; answers the caller's pointer.
-    void* Write(void* raw, size_t size, size_t align, int allocatorIdentifier);
+    namespace Detail
+    {
+        inline void Store32(char* at, uint32_t v) { __builtin_memcpy(at, &v, 4); }
+        inline void Store16(char* at, uint16_t v) { __builtin_memcpy(at, &v, 2); }
+        inline uint32_t Load32(const char* at) { uint32_t v; __builtin_memcpy(&v, at, 4); return v; }
+        inline uint16_t Load16(const char* at) { uint16_t v; __builtin_memcpy(&v, at, 2); return v; }
+    }
+
+    // Writes header and guard into raw; answers the caller's pointer. Inline: it is half
+    // the cost of a small allocation's own bookkeeping.
+    inline void* Write(void* raw, size_t size, size_t align, int allocatorIdentifier)
+    {
+        using namespace Detail;
+        const size_t padding = Padding(raw, align);
+        char* p = static_cast<char*>(raw) + 8 + padding;
+        if (padding != 0)
+        {
+            __builtin_memset(raw, kPaddingFill, padding - 4);
+            Store32(p - 12, uint32_t(padding));
+        }
+        Store32(p - 8, uint32_t(size * 2 + (padding != 0 ? 1 : 0)));
+        Store16(p - 4, uint16_t(allocatorIdentifier & 0xFFFF));
+        Store16(p - 2, uint16_t(kHeaderMark | __builtin_ctzl(align)));
+        Store32(p + size, kGuardWord);
+        return p;
+    }
 
     enum State
     {
@@ -58,7 +82,24 @@ namespace AllocationHeader
     };
 
     // Decodes the header of p. The guard is only checked once the header made sense.
-    State Read(const void* p, Info& info);
+    inline State Read(const void* ptr, Info& info)
+    {
+        using namespace Detail;
+        const char* p = static_cast<const char*>(ptr);
+        const uint16_t mark = Load16(p - 2);
+        if ((mark & 0xFFF0) != kHeaderMark)
+            return kHeaderDamaged;
+        const uint32_t sizeWord = Load32(p - 8);
+        info.align = size_t(1) << (mark & 0xF);
+        info.size = sizeWord >> 1;
+        info.padding = (sizeWord & 1) ? Load32(p - 12) : 0;
+        if (info.padding >= info.align || (info.padding != 0 && info.padding < 4))
+            return kHeaderDamaged;
+        info.raw = const_cast<char*>(p) - 8 - info.padding;
+        if (Load32(p + info.size) != kGuardWord)
+            return kGuardDamaged;
+        return kIntact;
+    }
 
     inline size_t GetSize(const void* p)
     {
@@ -77,5 +118,12 @@ namespace AllocationHeader
     // Reads the header of a block about to be freed. A damaged header is reported and answers
     // false: the block is kept. Damaged guard bytes still free the block; state says so, to be
     // reported once the allocator's lock is released.
-    bool ReadForFree(const void* p, Info& info, State& state, const char* allocatorName);
+    inline bool ReadForFree(const void* p, Info& info, State& state, const char* allocatorName)
+    {
+        state = Read(p, info);
+        if (__builtin_expect(state != kHeaderDamaged, 1))
+            return true;
+        ReportDamage(state, p, 0, allocatorName);
+        return false;
+    }
 }

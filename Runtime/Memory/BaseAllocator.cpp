@@ -27,19 +27,3 @@ size_t BaseAllocator::GetAllocatorSizeTotalUsed() const
     return m_TotalRequestedBytes.load(std::memory_order_relaxed) + m_TotalOverheadBytes.load(std::memory_order_relaxed);
 }
 
-void BaseAllocator::RegisterAllocationData(size_t requestedSize, size_t overhead)
-{
-    Add(m_TotalRequestedBytes, requestedSize);
-    Add(m_TotalOverheadBytes, overhead);
-    size_t used = m_TotalRequestedBytes.load(std::memory_order_relaxed);
-    if (used > m_PeakRequestedBytes.load(std::memory_order_relaxed))
-        m_PeakRequestedBytes.store(used, std::memory_order_relaxed);
-    Add(m_NumAllocations, 1);
-}
-
-void BaseAllocator::RegisterDeallocationData(size_t requestedSize, size_t overhead)
-{
-    Sub(m_TotalRequestedBytes, requestedSize);
-    Sub(m_TotalOverheadBytes, overhead);
-    Sub(m_NumAllocations, 1);
-}

@@ -43,8 +43,22 @@ public:
     size_t GetOverheadSize() const { return m_TotalOverheadBytes.load(std::memory_order_relaxed); }
 
 protected:
-    void RegisterAllocationData(size_t requestedSize, size_t overhead);
-    void RegisterDeallocationData(size_t requestedSize, size_t overhead);
+    // Inline: every allocation and release pays them.
+    void RegisterAllocationData(size_t requestedSize, size_t overhead)
+    {
+        Add(m_TotalRequestedBytes, requestedSize);
+        Add(m_TotalOverheadBytes, overhead);
+        const size_t used = m_TotalRequestedBytes.load(std::memory_order_relaxed);
+        if (used > m_PeakRequestedBytes.load(std::memory_order_relaxed))
+            m_PeakRequestedBytes.store(used, std::memory_order_relaxed);
+        Add(m_NumAllocations, 1);
+    }
+    void RegisterDeallocationData(size_t requestedSize, size_t overhead)
+    {
+        Sub(m_TotalRequestedBytes, requestedSize);
+        Sub(m_TotalOverheadBytes, overhead);
+        Sub(m_NumAllocations, 1);
+    }
     void AddReserved(size_t bytes) { Add(m_TotalReservedBytes, bytes); }
     void RemoveReserved(size_t bytes) { Sub(m_TotalReservedBytes, bytes); }
     void AddOverhead(size_t bytes) { Add(m_TotalOverheadBytes, bytes); }

@@ -3,6 +3,7 @@
 #include "Runtime/Misc/PreloadLevelOperation.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/BaseClasses/ScriptingBackend.h"
+#include "Runtime/Threads/ConditionEvent.h"
 
 namespace
 {
@@ -84,19 +85,29 @@ void PreloadManager::SetSleepFunction(SleepFunction* sleep)
     gSleep.store(sleep);
 }
 
-void PreloadManager::Sleep(double seconds)
+void PreloadManager::Pause(double seconds, uint64_t seenGeneration)
 {
     if (SleepFunction* sleep = gSleep.load())
         sleep(seconds);
     else
-        Thread::Sleep(seconds);
+        GetThreadedLoadingEvent().WaitForChange(seenGeneration, seconds);
+}
+
+uint64_t PreloadManager::Generation()
+{
+    return GetThreadedLoadingEvent().GetGeneration();
+}
+
+void PreloadManager::NotifyChange()
+{
+    GetThreadedLoadingEvent().Notify();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Manager
 
 PreloadManager::PreloadManager() : m_CurrentOperation(nullptr), m_IntegrationOperation(nullptr), m_ManagedDomain(nullptr),
-                                   m_Stopping(false)
+                                   m_Stopping(false), m_ThreadReturned(false)
 {
     m_Thread.SetName(kLoadingThreadName);
 }
@@ -113,6 +124,7 @@ void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
     AutoLock lock(m_QueueMutex);
     operation->Retain();
     m_Queue.push_back(operation);
+    NotifyChange();
 }
 
 void* PreloadManager::ThreadEntry(void* userData)
@@ -128,11 +140,13 @@ void PreloadManager::ThreadMain()
 
     while (!m_Thread.IsQuitSignaled())
     {
+        const uint64_t seen = Generation();
         m_QueueMutex.Lock();
         if (m_Queue.empty())
         {
             m_QueueMutex.Unlock();
-            Sleep(kIdlePollSeconds);
+            if (!m_Thread.IsQuitSignaled())
+                Pause(kIdlePollSeconds, seen);
             continue;
         }
         // Highest priority first; the earliest queued among equals.
@@ -151,6 +165,7 @@ void PreloadManager::ThreadMain()
         {
             m_IntegrationOperation.store(operation, std::memory_order_seq_cst);
             m_ProcessingMutex.Unlock();
+            NotifyChange();
             // The main thread integrates meanwhile; the next Perform never overlaps it.
             m_IntegrationSemaphore.WaitForSignal();
             m_ProcessingMutex.Lock();
@@ -160,9 +175,12 @@ void PreloadManager::ThreadMain()
         m_CurrentOperation = nullptr;
         m_QueueMutex.Unlock();
         m_ProcessingMutex.Unlock();
+        NotifyChange();
     }
 
     scripting.DetachThread();
+    m_ThreadReturned.store(true);
+    NotifyChange();
 }
 
 void PreloadManager::UpdatePreloadingSingleStep(bool force)
@@ -177,6 +195,7 @@ void PreloadManager::UpdatePreloadingSingleStep(bool force)
     {
         m_ManagedDomain.store(GetScriptingBackend().GetCurrentDomain());
         m_Thread.SetPriority(kBelowNormalPriority);
+        m_ThreadReturned.store(false);
         m_Thread.Run(&ThreadEntry, this, kLoadingThreadStackSize);
     }
 
@@ -241,12 +260,16 @@ bool PreloadManager::IsLoadingOrQueued()
 
 void PreloadManager::WaitForAllOperations()
 {
-    while (IsLoadingOrQueued())
+    for (;;)
     {
+        // Read before the state is looked at: a change from here on ends the pause at once.
+        const uint64_t seen = Generation();
+        if (!IsLoadingOrQueued())
+            break;
         UpdatePreloadingSingleStep(false);
         PersistentManager* persistentManager = GetPersistentManagerPtr();
         if (persistentManager == nullptr || !persistentManager->HasObjectsToIntegrate())
-            Sleep(kWaitForAllSleepSeconds);
+            Pause(kWaitForAllSleepSeconds, seen);
     }
 }
 
@@ -256,9 +279,10 @@ void PreloadManager::LockPreloading()
         return;
     do
     {
+        const uint64_t seen = Generation();
         // An operation waiting for integration holds the loading thread until this step.
         UpdatePreloadingSingleStep(false);
-        Sleep(kLockPreloadingSleepSeconds);
+        Pause(kLockPreloadingSleepSeconds, seen);
     } while (!m_ProcessingMutex.TryLock());
 }
 
@@ -276,10 +300,14 @@ void PreloadManager::Stop()
 {
     m_Stopping.store(true);
     m_Thread.SignalQuit();
-    while (m_Thread.IsRunning())
+    NotifyChange();
+    for (;;)
     {
+        const uint64_t seen = Generation();
+        if (!m_Thread.IsRunning() || m_ThreadReturned.load())
+            break;
         UpdatePreloadingSingleStep(true);
-        Sleep(kStopSleepSeconds);
+        Pause(kStopSleepSeconds, seen);
     }
     m_Thread.WaitForExit();
 

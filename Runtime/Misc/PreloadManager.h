@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 #include "Runtime/Misc/AsyncOperation.h"
@@ -121,8 +122,9 @@ public:
     AsyncOperation* LoadLevelAsync(const std::string& levelPath, const std::string& assetPath, int levelIndex,
                                    int loadMode, bool mustCompleteNextFrame);
 
-    // The pause of the idle loading thread and of the main-thread waits; null restores
-    // Thread::Sleep. Tests install one that does not wait in real time.
+    // The pause of the idle loading thread and of the main-thread waits; null restores the
+    // wait for the threaded-loading event, bounded by the same interval. Tests install one
+    // that does not wait in real time.
     typedef void SleepFunction(double seconds);
     static void SetSleepFunction(SleepFunction* sleep);
 
@@ -134,7 +136,10 @@ private:
     void ThreadMain();
     // Calls the completion callbacks of finished operations and drops the queue's references.
     void DeliverFinishedOperations();
-    static void Sleep(double seconds);
+    // Pauses until the threaded-loading event moves past seenGeneration, at most seconds.
+    static void Pause(double seconds, uint64_t seenGeneration);
+    static uint64_t Generation();
+    static void NotifyChange();
 
     Thread m_Thread;
     SystemSemaphore m_IntegrationSemaphore;
@@ -146,6 +151,9 @@ private:
     std::atomic<PreloadManagerOperation*> m_IntegrationOperation;
     std::atomic<void*> m_ManagedDomain;
     std::atomic<bool> m_Stopping;
+    // Set when ThreadMain returns, before the thread's running flag falls: Stop need not
+    // wait for that flag.
+    std::atomic<bool> m_ThreadReturned;
 };
 
 // Creates the manager on first use.

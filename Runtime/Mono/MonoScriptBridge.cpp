@@ -165,19 +165,47 @@ namespace
             LogManagedException(exception, context != nullptr ? context->GetInstanceID() : 0);
     }
 
+    typedef void (*VoidMessageEntry)(MonoObject* object, MonoException** exception);
+    typedef MonoObject* (*ObjectMessageEntry)(MonoObject* object, MonoException** exception);
+
+    // The runtime's invoke looks its invoke wrapper up in a locked table on every call; the
+    // method's own entry is made once.
+    void* MessageEntry(ScriptingMethod& method)
+    {
+        void* entry = method.messageEntry.load(std::memory_order_acquire);
+        if (entry == nullptr)
+        {
+            entry = mono_method_get_unmanaged_thunk(ToMono(method.monoMethod));
+            method.messageEntry.store(entry, std::memory_order_release);
+        }
+        return entry;
+    }
+
     ScriptingObject* CallMethod(ScriptingMethod* method, ScriptingObject* object, Object* context, bool* threw)
     {
-        // Every frame's update calls come here: without arguments the runtime's invoke is
-        // called directly, sparing the invocation and its argument block. A method with a
-        // direct entry keeps the general path.
+        // Every frame's update calls come here: without arguments the method's entry (or
+        // the runtime's invoke) is called directly, sparing the invocation and its argument
+        // block. A method with a direct entry keeps the general path.
         if (method != nullptr && method->fastMonoMethod == nullptr)
         {
             MonoObject* exception = nullptr;
-            MonoObject* result = mono_runtime_invoke(ToMono(method->monoMethod), ToMono(object), nullptr, &exception);
+            MonoObject* result = nullptr;
+            void* entry = object != nullptr && method->messageEntryKind != kScriptingMessageEntryNone ? MessageEntry(*method) : nullptr;
+            MonoException** slot = reinterpret_cast<MonoException**>(&exception);
+            if (entry != nullptr && method->messageEntryKind == kScriptingMessageEntryVoid)
+                reinterpret_cast<VoidMessageEntry>(entry)(ToMono(object), slot);
+            else if (entry != nullptr)
+                result = reinterpret_cast<ObjectMessageEntry>(entry)(ToMono(object), slot);
+            else
+                result = mono_runtime_invoke(ToMono(method->monoMethod), ToMono(object), nullptr, &exception);
             *threw = exception != nullptr;
             if (exception == nullptr)
                 return ToScripting(result);
-            LogManagedException(reinterpret_cast<ScriptingException*>(exception), context != nullptr ? context->GetInstanceID() : 0);
+            const int instanceID = context != nullptr ? context->GetInstanceID() : 0;
+            if (entry != nullptr)
+                LogManagedExceptionFromMethodEntry(reinterpret_cast<ScriptingException*>(exception), instanceID);
+            else
+                LogManagedException(reinterpret_cast<ScriptingException*>(exception), instanceID);
             return nullptr;
         }
         ScriptingInvocationNoArgs invocation(method);

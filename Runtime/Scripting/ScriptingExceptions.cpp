@@ -214,7 +214,39 @@ void ExtractFileAndLine(const char* stackTrace, int& line, std::string& file)
     }
 }
 
+namespace
+{
+    const char kMethodEntryFrame[] = "(wrapper native-to-managed)";
+
+    void DropMethodEntryFrames(std::string& trace)
+    {
+        std::string kept;
+        size_t start = 0;
+        while (start < trace.size())
+        {
+            size_t end = trace.find('\n', start);
+            end = end == std::string::npos ? trace.size() : end + 1;
+            if (trace.compare(start, sizeof kMethodEntryFrame - 1, kMethodEntryFrame) != 0)
+                kept.append(trace, start, end - start);
+            start = end;
+        }
+        trace.swap(kept);
+    }
+}
+
+static void LogException(ScriptingException* exception, int contextInstanceID, const char* prefix, bool fromMethodEntry);
+
 void LogManagedException(ScriptingException* exception, int contextInstanceID, const char* prefix)
+{
+    LogException(exception, contextInstanceID, prefix, false);
+}
+
+void LogManagedExceptionFromMethodEntry(ScriptingException* exception, int contextInstanceID)
+{
+    LogException(exception, contextInstanceID, "", true);
+}
+
+static void LogException(ScriptingException* exception, int contextInstanceID, const char* prefix, bool fromMethodEntry)
 {
     if (exception == nullptr)
         return;
@@ -250,7 +282,11 @@ void LogManagedException(ScriptingException* exception, int contextInstanceID, c
     int line = -1;
     std::string processed;
     if (!stackTrace.empty() && CallPostprocessStacktrace(stackTrace.c_str(), processed))
+    {
+        if (fromMethodEntry)
+            DropMethodEntryFrames(processed);
         ExtractFileAndLine(processed.c_str(), line, file);
+    }
 
     ReportMessageToListeners(message.c_str(), processed.c_str(), stackTrace.c_str(), 0, file.c_str(), line,
                              kReportScriptingException, contextInstanceID, 0);

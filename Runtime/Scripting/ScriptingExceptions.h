@@ -10,6 +10,9 @@
 
 // The prefix, when not empty, goes in front of the message.
 void LogManagedException(ScriptingException* exception, int contextInstanceID, const char* prefix = "");
+// The same for an exception caught by a method's own compiled entry (the engine's message
+// calls): the entry's frame is left out of the processed trace, as the invoke's frame is.
+void LogManagedExceptionFromMethodEntry(ScriptingException* exception, int contextInstanceID);
 
 // The stack-trace text with the engine's own frames stripped (the managed
 // StackTraceUtility.PostprocessStacktrace). False when it could not be processed.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include "Runtime/Scripting/ScriptingTypes.h"
 
@@ -15,6 +16,23 @@ struct ScriptingMethod
     void* fastMonoMethod;
     // 1 when the signature has an implicit this.
     uint8_t isInstance;
+    // How the engine's own calls of the method (its messages) may skip the runtime's
+    // invoke, decided when the record is made; independent of the direct-call switch.
+    uint8_t messageEntryKind;
+    // The compiled entry of those calls, taking (object, exception slot); made on the first
+    // call of a method whose kind allows it.
+    std::atomic<void*> messageEntry;
+};
+
+enum ScriptingMessageEntryKind
+{
+    // Every call goes through the runtime's invoke.
+    kScriptingMessageEntryNone = 0,
+    // An instance method without parameters returning nothing.
+    kScriptingMessageEntryVoid,
+    // An instance method without parameters returning an object reference, which the
+    // invoke would hand back as it is.
+    kScriptingMessageEntryObject
 };
 
 // Conditions of a method lookup; 0 accepts every method.

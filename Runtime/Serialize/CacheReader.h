@@ -72,6 +72,17 @@ public:
             ReadSlow(&value, sizeof(T));
     }
 
+    // Copies length bytes when the locked block holds them all; otherwise reads nothing and
+    // answers false, so a caller can fall back to reads of its parts.
+    bool ReadInBlock(void* destination, size_t length)
+    {
+        if (length > Available())
+            return false;
+        std::memcpy(destination, m_Cursor, length);
+        m_Cursor += length;
+        return true;
+    }
+
     // A read of at most one block that may span two.
     void ReadAcrossBlocks(void* destination, size_t length);
     void Skip(size_t length);

@@ -17,6 +17,7 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/MemoryPool.h"
 
+class ConditionEvent;
 class LoadAwakeQueue;
 class SerializedFile;
 struct FileIdentifier;
@@ -252,7 +253,8 @@ public:
     // The clock of the integration budget (seconds); null restores the engine's clock.
     typedef double (*IntegrationClock)();
     static void SetIntegrationClock(IntegrationClock clock);
-    // The pause between polls of AllowIntegrationAndWait; null restores Thread::Sleep.
+    // The pause between polls of AllowIntegrationAndWait; null restores the wait for the
+    // threaded-loading event (bounded by the polling interval).
     typedef void (*IntegrationWaitSleep)(double seconds);
     static void SetIntegrationWaitSleep(IntegrationWaitSleep sleep);
 
@@ -344,3 +346,8 @@ void ReleasePersistentManager();
 // The per-frame integration budget of a background-loading priority: 2, 4, 10 or 50 ms for
 // the priorities 0, 1, 2 and 4, and 4 ms for any other value. In seconds.
 double GetIntegrationBudgetForLoadingPriority(int priority);
+
+// Notified whenever threaded loading changes what one side waits for: an object read and
+// queued for integration, integration allowed, the activation queue drained. The preload
+// manager notifies it for its own hand-overs, so the main thread waits on one event.
+ConditionEvent& GetThreadedLoadingEvent();

@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/LoadAwakeQueue.h"
 #include "Runtime/Serialize/LoadProgress.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Threads/ConditionEvent.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -29,13 +30,15 @@ namespace
         return clock != nullptr ? clock() : GetTimeSinceStartup();
     }
 
-    void IntegrationWait(double seconds)
+    ConditionEvent gThreadedLoadingEvent;
+
+    void IntegrationWait(double seconds, uint64_t seenGeneration)
     {
         PersistentManager::IntegrationWaitSleep sleep = gIntegrationWaitSleep.load(std::memory_order_acquire);
         if (sleep != nullptr)
             sleep(seconds);
         else
-            Thread::Sleep(seconds);
+            gThreadedLoadingEvent.WaitForChange(seenGeneration, seconds);
     }
 
     void Advance(LoadProgress* progress)
@@ -43,6 +46,11 @@ namespace
         if (progress != nullptr)
             progress->ItemProcessed(1.0f);
     }
+}
+
+ConditionEvent& GetThreadedLoadingEvent()
+{
+    return gThreadedLoadingEvent;
 }
 
 void PersistentManager::SetIntegrationClock(IntegrationClock clock)
@@ -103,6 +111,7 @@ Object* PersistentManager::ReadObjectThreaded(SerializedFile& file, SInt32 local
         if (found != m_ActivationMap.end())
             found->second->completed = true;
     }
+    gThreadedLoadingEvent.Notify();
     return object;
 }
 
@@ -262,8 +271,10 @@ void PersistentManager::AllowIntegrationAndWait()
         AutoLock integrationLock(m_IntegrationMutex);
         m_AllowIntegration = true;
     }
+    gThreadedLoadingEvent.Notify();
     for (;;)
     {
+        const uint64_t seen = gThreadedLoadingEvent.GetGeneration();
         {
             AutoLock integrationLock(m_IntegrationMutex);
             if (m_ActivationQueue.empty())
@@ -272,7 +283,7 @@ void PersistentManager::AllowIntegrationAndWait()
                 return;
             }
         }
-        IntegrationWait(kIntegrationPollSeconds);
+        IntegrationWait(kIntegrationPollSeconds, seen);
     }
 }
 
@@ -317,7 +328,11 @@ void PersistentManager::IntegrateThreadedObjects(double timeBudgetSeconds)
             Object* object = front.object;
             m_ActivationMap.erase(front.instanceID);
             m_ActivationQueue.pop_front();
+            const bool drained = m_ActivationQueue.empty();
             ActivateThreadedObject(object);
+            // The loading thread waits for exactly this.
+            if (drained)
+                gThreadedLoadingEvent.Notify();
 
             if (!m_AllowIntegration || !m_IntegrationMutex.TryLock())
                 return;
@@ -337,6 +352,7 @@ void PersistentManager::ExtractActivationQueue(LoadAwakeQueue& awakeQueue)
             awakeQueue.Add(*entry.object);
     m_ActivationMap.clear();
     m_ActivationQueue.clear();
+    gThreadedLoadingEvent.Notify();
 }
 
 void PersistentManager::AwakeThreadedQueue(LoadAwakeQueue& awakeQueue)

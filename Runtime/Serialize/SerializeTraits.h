@@ -30,6 +30,11 @@ namespace SerializeTraitsDetail
         else
             return true;
     }
+
+    template<class T, class = void>
+    struct DeclaresPlainBlock : std::false_type {};
+    template<class T>
+    struct DeclaresPlainBlock<T, std::void_t<decltype(T::IsPlainBlock())>> : std::bool_constant<T::IsPlainBlock()> {};
 }
 
 template<class T>
@@ -43,6 +48,14 @@ struct SerializeTraits
     template<class TransferFunction>
     static void Transfer(T& data, TransferFunction& transfer) { data.Transfer(transfer); }
 };
+
+// A class whose stream bytes are its bytes in memory, in one piece (it declares a constexpr
+// IsPlainBlock): the binary transfers copy it whole instead of field by field.
+template<class T>
+constexpr bool IsPlainBlockType()
+{
+    return SerializeTraitsDetail::DeclaresPlainBlock<T>::value;
+}
 
 // A leaf: its bytes in memory are its bytes in the stream.
 template<class T>

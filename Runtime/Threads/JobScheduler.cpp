@@ -10,10 +10,20 @@ namespace
 
     const int kNoGroup = -1;
     const int kJobCapacityGranularity = 256;
+    // Checks for new jobs a worker makes before it sleeps (a few microseconds): jobs that
+    // come in a stream are taken without a wake-up.
+    const int kSearchChecks = 2000;
+
+    inline void CpuRelax()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
 }
 
 JobScheduler::JobScheduler(int workerCount, int groupCount)
-    : m_GroupCount(groupCount), m_ThreadCount(workerCount), m_Quit(false), m_IdleWorkers(0),
+    : m_GroupCount(groupCount), m_ThreadCount(workerCount), m_Quit(false), m_IdleWorkers(0), m_Searching(0),
       m_CurrentGroup(0)
 {
     // The group and worker tables are fixed; a count beyond them would run off their ends.
@@ -55,16 +65,53 @@ void* JobScheduler::WorkerLoop(void* data)
 {
     JobScheduler* scheduler = static_cast<JobScheduler*>(data);
     int lastGroup = kNoGroup;
+    bool searching = false;
     while (!scheduler->m_Quit.load())
     {
         JobInfo job;
         if (scheduler->FetchJob(lastGroup, job))
         {
+            if (searching)
+            {
+                searching = false;
+                if (scheduler->m_Searching.fetch_sub(1) == 1 && scheduler->HasWaitingJobs())
+                    scheduler->WakeOneWorker();
+            }
             scheduler->ExecuteJob(lastGroup, job);
             continue;
         }
+
+        if (!searching)
+        {
+            searching = true;
+            scheduler->m_Searching.fetch_add(1);
+        }
+        bool found = false;
+        for (int i = 0; i < kSearchChecks && !found && !scheduler->m_Quit.load(std::memory_order_relaxed); ++i)
+        {
+            found = scheduler->HasWaitingJobs();
+            CpuRelax();
+        }
+        if (found)
+            continue;
+
+        searching = false;
+        scheduler->m_Searching.fetch_sub(1);
         scheduler->m_IdleWorkers.fetch_add(1);
+        // A job submitted while this worker was counted as searching woke nobody: take the
+        // idle count back and look again, unless a waker has already taken it.
+        if (scheduler->HasWaitingJobs())
+        {
+            int idle = scheduler->m_IdleWorkers.load();
+            bool reclaimed = false;
+            while (idle > 0 && !reclaimed)
+                reclaimed = scheduler->m_IdleWorkers.compare_exchange_weak(idle, idle - 1);
+            if (reclaimed)
+                continue;
+        }
         scheduler->m_WorkSemaphore.WaitForSignal();
+        // The waker counted this worker as searching.
+        searching = true;
     }
     return nullptr;
 }
@@ -123,18 +170,29 @@ void JobScheduler::ExecuteJob(int group, const JobInfo& job)
         m_Groups[group].doneSemaphore.Signal();
 }
 
-void JobScheduler::AwakeIdleWorkers(int count)
+void JobScheduler::WakeOneWorker()
 {
-    for (int i = 0; i < count && m_IdleWorkers.load() > 0; ++i)
+    int idle = m_IdleWorkers.load();
+    while (idle > 0)
     {
-        if (m_IdleWorkers.fetch_sub(1) - 1 >= 0)
-            m_WorkSemaphore.Signal();
-        else
+        if (m_IdleWorkers.compare_exchange_weak(idle, idle - 1))
         {
-            m_IdleWorkers.fetch_add(1);
-            break;
+            m_Searching.fetch_add(1);
+            m_WorkSemaphore.Signal();
+            return;
         }
     }
+}
+
+bool JobScheduler::HasWaitingJobs() const
+{
+    for (int i = 0; i < m_GroupCount; ++i)
+    {
+        const JobGroup& g = m_Groups[i];
+        if (g.nextJob.load(std::memory_order_relaxed) < g.jobCount.load(std::memory_order_relaxed))
+            return true;
+    }
+    return false;
 }
 
 // Between BeginGroup and WaitForGroup a group's active count is at least 1. Outside that
@@ -215,8 +273,9 @@ bool JobScheduler::SubmitJob(JobGroupID group, JobFunc func, void* userData, voi
     job.func = func;
     job.userData = userData;
     job.result = result;
-    int count = g.jobCount.fetch_add(1) + 1;
-    AwakeIdleWorkers(count - g.nextJob.load());
+    g.jobCount.fetch_add(1);
+    if (m_Searching.load() == 0 && m_IdleWorkers.load() > 0)
+        WakeOneWorker();
     return true;
 }
 

@@ -63,7 +63,9 @@ private:
     bool FetchJob(int& lastGroup, JobInfo& job);
     bool TakeJob(int group, JobInfo& job);
     void ExecuteJob(int group, const JobInfo& job);
-    void AwakeIdleWorkers(int count);
+    // Wakes one sleeping worker, counted as searching from then on.
+    void WakeOneWorker();
+    bool HasWaitingJobs() const;
     bool IsGroupInUse(JobGroupID group) const;
 
     JobGroup m_Groups[kMaxJobGroups];
@@ -74,6 +76,10 @@ private:
     Semaphore m_Lock;
     SystemSemaphore m_WorkSemaphore;
     std::atomic<int> m_IdleWorkers;
+    // Workers awake without a job, looking for one: while there is one, a submission wakes
+    // nobody. A worker that finds a job as the last searcher wakes the next sleeper, so
+    // wake-ups spread from worker to worker instead of costing every submission.
+    std::atomic<int> m_Searching;
     std::atomic<int> m_CurrentGroup;
 };
 

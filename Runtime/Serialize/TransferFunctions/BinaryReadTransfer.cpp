@@ -62,18 +62,12 @@ void BinaryReadTransfer::TransferTypelessData(unsigned byteSize, void* data, int
     m_Cache.Align4();
 }
 
-void BinaryReadTransfer::TransferPPtr(SInt32& instanceID, int /*metaFlags*/)
+SInt32 BinaryReadTransfer::StoredIdentifierToInstanceID(SInt32 fileID, SInt32 pathID)
 {
     LocalIdentifier identifier;
-    identifier.fileID = SInt32(Read4());
-    identifier.pathID = SInt32(Read4());
-    if (!NeedsInstanceIDRemapping())
-    {
-        instanceID = identifier.fileID;
-        return;
-    }
+    identifier.fileID = fileID;
+    identifier.pathID = pathID;
     if (LocalIdentifierToInstanceIDHook hook = gLocalIdentifierToInstanceID.load(std::memory_order_acquire))
-        instanceID = hook(identifier);
-    else
-        instanceID = identifier.pathID;
+        return hook(identifier);
+    return identifier.pathID;
 }

@@ -33,6 +33,12 @@ public:
     template<class T>
     void Transfer(T& data, const char* /*name*/, int /*metaFlags*/ = 0)
     {
+        // Field by field where the block ends, so a value cut by the range end reads as before.
+        if constexpr (IsPlainBlockType<T>())
+        {
+            if (m_Cache.ReadInBlock(&data, sizeof(T)))
+                return;
+        }
         SerializeTraits<T>::Transfer(data, *this);
     }
 
@@ -126,9 +132,24 @@ public:
     // then padding to 4.
     void TransferTypelessData(unsigned byteSize, void* data, int metaFlags = 0);
 
-    void TransferPPtr(SInt32& instanceID, int metaFlags = 0);
+    // The stored file ID and path ID in one read; the mapping to an instance ID only for
+    // serialized files.
+    void TransferPPtr(SInt32& instanceID, int /*metaFlags*/ = 0)
+    {
+        SInt32 stored[2];
+        if (!m_Cache.ReadInBlock(stored, sizeof stored))
+        {
+            stored[0] = SInt32(Read4());
+            stored[1] = SInt32(Read4());
+        }
+        if (!NeedsInstanceIDRemapping())
+            instanceID = stored[0];
+        else
+            instanceID = StoredIdentifierToInstanceID(stored[0], stored[1]);
+    }
 
 private:
+    static SInt32 StoredIdentifierToInstanceID(SInt32 fileID, SInt32 pathID);
     // False, after the reader reported it, when count elements of at least elementBytes
     // each cannot lie in the rest of the range.
     bool CheckCount(SInt32 count, size_t elementBytes);

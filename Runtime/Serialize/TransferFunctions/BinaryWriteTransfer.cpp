@@ -35,17 +35,11 @@ void BinaryWriteTransfer::TransferTypelessData(unsigned byteSize, void* data, in
     m_Cache.Align4();
 }
 
-void BinaryWriteTransfer::TransferPPtr(SInt32& instanceID, int /*metaFlags*/)
+void BinaryWriteTransfer::InstanceIDToStoredIdentifier(SInt32 instanceID, SInt32 stored[2])
 {
-    // Outside serialized files the instance ID itself is stored, in the file ID.
-    LocalIdentifier identifier = {instanceID, 0};
-    if (NeedsInstanceIDRemapping())
-    {
-        identifier.fileID = 0;
-        identifier.pathID = instanceID;
-        if (InstanceIDToLocalIdentifierHook hook = gInstanceIDToLocalIdentifier.load(std::memory_order_acquire))
-            identifier = hook(instanceID);
-    }
-    m_Cache.WriteValue(identifier.fileID);
-    m_Cache.WriteValue(identifier.pathID);
+    LocalIdentifier identifier = {0, instanceID};
+    if (InstanceIDToLocalIdentifierHook hook = gInstanceIDToLocalIdentifier.load(std::memory_order_acquire))
+        identifier = hook(instanceID);
+    stored[0] = identifier.fileID;
+    stored[1] = identifier.pathID;
 }

@@ -26,7 +26,10 @@ public:
     template<class T>
     void Transfer(T& data, const char* /*name*/, int /*metaFlags*/ = 0)
     {
-        SerializeTraits<T>::Transfer(data, *this);
+        if constexpr (IsPlainBlockType<T>())
+            m_Cache.WriteValue(data);
+        else
+            SerializeTraits<T>::Transfer(data, *this);
     }
 
     template<class T>
@@ -88,9 +91,18 @@ public:
 
     // m_FileID then m_PathID: (instance ID, 0), or with kReadWriteFromSerializedFile the
     // pair the hook gives.
-    void TransferPPtr(SInt32& instanceID, int metaFlags = 0);
+    // Outside serialized files the instance ID itself is stored, in the file ID; both IDs in
+    // one write.
+    void TransferPPtr(SInt32& instanceID, int /*metaFlags*/ = 0)
+    {
+        SInt32 stored[2] = {instanceID, 0};
+        if (NeedsInstanceIDRemapping())
+            InstanceIDToStoredIdentifier(instanceID, stored);
+        m_Cache.WriteValue(stored);
+    }
 
 private:
+    static void InstanceIDToStoredIdentifier(SInt32 instanceID, SInt32 stored[2]);
     BlockCachedWriter m_Cache;
     int m_Reserved;
     int m_TargetPlatform;

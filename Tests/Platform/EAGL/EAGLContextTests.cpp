@@ -8,8 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "Platform/EAGL/CAEAGLLayer.h"
+#include "Platform/UIKit/UIView.h"
+#include "Platform/UIKit/UIWindow.h"
 
 namespace
 {
@@ -192,5 +195,57 @@ TEST(CAEAGLLayer, PresentedFramesReachTheWindowSurfaceScaledToTheWindow)
 
     EAGLContext::setCurrentContext(nullptr);
     SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Headless, a view's window shows nothing: the layer keeps the frame (screenshots read it)
+// and its window's surface is left alone.
+TEST(CAEAGLLayer, AViewsWindowOnAHeadlessDisplayGetsNoCopyOfTheFrame)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+    {
+        UIWindow window(CGRectMake(0, 0, 5, 3));
+        UIView view(CGRectMake(0, 0, 5, 3));
+        window.addSubview(&view);
+        window.makeKeyAndVisible();
+        ASSERT_NE(nullptr, window.sdlWindow());
+        EXPECT_FALSE(window.isOnVisibleDisplay());
+
+        // The window surface's memory starts undefined: mark it, then see that the present
+        // leaves the mark.
+        SDL_Surface* surface = SDL_GetWindowSurface(window.sdlWindow());
+        ASSERT_NE(nullptr, surface);
+        for (int y = 0; y < surface->h; ++y)
+            std::memset(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, 0x5A, size_t(surface->w) * 4);
+
+        ContextPtr context(EAGLContext::Create(kEAGLRenderingAPIOpenGLES2));
+        ASSERT_TRUE(EAGLContext::setCurrentContext(context.get()));
+        CAEAGLLayer layer;
+        layer.followView(&view);
+        const int width = layer.pixelWidth();
+        const int height = layer.pixelHeight();
+        ASSERT_GT(height, 1);
+        {
+            LayerTarget target(*context, layer);
+            PaintHalves(width, height);
+            ASSERT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER));
+        }
+        EXPECT_EQ(1u, layer.presentCount());
+        const std::vector<uint8_t>& pixels = layer.presentedPixels();
+        ASSERT_EQ(size_t(width) * size_t(height) * 4, pixels.size());
+        EXPECT_EQ((std::array<int, 3>{0, 255, 0}), (std::array<int, 3>{pixels[0], pixels[1], pixels[2]})) << "top row";
+        const size_t last = (size_t(height - 1) * size_t(width)) * 4;
+        EXPECT_EQ((std::array<int, 3>{0, 0, 255}), (std::array<int, 3>{pixels[last], pixels[last + 1], pixels[last + 2]}));
+
+        ASSERT_EQ(surface, SDL_GetWindowSurface(window.sdlWindow()));
+        bool untouched = true;
+        for (int y = 0; y < surface->h; ++y)
+            for (int x = 0; x < surface->w * 4; ++x)
+                untouched = untouched && static_cast<const uint8_t*>(surface->pixels)[y * surface->pitch + x] == 0x5A;
+        EXPECT_TRUE(untouched);
+        layer.followView(nullptr);
+        EAGLContext::setCurrentContext(nullptr);
+    }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

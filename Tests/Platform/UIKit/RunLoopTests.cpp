@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <thread>
 #include <vector>
 
 #include "Platform/UIKit/CADisplayLink.h"
@@ -117,4 +119,29 @@ TEST_F(RunLoopTest, TickDrainsTrackingModeWithoutRunningQueuedCallsOrItself)
     EXPECT_EQ((std::vector<std::string>{"tick", "queued", "tick", "queued"}), order);
     link.invalidate();
     Drain(kCFRunLoopDefaultMode);
+}
+
+// Headless there is no display to wait on: the loop sleeps on its own until an event is
+// queued, from any thread, or the time is up.
+TEST(RunLoopEvents, AnEventQueuedFromAnotherThreadEndsTheWait)
+{
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_EVENTS)) << SDL_GetError();
+    int handled = 0;
+    RunLoop::Main().SetEventHandler([&](const SDL_Event& e) { handled += e.type == SDL_USEREVENT ? 1 : 0; });
+    for (int round = 0; round < 50; ++round)
+    {
+        std::thread pusher([] {
+            SDL_Event event = {};
+            event.type = SDL_USEREVENT;
+            SDL_PushEvent(&event);
+        });
+        // Far longer than the test would take: a missed wake-up times the run out.
+        const CFRunLoopRunResult result = RunLoop::Main().RunInMode(kCFRunLoopDefaultMode, 5.0, true);
+        pusher.join();
+        ASSERT_EQ(kCFRunLoopRunHandledSource, result) << "round " << round;
+        ASSERT_EQ(round + 1, handled);
+    }
+    EXPECT_EQ(kCFRunLoopRunTimedOut, RunLoop::Main().RunInMode(kCFRunLoopDefaultMode, 0.002, true));
+    RunLoop::Main().SetEventHandler(nullptr);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }

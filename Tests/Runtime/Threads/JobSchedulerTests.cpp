@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 #include "Runtime/Threads/JobScheduler.h"
@@ -130,6 +132,57 @@ TEST(JobScheduler, GroupsDrivenFromSeveralThreads)
         t.WaitForExit();
     EXPECT_EQ(0, failures.load());
     EXPECT_EQ("", output.Text());
+}
+
+namespace
+{
+    // The first job waits (bounded) for the second: whichever thread runs the first, a
+    // worker must take the second. A worker left asleep fails the job instead of hanging.
+    struct Pair
+    {
+        std::atomic<bool> secondRan{false};
+        std::atomic<bool> firstTimedOut{false};
+    };
+
+    void* WaitForSecond(void* data)
+    {
+        Pair* pair = static_cast<Pair*>(data);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!pair->secondRan.load())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+            {
+                pair->firstTimedOut.store(true);
+                break;
+            }
+            std::this_thread::yield();
+        }
+        return nullptr;
+    }
+
+    void* MarkSecond(void* data)
+    {
+        static_cast<Pair*>(data)->secondRan.store(true);
+        return nullptr;
+    }
+}
+
+// Between groups the worker either still looks for jobs or has gone to sleep: in both
+// cases the next submissions reach it.
+TEST(JobScheduler, TheWorkerIsReachedByTheNextJobsWhetherLookingOrAsleep)
+{
+    JobScheduler scheduler(1, 1);
+    for (int round = 0; round < 200; ++round)
+    {
+        Pair pair;
+        JobScheduler::JobGroupID group = scheduler.BeginGroup(2);
+        ASSERT_GE(group, 0);
+        ASSERT_TRUE(scheduler.SubmitJob(group, WaitForSecond, &pair, nullptr));
+        ASSERT_TRUE(scheduler.SubmitJob(group, MarkSecond, &pair, nullptr));
+        scheduler.WaitForGroup(group);
+        ASSERT_FALSE(pair.firstTimedOut.load()) << "round " << round;
+        ASSERT_TRUE(pair.secondRan.load());
+    }
 }
 
 TEST(JobScheduler, FifthConcurrentGroupIsRefused)

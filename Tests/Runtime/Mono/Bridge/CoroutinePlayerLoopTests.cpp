@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 #include "Runtime/BaseClasses/BehaviourManager.h"
@@ -250,37 +252,70 @@ TEST_F(CoroutinePlayerLoopTest, DelayedCallsFireByModeWithinTheFrame)
               tagged);
 }
 
+// A short Update goes through the runtime's invoke, a long one through its own entry: both
+// log the same trace, file and line.
 TEST_F(CoroutinePlayerLoopTest, AnExceptionInUpdateIsLoggedWithTheScriptsFileAndLine)
 {
-    ASSERT_NE(nullptr, AddScript("UpdateThrower"));
+    const struct
+    {
+        const char* script;
+        const char* thrown;
+    } cases[] = {{"UpdateThrower", "thrown in Update"}, {"LongUpdateThrower", "thrown in a long Update"}};
     const std::string file = std::string(VIREO_TEST_SCRIPTS_SOURCE_FOLDER) + "/CoroutineScripts.cs";
-    int line = -1;
+    for (const auto& c : cases)
     {
-        std::ifstream source(file);
-        std::string text;
-        for (int number = 1; std::getline(source, text); ++number)
+        SCOPED_TRACE(c.script);
+        MonoBehaviour* behaviour = AddScript(c.script);
+        ASSERT_NE(nullptr, behaviour);
+        int line = -1;
         {
-            if (text.find("thrown in Update\")") != std::string::npos)
-                line = number;
+            std::ifstream source(file);
+            std::string text;
+            for (int number = 1; std::getline(source, text); ++number)
+            {
+                if (text.find(std::string(c.thrown) + "\")") != std::string::npos)
+                    line = number;
+            }
         }
+        ASSERT_GT(line, 0);
+        ReportCapture log;
+        RunFrames(1);
+        ASSERT_EQ(1, log.CountOfType(LogType_Exception)) << log.Console();
+        const CapturedReport* entry = nullptr;
+        for (const CapturedReport& e : log.Reports())
+        {
+            if (e.type == LogType_Exception)
+                entry = &e;
+        }
+        EXPECT_EQ(std::string("InvalidOperationException: ") + c.thrown, entry->message);
+        EXPECT_EQ("VireoTests." + std::string(c.script) + ".Update () (at " + file + ":" + std::to_string(line) + ")\n",
+                  entry->stackTrace);
+        EXPECT_NE(std::string::npos,
+                  log.Console().find("(Filename: " + file + " Line: " + std::to_string(line) + ")"))
+            << log.Console();
+        DestroyObjectHighLevel(behaviour);
     }
-    ASSERT_GT(line, 0);
+}
+
+TEST_F(CoroutinePlayerLoopTest, AScriptThrowingInItsUpdatesLeavesTheScriptsAroundItRunning)
+{
+    ASSERT_NE(nullptr, AddScript("UpdateThrower"));
+    ASSERT_NE(nullptr, AddScript("LifecycleRecorder"));
+    ASSERT_NE(nullptr, AddScript("UpdateThrower"));
+    auto takeLog = [this] {
+        ScriptingInvocation call(Class("LifecycleRecorder"), "TakeLog");
+        return ScriptingStringToStdString(reinterpret_cast<ScriptingString*>(call.Call()));
+    };
+    takeLog();
     ReportCapture log;
-    RunFrames(1);
-    ASSERT_EQ(1, log.CountOfType(LogType_Exception)) << log.Console();
-    const CapturedReport* entry = nullptr;
-    for (const CapturedReport& e : log.Reports())
-    {
-        if (e.type == LogType_Exception)
-            entry = &e;
-    }
-    EXPECT_EQ("InvalidOperationException: thrown in Update", entry->message);
-    EXPECT_EQ(0u, entry->stackTrace.find("VireoTests.UpdateThrower.Update () (at " + file + ":" +
-                                         std::to_string(line) + ")\n"))
-        << entry->stackTrace;
-    EXPECT_NE(std::string::npos,
-              log.Console().find("(Filename: " + file + " Line: " + std::to_string(line) + ")"))
-        << log.Console();
+    RunFrames(2);
+    EXPECT_EQ(4, log.CountOfType(LogType_Exception)) << log.Console();
+    std::vector<std::string> calls;
+    std::stringstream recorded(takeLog());
+    for (std::string call; std::getline(recorded, call, ',');)
+        calls.push_back(call);
+    EXPECT_EQ(2, std::count(calls.begin(), calls.end(), "Update")) << recorded.str();
+    EXPECT_EQ(2, std::count(calls.begin(), calls.end(), "LateUpdate")) << recorded.str();
 }
 
 TEST_F(CoroutinePlayerLoopTest, StopCoroutineByNameLeavesCoroutinesStartedFromEnumerators)

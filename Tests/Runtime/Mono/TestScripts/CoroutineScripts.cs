@@ -262,4 +262,19 @@ namespace VireoTests
             throw new InvalidOperationException("thrown in Update");
         }
     }
+
+    // The same from an Update too long for the runtime to inline into its caller.
+    public class LongUpdateThrower : MonoBehaviour
+    {
+        int calls;
+
+        public string lastName;
+
+        void Update()
+        {
+            calls = calls + 1;
+            lastName = name + calls;
+            throw new InvalidOperationException("thrown in a long Update");
+        }
+    }
 }
