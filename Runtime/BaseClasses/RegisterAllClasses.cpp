@@ -1,5 +1,7 @@
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 
+#include "Runtime/Animation/RegisterAnimationClasses.h"
+
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -46,7 +48,7 @@
     DATA(Collider, Component, true)                     /* init, cleanup */               \
     DATA(MeshCollider, Collider, false)                 /* init, cleanup */               \
     DATA(BoxCollider, Collider, false)                                                    \
-    DATA(AnimationClip, Motion, false)                  /* init, cleanup */               \
+    DATA(AnimationClip, Motion, false)                  /* legacy animation: init */      \
     DATA(AudioListener, AudioBehaviour, false)          /* init, cleanup */               \
     DATA(AudioSource, AudioBehaviour, false)            /* init, cleanup */               \
     DATA(AudioClip, NamedObject, false)                 /* init, cleanup */               \
@@ -66,7 +68,7 @@
     DATA(AudioBehaviour, Behaviour, true)                                                 \
     DATA(NavMeshSettings, LevelGameManager, false)      /* init, cleanup */               \
     DATA(ParticleSystemRenderer, Renderer, false)                                         \
-    DATA(Motion, NamedObject, true)                                                       \
+    DATA(Motion, NamedObject, true)                     /* legacy animation */            \
     CLASS(PreloadData, PreloadData, nullptr, nullptr, nullptr)                            \
     DATA(Cubemap, Texture2D, false)                                                       \
     DATA(LODGroup, Component, false)                    /* init, cleanup */               \
@@ -205,6 +207,7 @@ bool SetEngineClassCallbacks(int classID, ClassCallback* registerClass, ClassCal
 
 void RegisterAllClasses()
 {
+    RegisterAnimationClasses();
     const EngineClassInfo* list = GetEngineClassList();
     for (int i = 0; i < kEngineClassWrapperCount; ++i)
         RegisterClassCallbacks(list[i].classID, list[i].registerClass, list[i].initialize,
