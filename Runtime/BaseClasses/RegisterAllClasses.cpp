@@ -55,7 +55,7 @@
     DATA(GUILayer, Behaviour, false)                    /* init, cleanup */               \
     DATA(RenderSettings, LevelGameManager, false)       /* init, post-init, cleanup */    \
     DATA(Light, Behaviour, false)                       /* init, cleanup */               \
-    DATA(Animation, Behaviour, false)                   /* init, cleanup */               \
+    DATA(Animation, Behaviour, false)                   /* legacy animation: init, cleanup */\
     DATA(MonoBehaviour, Behaviour, false)               /* scripting bridge: init */      \
     DATA(MonoScript, TextAsset, false)                  /* scripting bridge */            \
     DATA(Halo, Behaviour, false)                        /* init, cleanup */               \
@@ -80,7 +80,7 @@
     CLASS(InputManager, InputManager, &InputManager::InitializeClass, nullptr, &InputManager::CleanupClass) \
     DATA(GraphicsSettings, GlobalGameManager, false)    /* init, cleanup */               \
     CLASS(QualitySettings, QualitySettings, nullptr, nullptr, nullptr)                    \
-    DATA(AnimationManager, GlobalGameManager, false)                                      \
+    DATA(AnimationManager, GlobalGameManager, false)    /* legacy animation */            \
     CLASS(TagManager, TagManager, nullptr, nullptr, nullptr)                              \
     DATA(ScriptMapper, GlobalGameManager, false)                                          \
     DATA(DelayedCallManager, GlobalGameManager, false)  /* scripting bridge */            \

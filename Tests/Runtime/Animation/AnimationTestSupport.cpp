@@ -1,6 +1,8 @@
 #include "Tests/Runtime/Animation/AnimationTestSupport.h"
 
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
@@ -11,6 +13,7 @@ void EnsureAnimationModel()
         return;
     done = true;
     ExecuteRuntimeInitializations();
+    SetEngineClassCallbacks(ClassID_MonoBehaviour, &FakeScriptBehaviour::RegisterClass, nullptr, nullptr, nullptr);
     RegisterAllClasses();
     Object::RunClassRegistration();
     Object::RunClassInitializers();
@@ -49,4 +52,42 @@ int AnimationReports::Count(const std::string& message) const
     for (const Entry& e : gEntries)
         n += e.message == message;
     return n;
+}
+
+IMPLEMENT_CLASS(FakeScriptBehaviour)
+
+namespace
+{
+    EventRecorder* gRecorder = nullptr;
+
+    void RecordEvent(AnimationEvent& event, Object& behaviour)
+    {
+        if (gRecorder == nullptr)
+            return;
+        AnimationState* state = event.stateSender;
+        gRecorder->fired.push_back({event.functionName, state ? state->GetWrappedTime() : -1.0f, state ? state->GetTime() : -1.0,
+                                    behaviour.GetInstanceID()});
+        if (gRecorder->handler)
+            gRecorder->handler(event, behaviour);
+    }
+}
+
+EventRecorder::EventRecorder()
+{
+    gRecorder = this;
+    SetAnimationEventInvoker(&RecordEvent);
+}
+
+EventRecorder::~EventRecorder()
+{
+    SetAnimationEventInvoker(nullptr);
+    gRecorder = nullptr;
+}
+
+std::vector<std::string> EventRecorder::Names() const
+{
+    std::vector<std::string> names;
+    for (const FiredEvent& e : fired)
+        names.push_back(e.function);
+    return names;
 }
