@@ -117,9 +117,12 @@ void RegisterScriptingClasses()
     SetEngineClassCallbacks(ClassID_MonoManager, &MonoManager::RegisterClass, nullptr, nullptr, nullptr);
 }
 
+void InstallAnimationScriptingHooks();
+
 void InstallMonoPlayerHooks()
 {
     RegisterScriptingClasses();
+    InstallAnimationScriptingHooks();
     SetPlayerScriptingHooks(&kHooks);
     SetPreloadScriptingHooks(&kPreloadHooks);
     SetScriptAssembliesLoadedCallback(&OnScriptAssembliesLoaded);
