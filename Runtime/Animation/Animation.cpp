@@ -15,7 +15,7 @@
 namespace
 {
     const int kAnimationFieldMetaFlags = 0x800;
-    // The deactivation that keeps a component's running state (Part of the object model).
+    // The deactivation that leaves a component's running state alone.
     const int kKeepStateDeactivate = 1;
     const char* kQueuedCloneSuffix = " - Queued Clone";
 
@@ -57,7 +57,6 @@ Animation::Animation(MemLabelId label)
     , m_ManagerNode(this)
     , m_CullingNode(this)
     , m_CullingSeen(false)
-    , m_IsAddedToManager(false)
     , m_UpdateDepth(0)
     , m_SampleCount(0)
 {

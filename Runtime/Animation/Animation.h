@@ -179,7 +179,6 @@ private:
     AABB m_UserAABB;
     IntrusiveListNode<Animation> m_CullingNode;
     bool m_CullingSeen;
-    bool m_IsAddedToManager;
     // While states advance or events fire, states are not deleted but parked here: a handler
     // may remove the clip whose events are being walked.
     int m_UpdateDepth;

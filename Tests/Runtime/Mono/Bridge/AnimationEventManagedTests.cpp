@@ -33,7 +33,7 @@ namespace
     };
     ::testing::Environment* const sEnvironment = ::testing::AddGlobalTestEnvironment(new ScriptClassesEnvironment);
 
-    struct EventSpec
+    struct EventRow
     {
         float time;
         const char* function;
@@ -89,7 +89,7 @@ namespace
         std::string TakeLog() { return CallString("TakeLog"); }
 
         // A clip named "dance" over [0, 1] with the events, played at time 0 with the mode.
-        AnimationState& Play(int wrapMode, std::initializer_list<EventSpec> events)
+        AnimationState& Play(int wrapMode, std::initializer_list<EventRow> events)
         {
             clip = static_cast<AnimationClip*>(Object::CreateObjectOfClass(ClassID_AnimationClip, 0, kMemAnimation, kCreateObjectDefault));
             clip->SetName("dance");
@@ -98,15 +98,15 @@ namespace
             curve.AddKey(Keyframe(1, 1));
             clip->SetCurve("", 4, PPtr<Object>(), "m_LocalPosition.x", &curve);
             clip->SetWrapMode(wrapMode);
-            for (const EventSpec& spec : events)
+            for (const EventRow& row : events)
             {
                 AnimationEvent event;
-                event.time = spec.time;
-                event.functionName = spec.function;
-                event.data = spec.data;
-                event.floatParameter = spec.floatParameter;
-                event.intParameter = spec.intParameter;
-                if (spec.referenceClip)
+                event.time = row.time;
+                event.functionName = row.function;
+                event.data = row.data;
+                event.floatParameter = row.floatParameter;
+                event.intParameter = row.intParameter;
+                if (row.referenceClip)
                     event.objectReferenceParameter = PPtr<Object>(clip);
                 clip->AddEvent(event);
             }
