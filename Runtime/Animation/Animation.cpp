@@ -58,7 +58,6 @@ Animation::Animation(MemLabelId label)
     , m_CullingNode(this)
     , m_CullingSeen(false)
     , m_UpdateDepth(0)
-    , m_SampleCount(0)
 {
     for (AnimationState*& state : m_ActiveStates)
         state = nullptr;
@@ -798,7 +797,6 @@ void Animation::SortAnimationStates()
 // the binder; until then a sample only brings the state order up to date.
 void Animation::SampleInternal()
 {
-    ++m_SampleCount;
     if (m_DirtyMask & kLayersDirtyMask)
         SortAnimationStates();
 }

@@ -142,7 +142,6 @@ public:
     const AnimationStates& GetAnimationStates() const { return m_AnimationStates; }
     const std::vector<QueuedAnimation>& GetQueue() const { return m_Queued; }
     UInt32 GetDirtyMask() const { return m_DirtyMask; }
-    int GetSampleCount() const { return m_SampleCount; }
 
 private:
     bool IsInStateList(const AnimationState& state) const;
@@ -183,5 +182,4 @@ private:
     // may remove the clip whose events are being walked.
     int m_UpdateDepth;
     std::vector<AnimationState*> m_DeferredDeletes;
-    int m_SampleCount;
 };
