@@ -1,4 +1,9 @@
-// Not built yet: see the header.
 #include "Runtime/Animation/AnimationEntryPoints.h"
 
-void AnimationManagerUpdate() {}
+#include "Runtime/Animation/AnimationManager.h"
+
+void AnimationManagerUpdate()
+{
+    if (AnimationManager* manager = GetAnimationManagerPtr())
+        manager->Update();
+}

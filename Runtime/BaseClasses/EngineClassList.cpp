@@ -41,14 +41,14 @@
     DATA(Collider, Component, true)                     /* init, cleanup */               \
     DATA(MeshCollider, Collider, false)                 /* init, cleanup */               \
     DATA(BoxCollider, Collider, false)                                                    \
-    DATA(AnimationClip, Motion, false)                  /* init, cleanup */               \
+    DATA(AnimationClip, Motion, false)                  /* legacy animation: init */      \
     DATA(AudioListener, AudioBehaviour, false)          /* init, cleanup */               \
     DATA(AudioSource, AudioBehaviour, false)            /* init, cleanup */               \
     DATA(AudioClip, NamedObject, false)                 /* init, cleanup */               \
     DATA(GUILayer, Behaviour, false)                    /* init, cleanup */               \
     DATA(RenderSettings, LevelGameManager, false)       /* init, post-init, cleanup */    \
     DATA(Light, Behaviour, false)                       /* init, cleanup */               \
-    DATA(Animation, Behaviour, false)                   /* init, cleanup */               \
+    DATA(Animation, Behaviour, false)                   /* legacy animation: init, cleanup */\
     DATA(MonoBehaviour, Behaviour, false)               /* scripting bridge: init */      \
     DATA(MonoScript, TextAsset, false)                  /* scripting bridge */            \
     DATA(Halo, Behaviour, false)                        /* init, cleanup */               \
@@ -61,7 +61,7 @@
     DATA(AudioBehaviour, Behaviour, true)                                                 \
     DATA(NavMeshSettings, LevelGameManager, false)      /* init, cleanup */               \
     DATA(ParticleSystemRenderer, Renderer, false)                                         \
-    DATA(Motion, NamedObject, true)                                                       \
+    DATA(Motion, NamedObject, true)                     /* legacy animation */            \
     DATA(PreloadData, NamedObject, false)             /* misc */                          \
     DATA(Cubemap, Texture2D, false)                                                       \
     DATA(LODGroup, Component, false)                    /* init, cleanup */               \
@@ -73,7 +73,7 @@
     DATA(InputManager, GlobalGameManager, false)      /* input: init, cleanup */                            \
     DATA(GraphicsSettings, GlobalGameManager, false)    /* init, cleanup */               \
     DATA(QualitySettings, GlobalGameManager, false)   /* misc */                          \
-    DATA(AnimationManager, GlobalGameManager, false)                                      \
+    DATA(AnimationManager, GlobalGameManager, false)    /* legacy animation */            \
     CLASS(TagManager, TagManager, nullptr, nullptr, nullptr)                              \
     DATA(ScriptMapper, GlobalGameManager, false)                                          \
     DATA(DelayedCallManager, GlobalGameManager, false)  /* scripting bridge */            \

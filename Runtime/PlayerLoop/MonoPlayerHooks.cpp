@@ -11,6 +11,10 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/PlayerLoop/RegisterAllClasses.h"
 
+// The animation events' delivery to scripts and the release of the scripts' state wrappers
+// (Runtime/ExportGenerated/iPhonePlayer-armv7/VireoEngineAnimation.cpp).
+void InstallAnimationScriptingHooks();
+
 namespace
 {
     void OnScriptAssembliesLoaded()
@@ -31,6 +35,7 @@ void RegisterScriptingClasses()
 void InstallMonoPlayerHooks()
 {
     RegisterScriptingClasses();
+    InstallAnimationScriptingHooks();
     static MonoScriptingBackend backend(&registerStrippedInternalCalls);
     InstallScriptingBackend(&backend);
     SetScriptAssembliesLoadedCallback(&OnScriptAssembliesLoaded);

@@ -137,3 +137,27 @@ void BlobWriter::FoldDuplicate(const OffsetPtrRecord& record, size_t alignment)
         return;
     }
 }
+
+size_t BlobWriter::BeginMember(size_t size, const void* source, size_t alignment, bool& pushed)
+{
+    pushed = m_NewBlock || m_Blocks.empty();
+    if (pushed)
+        PushBlock(size, source, alignment);
+    Block& block = m_Blocks.back();
+    if (alignment > 1)
+        block.memberPosition += (alignment - (block.start + block.memberPosition) % alignment) % alignment;
+    return block.start + block.memberPosition;
+}
+
+void BlobWriter::EndMember(size_t size, bool pushed)
+{
+    if (!m_Blocks.empty())
+        m_Blocks.back().memberPosition += size;
+    if (pushed)
+        PopBlock();
+}
+
+void BlobWriter::WriteScalar(size_t position, UInt32 value)
+{
+    WriteWord(position, m_Swap ? SwapBytes(value) : value);
+}

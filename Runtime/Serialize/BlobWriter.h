@@ -37,6 +37,14 @@ public:
     bool CheckLayoutMarker() const { return m_TargetPlatform == -2; }
     void NoOpHook() {}
 
+    // The steps every member writer shares. BeginMember opens the member's own block when one
+    // is pending (pushed tells EndMember to close it), aligns the innermost block's position
+    // for the member and answers the member's position in the output; EndMember moves past it.
+    size_t BeginMember(size_t size, const void* source, size_t alignment, bool& pushed);
+    void EndMember(size_t size, bool pushed);
+    // A 4-byte value at a position, byte-swapped when the options ask for it.
+    void WriteScalar(size_t position, UInt32 value);
+
     void SetFoldDuplicates(bool fold) { m_FoldDuplicates = fold; }
     bool GetFoldDuplicates() const { return m_FoldDuplicates; }
     bool IsNewBlockPending() const { return m_NewBlock; }

@@ -71,11 +71,6 @@ namespace VireoEngine
     {
     }
 
-    [StructLayout(LayoutKind.Sequential)]
-    public sealed class AnimationEvent
-    {
-    }
-
     // The pointer to the native record of four integers, then the style that owns the record.
     [StructLayout(LayoutKind.Sequential)]
     public sealed class RectOffset
