@@ -2,7 +2,7 @@
 
 // What the player loop uses of the web streams.
 //
-// Not built yet: the web-stream issue replaces this pair of files. Until then no web stream
+// Not built yet: the web-stream code replaces this pair of files. Until then no web stream
 // exists.
 
 // Every web stream makes the files whose data has fully arrived available.

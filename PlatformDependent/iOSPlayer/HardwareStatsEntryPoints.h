@@ -2,7 +2,7 @@
 
 // What engine start-up and clean-up use of the hardware statistics report.
 //
-// Not built yet: the hardware statistics issue replaces this pair of files. Until then no
+// Not built yet: the hardware statistics code replaces this pair of files. Until then no
 // report is sent.
 
 // Sends the report through the process-wide request slot when the run, the player setting

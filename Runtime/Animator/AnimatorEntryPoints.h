@@ -3,7 +3,7 @@
 // What the player loop uses of state-machine animation: the animator manager's passes
 // around the legacy animation update. The manager exists only while an animator does.
 //
-// Not built yet: the state-machine animation issue replaces this pair of files. Until then
+// Not built yet: the state-machine animation code replaces this pair of files. Until then
 // no animator manager exists.
 
 class AnimatorManager

@@ -2,7 +2,7 @@
 
 // What the player loop uses of the audio manager (global manager slot 3).
 //
-// Not built yet: the audio issue replaces this pair of files. Until then there is no audio.
+// Not built yet: the audio code replaces this pair of files. Until then there is no audio.
 
 void AudioManagerFixedUpdate();
 void AudioManagerUpdate();

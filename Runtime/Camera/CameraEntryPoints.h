@@ -5,20 +5,29 @@ struct RenderSurfaceBase;
 
 // What the player and the shell border use of the cameras and the render loop.
 //
-// Not built yet: the camera issue replaces this pair of files. Until then there are no
-// cameras and no renderers.
+// Not built yet: until the cameras land and install their module, the null form answers
+// and there are no cameras and no renderers.
 
-// Renderers that became invisible are told so; pending renderer notifications are flushed.
-void RendererSceneUpdateVisibilityStates();
-// Removes the renderers queued for the current frame only.
-void RendererSceneRemoveIntermediateRenderers();
+class ICameraModule
+{
+public:
+    // Renderers that became invisible are told so; pending renderer notifications are flushed.
+    virtual void RendererSceneUpdateVisibilityStates() = 0;
+    // Removes the renderers queued for the current frame only.
+    virtual void RendererSceneRemoveIntermediateRenderers() = 0;
+    virtual void RenderManagerRenderOffscreenCameras() = 0;
+    virtual void RenderManagerRenderCameras() = 0;
+    virtual void RenderManagerSetWindowRect(const Rectf& rect) = 0;
+    // Waits for the particle jobs and refreshes the particle-system renderers.
+    virtual void FinishParticleUpdate() = 0;
+    // Every camera rendering into either surface renders into the screen again.
+    virtual void ResetCameraTargetsUsingSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth) = 0;
 
-void RenderManagerRenderOffscreenCameras();
-void RenderManagerRenderCameras();
-void RenderManagerSetWindowRect(const Rectf& rect);
+protected:
+    ~ICameraModule() {}
+};
 
-// Waits for the particle jobs and refreshes the particle-system renderers.
-void FinishParticleUpdate();
-
-// Every camera rendering into either surface renders into the screen again.
-void ResetCameraTargetsUsingSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// The installed module, or the null form (which does nothing) while the area has not landed.
+ICameraModule& GetCameraModule();
+// Null restores the null form.
+void SetCameraModule(ICameraModule* module);

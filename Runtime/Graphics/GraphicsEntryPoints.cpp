@@ -1,12 +1,32 @@
-// Not built yet: see the header.
+// The null form: see the header.
 #include "Runtime/Graphics/GraphicsEntryPoints.h"
 
-void UpdateProceduralTextureQueue() {}
-void CreateTempRenderTexturePool() {}
-void AgeTempRenderTexturePool() {}
-void DestroyTempRenderTexturePoolTextures() {}
-void ReleaseTempRenderTexturePool() {}
-void ReleaseAllRenderTextures() {}
-void UpdateAllSkinnedMeshes() {}
-void InitializeBuiltinResources() {}
-void MergeAdditiveLevelLightmaps(Object&, const LoadAwakeQueue&) {}
+namespace
+{
+    class NullGraphicsModule : public IGraphicsModule
+    {
+    public:
+        void UpdateProceduralTextureQueue() override {}
+        void CreateTempRenderTexturePool() override {}
+        void AgeTempRenderTexturePool() override {}
+        void DestroyTempRenderTexturePoolTextures() override {}
+        void ReleaseTempRenderTexturePool() override {}
+        void ReleaseAllRenderTextures() override {}
+        void UpdateAllSkinnedMeshes() override {}
+        void InitializeBuiltinResources() override {}
+        void MergeAdditiveLevelLightmaps(Object&, const LoadAwakeQueue&) override {}
+    };
+
+    NullGraphicsModule gNullGraphicsModule;
+    IGraphicsModule* gGraphicsModule = &gNullGraphicsModule;
+}
+
+IGraphicsModule& GetGraphicsModule()
+{
+    return *gGraphicsModule;
+}
+
+void SetGraphicsModule(IGraphicsModule* module)
+{
+    gGraphicsModule = module != nullptr ? module : &gNullGraphicsModule;
+}

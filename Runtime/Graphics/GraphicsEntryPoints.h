@@ -5,25 +5,34 @@ class Object;
 
 // What the player uses of meshes, renderers and textures.
 //
-// Not built yet: the mesh, renderer and texture issue replaces this pair of files. Until
-// then there are no textures, render textures or skinned meshes.
+// Not built yet: until meshes, renderers and textures land and install their module, the
+// null form answers and there are no textures, render textures or skinned meshes.
 
-// Updates the procedural-texture queue when one exists.
-void UpdateProceduralTextureQueue();
+class IGraphicsModule
+{
+public:
+    // Updates the procedural-texture queue when one exists.
+    virtual void UpdateProceduralTextureQueue() = 0;
+    // The temporary render-texture pool: created at engine start, aged once per frame (textures
+    // unused for more than 15 frames are destroyed), emptied and released at shut-down.
+    virtual void CreateTempRenderTexturePool() = 0;
+    virtual void AgeTempRenderTexturePool() = 0;
+    virtual void DestroyTempRenderTexturePoolTextures() = 0;
+    virtual void ReleaseTempRenderTexturePool() = 0;
+    // Releases the device resources of every render texture.
+    virtual void ReleaseAllRenderTextures() = 0;
+    virtual void UpdateAllSkinnedMeshes() = 0;
+    virtual void InitializeBuiltinResources() = 0;
+    // An additively loaded level's lightmap settings join the current ones: a differing mode is
+    // warned about, the loaded renderers' and terrains' lightmap indices move past the present
+    // lightmaps and the loaded lightmaps are appended.
+    virtual void MergeAdditiveLevelLightmaps(Object& loadedLightmapSettings, const LoadAwakeQueue& loaded) = 0;
 
-// The temporary render-texture pool: created at engine start, aged once per frame (textures
-// unused for more than 15 frames are destroyed), emptied and released at shut-down.
-void CreateTempRenderTexturePool();
-void AgeTempRenderTexturePool();
-void DestroyTempRenderTexturePoolTextures();
-void ReleaseTempRenderTexturePool();
+protected:
+    ~IGraphicsModule() {}
+};
 
-// Releases the device resources of every render texture.
-void ReleaseAllRenderTextures();
-void UpdateAllSkinnedMeshes();
-void InitializeBuiltinResources();
-
-// An additively loaded level's lightmap settings join the current ones: a differing mode is
-// warned about, the loaded renderers' and terrains' lightmap indices move past the present
-// lightmaps and the loaded lightmaps are appended.
-void MergeAdditiveLevelLightmaps(Object& loadedLightmapSettings, const LoadAwakeQueue& loaded);
+// The installed module, or the null form (which does nothing) while the area has not landed.
+IGraphicsModule& GetGraphicsModule();
+// Null restores the null form.
+void SetGraphicsModule(IGraphicsModule* module);

@@ -2,7 +2,7 @@
 
 // What the player uses of the immediate-mode GUI and the text-mesh cache.
 //
-// Not built yet: the GUI issue replaces this pair of files. Until then there is no GUI
+// Not built yet: the GUI code replaces this pair of files. Until then there is no GUI
 // manager and nothing is drawn.
 
 void InitGUIManager();

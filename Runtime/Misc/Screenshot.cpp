@@ -127,7 +127,7 @@ namespace
         {
             for (int c = 0; c < a; ++c)
             {
-                RenderManagerRenderCameras();
+                GetCameraModule().RenderManagerRenderCameras();
                 GUIManagerDoRepaint();
                 if (!readback(x, y, w, h, tile.pixels))
                 {

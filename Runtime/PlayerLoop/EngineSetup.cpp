@@ -46,7 +46,7 @@ bool InitializeEngine()
     Object::RunClassRegistration();
     MessageTable::Create();
     InitManagerTableClassIDs();
-    CreateTempRenderTexturePool();
+    GetGraphicsModule().CreateTempRenderTexturePool();
     InitScreenManager(CreatePlatformScreenManager());
     InitGUIManager();
     InitializeGradientModule();
@@ -61,12 +61,12 @@ bool InitializeEngineGraphics()
     gGraphicsInitialized = true;
     PrintConsole("Initialize engine version: %s\n", kVireoReleaseVersionString);
     CreateJobScheduler();
-    InitShaderParser();
+    GetShadersModule().InitShaderParser();
     Object::RunClassPostInitializers();
     GetMessageTable().Initialize();
     GetDefaultResources().Fill();
-    InitializeBuiltinResources();
-    InitBuiltinShaders();
+    GetGraphicsModule().InitializeBuiltinResources();
+    GetShadersModule().InitBuiltinShaders();
     return true;
 }
 
@@ -92,7 +92,7 @@ void PlayerCleanupEngine()
 
     LockInstanceIDMap();
     TextMeshGeneratorFlush();
-    DestroyTempRenderTexturePoolTextures();
+    GetGraphicsModule().DestroyTempRenderTexturePoolTextures();
     for (int pass = 0; pass < 2; ++pass)
     {
         for (int instanceID : AllInstanceIDs(ClassID_Object))
@@ -125,7 +125,7 @@ void PlayerCleanupEngine()
         if (object == nullptr)
             continue;
         if (object->IsDerivedFrom(ClassID_Material))
-            ReleaseMaterialPropertySheet(*object);
+            GetShadersModule().ReleaseMaterialPropertySheet(*object);
         Object::DestroyLocked(object);
     }
     WaitForScreenshotWriter();
@@ -133,8 +133,8 @@ void PlayerCleanupEngine()
     CleanupEngineMessages();
     Object::RunClassCleanups();
 
-    CleanupShaders();
-    ReleaseTempRenderTexturePool();
+    GetShadersModule().CleanupShaders();
+    GetGraphicsModule().ReleaseTempRenderTexturePool();
     CleanupGUIManager();
     DestroyJobScheduler();
     CleanupCursor();

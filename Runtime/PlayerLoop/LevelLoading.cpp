@@ -127,13 +127,13 @@ namespace
     {
         // Unloading the unused assets waits for the resource manager's collection.
         TextMeshGeneratorFlush();
-        ReleaseAllRenderTextures();
+        GetGraphicsModule().ReleaseAllRenderTextures();
         GfxDeviceInvalidateState();
         GetScriptingBackend().CollectGarbage();
-        ParticleSystemBeginUpdateAll();
-        ParticleSystemEndUpdateAll();
-        ParticleEmitterUpdateAll();
-        FinishParticleUpdate();
+        GetParticlesModule().ParticleSystemBeginUpdateAll();
+        GetParticlesModule().ParticleSystemEndUpdateAll();
+        GetParticlesModule().ParticleEmitterUpdateAll();
+        GetCameraModule().FinishParticleUpdate();
         AwakePhysicsManagerAfterLoad();
         RunDelayedCallsAfterLevelLoad();
         ApplyQualityAfterLoad();
@@ -284,7 +284,7 @@ void LoadLevelObjectsAdditive(const std::string& levelFile, LoadAwakeQueue& queu
     }
     if (loadedLightmaps != nullptr)
     {
-        MergeAdditiveLevelLightmaps(*loadedLightmaps, queue);
+        GetGraphicsModule().MergeAdditiveLevelLightmaps(*loadedLightmaps, queue);
         DestroyObjectHighLevel(loadedLightmaps);
     }
 }

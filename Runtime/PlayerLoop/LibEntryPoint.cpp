@@ -282,7 +282,7 @@ int GetAccelerometerFrequency()
 void ScreenDisconnected(RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface)
 {
     GfxDeviceFinishRendering();
-    ResetCameraTargetsUsingSurfaces(colorSurface, depthSurface);
+    GetCameraModule().ResetCameraTargetsUsingSurfaces(colorSurface, depthSurface);
 }
 
 RenderSurfaceBase* CreateColorSurfaceForDisplay(int api, RenderSurfaceBase* surface, unsigned texture,
@@ -388,7 +388,7 @@ GfxDevice* CreateGfxDeviceForShell()
         return nullptr;
     if (ScreenManager* screen = GetScreenManager())
         static_cast<ScreenManagerIPhone*>(screen)->SetNativeScreenSize(width, height);
-    RenderManagerSetWindowRect(Rectf(0.0f, 0.0f, float(width), float(height)));
+    GetCameraModule().RenderManagerSetWindowRect(Rectf(0.0f, 0.0f, float(width), float(height)));
     if (api == 2)
         return CreateGLES20Device();
     if (api == 1)

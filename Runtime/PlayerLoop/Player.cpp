@@ -243,7 +243,7 @@ int PlayerLoop(bool noGraphics, bool performRendering)
     gInPlayerLoop = true;
 
     EnterStep(kStepProceduralTextures);
-    UpdateProceduralTextureQueue();
+    GetGraphicsModule().UpdateProceduralTextureQueue();
 
     if (!noGraphics)
     {
@@ -277,10 +277,10 @@ int PlayerLoop(bool noGraphics, bool performRendering)
     if (performRendering)
     {
         EnterStep(kStepRendererVisibility);
-        RendererSceneUpdateVisibilityStates();
+        GetCameraModule().RendererSceneUpdateVisibilityStates();
     }
     EnterStep(kStepRenderTexturePool);
-    AgeTempRenderTexturePool();
+    GetGraphicsModule().AgeTempRenderTexturePool();
     EnterStep(kStepTextMeshGarbage);
     TextMeshGeneratorGarbageCollect();
     EnterStep(kStepProcessInput);
@@ -350,7 +350,7 @@ int PlayerLoop(bool noGraphics, bool performRendering)
     if (INavMeshManager* navigation = GetNavMeshManagerInterface())
     {
         EnterStep(kStepNavMesh);
-        NavMeshManagerUpdate(*navigation);
+        GetNavMeshModule().NavMeshManagerUpdate(*navigation);
     }
 
     EnterStep(kStepBehaviourUpdate);
@@ -378,7 +378,7 @@ int PlayerLoop(bool noGraphics, bool performRendering)
         masterServer->NetworkUpdate();
 
     EnterStep(kStepParticlesBegin);
-    ParticleSystemBeginUpdateAll();
+    GetParticlesModule().ParticleSystemBeginUpdateAll();
     EnterStep(kStepLateBehaviourUpdate);
     if (BehaviourManagersExist())
         GetLateBehaviourManager().Update();
@@ -387,7 +387,7 @@ int PlayerLoop(bool noGraphics, bool performRendering)
     EnterStep(kStepAudio);
     AudioManagerUpdate();
     EnterStep(kStepParticleEmitters);
-    ParticleEmitterUpdateAll();
+    GetParticlesModule().ParticleEmitterUpdateAll();
 
     if (performRendering && GfxDeviceIsValidState())
     {
@@ -396,12 +396,12 @@ int PlayerLoop(bool noGraphics, bool performRendering)
             physics->SimulateSecondaryScenes();
     }
     EnterStep(kStepParticlesEnd);
-    ParticleSystemEndUpdateAll();
-    FinishParticleUpdate();
+    GetParticlesModule().ParticleSystemEndUpdateAll();
+    GetCameraModule().FinishParticleUpdate();
     if (performRendering && GfxDeviceIsValidState())
     {
         EnterStep(kStepSkinnedMeshes);
-        UpdateAllSkinnedMeshes();
+        GetGraphicsModule().UpdateAllSkinnedMeshes();
     }
 
     EnterStep(kStepScriptMessages);
@@ -429,7 +429,7 @@ int PlayerLoop(bool noGraphics, bool performRendering)
     }
 
     EnterStep(kStepRemoveIntermediateRenderers);
-    RendererSceneRemoveIntermediateRenderers();
+    GetCameraModule().RendererSceneRemoveIntermediateRenderers();
     EnterStep(kStepScreenManager);
     if (ScreenManager* screen = GetScreenManager())
         screen->Update();
@@ -467,8 +467,8 @@ bool PlayerRender(bool present)
         LogString("Skipped rendering frame because GfxDevice is in invalid state (device lost)");
         return GfxDeviceHandleInvalidState();
     }
-    RenderManagerRenderOffscreenCameras();
-    RenderManagerRenderCameras();
+    GetCameraModule().RenderManagerRenderOffscreenCameras();
+    GetCameraModule().RenderManagerRenderCameras();
     GUIManagerDoRepaint();
     gPresentPending = true;
     if (present)
@@ -801,7 +801,7 @@ void SwitchToLoadedLevel(int levelIndex, const std::string& levelFile, LoadAwake
         unsigned seed[4];
         GetModuleRandomGeneratorSeed(k, seed);
         const uint32_t words[4] = {seed[0], seed[1], seed[2], seed[3]};
-        SetModuleRandomGeneratorState(k, words);
+        GetParticlesModule().SetModuleRandomGeneratorState(k, words);
     }
     if (TimeManager* time = GetManagerOfSlot<TimeManager>(ManagerContext::kTimeManager))
         time->DidFinishLoadingLevel();

@@ -4,12 +4,24 @@ class Object;
 
 // What engine start-up and shut-down use of the shaders and materials.
 //
-// Not built yet: the shader issue replaces this pair of files. Until then there are no
-// shaders.
+// Not built yet: until the shaders land and install their module, the null form answers
+// and there are no shaders.
 
-void InitShaderParser();
-void InitBuiltinShaders();
-// Releases the shader state, then the shader-description parser.
-void CleanupShaders();
-// A material about to be deleted at shut-down gives up its property sheet.
-void ReleaseMaterialPropertySheet(Object& material);
+class IShadersModule
+{
+public:
+    virtual void InitShaderParser() = 0;
+    virtual void InitBuiltinShaders() = 0;
+    // Releases the shader state, then the shader-description parser.
+    virtual void CleanupShaders() = 0;
+    // A material about to be deleted at shut-down gives up its property sheet.
+    virtual void ReleaseMaterialPropertySheet(Object& material) = 0;
+
+protected:
+    ~IShadersModule() {}
+};
+
+// The installed module, or the null form (which does nothing) while the area has not landed.
+IShadersModule& GetShadersModule();
+// Null restores the null form.
+void SetShadersModule(IShadersModule* module);
