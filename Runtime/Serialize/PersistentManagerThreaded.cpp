@@ -288,7 +288,8 @@ void PersistentManager::ActivateThreadedObject(Object* object)
     }
     Object::RegisterInIDMapLocked(object);
     m_IntegrationMutex.Unlock();
-    // After the release: awake code may load further objects.
+    // After the release: repairs and awake code may load further objects.
+    object->CheckConsistency();
     object->AwakeAfterLoad(kPersistentManagerThreadedAwakeFromLoadMode);
 }
 
@@ -349,6 +350,7 @@ void PersistentManager::IntegrateAllThreadedObjects()
     LoadAwakeQueue awakeQueue(kMemSerialization);
     ExtractActivationQueue(awakeQueue);
     awakeQueue.RegisterObjectsInIDMap();
+    awakeQueue.CheckConsistencyOfObjects();
     AwakeThreadedQueue(awakeQueue);
 }
 

@@ -257,7 +257,9 @@ bool SerializedFile::ReadMetadata(const UInt8* data, size_t size, UInt32 format,
         info.isDestroyed = cursor.ReadUInt16();
         if (cursor.Failed())
             return false;
-        if (byteStart >= 0x80000000u || info.byteSize >= 0x80000000u || byteStart + info.byteSize > dataEnd)
+        // Positions are 64-bit, so an object anywhere in the 4 GiB the header can describe
+        // is read where it lies.
+        if (info.byteSize >= 0x80000000u || byteStart + info.byteSize > dataEnd)
             return false;
         // Lookups are binary searches over the table as stored, so it must be strictly ascending.
         if (!m_Objects.empty() && info.localIdentifierInFile <= m_Objects.back().localIdentifierInFile)
