@@ -1,4 +1,5 @@
 #include "Runtime/Mono/MonoPlayerHooks.h"
+#include "Runtime/Mono/Coroutine.h"
 
 #include <string>
 #include "PlatformDependent/iOSPlayer/ScriptMessageQueue.h"
@@ -36,6 +37,7 @@ namespace
     {
         UninstallMonoScriptBridge();
         CleanupManagedRuntime();
+        Coroutine::FreeRecordsKeptForManaged();
     }
 
     // "Namespace.Class::Method"; a method the engine assembly lacks was reported when the core
