@@ -140,6 +140,13 @@ bool SerializedFile::FinishInitializeRead(CacheReaderBase* cacher, int options, 
     const size_t cacherLength = m_Cacher->GetFileLength();
     if (baseOffset > cacherLength || cacherLength - baseOffset < kSerializedFileHeaderSize)
         return false;
+    // The header gives sizes and positions in 32 bits: a longer file cannot be described.
+    if (UInt64(cacherLength - baseOffset) > 0xFFFFFFFFull)
+    {
+        ErrorString(FormatString("The file '%s' is larger than the 4 GiB its format can address; it is not read.",
+                                 m_Cacher->GetPathName().c_str()));
+        return false;
+    }
 
     UInt8 header[kSerializedFileHeaderSize];
     m_Cacher->DirectRead(header, baseOffset, kSerializedFileHeaderSize);
