@@ -45,10 +45,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     ExecuteRuntimeInitializations();
     // Every save syncs to the disk; in memory that costs nothing, so the run stays fast.
     char shared[] = "/dev/shm/vireo-prefs-fuzz-XXXXXX";
-    char temporary[] = "/tmp/vireo-prefs-fuzz-XXXXXX";
+    const char* base = std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : P_tmpdir;
+    std::string temporary = std::string(base) + "/vireo-prefs-fuzz-XXXXXX";
     const char* made = mkdtemp(shared);
     if (made == nullptr)
-        made = mkdtemp(temporary);
+        made = mkdtemp(&temporary[0]);
     if (made == nullptr)
         return 1;
     gFolder = made;
