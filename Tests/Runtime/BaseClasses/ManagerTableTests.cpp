@@ -101,7 +101,9 @@ TEST_F(ManagerTableTest, ManagerKindsAndHooks)
     GameManager* asBase = global;
     asBase->FixedUpdate();
     asBase->NetworkUpdate();
-    EXPECT_FALSE(asBase->RaycastAny(*static_cast<const Ray*>(nullptr), 1.0f, -1));
+    // Ray has no definition at this layer; the hook only needs some storage to refer to.
+    alignas(16) static const unsigned char kRayStorage[64] = {};
+    EXPECT_FALSE(asBase->RaycastAny(*reinterpret_cast<const Ray*>(kRayStorage), 1.0f, -1));
     for (int abstractID : {ClassID_GameManager, ClassID_GlobalGameManager, ClassID_LevelGameManager})
         EXPECT_EQ(nullptr, Object::CreateObjectOfClass(abstractID, 0, kMemBaseObject, kCreateObjectDefault));
     Object::DestroyObject(global);
