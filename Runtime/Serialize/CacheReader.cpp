@@ -113,6 +113,8 @@ void BlockCachedReader::FailRead(const char* reason)
     const std::string pathName = m_Cacher != nullptr ? m_Cacher->GetPathName() : std::string();
     ErrorString(FormatString("Reading '%s' failed: %s", pathName.c_str(), reason));
     m_OutOfBounds = true;
+    // Nothing is left in the block for the fast path: every later read gives zeros.
+    m_Cursor = m_BlockEnd;
 }
 
 void BlockCachedReader::CopyFromBlock(UInt8* destination, size_t position, size_t length) const
