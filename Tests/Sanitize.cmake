@@ -13,6 +13,7 @@ add_executable(SerializeAsanTests
   ${VIREO_SERIALIZE_DIR}/TransferFunctions/BinaryReadTransfer.cpp
   ${VIREO_SERIALIZE_DIR}/TransferFunctions/BinaryWriteTransfer.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/Runtime/Serialize/BlockCacheBoundsTests.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/Runtime/Serialize/Asan/FailedGrowthTests.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/Runtime/Serialize/Asan/SystemMemoryMacros.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/Support/TestMain.cpp)
 target_compile_options(SerializeAsanTests PRIVATE ${VIREO_ASAN_FLAGS})

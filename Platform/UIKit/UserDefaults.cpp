@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <unistd.h>
 
 #include "Platform/UIKit/AppFolders.h"
 #include "Platform/UIKit/AtomicFile.h"
@@ -206,10 +208,65 @@ UserDefaultsValue UserDefaultsValue::String(const std::string& value)
     return result;
 }
 
-UserDefaults::UserDefaults(const std::string& path)
-    : m_Path(path), m_Dirty(false)
+namespace
 {
+// Temporary files of writes that never finished (the process died between creating and
+// renaming them): "<store>.tmp-" and six characters, as WriteFileAtomically names them.
+void RemoveStaleTemporaries(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp-";
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    while (dirent* entry = readdir(dir))
+    {
+        const std::string name = entry->d_name;
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
+            unlink((folder + "/" + name).c_str());
+    }
+    closedir(dir);
+}
+
+// The first "<store>.damaged-N" that does not exist yet, linked to the store: an earlier
+// copy is never replaced. Empty when no link could be made (reason in errno).
+std::string LinkAside(const std::string& path)
+{
+    for (int n = 1; n < 1000; ++n)
+    {
+        const std::string aside = FormatString("%s.damaged-%d", path.c_str(), n);
+        if (link(path.c_str(), aside.c_str()) == 0)
+            return aside;
+        if (errno != EEXIST)
+            return std::string();
+    }
+    errno = EEXIST;
+    return std::string();
+}
+}
+
+UserDefaults::UserDefaults(const std::string& path)
+    : m_Path(path), m_Dirty(false), m_WriteRefused(false)
+{
+    RemoveStaleTemporaries(m_Path);
     Load();
+}
+
+void UserDefaults::SetAside(const char* why, bool keepReading)
+{
+    const std::string aside = LinkAside(m_Path);
+    if (aside.empty())
+    {
+        // Whatever it holds must survive: nothing is written over it in this run.
+        m_WriteRefused = true;
+        ErrorString(FormatString("The preferences file '%s' %s and could not be set aside (%s); it is kept and preferences are not saved.",
+                                 m_Path.c_str(), why, std::strerror(errno)));
+        return;
+    }
+    if (!keepReading)
+        unlink(m_Path.c_str());
+    ErrorString(FormatString("The preferences file '%s' %s; it was kept as '%s'.", m_Path.c_str(), why, aside.c_str()));
 }
 
 UserDefaults& UserDefaults::Standard()
@@ -275,6 +332,11 @@ bool UserDefaults::Synchronize()
     AutoLock lock(m_Mutex);
     if (!m_Dirty)
         return true;
+    if (m_WriteRefused)
+    {
+        ErrorString(FormatString("Preferences are not saved: '%s' could not be read or set aside.", m_Path.c_str()));
+        return false;
+    }
     std::string contents = Serialize();
     if (!WriteFileAtomically(m_Path, contents.data(), contents.size()))
         return false;
@@ -330,14 +392,18 @@ void UserDefaults::Load()
     if (!ReadWholeFile(m_Path, contents))
     {
         if (errno != ENOENT)
-            WarningString(FormatString("Could not read the preferences file '%s': %s", m_Path.c_str(), std::strerror(errno)));
+        {
+            const std::string why = FormatString("could not be read (%s)", std::strerror(errno));
+            SetAside(why.c_str(), false);
+        }
         return;
     }
 
     size_t lineEnd = contents.find('\n');
     if (lineEnd == std::string::npos || contents.compare(0, lineEnd, kHeader) != 0)
     {
-        WarningString(FormatString("'%s' is not a preferences file; it is ignored", m_Path.c_str()));
+        // Never overwritten by the next save: the values may still be had from the copy.
+        SetAside("is not a preferences file this player can read", false);
         return;
     }
 
@@ -359,5 +425,9 @@ void UserDefaults::Load()
         start = end + 1;
     }
     if (badRecords)
+    {
         WarningString(FormatString("Ignored %u damaged records in the preferences file '%s'", unsigned(badRecords), m_Path.c_str()));
+        // The next save drops them from the store, so the file as it was is kept beside it.
+        SetAside("has damaged records", true);
+    }
 }

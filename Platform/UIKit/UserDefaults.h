@@ -43,7 +43,9 @@ struct UserDefaultsValue
 class UserDefaults
 {
 public:
-    // Loads the file when it exists.
+    // Removes temporary files that interrupted writes left beside the file, then loads the
+    // file when it exists. A file that cannot be read, or has damaged records, is kept aside
+    // as "<path>.damaged-N" (reported) so that no save ever replaces its only copy.
     explicit UserDefaults(const std::string& path);
 
     // The application's store, <application data folder>/PlayerPrefs, made on first use. It
@@ -72,10 +74,14 @@ private:
     UserDefaults& operator=(const UserDefaults&) = delete;
 
     void Load();
+    // Links the file to a new damaged-N name (and unlinks it unless keepReading); when that
+    // fails, refuses every later write instead.
+    void SetAside(const char* why, bool keepReading);
     std::string Serialize() const;
 
     std::string m_Path;
     mutable Mutex m_Mutex;
     std::map<std::string, UserDefaultsValue> m_Values;
     bool m_Dirty;
+    bool m_WriteRefused;
 };

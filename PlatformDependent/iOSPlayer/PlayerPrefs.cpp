@@ -1,6 +1,7 @@
 #include "PlatformDependent/iOSPlayer/PlayerPrefs.h"
 
 #include "Platform/UIKit/UserDefaults.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 std::string PlayerPrefs::MakeKey(const std::string& key)
 {
@@ -63,7 +64,10 @@ void PlayerPrefs::DeleteKey(const std::string& key)
     UserDefaults::Standard().RemoveValue(MakeKey(key));
 }
 
-void PlayerPrefs::Sync()
+bool PlayerPrefs::Sync()
 {
-    UserDefaults::Standard().Synchronize();
+    if (UserDefaults::Standard().Synchronize())
+        return true;
+    ErrorString("PlayerPrefs could not be saved; the changes stay pending.");
+    return false;
 }

@@ -20,8 +20,8 @@ public:
     static bool HasKey(const std::string& key);
     static void DeleteKey(const std::string& key);
 
-    // Writes pending changes to storage.
-    static void Sync();
+    // Writes pending changes to storage; false (reported) when they could not be written.
+    static bool Sync();
 
     // Every "@" becomes "_", so both spellings name the same preference.
     static std::string MakeKey(const std::string& key);

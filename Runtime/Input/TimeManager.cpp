@@ -90,6 +90,11 @@ void TimeManager::CheckConsistency()
     // Written as a negated test so that a stored maximum that is not a number is repaired too.
     if (!(maximumDeltaTime >= fixedTime.deltaTime))
         maximumDeltaTime = fixedTime.deltaTime;
+    // The range SetTimeScale accepts; a scale that is not a number becomes the default.
+    if (!(m_TimeScale >= 0.0f))
+        m_TimeScale = std::isnan(m_TimeScale) ? 1.0f : 0.0f;
+    else if (m_TimeScale > kMaximumTimeScale)
+        m_TimeScale = kMaximumTimeScale;
 }
 
 void TimeManager::AwakeAfterLoad(AwakeFromLoadMode mode)
@@ -169,8 +174,20 @@ void TimeManager::Update()
 
 bool TimeManager::StepFixedTime()
 {
+    // Frame time advances by at most the maximum step times the scale a frame, so fixed time
+    // never lags by more; a lag beyond it (or one that is not a number) is dropped. A step
+    // too small to move fixed time at its magnitude ends the loop too.
+    const double frameAdvanceLimit = double(maximumDeltaTime) * double(m_TimeScale) + double(fixedTime.deltaTime);
+    if (!firstFixedStep && !(frameTime.currentTime - fixedTime.currentTime <= frameAdvanceLimit))
+    {
+        if (std::isfinite(frameTime.currentTime) && std::isfinite(frameAdvanceLimit))
+            fixedTime.currentTime = frameTime.currentTime - frameAdvanceLimit;
+        else if (std::isfinite(frameTime.currentTime))
+            fixedTime.currentTime = frameTime.currentTime;
+    }
     const double next = fixedTime.currentTime + double(fixedTime.deltaTime);
-    if (next > frameTime.currentTime && !firstFixedStep)
+    const bool reachable = next <= frameTime.currentTime && next > fixedTime.currentTime && std::isfinite(frameTime.currentTime);
+    if (!reachable && !firstFixedStep)
     {
         activeTime = frameTime;
         inFixedStep = false;

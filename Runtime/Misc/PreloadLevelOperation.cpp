@@ -150,6 +150,7 @@ void PreloadLevelOperation::ActivateLevel()
     }
     // No player: the objects still become live, as an additive load would make them.
     m_AwakeQueue.RegisterObjectsInIDMap();
+    m_AwakeQueue.CheckConsistencyOfObjects();
     if (PersistentManager* manager = GetPersistentManagerPtr())
         manager->AwakeThreadedQueue(m_AwakeQueue);
 }

@@ -30,14 +30,12 @@ PreloadManagerOperation::PreloadManagerOperation() : m_Priority(0), m_Done(false
 
 float PreloadManagerOperation::GetProgress()
 {
-    float progress;
-    __atomic_load(&m_Progress, &progress, __ATOMIC_SEQ_CST);
-    return progress;
+    return m_Progress.load(std::memory_order_seq_cst);
 }
 
 void PreloadManagerOperation::SetProgress(float progress)
 {
-    __atomic_store(&m_Progress, &progress, __ATOMIC_SEQ_CST);
+    m_Progress.store(progress, std::memory_order_seq_cst);
 }
 
 void PreloadManagerOperation::SetFinished()

@@ -36,14 +36,13 @@ protected:
     // Progress 1, then the done flag: a reader that sees the flag sees the final progress.
     void SetFinished();
     // What the threaded loads count into; read through GetProgress.
-    float* GetProgressTarget() { return &m_Progress; }
+    std::atomic<float>* GetProgressTarget() { return &m_Progress; }
 
 private:
     std::atomic<int> m_Priority;
     std::atomic<bool> m_Done;
-    // A plain float because the threaded loads write it through LoadProgress; every access
-    // here is atomic.
-    float m_Progress;
+    // Written by the loading thread (through LoadProgress), read by the main thread.
+    std::atomic<float> m_Progress;
 };
 
 // Runs the collection of unused assets on the main thread.

@@ -4,8 +4,13 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 #include <vector>
 #include "Platform/UIKit/AppFolders.h"
 #include "Runtime/Camera/CameraEntryPoints.h"
@@ -13,6 +18,7 @@
 #include "Runtime/IMGUI/GUIEntryPoints.h"
 #include "Runtime/Memory/MemoryMacros.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -33,6 +39,8 @@ namespace
     struct StoreJob
     {
         std::string path;
+        // The documents folder the path was made in: the file must land inside it.
+        std::string folder;
         ScreenshotImage image;
     };
 
@@ -40,6 +48,7 @@ namespace
     {
         bool pending = false;
         std::string path;
+        std::string folder;
         int superSize = 0;
         ScreenshotReadback readback = &ReadFramebufferOfCurrentGLContext;
         Thread* writer = nullptr;
@@ -88,12 +97,34 @@ namespace
     // A script's name may not reach out of the documents folder.
     bool IsNameInsideFolder(const std::string& name)
     {
-        if (name.empty() || name[0] == '/')
+        if (name.empty() || name[0] == '/' || name.find('\0') != std::string::npos)
             return false;
         for (const std::string& part : SplitString(name, '/'))
             if (part == "..")
                 return false;
         return name.back() != '/';
+    }
+
+    // The folder the file goes into, with every link resolved, is the documents folder or
+    // one inside it: a link among the folders cannot send the write elsewhere. The file
+    // itself is opened without following a link.
+    bool IsInsideResolvedFolder(const std::string& path, const std::string& folder, std::string& reason)
+    {
+        const size_t slash = path.rfind('/');
+        const std::string parent = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+        char resolvedParent[PATH_MAX];
+        char resolvedFolder[PATH_MAX];
+        if (realpath(parent.c_str(), resolvedParent) == nullptr || realpath(folder.c_str(), resolvedFolder) == nullptr)
+        {
+            reason = std::strerror(errno);
+            return false;
+        }
+        const std::string inner = resolvedParent;
+        const std::string outer = resolvedFolder;
+        if (inner == outer || (inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 && inner[outer.size()] == '/'))
+            return true;
+        reason = "its folder resolves outside the documents folder";
+        return false;
     }
 
     void* StoreScreenshot(void* data)
@@ -106,8 +137,13 @@ namespace
             std::memmove(image.pixels + i * 3, image.pixels + i * 4, 3);
         image.bytesPerPixel = 3;
 
-        if (!SaveImageToPNGFile(image.pixels, image.width, image.height, image.bytesPerPixel, job->path))
+        std::string reason;
+        if (!IsInsideResolvedFolder(job->path, job->folder, reason) ||
+            !SaveImageToPNGFile(image.pixels, image.width, image.height, image.bytesPerPixel, job->path, &reason))
+        {
+            ErrorString(FormatString("Could not write the screenshot '%s': %s", job->path.c_str(), reason.c_str()));
             ReportMessage("Failed to store screen shot", 0, "", 307, kReportError, 0);
+        }
         FreeImage(image);
         delete job;
         return nullptr;
@@ -204,23 +240,47 @@ namespace
     }
 }
 
-bool SaveImageToPNGFile(const uint8_t* pixels, int width, int height, int bytesPerPixel, const std::string& path)
+bool SaveImageToPNGFile(const uint8_t* pixels, int width, int height, int bytesPerPixel, const std::string& path,
+                        std::string* reason)
 {
+    std::string ignored;
+    std::string& why = reason != nullptr ? *reason : ignored;
     if (!pixels || width <= 0 || height <= 0 || (bytesPerPixel != 3 && bytesPerPixel != 4))
+    {
+        why = "there is no image";
         return false;
+    }
     std::vector<png_bytep> rows(static_cast<size_t>(height));
     std::vector<uint8_t> bytes;
     if (!EncodePNG(pixels, width, height, bytesPerPixel, rows.data(), &bytes))
-        return false;
-
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed)
     {
-        std::remove(path.c_str());
+        why = "the PNG encoding failed";
+        return false;
+    }
+
+    // A symbolic link in place of the file is not followed.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+    {
+        why = errno == ELOOP ? std::string("it is a symbolic link") : std::string(std::strerror(errno));
+        return false;
+    }
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            break;
+        done += size_t(wrote);
+    }
+    const int writeError = done == bytes.size() ? 0 : errno;
+    const bool closed = close(fd) == 0;
+    if (done != bytes.size() || !closed)
+    {
+        why = std::strerror(writeError != 0 ? writeError : errno);
+        unlink(path.c_str());
         return false;
     }
     return true;
@@ -260,12 +320,13 @@ bool QueueScreenshot(const std::string& fileName, int superSize)
     if (!IsNameInsideFolder(fileName))
     {
         ErrorString(FormatString("Screenshot not taken: the file name '%s' must name a file inside the documents folder "
-                                 "(no absolute path, no \"..\").",
-                                 fileName.c_str()));
+                                 "(no absolute path, no \"..\", no NUL).",
+                                 SanitizedPathForMessage(fileName).c_str()));
         return false;
     }
     ScreenshotState& state = State();
-    state.path = AppendPathName(GetStandardFolderPath(kDocumentsFolder), fileName);
+    state.folder = GetStandardFolderPath(kDocumentsFolder);
+    state.path = AppendPathName(state.folder, fileName);
     state.pending = true;
     state.superSize = std::min(std::max(superSize, 0), kMaxSuperSize);
     return true;
@@ -315,7 +376,7 @@ void CapturePendingScreenshot()
     {
         Thread& writer = Writer();
         writer.WaitForExit(true);
-        writer.Run(&StoreScreenshot, new StoreJob{state.path, image}, 0);
+        writer.Run(&StoreScreenshot, new StoreJob{state.path, state.folder, image}, 0);
     }
     else
     {

@@ -30,5 +30,7 @@ void SetScreenshotReadback(ScreenshotReadback readback);
 bool ReadFramebufferOfCurrentGLContext(int x, int y, int width, int height, uint8_t* rgba);
 
 // The image as a PNG file: rows bottom first as read back, RGBA (4 bytes per pixel) or RGB
-// (3), written upright. False when the encoding or the write fails.
-bool SaveImageToPNGFile(const uint8_t* pixels, int width, int height, int bytesPerPixel, const std::string& path);
+// (3), written upright. False when the encoding or the write fails, with why in reason. A
+// symbolic link at the path is not followed: the write fails instead.
+bool SaveImageToPNGFile(const uint8_t* pixels, int width, int height, int bytesPerPixel, const std::string& path,
+                        std::string* reason = nullptr);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <unordered_set>
 #include <vector>
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Memory/MemoryMacros.h"
@@ -21,6 +22,13 @@ namespace
     std::mutex gPendingReleasesMutex;
     std::vector<Coroutine*> gPendingReleases;
     std::atomic<bool> gHasPendingReleases(false);
+
+    // Every record not yet freed (main thread), so that none outlives the process unseen.
+    std::unordered_set<Coroutine*>& LiveRecords()
+    {
+        static std::unordered_set<Coroutine*>* records = new std::unordered_set<Coroutine*>();
+        return *records;
+    }
 
     // A null yield, WaitForSeconds and everything without a step of its own resume after the
     // update step, never in the frame they were yielded in.
@@ -66,6 +74,7 @@ Coroutine::Coroutine()
 
 void Coroutine::Free(Coroutine* coroutine)
 {
+    LiveRecords().erase(coroutine);
     coroutine->~Coroutine();
     VIREO_FREE(kMemMono, coroutine);
 }
@@ -303,6 +312,25 @@ void Coroutine::ProcessPendingManagedReleases()
         ReleaseFromManaged(coroutine);
 }
 
+void Coroutine::FreeRecordsKeptForManaged()
+{
+    ProcessPendingManagedReleases();
+    std::vector<Coroutine*> kept;
+    for (Coroutine* coroutine : LiveRecords())
+        if (coroutine->m_RefCount <= 0)
+            kept.push_back(coroutine);
+    for (Coroutine* coroutine : kept)
+    {
+        coroutine->m_ListNode.RemoveFromList();
+        Free(coroutine);
+    }
+}
+
+size_t Coroutine::GetLiveRecordCount()
+{
+    return LiveRecords().size();
+}
+
 Coroutine* CreateCoroutine(Object& behaviour, CoroutineList& list, ScriptingObject* enumerator, ScriptingMethod* method)
 {
     ScriptingMethod* moveNext = nullptr;
@@ -326,6 +354,7 @@ Coroutine* CreateCoroutine(Object& behaviour, CoroutineList& list, ScriptingObje
     if (memory == nullptr)
         return nullptr;
     Coroutine* coroutine = new (memory) Coroutine();
+    LiveRecords().insert(coroutine);
     coroutine->m_CoroutineEnumerator = enumerator;
     coroutine->m_CoroutineEnumeratorHandle = gRuntime->newHandle != nullptr ? gRuntime->newHandle(enumerator) : 0;
     coroutine->m_CoroutineMethod = method;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include "Runtime/Utilities/IntrusiveList.h"
 
@@ -99,6 +100,11 @@ public:
     // delayed-call pass (ProcessPendingManagedReleases).
     static void ReleaseFromManagedOnAnyThread(Coroutine* coroutine);
     static void ProcessPendingManagedReleases();
+    // After the managed runtime has shut down no finaliser runs any more: the records that
+    // only a managed Coroutine kept (finished, no native reference left) are freed here.
+    static void FreeRecordsKeptForManaged();
+    // Records not yet freed.
+    static size_t GetLiveRecordCount();
 
     bool IsDone() const { return m_DoneRunning; }
     int GetRefCount() const { return m_RefCount; }

@@ -1,4 +1,6 @@
 #include "Runtime/Mono/MonoBehaviour.h"
+
+#include <type_traits>
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Mono/DelayedCallManager.h"
@@ -83,8 +85,17 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
         transfer.Transfer(m_Name, "m_Name", kHiddenFieldMask);
         transfer.Align();
     }
-    if (ScriptingObject* instance = GetInstance())
+    ScriptingObject* instance = GetInstance();
+    if (instance != nullptr)
         TransferScriptInstance(instance, GetClass(), transfer);
+    if constexpr (std::is_same<TransferFunction, BinaryReadTransfer>::value)
+    {
+        // Without an instance (its class is missing or unusable, which was reported) the
+        // script's own fields have nowhere to go: they are passed over, so that the stored
+        // size is not taken for a different serialization layout.
+        if (instance == nullptr && !transfer.GetCachedReader().IsOutOfBounds())
+            transfer.GetCachedReader().SetPosition(transfer.GetCachedReader().GetRangeEnd());
+    }
 }
 
 MonoBehaviour::MonoBehaviour(MemLabelId label)

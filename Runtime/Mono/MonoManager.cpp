@@ -5,6 +5,7 @@
 #include <iterator>
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Mono/AssemblyImageCheck.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -94,7 +95,7 @@ MonoManager::AssemblyMask MonoManager::BuildAssemblyMask() const
         if (slot == 0)
             mask[slot] = true;
         else if (slot >= 2)
-            mask[slot] = IsFileCreated(GetAssemblyPath(int(slot)));
+            mask[slot] = IsPathInsideFolder(m_AssemblyNames[slot]) && IsFileCreated(GetAssemblyPath(int(slot)));
     }
     return mask;
 }
@@ -196,11 +197,24 @@ void MonoManager::LoadAssemblies(const AssemblyMask& mask)
         m_ScriptImages[slot] = nullptr;
         if (slot >= mask.size() || !mask[slot])
             continue;
+        // Names come from "mainData": one that could leave the Managed folder is refused.
+        if (!IsPathInsideFolder(m_AssemblyNames[slot]))
+        {
+            ErrorString(FormatString("The script assembly name '%s' does not name a file of the Managed folder; it is not loaded.",
+                                     SanitizedPathForMessage(m_AssemblyNames[slot]).c_str()));
+            continue;
+        }
         const std::string relativePath = GetAssemblyPath(int(slot));
         const std::string absolutePath = PathToAbsolutePath(relativePath);
         std::string data;
         if (!ReadWholeFile(absolutePath, data))
             continue;
+        std::string damage;
+        if (!CheckAssemblyImage(data, damage))
+        {
+            ErrorString(FormatString("The script assembly '%s' is damaged (%s); it is not loaded.", relativePath.c_str(), damage.c_str()));
+            continue;
+        }
 
         MonoImageOpenStatus status = MONO_IMAGE_OK;
         // The runtime copies the bytes; the absolute path names the image, which is where the
@@ -320,6 +334,24 @@ int MonoManager::GetAssemblyIndexFromName(const char* name) const
             return int(slot);
     }
     return -1;
+}
+
+bool MonoManager::IsAssemblyMissing(const char* assemblyName)
+{
+    const int slot = GetAssemblyIndexFromName(assemblyName);
+    const bool engineMissing = GetEngineImage() == nullptr;
+    if (!engineMissing && (slot == -1 || GetAssemblyImage(slot) != nullptr))
+        return false;
+    const int reportedSlot = engineMissing ? 0 : slot;
+    if (size_t(reportedSlot) >= m_ReportedMissingSlots.size())
+        m_ReportedMissingSlots.resize(size_t(reportedSlot) + 1, false);
+    if (!m_ReportedMissingSlots[size_t(reportedSlot)])
+    {
+        m_ReportedMissingSlots[size_t(reportedSlot)] = true;
+        ErrorString(FormatString("The script assembly \"%s\" is not loaded: the scripts of %s cannot be initialized.",
+                                 GetAssemblyPath(reportedSlot).c_str(), engineMissing ? "every assembly" : "it"));
+    }
+    return true;
 }
 
 int MonoManager::GetAssemblyIndexFromImage(ScriptingImage* image) const

@@ -59,6 +59,10 @@ public:
     // already loaded (a class-library assembly); null otherwise.
     ScriptingClass* FindClassInAssembly(const char* className, const char* nameSpace, const char* assemblyName);
     int GetAssemblyIndexFromName(const char* name) const;
+    // True when the script classes of that assembly cannot be looked up because it is not
+    // loaded: the engine assembly is missing, or the name's slot has no image. The missing
+    // file is reported once, by name.
+    bool IsAssemblyMissing(const char* assemblyName);
     int GetAssemblyIndexFromImage(ScriptingImage* image) const;
 
     // Null when the slot's assembly is not loaded.
@@ -79,6 +83,7 @@ private:
     std::vector<ScriptingImage*> m_ScriptImages;
     AssemblyNames m_AssemblyNames;
     std::vector<MonoVTable*> m_ClassIDToVTable;
+    std::vector<bool> m_ReportedMissingSlots;
 };
 
 // Run after every reload that loaded the engine assembly (the player installs the behaviour

@@ -81,6 +81,16 @@ void MonoScript::RebuildFromNames()
     ScriptingClass* klass = nullptr;
     if (gScriptRuntime != nullptr)
         klass = gScriptRuntime->findClassInAssembly(m_ClassName, m_Namespace, m_AssemblyName);
+    // A class that could not be looked up because its assembly is missing is not initialized,
+    // which is not the same as a class that differs from its file name: no cache is built.
+    if (klass == nullptr && gScriptRuntime != nullptr && gScriptRuntime->isAssemblyMissing != nullptr &&
+        gScriptRuntime->isAssemblyMissing(m_AssemblyName))
+    {
+        if (m_ScriptCache != nullptr)
+            m_ScriptCache->Release();
+        m_ScriptCache = nullptr;
+        return;
+    }
     Rebuild(klass);
 }
 

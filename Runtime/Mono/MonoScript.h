@@ -61,6 +61,8 @@ struct MonoScriptRuntime
     std::string (*getClassNamespace)(ScriptingClass* klass);
     // False when the runtime cannot tell.
     bool (*getClassAssemblyName)(ScriptingClass* klass, std::string& out);
+    // True when the assembly is not loaded, so that its classes cannot be looked up at all.
+    bool (*isAssemblyMissing)(const std::string& assemblyName);
 };
 void SetMonoScriptRuntime(const MonoScriptRuntime* runtime);
 const MonoScriptRuntime* GetMonoScriptRuntime();

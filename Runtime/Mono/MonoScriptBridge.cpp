@@ -155,7 +155,13 @@ namespace
         return true;
     }
 
-    const MonoScriptRuntime kScriptRuntime = {&FindClassInAssembly, &ClassNamespace, &ClassAssemblyName};
+    bool IsAssemblyMissing(const std::string& assemblyName)
+    {
+        MonoManager* manager = GetMonoManagerPtr();
+        return manager != nullptr && manager->IsAssemblyMissing(assemblyName.c_str());
+    }
+
+    const MonoScriptRuntime kScriptRuntime = {&FindClassInAssembly, &ClassNamespace, &ClassAssemblyName, &IsAssemblyMissing};
 
     void RunConstructor(ScriptingObject* object, Object* context)
     {

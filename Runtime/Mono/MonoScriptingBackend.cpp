@@ -3,6 +3,7 @@
 #include <string>
 #include "PlatformDependent/iOSPlayer/ScriptMessageQueue.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/CoroutineRuntime_Mono.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourCalls.h"
@@ -95,6 +96,7 @@ void MonoScriptingBackend::CleanupManagedRuntime()
 {
     UninstallMonoScriptBridge();
     ::CleanupManagedRuntime();
+    Coroutine::FreeRecordsKeptForManaged();
 }
 
 // "Namespace.Class::Method"; a method the engine assembly lacks was reported when the core

@@ -115,6 +115,7 @@ namespace
             pm.LoadFileCompletelyThreaded(levelFile, nullptr, nullptr, -1, false, nullptr);
             pm.ExtractActivationQueue(read);
             read.RegisterObjectsInIDMap();
+            read.CheckConsistencyOfObjects();
             for (int bucket = 0; bucket < LoadAwakeQueue::kBucketCount; ++bucket)
                 for (const LoadAwakeQueue::Item& item : read.GetBucket(bucket))
                     if (Object* object = Object::FindLoadedObject(item.instanceID))
@@ -259,6 +260,7 @@ void LoadLevelObjects(const std::string& levelFile, LoadAwakeQueue& queue)
 {
     // The touch layer's level-load hook does nothing.
     queue.RegisterObjectsInIDMap();
+    queue.CheckConsistencyOfObjects();
     RebuildManagerTable(queue);
     LoadAndAwakeLevelFile(levelFile, queue);
     FinishLevelLoad();
@@ -267,6 +269,7 @@ void LoadLevelObjects(const std::string& levelFile, LoadAwakeQueue& queue)
 void LoadLevelObjectsAdditive(const std::string& levelFile, LoadAwakeQueue& queue)
 {
     queue.RegisterObjectsInIDMap();
+    queue.CheckConsistencyOfObjects();
     LoadAndAwakeLevelFile(levelFile, queue);
 
     Object* loadedLightmaps = nullptr;
@@ -293,6 +296,7 @@ void LoadFirstLevelObjects(LoadAwakeQueue& queue)
 {
     DestroyLevelManagers();
     queue.RegisterObjectsInIDMap();
+    queue.CheckConsistencyOfObjects();
     RebuildManagerTable(queue);
     LoadAndAwakeLevelFile("mainData", queue);
     AwakePhysicsManagerAfterLoad();

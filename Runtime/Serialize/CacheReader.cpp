@@ -106,6 +106,17 @@ bool BlockCachedReader::CheckBounds(size_t position, size_t length)
     return false;
 }
 
+void BlockCachedReader::FailRead(const char* reason)
+{
+    if (m_OutOfBounds)
+        return;
+    const std::string pathName = m_Cacher != nullptr ? m_Cacher->GetPathName() : std::string();
+    ErrorString(FormatString("Reading '%s' failed: %s", pathName.c_str(), reason));
+    m_OutOfBounds = true;
+    // Nothing is left in the block for the fast path: every later read gives zeros.
+    m_Cursor = m_BlockEnd;
+}
+
 void BlockCachedReader::CopyFromBlock(UInt8* destination, size_t position, size_t length) const
 {
     const size_t blockBase = size_t(m_Block) * m_CacheSize;

@@ -94,6 +94,8 @@ public:
     // Reports every failing check and marks the reader out of bounds; true when in bounds.
     bool CheckBounds(size_t position, size_t length);
     bool IsOutOfBounds() const { return m_OutOfBounds; }
+    // Reports why the read cannot go on (naming the file) and marks the reader out of bounds.
+    void FailRead(const char* reason);
     size_t GetRangeStart() const { return m_RangeStart; }
     size_t GetRangeEnd() const { return m_RangeEnd; }
     CacheReaderBase* GetCacher() const { return m_Cacher; }

@@ -82,7 +82,7 @@ void FileCacherRead::LockCacheBlock(int block, UInt8** start, UInt8** end)
         fresh.useStamp = 0;
         size_t got = 0;
         if (bytes != 0 && m_IsOpen)
-            got = m_File.Read(int(size_t(block) * m_BlockSize), fresh.data, bytes);
+            got = m_File.Read((long long)(size_t(block) * m_BlockSize), fresh.data, bytes);
         // A file that shrank since it was measured reads as zeros, never as stale memory.
         if (got < bytes)
             std::memset(fresh.data + got, 0, bytes - got);
@@ -113,7 +113,7 @@ void FileCacherRead::DirectRead(void* destination, size_t position, size_t lengt
         AssertString("m_FileSize - position < size");
     size_t got = 0;
     if (m_IsOpen && length != 0)
-        got = m_File.Read(int(position), destination, length);
+        got = m_File.Read((long long)(position), destination, length);
     if (got < length)
         std::memset(static_cast<UInt8*>(destination) + got, 0, length - got);
 }

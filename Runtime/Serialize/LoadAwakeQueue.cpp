@@ -82,6 +82,14 @@ void LoadAwakeQueue::RegisterObjectsInIDMap()
     UnlockInstanceIDMap();
 }
 
+void LoadAwakeQueue::CheckConsistencyOfObjects()
+{
+    for (const ItemArray& bucket : m_Buckets)
+        for (const Item& item : bucket)
+            if (Object* object = InstanceIDToObject(item.instanceID))
+                object->CheckConsistency();
+}
+
 void LoadAwakeQueue::AwakeBucket(const ItemArray& items, AwakeFromLoadMode mode)
 {
     for (const Item& item : items)

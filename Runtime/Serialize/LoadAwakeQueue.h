@@ -28,6 +28,10 @@ public:
     void Add(Object& object);
     // Under the instance-ID map lock: refreshes each object's cached class ID and enters it.
     void RegisterObjectsInIDMap();
+    // Repairs every queued object that still exists (CheckConsistency). Loads call it once
+    // every object of the file is registered and before any is woken: a transform's repair
+    // resolves its parent and children.
+    void CheckConsistencyOfObjects();
 
     // Buckets 0 to 4 in insertion order, then bucket 5 by execution order.
     void AwakeAll(AwakeFromLoadMode mode);

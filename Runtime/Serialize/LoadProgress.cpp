@@ -4,5 +4,5 @@ void LoadProgress::ItemProcessed(float count)
 {
     processed = processed + count < total ? processed + count : total;
     if (target != nullptr)
-        *target = total != 0.0f ? processed * maximum / total : 1.0f;
+        target->store(total != 0.0f ? processed * maximum / total : 1.0f, std::memory_order_seq_cst);
 }

@@ -300,6 +300,13 @@ SerializedFile* PersistentManager::OpenStream(int serializedFileIndex)
     {
         delete file;
         record.Empty();
+        if (!record.reportedUnreadable)
+        {
+            record.reportedUnreadable = true;
+            ErrorString(FormatString("The file '%s' could not be read: it is damaged or not a data file of this player. "
+                                     "Nothing is loaded from it.",
+                                     pathName.c_str()));
+        }
         return nullptr;
     }
     record.stream = file;
@@ -315,6 +322,14 @@ void PersistentManager::PostLoadStreamNameSpace(int serializedFileIndex)
     m_LocalToGlobalNameSpace[serializedFileIndex].clear();
     for (size_t i = 0; i < externals.size(); ++i)
     {
+        // Stored paths name files of the Data folder; anything else is refused, and the
+        // references through it resolve to nothing.
+        if (!externals[i].pathName.empty() && !IsPathInsideFolder(externals[i].pathName))
+        {
+            ErrorString(FormatString("The file '%s' refers to '%s', which is not a file of the Data folder; the reference is refused.",
+                                     GetPathName(serializedFileIndex).c_str(), SanitizedPathForMessage(externals[i].pathName).c_str()));
+            continue;
+        }
         const int globalIndex = InsertFileIdentifier(externals[i], true);
         m_GlobalToLocalNameSpace[serializedFileIndex][globalIndex] = int(i) + 1;
         m_LocalToGlobalNameSpace[serializedFileIndex][int(i) + 1] = globalIndex;
@@ -632,7 +647,10 @@ Object* PersistentManager::LoadObject(int instanceID)
     PopActiveNameSpace();
 
     if (object != nullptr)
+    {
+        object->CheckConsistency();
         object->AwakeAfterLoad(kPersistentManagerAwakeFromLoadMode);
+    }
     return object;
 }
 
@@ -658,6 +676,7 @@ bool PersistentManager::ReloadFromDisk(Object* object)
     PushActiveNameSpace(identifier.serializedFileIndex);
     file->ReadObject(identifier.localIdentifierInFile, instanceID, kCreateObjectDefault, true, &object);
     PopActiveNameSpace();
+    object->CheckConsistency();
     object->AwakeAfterLoad(kPersistentManagerAwakeFromLoadMode);
     return true;
 }

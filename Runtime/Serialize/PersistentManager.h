@@ -151,8 +151,10 @@ struct StreamNameSpace
 {
     SerializedFile* stream;
     ResourceImage* resourceImages[kResourceImageCount];
+    // The file exists but could not be read; it is named once, not at every load through it.
+    bool reportedUnreadable;
 
-    StreamNameSpace() : stream(nullptr), resourceImages() {}
+    StreamNameSpace() : stream(nullptr), resourceImages(), reportedUnreadable(false) {}
     // Closes the file, then releases the images it read from.
     void Empty();
 };

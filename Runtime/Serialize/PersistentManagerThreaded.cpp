@@ -299,7 +299,8 @@ void PersistentManager::ActivateThreadedObject(Object* object)
     }
     Object::RegisterInIDMapLocked(object);
     m_IntegrationMutex.Unlock();
-    // After the release: awake code may load further objects.
+    // After the release: repairs and awake code may load further objects.
+    object->CheckConsistency();
     object->AwakeAfterLoad(kPersistentManagerThreadedAwakeFromLoadMode);
 }
 
@@ -365,6 +366,7 @@ void PersistentManager::IntegrateAllThreadedObjects()
     LoadAwakeQueue awakeQueue(kMemSerialization);
     ExtractActivationQueue(awakeQueue);
     awakeQueue.RegisterObjectsInIDMap();
+    awakeQueue.CheckConsistencyOfObjects();
     AwakeThreadedQueue(awakeQueue);
 }
 

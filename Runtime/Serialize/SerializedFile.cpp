@@ -140,6 +140,13 @@ bool SerializedFile::FinishInitializeRead(CacheReaderBase* cacher, int options, 
     const size_t cacherLength = m_Cacher->GetFileLength();
     if (baseOffset > cacherLength || cacherLength - baseOffset < kSerializedFileHeaderSize)
         return false;
+    // The header gives sizes and positions in 32 bits: a longer file cannot be described.
+    if (UInt64(cacherLength - baseOffset) > 0xFFFFFFFFull)
+    {
+        ErrorString(FormatString("The file '%s' is larger than the 4 GiB its format can address; it is not read.",
+                                 m_Cacher->GetPathName().c_str()));
+        return false;
+    }
 
     UInt8 header[kSerializedFileHeaderSize];
     m_Cacher->DirectRead(header, baseOffset, kSerializedFileHeaderSize);
@@ -257,7 +264,9 @@ bool SerializedFile::ReadMetadata(const UInt8* data, size_t size, UInt32 format,
         info.isDestroyed = cursor.ReadUInt16();
         if (cursor.Failed())
             return false;
-        if (byteStart >= 0x80000000u || info.byteSize >= 0x80000000u || byteStart + info.byteSize > dataEnd)
+        // Positions are 64-bit, so an object anywhere in the 4 GiB the header can describe
+        // is read where it lies.
+        if (info.byteSize >= 0x80000000u || byteStart + info.byteSize > dataEnd)
             return false;
         // Lookups are binary searches over the table as stored, so it must be strictly ascending.
         if (!m_Objects.empty() && info.localIdentifierInFile <= m_Objects.back().localIdentifierInFile)

@@ -26,6 +26,36 @@ bool IsAbsolutePath(const std::string& path)
     return !path.empty() && path[0] == '/';
 }
 
+bool IsPathInsideFolder(const std::string& path)
+{
+    if (path.empty() || IsAbsolutePath(path) || path.find('\0') != std::string::npos)
+        return false;
+    size_t start = 0;
+    for (;;)
+    {
+        const size_t slash = path.find('/', start);
+        const size_t end = slash == std::string::npos ? path.size() : slash;
+        if (path.compare(start, end - start, "..") == 0)
+            return false;
+        if (slash == std::string::npos)
+            return true;
+        start = slash + 1;
+    }
+}
+
+std::string SanitizedPathForMessage(const std::string& path)
+{
+    std::string shown;
+    for (unsigned char c : path)
+    {
+        if (c < 0x20 || c == 0x7F)
+            shown += FormatString("\\x%02X", unsigned(c));
+        else
+            shown += char(c);
+    }
+    return shown;
+}
+
 std::string PathToAbsolutePath(const std::string& path)
 {
     return IsAbsolutePath(path) ? path : AppendPathName(s_BaseFolder, path);
@@ -72,7 +102,7 @@ bool File::Open(const std::string& path, int mode, int options)
 
     if (m_File)
     {
-        m_Position = mode == kFileAppend ? static_cast<int>(std::ftell(m_File)) : 0;
+        m_Position = mode == kFileAppend ? static_cast<long long>(ftello(m_File)) : 0;
         return true;
     }
 
@@ -93,9 +123,10 @@ bool File::Close()
     return true;
 }
 
-bool File::SeekTo(int position)
+bool File::SeekTo(long long position)
 {
-    if (std::fseek(m_File, position, SEEK_SET) != 0)
+    static_assert(sizeof(off_t) >= sizeof(long long), "file offsets must be 64-bit");
+    if (position < 0 || fseeko(m_File, off_t(position), SEEK_SET) != 0)
     {
         m_Position = -1;
         return false;
@@ -107,7 +138,7 @@ bool File::SeekTo(int position)
 // A stream that failed part-way has moved by an unknown amount: the position becomes -1 so
 // that the next positioned call seeks, and sequential calls leave it there.
 #define VIREO_ADVANCE_POSITION(count) \
-    do { if (m_Position != -1) m_Position += static_cast<int>(count); } while (0)
+    do { if (m_Position != -1) m_Position += static_cast<long long>(count); } while (0)
 
 std::size_t File::Read(void* buffer, std::size_t size)
 {
@@ -128,7 +159,7 @@ std::size_t File::Read(void* buffer, std::size_t size)
 }
 
 // An unopened file is reported by the sequential form.
-std::size_t File::Read(int position, void* buffer, std::size_t size)
+std::size_t File::Read(long long position, void* buffer, std::size_t size)
 {
     if (m_File && position != m_Position && !SeekTo(position))
         return 0;
@@ -152,7 +183,7 @@ bool File::Write(const void* data, std::size_t size)
     return true;
 }
 
-bool File::Write(int position, const void* data, std::size_t size)
+bool File::Write(long long position, const void* data, std::size_t size)
 {
     if (m_File && position != m_Position && !SeekTo(position))
         return false;

@@ -12,6 +12,11 @@
 void SetBaseFolder(const std::string& path);
 std::string GetBaseFolder();
 bool IsAbsolutePath(const std::string& path);
+// For names read from data: true for a non-empty relative path without a ".." component or
+// a NUL byte, which therefore stays inside the folder it is joined to.
+bool IsPathInsideFolder(const std::string& path);
+// The path with control bytes (NUL included) shown as \xNN, for messages.
+std::string SanitizedPathForMessage(const std::string& path);
 std::string PathToAbsolutePath(const std::string& path);
 
 // Open modes; only these four exist.
@@ -52,15 +57,16 @@ public:
     bool Close();
 
     std::size_t Read(void* buffer, std::size_t size);
-    std::size_t Read(int position, void* buffer, std::size_t size);
+    // Positions are 64-bit: files past 2 GiB are read and written where they are asked.
+    std::size_t Read(long long position, void* buffer, std::size_t size);
     bool Write(const void* data, std::size_t size);
-    bool Write(int position, const void* data, std::size_t size);
+    bool Write(long long position, const void* data, std::size_t size);
 
 private:
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    bool SeekTo(int position);
+    bool SeekTo(long long position);
     // Length of the open stream from a seek to its end, rewound to the start; -1 on failure.
     long LengthAndRewind();
 
@@ -69,7 +75,7 @@ private:
     friend bool WriteBytesToFile(const void* data, std::size_t size, const std::string& path);
     friend bool IsFileOrDirectoryInUse(const std::string& path);
 
-    int m_Position;
+    long long m_Position;
     std::string m_Path;
     std::FILE* m_File;
 };

@@ -22,6 +22,7 @@
 #include "Runtime/Threads/ThreadId.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/Utilities/File.h"
 #include "Tools/DataBuilder/DataBuilderEngine.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 #include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
@@ -79,13 +80,29 @@ namespace
     }
 }
 
+namespace
+{
+    // A folder this run made is removed when the write fails part-way; one that was there
+    // before belongs to the caller and stays.
+    void RemoveIfMadeByThisRun(const std::string& folder, bool existedBefore)
+    {
+        if (!existedBefore && !folder.empty() && IsDirectoryCreated(folder))
+            DeleteFileOrDirectory(folder);
+    }
+}
+
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::string(argv[1]) == "sample")
+    if (argc >= 2 && std::string(argv[1]) == "sample")
     {
+        // "sample" alone is not a folder name: it always asks for the sample.
+        if (argc != 3)
+            return Usage();
+        const bool existed = IsDirectoryCreated(argv[2]);
         StartBuilderEngine(true);
         if (!WriteSample(argv[2]))
         {
+            RemoveIfMadeByThisRun(argv[2], existed);
             std::fprintf(stderr, "DataBuilder: writing the sample into '%s' failed\n", argv[2]);
             return 1;
         }
@@ -103,6 +120,7 @@ int main(int argc, char** argv)
         levelCount = int(parsed);
     }
 
+    const bool existed = IsDirectoryCreated(argv[1]);
     StartBuilderEngine(false);
 
     bool ok = true;
@@ -130,6 +148,7 @@ int main(int argc, char** argv)
     }
     if (!ok)
     {
+        RemoveIfMadeByThisRun(argv[1], existed);
         std::fprintf(stderr, "DataBuilder: writing '%s' failed\n", argv[1]);
         return 1;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include "Runtime/Serialize/CacheReader.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions/TransferBase.h"
@@ -11,6 +12,23 @@ namespace BinaryReadDetail
     inline void Resize(std::string& data, size_t size) { data.resize(size); }
     template<class T, size_t A>
     void Resize(dynamic_array<T, A>& data, size_t size) { data.resize_initialized(size); }
+
+    // The fewest stream bytes one element can take: a count check against it bounds what a
+    // count alone can make the reader allocate.
+    template<class T>
+    struct MinimumBytes { static constexpr size_t value = SerializeTraits<T>::IsBasicType() ? sizeof(T) : 1; };
+    template<>
+    struct MinimumBytes<std::string> { static constexpr size_t value = 4; };
+    template<class T, class A>
+    struct MinimumBytes<std::vector<T, A>> { static constexpr size_t value = 4; };
+    template<class T, size_t A>
+    struct MinimumBytes<dynamic_array<T, A>> { static constexpr size_t value = 4; };
+    template<class K, class V, class C, class A>
+    struct MinimumBytes<std::map<K, V, C, A>> { static constexpr size_t value = 4; };
+    template<class T, class C, class A>
+    struct MinimumBytes<std::set<T, C, A>> { static constexpr size_t value = 4; };
+    template<class F, class S>
+    struct MinimumBytes<std::pair<F, S>> { static constexpr size_t value = MinimumBytes<F>::value + MinimumBytes<S>::value; };
 }
 
 // Fills an object's fields from a block-cached reader, in the layout BinaryWriteTransfer
@@ -72,25 +90,41 @@ public:
                 ReadFromResourceImage(data, count, offset);
                 return;
             }
-            if (!CheckCount(count, sizeof(Element)))
+            if (!CheckCount(count, sizeof(Element)) || !ResizeForRead(data, size_t(count)))
             {
                 BinaryReadDetail::Resize(data, 0);
                 return;
             }
-            BinaryReadDetail::Resize(data, size_t(count));
             if (count != 0)
                 ReadBytes(&data[0], size_t(count) * sizeof(Element));
         }
         else
         {
-            if (!CheckCount(count, 1))
+            if (!CheckCount(count, BinaryReadDetail::MinimumBytes<Element>::value))
             {
                 BinaryReadDetail::Resize(data, 0);
                 return;
             }
-            BinaryReadDetail::Resize(data, size_t(count));
-            for (Element& element : data)
-                Transfer(element, "data");
+            // Grown as elements are actually read, so that storage follows the data the
+            // stream holds rather than the count it claims.
+            const size_t total = size_t(count);
+            size_t done = 0;
+            while (done < total)
+            {
+                const size_t next = done * 2 > 64 ? std::min(total, done * 2) : std::min<size_t>(total, 64);
+                if (!ResizeForRead(data, next))
+                {
+                    BinaryReadDetail::Resize(data, 0);
+                    return;
+                }
+                for (; done < next; ++done)
+                    Transfer(data[done], "data");
+                if (m_Cache.IsOutOfBounds())
+                {
+                    BinaryReadDetail::Resize(data, 0);
+                    return;
+                }
+            }
         }
     }
 
@@ -149,6 +183,17 @@ public:
     }
 
 private:
+    // Storage that could not grow fails the read: nothing is written past what exists.
+    template<class Container>
+    bool ResizeForRead(Container& data, size_t size)
+    {
+        BinaryReadDetail::Resize(data, size);
+        if (data.size() == size)
+            return true;
+        m_Cache.FailRead("an array could not be allocated");
+        return false;
+    }
+
     static SInt32 StoredIdentifierToInstanceID(SInt32 fileID, SInt32 pathID);
     // False, after the reader reported it, when count elements of at least elementBytes
     // each cannot lie in the rest of the range.
@@ -166,7 +211,11 @@ private:
             BinaryReadDetail::Resize(data, 0);
             return;
         }
-        BinaryReadDetail::Resize(data, size_t(count));
+        if (!ResizeForRead(data, size_t(count)))
+        {
+            BinaryReadDetail::Resize(data, 0);
+            return;
+        }
         std::memcpy(&data[0], source, bytes);
     }
 

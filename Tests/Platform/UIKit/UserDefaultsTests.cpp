@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "Platform/UIKit/AtomicFile.h"
 #include "Platform/UIKit/UserDefaults.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Platform/UIKit/ScopedTestFolder.h"
 
 namespace
@@ -26,6 +29,12 @@ protected:
 
     ScopedTestFolder m_Folder;
 };
+
+std::vector<std::string>& ReportsSink()
+{
+    static std::vector<std::string> reports;
+    return reports;
+}
 
 std::string Binary()
 {
@@ -121,7 +130,7 @@ TEST_F(UserDefaultsFile, LeftoverTemporaryFileFromACrashChangesNothing)
 
     reopened.SetString("name", "updated");
     ASSERT_TRUE(reopened.Synchronize());
-    EXPECT_EQ(2u, FilesInStoreFolder()); // the store and the stale leftover: no new temporaries
+    EXPECT_EQ(1u, FilesInStoreFolder()); // the stale leftover went at start-up; no new temporaries
     UserDefaults again(StorePath());
     ASSERT_TRUE(again.GetValue("name", value));
     EXPECT_EQ("updated", value.text);
@@ -151,6 +160,93 @@ TEST_F(UserDefaultsFile, DamagedRecordsAreSkippedAndAForeignFileIgnored)
     ASSERT_TRUE(WriteFileAtomically(StorePath(), foreign.data(), foreign.size()));
     UserDefaults other(StorePath());
     EXPECT_FALSE(other.HasValue("good"));
+}
+
+// Every kill during a save leaves a temporary file; the next start removes them all, and
+// nothing else that merely looks alike.
+TEST_F(UserDefaultsFile, StaleTemporaryFilesAreRemovedAtStartUp)
+{
+    const std::string folder = m_Folder.Path() + "/App";
+    ASSERT_TRUE(CreateFolderPath(folder));
+    const char* const kStale[] = {"PlayerPrefs.tmp-Ab12Cd", "PlayerPrefs.tmp-000000", "PlayerPrefs.tmp-zzzzzz"};
+    const char* const kKept[] = {"PlayerPrefs.tmp-short", "Other.tmp-Ab12Cd", "PlayerPrefs.tmp-Ab12Cd7"};
+    for (const char* name : kStale)
+        ASSERT_TRUE(WriteFileAtomically(folder + "/" + name, "x", 1));
+    for (const char* name : kKept)
+        ASSERT_TRUE(WriteFileAtomically(folder + "/" + name, "x", 1));
+
+    UserDefaults store(StorePath());
+    for (const char* name : kStale)
+        EXPECT_FALSE(std::filesystem::exists(folder + "/" + name)) << name;
+    for (const char* name : kKept)
+        EXPECT_TRUE(std::filesystem::exists(folder + "/" + name)) << name;
+}
+
+// A store that cannot be read is kept under a name of its own, reported, and never written
+// over: a later damaged store gets the next name. One with damaged records is kept too, as
+// the next save drops those records.
+TEST_F(UserDefaultsFile, UnreadableStoreIsSetAsideAndNeverOverwritten)
+{
+    SetScriptLogCallback(
+        [](const std::string& message, const std::string&, LogType) { ReportsSink().push_back(message); }, true);
+    ReportsSink().clear();
+
+    const std::string flipped = "VireoUserDefaultr 1\nN i score 597\n";
+    ASSERT_TRUE(WriteFileAtomically(StorePath(), flipped.data(), flipped.size()));
+    {
+        UserDefaults store(StorePath());
+        EXPECT_FALSE(store.HasValue("score"));
+        store.SetInteger("fresh", 1);
+        ASSERT_TRUE(store.Synchronize());
+    }
+    std::string kept;
+    ASSERT_TRUE(ReadWholeFile(StorePath() + ".damaged-1", kept));
+    EXPECT_EQ(flipped, kept);
+
+    const std::string second = "not a store\n";
+    ASSERT_TRUE(WriteFileAtomically(StorePath(), second.data(), second.size()));
+    {
+        UserDefaults store(StorePath());
+        EXPECT_FALSE(store.HasValue("fresh"));
+    }
+    ASSERT_TRUE(ReadWholeFile(StorePath() + ".damaged-1", kept));
+    EXPECT_EQ(flipped, kept) << "an earlier copy is never replaced";
+    ASSERT_TRUE(ReadWholeFile(StorePath() + ".damaged-2", kept));
+    EXPECT_EQ(second, kept);
+
+    const std::string someBad = "VireoUserDefaults 1\nN i good 5\nN i bad 5x\n";
+    ASSERT_TRUE(WriteFileAtomically(StorePath(), someBad.data(), someBad.size()));
+    {
+        UserDefaults store(StorePath());
+        EXPECT_TRUE(store.HasValue("good"));
+        store.SetInteger("good", 6);
+        ASSERT_TRUE(store.Synchronize());
+    }
+    ASSERT_TRUE(ReadWholeFile(StorePath() + ".damaged-3", kept));
+    EXPECT_EQ(someBad, kept);
+
+    SetScriptLogCallback(nullptr, false);
+    const std::vector<std::string> expected = {
+        "The preferences file '" + StorePath() + "' is not a preferences file this player can read; it was kept as '" +
+            StorePath() + ".damaged-1'.",
+        "The preferences file '" + StorePath() + "' is not a preferences file this player can read; it was kept as '" +
+            StorePath() + ".damaged-2'.",
+        "Ignored 1 damaged records in the preferences file '" + StorePath() + "'",
+        "The preferences file '" + StorePath() + "' has damaged records; it was kept as '" + StorePath() + ".damaged-3'.",
+    };
+    EXPECT_EQ(expected, ReportsSink());
+}
+
+// When the unreadable store cannot be set aside (a folder stands at its path), nothing is
+// ever written over it and every save says so.
+TEST_F(UserDefaultsFile, StoreThatCannotBeSetAsideIsNeverWritten)
+{
+    ASSERT_TRUE(CreateFolderPath(StorePath()));
+    UserDefaults store(StorePath());
+    store.SetInteger("x", 1);
+    EXPECT_FALSE(store.Synchronize());
+    EXPECT_TRUE(std::filesystem::is_directory(StorePath()));
+    EXPECT_TRUE(store.HasValue("x"));
 }
 
 TEST_F(UserDefaultsFile, RemovalPersistsAndFailedWritesKeepChangesPending)
@@ -217,7 +313,9 @@ TEST_F(UserDefaultsFile, AStoreThatCannotBeReadStartsEmptyAndSaysWhy)
     UserDefaults store(StorePath());
     const std::string report = testing::internal::GetCapturedStdout();
     EXPECT_NE(std::string::npos,
-              report.find("Could not read the preferences file '" + StorePath() + "': Is a directory"))
+              report.find("The preferences file '" + StorePath() +
+                          "' could not be read (Is a directory) and could not be set aside (Operation not permitted); "
+                          "it is kept and preferences are not saved."))
         << report;
     EXPECT_FALSE(store.HasValue("anything"));
 

@@ -421,8 +421,18 @@ TEST_F(HeadlessPlayerTest, AStrangerInTheTimeManagersPlaceGivesADefaultTimeManag
     EXPECT_EQ(0, run.status);
     EXPECT_TRUE(run.Has("time-manager TimeManager"));
     EXPECT_EQ(3u, run.StartingWith("frame ").size());
-    for (const std::string& line : run.lines)
-        EXPECT_EQ(std::string::npos, line.find("Filename:")) << "no report expected: " << line;
+    // The stranger is a game object stored without a Transform: the level load repairs it,
+    // and that is the only report.
+    const std::string repair = "Transform component could not be found on game object. Adding one!";
+    int reports = 0;
+    for (size_t i = 0; i < run.lines.size(); ++i)
+    {
+        if (run.lines[i].find("Filename:") == std::string::npos)
+            continue;
+        ++reports;
+        EXPECT_TRUE(i >= 2 && run.lines[i - 2] == repair) << "unexpected report before: " << run.lines[i];
+    }
+    EXPECT_EQ(1, reports);
 }
 
 TEST_F(HeadlessPlayerTest, QuitEndsTheProcessWithStatusZeroAfterTheCleanUp)

@@ -1,7 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "Platform/UIKit/UserDefaults.h"
 #include "PlatformDependent/iOSPlayer/PlayerPrefs.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+std::vector<std::string>& SyncReports()
+{
+    static std::vector<std::string> reports;
+    return reports;
+}
+}
 
 // These run on the standard store, which the configured device of this executable places in
 // a temporary data folder.
@@ -85,4 +99,27 @@ TEST(PlayerPrefs, SyncStoresEverythingForTheNextRun)
     EXPECT_EQ(0.75f, value.FloatValue());
     ASSERT_TRUE(nextRun.GetValue("save_slot", value));
     EXPECT_EQ(text, value.text);
+}
+
+// A save that cannot be written is answered false and reported; the values stay pending and
+// are written by the next save that can.
+TEST(PlayerPrefs, SyncReportsAFailedWrite)
+{
+    const std::string path = UserDefaults::Standard().GetPath();
+    PlayerPrefs::SetInt("pending", 1);
+    // A folder with an entry where the store goes: the rename over it fails.
+    ASSERT_EQ(0, std::system(("rm -f '" + path + "' && mkdir -p '" + path + "/x'").c_str()));
+    std::vector<std::string>& reports = SyncReports();
+    reports.clear();
+    SetScriptLogCallback([](const std::string& message, const std::string&, LogType) { SyncReports().push_back(message); }, true);
+    EXPECT_FALSE(PlayerPrefs::Sync());
+    SetScriptLogCallback(nullptr, false);
+    ASSERT_EQ(2u, reports.size());
+    EXPECT_EQ(0u, reports[0].find("Could not write '" + path + "'")) << reports[0];
+    EXPECT_EQ("PlayerPrefs could not be saved; the changes stay pending.", reports[1]);
+
+    ASSERT_EQ(0, std::system(("rm -rf '" + path + "'").c_str()));
+    EXPECT_TRUE(PlayerPrefs::Sync());
+    UserDefaults nextRun(path);
+    EXPECT_TRUE(nextRun.HasValue("pending"));
 }

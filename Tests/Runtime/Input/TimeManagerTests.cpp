@@ -425,3 +425,65 @@ TEST(SafeInverse, GuardsShortSteps)
     EXPECT_EQ(1.0f, CalcInvDeltaTime(-0.5f));
     EXPECT_NEAR(1.0f / 0.00002f, CalcInvDeltaTime(0.00002f), 1.0f);
 }
+
+// Stored settings that once left the fixed-update loop spinning: each is repaired on load,
+// and every frame's fixed loop ends within the steps its frame advance allows.
+TEST_F(TimeManagerTest, LoadedSettingsAlwaysLetTheFixedLoopEnd)
+{
+    struct Case
+    {
+        const char* what;
+        float step;
+        float scale;
+        float expectedStep;
+        float expectedScale;
+        // Fixed steps in a frame after 0.05 s of real time.
+        int expectedSteps;
+    };
+    const Case cases[] = {
+        {"a negative step", -0.02f, 1.0f, 0.0001f, 1.0f, 500},
+        {"a zero step", 0.0f, 1.0f, 0.0001f, 1.0f, 500},
+        {"a step not a number", kNaN, 1.0f, 0.0001f, 1.0f, 500},
+        {"a step of 1e-30", 1e-30f, 1.0f, 0.0001f, 1.0f, 500},
+        {"a scale not a number", 0.02f, kNaN, 0.02f, 1.0f, 2},
+        {"a scale of 1e30", 0.02f, 1e30f, 0.02f, 100.0f, 250},
+        {"a negative scale", 0.02f, -3.0f, 0.02f, 0.0f, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<UInt8> bytes = WriteObjectBytes(Time());
+        std::memcpy(&bytes[0], &c.step, 4);
+        std::memcpy(&bytes[8], &c.scale, 4);
+        ASSERT_TRUE(ReadObjectBytes(Time(), bytes));
+        Time().CheckConsistency();
+        Time().AwakeAfterLoad(kDefaultAwakeFromLoad);
+        EXPECT_EQ(c.expectedStep, Time().GetFixedDeltaTime());
+        EXPECT_EQ(c.expectedScale, Time().GetTimeScale());
+
+        Time().ResetTime();
+        Prime();
+        const int steps = Frame(0.05);
+        EXPECT_NEAR(c.expectedSteps, steps, 1);
+    }
+}
+
+// Frame time far ahead of fixed time, at a magnitude where one fixed step no longer moves
+// the fixed clock: the loop still ends, and fixed time is caught up.
+TEST_F(TimeManagerTest, FixedLoopEndsWhenFrameTimeIsOutOfReach)
+{
+    const double kFarAhead[] = {3e29, 1e12, std::numeric_limits<double>::infinity()};
+    for (double far : kFarAhead)
+    {
+        SCOPED_TRACE(far);
+        Time().ResetTime();
+        Prime();
+        Time().SetTime(far);
+        int steps = 0;
+        while (Time().StepFixedTime() && steps < 100000)
+            ++steps;
+        // At most the largest advance one frame may make: 1/3 s at scale 1 in 0.02 s steps.
+        EXPECT_LE(steps, 18);
+        EXPECT_FALSE(Time().IsInFixedStep());
+    }
+}

@@ -120,7 +120,9 @@ TEST_F(PreloadLevelTest, LevelLoadsOnThePreloadThreadAndActivatesOnTheMainThread
         for (size_t i = 0; i < read.size(); ++i)
         {
             EXPECT_EQ("VireoPreload", read[i].threadName);
+#if !defined(__SANITIZE_THREAD__) // ThreadSanitizer enlarges every thread's stack
             EXPECT_EQ(size_t(0x80000), read[i].stackSize);
+#endif
             EXPECT_FALSE(read[i].reachableWhenRead) << "read objects stay out of the instance-ID map";
         }
         // Three preload assets and seven scene objects: each preload asset adds 0.9 / 10.

@@ -203,7 +203,9 @@ TEST_F(PreloadManagerTest, LoadingThreadIsNamedWithItsStackAndBelowNormalPriorit
     ASSERT_TRUE(StepUntil([&] { return operation->IsDone(); }));
 
     EXPECT_EQ("VireoPreload", operation->m_ThreadName);
+#if !defined(__SANITIZE_THREAD__) // ThreadSanitizer enlarges every thread's stack
     EXPECT_EQ(size_t(0x80000), operation->m_StackSize);
+#endif
     EXPECT_EQ(1, manager.GetThreadPriority()) << "starting replaces a priority set before";
     EXPECT_EQ(20, gSchedPriority.load()) << "below normal: halfway between the minimum and the default";
     EXPECT_EQ(&domain, gAttachedDomain.load()) << "the domain captured on the main thread is attached on the thread";

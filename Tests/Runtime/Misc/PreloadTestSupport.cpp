@@ -87,6 +87,7 @@ namespace
             }
         gLevelLoads.push_back(record);
         queue.RegisterObjectsInIDMap();
+        queue.CheckConsistencyOfObjects();
         GetPersistentManager().AwakeThreadedQueue(queue);
     }
 

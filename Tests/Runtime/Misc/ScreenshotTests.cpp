@@ -229,13 +229,59 @@ TEST_F(ScreenshotTest, FailedReadAndFailedWriteAreReportedAndDropTheRequest)
         WaitForScreenshotWriter();
         EXPECT_FALSE(IsScreenshotPending()) << c.name;
         EXPECT_FALSE(std::filesystem::exists(GetDocumentsFolder() + "/" + c.name)) << c.name;
-        ASSERT_EQ(before + 1, Reports().size()) << c.name;
+        // A failed store is preceded by the path and the reason.
+        const bool store = std::string(c.report) == "Failed to store screen shot";
+        ASSERT_EQ(before + (store ? 2 : 1), Reports().size()) << c.name;
         EXPECT_EQ(c.report, Reports().back()) << c.name;
+        if (store)
+            EXPECT_EQ("Could not write the screenshot '" + GetDocumentsFolder() + "/" + c.name + "': No such file or directory",
+                      Reports()[before]);
     }
     // A capture with nothing pending does nothing.
     const int reads = gReads.load();
     CapturePendingScreenshot();
     EXPECT_EQ(reads, gReads.load());
+}
+
+// Links inside the documents folder never carry the write outside it: a link in place of the
+// file, and a link among the folders. A NUL in the name is refused when it is queued.
+TEST_F(ScreenshotTest, LinksInTheDocumentsFolderAreNotFollowed)
+{
+    SetScreen(8, 4);
+    SetScreenshotReadback(&FakeReadback);
+    const std::string documents = GetDocumentsFolder();
+    const std::string outside = m_Folder.Path() + "/outside";
+    std::filesystem::create_directories(documents);
+    std::filesystem::create_directories(outside);
+    std::filesystem::create_symlink(outside + "/target.png", documents + "/link.png");
+    std::filesystem::create_directory_symlink(outside, documents + "/linked");
+
+    const struct
+    {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"link.png", "it is a symbolic link"},
+        {"linked/shot.png", "its folder resolves outside the documents folder"},
+    };
+    for (const auto& c : cases)
+    {
+        const size_t before = Reports().size();
+        ASSERT_TRUE(QueueScreenshot(c.name, 0));
+        CapturePendingScreenshot();
+        WaitForScreenshotWriter();
+        ASSERT_EQ(before + 2, Reports().size()) << c.name;
+        EXPECT_EQ(std::string("Could not write the screenshot '") + documents + "/" + c.name + "': " + c.reason, Reports()[before]);
+        EXPECT_EQ("Failed to store screen shot", Reports().back());
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
+
+    const size_t before = Reports().size();
+    EXPECT_FALSE(QueueScreenshot(std::string("shot\0.png", 9), 0));
+    ASSERT_EQ(before + 1, Reports().size());
+    EXPECT_EQ("Screenshot not taken: the file name 'shot\\x00.png' must name a file inside the documents folder "
+              "(no absolute path, no \"..\", no NUL).",
+              Reports().back());
 }
 
 TEST_F(ScreenshotTest, BackToBackCapturesEachStoreACompleteFile)

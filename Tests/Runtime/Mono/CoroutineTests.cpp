@@ -454,4 +454,27 @@ TEST_F(CoroutineTest, AFinaliserOffTheMainThreadReleasesAtTheNextDelayedCallPass
     EXPECT_EQ((std::vector<std::string>{"e@update", "e@update2", "e@update3"}), gLog);
     EXPECT_TRUE(m_List.empty());
 }
+// Records that only a managed Coroutine keeps wait for its finaliser; after the runtime has
+// shut down none comes, and the shutdown frees them. A record still referenced natively
+// stays for its owner's release.
+TEST_F(CoroutineTest, RecordsKeptOnlyForScriptsAreFreedAfterTheRuntimeStops)
+{
+    const size_t before = Coroutine::GetLiveRecordCount();
+    FakeEnumerator& done = Enumerator("done", {nullptr});
+    Coroutine* finished = Start(done);
+    ASSERT_NE(nullptr, WrapCoroutineForScripts(finished));
+    FakeEnumerator& waiting = Enumerator("waiting", {Value(kYieldWaitForSeconds, 100.0F)});
+    ASSERT_NE(nullptr, WrapCoroutineForScripts(Start(waiting)));
+    Frame(0.5);
+    EXPECT_TRUE(finished->IsDone());
+    ASSERT_EQ(before + 2, Coroutine::GetLiveRecordCount());
+
+    gManaged.clear();
+    Coroutine::FreeRecordsKeptForManaged();
+    EXPECT_EQ(before + 1, Coroutine::GetLiveRecordCount()) << "only the finished record goes";
+    // The waiting one goes with its delayed call, at the teardown's StopAllCoroutines.
+    StopAllCoroutines(*m_Behaviour, m_List);
+    Coroutine::FreeRecordsKeptForManaged();
+    EXPECT_EQ(before, Coroutine::GetLiveRecordCount());
+}
 }

@@ -284,6 +284,14 @@ namespace
         // Three SInt32 announced, two present.
         const std::vector<UInt8> shortArray = {3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0};
         ExpectImpossibleCountReadsEmpty<std::vector<SInt32>>(shortArray);
+
+        // Elements that take at least 4 bytes each (a string's or an inner array's length):
+        // three announced where eight bytes are left are refused before anything grows.
+        const std::vector<UInt8> threeInEight = {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        ExpectImpossibleCountReadsEmpty<std::vector<std::string>>(threeInEight);
+        ExpectImpossibleCountReadsEmpty<std::vector<std::vector<SInt32>>>(threeInEight);
+        ExpectImpossibleCountReadsEmpty<std::vector<std::pair<std::string, std::string>>>(
+            std::vector<UInt8>{2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     }
 
     struct Blob

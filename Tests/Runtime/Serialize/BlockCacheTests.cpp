@@ -72,6 +72,35 @@ namespace
         EXPECT_EQ(27000u, reader.End());
     }
 
+    // A sparse file of 3 GiB: blocks and direct reads past 2 GiB come from where they lie.
+    TEST_F(FileCacherTests, BlocksAndDirectReadsPastTwoGiB)
+    {
+        const std::string path = m_Folder.File("large.bin");
+        const size_t kFar = (size_t(3) << 30) + 100;
+        {
+            File file;
+            ASSERT_TRUE(file.Open(path, kFileWrite));
+            ASSERT_TRUE(file.Write((long long)kFar, "far away", 8));
+            ASSERT_TRUE(file.Close());
+        }
+        FileCacherRead cacher(path, FileCacherRead::kSerializedFileBlockSize, FileCacherRead::kSerializedFileMaxBlocks);
+        ASSERT_EQ(kFar + 8, cacher.GetFileLength());
+
+        char direct[8] = {};
+        cacher.DirectRead(direct, kFar, 8);
+        EXPECT_EQ("far away", std::string(direct, 8));
+
+        BlockCachedReader reader;
+        reader.InitRead(cacher, 0, kFar + 8);
+        reader.SetPosition(kFar);
+        char cached[8] = {};
+        ReportCapture reports;
+        reader.Read(cached, 8);
+        EXPECT_EQ("far away", std::string(cached, 8));
+        EXPECT_EQ(0u, reports.Count());
+        EXPECT_EQ(kFar + 8, reader.End());
+    }
+
     TEST_F(FileCacherTests, ValueAcrossABlockBoundary)
     {
         const std::vector<UInt8> data = Pattern(10000);

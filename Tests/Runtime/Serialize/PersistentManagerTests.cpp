@@ -162,14 +162,18 @@ namespace
         Manager().Unlock();
     }
 
-    TEST_F(PersistentManagerTest, MissingOrCorruptFilesLoadNothingAndSayNothingMore)
+    // A file that is there but cannot be read is named once; a missing one says nothing.
+    TEST_F(PersistentManagerTest, MissingOrCorruptFilesLoadNothingAndTheCorruptOneIsNamedOnce)
     {
         ASSERT_TRUE(WriteBytesToFile("short", 5, Path("corrupt.assets")));
         ReportCapture reports;
         EXPECT_EQ(nullptr, PPtr<Object>::FromInstanceID(IDOf("missing.assets", 1)).Get());
         EXPECT_EQ(nullptr, PPtr<Object>::FromInstanceID(IDOf("corrupt.assets", 1)).Get());
+        EXPECT_EQ(nullptr, PPtr<Object>::FromInstanceID(IDOf("corrupt.assets", 2)).Get());
         EXPECT_EQ(nullptr, Manager().GetSerializedFile("corrupt.assets"));
-        EXPECT_EQ(0u, reports.Count());
+        EXPECT_EQ(std::vector<std::string>{"The file 'corrupt.assets' could not be read: it is damaged or not a data file "
+                                           "of this player. Nothing is loaded from it."},
+                  reports.Messages());
         EXPECT_EQ(nullptr, Manager().LoadObject(123456));
     }
 
@@ -358,6 +362,34 @@ namespace
         SerializedFile* stored = Manager().GetSerializedFile("archive:/cab");
         ASSERT_NE(nullptr, stored);
         EXPECT_TRUE(stored->IsExternalStream());
+    }
+
+    // Stored reference paths that would leave the Data folder are refused, each with a message,
+    // and references through them resolve to nothing; the others keep their local file IDs.
+    TEST_F(PersistentManagerTest, ReferencePathsOutsideTheDataFolderAreRefused)
+    {
+        TestFileWriter file;
+        const char* const kRefused[] = {"../outside.assets", "/etc/shared.assets", "sub/../../x.assets", ".."};
+        for (const char* path : kRefused)
+            file.AddExternal(path);
+        file.AddExternal("sub/inside.assets");
+        file.AddThing(1, 0);
+        ReportCapture reports;
+        ASSERT_TRUE(file.Write(Path("active.assets")));
+        ASSERT_NE(nullptr, Manager().GetSerializedFile("active.assets"));
+        std::vector<std::string> expected;
+        for (const char* path : kRefused)
+            expected.push_back(std::string("The file 'active.assets' refers to '") + path +
+                               "', which is not a file of the Data folder; the reference is refused.");
+        EXPECT_EQ(expected, reports.Messages());
+
+        Manager().Lock();
+        Manager().PushActiveNameSpace(Manager().InsertPathNameInternal("active.assets", false));
+        for (int fileID = 1; fileID <= 4; ++fileID)
+            EXPECT_EQ(0, Manager().LocalIdentifierToInstanceID(fileID, 5)) << fileID;
+        EXPECT_EQ(IDOf("sub/inside.assets", 5), Manager().LocalIdentifierToInstanceID(5, 5));
+        Manager().PopActiveNameSpace();
+        Manager().Unlock();
     }
 
     TEST_F(PersistentManagerTest, WritingReferencesThroughTheBinaryTransferUsesTheActiveFile)

@@ -678,3 +678,48 @@ TEST_F(SerializedFileTest, OpensFromDiskAndNamesThePathInItsMessages)
     EXPECT_EQ((std::vector<std::string>{kTypeTrees, "Failed to read file '" + bad + "' because it is corrupted."}),
               reports.Messages());
 }
+
+// Sparse files on disk: an object 3 GiB into the data is read where it lies; a file longer
+// than the 4 GiB its header can describe is refused, naming it.
+TEST_F(SerializedFileTest, FarObjectsAreReadAndFilesBeyondWhatTheFormatAddressesAreRefused)
+{
+    TemporaryFolder folder;
+    const UInt32 kFar = 3u << 30;
+    RawFile raw = ProbeFile();
+    raw.entries[0].byteStart = kFar;
+    std::vector<UInt8> bytes = raw.Bytes();
+    const UInt32 dataOffset = GetHeader(bytes, kHeaderDataOffsetOffset);
+    SetHeader(bytes, kHeaderFileSizeOffset, dataOffset + kFar + 4);
+    const std::string far = folder.File("far.assets");
+    {
+        File file;
+        ASSERT_TRUE(file.Open(far, kFileWrite));
+        ASSERT_TRUE(file.Write(0, bytes.data(), bytes.size()));
+        const UInt8 value[] = {0x44, 0x33, 0x22, 0x11};
+        ASSERT_TRUE(file.Write((long long)dataOffset + kFar, value, 4));
+        ASSERT_TRUE(file.Close());
+    }
+    ReportCapture reports;
+    SerializedFile reader;
+    ASSERT_TRUE(reader.InitializeRead(far, nullptr, FileCacherRead::kSerializedFileBlockSize, 2, 0));
+    Object* object = nullptr;
+    reader.ReadObject(1, 0, kCreateObjectDefault, true, &object);
+    ASSERT_NE(nullptr, object);
+    EXPECT_EQ(0x11223344, static_cast<SerializedFileProbe*>(object)->value);
+    Object::DestroyObject(object);
+    EXPECT_TRUE(reports.Messages().empty());
+
+    const std::string huge = folder.File("huge.assets");
+    {
+        File file;
+        ASSERT_TRUE(file.Open(huge, kFileWrite));
+        const std::vector<UInt8> small = ProbeFile().Bytes();
+        ASSERT_TRUE(file.Write(0, small.data(), small.size()));
+        ASSERT_TRUE(file.Write((long long)(5ull << 30), "x", 1));
+        ASSERT_TRUE(file.Close());
+    }
+    SerializedFile refused;
+    EXPECT_FALSE(refused.InitializeRead(huge, nullptr, FileCacherRead::kSerializedFileBlockSize, 2, 0));
+    EXPECT_EQ((std::vector<std::string>{"The file '" + huge + "' is larger than the 4 GiB its format can address; it is not read."}),
+              reports.Messages());
+}

@@ -259,14 +259,14 @@ namespace
         ASSERT_NE(nullptr, PPtr<Object>::FromInstanceID(first).Get());
         AwakeLog::Reset();
 
-        float reported = 0.0f;
+        std::atomic<float> reported{0.0f};
         LoadProgress progress(&reported, 0.9f, 4.0f);
         const int ids[] = {first, second, 777777, 0};
         const int constructed = PersistentTestThing::s_Constructed.load();
         std::thread loader([&] { Manager().LoadObjectsThreaded(ids, 4, &progress); });
         loader.join();
         EXPECT_FLOAT_EQ(4.0f, progress.processed);
-        EXPECT_FLOAT_EQ(0.9f, reported);
+        EXPECT_FLOAT_EQ(0.9f, reported.load());
         EXPECT_EQ(constructed + 1, PersistentTestThing::s_Constructed.load());
 
         Manager().IntegrateAllThreadedObjects();
@@ -311,7 +311,7 @@ namespace
         file.AddThing(3, 3);
         ASSERT_TRUE(file.Write(Path("assets")));
 
-        float reported = 0.0f;
+        std::atomic<float> reported{0.0f};
         LoadProgress progress(&reported, 1.0f, 0.0f);
         ReportCapture reports;
         int result = -1;
@@ -324,7 +324,7 @@ namespace
         // Objects whose class has no factory are not listed, so only two count.
         EXPECT_FLOAT_EQ(2.0f, progress.total);
         EXPECT_FLOAT_EQ(2.0f, progress.processed);
-        EXPECT_FLOAT_EQ(1.0f, reported);
+        EXPECT_FLOAT_EQ(1.0f, reported.load());
 
         // An object of a class that cannot be produced leaves a completed entry without object.
         const int rigidbody = Manager().GetInstanceIDFromPathAndFileID("assets", 2);

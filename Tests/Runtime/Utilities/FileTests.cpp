@@ -284,3 +284,57 @@ TEST_F(FileTest, InUseWhenAnotherHolderHasTheLock)
     EXPECT_FALSE(IsFileOrDirectoryInUse("missing"));
     EXPECT_TRUE(m_Reports.Messages().empty());
 }
+
+// A sparse file with bytes past 2 GiB and past 4 GiB: positioned reads and writes land where
+// they are asked, not at a truncated offset.
+TEST_F(FileTest, PositionsPastTwoAndFourGiB)
+{
+    const long long kPositions[] = {(3LL << 30) + 5, (5LL << 30) + 7};
+    File file;
+    ASSERT_TRUE(file.Open("sparse", kFileWrite));
+    EXPECT_TRUE(file.Write(0, "head", 4));
+    for (long long position : kPositions)
+        EXPECT_TRUE(file.Write(position, "far", 3));
+    ASSERT_TRUE(file.Close());
+    EXPECT_EQ(size_t((5LL << 30) + 10), GetFileLength("sparse"));
+
+    ASSERT_TRUE(file.Open("sparse", kFileRead));
+    char buffer[4] = {};
+    for (long long position : kPositions)
+    {
+        SCOPED_TRACE(position);
+        ASSERT_EQ(3u, file.Read(position, buffer, 3));
+        EXPECT_EQ("far", std::string(buffer, 3));
+        ASSERT_EQ(3u, file.Read(position - 3, buffer, 3));
+        EXPECT_EQ(std::string(3, '\0'), std::string(buffer, 3));
+    }
+    ASSERT_EQ(4u, file.Read(0, buffer, 4));
+    EXPECT_EQ("head", std::string(buffer, 4));
+    file.Close();
+    EXPECT_TRUE(m_Reports.Reports().empty());
+}
+
+TEST(FilePaths, NamesFromDataStayInsideTheirFolder)
+{
+    struct Case
+    {
+        std::string path;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"Assembly-CSharp.dll", true},
+        {"sub/level1", true},
+        {"a..b/..c", true},
+        {"./x", true},
+        {"", false},
+        {"..", false},
+        {"../x", false},
+        {"a/../../x", false},
+        {"a/..", false},
+        {"/abs/x", false},
+        {std::string("a\0b", 3), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.inside, IsPathInsideFolder(c.path)) << SanitizedPathForMessage(c.path);
+    EXPECT_EQ("a\\x00b\\x0A", SanitizedPathForMessage(std::string("a\0b\n", 4)));
+}

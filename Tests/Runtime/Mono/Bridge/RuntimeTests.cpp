@@ -1,4 +1,13 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Mono/AssemblyImageCheck.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScriptBridge.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
@@ -129,8 +138,9 @@ TEST(ManagedRuntimeTest, ReloadReportsAGameAssemblyThatFailsAndKeepsTheRest)
     ScopedMonoManager manager({"VireoEngine.dll", "Unused.dll", "VireoTestScripts.dll", "Corrupt.dll", "Absent.dll"});
     ReportCapture log;
     EXPECT_EQ(MonoManager::kFailedLoadingScriptAssemblies, manager->ReloadAssembly(manager->BuildAssemblyMask()));
-    EXPECT_EQ((std::vector<std::string>{"Loading script assembly \"Managed/Corrupt.dll\" failed!"}), log.Messages());
-    EXPECT_NE(std::string::npos, log.Console().find("Failed loading assembly Managed/Corrupt.dll\n"));
+    EXPECT_EQ((std::vector<std::string>{"The script assembly 'Managed/Corrupt.dll' is damaged (no DOS header); it is not loaded.",
+                                        "Loading script assembly \"Managed/Corrupt.dll\" failed!"}),
+              log.Messages());
     EXPECT_NE(std::string::npos, log.Console().find("Begin MonoManager ReloadAssembly\n"));
     EXPECT_NE(std::string::npos, log.Console().find("- Completed reload, in "));
     EXPECT_NE(nullptr, manager->GetEngineImage());
@@ -213,4 +223,167 @@ TEST(ManagedRuntimeTest, SerializedFormListsTheScriptsAndTheAssemblyNames)
     const TypeTree* names = FindTypeTreeNodeByPath(tree, "m_AssemblyNames");
     ASSERT_NE(nullptr, names);
     EXPECT_EQ("vector", names->m_Type);
+}
+
+// Names from "mainData" that would leave the Managed folder: a game slot is not requested at
+// all, the engine slot is refused with a message naming it.
+TEST(ManagedRuntimeTest, AssemblyNamesThatLeaveTheManagedFolderAreRefused)
+{
+    ScopedMonoManager game({"VireoEngine.dll", "", "../Managed/VireoTestScripts.dll", "/etc/VireoTestScripts.dll"});
+    EXPECT_EQ((MonoManager::AssemblyMask{true, false, false, false}), game->BuildAssemblyMask());
+
+    ScopedMonoManager engine({"../Managed/VireoEngine.dll"});
+    ReportCapture log;
+    EXPECT_EQ(MonoManager::kFailedLoadingEngineAssembly, engine->ReloadAssembly(engine->BuildAssemblyMask()));
+    EXPECT_EQ((std::vector<std::string>{
+                  "The script assembly name '../Managed/VireoEngine.dll' does not name a file of the Managed folder; it is not loaded.",
+                  "Loading script assembly \"Managed/../Managed/VireoEngine.dll\" failed!"}),
+              log.Messages());
+    EXPECT_EQ(nullptr, engine->GetEngineImage());
+}
+
+namespace
+{
+    std::string ReadAssembly(const char* name)
+    {
+        std::ifstream in(std::string(VIREO_TEST_DATA_FOLDER) + "/Managed/" + name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    uint32_t Word(const std::string& d, size_t at)
+    {
+        uint32_t v;
+        std::memcpy(&v, &d[at], 4);
+        return v;
+    }
+    void SetWord(std::string& d, size_t at, uint32_t v) { std::memcpy(&d[at], &v, 4); }
+
+    // Offset of the metadata table stream's header ("#~") and of the stream itself.
+    bool FindTables(const std::string& d, size_t& header, size_t& tables)
+    {
+        const size_t root = d.find("BSJB");
+        const size_t name = d.find(std::string("#~\0", 3), root);
+        if (root == std::string::npos || name == std::string::npos)
+            return false;
+        header = name - 8;
+        tables = root + Word(d, header);
+        return true;
+    }
+}
+
+// Images the checker refuses, each for what is wrong with it; the built assemblies pass.
+TEST(ManagedRuntimeTest, DamagedAssemblyImagesAreRefusedBeforeTheRuntimeSeesThem)
+{
+    const std::string good = ReadAssembly("VireoTestScripts.dll");
+    ASSERT_GT(good.size(), 1024u);
+    std::string damage;
+    EXPECT_TRUE(CheckAssemblyImage(good, damage)) << damage;
+    EXPECT_TRUE(CheckAssemblyImage(ReadAssembly("VireoEngine.dll"), damage)) << damage;
+
+    size_t streamHeader = 0, tables = 0;
+    ASSERT_TRUE(FindTables(good, streamHeader, tables));
+    const size_t pe = Word(good, 0x3C);
+    struct Case
+    {
+        const char* what;
+        std::function<void(std::string&)> damage;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"cut after the DOS header", [](std::string& d) { d.resize(0x80); }, "no PE header"},
+        {"cut at half", [](std::string& d) { d.resize(d.size() / 2); }, nullptr},
+        {"PE signature", [pe](std::string& d) { d[pe + 1] ^= 0x01; }, "no PE header"},
+        {"metadata signature", [](std::string& d) { d[d.find("BSJB")] ^= 0x20; }, "bad metadata signature"},
+        {"stream past the metadata", [streamHeader](std::string& d) { SetWord(d, streamHeader + 4, 0x7FFFFFF0u); },
+         "stream outside the metadata"},
+        {"an unknown table", [tables](std::string& d) { d[tables + 15] |= 0x40; }, "unknown metadata table"},
+        {"rows past the stream", [tables](std::string& d) { SetWord(d, tables + 24, 0x00FFFFFFu); },
+         "metadata tables extend past their stream"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string bytes = good;
+        c.damage(bytes);
+        EXPECT_FALSE(CheckAssemblyImage(bytes, damage));
+        if (c.reason != nullptr)
+            EXPECT_EQ(c.reason, damage);
+    }
+
+    // Every single-byte change of the headers and tables: the checker itself never reads
+    // outside the image, whatever it answers (the sanitizer build watches this).
+    const size_t end = std::min(good.size(), tables + 4096);
+    for (size_t at = 0; at < end; at += (at < 0x400 || at >= tables) ? 1 : 61)
+    {
+        std::string bytes = good;
+        bytes[at] = char(~bytes[at]);
+        CheckAssemblyImage(bytes, damage);
+    }
+}
+
+// A damaged game assembly is refused by name and the player goes on as with a missing one.
+TEST(ManagedRuntimeTest, DamagedGameAssemblyIsRefusedAndTheRestLoads)
+{
+    std::string bytes = ReadAssembly("VireoTestScriptsDuplicate.dll");
+    bytes[bytes.find("BSJB")] = 'X';
+    ScopedDataFile damaged("Managed/Damaged.dll", bytes);
+    ScopedMonoManager manager({"VireoEngine.dll", "", "VireoTestScripts.dll", "Damaged.dll"});
+    ReportCapture log;
+    EXPECT_EQ(MonoManager::kFailedLoadingScriptAssemblies, manager->ReloadAssembly(manager->BuildAssemblyMask()));
+    EXPECT_EQ((std::vector<std::string>{
+                  "The script assembly 'Managed/Damaged.dll' is damaged (bad metadata signature); it is not loaded.",
+                  "Loading script assembly \"Managed/Damaged.dll\" failed!"}),
+              log.Messages());
+    EXPECT_NE(nullptr, manager->GetAssemblyImage(2));
+    EXPECT_EQ(nullptr, manager->GetAssemblyImage(3));
+}
+
+// A script whose assembly is missing is not initialized (reported once per assembly); a class
+// missing from a loaded assembly still differs from its file name.
+TEST(ManagedRuntimeTest, ScriptsOfAMissingAssemblyAreNotInitialized)
+{
+    ScopedMonoManager manager({"VireoEngine.dll", "", "VireoTestScripts.dll", "Gone.dll"});
+    {
+        ReportCapture reload;
+        manager->ReloadAssembly(manager->BuildAssemblyMask());
+    }
+    // The scripts look their classes up through the bridge and the manager of the table.
+    InstallMonoScriptBridge();
+    SetManagerInTable(ManagerContext::kMonoManager, &*manager);
+    struct Case
+    {
+        const char* className;
+        const char* assembly;
+        int scriptType;
+    };
+    const Case cases[] = {
+        {"ScriptProbe", "Gone.dll", -1},
+        {"OtherProbe", "Gone.dll", -1},
+        {"NoSuchClass", "VireoTestScripts.dll", -3},
+    };
+    ReportCapture log;
+    std::vector<MonoScript*> scripts;
+    for (const Case& c : cases)
+    {
+        MonoScript* script = static_cast<MonoScript*>(
+            Object::CreateObjectOfClass(ClassID_MonoScript, 0, kMemBaseObject, kCreateObjectDefault));
+        script->SetNames(c.className, "", c.assembly);
+        script->RebuildFromNames();
+        EXPECT_EQ(c.scriptType, script->GetScriptType()) << c.className;
+        scripts.push_back(script);
+    }
+    EXPECT_EQ((std::vector<std::string>{
+                  "The script assembly \"Managed/Gone.dll\" is not loaded: the scripts of it cannot be initialized."}),
+              log.Messages());
+
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(
+        Object::CreateObjectOfClass(ClassID_MonoBehaviour, 0, kMemBaseObject, kCreateObjectDefault));
+    ReportCapture warning;
+    behaviour->SetScript(PPtr<MonoScript>(scripts[0]));
+    EXPECT_EQ((std::vector<std::string>{"The class in script file named 'ScriptProbe' is not yet initialized!"}),
+              warning.Messages());
+    Object::DestroyObject(behaviour);
+    for (MonoScript* script : scripts)
+        Object::DestroyObject(script);
+    UninstallMonoScriptBridge();
 }

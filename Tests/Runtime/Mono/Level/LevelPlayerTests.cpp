@@ -323,3 +323,44 @@ TEST(SampleLevel, LogsEachFrameAndQuitsThePlayerAfterTheStoredFrameCount)
     std::error_code error;
     fs::remove_all(bundle, error);
 }
+
+// The scripted level with its engine assembly gone, and with a game assembly gone: the missing
+// file is named once, each script component says its class is not initialized, nothing reports
+// a serialization layout, and the player runs on.
+TEST(MissingAssemblyLevel, ScriptsAreNotInitializedAndTheMissingFileIsNamedOnce)
+{
+    struct Case
+    {
+        const char* removed;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"VireoEngine.dll", "The script assembly \"Managed/VireoEngine.dll\" is not loaded: the scripts of every assembly cannot be initialized."},
+        {"VireoTestScripts.dll", "The script assembly \"Managed/VireoTestScripts.dll\" is not loaded: the scripts of it cannot be initialized."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.removed);
+        const fs::path bundle = MakeTemporaryBundle("vireo-missing");
+        ASSERT_FALSE(bundle.empty());
+        const ProcessRun written = RunCommand(std::string(VIREO_HEADLESS_PLAYER) + " write-data " + bundle.string() +
+                                              " --scripts " + VIREO_TEST_MANAGED_FOLDER);
+        ASSERT_EQ(0, written.status) << written.output;
+        fs::remove(bundle / "Data" / "Managed" / c.removed);
+        const ProcessRun run = RunCommand(std::string(VIREO_HEADLESS_PLAYER) + " run " + bundle.string() + " --frames 3");
+        EXPECT_EQ(0, run.status) << run.output;
+        int named = 0;
+        int notInitialized = 0;
+        for (const std::string& line : run.lines)
+        {
+            named += line == c.named ? 1 : 0;
+            notInitialized += line.find("is not yet initialized!") != std::string::npos ? 1 : 0;
+            EXPECT_EQ(std::string::npos, line.find("does not match the file name")) << line;
+            EXPECT_EQ(std::string::npos, line.find("serialization layout")) << line;
+        }
+        EXPECT_EQ(1, named) << run.output;
+        EXPECT_GT(notInitialized, 0) << run.output;
+        std::error_code error;
+        fs::remove_all(bundle, error);
+    }
+}

@@ -6,10 +6,18 @@
 #include <cstring>
 #include <malloc.h>
 
+#include <atomic>
+#include "Tests/Runtime/Serialize/Asan/SystemMemoryLimit.h"
+
 namespace
 {
+    std::atomic<size_t> gLimit{0};
+
     void* AllocateAligned(size_t size, size_t alignment)
     {
+        const size_t limit = gLimit.load(std::memory_order_relaxed);
+        if (limit != 0 && size > limit)
+            return nullptr;
         if (alignment <= 16)
             return std::malloc(size != 0 ? size : 1);
         void* p = nullptr;
@@ -36,8 +44,16 @@ void* CallocWithLabel(size_t count, size_t size, size_t alignment, MemLabelId, i
     return p;
 }
 
+void SetSystemAllocationLimit(size_t bytes)
+{
+    gLimit.store(bytes, std::memory_order_relaxed);
+}
+
 void* ReallocWithLabel(void* ptr, size_t size, size_t alignment, MemLabelId, int, const char*, int)
 {
+    const size_t limit = gLimit.load(std::memory_order_relaxed);
+    if (limit != 0 && size > limit)
+        return nullptr;
     if (alignment <= 16)
         return std::realloc(ptr, size != 0 ? size : 1);
     void* fresh = AllocateAligned(size, alignment);
