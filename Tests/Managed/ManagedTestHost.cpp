@@ -27,6 +27,11 @@
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
 #include "Runtime/Mono/MonoScriptingBackend.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/VireoEngineRandom.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Tests/Support/ReportCapture.h"
+#include <memory>
 
 namespace
 {
@@ -54,8 +59,53 @@ namespace
         return object;
     }
 
+    // The engine's native math, for the managed value types to be compared with.
+    Vector3f Native_RotateVector(const Quaternionf& q, const Vector3f& v) { return RotateVectorByQuat(q, v); }
+    Quaternionf Native_MultiplyQuaternions(const Quaternionf& a, const Quaternionf& b) { return a * b; }
+    Matrix4x4f Native_MultiplyMatrices(const Matrix4x4f& a, const Matrix4x4f& b)
+    {
+        Matrix4x4f out;
+        MultiplyMatrices4x4(a, b, out);
+        return out;
+    }
+    Matrix4x4f Native_InvertMatrix(const Matrix4x4f& m)
+    {
+        Matrix4x4f out;
+        Matrix4x4f::InvertFull(m, out);
+        return out;
+    }
+    ScriptingBool Native_CheckValueTypeLayouts()
+    {
+        return CheckValueTypeLayouts(GetMonoManager().GetCoreScriptingClasses()) ? 1 : 0;
+    }
+
+    void Native_SetRandomState(uint32_t x, uint32_t y, uint32_t z, uint32_t w) { SetScriptRandomState({x, y, z, w}); }
+    uint32_t Native_GetRandomStateW() { return GetScriptRandomState().w; }
+
+    // The reports made between BeginLogCapture and TakeLog, one line each: mode, line, message.
+    std::unique_ptr<ReportCapture> g_LogCapture;
+    void Native_BeginLogCapture() { g_LogCapture = std::make_unique<ReportCapture>(); }
+    ScriptingString* Native_TakeLog()
+    {
+        std::string text;
+        if (g_LogCapture)
+            for (const CapturedReport& report : g_LogCapture->Reports())
+                text += std::to_string(report.mode) + ":" + std::to_string(report.line) + ":" + report.message + "\n";
+        g_LogCapture.reset();
+        return CreateScriptingString(text);
+    }
+
     void RegisterTestInternalCalls()
     {
+        mono_add_internal_call("VireoEngineTests.Native::RotateVector", reinterpret_cast<const void*>(&Native_RotateVector));
+        mono_add_internal_call("VireoEngineTests.Native::MultiplyQuaternions", reinterpret_cast<const void*>(&Native_MultiplyQuaternions));
+        mono_add_internal_call("VireoEngineTests.Native::MultiplyMatrices", reinterpret_cast<const void*>(&Native_MultiplyMatrices));
+        mono_add_internal_call("VireoEngineTests.Native::InvertMatrix", reinterpret_cast<const void*>(&Native_InvertMatrix));
+        mono_add_internal_call("VireoEngineTests.Native::CheckValueTypeLayouts", reinterpret_cast<const void*>(&Native_CheckValueTypeLayouts));
+        mono_add_internal_call("VireoEngineTests.Native::SetRandomState", reinterpret_cast<const void*>(&Native_SetRandomState));
+        mono_add_internal_call("VireoEngineTests.Native::GetRandomStateW", reinterpret_cast<const void*>(&Native_GetRandomStateW));
+        mono_add_internal_call("VireoEngineTests.Native::BeginLogCapture", reinterpret_cast<const void*>(&Native_BeginLogCapture));
+        mono_add_internal_call("VireoEngineTests.Native::TakeLog", reinterpret_cast<const void*>(&Native_TakeLog));
         mono_add_internal_call("VireoEngineTests.Native::CreateGameObject", reinterpret_cast<const void*>(&Native_CreateGameObject));
         mono_add_internal_call("VireoEngineTests.Native::CreateSecondReference", reinterpret_cast<const void*>(&Native_CreateSecondReference));
         mono_add_internal_call("VireoEngineTests.Native::CreateUnboundObject", reinterpret_cast<const void*>(&Native_CreateUnboundObject));
