@@ -31,6 +31,12 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Tests/Support/ReportCapture.h"
+#include "Runtime/Mono/MonoBehaviourCalls.h"
+#include "Runtime/PlayerLoop/MonoPlayerHooks.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include <memory>
 
 namespace
@@ -95,8 +101,11 @@ namespace
         return CreateScriptingString(text);
     }
 
+    void Native_RegisterTag(uint32_t tag, ScriptingString* name) { TagManager::RegisterTag(tag, ScriptingStringToStdString(name)); }
+
     void RegisterTestInternalCalls()
     {
+        mono_add_internal_call("VireoEngineTests.Native::RegisterTag", reinterpret_cast<const void*>(&Native_RegisterTag));
         mono_add_internal_call("VireoEngineTests.Native::RotateVector", reinterpret_cast<const void*>(&Native_RotateVector));
         mono_add_internal_call("VireoEngineTests.Native::MultiplyQuaternions", reinterpret_cast<const void*>(&Native_MultiplyQuaternions));
         mono_add_internal_call("VireoEngineTests.Native::MultiplyMatrices", reinterpret_cast<const void*>(&Native_MultiplyMatrices));
@@ -202,15 +211,23 @@ int main(int argc, char** argv)
     ExecuteRuntimeInitializations();
     const std::filesystem::path home = MakeTemporaryHome();
 
-    MonoManager::RegisterClass();
+    RegisterScriptingClasses();
     RegisterAllClasses();
     Object::RunClassRegistration();
+    GameObject::InitializeClass();
+    InitializeBehaviourManagers();
+    if (GetMessageTablePtr() == nullptr)
+    {
+        MessageTable::Create();
+        GetMessageTable().Initialize();
+    }
     InitManagerTableClassIDs();
 
     SetBaseFolder(dataFolder);
     static MonoScriptingBackend scriptingBackend(&registerStrippedInternalCalls);
     InstallScriptingBackend(&scriptingBackend);
-    if (!InitializeManagedRuntime({dataFolder + "/Managed"}, dataFolder + "/Managed", &registerStrippedInternalCalls))
+    // Through the backend, as the player starts it: the script components come with it.
+    if (!scriptingBackend.StartManagedRuntime({dataFolder + "/Managed"}, dataFolder + "/Managed"))
     {
         std::printf("   mono intialization failed\n");
         return 1;
@@ -226,6 +243,7 @@ int main(int argc, char** argv)
         Object::CreateObjectOfClass(ClassID_MonoManager, 0, kMemManager, kCreateObjectDefault));
     manager->GetAssemblyNames().push_back("VireoEngine.dll");
     manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    InstallMonoBehaviourCalls();
 
     int passed = 0;
     int failed = 0;

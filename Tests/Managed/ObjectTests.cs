@@ -39,6 +39,9 @@ namespace VireoEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern uint GetRandomStateW();
 
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RegisterTag(uint tag, string name);
+
         // Reports from BeginLogCapture to TakeLog, a line each: "mode:line:message".
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void BeginLogCapture();
