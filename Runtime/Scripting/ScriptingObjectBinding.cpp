@@ -137,6 +137,11 @@ ScriptingObject* ObjectToScriptingObject(Object* object)
     return BindScriptingObject(created, object);
 }
 
+ScriptingObject* ObjectToScriptingObjectNullable(void* object)
+{
+    return ObjectToScriptingObject(static_cast<Object*>(object));
+}
+
 ScriptingObject* BindScriptingObject(ScriptingObject* managed, Object* native)
 {
     LockInstanceIDMap();

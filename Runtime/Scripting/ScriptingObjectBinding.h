@@ -41,6 +41,8 @@ bool CheckValueTypeLayouts(const CoreScriptingClasses& classes);
 // managed counterpart, and for a script component (whose managed object only the component
 // itself creates).
 ScriptingObject* ObjectToScriptingObject(Object* object);
+// The same for an untyped pointer to an engine object (null gives null).
+ScriptingObject* ObjectToScriptingObjectNullable(void* object);
 // Binds a new managed object to the native one, unless another was bound meanwhile: the
 // answer is the managed object bound afterwards.
 ScriptingObject* BindScriptingObject(ScriptingObject* managed, Object* native);
