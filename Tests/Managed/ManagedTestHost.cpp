@@ -31,6 +31,9 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Tests/Support/ReportCapture.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "PlatformDependent/iOSPlayer/iPhoneInput.h"
 #include "Runtime/Mono/MonoBehaviourCalls.h"
 #include "Runtime/PlayerLoop/MonoPlayerHooks.h"
 #include "Runtime/BaseClasses/Tags.h"
@@ -103,8 +106,75 @@ namespace
 
     void Native_RegisterTag(uint32_t tag, ScriptingString* name) { TagManager::RegisterTag(tag, ScriptingStringToStdString(name)); }
 
+    // A frame driver for the scripts' input and time: the clock is the tests' own, input
+    // arrives as the shell hands it over (key states, touch events), and a frame updates the
+    // time, the axes and the touches as the player loop does.
+    double gClock = 0.0;
+    double ReadTestClock() { return gClock; }
+
+    InputManager* TestInput() { return static_cast<InputManager*>(GetManagerFromTable(ManagerContext::kInputManager)); }
+    TimeManager* TestTime() { return static_cast<TimeManager*>(GetManagerFromTable(ManagerContext::kTimeManager)); }
+
+    void InstallInputAndTime()
+    {
+        TimeManager::SetClock(&ReadTestClock);
+        InputManager::InitializeClass();
+        Object* input = Object::CreateObjectOfClass(InputManager::GetClassIDStatic(), 0, kMemManager, kCreateObjectDefault);
+        input->Reset();
+        SetManagerInTable(ManagerContext::kInputManager, static_cast<GameManager*>(input));
+        Object* time = Object::CreateObjectOfClass(TimeManager::GetClassIDStatic(), 0, kMemManager, kCreateObjectDefault);
+        SetManagerInTable(ManagerContext::kTimeManager, static_cast<GameManager*>(time));
+        InitTouchSlots();
+    }
+
+    void Native_ResetFrames(double clock)
+    {
+        gClock = clock;
+        TestTime()->ResetTime();
+        TestInput()->ResetInputAxes();
+        ResetTouchSlots();
+    }
+
+    void Native_BeginFrame(double clock)
+    {
+        gClock = clock;
+        // The shell ages the touches before each player loop.
+        AgeTouchSlots();
+        TestTime()->Update();
+        TestInput()->ProcessInput();
+    }
+
+    void Native_EndFrame()
+    {
+        TestInput()->InputEndFrame();
+    }
+
+    void Native_SetKey(int key, ScriptingBool down) { TestInput()->SetKeyState(key, down != 0); }
+
+    // One finger on a 320 x 480 point view; y points down in view space.
+    void Native_Touch(int phase, float x, float y)
+    {
+        static const int identity = 0;
+        static const SystemTouchView view = {320.0f, 480.0f};
+        SystemTouch touch = {};
+        touch.identity = &identity;
+        touch.phase = phase;
+        touch.timestamp = gClock;
+        touch.tapCount = 1;
+        touch.view = &view;
+        touch.location = Vector2f(x, y);
+        touch.previousLocation = Vector2f(x, y);
+        const SystemTouchSet set = {&touch, 1};
+        UpdateTouchesFromEvent(set, phase >= 3 ? SystemTouchSet{nullptr, 0} : set);
+    }
+
     void RegisterTestInternalCalls()
     {
+        mono_add_internal_call("VireoEngineTests.Native::ResetFrames", reinterpret_cast<const void*>(&Native_ResetFrames));
+        mono_add_internal_call("VireoEngineTests.Native::BeginFrame", reinterpret_cast<const void*>(&Native_BeginFrame));
+        mono_add_internal_call("VireoEngineTests.Native::EndFrame", reinterpret_cast<const void*>(&Native_EndFrame));
+        mono_add_internal_call("VireoEngineTests.Native::SetKey", reinterpret_cast<const void*>(&Native_SetKey));
+        mono_add_internal_call("VireoEngineTests.Native::Touch", reinterpret_cast<const void*>(&Native_Touch));
         mono_add_internal_call("VireoEngineTests.Native::RegisterTag", reinterpret_cast<const void*>(&Native_RegisterTag));
         mono_add_internal_call("VireoEngineTests.Native::RotateVector", reinterpret_cast<const void*>(&Native_RotateVector));
         mono_add_internal_call("VireoEngineTests.Native::MultiplyQuaternions", reinterpret_cast<const void*>(&Native_MultiplyQuaternions));
@@ -238,6 +308,7 @@ int main(int argc, char** argv)
     mono_domain_set_config(ToMono(GetScriptingRootDomain()),
                            (std::filesystem::path(tests).parent_path().string() + "/").c_str(), config.c_str());
     RegisterTestInternalCalls();
+    InstallInputAndTime();
 
     MonoManager* manager = static_cast<MonoManager*>(
         Object::CreateObjectOfClass(ClassID_MonoManager, 0, kMemManager, kCreateObjectDefault));

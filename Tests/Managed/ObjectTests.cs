@@ -42,6 +42,19 @@ namespace VireoEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void RegisterTag(uint tag, string name);
 
+        // Frames of input and time: the clock in seconds, key states and one finger's touch
+        // events (phase as the system reports it, view points) as the shell hands them over.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ResetFrames(double clock);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void BeginFrame(double clock);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void EndFrame();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetKey(int key, bool down);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Touch(int phase, float x, float y);
+
         // Reports from BeginLogCapture to TakeLog, a line each: "mode:line:message".
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void BeginLogCapture();
