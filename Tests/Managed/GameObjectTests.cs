@@ -438,3 +438,42 @@ namespace VireoEngineTests
         }
     }
 }
+
+namespace VireoEngineTests
+{
+    public class Settings : ScriptableObject
+    {
+        public int level = 3;
+    }
+
+    [TestFixture]
+    public class ScriptableObjectTests
+    {
+        [SetUp]
+        public void RegisterTheScript()
+        {
+            Native.RegisterScript(typeof(Settings));
+        }
+
+        [Test]
+        public void CreateInstanceBindsANativeScriptObject()
+        {
+            Settings settings = ScriptableObject.CreateInstance<Settings>();
+            Assert.IsNotNull(settings);
+            Assert.IsTrue(settings != null, "bound to a live native object");
+            Assert.AreEqual(3, settings.level);
+            Assert.IsNull(ScriptableObject.CreateInstance(null));
+            Object.DestroyImmediate(settings);
+        }
+
+        [Test]
+        public void NewLogsTheWarningAndStillBinds()
+        {
+            Native.BeginLogCapture();
+            Settings made = new Settings();
+            StringAssert.Contains("VireoEngineTests.Settings must be instantiated using the ScriptableObject.CreateInstance method instead of new Settings.", Native.TakeLog());
+            Assert.IsTrue(made != null);
+            Object.DestroyImmediate(made);
+        }
+    }
+}

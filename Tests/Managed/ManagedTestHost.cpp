@@ -31,6 +31,8 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Tests/Support/ReportCapture.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptObjects.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "PlatformDependent/iOSPlayer/iPhoneInput.h"
@@ -168,8 +170,18 @@ namespace
         UpdateTouchesFromEvent(set, phase >= 3 ? SystemTouchSet{nullptr, 0} : set);
     }
 
+    // The player has a script for every class of its script assemblies; the tests' classes
+    // get theirs on request.
+    void Native_RegisterScript(ScriptingObject* type)
+    {
+        ScriptingClass* klass = ScriptingTypeToClass(type);
+        if (klass != nullptr && FindScriptForClass(klass) == nullptr)
+            CreateMonoScriptForClass(klass);
+    }
+
     void RegisterTestInternalCalls()
     {
+        mono_add_internal_call("VireoEngineTests.Native::RegisterScript", reinterpret_cast<const void*>(&Native_RegisterScript));
         mono_add_internal_call("VireoEngineTests.Native::ResetFrames", reinterpret_cast<const void*>(&Native_ResetFrames));
         mono_add_internal_call("VireoEngineTests.Native::BeginFrame", reinterpret_cast<const void*>(&Native_BeginFrame));
         mono_add_internal_call("VireoEngineTests.Native::EndFrame", reinterpret_cast<const void*>(&Native_EndFrame));

@@ -55,6 +55,9 @@ namespace VireoEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Touch(int phase, float x, float y);
 
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RegisterScript(Type scriptClass);
+
         // Reports from BeginLogCapture to TakeLog, a line each: "mode:line:message".
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void BeginLogCapture();
