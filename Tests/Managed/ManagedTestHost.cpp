@@ -5,6 +5,7 @@
 //
 //     ManagedTestHost <data folder> <nunit-console-runner.dll> <tests.dll> <result.xml>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -170,6 +171,26 @@ namespace
         UpdateTouchesFromEvent(set, phase >= 3 ? SystemTouchSet{nullptr, 0} : set);
     }
 
+    // The bare cost of an internal call, and the same vector and quaternion arithmetic as the
+    // managed benchmark on the engine's native types: the baselines of the binding benchmarks.
+    void Native_Nothing() {}
+
+    double Native_NativeVectorArithmetic(int count)
+    {
+        std::vector<Vector3f> values(size_t(count), Vector3f(1.0f, 2.0f, 3.0f));
+        const Quaternionf q = Quaternionf(0.1f, 0.2f, 0.3f, 0.9273618f);
+        const auto start = std::chrono::steady_clock::now();
+        Vector3f sum = Vector3f::zero;
+        for (int i = 0; i < count; ++i)
+        {
+            const Vector3f v = RotateVectorByQuat(q, values[size_t(i)]) * 0.5f + values[size_t(i)];
+            sum = sum + Cross(v, Vector3f(0.0f, 1.0f, 0.0f));
+        }
+        const double elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        // Keeps the loop from being dropped.
+        return sum.x == 12345.0f ? -elapsed : elapsed;
+    }
+
     // The player has a script for every class of its script assemblies; the tests' classes
     // get theirs on request.
     void Native_RegisterScript(ScriptingObject* type)
@@ -181,6 +202,8 @@ namespace
 
     void RegisterTestInternalCalls()
     {
+        mono_add_internal_call("VireoEngineTests.Native::Nothing", reinterpret_cast<const void*>(&Native_Nothing));
+        mono_add_internal_call("VireoEngineTests.Native::NativeVectorArithmetic", reinterpret_cast<const void*>(&Native_NativeVectorArithmetic));
         mono_add_internal_call("VireoEngineTests.Native::RegisterScript", reinterpret_cast<const void*>(&Native_RegisterScript));
         mono_add_internal_call("VireoEngineTests.Native::ResetFrames", reinterpret_cast<const void*>(&Native_ResetFrames));
         mono_add_internal_call("VireoEngineTests.Native::BeginFrame", reinterpret_cast<const void*>(&Native_BeginFrame));
@@ -278,9 +301,9 @@ namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 5)
+    if (argc < 5)
     {
-        std::fprintf(stderr, "usage: %s <data folder> <nunit-console-runner.dll> <tests.dll> <result.xml>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <data folder> <nunit-console-runner.dll> <tests.dll> <result.xml> [NUnit options]\n", argv[0]);
         return 2;
     }
     const std::string dataFolder = argv[1];
@@ -334,7 +357,11 @@ int main(int argc, char** argv)
     if (manager->GetEngineImage() != nullptr)
     {
         std::remove(resultPath.c_str());
-        status = RunNUnit(runner, {tests, "-domain:None", "-process:Single", "-nothread", "-nologo", "-noshadow", "-xml:" + resultPath});
+        std::vector<std::string> arguments = {tests, "-domain:None", "-process:Single", "-nothread", "-nologo", "-noshadow", "-xml:" + resultPath};
+        // Further options, such as "-run:" for the explicit benchmark fixtures.
+        for (int i = 5; i < argc; ++i)
+            arguments.push_back(argv[i]);
+        status = RunNUnit(runner, arguments);
         if (!CountResults(resultPath, passed, failed))
             std::fprintf(stderr, "No NUnit result at %s\n", resultPath.c_str());
     }

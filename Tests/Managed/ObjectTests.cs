@@ -58,6 +58,12 @@ namespace VireoEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void RegisterScript(Type scriptClass);
 
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Nothing();
+        // Milliseconds of the benchmark's vector arithmetic on the native types.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern double NativeVectorArithmetic(int count);
+
         // Reports from BeginLogCapture to TakeLog, a line each: "mode:line:message".
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void BeginLogCapture();
