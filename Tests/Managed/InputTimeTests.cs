@@ -191,3 +191,21 @@ namespace VireoEngineTests
         }
     }
 }
+
+namespace VireoEngineTests
+{
+    [TestFixture]
+    public class UserAuthorizationTests
+    {
+        [Test]
+        public void RequestsCrossAsOperationsAndRepliesExtendTheAuthorizedKinds()
+        {
+            Assert.IsTrue(Application.HasUserAuthorization(UserAuthorization.WebCam | UserAuthorization.Microphone));
+            Assert.IsNotNull(Application.RequestUserAuthorization(UserAuthorization.WebCam));
+            Assert.IsFalse(Application.HasUserAuthorization((UserAuthorization)4));
+            Assert.IsNotNull(Application.RequestUserAuthorization((UserAuthorization)4));
+            Application.ReplyToUserAuthorizationRequest(false, false);
+            Assert.IsFalse(Application.HasUserAuthorization((UserAuthorization)4));
+        }
+    }
+}
