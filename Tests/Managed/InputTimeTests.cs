@@ -204,7 +204,10 @@ namespace VireoEngineTests
             Assert.IsNotNull(Application.RequestUserAuthorization(UserAuthorization.WebCam));
             Assert.IsFalse(Application.HasUserAuthorization((UserAuthorization)4));
             Assert.IsNotNull(Application.RequestUserAuthorization((UserAuthorization)4));
-            Application.ReplyToUserAuthorizationRequest(false, false);
+            // The dialog's reply, internal to the engine assembly.
+            typeof(Application).GetMethod("ReplyToUserAuthorizationRequest",
+                System.Reflection.BindingFlags.Static | System.Reflection.BindingFlags.NonPublic)
+                .Invoke(null, new object[] { false, false });
             Assert.IsFalse(Application.HasUserAuthorization((UserAuthorization)4));
         }
     }
