@@ -12,7 +12,9 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/ScriptingAccessors.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptObjects.h"
@@ -329,7 +331,8 @@ namespace
         kArrayQuaternion,
         kArrayMatrix,
         kArrayColor,
-        kArrayRect
+        kArrayRect,
+        kArrayObject
     };
 
     // Where one array or list field keeps its elements: the array and, for a list, its count.
@@ -364,6 +367,8 @@ namespace
         if (klass == core.matrix4x4) return kArrayMatrix;
         if (klass == core.color) return kArrayColor;
         if (klass == core.rect) return kArrayRect;
+        if (code == kTypeClass && GetClassIDForScriptingClass(ToScripting(elementClass)) != -1)
+            return kArrayObject;
         if (code == kTypeValueType && mono_class_is_enum(elementClass))
         {
             const int underlying = mono_type_get_type(mono_class_enum_basetype(elementClass));
@@ -523,6 +528,46 @@ namespace
         }
     }
 
+    // References to engine objects, as instance IDs. An object of another class than the
+    // element class never enters the typed array: that slot reads as null.
+    template<class TransferFunction>
+    void TransferObjectArray(TransferFunction& transfer, UInt32 ownerHandle, const ScriptArrayLevel& level, const char* name)
+    {
+        std::vector<PPtr<Object> > references;
+        if constexpr (!TransferFunction::IsReading())
+        {
+            size_t count = 0;
+            MonoArray* array = CurrentArray(ownerHandle, level, count);
+            references.resize(count);
+            for (size_t i = 0; i < count; ++i)
+                references[i].SetInstanceID(GetInstanceIDFromScriptingObject(ToScripting(mono_array_get(array, MonoObject*, i))));
+        }
+        if constexpr (TransferFunction::IsRemapPPtrTransfer())
+        {
+            transfer.PushMetaFlag(kFieldMeta);
+            transfer.Transfer(references, name);
+            transfer.PopMetaFlag();
+            if (!transfer.IsWritingBack())
+                return;
+        }
+        else
+        {
+            transfer.Transfer(references, name, kFieldMeta);
+        }
+        if constexpr (TransferFunction::IsReading() || TransferFunction::IsRemapPPtrTransfer())
+        {
+            const bool threaded = (transfer.GetFlags() & kLoadingThreadRead) != 0;
+            MonoArray* array = mono_array_new(mono_domain_get(), level.elementClass, references.size());
+            for (size_t i = 0; i < references.size(); ++i)
+            {
+                ScriptingObject* value = InstanceIDToScriptingObject(references[i].GetInstanceID(), threaded);
+                if (value != nullptr && ScriptingObjectIsSubclassOf(ScriptingObjectGetClass(value), ToScripting(level.elementClass)))
+                    mono_array_setref(array, i, ToMono(value));
+            }
+            StoreArray(ownerHandle, level, array, references.size());
+        }
+    }
+
     template<class TransferFunction>
     void TransferScriptArrayField(TransferFunction& transfer, const ScriptFieldLevel& owner, MonoClassField* field,
         const char* name, MonoType* type, int code)
@@ -531,6 +576,11 @@ namespace
         if (!ResolveArrayField(field, type, code, *owner.coreClasses, name, level))
             return;
         const UInt32 handle = owner.instanceHandle;
+        if (level.kind == kArrayObject)
+        {
+            TransferObjectArray(transfer, handle, level, name);
+            return;
+        }
         // Values hold no references: a remap pass only makes the missing list.
         if constexpr (TransferFunction::IsRemapPPtrTransfer())
         {

@@ -13,6 +13,8 @@ namespace VireoEngineTests
         public Transform inside;
         public GameObject outside;
         public int count;
+        public Transform[] parts;
+        public List<GameObject> others;
 
         void Awake()
         {
@@ -60,6 +62,8 @@ namespace VireoEngineTests
             linker.inside = leaf.transform;
             linker.outside = outsider;
             linker.count = 7;
+            linker.parts = new Transform[] { middle.transform, leaf.transform };
+            linker.others = new List<GameObject> { outsider };
             Linker.Calls.Clear();
             return root;
         }
@@ -86,6 +90,11 @@ namespace VireoEngineTests
             Assert.AreSame(leaf, copy.inside);
             Assert.AreSame(outsider, copy.outside);
             Assert.AreEqual(7, copy.count);
+            Assert.AreEqual(2, copy.parts.Length);
+            Assert.AreSame(middle, copy.parts[0]);
+            Assert.AreSame(leaf, copy.parts[1]);
+            Assert.AreEqual(1, copy.others.Count);
+            Assert.AreSame(outsider, copy.others[0]);
             Assert.AreEqual(new[] { "Root(Clone):Awake:0", "Root(Clone):OnEnable" }, Linker.Calls.ToArray());
 
             // The source is untouched.
