@@ -2,7 +2,19 @@
 
 #include <string>
 #include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/ScriptingAccessors.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptObjects.h"
@@ -27,7 +39,9 @@ namespace
         kTypeR8 = 0x0D,
         kTypeString = 0x0E,
         kTypeValueType = 0x11,
-        kTypeClass = 0x12
+        kTypeClass = 0x12,
+        kTypeGenericInst = 0x15,
+        kTypeSZArray = 0x1D
     };
     enum
     {
@@ -301,6 +315,297 @@ namespace
         }
     }
 
+    // ---- Arrays and lists of values: a count, then the elements. ----
+
+    enum ArrayElementKind
+    {
+        kArrayUnsupported,
+        kArrayByte,
+        kArrayBool,
+        kArrayInt,
+        kArrayFloat,
+        kArrayString,
+        kArrayVector2,
+        kArrayVector3,
+        kArrayVector4,
+        kArrayQuaternion,
+        kArrayMatrix,
+        kArrayColor,
+        kArrayRect,
+        kArrayObject
+    };
+
+    // Where one array or list field keeps its elements: the array and, for a list, its count.
+    struct ScriptArrayLevel
+    {
+        MonoClassField* field = nullptr;      // the field of the owner holding the array or list
+        bool isList = false;
+        MonoClassField* itemsField = nullptr; // the list's item array
+        MonoClassField* sizeField = nullptr;  // the list's element count
+        MonoClass* listClass = nullptr;
+        MonoClass* elementClass = nullptr;
+        ArrayElementKind kind = kArrayUnsupported;
+    };
+
+    ArrayElementKind ElementKind(MonoClass* elementClass, const CoreScriptingClasses& core, const char* fieldName)
+    {
+        const int code = mono_type_get_type(mono_class_get_type(elementClass));
+        switch (code)
+        {
+        case kTypeU1: return kArrayByte;
+        case kTypeI4: return kArrayInt;
+        case kTypeR4: return kArrayFloat;
+        case kTypeString: return kArrayString;
+        case kTypeBoolean: return kArrayBool;
+        default: break;
+        }
+        const ScriptingClass* klass = ToScripting(elementClass);
+        if (klass == core.vector3) return kArrayVector3;
+        if (klass == core.vector2) return kArrayVector2;
+        if (klass == core.vector4) return kArrayVector4;
+        if (klass == core.quaternion) return kArrayQuaternion;
+        if (klass == core.matrix4x4) return kArrayMatrix;
+        if (klass == core.color) return kArrayColor;
+        if (klass == core.rect) return kArrayRect;
+        if (code == kTypeClass && GetClassIDForScriptingClass(ToScripting(elementClass)) != -1)
+            return kArrayObject;
+        if (code == kTypeValueType && mono_class_is_enum(elementClass))
+        {
+            const int underlying = mono_type_get_type(mono_class_enum_basetype(elementClass));
+            if (underlying == kTypeU1)
+                return kArrayByte;
+            if (underlying == kTypeI4)
+                return kArrayInt;
+            ReportMessage(FormatString("Unsupported enum type: %s", fieldName).c_str(), 0, "", 539, kReportError);
+        }
+        return kArrayUnsupported;
+    }
+
+    // False when the field is neither an array nor the core library's List`1 of a supported
+    // element kind: it is then skipped in every pass.
+    bool ResolveArrayField(MonoClassField* field, MonoType* type, int code, const CoreScriptingClasses& core, const char* name,
+        ScriptArrayLevel& out)
+    {
+        out.field = field;
+        MonoClass* fieldClass = mono_class_from_mono_type(type);
+        if (code == kTypeSZArray)
+        {
+            out.elementClass = mono_class_get_element_class(fieldClass);
+        }
+        else
+        {
+            if (std::strcmp(mono_class_get_name(fieldClass), "List`1") != 0 || mono_class_get_image(fieldClass) != mono_get_corlib())
+                return false;
+            out.isList = true;
+            out.listClass = fieldClass;
+            out.itemsField = mono_class_get_field_from_name(fieldClass, "_items");
+            out.sizeField = mono_class_get_field_from_name(fieldClass, "_size");
+            if (out.itemsField == nullptr || out.sizeField == nullptr)
+                return false;
+            out.elementClass = mono_class_get_element_class(mono_class_from_mono_type(mono_field_get_type(out.itemsField)));
+        }
+        if (out.elementClass == nullptr)
+            return false;
+        out.kind = ElementKind(out.elementClass, core, name);
+        return out.kind != kArrayUnsupported;
+    }
+
+    // The list object of the field, made and stored when the field holds none.
+    MonoObject* GetOrCreateList(UInt32 ownerHandle, const ScriptArrayLevel& level)
+    {
+        MonoObject* owner = Target(ownerHandle);
+        if (owner == nullptr)
+            return nullptr;
+        MonoObject* list = nullptr;
+        mono_field_get_value(owner, level.field, &list);
+        if (list == nullptr)
+        {
+            list = mono_object_new(mono_domain_get(), level.listClass);
+            mono_runtime_object_init(list);
+            owner = Target(ownerHandle);
+            mono_field_set_value(owner, level.field, list);
+        }
+        return list;
+    }
+
+    // The managed array and its element count (a list's count may be below its array's length).
+    MonoArray* CurrentArray(UInt32 ownerHandle, const ScriptArrayLevel& level, size_t& count)
+    {
+        count = 0;
+        MonoObject* owner = Target(ownerHandle);
+        if (owner == nullptr)
+            return nullptr;
+        MonoArray* array = nullptr;
+        if (level.isList)
+        {
+            MonoObject* list = GetOrCreateList(ownerHandle, level);
+            if (list == nullptr)
+                return nullptr;
+            mono_field_get_value(list, level.itemsField, &array);
+            SInt32 size = 0;
+            mono_field_get_value(list, level.sizeField, &size);
+            count = array != nullptr && size > 0 ? std::min<size_t>(size_t(size), mono_array_length(array)) : 0;
+            return array;
+        }
+        mono_field_get_value(owner, level.field, &array);
+        count = array != nullptr ? mono_array_length(array) : 0;
+        return array;
+    }
+
+    void StoreArray(UInt32 ownerHandle, const ScriptArrayLevel& level, MonoArray* array, size_t count)
+    {
+        if (level.isList)
+        {
+            MonoObject* list = GetOrCreateList(ownerHandle, level);
+            if (list == nullptr)
+                return;
+            mono_field_set_value(list, level.itemsField, array);
+            SInt32 size = SInt32(count);
+            mono_field_set_value(list, level.sizeField, &size);
+            return;
+        }
+        if (MonoObject* owner = Target(ownerHandle))
+            mono_field_set_value(owner, level.field, array);
+    }
+
+    // Plain values: the managed elements have the native element's layout.
+    template<class T, class TransferFunction>
+    void TransferValueArray(TransferFunction& transfer, UInt32 ownerHandle, const ScriptArrayLevel& level, const char* name,
+        int metaFlags, bool align)
+    {
+        std::vector<T> values;
+        if constexpr (!TransferFunction::IsReading())
+        {
+            size_t count = 0;
+            MonoArray* array = CurrentArray(ownerHandle, level, count);
+            values.resize(count);
+            if (count != 0)
+                std::memcpy(values.data(), mono_array_addr_with_size(array, sizeof(T), 0), count * sizeof(T));
+        }
+        transfer.Transfer(values, name, metaFlags);
+        if (align)
+            transfer.Align();
+        if constexpr (TransferFunction::IsReading())
+        {
+            MonoArray* array = mono_array_new(mono_domain_get(), level.elementClass, values.size());
+            if (!values.empty())
+                std::memcpy(mono_array_addr_with_size(array, sizeof(T), 0), values.data(), values.size() * sizeof(T));
+            StoreArray(ownerHandle, level, array, values.size());
+        }
+    }
+
+    template<class TransferFunction>
+    void TransferStringArray(TransferFunction& transfer, UInt32 ownerHandle, const ScriptArrayLevel& level, const char* name)
+    {
+        std::vector<std::string> texts;
+        if constexpr (!TransferFunction::IsReading())
+        {
+            size_t count = 0;
+            MonoArray* array = CurrentArray(ownerHandle, level, count);
+            texts.resize(count);
+            for (size_t i = 0; i < count; ++i)
+            {
+                MonoString* managed = mono_array_get(array, MonoString*, i);
+                if (managed == nullptr)
+                    continue;
+                if (char* utf8 = mono_string_to_utf8(managed))
+                {
+                    texts[i] = utf8;
+                    mono_free(utf8);
+                }
+            }
+        }
+        transfer.Transfer(texts, name, kFieldMeta);
+        if constexpr (TransferFunction::IsReading())
+        {
+            MonoArray* array = mono_array_new(mono_domain_get(), mono_get_string_class(), texts.size());
+            for (size_t i = 0; i < texts.size(); ++i)
+            {
+                MonoString* text = mono_string_new_len(mono_domain_get(), texts[i].data(), unsigned(texts[i].size()));
+                mono_array_setref(array, i, text != nullptr ? text : mono_string_empty(mono_domain_get()));
+            }
+            StoreArray(ownerHandle, level, array, texts.size());
+        }
+    }
+
+    // References to engine objects, as instance IDs. An object of another class than the
+    // element class never enters the typed array: that slot reads as null.
+    template<class TransferFunction>
+    void TransferObjectArray(TransferFunction& transfer, UInt32 ownerHandle, const ScriptArrayLevel& level, const char* name)
+    {
+        std::vector<PPtr<Object> > references;
+        if constexpr (!TransferFunction::IsReading())
+        {
+            size_t count = 0;
+            MonoArray* array = CurrentArray(ownerHandle, level, count);
+            references.resize(count);
+            for (size_t i = 0; i < count; ++i)
+                references[i].SetInstanceID(GetInstanceIDFromScriptingObject(ToScripting(mono_array_get(array, MonoObject*, i))));
+        }
+        if constexpr (TransferFunction::IsRemapPPtrTransfer())
+        {
+            transfer.PushMetaFlag(kFieldMeta);
+            transfer.Transfer(references, name);
+            transfer.PopMetaFlag();
+            if (!transfer.IsWritingBack())
+                return;
+        }
+        else
+        {
+            transfer.Transfer(references, name, kFieldMeta);
+        }
+        if constexpr (TransferFunction::IsReading() || TransferFunction::IsRemapPPtrTransfer())
+        {
+            const bool threaded = (transfer.GetFlags() & kLoadingThreadRead) != 0;
+            MonoArray* array = mono_array_new(mono_domain_get(), level.elementClass, references.size());
+            for (size_t i = 0; i < references.size(); ++i)
+            {
+                ScriptingObject* value = InstanceIDToScriptingObject(references[i].GetInstanceID(), threaded);
+                if (value != nullptr && ScriptingObjectIsSubclassOf(ScriptingObjectGetClass(value), ToScripting(level.elementClass)))
+                    mono_array_setref(array, i, ToMono(value));
+            }
+            StoreArray(ownerHandle, level, array, references.size());
+        }
+    }
+
+    template<class TransferFunction>
+    void TransferScriptArrayField(TransferFunction& transfer, const ScriptFieldLevel& owner, MonoClassField* field,
+        const char* name, MonoType* type, int code)
+    {
+        ScriptArrayLevel level;
+        if (!ResolveArrayField(field, type, code, *owner.coreClasses, name, level))
+            return;
+        const UInt32 handle = owner.instanceHandle;
+        if (level.kind == kArrayObject)
+        {
+            TransferObjectArray(transfer, handle, level, name);
+            return;
+        }
+        // Values hold no references: a remap pass only makes the missing list.
+        if constexpr (TransferFunction::IsRemapPPtrTransfer())
+        {
+            if (level.isList)
+                GetOrCreateList(handle, level);
+            return;
+        }
+        switch (level.kind)
+        {
+        case kArrayByte: TransferValueArray<UInt8>(transfer, handle, level, name, kFieldMeta, true); break;
+        case kArrayBool: TransferValueArray<UInt8>(transfer, handle, level, name, kBoolMeta, true); break;
+        case kArrayInt: TransferValueArray<SInt32>(transfer, handle, level, name, kFieldMeta, false); break;
+        case kArrayFloat: TransferValueArray<float>(transfer, handle, level, name, kFieldMeta, false); break;
+        case kArrayString: TransferStringArray(transfer, handle, level, name); break;
+        case kArrayVector2: TransferValueArray<Vector2f>(transfer, handle, level, name, kFieldMeta, false); break;
+        case kArrayVector3: TransferValueArray<Vector3f>(transfer, handle, level, name, kFieldMeta, false); break;
+        case kArrayVector4: TransferValueArray<Vector4f>(transfer, handle, level, name, kFieldMeta, false); break;
+        case kArrayQuaternion: TransferValueArray<Quaternionf>(transfer, handle, level, name, kFieldMeta, false); break;
+        case kArrayMatrix: TransferValueArray<Matrix4x4f>(transfer, handle, level, name, kFieldMeta, false); break;
+        case kArrayColor: TransferValueArray<ColorRGBAf>(transfer, handle, level, name, kFieldMeta, false); break;
+        case kArrayRect: TransferValueArray<Rectf>(transfer, handle, level, name, kFieldMeta, false); break;
+        default: break;
+        }
+    }
+
     bool IsSubclass(MonoClass* klass, ScriptingClass* base)
     {
         return base != nullptr && mono_class_is_subclass_of(klass, ToMono(base), false);
@@ -343,6 +648,10 @@ namespace
                 break;
             case kTypeString:
                 TransferStringField(transfer, level, field, name);
+                break;
+            case kTypeSZArray:
+            case kTypeGenericInst:
+                TransferScriptArrayField(transfer, level, field, name, type, code);
                 break;
             case kTypeValueType:
             {

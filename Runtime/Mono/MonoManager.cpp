@@ -262,6 +262,7 @@ void MonoManager::SetupCoreScriptingClasses()
 {
     FillCoreScriptingClasses(m_CoreScriptingClasses, GetClassTable(), GetMethodTable(), *this);
     CheckManagedObjectLayout(m_CoreScriptingClasses.engineObject);
+    CheckValueTypeLayouts(m_CoreScriptingClasses);
 
     ScriptingMethod* setProjectFolder = m_CoreScriptingClasses.setProjectFolder;
     if (setProjectFolder == nullptr)

@@ -2,7 +2,17 @@
 
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
+#include <string>
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/ScriptingAccessors.h"
@@ -64,6 +74,55 @@ bool CheckManagedObjectLayout(ScriptingClass* engineObjectClass)
     return false;
 }
 
+namespace
+{
+    struct FieldOffset
+    {
+        const char* name;
+        size_t offset;
+    };
+
+    // Offsets of a boxed value's fields count the object header. An assembly without the
+    // type has nothing to check.
+    bool CheckValueType(ScriptingClass* scriptingClass, const char* name, size_t nativeSize,
+                        std::initializer_list<FieldOffset> fields)
+    {
+        if (scriptingClass == nullptr)
+            return true;
+        MonoClass* klass = ToMono(scriptingClass);
+        bool matches = size_t(mono_class_value_size(klass, nullptr)) == nativeSize;
+        for (const FieldOffset& field : fields)
+            matches = matches && FieldAt(klass, field.name, sizeof(MonoObject) + field.offset);
+        if (!matches)
+            ErrorString(std::string("VireoEngine.") + name + " does not have the layout of its native counterpart");
+        return matches;
+    }
+}
+
+bool CheckValueTypeLayouts(const CoreScriptingClasses& c)
+{
+    static_assert(sizeof(AABB) == 2 * sizeof(Vector3f), "AABB is centre and extent");
+    bool ok = true;
+    ok &= CheckValueType(c.vector2, "Vector2", sizeof(Vector2f), {{"x", offsetof(Vector2f, x)}, {"y", offsetof(Vector2f, y)}});
+    ok &= CheckValueType(c.vector3, "Vector3", sizeof(Vector3f),
+                         {{"x", offsetof(Vector3f, x)}, {"y", offsetof(Vector3f, y)}, {"z", offsetof(Vector3f, z)}});
+    ok &= CheckValueType(c.vector4, "Vector4", sizeof(Vector4f),
+                         {{"x", offsetof(Vector4f, x)}, {"y", offsetof(Vector4f, y)}, {"z", offsetof(Vector4f, z)}, {"w", offsetof(Vector4f, w)}});
+    ok &= CheckValueType(c.quaternion, "Quaternion", sizeof(Quaternionf),
+                         {{"x", offsetof(Quaternionf, x)}, {"y", offsetof(Quaternionf, y)}, {"z", offsetof(Quaternionf, z)}, {"w", offsetof(Quaternionf, w)}});
+    // Column-major: m10 is element 1, m01 element 4, m03 (translation x) element 12.
+    ok &= CheckValueType(c.matrix4x4, "Matrix4x4", sizeof(Matrix4x4f),
+                         {{"m00", 0}, {"m10", 4}, {"m01", 16}, {"m03", 48}, {"m33", 60}});
+    ok &= CheckValueType(c.color, "Color", sizeof(ColorRGBAf),
+                         {{"r", offsetof(ColorRGBAf, r)}, {"g", offsetof(ColorRGBAf, g)}, {"b", offsetof(ColorRGBAf, b)}, {"a", offsetof(ColorRGBAf, a)}});
+    ok &= CheckValueType(c.color32, "Color32", sizeof(ColorRGBA32),
+                         {{"r", offsetof(ColorRGBA32, r)}, {"g", offsetof(ColorRGBA32, g)}, {"b", offsetof(ColorRGBA32, b)}, {"a", offsetof(ColorRGBA32, a)}});
+    ok &= CheckValueType(c.rect, "Rect", sizeof(Rectf),
+                         {{"m_XMin", offsetof(Rectf, x)}, {"m_YMin", offsetof(Rectf, y)}, {"m_Width", offsetof(Rectf, width)}, {"m_Height", offsetof(Rectf, height)}});
+    ok &= CheckValueType(c.bounds, "Bounds", sizeof(AABB), {{"m_Center", 0}, {"m_Extents", sizeof(Vector3f)}});
+    return ok;
+}
+
 ScriptingObject* ObjectToScriptingObject(Object* object)
 {
     if (object == nullptr)
@@ -76,6 +135,11 @@ ScriptingObject* ObjectToScriptingObject(Object* object)
     if (created == nullptr)
         return nullptr;
     return BindScriptingObject(created, object);
+}
+
+ScriptingObject* ObjectToScriptingObjectNullable(void* object)
+{
+    return ObjectToScriptingObject(static_cast<Object*>(object));
 }
 
 ScriptingObject* BindScriptingObject(ScriptingObject* managed, Object* native)

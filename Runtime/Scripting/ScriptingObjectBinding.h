@@ -32,10 +32,17 @@ void ClearCachedPtrOfScriptingObject(ScriptingObject* object);
 // reports the mismatch otherwise.
 bool CheckManagedObjectLayout(ScriptingClass* engineObjectClass);
 
+struct CoreScriptingClasses;
+// Whether the math value types have the size and field offsets of their native twins, which
+// internal calls read and write through plain pointers; reports each mismatch.
+bool CheckValueTypeLayouts(const CoreScriptingClasses& classes);
+
 // The counterpart, created and bound when missing; null for null, for a class without a
 // managed counterpart, and for a script component (whose managed object only the component
 // itself creates).
 ScriptingObject* ObjectToScriptingObject(Object* object);
+// The same for an untyped pointer to an engine object (null gives null).
+ScriptingObject* ObjectToScriptingObjectNullable(void* object);
 // Binds a new managed object to the native one, unless another was bound meanwhile: the
 // answer is the managed object bound afterwards.
 ScriptingObject* BindScriptingObject(ScriptingObject* managed, Object* native);

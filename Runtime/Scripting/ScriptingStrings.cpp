@@ -78,3 +78,16 @@ bool CopyASCII16(char* destination, const uint16_t* source, size_t count)
     }
     return true;
 }
+
+int ScriptingStringLength(ScriptingString* string)
+{
+    return string != nullptr ? mono_string_length(ToMono(string)) : 0;
+}
+
+ScriptingArray* StdStringVectorToScriptingStringArray(const std::vector<std::string>& strings)
+{
+    MonoArray* array = mono_array_new(mono_domain_get(), mono_get_string_class(), strings.size());
+    for (size_t i = 0; i < strings.size(); ++i)
+        mono_array_setref(array, i, ToMono(CreateScriptingString(strings[i])));
+    return ToScripting(array);
+}

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 // Strings between the engine (UTF-8) and the managed runtime (UTF-16). Creation falls back to
@@ -16,6 +17,11 @@ ScriptingString* CreateScriptingStringFromUTF16(const uint16_t* utf16, size_t le
 
 // UTF-8; null gives the empty string.
 std::string ScriptingStringToStdString(ScriptingString* string);
+
+// The length in UTF-16 units; 0 for null.
+int ScriptingStringLength(ScriptingString* string);
+// A new managed string array, one element per entry, in order.
+ScriptingArray* StdStringVectorToScriptingStringArray(const std::vector<std::string>& strings);
 
 // True when every unit is below 128.
 bool IsASCII16(const uint16_t* text, size_t count);

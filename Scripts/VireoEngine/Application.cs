@@ -2,6 +2,12 @@ using System.Runtime.CompilerServices;
 
 namespace VireoEngine
 {
+    public enum UserAuthorization
+    {
+        WebCam = 1,
+        Microphone = 2
+    }
+
     // The player as a whole, as scripts see it.
     public sealed class Application
     {
@@ -17,6 +23,24 @@ namespace VireoEngine
         public static void CaptureScreenshot(string filename)
         {
             CaptureScreenshot(filename, 0);
+        }
+
+        // Answered at once unless the mask asks for more than the user has authorized.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern AsyncOperation RequestUserAuthorization(UserAuthorization mode);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool HasUserAuthorization(UserAuthorization mode);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern void ReplyToUserAuthorizationRequest(bool reply, bool remember);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern int GetUserAuthorizationRequestMode_Internal();
+
+        internal static UserAuthorization GetUserAuthorizationRequestMode()
+        {
+            return (UserAuthorization)GetUserAuthorizationRequestMode_Internal();
         }
 
         static void CallLogCallback(string logString, string stackTrace, int type)

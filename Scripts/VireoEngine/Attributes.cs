@@ -19,4 +19,19 @@ namespace VireoEngine
     public sealed class SerializePrivateVariables : Attribute
     {
     }
+
+    // Components the engine adds before a script component of the marked class, and keeps
+    // from being removed while the script is there.
+    [AttributeUsage(AttributeTargets.Class, AllowMultiple = true)]
+    public sealed class RequireComponent : Attribute
+    {
+        internal Type m_Type0;
+        internal Type m_Type1;
+        internal Type m_Type2;
+
+        public RequireComponent(Type requiredComponent)
+        {
+            m_Type0 = requiredComponent;
+        }
+    }
 }

@@ -43,6 +43,21 @@ namespace VireoEngine
             Internal_LogException(exception, null);
         }
 
+        public static void DrawLine(Vector3 start, Vector3 end, Color color)
+        {
+            INTERNAL_CALL_DrawLine(ref start, ref end, ref color, 0.0f, true);
+        }
+
+        // Lines are drawn only in the editor.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_DrawLine(ref Vector3 start, ref Vector3 end, ref Color color, float duration, bool depthTest);
+
+        public static extern bool isDebugBuild
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_Log(int level, string msg, Object obj);
 

@@ -1,13 +1,15 @@
 using System;
+using System.Globalization;
 
 namespace VireoEngine
 {
-    // Composite formatting without a format provider, for the value types' ToString methods.
+    // Composite formatting for the value types' ToString methods, in the invariant culture so
+    // that numbers read the same whatever the machine's locale.
     internal class FormatHelper
     {
         public static string Format(string format, params object[] args)
         {
-            return String.Format((IFormatProvider)null, format, args);
+            return String.Format(CultureInfo.InvariantCulture, format, args);
         }
     }
 

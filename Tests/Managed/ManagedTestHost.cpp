@@ -5,6 +5,7 @@
 //
 //     ManagedTestHost <data folder> <nunit-console-runner.dll> <tests.dll> <result.xml>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +28,22 @@
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
 #include "Runtime/Mono/MonoScriptingBackend.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/VireoEngineRandom.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Tests/Support/ReportCapture.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptObjects.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "PlatformDependent/iOSPlayer/iPhoneInput.h"
+#include "Runtime/Mono/MonoBehaviourCalls.h"
+#include "Runtime/PlayerLoop/MonoPlayerHooks.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include <memory>
 
 namespace
 {
@@ -54,8 +71,155 @@ namespace
         return object;
     }
 
+    // The engine's native math, for the managed value types to be compared with.
+    Vector3f Native_RotateVector(const Quaternionf& q, const Vector3f& v) { return RotateVectorByQuat(q, v); }
+    Quaternionf Native_MultiplyQuaternions(const Quaternionf& a, const Quaternionf& b) { return a * b; }
+    Matrix4x4f Native_MultiplyMatrices(const Matrix4x4f& a, const Matrix4x4f& b)
+    {
+        Matrix4x4f out;
+        MultiplyMatrices4x4(a, b, out);
+        return out;
+    }
+    Matrix4x4f Native_InvertMatrix(const Matrix4x4f& m)
+    {
+        Matrix4x4f out;
+        Matrix4x4f::InvertFull(m, out);
+        return out;
+    }
+    ScriptingBool Native_CheckValueTypeLayouts()
+    {
+        return CheckValueTypeLayouts(GetMonoManager().GetCoreScriptingClasses()) ? 1 : 0;
+    }
+
+    void Native_SetRandomState(uint32_t x, uint32_t y, uint32_t z, uint32_t w) { SetScriptRandomState({x, y, z, w}); }
+    uint32_t Native_GetRandomStateW() { return GetScriptRandomState().w; }
+
+    // The reports made between BeginLogCapture and TakeLog, one line each: mode, line, message.
+    std::unique_ptr<ReportCapture> g_LogCapture;
+    void Native_BeginLogCapture() { g_LogCapture = std::make_unique<ReportCapture>(); }
+    ScriptingString* Native_TakeLog()
+    {
+        std::string text;
+        if (g_LogCapture)
+            for (const CapturedReport& report : g_LogCapture->Reports())
+                text += std::to_string(report.mode) + ":" + std::to_string(report.line) + ":" + report.message + "\n";
+        g_LogCapture.reset();
+        return CreateScriptingString(text);
+    }
+
+    void Native_RegisterTag(uint32_t tag, ScriptingString* name) { TagManager::RegisterTag(tag, ScriptingStringToStdString(name)); }
+
+    // A frame driver for the scripts' input and time: the clock is the tests' own, input
+    // arrives as the shell hands it over (key states, touch events), and a frame updates the
+    // time, the axes and the touches as the player loop does.
+    double gClock = 0.0;
+    double ReadTestClock() { return gClock; }
+
+    InputManager* TestInput() { return static_cast<InputManager*>(GetManagerFromTable(ManagerContext::kInputManager)); }
+    TimeManager* TestTime() { return static_cast<TimeManager*>(GetManagerFromTable(ManagerContext::kTimeManager)); }
+
+    void InstallInputAndTime()
+    {
+        TimeManager::SetClock(&ReadTestClock);
+        InputManager::InitializeClass();
+        Object* input = Object::CreateObjectOfClass(InputManager::GetClassIDStatic(), 0, kMemManager, kCreateObjectDefault);
+        input->Reset();
+        SetManagerInTable(ManagerContext::kInputManager, static_cast<GameManager*>(input));
+        Object* time = Object::CreateObjectOfClass(TimeManager::GetClassIDStatic(), 0, kMemManager, kCreateObjectDefault);
+        SetManagerInTable(ManagerContext::kTimeManager, static_cast<GameManager*>(time));
+        InitTouchSlots();
+    }
+
+    void Native_ResetFrames(double clock)
+    {
+        gClock = clock;
+        TestTime()->ResetTime();
+        TestInput()->ResetInputAxes();
+        ResetTouchSlots();
+    }
+
+    void Native_BeginFrame(double clock)
+    {
+        gClock = clock;
+        // The shell ages the touches before each player loop.
+        AgeTouchSlots();
+        TestTime()->Update();
+        TestInput()->ProcessInput();
+    }
+
+    void Native_EndFrame()
+    {
+        TestInput()->InputEndFrame();
+    }
+
+    void Native_SetKey(int key, ScriptingBool down) { TestInput()->SetKeyState(key, down != 0); }
+
+    // One finger on a 320 x 480 point view; y points down in view space.
+    void Native_Touch(int phase, float x, float y)
+    {
+        static const int identity = 0;
+        static const SystemTouchView view = {320.0f, 480.0f};
+        SystemTouch touch = {};
+        touch.identity = &identity;
+        touch.phase = phase;
+        touch.timestamp = gClock;
+        touch.tapCount = 1;
+        touch.view = &view;
+        touch.location = Vector2f(x, y);
+        touch.previousLocation = Vector2f(x, y);
+        const SystemTouchSet set = {&touch, 1};
+        UpdateTouchesFromEvent(set, phase >= 3 ? SystemTouchSet{nullptr, 0} : set);
+    }
+
+    // The bare cost of an internal call, and the same vector and quaternion arithmetic as the
+    // managed benchmark on the engine's native types: the baselines of the binding benchmarks.
+    void Native_Nothing() {}
+
+    double Native_NativeVectorArithmetic(int count)
+    {
+        std::vector<Vector3f> values(size_t(count), Vector3f(1.0f, 2.0f, 3.0f));
+        const Quaternionf q = Quaternionf(0.1f, 0.2f, 0.3f, 0.9273618f);
+        const auto start = std::chrono::steady_clock::now();
+        Vector3f sum = Vector3f::zero;
+        for (int i = 0; i < count; ++i)
+        {
+            const Vector3f v = RotateVectorByQuat(q, values[size_t(i)]) * 0.5f + values[size_t(i)];
+            sum = sum + Cross(v, Vector3f(0.0f, 1.0f, 0.0f));
+        }
+        const double elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        // Keeps the loop from being dropped.
+        return sum.x == 12345.0f ? -elapsed : elapsed;
+    }
+
+    // The player has a script for every class of its script assemblies; the tests' classes
+    // get theirs on request.
+    void Native_RegisterScript(ScriptingObject* type)
+    {
+        ScriptingClass* klass = ScriptingTypeToClass(type);
+        if (klass != nullptr && FindScriptForClass(klass) == nullptr)
+            CreateMonoScriptForClass(klass);
+    }
+
     void RegisterTestInternalCalls()
     {
+        mono_add_internal_call("VireoEngineTests.Native::Nothing", reinterpret_cast<const void*>(&Native_Nothing));
+        mono_add_internal_call("VireoEngineTests.Native::NativeVectorArithmetic", reinterpret_cast<const void*>(&Native_NativeVectorArithmetic));
+        mono_add_internal_call("VireoEngineTests.Native::RegisterScript", reinterpret_cast<const void*>(&Native_RegisterScript));
+        mono_add_internal_call("VireoEngineTests.Native::ResetFrames", reinterpret_cast<const void*>(&Native_ResetFrames));
+        mono_add_internal_call("VireoEngineTests.Native::BeginFrame", reinterpret_cast<const void*>(&Native_BeginFrame));
+        mono_add_internal_call("VireoEngineTests.Native::EndFrame", reinterpret_cast<const void*>(&Native_EndFrame));
+        mono_add_internal_call("VireoEngineTests.Native::SetKey", reinterpret_cast<const void*>(&Native_SetKey));
+        mono_add_internal_call("VireoEngineTests.Native::Touch", reinterpret_cast<const void*>(&Native_Touch));
+        mono_add_internal_call("VireoEngineTests.Native::RegisterTag", reinterpret_cast<const void*>(&Native_RegisterTag));
+        mono_add_internal_call("VireoEngineTests.Native::RotateVector", reinterpret_cast<const void*>(&Native_RotateVector));
+        mono_add_internal_call("VireoEngineTests.Native::MultiplyQuaternions", reinterpret_cast<const void*>(&Native_MultiplyQuaternions));
+        mono_add_internal_call("VireoEngineTests.Native::MultiplyMatrices", reinterpret_cast<const void*>(&Native_MultiplyMatrices));
+        mono_add_internal_call("VireoEngineTests.Native::InvertMatrix", reinterpret_cast<const void*>(&Native_InvertMatrix));
+        mono_add_internal_call("VireoEngineTests.Native::CheckValueTypeLayouts", reinterpret_cast<const void*>(&Native_CheckValueTypeLayouts));
+        mono_add_internal_call("VireoEngineTests.Native::SetRandomState", reinterpret_cast<const void*>(&Native_SetRandomState));
+        mono_add_internal_call("VireoEngineTests.Native::GetRandomStateW", reinterpret_cast<const void*>(&Native_GetRandomStateW));
+        mono_add_internal_call("VireoEngineTests.Native::BeginLogCapture", reinterpret_cast<const void*>(&Native_BeginLogCapture));
+        mono_add_internal_call("VireoEngineTests.Native::TakeLog", reinterpret_cast<const void*>(&Native_TakeLog));
         mono_add_internal_call("VireoEngineTests.Native::CreateGameObject", reinterpret_cast<const void*>(&Native_CreateGameObject));
         mono_add_internal_call("VireoEngineTests.Native::CreateSecondReference", reinterpret_cast<const void*>(&Native_CreateSecondReference));
         mono_add_internal_call("VireoEngineTests.Native::CreateUnboundObject", reinterpret_cast<const void*>(&Native_CreateUnboundObject));
@@ -137,9 +301,9 @@ namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 5)
+    if (argc < 5)
     {
-        std::fprintf(stderr, "usage: %s <data folder> <nunit-console-runner.dll> <tests.dll> <result.xml>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <data folder> <nunit-console-runner.dll> <tests.dll> <result.xml> [NUnit options]\n", argv[0]);
         return 2;
     }
     const std::string dataFolder = argv[1];
@@ -152,15 +316,23 @@ int main(int argc, char** argv)
     ExecuteRuntimeInitializations();
     const std::filesystem::path home = MakeTemporaryHome();
 
-    MonoManager::RegisterClass();
+    RegisterScriptingClasses();
     RegisterAllClasses();
     Object::RunClassRegistration();
+    GameObject::InitializeClass();
+    InitializeBehaviourManagers();
+    if (GetMessageTablePtr() == nullptr)
+    {
+        MessageTable::Create();
+        GetMessageTable().Initialize();
+    }
     InitManagerTableClassIDs();
 
     SetBaseFolder(dataFolder);
     static MonoScriptingBackend scriptingBackend(&registerStrippedInternalCalls);
     InstallScriptingBackend(&scriptingBackend);
-    if (!InitializeManagedRuntime({dataFolder + "/Managed"}, dataFolder + "/Managed", &registerStrippedInternalCalls))
+    // Through the backend, as the player starts it: the script components come with it.
+    if (!scriptingBackend.StartManagedRuntime({dataFolder + "/Managed"}, dataFolder + "/Managed"))
     {
         std::printf("   mono intialization failed\n");
         return 1;
@@ -171,11 +343,13 @@ int main(int argc, char** argv)
     mono_domain_set_config(ToMono(GetScriptingRootDomain()),
                            (std::filesystem::path(tests).parent_path().string() + "/").c_str(), config.c_str());
     RegisterTestInternalCalls();
+    InstallInputAndTime();
 
     MonoManager* manager = static_cast<MonoManager*>(
         Object::CreateObjectOfClass(ClassID_MonoManager, 0, kMemManager, kCreateObjectDefault));
     manager->GetAssemblyNames().push_back("VireoEngine.dll");
     manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    InstallMonoBehaviourCalls();
 
     int passed = 0;
     int failed = 0;
@@ -183,7 +357,11 @@ int main(int argc, char** argv)
     if (manager->GetEngineImage() != nullptr)
     {
         std::remove(resultPath.c_str());
-        status = RunNUnit(runner, {tests, "-domain:None", "-process:Single", "-nothread", "-nologo", "-noshadow", "-xml:" + resultPath});
+        std::vector<std::string> arguments = {tests, "-domain:None", "-process:Single", "-nothread", "-nologo", "-noshadow", "-xml:" + resultPath};
+        // Further options, such as "-run:" for the explicit benchmark fixtures.
+        for (int i = 5; i < argc; ++i)
+            arguments.push_back(argv[i]);
+        status = RunNUnit(runner, arguments);
         if (!CountResults(resultPath, passed, failed))
             std::fprintf(stderr, "No NUnit result at %s\n", resultPath.c_str());
     }

@@ -21,6 +21,54 @@ namespace VireoEngineTests
         // A managed engine object that knows only an instance ID.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Object CreateUnboundObject(int instanceID);
+
+        // The engine's native math.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Vector3 RotateVector(ref Quaternion q, ref Vector3 v);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Quaternion MultiplyQuaternions(ref Quaternion a, ref Quaternion b);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Matrix4x4 MultiplyMatrices(ref Matrix4x4 a, ref Matrix4x4 b);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Matrix4x4 InvertMatrix(ref Matrix4x4 m);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool CheckValueTypeLayouts();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetRandomState(uint x, uint y, uint z, uint w);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern uint GetRandomStateW();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RegisterTag(uint tag, string name);
+
+        // Frames of input and time: the clock in seconds, key states and one finger's touch
+        // events (phase as the system reports it, view points) as the shell hands them over.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ResetFrames(double clock);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void BeginFrame(double clock);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void EndFrame();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetKey(int key, bool down);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Touch(int phase, float x, float y);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RegisterScript(Type scriptClass);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Nothing();
+        // Milliseconds of the benchmark's vector arithmetic on the native types.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern double NativeVectorArithmetic(int count);
+
+        // Reports from BeginLogCapture to TakeLog, a line each: "mode:line:message".
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void BeginLogCapture();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string TakeLog();
     }
 
     [TestFixture]

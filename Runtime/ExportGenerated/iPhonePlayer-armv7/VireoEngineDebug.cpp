@@ -4,6 +4,9 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -23,6 +26,17 @@ namespace
         return kScriptErrorMode;
     }
 
+    void Debug_CUSTOM_INTERNAL_CALL_DrawLine(const Vector3f&, const Vector3f&, const ColorRGBAf&, float, ScriptingBool)
+    {
+    }
+
+    // Before the build settings are loaded there is no debug build to speak of.
+    ScriptingBool Debug_Get_Custom_PropIsDebugBuild()
+    {
+        BuildSettings* settings = GetBuildSettingsIfLoaded();
+        return settings != nullptr && settings->isDebugBuild ? 1 : 0;
+    }
+
     void Debug_CUSTOM_Internal_Log(int level, ScriptingString* message, ScriptingObject* context)
     {
         const std::string text = ScriptingStringToStdString(message);
@@ -36,5 +50,7 @@ namespace
     }
 }
 
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Debug__INTERNAL_CALL_DrawLine, Debug_CUSTOM_INTERNAL_CALL_DrawLine)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Debug__get_isDebugBuild, Debug_Get_Custom_PropIsDebugBuild)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Debug__Internal_Log, Debug_CUSTOM_Internal_Log)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Debug__Internal_LogException, Debug_CUSTOM_Internal_LogException)

@@ -1,5 +1,6 @@
 // Internal calls of VireoEngine.Object, in the order the managed class declares them.
 #include <vector>
+#include "Runtime/BaseClasses/CloneObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -110,6 +111,19 @@ namespace
             mono_array_setref(array, i, found[i]);
         return ToScripting(array);
     }
+
+    ScriptingObject* Object_CUSTOM_Internal_CloneSingle(ScriptingObject* data)
+    {
+        Object* source = ScriptingObjectToNativeOrThrow<Object>(data);
+        return source != nullptr ? ObjectToScriptingObjectNullable(CloneObject(*source)) : nullptr;
+    }
+
+    ScriptingObject* Object_CUSTOM_INTERNAL_CALL_Internal_InstantiateSingle(ScriptingObject* data, const Vector3f& position,
+                                                                              const Quaternionf& rotation)
+    {
+        Object* source = ScriptingObjectToNativeOrThrow<Object>(data);
+        return source != nullptr ? ObjectToScriptingObjectNullable(InstantiateObject(*source, position, rotation)) : nullptr;
+    }
 }
 
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Object__get_name, Object_Get_Custom_PropName)
@@ -121,3 +135,5 @@ VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Object__Destroy, Object_CUSTOM_Destroy)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Object__DestroyImmediate, Object_CUSTOM_DestroyImmediate)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Object__DontDestroyOnLoad, Object_CUSTOM_DontDestroyOnLoad)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Object__FindObjectsOfType, Object_CUSTOM_FindObjectsOfType)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Object__Internal_CloneSingle, Object_CUSTOM_Internal_CloneSingle)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Object__INTERNAL_CALL_Internal_InstantiateSingle, Object_CUSTOM_INTERNAL_CALL_Internal_InstantiateSingle)

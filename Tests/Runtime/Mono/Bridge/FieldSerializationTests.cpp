@@ -520,3 +520,92 @@ TEST_F(ScriptComponentTransfer, RemapReplacesTheScriptOnlyWhenWritingBack)
     behaviours.clear();
     Object::DestroyObject(other);
 }
+
+namespace
+{
+    MonoArray* ArrayField(const ManagedInstance& instance, const char* name)
+    {
+        return instance.Value<MonoArray*>(name);
+    }
+
+    // A list's item array and count.
+    std::pair<MonoArray*, SInt32> ListField(const ManagedInstance& instance, const char* name)
+    {
+        MonoObject* list = instance.Value<MonoObject*>(name);
+        if (list == nullptr)
+            return {nullptr, -1};
+        MonoClass* klass = mono_object_get_class(list);
+        MonoArray* items = nullptr;
+        SInt32 size = 0;
+        mono_field_get_value(list, mono_class_get_field_from_name(klass, "_items"), &items);
+        mono_field_get_value(list, mono_class_get_field_from_name(klass, "_size"), &size);
+        return {items, size};
+    }
+}
+
+TEST(FieldSerialization, ArraysAndListsWriteTheGoldenBytesAndReadBackByteIdentical)
+{
+    ManagedInstance source("FieldArrays");
+    std::vector<UInt8> expected = {3, 0, 0, 0, 1, 0, 1, 0};   // bool[] {true, false, true}, aligned
+    const std::vector<UInt8> none = Ints({0});                 // null int[]
+    const std::vector<UInt8> values = {3, 0, 0, 0, 0, 0, 0x80, 0x3F, 0, 0, 0, 0x40, 0, 0, 0x40, 0x40};
+    const std::vector<UInt8> names = {2, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 'a', 'b', 0, 0};
+    const std::vector<UInt8> nullList = Ints({0});             // the double[] in between writes nothing
+    const std::vector<UInt8> points = {1, 0, 0, 0, 0, 0, 0x80, 0x3F, 0, 0, 0, 0x40, 0, 0, 0x40, 0x40};
+    for (const std::vector<UInt8>* part : {&none, &values, &names, &nullList, &points})
+        expected.insert(expected.end(), part->begin(), part->end());
+
+    const std::vector<UInt8> bytes = Write(source);
+    EXPECT_EQ(expected, bytes);
+    EXPECT_NE(nullptr, source.Value<MonoObject*>("nullList")) << "a null list of a supported kind becomes a list";
+
+    ManagedInstance target("FieldArrays");
+    target.SetObject("flags", nullptr);
+    EXPECT_EQ(bytes.size(), Read(target, bytes));
+    MonoArray* flags = ArrayField(target, "flags");
+    ASSERT_NE(nullptr, flags);
+    ASSERT_EQ(3u, mono_array_length(flags));
+    EXPECT_EQ(1, mono_array_get(flags, UInt8, 0));
+    EXPECT_EQ(0, mono_array_get(flags, UInt8, 1));
+    ASSERT_NE(nullptr, ArrayField(target, "none"));
+    EXPECT_EQ(0u, mono_array_length(ArrayField(target, "none"))) << "an empty array, not null";
+    const std::pair<MonoArray*, SInt32> list = ListField(target, "values");
+    ASSERT_NE(nullptr, list.first);
+    EXPECT_EQ(3u, mono_array_length(list.first)) << "a new item array of exactly the count";
+    EXPECT_EQ(3, list.second);
+    EXPECT_EQ(2.0f, mono_array_get(list.first, float, 1));
+    MonoArray* texts = ArrayField(target, "names");
+    ASSERT_EQ(2u, mono_array_length(texts));
+    EXPECT_EQ(0, mono_string_length(mono_array_get(texts, MonoString*, 0)));
+
+    EXPECT_EQ(bytes, Write(target));
+}
+
+TEST(FieldSerialization, ArrayCountsBeyondTheBytesPresentMakeNoArray)
+{
+    ManagedInstance target("FieldArrays");
+    // A count of 0x7FFFFFFF bools with four bytes behind it.
+    const std::vector<UInt8> bytes = {0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 1, 0};
+    ReportCapture log;
+    Read(target, bytes);
+    MonoArray* flags = ArrayField(target, "flags");
+    ASSERT_NE(nullptr, flags);
+    EXPECT_EQ(0u, mono_array_length(flags));
+}
+
+TEST(FieldSerialization, ArrayTypeTreesAreVectorsOfTheElementNodes)
+{
+    ManagedInstance instance("FieldArrays");
+    TypeTree tree;
+    Describe(instance, tree);
+    EXPECT_EQ((std::vector<std::string>{"flags", "none", "values", "names", "nullList", "points"}), ChildNames(tree));
+    const TypeTree& flags = tree.m_Children.front();
+    EXPECT_EQ("vector", flags.m_Type);
+    EXPECT_EQ(0x900, flags.m_MetaFlag & 0x900);
+    ASSERT_EQ(1u, flags.m_Children.size());
+    const TypeTree& array = flags.m_Children.front();
+    EXPECT_EQ("Array", array.m_Type);
+    ASSERT_EQ(2u, array.m_Children.size());
+    EXPECT_EQ("UInt8", array.m_Children.back().m_Type);
+    EXPECT_EQ("Vector3f", tree.m_Children.back().m_Children.front().m_Children.back().m_Type);
+}

@@ -118,8 +118,8 @@ TEST(ObjectBindingTest, EveryNativeClassMapsToItsNearestManagedClass)
         {ClassID_ScriptProbe, "ScriptProbe"},
         {ClassID_ScriptProbeChild, "ScriptProbe"},
         {ClassID_NotAnEngineObject, "Object"},
-        {ClassID_Transform, "Component"},
-        {ClassID_GameObject, "Object"},
+        {ClassID_Transform, "Transform"},
+        {ClassID_GameObject, "GameObject"},
         {ClassID_Camera, "Camera"},
         {ClassID_RenderTexture, "RenderTexture"},
     };
@@ -139,7 +139,7 @@ TEST(ObjectBindingTest, EveryNativeClassMapsToItsNearestManagedClass)
 
     ScriptProbe* probe = NewTestObject<ScriptProbe>();
     Transform* transform = NewTestObject<Transform>();
-    EXPECT_STREQ("Component", ManagedClassName(ObjectToScriptingObject(transform)));
+    EXPECT_STREQ("Transform", ManagedClassName(ObjectToScriptingObject(transform)));
     Object::DestroyObject(transform);
     Object::DestroyObject(probe);
 }

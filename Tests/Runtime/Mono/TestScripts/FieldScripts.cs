@@ -1,3 +1,4 @@
+using System.Collections.Generic;
 using System;
 using VireoEngine;
 
@@ -77,6 +78,17 @@ namespace VireoTests
         public int value = 3;
         public FieldChain back;
         public int after = 4;
+    }
+
+    public class FieldArrays : MonoBehaviour
+    {
+        public bool[] flags = { true, false, true };
+        public int[] none;
+        public List<float> values = new List<float>(8) { 1, 2, 3 };
+        public string[] names = { null, "ab" };
+        public double[] skipped = { 1.0 };
+        public List<int> nullList;
+        public Vector3[] points = { new Vector3(1, 2, 3) };
     }
 
     public class FieldKinds : MonoBehaviour
