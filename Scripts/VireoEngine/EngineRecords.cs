@@ -67,21 +67,8 @@ namespace VireoEngine
     }
 
     [StructLayout(LayoutKind.Sequential)]
-    public sealed class Gradient
-    {
-    }
-
-    [StructLayout(LayoutKind.Sequential)]
     public sealed class AnimationEvent
     {
-    }
-
-    // The pointer to the native record of four integers, then the style that owns the record.
-    [StructLayout(LayoutKind.Sequential)]
-    public sealed class RectOffset
-    {
-        IntPtr m_Ptr;
-        GUIStyle m_SourceStyle;
     }
 
     [StructLayout(LayoutKind.Sequential)]
