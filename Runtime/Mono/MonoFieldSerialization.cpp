@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
+#include "Runtime/IMGUI/RectOffset.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Gradient.h"
+#include "Runtime/Serialize/GradientTransfer.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Rect.h"
@@ -606,6 +609,39 @@ namespace
         }
     }
 
+    // The wrapper held by the field, made with its constructor (which makes its native record)
+    // when the field is null; null without an owning object.
+    MonoObject* GetOrCreateNativeBackedObject(UInt32 ownerHandle, MonoClassField* field, MonoClass* fieldClass)
+    {
+        MonoObject* owner = Target(ownerHandle);
+        if (owner == nullptr)
+            return nullptr;
+        MonoObject* wrapper = nullptr;
+        mono_field_get_value(owner, field, &wrapper);
+        if (wrapper == nullptr)
+        {
+            wrapper = mono_object_new(mono_domain_get(), fieldClass);
+            mono_runtime_object_init(wrapper);
+            owner = Target(ownerHandle);
+            mono_field_set_value(owner, field, wrapper);
+        }
+        return wrapper;
+    }
+
+    // The native record is the wrapper's first field.
+    template<class Record, class TransferFunction>
+    void TransferNativeBackedField(TransferFunction& transfer, const ScriptFieldLevel& level, MonoClassField* field,
+        const char* name, MonoClass* fieldClass)
+    {
+        MonoObject* wrapper = GetOrCreateNativeBackedObject(level.instanceHandle, field, fieldClass);
+        if constexpr (TransferFunction::IsRemapPPtrTransfer())
+            return;
+        Record* record = wrapper != nullptr ? *reinterpret_cast<Record**>(reinterpret_cast<char*>(wrapper) + sizeof(MonoObject)) : nullptr;
+        // The type tree describes the field without an instance as well.
+        Record description;
+        transfer.Transfer(record != nullptr ? *record : description, name, kFieldMeta);
+    }
+
     bool IsSubclass(MonoClass* klass, ScriptingClass* base)
     {
         return base != nullptr && mono_class_is_subclass_of(klass, ToMono(base), false);
@@ -678,9 +714,19 @@ namespace
                     TransferScriptPPtrField(transfer, level, field, name, fieldClass);
                     break;
                 }
-                // The native-backed classes are not walked here.
                 const ScriptingClass* sc = ToScripting(fieldClass);
-                if (sc == core.animationCurve || sc == core.rectOffset || sc == core.guiStyle)
+                if (sc == core.rectOffset)
+                {
+                    TransferNativeBackedField<RectOffset>(transfer, level, field, name, fieldClass);
+                    break;
+                }
+                if (sc == core.gradient)
+                {
+                    TransferNativeBackedField<GradientNEW>(transfer, level, field, name, fieldClass);
+                    break;
+                }
+                // Curves and GUI styles have no native record in this player yet.
+                if (sc == core.animationCurve || sc == core.guiStyle)
                     break;
                 if (fieldClass == klass)
                     break;

@@ -591,6 +591,15 @@ namespace VireoEngineTests
         }
 
         [Test]
+        public void RectOffsetsKeepTheirFourValuesNatively()
+        {
+            RectOffset offset = new RectOffset(1, 2, 3, 4);
+            Assert.AreEqual(new[] { 1, 2, 3, 4 }, new[] { offset.left, offset.right, offset.top, offset.bottom });
+            RectOffset empty = new RectOffset();
+            Assert.AreEqual(0, empty.bottom);
+        }
+
+        [Test]
         public void LayerMasksConvertAndUnknownNamesAreMinusOne()
         {
             LayerMask mask = 1 << 8;

@@ -203,7 +203,9 @@ namespace VireoEngineTests
         public void FindObjectOfTypeWithoutMatchOrForANonEngineType()
         {
             Assert.IsNull(Object.FindObjectOfType(typeof(Camera)));
+            Native.BeginLogCapture();
             Assert.IsNull(Object.FindObjectsOfType(typeof(string)));
+            StringAssert.EndsWith(":FindAllObjectsOfType: The type has to be derived from VireoEngine.Object. Type is String.\n", Native.TakeLog());
             Assert.Throws<NullReferenceException>(delegate { Object.FindObjectOfType(typeof(string)); });
             Assert.Throws<NullReferenceException>(delegate { Object.FindObjectsOfType(null); });
             Assert.IsInstanceOf<Camera[]>(Object.FindObjectsOfType(typeof(Camera)));

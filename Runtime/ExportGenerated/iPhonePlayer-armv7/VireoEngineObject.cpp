@@ -1,4 +1,6 @@
 // Internal calls of VireoEngine.Object, in the order the managed class declares them.
+#include <algorithm>
+#include <string>
 #include <vector>
 #include "Runtime/BaseClasses/CloneObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -11,6 +13,7 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
@@ -88,12 +91,23 @@ namespace
             return nullptr;
         }
         ScriptingClass* klass = ScriptingTypeToClass(type);
+        if (klass == nullptr)
+        {
+            ErrorString("FindAllObjectsOfType: Invalid Type");
+            return nullptr;
+        }
         const int classID = GetClassIDForScriptingClass(klass);
         if (classID == -1)
+        {
+            ErrorString(std::string("FindAllObjectsOfType: The type has to be derived from VireoEngine.Object. Type is ") +
+                        ScriptingClassGetName(klass) + ".");
             return nullptr;
+        }
 
         std::vector<Object*> objects;
         Object::FindObjectsOfType(classID, &objects, true);
+        // Scripts see them in ascending instance-ID order.
+        std::sort(objects.begin(), objects.end(), [](Object* a, Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
         std::vector<MonoObject*> found;
         found.reserve(objects.size());
         for (Object* object : objects)

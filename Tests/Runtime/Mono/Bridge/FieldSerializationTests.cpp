@@ -609,3 +609,30 @@ TEST(FieldSerialization, ArrayTypeTreesAreVectorsOfTheElementNodes)
     EXPECT_EQ("UInt8", array.m_Children.back().m_Type);
     EXPECT_EQ("Vector3f", tree.m_Children.back().m_Children.front().m_Children.back().m_Type);
 }
+
+TEST(FieldSerialization, NativeBackedFieldsWriteTheirRecordsAndRoundTrip)
+{
+    ManagedInstance source("FieldNativeBacked");
+    const std::vector<UInt8> bytes = Write(source);
+    // RectOffset left, right, top, bottom; the gradient's 68-byte record; then the int.
+    ASSERT_EQ(16u + 68u + 4u, bytes.size());
+    EXPECT_EQ(Ints({1, 2, 3, 4}), std::vector<UInt8>(bytes.begin(), bytes.begin() + 16));
+    EXPECT_EQ(Ints({9}), std::vector<UInt8>(bytes.end() - 4, bytes.end()));
+    EXPECT_NE(nullptr, source.Value<MonoObject*>("fade")) << "a null wrapper field gets a constructed wrapper";
+    // The gradient's default: two opaque white colour keys at the ends.
+    EXPECT_EQ(0xFF, bytes[16]);
+    EXPECT_EQ(0xFF, bytes[16 + 7]);
+
+    ManagedInstance target("FieldNativeBacked");
+    std::vector<UInt8> changed = bytes;
+    changed[0] = 7;
+    changed[16] = 0x80;
+    EXPECT_EQ(changed.size(), Read(target, changed));
+    EXPECT_EQ(changed, Write(target)) << "write, read, write gives the same bytes";
+
+    TypeTree tree;
+    Describe(source, tree);
+    EXPECT_EQ((std::vector<std::string>{"padding", "fade", "after"}), ChildNames(tree));
+    EXPECT_EQ("RectOffset", tree.m_Children.front().m_Type);
+    EXPECT_EQ((std::vector<std::string>{"m_Left", "m_Right", "m_Top", "m_Bottom"}), ChildNames(tree.m_Children.front()));
+}

@@ -91,6 +91,13 @@ namespace VireoTests
         public Vector3[] points = { new Vector3(1, 2, 3) };
     }
 
+    public class FieldNativeBacked : MonoBehaviour
+    {
+        public RectOffset padding = new RectOffset(1, 2, 3, 4);
+        public Gradient fade;
+        public int after = 9;
+    }
+
     public class FieldKinds : MonoBehaviour
     {
         public byte small = 7;
