@@ -2,10 +2,12 @@
 
 #include "Runtime/Input/InputClasses.h"
 #include "Runtime/Misc/MiscClasses.h"
+#include "Runtime/Physics/PhysicsClasses.h"
 
 void RegisterAllClasses()
 {
     RegisterInputClasses();
     RegisterMiscClasses();
+    RegisterPhysicsClasses();
     RegisterEngineClassList();
 }
