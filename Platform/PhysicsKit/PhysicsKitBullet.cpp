@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
@@ -423,6 +424,11 @@ public:
     void PollForWork() override {}
 
     bool ObjectsCollide(const btCollisionObject* a, const btCollisionObject* b) const;
+    void ReportInvalid(const char* operation) const
+    {
+        if (m_Sdk.m_Output != nullptr)
+            m_Sdk.m_Output->ReportError(1, (std::string(operation) + ": invalid parameter").c_str(), __FILE__, __LINE__);
+    }
     bool GroupsCollide(uint32_t bitsA, uint32_t bitsB) const
     {
         for (int g = 0; g < 32; ++g)
@@ -577,6 +583,11 @@ void ShapeImpl::SetDimensions(const Vec3& halfExtents)
 {
     if (m_Desc.type != kShapeBox)
         return;
+    // The same rule as a new shape's description: a refused value leaves the shape as it was.
+    ShapeDesc changed = m_Desc;
+    changed.dimensions = halfExtents;
+    if (!changed.IsValid())
+        return m_Actor.m_Scene.ReportInvalid("setDimensions");
     m_Desc.dimensions = halfExtents;
     RebuildGeometry();
 }
@@ -585,6 +596,10 @@ void ShapeImpl::SetRadius(float radius)
 {
     if (m_Desc.type == kShapeBox)
         return;
+    ShapeDesc changed = m_Desc;
+    changed.radius = radius;
+    if (!changed.IsValid())
+        return m_Actor.m_Scene.ReportInvalid("setRadius");
     m_Desc.radius = radius;
     RebuildGeometry();
 }
@@ -593,6 +608,10 @@ void ShapeImpl::SetHeight(float height)
 {
     if (m_Desc.type != kShapeCapsule)
         return;
+    ShapeDesc changed = m_Desc;
+    changed.height = height;
+    if (!changed.IsValid())
+        return m_Actor.m_Scene.ReportInvalid("setHeight");
     m_Desc.height = height;
     RebuildGeometry();
 }

@@ -29,7 +29,7 @@ void CapsuleCollider::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     transfer.Transfer(m_Radius, "m_Radius", 2048);
     transfer.Transfer(m_Height, "m_Height", 2048);
-    transfer.Transfer(m_Direction, "m_Direction");
+    transfer.TransferWithTypeString(m_Direction, "m_Direction", "int");
     transfer.Transfer(m_Center, "m_Center");
 }
 

@@ -260,7 +260,7 @@ void PhysicsManager::Transfer(TransferFunction& transfer)
     transfer.Transfer(sleepAngular, "m_SleepAngularVelocity");
     transfer.Transfer(maxAngular, "m_MaxAngularVelocity");
     transfer.Transfer(minPenetration, "m_MinPenetrationForPenalty");
-    transfer.Transfer(m_SolverIterationCount, "m_SolverIterationCount");
+    transfer.TransferWithTypeString(m_SolverIterationCount, "m_SolverIterationCount", "int");
     transfer.Transfer(m_RaycastsHitTriggers, "m_RaycastsHitTriggers");
     transfer.Align();
     transfer.Transfer(m_LayerCollisionMatrix, "m_LayerCollisionMatrix", 1);

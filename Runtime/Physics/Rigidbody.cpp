@@ -68,8 +68,8 @@ void Rigidbody::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_IsKinematic, "m_IsKinematic");
     transfer.Transfer(m_Interpolate, "m_Interpolate");
     transfer.Align();
-    transfer.Transfer(m_Constraints, "m_Constraints", 0x400001);
-    transfer.Transfer(m_CollisionDetection, "m_CollisionDetection");
+    transfer.TransferWithTypeString(m_Constraints, "m_Constraints", "int", 0x400001);
+    transfer.TransferWithTypeString(m_CollisionDetection, "m_CollisionDetection", "int");
 }
 
 void Rigidbody::CheckConsistency()

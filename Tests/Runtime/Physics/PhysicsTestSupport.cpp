@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/Word.h"
+#include "Tests/Runtime/Physics/ContactProbe.h"
 
 void EnsurePhysicsTestModel()
 {
@@ -28,6 +29,7 @@ void EnsurePhysicsTestModel()
     Behaviour::RegisterClass();
     Transform::RegisterClass();
     TagManager::RegisterClass();
+    ContactProbe::RegisterClass();
     RegisterAllClasses();
     Object::RunClassRegistration();
     InitManagerTableClassIDs();
@@ -35,6 +37,7 @@ void EnsurePhysicsTestModel()
     MessageTable::Create();
     Rigidbody::InitializeClass();
     Collider::InitializeClass();
+    ContactProbe::InitializeClass();
     GetMessageTable().Initialize();
     TagManager::RegisterDefaultTags();
     PhysicsManager::InitializeClass();
@@ -48,6 +51,9 @@ void PhysicsTest::SetUp()
     manager = static_cast<PhysicsManager*>(Object::CreateObjectOfClass(ClassID_PhysicsManager, 0, kMemManager, kCreateObjectDefault));
     SetManagerInTable(ManagerContext::kPhysicsManager, manager);
     manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    time->SetFixedDeltaTime(0.02f);
+    ContactProbe::Log().clear();
+    ContactProbe::DestroyTarget() = nullptr;
 }
 
 void PhysicsTest::TearDown()
@@ -132,4 +138,41 @@ std::vector<std::string> PhysicsTypeTree(Object& object)
     std::vector<std::string> out;
     Flatten(tree, 0, out);
     return out;
+}
+
+namespace
+{
+    TypeTree BuildTree(Object& object)
+    {
+        TypeTree tree;
+        const ClassRecord* record = Object::GetClassRecord(object.GetClassID());
+        TypeTreeTransfer transfer(tree, 0, &object, record != nullptr ? int(record->size) : 0);
+        object.TransferTypeTree(transfer);
+        return tree;
+    }
+}
+
+std::vector<std::string> FieldLines(Object& object)
+{
+    const TypeTree tree = BuildTree(object);
+    std::vector<std::string> out;
+    for (const TypeTree& child : tree.m_Children)
+    {
+        std::string line = child.m_Name + " " + child.m_Type;
+        // The object part's own flags are the object model's.
+        const unsigned flags = child.m_Name == "m_GameObject" ? 0u : unsigned(child.m_MetaFlag);
+        if (flags != 0)
+            line += FormatString(" 0x%x", flags);
+        out.push_back(line);
+    }
+    return out;
+}
+
+std::string FieldHeader(Object& object)
+{
+    const TypeTree tree = BuildTree(object);
+    std::string line = tree.m_Name + " " + tree.m_Type;
+    if (tree.m_Version != 1)
+        line += " v" + std::to_string(tree.m_Version);
+    return line;
 }

@@ -37,3 +37,7 @@ std::vector<UInt8> WritePhysicsObject(Object& object);
 bool ReadPhysicsObject(Object& object, const std::vector<UInt8>& bytes);
 // One line per node: name, type, byte size, meta flags in hex, and the version when not 1.
 std::vector<std::string> PhysicsTypeTree(Object& object);
+// The top-level fields as "name type [flags]" (flags in hex, left out when 0), and the root as
+// "Base <type> [v<version>]".
+std::vector<std::string> FieldLines(Object& object);
+std::string FieldHeader(Object& object);
