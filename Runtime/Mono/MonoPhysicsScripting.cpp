@@ -5,6 +5,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/ContactRecords.h"
+#include "Runtime/Physics/RaycastHit.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -65,6 +66,66 @@ namespace
         SetField(collision, collisionClass, "m_Contacts", contacts);
         return ToScripting(collision);
     }
+}
+
+namespace
+{
+    // The managed RaycastHit: the native record with the collider as its script object.
+    struct ManagedRaycastHit
+    {
+        Vector3f point;
+        Vector3f normal;
+        UInt32 faceID;
+        float distance;
+        Vector2f uv;
+        MonoObject* collider;
+    };
+    static_assert(sizeof(ManagedRaycastHit) == sizeof(RaycastHit), "the managed hit mirrors the native one");
+
+    ManagedRaycastHit ToManaged(const RaycastHit& hit)
+    {
+        ManagedRaycastHit out;
+        out.point = hit.point;
+        out.normal = hit.normal;
+        out.faceID = hit.faceID;
+        out.distance = hit.distance;
+        out.uv = hit.uv;
+        out.collider = ToMono(ObjectToScriptingObject(reinterpret_cast<Object*>(hit.collider)));
+        return out;
+    }
+
+    MonoClass* RaycastHitClass()
+    {
+        MonoManager* manager = GetMonoManagerPtr();
+        MonoClass* collision = manager != nullptr ? ToMono(manager->GetCoreScriptingClasses().collision) : nullptr;
+        MonoClass* klass = collision != nullptr ? mono_class_from_name(mono_class_get_image(collision), "VireoEngine", "RaycastHit") : nullptr;
+        return klass != nullptr && mono_class_value_size(klass, nullptr) == int(sizeof(ManagedRaycastHit)) ? klass : nullptr;
+    }
+}
+
+void RaycastHitToScripting(const RaycastHit& hit, void* managedHit)
+{
+    MonoClass* klass = RaycastHitClass();
+    if (klass == nullptr || managedHit == nullptr)
+        return;
+    const ManagedRaycastHit value = ToManaged(hit);
+    // The out parameter may live in the managed heap: the reference goes through the barrier.
+    mono_gc_wbarrier_value_copy(managedHit, const_cast<ManagedRaycastHit*>(&value), 1, klass);
+}
+
+ScriptingArray* RaycastHitsToScripting(const std::vector<RaycastHit>& hits)
+{
+    MonoClass* klass = RaycastHitClass();
+    if (klass == nullptr)
+        return nullptr;
+    MonoArray* array = mono_array_new(mono_domain_get(), klass, uintptr_t(hits.size()));
+    for (size_t i = 0; i < hits.size(); ++i)
+    {
+        const ManagedRaycastHit value = ToManaged(hits[i]);
+        void* slot = mono_array_addr_with_size(array, int(sizeof(ManagedRaycastHit)), uintptr_t(i));
+        mono_gc_wbarrier_value_copy(slot, const_cast<ManagedRaycastHit*>(&value), 1, klass);
+    }
+    return reinterpret_cast<ScriptingArray*>(array);
 }
 
 void InstallPhysicsScriptingHooks()

@@ -156,3 +156,25 @@ namespace
         EXPECT_EQ("TriggerEnter(body)", TakeLog());
     }
 }
+
+namespace
+{
+    std::string CallString(const char* method)
+    {
+        ScriptingInvocation call(SharedMonoManager().FindClass("VireoTests", "RayProbe"), method);
+        return ScriptingStringToStdString(static_cast<ScriptingString*>(call.Call()));
+    }
+
+    TEST_F(PhysicsMessageManagedTest, ScriptsRaycastTheScene)
+    {
+        GameObject& floor = Make("Floor", Vector3f(0, -0.5f, 0));
+        Add<BoxCollider>(floor);
+        GameObject& ball = Make("Ball", Vector3f(0, 3, 0));
+        Add<BoxCollider>(ball);
+        // An unnormalised direction is normalised; the distance is along the unit ray.
+        EXPECT_EQ("True 6.5 solid", CallString("CastDown"));
+        EXPECT_EQ("False 0", CallString("CastNowhere"));
+        // The colliders survive a collection inside the returned array.
+        EXPECT_EQ("2 2", CallString("CountDown"));
+    }
+}

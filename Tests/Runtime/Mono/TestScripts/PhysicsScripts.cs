@@ -38,3 +38,44 @@ namespace VireoTests
         void OnTriggerEnter(Collider other) { Record("TriggerEnter(" + (other.attachedRigidbody != null ? "body" : "static") + ")"); }
     }
 }
+
+namespace VireoTests
+{
+    // Ray queries from script code.
+    public static class RayProbe
+    {
+        static Vector3 V(float x, float y, float z)
+        {
+            Vector3 v;
+            v.x = x;
+            v.y = y;
+            v.z = z;
+            return v;
+        }
+
+        public static string CastDown()
+        {
+            RaycastHit hit;
+            bool found = Physics.Raycast(V(0, 10, 0), V(0, -2, 0), out hit);
+            return found + " " + hit.distance.ToString(System.Globalization.CultureInfo.InvariantCulture) + " " +
+                   (hit.collider != null ? (hit.collider.isTrigger ? "trigger" : "solid") : "none");
+        }
+
+        public static string CastNowhere()
+        {
+            RaycastHit hit;
+            return Physics.Raycast(V(0, 10, 0), V(0, 0, 0), out hit) + " " + Physics.RaycastAll(V(0, 10, 0), V(0, 0, 0)).Length;
+        }
+
+        public static string CountDown()
+        {
+            RaycastHit[] hits = Physics.RaycastAll(V(0, 10, 0), V(0, -1, 0));
+            System.GC.Collect();
+            int withCollider = 0;
+            foreach (RaycastHit h in hits)
+                if (h.collider != null)
+                    withCollider++;
+            return hits.Length + " " + withCollider;
+        }
+    }
+}
