@@ -181,7 +181,9 @@ void PhysicsManager::CleanupClass()
 
 PhysicsManager::PhysicsManager(MemLabelId label)
     : GlobalGameManager(label), m_Gravity(0, -9.81f, 0), m_SolverIterationCount(6), m_RaycastsHitTriggers(true),
-      m_LayerCollisionMatrix(kLayerCount, 0xFFFFFFFFu), m_DisableTransformMessage(false), m_SmoothedClothTime(0),
+      m_LayerCollisionMatrix(kLayerCount, 0xFFFFFFFFu), m_BounceThreshold(2.0f), m_SleepVelocity(0.15f),
+      m_SleepAngularVelocity(0.14f), m_MaxAngularVelocity(7.0f), m_MinPenetrationForPenalty(kDefaultMinPenetration),
+      m_DisableTransformMessage(false), m_SmoothedClothTime(0),
       m_ReportsInstalled(false)
 {
     Object::CollectDerivedClassIDs(ClassID_Collider, m_ColliderClassIDs, false);
@@ -242,8 +244,9 @@ void PhysicsManager::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Gravity, "m_Gravity", 0x800);
     transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial", 0x800);
 
-    // Fields 3 to 7 live in the kit.
-    float bounce = 0, sleepVelocity = 0, sleepAngular = 0, maxAngular = 0, minPenetration = 1.0f;
+    // Fields 3 to 7 live in the kit; without it the manager's own copies are written.
+    float bounce = m_BounceThreshold, sleepVelocity = m_SleepVelocity, sleepAngular = m_SleepAngularVelocity,
+          maxAngular = m_MaxAngularVelocity, minPenetration = m_MinPenetrationForPenalty;
     if constexpr (!TransferFunction::IsReading())
     {
         if (gSdk != nullptr)
@@ -266,13 +269,13 @@ void PhysicsManager::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_LayerCollisionMatrix, "m_LayerCollisionMatrix", 1);
     if constexpr (TransferFunction::IsReading())
     {
+        SetBounceThreshold(bounce);
+        SetSleepVelocity(sleepVelocity);
+        SetSleepAngularVelocity(sleepAngular);
+        SetMaxAngularVelocity(maxAngular);
+        SetMinPenetrationForPenalty(minPenetration);
         if (gSdk != nullptr)
         {
-            SetBounceThreshold(bounce);
-            SetSleepVelocity(sleepVelocity);
-            SetSleepAngularVelocity(sleepAngular);
-            SetMaxAngularVelocity(maxAngular);
-            SetMinPenetrationForPenalty(minPenetration);
             m_SolverIterationCount = std::max(1, std::min(kMaxSolverIterations, m_SolverIterationCount));
         }
     }
@@ -280,46 +283,51 @@ void PhysicsManager::Transfer(TransferFunction& transfer)
 
 float PhysicsManager::GetBounceThreshold() const
 {
-    return gSdk != nullptr ? -gSdk->GetParameter(PhysicsKit::kParamBounceThreshold) : 0.0f;
+    return gSdk != nullptr ? -gSdk->GetParameter(PhysicsKit::kParamBounceThreshold) : m_BounceThreshold;
 }
 void PhysicsManager::SetBounceThreshold(float value)
 {
+    m_BounceThreshold = value;
     if (gSdk != nullptr)
         gSdk->SetParameter(PhysicsKit::kParamBounceThreshold, -value);
 }
 float PhysicsManager::GetSleepVelocity() const
 {
-    return gSdk != nullptr ? std::sqrt(gSdk->GetParameter(PhysicsKit::kParamDefaultSleepLinVelSquared)) : 0.0f;
+    return gSdk != nullptr ? std::sqrt(gSdk->GetParameter(PhysicsKit::kParamDefaultSleepLinVelSquared)) : m_SleepVelocity;
 }
 void PhysicsManager::SetSleepVelocity(float value)
 {
+    m_SleepVelocity = value;
     if (gSdk != nullptr)
         gSdk->SetParameter(PhysicsKit::kParamDefaultSleepLinVelSquared, value * value);
 }
 float PhysicsManager::GetSleepAngularVelocity() const
 {
-    return gSdk != nullptr ? std::sqrt(gSdk->GetParameter(PhysicsKit::kParamDefaultSleepAngVelSquared)) : 0.0f;
+    return gSdk != nullptr ? std::sqrt(gSdk->GetParameter(PhysicsKit::kParamDefaultSleepAngVelSquared)) : m_SleepAngularVelocity;
 }
 void PhysicsManager::SetSleepAngularVelocity(float value)
 {
+    m_SleepAngularVelocity = value;
     if (gSdk != nullptr)
         gSdk->SetParameter(PhysicsKit::kParamDefaultSleepAngVelSquared, value * value);
 }
 float PhysicsManager::GetMaxAngularVelocity() const
 {
-    return gSdk != nullptr ? gSdk->GetParameter(PhysicsKit::kParamMaxAngularVelocity) : 0.0f;
+    return gSdk != nullptr ? gSdk->GetParameter(PhysicsKit::kParamMaxAngularVelocity) : m_MaxAngularVelocity;
 }
 void PhysicsManager::SetMaxAngularVelocity(float value)
 {
+    m_MaxAngularVelocity = value;
     if (gSdk != nullptr)
         gSdk->SetParameter(PhysicsKit::kParamMaxAngularVelocity, value);
 }
 float PhysicsManager::GetMinPenetrationForPenalty() const
 {
-    return gSdk != nullptr ? gSdk->GetParameter(PhysicsKit::kParamSkinWidth) : 0.0f;
+    return gSdk != nullptr ? gSdk->GetParameter(PhysicsKit::kParamSkinWidth) : m_MinPenetrationForPenalty;
 }
 void PhysicsManager::SetMinPenetrationForPenalty(float value)
 {
+    m_MinPenetrationForPenalty = value;
     if (gSdk != nullptr)
         gSdk->SetParameter(PhysicsKit::kParamSkinWidth, value);
 }

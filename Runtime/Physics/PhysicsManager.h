@@ -115,6 +115,14 @@ private:
     bool m_RaycastsHitTriggers;
     std::vector<UInt32> m_LayerCollisionMatrix;
 
+    // The kit keeps fields 3 to 7; these copies are what a manager without the kit writes, so
+    // a file rewritten where physics is off keeps its settings.
+    float m_BounceThreshold;
+    float m_SleepVelocity;
+    float m_SleepAngularVelocity;
+    float m_MaxAngularVelocity;
+    float m_MinPenetrationForPenalty;
+
     bool m_DisableTransformMessage;
     std::vector<int> m_ColliderClassIDs;
     IntrusiveList<RigidbodyInterpolationInfo> m_InterpolatedBodies;
