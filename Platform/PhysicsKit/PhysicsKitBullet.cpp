@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 #include <memory>
 #include <string>
 #include <btBulletDynamicsCommon.h>
@@ -123,6 +125,26 @@ MaterialDesc::MaterialDesc() : dynamicFriction(0), staticFriction(0), restitutio
 class SdkImpl;
 class SceneImpl;
 class ActorImpl;
+
+namespace
+{
+    // An unordered pair of actors, or an ordered (trigger, other) pair of shapes.
+    struct PairKey
+    {
+        const void* a;
+        const void* b;
+        bool operator==(const PairKey& o) const { return a == o.a && b == o.b; }
+    };
+    struct PairKeyHash
+    {
+        size_t operator()(const PairKey& k) const
+        {
+            const size_t h = std::hash<const void*>()(k.a);
+            return h ^ (std::hash<const void*>()(k.b) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
+        }
+    };
+    PairKey Unordered(const void* a, const void* b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
+}
 
 class ShapeImpl : public Shape
 {
@@ -398,10 +420,14 @@ public:
     }
     void SetActorGroupPairFlags(int g1, int g2, uint32_t flags) override
     {
+        if (g1 >= 0 && g1 < kFastGroups && g2 >= 0 && g2 < kFastGroups)
+            m_FastPairFlags[g1][g2] = m_FastPairFlags[g2][g1] = flags;
         m_PairFlags[std::make_pair(std::min(g1, g2), std::max(g1, g2))] = flags;
     }
     uint32_t GetActorGroupPairFlags(int g1, int g2) const override
     {
+        if (g1 >= 0 && g1 < kFastGroups && g2 >= 0 && g2 < kFastGroups)
+            return m_FastPairFlags[g1][g2];
         auto it = m_PairFlags.find(std::make_pair(std::min(g1, g2), std::max(g1, g2)));
         return it != m_PairFlags.end() ? it->second : 0u;
     }
@@ -462,6 +488,8 @@ public:
     std::vector<bool> m_MaterialUsed;
     uint32_t m_GroupRows[32];
     std::map<std::pair<int, int>, uint32_t> m_PairFlags;
+    static const int kFastGroups = 8;
+    uint32_t m_FastPairFlags[kFastGroups][kFastGroups];
     Vec3 m_Gravity;
     TriggerReport* m_TriggerReport;
     ContactReport* m_ContactReport;
@@ -1190,6 +1218,9 @@ SceneImpl::SceneImpl(SdkImpl& sdk)
     m_World->setGravity(btVector3(0, 0, 0));
     for (uint32_t& row : m_GroupRows)
         row = 0xFFFFFFFFu;
+    for (auto& row : m_FastPairFlags)
+        for (uint32_t& f : row)
+            f = 0;
     // Material 0 is the default of every shape that names none.
     m_Materials.push_back(MaterialDesc());
     m_MaterialUsed.push_back(true);
@@ -1415,6 +1446,9 @@ bool SceneImpl::FetchResults(bool /*block*/)
     std::vector<ContactState> contacts;
     std::vector<ContactPair> pairs;
     std::vector<TriggerState> triggers;
+    std::vector<uint32_t> wanted;
+    std::unordered_map<PairKey, size_t, PairKeyHash> contactIndex;
+    std::unordered_set<PairKey, PairKeyHash> triggerIndex;
     const float dt = m_LastStep > 0 ? m_LastStep : 1.0f;
 
     const int manifoldCount = m_Dispatcher->getNumManifolds();
@@ -1447,10 +1481,7 @@ bool SceneImpl::FetchResults(bool /*block*/)
             ShapeImpl* other = ShapeOf(t0 != nullptr ? o1 : o0, otherChild);
             if (other == nullptr)
                 continue;
-            bool seen = false;
-            for (const TriggerState& t : triggers)
-                seen = seen || (t.trigger == trigger && t.other == other);
-            if (!seen)
+            if (triggerIndex.insert(PairKey{trigger, other}).second)
                 triggers.push_back(TriggerState{trigger, other});
             continue;
         }
@@ -1458,11 +1489,9 @@ bool SceneImpl::FetchResults(bool /*block*/)
         ActorImpl* a1 = ActorOf(o1);
         if (a0 == nullptr || a1 == nullptr)
             continue;
-        size_t index = contacts.size();
-        for (size_t i = 0; i < contacts.size(); ++i)
-            if ((contacts[i].a == a0 && contacts[i].b == a1) || (contacts[i].a == a1 && contacts[i].b == a0))
-                index = i;
-        if (index == contacts.size())
+        auto found = contactIndex.emplace(Unordered(a0, a1), contacts.size());
+        const size_t index = found.first->second;
+        if (found.second)
         {
             contacts.push_back(ContactState{a0, a1});
             ContactPair pair;
@@ -1471,7 +1500,11 @@ bool SceneImpl::FetchResults(bool /*block*/)
             pair.sumNormalForce = Vec3{0, 0, 0};
             pair.sumFrictionForce = Vec3{0, 0, 0};
             pairs.push_back(pair);
+            wanted.push_back(m_ContactReport != nullptr ? GetActorGroupPairFlags(a0->m_Group, a1->m_Group) : 0u);
         }
+        // Points are gathered only for pairs whose groups ask for reports.
+        if (wanted[index] == 0)
+            continue;
         ContactPair& pair = pairs[index];
         const bool swapped = pair.actors[0] != a0;
         for (int p = 0; p < manifold->getNumContacts(); ++p)
@@ -1508,42 +1541,40 @@ bool SceneImpl::FetchResults(bool /*block*/)
 
     if (m_TriggerReport != nullptr)
     {
+        std::unordered_set<PairKey, PairKeyHash> before;
+        for (const TriggerState& p : previousTriggers)
+            before.insert(PairKey{p.trigger, p.other});
         for (const TriggerState& t : triggers)
         {
-            bool was = false;
-            for (const TriggerState& p : previousTriggers)
-                was = was || (p.trigger == t.trigger && p.other == t.other);
+            const bool was = before.count(PairKey{t.trigger, t.other}) != 0;
             const uint32_t status = was ? kTriggerStatusStay : kTriggerStatusEnter;
             if (t.trigger->GetFlag(status))
                 m_TriggerReport->OnTrigger(*t.trigger, *t.other, status);
         }
         for (const TriggerState& p : previousTriggers)
         {
-            bool still = false;
-            for (const TriggerState& t : triggers)
-                still = still || (p.trigger == t.trigger && p.other == t.other);
+            const bool still = triggerIndex.count(PairKey{p.trigger, p.other}) != 0;
             if (!still && p.trigger->GetFlag(kTriggerStatusLeave))
                 m_TriggerReport->OnTrigger(*p.trigger, *p.other, kTriggerStatusLeave);
         }
     }
     if (m_ContactReport != nullptr)
     {
+        std::unordered_set<PairKey, PairKeyHash> before;
+        for (const ContactState& p : previousContacts)
+            before.insert(Unordered(p.a, p.b));
         for (size_t i = 0; i < contacts.size(); ++i)
         {
-            bool was = false;
-            for (const ContactState& p : previousContacts)
-                was = was || (p.a == contacts[i].a && p.b == contacts[i].b) || (p.a == contacts[i].b && p.b == contacts[i].a);
-            const uint32_t wanted = GetActorGroupPairFlags(contacts[i].a->m_Group, contacts[i].b->m_Group);
-            const uint32_t events = wanted & (was ? uint32_t(kNotifyOnTouch) : uint32_t(kNotifyOnStartTouch | kNotifyOnTouch));
+            if (wanted[i] == 0)
+                continue;
+            const bool was = before.count(Unordered(contacts[i].a, contacts[i].b)) != 0;
+            const uint32_t events = wanted[i] & (was ? uint32_t(kNotifyOnTouch) : uint32_t(kNotifyOnStartTouch | kNotifyOnTouch));
             if (events != 0)
                 m_ContactReport->OnContactNotify(pairs[i], events);
         }
         for (const ContactState& p : previousContacts)
         {
-            bool still = false;
-            for (const ContactState& c : contacts)
-                still = still || (p.a == c.a && p.b == c.b) || (p.a == c.b && p.b == c.a);
-            if (still)
+            if (contactIndex.count(Unordered(p.a, p.b)) != 0)
                 continue;
             const uint32_t events = GetActorGroupPairFlags(p.a->m_Group, p.b->m_Group) & kNotifyOnEndTouch;
             if (events == 0)
