@@ -75,6 +75,24 @@ namespace
         }
     }
 
+    TEST_F(PhysicsManagerTest, OnlyTheLowerLayersRowOfTheMatrixIsApplied)
+    {
+        std::vector<UInt8> bytes = WritePhysicsObject(*manager);
+        // After the solver count (at 40): the bool padded to 48, the row count, then 32 rows.
+        const size_t rows = 52;
+        ASSERT_EQ(rows + 32 * 4, bytes.size());
+        auto row = [&](int i) -> UInt32& { return *reinterpret_cast<UInt32*>(&bytes[rows + 4 * size_t(i)]); };
+        row(9) &= ~(1u << 5);   // (9, 5) clear, (5, 9) set: they collide
+        row(5) &= ~(1u << 8);   // (5, 8) clear, (8, 5) set: they do not
+        ASSERT_TRUE(ReadPhysicsObject(*manager, bytes));
+        manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        EXPECT_TRUE(GetDynamicsScene()->GetGroupCollisionFlag(5, 9));
+        EXPECT_TRUE(GetDynamicsScene()->GetGroupCollisionFlag(9, 5));
+        EXPECT_FALSE(GetDynamicsScene()->GetGroupCollisionFlag(5, 8));
+        EXPECT_FALSE(GetDynamicsScene()->GetGroupCollisionFlag(8, 5));
+        manager->IgnoreCollision(5, 8, false);
+    }
+
     TEST_F(PhysicsManagerTest, TypeTreeListsTheSettingsInOrder)
     {
         std::vector<std::string> tree = PhysicsTypeTree(*manager);
