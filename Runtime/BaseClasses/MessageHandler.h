@@ -84,6 +84,18 @@ public:
         return (m_Supported[bit >> 5] >> (bit & 31)) & 1;
     }
     bool CanHandle(Object* receiver, int classID, int messageID) const;
+    // Switches one class's bit for a message: the physics write-back silences the colliders'
+    // transform messages while it moves their transforms. Out-of-range IDs change nothing.
+    void SetMessageCallbackEnabled(int classID, int messageID, bool enabled)
+    {
+        if (classID < 0 || classID >= m_ClassCount || messageID < 0 || messageID >= m_MessageCount)
+            return;
+        const size_t bit = size_t(classID) + size_t(m_ClassCount) * size_t(messageID);
+        if (enabled)
+            m_Supported[bit >> 5] |= uint32_t(1) << (bit & 31);
+        else
+            m_Supported[bit >> 5] &= ~(uint32_t(1) << (bit & 31));
+    }
 
     const char* GetMessageName(int messageID) const { return m_Messages[messageID].name; }
     int GetMessageParameterType(int messageID) const { return m_Messages[messageID].parameterClassID; }

@@ -6,6 +6,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourCalls.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoPhysicsScripting.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptingBackend.h"
 #include "Runtime/Mono/TextAsset.h"
@@ -38,5 +39,6 @@ void InstallMonoPlayerHooks()
     InstallAnimationScriptingHooks();
     static MonoScriptingBackend backend(&registerStrippedInternalCalls);
     InstallScriptingBackend(&backend);
+    InstallPhysicsScriptingHooks();
     SetScriptAssembliesLoadedCallback(&OnScriptAssembliesLoaded);
 }

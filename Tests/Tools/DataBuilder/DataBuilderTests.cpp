@@ -18,6 +18,9 @@
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/SphereCollider.h"
 #include "Runtime/Serialize/FileCacher.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -491,3 +494,48 @@ TEST(DataBuilderCommandLine, LevelCountsAtTheEndsOfTheRangeAndAFolderInTheWay)
     EXPECT_NE(std::string::npos, refused.output.find("DataBuilder: writing '" + blocked + "' failed\n")) << refused.output;
 }
 #endif
+
+// Rigid bodies and colliders are written into a level like any component, and the physics
+// settings into the main data file.
+TEST_F(DataBuilderTest, LevelCarriesRigidbodiesAndColliders)
+{
+    Folder folder;
+    {
+        DataFolderBuilder builder;
+        PhysicsManager* physics = static_cast<PhysicsManager*>(builder.GetGlobalManager(ManagerContext::kPhysicsManager));
+        ASSERT_NE(nullptr, physics);
+        physics->SetBounceThreshold(3);
+        SerializedFileWriter& level = builder.GetLevelFile(1);
+        GameObject* ball = builder.CreateGameObject(level, "Ball");
+        Rigidbody* body = builder.CreateObject<Rigidbody>(level);
+        SphereCollider* sphere = builder.CreateObject<SphereCollider>(level);
+        ASSERT_TRUE(ball != nullptr && body != nullptr && sphere != nullptr);
+        ball->AttachComponentQuiet(*body);
+        ball->AttachComponentQuiet(*sphere);
+        body->SetMass(2.5f);
+        sphere->SetRadius(0.75f);
+        sphere->SetIsTrigger(true);
+        ASSERT_TRUE(builder.Write(folder.File("Data")));
+    }
+
+    std::unique_ptr<SerializedFile> level = OpenFile(folder.File("Data/level0"));
+    ASSERT_TRUE(level != nullptr);
+    ASSERT_EQ(4u, level->GetObjects().size());
+    EXPECT_EQ(ClassID_Rigidbody, level->GetClassID(3));
+    EXPECT_EQ(ClassID_SphereCollider, level->GetClassID(4));
+    ReadHookScope hook([](const LocalIdentifier& id) { return Packed(id.fileID, id.pathID); });
+    std::map<SInt32, Object*> objects = ReadAll(*level);
+    EXPECT_FLOAT_EQ(2.5f, static_cast<Rigidbody*>(objects[3])->GetMass());
+    EXPECT_FLOAT_EQ(0.75f, static_cast<SphereCollider*>(objects[4])->GetRadius());
+    EXPECT_TRUE(static_cast<SphereCollider*>(objects[4])->GetIsTrigger());
+    DestroyAll(objects);
+
+    std::unique_ptr<SerializedFile> main = OpenFile(folder.File("Data/mainData"));
+    ASSERT_TRUE(main != nullptr);
+    std::map<SInt32, Object*> managers = ReadAll(*main);
+    PhysicsManager* read = static_cast<PhysicsManager*>(managers[ManagerContext::kPhysicsManager + 1]);
+    ASSERT_NE(nullptr, read);
+    EXPECT_FLOAT_EQ(3.0f, read->GetBounceThreshold());
+    EXPECT_NEAR(0.15f, read->GetSleepVelocity(), 1e-6f);
+    DestroyAll(managers);
+}

@@ -1,0 +1,209 @@
+// The physics step and ray queries through the engine against Bullet driven directly: 1,000
+// boxes falling onto a plane for 300 fixed steps (the engine's write-back and report dispatch
+// included), and 10,000 rays against 1,000 static boxes.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+#include <btBulletDynamicsCommon.h>
+
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Geometry/Ray.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/PlayerLoop/RegisterAllClasses.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+
+namespace
+{
+    const int kBoxes = 1000;
+    const int kSteps = 300;
+    const int kRays = 10000;
+    const float kStep = 0.02f;
+
+    void StartEngine()
+    {
+        static bool done = false;
+        if (done)
+            return;
+        done = true;
+        ExecuteRuntimeInitializations();
+        GameObject::RegisterClass();
+        Component::RegisterClass();
+        Behaviour::RegisterClass();
+        Transform::RegisterClass();
+        TagManager::RegisterClass();
+        RegisterAllClasses();
+        Object::RunClassRegistration();
+        InitManagerTableClassIDs();
+        GameObject::InitializeClass();
+        MessageTable::Create();
+        Rigidbody::InitializeClass();
+        Collider::InitializeClass();
+        GetMessageTable().Initialize();
+        TagManager::RegisterDefaultTags();
+        PhysicsManager::InitializeClass();
+        TimeManager* time = static_cast<TimeManager*>(Object::CreateObjectOfClass(ClassID_TimeManager, 0, kMemManager, kCreateObjectDefault));
+        time->SetFixedDeltaTime(kStep);
+        SetManagerInTable(ManagerContext::kTimeManager, time);
+        PhysicsManager* physics = static_cast<PhysicsManager*>(
+            Object::CreateObjectOfClass(ClassID_PhysicsManager, 0, kMemManager, kCreateObjectDefault));
+        SetManagerInTable(ManagerContext::kPhysicsManager, physics);
+        physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    }
+
+    Vector3f GridPoint(int i, float height)
+    {
+        return Vector3f(float(i % 10) * 1.5f, height + float((i / 100) % 10) * 1.5f, float((i / 10) % 10) * 1.5f);
+    }
+
+    GameObject& MakeBox(const Vector3f& position, bool dynamic)
+    {
+        GameObject* go = CreateGameObject("Box", "Transform", nullptr);
+        go->QueryComponent<Transform>()->SetPosition(position);
+        if (dynamic)
+            AddComponent(*go, ClassID_Rigidbody);
+        AddComponent(*go, ClassID_BoxCollider);
+        return *go;
+    }
+
+    void EngineBoxesFalling(benchmark::State& state)
+    {
+        StartEngine();
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            std::vector<GameObject*> objects;
+            GameObject& floor = MakeBox(Vector3f(7, -0.5f, 7), false);
+            floor.QueryComponent<BoxCollider>()->SetSize(Vector3f(100, 1, 100));
+            objects.push_back(&floor);
+            for (int i = 0; i < kBoxes; ++i)
+                objects.push_back(&MakeBox(GridPoint(i, 2), true));
+            state.ResumeTiming();
+            for (int s = 0; s < kSteps; ++s)
+                GetPhysicsManager().FixedUpdate();
+            state.PauseTiming();
+            for (GameObject* go : objects)
+                DestroyObjectHighLevel(go, true);
+            state.ResumeTiming();
+        }
+    }
+
+    struct BulletWorld
+    {
+        btDefaultCollisionConfiguration config;
+        btCollisionDispatcher dispatcher{&config};
+        btDbvtBroadphase broadphase;
+        btSequentialImpulseConstraintSolver solver;
+        btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+        btBoxShape unit{btVector3(0.5f, 0.5f, 0.5f)};
+        btBoxShape floor{btVector3(50, 0.5f, 50)};
+        std::vector<std::unique_ptr<btCollisionObject>> objects;
+
+        BulletWorld() { world.setGravity(btVector3(0, -9.81f, 0)); }
+        ~BulletWorld()
+        {
+            for (auto& o : objects)
+                world.removeCollisionObject(o.get());
+        }
+        void AddStatic(btCollisionShape* shape, const btVector3& at)
+        {
+            btCollisionObject* o = new btCollisionObject();
+            o->setCollisionShape(shape);
+            o->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+            world.addCollisionObject(o);
+            objects.emplace_back(o);
+        }
+        void AddBox(const btVector3& at)
+        {
+            btVector3 inertia;
+            unit.calculateLocalInertia(1, inertia);
+            btRigidBody* body = new btRigidBody(1, nullptr, &unit, inertia);
+            body->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+            body->setDamping(0, 0.05f);
+            world.addRigidBody(body);
+            objects.emplace_back(body);
+        }
+    };
+
+    btVector3 ToBt(const Vector3f& v) { return btVector3(v.x, v.y, v.z); }
+
+    void BulletBoxesFalling(benchmark::State& state)
+    {
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            std::unique_ptr<BulletWorld> w(new BulletWorld());
+            w->AddStatic(&w->floor, btVector3(7, -0.5f, 7));
+            for (int i = 0; i < kBoxes; ++i)
+                w->AddBox(ToBt(GridPoint(i, 2)));
+            state.ResumeTiming();
+            for (int s = 0; s < kSteps; ++s)
+                w->world.stepSimulation(kStep, 0);
+            state.PauseTiming();
+            w.reset();
+            state.ResumeTiming();
+        }
+    }
+
+    Ray RayAt(int i)
+    {
+        const Vector3f target = GridPoint(i % kBoxes, 0);
+        return Ray(Vector3f(target.x + 0.1f, 40, target.z - 0.1f), Vector3f(0, -1, 0));
+    }
+
+    void EngineRaycasts(benchmark::State& state)
+    {
+        StartEngine();
+        std::vector<GameObject*> objects;
+        for (int i = 0; i < kBoxes; ++i)
+            objects.push_back(&MakeBox(GridPoint(i, 0), false));
+        int hits = 0;
+        for (auto _ : state)
+        {
+            for (int i = 0; i < kRays; ++i)
+            {
+                RaycastHit hit;
+                hits += GetPhysicsManager().Raycast(RayAt(i), 100, hit, -1) ? 1 : 0;
+            }
+        }
+        benchmark::DoNotOptimize(hits);
+        for (GameObject* go : objects)
+            DestroyObjectHighLevel(go, true);
+    }
+
+    void BulletRaycasts(benchmark::State& state)
+    {
+        BulletWorld w;
+        for (int i = 0; i < kBoxes; ++i)
+            w.AddStatic(&w.unit, ToBt(GridPoint(i, 0)));
+        w.world.updateAabbs();
+        int hits = 0;
+        for (auto _ : state)
+        {
+            for (int i = 0; i < kRays; ++i)
+            {
+                const Ray ray = RayAt(i);
+                const btVector3 from = ToBt(ray.GetOrigin());
+                const btVector3 to = from + ToBt(ray.GetDirection()) * 100.0f;
+                btCollisionWorld::ClosestRayResultCallback callback(from, to);
+                w.world.rayTest(from, to, callback);
+                hits += callback.hasHit() ? 1 : 0;
+            }
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+}
+
+BENCHMARK(EngineBoxesFalling)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BulletBoxesFalling)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(EngineRaycasts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BulletRaycasts)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

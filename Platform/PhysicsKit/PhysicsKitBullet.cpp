@@ -1,0 +1,1647 @@
+// The physics kit on Bullet. Every actor is one collision object on a compound shape, so that
+// the actor's frame can differ from Bullet's centre of mass and each kit shape keeps its own
+// group and user data as a compound child. Trigger shapes are collision objects of their own
+// without contact response that follow their actor, so that triggers never carry mass.
+// Contact and trigger begin/stay/end are derived from Bullet's manifolds after every step.
+#include "Platform/PhysicsKit/PhysicsKit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+#include <memory>
+#include <string>
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+
+extern btScalar gDeactivationTime;
+
+namespace PhysicsKit
+{
+namespace
+{
+    enum ObjectKind
+    {
+        kActorObject = 1,
+        kTriggerObject = 2
+    };
+
+    const float kDefaultSkinWidth = 0.025f;
+    // The kit's defaults, stated rather than taken from Bullet: sleep velocities 0.15 and 0.14
+    // (stored squared), bounce threshold 2 (stored negated), maximum angular velocity 7.
+    const float kDefaultSleepLinear = 0.15f;
+    const float kDefaultSleepAngular = 0.14f;
+    const float kDefaultBounceThreshold = 2.0f;
+    const float kDefaultMaxAngularVelocity = 7.0f;
+    // Bodies fall asleep after resting this long (the kit's wake counter).
+    const float kWakeCounter = 0.4f;
+
+    btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+    Vec3 FromBt(const btVector3& v) { return Vec3{float(v.x()), float(v.y()), float(v.z())}; }
+    btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+    Quat FromBt(const btQuaternion& q) { return Quat{float(q.x()), float(q.y()), float(q.z()), float(q.w())}; }
+    btTransform ToBt(const Pose& p) { return btTransform(ToBt(p.orientation).normalized(), ToBt(p.position)); }
+    Pose FromBt(const btTransform& t) { return Pose{FromBt(t.getOrigin()), FromBt(t.getRotation())}; }
+
+    bool Finite(float v) { return std::isfinite(v); }
+    bool Finite(const Vec3& v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
+    bool Finite(const Quat& q) { return Finite(q.x) && Finite(q.y) && Finite(q.z) && Finite(q.w); }
+
+    float ShapeVolume(const ShapeDesc& d)
+    {
+        const float pi = 3.14159265f;
+        switch (d.type)
+        {
+        case kShapeBox: return 8.0f * d.dimensions.x * d.dimensions.y * d.dimensions.z;
+        case kShapeSphere: return 4.0f / 3.0f * pi * d.radius * d.radius * d.radius;
+        case kShapeCapsule: return pi * d.radius * d.radius * d.height + 4.0f / 3.0f * pi * d.radius * d.radius * d.radius;
+        }
+        return 0.0f;
+    }
+
+    btCollisionShape* MakeBtShape(const ShapeDesc& d)
+    {
+        switch (d.type)
+        {
+        // Bullet lowers a box's margin itself when the box is thinner than it.
+        case kShapeBox: return new btBoxShape(btVector3(d.dimensions.x, d.dimensions.y, d.dimensions.z));
+        case kShapeSphere: return new btSphereShape(d.radius);
+        case kShapeCapsule: return new btCapsuleShape(d.radius, d.height);
+        }
+        return nullptr;
+    }
+
+    float AverageCombine(const btCollisionObject* a, const btCollisionObject* b)
+    {
+        return 0.5f * float(a->getFriction() + b->getFriction());
+    }
+    float AverageRestitution(const btCollisionObject* a, const btCollisionObject* b)
+    {
+        return 0.5f * float(a->getRestitution() + b->getRestitution());
+    }
+}
+
+Pose IdentityPose()
+{
+    return Pose{Vec3{0, 0, 0}, Quat{0, 0, 0, 1}};
+}
+
+ShapeDesc::ShapeDesc()
+    : type(kShapeBox), dimensions{0, 0, 0}, radius(0), height(0), localPose(IdentityPose()), flags(0), group(0),
+      material(0), userData(0)
+{
+}
+
+bool ShapeDesc::IsValid() const
+{
+    if (!Finite(localPose.position) || !Finite(localPose.orientation))
+        return false;
+    switch (type)
+    {
+    case kShapeBox:
+        return Finite(dimensions) && dimensions.x >= 0 && dimensions.y >= 0 && dimensions.z >= 0;
+    case kShapeSphere:
+        return Finite(radius) && radius > 0;
+    case kShapeCapsule:
+        return Finite(radius) && radius > 0 && Finite(height) && height > 0;
+    }
+    return false;
+}
+
+BodyDesc::BodyDesc()
+    : mass(0), linearDamping(0), angularDamping(0.05f), massSpaceInertia{0, 0, 0}, solverIterationCount(4), flags(0),
+      linearVelocity{0, 0, 0}, angularVelocity{0, 0, 0}, maxAngularVelocity(-1), sleepLinearVelocity(-1),
+      sleepAngularVelocity(-1)
+{
+}
+
+ActorDesc::ActorDesc() : globalPose(IdentityPose()), body(nullptr), group(0), userData(0) {}
+
+MaterialDesc::MaterialDesc() : dynamicFriction(0), staticFriction(0), restitution(0), anisotropyDirection{1, 0, 0}, flags(0) {}
+
+class SdkImpl;
+class SceneImpl;
+class ActorImpl;
+
+namespace
+{
+    // An unordered pair of actors, or an ordered (trigger, other) pair of shapes.
+    struct PairKey
+    {
+        const void* a;
+        const void* b;
+        bool operator==(const PairKey& o) const { return a == o.a && b == o.b; }
+    };
+    struct PairKeyHash
+    {
+        size_t operator()(const PairKey& k) const
+        {
+            const size_t h = std::hash<const void*>()(k.a);
+            return h ^ (std::hash<const void*>()(k.b) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
+        }
+    };
+    PairKey Unordered(const void* a, const void* b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
+}
+
+class ShapeImpl : public Shape
+{
+public:
+    ShapeImpl(ActorImpl& actor, const ShapeDesc& desc);
+    ~ShapeImpl() override;
+
+    ShapeType GetType() const override { return m_Desc.type; }
+    Actor& GetActor() const override;
+    void SetFlag(uint32_t flag, bool value) override;
+    bool GetFlag(uint32_t flag) const override { return (m_Desc.flags & flag) == flag; }
+    uint32_t GetFlags() const override { return m_Desc.flags; }
+    void SetGroup(uint16_t group) override;
+    uint16_t GetGroup() const override { return m_Desc.group; }
+    void SetLocalPose(const Pose& pose) override;
+    Pose GetLocalPose() const override { return m_Desc.localPose; }
+    void SetGlobalPose(const Pose& pose) override;
+    Pose GetGlobalPose() const override { return FromBt(GetWorldTransform()); }
+    void SetMaterial(uint16_t material) override;
+    uint16_t GetMaterial() const override { return m_Desc.material; }
+    void SetDimensions(const Vec3& halfExtents) override;
+    Vec3 GetDimensions() const override { return m_Desc.dimensions; }
+    void SetRadius(float radius) override;
+    float GetRadius() const override { return m_Desc.radius; }
+    void SetHeight(float height) override;
+    float GetHeight() const override { return m_Desc.height; }
+    void GetWorldBounds(Vec3& min, Vec3& max) const override;
+    bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit) const override;
+    void SetUserData(uintptr_t data) override { m_Desc.userData = data; }
+    uintptr_t GetUserData() const override { return m_Desc.userData; }
+
+    bool IsTrigger() const { return (m_Desc.flags & kTriggerEnable) != 0; }
+    btTransform GetWorldTransform() const;
+    void RebuildGeometry();
+
+    ActorImpl& m_Actor;
+    ShapeDesc m_Desc;
+    std::unique_ptr<btCollisionShape> m_BtShape;
+    std::unique_ptr<btCollisionObject> m_TriggerObject;   // trigger shapes only
+};
+
+class ActorImpl : public Actor
+{
+public:
+    ActorImpl(SceneImpl& scene, const ActorDesc& desc);
+    ~ActorImpl() override;
+
+    bool IsDynamic() const override { return m_Body != nullptr; }
+    Pose GetGlobalPose() const override { return FromBt(GetActorTransform()); }
+    void SetGlobalPose(const Pose& pose) override;
+    void SetGlobalPosition(const Vec3& position) override
+    {
+        Pose p = GetGlobalPose();
+        p.position = position;
+        SetGlobalPose(p);
+    }
+    void SetGlobalOrientation(const Quat& orientation) override
+    {
+        Pose p = GetGlobalPose();
+        p.orientation = orientation;
+        SetGlobalPose(p);
+    }
+    void MoveGlobalPose(const Pose& pose) override;
+    void MoveGlobalPosition(const Vec3& position) override
+    {
+        Pose p = m_HasTarget ? FromBt(m_Target) : GetGlobalPose();
+        p.position = position;
+        MoveGlobalPose(p);
+    }
+    void MoveGlobalOrientation(const Quat& orientation) override
+    {
+        Pose p = m_HasTarget ? FromBt(m_Target) : GetGlobalPose();
+        p.orientation = orientation;
+        MoveGlobalPose(p);
+    }
+
+    Shape* CreateShape(const ShapeDesc& desc) override;
+    void ReleaseShape(Shape& shape) override;
+    int GetShapeCount() const override { return int(m_Shapes.size()); }
+    Shape* GetShape(int index) const override { return index >= 0 && index < int(m_Shapes.size()) ? m_Shapes[index] : nullptr; }
+
+    void SetGroup(uint16_t group) override { m_Group = group; }
+    uint16_t GetGroup() const override { return m_Group; }
+    void RaiseActorFlag(uint32_t flag) override;
+    void ClearActorFlag(uint32_t flag) override;
+    bool ReadActorFlag(uint32_t flag) const override { return (m_ActorFlags & flag) == flag; }
+
+    void SetMass(float mass) override;
+    float GetMass() const override { return m_Body ? m_Mass : 0.0f; }
+    bool UpdateMassFromShapes(float density, float totalMass) override;
+    void SetCMassOffsetLocalPose(const Pose& pose) override;
+    Pose GetCMassLocalPose() const override { return FromBt(m_CenterOfMass); }
+    void SetMassSpaceInertiaTensor(const Vec3& inertia) override;
+    Vec3 GetMassSpaceInertiaTensor() const override { return m_Body ? m_Inertia : Vec3{0, 0, 0}; }
+    void SetLinearDamping(float damping) override;
+    float GetLinearDamping() const override { return m_Body ? float(m_Body->getLinearDamping()) : 0.0f; }
+    void SetAngularDamping(float damping) override;
+    float GetAngularDamping() const override { return m_Body ? float(m_Body->getAngularDamping()) : 0.0f; }
+    void SetLinearVelocity(const Vec3& velocity) override;
+    Vec3 GetLinearVelocity() const override { return m_Body ? FromBt(m_Body->getLinearVelocity()) : Vec3{0, 0, 0}; }
+    void SetAngularVelocity(const Vec3& velocity) override;
+    Vec3 GetAngularVelocity() const override { return m_Body ? FromBt(m_Body->getAngularVelocity()) : Vec3{0, 0, 0}; }
+    void SetMaxAngularVelocity(float value) override { m_MaxAngularVelocity = value; }
+    float GetMaxAngularVelocity() const override { return m_Body ? m_MaxAngularVelocity : 0.0f; }
+    void SetSleepLinearVelocity(float value) override;
+    float GetSleepLinearVelocity() const override { return m_Body ? float(m_Body->getLinearSleepingThreshold()) : 0.0f; }
+    void SetSleepAngularVelocity(float value) override;
+    float GetSleepAngularVelocity() const override { return m_Body ? float(m_Body->getAngularSleepingThreshold()) : 0.0f; }
+    void SetSolverIterationCount(int count) override { m_SolverIterations = count; }
+    int GetSolverIterationCount() const override { return m_Body ? m_SolverIterations : 0; }
+    void WakeUp(float wakeCounter) override;
+    void PutToSleep() override;
+    bool IsSleeping() const override;
+    void RaiseBodyFlag(uint32_t flag) override { SetBodyFlags(m_BodyFlags | flag); }
+    void ClearBodyFlag(uint32_t flag) override { SetBodyFlags(m_BodyFlags & ~flag); }
+    bool ReadBodyFlag(uint32_t flag) const override { return m_Body != nullptr && (m_BodyFlags & flag) == flag; }
+    void AddForce(const Vec3& force, ForceMode mode, bool wakeUp) override;
+    void AddForceAtPos(const Vec3& force, const Vec3& position, ForceMode mode, bool wakeUp) override;
+    bool SaveBodyToDesc(BodyDesc& desc) const override;
+
+    void SetUserData(uintptr_t data) override { m_UserData = data; }
+    uintptr_t GetUserData() const override { return m_UserData; }
+
+    btTransform GetActorTransform() const { return m_Object->getWorldTransform() * m_CenterOfMass.inverse(); }
+    void RebuildShapes();
+    void SyncTriggers();
+    void ApplyGravity();
+    void SetBodyFlags(uint32_t flags);
+    void PreStep(float dt);
+    bool IsKinematic() const { return m_Body != nullptr && (m_BodyFlags & kBodyKinematic) != 0; }
+    // Moving: dynamic and not kinematic.
+    bool IsMoving() const { return m_Body != nullptr && !IsKinematic(); }
+    void ApplyMassProps();
+    void AddToWorld();
+    void RemoveFromWorld();
+
+    SceneImpl& m_Scene;
+    std::unique_ptr<btCompoundShape> m_Compound;
+    std::unique_ptr<btCollisionObject> m_Object;
+    btRigidBody* m_Body;   // m_Object when dynamic
+    std::vector<ShapeImpl*> m_Shapes;
+    btTransform m_CenterOfMass;
+    uint16_t m_Group;
+    uint32_t m_ActorFlags;
+    uint32_t m_BodyFlags;
+    float m_Mass;
+    Vec3 m_Inertia;
+    float m_MaxAngularVelocity;
+    int m_SolverIterations;
+    bool m_HasTarget;
+    btTransform m_Target;
+    uintptr_t m_UserData;
+    uint32_t m_GroupBits;   // union of the non-trigger shapes' groups
+    bool m_InWorld;
+};
+
+class KitDispatcher : public btCollisionDispatcher
+{
+public:
+    KitDispatcher(btCollisionConfiguration* config, SceneImpl& scene) : btCollisionDispatcher(config), m_Scene(scene) {}
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+    bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override;
+    SceneImpl& m_Scene;
+};
+
+class KitFilter : public btOverlapFilterCallback
+{
+public:
+    explicit KitFilter(SceneImpl& scene) : m_Scene(scene) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+    SceneImpl& m_Scene;
+};
+
+class SdkImpl : public Sdk
+{
+public:
+    SdkImpl();
+    void SetParameter(int parameter, float value) override
+    {
+        if (parameter >= 0 && parameter < kParamCount)
+            m_Params[parameter] = value;
+    }
+    float GetParameter(int parameter) const override
+    {
+        return parameter >= 0 && parameter < kParamCount ? m_Params[parameter] : 0.0f;
+    }
+    Scene* CreateScene() override;
+    void ReleaseScene(Scene& scene) override;
+
+    float m_Params[kParamCount];
+    OutputStream* m_Output;
+};
+
+class SceneImpl : public Scene
+{
+public:
+    explicit SceneImpl(SdkImpl& sdk);
+    ~SceneImpl() override;
+
+    void SetGravity(const Vec3& gravity) override;
+    Vec3 GetGravity() const override { return m_Gravity; }
+
+    Actor* CreateActor(const ActorDesc& desc) override;
+    void ReleaseActor(Actor& actor) override;
+    int GetActorCount() const override { return int(m_Actors.size()); }
+    int GetStaticShapeCount() const override
+    {
+        int n = 0;
+        for (ActorImpl* a : m_Actors)
+            if (!a->IsDynamic())
+                n += a->GetShapeCount();
+        return n;
+    }
+    int GetJointCount() const override { return 0; }
+
+    int CreateMaterial(const MaterialDesc& desc) override
+    {
+        for (size_t i = 0; i < m_Materials.size(); ++i)
+            if (!m_MaterialUsed[i])
+            {
+                m_Materials[i] = desc;
+                m_MaterialUsed[i] = true;
+                return int(i);
+            }
+        m_Materials.push_back(desc);
+        m_MaterialUsed.push_back(true);
+        return int(m_Materials.size() - 1);
+    }
+    void SetMaterial(int index, const MaterialDesc& desc) override
+    {
+        if (index >= 0 && index < int(m_Materials.size()))
+        {
+            m_Materials[index] = desc;
+            for (ActorImpl* a : m_Actors)
+                a->RebuildShapes();
+        }
+    }
+    bool GetMaterial(int index, MaterialDesc& desc) const override
+    {
+        if (index < 0 || index >= int(m_Materials.size()) || !m_MaterialUsed[index])
+            return false;
+        desc = m_Materials[index];
+        return true;
+    }
+    void ReleaseMaterial(int index) override
+    {
+        if (index > 0 && index < int(m_Materials.size()))
+            m_MaterialUsed[index] = false;
+    }
+    const MaterialDesc& MaterialFor(int index) const
+    {
+        return index >= 0 && index < int(m_Materials.size()) && m_MaterialUsed[index] ? m_Materials[index] : m_Materials[0];
+    }
+
+    void SetGroupCollisionFlag(int g1, int g2, bool collide) override
+    {
+        if (g1 < 0 || g1 > 31 || g2 < 0 || g2 > 31)
+            return;
+        if (collide)
+        {
+            m_GroupRows[g1] |= 1u << g2;
+            m_GroupRows[g2] |= 1u << g1;
+        }
+        else
+        {
+            m_GroupRows[g1] &= ~(1u << g2);
+            m_GroupRows[g2] &= ~(1u << g1);
+        }
+    }
+    bool GetGroupCollisionFlag(int g1, int g2) const override
+    {
+        return g1 >= 0 && g1 <= 31 && g2 >= 0 && g2 <= 31 && ((m_GroupRows[g1] >> g2) & 1u) != 0;
+    }
+    void SetActorGroupPairFlags(int g1, int g2, uint32_t flags) override
+    {
+        if (g1 >= 0 && g1 < kFastGroups && g2 >= 0 && g2 < kFastGroups)
+            m_FastPairFlags[g1][g2] = m_FastPairFlags[g2][g1] = flags;
+        m_PairFlags[std::make_pair(std::min(g1, g2), std::max(g1, g2))] = flags;
+    }
+    uint32_t GetActorGroupPairFlags(int g1, int g2) const override
+    {
+        if (g1 >= 0 && g1 < kFastGroups && g2 >= 0 && g2 < kFastGroups)
+            return m_FastPairFlags[g1][g2];
+        auto it = m_PairFlags.find(std::make_pair(std::min(g1, g2), std::max(g1, g2)));
+        return it != m_PairFlags.end() ? it->second : 0u;
+    }
+
+    void SetTriggerReport(TriggerReport* report) override { m_TriggerReport = report; }
+    void SetContactReport(ContactReport* report) override { m_ContactReport = report; }
+    void SetOutputStream(OutputStream* stream) override { m_Sdk.m_Output = stream; }
+
+    Shape* RaycastClosestShape(const Vec3& origin, const Vec3& direction, uint32_t groupMask, float maxDistance,
+                               RaycastHit& hit) const override;
+    int RaycastAllShapes(const Vec3& origin, const Vec3& direction, RaycastReport& report, uint32_t groupMask,
+                         float maxDistance) const override;
+    bool RaycastAnyShape(const Vec3& origin, const Vec3& direction, uint32_t groupMask, float maxDistance) const override;
+    int OverlapAABBShapes(const Vec3& min, const Vec3& max, bool staticOnly, uint32_t groupMask, Shape** shapes,
+                          int maxShapes) const override;
+
+    void Simulate(float elapsedTime) override;
+    void FlushStream() override {}
+    bool FetchResults(bool block) override;
+    void PollForWork() override {}
+
+    bool ObjectsCollide(const btCollisionObject* a, const btCollisionObject* b) const;
+    void ReportInvalid(const char* operation) const
+    {
+        if (m_Sdk.m_Output != nullptr)
+            m_Sdk.m_Output->ReportError(1, (std::string(operation) + ": invalid parameter").c_str(), __FILE__, __LINE__);
+    }
+    bool GroupsCollide(uint32_t bitsA, uint32_t bitsB) const
+    {
+        for (int g = 0; g < 32; ++g)
+            if ((bitsA >> g) & 1u)
+                if (m_GroupRows[g] & bitsB)
+                    return true;
+        return false;
+    }
+    void ForgetShape(ShapeImpl* shape);
+    void ForgetActor(ActorImpl* actor);
+    void CleanPairs(btCollisionObject* object)
+    {
+        if (object->getBroadphaseHandle() != nullptr)
+            m_World->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(object->getBroadphaseHandle(),
+                                                                                     m_Dispatcher.get());
+    }
+    // The ray is cut where it leaves the scene's bounds, so that an endless ray keeps its precision.
+    float ClipRayLength(const btVector3& origin, float maxDistance) const;
+    template<class Visit> void CastRay(const Vec3& origin, const Vec3& direction, uint32_t groupMask, float maxDistance,
+                                       bool closestOnly, Visit visit) const;
+
+    SdkImpl& m_Sdk;
+    std::unique_ptr<btDefaultCollisionConfiguration> m_Config;
+    std::unique_ptr<KitDispatcher> m_Dispatcher;
+    std::unique_ptr<btDbvtBroadphase> m_Broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> m_Solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> m_World;
+    std::unique_ptr<KitFilter> m_Filter;
+    std::vector<ActorImpl*> m_Actors;
+    std::vector<MaterialDesc> m_Materials;
+    std::vector<bool> m_MaterialUsed;
+    uint32_t m_GroupRows[32];
+    std::map<std::pair<int, int>, uint32_t> m_PairFlags;
+    static const int kFastGroups = 8;
+    uint32_t m_FastPairFlags[kFastGroups][kFastGroups];
+    Vec3 m_Gravity;
+    TriggerReport* m_TriggerReport;
+    ContactReport* m_ContactReport;
+    float m_LastStep;
+    bool m_HasResults;
+
+    // Touching pairs of the previous step, in the order they were first found.
+    struct ContactState
+    {
+        ActorImpl* a;
+        ActorImpl* b;
+    };
+    std::vector<ContactState> m_PreviousContacts;
+    struct TriggerState
+    {
+        ShapeImpl* trigger;
+        ShapeImpl* other;
+    };
+    std::vector<TriggerState> m_PreviousTriggers;
+};
+
+namespace
+{
+    ActorImpl* ActorOf(const btCollisionObject* o)
+    {
+        return o->getUserIndex() == kActorObject ? static_cast<ActorImpl*>(o->getUserPointer()) : nullptr;
+    }
+    ShapeImpl* TriggerOf(const btCollisionObject* o)
+    {
+        return o->getUserIndex() == kTriggerObject ? static_cast<ShapeImpl*>(o->getUserPointer()) : nullptr;
+    }
+    // The kit shape of a compound child or of a trigger object.
+    ShapeImpl* ShapeOf(const btCollisionObject* o, int childIndex)
+    {
+        if (ShapeImpl* trigger = TriggerOf(o))
+            return trigger;
+        ActorImpl* actor = ActorOf(o);
+        if (actor == nullptr || childIndex < 0 || childIndex >= actor->m_Compound->getNumChildShapes())
+            return nullptr;
+        return static_cast<ShapeImpl*>(actor->m_Compound->getChildShape(childIndex)->getUserPointer());
+    }
+
+    // Child pairs of compounds follow their own shapes' groups.
+    bool ChildShapesCollide(const btCollisionShape* a, const btCollisionShape* b)
+    {
+        const ShapeImpl* sa = static_cast<const ShapeImpl*>(a->getUserPointer());
+        const ShapeImpl* sb = static_cast<const ShapeImpl*>(b->getUserPointer());
+        if (sa == nullptr || sb == nullptr)
+            return true;
+        const SceneImpl& scene = sa->m_Actor.m_Scene;
+        return scene.GetGroupCollisionFlag(sa->m_Desc.group, sb->m_Desc.group);
+    }
+    bool CompoundChildPair(const btCollisionShape* a, const btCollisionShape* b) { return ChildShapesCollide(a, b); }
+}
+
+// ---- Shape ----
+
+ShapeImpl::ShapeImpl(ActorImpl& actor, const ShapeDesc& desc) : m_Actor(actor), m_Desc(desc)
+{
+    m_BtShape.reset(MakeBtShape(m_Desc));
+    m_BtShape->setUserPointer(this);
+}
+
+ShapeImpl::~ShapeImpl()
+{
+    if (m_TriggerObject && m_TriggerObject->getBroadphaseHandle() != nullptr)
+        m_Actor.m_Scene.m_World->removeCollisionObject(m_TriggerObject.get());
+}
+
+Actor& ShapeImpl::GetActor() const { return m_Actor; }
+
+btTransform ShapeImpl::GetWorldTransform() const
+{
+    return m_Actor.GetActorTransform() * ToBt(m_Desc.localPose);
+}
+
+void ShapeImpl::SetFlag(uint32_t flag, bool value)
+{
+    const bool wasTrigger = IsTrigger();
+    m_Desc.flags = value ? (m_Desc.flags | flag) : (m_Desc.flags & ~flag);
+    if (wasTrigger != IsTrigger())
+        m_Actor.RebuildShapes();
+}
+
+void ShapeImpl::SetGroup(uint16_t group)
+{
+    m_Desc.group = group;
+    m_Actor.RebuildShapes();
+}
+
+void ShapeImpl::SetLocalPose(const Pose& pose)
+{
+    m_Desc.localPose = pose;
+    m_Actor.RebuildShapes();
+}
+
+void ShapeImpl::SetGlobalPose(const Pose& pose)
+{
+    // Local pose = actor⁻¹ × global.
+    m_Desc.localPose = FromBt(m_Actor.GetActorTransform().inverse() * ToBt(pose));
+    m_Actor.RebuildShapes();
+}
+
+void ShapeImpl::SetMaterial(uint16_t material)
+{
+    m_Desc.material = material;
+    m_Actor.RebuildShapes();
+}
+
+void ShapeImpl::RebuildGeometry()
+{
+    std::unique_ptr<btCollisionShape> old = std::move(m_BtShape);
+    m_BtShape.reset(MakeBtShape(m_Desc));
+    m_BtShape->setUserPointer(this);
+    m_Actor.RebuildShapes();
+}
+
+void ShapeImpl::SetDimensions(const Vec3& halfExtents)
+{
+    if (m_Desc.type != kShapeBox)
+        return;
+    // The same rule as a new shape's description: a refused value leaves the shape as it was.
+    ShapeDesc changed = m_Desc;
+    changed.dimensions = halfExtents;
+    if (!changed.IsValid())
+        return m_Actor.m_Scene.ReportInvalid("setDimensions");
+    m_Desc.dimensions = halfExtents;
+    RebuildGeometry();
+}
+
+void ShapeImpl::SetRadius(float radius)
+{
+    if (m_Desc.type == kShapeBox)
+        return;
+    ShapeDesc changed = m_Desc;
+    changed.radius = radius;
+    if (!changed.IsValid())
+        return m_Actor.m_Scene.ReportInvalid("setRadius");
+    m_Desc.radius = radius;
+    RebuildGeometry();
+}
+
+void ShapeImpl::SetHeight(float height)
+{
+    if (m_Desc.type != kShapeCapsule)
+        return;
+    ShapeDesc changed = m_Desc;
+    changed.height = height;
+    if (!changed.IsValid())
+        return m_Actor.m_Scene.ReportInvalid("setHeight");
+    m_Desc.height = height;
+    RebuildGeometry();
+}
+
+void ShapeImpl::GetWorldBounds(Vec3& min, Vec3& max) const
+{
+    btVector3 mn, mx;
+    m_BtShape->getAabb(GetWorldTransform(), mn, mx);
+    min = FromBt(mn);
+    max = FromBt(mx);
+}
+
+namespace
+{
+    struct SingleShapeRay : btCollisionWorld::RayResultCallback
+    {
+        btVector3 normal;
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override
+        {
+            m_closestHitFraction = r.m_hitFraction;
+            m_collisionObject = r.m_collisionObject;
+            normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                        : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            return r.m_hitFraction;
+        }
+    };
+}
+
+bool ShapeImpl::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit) const
+{
+    const btVector3 from = ToBt(origin);
+    const float length = m_Actor.m_Scene.ClipRayLength(from, maxDistance);
+    const btVector3 to = from + ToBt(direction) * length;
+    btCollisionObject probe;
+    probe.setCollisionShape(m_BtShape.get());
+    probe.setWorldTransform(GetWorldTransform());
+    SingleShapeRay callback;
+    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to),
+                                    &probe, m_BtShape.get(), probe.getWorldTransform(), callback);
+    if (!callback.hasHit())
+        return false;
+    hit.shape = const_cast<ShapeImpl*>(this);
+    hit.distance = float(callback.m_closestHitFraction) * length;
+    hit.impact = FromBt(from + ToBt(direction) * hit.distance);
+    hit.normal = FromBt(callback.normal.normalized());
+    hit.faceID = 0;
+    hit.u = hit.v = 0.0f;
+    return true;
+}
+
+// ---- Actor ----
+
+ActorImpl::ActorImpl(SceneImpl& scene, const ActorDesc& desc)
+    : m_Scene(scene), m_Compound(new btCompoundShape(true, 0)), m_Body(nullptr), m_CenterOfMass(btTransform::getIdentity()),
+      m_Group(desc.group), m_ActorFlags(0), m_BodyFlags(0), m_Mass(0), m_Inertia{1, 1, 1}, m_MaxAngularVelocity(0),
+      m_SolverIterations(4), m_HasTarget(false), m_Target(btTransform::getIdentity()), m_UserData(desc.userData),
+      m_GroupBits(0), m_InWorld(false)
+{
+    const btTransform pose = ToBt(desc.globalPose);
+    if (desc.body != nullptr)
+    {
+        const BodyDesc& b = *desc.body;
+        btRigidBody::btRigidBodyConstructionInfo info(b.mass, nullptr, m_Compound.get(), ToBt(b.massSpaceInertia));
+        m_Body = new btRigidBody(info);
+        m_Object.reset(m_Body);
+        m_Mass = b.mass;
+        m_Inertia = b.massSpaceInertia;
+        m_BodyFlags = b.flags;
+        m_SolverIterations = b.solverIterationCount;
+        m_MaxAngularVelocity = b.maxAngularVelocity >= 0 ? b.maxAngularVelocity : scene.m_Sdk.GetParameter(kParamMaxAngularVelocity);
+        m_Body->setDamping(b.linearDamping, b.angularDamping);
+        const float sleepLin = b.sleepLinearVelocity >= 0 ? b.sleepLinearVelocity
+                                                          : std::sqrt(std::max(0.0f, scene.m_Sdk.GetParameter(kParamDefaultSleepLinVelSquared)));
+        const float sleepAng = b.sleepAngularVelocity >= 0 ? b.sleepAngularVelocity
+                                                           : std::sqrt(std::max(0.0f, scene.m_Sdk.GetParameter(kParamDefaultSleepAngVelSquared)));
+        m_Body->setSleepingThresholds(sleepLin, sleepAng);
+        m_Body->setLinearVelocity(ToBt(b.linearVelocity));
+        m_Body->setAngularVelocity(ToBt(b.angularVelocity));
+    }
+    else
+    {
+        m_Object.reset(new btCollisionObject());
+        m_Object->setCollisionShape(m_Compound.get());
+        m_Object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    }
+    m_Object->setWorldTransform(pose);
+    m_Object->setUserPointer(this);
+    m_Object->setUserIndex(kActorObject);
+    for (const ShapeDesc& s : desc.shapes)
+        m_Shapes.push_back(new ShapeImpl(*this, s));
+    RebuildShapes();
+    if (m_Body != nullptr)
+    {
+        ApplyMassProps();
+        SetBodyFlags(m_BodyFlags);
+    }
+    AddToWorld();
+}
+
+ActorImpl::~ActorImpl()
+{
+    for (ShapeImpl* s : m_Shapes)
+        delete s;
+    m_Shapes.clear();
+    RemoveFromWorld();
+}
+
+void ActorImpl::AddToWorld()
+{
+    if (m_InWorld)
+        return;
+    if (m_Body != nullptr)
+        m_Scene.m_World->addRigidBody(m_Body);
+    else
+        m_Scene.m_World->addCollisionObject(m_Object.get());
+    m_InWorld = true;
+    ApplyGravity();
+}
+
+void ActorImpl::RemoveFromWorld()
+{
+    if (!m_InWorld)
+        return;
+    if (m_Body != nullptr)
+        m_Scene.m_World->removeRigidBody(m_Body);
+    else
+        m_Scene.m_World->removeCollisionObject(m_Object.get());
+    m_InWorld = false;
+}
+
+void ActorImpl::RebuildShapes()
+{
+    while (m_Compound->getNumChildShapes() > 0)
+        m_Compound->removeChildShapeByIndex(m_Compound->getNumChildShapes() - 1);
+    m_GroupBits = 0;
+    const btTransform comInverse = m_CenterOfMass.inverse();
+    const MaterialDesc* material = nullptr;
+    for (ShapeImpl* s : m_Shapes)
+    {
+        if (s->IsTrigger())
+        {
+            if (!s->m_TriggerObject)
+            {
+                s->m_TriggerObject.reset(new btCollisionObject());
+                s->m_TriggerObject->setUserPointer(s);
+                s->m_TriggerObject->setUserIndex(kTriggerObject);
+                s->m_TriggerObject->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                                      btCollisionObject::CF_STATIC_OBJECT);
+            }
+            btCollisionObject* t = s->m_TriggerObject.get();
+            if (t->getBroadphaseHandle() != nullptr)
+                m_Scene.m_World->removeCollisionObject(t);
+            t->setCollisionShape(s->m_BtShape.get());
+            t->setWorldTransform(s->GetWorldTransform());
+            m_Scene.m_World->addCollisionObject(t);
+            continue;
+        }
+        if (s->m_TriggerObject)
+        {
+            if (s->m_TriggerObject->getBroadphaseHandle() != nullptr)
+                m_Scene.m_World->removeCollisionObject(s->m_TriggerObject.get());
+            s->m_TriggerObject.reset();
+        }
+        m_Compound->addChildShape(comInverse * ToBt(s->m_Desc.localPose), s->m_BtShape.get());
+        m_GroupBits |= 1u << (s->m_Desc.group & 31);
+        if (material == nullptr)
+            material = &m_Scene.MaterialFor(s->m_Desc.material);
+    }
+    if (material == nullptr)
+        material = &m_Scene.MaterialFor(0);
+    m_Object->setFriction(material->dynamicFriction);
+    m_Object->setRestitution(material->restitution);
+    m_Object->setCollisionShape(m_Compound.get());
+    if (m_InWorld)
+    {
+        m_Scene.CleanPairs(m_Object.get());
+        m_Scene.m_World->updateSingleAabb(m_Object.get());
+    }
+}
+
+void ActorImpl::SyncTriggers()
+{
+    for (ShapeImpl* s : m_Shapes)
+        if (s->m_TriggerObject)
+        {
+            s->m_TriggerObject->setWorldTransform(s->GetWorldTransform());
+            if (s->m_TriggerObject->getBroadphaseHandle() != nullptr)
+                m_Scene.m_World->updateSingleAabb(s->m_TriggerObject.get());
+        }
+}
+
+void ActorImpl::SetGlobalPose(const Pose& pose)
+{
+    m_Object->setWorldTransform(ToBt(pose) * m_CenterOfMass);
+    if (m_Body != nullptr)
+        m_Body->setInterpolationWorldTransform(m_Object->getWorldTransform());
+    m_HasTarget = false;
+    if (m_InWorld)
+        m_Scene.m_World->updateSingleAabb(m_Object.get());
+    SyncTriggers();
+}
+
+void ActorImpl::MoveGlobalPose(const Pose& pose)
+{
+    if (!IsKinematic())
+        return;
+    m_Target = ToBt(pose);
+    m_HasTarget = true;
+}
+
+void ActorImpl::PreStep(float dt)
+{
+    if (m_Body == nullptr)
+        return;
+    if (IsKinematic())
+    {
+        if (m_HasTarget)
+        {
+            const btTransform current = GetActorTransform();
+            const btTransform target = m_Target * m_CenterOfMass;
+            if (dt > 0)
+            {
+                btVector3 linear, angular;
+                btTransformUtil::calculateVelocity(m_Object->getWorldTransform(), target, dt, linear, angular);
+                m_Body->setLinearVelocity(linear);
+                m_Body->setAngularVelocity(angular);
+            }
+            (void)current;
+            m_Object->setWorldTransform(target);
+            m_Body->setInterpolationWorldTransform(target);
+            m_HasTarget = false;
+        }
+        else
+        {
+            m_Body->setLinearVelocity(btVector3(0, 0, 0));
+            m_Body->setAngularVelocity(btVector3(0, 0, 0));
+        }
+        return;
+    }
+    const btVector3 w = m_Body->getAngularVelocity();
+    const float speed = float(w.length());
+    if (m_MaxAngularVelocity > 0 && speed > m_MaxAngularVelocity)
+        m_Body->setAngularVelocity(w * (m_MaxAngularVelocity / speed));
+}
+
+Shape* ActorImpl::CreateShape(const ShapeDesc& desc)
+{
+    if (!desc.IsValid())
+        return nullptr;
+    ShapeImpl* shape = new ShapeImpl(*this, desc);
+    m_Shapes.push_back(shape);
+    RebuildShapes();
+    return shape;
+}
+
+void ActorImpl::ReleaseShape(Shape& shape)
+{
+    auto it = std::find(m_Shapes.begin(), m_Shapes.end(), &shape);
+    if (it == m_Shapes.end())
+        return;
+    ShapeImpl* s = *it;
+    m_Shapes.erase(it);
+    m_Scene.ForgetShape(s);
+    RebuildShapes();
+    delete s;
+}
+
+void ActorImpl::RaiseActorFlag(uint32_t flag)
+{
+    m_ActorFlags |= flag;
+    if (m_InWorld)
+        m_Scene.CleanPairs(m_Object.get());
+}
+
+void ActorImpl::ClearActorFlag(uint32_t flag)
+{
+    m_ActorFlags &= ~flag;
+}
+
+void ActorImpl::ApplyMassProps()
+{
+    if (m_Body == nullptr)
+        return;
+    const bool wasInWorld = m_InWorld;
+    if (IsKinematic())
+    {
+        m_Body->setMassProps(0, btVector3(0, 0, 0));
+    }
+    else
+    {
+        m_Body->setMassProps(m_Mass, ToBt(m_Inertia));
+    }
+    m_Body->updateInertiaTensor();
+    (void)wasInWorld;
+}
+
+void ActorImpl::SetMass(float mass)
+{
+    if (m_Body == nullptr)
+        return;
+    m_Mass = mass;
+    ApplyMassProps();
+}
+
+bool ActorImpl::UpdateMassFromShapes(float /*density*/, float totalMass)
+{
+    if (m_Body == nullptr)
+        return false;
+    std::vector<ShapeImpl*> solid;
+    for (ShapeImpl* s : m_Shapes)
+        if (!s->IsTrigger())
+            solid.push_back(s);
+    if (solid.empty())
+        return false;
+    btCompoundShape local(false, int(solid.size()));
+    std::vector<btScalar> masses;
+    float volume = 0;
+    for (ShapeImpl* s : solid)
+        volume += ShapeVolume(s->m_Desc);
+    for (ShapeImpl* s : solid)
+    {
+        local.addChildShape(ToBt(s->m_Desc.localPose), s->m_BtShape.get());
+        masses.push_back(volume > 0 ? totalMass * ShapeVolume(s->m_Desc) / volume : totalMass / float(solid.size()));
+    }
+    btTransform principal;
+    btVector3 inertia;
+    local.calculatePrincipalAxisTransform(masses.data(), principal, inertia);
+    const btTransform actorPose = GetActorTransform();
+    m_CenterOfMass = principal;
+    m_Mass = totalMass;
+    m_Inertia = FromBt(inertia);
+    m_Object->setWorldTransform(actorPose * m_CenterOfMass);
+    m_Body->setInterpolationWorldTransform(m_Object->getWorldTransform());
+    RebuildShapes();
+    ApplyMassProps();
+    return true;
+}
+
+void ActorImpl::SetCMassOffsetLocalPose(const Pose& pose)
+{
+    if (m_Body == nullptr)
+        return;
+    const btTransform actorPose = GetActorTransform();
+    m_CenterOfMass = ToBt(pose);
+    m_Object->setWorldTransform(actorPose * m_CenterOfMass);
+    RebuildShapes();
+}
+
+void ActorImpl::SetMassSpaceInertiaTensor(const Vec3& inertia)
+{
+    if (m_Body == nullptr)
+        return;
+    m_Inertia = inertia;
+    ApplyMassProps();
+}
+
+void ActorImpl::SetLinearDamping(float damping)
+{
+    if (m_Body != nullptr)
+        m_Body->setDamping(damping, m_Body->getAngularDamping());
+}
+
+void ActorImpl::SetAngularDamping(float damping)
+{
+    if (m_Body != nullptr)
+        m_Body->setDamping(m_Body->getLinearDamping(), damping);
+}
+
+void ActorImpl::SetLinearVelocity(const Vec3& velocity)
+{
+    if (m_Body == nullptr)
+        return;
+    m_Body->setLinearVelocity(ToBt(velocity));
+    if (velocity.x != 0 || velocity.y != 0 || velocity.z != 0)
+        m_Body->activate(true);
+}
+
+void ActorImpl::SetAngularVelocity(const Vec3& velocity)
+{
+    if (m_Body == nullptr)
+        return;
+    m_Body->setAngularVelocity(ToBt(velocity));
+    if (velocity.x != 0 || velocity.y != 0 || velocity.z != 0)
+        m_Body->activate(true);
+}
+
+void ActorImpl::SetSleepLinearVelocity(float value)
+{
+    if (m_Body != nullptr)
+        m_Body->setSleepingThresholds(value, m_Body->getAngularSleepingThreshold());
+}
+
+void ActorImpl::SetSleepAngularVelocity(float value)
+{
+    if (m_Body != nullptr)
+        m_Body->setSleepingThresholds(m_Body->getLinearSleepingThreshold(), value);
+}
+
+void ActorImpl::WakeUp(float /*wakeCounter*/)
+{
+    if (m_Body != nullptr && !IsKinematic())
+        m_Body->activate(true);
+}
+
+void ActorImpl::PutToSleep()
+{
+    if (m_Body == nullptr || IsKinematic())
+        return;
+    m_Body->setLinearVelocity(btVector3(0, 0, 0));
+    m_Body->setAngularVelocity(btVector3(0, 0, 0));
+    m_Body->setActivationState(ISLAND_SLEEPING);
+}
+
+bool ActorImpl::IsSleeping() const
+{
+    return m_Body != nullptr && !IsKinematic() && m_Body->getActivationState() == ISLAND_SLEEPING;
+}
+
+void ActorImpl::ApplyGravity()
+{
+    if (m_Body == nullptr)
+        return;
+    if ((m_BodyFlags & kBodyDisableGravity) != 0 || IsKinematic())
+    {
+        m_Body->setFlags(m_Body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        m_Body->setGravity(btVector3(0, 0, 0));
+    }
+    else
+    {
+        m_Body->setFlags(m_Body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        m_Body->setGravity(ToBt(m_Scene.m_Gravity));
+    }
+}
+
+void ActorImpl::SetBodyFlags(uint32_t flags)
+{
+    if (m_Body == nullptr)
+        return;
+    const bool wasKinematic = IsKinematic();
+    m_BodyFlags = flags;
+    const bool kinematic = IsKinematic();
+    if (wasKinematic != kinematic || !m_InWorld)
+    {
+        const bool inWorld = m_InWorld;
+        RemoveFromWorld();
+        if (kinematic)
+        {
+            m_Body->setCollisionFlags(m_Body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            m_Body->setActivationState(DISABLE_DEACTIVATION);
+            m_Body->setLinearVelocity(btVector3(0, 0, 0));
+            m_Body->setAngularVelocity(btVector3(0, 0, 0));
+        }
+        else
+        {
+            m_Body->setCollisionFlags(m_Body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            m_Body->forceActivationState(ACTIVE_TAG);
+            m_Body->setDeactivationTime(0);
+        }
+        ApplyMassProps();
+        if (inWorld)
+            AddToWorld();
+    }
+    const btVector3 linear((flags & kBodyFrozenPosX) ? 0 : 1, (flags & kBodyFrozenPosY) ? 0 : 1, (flags & kBodyFrozenPosZ) ? 0 : 1);
+    const btVector3 angular((flags & kBodyFrozenRotX) ? 0 : 1, (flags & kBodyFrozenRotY) ? 0 : 1, (flags & kBodyFrozenRotZ) ? 0 : 1);
+    m_Body->setLinearFactor(linear);
+    m_Body->setAngularFactor(angular);
+    ApplyGravity();
+}
+
+void ActorImpl::AddForce(const Vec3& force, ForceMode mode, bool wakeUp)
+{
+    AddForceAtPos(force, FromBt(m_Object->getWorldTransform().getOrigin()), mode, wakeUp);
+}
+
+void ActorImpl::AddForceAtPos(const Vec3& force, const Vec3& position, ForceMode mode, bool wakeUp)
+{
+    if (!IsMoving())
+        return;
+    const btVector3 f = ToBt(force);
+    const btVector3 rel = ToBt(position) - m_Object->getWorldTransform().getOrigin();
+    const float step = m_Scene.m_LastStep > 0 ? m_Scene.m_LastStep : 0.02f;
+    switch (mode)
+    {
+    case kForce:
+    case kSmoothImpulse:
+        m_Body->applyForce(f, rel);
+        break;
+    case kAcceleration:
+        m_Body->applyForce(f * m_Mass, rel);
+        break;
+    case kImpulse:
+        m_Body->applyImpulse(f, rel);
+        break;
+    case kVelocityChange:
+    case kSmoothVelocityChange:
+        m_Body->applyImpulse(f * m_Mass, rel);
+        break;
+    }
+    (void)step;
+    if (wakeUp)
+        m_Body->activate(true);
+}
+
+bool ActorImpl::SaveBodyToDesc(BodyDesc& desc) const
+{
+    if (m_Body == nullptr)
+        return false;
+    desc.mass = m_Mass;
+    desc.linearDamping = float(m_Body->getLinearDamping());
+    desc.angularDamping = float(m_Body->getAngularDamping());
+    desc.massSpaceInertia = m_Inertia;
+    desc.solverIterationCount = m_SolverIterations;
+    desc.flags = m_BodyFlags;
+    desc.linearVelocity = GetLinearVelocity();
+    desc.angularVelocity = GetAngularVelocity();
+    desc.maxAngularVelocity = m_MaxAngularVelocity;
+    desc.sleepLinearVelocity = GetSleepLinearVelocity();
+    desc.sleepAngularVelocity = GetSleepAngularVelocity();
+    return true;
+}
+
+// ---- Filtering ----
+
+bool SceneImpl::ObjectsCollide(const btCollisionObject* a, const btCollisionObject* b) const
+{
+    ShapeImpl* ta = TriggerOf(a);
+    ShapeImpl* tb = TriggerOf(b);
+    if (ta != nullptr && tb != nullptr)
+        return false;
+    ActorImpl* aa = ta != nullptr ? &ta->m_Actor : ActorOf(a);
+    ActorImpl* ab = tb != nullptr ? &tb->m_Actor : ActorOf(b);
+    if (aa == nullptr || ab == nullptr || aa == ab)
+        return false;
+    if (aa->ReadActorFlag(kActorDisableCollision) || ab->ReadActorFlag(kActorDisableCollision))
+        return false;
+    // Static and kinematic actors never touch each other; a trigger on either still sees them.
+    if (ta == nullptr && tb == nullptr && !aa->IsMoving() && !ab->IsMoving())
+        return false;
+    const uint32_t bitsA = ta != nullptr ? (1u << (ta->m_Desc.group & 31)) : aa->m_GroupBits;
+    const uint32_t bitsB = tb != nullptr ? (1u << (tb->m_Desc.group & 31)) : ab->m_GroupBits;
+    return GroupsCollide(bitsA, bitsB);
+}
+
+bool KitFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const
+{
+    return m_Scene.ObjectsCollide(static_cast<btCollisionObject*>(a->m_clientObject),
+                                  static_cast<btCollisionObject*>(b->m_clientObject));
+}
+
+bool KitDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b)
+{
+    if (!m_Scene.ObjectsCollide(a, b))
+        return false;
+    if (TriggerOf(a) != nullptr || TriggerOf(b) != nullptr)
+        return true;
+    return a->isActive() || b->isActive();
+}
+
+bool KitDispatcher::needsResponse(const btCollisionObject* a, const btCollisionObject* b)
+{
+    return TriggerOf(a) == nullptr && TriggerOf(b) == nullptr && btCollisionDispatcher::needsResponse(a, b);
+}
+
+// ---- Scene ----
+
+SceneImpl::SceneImpl(SdkImpl& sdk)
+    : m_Sdk(sdk), m_Gravity{0, 0, 0}, m_TriggerReport(nullptr), m_ContactReport(nullptr), m_LastStep(0), m_HasResults(false)
+{
+    m_Config.reset(new btDefaultCollisionConfiguration());
+    m_Dispatcher.reset(new KitDispatcher(m_Config.get(), *this));
+    m_Broadphase.reset(new btDbvtBroadphase());
+    m_Solver.reset(new btSequentialImpulseConstraintSolver());
+    m_World.reset(new btDiscreteDynamicsWorld(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(), m_Config.get()));
+    m_Filter.reset(new KitFilter(*this));
+    m_World->getPairCache()->setOverlapFilterCallback(m_Filter.get());
+    m_World->setGravity(btVector3(0, 0, 0));
+    for (uint32_t& row : m_GroupRows)
+        row = 0xFFFFFFFFu;
+    for (auto& row : m_FastPairFlags)
+        for (uint32_t& f : row)
+            f = 0;
+    // Material 0 is the default of every shape that names none.
+    m_Materials.push_back(MaterialDesc());
+    m_MaterialUsed.push_back(true);
+    m_World->setInternalTickCallback(
+        [](btDynamicsWorld* world, btScalar step) {
+            SceneImpl* scene = static_cast<SceneImpl*>(world->getWorldUserInfo());
+            for (ActorImpl* a : scene->m_Actors)
+            {
+                a->PreStep(float(step));
+                a->SyncTriggers();
+            }
+        },
+        this, true);
+}
+
+SceneImpl::~SceneImpl()
+{
+    for (ActorImpl* a : m_Actors)
+        delete a;
+    m_Actors.clear();
+}
+
+void SceneImpl::SetGravity(const Vec3& gravity)
+{
+    m_Gravity = gravity;
+    m_World->setGravity(ToBt(gravity));
+    for (ActorImpl* a : m_Actors)
+        a->ApplyGravity();
+}
+
+Actor* SceneImpl::CreateActor(const ActorDesc& desc)
+{
+    if (!Finite(desc.globalPose.position) || !Finite(desc.globalPose.orientation))
+        return nullptr;
+    for (const ShapeDesc& s : desc.shapes)
+        if (!s.IsValid())
+            return nullptr;
+    ActorImpl* actor = new ActorImpl(*this, desc);
+    m_Actors.push_back(actor);
+    return actor;
+}
+
+void SceneImpl::ReleaseActor(Actor& actor)
+{
+    auto it = std::find(m_Actors.begin(), m_Actors.end(), &actor);
+    if (it == m_Actors.end())
+        return;
+    ActorImpl* a = *it;
+    m_Actors.erase(it);
+    ForgetActor(a);
+    delete a;
+}
+
+void SceneImpl::ForgetShape(ShapeImpl* shape)
+{
+    m_PreviousTriggers.erase(std::remove_if(m_PreviousTriggers.begin(), m_PreviousTriggers.end(),
+                                            [shape](const TriggerState& t) { return t.trigger == shape || t.other == shape; }),
+                             m_PreviousTriggers.end());
+}
+
+void SceneImpl::ForgetActor(ActorImpl* actor)
+{
+    for (ShapeImpl* s : actor->m_Shapes)
+        ForgetShape(s);
+    m_PreviousContacts.erase(std::remove_if(m_PreviousContacts.begin(), m_PreviousContacts.end(),
+                                            [actor](const ContactState& c) { return c.a == actor || c.b == actor; }),
+                             m_PreviousContacts.end());
+}
+
+float SceneImpl::ClipRayLength(const btVector3& origin, float maxDistance) const
+{
+    btVector3 mn, mx;
+    m_Broadphase->getBroadphaseAabb(mn, mx);
+    float reach = 0;
+    for (int i = 0; i < 8; ++i)
+    {
+        const btVector3 corner((i & 1) ? mx.x() : mn.x(), (i & 2) ? mx.y() : mn.y(), (i & 4) ? mx.z() : mn.z());
+        reach = std::max(reach, float((corner - origin).length()));
+    }
+    reach = std::isfinite(reach) ? reach + 1.0f : maxDistance;
+    return std::min(maxDistance, reach);
+}
+
+namespace
+{
+    struct KitRayCallback : btCollisionWorld::RayResultCallback
+    {
+        uint32_t groupMask;
+        bool closestOnly;
+        std::vector<std::pair<ShapeImpl*, btCollisionWorld::LocalRayResult>> hits;
+        std::vector<btVector3> normals;
+
+        bool needsCollision(btBroadphaseProxy* proxy) const override
+        {
+            const btCollisionObject* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            return ActorOf(o) != nullptr || TriggerOf(o) != nullptr;
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override
+        {
+            const int child = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
+            ShapeImpl* shape = ShapeOf(r.m_collisionObject, child);
+            if (shape == nullptr || (shape->m_Desc.flags & kDisableRaycasting) != 0 ||
+                ((groupMask >> (shape->m_Desc.group & 31)) & 1u) == 0 ||
+                shape->m_Actor.ReadActorFlag(kActorDisableCollision))
+                return m_closestHitFraction;
+            const btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                                        : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            if (closestOnly)
+            {
+                hits.clear();
+                normals.clear();
+                m_closestHitFraction = r.m_hitFraction;
+            }
+            m_collisionObject = r.m_collisionObject;
+            hits.push_back(std::make_pair(shape, r));
+            normals.push_back(normal);
+            return closestOnly ? r.m_hitFraction : m_closestHitFraction;
+        }
+    };
+}
+
+template<class Visit>
+void SceneImpl::CastRay(const Vec3& origin, const Vec3& direction, uint32_t groupMask, float maxDistance, bool closestOnly,
+                        Visit visit) const
+{
+    if (groupMask == 0 || !(maxDistance > 0))
+        return;
+    const btVector3 from = ToBt(origin);
+    const float length = ClipRayLength(from, maxDistance);
+    const btVector3 to = from + ToBt(direction) * length;
+    KitRayCallback callback;
+    callback.groupMask = groupMask;
+    callback.closestOnly = closestOnly;
+    m_World->rayTest(from, to, callback);
+    for (size_t i = 0; i < callback.hits.size(); ++i)
+    {
+        RaycastHit hit;
+        hit.shape = callback.hits[i].first;
+        hit.distance = float(callback.hits[i].second.m_hitFraction) * length;
+        hit.impact = FromBt(from + ToBt(direction) * hit.distance);
+        hit.normal = FromBt(callback.normals[i].normalized());
+        hit.faceID = 0;
+        hit.u = hit.v = 0.0f;
+        if (!visit(hit))
+            return;
+    }
+}
+
+Shape* SceneImpl::RaycastClosestShape(const Vec3& origin, const Vec3& direction, uint32_t groupMask, float maxDistance,
+                                      RaycastHit& out) const
+{
+    Shape* found = nullptr;
+    CastRay(origin, direction, groupMask, maxDistance, true, [&](const RaycastHit& hit) {
+        out = hit;
+        found = hit.shape;
+        return true;
+    });
+    return found;
+}
+
+int SceneImpl::RaycastAllShapes(const Vec3& origin, const Vec3& direction, RaycastReport& report, uint32_t groupMask,
+                                float maxDistance) const
+{
+    int count = 0;
+    CastRay(origin, direction, groupMask, maxDistance, false, [&](const RaycastHit& hit) {
+        ++count;
+        return report.OnHit(hit);
+    });
+    return count;
+}
+
+bool SceneImpl::RaycastAnyShape(const Vec3& origin, const Vec3& direction, uint32_t groupMask, float maxDistance) const
+{
+    RaycastHit hit;
+    return RaycastClosestShape(origin, direction, groupMask, maxDistance, hit) != nullptr;
+}
+
+int SceneImpl::OverlapAABBShapes(const Vec3& min, const Vec3& max, bool staticOnly, uint32_t groupMask, Shape** shapes,
+                                 int maxShapes) const
+{
+    int count = 0;
+    for (ActorImpl* a : m_Actors)
+    {
+        if (staticOnly && a->IsDynamic())
+            continue;
+        for (ShapeImpl* s : a->m_Shapes)
+        {
+            if (count >= maxShapes)
+                return count;
+            if (((groupMask >> (s->m_Desc.group & 31)) & 1u) == 0)
+                continue;
+            Vec3 mn, mx;
+            s->GetWorldBounds(mn, mx);
+            if (mn.x <= max.x && mx.x >= min.x && mn.y <= max.y && mx.y >= min.y && mn.z <= max.z && mx.z >= min.z)
+                shapes[count++] = s;
+        }
+    }
+    return count;
+}
+
+void SceneImpl::Simulate(float elapsedTime)
+{
+    m_LastStep = elapsedTime;
+    if (elapsedTime > 0)
+        m_World->stepSimulation(elapsedTime, 0);
+    else
+    {
+        for (ActorImpl* a : m_Actors)
+            a->SyncTriggers();
+        m_World->performDiscreteCollisionDetection();
+    }
+    for (ActorImpl* a : m_Actors)
+        a->SyncTriggers();
+    m_HasResults = true;
+}
+
+bool SceneImpl::FetchResults(bool /*block*/)
+{
+    if (!m_HasResults)
+        return false;
+    m_HasResults = false;
+
+    std::vector<ContactState> contacts;
+    std::vector<ContactPair> pairs;
+    std::vector<TriggerState> triggers;
+    std::vector<uint32_t> wanted;
+    std::unordered_map<PairKey, size_t, PairKeyHash> contactIndex;
+    std::unordered_set<PairKey, PairKeyHash> triggerIndex;
+    const float dt = m_LastStep > 0 ? m_LastStep : 1.0f;
+
+    const int manifoldCount = m_Dispatcher->getNumManifolds();
+    for (int m = 0; m < manifoldCount; ++m)
+    {
+        btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(m);
+        if (manifold->getNumContacts() == 0)
+            continue;
+        const btCollisionObject* o0 = manifold->getBody0();
+        const btCollisionObject* o1 = manifold->getBody1();
+        ShapeImpl* t0 = TriggerOf(o0);
+        ShapeImpl* t1 = TriggerOf(o1);
+        if (t0 != nullptr || t1 != nullptr)
+        {
+            bool overlapping = false;
+            int otherChild = -1;
+            for (int p = 0; p < manifold->getNumContacts(); ++p)
+            {
+                const btManifoldPoint& pt = manifold->getContactPoint(p);
+                if (pt.getDistance() <= 0)
+                {
+                    overlapping = true;
+                    otherChild = t0 != nullptr ? pt.m_index1 : pt.m_index0;
+                    break;
+                }
+            }
+            if (!overlapping)
+                continue;
+            ShapeImpl* trigger = t0 != nullptr ? t0 : t1;
+            ShapeImpl* other = ShapeOf(t0 != nullptr ? o1 : o0, otherChild);
+            if (other == nullptr)
+                continue;
+            if (triggerIndex.insert(PairKey{trigger, other}).second)
+                triggers.push_back(TriggerState{trigger, other});
+            continue;
+        }
+        ActorImpl* a0 = ActorOf(o0);
+        ActorImpl* a1 = ActorOf(o1);
+        if (a0 == nullptr || a1 == nullptr)
+            continue;
+        auto found = contactIndex.emplace(Unordered(a0, a1), contacts.size());
+        const size_t index = found.first->second;
+        if (found.second)
+        {
+            contacts.push_back(ContactState{a0, a1});
+            ContactPair pair;
+            pair.actors[0] = a0;
+            pair.actors[1] = a1;
+            pair.sumNormalForce = Vec3{0, 0, 0};
+            pair.sumFrictionForce = Vec3{0, 0, 0};
+            pairs.push_back(pair);
+            wanted.push_back(m_ContactReport != nullptr ? GetActorGroupPairFlags(a0->m_Group, a1->m_Group) : 0u);
+        }
+        // Points are gathered only for pairs whose groups ask for reports.
+        if (wanted[index] == 0)
+            continue;
+        ContactPair& pair = pairs[index];
+        const bool swapped = pair.actors[0] != a0;
+        for (int p = 0; p < manifold->getNumContacts(); ++p)
+        {
+            const btManifoldPoint& pt = manifold->getContactPoint(p);
+            ContactPoint point;
+            ShapeImpl* s0 = ShapeOf(o0, pt.m_index0);
+            ShapeImpl* s1 = ShapeOf(o1, pt.m_index1);
+            btVector3 normal = pt.m_normalWorldOnB;
+            if (swapped)
+            {
+                std::swap(s0, s1);
+                normal = -normal;
+            }
+            point.shapes[0] = s0;
+            point.shapes[1] = s1;
+            point.point = FromBt(pt.getPositionWorldOnB());
+            point.normal = FromBt(normal);
+            pair.points.push_back(point);
+            const btVector3 force = normal * (pt.getAppliedImpulse() / dt);
+            const btVector3 friction = (pt.m_lateralFrictionDir1 * pt.m_appliedImpulseLateral1 +
+                                        pt.m_lateralFrictionDir2 * pt.m_appliedImpulseLateral2) / dt;
+            pair.sumNormalForce = FromBt(ToBt(pair.sumNormalForce) + force);
+            pair.sumFrictionForce = FromBt(ToBt(pair.sumFrictionForce) + friction);
+        }
+    }
+
+    std::vector<ContactState> previousContacts;
+    previousContacts.swap(m_PreviousContacts);
+    std::vector<TriggerState> previousTriggers;
+    previousTriggers.swap(m_PreviousTriggers);
+    m_PreviousContacts = contacts;
+    m_PreviousTriggers = triggers;
+
+    if (m_TriggerReport != nullptr)
+    {
+        std::unordered_set<PairKey, PairKeyHash> before;
+        for (const TriggerState& p : previousTriggers)
+            before.insert(PairKey{p.trigger, p.other});
+        for (const TriggerState& t : triggers)
+        {
+            const bool was = before.count(PairKey{t.trigger, t.other}) != 0;
+            const uint32_t status = was ? kTriggerStatusStay : kTriggerStatusEnter;
+            if (t.trigger->GetFlag(status))
+                m_TriggerReport->OnTrigger(*t.trigger, *t.other, status);
+        }
+        for (const TriggerState& p : previousTriggers)
+        {
+            const bool still = triggerIndex.count(PairKey{p.trigger, p.other}) != 0;
+            if (!still && p.trigger->GetFlag(kTriggerStatusLeave))
+                m_TriggerReport->OnTrigger(*p.trigger, *p.other, kTriggerStatusLeave);
+        }
+    }
+    if (m_ContactReport != nullptr)
+    {
+        std::unordered_set<PairKey, PairKeyHash> before;
+        for (const ContactState& p : previousContacts)
+            before.insert(Unordered(p.a, p.b));
+        for (size_t i = 0; i < contacts.size(); ++i)
+        {
+            if (wanted[i] == 0)
+                continue;
+            const bool was = before.count(Unordered(contacts[i].a, contacts[i].b)) != 0;
+            const uint32_t events = wanted[i] & (was ? uint32_t(kNotifyOnTouch) : uint32_t(kNotifyOnStartTouch | kNotifyOnTouch));
+            if (events != 0)
+                m_ContactReport->OnContactNotify(pairs[i], events);
+        }
+        for (const ContactState& p : previousContacts)
+        {
+            if (contactIndex.count(Unordered(p.a, p.b)) != 0)
+                continue;
+            const uint32_t events = GetActorGroupPairFlags(p.a->m_Group, p.b->m_Group) & kNotifyOnEndTouch;
+            if (events == 0)
+                continue;
+            ContactPair pair;
+            pair.actors[0] = p.a;
+            pair.actors[1] = p.b;
+            pair.sumNormalForce = Vec3{0, 0, 0};
+            pair.sumFrictionForce = Vec3{0, 0, 0};
+            m_ContactReport->OnContactNotify(pair, events);
+        }
+    }
+    return true;
+}
+
+// ---- SDK ----
+
+SdkImpl::SdkImpl() : m_Output(nullptr)
+{
+    for (float& p : m_Params)
+        p = 0.0f;
+    m_Params[kParamSkinWidth] = kDefaultSkinWidth;
+    m_Params[kParamDefaultSleepLinVelSquared] = kDefaultSleepLinear * kDefaultSleepLinear;
+    m_Params[kParamDefaultSleepAngVelSquared] = kDefaultSleepAngular * kDefaultSleepAngular;
+    m_Params[kParamBounceThreshold] = -kDefaultBounceThreshold;
+    m_Params[kParamMaxAngularVelocity] = kDefaultMaxAngularVelocity;
+}
+
+Scene* SdkImpl::CreateScene()
+{
+    return new SceneImpl(*this);
+}
+
+void SdkImpl::ReleaseScene(Scene& scene)
+{
+    delete &scene;
+}
+
+Sdk* CreateSdk(uint32_t version, OutputStream* output)
+{
+    if (version != kKitVersion)
+    {
+        if (output != nullptr)
+            output->ReportError(2, "Wrong SDK version", __FILE__, __LINE__);
+        return nullptr;
+    }
+    gDeactivationTime = kWakeCounter;
+    gCompoundChildShapePairCallback = &CompoundChildPair;
+    gCompoundCompoundChildShapePairCallback = &CompoundChildPair;
+    gCalculateCombinedFrictionCallback = &AverageCombine;
+    gCalculateCombinedRestitutionCallback = &AverageRestitution;
+    SdkImpl* sdk = new SdkImpl();
+    sdk->m_Output = output;
+    return sdk;
+}
+
+void ReleaseSdk(Sdk* sdk)
+{
+    delete sdk;
+}
+
+bool InitCooking(OutputStream*)
+{
+    return true;
+}
+
+void CloseCooking()
+{
+}
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+// Lets collision messages reach scripts: installs the builder of the managed Collision that a
+// contact record turns into for the receiving side.
+void InstallPhysicsScriptingHooks();
+
+#include <vector>
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+struct RaycastHit;
+
+// Copies a hit into a managed RaycastHit at managedHit, its collider as the script object.
+void RaycastHitToScripting(const RaycastHit& hit, void* managedHit);
+// A managed RaycastHit[] of the hits; an empty list gives an empty array.
+ScriptingArray* RaycastHitsToScripting(const std::vector<RaycastHit>& hits);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+#include "Runtime/BaseClasses/GameObject.h"
+
+enum
+{
+    ClassID_ContactProbe = 220
+};
+
+// A test component that handles the collision and trigger messages and logs each one as
+// "<own object> <message> <other object>" into one shared log.
+class ContactProbe : public Component
+{
+    REGISTER_DERIVED_CLASS(ContactProbe, Component)
+public:
+    explicit ContactProbe(MemLabelId label) : Component(label) {}
+    UInt32 GetSupportedMessages() override { return kHasCollisionStay | kHasCollisionEnterExit; }
+
+    static void InitializeClass();
+    static std::vector<std::string>& Log();
+    // Set by a test: the probe tries to destroy this object immediately from its handler.
+    static Object*& DestroyTarget();
+};

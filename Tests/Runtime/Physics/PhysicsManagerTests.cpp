@@ -1,0 +1,138 @@
+#include <cmath>
+#include <gtest/gtest.h>
+#include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/SphereCollider.h"
+#include "Tests/Runtime/Physics/PhysicsTestSupport.h"
+
+namespace
+{
+    // Free fall under semi-implicit Euler: y_n = y_0 - g dt^2 n(n+1)/2.
+    struct FallRow
+    {
+        int steps;
+        float y;
+    };
+    const FallRow kFall[] = {{1, 9.996076f}, {2, 9.988228f}, {10, 9.784180f}, {50, 4.996900f}};
+
+    using PhysicsManagerTest = PhysicsTest;
+
+    TEST_F(PhysicsManagerTest, SphereFallsByTheFixedStepTable)
+    {
+        GameObject& go = Make("Ball", Vector3f(0, 10, 0));
+        Add<Rigidbody>(go);
+        Add<SphereCollider>(go);
+        time->SetFixedDeltaTime(0.02f);
+        Transform& t = *go.QueryComponent<Transform>();
+        int done = 0;
+        for (const FallRow& row : kFall)
+        {
+            Step(row.steps - done);
+            done = row.steps;
+            EXPECT_NEAR(row.y, t.GetPosition().y, 1e-5f) << "after " << row.steps << " steps";
+            EXPECT_FLOAT_EQ(0.0f, t.GetPosition().x);
+        }
+    }
+
+    TEST_F(PhysicsManagerTest, RegistersItselfAsThePlayerLoopsPhysics)
+    {
+        EXPECT_EQ(static_cast<IPhysicsManager*>(manager), GetPhysicsManagerInterface());
+    }
+
+    TEST_F(PhysicsManagerTest, SettingsAreStoredInTheKitAndReadBack)
+    {
+        manager->SetBounceThreshold(2);
+        EXPECT_FLOAT_EQ(-2.0f, GetPhysicsSDK()->GetParameter(PhysicsKit::kParamBounceThreshold));
+        manager->SetSleepVelocity(0.15f);
+        EXPECT_NEAR(0.0225f, GetPhysicsSDK()->GetParameter(PhysicsKit::kParamDefaultSleepLinVelSquared), 1e-7f);
+
+        std::vector<UInt8> bytes = WritePhysicsObject(*manager);
+        PhysicsManager* copy = static_cast<PhysicsManager*>(
+            Object::CreateObjectOfClass(ClassID_PhysicsManager, 0, kMemManager, kCreateObjectDefault));
+        manager->SetBounceThreshold(5);
+        manager->SetSleepVelocity(1);
+        ASSERT_TRUE(ReadPhysicsObject(*copy, bytes));
+        EXPECT_FLOAT_EQ(2.0f, copy->GetBounceThreshold());
+        EXPECT_NEAR(0.15f, copy->GetSleepVelocity(), 1e-6f);
+        Object::DestroyObject(copy);
+    }
+
+    TEST_F(PhysicsManagerTest, SolverIterationCountIsClampedOnLoad)
+    {
+        const int cases[][2] = {{0, 1}, {500, 100}, {6, 6}};
+        for (const auto& c : cases)
+        {
+            manager->SetSolverIterationCount(6);
+            std::vector<UInt8> bytes = WritePhysicsObject(*manager);
+            // m_SolverIterationCount sits after gravity (12), the material (4) and five floats (20).
+            const size_t at = 12 + 4 + 20 + 4;   // the object part (m_Name's empty length word) comes first
+            ASSERT_GE(bytes.size(), at + 4);
+            std::memcpy(&bytes[at], &c[0], 4);
+            ASSERT_TRUE(ReadPhysicsObject(*manager, bytes));
+            EXPECT_EQ(c[1], manager->GetSolverIterationCount()) << "loaded " << c[0];
+        }
+    }
+
+    TEST_F(PhysicsManagerTest, OnlyTheLowerLayersRowOfTheMatrixIsApplied)
+    {
+        std::vector<UInt8> bytes = WritePhysicsObject(*manager);
+        // After the solver count (at 40): the bool padded to 48, the row count, then 32 rows.
+        const size_t rows = 52;
+        ASSERT_EQ(rows + 32 * 4, bytes.size());
+        auto row = [&](int i) -> UInt32& { return *reinterpret_cast<UInt32*>(&bytes[rows + 4 * size_t(i)]); };
+        row(9) &= ~(1u << 5);   // (9, 5) clear, (5, 9) set: they collide
+        row(5) &= ~(1u << 8);   // (5, 8) clear, (8, 5) set: they do not
+        ASSERT_TRUE(ReadPhysicsObject(*manager, bytes));
+        manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        EXPECT_TRUE(GetDynamicsScene()->GetGroupCollisionFlag(5, 9));
+        EXPECT_TRUE(GetDynamicsScene()->GetGroupCollisionFlag(9, 5));
+        EXPECT_FALSE(GetDynamicsScene()->GetGroupCollisionFlag(5, 8));
+        EXPECT_FALSE(GetDynamicsScene()->GetGroupCollisionFlag(8, 5));
+        manager->IgnoreCollision(5, 8, false);
+    }
+
+    TEST_F(PhysicsManagerTest, TypeTreeListsTheSettingsInOrder)
+    {
+        std::vector<std::string> tree = PhysicsTypeTree(*manager);
+        std::vector<std::string> names;
+        for (const std::string& line : tree)
+            if (line.compare(0, 3, "  m") == 0)
+                names.push_back(line.substr(2, line.find(' ', 2) - 2));
+        const std::vector<std::string> expected = {"m_Gravity", "m_DefaultMaterial", "m_BounceThreshold", "m_SleepVelocity",
+                                                   "m_SleepAngularVelocity", "m_MaxAngularVelocity",
+                                                   "m_MinPenetrationForPenalty", "m_SolverIterationCount",
+                                                   "m_RaycastsHitTriggers", "m_LayerCollisionMatrix"};
+        EXPECT_EQ(expected, names);
+        bool gravityFlags = false, materialType = false;
+        for (const std::string& line : tree)
+        {
+            gravityFlags = gravityFlags || line == "  m_Gravity Vector3f 12 0x200800";
+            materialType = materialType || line.find("  m_DefaultMaterial PPtr<PhysicMaterial>") == 0;
+        }
+        EXPECT_TRUE(gravityFlags);
+        EXPECT_TRUE(materialType);
+    }
+
+    TEST_F(PhysicsManagerTest, InterpolationBetweenStepsGivesTheMidpoint)
+    {
+        GameObject& go = Make("Ball", Vector3f(0, 10, 0));
+        Rigidbody& body = Add<Rigidbody>(go);
+        Add<SphereCollider>(go);
+        body.SetInterpolation(kInterpolate);
+        body.SetUseGravity(false);
+        body.SetVelocity(Vector3f(1, 0, 0));
+        time->SetFixedDeltaTime(0.02f);
+        time->ResetTime();
+        time->SetTime(0.03);
+        while (time->StepFixedTime())
+            manager->FixedUpdate();
+        ASSERT_NEAR(0.01, time->GetFrameTime().currentTime - time->GetFixedTime().currentTime, 1e-9);
+        const float simulated = body.GetPosition().x;
+        manager->Interpolate();
+        // Halfway between the pose before the last step and after it, each 0.02 apart.
+        EXPECT_NEAR(simulated - 0.01f, go.QueryComponent<Transform>()->GetPosition().x, 1e-5f);
+        EXPECT_GT(simulated, 0.0f);
+    }
+}
