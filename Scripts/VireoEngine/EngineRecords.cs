@@ -67,19 +67,6 @@ namespace VireoEngine
     }
 
     [StructLayout(LayoutKind.Sequential)]
-    public sealed class Gradient
-    {
-    }
-
-    // The pointer to the native record of four integers, then the style that owns the record.
-    [StructLayout(LayoutKind.Sequential)]
-    public sealed class RectOffset
-    {
-        IntPtr m_Ptr;
-        GUIStyle m_SourceStyle;
-    }
-
-    [StructLayout(LayoutKind.Sequential)]
     public sealed class GUIStyle
     {
     }
