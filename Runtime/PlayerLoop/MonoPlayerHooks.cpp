@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ScriptingBackend.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
 #include "Runtime/Mono/DelayedCallManager.h"
+#include "Runtime/Mono/MonoAudioScripting.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourCalls.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -33,5 +34,7 @@ void InstallMonoPlayerHooks()
     RegisterScriptingClasses();
     static MonoScriptingBackend backend(&registerStrippedInternalCalls);
     InstallScriptingBackend(&backend);
+    static MonoAudioScripting audioScripting;
+    InstallAudioScripting(&audioScripting);
     SetScriptAssembliesLoadedCallback(&OnScriptAssembliesLoaded);
 }
