@@ -16,16 +16,18 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptBridge.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingObjectBinding.h"
+#include <cmath>
 #include "Tests/Runtime/Mono/Bridge/MonoTestSupport.h"
 #include "Tests/Runtime/Mono/MonoScriptTestSupport.h"
 
-// Script sound filters (TestScripts/AudioFilterScripts.cs) on the shared runtime, mixed by the
-// audio kit's pull output on the test's thread.
+// Script sound filters and the script API of sources and clips (TestScripts/AudioFilterScripts.cs,
+// AudioScriptCalls.cs) on the shared runtime, mixed by the audio kit's pull output.
 
 namespace
 {
 // A mono 16-bit PCM WAV file of the given samples (the RIFF layout).
-std::vector<UInt8> Wav(const std::vector<short>& samples)
+std::vector<UInt8> Wav(const std::vector<short>& samples, uint16_t channels = 1)
 {
     std::vector<UInt8> out;
     auto u32 = [&out](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(UInt8(v >> (8 * i))); };
@@ -36,10 +38,10 @@ std::vector<UInt8> Wav(const std::vector<short>& samples)
     out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
     u32(16);
     u16(1);
-    u16(1);
+    u16(channels);
     u32(44100);
-    u32(44100 * 2);
-    u16(2);
+    u32(44100 * 2 * channels);
+    u16(uint16_t(2 * channels));
     u16(16);
     out.insert(out.end(), {'d', 'a', 't', 'a'});
     u32(bytes);
@@ -48,7 +50,7 @@ std::vector<UInt8> Wav(const std::vector<short>& samples)
     return out;
 }
 
-class AudioFilterManagedTest : public ::testing::Test
+class AudioManagedTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -111,6 +113,29 @@ protected:
         m_Manager->GetSystem()->PullOutput(out.data(), 512);
         return out[0];
     }
+    std::vector<float> Pull(unsigned frames)
+    {
+        std::vector<float> out(size_t(frames) * 2);
+        m_Manager->GetSystem()->PullOutput(out.data(), frames);
+        return out;
+    }
+    static ScriptingObject* Call(const char* method, ScriptingObject* object, float number, bool isFloat = true)
+    {
+        ScriptingInvocation call("VireoTests", "AudioScriptCalls", method);
+        if (object != nullptr)
+            call.arguments.AddObject(object);
+        if (isFloat)
+            call.arguments.AddFloat(number);
+        else
+            call.arguments.AddInt(int(number));
+        return call.Call();
+    }
+    AudioSource& IdleSource()
+    {
+        AudioSource* source = NewObject("Scripted", "AudioSource").QueryComponent<AudioSource>();
+        source->SetAudioClip(m_Clip);
+        return *source;
+    }
 
     MonoAudioScripting m_Scripting;
     AudioManager* m_Manager = nullptr;
@@ -119,7 +144,7 @@ protected:
     std::vector<int> m_Scripts;
 };
 
-TEST_F(AudioFilterManagedTest, ListenerFilterHalvesTheMixAndBypassesWhileDisabled)
+TEST_F(AudioManagedTest, ListenerFilterHalvesTheMixAndBypassesWhileDisabled)
 {
     GameObject& ear = NewObject("Ear", "AudioListener");
     MonoBehaviour* filter = AddScript(ear, "HalvingFilter");
@@ -138,7 +163,7 @@ TEST_F(AudioFilterManagedTest, ListenerFilterHalvesTheMixAndBypassesWhileDisable
     EXPECT_FLOAT_EQ(0.25f, FirstSample());
 }
 
-TEST_F(AudioFilterManagedTest, FilterRunsOnAMixerThreadOfItsOwn)
+TEST_F(AudioManagedTest, FilterRunsOnAMixerThreadOfItsOwn)
 {
     GameObject& ear = NewObject("Ear", "AudioListener");
     AddScript(ear, "HalvingFilter");
@@ -151,7 +176,7 @@ TEST_F(AudioFilterManagedTest, FilterRunsOnAMixerThreadOfItsOwn)
     EXPECT_FLOAT_EQ(0.25f, first);
 }
 
-TEST_F(AudioFilterManagedTest, SourceFilterActsOnItsOwnSource)
+TEST_F(AudioManagedTest, SourceFilterActsOnItsOwnSource)
 {
     AudioSource* source = NewObject("Filtered", "AudioSource").QueryComponent<AudioSource>();
     MonoBehaviour* filter = AddScript(source->GetGameObject(), "HalvingFilter");
@@ -166,7 +191,7 @@ TEST_F(AudioFilterManagedTest, SourceFilterActsOnItsOwnSource)
     EXPECT_EQ(nullptr, filter->GetAudioCustomFilter()->GetDSP()->GetOwnerGroup());
 }
 
-TEST_F(AudioFilterManagedTest, AThrowingFilterLeavesTheBlockUnwrittenAndIsLogged)
+TEST_F(AudioManagedTest, AThrowingFilterLeavesTheBlockUnwrittenAndIsLogged)
 {
     GameObject& ear = NewObject("Ear", "AudioListener");
     AddScript(ear, "ThrowingFilter");
@@ -178,7 +203,7 @@ TEST_F(AudioFilterManagedTest, AThrowingFilterLeavesTheBlockUnwrittenAndIsLogged
     EXPECT_NE(std::string::npos, capture.Reports()[0].message.find("filter failed"));
 }
 
-TEST_F(AudioFilterManagedTest, DestroyingTheBehaviourReleasesItsUnit)
+TEST_F(AudioManagedTest, DestroyingTheBehaviourReleasesItsUnit)
 {
     GameObject& ear = NewObject("Ear", "AudioListener");
     MonoBehaviour* filter = AddScript(ear, "HalvingFilter");
@@ -187,5 +212,103 @@ TEST_F(AudioFilterManagedTest, DestroyingTheBehaviourReleasesItsUnit)
     EXPECT_FLOAT_EQ(0.25f, FirstSample());
     DestroyObjectHighLevel(filter, true);
     EXPECT_FLOAT_EQ(0.5f, FirstSample());
+}
+}
+
+namespace
+{
+TEST_F(AudioManagedTest, PlayWithASampleDelayWarnsOnceAndStartsASecondLate)
+{
+    AudioSource& source = IdleSource();
+    ScriptingObject* managed = ObjectToScriptingObject(&source);
+    ASSERT_NE(nullptr, managed);
+    {
+        ReportCapture capture;
+        Call("PlayWithDelay", managed, 44100, false);
+        ASSERT_EQ(1u, capture.Count());
+        EXPECT_EQ("Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!",
+                  capture.Reports()[0].message);
+        EXPECT_EQ(source.GetInstanceID(), capture.Reports()[0].instanceID);
+    }
+    m_Manager->Update();
+    std::vector<float> out = Pull(44101);
+    EXPECT_EQ(0.0f, out[44099 * 2]);
+    EXPECT_FLOAT_EQ(0.5f, out[44100 * 2]);
+
+    ReportCapture quiet;
+    Call("PlayWithDelay", managed, 0, false);
+    m_Manager->Update();
+    EXPECT_EQ(0u, quiet.Count());
+    EXPECT_FLOAT_EQ(0.5f, Pull(1)[0]);
+}
+
+TEST_F(AudioManagedTest, NegativePlayDelayStartsAtOnce)
+{
+    AudioSource& source = IdleSource();
+    Call("PlayDelayed", ObjectToScriptingObject(&source), -2.0f);
+    m_Manager->Update();
+    EXPECT_FLOAT_EQ(0.5f, Pull(1)[0]);
+    EXPECT_TRUE(source.IsPlaying());
+    Call("Pause", ObjectToScriptingObject(&source), 0, false);
+    EXPECT_FALSE(source.IsPlaying());
+}
+
+TEST_F(AudioManagedTest, ScriptPitchRefusesInfinityAndNaN)
+{
+    AudioSource& source = IdleSource();
+    ScriptingObject* managed = ObjectToScriptingObject(&source);
+    Call("SetPitch", managed, 2.0f);
+    ReportCapture capture;
+    Call("SetPitch", managed, INFINITY);
+    Call("SetPitch", managed, NAN);
+    EXPECT_EQ(2.0f, source.GetPitch());
+    ASSERT_EQ(2u, capture.Count());
+    EXPECT_EQ("Attempt to set pitch to infinite value from script ignored!", capture.Reports()[0].message);
+    EXPECT_EQ("Attempt to set pitch to NaN value from script ignored!", capture.Reports()[1].message);
+    EXPECT_EQ(LogType_Warning, capture.Reports()[0].type);
+}
+
+TEST_F(AudioManagedTest, NullClipsClearOrDoNothing)
+{
+    AudioSource& source = IdleSource();
+    ScriptingObject* managed = ObjectToScriptingObject(&source);
+    ReportCapture capture;
+    Call("OneShotOfNothing", managed, 0, false);
+    EXPECT_EQ(0u, source.GetOneShotCount());
+    EXPECT_EQ(0u, capture.Count());
+    Call("ClearClip", managed, 0, false);
+    EXPECT_EQ(nullptr, source.GetAudioClip());
+}
+
+TEST_F(AudioManagedTest, GetDataAsksForArrayLengthOverChannelsFrames)
+{
+    AudioClip* stereo = static_cast<AudioClip*>(Object::CreateObjectOfClass(ClassID_AudioClip, 0, kMemAudio, kCreateObjectDefault));
+    stereo->SetName("stereo");
+    stereo->SetAudioData(Wav(std::vector<short>(2 * 400, 8192), 2), AudioKit::kTypeWAV, 0, false);
+    stereo->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    ASSERT_EQ(2, stereo->GetChannelCount());
+    ReportCapture capture;
+    Call("Read", ObjectToScriptingObject(stereo), 1000, false);
+    // 500 frames asked of a 400-frame clip.
+    ASSERT_EQ(1u, capture.Count());
+    EXPECT_EQ("Data longer than the AudioClip: stereo. 400 sample(s) copied", capture.Reports()[0].message);
+    Object::DestroyObject(stereo);
+}
+
+TEST_F(AudioManagedTest, ScriptClipIsFilledByItsReader)
+{
+    ScriptingObject* managed = Call("MakeCountingClip", nullptr, 5000, false);
+    AudioClip* clip = ScriptingObjectToNative<AudioClip>(managed);
+    ASSERT_NE(nullptr, clip);
+    EXPECT_TRUE(clip->IsScriptClip());
+    EXPECT_EQ(5000u, clip->GetSampleCount());
+    EXPECT_EQ(5, clip->GetFormat());
+    float samples[3] = {};
+    clip->GetData(samples, 3, 4097);
+    // The reader was asked in pieces of at most 4096 floats and went on counting.
+    EXPECT_EQ(1.0f / 1024.0f, samples[0]);
+    EXPECT_EQ(2.0f / 1024.0f, samples[1]);
+    EXPECT_EQ(3.0f / 1024.0f, samples[2]);
+    Object::DestroyObject(clip);
 }
 }
