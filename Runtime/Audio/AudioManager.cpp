@@ -139,7 +139,7 @@ bool AudioManager::InitOutput()
         if (drivers == 0 && !gToldNoDevice)
         {
             gToldNoDevice = true;
-            LogString("No audio output device: sound is off.");
+            PrintConsole("No audio output device: sound is off.\n");
         }
         if (!CheckResult(m_System->SetOutput(AudioKit::OutputType(kOutputNoSound)), "FMOD failed to initialize nosound device ... "))
             return false;

@@ -1,6 +1,9 @@
 #include "Runtime/PlayerLoop/MonoPlayerHooks.h"
 
 #include "Runtime/BaseClasses/ScriptingBackend.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
 #include "Runtime/Mono/DelayedCallManager.h"
 #include "Runtime/Mono/MonoAudioScripting.h"
@@ -14,6 +17,20 @@
 
 namespace
 {
+    // Once per outermost texture rebuild of a dynamic font: its script callback.
+    void InvokeFontTextureRebuild(Font& font)
+    {
+        if (!GetScriptingBackend().HasManagedObjects())
+            return;
+        ScriptingObject* managed = ObjectToScriptingObject(&font);
+        if (managed == nullptr)
+            return;
+        ScriptingInvocation call("VireoEngine", "Font", "InvokeFontTextureRebuildCallback_Internal");
+        call.object = managed;
+        call.logContext = &font;
+        call.Call();
+    }
+
     void OnScriptAssembliesLoaded()
     {
         InstallMonoBehaviourCalls();
@@ -36,5 +53,6 @@ void InstallMonoPlayerHooks()
     InstallScriptingBackend(&backend);
     static MonoAudioScripting audioScripting;
     InstallAudioScripting(&audioScripting);
+    Font::SetTextureRebuildCallback(&InvokeFontTextureRebuild);
     SetScriptAssembliesLoadedCallback(&OnScriptAssembliesLoaded);
 }
