@@ -1,6 +1,21 @@
-// Not built yet: see the header.
 #include "Runtime/Audio/AudioEntryPoints.h"
 
-void AudioManagerFixedUpdate() {}
-void AudioManagerUpdate() {}
-void AudioManagerSetPause(bool) {}
+#include "Runtime/Audio/AudioManager.h"
+
+void AudioManagerFixedUpdate()
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->FixedUpdate();
+}
+
+void AudioManagerUpdate()
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->Update();
+}
+
+void AudioManagerSetPause(bool pause)
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->SetPause(pause);
+}

@@ -1,8 +1,7 @@
 #pragma once
 
-// What the player loop uses of the audio manager (global manager slot 3).
-//
-// Not built yet: the audio code replaces this pair of files. Until then there is no audio.
+// What the player loop calls of the audio manager (global manager slot 3); each does nothing
+// while no manager is loaded.
 
 void AudioManagerFixedUpdate();
 void AudioManagerUpdate();

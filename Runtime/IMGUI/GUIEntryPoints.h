@@ -2,8 +2,8 @@
 
 // What the player uses of the immediate-mode GUI and the text-mesh cache.
 //
-// Not built yet: the GUI code replaces this pair of files. Until then there is no GUI
-// manager and nothing is drawn.
+// The GUI manager is not built yet: until the GUI lands there is no GUI manager and
+// nothing is drawn. The text-mesh cache is real.
 
 void InitGUIManager();
 void CleanupGUIManager();

@@ -1,7 +1,9 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 
 #include <type_traits>
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ScriptingBackend.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Mono/DelayedCallManager.h"
 #include "Runtime/Mono/MonoBehaviourCalls.h"
@@ -111,7 +113,8 @@ MonoBehaviour::MonoBehaviour(MemLabelId label)
       m_DidStart(false),
       m_UseGUILayout(true),
       m_IsDestroying(false),
-      m_IsAddedToManager(false)
+      m_IsAddedToManager(false),
+      m_AudioCustomFilter(nullptr)
 {
 }
 
@@ -121,7 +124,21 @@ MonoBehaviour::~MonoBehaviour()
     ReleaseManagedInstance();
     StopAllCoroutines(*this, m_ActiveCoroutines);
     UnlockInstanceIDMap();
+    // Releasing the unit waits for a block the mixer is inside.
+    delete m_AudioCustomFilter;
     // The list nodes and the coroutine list detach themselves.
+}
+
+AudioCustomFilter* MonoBehaviour::GetOrCreateAudioCustomFilter()
+{
+    if (m_AudioCustomFilter == nullptr && GetMethod(kAudioFilterRead) != nullptr && IsGameObjectActive())
+    {
+        m_AudioCustomFilter = new AudioCustomFilter(*this);
+        m_AudioCustomFilter->m_Domain = GetScriptingBackend().GetCurrentDomain();
+        if (AudioKit::DSP* dsp = m_AudioCustomFilter->GetDSP())
+            dsp->SetBypass(!m_IsAddedToManager);
+    }
+    return m_AudioCustomFilter;
 }
 
 bool MonoBehaviour::IsInstanceValid(ScriptingObject* instance) const
@@ -386,6 +403,8 @@ void MonoBehaviour::UpdateEnabledState(bool active)
 
 void MonoBehaviour::AddToManager()
 {
+    if (m_AudioCustomFilter != nullptr && m_AudioCustomFilter->GetDSP() != nullptr)
+        m_AudioCustomFilter->GetDSP()->SetBypass(false);
     ScriptingObject* instance = GetInstance();
     if (instance == nullptr)
         return;
@@ -419,6 +438,8 @@ void MonoBehaviour::AddToManager()
 
 void MonoBehaviour::RemoveFromManager()
 {
+    if (m_AudioCustomFilter != nullptr && m_AudioCustomFilter->GetDSP() != nullptr)
+        m_AudioCustomFilter->GetDSP()->SetBypass(true);
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();

@@ -7,6 +7,7 @@
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoScript.h"
 
+class AudioCustomFilter;
 struct ScriptingObject;
 
 // The calls a script component makes into managed code; the bridge installs them at start-up.
@@ -89,6 +90,10 @@ public:
     bool DidStart() const { return m_DidStart; }
     bool IsDestroying() const { return m_IsDestroying; }
     CoroutineList& GetActiveCoroutines() { return m_ActiveCoroutines; }
+    // The sound filter of a script with "OnAudioFilterRead", made on first request while the
+    // game object is active; its unit is bypassed while the behaviour is not in its managers.
+    AudioCustomFilter* GetOrCreateAudioCustomFilter();
+    AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioCustomFilter; }
 
     // Start's delayed call.
     static void CallStartCallback(Object* object, void* userData);
@@ -118,4 +123,5 @@ private:
     bool m_UseGUILayout;
     bool m_IsDestroying;
     bool m_IsAddedToManager;
+    AudioCustomFilter* m_AudioCustomFilter;
 };

@@ -1,8 +1,13 @@
 #include "Runtime/PlayerLoop/MonoPlayerHooks.h"
 
 #include "Runtime/BaseClasses/ScriptingBackend.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/IMGUI/TextMeshGenerator.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
 #include "Runtime/Mono/DelayedCallManager.h"
+#include "Runtime/Mono/MonoAudioScripting.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourCalls.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -18,6 +23,22 @@ void InstallAnimationScriptingHooks();
 
 namespace
 {
+    // Once per outermost texture rebuild of a dynamic font: its script callback.
+    void InvokeFontTextureRebuild(Font& font)
+    {
+        // Every cached layout points at glyphs that moved.
+        TextMeshGenerator::Flush();
+        if (!GetScriptingBackend().HasManagedObjects())
+            return;
+        ScriptingObject* managed = ObjectToScriptingObject(&font);
+        if (managed == nullptr)
+            return;
+        ScriptingInvocation call("VireoEngine", "Font", "InvokeFontTextureRebuildCallback_Internal");
+        call.object = managed;
+        call.logContext = &font;
+        call.Call();
+    }
+
     void OnScriptAssembliesLoaded()
     {
         InstallMonoBehaviourCalls();
@@ -40,5 +61,8 @@ void InstallMonoPlayerHooks()
     static MonoScriptingBackend backend(&registerStrippedInternalCalls);
     InstallScriptingBackend(&backend);
     InstallPhysicsScriptingHooks();
+    static MonoAudioScripting audioScripting;
+    InstallAudioScripting(&audioScripting);
+    Font::SetTextureRebuildCallback(&InvokeFontTextureRebuild);
     SetScriptAssembliesLoadedCallback(&OnScriptAssembliesLoaded);
 }

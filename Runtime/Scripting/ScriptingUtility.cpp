@@ -64,3 +64,8 @@ ScriptingField* GetListItemsField(int elementType, ScriptingType* type)
         field = mono_class_get_fields(klass, &iterator);
     return ToScripting(field);
 }
+
+char* GetScriptingArrayStart(ScriptingArray* array, int elementSize)
+{
+    return mono_array_addr_with_size(ToMono(array), elementSize, 0);
+}

@@ -26,3 +26,6 @@ ScriptingClass* GetClassOfType(ScriptingType* type);
 // For a generic instance of the class library's List`1: the class's second field in
 // declaration order, its item array; null for any other type.
 ScriptingField* GetListItemsField(int elementType, ScriptingType* type);
+
+// The first element of a one-dimensional array of elements of elementSize bytes.
+char* GetScriptingArrayStart(ScriptingArray* array, int elementSize);

@@ -17,10 +17,6 @@ namespace VireoEngine
     {
     }
 
-    public struct CharacterInfo
-    {
-    }
-
     public struct Keyframe
     {
     }

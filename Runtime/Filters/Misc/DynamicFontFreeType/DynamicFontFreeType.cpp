@@ -1,0 +1,347 @@
+#include "Runtime/Filters/Misc/DynamicFontFreeType/DynamicFontFreeType.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BITMAP_H
+#include <dirent.h>
+#include <sys/stat.h>
+#include <algorithm>
+#include <cmath>
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+FT_Library gLibrary = nullptr;
+bool gLibraryReady = false;
+FT_Bitmap gConverted;
+bool gConvertedMade = false;
+typedef std::map<std::pair<std::string, unsigned>, std::pair<std::string, int> > SystemFontTable;
+SystemFontTable* gSystemFonts = nullptr;
+// No system font folder of the platform exists here: Debian's font folder stands in.
+std::vector<std::string> gFolders = {"/usr/share/fonts"};
+BuiltinFontProvider* gBuiltin = nullptr;
+
+const char* const kFallbackNames[] = {"Arial", "Arial Unicode MS", "Microsoft Sans Serif", "Microsoft YaHei", "Gulim",
+                                      "MS Gothic", "Hiragino Kaku Gothic ProN", "Heiti TC", "AppleGothic", ".LastResort",
+                                      "LastResort"};
+
+unsigned EngineStyle(long ftStyle)
+{
+    return unsigned(((ftStyle >> 1) & 1) | ((ftStyle & 1) << 1));
+}
+
+std::string LowerASCII(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + 32);
+    return s;
+}
+
+void ListFontFiles(const std::string& folder, std::vector<std::string>& out)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    std::vector<std::string> entries;
+    while (dirent* entry = readdir(dir))
+    {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            entries.push_back(folder + "/" + name);
+    }
+    closedir(dir);
+    std::sort(entries.begin(), entries.end());
+    for (const std::string& path : entries)
+    {
+        struct stat info;
+        if (stat(path.c_str(), &info) != 0)
+            continue;
+        if (S_ISDIR(info.st_mode))
+        {
+            ListFontFiles(path, out);
+            continue;
+        }
+        size_t slash = path.rfind('/');
+        size_t dot = path.rfind('.');
+        if (dot == std::string::npos || dot < slash)
+            continue;
+        std::string extension = LowerASCII(path.substr(dot + 1));
+        if (extension == "ttf" || extension == "ttc" || extension == "otf" || extension == "dfont")
+            out.push_back(path);
+    }
+}
+
+// The canonical style names; DejaVu calls its regular face "Book".
+bool IsCanonicalStyleName(const std::string& name, unsigned style)
+{
+    switch (style)
+    {
+        case 0: return name == "Regular" || name == "Book";
+        case 1: return name == "Bold";
+        case 2: return name == "Italic" || name == "Oblique";
+        default: return name == "Bold Italic" || name == "Bold Oblique";
+    }
+}
+
+FT_Face FindFace(FontFaceTable& table, const std::pair<std::string, unsigned>& key, Font& font)
+{
+    auto found = table.faces.find(key);
+    if (found != table.faces.end())
+        return found->second;
+    for (const PPtr<Font>& fallback : font.GetFallbackFonts())
+    {
+        Font* other = fallback.Get();
+        if (other == nullptr)
+            continue;
+        auto there = other->GetFaceTable().faces.find(key);
+        if (there != other->GetFaceTable().faces.end())
+            return there->second;
+    }
+    if (gSystemFonts != nullptr && gLibraryReady)
+    {
+        auto system = gSystemFonts->find(key);
+        if (system != gSystemFonts->end() && !system->second.first.empty())
+        {
+            FT_Face face = nullptr;
+            if (FT_New_Face(gLibrary, system->second.first.c_str(), system->second.second, &face) != 0)
+                face = nullptr;
+            table.faces[key] = face;
+            return face;
+        }
+    }
+    return nullptr;
+}
+
+FT_Face FindFaceWithCharacter(FontFaceTable& table, const std::pair<std::string, unsigned>& key, Font& font, int code)
+{
+    FT_Face face = FindFace(table, key, font);
+    if (face != nullptr && FT_Get_Char_Index(face, FT_ULong(code)) != 0)
+        return face;
+    if (key.second != 0)
+        return FindFaceWithCharacter(table, std::make_pair(key.first, 0u), font, code);
+    return nullptr;
+}
+}
+
+FontFaceTable::~FontFaceTable()
+{
+    for (auto& entry : faces)
+        if (entry.second != nullptr)
+            FT_Done_Face(entry.second);
+}
+
+void SetSystemFontFolders(const std::vector<std::string>& folders)
+{
+    gFolders = folders;
+}
+
+void SetBuiltinFontProvider(BuiltinFontProvider* provider)
+{
+    gBuiltin = provider;
+}
+
+void InitializeDynamicFonts()
+{
+    if (gSystemFonts == nullptr)
+        gSystemFonts = new SystemFontTable();
+    if (!gLibraryReady)
+    {
+        if (FT_Init_FreeType(&gLibrary) != 0)
+        {
+            ErrorString("Could not initialize FreeType");
+            return;
+        }
+        gLibraryReady = true;
+    }
+    BuildSystemFontTable();
+}
+
+void CleanupDynamicFonts()
+{
+    if (gConvertedMade)
+        FT_Bitmap_Done(gLibrary, &gConverted);
+    gConvertedMade = false;
+    if (gLibraryReady)
+        FT_Done_FreeType(gLibrary);
+    gLibraryReady = false;
+    delete gSystemFonts;
+    gSystemFonts = nullptr;
+}
+
+void BuildSystemFontTable()
+{
+    if (gSystemFonts == nullptr || !gLibraryReady)
+        return;
+    gSystemFonts->clear();
+    std::vector<std::string> files;
+    for (const std::string& folder : gFolders)
+        ListFontFiles(folder, files);
+    for (const std::string& path : files)
+    {
+        for (long j = 0, n = 1; j < n; ++j)
+        {
+            FT_Face face = nullptr;
+            if (FT_New_Face(gLibrary, path.c_str(), j, &face) != 0)
+                break;
+            n = face->num_faces;
+            bool usable = face->family_name != nullptr && (face->face_flags & FT_FACE_FLAG_SCALABLE);
+            std::string family = face->family_name != nullptr ? face->family_name : "";
+            std::string styleName = face->style_name != nullptr ? face->style_name : "";
+            unsigned style = EngineStyle(face->style_flags);
+            FT_Done_Face(face);
+            if (!usable)
+                continue;
+            auto key = std::make_pair(family, style);
+            auto found = gSystemFonts->find(key);
+            if (found == gSystemFonts->end())
+                (*gSystemFonts)[key] = std::make_pair(path, int(j));
+            else if ((found->second.first != path || found->second.second != int(j)) && IsCanonicalStyleName(styleName, style))
+                found->second = std::make_pair(path, int(j));
+        }
+    }
+}
+
+size_t GetSystemFontCount()
+{
+    return gSystemFonts != nullptr ? gSystemFonts->size() : 0;
+}
+
+std::pair<std::string, int> FindSystemFont(const std::string& family, unsigned style)
+{
+    if (gSystemFonts != nullptr)
+    {
+        auto found = gSystemFonts->find(std::make_pair(family, style));
+        if (found != gSystemFonts->end())
+            return found->second;
+    }
+    return std::make_pair(std::string(), 0);
+}
+
+bool LoadFontDataIntoFaces(Font& font, const std::vector<UInt8>& data, std::vector<std::string>& names)
+{
+    if (data.empty() || !gLibraryReady)
+        return false;
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(gLibrary, data.data(), FT_Long(data.size()), 0, &face) != 0)
+    {
+        ErrorString("Failed to load font from memory");
+        return false;
+    }
+    std::string family = face->family_name != nullptr ? face->family_name : "Unreadeable font name.";
+    if (names.empty() || names[0] != family)
+        names.insert(names.begin(), family);
+    unsigned style = EngineStyle(face->style_flags);
+    FontFaceTable& table = font.GetFaceTable();
+    auto key = std::make_pair(family, style);
+    if (table.faces.count(key) && table.faces[key] != nullptr)
+        FT_Done_Face(table.faces[key]);
+    table.faces[key] = face;
+    if (style != 0)
+    {
+        FT_Face regular = nullptr;
+        if (FT_New_Memory_Face(gLibrary, data.data(), FT_Long(data.size()), 0, &regular) == 0)
+        {
+            auto plain = std::make_pair(family, 0u);
+            if (table.faces.count(plain) && table.faces[plain] != nullptr)
+                FT_Done_Face(table.faces[plain]);
+            table.faces[plain] = regular;
+        }
+    }
+    return true;
+}
+
+FT_FaceRec_* GetFaceForCharacter(FontFaceTable& table, const std::vector<std::string>& names, Font& font, unsigned style, int code)
+{
+    for (const std::string& name : names)
+    {
+        if (FT_Face face = FindFaceWithCharacter(table, std::make_pair(name, style), font, code))
+            return face;
+        std::string variant = name;
+        unsigned variantStyle = style;
+        size_t at = variant.find(" Bold");
+        if (at != std::string::npos)
+            variant.erase(at, 5), variantStyle |= 1;
+        at = variant.find(" Italic");
+        if (at != std::string::npos)
+            variant.erase(at, 7), variantStyle |= 2;
+        if (variant != name)
+            if (FT_Face face = FindFaceWithCharacter(table, std::make_pair(variant, variantStyle), font, code))
+                return face;
+    }
+    for (const char* name : kFallbackNames)
+        if (FT_Face face = FindFaceWithCharacter(table, std::make_pair(std::string(name), style), font, code))
+            return face;
+    return nullptr;
+}
+
+int GetLoadFlagsForRenderingMode(int mode)
+{
+    switch (mode)
+    {
+        case 0:
+        case 3: return FT_LOAD_NO_HINTING;
+        case 1: return FT_LOAD_DEFAULT;
+        case 2: return FT_LOAD_TARGET_MONO;
+        default:
+            ErrorString("Unknown font rendering mode.");
+            return FT_LOAD_NO_HINTING;
+    }
+}
+
+bool RenderCharacterBitmap(Font& font, int code, int size, unsigned style, RenderedGlyph& out)
+{
+    out = RenderedGlyph();
+    if (!gLibraryReady)
+        return false;
+    if (size == 0)
+        size = font.GetFontSize();
+    FT_Face face = GetFaceForCharacter(font.GetFaceTable(), font.GetFontNames(), font, style, code);
+    if (face == nullptr && gBuiltin != nullptr)
+        if (Font* builtin = gBuiltin())
+            face = GetFaceForCharacter(builtin->GetFaceTable(), font.GetFontNames(), *builtin, style, code);
+    if (face == nullptr)
+        return false;
+    FT_Matrix matrix;
+    matrix.xx = (style & 1) && !(face->style_flags & FT_STYLE_FLAG_BOLD) ? 0x14000 : 0x10000;
+    matrix.xy = (style & 2) && !(face->style_flags & FT_STYLE_FLAG_ITALIC) ? 0x4000 : 0;
+    matrix.yx = 0;
+    matrix.yy = 0x10000;
+    FT_Set_Transform(face, &matrix, nullptr);
+    FT_Set_Char_Size(face, 0, FT_F26Dot6(size) * 64, 72, 72);
+    FT_UInt index = FT_Get_Char_Index(face, FT_ULong(code));
+    if (index == 0)
+        return false;
+    int flags = GetLoadFlagsForRenderingMode(font.GetFontRenderingMode());
+    if (FT_Load_Glyph(face, index, flags) != 0)
+        return false;
+    FT_GlyphSlot slot = face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_Render_Mode((flags >> 16) & 15)) != 0)
+        return false;
+    FT_Bitmap* bitmap = &slot->bitmap;
+    if (bitmap->pixel_mode != FT_PIXEL_MODE_GRAY)
+    {
+        if (!gConvertedMade)
+        {
+            FT_Bitmap_New(&gConverted);
+            gConvertedMade = true;
+        }
+        FT_Bitmap_Convert(gLibrary, bitmap, &gConverted, 4);
+        if (gConverted.num_grays != 256 && gConverted.num_grays > 1)
+        {
+            float scale = 1.0f / float(gConverted.num_grays - 1);
+            size_t bytes = size_t(gConverted.rows) * size_t(std::abs(gConverted.pitch));
+            for (size_t i = 0; i < bytes; ++i)
+                gConverted.buffer[i] = UInt8(float(gConverted.buffer[i]) * scale * 255.0f);
+        }
+        bitmap = &gConverted;
+    }
+    out.width = int(bitmap->width);
+    out.rows = int(bitmap->rows);
+    out.pitch = bitmap->pitch;
+    out.vert = Rectf(float(slot->bitmap_left), float(slot->bitmap_top) - font.GetAscent(), float(out.width), -float(out.rows));
+    out.advance = std::floor(float(slot->advance.x) / 64.0f + 0.5f);
+    out.bitmap = out.width * out.rows != 0 ? bitmap->buffer : nullptr;
+    return true;
+}

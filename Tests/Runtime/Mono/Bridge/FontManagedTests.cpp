@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <string>
+#include <vector>
+#include "Runtime/Filters/Misc/DynamicFontFreeType/DynamicFontFreeType.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Mono/MonoScriptBridge.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingObjectBinding.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Tests/Runtime/Mono/Bridge/MonoTestSupport.h"
+
+// The script API of fonts (TestScripts/FontScriptCalls.cs) on the shared runtime.
+
+namespace
+{
+std::vector<UInt8> ReadFile(const char* path)
+{
+    std::vector<UInt8> bytes;
+    if (FILE* f = std::fopen(path, "rb"))
+    {
+        int c;
+        while ((c = std::fgetc(f)) != EOF)
+            bytes.push_back(UInt8(c));
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+void InvokeRebuild(Font& font)
+{
+    ScriptingInvocation call("VireoEngine", "Font", "InvokeFontTextureRebuildCallback_Internal");
+    call.object = ObjectToScriptingObject(&font);
+    call.Call();
+}
+
+class FontManagedTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureSharedScriptModel();
+        SharedMonoManager();
+        InstallMonoScriptBridge();
+        InitializeDynamicFonts();
+        Font::SetTextureRebuildCallback(&InvokeRebuild);
+        m_Font = static_cast<Font*>(Object::CreateObjectOfClass(ClassID_Font, 0, kMemFont, kCreateObjectDefault));
+        m_Font->Reset();
+        m_Font->SetDynamicFontData(ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), 20);
+        m_Font->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    }
+    void TearDown() override
+    {
+        Object::DestroyObject(m_Font);
+        Font::SetTextureRebuildCallback(nullptr);
+        UninstallMonoScriptBridge();
+    }
+    static ScriptingObject* Call(const char* method, ScriptingObject* argument)
+    {
+        ScriptingInvocation call("VireoTests", "FontScriptCalls", method);
+        if (argument != nullptr)
+            call.arguments.AddObject(argument);
+        return call.Call();
+    }
+    Font* m_Font = nullptr;
+};
+
+TEST_F(FontManagedTest, RequestThenQueryBySize)
+{
+    EXPECT_TRUE(IsBoxedTrue(Call("RequestAndQuery", ObjectToScriptingObject(m_Font))));
+}
+
+TEST_F(FontManagedTest, ConstructedFontIsFixedAndEmpty)
+{
+    EXPECT_TRUE(IsBoxedTrue(Call("NewFontIsEmpty", nullptr)));
+}
+
+TEST_F(FontManagedTest, OneCallbackPerRebuild)
+{
+    Call("Listen", ObjectToScriptingObject(m_Font));
+    std::string many;
+    for (char c = '!'; c <= '~'; ++c)
+        many += c;
+    std::vector<UInt16> text(many.begin(), many.end());
+    ASSERT_TRUE(m_Font->RequestCharacters(text.data(), int(text.size()), 60, 0));
+    EXPECT_TRUE(IsBoxedTrue(Call("RebuiltOnce", nullptr)));
+}
+}
