@@ -64,8 +64,8 @@ void ExpectVector(const float* v, float x, float y, float z, float w)
 
 TEST_F(PropertySheetTest, TexturePropertyGetsItsCompanions)
 {
-    PropertySheet sheet;
     FakeTexture tex(42, kTexDim2D, 64, 32);
+    PropertySheet sheet;
     sheet.SetTexture(FastPropertyName("_MainTex"), &tex);
     ExpectVector(sheet.FindVector(FastPropertyName("_MainTex_ST")), 1, 1, 0, 0);
     ExpectVector(sheet.FindVector(FastPropertyName("_MainTex_TexelSize")), 1.0f / 64, 1.0f / 32, 64, 32);
@@ -81,8 +81,8 @@ TEST_F(PropertySheetTest, TexturePropertyGetsItsCompanions)
 TEST_F(PropertySheetTest, BuiltinCompanionWritesTheDevicesVector)
 {
     // "white" + "_TexelSize" is a built-in vector name: the companion is the device's vector.
-    PropertySheet sheet;
     FakeTexture tex(7, kTexDim2D, 16, 8);
+    PropertySheet sheet;
     sheet.SetTexture(FastPropertyName("white"), &tex);
     const float* builtin = GetGfxDevice().GetBuiltinParamValues().vectors[85];
     ExpectVector(builtin, 1.0f / 16, 1.0f / 8, 16, 8);
@@ -91,12 +91,12 @@ TEST_F(PropertySheetTest, BuiltinCompanionWritesTheDevicesVector)
 
 TEST_F(PropertySheetTest, DimensionMismatchReportsBothMessagesAndStillBinds)
 {
+    FakeTexture tex(9, kTexDim2D, 4, 4);
     PropertySheet sheet;
     const FastPropertyName cube("_Cube");
     PropertySheet::TexEnvEntry entry;
     entry.texEnv = new TexEnv(kTexDimCUBE, FastPropertyName(), kTexGenDisabled, FastPropertyName());
     sheet.AddTexEnv(cube, entry, nullptr);
-    FakeTexture tex(9, kTexDim2D, 4, 4);
     ReportCapture capture;
     sheet.SetTexture(cube, &tex);
     ASSERT_EQ(2u, capture.Reports().size());
@@ -191,6 +191,7 @@ TEST_F(PropertySheetTest, NoTextureBindsTheGlobalTextureOfTheDefaultName)
     TexEnv* found = Glazework::LookupTexEnv(&sheet, FastPropertyName("_Detail"), kTexDim2D, &from);
     EXPECT_EQ(Glazework::kFromGlobalSheet, from);
     EXPECT_EQ(77, found->GetEffectiveTexture());
+    Glazework::GetGlobalProperties().SetTexture(FastPropertyName("_GlobalDefault"), nullptr);
 }
 
 TEST_F(PropertySheetTest, ScaleNearOneKeepsIdentityButARealScaleEndsItForGood)
@@ -220,7 +221,6 @@ TEST_F(PropertySheetTest, PreparedRecordOfAnEmptySlotUsesTheDefaultTexture)
     EXPECT_TRUE(data.IsIdentity());
     SetBuiltinDefaultTextureID(kTexDimAny, 0);
 
-    FakeTexture tex(5, kTexDim2D, 8, 8);
     TexEnv scaled;
     scaled.SetTexture(5, kTexDim2D, nullptr, nullptr);
     scaled.SetTexGenMode(kTexGenSphereMap);
@@ -233,8 +233,8 @@ TEST_F(PropertySheetTest, PreparedRecordOfAnEmptySlotUsesTheDefaultTexture)
 
 TEST_F(PropertySheetTest, CopyDuplicatesSlotsAndCompanionValues)
 {
-    PropertySheet sheet;
     FakeTexture tex(3, kTexDim2D, 4, 4);
+    PropertySheet sheet;
     sheet.SetTextureWithScaleOffset(FastPropertyName("_CopyTex"), &tex, 2, 2, 0.5f, 0);
     sheet.SetFloat(FastPropertyName("_Shininess"), 0.7f);
     sheet.MarkColor(FastPropertyName("_Shininess"));
