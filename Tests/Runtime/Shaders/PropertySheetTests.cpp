@@ -27,7 +27,15 @@ public:
         users.push_back(env);
         return int(users.size()) - 1;
     }
-    void RemoveTexEnvUser(TexEnv*, int position) override { users.erase(users.begin() + position); }
+    // As a texture does: the last entry fills the hole and learns its new position.
+    void RemoveTexEnvUser(TexEnv* env, int position) override
+    {
+        ASSERT_LT(size_t(position), users.size());
+        ASSERT_EQ(env, users[size_t(position)]);
+        users[size_t(position)] = users.back();
+        users[size_t(position)]->SetListPosition(position);
+        users.pop_back();
+    }
     std::vector<TexEnv*> users;
 
 private:
