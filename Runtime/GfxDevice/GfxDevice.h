@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -9,6 +11,31 @@
 
 class VBO;
 class DynamicVBO;
+class GpuProgram;
+struct GpuProgramTargets;
+struct PropertyUsageSet;
+namespace Glazework
+{
+class PropertySheet;
+}
+
+// One texture stage of a fixed-function pass: the texture property it binds, its colour and
+// alpha combiner words and its constant colour.
+struct GfxTextureStage
+{
+    int32_t textureName;
+    int32_t colorCombiner;
+    int32_t alphaCombiner;
+    float constantColor[4];
+};
+
+// Values a renderer adds for its own draw: vectors (kind 1) and matrices (kind 4).
+struct GfxPerRendererProperty
+{
+    int32_t name;
+    uint8_t kind;
+    int32_t firstFloat;
+};
 
 enum GpuProgramType
 {
@@ -163,6 +190,14 @@ public:
     virtual bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) = 0;
     virtual void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y,
                                        int width, int height) = 0;
+
+    // Programs. The vertex program (null for a fixed-function pass) and the sheet its values
+    // come from; the sheet stays the caller's.
+    GpuProgram* CreateGpuProgram(const GpuProgramTargets& targets, const std::string& text,
+                                 std::vector<std::string>* errors, PropertyUsageSet* usage);
+    virtual void SetShaders(GpuProgram*, const Glazework::PropertySheet*) {}
+    virtual void SetTextureCombiners(int, const GfxTextureStage*, const Glazework::PropertySheet*) {}
+    virtual void SetPerRendererProperties(int, const GfxPerRendererProperty*, const float*) {}
 
     // Drawing
     virtual void BeforeDrawCall(bool immediateMode) = 0;
