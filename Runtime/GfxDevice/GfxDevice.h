@@ -158,6 +158,12 @@ public:
     static void UnregisterNativeTexture(int textureID);
     virtual void DeleteTexture(int textureID) = 0;
     virtual void UploadTexture3D() = 0;
+    // Mip levels packed one after another in the texture's own format; colour space 1 or 2
+    // picks the sRGB formats where the device has them.
+    virtual void UploadTexture2D(int, TextureDimension, const uint8_t*, int, int, int, int, int, int) {}
+    virtual void UploadTextureSubData2D(int, const uint8_t*, int, int, int, int, int, int, int) {}
+    virtual void UploadTextureCube(int, const uint8_t*, int, int, int, int, int) {}
+    virtual bool ReadbackImage(struct GfxImageView&, int, int, int, int, int, int) { return false; }
 
     // Frame
     virtual bool ResetStatsAtFrameEnd() const { return true; }

@@ -87,6 +87,13 @@ public:
 
     void DeleteTexture(int textureID) override;
     void UploadTexture3D() override;
+    void UploadTexture2D(int textureID, TextureDimension dim, const uint8_t* data, int width, int height, int format,
+                         int mipCount, int skipMipLevels, int colorSpace) override;
+    void UploadTextureSubData2D(int textureID, const uint8_t* data, int mipLevel, int x, int y, int width, int height,
+                                int format, int colorSpace) override;
+    void UploadTextureCube(int textureID, const uint8_t* data, int bytesPerFace, int faceSize, int format,
+                           int mipCount, int colorSpace) override;
+    bool ReadbackImage(GfxImageView& image, int x, int y, int width, int height, int destX, int destY) override;
 
     void BeginFrame() override;
     void EndFrame() override;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/GfxDevice/TextureImage.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/GfxDevice/opengles20/FixedFunctionStateGLES20.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -98,9 +99,9 @@ TEST_F(FixedFunctionTest, ConstantCombinerDrawsItsColor)
 TEST_F(FixedFunctionTest, TextureTimesPrimaryGivesTheTexels)
 {
     const int textureID = GfxDevice::CreateTextureID();
-    Device().SetTextureParams(textureID, kTexDim2D, kTexFilterNearest, kTexWrapClamp, 1, false, 0);
     const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    Device().UploadTexture2D(textureID, kTexDim2D, texels, 2, 2, kTexFormatRGBA32, 1, 0, 0);
+    Device().SetTextureParams(textureID, kTexDim2D, kTexFilterNearest, kTexWrapClamp, 1, false, 0);
     Glazework::PropertySheet sheet;
     const FastPropertyName mainTex("_MainTex");
     const float texel[4] = {0.5f, 0.5f, 2, 2};
