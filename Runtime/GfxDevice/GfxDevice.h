@@ -11,6 +11,8 @@
 
 class VBO;
 class DynamicVBO;
+class VertexChannelMap;
+struct VertexBufferDesc;
 class GpuProgram;
 struct GpuProgramTargets;
 struct PropertyUsageSet;
@@ -213,6 +215,27 @@ public:
     virtual bool IsNormalRequiredForTexGenAny() const = 0;
     // Whether the coming draw's vertices feed the colour input from the colour channel.
     virtual void SetVertexColorsPresent(bool) {}
+
+    // Batching: several index ranges of one buffer drawn with one index list (static), or the
+    // vertices of several meshes transformed into one dynamic chunk (dynamic). Begin, items, End.
+    enum
+    {
+        kMaxStaticBatchIndices = 49152
+    };
+    static int GetMaxStaticBatchIndices() { return kMaxStaticBatchIndices; }
+    bool BeginStaticBatching(const VertexChannelMap& channels, GfxPrimitiveType topology);
+    // False, adding nothing, when the indices would not fit the batch.
+    int StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indexData, uint32_t firstIndexByte,
+                        uint32_t indexCount);
+    void EndStaticBatching(VBO& vbo, const float matrix[16], int transformType);
+    void BeginDynamicBatching(const VertexChannelMap& channels, uint32_t channelMask, uint32_t vertexCount,
+                              uint32_t indexCount, GfxPrimitiveType topology);
+    int DynamicBatchMesh(const float matrix[16], const VertexBufferDesc& vertexInfo, uint32_t firstVertex,
+                         uint32_t vertexCount, const uint16_t* indexData, uint32_t firstIndexByte, uint32_t indexCount);
+    void EndDynamicBatching(int transformType);
+    // Shape 0 a cube of half-size size, 1 a sphere drawn as a dodecahedron.
+    void DrawImmediateSphere(float x, float y, float z, float size) { DrawImmediateShape(x, y, z, size, 1); }
+    void DrawImmediateShape(float x, float y, float z, float size, int shape);
 
     // Statistics
     void ResetFrameStats() { m_Stats = GfxDeviceStats(); }

@@ -1,5 +1,6 @@
 // Not built yet: see the header.
 #include "Runtime/Graphics/GraphicsEntryPoints.h"
+#include "Runtime/Graphics/ImageBlitter.h"
 
 void UpdateProceduralTextureQueue() {}
 void CreateTempRenderTexturePool() {}
@@ -8,5 +9,8 @@ void DestroyTempRenderTexturePoolTextures() {}
 void ReleaseTempRenderTexturePool() {}
 void ReleaseAllRenderTextures() {}
 void UpdateAllSkinnedMeshes() {}
-void InitializeBuiltinResources() {}
+void InitializeBuiltinResources()
+{
+    InstallImageBlitterForTextures();
+}
 void MergeAdditiveLevelLightmaps(Object&, const LoadAwakeQueue&) {}
