@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestSupport.h"
@@ -248,5 +249,38 @@ TEST_F(BatchingTest, SavedStatsComeBackOnRestore)
     EXPECT_EQ(1, Device().GetFrameStats().drawCalls);
     EXPECT_EQ(2, Device().GetFrameStats().triangles);
     EXPECT_EQ(0, Device().GetFrameStats().batches);
+}
+}  // namespace
+
+namespace
+{
+class FakeRenderable : public BatchRenderable
+{
+public:
+    explicit FakeRenderable(int kind) : m_Kind(kind) {}
+    int GetRendererKind() const override { return m_Kind; }
+    void Render(int subset, const VertexChannelMap&) override { single.push_back(subset); }
+    void RenderMultiple(const Item*, int count, const VertexChannelMap&) override { batches.push_back(count); }
+    std::vector<int> single, batches;
+
+private:
+    int m_Kind;
+};
+
+TEST_F(BatchingTest, CollectorBatchesMeshRunsAndDrawsOthersAtOnce)
+{
+    FakeRenderable skinned(BatchRenderable::kSkinnedMeshRenderer), mesh(BatchRenderable::kMeshRenderer);
+    BatchRenderer collector;
+    collector.Add(&skinned, 7, &m_Channels, kIdentity, 0);
+    EXPECT_EQ(std::vector<int>{7}, skinned.single);
+    collector.Add(&mesh, 1, &m_Channels, kIdentity, 0);
+    collector.Add(&mesh, 2, &m_Channels, kIdentity, 0);
+    EXPECT_TRUE(mesh.single.empty() && mesh.batches.empty());
+    collector.Flush();
+    EXPECT_EQ(std::vector<int>{2}, mesh.batches);
+    collector.Add(&mesh, 3, &m_Channels, kIdentity, 0);
+    collector.Flush();
+    EXPECT_EQ(std::vector<int>{3}, mesh.single);
+    EXPECT_EQ(0u, collector.GetItemCount());
 }
 }  // namespace

@@ -340,3 +340,20 @@ TEST(GpuProgramParamLayoutTest, BakeSortsByNameAndBuiltinsStayApart)
     Glazework::CleanupPropertySheets();
 }
 }  // namespace
+
+namespace
+{
+TEST_F(GpuProgramTest, TooManyAttributesStopBindingButTheProgramBuilds)
+{
+    gGraphicsCaps.maxVertexAttribs = 8;
+    ReportCapture reports;
+    ProgramSlot slot;
+    GlslGpuProgramGLES20* program =
+        slot.Create("!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nattribute vec4 _glesMultiTexCoord7;\n"
+                    "void main() { gl_Position = _glesVertex + _glesMultiTexCoord7; }\n#endif\n"
+                    "#ifdef FRAGMENT\nvoid main() { gl_FragColor = vec4(1.0); }\n#endif\n");
+    ASSERT_NE(nullptr, program);
+    EXPECT_EQ(1, reports.Count("Shader uses too many vertex attributes for this platform"));
+    EXPECT_TRUE(program->IsSupported());
+}
+}  // namespace
