@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 
 #include <sparsehash/dense_hash_map>
 
@@ -154,4 +155,10 @@ bool InitializeGfxDeviceWith(GfxDeviceCreator creator, int physicalMemoryMB)
     SetGfxDevice(device);
     UpdateRenderingPath2Support(gGraphicsCaps, physicalMemoryMB);
     return device != nullptr;
+}
+
+GpuProgram* GfxDevice::CreateGpuProgram(const GpuProgramTargets& targets, const std::string& text,
+                                        std::vector<std::string>* errors, PropertyUsageSet* usage)
+{
+    return CreateGpuProgramFromText(targets, text, errors, usage);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -9,6 +11,33 @@
 
 class VBO;
 class DynamicVBO;
+class VertexChannelMap;
+struct VertexBufferDesc;
+class GpuProgram;
+struct GpuProgramTargets;
+struct PropertyUsageSet;
+namespace Glazework
+{
+class PropertySheet;
+}
+
+// One texture stage of a fixed-function pass: the texture property it binds, its colour and
+// alpha combiner words and its constant colour.
+struct GfxTextureStage
+{
+    int32_t textureName;
+    int32_t colorCombiner;
+    int32_t alphaCombiner;
+    float constantColor[4];
+};
+
+// Values a renderer adds for its own draw: vectors (kind 1) and matrices (kind 4).
+struct GfxPerRendererProperty
+{
+    int32_t name;
+    uint8_t kind;
+    int32_t firstFloat;
+};
 
 enum GpuProgramType
 {
@@ -131,6 +160,12 @@ public:
     static void UnregisterNativeTexture(int textureID);
     virtual void DeleteTexture(int textureID) = 0;
     virtual void UploadTexture3D() = 0;
+    // Mip levels packed one after another in the texture's own format; colour space 1 or 2
+    // picks the sRGB formats where the device has them.
+    virtual void UploadTexture2D(int, TextureDimension, const uint8_t*, int, int, int, int, int, int) {}
+    virtual void UploadTextureSubData2D(int, const uint8_t*, int, int, int, int, int, int, int) {}
+    virtual void UploadTextureCube(int, const uint8_t*, int, int, int, int, int) {}
+    virtual bool ReadbackImage(struct GfxImageView&, int, int, int, int, int, int) { return false; }
 
     // Frame
     virtual bool ResetStatsAtFrameEnd() const { return true; }
@@ -164,6 +199,14 @@ public:
     virtual void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y,
                                        int width, int height) = 0;
 
+    // Programs. The vertex program (null for a fixed-function pass) and the sheet its values
+    // come from; the sheet stays the caller's.
+    GpuProgram* CreateGpuProgram(const GpuProgramTargets& targets, const std::string& text,
+                                 std::vector<std::string>* errors, PropertyUsageSet* usage);
+    virtual void SetShaders(GpuProgram*, const Glazework::PropertySheet*) {}
+    virtual void SetTextureCombiners(int, const GfxTextureStage*, const Glazework::PropertySheet*) {}
+    virtual void SetPerRendererProperties(int, const GfxPerRendererProperty*, const float*) {}
+
     // Drawing
     virtual void BeforeDrawCall(bool immediateMode) = 0;
     virtual bool IsPositionRequiredForTexGen(int unit) const = 0;
@@ -172,6 +215,27 @@ public:
     virtual bool IsNormalRequiredForTexGenAny() const = 0;
     // Whether the coming draw's vertices feed the colour input from the colour channel.
     virtual void SetVertexColorsPresent(bool) {}
+
+    // Batching: several index ranges of one buffer drawn with one index list (static), or the
+    // vertices of several meshes transformed into one dynamic chunk (dynamic). Begin, items, End.
+    enum
+    {
+        kMaxStaticBatchIndices = 49152
+    };
+    static int GetMaxStaticBatchIndices() { return kMaxStaticBatchIndices; }
+    bool BeginStaticBatching(const VertexChannelMap& channels, GfxPrimitiveType topology);
+    // False, adding nothing, when the indices would not fit the batch.
+    int StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indexData, uint32_t firstIndexByte,
+                        uint32_t indexCount);
+    void EndStaticBatching(VBO& vbo, const float matrix[16], int transformType);
+    void BeginDynamicBatching(const VertexChannelMap& channels, uint32_t channelMask, uint32_t vertexCount,
+                              uint32_t indexCount, GfxPrimitiveType topology);
+    int DynamicBatchMesh(const float matrix[16], const VertexBufferDesc& vertexInfo, uint32_t firstVertex,
+                         uint32_t vertexCount, const uint16_t* indexData, uint32_t firstIndexByte, uint32_t indexCount);
+    void EndDynamicBatching(int transformType);
+    // Shape 0 a cube of half-size size, 1 a sphere drawn as a dodecahedron.
+    void DrawImmediateSphere(float x, float y, float z, float size) { DrawImmediateShape(x, y, z, size, 1); }
+    void DrawImmediateShape(float x, float y, float z, float size, int shape);
 
     // Statistics
     void ResetFrameStats() { m_Stats = GfxDeviceStats(); }

@@ -16,6 +16,10 @@ struct GfxDeviceStats
     int vertexBufferUploadBytes = 0;
     int indexBufferUploads = 0;
     int indexBufferUploadBytes = 0;
+    int batches = 0;
+    int batchedObjects = 0;
+    int batchedVertices = 0;
+    int64_t batchTimeNs = 0;
 
     void AddDrawCall(int primitives, int vertexCount, int64_t timeNs)
     {
@@ -23,6 +27,13 @@ struct GfxDeviceStats
         triangles += primitives;
         vertices += vertexCount;
         drawTimeNs += timeNs;
+    }
+    void AddBatchingStats(int batchTriangles, int batchVertices, int drawCallsSaved)
+    {
+        ++batches;
+        batchedObjects += drawCallsSaved;
+        batchedTriangles += batchTriangles;
+        batchedVertices += batchVertices;
     }
     void AddVertexUpload(int bytes)
     {

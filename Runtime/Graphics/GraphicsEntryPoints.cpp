@@ -1,9 +1,11 @@
-// The null form: see the header.
+// The area's default module: of meshes, renderers and textures only the image blitter exists
+// yet, installed as the textures' pixel converter.
 #include "Runtime/Graphics/GraphicsEntryPoints.h"
+#include "Runtime/Graphics/ImageBlitter.h"
 
 namespace
 {
-    class NullGraphicsModule : public IGraphicsModule
+    class DefaultGraphicsModule : public IGraphicsModule
     {
     public:
         void UpdateProceduralTextureQueue() override {}
@@ -13,12 +15,12 @@ namespace
         void ReleaseTempRenderTexturePool() override {}
         void ReleaseAllRenderTextures() override {}
         void UpdateAllSkinnedMeshes() override {}
-        void InitializeBuiltinResources() override {}
+        void InitializeBuiltinResources() override { InstallImageBlitterForTextures(); }
         void MergeAdditiveLevelLightmaps(Object&, const LoadAwakeQueue&) override {}
     };
 
-    NullGraphicsModule gNullGraphicsModule;
-    IGraphicsModule* gGraphicsModule = &gNullGraphicsModule;
+    DefaultGraphicsModule gDefaultGraphicsModule;
+    IGraphicsModule* gGraphicsModule = &gDefaultGraphicsModule;
 }
 
 IGraphicsModule& GetGraphicsModule()
@@ -28,5 +30,5 @@ IGraphicsModule& GetGraphicsModule()
 
 void SetGraphicsModule(IGraphicsModule* module)
 {
-    gGraphicsModule = module != nullptr ? module : &gNullGraphicsModule;
+    gGraphicsModule = module != nullptr ? module : &gDefaultGraphicsModule;
 }

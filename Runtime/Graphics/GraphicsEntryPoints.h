@@ -32,7 +32,7 @@ protected:
     ~IGraphicsModule() {}
 };
 
-// The installed module, or the null form (which does nothing) while the area has not landed.
+// The installed module, or the area's default one while the area has not landed.
 IGraphicsModule& GetGraphicsModule();
 // Null restores the null form.
 void SetGraphicsModule(IGraphicsModule* module);

@@ -1,19 +1,28 @@
-// The null form: see the header.
+// The area's default module: the parser, the shaders and the materials are not built yet
+// (see the header); the property names and sheets they stand on are.
 #include "Runtime/Shaders/ShaderEntryPoints.h"
+
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 
 namespace
 {
-    class NullShadersModule : public IShadersModule
+    class DefaultShadersModule : public IShadersModule
     {
     public:
-        void InitShaderParser() override {}
+        void InitShaderParser() override { Glazework::InitializePropertySheets(); }
         void InitBuiltinShaders() override {}
-        void CleanupShaders() override {}
+        void CleanupShaders() override
+        {
+            Glazework::CleanupPropertySheets();
+            ShaderKeywords::Cleanup();
+            FastPropertyName::Cleanup();
+        }
         void ReleaseMaterialPropertySheet(Object&) override {}
     };
 
-    NullShadersModule gNullShadersModule;
-    IShadersModule* gShadersModule = &gNullShadersModule;
+    DefaultShadersModule gDefaultShadersModule;
+    IShadersModule* gShadersModule = &gDefaultShadersModule;
 }
 
 IShadersModule& GetShadersModule()
@@ -23,5 +32,5 @@ IShadersModule& GetShadersModule()
 
 void SetShadersModule(IShadersModule* module)
 {
-    gShadersModule = module != nullptr ? module : &gNullShadersModule;
+    gShadersModule = module != nullptr ? module : &gDefaultShadersModule;
 }

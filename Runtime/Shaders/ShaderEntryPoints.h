@@ -21,7 +21,7 @@ protected:
     ~IShadersModule() {}
 };
 
-// The installed module, or the null form (which does nothing) while the area has not landed.
+// The installed module, or the area's default one while the area has not landed.
 IShadersModule& GetShadersModule();
 // Null restores the null form.
 void SetShadersModule(IShadersModule* module);

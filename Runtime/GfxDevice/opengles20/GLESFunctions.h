@@ -84,6 +84,34 @@
     X(void, VertexAttribPointer,                                                                                   \
       (GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const void* pointer),          \
       (index, size, type, normalized, stride, pointer))                                                            \
+    X(void, AttachShader, (GLuint program, GLuint shader), (program, shader)) \
+    X(void, BindAttribLocation, (GLuint program, GLuint index, const GLchar* name), (program, index, name)) \
+    X(void, CompileShader, (GLuint shader), (shader)) \
+    X(void, CompressedTexImage2D, (GLenum target, GLint level, GLenum internalformat, GLsizei w, GLsizei h, GLint border, GLsizei size, const void* data), (target, level, internalformat, w, h, border, size, data)) \
+    X(void, CompressedTexSubImage2D, (GLenum target, GLint level, GLint xo, GLint yo, GLsizei w, GLsizei h, GLenum format, GLsizei size, const void* data), (target, level, xo, yo, w, h, format, size, data)) \
+    X(GLuint, CreateProgram, (), ()) \
+    X(GLuint, CreateShader, (GLenum type), (type)) \
+    X(void, DeleteProgram, (GLuint program), (program)) \
+    X(void, DeleteShader, (GLuint shader), (shader)) \
+    X(void, GetActiveAttrib, (GLuint program, GLuint index, GLsizei bufSize, GLsizei* length, GLint* size, GLenum* type, GLchar* name), (program, index, bufSize, length, size, type, name)) \
+    X(void, GetActiveUniform, (GLuint program, GLuint index, GLsizei bufSize, GLsizei* length, GLint* size, GLenum* type, GLchar* name), (program, index, bufSize, length, size, type, name)) \
+    X(GLint, GetAttribLocation, (GLuint program, const GLchar* name), (program, name)) \
+    X(void, GetProgramInfoLog, (GLuint program, GLsizei bufSize, GLsizei* length, GLchar* log), (program, bufSize, length, log)) \
+    X(void, GetProgramiv, (GLuint program, GLenum pname, GLint* params), (program, pname, params)) \
+    X(void, GetShaderInfoLog, (GLuint shader, GLsizei bufSize, GLsizei* length, GLchar* log), (shader, bufSize, length, log)) \
+    X(void, GetShaderiv, (GLuint shader, GLenum pname, GLint* params), (shader, pname, params)) \
+    X(void, GetShaderSource, (GLuint shader, GLsizei bufSize, GLsizei* length, GLchar* source), (shader, bufSize, length, source)) \
+    X(GLint, GetUniformLocation, (GLuint program, const GLchar* name), (program, name)) \
+    X(void, LinkProgram, (GLuint program), (program)) \
+    X(void, ShaderSource, (GLuint shader, GLsizei count, const GLchar* const* strings, const GLint* lengths), (shader, count, strings, lengths)) \
+    X(void, TexSubImage2D, (GLenum target, GLint level, GLint xo, GLint yo, GLsizei w, GLsizei h, GLenum format, GLenum type, const void* pixels), (target, level, xo, yo, w, h, format, type, pixels)) \
+    X(void, Uniform1fv, (GLint location, GLsizei count, const GLfloat* v), (location, count, v)) \
+    X(void, Uniform2fv, (GLint location, GLsizei count, const GLfloat* v), (location, count, v)) \
+    X(void, Uniform3fv, (GLint location, GLsizei count, const GLfloat* v), (location, count, v)) \
+    X(void, Uniform4fv, (GLint location, GLsizei count, const GLfloat* v), (location, count, v)) \
+    X(void, Uniform1i, (GLint location, GLint v), (location, v)) \
+    X(void, UniformMatrix3fv, (GLint location, GLsizei count, GLboolean transpose, const GLfloat* v), (location, count, transpose, v)) \
+    X(void, UniformMatrix4fv, (GLint location, GLsizei count, GLboolean transpose, const GLfloat* v), (location, count, transpose, v)) \
     X(void, Viewport, (GLint x, GLint y, GLsizei w, GLsizei h), (x, y, w, h))
 
 // Extension entry points: the device's own list, then the vertex array object functions.

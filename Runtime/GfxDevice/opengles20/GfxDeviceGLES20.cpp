@@ -123,6 +123,7 @@ GfxDeviceGLES20::~GfxDeviceGLES20()
     if (m_ImmediateElementBuffer != 0)
         gGL.DeleteBuffers(1, &m_ImmediateElementBuffer);
     VIREO_FREE(kMemGfxDevice, m_QuadIndices);
+    DeleteFixedFunctionPrograms();
     delete m_DynamicVBO;
     ClearFBCacheGLES2();
     ResetRenderTargetsGLES2();
@@ -692,20 +693,6 @@ void GfxDeviceGLES20::SetTextureTransform(int unit, TextureDimension dim, GfxTex
     UpdateTexGenMasks(unit);
 }
 
-void GfxDeviceGLES20::DisableLights(int startLight)
-{
-    m_VertexLightCount = std::min(std::max(startLight, 0), gGraphicsCaps.maxLights);
-}
-
-void GfxDeviceGLES20::SetLight(int light, const GfxVertexLight& data)
-{
-    if (light < 0 || light >= 8)
-        return;
-    m_LightTypes[light] = data.type;
-    if (light + 1 > m_VertexLightCount)
-        m_VertexLightCount = light + 1;
-}
-
 void GfxDeviceGLES20::SetAmbient(const float ambient[4])
 {
     std::memcpy(m_GlobalAmbient, ambient, sizeof(m_GlobalAmbient));
@@ -1006,10 +993,6 @@ void GfxDeviceGLES20::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSur
     GrabIntoRenderTextureGLES2(*this, color, depth, x, y, width, height);
 }
 
-void GfxDeviceGLES20::BeforeDrawCall(bool)
-{
-}
-
 bool GfxDeviceGLES20::IsPositionRequiredForTexGen(int unit) const
 {
     if (unit < 0 || unit >= m_TextureUnitsInUse)
@@ -1038,6 +1021,7 @@ bool GfxDeviceGLES20::IsNormalRequiredForTexGenAny() const
 
 void GfxDeviceGLES20::ReloadResources()
 {
+    DeleteFixedFunctionPrograms();
     RecreateAllVBOs();
     ClearFBCacheGLES2();
     m_ResolveDrawFramebuffer = 0;

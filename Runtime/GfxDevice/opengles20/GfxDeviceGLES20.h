@@ -9,6 +9,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 class DynamicGLES2VBO;
+class GlslGpuProgramGLES20;
+class FixedFunctionProgramGLES20;
+struct FixedFunctionStateGLES20;
 
 // The device of an OpenGL ES 2.0 context. It shadows every piece of GL state it sets, so a
 // setter reaches GL only on a change; the caches start at values that stand for "unknown".
@@ -84,6 +87,13 @@ public:
 
     void DeleteTexture(int textureID) override;
     void UploadTexture3D() override;
+    void UploadTexture2D(int textureID, TextureDimension dim, const uint8_t* data, int width, int height, int format,
+                         int mipCount, int skipMipLevels, int colorSpace) override;
+    void UploadTextureSubData2D(int textureID, const uint8_t* data, int mipLevel, int x, int y, int width, int height,
+                                int format, int colorSpace) override;
+    void UploadTextureCube(int textureID, const uint8_t* data, int bytesPerFace, int faceSize, int format,
+                           int mipCount, int colorSpace) override;
+    bool ReadbackImage(GfxImageView& image, int x, int y, int width, int height, int destX, int destY) override;
 
     void BeginFrame() override;
     void EndFrame() override;
@@ -105,6 +115,18 @@ public:
     // The program selection and uniform upload before a draw belong to the draw-preparation
     // layer; until it is there the program bound by the caller draws.
     void BeforeDrawCall(bool immediateMode) override;
+    void SetShaders(GpuProgram* vertexProgram, const Glazework::PropertySheet* sheet) override;
+    void SetTextureCombiners(int count, const GfxTextureStage* stages, const Glazework::PropertySheet* sheet) override;
+    void SetPerRendererProperties(int count, const GfxPerRendererProperty* entries, const float* values) override;
+    // Through the current-program cache; ForgetProgram clears the cache of a deleted program.
+    void UseProgram(GLuint program);
+    void ForgetProgram(GLuint program);
+    GLuint GetCurrentProgram() const { return GLuint(m_CurrentProgram); }
+    // The fixed-function record of the coming draw.
+    void FillFixedFunctionState(FixedFunctionStateGLES20& state) const;
+    // The generated programs made so far; dropped with the resources.
+    size_t GetFixedFunctionProgramCount() const;
+    void DeleteFixedFunctionPrograms();
     bool IsPositionRequiredForTexGen(int unit) const override;
     bool IsNormalRequiredForTexGen(int unit) const override;
     bool IsPositionRequiredForTexGenAny() const override;
@@ -234,6 +256,11 @@ private:
     GLuint m_ImmediateElementBuffer;
 
     DynamicGLES2VBO* m_DynamicVBO;
+
+    GlslGpuProgramGLES20* m_ActiveProgram = nullptr;
+    const Glazework::PropertySheet* m_CurrentSheet = nullptr;
+    std::vector<GfxPerRendererProperty> m_PerRendererEntries;
+    std::vector<float> m_PerRendererValues;
 
     bool m_DefaultFramebufferCaptured;
     GLuint m_DefaultFramebuffer;
