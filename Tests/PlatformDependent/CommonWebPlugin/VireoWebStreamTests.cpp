@@ -7,7 +7,7 @@
 #include "PlatformDependent/CommonWebPlugin/FileStream.h"
 #include "PlatformDependent/CommonWebPlugin/VireoWebStream.h"
 #include "PlatformDependent/CommonWebPlugin/WebStreamEntryPoints.h"
-#include "Tests/PlatformDependent/CommonWebPlugin/WebStreamFixture.h"
+#include "Tests/Support/WebStreamFixture.h"
 #include "Tests/Support/ReportCapture.h"
 
 namespace

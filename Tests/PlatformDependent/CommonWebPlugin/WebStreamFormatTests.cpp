@@ -4,7 +4,7 @@
 #include "PlatformDependent/CommonWebPlugin/CRC32.h"
 #include "PlatformDependent/CommonWebPlugin/FileStream.h"
 #include "PlatformDependent/CommonWebPlugin/WebStreamFormat.h"
-#include "Tests/PlatformDependent/CommonWebPlugin/WebStreamFixture.h"
+#include "Tests/Support/WebStreamFixture.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Tests/PlatformDependent/CommonWebPlugin/WebStreamFixture.h"
+#include "Tests/Support/WebStreamFixture.h"
 
 #include <lzma/LzmaEnc.h>
 #include <zlib.h>
