@@ -1,6 +1,7 @@
 #include "Runtime/Misc/MiscClasses.h"
 
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/BaseClasses/EngineClassList.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -11,6 +12,7 @@
 void RegisterMiscClasses()
 {
     SetEngineClassCallbacks(ClassID_PreloadData, &PreloadData::RegisterClass, nullptr, nullptr, nullptr);
+    SetEngineClassCallbacks(ClassID_AssetBundle, &AssetBundle::RegisterClass, nullptr, nullptr, nullptr);
     SetEngineClassCallbacks(ClassID_QualitySettings, &QualitySettings::RegisterClass, nullptr, nullptr, nullptr);
     SetEngineClassCallbacks(ClassID_PlayerSettings, &PlayerSettings::RegisterClass, &PlayerSettings::InitializeClass,
                             &PlayerSettings::PostInitializeClass, &PlayerSettings::CleanupClass);
