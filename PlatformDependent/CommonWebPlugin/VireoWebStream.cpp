@@ -282,7 +282,7 @@ FileStream* VireoWebStream::CreateWebStreamFileStream()
     if (!m_CacheURL.empty())
     {
         if (WebStreamDiskCacheStreamMaker* maker = gDiskCacheMaker.load())
-            stream = maker(m_Header.compressed, m_CacheURL, m_Version);
+            stream = maker(m_Header.compressed, m_CacheURL, m_Version, m_Header.completeSize - m_Header.headerSize);
         if (stream == nullptr)
             m_CacheURL.clear();
     }

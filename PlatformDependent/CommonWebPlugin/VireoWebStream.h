@@ -112,7 +112,9 @@ private:
 
 // The disk-cache file streams live with the download cache, above this library; it installs
 // their maker here. Without one, or when it answers null, a cached download is kept in memory.
-typedef FileStream* WebStreamDiskCacheStreamMaker(bool compressed, const std::string& cacheURL, int version);
+// declaredSize is a stored payload's size.
+typedef FileStream* WebStreamDiskCacheStreamMaker(bool compressed, const std::string& cacheURL, int version,
+                                                  uint32_t declaredSize);
 void SetWebStreamDiskCacheStreamMaker(WebStreamDiskCacheStreamMaker* maker);
 
 // The number of streams whose blocks are not all complete.

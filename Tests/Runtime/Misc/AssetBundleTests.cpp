@@ -3,6 +3,9 @@
 #include "PlatformDependent/CommonWebPlugin/VireoWebStream.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Misc/AssetBundle.h"
+#include "Runtime/Misc/CachingManager.h"
+#include "Runtime/Utilities/File.h"
+#include "Tests/Runtime/Misc/CachingTestSupport.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tests/Runtime/Misc/PreloadTestSupport.h"
 #include "Tests/Runtime/Misc/SettingsTestSupport.h"
@@ -196,4 +199,53 @@ TEST_F(AssetBundleTest, SameFilesFromAnotherBundleAreRefused)
         EXPECT_EQ("Resource file has already been unloaded.", capture.Reports()[0].message);
         Object::DestroyObject(orphan);
     }
+}
+
+TEST_F(AssetBundleTest, ACachedEntryLoadsAndOneChangedOnDiskFailsItsCRCAndIsDeleted)
+{
+    ScopedCacheRoot root;
+    GetCachingManager().GetCache().WaitUntilReady();
+    BundleSpec spec;
+    spec.fileName = "CAB-cached";
+    const std::vector<FixtureFile> files = {{"CAB-cached", WriteBundleFile(spec)}};
+    const uint32_t crc = ReferenceCRC(files);
+    const std::string url = "http://127.0.0.1/cached.vireo3d";
+    {
+        const std::string container = BuildContainer(files);
+        VireoWebStream* stream = new VireoWebStream(url, 2, crc);
+        stream->Retain();
+        stream->FeedData(reinterpret_cast<const uint8_t*>(container.data()), container.size(), true);
+        stream->FinishNow();
+        ASSERT_FALSE(stream->HasError()) << stream->GetError();
+        stream->Release();
+    }
+    ASSERT_TRUE(IsVersionCached(url, 2));
+
+    std::string error;
+    bool alreadyLoaded = false;
+    AssetBundle* bundle = LoadCachedAssetBundle(url, 2, crc, error, alreadyLoaded);
+    ASSERT_NE(nullptr, bundle) << error;
+    ASSERT_NE(nullptr, bundle->GetCachedLoad());
+    EXPECT_EQ(2, bundle->GetCachedLoad()->version);
+    EXPECT_EQ(1, ValueOf(bundle->LoadAsset("hero", ClassID_PreloadTestAsset)));
+    EXPECT_EQ(nullptr, LoadCachedAssetBundle(url, 2, 0, error, alreadyLoaded));
+    EXPECT_TRUE(alreadyLoaded);
+    EXPECT_EQ("Cannot load cached AssetBundle. A file of the same name is already loaded from another AssetBundle.", error);
+    UnloadAssetBundleFiles(bundle, true);
+
+    // One byte of the file changes on disk.
+    const std::string folder = GetEntryFolder(url, 2);
+    std::string bytes = files[0].bytes;
+    bytes[bytes.size() - 1] ^= 0x20;
+    ASSERT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), folder + "/CAB-cached"));
+    std::vector<FixtureFile> changed = {{"CAB-cached", bytes}};
+    EXPECT_EQ(nullptr, LoadCachedAssetBundle(url, 2, crc, error, alreadyLoaded));
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "CRC Mismatch. Expected %lx, got %lx. Will not load cached AssetBundle",
+                  (unsigned long)crc, (unsigned long)ReferenceCRC(changed));
+    EXPECT_EQ(expected, error);
+    EXPECT_FALSE(IsDirectoryCreated(folder));
+    EXPECT_FALSE(IsVersionCached(url, 2));
+    EXPECT_EQ(nullptr, LoadCachedAssetBundle(url, 2, crc, error, alreadyLoaded));
+    EXPECT_EQ("Could not read __info file.", error);
 }
