@@ -1,6 +1,7 @@
 #include "Tests/Runtime/Misc/CachingTestSupport.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include "Runtime/Misc/CachingManager.h"
 #include "Runtime/Utilities/File.h"
 
@@ -12,8 +13,8 @@ namespace
 ScopedCacheRoot::ScopedCacheRoot()
 {
     ReleaseCachingManager();
-    char pattern[] = "/tmp/vireo-cache-XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/vireo-cache-XXXXXX";
+    if (mkdtemp(&pattern[0]) == nullptr)
         ADD_FAILURE() << "no temporary folder";
     m_Root = pattern;
     const char* previous = std::getenv("XDG_CACHE_HOME");
