@@ -209,8 +209,11 @@ void BlockCachedReader::Skip(size_t length)
 
 void BlockCachedReader::Align4()
 {
-    const size_t offset = size_t(reinterpret_cast<std::uintptr_t>(m_Cursor) - reinterpret_cast<std::uintptr_t>(m_BlockStart));
-    m_Cursor = Advance(m_BlockStart, (offset + 3) & ~size_t(3));
+    // Relative to the start of the object's data: a file inside a container may begin at any
+    // byte of its cacher, while its objects are aligned within the file.
+    const size_t position = GetPosition();
+    const size_t aligned = m_RangeStart + ((position - m_RangeStart + 3) & ~size_t(3));
+    SetPosition(aligned);
 }
 
 size_t BlockCachedReader::End()

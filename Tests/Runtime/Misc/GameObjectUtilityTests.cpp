@@ -1,3 +1,4 @@
+#include "Runtime/Misc/AssetBundle.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -338,7 +339,7 @@ TEST_F(GameObjectUtilityTest, DestructionRefusals)
     DestroyObjectHighLevel(light, true);
     DestroyObjectHighLevel(&go);
     SetImmediateDestroyForbidden(false);
-    Standin::AssetBundle* bundle = static_cast<Standin::AssetBundle*>(Object::CreateObjectOfClass(ClassID_AssetBundle, 0, kMemBaseObject, kCreateObjectDefault));
+    AssetBundle* bundle = static_cast<AssetBundle*>(Object::CreateObjectOfClass(ClassID_AssetBundle, 0, kMemBaseObject, kCreateObjectDefault));
     DestroyObjectHighLevel(bundle);
 
     const std::vector<CapturedReport>& r = reports.Reports();

@@ -24,7 +24,6 @@ IMPLEMENT_CLASS(AudioSource)
 IMPLEMENT_CLASS(Collider)
 IMPLEMENT_CLASS(BoxCollider)
 IMPLEMENT_CLASS(MonoBehaviour)
-IMPLEMENT_CLASS(AssetBundle)
 
 void Light::Reset() { TestLog().push_back("Light reset"); }
 void Light::ResetAfterCreate() { TestLog().push_back("Light reset after create"); }
@@ -183,7 +182,6 @@ void EnsureMiscTestModel()
     Standin::AudioSource::RegisterClass();
     Standin::BoxCollider::RegisterClass();
     Standin::MonoBehaviour::RegisterClass();
-    Standin::AssetBundle::RegisterClass();
     RegisterAllClasses();
     Object::RunClassRegistration();
     InitManagerTableClassIDs();

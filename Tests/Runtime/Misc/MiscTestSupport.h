@@ -97,13 +97,6 @@ public:
     MonoScript* m_Script = nullptr;
     bool m_BeingDestroyed = false;
 };
-
-class AssetBundle : public NamedObject
-{
-    REGISTER_DERIVED_CLASS(AssetBundle, NamedObject)
-public:
-    explicit AssetBundle(MemLabelId label) : NamedObject(label) {}
-};
 }
 
 // The object model with the engine's classes, the stand-ins, the message table and the

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include "PlatformDependent/CommonWebPlugin/FileStream.h"
+#include "PlatformDependent/CommonWebPlugin/VireoWebStream.h"
+#include "PlatformDependent/iOSPlayer/iPhoneWWW.h"
+#include "Tests/Support/WebStreamFixture.h"
+#include "Tests/Support/LoopbackHttpServer.h"
+#include "Tests/Support/ReportCapture.h"
+
+namespace
+{
+    struct Download
+    {
+        WWW* www;
+        explicit Download(WWW* w) : www(w) {}
+        ~Download() { if (www) www->Release(); }
+        WWW* operator->() { return www; }
+        std::string Body() { return std::string(reinterpret_cast<const char*>(www->GetData()), www->GetSize()); }
+    };
+
+    WWW* Get(const std::string& url)
+    {
+        return WWW::Create(url.c_str(), nullptr, 0, WWWHeaders(), false, 0, 0);
+    }
+
+    class URLConnections : public ::testing::Test
+    {
+    protected:
+        void SetUp() override { InstallURLConnectionDownloads(); }
+        LoopbackHttpServer server;
+    };
+
+    LoopbackHttpServer::Response Body(const std::string& body)
+    {
+        LoopbackHttpServer::Response r;
+        r.body = body;
+        r.headers.push_back({"X-Fixture", "one"});
+        return r;
+    }
+}
+
+TEST_F(URLConnections, GetCollectsBodyHeadersAndProgress)
+{
+    server.Route("/file.txt", Body("hello loopback"));
+    Download d(Get(server.Url("/file.txt")));
+    ASSERT_NE(nullptr, d.www);
+    d->BlockUntilDone();
+    EXPECT_TRUE(d->IsDone());
+    EXPECT_EQ(nullptr, d->GetError());
+    EXPECT_EQ("hello loopback", d.Body());
+    EXPECT_FLOAT_EQ(1.0f, d->GetProgress());
+    EXPECT_EQ(0.0, d->GetETA());
+    EXPECT_EQ(1, d->GetType());
+    EXPECT_NE(std::string::npos, d->GetResponseHeaders().find("X-Fixture: one\n"));
+    EXPECT_EQ(nullptr, d->GetWebStream());
+}
+
+TEST_F(URLConnections, StatusErrorsAndTruncatedBodies)
+{
+    Download missing(Get(server.Url("/nothing")));
+    missing->BlockUntilDone();
+    ASSERT_NE(nullptr, missing->GetError());
+    EXPECT_STREQ("404 not found", missing->GetError());
+    EXPECT_EQ(0u, missing->GetSize());
+    EXPECT_FALSE(missing->HasDownloaded());
+
+    LoopbackHttpServer::Response cut = Body("only part");
+    cut.contentLength = 1000;
+    server.Route("/cut", cut);
+    Download truncated(Get(server.Url("/cut")));
+    truncated->BlockUntilDone();
+    ASSERT_NE(nullptr, truncated->GetError());
+    EXPECT_FALSE(truncated->HasDownloaded());
+}
+
+TEST_F(URLConnections, UserInformationIsStrippedAndAnswersOnlyItsOwnHost)
+{
+    LoopbackHttpServer::Response secret = Body("secret");
+    secret.basicAuth = "alice:s3cret";
+    server.Route("/secret", secret);
+    const std::string withUser = "http://alice:s3cret@127.0.0.1:" + std::to_string(server.Port()) + "/secret";
+    Download d(Get(withUser));
+    EXPECT_EQ(server.Url("/secret"), d->GetUrl());
+    d->BlockUntilDone();
+    EXPECT_EQ(nullptr, d->GetError());
+    EXPECT_EQ("secret", d.Body());
+
+    // A redirect to another host name: the credentials are not sent there.
+    LoopbackHttpServer::Response move;
+    move.status = 302;
+    move.reason = "Found";
+    move.headers.push_back({"Location", server.Url("/secret", "localhost")});
+    server.Route("/move", move);
+    Download moved(Get("http://alice:s3cret@127.0.0.1:" + std::to_string(server.Port()) + "/move"));
+    moved->BlockUntilDone();
+    ASSERT_NE(nullptr, moved->GetError());
+    EXPECT_STREQ("401 unauthorized", moved->GetError());
+    for (const LoopbackHttpServer::Request& r : server.Requests())
+    {
+        if (r.host.compare(0, 9, "localhost") == 0)
+        {
+            EXPECT_EQ(0u, r.headers.count("authorization"));
+        }
+    }
+}
+
+TEST_F(URLConnections, PostsBodyAndHeadersOnlyWithABody)
+{
+    server.Route("/post", Body("ok"));
+    WWWHeaders headers;
+    headers["Content-Type"] = "application/x-www-form-urlencoded";
+    headers["X-Extra"] = "1";
+    const std::string form = "a=1&b=2";
+    Download post(WWW::Create(server.Url("/post").c_str(), form.data(), int(form.size()), headers, false, 0, 0));
+    post->BlockUntilDone();
+    Download get(WWW::Create(server.Url("/post").c_str(), form.data(), 0, headers, false, 0, 0));
+    get->BlockUntilDone();
+    const std::vector<LoopbackHttpServer::Request> requests = server.Requests();
+    ASSERT_EQ(2u, requests.size());
+    const LoopbackHttpServer::Request& p = requests[0].method == "POST" ? requests[0] : requests[1];
+    const LoopbackHttpServer::Request& g = requests[0].method == "POST" ? requests[1] : requests[0];
+    EXPECT_EQ("POST", p.method);
+    EXPECT_EQ(form, p.body);
+    EXPECT_EQ("7", p.headers.at("content-length"));
+    EXPECT_EQ("application/x-www-form-urlencoded", p.headers.at("content-type"));
+    EXPECT_EQ("1", p.headers.at("x-extra"));
+    EXPECT_EQ("GET", g.method);
+    EXPECT_EQ(0u, g.headers.count("x-extra"));
+}
+
+TEST_F(URLConnections, HeadersWithLineBreaksAreRefusedBeforeAnyRequest)
+{
+    server.Route("/post", Body("ok"));
+    const char* bad[][2] = {{"X-A", "v\r\nInjected: 1"}, {"X-B\n", "v"}, {"X-C", "v\rw"}};
+    for (const auto& field : bad)
+    {
+        WWWHeaders headers;
+        headers[field[0]] = field[1];
+        Download d(WWW::Create(server.Url("/post").c_str(), "x", 1, headers, false, 0, 0));
+        EXPECT_TRUE(d->IsDone());
+        EXPECT_NE(nullptr, d->GetError());
+    }
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(URLConnections, ProgressStaysZeroWithoutALengthAndMovesWithOne)
+{
+    const std::string body(200000, 'z');
+    LoopbackHttpServer::Response unknown = Body(body);
+    unknown.contentLength = -2;
+    unknown.holdAfter = 1000;
+    server.Route("/unknown", unknown);
+    LoopbackHttpServer::Response known = Body(body);
+    known.holdAfter = 50000;
+    server.Route("/known", known);
+
+    Download a(Get(server.Url("/unknown")));
+    Download b(Get(server.Url("/known")));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((a->GetSize() < 1000 || b->GetSize() < 50000) && std::chrono::steady_clock::now() < deadline)
+        a->GetProgress();
+    EXPECT_FALSE(a->IsDone());
+    EXPECT_EQ(0.0f, a->GetProgress());
+    EXPECT_FLOAT_EQ(0.25f, b->GetProgress());
+    EXPECT_GT(b->GetETA(), 0.0);
+    EXPECT_LT(b->GetETA(), 1e9);
+    server.Release();
+    a->BlockUntilDone();
+    b->BlockUntilDone();
+    EXPECT_EQ(body.size(), a->GetSize());
+    EXPECT_FLOAT_EQ(1.0f, b->GetProgress());
+}
+
+TEST_F(URLConnections, AContainerBecomesAWebStreamAndAnythingElseStaysPlain)
+{
+    const std::vector<FixtureFile> files = {{"CAB-web", NoiseBytes(250000, 5)}, {"CAB-web.resS", "res"}};
+    server.Route("/bundle.vireo3d", Body(BuildContainer(files)));
+    Download d(WWW::Create(server.Url("/bundle.vireo3d").c_str(), nullptr, 0, WWWHeaders(), false, 0, ReferenceCRC(files)));
+    d->BlockUntilDone();
+    ASSERT_NE(nullptr, d->GetWebStream());
+    d->GetWebStream()->FinishNow();
+    EXPECT_TRUE(d->IsDone());
+    EXPECT_FALSE(d->GetWebStream()->HasError()) << d->GetWebStream()->GetError();
+    ASSERT_EQ(2u, d->GetWebStream()->GetFileStream()->GetDirectory().size());
+    EXPECT_FALSE(d->IsCached());
+}

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include "PlatformDependent/CommonWebPlugin/VireoWebStream.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Misc/AssetBundle.h"
+#include "Runtime/Misc/CachingManager.h"
+#include "Runtime/Utilities/File.h"
+#include "Tests/Runtime/Misc/CachingTestSupport.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Tests/Runtime/Misc/PreloadTestSupport.h"
+#include "Tests/Runtime/Misc/SettingsTestSupport.h"
+#include "Tests/Support/ReportCapture.h"
+#include "Tests/Support/WebStreamFixture.h"
+#include "Tools/DataBuilder/SerializedFileWriter.h"
+
+namespace
+{
+    struct BundleSpec
+    {
+        std::string fileName = "CAB-1234";
+        UInt32 runtimeCompatibility = 1;
+        std::vector<std::pair<int, UInt32> > classCompatibility;
+    };
+
+    // One serialized file: the bundle's index at local ID 1 and three assets, two of them
+    // under the same name.
+    std::string WriteBundleFile(const BundleSpec& spec)
+    {
+        ObjectLocations locations;
+        SerializedFileWriter writer(spec.fileName, &locations);
+        AssetBundle* bundle = static_cast<AssetBundle*>(Object::CreateObjectOfClass(ClassID_AssetBundle, 0, kMemBaseObject, kCreateObjectDefault));
+        std::vector<PreloadTestAsset*> assets;
+        for (int value : {1, 2, 3})
+        {
+            PreloadTestAsset* asset = static_cast<PreloadTestAsset*>(Object::CreateObjectOfClass(ClassID_PreloadTestAsset, 0, kMemBaseObject, kCreateObjectDefault));
+            asset->m_Value = value;
+            assets.push_back(asset);
+        }
+        AssetBundle::AssetInfo info;
+        info.asset = PPtr<Object>(assets[0]);
+        bundle->m_Container.insert(std::make_pair(std::string("hero"), info));
+        info.asset = PPtr<Object>(assets[1]);
+        bundle->m_Container.insert(std::make_pair(std::string("hero"), info));
+        info.asset = PPtr<Object>(assets[2]);
+        bundle->m_Container.insert(std::make_pair(std::string("villain"), info));
+        bundle->m_RuntimeCompatibility = spec.runtimeCompatibility;
+        bundle->m_ClassCompatibility = spec.classCompatibility;
+        writer.AddObject(1, *bundle);
+        for (size_t i = 0; i < assets.size(); ++i)
+            writer.AddObject(SInt32(2 + i), *assets[i]);
+        std::vector<UInt8> bytes;
+        EXPECT_TRUE(writer.WriteToMemory(bytes));
+        Object::DestroyObject(bundle);
+        for (PreloadTestAsset* asset : assets)
+            Object::DestroyObject(asset);
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    struct Stream
+    {
+        VireoWebStream* stream;
+        explicit Stream(const std::vector<FixtureFile>& files) : stream(new VireoWebStream("", 0, 0))
+        {
+            stream->Retain();
+            const std::string container = BuildContainer(files);
+            stream->FeedData(reinterpret_cast<const uint8_t*>(container.data()), container.size(), true);
+            stream->FinishNow();
+        }
+        ~Stream() { stream->Release(); }
+    };
+
+    class AssetBundleTest : public PreloadTestBase {};
+
+    int ValueOf(Object* object)
+    {
+        return object != nullptr ? static_cast<PreloadTestAsset*>(object)->m_Value : -1;
+    }
+}
+
+TEST(AssetBundleLayout, FieldsInOrderAndAMissingRuntimeFieldReadsAsZero)
+{
+    EnsurePreloadTestModel();
+    ScopedSettings<AssetBundle> bundle;
+    EXPECT_EQ(1u, bundle->m_RuntimeCompatibility);
+    EXPECT_EQ(int(kDontSave), bundle->GetHideFlags());
+    AssetBundle::AssetInfo info;
+    info.preloadIndex = 1;
+    info.preloadSize = 2;
+    info.asset = PPtr<Object>::FromInstanceID(6);
+    bundle->m_Container.insert(std::make_pair(std::string("ab"), info));
+    bundle->m_PreloadTable.push_back(PPtr<Object>::FromInstanceID(8));
+    bundle->m_ClassCompatibility.push_back(std::make_pair(1, 0xABCDu));
+    const std::vector<UInt8> expected = ByteString()
+        .String("").Int(1).Int(8).Int(0).Int(1).String("ab").Int(1).Int(2).Int(6).Int(0)
+        .Int(0).Int(0).Int(0).Int(0).Int(0).Int(1).Int(1).Int(0xABCD).Int(1)
+        .Get();
+    const std::vector<UInt8> bytes = WriteObject(*bundle);
+    EXPECT_EQ(expected, bytes);
+
+    ScopedSettings<AssetBundle> read;
+    EXPECT_EQ(bytes.size(), ReadObject(*read, bytes));
+    EXPECT_EQ(1u, read->m_RuntimeCompatibility);
+    ASSERT_EQ(1u, read->m_Container.count("ab"));
+    // Without its last field, a bundle reads as built for an older runtime.
+    ScopedSettings<AssetBundle> old;
+    ReportCapture capture;
+    ReadObject(*old, std::vector<UInt8>(bytes.begin(), bytes.end() - 4));
+    EXPECT_EQ(0u, old->m_RuntimeCompatibility);
+}
+
+TEST_F(AssetBundleTest, OpensOnceLoadsByNameInAnyCaseAndUnloadsItsObjects)
+{
+    Stream download({{"CAB-1234", WriteBundleFile(BundleSpec())}});
+    ASSERT_FALSE(download.stream->HasError()) << download.stream->GetError();
+    AssetBundle* bundle = OpenAssetBundleFromStream(download.stream, "http://host/hero.vireo3d");
+    ASSERT_NE(nullptr, bundle);
+    EXPECT_EQ(bundle, OpenAssetBundleFromStream(download.stream, "http://host/hero.vireo3d"));
+    EXPECT_EQ(bundle->GetInstanceID(), download.stream->GetAssetBundleInstanceID());
+
+    // The first of two entries under one key.
+    Object* hero = bundle->LoadAsset("HeRo", ClassID_PreloadTestAsset);
+    EXPECT_EQ(1, ValueOf(hero));
+    EXPECT_EQ(3, ValueOf(bundle->LoadAsset("villain", ClassID_PreloadTestAsset)));
+    EXPECT_EQ(nullptr, bundle->LoadAsset("nobody", ClassID_PreloadTestAsset));
+    std::vector<Object*> all;
+    bundle->LoadAssets(bundle->m_Container.begin(), bundle->m_Container.end(), ClassID_PreloadTestAsset, all, false);
+    EXPECT_EQ(3u, all.size());
+
+    const int heroID = hero->GetInstanceID();
+    UnloadAssetBundleFiles(bundle, true);
+    EXPECT_EQ(nullptr, Object::FindLoadedObject(heroID));
+    EXPECT_FALSE(GetPersistentManager().IsStreamLoaded("CAB-1234"));
+}
+
+TEST_F(AssetBundleTest, UnloadingWithoutObjectsKeepsLoadedAssetsAlive)
+{
+    Stream download({{"CAB-keep", WriteBundleFile([] { BundleSpec s; s.fileName = "CAB-keep"; return s; }())}});
+    AssetBundle* bundle = OpenAssetBundleFromStream(download.stream, "keep");
+    ASSERT_NE(nullptr, bundle);
+    Object* hero = bundle->LoadAsset("hero", ClassID_PreloadTestAsset);
+    ASSERT_NE(nullptr, hero);
+    const int heroID = hero->GetInstanceID();
+    UnloadAssetBundleFiles(bundle, false);
+    EXPECT_EQ(hero, Object::FindLoadedObject(heroID));
+    EXPECT_FALSE(GetPersistentManager().IsStreamLoaded("CAB-keep"));
+    Object::DestroyObject(hero);
+}
+
+TEST_F(AssetBundleTest, RefusalsNameTheirCause)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<FixtureFile> files;
+        const char* message;
+    };
+    BundleSpec old;
+    old.fileName = "CAB-old";
+    old.runtimeCompatibility = 0;
+    const std::vector<Case> cases = {
+        {"file names", {{"level0", "x"}}, "The vireo3d file is not a valid asset bundle."},
+        {"no runtime compatibility", {{"CAB-old", WriteBundleFile(old)}},
+         "The asset bundle 'b' could not be loaded because it is not compatible with this newer version of the Vireo runtime. Rebuild the AssetBundle to fix this error."},
+        {"a file that is no serialized file", {{"BuildPlayer-Level", "not a serialized file"}},
+         "The asset bundle 'b' can't be loaded because it was not built with the right version or build target."},
+    };
+    for (const Case& c : cases)
+    {
+        ReportCapture capture;
+        Stream download(c.files);
+        EXPECT_EQ(nullptr, OpenAssetBundleFromStream(download.stream, "b")) << c.what;
+        ASSERT_GE(capture.Count(), 1u) << c.what;
+        EXPECT_EQ(c.message, capture.Reports()[0].message) << c.what;
+        EXPECT_FALSE(GetPersistentManager().IsStreamLoaded(c.files[0].name)) << c.what;
+    }
+}
+
+TEST_F(AssetBundleTest, SameFilesFromAnotherBundleAreRefused)
+{
+    BundleSpec spec;
+    spec.fileName = "CAB-same";
+    const std::string file = WriteBundleFile(spec);
+    Stream first({{"CAB-same", file}});
+    AssetBundle* bundle = OpenAssetBundleFromStream(first.stream, "first");
+    ASSERT_NE(nullptr, bundle);
+    {
+        ReportCapture capture;
+        Stream second({{"CAB-same", file}});
+        EXPECT_EQ(nullptr, OpenAssetBundleFromStream(second.stream, "second"));
+        ASSERT_EQ(1u, capture.Count());
+        EXPECT_EQ("The asset bundle 'second' can't be loaded because another asset bundle with the same files are already loaded", capture.Reports()[0].message);
+    }
+    UnloadAssetBundleFiles(bundle, true);
+    {
+        ReportCapture capture;
+        AssetBundle* orphan = static_cast<AssetBundle*>(Object::CreateObjectOfClass(ClassID_AssetBundle, 0, kMemBaseObject, kCreateObjectDefault));
+        UnloadAssetBundleFiles(orphan, true);
+        ASSERT_EQ(1u, capture.Count());
+        EXPECT_EQ("Resource file has already been unloaded.", capture.Reports()[0].message);
+        Object::DestroyObject(orphan);
+    }
+}
+
+TEST_F(AssetBundleTest, ACachedEntryLoadsAndOneChangedOnDiskFailsItsCRCAndIsDeleted)
+{
+    ScopedCacheRoot root;
+    GetCachingManager().GetCache().WaitUntilReady();
+    BundleSpec spec;
+    spec.fileName = "CAB-cached";
+    const std::vector<FixtureFile> files = {{"CAB-cached", WriteBundleFile(spec)}};
+    const uint32_t crc = ReferenceCRC(files);
+    const std::string url = "http://127.0.0.1/cached.vireo3d";
+    {
+        const std::string container = BuildContainer(files);
+        VireoWebStream* stream = new VireoWebStream(url, 2, crc);
+        stream->Retain();
+        stream->FeedData(reinterpret_cast<const uint8_t*>(container.data()), container.size(), true);
+        stream->FinishNow();
+        ASSERT_FALSE(stream->HasError()) << stream->GetError();
+        stream->Release();
+    }
+    ASSERT_TRUE(IsVersionCached(url, 2));
+
+    std::string error;
+    bool alreadyLoaded = false;
+    AssetBundle* bundle = LoadCachedAssetBundle(url, 2, crc, error, alreadyLoaded);
+    ASSERT_NE(nullptr, bundle) << error;
+    ASSERT_NE(nullptr, bundle->GetCachedLoad());
+    EXPECT_EQ(2, bundle->GetCachedLoad()->version);
+    EXPECT_EQ(1, ValueOf(bundle->LoadAsset("hero", ClassID_PreloadTestAsset)));
+    EXPECT_EQ(nullptr, LoadCachedAssetBundle(url, 2, 0, error, alreadyLoaded));
+    EXPECT_TRUE(alreadyLoaded);
+    EXPECT_EQ("Cannot load cached AssetBundle. A file of the same name is already loaded from another AssetBundle.", error);
+    UnloadAssetBundleFiles(bundle, true);
+
+    // One byte of the file changes on disk.
+    const std::string folder = GetEntryFolder(url, 2);
+    std::string bytes = files[0].bytes;
+    bytes[bytes.size() - 1] ^= 0x20;
+    ASSERT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), folder + "/CAB-cached"));
+    std::vector<FixtureFile> changed = {{"CAB-cached", bytes}};
+    EXPECT_EQ(nullptr, LoadCachedAssetBundle(url, 2, crc, error, alreadyLoaded));
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "CRC Mismatch. Expected %lx, got %lx. Will not load cached AssetBundle",
+                  (unsigned long)crc, (unsigned long)ReferenceCRC(changed));
+    EXPECT_EQ(expected, error);
+    EXPECT_FALSE(IsDirectoryCreated(folder));
+    EXPECT_FALSE(IsVersionCached(url, 2));
+    EXPECT_EQ(nullptr, LoadCachedAssetBundle(url, 2, crc, error, alreadyLoaded));
+    EXPECT_EQ("Could not read __info file.", error);
+}
