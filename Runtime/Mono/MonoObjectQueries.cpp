@@ -213,3 +213,21 @@ int TagFromScriptingString(ScriptingString* name)
         RaiseVireoException("Tag: %s is not defined!", text.c_str());
     return tag;
 }
+
+ScriptingString* GetGameObjectTagForScripting(GameObject& go)
+{
+    const std::string& name = TagName(go.GetTag());
+    if (name.empty())
+    {
+        RaiseVireoException("GameObject has undefined tag!");
+        return nullptr;
+    }
+    return CreateScriptingString(name);
+}
+
+void SetGameObjectTagFromScripting(GameObject& go, ScriptingString* name)
+{
+    const int tag = TagFromScriptingString(name);
+    if (tag != -1)
+        go.SetTag(tag);
+}

@@ -31,3 +31,7 @@ bool BroadcastMessageToHierarchy(GameObject& go, const char* methodName, Scripti
 // An unknown name raises VireoException "Tag: %s is not defined!" in the calling script and
 // answers -1: the internal call must return at once.
 int TagFromScriptingString(ScriptingString* name);
+// The game object's tag as the scripts read and set it: an undefined tag raises VireoException
+// "GameObject has undefined tag!" and answers null; setting an unknown name changes nothing.
+ScriptingString* GetGameObjectTagForScripting(GameObject& go);
+void SetGameObjectTagFromScripting(GameObject& go, ScriptingString* name);

@@ -62,25 +62,13 @@ namespace
     ScriptingString* Component_Get_Custom_PropTag(ScriptingObject* self)
     {
         GameObject* go = GetGameObjectOfComponentOrThrow(self);
-        if (go == nullptr)
-            return nullptr;
-        const std::string& name = TagName(go->GetTag());
-        if (name.empty())
-        {
-            RaiseVireoException("GameObject has undefined tag!");
-            return nullptr;
-        }
-        return CreateScriptingString(name);
+        return go != nullptr ? GetGameObjectTagForScripting(*go) : nullptr;
     }
 
     void Component_Set_Custom_PropTag(ScriptingObject* self, ScriptingString* value)
     {
-        GameObject* go = GetGameObjectOfComponentOrThrow(self);
-        if (go == nullptr)
-            return;
-        const int tag = TagFromScriptingString(value);
-        if (tag != -1)
-            go->SetTag(tag);
+        if (GameObject* go = GetGameObjectOfComponentOrThrow(self))
+            SetGameObjectTagFromScripting(*go, value);
     }
 
     void Component_CUSTOM_SendMessage(ScriptingObject* self, ScriptingString* methodName, ScriptingObject* value, int)

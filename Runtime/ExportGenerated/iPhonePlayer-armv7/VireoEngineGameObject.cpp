@@ -134,25 +134,13 @@ namespace
     ScriptingString* GameObject_Get_Custom_PropTag(ScriptingObject* self)
     {
         GameObject* go = Self(self);
-        if (go == nullptr)
-            return nullptr;
-        const std::string& name = TagName(go->GetTag());
-        if (name.empty())
-        {
-            RaiseVireoException("GameObject has undefined tag!");
-            return nullptr;
-        }
-        return CreateScriptingString(name);
+        return go != nullptr ? GetGameObjectTagForScripting(*go) : nullptr;
     }
 
     void GameObject_Set_Custom_PropTag(ScriptingObject* self, ScriptingString* value)
     {
-        GameObject* go = Self(self);
-        if (go == nullptr)
-            return;
-        const int tag = TagFromScriptingString(value);
-        if (tag != -1)
-            go->SetTag(tag);
+        if (GameObject* go = Self(self))
+            SetGameObjectTagFromScripting(*go, value);
     }
 
     ScriptingBool GameObject_CUSTOM_CompareTag(ScriptingObject* self, ScriptingString* tag)
