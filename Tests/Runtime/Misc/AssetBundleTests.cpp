@@ -15,7 +15,7 @@
 
 namespace
 {
-    struct BundleSpec
+    struct BundleRecipe
     {
         std::string fileName = "CAB-1234";
         UInt32 runtimeCompatibility = 1;
@@ -24,10 +24,10 @@ namespace
 
     // One serialized file: the bundle's index at local ID 1 and three assets, two of them
     // under the same name.
-    std::string WriteBundleFile(const BundleSpec& spec)
+    std::string WriteBundleFile(const BundleRecipe& recipe)
     {
         ObjectLocations locations;
-        SerializedFileWriter writer(spec.fileName, &locations);
+        SerializedFileWriter writer(recipe.fileName, &locations);
         AssetBundle* bundle = static_cast<AssetBundle*>(Object::CreateObjectOfClass(ClassID_AssetBundle, 0, kMemBaseObject, kCreateObjectDefault));
         std::vector<PreloadTestAsset*> assets;
         for (int value : {1, 2, 3})
@@ -43,8 +43,8 @@ namespace
         bundle->m_Container.insert(std::make_pair(std::string("hero"), info));
         info.asset = PPtr<Object>(assets[2]);
         bundle->m_Container.insert(std::make_pair(std::string("villain"), info));
-        bundle->m_RuntimeCompatibility = spec.runtimeCompatibility;
-        bundle->m_ClassCompatibility = spec.classCompatibility;
+        bundle->m_RuntimeCompatibility = recipe.runtimeCompatibility;
+        bundle->m_ClassCompatibility = recipe.classCompatibility;
         writer.AddObject(1, *bundle);
         for (size_t i = 0; i < assets.size(); ++i)
             writer.AddObject(SInt32(2 + i), *assets[i]);
@@ -110,7 +110,7 @@ TEST(AssetBundleLayout, FieldsInOrderAndAMissingRuntimeFieldReadsAsZero)
 
 TEST_F(AssetBundleTest, OpensOnceLoadsByNameInAnyCaseAndUnloadsItsObjects)
 {
-    Stream download({{"CAB-1234", WriteBundleFile(BundleSpec())}});
+    Stream download({{"CAB-1234", WriteBundleFile(BundleRecipe())}});
     ASSERT_FALSE(download.stream->HasError()) << download.stream->GetError();
     AssetBundle* bundle = OpenAssetBundleFromStream(download.stream, "http://host/hero.vireo3d");
     ASSERT_NE(nullptr, bundle);
@@ -134,7 +134,7 @@ TEST_F(AssetBundleTest, OpensOnceLoadsByNameInAnyCaseAndUnloadsItsObjects)
 
 TEST_F(AssetBundleTest, UnloadingWithoutObjectsKeepsLoadedAssetsAlive)
 {
-    Stream download({{"CAB-keep", WriteBundleFile([] { BundleSpec s; s.fileName = "CAB-keep"; return s; }())}});
+    Stream download({{"CAB-keep", WriteBundleFile([] { BundleRecipe s; s.fileName = "CAB-keep"; return s; }())}});
     AssetBundle* bundle = OpenAssetBundleFromStream(download.stream, "keep");
     ASSERT_NE(nullptr, bundle);
     Object* hero = bundle->LoadAsset("hero", ClassID_PreloadTestAsset);
@@ -154,7 +154,7 @@ TEST_F(AssetBundleTest, RefusalsNameTheirCause)
         std::vector<FixtureFile> files;
         const char* message;
     };
-    BundleSpec old;
+    BundleRecipe old;
     old.fileName = "CAB-old";
     old.runtimeCompatibility = 0;
     const std::vector<Case> cases = {
@@ -177,9 +177,9 @@ TEST_F(AssetBundleTest, RefusalsNameTheirCause)
 
 TEST_F(AssetBundleTest, SameFilesFromAnotherBundleAreRefused)
 {
-    BundleSpec spec;
-    spec.fileName = "CAB-same";
-    const std::string file = WriteBundleFile(spec);
+    BundleRecipe recipe;
+    recipe.fileName = "CAB-same";
+    const std::string file = WriteBundleFile(recipe);
     Stream first({{"CAB-same", file}});
     AssetBundle* bundle = OpenAssetBundleFromStream(first.stream, "first");
     ASSERT_NE(nullptr, bundle);
@@ -205,9 +205,9 @@ TEST_F(AssetBundleTest, ACachedEntryLoadsAndOneChangedOnDiskFailsItsCRCAndIsDele
 {
     ScopedCacheRoot root;
     GetCachingManager().GetCache().WaitUntilReady();
-    BundleSpec spec;
-    spec.fileName = "CAB-cached";
-    const std::vector<FixtureFile> files = {{"CAB-cached", WriteBundleFile(spec)}};
+    BundleRecipe recipe;
+    recipe.fileName = "CAB-cached";
+    const std::vector<FixtureFile> files = {{"CAB-cached", WriteBundleFile(recipe)}};
     const uint32_t crc = ReferenceCRC(files);
     const std::string url = "http://127.0.0.1/cached.vireo3d";
     {
