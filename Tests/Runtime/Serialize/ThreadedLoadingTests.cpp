@@ -307,7 +307,7 @@ namespace
     {
         TestFileWriter file;
         file.AddThing(1, 1);
-        file.AddRaw(2, ClassID_Rigidbody, std::vector<UInt8>(4, 0));
+        file.AddRaw(2, ClassID_TerrainData, std::vector<UInt8>(4, 0));
         file.AddThing(3, 3);
         ASSERT_TRUE(file.Write(Path("assets")));
 
@@ -327,14 +327,14 @@ namespace
         EXPECT_FLOAT_EQ(1.0f, reported.load());
 
         // An object of a class that cannot be produced leaves a completed entry without object.
-        const int rigidbody = Manager().GetInstanceIDFromPathAndFileID("assets", 2);
-        std::thread single([&] { EXPECT_EQ(nullptr, Manager().LoadObjectThreaded(rigidbody)); });
+        const int unmakeable = Manager().GetInstanceIDFromPathAndFileID("assets", 2);
+        std::thread single([&] { EXPECT_EQ(nullptr, Manager().LoadObjectThreaded(unmakeable)); });
         single.join();
-        EXPECT_EQ(1, reports.CountContaining("Could not produce class with ID 54"));
+        EXPECT_EQ(1, reports.CountContaining("Could not produce class with ID 156"));
         StartWaitingForIntegration();
         FinishIntegration();
         EXPECT_EQ(2u, AwakeLog::Records().size());
-        EXPECT_EQ(nullptr, Object::FindLoadedObject(rigidbody));
+        EXPECT_EQ(nullptr, Object::FindLoadedObject(unmakeable));
     }
 
     TEST_F(ThreadedLoadingTest, ExtractingTheQueueLetsTheCallerRegisterBeforeTheAwake)
