@@ -8,6 +8,7 @@
 
 #include "Runtime/GfxDevice/GfxCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles20/FixedFunctionStateGLES20.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/GfxDevice/opengles20/GLESFunctions.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
@@ -485,32 +486,8 @@ int GlslGpuProgramGLES20::ApplyGpuProgram(const Glazework::PropertySheet* sheet)
     UseGLProgramGLES20(m_GLProgram[v]);
     GpuProgramParamLayout& layout = m_Targets.layouts[v]->GetValueParams();
     UniformCacheGLES20& cache = m_Caches[v];
+    UploadValueParams(layout, cache, sheet);
     ShaderPropertySource& source = GetShaderPropertySource();
-    for (const GpuProgramParamLayout::ValueParameter& p : layout.GetValueParameters())
-    {
-        if (p.rowCount == 1 && p.arraySize == 1)
-        {
-            if (p.colCount == 1)
-            {
-                const float f = source.LookupFloat(sheet, p.name);
-                cache.Set(p.index, 1, &f);
-            }
-            else
-                cache.Set(p.index, p.colCount, source.LookupVector(sheet, p.name));
-            continue;
-        }
-        int count = 0;
-        const float* m = source.LookupFloatArray(sheet, p.name, 16, &count);
-        float full[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        std::memcpy(full, m, sizeof(float) * size_t(std::min(count, 16)));
-        if (p.rowCount == 3 && p.colCount == 3)
-        {
-            const float m3[9] = {full[0], full[1], full[2], full[4], full[5], full[6], full[8], full[9], full[10]};
-            gGL.UniformMatrix3fv(p.index, 1, GL_FALSE, m3);
-        }
-        else
-            gGL.UniformMatrix4fv(p.index, 1, GL_FALSE, full);
-    }
     const auto& textures = layout.GetTextureParams();
     for (size_t i = 0; i < textures.size(); ++i)
     {

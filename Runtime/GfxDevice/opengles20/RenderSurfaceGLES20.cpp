@@ -513,22 +513,32 @@ void ResetRenderTargetsGLES2()
     gTargets = CurrentTargets();
 }
 
+namespace
+{
+    // The shell's GL objects under an engine surface: its texture ID names the shell's texture.
+    void FillShellSurface(RenderSurfaceBase& surface, GLuint texture, GLuint renderBuffer, int width, int height,
+                          bool colorSurface)
+    {
+        if (surface.textureID == 0)
+            surface.textureID = GfxDevice::CreateTextureID();
+        if (texture != 0)
+            GfxDevice::RegisterNativeTexture(surface.textureID, texture);
+        else
+            GfxDevice::UnregisterNativeTexture(surface.textureID);
+        surface.renderBuffer = renderBuffer;
+        surface.width = width;
+        surface.height = height;
+        surface.samples = 1;
+        surface.colorSurface = colorSurface;
+    }
+}
+
 RenderSurfaceBase* CreateShellColorSurfaceGLES2(RenderSurfaceBase* existing, GLuint texture, GLuint renderBuffer,
                                                 int width, int height, bool use32Bit)
 {
     RenderColorSurfaceGLES20* surface =
         existing != nullptr ? static_cast<RenderColorSurfaceGLES20*>(existing) : new RenderColorSurfaceGLES20();
-    if (surface->textureID == 0)
-        surface->textureID = GfxDevice::CreateTextureID();
-    if (texture != 0)
-        GfxDevice::RegisterNativeTexture(surface->textureID, texture);
-    else
-        GfxDevice::UnregisterNativeTexture(surface->textureID);
-    surface->renderBuffer = renderBuffer;
-    surface->width = width;
-    surface->height = height;
-    surface->samples = 1;
-    surface->colorSurface = true;
+    FillShellSurface(*surface, texture, renderBuffer, width, height, true);
     surface->format = use32Bit ? kRTFormatARGB32 : kRTFormatRGB565;
     surface->dim = kTexDim2D;
     return surface;
@@ -539,17 +549,7 @@ RenderSurfaceBase* CreateShellDepthSurfaceGLES2(RenderSurfaceBase* existing, GLu
 {
     RenderDepthSurfaceGLES20* surface =
         existing != nullptr ? static_cast<RenderDepthSurfaceGLES20*>(existing) : new RenderDepthSurfaceGLES20();
-    if (surface->textureID == 0)
-        surface->textureID = GfxDevice::CreateTextureID();
-    if (texture != 0)
-        GfxDevice::RegisterNativeTexture(surface->textureID, texture);
-    else
-        GfxDevice::UnregisterNativeTexture(surface->textureID);
-    surface->renderBuffer = renderBuffer;
-    surface->width = width;
-    surface->height = height;
-    surface->samples = 1;
-    surface->colorSurface = false;
+    FillShellSurface(*surface, texture, renderBuffer, width, height, false);
     surface->depthFormat = use24Bit ? kDepthFormat24 : kDepthFormat16;
     return surface;
 }

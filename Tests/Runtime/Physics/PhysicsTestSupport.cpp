@@ -15,6 +15,7 @@
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/Word.h"
 #include "Tests/Runtime/Physics/ContactProbe.h"
+#include "Tests/Support/TypeTreeLines.h"
 
 void EnsurePhysicsTestModel()
 {
@@ -115,29 +116,9 @@ bool ReadPhysicsObject(Object& object, const std::vector<UInt8>& bytes)
     return transfer.GetCachedReader().End() == bytes.size();
 }
 
-namespace
-{
-    void Flatten(const TypeTree& node, int depth, std::vector<std::string>& out)
-    {
-        std::string line = std::string(size_t(depth) * 2, ' ') + node.m_Name + " " + node.m_Type + " " +
-                           std::to_string(node.m_ByteSize) + FormatString(" 0x%x", unsigned(node.m_MetaFlag));
-        if (node.m_Version != 1)
-            line += " v" + std::to_string(node.m_Version);
-        out.push_back(line);
-        for (const TypeTree& child : node.m_Children)
-            Flatten(child, depth + 1, out);
-    }
-}
-
 std::vector<std::string> PhysicsTypeTree(Object& object)
 {
-    TypeTree tree;
-    const ClassRecord* record = Object::GetClassRecord(object.GetClassID());
-    TypeTreeTransfer transfer(tree, 0, &object, record != nullptr ? int(record->size) : 0);
-    object.TransferTypeTree(transfer);
-    std::vector<std::string> out;
-    Flatten(tree, 0, out);
-    return out;
+    return TypeTreeLines(object);
 }
 
 namespace
