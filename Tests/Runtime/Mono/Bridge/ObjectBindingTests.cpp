@@ -185,22 +185,22 @@ TEST(ObjectBindingTest, AReloadReleasesEveryCounterpart)
 TEST(ObjectBindingTest, ATrackedRecordKeepsOneViewThatPointsBackAtIt)
 {
     MonoManager& manager = SharedMonoManager();
-    ScriptingClass* gradient = manager.FindClass("VireoEngine", "Gradient");
-    ASSERT_NE(nullptr, gradient);
+    ScriptingClass* stateClass = manager.FindClass("VireoEngine", "AnimationState");
+    ASSERT_NE(nullptr, stateClass);
     struct Record
     {
         uint32_t handle = 0;
         int payload = 7;
     } record;
 
-    ScriptingObject* view = TrackedObjectToScriptingObject(&record, &record.handle, gradient);
+    ScriptingObject* view = TrackedObjectToScriptingObject(&record, &record.handle, stateClass);
     ASSERT_NE(nullptr, view);
     EXPECT_NE(0u, record.handle);
-    EXPECT_EQ(view, TrackedObjectToScriptingObject(&record, &record.handle, gradient));
+    EXPECT_EQ(view, TrackedObjectToScriptingObject(&record, &record.handle, stateClass));
     void* address = nullptr;
-    mono_field_get_value(ToMono(view), mono_class_get_field_from_name(ToMono(gradient), "m_Ptr"), &address);
+    mono_field_get_value(ToMono(view), mono_class_get_field_from_name(ToMono(stateClass), "m_Ptr"), &address);
     EXPECT_EQ(static_cast<void*>(&record), address);
 
-    EXPECT_EQ(nullptr, TrackedObjectToScriptingObject(nullptr, &record.handle, gradient));
+    EXPECT_EQ(nullptr, TrackedObjectToScriptingObject(nullptr, &record.handle, stateClass));
     ScriptingGCHandleFree(record.handle);
 }
