@@ -110,6 +110,14 @@ namespace
         return CreateScriptingString(text);
     }
 
+    // The console output printed since BeginLogCapture; ends the capture.
+    ScriptingString* Native_TakeConsole()
+    {
+        std::string text = g_LogCapture ? g_LogCapture->Console() : std::string();
+        g_LogCapture.reset();
+        return CreateScriptingString(text);
+    }
+
     void Native_RegisterTag(uint32_t tag, ScriptingString* name) { TagManager::RegisterTag(tag, ScriptingStringToStdString(name)); }
 
     // A frame driver for the scripts' input and time: the clock is the tests' own, input
@@ -261,6 +269,7 @@ namespace
         mono_add_internal_call("VireoEngineTests.Native::GetRandomStateW", reinterpret_cast<const void*>(&Native_GetRandomStateW));
         mono_add_internal_call("VireoEngineTests.Native::BeginLogCapture", reinterpret_cast<const void*>(&Native_BeginLogCapture));
         mono_add_internal_call("VireoEngineTests.Native::TakeLog", reinterpret_cast<const void*>(&Native_TakeLog));
+        mono_add_internal_call("VireoEngineTests.Native::TakeConsole", reinterpret_cast<const void*>(&Native_TakeConsole));
         mono_add_internal_call("VireoEngineTests.Native::CreateGameObject", reinterpret_cast<const void*>(&Native_CreateGameObject));
         mono_add_internal_call("VireoEngineTests.Native::CreateSecondReference", reinterpret_cast<const void*>(&Native_CreateSecondReference));
         mono_add_internal_call("VireoEngineTests.Native::CreateUnboundObject", reinterpret_cast<const void*>(&Native_CreateUnboundObject));

@@ -15,6 +15,9 @@ namespace VireoEngineTests
         // Rebuilds the scripts' displays from `count` test screens, as the shell does.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void RecreateDisplays(int count);
+        // The console output since BeginLogCapture; ends the capture.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string TakeConsole();
 
         // Another managed object for the same native object, never attached to it (only its
         // instance ID is set).
