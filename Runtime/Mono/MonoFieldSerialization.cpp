@@ -335,8 +335,27 @@ namespace
         kArrayMatrix,
         kArrayColor,
         kArrayRect,
+        kArrayColor32,
+        kArrayLayerMask,
+        kArrayRectOffset,
         kArrayObject
     };
+
+    // A layer mask element: the single field's "BitField" form.
+    struct LayerMaskElement
+    {
+        UInt32 bits = 0;
+
+        static const char* GetTypeString() { return "BitField"; }
+        static constexpr bool MightContainPPtr() { return false; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(2);
+            transfer.Transfer(bits, "m_Bits", 0x400001);
+        }
+    };
+    static_assert(sizeof(LayerMaskElement) == 4 && sizeof(ColorRGBA32) == 4, "elements copied as the managed values");
 
     // Where one array or list field keeps its elements: the array and, for a list, its count.
     struct ScriptArrayLevel
@@ -369,7 +388,10 @@ namespace
         if (klass == core.quaternion) return kArrayQuaternion;
         if (klass == core.matrix4x4) return kArrayMatrix;
         if (klass == core.color) return kArrayColor;
+        if (klass == core.color32) return kArrayColor32;
         if (klass == core.rect) return kArrayRect;
+        if (klass == core.layerMask) return kArrayLayerMask;
+        if (klass == core.rectOffset) return kArrayRectOffset;
         if (code == kTypeClass && GetClassIDForScriptingClass(ToScripting(elementClass)) != -1)
             return kArrayObject;
         if (code == kTypeValueType && mono_class_is_enum(elementClass))
@@ -571,6 +593,66 @@ namespace
         }
     }
 
+    // The native record behind a native-backed wrapper: the wrapper's first field.
+    template<class Record>
+    Record* NativeRecordOf(MonoObject* wrapper)
+    {
+        return wrapper != nullptr ? *reinterpret_cast<Record**>(reinterpret_cast<char*>(wrapper) + sizeof(MonoObject)) : nullptr;
+    }
+
+    // A new wrapper made with its constructor, which makes its native record.
+    MonoObject* NewNativeBackedObject(MonoClass* klass)
+    {
+        MonoObject* wrapper = mono_object_new(mono_domain_get(), klass);
+        if (wrapper != nullptr)
+            mono_runtime_object_init(wrapper);
+        return wrapper;
+    }
+
+    // Rect offsets: copied out of their native records, a null element as a zeroed one; read
+    // into new objects. A remap pass gives null elements their objects.
+    template<class TransferFunction>
+    void TransferRectOffsetArray(TransferFunction& transfer, UInt32 ownerHandle, const ScriptArrayLevel& level, const char* name)
+    {
+        if constexpr (TransferFunction::IsRemapPPtrTransfer())
+        {
+            if (!transfer.IsWritingBack())
+                return;
+            size_t count = 0;
+            MonoArray* array = CurrentArray(ownerHandle, level, count);
+            for (size_t i = 0; i < count; ++i)
+                if (mono_array_get(array, MonoObject*, i) == nullptr)
+                    mono_array_setref(array, i, NewNativeBackedObject(level.elementClass));
+            return;
+        }
+        else
+        {
+            std::vector<RectOffset> offsets;
+            if constexpr (!TransferFunction::IsReading())
+            {
+                size_t count = 0;
+                MonoArray* array = CurrentArray(ownerHandle, level, count);
+                offsets.resize(count);
+                for (size_t i = 0; i < count; ++i)
+                    if (const RectOffset* record = NativeRecordOf<RectOffset>(mono_array_get(array, MonoObject*, i)))
+                        offsets[i] = *record;
+            }
+            transfer.Transfer(offsets, name, kFieldMeta);
+            if constexpr (TransferFunction::IsReading())
+            {
+                MonoArray* array = mono_array_new(mono_domain_get(), level.elementClass, offsets.size());
+                for (size_t i = 0; i < offsets.size(); ++i)
+                {
+                    MonoObject* wrapper = NewNativeBackedObject(level.elementClass);
+                    if (RectOffset* record = NativeRecordOf<RectOffset>(wrapper))
+                        *record = offsets[i];
+                    mono_array_setref(array, i, wrapper);
+                }
+                StoreArray(ownerHandle, level, array, offsets.size());
+            }
+        }
+    }
+
     template<class TransferFunction>
     void TransferScriptArrayField(TransferFunction& transfer, const ScriptFieldLevel& owner, MonoClassField* field,
         const char* name, MonoType* type, int code)
@@ -582,6 +664,11 @@ namespace
         if (level.kind == kArrayObject)
         {
             TransferObjectArray(transfer, handle, level, name);
+            return;
+        }
+        if (level.kind == kArrayRectOffset)
+        {
+            TransferRectOffsetArray(transfer, handle, level, name);
             return;
         }
         // Values hold no references: a remap pass only makes the missing list.
@@ -605,6 +692,8 @@ namespace
         case kArrayMatrix: TransferValueArray<Matrix4x4f>(transfer, handle, level, name, kFieldMeta, false); break;
         case kArrayColor: TransferValueArray<ColorRGBAf>(transfer, handle, level, name, kFieldMeta, false); break;
         case kArrayRect: TransferValueArray<Rectf>(transfer, handle, level, name, kFieldMeta, false); break;
+        case kArrayColor32: TransferValueArray<ColorRGBA32>(transfer, handle, level, name, kFieldMeta, false); break;
+        case kArrayLayerMask: TransferValueArray<LayerMaskElement>(transfer, handle, level, name, kFieldMeta, false); break;
         default: break;
         }
     }

@@ -610,6 +610,41 @@ TEST(FieldSerialization, ArrayTypeTreesAreVectorsOfTheElementNodes)
     EXPECT_EQ("Vector3f", tree.m_Children.back().m_Children.front().m_Children.back().m_Type);
 }
 
+TEST(FieldSerialization, ColourLayerMaskAndRectOffsetElementsRoundTrip)
+{
+    ManagedInstance source("FieldValueElementArrays");
+    std::vector<UInt8> expected = {1, 0, 0, 0, 1, 2, 3, 4};          // Color32[] {(1, 2, 3, 4)}
+    for (const std::vector<UInt8>& part : {Ints({2, 5, 1 << 9}),      // List<LayerMask> {5, 1 << 9}
+                                           Ints({2, 1, 2, 3, 4, 0, 0, 0, 0})}) // a null rect offset is zeroed
+        expected.insert(expected.end(), part.begin(), part.end());
+    const std::vector<UInt8> bytes = Write(source);
+    EXPECT_EQ(expected, bytes);
+
+    ManagedInstance target("FieldValueElementArrays");
+    std::vector<UInt8> changed = bytes;
+    changed[4] = 9;       // the colour's red
+    changed[12] = 6;      // the first mask
+    changed[28] = 8;      // the second rect offset's left
+    EXPECT_EQ(changed.size(), Read(target, changed));
+    MonoArray* margins = ArrayField(target, "margins");
+    ASSERT_EQ(2u, mono_array_length(margins));
+    EXPECT_NE(nullptr, mono_array_get(margins, MonoObject*, 1)) << "every element is a new object";
+    EXPECT_EQ(changed, Write(target)) << "write, read, write gives the same bytes";
+
+    TypeTree tree;
+    Describe(source, tree);
+    ASSERT_EQ(3u, tree.m_Children.size());
+    const auto element = [&](size_t i) -> const TypeTree& {
+        return std::next(tree.m_Children.begin(), long(i))->m_Children.front().m_Children.back();
+    };
+    EXPECT_EQ("ColorRGBA", element(0).m_Type);
+    EXPECT_EQ((std::vector<std::string>{"rgba"}), ChildNames(element(0)));
+    EXPECT_EQ("BitField", element(1).m_Type);
+    EXPECT_EQ((std::vector<std::string>{"m_Bits"}), ChildNames(element(1)));
+    EXPECT_EQ("RectOffset", element(2).m_Type);
+    EXPECT_EQ((std::vector<std::string>{"m_Left", "m_Right", "m_Top", "m_Bottom"}), ChildNames(element(2)));
+}
+
 TEST(FieldSerialization, NativeBackedFieldsWriteTheirRecordsAndRoundTrip)
 {
     ManagedInstance source("FieldNativeBacked");

@@ -91,6 +91,13 @@ namespace VireoTests
         public Vector3[] points = { new Vector3(1, 2, 3) };
     }
 
+    public class FieldValueElementArrays : MonoBehaviour
+    {
+        public Color32[] tints = { new Color32(1, 2, 3, 4) };
+        public List<LayerMask> masks = new List<LayerMask> { 5, 1 << 9 };
+        public RectOffset[] margins = { new RectOffset(1, 2, 3, 4), null };
+    }
+
     public class FieldNativeBacked : MonoBehaviour
     {
         public RectOffset padding = new RectOffset(1, 2, 3, 4);
