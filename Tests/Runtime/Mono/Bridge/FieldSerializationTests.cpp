@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstring>
 #include <algorithm>
 #include <array>
 #include <string>
@@ -643,6 +644,73 @@ TEST(FieldSerialization, ColourLayerMaskAndRectOffsetElementsRoundTrip)
     EXPECT_EQ((std::vector<std::string>{"m_Bits"}), ChildNames(element(1)));
     EXPECT_EQ("RectOffset", element(2).m_Type);
     EXPECT_EQ((std::vector<std::string>{"m_Left", "m_Right", "m_Top", "m_Bottom"}), ChildNames(element(2)));
+}
+
+namespace
+{
+    std::vector<UInt8> Waypoints(std::initializer_list<SInt32> indices, float speed)
+    {
+        std::vector<UInt8> bytes = Ints({SInt32(indices.size())});
+        UInt32 bits = 0;
+        std::memcpy(&bits, &speed, 4);
+        for (SInt32 index : indices)
+            for (const std::vector<UInt8>& part : {Ints({index}), Ints({SInt32(bits)})})
+                bytes.insert(bytes.end(), part.begin(), part.end());
+        return bytes;
+    }
+
+    std::vector<UInt8> Concatenate(std::initializer_list<std::vector<UInt8>> parts)
+    {
+        std::vector<UInt8> bytes;
+        for (const std::vector<UInt8>& part : parts)
+            bytes.insert(bytes.end(), part.begin(), part.end());
+        return bytes;
+    }
+}
+
+TEST(FieldSerialization, NestedClassElementsAreWalkedInPlace)
+{
+    ManagedInstance source("FieldNestedArrays");
+    // A null element is made and writes its defaults; abstract and interface elements write nothing.
+    const std::vector<UInt8> written = Concatenate({Waypoints({3, 3}, 1.5f), Waypoints({10, 11}, 1.5f),
+                                                    Waypoints({20, 21, 22}, 1.5f), Ints({9})});
+    EXPECT_EQ(written, Write(source));
+    EXPECT_NE(nullptr, mono_array_get(ArrayField(source, "route"), MonoObject*, 1));
+
+    ManagedInstance target("FieldNestedArrays");
+    const std::pair<MonoArray*, SInt32> stopsBefore = ListField(target, "stops");
+    const UInt32 keptItems = mono_gchandle_new(reinterpret_cast<MonoObject*>(stopsBefore.first), false);
+    const UInt32 keptFirst = mono_gchandle_new(mono_array_get(stopsBefore.first, MonoObject*, 0), false);
+    const UInt32 oldCrowd = mono_gchandle_new(reinterpret_cast<MonoObject*>(ListField(target, "crowded").first), false);
+    const std::vector<UInt8> stored = Concatenate({Waypoints({5, 6}, 2.0f), Waypoints({7, 8}, 2.0f),
+                                                   Waypoints({30, 31}, 2.0f), Ints({9})});
+    EXPECT_EQ(stored.size(), Read(target, stored));
+
+    const std::pair<MonoArray*, SInt32> stops = ListField(target, "stops");
+    EXPECT_EQ(reinterpret_cast<MonoObject*>(stops.first), mono_gchandle_get_target(keptItems)) << "long enough, count not above 2";
+    EXPECT_EQ(mono_array_get(stops.first, MonoObject*, 0), mono_gchandle_get_target(keptFirst)) << "read in place";
+    EXPECT_EQ(2, stops.second);
+    const std::pair<MonoArray*, SInt32> crowded = ListField(target, "crowded");
+    EXPECT_NE(reinterpret_cast<MonoObject*>(crowded.first), mono_gchandle_get_target(oldCrowd)) << "count 3 is above 2";
+    EXPECT_EQ(2u, mono_array_length(crowded.first));
+    for (UInt32 handle : {keptItems, keptFirst, oldCrowd})
+        mono_gchandle_free(handle);
+    EXPECT_EQ(stored, Write(target));
+
+    // A count beyond the bytes present makes an empty array.
+    ManagedInstance damaged("FieldNestedArrays");
+    Read(damaged, Ints({0x7FFFFFFF, 1}));
+    EXPECT_EQ(0u, mono_array_length(ArrayField(damaged, "route")));
+
+    TypeTree tree;
+    Describe(source, tree);
+    EXPECT_EQ((std::vector<std::string>{"route", "stops", "crowded", "after"}), ChildNames(tree));
+    const TypeTree& route = tree.m_Children.front();
+    EXPECT_EQ("Waypoint", route.m_Type);
+    EXPECT_EQ(0x800, route.m_MetaFlag & 0x800);
+    const TypeTree& data = route.m_Children.front().m_Children.back();
+    EXPECT_EQ("Generic Mono", data.m_Type);
+    EXPECT_EQ((std::vector<std::string>{"index", "speed"}), ChildNames(data));
 }
 
 TEST(FieldSerialization, NativeBackedFieldsWriteTheirRecordsAndRoundTrip)
