@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
+#include "Runtime/Animation/AnimationCurve.h"
 #include "Runtime/IMGUI/RectOffset.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Gradient.h"
@@ -962,8 +963,13 @@ namespace
                     TransferNativeBackedField<GradientNEW>(transfer, level, field, name, fieldClass);
                     break;
                 }
-                // Curves and GUI styles have no native record in this player yet.
-                if (sc == core.animationCurve || sc == core.guiStyle)
+                if (sc == core.animationCurve)
+                {
+                    TransferNativeBackedField<AnimationCurveTpl<float>>(transfer, level, field, name, fieldClass);
+                    break;
+                }
+                // GUI styles have no native record in this player yet.
+                if (sc == core.guiStyle)
                     break;
                 if (fieldClass == klass)
                     break;

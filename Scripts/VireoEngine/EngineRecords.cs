@@ -71,10 +71,6 @@ namespace VireoEngine
     {
     }
 
-    [StructLayout(LayoutKind.Sequential)]
-    public sealed class AnimationCurve
-    {
-    }
 
     [StructLayout(LayoutKind.Sequential)]
     public sealed class GUIStyle

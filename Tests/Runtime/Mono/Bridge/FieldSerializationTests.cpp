@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Runtime/Animation/AnimationCurve.h"
 #include <cstring>
 #include <algorithm>
 #include <array>
@@ -717,25 +718,40 @@ TEST(FieldSerialization, NativeBackedFieldsWriteTheirRecordsAndRoundTrip)
 {
     ManagedInstance source("FieldNativeBacked");
     const std::vector<UInt8> bytes = Write(source);
-    // RectOffset left, right, top, bottom; the gradient's 68-byte record; then the int.
-    ASSERT_EQ(16u + 68u + 4u, bytes.size());
+    // RectOffset left, right, top, bottom; the gradient's 68-byte record; the curve; then the int.
+    ASSERT_EQ(16u + 68u + 12u + 4u, bytes.size());
     EXPECT_EQ(Ints({1, 2, 3, 4}), std::vector<UInt8>(bytes.begin(), bytes.begin() + 16));
+    // A new curve: no keys, clamped at both ends.
+    EXPECT_EQ(Ints({0, 2, 2}), std::vector<UInt8>(bytes.begin() + 84, bytes.begin() + 96));
     EXPECT_EQ(Ints({9}), std::vector<UInt8>(bytes.end() - 4, bytes.end()));
     EXPECT_NE(nullptr, source.Value<MonoObject*>("fade")) << "a null wrapper field gets a constructed wrapper";
+    EXPECT_NE(nullptr, source.Value<MonoObject*>("speed"));
     // The gradient's default: two opaque white colour keys at the ends.
     EXPECT_EQ(0xFF, bytes[16]);
     EXPECT_EQ(0xFF, bytes[16 + 7]);
 
     ManagedInstance target("FieldNativeBacked");
-    std::vector<UInt8> changed = bytes;
+    std::vector<UInt8> changed(bytes.begin(), bytes.begin() + 84);
     changed[0] = 7;
     changed[16] = 0x80;
+    // One key at time 0.5 with value 2, flat tangents.
+    const std::vector<UInt8> curve = Ints({1, 0x3F000000, 0x40000000, 0, 0, 2, 2});
+    changed.insert(changed.end(), curve.begin(), curve.end());
+    changed.insert(changed.end(), bytes.end() - 4, bytes.end());
     EXPECT_EQ(changed.size(), Read(target, changed));
+    const AnimationCurve* read = *reinterpret_cast<AnimationCurve**>(
+        reinterpret_cast<char*>(target.Value<MonoObject*>("speed")) + sizeof(MonoObject));
+    ASSERT_NE(nullptr, read);
+    ASSERT_EQ(1, read->GetKeyCount());
+    EXPECT_EQ(2.0f, read->Evaluate(3.0f)) << "read into the wrapper's own curve";
     EXPECT_EQ(changed, Write(target)) << "write, read, write gives the same bytes";
 
     TypeTree tree;
     Describe(source, tree);
-    EXPECT_EQ((std::vector<std::string>{"padding", "fade", "after"}), ChildNames(tree));
+    EXPECT_EQ((std::vector<std::string>{"padding", "fade", "speed", "after"}), ChildNames(tree));
     EXPECT_EQ("RectOffset", tree.m_Children.front().m_Type);
     EXPECT_EQ((std::vector<std::string>{"m_Left", "m_Right", "m_Top", "m_Bottom"}), ChildNames(tree.m_Children.front()));
+    const TypeTree& speed = *std::next(tree.m_Children.begin(), 2);
+    EXPECT_EQ("AnimationCurve", speed.m_Type);
+    EXPECT_EQ((std::vector<std::string>{"m_Curve", "m_PreInfinity", "m_PostInfinity"}), ChildNames(speed));
 }

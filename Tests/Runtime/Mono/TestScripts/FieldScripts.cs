@@ -137,6 +137,7 @@ namespace VireoTests
     {
         public RectOffset padding = new RectOffset(1, 2, 3, 4);
         public Gradient fade;
+        public AnimationCurve speed;
         public int after = 9;
     }
 
