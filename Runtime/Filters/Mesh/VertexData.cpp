@@ -78,6 +78,12 @@ namespace
     // Signed normalized bytes as the device reads them: c / 127, with -128 clamped to -1.
     float ByteToFloat(int8_t c) { return std::max(float(c) / 127.0f, -1.0f); }
 
+    int8_t FloatToByte(float value)
+    {
+        const float scaled = std::round(std::max(-1.0f, std::min(1.0f, value)) * 127.0f);
+        return int8_t(scaled == scaled ? scaled : 0.0f);
+    }
+
     void CopyBytes(UInt32 n, const UInt8* src, int srcStride, UInt8* dst, int dstStride, int bytes)
     {
         switch (bytes)
@@ -148,6 +154,24 @@ namespace
                         out[c] = c < dims ? ByteToFloat(int8_t(src[c])) : 0.0f;
                 }
             }
+            else if (sc.format == kChannelFormatFloat && (dc.format == kChannelFormatFloat16 || dc.format == kChannelFormatByte))
+            {
+                // A mesh switched to the small formats keeps its values instead of losing them.
+                for (UInt32 v = 0; v < n; ++v, src += ss.stride, dst += ds.stride)
+                    for (int c = 0; c < dc.dimension; ++c)
+                    {
+                        float value = 0.0f;
+                        if (c < dims)
+                            std::memcpy(&value, src + 4 * c, 4);
+                        if (dc.format == kChannelFormatByte)
+                            dst[c] = UInt8(FloatToByte(value));
+                        else
+                        {
+                            const UInt16 half = FloatToHalf(value);
+                            std::memcpy(dst + 2 * c, &half, 2);
+                        }
+                    }
+            }
             else
                 ErrorString("Unsupported conversion of vertex formats");
         }
@@ -192,6 +216,39 @@ float HalfToFloat(UInt16 half)
     float result;
     std::memcpy(&result, &bits, 4);
     return result;
+}
+
+UInt16 FloatToHalf(float value)
+{
+    UInt32 bits;
+    std::memcpy(&bits, &value, 4);
+    const UInt16 sign = UInt16((bits >> 16) & 0x8000u);
+    const UInt32 exponent = (bits >> 23) & 0xFFu;
+    UInt32 mantissa = bits & 0x7FFFFFu;
+    if (exponent == 0xFF)
+        return UInt16(sign | 0x7C00u | (mantissa != 0 ? 0x200u : 0u));
+    const int e = int(exponent) - 127 + 15;
+    if (e >= 0x1F)
+        return UInt16(sign | 0x7C00u);
+    if (e <= 0)
+    {
+        if (e < -10)
+            return sign;
+        // Subnormal: shift the full mantissa down, rounding to nearest even.
+        mantissa |= 0x800000u;
+        const int shift = 14 - e;
+        UInt32 half = mantissa >> shift;
+        const UInt32 rest = mantissa & ((1u << shift) - 1u);
+        const UInt32 halfway = 1u << (shift - 1);
+        if (rest > halfway || (rest == halfway && (half & 1u)))
+            ++half;
+        return UInt16(sign | half);
+    }
+    UInt32 half = (UInt32(e) << 10) | (mantissa >> 13);
+    const UInt32 rest = mantissa & 0x1FFFu;
+    if (rest > 0x1000u || (rest == 0x1000u && (half & 1u)))
+        ++half;  // a carry into the exponent is the correct rounding, up to infinity
+    return UInt16(sign | half);
 }
 
 VertexData::VertexData()

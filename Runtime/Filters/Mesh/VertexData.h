@@ -79,7 +79,8 @@ public:
     bool ComputeLayout(UInt32 channelMask, UInt32 vertexCount, const VertexStreamsLayout& streams,
                        const VertexChannelsLayout& formats);
     // New layout keeping (or converting) the first min(old, new) vertices of the channels both
-    // layouts hold. Bytes of new channels and new vertices are zero.
+    // layouts hold: same formats are copied, half and byte widen to float, float narrows to
+    // half and byte; other pairs are reported. Bytes of new channels and new vertices are zero.
     void Resize(UInt32 vertexCount, UInt32 channelMask, const VertexStreamsLayout& streams,
                 const VertexChannelsLayout& formats);
     // Copies or converts the masked channels of the first vertexCount vertices.
@@ -140,6 +141,8 @@ private:
 
 // IEEE 754 half to single, exactly (signed zeros, subnormals, infinities and NaNs kept).
 float HalfToFloat(UInt16 half);
+// Single to half, rounding to nearest even; out-of-range values become infinities.
+UInt16 FloatToHalf(float value);
 
 // Per-vertex normals from the triangles, weighted by twice the triangles' areas. Triangles
 // with an index at or past vertexCount are skipped.

@@ -193,17 +193,37 @@ TEST(VertexDataConversion, HalfAndByteChannelsWidenToFloat)
     EXPECT_EQ(0.0f, ChannelFloat(data, kVertexChannelTangent, 0, 3));
 }
 
-TEST(VertexDataConversion, NarrowingIsRefusedPerChannel)
+TEST(VertexDataConversion, UnsupportedPairIsReportedPerChannel)
 {
     VertexData data;
-    data.Resize(1, 0x03, kVertexStreamsDefault, kVertexChannelsDefault);
+    data.Resize(1, 0x05, kVertexStreamsDefault, kVertexChannelsDefault);
     SetChannelFloats(data, kVertexChannelPosition, 0, {7, 8, 9});
-    SetChannelFloats(data, kVertexChannelNormal, 0, {0, 1, 0});
+    VertexChannelsLayout colorAsHalf = kVertexChannelsDefault;
+    colorAsHalf.channels[kVertexChannelColor] = {kChannelFormatFloat16, 2};
     ReportCapture capture;
-    data.Resize(1, 0x03, kVertexStreamsDefault, kVertexChannelsCompressed);
+    data.Resize(1, 0x05, kVertexStreamsDefault, colorAsHalf);
     EXPECT_EQ(1, capture.Count("Unsupported conversion of vertex formats"));
     EXPECT_EQ(1u, capture.Count());
     EXPECT_EQ(9.0f, ChannelFloat(data, kVertexChannelPosition, 0, 2));
+}
+
+TEST(VertexDataConversion, FloatNarrowsToTheSmallFormats)
+{
+    VertexData data;
+    data.Resize(1, 0x22, kVertexStreamsDefault, kVertexChannelsDefault);
+    SetChannelFloats(data, kVertexChannelNormal, 0, {1, -0.5f, 0});
+    SetChannelFloats(data, kVertexChannelTangent, 0, {1, -1, 0.5f, -2});
+    data.Resize(1, 0x22, kVertexStreamsDefault, kVertexChannelsCompressedAggressive);
+    const UInt8* n = data.GetChannelData(kVertexChannelNormal);
+    EXPECT_EQ((std::vector<UInt8>{127, 0xC0, 0, 0}), std::vector<UInt8>(n, n + 4));  // 0.5 * 127 = 63.5 -> 64
+    const UInt8* t = data.GetChannelData(kVertexChannelTangent);
+    EXPECT_EQ((std::vector<UInt8>{127, 0x81, 64, 0x81}), std::vector<UInt8>(t, t + 4));
+
+    struct Case { float value; UInt16 half; };
+    for (const Case& c : {Case{1.0f, 0x3C00}, Case{-2.0f, 0xC000}, Case{65504.0f, 0x7BFF}, Case{1e6f, 0x7C00},
+                          Case{std::ldexp(1.0f, -24), 0x0001}, Case{std::ldexp(1.0f, -26), 0x0000},
+                          Case{1.0f + std::ldexp(1.0f, -11), 0x3C00}, Case{1.0f + 3 * std::ldexp(1.0f, -11), 0x3C02}})
+        EXPECT_EQ(c.half, FloatToHalf(c.value)) << c.value;
 }
 
 TEST(VertexDataConversion, CopyChannelsBetweenLayouts)
