@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Filters/Mesh/VertexData.h"
 #include "Runtime/Geometry/AABB.h"
@@ -242,7 +243,7 @@ public:
     const SubMesh& GetSubMesh(UInt32 i) const { return m_SubMeshes[i]; }
     dynamic_array<BoneInfluence>& GetSkin() { return m_Skin; }
     dynamic_array<Matrix4x4f>& GetBindposes() { return m_BindPose; }
-    dynamic_array<MeshBlendShape>& GetShapes() { return m_Shapes; }
+    std::vector<MeshBlendShape>& GetShapes() { return m_Shapes; }
     dynamic_array<MeshBlendShapeVertex>& GetShapeVertices() { return m_ShapeVertices; }
 
     UInt8 GetMeshCompression() const { return m_MeshCompression; }
@@ -285,7 +286,7 @@ private:
     IndexContainer m_IndexBuffer;
     dynamic_array<SubMesh> m_SubMeshes;
     dynamic_array<Matrix4x4f> m_BindPose;
-    dynamic_array<MeshBlendShape> m_Shapes;
+    std::vector<MeshBlendShape> m_Shapes;  // names are not trivially relocatable
     dynamic_array<MeshBlendShapeVertex> m_ShapeVertices;
     dynamic_array<BoneBounds> m_BoneBoundsCache;
     dynamic_array<BoneInfluence> m_Skin;
