@@ -309,9 +309,9 @@ TEST_F(GlazeworkGrammar, PropertiesPassNodesAndTags)
 
 TEST(GlazeworkTags, NamesShareIDsWithoutRegardToCase)
 {
-    const int queue = GetTagID("Queue");
-    EXPECT_EQ(queue, GetTagID("QUEUE"));
-    EXPECT_EQ("Queue", GetTagName(queue));
+    const int queue = GetTagID("QueueTagProbe");
+    EXPECT_EQ(queue, GetTagID("QUEUETAGPROBE"));
+    EXPECT_EQ("QueueTagProbe", GetTagName(queue));
     EXPECT_EQ("<unknown tag>", GetTagName(1 << 30));
 }
 
