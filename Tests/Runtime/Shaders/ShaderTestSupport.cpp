@@ -52,6 +52,9 @@ void ShaderGLTest::TearDown()
     Pass::ResetGrabTextures();
     SetGrabPassServices(nullptr);
     g_ShaderKeywords.Reset();
+    g_GlobalFogMode = 0;
+    g_PassStencilEnabled = true;
+    SetGlobalMaximumShaderLOD(INT_MAX);
     Device().DeleteFixedFunctionPrograms();
     CleanupPropertySheets();
     GLES20DeviceTest::TearDown();
