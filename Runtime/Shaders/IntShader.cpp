@@ -17,6 +17,8 @@
 #include "Runtime/Utilities/MurmurHash.h"
 #include "Runtime/Utilities/Word.h"
 
+std::string g_CurrentShaderName;
+
 namespace Glazework
 {
 namespace

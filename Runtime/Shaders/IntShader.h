@@ -13,6 +13,10 @@
 
 class TexEnvTexture;
 
+// The name of the shader being parsed, set by the parser and kept after the parse; a nested
+// parse started by a look-up saves and restores it.
+extern std::string g_CurrentShaderName;
+
 namespace Glazework
 {
 class IntShader;

@@ -6,8 +6,6 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 
-std::string g_CurrentShaderName;
-
 namespace Glazework
 {
 std::deque<ParserState*> stateStack;

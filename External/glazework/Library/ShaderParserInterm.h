@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Shaders/IntShader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
@@ -295,6 +296,3 @@ bool SubProgramExcluded(int rendererKind, const char* nameText);
 
 
 }  // namespace Glazework
-
-// The name of the shader being parsed; kept after the parse.
-extern std::string g_CurrentShaderName;

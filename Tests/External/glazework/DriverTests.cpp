@@ -131,6 +131,9 @@ TEST_F(GlazeworkDriver, FallbackAndUsePassMessages)
             EXPECT_EQ(c.passes, shader->GetSubShader(0).GetPassCount()) << c.text;
         }
     }
+    // Two separators: the pass name follows the last one.
+    ASSERT_NE(nullptr, Build("Shader \"Dir/Base\" { SubShader { Pass { Name \"Main\" } } }"));
+    EXPECT_NE(nullptr, Build("Shader \"Nested\" { SubShader { UsePass \"Dir/Base/MAIN\" } }"));
     // The used pass is shared, not copied, and the shader it came from is recorded.
     IntShader* user = Build("Shader \"User\" { SubShader { UsePass \"Base/MAIN\" } }");
     ASSERT_NE(nullptr, user);

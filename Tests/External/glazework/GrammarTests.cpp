@@ -325,3 +325,16 @@ TEST(GlazeworkFilter, SubProgramsByRenderer)
     EXPECT_FALSE(SubProgramExcluded(7, "opengl "));
     EXPECT_TRUE(SubProgramExcluded(5, "gles "));
 }
+
+TEST_F(GlazeworkGrammar, ProgramSlotsByType)
+{
+    const char* types[] = {"vp", "fp", "gp", "hp", "dp"};
+    for (int slot = 1; slot <= 5; ++slot)
+    {
+        ASSERT_NE(nullptr, Parse(std::string("Shader \"A\" { SubShader { Pass { Program \"") + types[slot - 1] +
+                                 "\" { } } } }"))
+            << types[slot - 1];
+        for (int i = 0; i < kProgramSlotCount; ++i)
+            EXPECT_EQ(i == slot, PassAt(0, 0).programs[i] != nullptr) << types[slot - 1] << " slot " << i;
+    }
+}

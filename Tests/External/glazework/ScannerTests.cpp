@@ -146,3 +146,27 @@ TEST(GlazeworkScanner, HighBytesAndNulEndTheInput)
     EXPECT_EQ("334:a@1 ", Describe(Scan(std::string("a \x80 b"))));
     EXPECT_EQ("334:a@1 ", Describe(Scan(std::string("a \0 b", 5))));
 }
+
+TEST(GlazeworkScanner, MaskBitsAndTheirLetters)
+{
+    struct Case
+    {
+        const char* mask;
+        const char* expected;
+    } cases[] = {{"R", "268@1 343:8@1 "}, {"g", "268@1 343:4@1 "}, {"B", "268@1 343:2@1 "}, {"a", "268@1 343:1@1 "},
+                 {"00", "268@1 343:0@1 "}, {"rgba", "268@1 343:15@1 "}, {"rgbx", "268@1 334:rgbx@1 "}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, Describe(Scan(std::string("ColorMask ") + c.mask))) << c.mask;
+}
+
+TEST(GlazeworkScanner, ABufferThatCannotBeHadFailsTheScan)
+{
+    ShaderErrors errors;
+    SetGlazeworkParseErrors(&errors);
+    EXPECT_FALSE(ScanFromMemory("x", size_t(-1)));
+    EXPECT_EQ(0, ScanGlazeworkToken());
+    DeleteScanBuffer();
+    SetGlazeworkParseErrors(nullptr);
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_EQ("Parse error: out of dynamic memory in yy_scan_bytes()", errors.GetErrors().begin()->message);
+}
