@@ -5,15 +5,15 @@
 
 namespace
 {
-    // The integer part of the owed amount, clamped into int's range before converting.
+    // The integer part of the owed amount, clamped into int's range before converting; what
+    // lies beyond the range is dropped, so the fraction carried stays below 1.
     int TakeWhole(float& accumulator)
     {
         const float whole = std::floor(accumulator);
         if (!(whole >= 0.0f))
             return 0;
-        const int n = whole < 2147483520.0f ? int(whole) : 2147483520;
-        accumulator -= float(n);
-        return n;
+        accumulator -= whole;
+        return whole < 2147483520.0f ? int(whole) : 2147483520;
     }
 }
 
@@ -67,8 +67,8 @@ int EmissionModule::Emit(EmissionState& state, int& rateCount, const Vector3f& e
 
 void EmissionModule::CheckConsistency()
 {
-    rate.scalar = std::max(rate.scalar, 0.0f);
+    rate.scalar = rate.scalar > 0.0f ? rate.scalar : 0.0f;
     rate.BuildPolynomials();
     for (int i = 0; i < GetBurstCount(); ++i)
-        burstTime[i] = std::max(burstTime[i], 0.0f);
+        burstTime[i] = burstTime[i] > 0.0f ? burstTime[i] : 0.0f;
 }

@@ -86,9 +86,11 @@ void InitialModule::Update(const ParticleSystemSettings& settings, const Particl
 
 void InitialModule::CheckConsistency()
 {
-    startLifetime.scalar = std::min(std::max(startLifetime.scalar, 0.05f), 100000000.0f);
+    // Written so that a NaN read from a file lands on the lower limit too.
+    const float life = startLifetime.scalar;
+    startLifetime.scalar = life > 0.05f ? std::min(life, 100000000.0f) : 0.05f;
     startLifetime.BuildPolynomials();
-    startSize.scalar = std::max(startSize.scalar, 0.0f);
+    startSize.scalar = startSize.scalar > 0.0f ? startSize.scalar : 0.0f;
     startSize.BuildPolynomials();
     if (maxNumParticles < 1)
         maxNumParticles = 0;

@@ -273,7 +273,7 @@ void ShapeModule::CheckConsistency()
 {
     type = std::min(std::max(type, 0), int(kShapeKindCount) - 1);
     placementMode = std::min(std::max(placementMode, 0), 2);
-    angle = angle < 0.0f ? 0.0f : std::min(angle, 90.0f);
+    angle = angle > 0.0f ? std::min(angle, 90.0f) : 0.0f;
     if (!(radius > 0.01f))
         radius = 0.01f;
     if (!(length > 0.0f))

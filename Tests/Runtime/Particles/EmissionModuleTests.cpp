@@ -88,3 +88,14 @@ TEST(EmissionModule, DistanceRate)
     m.type = 7;
     EXPECT_EQ(6, m.Emit(state, rateCount, Vector3f(3, 0, 0), 1.0f, 1.5f, 0.5f, 5.0f)) << "any other type is distance";
 }
+
+TEST(EmissionModule, HugeAmountsConvertWithinRange)
+{
+    EmissionModule m = Module(1e20f);
+    EmissionState state;
+    int rateCount;
+    const int n = m.Emit(state, rateCount, Vector3f(0, 0, 0), 0.0f, 1.0f, 1.0f, 5.0f);
+    EXPECT_GT(n, 2000000000) << "clamped before converting, not undefined";
+    EXPECT_EQ(n, rateCount);
+    EXPECT_LT(state.accumulator, 1.0f);
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Particles/ClampVelocityModule.h"
 #include "Runtime/Particles/CollisionModule.h"
@@ -221,6 +222,23 @@ TEST_F(ParticleTest, ReadingClampsEveryModule)
     EXPECT_EQ(1.0f, ps.GetCollisionModule().energyLossOnCollision);
     EXPECT_FLOAT_EQ(0.01f, ps.GetCollisionModule().particleRadius);
     EXPECT_EQ(-7.0f, ps.GetCollisionModule().minKillSpeed) << "not clamped";
+
+    // Not-a-number values read from a file land on the lower limits.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    ParticleSystem& bad = MakeDetached();
+    bad.GetInitialModule().startLifetime.scalar = nan;
+    bad.GetShapeModule().angle = nan;
+    bad.GetEmissionModule().rate.scalar = nan;
+    bytes = WriteParticleObject(bad);
+    PutFloat(bytes, kHeaderOffset + 0, nan);
+    PutFloat(bytes, kHeaderOffset + 8, nan);
+    ParticleSystem& read = MakeDetached();
+    ASSERT_TRUE(ReadParticleObject(read, bytes));
+    EXPECT_FLOAT_EQ(0.1f, read.GetSettings().lengthInSec);
+    EXPECT_EQ(0.0f, read.GetSettings().speed);
+    EXPECT_FLOAT_EQ(0.05f, read.GetInitialModule().startLifetime.scalar);
+    EXPECT_EQ(0.0f, read.GetShapeModule().angle);
+    EXPECT_EQ(0.0f, read.GetEmissionModule().rate.scalar);
 
     // Cycles out of int's range stay a whole number.
     UVModule big;
