@@ -9,7 +9,10 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/MiscClasses.h"
+#include "Runtime/Particles/InitialModule.h"
+#include "Runtime/Particles/ParticleClasses.h"
 #include "Runtime/Physics/PhysicsClasses.h"
+#include "Runtime/Physics/PhysicsManager.h"
 
 namespace
 {
@@ -18,6 +21,13 @@ namespace
     {
         GameManager* time = GetManagerPtrFromTable(ManagerContext::kTimeManager);
         return time != nullptr ? static_cast<TimeManager*>(time)->GetFrameCount() : 0;
+    }
+
+    // Particles fall with the physics gravity; without a physics manager they do not fall.
+    Vector3f PhysicsGravity()
+    {
+        PhysicsManager* physics = GetPhysicsManagerPtr();
+        return physics != nullptr ? physics->GetGravity() : Vector3f(0.0f, 0.0f, 0.0f);
     }
 }
 
@@ -31,5 +41,7 @@ void RegisterAllClasses()
     RegisterMeshClasses();
     RegisterMiscClasses();
     RegisterPhysicsClasses();
+    RegisterParticleClasses();
+    SetParticleGravitySource(&PhysicsGravity);
     RegisterEngineClassList();
 }
