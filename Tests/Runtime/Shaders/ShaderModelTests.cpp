@@ -250,12 +250,22 @@ public:
     int grabs = 0;
     int released = 0;
 };
+
+// The services and their textures outlive TearDown, which still releases what refers to them.
+class ShaderGrabTest : public ShaderGLTest
+{
+protected:
+    void SetUp() override
+    {
+        ShaderGLTest::SetUp();
+        SetGrabPassServices(&services);
+    }
+    TestGrabServices services;
+};
 }  // namespace
 
-TEST_F(ShaderGLTest, GrabPassSamplesWhatWasDrawnBefore)
+TEST_F(ShaderGrabTest, GrabPassSamplesWhatWasDrawnBefore)
 {
-    TestGrabServices services;
-    SetGrabPassServices(&services);
     IntShader* shader = Build(
         "Shader \"Grab\" { SubShader {\n"
         " Pass { ZTest Always Cull Off Color (1,0,0,1) }\n"
@@ -277,10 +287,8 @@ TEST_F(ShaderGLTest, GrabPassSamplesWhatWasDrawnBefore)
     EXPECT_EQ(1, services.released);
 }
 
-TEST_F(ShaderGLTest, NamedGrabsCopyOncePerFrame)
+TEST_F(ShaderGrabTest, NamedGrabsCopyOncePerFrame)
 {
-    TestGrabServices services;
-    SetGrabPassServices(&services);
     IntShader* shader = Build("Shader \"Named\" { SubShader { GrabPass { \"_Shot\" } GrabPass { \"_Shot\" } } }");
     ASSERT_NE(nullptr, shader);
     shader->GetSubShader(0).GetPass(0)->ApplyPass(nullptr);
