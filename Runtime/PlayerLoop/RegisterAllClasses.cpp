@@ -5,6 +5,7 @@
 #include "Runtime/Filters/Misc/FontClasses.h"
 #include "Runtime/Input/InputClasses.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Graphics/TextureClasses.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/MiscClasses.h"
@@ -27,6 +28,7 @@ void RegisterAllClasses()
     RegisterInputClasses();
     RegisterAudioClasses();
     RegisterFontClasses();
+    RegisterTextureClasses();
     RegisterMiscClasses();
     RegisterPhysicsClasses();
     RegisterEngineClassList();
