@@ -288,12 +288,21 @@ bool DecodeJPEG(JPEGDecode* job)
     if (!PrepareTarget(t))
         std::longjmp(err.jump, 1);
     const int width = t->width, height = t->height;
+    // Colour rows already have the texture's RGB24 layout: they decode in place.
+    const bool direct = components == 3 && !t->compress;
     while (cinfo.output_scanline < cinfo.output_height)
     {
         const int k = int(cinfo.output_scanline);
+        UInt8* out = TargetRow(t, height - 1 - k);
+        if (direct)
+        {
+            JSAMPROW target = out;
+            if (jpeg_read_scanlines(&cinfo, &target, 1) != 1)
+                break;
+            continue;
+        }
         if (jpeg_read_scanlines(&cinfo, row, 1) != 1)
             break;
-        UInt8* out = TargetRow(t, height - 1 - k);
         const JSAMPLE* in = row[0];
         const int step = t->compress ? 4 : 3;
         for (int x = 0; x < width; ++x, out += step)
