@@ -340,7 +340,11 @@ void Texture2D::UploadTexture(bool fullUpload)
     UInt8* uploadData = m_TexData;
     UInt8* unscaledData = m_TexData;
     int uploadFormat = m_TextureFormat;
-    std::vector<UInt8> uploadCopy, unscaledCopy;
+    UInt8* uploadCopy = nullptr;
+    UInt8* unscaledCopy = nullptr;
+    // The codes without storage have nothing to upload.
+    if (CalculateImageSize(4, 4, m_TextureFormat) == 0)
+        return;
     if (m_Width % block == 0 && m_Height % block == 0 && (m_PowerOfTwo || HasNPOTTextureSupport(m_MipMap)))
         SetTexelSize(1.0f / float(m_Width), 1.0f / float(m_Height));
     else
@@ -350,18 +354,30 @@ void Texture2D::UploadTexture(bool fullUpload)
         const size_t uploadImage = CalculateMipMapOffset(m_GLWidth, m_GLHeight, uploadFormat, levels);
         const size_t unscaledImage = CalculateMipMapOffset(m_GLWidth, m_GLHeight, m_TextureFormat, levels);
         const int images = std::max(m_ImageCount, 1);
-        uploadCopy.assign(uploadImage * size_t(images) + 16, 0);
-        unscaledCopy.assign(unscaledImage * size_t(images) + 16, 0);
+        // Large copies may not be there to have: the upload is skipped, never overrun.
+        uploadCopy = static_cast<UInt8*>(CallocWithLabel(uploadImage * size_t(images) + 16, 1, 32, kMemTexture,
+                                                         kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
+        unscaledCopy = static_cast<UInt8*>(CallocWithLabel(unscaledImage * size_t(images) + 16, 1, 32, kMemTexture,
+                                                           kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
+        if (uploadCopy == nullptr || unscaledCopy == nullptr)
+        {
+            if (uploadCopy != nullptr)
+                VIREO_FREE(kMemTexture, uploadCopy);
+            if (unscaledCopy != nullptr)
+                VIREO_FREE(kMemTexture, unscaledCopy);
+            ErrorWithObject("No Texture memory available to upload", this);
+            return;
+        }
         for (int image = 0; image < images; ++image)
             for (int level = 0; level < levels; ++level)
             {
                 const int w = std::max(1, m_GLWidth >> level), h = std::max(1, m_GLHeight >> level);
-                UInt8* up = uploadCopy.data() + size_t(image) * uploadImage +
+                UInt8* up = uploadCopy + size_t(image) * uploadImage +
                             CalculateMipMapOffset(m_GLWidth, m_GLHeight, uploadFormat, level);
                 ImageReference upView(w, h, int(GetRowBytesFromWidthAndFormat(w, uploadFormat)), uploadFormat, up);
                 ExtractImageInternal(&upView, true, image);
 
-                UInt8* un = unscaledCopy.data() + size_t(image) * unscaledImage +
+                UInt8* un = unscaledCopy + size_t(image) * unscaledImage +
                             CalculateMipMapOffset(m_GLWidth, m_GLHeight, m_TextureFormat, level);
                 if (compressed)
                 {
@@ -370,7 +386,14 @@ void Texture2D::UploadTexture(bool fullUpload)
                     const int sw = std::max(1, m_Width >> src), sh = std::max(1, m_Height >> src);
                     const size_t offset = size_t(image) * size_t(m_CompleteImageSize) +
                                           CalculateMipMapOffset(m_Width, m_Height, m_TextureFormat, src);
-                    if (offset + CalculateImageSize(sw, sh, m_TextureFormat) <= m_TexDataSize)
+                    // Whole 4x4 blocks only, and only where both levels hold them; other
+                    // compressed layouts (PVRTC, the reserved codes) stay zero in the copy.
+                    const size_t blockBytes = CalculateImageSize(4, 4, m_TextureFormat);
+                    const size_t srcNeed = size_t((sw + 3) / 4) * size_t((sh + 3) / 4) * blockBytes;
+                    const size_t dstNeed = size_t((w + 3) / 4) * size_t((h + 3) / 4) * blockBytes;
+                    if (GetTextureFormatBlockSize(m_TextureFormat) == 4 && blockBytes != 0 &&
+                        srcNeed <= CalculateImageSize(sw, sh, m_TextureFormat) &&
+                        dstNeed <= CalculateImageSize(w, h, m_TextureFormat) && offset + srcNeed <= m_TexDataSize)
                         CopyCompressedBlocks(m_TextureFormat, m_TexData + offset, sw, sh, un, w, h, true);
                 }
                 else
@@ -380,8 +403,8 @@ void Texture2D::UploadTexture(bool fullUpload)
                     ExtractImageInternal(&unView, false, image);
                 }
             }
-        uploadData = uploadCopy.data();
-        unscaledData = unscaledCopy.data();
+        uploadData = uploadCopy;
+        unscaledData = unscaledCopy;
     }
 
     UploadImage(m_TextureID, uploadData, m_GLWidth, m_GLHeight, uploadFormat, m_TextureUploaded);
@@ -391,6 +414,10 @@ void Texture2D::UploadTexture(bool fullUpload)
         UploadImage(m_UnscaledTextureID, unscaledData, m_GLWidth, m_GLHeight, m_TextureFormat, m_UnscaledTextureUploaded);
         m_UnscaledTextureUploaded = true;
     }
+    if (uploadCopy != nullptr)
+        VIREO_FREE(kMemTexture, uploadCopy);
+    if (unscaledCopy != nullptr)
+        VIREO_FREE(kMemTexture, unscaledCopy);
     if (!m_IsReadable)
     {
         FreeTextureData();
@@ -541,7 +568,8 @@ void Texture2D::Transfer(TransferFunction& transfer)
             // image size below its layout, fewer bytes than the images need) leave the texture
             // without pixels rather than let a read run past them.
             const bool sane = unsigned(m_Width) <= 10000 && unsigned(m_Height) <= 10000 &&
-                              IsValidTextureFormat(m_TextureFormat) && m_ImageCount >= 0 && m_CompleteImageSize >= 0;
+                              IsValidTextureFormat(m_TextureFormat) && m_ImageCount >= 0 && m_ImageCount <= 6 &&
+                              m_CompleteImageSize >= 0;
             const uint64_t layout = sane ? ImageBytes(m_Width, m_Height, m_TextureFormat, m_MipMap) : 0;
             const bool fits = sane && uint64_t(m_CompleteImageSize) >= layout &&
                               uint64_t(size) >= uint64_t(m_CompleteImageSize) * uint64_t(m_ImageCount);
