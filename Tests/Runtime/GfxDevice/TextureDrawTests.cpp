@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/EngineClassList.h"
+#include "Runtime/GfxDevice/TextureImage.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureClasses.h"
 #include "Runtime/Graphics/TextureFormat.h"
@@ -45,6 +46,9 @@ protected:
             RegisterEngineClassList();
             Object::RunClassRegistration();
         }
+        // The device's own tests run without the image side's converter and decoder.
+        SetTextureImageConverter(nullptr);
+        SetTextureImageDecoder(nullptr);
     }
 };
 }  // namespace
