@@ -116,18 +116,27 @@ namespace
     }
 }
 
-LowerResBlitTexture::LowerResBlitTexture()
-    : m_TextureID(CreateTextureIDForShell()), m_Width(0), m_Height(0), m_TexelSizeX(0.0f), m_TexelSizeY(0.0f)
+LowerResBlitTexture::LowerResBlitTexture(MemLabelId label) : Texture(label), m_Width(0), m_Height(0)
 {
+    SetTexelSize(0.0f, 0.0f);
 }
 
 void LowerResBlitTexture::SetBlitSource(uint32_t glTexture, int width, int height)
 {
-    SetShellTextureName(m_TextureID, glTexture);
+    SetShellTextureName(GetTextureID(), glTexture);
     m_Width = width;
     m_Height = height;
-    m_TexelSizeX = width > 0 ? 1.0f / float(width) : 0.0f;
-    m_TexelSizeY = height > 0 ? 1.0f / float(height) : 0.0f;
+    SetTexelSize(width > 0 ? 1.0f / float(width) : 0.0f, height > 0 ? 1.0f / float(height) : 0.0f);
+}
+
+LowerResBlitTexture* CreateLowerResBlitTexture()
+{
+    void* memory = AllocateObjectMemory(sizeof(LowerResBlitTexture), alignof(LowerResBlitTexture), kMemTexture);
+    LowerResBlitTexture* texture = new (memory) LowerResBlitTexture(kMemTexture);
+    Object::AssignNewInstanceID(texture);
+    texture->Reset();
+    texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    return texture;
 }
 
 LowerResBlitTexture* GetLowerResBlitTexture()
@@ -152,7 +161,10 @@ void BlitLowerResTexture(uint32_t glTexture, int textureWidth, int textureHeight
     GLESCHK(glViewport(0, 0, screenWidth, screenHeight));
 
     if (gBlitTexture == nullptr)
-        gBlitTexture = new LowerResBlitTexture();
+    {
+        gBlitTexture = CreateLowerResBlitTexture();
+        gBlitTexture->SetHideFlags(kHideAndDontSave);
+    }
     gBlitTexture->SetBlitSource(glTexture, textureWidth, textureHeight);
     const uint32_t name = GetGLTextureForTextureID(gBlitTexture->GetTextureID());
 

@@ -2,36 +2,37 @@
 
 #include <cstdint>
 
+#include "Runtime/Graphics/Texture.h"
+
 // The bare GL texture the shell renders into at a render size other than the screen's,
 // wrapped as a texture for the blit: no pixels of its own, answers from the size it was given.
-// One instance per process, made on first use and kept.
-class LowerResBlitTexture
+// One instance per process, made on first use and kept; not in the class registry, so it
+// answers the Texture class ID.
+class LowerResBlitTexture : public Texture
 {
 public:
-    LowerResBlitTexture();
+    explicit LowerResBlitTexture(MemLabelId label);
 
-    int GetDimension() const { return 2; }
-    bool ExtractImage() const { return false; }
-    int GetTextureID() const { return m_TextureID; }
-    int GetDataWidth() const { return m_Width; }
-    int GetDataHeight() const { return m_Height; }
-    int GetGLWidth() const { return m_Width; }
-    int GetGLHeight() const { return m_Height; }
-    bool HasMipMap() const { return false; }
-    int CountMipmaps() const { return 1; }
-    float GetTexelSizeX() const { return m_TexelSizeX; }
-    float GetTexelSizeY() const { return m_TexelSizeY; }
-    int GetHideFlags() const { return 13; }
+    void AwakeAfterLoad(AwakeFromLoadMode) override {}
+    TextureDimension GetDimension() const override { return kTexDim2D; }
+    bool ExtractImage(ImageReference*, int = 0) const override { return false; }
+    int GetDataWidth() const override { return m_Width; }
+    int GetDataHeight() const override { return m_Height; }
+    bool HasMipMap() const override { return false; }
+    int CountMipmaps() const override { return 1; }
+    void ApplySettings() override {}
+    void UnloadFromGfxDevice(bool) override {}
+    void UploadToGfxDevice() override {}
 
     // Maps the texture ID to the GL texture (replacing an earlier one) and takes its size.
     void SetBlitSource(uint32_t glTexture, int width, int height);
 
 private:
-    int m_TextureID;
     int m_Width, m_Height;
-    float m_TexelSizeX, m_TexelSizeY;
 };
 
+// Allocates, constructs and registers the object, then resets and awakens it.
+LowerResBlitTexture* CreateLowerResBlitTexture();
 // The process-wide instance, or null before the first blit.
 LowerResBlitTexture* GetLowerResBlitTexture();
 // The GL texture a texture ID stands for; 0 when unmapped.

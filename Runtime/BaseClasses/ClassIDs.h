@@ -53,6 +53,7 @@ enum ClassIDType
     ClassID_MonoBehaviour = 114,
     ClassID_MonoScript = 115,
     ClassID_MonoManager = 116,
+    ClassID_Texture3D = 117,
     ClassID_Halo = 122,
     ClassID_FlareLayer = 124,
     ClassID_NavMeshLayers = 126,

@@ -1,6 +1,7 @@
-// The area's default module: of meshes, renderers and textures only the image blitter exists
-// yet, installed as the textures' pixel converter.
+// The area's default module: of meshes, renderers and textures the image blitter (the textures'
+// pixel converter) and the built-in textures exist yet.
 #include "Runtime/Graphics/GraphicsEntryPoints.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/ImageBlitter.h"
 
 namespace
@@ -15,7 +16,11 @@ namespace
         void ReleaseTempRenderTexturePool() override {}
         void ReleaseAllRenderTextures() override {}
         void UpdateAllSkinnedMeshes() override {}
-        void InitializeBuiltinResources() override { InstallImageBlitterForTextures(); }
+        void InitializeBuiltinResources() override
+        {
+            InstallImageBlitterForTextures();
+            InitializeBuiltinTextures();
+        }
         void MergeAdditiveLevelLightmaps(Object&, const LoadAwakeQueue&) override {}
     };
 

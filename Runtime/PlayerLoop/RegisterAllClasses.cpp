@@ -6,6 +6,7 @@
 #include "Runtime/Filters/Misc/FontClasses.h"
 #include "Runtime/Input/InputClasses.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Graphics/TextureClasses.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/MiscClasses.h"
@@ -38,6 +39,7 @@ void RegisterAllClasses()
     RegisterInputClasses();
     RegisterAudioClasses();
     RegisterFontClasses();
+    RegisterTextureClasses();
     RegisterMeshClasses();
     RegisterMiscClasses();
     RegisterPhysicsClasses();

@@ -106,6 +106,12 @@ public:
     FastPropertyName GetDefaultTextureName() const { return m_DefaultTexture; }
     TexEnvTexture* GetTextureObject() const { return m_TextureObject; }
     void SetListPosition(int position) { m_ListPosition = position; }
+    // The texture is going away and has emptied its list: only the back-reference goes.
+    void ForgetTexture()
+    {
+        m_TextureObject = nullptr;
+        m_ListPosition = 0;
+    }
     void SetOwner(PropertySheet* owner) { m_Owner = owner; }
 
 private:

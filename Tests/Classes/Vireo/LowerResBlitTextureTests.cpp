@@ -39,7 +39,10 @@ TEST(BlitLowerResTexture, OneTextureObjectServesEveryBlitAndFollowsTheLatestSour
 
     // A texture without pixels of its own.
     EXPECT_EQ(2, first->GetDimension());
-    EXPECT_FALSE(first->ExtractImage());
+    EXPECT_FALSE(first->ExtractImage(nullptr));
+    EXPECT_EQ(27, first->GetClassIDOfInstance()) << "not registered: answers the Texture class ID";
+    EXPECT_NE(0, first->GetInstanceID());
+    EXPECT_EQ(first, Object::FindLoadedObject(first->GetInstanceID()));
     EXPECT_FALSE(first->HasMipMap());
     EXPECT_EQ(1, first->CountMipmaps());
     EXPECT_EQ(13, first->GetHideFlags());

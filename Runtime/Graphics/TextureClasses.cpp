@@ -1,0 +1,17 @@
+#include "Runtime/Graphics/TextureClasses.h"
+
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/EngineClassList.h"
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/ImageBlitter.h"
+#include "Runtime/Graphics/Texture2D.h"
+
+void RegisterTextureClasses()
+{
+    SetEngineClassCallbacks(ClassID_Texture, &Texture::RegisterClass, nullptr, nullptr, nullptr);
+    SetEngineClassCallbacks(ClassID_Texture2D, &Texture2D::RegisterClass, nullptr, nullptr, nullptr);
+    SetEngineClassCallbacks(ClassID_Cubemap, &Cubemap::RegisterClass, nullptr, nullptr, nullptr);
+    InstallImageBlitterForTextures();
+    InstallTextureDecoders();
+}
