@@ -72,6 +72,7 @@ Animation::~Animation()
         delete state;
     m_DeferredDeletes.clear();
     m_BoundCurves.clear();
+    m_BoundTargets.clear();
     m_MaterialBindings.clear();
     m_DirtyMask |= kRebindDirtyMask;
     m_CullingNode.RemoveFromList();
@@ -176,6 +177,7 @@ void Animation::Deactivate(DeactivateOperation operation)
     {
         Stop();
         m_BoundCurves.clear();
+        m_BoundTargets.clear();
         m_MaterialBindings.clear();
         m_DirtyMask |= kRebindDirtyMask;
     }

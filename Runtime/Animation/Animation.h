@@ -200,6 +200,8 @@ private:
     SInt32 m_AnimatedTransformMask;
     std::vector<Renderer*> m_CullingRenderers;
     std::vector<BoundCurve> m_BoundCurves;
+    // The distinct targets of m_BoundCurves (instance ID, object): each is checked once per sample.
+    std::vector<std::pair<SInt32, Object*>> m_BoundTargets;
     std::vector<MaterialBinding> m_MaterialBindings;
     AnimationStates m_AnimationStates;
     AnimationState* m_ActiveStates[kActiveStateCacheSize];

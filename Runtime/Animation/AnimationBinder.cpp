@@ -507,17 +507,23 @@ void Animation::RebuildBoundCurves()
         for (AnimationState* state : m_AnimationStates)
             state->AllocateCurveIndices(0);
     }
+    m_BoundTargets.clear();
+    std::unordered_set<Object*> seen;
+    for (const BoundCurve& bound : m_BoundCurves)
+        if (seen.insert(bound.targetObject).second)
+            m_BoundTargets.push_back(std::make_pair(bound.targetInstanceID, bound.targetObject));
     m_ActiveStateCount = 0;
     m_DirtyMask &= ~UInt32(kRebindDirtyMask);
 }
 
 void Animation::ValidateBoundCurves()
 {
-    for (const BoundCurve& bound : m_BoundCurves)
+    for (const std::pair<SInt32, Object*>& target : m_BoundTargets)
     {
-        if (Object::FindLoadedObject(bound.targetInstanceID) != bound.targetObject)
+        if (Object::FindLoadedObject(target.first) != target.second)
         {
             m_BoundCurves.clear();
+            m_BoundTargets.clear();
             m_MaterialBindings.clear();
             m_DirtyMask |= kRebindDirtyMask;
             return;

@@ -321,3 +321,71 @@ TEST_F(Binding, MixingTransformsLimitAStatesTransformCurves)
     animation->Sample();
     EXPECT_EQ(4.0f, handT->GetLocalPosition().x);
 }
+
+namespace
+{
+    // The scripting layer's part, faked: the script stand-in runs gScript, and its managed
+    // instance is gInstance.
+    struct ManagedInstance
+    {
+        float speed = 0.0f;
+        bool grounded = false;
+    };
+    ManagedInstance gInstance;
+    Object* gScript = nullptr;
+
+    bool FakeRunsScript(Object&, Object& script) { return &script == gScript; }
+    bool FakeFindField(Object&, const char* attribute, void** address, bool* isBool)
+    {
+        if (std::string(attribute) == "speed")
+            return *address = &gInstance.speed, *isBool = false, true;
+        if (std::string(attribute) == "grounded")
+            return *address = &gInstance.grounded, *isBool = true, true;
+        return false;
+    }
+
+    struct ScriptBinding : Binding
+    {
+        void SetUp() override
+        {
+            Binding::SetUp();
+            SetAnimationScriptFieldHooks({&FakeRunsScript, &FakeFindField});
+            gScript = MakeClip("script stand-in", 1);
+            gInstance = ManagedInstance();
+        }
+        void TearDown() override
+        {
+            SetAnimationScriptFieldHooks({nullptr, nullptr});
+            gScript = nullptr;
+            Binding::TearDown();
+        }
+        void AddScriptCurve(const char* name, Object* script, const char* attribute, float value)
+        {
+            AnimationClip* clip = ClipWith(name, "", ClassID_MonoBehaviour, attribute, value);
+            clip->GetFloatCurves()[0].script = PPtr<Object>(script);
+        }
+    };
+}
+
+TEST_F(ScriptBinding, ScriptFieldsBindOnTheComponentRunningTheScript)
+{
+    AddScriptCurve("run", gScript, "speed", 2.5f);
+    AddScriptCurve("land", gScript, "grounded", 1.0f);
+    AddScriptCurve("missing", gScript, "altitude", 1.0f);
+    AddScriptCurve("stranger", MakeClip("another script", 1), "speed", 9.0f);
+    AddScriptCurve("none", nullptr, "speed", 9.0f);
+    for (const char* name : {"run", "land", "missing", "stranger", "none"})
+    {
+        AnimationState* state = animation->GetState(name);
+        state->SetEnabled(true);
+        state->SetWeightImmediate(1.0f, false);
+    }
+    animation->Sample();
+    // "stranger" names another script: a property of its own, on no component here.
+    ASSERT_EQ(2u, animation->GetBoundCurves().size());
+    EXPECT_EQ(script, animation->GetBoundCurves()[0].targetObject);
+    EXPECT_EQ(UInt32(Animation::kBindFloat), animation->GetBoundCurves()[0].bindType);
+    EXPECT_EQ(UInt32(Animation::kBindBool), animation->GetBoundCurves()[1].bindType);
+    EXPECT_EQ(2.5f, gInstance.speed);
+    EXPECT_TRUE(gInstance.grounded);
+}
