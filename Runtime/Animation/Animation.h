@@ -187,6 +187,7 @@ private:
     void BlendGeneric();
     void BlendAdditive();
     void NotifyAnimatedTransforms();
+    void NotifyChangedTargets();
     void UpdateEnabledState(bool active);
     void ReportStateNotFound(const std::string& name);
     void ReportStateNotAttached(const AnimationState& state);
@@ -202,6 +203,8 @@ private:
     std::vector<BoundCurve> m_BoundCurves;
     // The distinct targets of m_BoundCurves (instance ID, object): each is checked once per sample.
     std::vector<std::pair<SInt32, Object*>> m_BoundTargets;
+    // Targets written this sample whose fields changed, in the order of the writes.
+    std::vector<std::pair<SInt32, Object*>> m_ChangedTargets;
     std::vector<MaterialBinding> m_MaterialBindings;
     AnimationStates m_AnimationStates;
     AnimationState* m_ActiveStates[kActiveStateCacheSize];

@@ -201,14 +201,21 @@ const TypeTree* AnimationBinder::GetPropertyTable(Object& object)
 
 bool AnimationBinder::BindGeneral(Object& component, const char* attribute, void** address, UInt32* bindType)
 {
-    if (component.GetClassID() == ClassID_MonoBehaviour || component.IsDerivedFrom(ClassID_MonoBehaviour))
+    if (component.IsDerivedFrom(ClassID_MonoBehaviour))
     {
-        // Script fields live in the managed instance; the tables of the serializer copy them.
+        // Script fields live in the managed instance (the serializer's tables describe copies).
         bool isBool = false;
-        if (gScriptHooks.findField == nullptr || !gScriptHooks.findField(component, attribute, address, &isBool))
-            return false;
-        *bindType = isBool ? Animation::kBindBool : Animation::kBindFloat;
-        return true;
+        if (gScriptHooks.findField != nullptr && gScriptHooks.findField(component, attribute, address, &isBool))
+        {
+            *bindType = isBool ? Animation::kBindBool : Animation::kBindFloat;
+            return true;
+        }
+        // The native fields: a script component's table depends on its script, so it is made
+        // for this binding only.
+        TypeTree* table = GeneratePropertyTable(component);
+        const bool bound = BindTableField(*table, component, attribute, address, bindType);
+        DestroyPropertyTable(table);
+        return bound;
     }
     const TypeTree* table = GetPropertyTable(component);
     return table != nullptr && BindTableField(*table, component, attribute, address, bindType);

@@ -112,22 +112,18 @@ namespace
         return length < kQuaternionFloor ? Quaternionf(0, 0, 0, 1) : q * (1.0f / length);
     }
 
-    // Tells the previous float, bool or blend-shape target that its fields changed when the
-    // writes move on to another object.
+    // Collects the float, bool and blend-shape targets that are to be told their fields
+    // changed: one entry each time the writes move on to another object.
     struct FieldChangeNotifier
     {
-        Object* pending = nullptr;
+        std::vector<std::pair<SInt32, Object*>>& targets;
+        Object* last = nullptr;
+        explicit FieldChangeNotifier(std::vector<std::pair<SInt32, Object*>>& list) : targets(list) {}
         void Wrote(Object* target)
         {
-            if (pending != nullptr && pending != target)
-                pending->AwakeAfterLoad(kDefaultAwakeFromLoad);
-            pending = target;
-        }
-        void Finish()
-        {
-            if (pending != nullptr)
-                pending->AwakeAfterLoad(kDefaultAwakeFromLoad);
-            pending = nullptr;
+            if (target != last)
+                targets.push_back(std::make_pair(target->GetInstanceID(), target));
+            last = target;
         }
     };
 
@@ -247,12 +243,27 @@ void Animation::SampleInternal()
         SortAnimationStates();
     if (m_BoundCurves.empty())
         return;
+    m_ChangedTargets.clear();
     if (!UpdateActiveStateCache())
         BlendGeneric();
     else if (m_ActiveStateCount != 0)
         BlendOptimized();
     BlendAdditive();
     NotifyAnimatedTransforms();
+    NotifyChangedTargets();
+}
+
+// Told once every value is written, so that no component code runs between the writes; a
+// target that an earlier one destroyed is skipped.
+void Animation::NotifyChangedTargets()
+{
+    if (m_ChangedTargets.empty())
+        return;
+    std::vector<std::pair<SInt32, Object*>> targets;
+    targets.swap(m_ChangedTargets);
+    for (const std::pair<SInt32, Object*>& target : targets)
+        if (Object::FindLoadedObject(target.first) == target.second)
+            target.second->AwakeAfterLoad(kDefaultAwakeFromLoad);
 }
 
 bool Animation::UpdateActiveStateCache()
@@ -299,7 +310,7 @@ void Animation::BlendOptimized()
     int groups[kActiveStateCacheSize];
     float sums[kActiveStateCacheSize];
     UInt32 weightsMask = 0;
-    FieldChangeNotifier notifier;
+    FieldChangeNotifier notifier(m_ChangedTargets);
     const int count = m_ActiveStateCount;
     for (size_t k = 0; k < m_BoundCurves.size(); ++k)
     {
@@ -315,7 +326,6 @@ void Animation::BlendOptimized()
         // weight 0 would add nothing.
         BlendProperty(bound, k, m_ActiveStates, weights, count, 0.0f, m_MaterialBindings, notifier);
     }
-    notifier.Finish();
 }
 
 void Animation::BlendGeneric()
@@ -325,7 +335,7 @@ void Animation::BlendGeneric()
     ScratchArray<int> groups{size_t(count)};
     ScratchArray<float> sums{size_t(count) + 1};
     AnimationState* const* states = m_AnimationStates.data();
-    FieldChangeNotifier notifier;
+    FieldChangeNotifier notifier(m_ChangedTargets);
     for (size_t k = 0; k < m_BoundCurves.size(); ++k)
     {
         const BoundCurve& bound = m_BoundCurves[k];
@@ -335,7 +345,6 @@ void Animation::BlendGeneric()
                               weights.Data(), groups.Data(), sums.Data());
         BlendProperty(bound, k, states, weights.Data(), count, kWeightEpsilon, m_MaterialBindings, notifier);
     }
-    notifier.Finish();
 }
 
 void Animation::BlendAdditive()

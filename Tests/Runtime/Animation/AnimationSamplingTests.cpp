@@ -210,6 +210,37 @@ TEST_F(Sampling, APropertyNoPlayingStateAnimatesKeepsItsValue)
     EXPECT_EQ(std::vector<int>{0}, probe->awakeModes);
 }
 
+TEST_F(Sampling, ComponentsAreToldOfChangedFieldsOnceTheSampleIsWritten)
+{
+    GameObject* child = CreateGameObject("Child", "Transform", nullptr);
+    child->QueryComponent<Transform>()->SetParent(go->QueryComponent<Transform>(), 0);
+    FieldProbe* second = NewObject<FieldProbe>();
+    child->AttachComponent(*second);
+    AnimationClip* clip = FieldClip("both", 2.0f, 2.0f);
+    AnimationCurve curve;
+    curve.m_Curve = Ramp<float>(0, 3.0f, 1, 3.0f).m_Curve;
+    clip->SetCurve("Child", ClassID_FieldProbe, PPtr<Object>(), "m_Speed", &curve);
+    clip->SetCurve("", ClassID_FieldProbe, PPtr<Object>(), "m_Other", &curve);
+    Playing("both", 1.0f);
+    // The first probe's notice destroys the second: the second is neither written after it nor
+    // told.
+    probe->awakeModes.clear();
+    probe->onAwake = [&] {
+        if (second == nullptr)
+            return;
+        EXPECT_EQ(3.0f, second->m_Speed);
+        child->RemoveComponentAtIndex(child->GetComponentIndex(second));
+        Object::DestroyObject(second);
+        second = nullptr;
+    };
+    animation->Sample();
+    EXPECT_EQ(nullptr, second);
+    // Writes went probe, second, probe: the probe is told twice, in that order of writes.
+    EXPECT_EQ((std::vector<int>{0, 0}), probe->awakeModes);
+    EXPECT_EQ(3.0f, probe->m_Other);
+    probe->onAwake = nullptr;
+}
+
 TEST_F(Sampling, OppositeQuaternionsBlendWithoutCancelling)
 {
     const Quaternionf q(0, std::sqrt(0.5f), 0, std::sqrt(0.5f));

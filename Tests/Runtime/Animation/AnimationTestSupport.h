@@ -84,6 +84,8 @@ public:
     {
         Super::AwakeAfterLoad(mode);
         awakeModes.push_back(int(mode));
+        if (onAwake)
+            onAwake();
     }
     float m_Speed = 0.0f;
     float m_Other = 0.0f;
@@ -93,6 +95,7 @@ public:
     SInt32 m_Count = 0;
     Vector3f m_Offset = Vector3f(0, 0, 0);
     std::vector<int> awakeModes;
+    std::function<void()> onAwake;
 };
 
 // Records every "OnTransformChanged" its game object receives.
