@@ -72,6 +72,7 @@ Animation::~Animation()
         delete state;
     m_DeferredDeletes.clear();
     m_BoundCurves.clear();
+    m_BoundTargets.clear();
     m_MaterialBindings.clear();
     m_DirtyMask |= kRebindDirtyMask;
     m_CullingNode.RemoveFromList();
@@ -176,6 +177,7 @@ void Animation::Deactivate(DeactivateOperation operation)
     {
         Stop();
         m_BoundCurves.clear();
+        m_BoundTargets.clear();
         m_MaterialBindings.clear();
         m_DirtyMask |= kRebindDirtyMask;
     }
@@ -717,6 +719,11 @@ void Animation::SyncLayerTime(int layer)
 
 void Animation::UpdateAnimation(double time)
 {
+    UpdateAnimationInternal(time);
+}
+
+void Animation::UpdateAnimationInternal(double time)
+{
     ++m_UpdateDepth;
     for (size_t l = 0; l < m_SyncedLayers.size(); ++l)
         SyncLayerTime(m_SyncedLayers[l]);
@@ -793,10 +800,3 @@ void Animation::SortAnimationStates()
     m_ActiveStateCount = 0;
 }
 
-// Writing the blended values into the hierarchy needs the curve bindings, which are built by
-// the binder; until then a sample only brings the state order up to date.
-void Animation::SampleInternal()
-{
-    if (m_DirtyMask & kLayersDirtyMask)
-        SortAnimationStates();
-}

@@ -46,8 +46,24 @@ public:
         kLayersDirtyMask = 2
     };
     enum { kActiveStateCacheSize = 32 };
+    // What a bound curve writes: bits 0-3 of its bind type.
+    enum BindKind
+    {
+        kBindUnbound = 0,
+        kBindFloat = 1,
+        kBindRotation = 2,
+        kBindPosition = 3,
+        kBindScale = 4,
+        kBindBool = 5,
+        kBindBlendShape = 6,
+        kBindMaterialFloat = 7,
+        kBindMaterialColor = 8,
+        kBindMaterialScaleOffset = 10
+    };
 
-    // One distinct animated property (filled by the binder).
+    // One distinct animated property (filled by the binder). Blend shapes keep their index in
+    // bits 4-31 of the bind type, material kinds their component in bits 28-31; the material
+    // property keeps a field of its own.
     struct BoundCurve
     {
         SInt32 targetInstanceID;
@@ -55,11 +71,16 @@ public:
         UInt32 bindType;
         UInt32 stateMask;
         Object* targetObject;
+        SInt32 propertyID;
+
+        BoundCurve() : targetInstanceID(0), targetAddress(nullptr), bindType(0), stateMask(0), targetObject(nullptr), propertyID(-1) {}
+        int GetKind() const { return int(bindType & 0xF); }
     };
+    // The renderer is any component derived from class 25.
     struct MaterialBinding
     {
         SInt32 materialIndex;
-        Renderer* renderer;
+        Object* renderer;
     };
     struct QueuedAnimation
     {
@@ -136,8 +157,18 @@ public:
     // of finished clones and the start of queued ones. Sampling onto the hierarchy goes through
     // SampleInternal.
     void UpdateAnimation(double time);
+    void UpdateAnimationInternal(double time);
     void Sample();
     void SyncLayerTime(int layer);
+
+    // Bindings (rebuilt on demand before a sample).
+    void RebuildBoundCurves();
+    void ValidateBoundCurves();
+    const std::vector<BoundCurve>& GetBoundCurves() const { return m_BoundCurves; }
+    const std::vector<MaterialBinding>& GetMaterialBindings() const { return m_MaterialBindings; }
+    const std::vector<Transform*>& GetAnimatedTransforms() const { return m_AnimatedTransforms; }
+    SInt32 GetAnimatedTransformMask() const { return m_AnimatedTransformMask; }
+    int GetActiveStateCount() const { return m_ActiveStateCount; }
 
     const AnimationStates& GetAnimationStates() const { return m_AnimationStates; }
     const std::vector<QueuedAnimation>& GetQueue() const { return m_Queued; }
@@ -151,6 +182,12 @@ private:
     void CalculateQueueTimes(int layer, float& allLayers, float& sameLayer);
     void SampleInternal();
     void SortAnimationStates();
+    bool UpdateActiveStateCache();
+    void BlendOptimized();
+    void BlendGeneric();
+    void BlendAdditive();
+    void NotifyAnimatedTransforms();
+    void NotifyChangedTargets();
     void UpdateEnabledState(bool active);
     void ReportStateNotFound(const std::string& name);
     void ReportStateNotAttached(const AnimationState& state);
@@ -164,6 +201,10 @@ private:
     SInt32 m_AnimatedTransformMask;
     std::vector<Renderer*> m_CullingRenderers;
     std::vector<BoundCurve> m_BoundCurves;
+    // The distinct targets of m_BoundCurves (instance ID, object): each is checked once per sample.
+    std::vector<std::pair<SInt32, Object*>> m_BoundTargets;
+    // Targets written this sample whose fields changed, in the order of the writes.
+    std::vector<std::pair<SInt32, Object*>> m_ChangedTargets;
     std::vector<MaterialBinding> m_MaterialBindings;
     AnimationStates m_AnimationStates;
     AnimationState* m_ActiveStates[kActiveStateCacheSize];

@@ -1,12 +1,15 @@
 // Internal calls of VireoEngine.Animation, VireoEngine.AnimationState and
 // VireoEngine.AnimationEvent, and the delivery of animation events to script components.
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationBinder.h"
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourCalls.h"
+#include "Runtime/Mono/MonoFieldSerialization.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/ScriptingAccessors.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -150,6 +153,74 @@ namespace
         // The record lives only while its event fires.
         if (managedEvent != nullptr)
             SetPointer(managedEvent, nullptr);
+    }
+
+    // Script fields for the animation binder ----------------------------------------------
+
+    bool RunsScript(Object& behaviour, Object& script)
+    {
+        MonoBehaviour& component = static_cast<MonoBehaviour&>(behaviour);
+        if (component.GetScript().GetInstanceID() == script.GetInstanceID())
+            return true;
+        if (!script.IsDerivedFrom(ClassID_MonoScript))
+            return false;
+        ScriptingClass* own = component.GetClass();
+        ScriptingClass* wanted = static_cast<MonoScript&>(script).GetClass();
+        return own != nullptr && wanted != nullptr && mono_class_is_subclass_of(ToMono(own), ToMono(wanted), false);
+    }
+
+    // A serialized float or bool field by its dotted path, through value-type fields only, so
+    // that the address lies inside the (pinned) instance.
+    bool FindScriptField(Object& behaviour, const char* attribute, void** address, bool* isBool)
+    {
+        MonoBehaviour& component = static_cast<MonoBehaviour&>(behaviour);
+        MonoObject* instance = ToMono(component.GetInstance());
+        ScriptingManager* manager = GetScriptingManagerPtr();
+        if (instance == nullptr || manager == nullptr)
+            return false;
+        const CoreScriptingClasses& core = manager->GetCoreScriptingClasses();
+        MonoClass* klass = mono_object_get_class(instance);
+        char* const begin = reinterpret_cast<char*>(instance);
+        char* const end = begin + mono_class_instance_size(klass);
+        char* base = begin;
+        bool inValueType = false;
+        std::string name;
+        for (const char* cursor = attribute;;)
+        {
+            const char* dot = std::strchr(cursor, '.');
+            name.assign(cursor, dot != nullptr ? size_t(dot - cursor) : std::strlen(cursor));
+            MonoClassField* field = mono_class_get_field_from_name(klass, name.c_str());
+            if (field == nullptr)
+                return false;
+            MonoClass* owner = mono_field_get_parent(field);
+            if (!IsSerializedScriptField(ToScripting(owner), ToScripting(field), HasSerializePrivateVariables(ToScripting(owner), core), core))
+                return false;
+            // Offsets of a value type's fields count the header of its boxed form.
+            const int offset = int(mono_field_get_offset(field)) - (inValueType ? int(sizeof(MonoObject)) : 0);
+            char* at = base + offset;
+            MonoType* type = mono_field_get_type(field);
+            const int code = mono_type_get_type(type);
+            if (dot == nullptr)
+            {
+                size_t size;
+                if (code == MONO_TYPE_R4)
+                    size = sizeof(float), *isBool = false;
+                else if (code == MONO_TYPE_BOOLEAN)
+                    size = 1, *isBool = true;
+                else
+                    return false;
+                if (offset < 0 || at < begin || at + size > end)
+                    return false;
+                *address = at;
+                return true;
+            }
+            if (code != MONO_TYPE_VALUETYPE)
+                return false;
+            klass = mono_class_from_mono_type(type);
+            base = at;
+            inValueType = true;
+            cursor = dot + 1;
+        }
     }
 
     // AnimationEvent -----------------------------------------------------------------------
@@ -400,6 +471,8 @@ void InstallAnimationScriptingHooks()
     static const ScriptingObjectHooksForStates kStateHooks = {&ReleaseStateWrapper};
     SetAnimationStateScriptHooks(kStateHooks);
     SetAnimationEventInvoker(&InvokeAnimationEvent);
+    const AnimationScriptFieldHooks kFieldHooks = {&RunsScript, &FindScriptField};
+    SetAnimationScriptFieldHooks(kFieldHooks);
 }
 
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_AnimationEvent__Create, AnimationEvent_CUSTOM_Create)

@@ -2,9 +2,21 @@
 
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/PlayerLoop/RegisterAllClasses.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+
+namespace
+{
+    void RecordTransformChanged(Object* receiver, int, MessageData& data)
+    {
+        static_cast<TransformListener*>(receiver)->masks.push_back(data.GetInt());
+    }
+}
 
 void EnsureAnimationModel()
 {
@@ -14,9 +26,18 @@ void EnsureAnimationModel()
     done = true;
     ExecuteRuntimeInitializations();
     SetEngineClassCallbacks(ClassID_MonoBehaviour, &FakeScriptBehaviour::RegisterClass, nullptr, nullptr, nullptr);
+    // No renderers exist yet: the stand-ins take their rows.
+    SetEngineClassCallbacks(ClassID_Renderer, &FakeRenderer::RegisterClass, nullptr, nullptr, nullptr);
+    SetEngineClassCallbacks(ClassID_SkinnedMeshRenderer, &FakeSkinnedMeshRenderer::RegisterClass, nullptr, nullptr, nullptr);
     RegisterAllClasses();
+    FieldProbe::RegisterClass();
+    TransformListener::RegisterClass();
     Object::RunClassRegistration();
+    if (GetMessageTablePtr() == nullptr)
+        MessageTable::Create();
+    RegisterMessageTable(ClassID_TransformListener, kOnTransformChanged, &RecordTransformChanged, kMessageParameterInt);
     Object::RunClassInitializers();
+    GetMessageTable().Initialize();
     InitManagerTableClassIDs();
 }
 
@@ -90,4 +111,90 @@ std::vector<std::string> EventRecorder::Names() const
     for (const FiredEvent& e : fired)
         names.push_back(e.function);
     return names;
+}
+
+IMPLEMENT_CLASS(FieldProbe)
+IMPLEMENT_OBJECT_SERIALIZE(FieldProbe)
+IMPLEMENT_CLASS(TransformListener)
+IMPLEMENT_OBJECT_SERIALIZE(TransformListener)
+IMPLEMENT_CLASS(FakeRenderer)
+IMPLEMENT_OBJECT_SERIALIZE(FakeRenderer)
+IMPLEMENT_CLASS(FakeSkinnedMeshRenderer)
+IMPLEMENT_OBJECT_SERIALIZE(FakeSkinnedMeshRenderer)
+
+template<class TransferFunction>
+void FieldProbe::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Speed, "m_Speed");
+    transfer.Transfer(m_Other, "m_Other");
+    transfer.Transfer(m_Flag, "m_Flag");
+    transfer.Transfer(m_Box, "m_Box", 0x100);
+    transfer.Transfer(m_Plain, "m_Plain");
+    transfer.Align();
+    transfer.Transfer(m_Count, "m_Count");
+    transfer.Transfer(m_Offset, "m_Offset");
+}
+
+template<class TransferFunction>
+void TransformListener::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+
+UInt32 TransformListener::GetSupportedMessages()
+{
+    return kTransformChangedNotification;
+}
+
+template<class TransferFunction>
+void FakeRenderer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+
+template<class TransferFunction>
+void FakeSkinnedMeshRenderer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+
+FakeRendererTargets::FakeRendererTargets()
+{
+    SetAnimationRendererTargets(this);
+}
+
+FakeRendererTargets::~FakeRendererTargets()
+{
+    SetAnimationRendererTargets(nullptr);
+}
+
+int FakeRendererTargets::GetBlendShapeWeightCount(Object& renderer)
+{
+    return static_cast<FakeSkinnedMeshRenderer&>(renderer).blendShapeCount;
+}
+
+int FakeRendererTargets::GetMaterialCount(Object& renderer)
+{
+    return static_cast<FakeSkinnedMeshRenderer&>(renderer).materialCount;
+}
+
+void FakeRendererTargets::SetBlendShapeWeight(Object&, int index, float weight)
+{
+    writes.push_back(FormatString("shape %d %g", index, weight));
+}
+
+void FakeRendererTargets::SetMaterialFloat(Object&, int materialIndex, int propertyID, float value)
+{
+    writes.push_back(FormatString("float m%d %d %g", materialIndex, propertyID, value));
+}
+
+void FakeRendererTargets::SetMaterialColorComponent(Object&, int materialIndex, int propertyID, int component, float value)
+{
+    writes.push_back(FormatString("color m%d %d c%d %g", materialIndex, propertyID, component, value));
+}
+
+void FakeRendererTargets::SetMaterialTextureScaleOffsetComponent(Object&, int materialIndex, int propertyID, int component, float value)
+{
+    writes.push_back(FormatString("st m%d %d c%d %g", materialIndex, propertyID, component, value));
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include <functional>
+#include "Runtime/Animation/AnimationBinder.h"
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -60,4 +61,84 @@ public:
     std::vector<FiredEvent> fired;
     std::function<void(AnimationEvent&, Object&)> handler;
     std::vector<std::string> Names() const;
+};
+
+// Components the sampling and binding tests animate, under class IDs the engine leaves free.
+enum
+{
+    ClassID_FieldProbe = 15,
+    ClassID_TransformListener = 16,
+    ClassID_FakeRenderer = 25,
+    ClassID_FakeSkinnedMeshRenderer = 137
+};
+
+// Fields of every kind the general binding rule meets. Each AwakeAfterLoad is counted: it is
+// how animation tells a component that its fields changed.
+class FieldProbe : public Behaviour
+{
+    REGISTER_DERIVED_CLASS(FieldProbe, Behaviour)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit FieldProbe(MemLabelId label) : Behaviour(label) {}
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override
+    {
+        Super::AwakeAfterLoad(mode);
+        awakeModes.push_back(int(mode));
+        if (onAwake)
+            onAwake();
+    }
+    float m_Speed = 0.0f;
+    float m_Other = 0.0f;
+    bool m_Flag = false;
+    UInt8 m_Box = 0;
+    UInt8 m_Plain = 0;
+    SInt32 m_Count = 0;
+    Vector3f m_Offset = Vector3f(0, 0, 0);
+    std::vector<int> awakeModes;
+    std::function<void()> onAwake;
+};
+
+// Records every "OnTransformChanged" its game object receives.
+class TransformListener : public Component
+{
+    REGISTER_DERIVED_CLASS(TransformListener, Component)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit TransformListener(MemLabelId label) : Component(label) {}
+    UInt32 GetSupportedMessages() override;
+    std::vector<int> masks;
+};
+
+// Stand-ins for the renderer classes (25, abstract, and 137) until renderers exist.
+class FakeRenderer : public Component
+{
+    REGISTER_DERIVED_ABSTRACT_CLASS(FakeRenderer, Component)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit FakeRenderer(MemLabelId label) : Component(label) {}
+};
+class FakeSkinnedMeshRenderer : public FakeRenderer
+{
+    REGISTER_DERIVED_CLASS(FakeSkinnedMeshRenderer, FakeRenderer)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit FakeSkinnedMeshRenderer(MemLabelId label) : FakeRenderer(label) {}
+    int blendShapeCount = 0;
+    int materialCount = 0;
+};
+
+// The renderer targets of the fake renderers: every write recorded as text, e.g.
+// "shape 2 0.5", "float m1 <id> 0.5", "color m0 <id> c1 0.5", "st m1 <id> c3 0.5".
+class FakeRendererTargets : public AnimationRendererTargets
+{
+public:
+    FakeRendererTargets();
+    ~FakeRendererTargets() override;
+    int GetBlendShapeWeightCount(Object& renderer) override;
+    void SetBlendShapeWeight(Object& renderer, int index, float weight) override;
+    int GetMaterialCount(Object& renderer) override;
+    void SetMaterialFloat(Object& renderer, int materialIndex, int propertyID, float value) override;
+    void SetMaterialColorComponent(Object& renderer, int materialIndex, int propertyID, int component, float value) override;
+    void SetMaterialTextureScaleOffsetComponent(Object& renderer, int materialIndex, int propertyID, int component, float value) override;
+    std::vector<std::string> writes;
 };
