@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsUtility.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -154,12 +155,15 @@ void PhysicsManager::InitializeClass()
         ErrorString("Couldn't load physics ");
     gSdk->SetParameter(98, 0.0f);
     CreateScenes();
+    ControllerManager::Create();
 }
 
 void PhysicsManager::CleanupClass()
 {
     if (gSdk == nullptr)
         return;
+    // Controllers' actors live in the dynamics scene: they go first.
+    ControllerManager::Destroy();
     if (gDynamicsScene != nullptr)
     {
         gDynamicsScene->SetTriggerReport(nullptr);
