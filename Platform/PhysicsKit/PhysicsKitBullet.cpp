@@ -1929,8 +1929,9 @@ public:
         m_Scene = nullptr;
         m_Actor = nullptr;
     }
-    // One sweep along motion; answers whether it stopped at a hit, and moves position.
-    bool Sweep(btVector3& position, const btVector3& motion, uint32_t groups, btVector3& hitNormal);
+    // One sweep along motion, looking probe further ahead for what it already touches; answers
+    // whether it met something, and moves position.
+    bool Sweep(btVector3& position, const btVector3& motion, uint32_t groups, btVector3& hitNormal, float probe = 0);
 
     SceneImpl* m_Scene;
     ActorImpl* m_Actor;
@@ -1939,7 +1940,7 @@ public:
     bool m_Collision;
 };
 
-bool ControllerImpl::Sweep(btVector3& position, const btVector3& motion, uint32_t groups, btVector3& hitNormal)
+bool ControllerImpl::Sweep(btVector3& position, const btVector3& motion, uint32_t groups, btVector3& hitNormal, float probe)
 {
     const float length = float(motion.length());
     if (!(length > 0))
@@ -1949,15 +1950,16 @@ bool ControllerImpl::Sweep(btVector3& position, const btVector3& motion, uint32_
     callback.self = m_Actor;
     callback.groups = groups;
     callback.direction = motion / length;
+    const float reach = length + probe;
     const btTransform from(btQuaternion::getIdentity(), position);
-    const btTransform to(btQuaternion::getIdentity(), position + motion);
+    const btTransform to(btQuaternion::getIdentity(), position + callback.direction * reach);
     m_Scene->m_World->convexSweepTest(&capsule, from, to, callback, 0);
     if (callback.shape == nullptr)
     {
         position += motion;
         return false;
     }
-    const float travel = std::max(0.0f, float(callback.m_closestHitFraction) * length - kContactOffset);
+    const float travel = std::min(length, std::max(0.0f, float(callback.m_closestHitFraction) * reach - kContactOffset));
     position += callback.direction * travel;
     hitNormal = callback.normal.normalized();
     ActorImpl& hitActor = callback.shape->m_Actor;
@@ -2021,7 +2023,8 @@ uint32_t ControllerImpl::Move(const Vec3& displacement, uint32_t activeGroups, f
         }
 
         const float fall = stepUp + std::max(-vertical, 0.0f);
-        if (fall > 0 && fall >= minDistance && Sweep(position, -up * fall, activeGroups, normal))
+        // The down pass looks a little further, so that standing still on the ground still touches it.
+        if (fall > 0 && fall >= minDistance && Sweep(position, -up * fall, activeGroups, normal, 2 * kContactOffset))
             flags |= kControllerCollisionDown;
     }
     m_Position = ExtendedVec3{position.x(), position.y(), position.z()};
