@@ -11,6 +11,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysXRaycast.h"
 #include "Runtime/Physics/PhysicsUtility.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -156,12 +157,14 @@ void PhysicsManager::InitializeClass()
     gSdk->SetParameter(98, 0.0f);
     CreateScenes();
     ControllerManager::Create();
+    PhysXRaycast::Create();
 }
 
 void PhysicsManager::CleanupClass()
 {
     if (gSdk == nullptr)
         return;
+    PhysXRaycast::Destroy();
     // Controllers' actors live in the dynamics scene: they go first.
     ControllerManager::Destroy();
     if (gDynamicsScene != nullptr)
