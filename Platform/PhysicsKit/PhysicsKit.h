@@ -32,7 +32,16 @@ enum ShapeType
 {
     kShapeBox = 0,
     kShapeSphere = 1,
-    kShapeCapsule = 2
+    kShapeCapsule = 2,
+    kShapeConvex = 5,
+    kShapeMesh = 6,
+    kShapeHeightField = 7
+};
+
+// Mesh flags of convex, triangle-mesh and heightfield shapes.
+enum MeshShapeFlags
+{
+    kMeshSmoothSphereCollisions = 1
 };
 
 enum ShapeFlags
@@ -103,6 +112,129 @@ enum Parameter
 
 class Actor;
 class Shape;
+class ConvexMesh;
+class TriangleMesh;
+class HeightField;
+
+// The byte stream cooked meshes pass through. Typed reads answer 0 when the stream holds too
+// few bytes; ReadBuffer then answers false and copies nothing.
+class Stream
+{
+public:
+    virtual ~Stream() {}
+    virtual uint8_t ReadByte() = 0;
+    virtual uint16_t ReadWord() = 0;
+    virtual uint32_t ReadDword() = 0;
+    virtual float ReadFloat() = 0;
+    virtual double ReadDouble() = 0;
+    virtual bool ReadBuffer(void* buffer, uint32_t size) = 0;
+    virtual Stream& StoreByte(uint8_t value) = 0;
+    virtual Stream& StoreWord(uint16_t value) = 0;
+    virtual Stream& StoreDword(uint32_t value) = 0;
+    virtual Stream& StoreFloat(float value) = 0;
+    virtual Stream& StoreDouble(double value) = 0;
+    virtual Stream& StoreBuffer(const void* buffer, uint32_t size) = 0;
+};
+
+struct ConvexMeshDesc
+{
+    uint32_t numVertices;
+    uint32_t pointStrideBytes;
+    const void* points;   // 3 floats per vertex
+
+    ConvexMeshDesc() : numVertices(0), pointStrideBytes(12), points(nullptr) {}
+};
+
+enum TriangleMeshFlags
+{
+    kMeshFlipNormals = 1
+};
+
+struct TriangleMeshDesc
+{
+    uint32_t numVertices;
+    uint32_t numTriangles;
+    uint32_t pointStrideBytes;
+    uint32_t triangleStrideBytes;   // 3 uint32 indices per triangle
+    const void* points;
+    const void* triangles;
+    uint32_t flags;
+
+    TriangleMeshDesc()
+        : numVertices(0), numTriangles(0), pointStrideBytes(12), triangleStrideBytes(12), points(nullptr), triangles(nullptr),
+          flags(0)
+    {
+    }
+};
+
+// One heightfield sample: a signed height and two 7-bit material indices; bit 7 of the first
+// is the cell's triangle split.
+struct HeightFieldSample
+{
+    int16_t height;
+    uint8_t materialIndex0;
+    uint8_t materialIndex1;
+};
+static_assert(sizeof(HeightFieldSample) == 4, "the kit's sample is 4 bytes");
+
+enum
+{
+    kHeightFieldFormatS16TM = 1
+};
+
+struct HeightFieldDesc
+{
+    uint32_t nbRows;      // along x
+    uint32_t nbColumns;   // along z
+    uint32_t format;
+    uint32_t sampleStride;
+    const void* samples;  // nbRows * nbColumns, sample (row, column) at row * nbColumns + column
+    float verticalExtent;
+    float thickness;
+    float convexEdgeThreshold;
+    uint32_t flags;
+
+    HeightFieldDesc()
+        : nbRows(0), nbColumns(0), format(kHeightFieldFormatS16TM), sampleStride(4), samples(nullptr), verticalExtent(0),
+          thickness(0), convexEdgeThreshold(0), flags(0)
+    {
+    }
+};
+
+class ConvexMesh
+{
+public:
+    virtual int GetVertexCount() const = 0;
+    // Shapes using the mesh; a mesh in use cannot be released.
+    virtual int GetReferenceCount() const = 0;
+
+protected:
+    virtual ~ConvexMesh() {}
+};
+
+class TriangleMesh
+{
+public:
+    virtual int GetTriangleCount() const = 0;
+    virtual int GetReferenceCount() const = 0;
+
+protected:
+    virtual ~TriangleMesh() {}
+};
+
+class HeightField
+{
+public:
+    virtual int GetRows() const = 0;
+    virtual int GetColumns() const = 0;
+    virtual float GetSampleHeight(int row, int column) const = 0;
+    // Replaces the samples; shapes made from it are rebuilt by their owners.
+    virtual bool LoadFromDesc(const HeightFieldDesc& desc) = 0;
+    virtual int GetReferenceCount() const = 0;
+
+protected:
+    virtual ~HeightField() {}
+};
 
 struct ShapeDesc
 {
@@ -115,6 +247,16 @@ struct ShapeDesc
     uint16_t group;      // collision group 0..31
     uint16_t material;
     uintptr_t userData;
+    // Convex, triangle-mesh and heightfield shapes.
+    ConvexMesh* convexMesh;
+    TriangleMesh* triangleMesh;
+    HeightField* heightField;
+    uint32_t meshFlags;
+    float heightScale;     // heightfield: world height of one sample unit
+    float rowScale;        // heightfield: distance between rows (x)
+    float columnScale;     // heightfield: distance between columns (z)
+    uint16_t materialIndexHighBits;
+    uint16_t holeMaterial;
 
     ShapeDesc();
     // Finite, non-negative box extents; positive, finite radius and height; a finite pose.
@@ -244,6 +386,10 @@ public:
     virtual bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit) const = 0;
     virtual void SetUserData(uintptr_t data) = 0;
     virtual uintptr_t GetUserData() const = 0;
+    virtual ConvexMesh* GetConvexMesh() const = 0;
+    virtual TriangleMesh* GetTriangleMesh() const = 0;
+    virtual HeightField* GetHeightField() const = 0;
+    virtual uint32_t GetMeshFlags() const = 0;
 };
 
 class Actor
@@ -366,7 +512,114 @@ public:
     virtual float GetParameter(int parameter) const = 0;
     virtual Scene* CreateScene() = 0;
     virtual void ReleaseScene(Scene& scene) = 0;
+    // Meshes from cooked data; null when the data is not a cooked mesh.
+    virtual ConvexMesh* CreateConvexMesh(Stream& stream) = 0;
+    virtual TriangleMesh* CreateTriangleMesh(Stream& stream) = 0;
+    virtual HeightField* CreateHeightField(const HeightFieldDesc& desc) = 0;
+    // Refused (false, reported) while shapes use the mesh.
+    virtual bool ReleaseConvexMesh(ConvexMesh& mesh) = 0;
+    virtual bool ReleaseTriangleMesh(TriangleMesh& mesh) = 0;
+    virtual bool ReleaseHeightField(HeightField& field) = 0;
 };
+
+// Cooking: a mesh description into the kit's cooked form, written to the stream.
+bool CookConvexMesh(const ConvexMeshDesc& desc, Stream& stream);
+bool CookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream);
+
+// ---- Character controllers: upright capsules that sweep and slide through a scene ----
+
+enum ControllerCollisionFlags
+{
+    kControllerCollisionSides = 1,
+    kControllerCollisionUp = 2,
+    kControllerCollisionDown = 4
+};
+
+struct ExtendedVec3
+{
+    double x, y, z;
+};
+
+class Controller;
+
+struct ControllerShapeHit
+{
+    Controller* controller;
+    Shape* shape;
+    ExtendedVec3 worldPos;
+    Vec3 worldNormal;
+    Vec3 dir;      // unit direction of the move that hit
+    float length;  // length of that move
+};
+
+struct ControllersHit
+{
+    Controller* controller;
+    Controller* other;
+};
+
+class ControllerHitReport
+{
+public:
+    virtual ~ControllerHitReport() {}
+    // The answer is the kit's action for the hit shape; 0 does nothing to it.
+    virtual int OnShapeHit(const ControllerShapeHit& hit) = 0;
+    virtual int OnControllerHit(const ControllersHit& hit) = 0;
+};
+
+struct CapsuleControllerDesc
+{
+    ExtendedVec3 position;   // the capsule's centre
+    int upDirection;         // 1: y
+    float slopeLimit;        // cosine of the steepest walkable slope; 0 allows every slope
+    float skinWidth;
+    float stepOffset;
+    ControllerHitReport* callback;
+    int interactionMode;
+    uintptr_t userData;
+    float radius;
+    float height;            // the cylinder between the caps
+    int climbingMode;
+
+    CapsuleControllerDesc();
+    bool IsValid() const;
+};
+
+class Controller
+{
+public:
+    // Answers the collision flags of the move.
+    virtual uint32_t Move(const Vec3& displacement, uint32_t activeGroups, float minDistance, float sharpness) = 0;
+    virtual bool SetPosition(const ExtendedVec3& position) = 0;
+    virtual ExtendedVec3 GetPosition() const = 0;
+    virtual ExtendedVec3 GetFilteredPosition() const = 0;
+    virtual Actor* GetActor() const = 0;
+    virtual void SetUserData(uintptr_t data) = 0;
+    virtual uintptr_t GetUserData() const = 0;
+    virtual void SetCollision(bool enabled) = 0;
+    virtual void ReportSceneChanged() = 0;
+    virtual bool SetRadius(float radius) = 0;
+    virtual bool SetHeight(float height) = 0;
+    virtual float GetRadius() const = 0;
+    virtual float GetHeight() const = 0;
+
+protected:
+    virtual ~Controller() {}
+};
+
+class ControllerManager
+{
+public:
+    virtual ~ControllerManager() {}
+    // Null when the description is invalid or the scene refuses the controller's actor.
+    virtual Controller* CreateController(Scene& scene, const CapsuleControllerDesc& desc) = 0;
+    virtual void ReleaseController(Controller& controller) = 0;
+    virtual int GetControllerCount() const = 0;
+};
+
+// Releasing the manager releases every controller it still holds.
+ControllerManager* CreateControllerManager();
+void ReleaseControllerManager(ControllerManager* manager);
 
 enum
 {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -16,6 +17,8 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
 extern btScalar gDeactivationTime;
 
@@ -49,8 +52,10 @@ namespace
     bool Finite(float v) { return std::isfinite(v); }
     bool Finite(const Vec3& v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
     bool Finite(const Quat& q) { return Finite(q.x) && Finite(q.y) && Finite(q.z) && Finite(q.w); }
+    bool IsConcaveType(ShapeType type) { return type == kShapeMesh || type == kShapeHeightField; }
 
-    float ShapeVolume(const ShapeDesc& d)
+    // Mesh shapes have no closed volume of their own: their bounds stand in for it.
+    float ShapeVolume(const ShapeDesc& d, const btCollisionShape& shape)
     {
         const float pi = 3.14159265f;
         switch (d.type)
@@ -58,20 +63,12 @@ namespace
         case kShapeBox: return 8.0f * d.dimensions.x * d.dimensions.y * d.dimensions.z;
         case kShapeSphere: return 4.0f / 3.0f * pi * d.radius * d.radius * d.radius;
         case kShapeCapsule: return pi * d.radius * d.radius * d.height + 4.0f / 3.0f * pi * d.radius * d.radius * d.radius;
+        default: break;
         }
-        return 0.0f;
-    }
-
-    btCollisionShape* MakeBtShape(const ShapeDesc& d)
-    {
-        switch (d.type)
-        {
-        // Bullet lowers a box's margin itself when the box is thinner than it.
-        case kShapeBox: return new btBoxShape(btVector3(d.dimensions.x, d.dimensions.y, d.dimensions.z));
-        case kShapeSphere: return new btSphereShape(d.radius);
-        case kShapeCapsule: return new btCapsuleShape(d.radius, d.height);
-        }
-        return nullptr;
+        btVector3 mn, mx;
+        shape.getAabb(btTransform::getIdentity(), mn, mx);
+        const btVector3 e = mx - mn;
+        return float(e.x() * e.y() * e.z());
     }
 
     float AverageCombine(const btCollisionObject* a, const btCollisionObject* b)
@@ -91,7 +88,8 @@ Pose IdentityPose()
 
 ShapeDesc::ShapeDesc()
     : type(kShapeBox), dimensions{0, 0, 0}, radius(0), height(0), localPose(IdentityPose()), flags(0), group(0),
-      material(0), userData(0)
+      material(0), userData(0), convexMesh(nullptr), triangleMesh(nullptr), heightField(nullptr), meshFlags(0),
+      heightScale(1), rowScale(1), columnScale(1), materialIndexHighBits(0), holeMaterial(0)
 {
 }
 
@@ -107,8 +105,33 @@ bool ShapeDesc::IsValid() const
         return Finite(radius) && radius > 0;
     case kShapeCapsule:
         return Finite(radius) && radius > 0 && Finite(height) && height > 0;
+    case kShapeConvex:
+        return convexMesh != nullptr;
+    case kShapeMesh:
+        return triangleMesh != nullptr;
+    case kShapeHeightField:
+    {
+        const float epsilon = 1.1920929e-7f;
+        // Material indices are 16 bits: 7 from the sample, 9 from the shape; holes use a sample's 7.
+        return heightField != nullptr && Finite(heightScale) && heightScale > epsilon && Finite(rowScale) &&
+               std::fabs(rowScale) > epsilon && Finite(columnScale) && std::fabs(columnScale) > epsilon &&
+               materialIndexHighBits < 0x200 && holeMaterial < 0x80;
+    }
     }
     return false;
+}
+
+CapsuleControllerDesc::CapsuleControllerDesc()
+    : position{0, 0, 0}, upDirection(1), slopeLimit(0.707f), skinWidth(0.1f), stepOffset(0.5f), callback(nullptr),
+      interactionMode(0), userData(0), radius(0), height(0), climbingMode(0)
+{
+}
+
+bool CapsuleControllerDesc::IsValid() const
+{
+    return upDirection == 1 && Finite(radius) && radius > 0 && Finite(height) && height > 0 && Finite(skinWidth) &&
+           skinWidth >= 0 && Finite(stepOffset) && stepOffset >= 0 && Finite(slopeLimit) && slopeLimit >= 0 &&
+           std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z);
 }
 
 BodyDesc::BodyDesc()
@@ -146,6 +169,95 @@ namespace
     PairKey Unordered(const void* a, const void* b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
 }
 
+class ConvexMeshImpl : public ConvexMesh
+{
+public:
+    int GetVertexCount() const override { return int(m_Points.size() / 3); }
+    int GetReferenceCount() const override { return m_References; }
+    ~ConvexMeshImpl() override {}
+
+    std::vector<float> m_Points;
+    int m_References = 0;
+};
+
+class TriangleMeshImpl : public TriangleMesh
+{
+public:
+    int GetTriangleCount() const override { return int(m_Indices.size() / 3); }
+    int GetReferenceCount() const override { return m_References; }
+    ~TriangleMeshImpl() override {}
+
+    void Build()
+    {
+        m_Array.reset(new btTriangleIndexVertexArray(int(m_Indices.size() / 3), m_Indices.data(), 3 * int(sizeof(int)),
+                                                     int(m_Vertices.size() / 3), m_Vertices.data(), 3 * int(sizeof(float))));
+        m_Bvh.reset(new btBvhTriangleMeshShape(m_Array.get(), true));
+    }
+
+    std::vector<float> m_Vertices;
+    std::vector<int> m_Indices;
+    std::unique_ptr<btTriangleIndexVertexArray> m_Array;
+    std::unique_ptr<btBvhTriangleMeshShape> m_Bvh;
+    int m_References = 0;
+};
+
+// Bullet's heightfield runs its first index along x and keeps rows of constant z, the kit's
+// samples the other way round: the heights are kept transposed.
+class HeightFieldImpl : public HeightField
+{
+public:
+    int GetRows() const override { return m_Rows; }
+    int GetColumns() const override { return m_Columns; }
+    float GetSampleHeight(int row, int column) const override
+    {
+        if (row < 0 || row >= m_Rows || column < 0 || column >= m_Columns)
+            return 0.0f;
+        return float(m_Heights[size_t(column) * size_t(m_Rows) + size_t(row)]);
+    }
+    bool LoadFromDesc(const HeightFieldDesc& desc) override;
+    int GetReferenceCount() const override { return m_References; }
+    ~HeightFieldImpl() override {}
+
+    static bool Valid(const HeightFieldDesc& desc)
+    {
+        return desc.format == kHeightFieldFormatS16TM && desc.nbRows >= 2 && desc.nbColumns >= 2 &&
+               desc.nbRows <= 0x10000 && desc.nbColumns <= 0x10000 && desc.sampleStride >= sizeof(HeightFieldSample) &&
+               desc.samples != nullptr;
+    }
+
+    int m_Rows = 0;
+    int m_Columns = 0;
+    std::vector<short> m_Heights;
+    short m_Min = 0;
+    short m_Max = 0;
+    int m_References = 0;
+};
+
+bool HeightFieldImpl::LoadFromDesc(const HeightFieldDesc& desc)
+{
+    if (!Valid(desc))
+        return false;
+    // Shapes read the samples in place: while they exist the grid keeps its size.
+    if (m_References > 0 && (int(desc.nbRows) != m_Rows || int(desc.nbColumns) != m_Columns))
+        return false;
+    m_Rows = int(desc.nbRows);
+    m_Columns = int(desc.nbColumns);
+    m_Heights.assign(size_t(m_Rows) * size_t(m_Columns), 0);
+    m_Min = 32767;
+    m_Max = -32768;
+    const uint8_t* bytes = static_cast<const uint8_t*>(desc.samples);
+    for (int i = 0; i < m_Rows; ++i)
+        for (int j = 0; j < m_Columns; ++j)
+        {
+            HeightFieldSample sample;
+            std::memcpy(&sample, bytes + (size_t(i) * size_t(m_Columns) + size_t(j)) * desc.sampleStride, sizeof(sample));
+            m_Heights[size_t(j) * size_t(m_Rows) + size_t(i)] = sample.height;
+            m_Min = std::min(m_Min, sample.height);
+            m_Max = std::max(m_Max, sample.height);
+        }
+    return true;
+}
+
 class ShapeImpl : public Shape
 {
 public:
@@ -175,6 +287,18 @@ public:
     bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit) const override;
     void SetUserData(uintptr_t data) override { m_Desc.userData = data; }
     uintptr_t GetUserData() const override { return m_Desc.userData; }
+    ConvexMesh* GetConvexMesh() const override { return m_Desc.type == kShapeConvex ? m_Desc.convexMesh : nullptr; }
+    TriangleMesh* GetTriangleMesh() const override { return m_Desc.type == kShapeMesh ? m_Desc.triangleMesh : nullptr; }
+    HeightField* GetHeightField() const override { return m_Desc.type == kShapeHeightField ? m_Desc.heightField : nullptr; }
+    uint32_t GetMeshFlags() const override { return m_Desc.meshFlags; }
+
+    bool IsConcave() const { return m_Desc.type == kShapeMesh || m_Desc.type == kShapeHeightField; }
+    // The Bullet shape's frame within the kit shape's: a heightfield is centred on its bounds by
+    // Bullet, the kit's starts at its first sample at height 0.
+    btTransform GetCollisionTransform() const { return GetWorldTransform() * m_Offset; }
+    void MakeBtShape();
+    void AddReference(int delta);
+    btTransform m_Offset = btTransform::getIdentity();
 
     bool IsTrigger() const { return (m_Desc.flags & kTriggerEnable) != 0; }
     btTransform GetWorldTransform() const;
@@ -299,6 +423,7 @@ public:
     uintptr_t m_UserData;
     uint32_t m_GroupBits;   // union of the non-trigger shapes' groups
     bool m_InWorld;
+    class ControllerImpl* m_Controller = nullptr;   // the controller this actor moves for, if any
 };
 
 class KitDispatcher : public btCollisionDispatcher
@@ -333,9 +458,25 @@ public:
     }
     Scene* CreateScene() override;
     void ReleaseScene(Scene& scene) override;
+    ConvexMesh* CreateConvexMesh(Stream& stream) override;
+    TriangleMesh* CreateTriangleMesh(Stream& stream) override;
+    HeightField* CreateHeightField(const HeightFieldDesc& desc) override;
+    bool ReleaseConvexMesh(ConvexMesh& mesh) override;
+    bool ReleaseTriangleMesh(TriangleMesh& mesh) override;
+    bool ReleaseHeightField(HeightField& field) override;
+    ~SdkImpl() override;
+
+    void Report(const char* message) const
+    {
+        if (m_Output != nullptr)
+            m_Output->ReportError(1, message, __FILE__, __LINE__);
+    }
 
     float m_Params[kParamCount];
     OutputStream* m_Output;
+    std::unordered_set<ConvexMeshImpl*> m_ConvexMeshes;
+    std::unordered_set<TriangleMeshImpl*> m_TriangleMeshes;
+    std::unordered_set<HeightFieldImpl*> m_HeightFields;
 };
 
 class SceneImpl : public Scene
@@ -465,6 +606,7 @@ public:
     }
     void ForgetShape(ShapeImpl* shape);
     void ForgetActor(ActorImpl* actor);
+    void DetachControllers();
     void CleanPairs(btCollisionObject* object)
     {
         if (object->getBroadphaseHandle() != nullptr)
@@ -509,6 +651,7 @@ public:
         ShapeImpl* other;
     };
     std::vector<TriggerState> m_PreviousTriggers;
+    std::vector<class ControllerImpl*> m_Controllers;
 };
 
 namespace
@@ -521,15 +664,33 @@ namespace
     {
         return o->getUserIndex() == kTriggerObject ? static_cast<ShapeImpl*>(o->getUserPointer()) : nullptr;
     }
-    // The kit shape of a compound child or of a trigger object.
-    ShapeImpl* ShapeOf(const btCollisionObject* o, int childIndex)
+    // The kit shape of a compound child or of a trigger object. Bullet reports a compound's child
+    // by its index with part -1, but a triangle of a mesh or heightfield child by the triangle's
+    // part (0 or more) and index: that names the actor's mesh child.
+    ShapeImpl* ShapeOf(const btCollisionObject* o, int part, int childIndex)
     {
         if (ShapeImpl* trigger = TriggerOf(o))
             return trigger;
         ActorImpl* actor = ActorOf(o);
-        if (actor == nullptr || childIndex < 0 || childIndex >= actor->m_Compound->getNumChildShapes())
+        if (actor == nullptr)
             return nullptr;
-        return static_cast<ShapeImpl*>(actor->m_Compound->getChildShape(childIndex)->getUserPointer());
+        const btCompoundShape& compound = *actor->m_Compound;
+        const int count = compound.getNumChildShapes();
+        if (count == 1)
+            return static_cast<ShapeImpl*>(compound.getChildShape(0)->getUserPointer());
+        if (part >= 0)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                ShapeImpl* s = static_cast<ShapeImpl*>(compound.getChildShape(i)->getUserPointer());
+                if (s != nullptr && s->IsConcave())
+                    return s;
+            }
+            return nullptr;
+        }
+        if (childIndex < 0 || childIndex >= count)
+            return nullptr;
+        return static_cast<ShapeImpl*>(compound.getChildShape(childIndex)->getUserPointer());
     }
 
     // Child pairs of compounds follow their own shapes' groups.
@@ -549,14 +710,68 @@ namespace
 
 ShapeImpl::ShapeImpl(ActorImpl& actor, const ShapeDesc& desc) : m_Actor(actor), m_Desc(desc)
 {
-    m_BtShape.reset(MakeBtShape(m_Desc));
-    m_BtShape->setUserPointer(this);
+    MakeBtShape();
+    AddReference(1);
 }
 
 ShapeImpl::~ShapeImpl()
 {
     if (m_TriggerObject && m_TriggerObject->getBroadphaseHandle() != nullptr)
         m_Actor.m_Scene.m_World->removeCollisionObject(m_TriggerObject.get());
+    AddReference(-1);
+}
+
+void ShapeImpl::AddReference(int delta)
+{
+    if (ConvexMesh* mesh = GetConvexMesh())
+        static_cast<ConvexMeshImpl*>(mesh)->m_References += delta;
+    if (TriangleMesh* mesh = GetTriangleMesh())
+        static_cast<TriangleMeshImpl*>(mesh)->m_References += delta;
+    if (HeightField* field = GetHeightField())
+        static_cast<HeightFieldImpl*>(field)->m_References += delta;
+}
+
+void ShapeImpl::MakeBtShape()
+{
+    const ShapeDesc& d = m_Desc;
+    m_Offset = btTransform::getIdentity();
+    switch (d.type)
+    {
+    // Bullet lowers a box's margin itself when the box is thinner than it.
+    case kShapeBox: m_BtShape.reset(new btBoxShape(btVector3(d.dimensions.x, d.dimensions.y, d.dimensions.z))); break;
+    case kShapeSphere: m_BtShape.reset(new btSphereShape(d.radius)); break;
+    case kShapeCapsule: m_BtShape.reset(new btCapsuleShape(d.radius, d.height)); break;
+    case kShapeConvex:
+    {
+        const ConvexMeshImpl* mesh = static_cast<const ConvexMeshImpl*>(d.convexMesh);
+        btConvexHullShape* hull = new btConvexHullShape(mesh->m_Points.data(), mesh->GetVertexCount(), 3 * sizeof(float));
+        // The cooked hull is the surface itself, as the kit's other shapes are.
+        hull->setMargin(0);
+        m_BtShape.reset(hull);
+        break;
+    }
+    case kShapeMesh:
+    {
+        // Each shape gets its own wrapper so that it carries its own user pointer; the tree is shared.
+        TriangleMeshImpl* mesh = static_cast<TriangleMeshImpl*>(d.triangleMesh);
+        m_BtShape.reset(new btScaledBvhTriangleMeshShape(mesh->m_Bvh.get(), btVector3(1, 1, 1)));
+        break;
+    }
+    case kShapeHeightField:
+    {
+        const HeightFieldImpl* field = static_cast<const HeightFieldImpl*>(d.heightField);
+        btHeightfieldTerrainShape* terrain =
+            new btHeightfieldTerrainShape(field->m_Rows, field->m_Columns, field->m_Heights.data(), 1.0f, float(field->m_Min),
+                                          float(field->m_Max), 1, PHY_SHORT, true);
+        terrain->setLocalScaling(btVector3(d.rowScale, d.heightScale, d.columnScale));
+        const float middle = 0.5f * (float(field->m_Min) + float(field->m_Max));
+        m_Offset.setOrigin(btVector3(0.5f * float(field->m_Rows - 1) * d.rowScale, middle * d.heightScale,
+                                     0.5f * float(field->m_Columns - 1) * d.columnScale));
+        m_BtShape.reset(terrain);
+        break;
+    }
+    }
+    m_BtShape->setUserPointer(this);
 }
 
 Actor& ShapeImpl::GetActor() const { return m_Actor; }
@@ -602,8 +817,7 @@ void ShapeImpl::SetMaterial(uint16_t material)
 void ShapeImpl::RebuildGeometry()
 {
     std::unique_ptr<btCollisionShape> old = std::move(m_BtShape);
-    m_BtShape.reset(MakeBtShape(m_Desc));
-    m_BtShape->setUserPointer(this);
+    MakeBtShape();
     m_Actor.RebuildShapes();
 }
 
@@ -647,7 +861,7 @@ void ShapeImpl::SetHeight(float height)
 void ShapeImpl::GetWorldBounds(Vec3& min, Vec3& max) const
 {
     btVector3 mn, mx;
-    m_BtShape->getAabb(GetWorldTransform(), mn, mx);
+    m_BtShape->getAabb(GetCollisionTransform(), mn, mx);
     min = FromBt(mn);
     max = FromBt(mx);
 }
@@ -675,7 +889,7 @@ bool ShapeImpl::Raycast(const Vec3& origin, const Vec3& direction, float maxDist
     const btVector3 to = from + ToBt(direction) * length;
     btCollisionObject probe;
     probe.setCollisionShape(m_BtShape.get());
-    probe.setWorldTransform(GetWorldTransform());
+    probe.setWorldTransform(GetCollisionTransform());
     SingleShapeRay callback;
     btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to),
                                     &probe, m_BtShape.get(), probe.getWorldTransform(), callback);
@@ -793,7 +1007,7 @@ void ActorImpl::RebuildShapes()
             if (t->getBroadphaseHandle() != nullptr)
                 m_Scene.m_World->removeCollisionObject(t);
             t->setCollisionShape(s->m_BtShape.get());
-            t->setWorldTransform(s->GetWorldTransform());
+            t->setWorldTransform(s->GetCollisionTransform());
             m_Scene.m_World->addCollisionObject(t);
             continue;
         }
@@ -803,7 +1017,7 @@ void ActorImpl::RebuildShapes()
                 m_Scene.m_World->removeCollisionObject(s->m_TriggerObject.get());
             s->m_TriggerObject.reset();
         }
-        m_Compound->addChildShape(comInverse * ToBt(s->m_Desc.localPose), s->m_BtShape.get());
+        m_Compound->addChildShape(comInverse * ToBt(s->m_Desc.localPose) * s->m_Offset, s->m_BtShape.get());
         m_GroupBits |= 1u << (s->m_Desc.group & 31);
         if (material == nullptr)
             material = &m_Scene.MaterialFor(s->m_Desc.material);
@@ -825,7 +1039,7 @@ void ActorImpl::SyncTriggers()
     for (ShapeImpl* s : m_Shapes)
         if (s->m_TriggerObject)
         {
-            s->m_TriggerObject->setWorldTransform(s->GetWorldTransform());
+            s->m_TriggerObject->setWorldTransform(s->GetCollisionTransform());
             if (s->m_TriggerObject->getBroadphaseHandle() != nullptr)
                 m_Scene.m_World->updateSingleAabb(s->m_TriggerObject.get());
         }
@@ -887,7 +1101,7 @@ void ActorImpl::PreStep(float dt)
 
 Shape* ActorImpl::CreateShape(const ShapeDesc& desc)
 {
-    if (!desc.IsValid())
+    if (!desc.IsValid() || (IsMoving() && IsConcaveType(desc.type)))
         return nullptr;
     ShapeImpl* shape = new ShapeImpl(*this, desc);
     m_Shapes.push_back(shape);
@@ -958,11 +1172,11 @@ bool ActorImpl::UpdateMassFromShapes(float /*density*/, float totalMass)
     std::vector<btScalar> masses;
     float volume = 0;
     for (ShapeImpl* s : solid)
-        volume += ShapeVolume(s->m_Desc);
+        volume += ShapeVolume(s->m_Desc, *s->m_BtShape);
     for (ShapeImpl* s : solid)
     {
-        local.addChildShape(ToBt(s->m_Desc.localPose), s->m_BtShape.get());
-        masses.push_back(volume > 0 ? totalMass * ShapeVolume(s->m_Desc) / volume : totalMass / float(solid.size()));
+        local.addChildShape(ToBt(s->m_Desc.localPose) * s->m_Offset, s->m_BtShape.get());
+        masses.push_back(volume > 0 ? totalMass * ShapeVolume(s->m_Desc, *s->m_BtShape) / volume : totalMass / float(solid.size()));
     }
     btTransform principal;
     btVector3 inertia;
@@ -1238,6 +1452,7 @@ SceneImpl::SceneImpl(SdkImpl& sdk)
 
 SceneImpl::~SceneImpl()
 {
+    DetachControllers();
     for (ActorImpl* a : m_Actors)
         delete a;
     m_Actors.clear();
@@ -1255,8 +1470,10 @@ Actor* SceneImpl::CreateActor(const ActorDesc& desc)
 {
     if (!Finite(desc.globalPose.position) || !Finite(desc.globalPose.orientation))
         return nullptr;
+    // Triangle meshes and heightfields have no inside: only static and kinematic actors carry them.
+    const bool moving = desc.body != nullptr && (desc.body->flags & kBodyKinematic) == 0;
     for (const ShapeDesc& s : desc.shapes)
-        if (!s.IsValid())
+        if (!s.IsValid() || (moving && IsConcaveType(s.type)))
             return nullptr;
     ActorImpl* actor = new ActorImpl(*this, desc);
     m_Actors.push_back(actor);
@@ -1312,6 +1529,7 @@ namespace
         bool closestOnly;
         std::vector<std::pair<ShapeImpl*, btCollisionWorld::LocalRayResult>> hits;
         std::vector<btVector3> normals;
+        std::vector<uint32_t> faces;
 
         bool needsCollision(btBroadphaseProxy* proxy) const override
         {
@@ -1320,8 +1538,9 @@ namespace
         }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override
         {
+            const int part = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_shapePart : -1;
             const int child = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
-            ShapeImpl* shape = ShapeOf(r.m_collisionObject, child);
+            ShapeImpl* shape = ShapeOf(r.m_collisionObject, part, child);
             if (shape == nullptr || (shape->m_Desc.flags & kDisableRaycasting) != 0 ||
                 ((groupMask >> (shape->m_Desc.group & 31)) & 1u) == 0 ||
                 shape->m_Actor.ReadActorFlag(kActorDisableCollision))
@@ -1332,11 +1551,14 @@ namespace
             {
                 hits.clear();
                 normals.clear();
+                faces.clear();
                 m_closestHitFraction = r.m_hitFraction;
             }
             m_collisionObject = r.m_collisionObject;
+            r.m_localShapeInfo = nullptr;   // Bullet's, valid only during this call
             hits.push_back(std::make_pair(shape, r));
             normals.push_back(normal);
+            faces.push_back(part >= 0 ? uint32_t(child) : 0u);
             return closestOnly ? r.m_hitFraction : m_closestHitFraction;
         }
     };
@@ -1362,7 +1584,7 @@ void SceneImpl::CastRay(const Vec3& origin, const Vec3& direction, uint32_t grou
         hit.distance = float(callback.hits[i].second.m_hitFraction) * length;
         hit.impact = FromBt(from + ToBt(direction) * hit.distance);
         hit.normal = FromBt(callback.normals[i].normalized());
-        hit.faceID = 0;
+        hit.faceID = callback.faces[i];
         hit.u = hit.v = 0.0f;
         if (!visit(hit))
             return;
@@ -1465,6 +1687,7 @@ bool SceneImpl::FetchResults(bool /*block*/)
         {
             bool overlapping = false;
             int otherChild = -1;
+            int otherPart = -1;
             for (int p = 0; p < manifold->getNumContacts(); ++p)
             {
                 const btManifoldPoint& pt = manifold->getContactPoint(p);
@@ -1472,13 +1695,14 @@ bool SceneImpl::FetchResults(bool /*block*/)
                 {
                     overlapping = true;
                     otherChild = t0 != nullptr ? pt.m_index1 : pt.m_index0;
+                    otherPart = t0 != nullptr ? pt.m_partId1 : pt.m_partId0;
                     break;
                 }
             }
             if (!overlapping)
                 continue;
             ShapeImpl* trigger = t0 != nullptr ? t0 : t1;
-            ShapeImpl* other = ShapeOf(t0 != nullptr ? o1 : o0, otherChild);
+            ShapeImpl* other = ShapeOf(t0 != nullptr ? o1 : o0, otherPart, otherChild);
             if (other == nullptr)
                 continue;
             if (triggerIndex.insert(PairKey{trigger, other}).second)
@@ -1511,8 +1735,8 @@ bool SceneImpl::FetchResults(bool /*block*/)
         {
             const btManifoldPoint& pt = manifold->getContactPoint(p);
             ContactPoint point;
-            ShapeImpl* s0 = ShapeOf(o0, pt.m_index0);
-            ShapeImpl* s1 = ShapeOf(o1, pt.m_index1);
+            ShapeImpl* s0 = ShapeOf(o0, pt.m_partId0, pt.m_index0);
+            ShapeImpl* s1 = ShapeOf(o1, pt.m_partId1, pt.m_index1);
             btVector3 normal = pt.m_normalWorldOnB;
             if (swapped)
             {
@@ -1590,6 +1814,296 @@ bool SceneImpl::FetchResults(bool /*block*/)
     return true;
 }
 
+
+// ---- Character controllers ----
+
+namespace
+{
+    // The closest hit of a capsule sweep that the controller may collide with: not its own
+    // actor, no trigger, a shape of an active group, and not a surface the move leaves.
+    struct SweepCallback : btCollisionWorld::ConvexResultCallback
+    {
+        const ActorImpl* self = nullptr;
+        uint32_t groups = 0;
+        btVector3 direction;
+        ShapeImpl* shape = nullptr;
+        btVector3 normal;
+        btVector3 point;
+
+        bool needsCollision(btBroadphaseProxy* proxy) const override
+        {
+            const ActorImpl* actor = ActorOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+            return actor != nullptr && actor != self && !actor->ReadActorFlag(kActorDisableCollision) &&
+                   (actor->m_GroupBits & groups) != 0;
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override
+        {
+            const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                                   : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            if (n.dot(direction) >= -1e-4f || r.m_hitFraction >= m_closestHitFraction)
+                return m_closestHitFraction;
+            const int part = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_shapePart : -1;
+            const int child = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
+            ShapeImpl* s = ShapeOf(r.m_hitCollisionObject, part, child);
+            if (s == nullptr || s->IsTrigger() || ((groups >> (s->m_Desc.group & 31)) & 1u) == 0)
+                return m_closestHitFraction;
+            shape = s;
+            normal = n;
+            point = r.m_hitPointLocal;
+            m_closestHitFraction = r.m_hitFraction;
+            return m_closestHitFraction;
+        }
+    };
+
+    const int kSlideIterations = 4;
+    // Kept between the swept capsule and what it stops at, so the next sweep starts free.
+    const float kContactOffset = 1e-3f;
+}
+
+class ControllerImpl : public Controller
+{
+public:
+    ControllerImpl(SceneImpl& scene, const CapsuleControllerDesc& desc, ActorImpl& actor)
+        : m_Scene(&scene), m_Actor(&actor), m_Desc(desc), m_Position(desc.position), m_Collision(true)
+    {
+        actor.m_Controller = this;
+    }
+    ~ControllerImpl() override {}
+
+    uint32_t Move(const Vec3& displacement, uint32_t activeGroups, float minDistance, float sharpness) override;
+    bool SetPosition(const ExtendedVec3& position) override
+    {
+        if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
+            return false;
+        m_Position = position;
+        PlaceActor();
+        return true;
+    }
+    ExtendedVec3 GetPosition() const override { return m_Position; }
+    // Sharpness 1 is the only value the engine passes: the filtered position is the position.
+    ExtendedVec3 GetFilteredPosition() const override { return m_Position; }
+    Actor* GetActor() const override { return m_Actor; }
+    void SetUserData(uintptr_t data) override { m_Desc.userData = data; }
+    uintptr_t GetUserData() const override { return m_Desc.userData; }
+    void SetCollision(bool enabled) override
+    {
+        m_Collision = enabled;
+        if (m_Actor == nullptr)
+            return;
+        if (enabled)
+            m_Actor->ClearActorFlag(kActorDisableCollision);
+        else
+            m_Actor->RaiseActorFlag(kActorDisableCollision);
+    }
+    void ReportSceneChanged() override {}
+    bool SetRadius(float radius) override
+    {
+        if (!(std::isfinite(radius) && radius > 0))
+            return false;
+        m_Desc.radius = radius;
+        if (Shape* shape = ActorShape())
+            shape->SetRadius(radius);
+        return true;
+    }
+    bool SetHeight(float height) override
+    {
+        if (!(std::isfinite(height) && height > 0))
+            return false;
+        m_Desc.height = height;
+        if (Shape* shape = ActorShape())
+            shape->SetHeight(height);
+        return true;
+    }
+    float GetRadius() const override { return m_Desc.radius; }
+    float GetHeight() const override { return m_Desc.height; }
+
+    Shape* ActorShape() const { return m_Actor != nullptr ? m_Actor->GetShape(0) : nullptr; }
+    void PlaceActor()
+    {
+        if (m_Actor != nullptr)
+            m_Actor->SetGlobalPosition(Vec3{float(m_Position.x), float(m_Position.y), float(m_Position.z)});
+    }
+    // The scene went away first: its actors with it.
+    void Detach()
+    {
+        m_Scene = nullptr;
+        m_Actor = nullptr;
+    }
+    // One sweep along motion, looking probe further ahead for what it already touches; answers
+    // whether it met something, and moves position.
+    bool Sweep(btVector3& position, const btVector3& motion, uint32_t groups, btVector3& hitNormal, float probe = 0);
+
+    SceneImpl* m_Scene;
+    ActorImpl* m_Actor;
+    CapsuleControllerDesc m_Desc;
+    ExtendedVec3 m_Position;
+    bool m_Collision;
+};
+
+bool ControllerImpl::Sweep(btVector3& position, const btVector3& motion, uint32_t groups, btVector3& hitNormal, float probe)
+{
+    const float length = float(motion.length());
+    if (!(length > 0))
+        return false;
+    btCapsuleShape capsule(m_Desc.radius + m_Desc.skinWidth, m_Desc.height);
+    SweepCallback callback;
+    callback.self = m_Actor;
+    callback.groups = groups;
+    callback.direction = motion / length;
+    const float reach = length + probe;
+    const btTransform from(btQuaternion::getIdentity(), position);
+    const btTransform to(btQuaternion::getIdentity(), position + callback.direction * reach);
+    m_Scene->m_World->convexSweepTest(&capsule, from, to, callback, 0);
+    if (callback.shape == nullptr)
+    {
+        position += motion;
+        return false;
+    }
+    const float travel = std::min(length, std::max(0.0f, float(callback.m_closestHitFraction) * reach - kContactOffset));
+    position += callback.direction * travel;
+    hitNormal = callback.normal.normalized();
+    ActorImpl& hitActor = callback.shape->m_Actor;
+    if (m_Desc.callback != nullptr)
+    {
+        if (hitActor.m_Controller != nullptr)
+        {
+            ControllersHit hit{this, hitActor.m_Controller};
+            m_Desc.callback->OnControllerHit(hit);
+        }
+        else
+        {
+            ControllerShapeHit hit;
+            hit.controller = this;
+            hit.shape = callback.shape;
+            hit.worldPos = ExtendedVec3{callback.point.x(), callback.point.y(), callback.point.z()};
+            hit.worldNormal = FromBt(hitNormal);
+            hit.dir = FromBt(callback.direction);
+            hit.length = length;
+            m_Desc.callback->OnShapeHit(hit);
+        }
+    }
+    return true;
+}
+
+// Three passes, as a walking character moves: up by the step offset (and any upward part of
+// the move), sideways with sliding along what it meets, then down by the same step offset
+// plus any downward part. The down pass landing on something is contact below.
+uint32_t ControllerImpl::Move(const Vec3& displacement, uint32_t activeGroups, float minDistance, float /*sharpness*/)
+{
+    if (m_Scene == nullptr || m_Actor == nullptr || !Finite(displacement))
+        return 0;
+    btVector3 position(float(m_Position.x), float(m_Position.y), float(m_Position.z));
+    const btVector3 up(0, 1, 0);
+    const btVector3 side(displacement.x, 0, displacement.z);
+    const float vertical = displacement.y;
+    uint32_t flags = 0;
+    if (!m_Collision)
+        position += ToBt(displacement);
+    else
+    {
+        const float stepUp = side.length2() > 0 ? m_Desc.stepOffset : 0.0f;
+        btVector3 normal;
+        const float rise = stepUp + std::max(vertical, 0.0f);
+        if (rise > 0 && rise >= minDistance && Sweep(position, up * rise, activeGroups, normal) && vertical > 0)
+            flags |= kControllerCollisionUp;
+
+        btVector3 remaining = side;
+        for (int i = 0; i < kSlideIterations && float(remaining.length()) > 0 && float(remaining.length()) >= minDistance; ++i)
+        {
+            const btVector3 before = position;
+            if (!Sweep(position, remaining, activeGroups, normal))
+                break;
+            flags |= kControllerCollisionSides;
+            remaining -= position - before;
+            remaining -= normal * remaining.dot(normal);
+            // A slope too steep to walk is a wall: sliding along it never lifts the capsule. A limit
+            // of 0 lets every slope be walked.
+            if (m_Desc.slopeLimit > 0 && normal.y() < m_Desc.slopeLimit)
+                remaining.setY(std::min(btScalar(0), remaining.y()));
+        }
+
+        const float fall = stepUp + std::max(-vertical, 0.0f);
+        // The down pass looks a little further, so that standing still on the ground still touches it.
+        if (fall > 0 && fall >= minDistance && Sweep(position, -up * fall, activeGroups, normal, 2 * kContactOffset))
+            flags |= kControllerCollisionDown;
+    }
+    m_Position = ExtendedVec3{position.x(), position.y(), position.z()};
+    PlaceActor();
+    return flags;
+}
+
+void SceneImpl::DetachControllers()
+{
+    for (ControllerImpl* c : m_Controllers)
+        c->Detach();
+    m_Controllers.clear();
+}
+
+class ControllerManagerImpl : public ControllerManager
+{
+public:
+    ~ControllerManagerImpl() override
+    {
+        while (!m_Controllers.empty())
+            ReleaseController(*m_Controllers.back());
+    }
+    Controller* CreateController(Scene& scene, const CapsuleControllerDesc& desc) override
+    {
+        if (!desc.IsValid())
+            return nullptr;
+        SceneImpl& impl = static_cast<SceneImpl&>(scene);
+        BodyDesc body;
+        body.mass = 1;
+        body.flags = kBodyKinematic | kBodyDisableGravity;
+        ActorDesc actorDesc;
+        actorDesc.globalPose = IdentityPose();
+        actorDesc.globalPose.position = Vec3{float(desc.position.x), float(desc.position.y), float(desc.position.z)};
+        actorDesc.body = &body;
+        ShapeDesc shape;
+        shape.type = kShapeCapsule;
+        shape.radius = desc.radius;
+        shape.height = desc.height;
+        shape.userData = desc.userData;
+        actorDesc.shapes.push_back(shape);
+        ActorImpl* actor = static_cast<ActorImpl*>(impl.CreateActor(actorDesc));
+        if (actor == nullptr)
+            return nullptr;
+        ControllerImpl* controller = new ControllerImpl(impl, desc, *actor);
+        impl.m_Controllers.push_back(controller);
+        m_Controllers.push_back(controller);
+        return controller;
+    }
+    void ReleaseController(Controller& controller) override
+    {
+        ControllerImpl* c = static_cast<ControllerImpl*>(&controller);
+        auto it = std::find(m_Controllers.begin(), m_Controllers.end(), c);
+        if (it == m_Controllers.end())
+            return;
+        m_Controllers.erase(it);
+        if (c->m_Scene != nullptr)
+        {
+            std::vector<ControllerImpl*>& list = c->m_Scene->m_Controllers;
+            list.erase(std::remove(list.begin(), list.end(), c), list.end());
+            if (c->m_Actor != nullptr)
+                c->m_Scene->ReleaseActor(*c->m_Actor);
+        }
+        delete c;
+    }
+    int GetControllerCount() const override { return int(m_Controllers.size()); }
+
+    std::vector<ControllerImpl*> m_Controllers;
+};
+
+ControllerManager* CreateControllerManager()
+{
+    return new ControllerManagerImpl();
+}
+
+void ReleaseControllerManager(ControllerManager* manager)
+{
+    delete manager;
+}
+
 // ---- SDK ----
 
 SdkImpl::SdkImpl() : m_Output(nullptr)
@@ -1606,6 +2120,158 @@ SdkImpl::SdkImpl() : m_Output(nullptr)
 Scene* SdkImpl::CreateScene()
 {
     return new SceneImpl(*this);
+}
+
+SdkImpl::~SdkImpl()
+{
+    for (ConvexMeshImpl* m : m_ConvexMeshes)
+        delete m;
+    for (TriangleMeshImpl* m : m_TriangleMeshes)
+        delete m;
+    for (HeightFieldImpl* f : m_HeightFields)
+        delete f;
+}
+
+namespace
+{
+    // Cooked data: a tag, a format version, the counts, then the arrays.
+    const uint32_t kConvexTag = 0x4D585643;     // "CVXM"
+    const uint32_t kTriangleTag = 0x4D495254;   // "TRIM"
+    const uint32_t kCookedVersion = 1;
+    // A count beyond this is damaged data, not a mesh.
+    const uint32_t kMaxCookedCount = 1u << 24;
+
+    bool ReadFloats(Stream& stream, std::vector<float>& out, uint32_t count)
+    {
+        out.resize(size_t(count));
+        if (count != 0 && !stream.ReadBuffer(out.data(), count * uint32_t(sizeof(float))))
+            return false;
+        for (float f : out)
+            if (!std::isfinite(f))
+                return false;
+        return true;
+    }
+
+    const float* PointAt(const void* points, uint32_t stride, uint32_t i)
+    {
+        return reinterpret_cast<const float*>(static_cast<const uint8_t*>(points) + size_t(i) * stride);
+    }
+}
+
+bool CookConvexMesh(const ConvexMeshDesc& desc, Stream& stream)
+{
+    if (desc.numVertices == 0 || desc.numVertices > kMaxCookedCount || desc.points == nullptr || desc.pointStrideBytes < 12)
+        return false;
+    stream.StoreDword(kConvexTag).StoreDword(kCookedVersion).StoreDword(desc.numVertices);
+    for (uint32_t i = 0; i < desc.numVertices; ++i)
+    {
+        const float* p = PointAt(desc.points, desc.pointStrideBytes, i);
+        stream.StoreFloat(p[0]).StoreFloat(p[1]).StoreFloat(p[2]);
+    }
+    return true;
+}
+
+bool CookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream)
+{
+    if (desc.numVertices == 0 || desc.numTriangles == 0 || desc.numVertices > kMaxCookedCount ||
+        desc.numTriangles > kMaxCookedCount || desc.points == nullptr || desc.triangles == nullptr ||
+        desc.pointStrideBytes < 12 || desc.triangleStrideBytes < 12)
+        return false;
+    stream.StoreDword(kTriangleTag).StoreDword(kCookedVersion).StoreDword(desc.numVertices).StoreDword(desc.numTriangles);
+    for (uint32_t i = 0; i < desc.numVertices; ++i)
+    {
+        const float* p = PointAt(desc.points, desc.pointStrideBytes, i);
+        stream.StoreFloat(p[0]).StoreFloat(p[1]).StoreFloat(p[2]);
+    }
+    const bool flip = (desc.flags & kMeshFlipNormals) != 0;
+    for (uint32_t t = 0; t < desc.numTriangles; ++t)
+    {
+        const uint32_t* tri =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(desc.triangles) + size_t(t) * desc.triangleStrideBytes);
+        stream.StoreDword(tri[0]).StoreDword(flip ? tri[2] : tri[1]).StoreDword(flip ? tri[1] : tri[2]);
+    }
+    return true;
+}
+
+ConvexMesh* SdkImpl::CreateConvexMesh(Stream& stream)
+{
+    if (stream.ReadDword() != kConvexTag || stream.ReadDword() != kCookedVersion)
+        return nullptr;
+    const uint32_t count = stream.ReadDword();
+    if (count == 0 || count > kMaxCookedCount)
+        return nullptr;
+    std::unique_ptr<ConvexMeshImpl> mesh(new ConvexMeshImpl());
+    if (!ReadFloats(stream, mesh->m_Points, count * 3))
+        return nullptr;
+    m_ConvexMeshes.insert(mesh.get());
+    return mesh.release();
+}
+
+TriangleMesh* SdkImpl::CreateTriangleMesh(Stream& stream)
+{
+    if (stream.ReadDword() != kTriangleTag || stream.ReadDword() != kCookedVersion)
+        return nullptr;
+    const uint32_t vertices = stream.ReadDword();
+    const uint32_t triangles = stream.ReadDword();
+    if (vertices == 0 || triangles == 0 || vertices > kMaxCookedCount || triangles > kMaxCookedCount)
+        return nullptr;
+    std::unique_ptr<TriangleMeshImpl> mesh(new TriangleMeshImpl());
+    if (!ReadFloats(stream, mesh->m_Vertices, vertices * 3))
+        return nullptr;
+    mesh->m_Indices.resize(size_t(triangles) * 3);
+    if (!stream.ReadBuffer(mesh->m_Indices.data(), triangles * 3 * uint32_t(sizeof(int))))
+        return nullptr;
+    for (int index : mesh->m_Indices)
+        if (index < 0 || uint32_t(index) >= vertices)
+            return nullptr;
+    mesh->Build();
+    m_TriangleMeshes.insert(mesh.get());
+    return mesh.release();
+}
+
+HeightField* SdkImpl::CreateHeightField(const HeightFieldDesc& desc)
+{
+    std::unique_ptr<HeightFieldImpl> field(new HeightFieldImpl());
+    if (!field->LoadFromDesc(desc))
+        return nullptr;
+    m_HeightFields.insert(field.get());
+    return field.release();
+}
+
+bool SdkImpl::ReleaseConvexMesh(ConvexMesh& mesh)
+{
+    ConvexMeshImpl* m = static_cast<ConvexMeshImpl*>(&mesh);
+    if (m_ConvexMeshes.count(m) == 0)
+        return false;
+    if (m->m_References != 0)
+        return Report("releaseConvexMesh: the mesh is still in use"), false;
+    m_ConvexMeshes.erase(m);
+    delete m;
+    return true;
+}
+
+bool SdkImpl::ReleaseTriangleMesh(TriangleMesh& mesh)
+{
+    TriangleMeshImpl* m = static_cast<TriangleMeshImpl*>(&mesh);
+    if (m_TriangleMeshes.count(m) == 0)
+        return false;
+    if (m->m_References != 0)
+        return Report("releaseTriangleMesh: the mesh is still in use"), false;
+    m_TriangleMeshes.erase(m);
+    delete m;
+    return true;
+}
+
+bool SdkImpl::ReleaseHeightField(HeightField& field)
+{
+    HeightFieldImpl* f = static_cast<HeightFieldImpl*>(&field);
+    if (m_HeightFields.count(f) == 0)
+        return false;
+    if (f->m_References != 0)
+        return Report("releaseHeightField: the heightfield is still in use"), false;
+    m_HeightFields.erase(f);
+    delete f;
+    return true;
 }
 
 void SdkImpl::ReleaseScene(Scene& scene)

@@ -3,6 +3,7 @@
 #include "Runtime/Mono/MonoBehaviourCalls.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/ContactRecords.h"
 #include "Runtime/Physics/RaycastHit.h"
@@ -128,7 +129,39 @@ ScriptingArray* RaycastHitsToScripting(const std::vector<RaycastHit>& hits)
     return reinterpret_cast<ScriptingArray*>(array);
 }
 
+void ClearRaycastHitCollider(void* managedHit)
+{
+    if (managedHit != nullptr)
+        static_cast<ManagedRaycastHit*>(managedHit)->collider = nullptr;
+}
+
+namespace
+{
+    intptr_t ControllerHitToScripting(CharacterController& controller, const ControllerColliderHitRecord& hit)
+    {
+        MonoManager* manager = GetMonoManagerPtr();
+        MonoClass* collision = manager != nullptr ? ToMono(manager->GetCoreScriptingClasses().collision) : nullptr;
+        MonoClass* klass =
+            collision != nullptr ? mono_class_from_name(mono_class_get_image(collision), "VireoEngine", "ControllerColliderHit") : nullptr;
+        if (klass == nullptr)
+            return 0;
+        MonoObject* object = mono_object_new(mono_domain_get(), klass);
+        SetField(object, klass, "m_Controller", ToMono(ObjectToScriptingObject(&controller)));
+        SetField(object, klass, "m_Collider", ToMono(ObjectToScriptingObject(hit.collider)));
+        Vector3f point = hit.point, normal = hit.normal, direction = hit.moveDirection;
+        float length = hit.moveLength;
+        int push = 0;
+        SetField(object, klass, "m_Point", &point);
+        SetField(object, klass, "m_Normal", &normal);
+        SetField(object, klass, "m_MoveDirection", &direction);
+        SetField(object, klass, "m_MoveLength", &length);
+        SetField(object, klass, "m_Push", &push);
+        return reinterpret_cast<intptr_t>(object);
+    }
+}
+
 void InstallPhysicsScriptingHooks()
 {
     SetCollisionToScriptingFunction(&CollisionToScripting);
+    SetControllerHitToScriptingFunction(&ControllerHitToScripting);
 }

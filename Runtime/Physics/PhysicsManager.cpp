@@ -9,7 +9,9 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysXRaycast.h"
 #include "Runtime/Physics/PhysicsUtility.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -154,12 +156,17 @@ void PhysicsManager::InitializeClass()
         ErrorString("Couldn't load physics ");
     gSdk->SetParameter(98, 0.0f);
     CreateScenes();
+    ControllerManager::Create();
+    PhysXRaycast::Create();
 }
 
 void PhysicsManager::CleanupClass()
 {
     if (gSdk == nullptr)
         return;
+    PhysXRaycast::Destroy();
+    // Controllers' actors live in the dynamics scene: they go first.
+    ControllerManager::Destroy();
     if (gDynamicsScene != nullptr)
     {
         gDynamicsScene->SetTriggerReport(nullptr);

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Physics/PhysicsUtility.h"
+#include "Runtime/Physics/RootMotionData.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -17,6 +20,12 @@ namespace
     const float kMinimumInertia = 1.1920929e-7f;
     const float kWakeCounter = 0.4f;
     const int kFreezeRotation = 112;
+
+    void OnAnimatorMoveHandler(Object* receiver, int, MessageData& data)
+    {
+        if (RootMotionData* motion = reinterpret_cast<RootMotionData*>(data.data))
+            static_cast<Rigidbody*>(receiver)->OnAnimatorMoveBuiltin(*motion);
+    }
 
     void OnTransformChangedHandler(Object* receiver, int, MessageData& data)
     {
@@ -40,6 +49,36 @@ IMPLEMENT_OBJECT_SERIALIZE(Rigidbody)
 void Rigidbody::InitializeClass()
 {
     RegisterMessageTable(ClassID_Rigidbody, kOnTransformChanged, &OnTransformChangedHandler, kMessageParameterInt);
+    RegisterMessageTable(ClassID_Rigidbody, kOnAnimatorMoveBuiltin, &OnAnimatorMoveHandler, kMessageParameterAnimatorMove);
+}
+
+// Root motion moves a kinematic body there directly; a dynamic one gets the velocity that
+// covers the delta in one frame, keeping the share of its own fall the gravity weight asks for.
+void Rigidbody::OnAnimatorMoveBuiltin(RootMotionData& motion)
+{
+    if (m_Actor == nullptr || motion.didApply)
+        return;
+    if (GetIsKinematic())
+    {
+        SetPosition(GetPosition() + motion.deltaPosition);
+        SetRotation(motion.targetRotation);
+    }
+    else
+    {
+        TimeManager* time = static_cast<TimeManager*>(GetManagerFromTable(ManagerContext::kTimeManager));
+        const float inverseDelta = time != nullptr ? time->GetFrameTime().inverseDeltaTime : 0.0f;
+        const Quaternionf rotation = GetRotation();
+        const Vector3f wanted = InverseRotateVectorByQuat(rotation, motion.deltaPosition * inverseDelta);
+        const Vector3f current = InverseRotateVectorByQuat(rotation, GetVelocity());
+        const float w = motion.gravityWeight;
+        const Vector3f local(wanted.x, w * current.y + (1.0f - w) * wanted.y, wanted.z);
+        SetVelocity(RotateVectorByQuat(rotation, local));
+        PhysicsManager* manager = GetPhysicsManagerPtr();
+        if (GetUseGravity() && manager != nullptr)
+            AddForce(-(1.0f - w) * manager->GetGravity(), 0);
+        MoveRotation(motion.targetRotation);
+    }
+    motion.didApply = 1;
 }
 
 Rigidbody::Rigidbody(MemLabelId label)

@@ -95,6 +95,7 @@ public:
     void UpdateMassProperties();
     void ReFileDepthBucket();
     void OnTransformChanged(int mask);
+    void OnAnimatorMoveBuiltin(struct RootMotionData& motion);
 
     PhysicsKit::Actor* GetActor() const { return m_Actor; }
     bool IsInDynamicsScene() const { return m_InDynamicsScene; }

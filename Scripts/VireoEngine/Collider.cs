@@ -28,5 +28,28 @@ namespace VireoEngine
             [MethodImpl(MethodImplOptions.InternalCall)]
             set;
         }
+
+        // The world-space box around the shape; without a shape, the position with no size.
+        public Bounds bounds
+        {
+            get { Bounds b; INTERNAL_get_bounds(out b); return b; }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_get_bounds(out Bounds value);
+
+        // A ray test against this collider alone. The direction is used as given.
+        public bool Raycast(Ray ray, out RaycastHit hitInfo, float distance)
+        {
+            return Internal_Raycast(this, ray, out hitInfo, distance);
+        }
+
+        static bool Internal_Raycast(Collider col, Ray ray, out RaycastHit hitInfo, float distance)
+        {
+            return INTERNAL_CALL_Internal_Raycast(col, ref ray, out hitInfo, distance);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern bool INTERNAL_CALL_Internal_Raycast(Collider col, ref Ray ray, out RaycastHit hitInfo, float distance);
     }
 }

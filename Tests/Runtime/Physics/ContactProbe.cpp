@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/ContactRecords.h"
 
@@ -20,6 +21,8 @@ namespace
         std::string other;
         if (data.type == kMessageParameterCollision)
             other = NameOf(MakeCollisionView(*data.GetObject<ContactPairRecord>()).collider);
+        else if (data.type == kMessageParameterControllerHit)
+            other = NameOf(reinterpret_cast<const ControllerColliderHitRecord*>(data.data)->collider);
         else
             other = NameOf(data.GetObject<Collider>());
         ContactProbe::Log().push_back(std::string(probe->GetGameObject().GetName()) + " " +
@@ -40,6 +43,7 @@ void ContactProbe::InitializeClass()
     const EngineMessage* trigger[] = {&kOnTriggerEnter, &kOnTriggerExit, &kOnTriggerStay};
     for (const EngineMessage* m : trigger)
         RegisterMessageTable(ClassID_ContactProbe, *m, &Handle, ClassID_Collider);
+    RegisterMessageTable(ClassID_ContactProbe, kOnControllerColliderHit, &Handle, kMessageParameterControllerHit);
 }
 
 std::vector<std::string>& ContactProbe::Log()

@@ -9,7 +9,7 @@ enum
     ClassID_ContactProbe = 220
 };
 
-// A test component that handles the collision and trigger messages and logs each one as
+// A test component that handles the collision, trigger and controller-hit messages and logs each one as
 // "<own object> <message> <other object>" into one shared log.
 class ContactProbe : public Component
 {

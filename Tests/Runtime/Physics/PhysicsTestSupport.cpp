@@ -5,7 +5,10 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Physics/TerrainCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
@@ -38,6 +41,9 @@ void EnsurePhysicsTestModel()
     MessageTable::Create();
     Rigidbody::InitializeClass();
     Collider::InitializeClass();
+    MeshCollider::InitializeClass();
+    CharacterController::InitializeClass();
+    TerrainCollider::InitializeClass();
     ContactProbe::InitializeClass();
     GetMessageTable().Initialize();
     TagManager::RegisterDefaultTags();

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/RootMotionData.h"
 #include "Runtime/Physics/SphereCollider.h"
 #include "Tests/Runtime/Physics/PhysicsTestSupport.h"
 
@@ -149,5 +151,33 @@ namespace
         for (Rigidbody& r : manager->GetDepthBucket(63))
             inLast = inLast || &r == &body;
         EXPECT_TRUE(inLast);
+    }
+}
+
+namespace
+{
+    using RootMotionTest = PhysicsTest;
+
+    TEST_F(RootMotionTest, KinematicBodyMovesByTheDeltaAndConsumesTheRecord)
+    {
+        GameObject& go = Make("Animated", Vector3f(1, 2, 3));
+        Rigidbody& body = Add<Rigidbody>(go);
+        body.SetIsKinematic(true);
+        RootMotionData motion;
+        motion.deltaPosition = Vector3f(0.5f, 0, -1);
+        motion.targetRotation = AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.5f);
+        motion.gravityWeight = 1;
+        motion.didApply = 0;
+        MessageData data;
+        data.type = kMessageParameterAnimatorMove;
+        data.data = reinterpret_cast<intptr_t>(&motion);
+        go.SendEngineMessage(kOnAnimatorMoveBuiltin, data);
+        EXPECT_EQ(1, motion.didApply);
+        EXPECT_NEAR(1.5f, body.GetPosition().x, 1e-5f);
+        EXPECT_NEAR(2.0f, body.GetPosition().z, 1e-5f);
+        EXPECT_NEAR(motion.targetRotation.y, body.GetRotation().y, 1e-5f);
+        // A consumed record moves nothing.
+        go.SendEngineMessage(kOnAnimatorMoveBuiltin, data);
+        EXPECT_NEAR(1.5f, body.GetPosition().x, 1e-5f);
     }
 }

@@ -18,9 +18,12 @@
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
+#include "Runtime/Physics/TerrainCollider.h"
 #include "Runtime/Serialize/FileCacher.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -515,19 +518,36 @@ TEST_F(DataBuilderTest, LevelCarriesRigidbodiesAndColliders)
         body->SetMass(2.5f);
         sphere->SetRadius(0.75f);
         sphere->SetIsTrigger(true);
+        GameObject* player = builder.CreateGameObject(level, "Player");
+        CharacterController* controller = builder.CreateObject<CharacterController>(level);
+        MeshCollider* mesh = builder.CreateObject<MeshCollider>(level);
+        TerrainCollider* terrain = builder.CreateObject<TerrainCollider>(level);
+        ASSERT_TRUE(player != nullptr && controller != nullptr && mesh != nullptr && terrain != nullptr);
+        player->AttachComponentQuiet(*controller);
+        player->AttachComponentQuiet(*mesh);
+        player->AttachComponentQuiet(*terrain);
+        controller->SetSlopeLimit(30);
+        mesh->SetConvex(true);
+        terrain->SetCreateTreeColliders(false);
         ASSERT_TRUE(builder.Write(folder.File("Data")));
     }
 
     std::unique_ptr<SerializedFile> level = OpenFile(folder.File("Data/level0"));
     ASSERT_TRUE(level != nullptr);
-    ASSERT_EQ(4u, level->GetObjects().size());
+    ASSERT_EQ(9u, level->GetObjects().size());
     EXPECT_EQ(ClassID_Rigidbody, level->GetClassID(3));
     EXPECT_EQ(ClassID_SphereCollider, level->GetClassID(4));
+    EXPECT_EQ(ClassID_CharacterController, level->GetClassID(7));
+    EXPECT_EQ(ClassID_MeshCollider, level->GetClassID(8));
+    EXPECT_EQ(ClassID_TerrainCollider, level->GetClassID(9));
     ReadHookScope hook([](const LocalIdentifier& id) { return Packed(id.fileID, id.pathID); });
     std::map<SInt32, Object*> objects = ReadAll(*level);
     EXPECT_FLOAT_EQ(2.5f, static_cast<Rigidbody*>(objects[3])->GetMass());
     EXPECT_FLOAT_EQ(0.75f, static_cast<SphereCollider*>(objects[4])->GetRadius());
     EXPECT_TRUE(static_cast<SphereCollider*>(objects[4])->GetIsTrigger());
+    EXPECT_FLOAT_EQ(30.0f, static_cast<CharacterController*>(objects[7])->GetSlopeLimit());
+    EXPECT_TRUE(static_cast<MeshCollider*>(objects[8])->GetConvex());
+    EXPECT_FALSE(static_cast<TerrainCollider*>(objects[9])->GetCreateTreeColliders());
     DestroyAll(objects);
 
     std::unique_ptr<SerializedFile> main = OpenFile(folder.File("Data/mainData"));

@@ -11,9 +11,11 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptBridge.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Tests/Runtime/Mono/Bridge/MonoTestSupport.h"
 #include "Tests/Runtime/Mono/MonoScriptTestSupport.h"
@@ -36,6 +38,7 @@ namespace
             InstallMonoBehaviourCalls();
             Rigidbody::InitializeClass();
             Collider::InitializeClass();
+            CharacterController::InitializeClass();
             GetMessageTable().Initialize();
             PhysicsManager::InitializeClass();
             InstallPhysicsScriptingHooks();
@@ -176,5 +179,43 @@ namespace
         EXPECT_EQ("False 0", CallString("CastNowhere"));
         // The colliders survive a collection inside the returned array.
         EXPECT_EQ("2 2", CallString("CountDown"));
+    }
+}
+
+namespace
+{
+    std::string CallWith(const char* klass, const char* method, Object& argument)
+    {
+        ScriptingInvocation call(SharedMonoManager().FindClass("VireoTests", klass), method);
+        call.arguments.AddObject(ObjectToScriptingObject(&argument));
+        return ScriptingStringToStdString(static_cast<ScriptingString*>(call.Call()));
+    }
+
+    TEST_F(PhysicsMessageManagedTest, ControllerHitsReachScriptsDuringTheMove)
+    {
+        GameObject& floor = Make("Floor", Vector3f(0, -0.5f, 0));
+        Add<BoxCollider>(floor).SetSize(Vector3f(20, 1, 20));
+        GameObject& player = Make("Player", Vector3f(0, 1.5f, 0));
+        CharacterController& controller = Add<CharacterController>(player);
+        ScriptingClass* klass = SharedMonoManager().FindClass("VireoTests", "ControllerHitRecorder");
+        ASSERT_NE(nullptr, klass);
+        MonoScript* script = CreateMonoScriptForClass(klass);
+        ASSERT_NE(nullptr, script);
+        scripts.push_back(script);
+        std::string error;
+        ASSERT_NE(nullptr, AddComponent(player, ClassID_MonoBehaviour, script, &error)) << error;
+        EXPECT_EQ("Below Hit(Floor mine up 1.0)", CallWith("ControllerHitRecorder", "MoveDown", controller));
+    }
+
+    TEST_F(PhysicsMessageManagedTest, RigidbodyAndColliderMembersFromScripts)
+    {
+        GameObject& box = Make("Box", Vector3f(0, 0, 0));
+        Rigidbody& body = Add<Rigidbody>(box);
+        body.SetUseGravity(false);
+        BoxCollider& collider = Add<BoxCollider>(box);
+        // 255 keeps the six freeze bits; freezing rotation keeps the position bits.
+        EXPECT_EQ("126 114 True 2", CallWith("PhysicsApiProbe", "Constraints", body));
+        EXPECT_EQ("True True 0.5 False True 0.5", CallWith("PhysicsApiProbe", "ColliderRay", collider));
+        EXPECT_EQ("4 3", CallWith("PhysicsApiProbe", "BoxSize", collider));
     }
 }

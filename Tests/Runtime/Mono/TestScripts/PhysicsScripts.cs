@@ -79,3 +79,70 @@ namespace VireoTests
         }
     }
 }
+
+namespace VireoTests
+{
+    // A character controller's hits as scripts receive them, and the physics members read and
+    // written from script code.
+    public class ControllerHitRecorder : MonoBehaviour
+    {
+        static StringBuilder s_Log = new StringBuilder();
+
+        void OnControllerColliderHit(ControllerColliderHit hit)
+        {
+            if (s_Log.Length > 0)
+                s_Log.Append(',');
+            s_Log.Append("Hit(" + hit.gameObject.name + " " + (hit.controller == GetComponent(typeof(CharacterController)) ? "mine" : "other") +
+                         " up " + hit.normal.y.ToString("0.0", System.Globalization.CultureInfo.InvariantCulture) + ")");
+        }
+
+        public static string MoveDown(CharacterController controller)
+        {
+            Vector3 down;
+            down.x = 0;
+            down.y = -1;
+            down.z = 0;
+            CollisionFlags flags = controller.Move(down);
+            string log = s_Log.ToString();
+            s_Log.Length = 0;
+            return flags + " " + log;
+        }
+    }
+
+    public static class PhysicsApiProbe
+    {
+        public static string Constraints(Rigidbody body)
+        {
+            body.constraints = (RigidbodyConstraints)255;
+            string all = ((int)body.constraints).ToString();
+            body.constraints = RigidbodyConstraints.FreezePositionX;
+            body.freezeRotation = true;
+            string frozen = ((int)body.constraints) + " " + body.freezeRotation;
+            body.freezeRotation = false;
+            return all + " " + frozen + " " + (int)body.constraints;
+        }
+
+        public static string ColliderRay(Collider collider)
+        {
+            Vector3 origin, direction;
+            origin.x = 0; origin.y = 10; origin.z = 0;
+            direction.x = 0; direction.y = -1; direction.z = 0;
+            RaycastHit hit;
+            bool found = collider.Raycast(new Ray(origin, direction), out hit, 100);
+            origin.x = 50;
+            RaycastHit miss;
+            bool missed = collider.Raycast(new Ray(origin, direction), out miss, 100);
+            return found + " " + (hit.collider == collider) + " " + hit.point.y.ToString(System.Globalization.CultureInfo.InvariantCulture) +
+                   " " + missed + " " + (miss.collider == null) + " " + collider.bounds.extents.x.ToString(System.Globalization.CultureInfo.InvariantCulture);
+        }
+
+        public static string BoxSize(BoxCollider box)
+        {
+            Vector3 size;
+            size.x = 2; size.y = 4; size.z = 6;
+            box.size = size;
+            return box.size.y.ToString(System.Globalization.CultureInfo.InvariantCulture) + " " +
+                   box.bounds.extents.z.ToString(System.Globalization.CultureInfo.InvariantCulture);
+        }
+    }
+}

@@ -1,0 +1,149 @@
+#include "Runtime/Physics/Heightmap.h"
+
+#include <algorithm>
+#include <cmath>
+#include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/TerrainCollider.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+
+Heightmap::Heightmap() : m_Width(0), m_Height(0), m_Scale(1, 1, 1), m_HeightField(nullptr) {}
+
+Heightmap::~Heightmap()
+{
+    while (!m_TerrainColliders.empty())
+        m_TerrainColliders.begin()->m_HeightmapNode.RemoveFromList();
+    if (m_HeightField != nullptr)
+        if (PhysicsKit::Sdk* sdk = GetPhysicsSDK())
+            sdk->ReleaseHeightField(*m_HeightField);
+    m_HeightField = nullptr;
+}
+
+bool Heightmap::IsValid() const
+{
+    return m_Width > 0 && m_Height > 0 && m_Heights.size() == size_t(m_Width) * size_t(m_Height);
+}
+
+float Heightmap::GetHeight(int x, int z) const
+{
+    if (!IsValid())
+        return 0.0f;
+    x = std::max(0, std::min(x, m_Width - 1));
+    z = std::max(0, std::min(z, m_Height - 1));
+    return m_Scale.y / kHeightmapSampleMax * float(m_Heights[size_t(x) * size_t(m_Height) + size_t(z)]);
+}
+
+float Heightmap::GetInterpolatedHeight(double u, double v) const
+{
+    const double fx = u * double(m_Width - 1);
+    const double fz = v * double(m_Height - 1);
+    const int ix = int(fx);
+    const int iz = int(fz);
+    const float dx = float(fx - double(ix));
+    const float dz = float(fz - double(iz));
+    const float h00 = GetHeight(ix, iz);
+    const float h11 = GetHeight(ix + 1, iz + 1);
+    if (dx > dz)
+    {
+        const float h10 = GetHeight(ix + 1, iz);
+        return h00 + dx * (h10 - h00) + dz * (h11 - h10);
+    }
+    const float h01 = GetHeight(ix, iz + 1);
+    return h00 + dz * (h01 - h00) + dx * (h11 - h01);
+}
+
+Vector3f Heightmap::GetSize() const
+{
+    return Vector3f(m_Scale.x * float(m_Width - 1), m_Scale.y, m_Scale.z * float(m_Height - 1));
+}
+
+int Heightmap::GetMaterialIndex() const
+{
+    // No physic material resolves in this system.
+    return 0;
+}
+
+bool Heightmap::BuildHeightFieldDesc(PhysicsKit::HeightFieldDesc& desc, std::vector<PhysicsKit::HeightFieldSample>& samples) const
+{
+    // A grid whose samples do not fill it would be read past their end.
+    if (!IsValid())
+    {
+        ErrorString(FormatString("The heightmap has %d samples but its size %d x %d needs %lld; its collision surface is not built.",
+                                 int(m_Heights.size()), m_Width, m_Height, (long long)m_Width * (long long)m_Height));
+        return false;
+    }
+    const int m = GetMaterialIndex();
+    samples.resize(m_Heights.size());
+    for (size_t i = 0; i < m_Heights.size(); ++i)
+    {
+        samples[i].height = m_Heights[i];
+        samples[i].materialIndex0 = UInt8((m & 0x7F) | 0x80);
+        samples[i].materialIndex1 = UInt8(m & 0x7F);
+    }
+    desc.nbRows = UInt32(m_Width);
+    desc.nbColumns = UInt32(m_Height);
+    desc.format = PhysicsKit::kHeightFieldFormatS16TM;
+    desc.sampleStride = sizeof(PhysicsKit::HeightFieldSample);
+    desc.samples = samples.data();
+    desc.verticalExtent = 0;
+    desc.thickness = 0;
+    desc.convexEdgeThreshold = 4.0f;
+    desc.flags = 0;
+    return true;
+}
+
+void Heightmap::CreateOrUpdateNx()
+{
+    if (m_HeightField != nullptr)
+        return UpdateNx();
+    PhysicsKit::Sdk* sdk = GetPhysicsSDK();
+    if (sdk == nullptr)
+        return;
+    PhysicsKit::HeightFieldDesc desc;
+    std::vector<PhysicsKit::HeightFieldSample> samples;
+    if (BuildHeightFieldDesc(desc, samples))
+        m_HeightField = sdk->CreateHeightField(desc);
+}
+
+void Heightmap::UpdateNx()
+{
+    if (m_HeightField == nullptr)
+        return;
+    PhysicsKit::HeightFieldDesc desc;
+    std::vector<PhysicsKit::HeightFieldSample> samples;
+    if (BuildHeightFieldDesc(desc, samples))
+        m_HeightField->LoadFromDesc(desc);
+}
+
+void Heightmap::RecreateShapes()
+{
+    // A rebuilt collider relinks itself: each collider found now is rebuilt once.
+    std::vector<TerrainCollider*> colliders;
+    for (IntrusiveList<TerrainCollider>::iterator it = m_TerrainColliders.begin(); it != m_TerrainColliders.end(); ++it)
+        colliders.push_back(&*it);
+    for (TerrainCollider* collider : colliders)
+        collider->Create(nullptr);
+}
+
+void Heightmap::UpdatePhysics()
+{
+    if (m_HeightField != nullptr && (m_HeightField->GetRows() != m_Width || m_HeightField->GetColumns() != m_Height))
+    {
+        // A new size needs a new heightfield, and the shapes on the old one go first.
+        std::vector<TerrainCollider*> colliders;
+        for (IntrusiveList<TerrainCollider>::iterator it = m_TerrainColliders.begin(); it != m_TerrainColliders.end(); ++it)
+            colliders.push_back(&*it);
+        for (TerrainCollider* collider : colliders)
+            collider->Cleanup();
+        if (PhysicsKit::Sdk* sdk = GetPhysicsSDK())
+            sdk->ReleaseHeightField(*m_HeightField);
+        m_HeightField = nullptr;
+        CreateOrUpdateNx();
+        for (TerrainCollider* collider : colliders)
+            collider->ForceRecreate();
+        return;
+    }
+    CreateOrUpdateNx();
+    RecreateShapes();
+}
