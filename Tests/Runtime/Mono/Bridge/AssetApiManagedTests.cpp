@@ -20,6 +20,7 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/WWW.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptHandles.h"
+#include "Runtime/Mono/DelayedCallManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -541,4 +542,63 @@ TEST_F(AssetApiManagedTest, LevelLoadingFronts)
 
     ResetLoadedLevelState(2);
     EXPECT_EQ("2|Shop|3|False", CallText("LevelState"));
+}
+
+namespace
+{
+    int gFrame = 0;
+    double FrameTime() { return 0.0; }
+    int FrameCount() { return gFrame; }
+    const DelayedCallManager::TimeSource kFrames = {&FrameTime, &FrameCount};
+
+    std::string CallHolder(const char* method, std::initializer_list<Argument> arguments = {})
+    {
+        ScriptingInvocation call("VireoTests", "AssetHolder", method);
+        for (const Argument& a : arguments)
+        {
+            if (a.kind == Argument::kString)
+                call.arguments.AddString(a.text.c_str());
+            else
+                call.arguments.AddObject(a.object);
+        }
+        ScriptingObject* result = call.Call();
+        return result != nullptr ? ScriptingStringToStdString(reinterpret_cast<ScriptingString*>(result)) : "";
+    }
+}
+
+TEST_F(AssetApiManagedTest, ACoroutineYieldingADownloadResumesOnceItIsDone)
+{
+    LoopbackHttpServer::Response held = Body("coroutine body");
+    held.holdAfter = 3;
+    server.Route("/later.txt", held);
+    GameManager* previous = GetManagerPtrFromTable(ManagerContext::kDelayedCallManager);
+    DelayedCallManager* calls = static_cast<DelayedCallManager*>(
+        Object::CreateObjectOfClass(ClassID_DelayedCallManager, 0, kMemManager, kCreateObjectDefault));
+    SetManagerInTable(ManagerContext::kDelayedCallManager, calls);
+    DelayedCallManager::SetTimeSource(&kFrames);
+    MonoScript* script = CreateMonoScriptForClass(SharedMonoManager().FindClass("VireoTests", "AssetHolder"));
+    GameObject* go = CreateGameObject("Fetcher", "Transform", nullptr);
+    MonoBehaviour* holder = static_cast<MonoBehaviour*>(ProduceAndAttachComponent(*go, ClassID_MonoBehaviour, script));
+    ASSERT_NE(nullptr, holder);
+
+    CallHolder("StartFetch", {holder->GetInstance(), server.Url("/later.txt")});
+    auto frame = [&] {
+        ++gFrame;
+        PollURLConnections();
+        calls->Update(2);
+    };
+    for (int i = 0; i < 5; ++i)
+        frame();
+    EXPECT_EQ("<waiting>", CallHolder("Fetched"));
+    server.Release();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (CallHolder("Fetched") == "<waiting>" && std::chrono::steady_clock::now() < limit)
+        frame();
+    EXPECT_EQ("True:coroutine body", CallHolder("Fetched"));
+
+    DestroyObjectHighLevel(go);
+    Object::DestroyObject(script);
+    DelayedCallManager::SetTimeSource(nullptr);
+    SetManagerInTable(ManagerContext::kDelayedCallManager, previous);
+    Object::DestroyObject(calls);
 }

@@ -240,5 +240,21 @@ namespace VireoTests
     public class AssetHolder : MonoBehaviour
     {
         public Object held;
+        public static string s_Fetched;
+
+        public IEnumerator Fetch(string url)
+        {
+            s_Fetched = null;
+            WWW www = new WWW(url);
+            yield return www;
+            s_Fetched = www.isDone + ":" + www.text;
+        }
+
+        public static void StartFetch(AssetHolder holder, string url)
+        {
+            holder.StartCoroutine(holder.Fetch(url));
+        }
+
+        public static string Fetched() { return s_Fetched ?? "<waiting>"; }
     }
 }
