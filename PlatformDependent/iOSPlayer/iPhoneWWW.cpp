@@ -346,6 +346,8 @@ iPhoneWWW::iPhoneWWW(const char* url, const char* postData, int postLength, cons
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, d);
+    // Large reads: fewer callbacks, each appending to the one body buffer.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 512L * 1024L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnData);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, d);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);

@@ -135,6 +135,8 @@ namespace
                 m_Stack.pop_back();
                 Follow(index);
             }
+            if (m_Managed && gHooks != nullptr && gHooks->finishMarking != nullptr)
+                gHooks->finishMarking();
             const double marked = GetTimeSinceStartup();
 
             std::vector<int> loadedNow;

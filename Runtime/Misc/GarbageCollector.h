@@ -18,5 +18,7 @@ struct UnusedAssetsScriptingHooks
     void (*markBehaviour)(Object& behaviour, MarkFunction* mark, void* context);
     // OnDisable of a script object about to be destroyed.
     void (*disableForUnload)(Object& behaviour);
+    // The marking is over: what the two walks above kept between calls is freed.
+    void (*finishMarking)();
 };
 void SetUnusedAssetsScriptingHooks(const UnusedAssetsScriptingHooks* hooks);

@@ -56,9 +56,12 @@ void WWW::SetThreadPriority(ThreadPriority priority)
 
 bool WWW::IsDone()
 {
+    // Asked first even when a web stream decides: asking is what advances the transfer, and
+    // a stream waiting for bytes nobody fetches would never be ready.
+    const bool downloaded = IsDownloadingDone();
     if (m_WebStream != nullptr)
         return m_WebStream->IsReady();
-    return IsDownloadingDone();
+    return downloaded;
 }
 
 void WWW::FeedStreamingData(bool last)

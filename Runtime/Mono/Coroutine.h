@@ -27,6 +27,14 @@ public:
     Coroutine* front() { return empty() ? nullptr : m_List.front().owner; }
     void push_back(CoroutineListNode& node) { m_List.push_back(node); }
     int size() const { return int(m_List.size()); }
+    // Each coroutine in start order; the function must not change the list.
+    template<class F> void ForEach(F function)
+    {
+        if (empty())
+            return;
+        for (CoroutineListNode* node = &m_List.front(); node->owner != nullptr; node = node->next)
+            function(*node->owner);
+    }
 
 private:
     IntrusiveList<Coroutine> m_List;

@@ -1,7 +1,9 @@
 #include "Runtime/Mono/CoroutineRuntime_Mono.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Misc/WWW.h"
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/DelayedCallManager.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingAccessors.h"
@@ -127,6 +129,53 @@ namespace
         return static_cast<AsyncOperation*>(NativePointer(value));
     }
 
+    // A coroutine waiting for a download: the download's reference and what resumes it.
+    struct DownloadWait
+    {
+        WWW* download;
+        void (*callback)(Object*, void*);
+        Coroutine* record;
+        void (*cleanup)(void*);
+    };
+
+    bool IsThisWait(void* callUserData, void* wait)
+    {
+        return callUserData == wait;
+    }
+
+    // Runs after every update until the download is done; then resumes the coroutine once.
+    void PollDownload(Object* object, void* userData)
+    {
+        DownloadWait* wait = static_cast<DownloadWait*>(userData);
+        if (!wait->download->IsDone())
+            return;
+        wait->callback(object, wait->record);
+        GetDelayedCallManager().CancelCallDelayed(object, &PollDownload, &IsThisWait, wait);
+    }
+
+    void DropDownloadWait(void* userData)
+    {
+        DownloadWait* wait = static_cast<DownloadWait*>(userData);
+        if (wait->cleanup != nullptr)
+            wait->cleanup(wait->record);
+        wait->download->Release();
+        delete wait;
+    }
+
+    bool SetDownloadCompletion(ScriptingObject* www, void (*callback)(Object*, void*), Object* owner, Coroutine* record,
+                               void (*cleanup)(void*))
+    {
+        WWW* download = static_cast<WWW*>(NativePointer(www));
+        DelayedCallManager* calls = GetDelayedCallManagerPtr();
+        if (download == nullptr || calls == nullptr)
+            return false;
+        download->Retain();
+        // Due at once, then once per frame after the update (modes 2 and 8).
+        calls->CallDelayed(&PollDownload, owner, 0.0F, new DownloadWait{download, callback, record, cleanup}, -1.0F,
+                           &DropDownloadWait, 2 | 8);
+        return true;
+    }
+
     ScriptingObject* NewManagedCoroutine(Coroutine* record)
     {
         const CoreScriptingClasses* core = Core();
@@ -155,9 +204,8 @@ namespace
         &WaitSeconds,
         &CoroutineRecord,
         &Operation,
-        // Downloads register their completion once they land.
-        nullptr,
-        nullptr,
+        &SetDownloadCompletion,
+        &PollDownload,
         &NewManagedCoroutine,
     };
 }

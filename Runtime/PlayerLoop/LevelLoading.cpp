@@ -13,6 +13,7 @@
 #include "Runtime/IMGUI/GUIEntryPoints.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/PlayerLoop/Player.h"
+#include "Runtime/Misc/GarbageCollector.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/DelayedCallManager.h"
 #include "Runtime/Particles/ParticleEntryPoints.h"
@@ -126,7 +127,7 @@ namespace
 
     void FinishLevelLoad()
     {
-        // Unloading the unused assets waits for the resource manager's collection.
+        UnloadUnusedAssets(true);
         TextMeshGeneratorFlush();
         GetGraphicsModule().ReleaseAllRenderTextures();
         GfxDeviceInvalidateState();

@@ -5,6 +5,7 @@
 #include "Runtime/IMGUI/TextMeshGenerator.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ApplicationServices.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
 #include "Runtime/Mono/DelayedCallManager.h"
 #include "Runtime/Mono/MonoAudioScripting.h"
@@ -14,7 +15,9 @@
 #include "Runtime/Mono/MonoPhysicsScripting.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptingBackend.h"
+#include "Runtime/Mono/MonoUnusedAssetsWalk.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/PlayerLoop/Player.h"
 #include "Runtime/PlayerLoop/RegisterAllClasses.h"
 
 // The animation events' delivery to scripts and the release of the scripts' state wrappers
@@ -54,6 +57,14 @@ void RegisterScriptingClasses()
     SetEngineClassCallbacks(ClassID_MonoManager, &MonoManager::RegisterClass, nullptr, nullptr, nullptr);
 }
 
+void InstallApplicationPlayerServices()
+{
+    static const ApplicationPlayerServices kServices = {
+        &GetLoadedLevelIndex, &GetLoadedLevelName, &GetLevelCount, &ResolveLevelFiles, &StreamedLevelFileExists,
+        &GetRunInBackground, &SetRunInBackground, &GetTargetFrameRate, &SetTargetFrameRate};
+    SetApplicationPlayerServices(&kServices);
+}
+
 void InstallMonoPlayerHooks()
 {
     RegisterScriptingClasses();
@@ -65,4 +76,6 @@ void InstallMonoPlayerHooks()
     InstallAudioScripting(&audioScripting);
     Font::SetTextureRebuildCallback(&InvokeFontTextureRebuild);
     SetScriptAssembliesLoadedCallback(&OnScriptAssembliesLoaded);
+    InstallMonoUnusedAssetsHooks();
+    InstallApplicationPlayerServices();
 }

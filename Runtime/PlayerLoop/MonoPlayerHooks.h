@@ -12,3 +12,7 @@ void RegisterScriptingClasses();
 // it before the runtime stops), and the behaviour calls (Invoke, messages), installed once the
 // script assemblies have loaded.
 void InstallMonoPlayerHooks();
+
+// The player core's level state and settings behind the Application script API; part of
+// InstallMonoPlayerHooks, and on its own for hosts that start the runtime themselves.
+void InstallApplicationPlayerServices();

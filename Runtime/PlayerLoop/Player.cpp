@@ -28,6 +28,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/ColorConversions.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "PlatformDependent/iOSPlayer/iPhoneWWW.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/DontDestroyOnLoad.h"
 #include "Runtime/PlayerLoop/EngineSetup.h"
@@ -181,6 +182,8 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
     SetBaseFolder(dataFolder);
     RegisterBuiltinResourceFiles(bundlePath);
 
+    // Scripts' downloads go over the platform's URL connections.
+    InstallURLConnectionDownloads();
     static const PlayerLevelLoaders kLevelLoaders = {&SwitchToLoadedLevel, &LoadLevelObjectsAdditive, &LoadFirstLevelObjects};
     SetPlayerLevelLoaders(&kLevelLoaders);
     if (!InitializeEngine())

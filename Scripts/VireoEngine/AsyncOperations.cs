@@ -20,6 +20,11 @@ namespace VireoEngine
             if (m_Ptr != IntPtr.Zero)
                 InternalDestroy();
         }
+
+        public extern bool isDone { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        // 0 to 1; the final value is stored before the operation counts as done.
+        public extern float progress { [MethodImpl(MethodImplOptions.InternalCall)] get; }
     }
 
     [StructLayout(LayoutKind.Sequential)]

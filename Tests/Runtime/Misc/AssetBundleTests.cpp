@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+#include "PlatformDependent/CommonWebPlugin/WebStreamEntryPoints.h"
+#include "PlatformDependent/iOSPlayer/iPhoneWWW.h"
+#include "Runtime/Misc/WWWCached.h"
+#include "Tests/Support/LoopbackHttpServer.h"
+
 #include "PlatformDependent/CommonWebPlugin/VireoWebStream.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Misc/AssetBundle.h"
@@ -248,4 +255,83 @@ TEST_F(AssetBundleTest, ACachedEntryLoadsAndOneChangedOnDiskFailsItsCRCAndIsDele
     EXPECT_FALSE(IsVersionCached(url, 2));
     EXPECT_EQ(nullptr, LoadCachedAssetBundle(url, 2, crc, error, alreadyLoaded));
     EXPECT_EQ("Could not read __info file.", error);
+}
+
+namespace
+{
+    bool WaitForDownload(WWW& www)
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!www.IsDone())
+        {
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
+            PollURLConnections();
+            UpdateWebStreams();
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
+    int LoadedBundleCount()
+    {
+        std::vector<Object*> bundles;
+        Object::FindObjectsOfType(ClassID_AssetBundle, &bundles, false);
+        return int(bundles.size());
+    }
+}
+
+TEST_F(AssetBundleTest, CachedDownloadFetchesAnEntryFailingItsCRCAgainAndServesItFromTheCache)
+{
+    ScopedCacheRoot root;
+    GetCachingManager().GetCache().WaitUntilReady();
+    InstallURLConnectionDownloads();
+    LoopbackHttpServer server;
+    BundleRecipe recipe;
+    recipe.fileName = "CAB-www-cached";
+    const std::vector<FixtureFile> files = {{"CAB-www-cached", WriteBundleFile(recipe)}};
+    const uint32_t crc = ReferenceCRC(files);
+    LoopbackHttpServer::Response response;
+    response.body = BuildContainer(files);
+    server.Route("/bundle.vireo3d", response);
+    const std::string url = server.Url("/bundle.vireo3d");
+
+    // An entry whose file changed on disk.
+    {
+        VireoWebStream* stream = new VireoWebStream(url, 2, crc);
+        stream->Retain();
+        stream->FeedData(reinterpret_cast<const uint8_t*>(response.body.data()), response.body.size(), true);
+        stream->FinishNow();
+        stream->Release();
+        std::string bytes = files[0].bytes;
+        bytes[bytes.size() - 1] ^= 0x20;
+        ASSERT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), GetEntryFolder(url, 2) + "/CAB-www-cached"));
+    }
+
+    ReportCapture log;
+    WWWCached* www = new WWWCached(url.c_str(), 2, crc);
+    ASSERT_TRUE(WaitForDownload(*www));
+    EXPECT_EQ(nullptr, www->GetError());
+    AssetBundle* bundle = www->GetAssetBundle();
+    ASSERT_NE(nullptr, bundle);
+    EXPECT_NE(nullptr, bundle->GetCachedLoad()) << "served from the cache after the download";
+    EXPECT_EQ(1, ValueOf(bundle->LoadAsset("hero", ClassID_PreloadTestAsset)));
+    EXPECT_FLOAT_EQ(1.0f, www->GetProgress());
+    EXPECT_EQ(1u, server.Requests().size());
+    EXPECT_EQ(nullptr, www->GetData());
+    EXPECT_EQ("WWWCached data can only be accessed using the assetBundle property!", log.Reports().back().message);
+    www->Release();
+    UnloadAssetBundleFiles(bundle, true);
+
+    // In the cache now: no transfer, and a bundle nobody took is unloaded by the cancel.
+    WWWCached* again = new WWWCached(url.c_str(), 2, crc);
+    ASSERT_TRUE(WaitForDownload(*again));
+    EXPECT_EQ(nullptr, again->GetPlatformDownload());
+    EXPECT_FLOAT_EQ(1.0f, again->GetProgress());
+    EXPECT_EQ(1, LoadedBundleCount());
+    again->Cancel();
+    EXPECT_EQ(0, LoadedBundleCount());
+    EXPECT_FALSE(GetPersistentManager().IsStreamLoaded("CAB-www-cached"));
+    again->Release();
+    EXPECT_EQ(1u, server.Requests().size());
 }

@@ -296,9 +296,11 @@ TEST(CoreScriptingClassesTest, TheLoadedTableHoldsTheEngineClassesAndMethods)
         EXPECT_STREQ(entry.second, ScriptingMethodGetName(entry.first));
     }
 
+    ASSERT_NE(nullptr, core.www);
+    EXPECT_STREQ("WWW", ScriptingClassGetName(core.www));
+
     // Features without managed classes yet, and the optional ones of other platforms.
     EXPECT_EQ(nullptr, core.rpc);
-    EXPECT_EQ(nullptr, core.www);
     EXPECT_EQ(nullptr, core.cullAllTerrains);
     EXPECT_EQ(nullptr, core.gameCenterPlatform);
     EXPECT_EQ(nullptr, core.webCamDevice);

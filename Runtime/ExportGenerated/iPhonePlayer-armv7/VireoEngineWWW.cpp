@@ -1,0 +1,151 @@
+// Internal calls of VireoEngine.WWW and VireoEngine.Caching.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptHandles.h"
+#include "Runtime/Misc/AssetBundle.h"
+#include "Runtime/Misc/CachingManager.h"
+#include "Runtime/Misc/WWW.h"
+#include "Runtime/Misc/WWWCached.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingObjectBinding.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+    WWW* DownloadOrThrow(ScriptingObject* self)
+    {
+        WWW* download = static_cast<WWW*>(GetScriptHandlePointer(self));
+        if (download == nullptr)
+            RaiseNullReferenceException("WWW class has already been disposed.");
+        return download;
+    }
+
+    // An earlier download the object held is let go of: a constructor runs once, but the
+    // managed side may call it again through reflection.
+    void Store(ScriptingObject* self, WWW* download)
+    {
+        if (WWW* previous = static_cast<WWW*>(GetScriptHandlePointer(self)))
+            previous->Release();
+        SetScriptHandlePointer(self, download);
+    }
+
+    void WWW_CUSTOM_InitWWW(ScriptingObject* self, ScriptingString* url, ScriptingArray* postData, ScriptingArray* headers)
+    {
+        WWWHeaders map;
+        const int count = GetScriptingArraySizeOrZero(headers);
+        for (int i = 0; i + 1 < count; i += 2)
+        {
+            MonoArray* array = ToMono(headers);
+            const std::string key = ScriptingStringToStdString(reinterpret_cast<ScriptingString*>(mono_array_get(array, MonoString*, i)));
+            const std::string value = ScriptingStringToStdString(reinterpret_cast<ScriptingString*>(mono_array_get(array, MonoString*, i + 1)));
+            map[key] = value;
+        }
+        const std::string text = ScriptingStringToStdString(url);
+        const char* post = nullptr;
+        int postLength = -1;
+        if (postData != nullptr)
+        {
+            post = GetScriptingArrayStart(postData, 1);
+            postLength = GetScriptingArraySize(postData);
+        }
+        Store(self, WWW::Create(text.c_str(), post, postLength, map, false, 0, 0));
+    }
+
+    void WWW_CUSTOM_WWW(ScriptingObject* self, ScriptingString* url, int version, UInt32 crc)
+    {
+        Store(self, new WWWCached(ScriptingStringToStdString(url).c_str(), version, crc));
+    }
+
+    void WWW_CUSTOM_DestroyWWW(ScriptingObject* self, ScriptingBool cancel)
+    {
+        WWW* download = static_cast<WWW*>(GetScriptHandlePointer(self));
+        SetScriptHandlePointer(self, nullptr);
+        if (download == nullptr)
+            return;
+        if (cancel != 0)
+            download->Cancel();
+        download->Release();
+    }
+
+    ScriptingBool WWW_Get_Custom_PropIsDone(ScriptingObject* self)
+    {
+        WWW* download = DownloadOrThrow(self);
+        return download != nullptr && download->IsDone() ? 1 : 0;
+    }
+
+    float WWW_Get_Custom_PropProgress(ScriptingObject* self)
+    {
+        WWW* download = DownloadOrThrow(self);
+        return download != nullptr ? std::min(1.0f, std::max(0.0f, download->GetProgress())) : 0.0f;
+    }
+
+    ScriptingString* WWW_Get_Custom_PropError(ScriptingObject* self)
+    {
+        WWW* download = DownloadOrThrow(self);
+        const char* error = download != nullptr ? download->GetError() : nullptr;
+        return error != nullptr ? CreateScriptingString(error) : nullptr;
+    }
+
+    ScriptingString* WWW_Get_Custom_PropResponseHeadersString(ScriptingObject* self)
+    {
+        WWW* download = DownloadOrThrow(self);
+        return download != nullptr ? CreateScriptingString(download->GetResponseHeaders()) : nullptr;
+    }
+
+    ScriptingArray* NewByteArray(const uint8_t* data, size_t size)
+    {
+        MonoArray* array = mono_array_new(mono_domain_get(), mono_get_byte_class(), data != nullptr ? size : 0);
+        if (data != nullptr && size != 0)
+            std::memcpy(mono_array_addr(array, char, 0), data, size);
+        return ToScripting(array);
+    }
+
+    ScriptingArray* WWW_Get_Custom_PropBytes(ScriptingObject* self)
+    {
+        WWW* download = DownloadOrThrow(self);
+        if (download == nullptr)
+            return nullptr;
+        if (download->GetType() == WWW::kCachedDownload)
+        {
+            ErrorString("WWWCached data can only be accessed using the assetBundle property!");
+            return nullptr;
+        }
+        if (!download->IsAccessAllowed())
+        {
+            RaiseSecurityException("No valid crossdomain policy available to allow access");
+            return nullptr;
+        }
+        if (!download->HasDownloaded())
+            return NewByteArray(nullptr, 0);
+        return NewByteArray(download->GetData(), download->GetSize());
+    }
+
+    ScriptingObject* WWW_Get_Custom_PropAssetBundle(ScriptingObject* self)
+    {
+        WWW* download = DownloadOrThrow(self);
+        if (download == nullptr)
+            return nullptr;
+        return ObjectToScriptingObject(GetAssetBundleFromDownload(*download));
+    }
+
+    ScriptingBool Caching_CUSTOM_IsVersionCached(ScriptingString* url, int version)
+    {
+        return IsVersionCached(ScriptingStringToStdString(url), version) ? 1 : 0;
+    }
+}
+
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_WWW___ctor, WWW_CUSTOM_WWW)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_WWW__InitWWW, WWW_CUSTOM_InitWWW)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_WWW__DestroyWWW, WWW_CUSTOM_DestroyWWW)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_WWW__get_isDone, WWW_Get_Custom_PropIsDone)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_WWW__get_progress, WWW_Get_Custom_PropProgress)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_WWW__get_error, WWW_Get_Custom_PropError)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_WWW__get_responseHeadersString, WWW_Get_Custom_PropResponseHeadersString)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_WWW__get_bytes, WWW_Get_Custom_PropBytes)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_WWW__get_assetBundle, WWW_Get_Custom_PropAssetBundle)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Caching__IsVersionCached, Caching_CUSTOM_IsVersionCached)
