@@ -5,6 +5,9 @@
 #include "Runtime/Filters/Misc/FontClasses.h"
 #include "Runtime/Input/InputClasses.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/DynamicFontFreeType/DynamicFontFreeType.h"
+#include "Runtime/IMGUI/GUIEntryPoints.h"
+#include "Runtime/Misc/DefaultResources.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/MiscClasses.h"
@@ -18,12 +21,24 @@ namespace
         GameManager* time = GetManagerPtrFromTable(ManagerContext::kTimeManager);
         return time != nullptr ? static_cast<TimeManager*>(time)->GetFrameCount() : 0;
     }
+
+    // The built-in "Arial.ttf" of the default resources, looked up once it is there.
+    Font* BuiltinFont()
+    {
+        static PPtr<Font> font;
+        DefaultResources* resources = GetDefaultResourcesPtr();
+        if (font.IsNull() && resources != nullptr)
+            font = static_cast<Font*>(resources->GetResource(ClassID_Font, "Arial.ttf"));
+        return font.Get();
+    }
 }
 
 void RegisterAllClasses()
 {
     RegisterAnimationClasses();
     Font::SetFrameCounter(&CurrentFrame);
+    Font::SetLayoutFlushCallback(&TextMeshGeneratorFlush);
+    SetBuiltinFontProvider(&BuiltinFont);
     RegisterInputClasses();
     RegisterAudioClasses();
     RegisterFontClasses();
