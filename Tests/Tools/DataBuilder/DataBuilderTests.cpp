@@ -17,7 +17,10 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Filters/Misc/DynamicFontFreeType/DynamicFontFreeType.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Misc/DefaultResources.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -568,6 +571,21 @@ TEST_F(DataBuilderTest, BuiltinResourcesHoldTheDefaultFont)
     EXPECT_EQ(15.0f, font->GetAscent());
     EXPECT_EQ(18.0f, font->GetLineSpacing(0));
     DestroyAll(objects);
+
+    // The player finds it as the built-in resource and draws with its own face.
+    if (GetPersistentManagerPtr() == nullptr)
+        InitPathNamePersistentManager();
+    GetPersistentManager().SetPathRemap("library/vireo default resources", folder.File("Data/vireo default resources"));
+    DefaultResources table;
+    table.Fill();
+    Font* builtin = static_cast<Font*>(table.GetResource(ClassID_Font, "Arial.ttf"));
+    ASSERT_NE(nullptr, builtin);
+    EXPECT_EQ("Liberation Sans", builtin->GetFontNames()[0]) << "the file's family comes first once loaded";
+    RenderedGlyph glyph;
+    EXPECT_TRUE(RenderCharacterBitmap(*builtin, 'A', 16, 0, glyph));
+    EXPECT_NE(nullptr, glyph.bitmap);
+    Object::DestroyObject(builtin);
+    GetPersistentManager().UnloadStream("library/vireo default resources");
 
     DataFolderBuilder refused;
     ReportCapture reports;
