@@ -584,8 +584,8 @@ TEST_F(DataBuilderTest, BuiltinResourcesHoldTheDefaultFont)
     RenderedGlyph glyph;
     EXPECT_TRUE(RenderCharacterBitmap(*builtin, 'A', 16, 0, glyph));
     EXPECT_NE(nullptr, glyph.bitmap);
-    Object::DestroyObject(builtin);
-    GetPersistentManager().UnloadStream("library/vireo default resources");
+    // Kept loaded, as the player keeps its built-in resources: a destroyed object leaves its file.
+    GetPersistentManager().UnloadStream("Library/vireo default resources");
 
     DataFolderBuilder refused;
     ReportCapture reports;
