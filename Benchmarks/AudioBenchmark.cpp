@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <vector>
+#include "Benchmarks/RatioReporter.h"
 #include "Platform/AudioKit/AudioKit.h"
 
 namespace
@@ -84,4 +85,14 @@ void BM_PlainSum32StereoBuffers(benchmark::State& state)
 BENCHMARK(BM_PlainSum32StereoBuffers)->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter({{"Kit mix of 32 voices / plain summing loop", "BM_KitMix32StereoVoices",
+                             "BM_PlainSum32StereoBuffers", 3.0, 1.0}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

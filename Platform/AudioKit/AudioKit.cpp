@@ -968,14 +968,18 @@ int System::CreateSound(const void* nameOrData, uint32_t mode, const CreateSound
                 unsigned offset = info != nullptr ? info->fileOffset : 0;
                 std::fseek(f, 0, SEEK_END);
                 long end = std::ftell(f);
-                size_t want = size != 0 ? size : size_t(std::max(0L, end - long(offset)));
+                // A range past the file's end (a damaged record) reads what is there, never more.
+                size_t left = end > long(offset) ? size_t(end - long(offset)) : 0;
+                size_t want = size != 0 ? std::min(size, left) : left;
                 fileBytes.resize(want);
                 std::fseek(f, long(offset), SEEK_SET);
-                size_t got = std::fread(fileBytes.data(), 1, want, f);
+                size_t got = want != 0 ? std::fread(fileBytes.data(), 1, want, f) : 0;
                 std::fclose(f);
                 fileBytes.resize(got);
                 data = fileBytes.data();
                 size = got;
+                if (size == 0)
+                    result = kErrFormat;
             }
         }
         int suggested = info != nullptr ? info->suggestedSoundType : kTypeUnknown;
@@ -1247,6 +1251,7 @@ int Channel::GetPosition(unsigned* position, TimeUnit unit)
     return kOK;
 }
 int Channel::SetReverbRoomLevel(int room) { CHANNEL_VOICE; v->reverbRoom = room; return kOK; }
+int Channel::GetReverbRoomLevel(int* room) { CHANNEL_VOICE; if (room) *room = v->reverbRoom; return kOK; }
 int Channel::SetChannelGroup(ChannelGroup* group)
 {
     CHANNEL_VOICE;

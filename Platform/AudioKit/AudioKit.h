@@ -141,7 +141,10 @@ public:
     int SetPriority(int priority);
     int SetPosition(unsigned position, TimeUnit unit);
     int GetPosition(unsigned* position, TimeUnit unit);
+    // The voice's reverb properties: only the room level (-10000 keeps the voice out of any
+    // reverb). The kit has no reverb of its own, so the level is kept, not heard.
     int SetReverbRoomLevel(int room);
+    int GetReverbRoomLevel(int* room);
     int SetChannelGroup(ChannelGroup* group);
     int GetChannelGroup(ChannelGroup** group);
     int Set3DAttributes(const float* position, const float* velocity);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioScripting.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Serialize/TransferFunctions/BinaryReadTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -77,8 +79,31 @@ void AudioClip::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_UseHardware, "m_UseHardware", kMetaFlag);
     transfer.Align();
     transfer.Transfer(m_Stream, "m_Stream", kMetaFlag);
+    if constexpr (std::is_same<TransferFunction, BinaryReadTransfer>::value)
+    {
+        if (m_Stream == kStreamFromResource && ReadStreamedResource(transfer))
+            return;
+    }
     transfer.Transfer(m_AudioData, "m_AudioData");
     transfer.Align();
+}
+
+// A file with a streamed-resource side file holds the data's offset and size there in place
+// of the data; the clip streams from that file and the record ends.
+bool AudioClip::ReadStreamedResource(BinaryReadTransfer& transfer)
+{
+    BlockCachedReader& reader = transfer.GetCachedReader();
+    reader.SetActiveResourceImage(kStreamingResourceImage);
+    if (reader.GetActiveResourceImage() == nullptr)
+        return false;
+    UInt32 offset = transfer.Read4();
+    UInt32 size = transfer.Read4();
+    StreamedResource resource;
+    reader.GetStreamedResource(offset, size, resource);
+    reader.ClearActiveResourceImage();
+    std::vector<UInt8>().swap(m_AudioData);
+    SetStreamedResource(resource.path, resource.offset, resource.size);
+    return true;
 }
 
 void AudioClip::SetAudioData(const std::vector<UInt8>& data, int type, int loadType, bool is3D)

@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/SerializeTypes.h"
 
 class AudioSource;
+class BinaryReadTransfer;
 
 // One piece of sound: encoded or PCM data from an asset file, a range of a streamed-resource
 // file, or samples a script makes on demand; turned into a kit sound through the audio
@@ -49,6 +50,7 @@ public:
     int GetType() const { return m_Type; }
     AudioKit::Sound* GetSound() const { return m_Sound; }
     size_t GetStreamInstanceCount() const { return m_StreamInstances.size(); }
+    const std::string& GetStreamedResourcePath() const { return m_StreamedResourcePath; }
     uint32_t CalculateMode() const;
 
     // Samples as floats, `frames` frames from sample frame `offset`; a range past the end
@@ -68,6 +70,7 @@ private:
     static int PCMReadCallback(AudioKit::Sound* sound, void* data, unsigned bytes);
     static int PCMSetPositionCallback(AudioKit::Sound* sound, int subSound, unsigned position, AudioKit::TimeUnit unit);
     AudioKit::Sound* CreateKitSound();
+    bool ReadStreamedResource(BinaryReadTransfer& transfer);
 
     SInt32 m_Format;
     SInt32 m_Type;

@@ -293,6 +293,11 @@ void AudioSource::SetupGroups()
         shot->channel.SetReverbRoomLevel(room);
 }
 
+AudioKit::Channel AudioSource::GetOneShotChannel(size_t i) const
+{
+    return i < m_OneShots.size() ? m_OneShots[i]->channel : AudioKit::Channel();
+}
+
 void AudioSource::ReleaseGroups()
 {
     if (m_DryGroup != nullptr)

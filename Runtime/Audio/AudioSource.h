@@ -106,6 +106,7 @@ public:
 
     AudioKit::Channel GetMainChannel() const { return m_Channel; }
     size_t GetOneShotCount() const { return m_OneShots.size(); }
+    AudioKit::Channel GetOneShotChannel(size_t i) const;
     AudioKit::ChannelGroup* GetDryGroup() const { return m_DryGroup; }
     AudioKit::ChannelGroup* GetWetGroup() const { return m_WetGroup; }
 

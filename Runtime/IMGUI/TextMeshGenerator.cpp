@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include "Runtime/Filters/Misc/DynamicFontFreeType/DynamicFontFreeType.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -83,6 +84,8 @@ TextMeshGenerator& TextMeshGenerator::Get(const UTF16String& text, Font* font, i
                                           float tabSize, float lineSpacing, bool richText, bool pixelCorrect,
                                           const UInt8 color[4], int fontSize, int fontStyle)
 {
+    if (font == nullptr)
+        font = GetBuiltinFont();
     if (alignment == 3 && anchor >= 0 && anchor <= 8)
         alignment = anchor % 3;
     bool dropped = false;
@@ -146,7 +149,7 @@ size_t TextMeshGenerator::GetCacheSize() { return gCache.size(); }
 
 void TextMeshGenerator::Generate()
 {
-    Font* font = static_cast<Font*>(Object::FindLoadedObject(m_FontID));
+    Font* font = dynamic_cast<Font*>(Object::FindLoadedObject(m_FontID));
     int N = std::min(m_Text.length, kMaxCharacters);
     const UInt16* text = m_Text.text;
     std::vector<TextFormatChange> changes;
@@ -170,7 +173,13 @@ void TextMeshGenerator::Generate()
         }
     }
     if (font != nullptr && N > 0)
-        font->RequestCharacters(text, N, m_FontSize, m_FontStyle);
+    {
+        std::vector<Font::FormatChange> requests;
+        requests.reserve(changes.size());
+        for (const TextFormatChange& c : changes)
+            requests.push_back(Font::FormatChange{c.start, c.length, c.flags, c.size});
+        font->RequestCharacters(text, N, m_FontSize, m_FontStyle, requests.data(), int(requests.size()));
+    }
     float baseline = font != nullptr && font->IsDynamic() && fontOwn != 0 ? font->GetAscent() * (float(largest) / float(fontOwn) - 1.0f) : 0.0f;
     float lineHeight = (font != nullptr ? font->GetLineSpacing(largest) : 0.0f) * m_LineSpacing;
     if (m_PixelCorrect)
@@ -187,6 +196,29 @@ void TextMeshGenerator::Generate()
     auto emptyQuad = [&](int i) {
         for (int k = 0; k < 4; ++k)
             m_Vertices[size_t(i) * 4 + size_t(k)].position = Vector3f(px, py, 0);
+    };
+    // An inline image: a square of the ascent's side (scaled by the size for dynamic fonts)
+    // over the tag's last character, textured with the tag's rectangle.
+    auto imageQuad = [&](int i, const TextFormatChange& c, const Format& top) {
+        float a = font->GetAscent();
+        float h = a;
+        if (font->IsDynamic() && fontOwn != 0)
+            h = a * float(top.size != 0 ? top.size : fontOwn) / float(fontOwn);
+        Vertex* v = &m_Vertices[size_t(i) * 4];
+        v[0].position = Vector3f(px, py + a - h, 0);
+        v[1].position = Vector3f(px + h, py + a - h, 0);
+        v[2].position = Vector3f(px + h, py + a, 0);
+        v[3].position = Vector3f(px, py + a, 0);
+        v[0].uv = Vector2f(c.quadX, c.quadY + c.quadHeight);
+        v[1].uv = Vector2f(c.quadX + c.quadWidth, c.quadY + c.quadHeight);
+        v[2].uv = Vector2f(c.quadX + c.quadWidth, c.quadY);
+        v[3].uv = Vector2f(c.quadX, c.quadY);
+        for (int k = 0; k < 4; ++k)
+            std::memcpy(v[k].color, top.color, 4);
+        std::vector<UInt16>& list = m_Indices[size_t(std::min(top.material, materials - 1))];
+        UInt16 b = UInt16(i * 4);
+        list.insert(list.end(), {UInt16(b + 1), UInt16(b + 2), b, UInt16(b + 2), UInt16(b + 3), b});
+        px += m_PixelCorrect ? Round(h) : h;
     };
     auto offset = [&](float dx, float dy, int first, int count) {
         for (int c = first; c < first + count; ++c)
@@ -214,8 +246,18 @@ void TextMeshGenerator::Generate()
             const TextFormatChange& c = changes[nextChange++];
             int from = i;
             i += c.length;
-            for (int k = from; k < std::min(i, N); ++k)
+            bool past = i > N;
+            if (past)
+                i = N;
+            // Markup characters draw nothing; their cursor stays at the pen so that cursor
+            // searches see positions in order.
+            for (int k = from; k < i; ++k)
+            {
                 emptyQuad(k);
+                m_CursorPositions[size_t(k)] = Vector2f(px, py - baseline);
+            }
+            if (past)
+                break;
             if (c.flags & TextFormatChange::kClosing)
             {
                 if (stack.size() > 1)
@@ -232,9 +274,9 @@ void TextMeshGenerator::Generate()
                 if (c.flags & TextFormatChange::kMaterial)
                     top.material = c.material;
                 stack.push_back(top);
+                if ((c.flags & TextFormatChange::kQuad) && i > from && font != nullptr)
+                    imageQuad(i - 1, c, stack.back());
             }
-            if (i > N)
-                i = N;
         }
         m_CursorPositions[size_t(i)] = Vector2f(px, py - baseline);
         int code = i < N ? text[i] : '\n';
@@ -374,6 +416,44 @@ Vector2f TextMeshGenerator::GetTextOffset(const Rectf& r) const
     if (m_PixelCorrect)
         x = Round(x), y = Round(y);
     return Vector2f(x, y);
+}
+
+int TextMeshGenerator::GetCursorIndexAtPosition(const Rectf& r, const Vector2f& p) const
+{
+    Vector2f o = GetTextOffset(r);
+    Vector2f q(p.x - o.x, p.y - o.y);
+    Font* font = dynamic_cast<Font*>(Object::FindLoadedObject(m_FontID));
+    float L = font != nullptr ? font->GetLineSpacing(m_FontSize) : 0.0f;
+    if (m_PixelCorrect)
+        L = Round(L);
+    const std::vector<Vector2f>& c = m_CursorPositions;
+    int lo = 0, hi = int(c.size()) - 1;
+    for (;;)
+    {
+        if (hi < lo)
+            return std::max(hi, 0);
+        int mid = (lo + hi) / 2;
+        const Vector2f& at = c[size_t(mid)];
+        if (at.y <= q.y - L)
+            lo = mid + 1;
+        else if (at.y > q.y)
+            hi = mid - 1;
+        else
+        {
+            const Vector2f& after = c[size_t(mid + 1 < int(c.size()) ? mid + 1 : mid)];
+            float right = after.y == at.y ? after.x : 10000.0f;
+            if ((at.x + right) / 2 < q.x)
+                lo = mid + 1;
+            else
+            {
+                const Vector2f& before = c[size_t(mid > 0 ? mid - 1 : mid)];
+                float left = before.y == at.y ? before.x : -10000.0f;
+                if ((left + at.x) / 2 <= q.x)
+                    return mid;
+                hi = mid - 1;
+            }
+        }
+    }
 }
 
 Vector2f TextMeshGenerator::GetCursorPosition(const Rectf& r, int index) const

@@ -36,6 +36,7 @@ public:
         Vector2f uv;
     };
 
+    // A null font is the built-in "Arial.ttf".
     static TextMeshGenerator& Get(const UTF16String& text, Font* font, int anchor, int alignment, float wrapWidth,
                                   float tabSize, float lineSpacing, bool richText, bool pixelCorrect, const UInt8 color[4],
                                   int fontSize = 0, int fontStyle = 0);
@@ -47,6 +48,8 @@ public:
 
     Vector2f GetTextOffset(const Rectf& r) const;
     Vector2f GetCursorPosition(const Rectf& r, int index) const;
+    // The character index nearest to a point, by the cursor positions.
+    int GetCursorIndexAtPosition(const Rectf& r, const Vector2f& p) const;
 
     const Rectf& GetRect() const { return m_Rect; }
     const std::vector<Vertex>& GetVertices() const { return m_Vertices; }

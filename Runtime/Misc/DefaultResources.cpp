@@ -156,3 +156,8 @@ DefaultResources& GetDefaultResources()
 {
     return *gDefaultResources;
 }
+
+DefaultResources* GetDefaultResourcesPtr()
+{
+    return gDefaultResources;
+}

@@ -43,3 +43,5 @@ private:
 
 // Exists between the runtime initialisers and clean-ups.
 DefaultResources& GetDefaultResources();
+// Null before the runtime's initialisation and after its clean-up.
+DefaultResources* GetDefaultResourcesPtr();

@@ -2,7 +2,6 @@
 
 #include "Runtime/BaseClasses/ScriptingBackend.h"
 #include "Runtime/Filters/Misc/Font.h"
-#include "Runtime/IMGUI/TextMeshGenerator.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ApplicationServices.h"
@@ -29,8 +28,6 @@ namespace
     // Once per outermost texture rebuild of a dynamic font: its script callback.
     void InvokeFontTextureRebuild(Font& font)
     {
-        // Every cached layout points at glyphs that moved.
-        TextMeshGenerator::Flush();
         if (!GetScriptingBackend().HasManagedObjects())
             return;
         ScriptingObject* managed = ObjectToScriptingObject(&font);

@@ -7,6 +7,11 @@
 #include "Runtime/Input/InputClasses.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Graphics/TextureClasses.h"
+    }
+
+#include "Runtime/Filters/Misc/DynamicFontFreeType/DynamicFontFreeType.h"
+#include "Runtime/IMGUI/GUIEntryPoints.h"
+#include "Runtime/Misc/DefaultResources.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/MiscClasses.h"
@@ -30,12 +35,24 @@ namespace
         PhysicsManager* physics = GetPhysicsManagerPtr();
         return physics != nullptr ? physics->GetGravity() : Vector3f(0.0f, 0.0f, 0.0f);
     }
+
+    // The built-in "Arial.ttf" of the default resources, looked up once it is there.
+    Font* BuiltinFont()
+    {
+        static PPtr<Font> font;
+        DefaultResources* resources = GetDefaultResourcesPtr();
+        if (font.IsNull() && resources != nullptr)
+            font = static_cast<Font*>(resources->GetResource(ClassID_Font, "Arial.ttf"));
+        return font.Get();
+    }
 }
 
 void RegisterAllClasses()
 {
     RegisterAnimationClasses();
     Font::SetFrameCounter(&CurrentFrame);
+    Font::SetLayoutFlushCallback(&TextMeshGeneratorFlush);
+    SetBuiltinFontProvider(&BuiltinFont);
     RegisterInputClasses();
     RegisterAudioClasses();
     RegisterFontClasses();

@@ -57,10 +57,23 @@ namespace VireoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern void Internal_CreateFont(Font self, string name);
 
+        // Typed as the engine object until materials exist on the script side.
+        public extern Object material
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern bool HasCharacter(char c);
 
         public extern string[] fontNames
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern CharacterInfo[] characterInfo
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;

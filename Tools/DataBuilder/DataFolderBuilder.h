@@ -32,6 +32,8 @@ public:
     // Makes an object of the class through the class registry and adds it to the file under
     // its next free local ID; the builder owns it. Null when the class cannot be produced.
     Object* CreateObject(SerializedFileWriter& file, int classID);
+    // The same under a given local ID (built-in resources have fixed ones).
+    Object* CreateObject(SerializedFileWriter& file, int classID, SInt32 localID);
     template<class T> T* CreateObject(SerializedFileWriter& file)
     {
         return static_cast<T*>(CreateObject(file, T::GetClassIDStatic()));

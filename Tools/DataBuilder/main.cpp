@@ -6,6 +6,8 @@
 // scene, "level%d" for each further level, and one "sharedassets%d.assets" per level, which
 // its level file lists as an external reference.
 //
+// Both write the built-in resource file "vireo default resources" with the default font.
+//
 // The sample is one level: a game object "Main Camera" whose script component (FrameLogger
 // of the sample assembly, read from the folder's "Managed" folder) logs each frame and quits
 // the player after kSampleFrames frames.
@@ -23,6 +25,7 @@
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Utilities/File.h"
+#include "Tools/DataBuilder/BuiltinResources.h"
 #include "Tools/DataBuilder/DataBuilderEngine.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 #include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
@@ -61,6 +64,8 @@ namespace
             BuildSettings& buildSettings = *static_cast<BuildSettings*>(settings);
             buildSettings.levels.assign(1, "Sample.scene");
         }
+        if (!AddBuiltinResources(builder, GetBuiltinFontFile()))
+            return false;
         ScriptDataBuilder scripts(builder);
         if (!scripts.Start(dataFolder, {"VireoEngine.dll", "VireoEditorOnly.dll", kSampleAssembly}))
             return false;
@@ -127,6 +132,7 @@ int main(int argc, char** argv)
     {
         DataFolderBuilder builder;
         builder.CreateGlobalManagers();
+        ok = AddBuiltinResources(builder, GetBuiltinFontFile());
         Object* settings = builder.GetGlobalManager(ManagerContext::kBuildSettings);
         if (settings != nullptr && settings->IsDerivedFrom(ClassID_BuildSettings))
         {

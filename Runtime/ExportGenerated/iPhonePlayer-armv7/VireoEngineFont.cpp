@@ -1,4 +1,5 @@
 // Internal calls of VireoEngine.Font, in the order the managed class declares them.
+#include <cstring>
 #include <string>
 #include <vector>
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
@@ -21,6 +22,73 @@ namespace
         int style;
         ScriptingBool flipped;
     };
+
+    // The managed CharacterInfo of the assembly that holds the font's class; null when its
+    // layout is not the one above.
+    MonoClass* CharacterInfoClass(ScriptingObject* font)
+    {
+        MonoClass* fontClass = mono_object_get_class(reinterpret_cast<MonoObject*>(font));
+        MonoClass* klass = fontClass != nullptr ? mono_class_from_name(mono_class_get_image(fontClass), "VireoEngine", "CharacterInfo") : nullptr;
+        return klass != nullptr && mono_class_value_size(klass, nullptr) == int(sizeof(ScriptingCharacterInfo)) ? klass : nullptr;
+    }
+
+    // No material class exists yet: the reference answers whatever object it names, which
+    // is none until materials are made.
+    ScriptingObject* Font_Get_Custom_PropMaterial(ScriptingObject* self)
+    {
+        Font* font = ScriptingObjectToNativeOrThrow<Font>(self);
+        if (font == nullptr)
+            return nullptr;
+        Object* material = font->GetDefaultMaterial().Get();
+        return material != nullptr ? ObjectToScriptingObject(material) : nullptr;
+    }
+
+    void Font_Set_Custom_PropMaterial(ScriptingObject* self, ScriptingObject* value)
+    {
+        if (Font* font = ScriptingObjectToNativeOrThrow<Font>(self))
+            font->SetDefaultMaterial(PPtr<Object>(ScriptingObjectToNative<Object>(value)));
+    }
+
+    ScriptingArray* Font_Get_Custom_PropCharacterInfo(ScriptingObject* self)
+    {
+        Font* font = ScriptingObjectToNativeOrThrow<Font>(self);
+        MonoClass* klass = font != nullptr ? CharacterInfoClass(self) : nullptr;
+        if (klass == nullptr)
+            return nullptr;
+        const std::vector<CharacterInfo>& rects = font->GetCharacterRects();
+        MonoArray* array = mono_array_new(mono_domain_get(), klass, uintptr_t(rects.size()));
+        for (size_t i = 0; i < rects.size(); ++i)
+        {
+            const CharacterInfo& record = rects[i];
+            ScriptingCharacterInfo value = {int(record.index), record.uv, record.vert, record.width, record.size, record.style,
+                                            ScriptingBool(record.flipped ? 1 : 0)};
+            void* slot = mono_array_addr_with_size(array, int(sizeof(ScriptingCharacterInfo)), uintptr_t(i));
+            std::memcpy(slot, &value, sizeof(value));
+        }
+        return reinterpret_cast<ScriptingArray*>(array);
+    }
+
+    void Font_Set_Custom_PropCharacterInfo(ScriptingObject* self, ScriptingArray* value)
+    {
+        Font* font = ScriptingObjectToNativeOrThrow<Font>(self);
+        if (font == nullptr || CharacterInfoClass(self) == nullptr)
+            return;
+        std::vector<CharacterInfo> rects(size_t(GetScriptingArraySizeOrZero(value)));
+        for (size_t i = 0; i < rects.size(); ++i)
+        {
+            ScriptingCharacterInfo in;
+            std::memcpy(&in, mono_array_addr_with_size(reinterpret_cast<MonoArray*>(value), int(sizeof(in)), uintptr_t(i)), sizeof(in));
+            CharacterInfo& record = rects[i];
+            record.index = UInt32(in.index);
+            record.uv = in.uv;
+            record.vert = in.vert;
+            record.width = in.width;
+            record.size = in.size;
+            record.style = in.style;
+            record.flipped = in.flipped != 0;
+        }
+        font->SetCharacterRects(rects);
+    }
 
     void Font_CUSTOM_Internal_CreateFont(ScriptingObject* self, ScriptingString* name)
     {
@@ -91,8 +159,12 @@ namespace
 }
 
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Font__Internal_CreateFont, Font_CUSTOM_Internal_CreateFont)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Font__get_material, Font_Get_Custom_PropMaterial)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Font__set_material, Font_Set_Custom_PropMaterial)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Font__HasCharacter, Font_CUSTOM_HasCharacter)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Font__get_fontNames, Font_Get_Custom_PropFontNames)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Font__set_fontNames, Font_Set_Custom_PropFontNames)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Font__get_characterInfo, Font_Get_Custom_PropCharacterInfo)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Font__set_characterInfo, Font_Set_Custom_PropCharacterInfo)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Font__RequestCharactersInTexture, Font_CUSTOM_RequestCharactersInTexture)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Font__GetCharacterInfo, Font_CUSTOM_GetCharacterInfo)

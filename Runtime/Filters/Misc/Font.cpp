@@ -13,6 +13,7 @@ const int kTextureLimit = 4096;
 int gMaxTextureSize = kTextureLimit;
 Font::FrameCounter* gFrameCounter = nullptr;
 Font::RebuildCallback* gRebuildCallback = nullptr;
+Font::LayoutFlushCallback* gLayoutFlush = nullptr;
 int gRebuildDepth = 0;
 
 unsigned NextPowerOfTwo(unsigned v)
@@ -60,6 +61,18 @@ void FontTexture::Write(unsigned x, unsigned y, unsigned w, unsigned h, const UI
     }
 }
 
+template<class TransferFunction>
+void CharacterInfo::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    transfer.TransferWithTypeString(index, "index", "unsigned int");
+    transfer.Transfer(uv, "uv");
+    transfer.Transfer(vert, "vert");
+    transfer.Transfer(width, "width");
+    transfer.Transfer(flipped, "flipped");
+    transfer.Align();
+}
+
 IMPLEMENT_CLASS(Font)
 IMPLEMENT_OBJECT_SERIALIZE(Font)
 
@@ -67,6 +80,7 @@ void Font::SetFrameCounter(FrameCounter* counter) { gFrameCounter = counter; }
 int Font::GetCurrentFrame() { return gFrameCounter != nullptr ? gFrameCounter() : 0; }
 void Font::SetMaxTextureSize(int size) { gMaxTextureSize = size; }
 void Font::SetTextureRebuildCallback(RebuildCallback* callback) { gRebuildCallback = callback; }
+void Font::SetLayoutFlushCallback(LayoutFlushCallback* callback) { gLayoutFlush = callback; }
 
 void Font::InitializeClass() { InitializeDynamicFonts(); }
 void Font::CleanupClass() { CleanupDynamicFonts(); }
@@ -100,12 +114,33 @@ void Font::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(4);
-    transfer.Transfer(m_AsciiStartOffset, "m_AsciiStartOffset");
+    transfer.TransferWithTypeString(m_AsciiStartOffset, "m_AsciiStartOffset", "int");
     transfer.Transfer(m_Kerning, "m_Kerning");
     transfer.Transfer(m_LineSpacing, "m_LineSpacing");
-    transfer.Transfer(m_CharacterSpacing, "m_CharacterSpacing");
-    transfer.Transfer(m_CharacterPadding, "m_CharacterPadding");
-    transfer.Transfer(m_ConvertCase, "m_ConvertCase");
+    transfer.TransferWithTypeString(m_CharacterSpacing, "m_CharacterSpacing", "int");
+    transfer.TransferWithTypeString(m_CharacterPadding, "m_CharacterPadding", "int");
+    transfer.TransferWithTypeString(m_ConvertCase, "m_ConvertCase", "int");
+    transfer.TransferWithTypeString(m_DefaultMaterial, "m_DefaultMaterial", "PPtr<Material>");
+    // A dynamic font's glyphs belong to its texture of this run: stored empty, dropped on read.
+    if constexpr (TransferFunction::IsWriting())
+    {
+        if (IsDynamic())
+        {
+            std::vector<CharacterInfo> none;
+            transfer.Transfer(none, "m_CharacterRects");
+        }
+        else
+            transfer.Transfer(m_CharacterRects, "m_CharacterRects");
+    }
+    else
+    {
+        transfer.Transfer(m_CharacterRects, "m_CharacterRects");
+        if constexpr (TransferFunction::IsReading())
+            if (IsDynamic())
+                m_CharacterRects.clear();
+    }
+    transfer.TransferWithTypeString(m_Texture, "m_Texture", "PPtr<Texture>", 1);
+    transfer.Transfer(m_KerningValues, "m_KerningValues", 1);
     transfer.Transfer(m_PixelScale, "m_PixelScale", 1);
     transfer.Align();
     transfer.Transfer(m_FontData, "m_FontData", 1);
@@ -114,8 +149,11 @@ void Font::Transfer(TransferFunction& transfer)
     transfer.Transfer(size, "m_FontSize", 1);
     m_FontSize = int(size);
     transfer.Transfer(m_Ascent, "m_Ascent", 1);
-    transfer.Transfer(m_DefaultStyle, "m_DefaultStyle", 1);
-    transfer.Transfer(m_FontRenderingMode, "m_FontRenderingMode");
+    transfer.TransferWithTypeString(m_DefaultStyle, "m_DefaultStyle", "unsigned int", 1);
+    transfer.Transfer(m_FontNames, "m_FontNames", 1);
+    transfer.Transfer(m_FallbackFonts, "m_FallbackFonts", 1);
+    transfer.Align();
+    transfer.TransferWithTypeString(m_FontRenderingMode, "m_FontRenderingMode", "int");
 }
 
 void Font::SetDynamicFontData(const std::vector<UInt8>& data, int fontSize)
@@ -243,6 +281,14 @@ void Font::CacheRects()
     }
 }
 
+void Font::SetCharacterRects(const std::vector<CharacterInfo>& rects)
+{
+    m_CharacterRects = rects;
+    for (CharacterInfo& record : m_CharacterRects)
+        record.lastUsedFrame = 0;
+    CacheRects();
+}
+
 void Font::AddRenderedCharacter(const Rectf& uv, const Rectf& vert, float width, int code, bool flipped, int size, int style)
 {
     CharacterInfo record;
@@ -324,14 +370,14 @@ bool Font::ResetCachedTexture()
         m_TexWidth = m_TexHeight = limit;
         return false;
     }
-    if (m_Texture.width != m_TexWidth || m_Texture.height != m_TexHeight || m_Texture.uploads == 0)
+    if (m_TextureData.width != m_TexWidth || m_TextureData.height != m_TexHeight || m_TextureData.uploads == 0)
     {
-        if (!m_Texture.Initialize(m_TexWidth, m_TexHeight))
+        if (!m_TextureData.Initialize(m_TexWidth, m_TexHeight))
             return false;
-        m_Texture.Apply();
+        m_TextureData.Apply();
     }
-    std::fill(m_Texture.pixels.begin(), m_Texture.pixels.end(), UInt8(0));
-    m_Texture.Apply();
+    std::fill(m_TextureData.pixels.begin(), m_TextureData.pixels.end(), UInt8(0));
+    m_TextureData.Apply();
     ResetPackingState();
     m_PageIndex = 0;
     // A size of 0 counts as the default size, so it does not shrink pages to one texel.
@@ -424,18 +470,18 @@ bool Font::AddCharacterToTexture(int code, int size, int style)
     int tx = x + int(corner % m_TexWidth);
     int ty = y + int(m_AreaSide * (corner / m_TexWidth));
     if (bits != nullptr)
-        m_Texture.Write(unsigned(tx + P), unsigned(ty + P), unsigned(w), unsigned(h), bits);
+        m_TextureData.Write(unsigned(tx + P), unsigned(ty + P), unsigned(w), unsigned(h), bits);
     Rectf uv(float(tx) / float(m_TexWidth), float(ty + h + 2 * P) / float(m_TexHeight), float(w + 2 * P) / float(m_TexWidth),
              -float(h + 2 * P) / float(m_TexHeight));
     AddRenderedCharacter(uv, vert, glyph.advance, code, flipped, size, style);
     return true;
 }
 
-bool Font::RequestCharacters(const UInt16* text, int count, int size, int style)
+bool Font::RequestCharacters(const UInt16* text, int count, int size, int style, const FormatChange* changes, int changeCount)
 {
     if (!IsDynamic())
         return true;
-    if (m_Texture.width == 0 && !ResetCachedTexture())
+    if (m_TextureData.width == 0 && !ResetCachedTexture())
         return false;
     std::vector<int> codes(text, text + count);
     std::vector<int> sizes, styles;
@@ -443,19 +489,45 @@ bool Font::RequestCharacters(const UInt16* text, int count, int size, int style)
     int largest = 0;
     for (;;)
     {
-        bool failed = false;
-        for (size_t i = 0; i < codes.size(); ++i)
+        bool failed = false, added = false;
+        // (size, style) of each open tag; the base is the request's own.
+        std::vector<std::pair<int, int> > stack(1, std::make_pair(size, style));
+        int next = 0;
+        for (int i = 0; i < int(codes.size()); ++i)
         {
-            int s = size, st = style;
-            if (!sizes.empty() && sizes[i] != -1)
-                s = sizes[i], st = styles[i];
+            while (next < changeCount && changes[next].start <= i)
+            {
+                const FormatChange& change = changes[next++];
+                if (change.flags & FormatChange::kClosing)
+                {
+                    if (stack.size() > 1)
+                        stack.pop_back();
+                }
+                else
+                {
+                    std::pair<int, int> top = stack.back();
+                    top.second |= change.flags & (FormatChange::kBold | FormatChange::kItalic);
+                    if (change.flags & FormatChange::kSize)
+                        top.first = change.size;
+                    stack.push_back(top);
+                }
+                i += change.length;
+            }
+            if (i >= int(codes.size()))
+                break;
+            int s = stack.back().first, st = stack.back().second;
+            if (!sizes.empty() && sizes[size_t(i)] != -1)
+                s = sizes[size_t(i)], st = styles[size_t(i)];
             if (s == 0)
                 s = m_FontSize;
             largest = std::max(largest, s);
-            if (codes[i] < 32 || HasCharacterInTexture(codes[i], s, st))
+            if (codes[size_t(i)] < 32 || HasCharacterInTexture(codes[size_t(i)], s, st))
                 continue;
-            if (AddCharacterToTexture(codes[i], s, st))
+            if (AddCharacterToTexture(codes[size_t(i)], s, st))
+            {
+                added = true;
                 continue;
+            }
             if (sizes.empty())
             {
                 // Keep what this frame uses, then retry on a cleared texture.
@@ -478,17 +550,22 @@ bool Font::RequestCharacters(const UInt16* text, int count, int size, int style)
             failed = true;
             break;
         }
-        if (!failed)
-            break;
+        if (failed)
+            continue;
+        if (added)
+            m_TextureData.Apply();
+        break;
     }
-    m_Texture.Apply();
     if (rebuilt)
     {
-        // A rebuild started from inside another's notification tells no one again.
+        // Every cached layout points at glyphs that moved; a rebuild started from inside that
+        // flush tells layouts again but not scripts.
         ++gRebuildDepth;
-        if (gRebuildDepth == 1 && gRebuildCallback != nullptr)
-            gRebuildCallback(*this);
+        if (gLayoutFlush != nullptr)
+            gLayoutFlush();
         --gRebuildDepth;
+        if (gRebuildDepth == 0 && gRebuildCallback != nullptr)
+            gRebuildCallback(*this);
     }
     return true;
 }

@@ -24,6 +24,11 @@ struct CharacterInfo
     bool flipped;        // stored rotated in the texture
 
     CharacterInfo();
+
+    // Size, style and the frame are run-time state: 44 bytes a record in a binary stream.
+    static const char* GetTypeString() { return "CharacterInfo"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // The texture a dynamic font packs its glyphs into: 8-bit alpha texels kept on the CPU, with a
@@ -46,11 +51,8 @@ class Font : public NamedObject
     DECLARE_OBJECT_SERIALIZE()
 public:
     enum { kDynamicFont = -2 };
-    struct KerningKey
-    {
-        UInt16 first, second;
-        bool operator<(const KerningKey& o) const { return first != o.first ? first < o.first : second < o.second; }
-    };
+    // Kerning by the pair's full codes.
+    typedef std::pair<UInt16, UInt16> KerningKey;
     typedef std::map<KerningKey, float> KerningValues;
 
     explicit Font(MemLabelId label);
@@ -73,8 +75,17 @@ public:
     void CacheRects();
     void AddRenderedCharacter(const Rectf& uv, const Rectf& vert, float width, int code, bool flipped, int size, int style);
 
-    // Dynamic glyphs. Per-character size and style lists come only from a rebuild.
-    bool RequestCharacters(const UInt16* text, int count, int size, int style);
+    // One rich-text tag as the glyph requests see it: the characters [start, start + length)
+    // are markup; an opening tag adds its style bits and, with the size bit, its size.
+    struct FormatChange
+    {
+        enum { kBold = 1, kItalic = 2, kSize = 8, kClosing = 0x8000 };
+        int start, length, flags, size;
+    };
+    // Dynamic glyphs, at the size and style in force at each character. Per-character size
+    // and style lists come only from a rebuild.
+    bool RequestCharacters(const UInt16* text, int count, int size, int style, const FormatChange* changes = nullptr,
+                           int changeCount = 0);
     bool ResetCachedTexture();
     bool AddCharacterToTexture(int code, int size, int style);
     void GrowTexture(int largestSize);
@@ -93,11 +104,32 @@ public:
     void SetFallbackFonts(const std::vector<PPtr<Font> >& fonts) { m_FallbackFonts = fonts; }
     std::vector<CharacterInfo>& GetCharacterRects() { return m_CharacterRects; }
     const std::vector<std::string>& GetFontNames() const { return m_FontNames; }
+    // The names as stored, without the texture reset SetFontNames does.
+    std::vector<std::string>& GetFontNamesForWrite() { return m_FontNames; }
     const std::vector<PPtr<Font> >& GetFallbackFonts() const { return m_FallbackFonts; }
     int GetFontSize() const { return m_FontSize; }
     float GetAscent() const { return m_Ascent; }
     int GetFontRenderingMode() const { return m_FontRenderingMode; }
-    FontTexture& GetTexture() { return m_Texture; }
+    FontTexture& GetTexture() { return m_TextureData; }
+    float GetPixelScale() const { return m_PixelScale; }
+    float GetKerning() const { return m_Kerning; }
+    int GetConvertCase() const { return m_ConvertCase; }
+    int GetAsciiStartOffset() const { return m_AsciiStartOffset; }
+    int GetCharacterSpacing() const { return m_CharacterSpacing; }
+    int GetCharacterPadding() const { return m_CharacterPadding; }
+    UInt32 GetDefaultStyle() const { return m_DefaultStyle; }
+    void SetDefaultStyle(UInt32 style) { m_DefaultStyle = style; }
+    void SetAscent(float ascent) { m_Ascent = ascent; }
+    void SetKerning(float kerning) { m_Kerning = kerning; }
+    void SetPixelScale(float scale) { m_PixelScale = scale; }
+    const std::vector<UInt8>& GetFontData() const { return m_FontData; }
+    // Materials and textures are objects of classes still to come: held by instance ID.
+    PPtr<Object> GetDefaultMaterial() const { return m_DefaultMaterial; }
+    void SetDefaultMaterial(PPtr<Object> material) { m_DefaultMaterial = material; }
+    PPtr<Object> GetTextureObject() const { return m_Texture; }
+    void SetTextureObject(PPtr<Object> texture) { m_Texture = texture; }
+    // Replaces the glyph records (scripts may, for fixed and dynamic fonts alike).
+    void SetCharacterRects(const std::vector<CharacterInfo>& rects);
     unsigned GetTexWidth() const { return m_TexWidth; }
     unsigned GetTexHeight() const { return m_TexHeight; }
     unsigned GetAreaSide() const { return m_AreaSide; }
@@ -111,9 +143,12 @@ public:
     static int GetCurrentFrame();
     // The device's largest texture side; the limit is at most 4096.
     static void SetMaxTextureSize(int size);
-    // Told once per outermost texture rebuild (text layouts, script callbacks).
+    // Told once per outermost texture rebuild (the script callback).
     typedef void RebuildCallback(Font& font);
     static void SetTextureRebuildCallback(RebuildCallback* callback);
+    // Told after every texture rebuild: drops the cached text layouts.
+    typedef void LayoutFlushCallback();
+    static void SetLayoutFlushCallback(LayoutFlushCallback* callback);
 
 private:
     CharacterInfo* FindRecord(int code, int size, int style, bool forPresence);
@@ -127,6 +162,8 @@ private:
     int m_AsciiStartOffset;
     int m_FontSize;
     int m_ConvertCase;
+    PPtr<Object> m_DefaultMaterial;
+    PPtr<Object> m_Texture;
     float m_PixelScale;
     std::vector<CharacterInfo> m_CharacterRects;
     std::vector<CharacterInfo> m_SortedGlyphs;
@@ -152,5 +189,5 @@ private:
     float m_Ascent;
     int m_FontRenderingMode;
     FontFaceTable* m_FaceTable;
-    FontTexture m_Texture;
+    FontTexture m_TextureData;
 };

@@ -2,8 +2,14 @@
 #include <sndfile.h>
 #include <cmath>
 #include <vector>
+#include <unistd.h>
+#include <cstdio>
+#include <string>
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
+#include "Tools/DataBuilder/SerializedFileWriter.h"
 
 namespace
 {
@@ -132,6 +138,111 @@ TEST_F(AudioClipTest, UnreadableDataLeavesTheClipWithoutASound)
     source->SetAudioClip(clip);
     source->Play();
     EXPECT_TRUE(source->GetMainChannel().IsNull());
+}
+
+// A clip record as a file with a streamed-resource side file holds it: the data's offset and
+// size in place of the data.
+std::vector<UInt8> StreamedClipRecord(UInt32 offset, UInt32 size)
+{
+    std::vector<UInt8> out;
+    auto put = [&](UInt32 v) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(UInt8(v >> (8 * i)));
+    };
+    put(8);
+    for (char c : std::string("streamed"))
+        out.push_back(UInt8(c));
+    put(0);                   // m_Format: from the data
+    put(AudioKit::kTypeWAV);  // m_Type
+    out.insert(out.end(), {0, 0, 0, 0});  // m_3D, m_UseHardware, alignment
+    put(AudioClip::kStreamFromResource);
+    put(offset);
+    put(size);
+    return out;
+}
+
+bool WriteBytes(const std::string& path, const std::vector<UInt8>& bytes)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr)
+        return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+class StreamedClipTest : public AudioClipTest
+{
+protected:
+    void SetUp() override
+    {
+        AudioClipTest::SetUp();
+        if (GetPersistentManagerPtr() == nullptr)
+            InitPathNamePersistentManager();
+        m_File = std::string(P_tmpdir) + "/vireo-streamed-" + std::to_string(getpid()) + "-" + std::to_string(++s_Count);
+        // Each test's file under a name of its own: a name keeps its objects' instance IDs.
+        m_PathName = "streamedclips" + std::to_string(s_Count);
+    }
+    void TearDown() override
+    {
+        AudioClipTest::TearDown();
+        GetPersistentManager().UnloadStream(m_PathName);
+        std::remove(m_File.c_str());
+        std::remove((m_File + ".resS").c_str());
+    }
+    // Loads local ID 1 of a file holding the record, beside a side file with these bytes.
+    AudioClip* Load(const std::vector<UInt8>& record, const std::vector<UInt8>* side)
+    {
+        SerializedFileWriter writer(m_PathName);
+        writer.AddObjectData(1, ClassID_AudioClip, record);
+        if (!writer.WriteToFile(m_File) || (side != nullptr && !WriteBytes(m_File + ".resS", *side)))
+            return nullptr;
+        GetPersistentManager().SetPathRemap(m_PathName, m_File);
+        int id = GetPersistentManager().GetInstanceIDFromPathAndFileID(m_PathName, 1);
+        AudioClip* clip = dynamic_cast<AudioClip*>(InstanceIDToObject(id));
+        if (clip != nullptr)
+            m_Objects.push_back(clip);
+        return clip;
+    }
+    std::string m_File, m_PathName;
+    static int s_Count;
+};
+int StreamedClipTest::s_Count = 0;
+
+TEST_F(StreamedClipTest, PlaysItsRangeOfTheSideFile)
+{
+    std::vector<short> ramp(1000);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = short(i * 16);
+    std::vector<UInt8> wav = EncodeSound(ramp, 1, 44100, SF_FORMAT_WAV, SF_FORMAT_PCM_16);
+    std::vector<UInt8> side(100, 0xEE);
+    side.insert(side.end(), wav.begin(), wav.end());
+    side.insert(side.end(), 50, 0xEE);
+
+    ReportCapture reports;
+    AudioClip* clip = Load(StreamedClipRecord(100, UInt32(wav.size())), &side);
+    ASSERT_NE(nullptr, clip);
+    EXPECT_EQ(0u, reports.Count()) << (reports.Count() ? reports.Reports()[0].message : "");
+    EXPECT_EQ(m_File + ".resS", clip->GetStreamedResourcePath());
+    EXPECT_TRUE(clip->IsStream());
+    EXPECT_EQ(1000u, clip->GetSampleCount());
+    EXPECT_EQ(1u, clip->GetStreamInstanceCount());
+
+    AudioSource* source = MakeSource("Streamed");
+    source->SetAudioClip(clip);
+    source->Play();
+    Manager().Update();
+    std::vector<float> out = Pull(1000);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ASSERT_FLOAT_EQ(float(ramp[i]) / 32768.0f, out[i * 2]) << "frame " << i;
+}
+
+TEST_F(StreamedClipTest, ARangePastTheSideFileGivesNoSound)
+{
+    std::vector<UInt8> side(64, 0xEE);
+    AudioClip* clip = Load(StreamedClipRecord(32, 0x7FFFFFF0u), &side);
+    ASSERT_NE(nullptr, clip);
+    EXPECT_EQ(nullptr, clip->GetSound());
+    EXPECT_EQ(AudioKit::kErrFormat, Manager().GetLastErrorCode());
 }
 
 TEST(AudioClipText, ToLowerCopyLowersOnlyASCIILetters)

@@ -199,6 +199,26 @@ TEST_F(AudioMixingTest, ThreeDimensionalGainComesFromTheRolloffCallback)
     EXPECT_NEAR(0.5f * 10.0f / 19.0f, out[0], 1e-6f);  // (max - d) / (max - min)
 }
 
+TEST_F(AudioMixingTest, BypassingReverbZonesSetsTheRoomLevelOfEveryChannel)
+{
+    AudioClip* clip = MakeClip16(Constant(1000, 1000));
+    AudioSource* source = MakeSource("Dry");
+    source->SetAudioClip(clip);
+    source->Play();
+    source->PlayOneShot(*clip, 1.0f);
+    ASSERT_EQ(1u, source->GetOneShotCount());
+    int room = 1;
+    ASSERT_EQ(AudioKit::kOK, source->GetMainChannel().GetReverbRoomLevel(&room));
+    EXPECT_EQ(0, room);
+    source->SetBypassReverbZones(true);
+    source->SetupGroups();
+    for (AudioKit::Channel channel : {source->GetMainChannel(), source->GetOneShotChannel(0)})
+    {
+        ASSERT_EQ(AudioKit::kOK, channel.GetReverbRoomLevel(&room));
+        EXPECT_EQ(-10000, room);
+    }
+}
+
 TEST_F(AudioMixingTest, DisabledAudioRefusesToPlay)
 {
     AudioSource* source = MakeSource("Mute");

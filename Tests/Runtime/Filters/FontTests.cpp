@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 #include <nettle/sha2.h>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Filters/Misc/DynamicFontFreeType/DynamicFontFreeType.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/PlayerLoop/RegisterAllClasses.h"
+#include "Runtime/Serialize/SerializedStateUtility.h"
+#include "Tests/Support/TypeTreeLines.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Tests/Support/ReportCapture.h"
 
@@ -286,5 +291,171 @@ TEST_F(FontTest, RenderingModes)
             ones += v == 255;
         }
     EXPECT_LT(0, ones);
+}
+
+// A fixed font with every saved field set away from its default.
+void FillFixedFont(Font& font, Font& fallback)
+{
+    font.SetName("F");
+    font.SetAsciiStartOffset(32);
+    font.SetKerning(1.5f);
+    font.SetLineSpacing(18.0f);
+    font.SetCharacterSpacingAndPadding(2, 3);
+    font.SetConvertCase(1);
+    font.SetDefaultMaterial(PPtr<Object>::FromInstanceID(4242));
+    font.SetTextureObject(PPtr<Object>::FromInstanceID(4244));
+    std::vector<CharacterInfo> rects(2);
+    rects[0].index = 33;
+    rects[0].uv = Rectf(0.125f, 0.25f, 0.5f, -0.75f);
+    rects[0].vert = Rectf(1, -2, 3, -4);
+    rects[0].width = 7.5f;
+    rects[0].flipped = true;
+    rects[1].index = 34;
+    rects[1].width = 9.0f;
+    font.GetCharacterRects() = rects;
+    font.GetKerningValues()[Font::KerningKey{'A', 'V'}] = -1.25f;
+    font.SetPixelScale(0.5f);
+    font.SetDynamicFontData({1, 2, 3}, 24);
+    font.SetConvertCase(1);  // the data makes it dynamic: keep it fixed
+    font.SetAscent(13.0f);
+    font.SetDefaultStyle(2);
+    font.GetFontNamesForWrite() = {"ab"};
+    font.SetFallbackFonts({PPtr<Font>(&fallback)});
+    font.SetFontRenderingMode(3);
+}
+
+TEST_F(FontTest, SavedFieldsRoundTripInTheirBinaryLayout)
+{
+    Font* fallback = NewFont();
+    Font* font = NewFont();
+    FillFixedFont(*font, *fallback);
+    dynamic_array<UInt8> bytes;
+    WriteObjectToVector(*font, &bytes);
+    // Name 8, six settings 24, material 8, two 44-byte records with their count 92, texture 8,
+    // one 8-byte kerning entry with its count 12, scale 4, three data bytes padded 8, size,
+    // ascent and style 12, one name 12, one fallback 12, rendering mode 4.
+    EXPECT_EQ(204u, bytes.size());
+
+    Font* read = NewFont();
+    ReadObjectFromVector(read, bytes);
+    EXPECT_STREQ("F", read->GetName());
+    EXPECT_EQ(32, read->GetAsciiStartOffset());
+    EXPECT_EQ(1.5f, read->GetKerning());
+    EXPECT_EQ(18.0f, read->GetLineSpacing(0));
+    EXPECT_EQ(2, read->GetCharacterSpacing());
+    EXPECT_EQ(3, read->GetCharacterPadding());
+    EXPECT_EQ(1, read->GetConvertCase());
+    EXPECT_EQ(4242, read->GetDefaultMaterial().GetInstanceID());
+    EXPECT_EQ(4244, read->GetTextureObject().GetInstanceID());
+    ASSERT_EQ(2u, read->GetCharacterRects().size());
+    const CharacterInfo& r = read->GetCharacterRects()[0];
+    EXPECT_EQ(33u, r.index);
+    EXPECT_EQ(Rectf(0.125f, 0.25f, 0.5f, -0.75f), r.uv);
+    EXPECT_EQ(Rectf(1, -2, 3, -4), r.vert);
+    EXPECT_EQ(7.5f, r.width);
+    EXPECT_TRUE(r.flipped);
+    EXPECT_FALSE(read->GetCharacterRects()[1].flipped);
+    ASSERT_EQ(1u, read->GetKerningValues().size());
+    EXPECT_EQ(-1.25f, (read->GetKerningValues()[Font::KerningKey('A', 'V')]));
+    EXPECT_EQ(0.5f, read->GetPixelScale());
+    EXPECT_EQ((std::vector<UInt8>{1, 2, 3}), read->GetFontData());
+    EXPECT_EQ(24, read->GetFontSize());
+    EXPECT_EQ(13.0f, read->GetAscent());
+    EXPECT_EQ(2u, read->GetDefaultStyle());
+    EXPECT_EQ(std::vector<std::string>{"ab"}, read->GetFontNames());
+    ASSERT_EQ(1u, read->GetFallbackFonts().size());
+    EXPECT_EQ(fallback, read->GetFallbackFonts()[0].Get());
+    EXPECT_EQ(3, read->GetFontRenderingMode());
+}
+
+TEST_F(FontTest, DynamicFontsStoreAndReadNoGlyphRecords)
+{
+    Font* fallback = NewFont();
+    Font* font = NewFont();
+    FillFixedFont(*font, *fallback);
+    dynamic_array<UInt8> fixedBytes;
+    WriteObjectToVector(*font, &fixedBytes);
+    // The same bytes with m_ConvertCase (after the name and five settings) marking it dynamic.
+    const SInt32 dynamic = Font::kDynamicFont;
+    std::memcpy(&fixedBytes[8 + 20], &dynamic, 4);
+    Font* read = NewFont();
+    ReadObjectFromVector(read, fixedBytes);
+    EXPECT_TRUE(read->IsDynamic());
+    EXPECT_TRUE(read->GetCharacterRects().empty());
+    EXPECT_EQ(std::vector<std::string>{"ab"}, read->GetFontNames()) << "the fields after the records still read";
+
+    font->SetConvertCase(Font::kDynamicFont);
+    dynamic_array<UInt8> dynamicBytes;
+    WriteObjectToVector(*font, &dynamicBytes);
+    EXPECT_EQ(fixedBytes.size() - 2 * 44, dynamicBytes.size());
+}
+
+TEST_F(FontTest, TypeTreeNamesTypesAndFlags)
+{
+    Font* font = NewFont();
+    font->GetCharacterRects().resize(1);
+    std::vector<std::string> lines = TypeTreeLines(*font);
+    // "name type size 0xflags [vN]", two blanks a level.
+    const std::regex node("^  ([^ ]+) (.+) (-?[0-9]+) 0x([0-9a-f]+)( v[0-9]+)?$");
+    std::vector<std::string> top;
+    for (const std::string& line : lines)
+    {
+        std::smatch m;
+        if (std::regex_match(line, m, node))
+            top.push_back(m[1].str() + " " + m[2].str() + ((std::stoul(m[4].str(), nullptr, 16) & 1) ? " flag1" : ""));
+    }
+    const std::vector<std::string> expected = {
+        "m_Name string", "m_AsciiStartOffset int", "m_Kerning float", "m_LineSpacing float", "m_CharacterSpacing int",
+        "m_CharacterPadding int", "m_ConvertCase int", "m_DefaultMaterial PPtr<Material>", "m_CharacterRects vector",
+        "m_Texture PPtr<Texture> flag1", "m_KerningValues map flag1", "m_PixelScale float flag1", "m_FontData vector flag1",
+        "m_FontSize float flag1", "m_Ascent float flag1", "m_DefaultStyle unsigned int flag1", "m_FontNames vector flag1",
+        "m_FallbackFonts vector flag1", "m_FontRenderingMode int",
+    };
+    EXPECT_EQ(expected, top);
+    bool sawRecord = false;
+    for (const std::string& line : lines)
+        sawRecord |= line.find("data CharacterInfo") != std::string::npos && line.find(" v2") != std::string::npos;
+    EXPECT_TRUE(sawRecord);
+}
+
+TEST_F(FontTest, RequestsFollowTheSizeAndStyleOfTheirTags)
+{
+    Font* font = DynamicFont(kDejaVuSans, 16);
+    // "<size=30>A</size><b>B</b>C", as the markup parser decodes it.
+    std::vector<UInt16> text = Text("<size=30>A</size><b>B</b>C");
+    const Font::FormatChange changes[] = {
+        {0, 9, Font::FormatChange::kSize, 30},
+        {10, 7, Font::FormatChange::kSize | Font::FormatChange::kClosing, 0},
+        {17, 3, Font::FormatChange::kBold, 0},
+        {21, 4, Font::FormatChange::kBold | Font::FormatChange::kClosing, 0},
+    };
+    ASSERT_TRUE(font->RequestCharacters(text.data(), int(text.size()), 0, 0, changes, 4));
+    EXPECT_TRUE(font->HasCharacterInTexture('A', 30, 0));
+    EXPECT_FALSE(font->HasCharacterInTexture('A', 0, 0));
+    EXPECT_TRUE(font->HasCharacterInTexture('B', 0, 1));
+    EXPECT_FALSE(font->HasCharacterInTexture('B', 0, 0));
+    EXPECT_TRUE(font->HasCharacterInTexture('C', 0, 0));
+    // Markup characters themselves are never requested.
+    EXPECT_FALSE(font->HasCharacterInTexture('<', 0, 0));
+    EXPECT_FALSE(font->HasCharacterInTexture('s', 0, 0));
+    EXPECT_EQ(3u, font->GetCharacterRects().size());
+}
+
+TEST_F(FontTest, ReplacedRecordsFillTheTables)
+{
+    Font* font = NewFont();
+    std::vector<CharacterInfo> rects(3);
+    rects[0].index = 'A';
+    rects[0].width = 5.0f;
+    rects[1].index = 0xFFFFFFFFu;  // takes its position
+    rects[1].width = 6.0f;
+    rects[2].index = 'A';
+    rects[2].width = 7.0f;  // the later record of a slot wins
+    rects[2].lastUsedFrame = 9;
+    font->SetCharacterRects(rects);
+    EXPECT_EQ(1u, font->GetCharacterRects()[1].index);
+    EXPECT_EQ(0, font->GetCharacterRects()[2].lastUsedFrame);
+    EXPECT_EQ(7.0f, font->GetCharacterWidth('A', 0, 0));
+    EXPECT_EQ(6.0f, font->GetCharacterWidth(1, 0, 0));
 }
 }

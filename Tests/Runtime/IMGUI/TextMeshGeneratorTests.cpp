@@ -144,4 +144,65 @@ TEST_F(TextLayoutTest, RichTextTagsDrawNothingAndColour)
     EXPECT_EQ(0.0f, g.GetCursorPositions()[11].x);
     EXPECT_EQ(11.0f, g.GetRect().width);
 }
+
+TEST_F(TextLayoutTest, InlineImageQuadTakesTheTagsLastCharacter)
+{
+    TextMeshGenerator::Flush();
+    m_Font->SetAscent(12.0f);
+    // The tag is 47 characters, 1 to 47; its '>' at 47 carries the image.
+    const char* text = "A<quad material=1 size=32 x=0.5 y=0.25 width=0.25>B";
+    TextMeshGenerator& g = Layout(text, 0.0f, 50.0f, 0, true);
+    const int tagEnd = int(std::string(text).find('>'));
+    ASSERT_EQ(2u, g.GetSubMeshes().size());
+    const std::vector<UInt16>& image = g.GetSubMeshes()[1];
+    const UInt16 b = UInt16(tagEnd * 4);
+    EXPECT_EQ((std::vector<UInt16>{UInt16(b + 1), UInt16(b + 2), b, UInt16(b + 2), UInt16(b + 3), b}), image);
+    // Side 12 x 32 / 16 = 24; the baseline offset 12 x (32 / 16 - 1) puts the pen at y 12.
+    const TextMeshGenerator::Vertex* v = &g.GetVertices()[size_t(tagEnd) * 4];
+    EXPECT_EQ(Vector3f(11, 0, 0), v[0].position);
+    EXPECT_EQ(Vector3f(35, 0, 0), v[1].position);
+    EXPECT_EQ(Vector3f(35, 24, 0), v[2].position);
+    EXPECT_EQ(Vector3f(11, 24, 0), v[3].position);
+    EXPECT_EQ(Vector2f(0.5f, 1.25f), v[0].uv);  // default height 1
+    EXPECT_EQ(Vector2f(0.75f, 0.25f), v[2].uv);
+    // The pen moved past the image: B starts at 11 + 24.
+    EXPECT_EQ(35.0f, g.GetCursorPositions()[size_t(tagEnd) + 1].x);
+}
+
+TEST_F(TextLayoutTest, CursorIndexAtAPoint)
+{
+    // Cursor positions (0,0) (11,0) (22,0) / (0,20) (11,20) (22,20).
+    TextMeshGenerator& g = Layout("AA\nAA");
+    const Rectf r(100, 50, 300, 100);
+    struct Case { float x, y; int index; } cases[] = {
+        {104, 55, 0},  // left half of the first character
+        {107, 55, 1},  // nearer the second cursor
+        {130, 75, 5},  // past the end of the last line
+        {95, 75, 3},   // left of the second line
+        {105, 20, 0},  // above the text
+        {200, 500, 5}, // below it
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.index, g.GetCursorIndexAtPosition(r, Vector2f(c.x, c.y))) << c.x << "," << c.y;
+    EXPECT_EQ(Vector2f(111, 70), g.GetCursorPosition(r, 4));
+    EXPECT_EQ(Vector2f(122, 70), g.GetCursorPosition(r, 99));
+}
+
+TEST_F(TextLayoutTest, MarkupCursorsStayAtThePenSoSearchesFindCharacters)
+{
+    // "<i>A</i>A": the tags' cursors lie where the pen is (a slanted A advances as an upright one).
+    TextMeshGenerator& g = Layout("<i>A</i>A", 0.0f, 50.0f, 0, true);
+    const std::vector<Vector2f>& c = g.GetCursorPositions();
+    for (int i : {0, 1, 2, 3})
+        EXPECT_EQ(0.0f, c[size_t(i)].x) << i;
+    for (int i : {4, 5, 6, 7, 8})
+        EXPECT_EQ(11.0f, c[size_t(i)].x) << i;
+    const Rectf r(0, 0, 100, 100);
+    EXPECT_EQ(9, g.GetCursorIndexAtPosition(r, Vector2f(20, 5)));
+    EXPECT_EQ(3, g.GetCursorIndexAtPosition(r, Vector2f(3, 5)));
+    // Characters inside a size tag are requested at that size.
+    Layout("<size=30>C</size>", 0.0f, 50.0f, 0, true);
+    EXPECT_TRUE(m_Font->HasCharacterInTexture('C', 30, 0));
+    EXPECT_FALSE(m_Font->HasCharacterInTexture('C', 0, 0));
+}
 }

@@ -17,6 +17,10 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Filters/Misc/DynamicFontFreeType/DynamicFontFreeType.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Misc/DefaultResources.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/MeshCollider.h"
@@ -29,6 +33,7 @@
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tools/DataBuilder/BuiltinResources.h"
 #include "Tools/DataBuilder/DataBuilderEngine.h"
 #include "Tests/Support/ReportCapture.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
@@ -558,4 +563,53 @@ TEST_F(DataBuilderTest, LevelCarriesRigidbodiesAndColliders)
     EXPECT_FLOAT_EQ(3.0f, read->GetBounceThreshold());
     EXPECT_NEAR(0.15f, read->GetSleepVelocity(), 1e-6f);
     DestroyAll(managers);
+}
+
+// The player's built-in font: the font file the build found, as the dynamic font "Arial" at
+// local ID 10102 of "vireo default resources".
+TEST_F(DataBuilderTest, BuiltinResourcesHoldTheDefaultFont)
+{
+    Folder folder;
+    DataFolderBuilder builder;
+    ASSERT_TRUE(AddBuiltinResources(builder, GetBuiltinFontFile()));
+    ASSERT_TRUE(builder.Write(folder.File("Data")));
+
+    std::unique_ptr<SerializedFile> file = OpenFile(folder.File("Data/vireo default resources"));
+    ASSERT_TRUE(file);
+    ASSERT_EQ(1u, file->GetObjects().size());
+    EXPECT_EQ(ClassID_Font, file->GetClassID(10102));
+    std::map<SInt32, Object*> objects = ReadAll(*file);
+    Font* font = dynamic_cast<Font*>(objects[10102]);
+    ASSERT_NE(nullptr, font);
+    EXPECT_STREQ("Arial", font->GetName());
+    EXPECT_TRUE(font->IsDynamic());
+    EXPECT_EQ(16, font->GetFontSize());
+    EXPECT_EQ(std::vector<std::string>{"Arial"}, font->GetFontNames());
+    EXPECT_EQ(FileBytes(GetBuiltinFontFile()), font->GetFontData());
+    // Liberation Sans at 16: ascender 1854 and height 2355 of 2048 units, which FreeType's
+    // size metrics take to whole pixels (up, and to the nearest).
+    EXPECT_EQ(15.0f, font->GetAscent());
+    EXPECT_EQ(18.0f, font->GetLineSpacing(0));
+    DestroyAll(objects);
+
+    // The player finds it as the built-in resource and draws with its own face.
+    if (GetPersistentManagerPtr() == nullptr)
+        InitPathNamePersistentManager();
+    GetPersistentManager().SetPathRemap("library/vireo default resources", folder.File("Data/vireo default resources"));
+    DefaultResources table;
+    table.Fill();
+    Font* builtin = static_cast<Font*>(table.GetResource(ClassID_Font, "Arial.ttf"));
+    ASSERT_NE(nullptr, builtin);
+    EXPECT_EQ("Liberation Sans", builtin->GetFontNames()[0]) << "the file's family comes first once loaded";
+    RenderedGlyph glyph;
+    EXPECT_TRUE(RenderCharacterBitmap(*builtin, 'A', 16, 0, glyph));
+    EXPECT_NE(nullptr, glyph.bitmap);
+    // Kept loaded, as the player keeps its built-in resources: a destroyed object leaves its file.
+    GetPersistentManager().UnloadStream("Library/vireo default resources");
+
+    DataFolderBuilder refused;
+    ReportCapture reports;
+    EXPECT_FALSE(AddBuiltinResources(refused, folder.File("no such font.ttf")));
+    ASSERT_EQ(1u, reports.Count());
+    EXPECT_EQ("The built-in font could not be made from '" + folder.File("no such font.ttf") + "'.", reports.Messages()[0]);
 }

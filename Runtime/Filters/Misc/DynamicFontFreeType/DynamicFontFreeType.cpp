@@ -142,6 +142,11 @@ void SetBuiltinFontProvider(BuiltinFontProvider* provider)
     gBuiltin = provider;
 }
 
+Font* GetBuiltinFont()
+{
+    return gBuiltin != nullptr ? gBuiltin() : nullptr;
+}
+
 void InitializeDynamicFonts()
 {
     if (gSystemFonts == nullptr)

@@ -43,6 +43,7 @@ std::pair<std::string, int> FindSystemFont(const std::string& family, unsigned s
 // The built-in "Arial.ttf" font resource, or null.
 typedef Font* BuiltinFontProvider();
 void SetBuiltinFontProvider(BuiltinFontProvider* provider);
+Font* GetBuiltinFont();
 
 bool LoadFontDataIntoFaces(Font& font, const std::vector<UInt8>& data, std::vector<std::string>& names);
 FT_FaceRec_* GetFaceForCharacter(FontFaceTable& table, const std::vector<std::string>& names, Font& font, unsigned style, int code);

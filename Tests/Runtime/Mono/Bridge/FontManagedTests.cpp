@@ -85,4 +85,22 @@ TEST_F(FontManagedTest, OneCallbackPerRebuild)
     ASSERT_TRUE(m_Font->RequestCharacters(text.data(), int(text.size()), 60, 0));
     EXPECT_TRUE(IsBoxedTrue(Call("RebuiltOnce", nullptr)));
 }
+
+TEST_F(FontManagedTest, GlyphRecordsReadAndReplaced)
+{
+    Font* font = static_cast<Font*>(Object::CreateObjectOfClass(ClassID_Font, 0, kMemFont, kCreateObjectDefault));
+    font->Reset();
+    std::vector<CharacterInfo> rects(2);
+    rects[0].index = 'A';
+    rects[0].uv = Rectf(0, 0, 0.5f, -0.25f);
+    rects[0].vert = Rectf(1, -2, 3, -4);
+    rects[0].width = 7.5f;
+    rects[0].flipped = true;
+    rects[1].index = 'B';
+    font->SetCharacterRects(rects);
+    EXPECT_TRUE(IsBoxedTrue(Call("RecordsRoundTrip", ObjectToScriptingObject(font))));
+    EXPECT_EQ(3.0f, font->GetCharacterWidth(1, 0, 0));
+    EXPECT_TRUE(IsBoxedTrue(Call("MaterialIsNull", ObjectToScriptingObject(font))));
+    Object::DestroyObject(font);
+}
 }

@@ -33,5 +33,28 @@ namespace VireoTests
             CharacterInfo info;
             return !font.GetCharacterInfo('a', out info) && font.fontNames.Length == 0 && font.name == "made";
         }
+    
+        // The glyph records in order, then replaced: the one at position 1 without an index
+        // takes its position; a fixed font then finds it by that code.
+        public static bool RecordsRoundTrip(Font font)
+        {
+            CharacterInfo[] records = font.characterInfo;
+            if (records.Length != 2 || records[0].index != 65 || records[0].width != 7.5f || !records[0].flipped ||
+                records[0].uv.width != 0.5f || records[0].vert.y != -2.0f || records[1].index != 66 || records[1].flipped)
+                return false;
+            CharacterInfo replaced = new CharacterInfo();
+            replaced.index = -1;
+            replaced.width = 3.0f;
+            font.characterInfo = new CharacterInfo[] { records[0], replaced };
+            CharacterInfo[] again = font.characterInfo;
+            return again.Length == 2 && again[1].index == 1 && again[1].width == 3.0f && again[0].index == 65;
+        }
+
+        // No material exists yet: the default material reads as null and a null store keeps it so.
+        public static bool MaterialIsNull(Font font)
+        {
+            font.material = null;
+            return font.material == null;
+        }
     }
 }

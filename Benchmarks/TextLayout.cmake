@@ -1,0 +1,1 @@
+vireo_benchmark(TextLayoutBenchmark SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/TextLayoutBenchmark.cpp LIBS VireoPlayerLoop)
