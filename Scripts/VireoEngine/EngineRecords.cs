@@ -21,10 +21,6 @@ namespace VireoEngine
     {
     }
 
-    public struct BoneWeight
-    {
-    }
-
     public struct GradientColorKey
     {
     }
