@@ -4,7 +4,8 @@
 // Writes a Data folder the player starts from: "mainData" with every global manager the
 // engine has a class for (the build settings listing the levels) and the first level's
 // scene, "level%d" for each further level, and one "sharedassets%d.assets" per level, which
-// its level file lists as an external reference.
+// its level file lists as an external reference, and "vireo default resources" with the
+// primitive meshes.
 //
 // The sample is one level: a game object "Main Camera" whose script component (FrameLogger
 // of the sample assembly, read from the folder's "Managed" folder) logs each frame and quits
@@ -25,6 +26,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Tools/DataBuilder/DataBuilderEngine.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
 
 namespace
@@ -144,6 +146,7 @@ int main(int argc, char** argv)
             ok = builder.CreateGameObject(shared, FormatString("Shared %d", i)) != nullptr && ok;
             level.AddExternalReference(FileIdentifier(shared.GetPathName(), 0, VireoGUID()));
         }
+        ok = AddPrimitiveMeshes(builder) && ok;
         ok = builder.Write(argv[1]) && ok;
     }
     if (!ok)
