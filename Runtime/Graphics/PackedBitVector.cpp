@@ -133,7 +133,8 @@ void PackedFloatVector::PackFloats(const float* data, int itemCountInChunk, int 
     m_Range = largest - smallest;
     m_Start = smallest;
     m_NumItems = UInt32(std::max(itemCountInChunk * chunkCount, 0));
-    if (adjustBitSize && m_Range != 0.0f)
+    // An infinite or NaN range (values that are themselves not finite) has no step to follow.
+    if (adjustBitSize && m_Range > 0.0f && std::isfinite(m_Range))
         bitSize += int(std::ceil(std::log2(m_Range)));
     bitSize = std::max(0, std::min(bitSize, 32));
     m_BitSize = UInt8(bitSize);

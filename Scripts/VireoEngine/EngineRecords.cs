@@ -35,10 +35,6 @@ namespace VireoEngine
         public float time { get { return m_Time; } }
     }
 
-    public struct BoneWeight
-    {
-    }
-
     public struct GradientColorKey
     {
     }

@@ -82,6 +82,11 @@ void DataFolderBuilder::CreateGlobalManagers()
 
 Object* DataFolderBuilder::CreateObject(SerializedFileWriter& file, int classID)
 {
+    return CreateObject(file, classID, 0);
+}
+
+Object* DataFolderBuilder::CreateObject(SerializedFileWriter& file, int classID, SInt32 localID)
+{
     Object* object = Object::CreateObjectOfClass(classID, 0, kMemBaseObject, kCreateObjectDefault);
     if (object == nullptr)
     {
@@ -90,7 +95,10 @@ Object* DataFolderBuilder::CreateObject(SerializedFileWriter& file, int classID)
     }
     object->Reset();
     m_OwnedObjects.push_back(object->GetInstanceID());
-    file.AddObject(*object);
+    if (localID == 0)
+        file.AddObject(*object);
+    else if (!file.AddObject(localID, *object))
+        return nullptr;
     return object;
 }
 

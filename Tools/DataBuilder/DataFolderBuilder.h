@@ -38,6 +38,9 @@ public:
     {
         return static_cast<T*>(CreateObject(file, T::GetClassIDStatic()));
     }
+    // The same under a given local ID (a table of fixed IDs, as the default resources'); null
+    // also when the file refuses the ID.
+    Object* CreateObject(SerializedFileWriter& file, int classID, SInt32 localID);
 
     // A game object with its Transform, both added to the file.
     Vireo::GameObject* CreateGameObject(SerializedFileWriter& file, const std::string& name);

@@ -4,7 +4,8 @@
 // Writes a Data folder the player starts from: "mainData" with every global manager the
 // engine has a class for (the build settings listing the levels) and the first level's
 // scene, "level%d" for each further level, and one "sharedassets%d.assets" per level, which
-// its level file lists as an external reference.
+// its level file lists as an external reference, and "vireo default resources" with the
+// primitive meshes.
 //
 // Both write the built-in resource file "vireo default resources" with the default font.
 //
@@ -28,6 +29,7 @@
 #include "Tools/DataBuilder/BuiltinResources.h"
 #include "Tools/DataBuilder/DataBuilderEngine.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
 
 namespace
@@ -150,6 +152,7 @@ int main(int argc, char** argv)
             ok = builder.CreateGameObject(shared, FormatString("Shared %d", i)) != nullptr && ok;
             level.AddExternalReference(FileIdentifier(shared.GetPathName(), 0, VireoGUID()));
         }
+        ok = AddPrimitiveMeshes(builder) && ok;
         ok = builder.Write(argv[1]) && ok;
     }
     if (!ok)

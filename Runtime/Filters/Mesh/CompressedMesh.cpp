@@ -134,7 +134,9 @@ void CompressedMesh::Compress(Mesh& mesh, int level)
             UInt32 sum = 0;
             for (int k = 0;; ++k)
             {
-                const UInt32 code = UInt32(std::max(0.0f, b.weight[k] * 31.0f));
+                // Weights outside [0, 1] (or not numbers) only need a code that exists.
+                const float scaled = b.weight[k] * 31.0f;
+                const UInt32 code = scaled > 0.0f ? UInt32(std::min(scaled, 1e9f)) : 0;
                 weights.push_back(code);
                 bones.push_back(UInt32(b.boneIndex[k]));
                 sum += code;

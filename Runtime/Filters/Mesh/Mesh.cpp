@@ -68,7 +68,7 @@ namespace
 
     UInt8 ColorByte(float c)
     {
-        if (c < 0.0f)
+        if (!(c > 0.0f))
             return 0;
         if (c > 1.0f)
             return 255;

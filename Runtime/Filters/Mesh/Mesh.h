@@ -5,8 +5,10 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Filters/Mesh/VertexData.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/SkinningKernels.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
@@ -41,34 +43,27 @@ struct SubMesh
     }
 };
 
-// Four weights, then the four bones they name; 32 bytes.
-struct BoneInfluence
+// The skin record (Runtime/Math/SkinningKernels.h) as the transfers see it: four weights, then
+// the four bones they name.
+template<>
+struct SerializeTraits<BoneInfluence>
 {
-    float weight[4];
-    SInt32 boneIndex[4];
-
-    static const char* GetTypeString() { return "BoneInfluence"; }
+    typedef BoneInfluence value_type;
+    static const char* GetTypeString(const void* = nullptr) { return "BoneInfluence"; }
     static constexpr bool MightContainPPtr() { return false; }
-    static constexpr bool IsPlainBlock() { return true; }
+    static constexpr bool IsBasicType() { return false; }
     template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    static void Transfer(BoneInfluence& b, TransferFunction& transfer)
     {
-        transfer.Transfer(weight[0], "weight[0]");
-        transfer.Transfer(weight[1], "weight[1]");
-        transfer.Transfer(weight[2], "weight[2]");
-        transfer.Transfer(weight[3], "weight[3]");
-        transfer.TransferWithTypeString(boneIndex[0], "boneIndex[0]", "int");
-        transfer.TransferWithTypeString(boneIndex[1], "boneIndex[1]", "int");
-        transfer.TransferWithTypeString(boneIndex[2], "boneIndex[2]", "int");
-        transfer.TransferWithTypeString(boneIndex[3], "boneIndex[3]", "int");
+        transfer.Transfer(b.weight[0], "weight[0]");
+        transfer.Transfer(b.weight[1], "weight[1]");
+        transfer.Transfer(b.weight[2], "weight[2]");
+        transfer.Transfer(b.weight[3], "weight[3]");
+        transfer.TransferWithTypeString(b.boneIndex[0], "boneIndex[0]", "int");
+        transfer.TransferWithTypeString(b.boneIndex[1], "boneIndex[1]", "int");
+        transfer.TransferWithTypeString(b.boneIndex[2], "boneIndex[2]", "int");
+        transfer.TransferWithTypeString(b.boneIndex[3], "boneIndex[3]", "int");
     }
-};
-static_assert(sizeof(BoneInfluence) == 32, "BoneInfluence is stored as a 32-byte block");
-
-struct BoneInfluence2
-{
-    float weight[2];
-    SInt32 boneIndex[2];
 };
 
 struct MeshBlendShape

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 #include "Runtime/Graphics/PackedBitVector.h"
 
@@ -138,4 +139,28 @@ TEST(PackedBitVector, DamagedVectorsAreRefused)
     quats.m_Data.resize_initialized(5);
     float qout[8];
     EXPECT_FALSE(quats.UnpackQuats(qout));
+}
+
+TEST(PackedBitVector, NonFiniteRangesKeepTheGivenBitSize)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[][2] = {{0.0f, inf}, {-inf, inf}, {std::nanf(""), 1.0f}};
+    for (const auto& v : values)
+    {
+        PackedFloatVector packed;
+        packed.PackFloats(v, 1, 4, 2, 10, true);
+        EXPECT_EQ(10, packed.m_BitSize) << v[0] << " " << v[1];
+    }
+}
+
+TEST(PackedBitVector, BoundedIntPrefix)
+{
+    const UInt32 values[] = {5, 6, 7, 1};
+    PackedIntVector ints;
+    ints.PackInts(values, 4);
+    UInt32 out[2] = {0, 0};
+    ASSERT_TRUE(ints.UnpackInts(out, 2));
+    EXPECT_EQ(5u, out[0]);
+    EXPECT_EQ(6u, out[1]);
+    EXPECT_FALSE(ints.UnpackInts(out, 5));
 }

@@ -21,6 +21,7 @@
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Misc/DefaultResources.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/MeshCollider.h"
@@ -37,6 +38,7 @@
 #include "Tools/DataBuilder/DataBuilderEngine.h"
 #include "Tests/Support/ReportCapture.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "Tools/DataBuilder/PrimitiveMeshes.h"
 
 // An asset of the tests under a class ID the engine does not use: two references, a number
 // and a text, so that references and padding both reach the file.
@@ -612,4 +614,60 @@ TEST_F(DataBuilderTest, BuiltinResourcesHoldTheDefaultFont)
     EXPECT_FALSE(AddBuiltinResources(refused, folder.File("no such font.ttf")));
     ASSERT_EQ(1u, reports.Count());
     EXPECT_EQ("The built-in font could not be made from '" + folder.File("no such font.ttf") + "'.", reports.Messages()[0]);
+// The default-resources file carries each primitive under its table ID; each reads back as a
+// closed, outward-facing mesh of the expected size.
+TEST_F(DataBuilderTest, PrimitiveMeshesAreWrittenIntoTheDefaultResources)
+{
+    Folder folder;
+    {
+        DataFolderBuilder builder;
+        ASSERT_TRUE(AddPrimitiveMeshes(builder));
+        ASSERT_TRUE(builder.Write(folder.File("Data")));
+    }
+    std::unique_ptr<SerializedFile> file = OpenFile(folder.File("Data/vireo default resources"));
+    ASSERT_TRUE(file);
+
+    struct Case { SInt32 localID; const char* name; Vector3f extent; UInt32 vertices; };
+    const Case cases[] = {
+        {10202, "Cube", {0.5f, 0.5f, 0.5f}, 24}, {10210, "Quad", {0.5f, 0.5f, 0}, 4},
+        {10209, "New-Plane", {5, 0, 5}, 121}, {10207, "New-Sphere", {0.5f, 0.5f, 0.5f}, 0},
+        {10208, "New-Capsule", {0.5f, 1, 0.5f}, 0}, {10206, "New-Cylinder", {0.5f, 1, 0.5f}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(ClassID_Mesh, file->GetClassID(c.localID));
+        Object* object = nullptr;
+        file->ReadObject(c.localID, 0, kCreateObjectDefault, false, &object);
+        ASSERT_NE(nullptr, object);
+        Mesh& mesh = *static_cast<Mesh*>(object);
+        EXPECT_EQ(std::string(c.name), mesh.GetName());
+        if (c.vertices != 0)
+        {
+            EXPECT_EQ(c.vertices, mesh.GetVertexCount());
+        }
+        EXPECT_NEAR(c.extent.x, mesh.GetBounds().GetExtent().x, 1e-4f);
+        EXPECT_NEAR(c.extent.y, mesh.GetBounds().GetExtent().y, 1e-4f);
+        EXPECT_NEAR(c.extent.z, mesh.GetBounds().GetExtent().z, 1e-4f);
+        EXPECT_EQ(0x0Bu, mesh.GetAvailableChannels());
+        EXPECT_TRUE(mesh.FindDamage().empty());
+
+        // Every triangle faces the way its vertices' normals point.
+        dynamic_array<UInt32> triangles(kMemGeometryTemp);
+        mesh.GetTriangles(triangles);
+        ASSERT_FALSE(triangles.empty());
+        std::vector<Vector3f> p(mesh.GetVertexCount()), n(mesh.GetVertexCount());
+        mesh.GetVertices(p.data());
+        mesh.GetNormals(n.data());
+        int wrong = 0;
+        for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+        {
+            const UInt32 a = triangles[t], b = triangles[t + 1], d = triangles[t + 2];
+            const Vector3f face = Cross(p[b] - p[a], p[d] - p[a]);
+            if (SqrMagnitude(face) > 1e-12f && Dot(face, n[a] + n[b] + n[d]) <= 0.0f)
+                ++wrong;
+        }
+        EXPECT_EQ(0, wrong);
+        Object::DestroyObject(object);
+    }
 }

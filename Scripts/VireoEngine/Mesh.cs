@@ -1,0 +1,215 @@
+using System;
+using System.Runtime.CompilerServices;
+using System.Runtime.InteropServices;
+
+namespace VireoEngine
+{
+    public enum MeshTopology
+    {
+        Triangles = 0,
+        TriangleStrip = 1,
+        Quads = 2,
+        Lines = 3,
+        LineStrip = 4,
+        Points = 5
+    }
+
+    // The engine's bone-weight record: four weights, then the four bones they name.
+    [StructLayout(LayoutKind.Sequential)]
+    public struct BoneWeight
+    {
+        private float m_Weight0;
+        private float m_Weight1;
+        private float m_Weight2;
+        private float m_Weight3;
+        private int m_BoneIndex0;
+        private int m_BoneIndex1;
+        private int m_BoneIndex2;
+        private int m_BoneIndex3;
+
+        public float weight0 { get { return m_Weight0; } }
+        public float weight1 { get { return m_Weight1; } }
+        public float weight2 { get { return m_Weight2; } }
+        public float weight3 { get { return m_Weight3; } }
+        public int boneIndex0 { get { return m_BoneIndex0; } }
+        public int boneIndex1 { get { return m_BoneIndex1; } }
+        public int boneIndex2 { get { return m_BoneIndex2; } }
+        public int boneIndex3 { get { return m_BoneIndex3; } }
+    }
+
+    public sealed class Mesh : Object
+    {
+        public Mesh()
+        {
+            Internal_Create(this);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void Internal_Create(Mesh mono);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void Clear(bool keepVertexLayout);
+
+        public void Clear()
+        {
+            Clear(true);
+        }
+
+        public extern bool isReadable
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        internal extern bool canAccess
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern Vector3[] vertices
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public extern Vector3[] normals
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public extern Vector4[] tangents
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public extern Vector2[] uv
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public extern Vector2[] uv2
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        private Vector2[] secondaryUv
+        {
+            get { return uv2; }
+            set { uv2 = value; }
+        }
+
+        public Bounds bounds
+        {
+            get { Bounds b; INTERNAL_get_bounds(out b); return b; }
+            set { INTERNAL_set_bounds(ref value); }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_get_bounds(out Bounds value);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_set_bounds(ref Bounds value);
+
+        public extern Color[] colors
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public extern Color32[] colors32
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void RecalculateBounds();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void RecalculateNormals();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void Optimize();
+
+        public extern int[] triangles
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern int[] GetTriangles(int submesh);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetTriangles(int[] triangles, int submesh);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern int[] GetIndices(int submesh);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetIndices(int[] indices, MeshTopology topology, int submesh);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern MeshTopology GetTopology(int submesh);
+
+        public extern int vertexCount
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern int subMeshCount
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetTriangleStrip(int[] triangles, int submesh);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern int[] GetTriangleStrip(int submesh);
+
+        public extern BoneWeight[] boneWeights
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public extern Matrix4x4[] bindposes
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void MarkDynamic();
+    }
+}

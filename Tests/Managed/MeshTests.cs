@@ -1,0 +1,95 @@
+using System;
+using NUnit.Framework;
+using VireoEngine;
+using Object = VireoEngine.Object;
+
+namespace VireoEngineTests
+{
+    [TestFixture]
+    public class MeshTests
+    {
+        static Mesh Quad()
+        {
+            Mesh mesh = new Mesh();
+            mesh.vertices = new Vector3[] { new Vector3(0, 0, 0), new Vector3(1, 0, 0), new Vector3(0, 1, 0), new Vector3(1, 1, 0) };
+            mesh.triangles = new int[] { 0, 1, 2, 2, 1, 3 };
+            return mesh;
+        }
+
+        [Test]
+        public void ChannelsRoundTripAndAbsentOnesAreEmpty()
+        {
+            Mesh mesh = Quad();
+            Assert.AreEqual(4, mesh.vertexCount);
+            Assert.AreEqual(new Vector3(1, 1, 0), mesh.vertices[3]);
+            Assert.AreEqual(0, mesh.normals.Length);
+            mesh.uv = new Vector2[] { new Vector2(0, 0), new Vector2(1, 0), new Vector2(0, 1), new Vector2(1, 1) };
+            Assert.AreEqual(new Vector2(0, 1), mesh.uv[2]);
+            mesh.colors = new Color[] { new Color(1.5f, -0.2f, 0.5f, 1), new Color(), new Color(), new Color() };
+            Color32 c = mesh.colors32[0];
+            Assert.AreEqual(255, c.r);
+            Assert.AreEqual(0, c.g);
+            Assert.AreEqual(128, c.b);
+            mesh.RecalculateNormals();
+            Assert.AreEqual(new Vector3(0, 0, 1), mesh.normals[0]);
+            mesh.normals = new Vector3[0];
+            Assert.AreEqual(0, mesh.normals.Length);
+            Object.DestroyImmediate(mesh);
+        }
+
+        [Test]
+        public void IndicesTopologiesAndStrips()
+        {
+            Mesh mesh = Quad();
+            mesh.subMeshCount = 2;
+            mesh.SetIndices(new int[] { 0, 1, 2, 3 }, MeshTopology.Quads, 1);
+            Assert.AreEqual(MeshTopology.Quads, mesh.GetTopology(1));
+            CollectionAssert.AreEqual(new int[] { 0, 1, 2, 0, 2, 3 }, mesh.GetTriangles(1));
+            CollectionAssert.AreEqual(new int[] { 0, 1, 2, 3 }, mesh.GetIndices(1));
+            mesh.SetTriangleStrip(new int[] { 0, 1, 2, 3 }, 0);
+            CollectionAssert.AreEqual(new int[] { 0, 1, 2, 2, 1, 3 }, mesh.GetTriangles(0));
+            int[] strip = mesh.GetTriangleStrip(0);
+            Assert.Greater(strip.Length, 3);
+            Object.DestroyImmediate(mesh);
+        }
+
+        [Test]
+        public void RefusalsAreLoggedAndChangeNothing()
+        {
+            Mesh mesh = Quad();
+            Native.BeginLogCapture();
+            mesh.triangles = new int[] { 0, 1, 2, 3, 0, 1, 2 };
+            mesh.uv = new Vector2[3];
+            mesh.subMeshCount = -1;
+            Assert.AreEqual(MeshTopology.Triangles, mesh.GetTopology(-1));
+            string log = Native.TakeLog();
+            StringAssert.Contains("Failed setting triangles. The number of supplied triangle indices must be a multiple of 3.", log);
+            StringAssert.Contains("Mesh.uv is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.", log);
+            StringAssert.Contains("subMeshCount can't be set to negative value", log);
+            StringAssert.Contains("Failed getting topology. Submesh index is out of bounds.", log);
+            Assert.AreEqual(1, mesh.subMeshCount);
+            Assert.AreEqual(0, mesh.uv.Length);
+            Object.DestroyImmediate(mesh);
+        }
+
+        [Test]
+        public void BoundsSkinAndDestroyedMeshes()
+        {
+            Mesh mesh = Quad();
+            mesh.bounds = new Bounds(new Vector3(5, 5, 5), new Vector3(2, 2, 2));
+            mesh.vertices = mesh.vertices;
+            Assert.AreEqual(new Vector3(5, 5, 5), mesh.bounds.center);
+            mesh.vertices = new Vector3[] { new Vector3(0, 0, 0), new Vector3(2, 0, 0), new Vector3(0, 2, 0), new Vector3(2, 2, 0), new Vector3(1, 1, 1) };
+            Assert.AreEqual(new Vector3(1, 1, 0.5f), mesh.bounds.center);
+            Assert.AreEqual(0, mesh.boneWeights.Length);
+            mesh.bindposes = new Matrix4x4[] { Matrix4x4.identity };
+            Assert.AreEqual(1, mesh.bindposes.Length);
+            mesh.Clear();
+            Assert.AreEqual(1, mesh.subMeshCount);
+            Assert.AreEqual(0, mesh.vertexCount);
+            Object.DestroyImmediate(mesh);
+            Assert.Throws<NullReferenceException>(delegate { mesh.RecalculateBounds(); });
+            mesh.Optimize();
+        }
+    }
+}
