@@ -7,8 +7,6 @@
 #include "Runtime/Input/InputClasses.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Graphics/TextureClasses.h"
-    }
-
 #include "Runtime/Filters/Misc/DynamicFontFreeType/DynamicFontFreeType.h"
 #include "Runtime/IMGUI/GUIEntryPoints.h"
 #include "Runtime/Misc/DefaultResources.h"

@@ -102,21 +102,6 @@ Object* DataFolderBuilder::CreateObject(SerializedFileWriter& file, int classID,
     return object;
 }
 
-Object* DataFolderBuilder::CreateObject(SerializedFileWriter& file, int classID, SInt32 localID)
-{
-    Object* object = Object::CreateObjectOfClass(classID, 0, kMemBaseObject, kCreateObjectDefault);
-    if (object == nullptr)
-    {
-        ErrorString(FormatString("Could not produce class with ID %d", classID));
-        return nullptr;
-    }
-    object->Reset();
-    m_OwnedObjects.push_back(object->GetInstanceID());
-    if (!file.AddObject(localID, *object))
-        return nullptr;
-    return object;
-}
-
 GameObject* DataFolderBuilder::CreateGameObject(SerializedFileWriter& file, const std::string& name)
 {
     GameObject* go = CreateObject<GameObject>(file);

@@ -32,15 +32,13 @@ public:
     // Makes an object of the class through the class registry and adds it to the file under
     // its next free local ID; the builder owns it. Null when the class cannot be produced.
     Object* CreateObject(SerializedFileWriter& file, int classID);
-    // The same under a given local ID (built-in resources have fixed ones).
+    // The same under a given local ID (built-in resources have fixed ones); null also when the
+    // file refuses the ID.
     Object* CreateObject(SerializedFileWriter& file, int classID, SInt32 localID);
     template<class T> T* CreateObject(SerializedFileWriter& file)
     {
         return static_cast<T*>(CreateObject(file, T::GetClassIDStatic()));
     }
-    // The same under a given local ID (a table of fixed IDs, as the default resources'); null
-    // also when the file refuses the ID.
-    Object* CreateObject(SerializedFileWriter& file, int classID, SInt32 localID);
 
     // A game object with its Transform, both added to the file.
     Vireo::GameObject* CreateGameObject(SerializedFileWriter& file, const std::string& name);

@@ -614,6 +614,8 @@ TEST_F(DataBuilderTest, BuiltinResourcesHoldTheDefaultFont)
     EXPECT_FALSE(AddBuiltinResources(refused, folder.File("no such font.ttf")));
     ASSERT_EQ(1u, reports.Count());
     EXPECT_EQ("The built-in font could not be made from '" + folder.File("no such font.ttf") + "'.", reports.Messages()[0]);
+}
+
 // The default-resources file carries each primitive under its table ID; each reads back as a
 // closed, outward-facing mesh of the expected size.
 TEST_F(DataBuilderTest, PrimitiveMeshesAreWrittenIntoTheDefaultResources)
