@@ -97,6 +97,17 @@ void ResolveVectorValue(const VectorValue& value, const PropertySheet* sheet, fl
         out[i] = ResolveFloatValue(value.val[i], sheet);
 }
 
+const float* ResolveTextureMatrix(const float stored[16], int32_t matrixProperty, const PropertySheet* sheet)
+{
+    if (matrixProperty == -1)
+        return stored;
+    FastPropertyName name;
+    name.index = matrixProperty;
+    // The look-up answers 16 readable values: the sheet's, or zeros for a shorter array.
+    int count = 0;
+    return LookupFloatArray(sheet, name, 16, &count);
+}
+
 namespace
 {
 int TruncateToInt(float v)

@@ -100,6 +100,8 @@ void ReleasePassPrograms(ShaderState& state);
 
 float ResolveFloatValue(const FloatValue& value, const PropertySheet* sheet);
 void ResolveVectorValue(const VectorValue& value, const PropertySheet* sheet, float out[4]);
+// The stored matrix, or the 16 values of the matrix property when one is named.
+const float* ResolveTextureMatrix(const float stored[16], int32_t matrixProperty, const PropertySheet* sheet);
 
 // The device calls of one pass; answers the channel map of the vertex program's variant, or null.
 const VertexChannelMap* ApplyShaderState(ShaderState& state, const PropertySheet* sheet);

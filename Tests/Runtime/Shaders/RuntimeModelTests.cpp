@@ -256,3 +256,23 @@ TEST_F(ShaderGLTest, RequiredChannels)
     EXPECT_EQ(-1, sub.GetPass(1)->GetChannels().sourceForTarget[4]);
     EXPECT_EQ(uint32_t(kChannelVertexBit | kChannelTangentBit), sub.GetPass(2)->GetRequiredChannels(defaults));
 }
+
+TEST_F(ShaderGLTest, TextureMatrixFromTheSheet)
+{
+    const float stored[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1};
+    EXPECT_EQ(stored, ResolveTextureMatrix(stored, -1, nullptr));
+    PropertySheet sheet;
+    float full[16];
+    for (int i = 0; i < 16; ++i)
+        full[i] = float(i + 1);
+    sheet.SetFloatArray(FastPropertyName("_FullMatrix"), 16, full);
+    const float* m = ResolveTextureMatrix(stored, FastPropertyName("_FullMatrix").index, &sheet);
+    EXPECT_EQ(1.0f, m[0]);
+    EXPECT_EQ(16.0f, m[15]);
+    // A shorter array is not a matrix: the default zeros.
+    const float shortArray[4] = {5, 6, 7, 8};
+    sheet.SetFloatArray(FastPropertyName("_ShortMatrix"), 4, shortArray);
+    m = ResolveTextureMatrix(stored, FastPropertyName("_ShortMatrix").index, &sheet);
+    EXPECT_EQ(0.0f, m[0]);
+    EXPECT_EQ(0.0f, m[15]);
+}
