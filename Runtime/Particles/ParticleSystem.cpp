@@ -84,6 +84,18 @@ VIREO_PARTICLE_MODULE_TRAITS(CollisionModule)
 VIREO_PARTICLE_MODULE_TRAITS(SubModule)
 #undef VIREO_PARTICLE_MODULE_TRAITS
 
+int SubModule::GetSubEmitterCount(int kind) const
+{
+    const PPtr<ParticleSystem>* slots[3][2] = {
+        {&subEmitterBirth, &subEmitterBirth1}, {&subEmitterCollision, &subEmitterCollision1}, {&subEmitterDeath, &subEmitterDeath1}};
+    if (kind < 0 || kind > 2)
+        return 0;
+    int count = 0;
+    for (const PPtr<ParticleSystem>* slot : slots[kind])
+        count += slot->Get() != nullptr ? 1 : 0;
+    return count;
+}
+
 IMPLEMENT_CLASS(ParticleSystem)
 IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
 
@@ -364,6 +376,15 @@ void ParticleSystem::PrepareUpdate(float dt)
     MergeStagingParticles();
     if (m_RotationModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled())
         EnableRotationalSpeed();
+    if (m_SubModule->GetEnabled())
+    {
+        const int births = m_SubModule->GetSubEmitterCount(0);
+        if (births > 0)
+        {
+            m_Particles.SetNumEmitAccumulators(births);
+            m_StagingParticles.SetNumEmitAccumulators(births);
+        }
+    }
 }
 
 void ParticleSystem::FinishUpdate()
@@ -443,6 +464,9 @@ void ParticleSystem::UpdateSteps(ParticleArrays& particles, size_t fromIndex, fl
         }
         r.accumulatedTime -= step;
         MergeStagingParticles();
+        // The wind of the next step is tested against current bounds.
+        if (r.accumulatedTime >= step && m_ExternalForcesModule->GetEnabled())
+            UpdateBounds(particles);
     }
 }
 

@@ -14,6 +14,9 @@ public:
 
     SubModule() : ParticleSystemModule(false) {}
 
+    // The targets of a kind (0 birth, 1 collision, 2 death) that resolve; 0 for other kinds.
+    int GetSubEmitterCount(int kind) const;
+
     // The instantiation needs the complete ParticleSystem (ParticleSystem.cpp).
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)

@@ -7,6 +7,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Particles/RotationModules.h"
 #include "Runtime/Particles/SizeModules.h"
+#include "Runtime/Particles/SubModule.h"
 #include "Tests/Runtime/Particles/ParticleTestSupport.h"
 
 namespace
@@ -264,13 +265,21 @@ TEST_F(ParticleTest, StartValuesShareOneDrawPerParticle)
 
 TEST_F(ParticleTest, NewParticlesOweNoSubEmission)
 {
+    ParticleSystem& target = MakeSystem("Target");
     ParticleSystem& ps = Quiet(MakeSystem(), 100);
-    ps.GetParticles().SetNumEmitAccumulators(2);
+    // Two birth slots that resolve, one that does not: two accumulators per particle.
+    ps.GetSubModule().enabled = true;
+    ps.GetSubModule().subEmitterBirth = &target;
+    ps.GetSubModule().subEmitterBirth1 = &target;
+    ps.GetSubModule().subEmitterDeath = PPtr<ParticleSystem>::FromInstanceID(987654);
+    EXPECT_EQ(0, ps.GetSubModule().GetSubEmitterCount(2));
+    EXPECT_EQ(0, ps.GetSubModule().GetSubEmitterCount(3));
     ps.GetParticles().SetUsesAxisOfRotation();
     ps.GetShapeModule().enabled = false;
     ps.UpdateImmediate(0.02f, true);
     const ParticleArrays& p = ps.GetParticles();
     ASSERT_EQ(2u, p.Size());
+    ASSERT_EQ(2, p.numEmitAccumulators);
     for (size_t i = 0; i < p.Size(); ++i)
     {
         EXPECT_EQ(0.0f, p.emitAccumulator[0][i]);
