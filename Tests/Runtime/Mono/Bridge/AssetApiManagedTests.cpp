@@ -465,6 +465,9 @@ TEST_F(AssetApiManagedTest, PathsVersionsAndExternalCalls)
     ASSERT_EQ(2u, log.Reports().size());
     EXPECT_EQ("External Call: x();", log.Reports()[0].message);
     EXPECT_EQ("External Call: y();", log.Reports()[1].message);
+    Call("OpenURL", {"http://player:secret@example.org/page"});
+    ASSERT_EQ(3u, log.Reports().size());
+    EXPECT_EQ("OpenURL: http://example.org/page", log.Reports()[2].message);
 }
 
 TEST_F(AssetApiManagedTest, LogCallbackSeesMainThreadReportsOnly)
