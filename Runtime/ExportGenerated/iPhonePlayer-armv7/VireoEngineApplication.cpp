@@ -16,6 +16,7 @@
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/Screenshot.h"
 #include "Runtime/Misc/UserAuthorizationManager.h"
+#include "Runtime/Misc/WWW.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -270,10 +271,11 @@ namespace
     ScriptingBool Application_Get_Custom_PropWebSecurityEnabled() { return 0; }
     ScriptingString* Application_Get_Custom_PropWebSecurityHostUrl() { return NewString(std::string()); }
 
-    // There is no browser on this device to hand the address to; it only reaches the log.
+    // There is no browser on this device to hand the address to; it only reaches the log,
+    // without any credentials it carries.
     void Application_CUSTOM_OpenURL(ScriptingString* url)
     {
-        LogString(FormatString("OpenURL: %s", ScriptingStringToStdString(url).c_str()));
+        LogString(FormatString("OpenURL: %s", RedactURLUserInfo(ScriptingStringToStdString(url)).c_str()));
     }
 
     int Application_Get_Custom_PropSystemLanguage() { return getSystemLanguage(); }

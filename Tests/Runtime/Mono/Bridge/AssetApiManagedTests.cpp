@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 #include <string>
@@ -19,6 +20,7 @@
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/WWW.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptHandles.h"
 #include "Runtime/Mono/DelayedCallManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -463,6 +465,9 @@ TEST_F(AssetApiManagedTest, PathsVersionsAndExternalCalls)
     ASSERT_EQ(2u, log.Reports().size());
     EXPECT_EQ("External Call: x();", log.Reports()[0].message);
     EXPECT_EQ("External Call: y();", log.Reports()[1].message);
+    Call("OpenURL", {"http://player:secret@example.org/page"});
+    ASSERT_EQ(3u, log.Reports().size());
+    EXPECT_EQ("OpenURL: http://example.org/page", log.Reports()[2].message);
 }
 
 TEST_F(AssetApiManagedTest, LogCallbackSeesMainThreadReportsOnly)
@@ -528,7 +533,7 @@ TEST_F(AssetApiManagedTest, LevelLoadingFronts)
     ASSERT_NE(nullptr, operation);
     const uint32_t handle = ScriptingGCHandleNewPinned(operation);
     GetPreloadManager().WaitForAllOperations();
-    EXPECT_EQ("True|", CallText("OperationState", {operation}).substr(0, 5));
+    EXPECT_EQ("True|1", CallText("OperationState", {operation}));
     ScriptingGCHandleFree(handle);
 
     {
@@ -601,4 +606,18 @@ TEST_F(AssetApiManagedTest, ACoroutineYieldingADownloadResumesOnceItIsDone)
     DelayedCallManager::SetTimeSource(nullptr);
     SetManagerInTable(ManagerContext::kDelayedCallManager, previous);
     Object::DestroyObject(calls);
+}
+
+// The forced failures end the process: mode 0 aborts (a null dereference the compiler is free
+// to remove would not), mode 1 reports first, mode 2 aborts; other modes do nothing.
+TEST_F(AssetApiManagedTest, CommitSuicideEndsTheProcess)
+{
+    typedef void Suicide(int);
+    Suicide* commit = reinterpret_cast<Suicide*>(const_cast<void*>(FindRegisteredInternalCall("VireoEngine.Application::CommitSuicide")));
+    ASSERT_NE(nullptr, commit);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(commit(0), ::testing::KilledBySignal(SIGABRT), "");
+    EXPECT_EXIT(commit(1), ::testing::KilledBySignal(SIGABRT), "");
+    EXPECT_EXIT(commit(2), ::testing::KilledBySignal(SIGABRT), "");
+    commit(3);
 }

@@ -235,6 +235,7 @@ namespace VireoTests
         public static void LogWarning(string text) { Debug.LogWarning(text); }
 
         public static void ExternalEval(string script) { Application.ExternalEval(script); }
+        public static void OpenURL(string url) { Application.OpenURL(url); }
     }
 
     public class AssetHolder : MonoBehaviour
