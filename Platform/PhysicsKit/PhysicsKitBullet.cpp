@@ -1521,6 +1521,10 @@ void SceneImpl::ForgetActor(ActorImpl* actor)
 
 float SceneImpl::ClipRayLength(const btVector3& origin, float maxDistance) const
 {
+    // Rays of ordinary length keep their precision as they are.
+    const float kLongRay = 1e5f;
+    if (maxDistance <= kLongRay)
+        return maxDistance;
     btVector3 mn, mx;
     m_Broadphase->getBroadphaseAabb(mn, mx);
     float reach = 0;
