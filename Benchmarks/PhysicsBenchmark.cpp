@@ -7,6 +7,8 @@
 #include <vector>
 #include <btBulletDynamicsCommon.h>
 
+#include "Benchmarks/RatioReporter.h"
+
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -112,9 +114,13 @@ namespace
             for (auto& o : objects)
                 world.removeCollisionObject(o.get());
         }
+        // The engine's scene as the kit sets it up: its default material (friction 0.6, no
+        // bounce) and its sleep velocities 0.15 and 0.14; the deactivation time and friction
+        // averaging are the kit's process-wide settings, shared with this world.
         void AddStatic(btCollisionShape* shape, const btVector3& at)
         {
             btCollisionObject* o = new btCollisionObject();
+            o->setFriction(0.6f);
             o->setCollisionShape(shape);
             o->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
             world.addCollisionObject(o);
@@ -127,6 +133,8 @@ namespace
             btRigidBody* body = new btRigidBody(1, nullptr, &unit, inertia);
             body->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
             body->setDamping(0, 0.05f);
+            body->setFriction(0.6f);
+            body->setSleepingThresholds(0.15f, 0.14f);
             world.addRigidBody(body);
             objects.emplace_back(body);
         }
@@ -206,4 +214,14 @@ BENCHMARK(BulletBoxesFalling)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(EngineRaycasts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BulletRaycasts)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter({{"Engine step / Bullet step", "EngineBoxesFalling/iterations:3", "BulletBoxesFalling/iterations:3", 1.3, 1.0},
+                            {"Engine raycasts / Bullet rayTest", "EngineRaycasts", "BulletRaycasts", 1.3, 1.0}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

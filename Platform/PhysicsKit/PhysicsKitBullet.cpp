@@ -53,6 +53,14 @@ namespace
     bool Finite(const Vec3& v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
     bool Finite(const Quat& q) { return Finite(q.x) && Finite(q.y) && Finite(q.z) && Finite(q.w); }
     bool IsConcaveType(ShapeType type) { return type == kShapeMesh || type == kShapeHeightField; }
+    bool IsIdentity(const btTransform& t)
+    {
+        const btMatrix3x3& b = t.getBasis();
+        const float e = 1e-6f;
+        return t.getOrigin().isZero() && std::fabs(b[0][0] - 1) < e && std::fabs(b[1][1] - 1) < e && std::fabs(b[2][2] - 1) < e &&
+               std::fabs(b[0][1]) < e && std::fabs(b[0][2]) < e && std::fabs(b[1][0]) < e && std::fabs(b[1][2]) < e &&
+               std::fabs(b[2][0]) < e && std::fabs(b[2][1]) < e;
+    }
 
     // Mesh shapes have no closed volume of their own: their bounds stand in for it.
     float ShapeVolume(const ShapeDesc& d, const btCollisionShape& shape)
@@ -598,10 +606,9 @@ public:
     }
     bool GroupsCollide(uint32_t bitsA, uint32_t bitsB) const
     {
-        for (int g = 0; g < 32; ++g)
-            if ((bitsA >> g) & 1u)
-                if (m_GroupRows[g] & bitsB)
-                    return true;
+        for (uint32_t bits = bitsA; bits != 0; bits &= bits - 1)
+            if (m_GroupRows[__builtin_ctz(bits)] & bitsB)
+                return true;
         return false;
     }
     void ForgetShape(ShapeImpl* shape);
@@ -1026,7 +1033,12 @@ void ActorImpl::RebuildShapes()
         material = &m_Scene.MaterialFor(0);
     m_Object->setFriction(material->dynamicFriction);
     m_Object->setRestitution(material->restitution);
-    m_Object->setCollisionShape(m_Compound.get());
+    // An actor of one shape at its own frame collides as that shape: Bullet's compound pair
+    // algorithms cost several times the plain ones, and most actors are a single shape.
+    btCollisionShape* collision = m_Compound.get();
+    if (m_Compound->getNumChildShapes() == 1 && IsIdentity(m_Compound->getChildTransform(0)))
+        collision = m_Compound->getChildShape(0);
+    m_Object->setCollisionShape(collision);
     if (m_InWorld)
     {
         m_Scene.CleanPairs(m_Object.get());
@@ -1509,6 +1521,10 @@ void SceneImpl::ForgetActor(ActorImpl* actor)
 
 float SceneImpl::ClipRayLength(const btVector3& origin, float maxDistance) const
 {
+    // Rays of ordinary length keep their precision as they are.
+    const float kLongRay = 1e5f;
+    if (maxDistance <= kLongRay)
+        return maxDistance;
     btVector3 mn, mx;
     m_Broadphase->getBroadphaseAabb(mn, mx);
     float reach = 0;
@@ -1525,11 +1541,20 @@ namespace
 {
     struct KitRayCallback : btCollisionWorld::RayResultCallback
     {
+        struct Hit
+        {
+            ShapeImpl* shape;
+            btScalar fraction;
+            btVector3 normal;
+            uint32_t face;
+        };
+
         uint32_t groupMask;
         bool closestOnly;
-        std::vector<std::pair<ShapeImpl*, btCollisionWorld::LocalRayResult>> hits;
-        std::vector<btVector3> normals;
-        std::vector<uint32_t> faces;
+        // The closest query keeps one hit and allocates nothing.
+        Hit closest;
+        bool hasClosest = false;
+        std::vector<Hit> hits;
 
         bool needsCollision(btBroadphaseProxy* proxy) const override
         {
@@ -1545,21 +1570,21 @@ namespace
                 ((groupMask >> (shape->m_Desc.group & 31)) & 1u) == 0 ||
                 shape->m_Actor.ReadActorFlag(kActorDisableCollision))
                 return m_closestHitFraction;
-            const btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                                        : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            Hit hit;
+            hit.shape = shape;
+            hit.fraction = r.m_hitFraction;
+            hit.normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            hit.face = part >= 0 ? uint32_t(child) : 0u;
+            m_collisionObject = r.m_collisionObject;
             if (closestOnly)
             {
-                hits.clear();
-                normals.clear();
-                faces.clear();
+                closest = hit;
+                hasClosest = true;
                 m_closestHitFraction = r.m_hitFraction;
+                return r.m_hitFraction;
             }
-            m_collisionObject = r.m_collisionObject;
-            r.m_localShapeInfo = nullptr;   // Bullet's, valid only during this call
-            hits.push_back(std::make_pair(shape, r));
-            normals.push_back(normal);
-            faces.push_back(part >= 0 ? uint32_t(child) : 0u);
-            return closestOnly ? r.m_hitFraction : m_closestHitFraction;
+            hits.push_back(hit);
+            return m_closestHitFraction;
         }
     };
 }
@@ -1577,18 +1602,25 @@ void SceneImpl::CastRay(const Vec3& origin, const Vec3& direction, uint32_t grou
     callback.groupMask = groupMask;
     callback.closestOnly = closestOnly;
     m_World->rayTest(from, to, callback);
-    for (size_t i = 0; i < callback.hits.size(); ++i)
-    {
+    auto report = [&](const KitRayCallback::Hit& found) {
         RaycastHit hit;
-        hit.shape = callback.hits[i].first;
-        hit.distance = float(callback.hits[i].second.m_hitFraction) * length;
+        hit.shape = found.shape;
+        hit.distance = float(found.fraction) * length;
         hit.impact = FromBt(from + ToBt(direction) * hit.distance);
-        hit.normal = FromBt(callback.normals[i].normalized());
-        hit.faceID = callback.faces[i];
+        hit.normal = FromBt(found.normal.normalized());
+        hit.faceID = found.face;
         hit.u = hit.v = 0.0f;
-        if (!visit(hit))
-            return;
+        return visit(hit);
+    };
+    if (closestOnly)
+    {
+        if (callback.hasClosest)
+            report(callback.closest);
+        return;
     }
+    for (const KitRayCallback::Hit& found : callback.hits)
+        if (!report(found))
+            return;
 }
 
 Shape* SceneImpl::RaycastClosestShape(const Vec3& origin, const Vec3& direction, uint32_t groupMask, float maxDistance,
@@ -1712,6 +1744,10 @@ bool SceneImpl::FetchResults(bool /*block*/)
         ActorImpl* a0 = ActorOf(o0);
         ActorImpl* a1 = ActorOf(o1);
         if (a0 == nullptr || a1 == nullptr)
+            continue;
+        // Only pairs whose groups ask for reports are followed from step to step: a pair that
+        // comes to ask while touching starts with its begin event.
+        if (m_ContactReport == nullptr || GetActorGroupPairFlags(a0->m_Group, a1->m_Group) == 0)
             continue;
         auto found = contactIndex.emplace(Unordered(a0, a1), contacts.size());
         const size_t index = found.first->second;

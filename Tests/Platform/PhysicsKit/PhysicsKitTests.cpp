@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "Platform/PhysicsKit/PhysicsKit.h"
+
+// The kit on its own: what it refuses, and what outlives what.
+namespace
+{
+    class Errors : public PhysicsKit::OutputStream
+    {
+    public:
+        void ReportError(int, const char* message, const char*, int) override { messages.push_back(message); }
+        void ReportAssertViolation(const char* message, const char*, int) override { messages.push_back(message); }
+        void Print(const char*) override {}
+        std::vector<std::string> messages;
+    };
+
+    // The smallest stream: bytes in a vector, read from the front.
+    class VectorStream : public PhysicsKit::Stream
+    {
+    public:
+        uint8_t ReadByte() override { return Read<uint8_t>(); }
+        uint16_t ReadWord() override { return Read<uint16_t>(); }
+        uint32_t ReadDword() override { return Read<uint32_t>(); }
+        float ReadFloat() override { return Read<float>(); }
+        double ReadDouble() override { return Read<double>(); }
+        bool ReadBuffer(void* buffer, uint32_t size) override
+        {
+            if (position + size > bytes.size())
+                return false;
+            std::copy(bytes.begin() + long(position), bytes.begin() + long(position + size), static_cast<uint8_t*>(buffer));
+            position += size;
+            return true;
+        }
+        VectorStream& StoreByte(uint8_t v) override { return StoreBuffer(&v, sizeof(v)); }
+        VectorStream& StoreWord(uint16_t v) override { return StoreBuffer(&v, sizeof(v)); }
+        VectorStream& StoreDword(uint32_t v) override { return StoreBuffer(&v, sizeof(v)); }
+        VectorStream& StoreFloat(float v) override { return StoreBuffer(&v, sizeof(v)); }
+        VectorStream& StoreDouble(double v) override { return StoreBuffer(&v, sizeof(v)); }
+        VectorStream& StoreBuffer(const void* buffer, uint32_t size) override
+        {
+            bytes.insert(bytes.end(), static_cast<const uint8_t*>(buffer), static_cast<const uint8_t*>(buffer) + size);
+            return *this;
+        }
+        template<class T> T Read()
+        {
+            T v = 0;
+            if (!ReadBuffer(&v, sizeof(v)))
+                v = 0;
+            return v;
+        }
+        std::vector<uint8_t> bytes;
+        size_t position = 0;
+    };
+
+    class PhysicsKitTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            sdk = PhysicsKit::CreateSdk(PhysicsKit::kKitVersion, &errors);
+            ASSERT_NE(nullptr, sdk);
+            scene = sdk->CreateScene();
+        }
+        void TearDown() override
+        {
+            if (scene != nullptr)
+                sdk->ReleaseScene(*scene);
+            PhysicsKit::ReleaseSdk(sdk);
+        }
+        PhysicsKit::TriangleMesh* Quad()
+        {
+            const float points[] = {-1, 0, -1, 1, 0, -1, 1, 0, 1, -1, 0, 1};
+            const uint32_t triangles[] = {0, 2, 1, 0, 3, 2};
+            PhysicsKit::TriangleMeshDesc desc;
+            desc.numVertices = 4;
+            desc.numTriangles = 2;
+            desc.points = points;
+            desc.triangles = triangles;
+            VectorStream stream;
+            EXPECT_TRUE(PhysicsKit::CookTriangleMesh(desc, stream));
+            return sdk->CreateTriangleMesh(stream);
+        }
+
+        Errors errors;
+        PhysicsKit::Sdk* sdk = nullptr;
+        PhysicsKit::Scene* scene = nullptr;
+    };
+
+    TEST_F(PhysicsKitTest, DamagedCookedDataMakesNoMesh)
+    {
+        const float points[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+        const uint32_t bad[] = {0, 1, 3};   // index past the vertices
+        PhysicsKit::TriangleMeshDesc desc;
+        desc.numVertices = 3;
+        desc.numTriangles = 1;
+        desc.points = points;
+        desc.triangles = bad;
+        VectorStream stream;
+        ASSERT_TRUE(PhysicsKit::CookTriangleMesh(desc, stream));
+        EXPECT_EQ(nullptr, sdk->CreateTriangleMesh(stream));
+
+        VectorStream huge;
+        huge.StoreDword(0x4D585643).StoreDword(1).StoreDword(0xFFFFFFFFu);   // a count no stream can hold
+        EXPECT_EQ(nullptr, sdk->CreateConvexMesh(huge));
+        VectorStream wrongKind;
+        wrongKind.bytes = stream.bytes;
+        EXPECT_EQ(nullptr, sdk->CreateConvexMesh(wrongKind));
+    }
+
+    TEST_F(PhysicsKitTest, MeshInUseIsNotReleasedAndTrianglesStayOffMovingBodies)
+    {
+        PhysicsKit::TriangleMesh* mesh = Quad();
+        ASSERT_NE(nullptr, mesh);
+        PhysicsKit::ShapeDesc shape;
+        shape.type = PhysicsKit::kShapeMesh;
+        shape.triangleMesh = mesh;
+        PhysicsKit::ActorDesc desc;
+        desc.shapes.push_back(shape);
+        PhysicsKit::BodyDesc body;
+        body.mass = 1;
+        desc.body = &body;
+        EXPECT_EQ(nullptr, scene->CreateActor(desc)) << "a body moved by forces";
+        body.flags = PhysicsKit::kBodyKinematic;
+        PhysicsKit::Actor* kinematic = scene->CreateActor(desc);
+        ASSERT_NE(nullptr, kinematic);
+        kinematic->ClearBodyFlag(PhysicsKit::kBodyKinematic);
+        PhysicsKit::ShapeDesc another = shape;
+        EXPECT_EQ(nullptr, kinematic->CreateShape(another));
+
+        EXPECT_EQ(1, mesh->GetReferenceCount());
+        EXPECT_FALSE(sdk->ReleaseTriangleMesh(*mesh));
+        EXPECT_EQ(std::vector<std::string>{"releaseTriangleMesh: the mesh is still in use"}, errors.messages);
+        scene->ReleaseActor(*kinematic);
+        EXPECT_TRUE(sdk->ReleaseTriangleMesh(*mesh));
+    }
+
+    TEST_F(PhysicsKitTest, HeightfieldCellsSplitAlongTheirRisingDiagonal)
+    {
+        // 2 x 2 samples, only (1, 1) raised: the (0, 0)-(1, 1) split puts (0.8, 0.4) at 40.
+        PhysicsKit::HeightFieldSample samples[4] = {};
+        samples[3].height = 100;
+        PhysicsKit::HeightFieldDesc desc;
+        desc.nbRows = 2;
+        desc.nbColumns = 2;
+        desc.samples = samples;
+        PhysicsKit::HeightField* field = sdk->CreateHeightField(desc);
+        ASSERT_NE(nullptr, field);
+        PhysicsKit::ShapeDesc shape;
+        shape.type = PhysicsKit::kShapeHeightField;
+        shape.heightField = field;
+        PhysicsKit::ActorDesc actor;
+        actor.shapes.push_back(shape);
+        ASSERT_NE(nullptr, scene->CreateActor(actor));
+        const struct
+        {
+            float x, z, y;
+        } cases[] = {{0.8f, 0.4f, 40}, {0.4f, 0.8f, 40}, {0.5f, 0.5f, 50}, {0.1f, 0.9f, 10}};
+        for (const auto& c : cases)
+        {
+            PhysicsKit::RaycastHit hit;
+            ASSERT_NE(nullptr, scene->RaycastClosestShape(PhysicsKit::Vec3{c.x, 500, c.z}, PhysicsKit::Vec3{0, -1, 0}, ~0u, 1000, hit));
+            EXPECT_NEAR(c.y, hit.impact.y, 1e-3f) << c.x << ", " << c.z;
+        }
+        // One row is not a grid.
+        desc.nbRows = 1;
+        EXPECT_EQ(nullptr, sdk->CreateHeightField(desc));
+    }
+
+    TEST_F(PhysicsKitTest, ControllersOutliveTheirSceneSafely)
+    {
+        PhysicsKit::ControllerManager* manager = PhysicsKit::CreateControllerManager();
+        PhysicsKit::CapsuleControllerDesc desc;
+        desc.radius = 0.5f;
+        desc.height = 1;
+        desc.position = PhysicsKit::ExtendedVec3{0, 5, 0};
+        PhysicsKit::Controller* controller = manager->CreateController(*scene, desc);
+        ASSERT_NE(nullptr, controller);
+        desc.radius = 0;
+        EXPECT_EQ(nullptr, manager->CreateController(*scene, desc));
+        EXPECT_EQ(1, scene->GetActorCount());
+        // Nothing to stand on: the move goes the whole way and touches nothing.
+        EXPECT_EQ(0u, controller->Move(PhysicsKit::Vec3{0, -1, 0}, ~0u, 0, 1));
+        EXPECT_DOUBLE_EQ(4.0, controller->GetPosition().y);
+        sdk->ReleaseScene(*scene);
+        scene = nullptr;
+        EXPECT_EQ(0u, controller->Move(PhysicsKit::Vec3{0, -1, 0}, ~0u, 0, 1));
+        EXPECT_EQ(nullptr, controller->GetActor());
+        PhysicsKit::ReleaseControllerManager(manager);
+    }
+}
