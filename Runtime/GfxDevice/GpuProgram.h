@@ -116,6 +116,7 @@ public:
     GpuProgram(const GpuProgram&) = delete;
     GpuProgram& operator=(const GpuProgram&) = delete;
     bool IsSupported() const { return !m_NotSupported; }
+    void SetNotSupported() { m_NotSupported = true; }
     int GetKind() const { return m_Kind; }
 
 protected:

@@ -104,12 +104,12 @@ namespace
     }
 
     template<class T>
-    bool UnpackIntsImpl(const PackedIntVector& vector, T* data)
+    bool UnpackIntsImpl(const PackedIntVector& vector, T* data, UInt32 count)
     {
-        if (!vector.IsValid())
+        if (!vector.IsValid() || count > vector.m_NumItems)
             return false;
         BitReader reader(vector.m_Data, 0);
-        for (UInt32 i = 0; i < vector.m_NumItems; ++i)
+        for (UInt32 i = 0; i < count; ++i)
             data[i] = T(reader.Read(vector.m_BitSize));
         return true;
     }
@@ -189,8 +189,9 @@ bool PackedFloatVector::UnpackFloats(float* data, int itemCountInChunk, int chun
 
 void PackedIntVector::PackInts(const UInt32* data, int count) { PackIntsImpl(*this, data, count); }
 void PackedIntVector::PackInts(const UInt16* data, int count) { PackIntsImpl(*this, data, count); }
-bool PackedIntVector::UnpackInts(UInt32* data) const { return UnpackIntsImpl(*this, data); }
-bool PackedIntVector::UnpackInts(UInt16* data) const { return UnpackIntsImpl(*this, data); }
+bool PackedIntVector::UnpackInts(UInt32* data) const { return UnpackIntsImpl(*this, data, m_NumItems); }
+bool PackedIntVector::UnpackInts(UInt16* data) const { return UnpackIntsImpl(*this, data, m_NumItems); }
+bool PackedIntVector::UnpackInts(UInt32* data, UInt32 count) const { return UnpackIntsImpl(*this, data, count); }
 
 bool PackedIntVector::IsValid() const
 {

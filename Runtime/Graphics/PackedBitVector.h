@@ -56,6 +56,9 @@ public:
     // Writes m_NumItems values.
     bool UnpackInts(UInt32* data) const;
     bool UnpackInts(UInt16* data) const;
+    // Writes the first count values (at most m_NumItems): readers of untrusted vectors take
+    // only what their destination holds.
+    bool UnpackInts(UInt32* data, UInt32 count) const;
     bool IsValid() const;
 
     static const char* GetTypeString() { return "PackedBitVector"; }

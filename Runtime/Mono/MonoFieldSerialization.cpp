@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
+#include "Runtime/Animation/AnimationCurve.h"
 #include "Runtime/IMGUI/RectOffset.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Gradient.h"
@@ -53,6 +54,12 @@ namespace
         kFieldInitOnly = 0x20,
         kFieldNotSerialized = 0x80,
         kTypeSerializable = 0x2000
+    };
+    // Type attribute flags.
+    enum
+    {
+        kTypeInterface = 0x20,
+        kTypeAbstract = 0x80
     };
     enum
     {
@@ -335,8 +342,32 @@ namespace
         kArrayMatrix,
         kArrayColor,
         kArrayRect,
-        kArrayObject
+        kArrayColor32,
+        kArrayLayerMask,
+        kArrayRectOffset,
+        kArrayObject,
+        kArrayNested
     };
+
+    bool IsLoadedScriptImage(MonoImage* image);
+    template<class TransferFunction>
+    bool WalkLevel(const ScriptFieldLevel& level, TransferFunction& transfer);
+
+    // A layer mask element: the single field's "BitField" form.
+    struct LayerMaskElement
+    {
+        UInt32 bits = 0;
+
+        static const char* GetTypeString() { return "BitField"; }
+        static constexpr bool MightContainPPtr() { return false; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(2);
+            transfer.Transfer(bits, "m_Bits", 0x400001);
+        }
+    };
+    static_assert(sizeof(LayerMaskElement) == 4 && sizeof(ColorRGBA32) == 4, "elements copied as the managed values");
 
     // Where one array or list field keeps its elements: the array and, for a list, its count.
     struct ScriptArrayLevel
@@ -369,9 +400,22 @@ namespace
         if (klass == core.quaternion) return kArrayQuaternion;
         if (klass == core.matrix4x4) return kArrayMatrix;
         if (klass == core.color) return kArrayColor;
+        if (klass == core.color32) return kArrayColor32;
         if (klass == core.rect) return kArrayRect;
+        if (klass == core.layerMask) return kArrayLayerMask;
+        if (klass == core.rectOffset) return kArrayRectOffset;
         if (code == kTypeClass && GetClassIDForScriptingClass(ToScripting(elementClass)) != -1)
             return kArrayObject;
+        if (code == kTypeClass)
+        {
+            // Serializable, concrete, not an interface, from a loaded script assembly.
+            const UInt32 flags = mono_class_get_flags(elementClass);
+            MonoImage* image = mono_class_get_image(elementClass);
+            if ((flags & kTypeSerializable) != 0 && (flags & (kTypeAbstract | kTypeInterface)) == 0 &&
+                image != mono_get_corlib() && IsLoadedScriptImage(image))
+                return kArrayNested;
+            return kArrayUnsupported;
+        }
         if (code == kTypeValueType && mono_class_is_enum(elementClass))
         {
             const int underlying = mono_type_get_type(mono_class_enum_basetype(elementClass));
@@ -571,6 +615,187 @@ namespace
         }
     }
 
+    // The native record behind a native-backed wrapper: the wrapper's first field.
+    template<class Record>
+    Record* NativeRecordOf(MonoObject* wrapper)
+    {
+        return wrapper != nullptr ? *reinterpret_cast<Record**>(reinterpret_cast<char*>(wrapper) + sizeof(MonoObject)) : nullptr;
+    }
+
+    // A new wrapper made with its constructor, which makes its native record.
+    MonoObject* NewNativeBackedObject(MonoClass* klass)
+    {
+        MonoObject* wrapper = mono_object_new(mono_domain_get(), klass);
+        if (wrapper != nullptr)
+            mono_runtime_object_init(wrapper);
+        return wrapper;
+    }
+
+    // Rect offsets: copied out of their native records, a null element as a zeroed one; read
+    // into new objects. A remap pass gives null elements their objects.
+    template<class TransferFunction>
+    void TransferRectOffsetArray(TransferFunction& transfer, UInt32 ownerHandle, const ScriptArrayLevel& level, const char* name)
+    {
+        if constexpr (TransferFunction::IsRemapPPtrTransfer())
+        {
+            if (!transfer.IsWritingBack())
+                return;
+            size_t count = 0;
+            MonoArray* array = CurrentArray(ownerHandle, level, count);
+            for (size_t i = 0; i < count; ++i)
+                if (mono_array_get(array, MonoObject*, i) == nullptr)
+                    mono_array_setref(array, i, NewNativeBackedObject(level.elementClass));
+            return;
+        }
+        else
+        {
+            std::vector<RectOffset> offsets;
+            if constexpr (!TransferFunction::IsReading())
+            {
+                size_t count = 0;
+                MonoArray* array = CurrentArray(ownerHandle, level, count);
+                offsets.resize(count);
+                for (size_t i = 0; i < count; ++i)
+                    if (const RectOffset* record = NativeRecordOf<RectOffset>(mono_array_get(array, MonoObject*, i)))
+                        offsets[i] = *record;
+            }
+            transfer.Transfer(offsets, name, kFieldMeta);
+            if constexpr (TransferFunction::IsReading())
+            {
+                MonoArray* array = mono_array_new(mono_domain_get(), level.elementClass, offsets.size());
+                for (size_t i = 0; i < offsets.size(); ++i)
+                {
+                    MonoObject* wrapper = NewNativeBackedObject(level.elementClass);
+                    if (RectOffset* record = NativeRecordOf<RectOffset>(wrapper))
+                        *record = offsets[i];
+                    mono_array_setref(array, i, wrapper);
+                }
+                StoreArray(ownerHandle, level, array, offsets.size());
+            }
+        }
+    }
+
+    // ---- Arrays and lists of nested serializable classes: elements walked in place. ----
+
+    // The element at index, made with its parameterless constructor when the slot is null.
+    // The array is held by a handle: making an element may move it.
+    MonoObject* GetOrCreateArrayElement(UInt32 arrayHandle, MonoClass* elementClass, size_t index)
+    {
+        MonoArray* array = reinterpret_cast<MonoArray*>(Target(arrayHandle));
+        MonoObject* element = mono_array_get(array, MonoObject*, index);
+        if (element != nullptr)
+            return element;
+        element = mono_object_new(mono_domain_get(), elementClass);
+        if (element == nullptr)
+            return nullptr;
+        const UInt32 elementHandle = mono_gchandle_new(element, false);
+        if (MonoMethod* constructor = mono_class_get_method_from_name(elementClass, ".ctor", 0))
+        {
+            MonoObject* exception = nullptr;
+            mono_runtime_invoke(constructor, Target(elementHandle), nullptr, &exception);
+        }
+        element = Target(elementHandle);
+        mono_array_setref(reinterpret_cast<MonoArray*>(Target(arrayHandle)), index, element);
+        mono_gchandle_free(elementHandle);
+        return element;
+    }
+
+    // The array to read n elements into: a list keeps its item array when it is long enough
+    // and holds no more than n; an array is kept when its length is n. Otherwise a new array.
+    MonoArray* ResizeNestedClassArray(UInt32 ownerHandle, const ScriptArrayLevel& level, size_t n)
+    {
+        size_t count = 0;
+        MonoArray* array = CurrentArray(ownerHandle, level, count);
+        bool keep = array != nullptr;
+        if (keep && level.isList)
+        {
+            SInt32 size = 0;
+            mono_field_get_value(GetOrCreateList(ownerHandle, level), level.sizeField, &size);
+            keep = mono_array_length(array) >= n && size_t(std::max<SInt32>(size, 0)) <= n;
+        }
+        else if (keep)
+        {
+            keep = mono_array_length(array) == n;
+        }
+        if (!keep)
+            array = mono_array_new(mono_domain_get(), level.elementClass, n);
+        StoreArray(ownerHandle, level, array, n);
+        return array;
+    }
+
+    template<class TransferFunction>
+    void WalkArrayElements(TransferFunction& transfer, const ScriptFieldLevel& owner, const ScriptArrayLevel& level,
+        MonoArray* array, size_t count)
+    {
+        if (array == nullptr || count == 0)
+            return;
+        const UInt32 arrayHandle = mono_gchandle_new(reinterpret_cast<MonoObject*>(array), false);
+        const ScriptingClass* elementClass = ToScripting(level.elementClass);
+        for (size_t i = 0; i < count; ++i)
+        {
+            MonoObject* element = GetOrCreateArrayElement(arrayHandle, level.elementClass, i);
+            if (element == nullptr)
+                continue;
+            ScriptFieldLevel elementLevel = {mono_gchandle_new(element, false), const_cast<ScriptingClass*>(elementClass),
+                HasSerializePrivateVariables(const_cast<ScriptingClass*>(elementClass), *owner.coreClasses),
+                owner.coreClasses, owner.depth + 1};
+            WalkLevel(elementLevel, transfer);
+            mono_gchandle_free(elementLevel.instanceHandle);
+        }
+        mono_gchandle_free(arrayHandle);
+    }
+
+    template<class TransferFunction>
+    void TransferNestedClassArray(TransferFunction& transfer, const ScriptFieldLevel& owner, const ScriptArrayLevel& level,
+        const char* name)
+    {
+        const UInt32 handle = owner.instanceHandle;
+        if constexpr (TransferFunction::IsTypeTreeTransfer())
+        {
+            MonoClass* elementClass = level.elementClass;
+            transfer.BeginField(name, mono_class_get_name(elementClass), nullptr, kFieldMeta);
+            SInt32 size = 0;
+            transfer.BeginArray("Array", "Array", &size, 0);
+            transfer.BeginField("data", "Generic Mono", nullptr, 0);
+            ScriptFieldLevel description = {0, ToScripting(elementClass),
+                HasSerializePrivateVariables(ToScripting(elementClass), *owner.coreClasses), owner.coreClasses, owner.depth + 1};
+            WalkLevel(description, transfer);
+            transfer.EndField();
+            transfer.EndArray();
+            transfer.EndField();
+            if (level.isList && handle != 0)
+                GetOrCreateList(handle, level);
+        }
+        else if constexpr (TransferFunction::IsRemapPPtrTransfer())
+        {
+            size_t count = 0;
+            MonoArray* array = CurrentArray(handle, level, count);
+            transfer.PushMetaFlag(kFieldMeta);
+            WalkArrayElements(transfer, owner, level, array, count);
+            transfer.PopMetaFlag();
+        }
+        else if constexpr (TransferFunction::IsReading())
+        {
+            SInt32 stored = 0;
+            transfer.Transfer(stored, "size");
+            // Each element takes at least a byte: a count beyond the bytes left reads as none.
+            BlockCachedReader& reader = transfer.GetCachedReader();
+            size_t n = size_t(UInt32(stored));
+            if (reader.IsOutOfBounds() || !reader.CheckBounds(reader.GetPosition(), n))
+                n = 0;
+            MonoArray* array = ResizeNestedClassArray(handle, level, n);
+            WalkArrayElements(transfer, owner, level, array, n);
+        }
+        else
+        {
+            size_t count = 0;
+            MonoArray* array = CurrentArray(handle, level, count);
+            SInt32 stored = SInt32(count);
+            transfer.Transfer(stored, "size");
+            WalkArrayElements(transfer, owner, level, array, count);
+        }
+    }
+
     template<class TransferFunction>
     void TransferScriptArrayField(TransferFunction& transfer, const ScriptFieldLevel& owner, MonoClassField* field,
         const char* name, MonoType* type, int code)
@@ -579,9 +804,20 @@ namespace
         if (!ResolveArrayField(field, type, code, *owner.coreClasses, name, level))
             return;
         const UInt32 handle = owner.instanceHandle;
+        if (level.kind == kArrayNested)
+        {
+            if (owner.depth <= kMaxNestingDepth)
+                TransferNestedClassArray(transfer, owner, level, name);
+            return;
+        }
         if (level.kind == kArrayObject)
         {
             TransferObjectArray(transfer, handle, level, name);
+            return;
+        }
+        if (level.kind == kArrayRectOffset)
+        {
+            TransferRectOffsetArray(transfer, handle, level, name);
             return;
         }
         // Values hold no references: a remap pass only makes the missing list.
@@ -605,6 +841,8 @@ namespace
         case kArrayMatrix: TransferValueArray<Matrix4x4f>(transfer, handle, level, name, kFieldMeta, false); break;
         case kArrayColor: TransferValueArray<ColorRGBAf>(transfer, handle, level, name, kFieldMeta, false); break;
         case kArrayRect: TransferValueArray<Rectf>(transfer, handle, level, name, kFieldMeta, false); break;
+        case kArrayColor32: TransferValueArray<ColorRGBA32>(transfer, handle, level, name, kFieldMeta, false); break;
+        case kArrayLayerMask: TransferValueArray<LayerMaskElement>(transfer, handle, level, name, kFieldMeta, false); break;
         default: break;
         }
     }
@@ -725,8 +963,13 @@ namespace
                     TransferNativeBackedField<GradientNEW>(transfer, level, field, name, fieldClass);
                     break;
                 }
-                // Curves and GUI styles have no native record in this player yet.
-                if (sc == core.animationCurve || sc == core.guiStyle)
+                if (sc == core.animationCurve)
+                {
+                    TransferNativeBackedField<AnimationCurveTpl<float>>(transfer, level, field, name, fieldClass);
+                    break;
+                }
+                // GUI styles have no native record in this player yet.
+                if (sc == core.guiStyle)
                     break;
                 if (fieldClass == klass)
                     break;

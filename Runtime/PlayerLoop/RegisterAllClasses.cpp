@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/RegisterAnimationClasses.h"
 #include "Runtime/Audio/AudioClasses.h"
+#include "Runtime/Filters/Mesh/MeshClasses.h"
 #include "Runtime/Filters/Misc/FontClasses.h"
 #include "Runtime/Input/InputClasses.h"
 #include "Runtime/Filters/Misc/Font.h"
@@ -11,7 +12,10 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/MiscClasses.h"
+#include "Runtime/Particles/InitialModule.h"
+#include "Runtime/Particles/ParticleClasses.h"
 #include "Runtime/Physics/PhysicsClasses.h"
+#include "Runtime/Physics/PhysicsManager.h"
 
 namespace
 {
@@ -31,6 +35,13 @@ namespace
             font = static_cast<Font*>(resources->GetResource(ClassID_Font, "Arial.ttf"));
         return font.Get();
     }
+
+    // Particles fall with the physics gravity; without a physics manager they do not fall.
+    Vector3f PhysicsGravity()
+    {
+        PhysicsManager* physics = GetPhysicsManagerPtr();
+        return physics != nullptr ? physics->GetGravity() : Vector3f(0.0f, 0.0f, 0.0f);
+    }
 }
 
 void RegisterAllClasses()
@@ -42,7 +53,10 @@ void RegisterAllClasses()
     RegisterInputClasses();
     RegisterAudioClasses();
     RegisterFontClasses();
+    RegisterMeshClasses();
     RegisterMiscClasses();
     RegisterPhysicsClasses();
+    RegisterParticleClasses();
+    SetParticleGravitySource(&PhysicsGravity);
     RegisterEngineClassList();
 }

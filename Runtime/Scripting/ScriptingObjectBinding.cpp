@@ -14,6 +14,7 @@
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include <mono/metadata/attrdefs.h>
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/ScriptingAccessors.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -201,4 +202,32 @@ int GetClassIDForScriptingClass(ScriptingClass* klass)
             return classID;
     }
     return -1;
+}
+
+ScriptingObject* TrackedObjectToScriptingObject(void* record, uint32_t* handleWord, ScriptingClass* klass)
+{
+    if (record == nullptr || handleWord == nullptr)
+        return nullptr;
+    if (*handleWord != 0)
+    {
+        if (ScriptingObject* alive = ScriptingGCHandleGetTarget(*handleWord))
+            return alive;
+        ScriptingGCHandleFree(*handleWord);
+        *handleWord = 0;
+    }
+    if (klass == nullptr)
+        return nullptr;
+    ScriptingObject* view = ScriptingObjectNew(klass);
+    if (view == nullptr)
+        return nullptr;
+    // The first field after the object header; pointer-sized (IntPtr) on the managed side.
+    void* iterator = nullptr;
+    MonoClassField* first = nullptr;
+    while ((first = mono_class_get_fields(ToMono(klass), &iterator)) != nullptr)
+        if ((mono_field_get_flags(first) & MONO_FIELD_ATTR_STATIC) == 0)
+            break;
+    if (first != nullptr)
+        mono_field_set_value(ToMono(view), first, &record);
+    *handleWord = ScriptingGCHandleNewPinned(view);
+    return view;
 }

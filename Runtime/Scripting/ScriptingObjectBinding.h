@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 class Object;
@@ -46,6 +48,11 @@ ScriptingObject* ObjectToScriptingObjectNullable(void* object);
 // Binds a new managed object to the native one, unless another was bound meanwhile: the
 // answer is the managed object bound afterwards.
 ScriptingObject* BindScriptingObject(ScriptingObject* managed, Object* native);
+
+// The managed view of a plain native record (not an engine object), made once and kept by a
+// pinned handle in the record's handle word; the view's first field holds the record's
+// address. A view whose handle lost its target is made again. Null for a null record.
+ScriptingObject* TrackedObjectToScriptingObject(void* record, uint32_t* handleWord, ScriptingClass* klass);
 
 // The native object of class classID (or derived) behind a managed reference, or null: the
 // cached pointer when set, else the object of its instance ID, loaded when persistent.

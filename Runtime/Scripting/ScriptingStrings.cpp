@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/ScriptingStrings.h"
 
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 
 namespace
 {
@@ -90,4 +91,27 @@ ScriptingArray* StdStringVectorToScriptingStringArray(const std::vector<std::str
     for (size_t i = 0; i < strings.size(); ++i)
         mono_array_setref(array, i, ToMono(CreateScriptingString(strings[i])));
     return ToScripting(array);
+}
+
+int ScriptingStringToPropertyID(ScriptingString* string)
+{
+    if (string == nullptr)
+        return -1;
+    MonoString* monoString = ToMono(string);
+    const size_t length = size_t(mono_string_length(monoString));
+    const uint16_t* chars = reinterpret_cast<const uint16_t*>(mono_string_chars(monoString));
+    FastPropertyName name;
+    char buffer[kFastPathMaxLength];
+    if (length < kFastPathMaxLength && CopyASCII16(buffer, chars, length))
+    {
+        buffer[length] = '\0';
+        name.Init(buffer);
+        return name.index;
+    }
+    char* utf8 = mono_string_to_utf8(monoString);
+    if (utf8 == nullptr)
+        return -1;
+    name.Init(utf8);
+    mono_free(utf8);
+    return name.index;
 }

@@ -22,6 +22,9 @@ std::string ScriptingStringToStdString(ScriptingString* string);
 int ScriptingStringLength(ScriptingString* string);
 // A new managed string array, one element per entry, in order.
 ScriptingArray* StdStringVectorToScriptingStringArray(const std::vector<std::string>& strings);
+// The shader property ID of the name, added to the name table when new; -1 for null. Short
+// ASCII names are converted without allocating.
+int ScriptingStringToPropertyID(ScriptingString* string);
 
 // True when every unit is below 128.
 bool IsASCII16(const uint16_t* text, size_t count);

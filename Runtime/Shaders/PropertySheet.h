@@ -80,6 +80,12 @@ public:
     void SetMatrix(const float matrix[16]);
     void ResetTransform();
     void SetTexGenMode(GfxTexGenMode mode) { m_TexGen = mode; }
+    // A pass stage's matrix property replaces the slot's own transform.
+    void SetMatrixName(FastPropertyName name)
+    {
+        m_MatrixName = name;
+        m_Identity = false;
+    }
     void SetMipBias(float bias);
     void SetUVScale(float x, float y);
     void PrepareTexEnvData(const PropertySheet* sheet, uint32_t userValue, TexEnvData& out);

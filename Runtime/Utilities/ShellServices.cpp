@@ -27,6 +27,21 @@ namespace
     bool KeyboardNeverDone() { return false; }
     std::string GetMemoryCopyBuffer() { return MemoryCopyBuffer(); }
     void SetMemoryCopyBuffer(const char* text) { MemoryCopyBuffer() = text != nullptr ? text : ""; }
+    void NoDisplaySize(void*, int* width, int* height)
+    {
+        if (width != nullptr)
+            *width = 0;
+        if (height != nullptr)
+            *height = 0;
+    }
+    void NoDisplayBuffers(void*, void** colorBuffer, void** depthBuffer)
+    {
+        if (colorBuffer != nullptr)
+            *colorBuffer = nullptr;
+        if (depthBuffer != nullptr)
+            *depthBuffer = nullptr;
+    }
+    void NoDisplayResolution(void*, int, int) {}
 
     // Built on first use, so a shell that installs its services during static
     // initialisation is not overwritten.
@@ -61,6 +76,9 @@ ShellServices NullShellServices()
     services.hideOnScreenKeyboard = &NoKeyboard;
     services.getCopyBuffer = &GetMemoryCopyBuffer;
     services.setCopyBuffer = &SetMemoryCopyBuffer;
+    services.getDisplaySystemSize = &NoDisplaySize;
+    services.getDisplayRenderingBuffers = &NoDisplayBuffers;
+    services.setDisplayRenderingResolution = &NoDisplayResolution;
     return services;
 }
 
@@ -92,5 +110,8 @@ void SetShellServices(const ShellServices* services)
     Fill(filled.hideOnScreenKeyboard, null.hideOnScreenKeyboard);
     Fill(filled.getCopyBuffer, null.getCopyBuffer);
     Fill(filled.setCopyBuffer, null.setCopyBuffer);
+    Fill(filled.getDisplaySystemSize, null.getDisplaySystemSize);
+    Fill(filled.getDisplayRenderingBuffers, null.getDisplayRenderingBuffers);
+    Fill(filled.setDisplayRenderingResolution, null.setDisplayRenderingResolution);
     Services() = filled;
 }

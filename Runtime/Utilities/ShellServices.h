@@ -10,34 +10,42 @@
 struct ShellServices
 {
     // ---- Graphics ----
-    void (*presentMainDisplay)();
+    void (*presentMainDisplay)() = nullptr;
     // Creates the main GL context and chooses the render size; answers the window, the render
     // size and the GL API (1 or 2). False when there is no display.
-    bool (*createMainGLContext)(void** window, int* renderWidth, int* renderHeight, int* api);
+    bool (*createMainGLContext)(void** window, int* renderWidth, int* renderHeight, int* api) = nullptr;
     // Right after the graphics device exists; the size is not used.
-    bool (*onGfxDeviceCreated)(int width, int height);
-    void (*setDisplayLinkFrameRate)(int rate);
+    bool (*onGfxDeviceCreated)(int width, int height) = nullptr;
+    void (*setDisplayLinkFrameRate)(int rate) = nullptr;
 
     // ---- Motion sensors ----
-    void (*startMotionSensors)();
-    void (*updateMotionValues)();
+    void (*startMotionSensors)() = nullptr;
+    void (*updateMotionValues)() = nullptr;
 
     // ---- On-screen keyboard ----
     // Keyboard type 0 to 7 as scripts give it; a null text opens an empty input.
     void (*showKeyboard)(int keyboardType, bool autocorrection, bool multiline, bool secure, bool alert,
-                         const char* text, const char* placeholder);
-    void (*hideKeyboard)();
-    void (*setKeyboardText)(const char* text);
+                         const char* text, const char* placeholder) = nullptr;
+    void (*hideKeyboard)() = nullptr;
+    void (*setKeyboardText)(const char* text) = nullptr;
     // The text typed so far, or the initial text when the input was cancelled.
-    void (*getKeyboardText)(std::string* text);
-    bool (*isKeyboardDone)();
+    void (*getKeyboardText)(std::string* text) = nullptr;
+    bool (*isKeyboardDone)() = nullptr;
     // At player clean-up.
-    void (*hideOnScreenKeyboard)();
+    void (*hideOnScreenKeyboard)() = nullptr;
 
     // ---- Copy buffer ----
-    std::string (*getCopyBuffer)();
+    std::string (*getCopyBuffer)() = nullptr;
     // Null is the empty text.
-    void (*setCopyBuffer)(const char* text);
+    void (*setCopyBuffer)(const char* text) = nullptr;
+
+    // ---- Displays ----
+    // A screen is the system's screen handle as the scripts pass it back. Each call first makes
+    // sure the screen's display has its view and GL surface. A screen without a display has
+    // size 0 and no buffers, and ignores requests.
+    void (*getDisplaySystemSize)(void* screen, int* width, int* height) = nullptr;
+    void (*getDisplayRenderingBuffers)(void* screen, void** colorBuffer, void** depthBuffer) = nullptr;
+    void (*setDisplayRenderingResolution)(void* screen, int width, int height) = nullptr;
 };
 
 // The null shell's services.

@@ -43,6 +43,9 @@
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Mono/MonoDisplayScripting.h"
+#include "Runtime/Utilities/ShellServices.h"
+#include <map>
 #include <memory>
 
 namespace
@@ -103,6 +106,14 @@ namespace
         if (g_LogCapture)
             for (const CapturedReport& report : g_LogCapture->Reports())
                 text += std::to_string(report.mode) + ":" + std::to_string(report.line) + ":" + report.message + "\n";
+        g_LogCapture.reset();
+        return CreateScriptingString(text);
+    }
+
+    // The console output printed since BeginLogCapture; ends the capture.
+    ScriptingString* Native_TakeConsole()
+    {
+        std::string text = g_LogCapture ? g_LogCapture->Console() : std::string();
         g_LogCapture.reset();
         return CreateScriptingString(text);
     }
@@ -200,8 +211,46 @@ namespace
             CreateMonoScriptForClass(klass);
     }
 
+    // Displays of a test shell: screen handle 0x1000·n is n·100 by n·50 pixels until a script
+    // asks for another resolution; its buffers are the handle plus 1 and plus 2.
+    std::map<void*, std::pair<int, int>> gDisplaySizes;
+
+    void TestDisplaySize(void* screen, int* width, int* height)
+    {
+        auto found = gDisplaySizes.find(screen);
+        const int n = int(reinterpret_cast<uintptr_t>(screen) / 0x1000);
+        *width = found != gDisplaySizes.end() ? found->second.first : n * 100;
+        *height = found != gDisplaySizes.end() ? found->second.second : n * 50;
+    }
+    void TestDisplayBuffers(void* screen, void** color, void** depth)
+    {
+        *color = static_cast<char*>(screen) + 1;
+        *depth = static_cast<char*>(screen) + 2;
+    }
+    void TestDisplayResolution(void* screen, int width, int height) { gDisplaySizes[screen] = {width, height}; }
+
+    void InstallTestDisplays()
+    {
+        ShellServices services;
+        services.getDisplaySystemSize = &TestDisplaySize;
+        services.getDisplayRenderingBuffers = &TestDisplayBuffers;
+        services.setDisplayRenderingResolution = &TestDisplayResolution;
+        SetShellServices(&services);
+    }
+
+    // As the shell does at start-up: screens 0x1000, 0x2000, … in the system's order.
+    void Native_RecreateDisplays(int count)
+    {
+        gDisplaySizes.clear();
+        std::vector<void*> screens;
+        for (int i = 1; i <= count; ++i)
+            screens.push_back(reinterpret_cast<void*>(uintptr_t(0x1000) * uintptr_t(i)));
+        RecreateDisplaysInScripts(screens.data(), screens.size());
+    }
+
     void RegisterTestInternalCalls()
     {
+        mono_add_internal_call("VireoEngineTests.Native::RecreateDisplays", reinterpret_cast<const void*>(&Native_RecreateDisplays));
         mono_add_internal_call("VireoEngineTests.Native::Nothing", reinterpret_cast<const void*>(&Native_Nothing));
         mono_add_internal_call("VireoEngineTests.Native::NativeVectorArithmetic", reinterpret_cast<const void*>(&Native_NativeVectorArithmetic));
         mono_add_internal_call("VireoEngineTests.Native::RegisterScript", reinterpret_cast<const void*>(&Native_RegisterScript));
@@ -220,6 +269,7 @@ namespace
         mono_add_internal_call("VireoEngineTests.Native::GetRandomStateW", reinterpret_cast<const void*>(&Native_GetRandomStateW));
         mono_add_internal_call("VireoEngineTests.Native::BeginLogCapture", reinterpret_cast<const void*>(&Native_BeginLogCapture));
         mono_add_internal_call("VireoEngineTests.Native::TakeLog", reinterpret_cast<const void*>(&Native_TakeLog));
+        mono_add_internal_call("VireoEngineTests.Native::TakeConsole", reinterpret_cast<const void*>(&Native_TakeConsole));
         mono_add_internal_call("VireoEngineTests.Native::CreateGameObject", reinterpret_cast<const void*>(&Native_CreateGameObject));
         mono_add_internal_call("VireoEngineTests.Native::CreateSecondReference", reinterpret_cast<const void*>(&Native_CreateSecondReference));
         mono_add_internal_call("VireoEngineTests.Native::CreateUnboundObject", reinterpret_cast<const void*>(&Native_CreateUnboundObject));
@@ -344,6 +394,7 @@ int main(int argc, char** argv)
                            (std::filesystem::path(tests).parent_path().string() + "/").c_str(), config.c_str());
     RegisterTestInternalCalls();
     InstallInputAndTime();
+    InstallTestDisplays();
 
     MonoManager* manager = static_cast<MonoManager*>(
         Object::CreateObjectOfClass(ClassID_MonoManager, 0, kMemManager, kCreateObjectDefault));

@@ -12,6 +12,12 @@ namespace VireoEngineTests
         // A new native game object with its managed counterpart.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Object CreateGameObject(string name);
+        // Rebuilds the scripts' displays from `count` test screens, as the shell does.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RecreateDisplays(int count);
+        // The console output since BeginLogCapture; ends the capture.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string TakeConsole();
 
         // Another managed object for the same native object, never attached to it (only its
         // instance ID is set).

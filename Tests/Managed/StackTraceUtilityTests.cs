@@ -93,4 +93,21 @@ namespace VireoEngineTests
             Assert.Throws<InvalidCastException>(delegate { CallPrivate("IsSystemStacktraceType", 5); });
         }
     }
+
+    [TestFixture]
+    public class LogWriterTests
+    {
+        [Test]
+        public void PiecesGoToTheConsoleUnchangedAndNullIsNothing()
+        {
+            VireoLogWriter writer = new VireoLogWriter();
+            Native.BeginLogCapture();
+            writer.Write("a");
+            writer.Write('b');
+            writer.Write((string)null);
+            writer.Write("c\n");
+            Assert.AreEqual("abc\n", Native.TakeConsole());
+            Assert.AreEqual("utf-8", writer.Encoding.WebName);
+        }
+    }
 }

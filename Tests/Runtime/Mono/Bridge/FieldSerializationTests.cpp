@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include "Runtime/Animation/AnimationCurve.h"
+#include <cstring>
 #include <algorithm>
 #include <array>
 #include <string>
@@ -610,29 +612,146 @@ TEST(FieldSerialization, ArrayTypeTreesAreVectorsOfTheElementNodes)
     EXPECT_EQ("Vector3f", tree.m_Children.back().m_Children.front().m_Children.back().m_Type);
 }
 
+TEST(FieldSerialization, ColourLayerMaskAndRectOffsetElementsRoundTrip)
+{
+    ManagedInstance source("FieldValueElementArrays");
+    std::vector<UInt8> expected = {1, 0, 0, 0, 1, 2, 3, 4};          // Color32[] {(1, 2, 3, 4)}
+    for (const std::vector<UInt8>& part : {Ints({2, 5, 1 << 9}),      // List<LayerMask> {5, 1 << 9}
+                                           Ints({2, 1, 2, 3, 4, 0, 0, 0, 0})}) // a null rect offset is zeroed
+        expected.insert(expected.end(), part.begin(), part.end());
+    const std::vector<UInt8> bytes = Write(source);
+    EXPECT_EQ(expected, bytes);
+
+    ManagedInstance target("FieldValueElementArrays");
+    std::vector<UInt8> changed = bytes;
+    changed[4] = 9;       // the colour's red
+    changed[12] = 6;      // the first mask
+    changed[28] = 8;      // the second rect offset's left
+    EXPECT_EQ(changed.size(), Read(target, changed));
+    MonoArray* margins = ArrayField(target, "margins");
+    ASSERT_EQ(2u, mono_array_length(margins));
+    EXPECT_NE(nullptr, mono_array_get(margins, MonoObject*, 1)) << "every element is a new object";
+    EXPECT_EQ(changed, Write(target)) << "write, read, write gives the same bytes";
+
+    TypeTree tree;
+    Describe(source, tree);
+    ASSERT_EQ(3u, tree.m_Children.size());
+    const auto element = [&](size_t i) -> const TypeTree& {
+        return std::next(tree.m_Children.begin(), long(i))->m_Children.front().m_Children.back();
+    };
+    EXPECT_EQ("ColorRGBA", element(0).m_Type);
+    EXPECT_EQ((std::vector<std::string>{"rgba"}), ChildNames(element(0)));
+    EXPECT_EQ("BitField", element(1).m_Type);
+    EXPECT_EQ((std::vector<std::string>{"m_Bits"}), ChildNames(element(1)));
+    EXPECT_EQ("RectOffset", element(2).m_Type);
+    EXPECT_EQ((std::vector<std::string>{"m_Left", "m_Right", "m_Top", "m_Bottom"}), ChildNames(element(2)));
+}
+
+namespace
+{
+    std::vector<UInt8> Waypoints(std::initializer_list<SInt32> indices, float speed)
+    {
+        std::vector<UInt8> bytes = Ints({SInt32(indices.size())});
+        UInt32 bits = 0;
+        std::memcpy(&bits, &speed, 4);
+        for (SInt32 index : indices)
+            for (const std::vector<UInt8>& part : {Ints({index}), Ints({SInt32(bits)})})
+                bytes.insert(bytes.end(), part.begin(), part.end());
+        return bytes;
+    }
+
+    std::vector<UInt8> Concatenate(std::initializer_list<std::vector<UInt8>> parts)
+    {
+        std::vector<UInt8> bytes;
+        for (const std::vector<UInt8>& part : parts)
+            bytes.insert(bytes.end(), part.begin(), part.end());
+        return bytes;
+    }
+}
+
+TEST(FieldSerialization, NestedClassElementsAreWalkedInPlace)
+{
+    ManagedInstance source("FieldNestedArrays");
+    // A null element is made and writes its defaults; abstract and interface elements write nothing.
+    const std::vector<UInt8> written = Concatenate({Waypoints({3, 3}, 1.5f), Waypoints({10, 11}, 1.5f),
+                                                    Waypoints({20, 21, 22}, 1.5f), Ints({9})});
+    EXPECT_EQ(written, Write(source));
+    EXPECT_NE(nullptr, mono_array_get(ArrayField(source, "route"), MonoObject*, 1));
+
+    ManagedInstance target("FieldNestedArrays");
+    const std::pair<MonoArray*, SInt32> stopsBefore = ListField(target, "stops");
+    const UInt32 keptItems = mono_gchandle_new(reinterpret_cast<MonoObject*>(stopsBefore.first), false);
+    const UInt32 keptFirst = mono_gchandle_new(mono_array_get(stopsBefore.first, MonoObject*, 0), false);
+    const UInt32 oldCrowd = mono_gchandle_new(reinterpret_cast<MonoObject*>(ListField(target, "crowded").first), false);
+    const std::vector<UInt8> stored = Concatenate({Waypoints({5, 6}, 2.0f), Waypoints({7, 8}, 2.0f),
+                                                   Waypoints({30, 31}, 2.0f), Ints({9})});
+    EXPECT_EQ(stored.size(), Read(target, stored));
+
+    const std::pair<MonoArray*, SInt32> stops = ListField(target, "stops");
+    EXPECT_EQ(reinterpret_cast<MonoObject*>(stops.first), mono_gchandle_get_target(keptItems)) << "long enough, count not above 2";
+    EXPECT_EQ(mono_array_get(stops.first, MonoObject*, 0), mono_gchandle_get_target(keptFirst)) << "read in place";
+    EXPECT_EQ(2, stops.second);
+    const std::pair<MonoArray*, SInt32> crowded = ListField(target, "crowded");
+    EXPECT_NE(reinterpret_cast<MonoObject*>(crowded.first), mono_gchandle_get_target(oldCrowd)) << "count 3 is above 2";
+    EXPECT_EQ(2u, mono_array_length(crowded.first));
+    for (UInt32 handle : {keptItems, keptFirst, oldCrowd})
+        mono_gchandle_free(handle);
+    EXPECT_EQ(stored, Write(target));
+
+    // A count beyond the bytes present makes an empty array.
+    ManagedInstance damaged("FieldNestedArrays");
+    Read(damaged, Ints({0x7FFFFFFF, 1}));
+    EXPECT_EQ(0u, mono_array_length(ArrayField(damaged, "route")));
+
+    TypeTree tree;
+    Describe(source, tree);
+    EXPECT_EQ((std::vector<std::string>{"route", "stops", "crowded", "after"}), ChildNames(tree));
+    const TypeTree& route = tree.m_Children.front();
+    EXPECT_EQ("Waypoint", route.m_Type);
+    EXPECT_EQ(0x800, route.m_MetaFlag & 0x800);
+    const TypeTree& data = route.m_Children.front().m_Children.back();
+    EXPECT_EQ("Generic Mono", data.m_Type);
+    EXPECT_EQ((std::vector<std::string>{"index", "speed"}), ChildNames(data));
+}
+
 TEST(FieldSerialization, NativeBackedFieldsWriteTheirRecordsAndRoundTrip)
 {
     ManagedInstance source("FieldNativeBacked");
     const std::vector<UInt8> bytes = Write(source);
-    // RectOffset left, right, top, bottom; the gradient's 68-byte record; then the int.
-    ASSERT_EQ(16u + 68u + 4u, bytes.size());
+    // RectOffset left, right, top, bottom; the gradient's 68-byte record; the curve; then the int.
+    ASSERT_EQ(16u + 68u + 12u + 4u, bytes.size());
     EXPECT_EQ(Ints({1, 2, 3, 4}), std::vector<UInt8>(bytes.begin(), bytes.begin() + 16));
+    // A new curve: no keys, clamped at both ends.
+    EXPECT_EQ(Ints({0, 2, 2}), std::vector<UInt8>(bytes.begin() + 84, bytes.begin() + 96));
     EXPECT_EQ(Ints({9}), std::vector<UInt8>(bytes.end() - 4, bytes.end()));
     EXPECT_NE(nullptr, source.Value<MonoObject*>("fade")) << "a null wrapper field gets a constructed wrapper";
+    EXPECT_NE(nullptr, source.Value<MonoObject*>("speed"));
     // The gradient's default: two opaque white colour keys at the ends.
     EXPECT_EQ(0xFF, bytes[16]);
     EXPECT_EQ(0xFF, bytes[16 + 7]);
 
     ManagedInstance target("FieldNativeBacked");
-    std::vector<UInt8> changed = bytes;
+    std::vector<UInt8> changed(bytes.begin(), bytes.begin() + 84);
     changed[0] = 7;
     changed[16] = 0x80;
+    // One key at time 0.5 with value 2, flat tangents.
+    const std::vector<UInt8> curve = Ints({1, 0x3F000000, 0x40000000, 0, 0, 2, 2});
+    changed.insert(changed.end(), curve.begin(), curve.end());
+    changed.insert(changed.end(), bytes.end() - 4, bytes.end());
     EXPECT_EQ(changed.size(), Read(target, changed));
+    const AnimationCurve* read = *reinterpret_cast<AnimationCurve**>(
+        reinterpret_cast<char*>(target.Value<MonoObject*>("speed")) + sizeof(MonoObject));
+    ASSERT_NE(nullptr, read);
+    ASSERT_EQ(1, read->GetKeyCount());
+    EXPECT_EQ(2.0f, read->Evaluate(3.0f)) << "read into the wrapper's own curve";
     EXPECT_EQ(changed, Write(target)) << "write, read, write gives the same bytes";
 
     TypeTree tree;
     Describe(source, tree);
-    EXPECT_EQ((std::vector<std::string>{"padding", "fade", "after"}), ChildNames(tree));
+    EXPECT_EQ((std::vector<std::string>{"padding", "fade", "speed", "after"}), ChildNames(tree));
     EXPECT_EQ("RectOffset", tree.m_Children.front().m_Type);
     EXPECT_EQ((std::vector<std::string>{"m_Left", "m_Right", "m_Top", "m_Bottom"}), ChildNames(tree.m_Children.front()));
+    const TypeTree& speed = *std::next(tree.m_Children.begin(), 2);
+    EXPECT_EQ("AnimationCurve", speed.m_Type);
+    EXPECT_EQ((std::vector<std::string>{"m_Curve", "m_PreInfinity", "m_PostInfinity"}), ChildNames(speed));
 }

@@ -181,3 +181,26 @@ TEST(ObjectBindingTest, AReloadReleasesEveryCounterpart)
     EXPECT_EQ(probe, GetCachedPtrFromScriptingObject(after));
     Object::DestroyObject(probe);
 }
+
+TEST(ObjectBindingTest, ATrackedRecordKeepsOneViewThatPointsBackAtIt)
+{
+    MonoManager& manager = SharedMonoManager();
+    ScriptingClass* stateClass = manager.FindClass("VireoEngine", "AnimationState");
+    ASSERT_NE(nullptr, stateClass);
+    struct Record
+    {
+        uint32_t handle = 0;
+        int payload = 7;
+    } record;
+
+    ScriptingObject* view = TrackedObjectToScriptingObject(&record, &record.handle, stateClass);
+    ASSERT_NE(nullptr, view);
+    EXPECT_NE(0u, record.handle);
+    EXPECT_EQ(view, TrackedObjectToScriptingObject(&record, &record.handle, stateClass));
+    void* address = nullptr;
+    mono_field_get_value(ToMono(view), mono_class_get_field_from_name(ToMono(stateClass), "m_Ptr"), &address);
+    EXPECT_EQ(static_cast<void*>(&record), address);
+
+    EXPECT_EQ(nullptr, TrackedObjectToScriptingObject(nullptr, &record.handle, stateClass));
+    ScriptingGCHandleFree(record.handle);
+}

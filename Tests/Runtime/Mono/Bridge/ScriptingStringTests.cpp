@@ -3,6 +3,7 @@
 #include <vector>
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Tests/Runtime/Mono/Bridge/MonoTestSupport.h"
 
@@ -95,4 +96,18 @@ TEST(ScriptingUtilityTest, EngineClassesThatAreNotScriptComponents)
     EXPECT_FALSE(IsEngineClassNotMonoBehaviour(manager.FindClass("VireoEngine", "MonoBehaviour")));
     EXPECT_FALSE(IsEngineClassNotMonoBehaviour(TestClass("VireoTests", "Calls"))) << "a game script";
     EXPECT_FALSE(IsEngineClassNotMonoBehaviour(manager.FindClass("System", "String")));
+}
+
+TEST(ScriptingStringTest, PropertyIDsAgreeOnBothConversionPaths)
+{
+    SharedMonoManager();
+    const std::string longName = "_Long" + std::string(295, 'n');
+    const std::string wideName = "_Caf\xC3\xA9";
+    const int shortID = ScriptingStringToPropertyID(CreateScriptingString("_TintColor"));
+    EXPECT_EQ(FastPropertyName("_TintColor").index, shortID);
+    EXPECT_EQ(shortID, ScriptingStringToPropertyID(CreateScriptingString("_TintColor")));
+    EXPECT_EQ(FastPropertyName(longName.c_str()).index, ScriptingStringToPropertyID(CreateScriptingString(longName)));
+    EXPECT_EQ(FastPropertyName(wideName.c_str()).index, ScriptingStringToPropertyID(CreateScriptingString(wideName)));
+    EXPECT_NE(shortID, ScriptingStringToPropertyID(CreateScriptingString(wideName)));
+    EXPECT_EQ(-1, ScriptingStringToPropertyID(nullptr));
 }

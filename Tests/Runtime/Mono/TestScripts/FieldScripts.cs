@@ -91,10 +91,53 @@ namespace VireoTests
         public Vector3[] points = { new Vector3(1, 2, 3) };
     }
 
+    [Serializable]
+    public class Waypoint
+    {
+        public int index = 3;
+        public float speed = 1.5f;
+        public Waypoint() {}
+        public Waypoint(int index) { this.index = index; }
+    }
+
+    [Serializable]
+    public abstract class AbstractWaypoint
+    {
+        public int index;
+    }
+
+    public interface IWaypoint {}
+
+    public class FieldNestedArrays : MonoBehaviour
+    {
+        public Waypoint[] route = { new Waypoint(), null };
+        public List<Waypoint> stops = MakeList(4, 10, 11);
+        public List<Waypoint> crowded = MakeList(3, 20, 21, 22);
+        public AbstractWaypoint[] abstracts = new AbstractWaypoint[1];
+        public IWaypoint[] interfaces = new IWaypoint[1];
+        public int after = 9;
+
+        static List<Waypoint> MakeList(int capacity, params int[] indices)
+        {
+            List<Waypoint> list = new List<Waypoint>(capacity);
+            foreach (int index in indices)
+                list.Add(new Waypoint(index));
+            return list;
+        }
+    }
+
+    public class FieldValueElementArrays : MonoBehaviour
+    {
+        public Color32[] tints = { new Color32(1, 2, 3, 4) };
+        public List<LayerMask> masks = new List<LayerMask> { 5, 1 << 9 };
+        public RectOffset[] margins = { new RectOffset(1, 2, 3, 4), null };
+    }
+
     public class FieldNativeBacked : MonoBehaviour
     {
         public RectOffset padding = new RectOffset(1, 2, 3, 4);
         public Gradient fade;
+        public AnimationCurve speed;
         public int after = 9;
     }
 

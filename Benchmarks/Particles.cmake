@@ -1,0 +1,2 @@
+vireo_benchmark(ParticlesBenchmark SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/ParticlesBenchmark.cpp LIBS VireoPlayerLoop)
+target_compile_options(ParticlesBenchmark PRIVATE -ffp-contract=off)

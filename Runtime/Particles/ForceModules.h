@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Runtime/Particles/MinMaxCurve.h"
+#include "Runtime/Particles/ParticleSystemModule.h"
+#include "Runtime/Particles/XorShiftRandom.h"
+
+// Acceleration per axis over the particle's age, in local or world space.
+class ForceModule : public ParticleSystemModule
+{
+public:
+    ForceModule() : ParticleSystemModule(false), inWorldSpace(false), randomizePerFrame(false) {}
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferEnabled(transfer);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(inWorldSpace, "inWorldSpace");
+        transfer.Transfer(randomizePerFrame, "randomizePerFrame");
+        transfer.Align();
+    }
+
+    MinMaxCurve x, y, z;
+    bool inWorldSpace;
+    bool randomizePerFrame;
+    // For randomizePerFrame; never reseeded.
+    XorShiftRandom random;
+};
+
+// The scene's wind, scaled.
+class ExternalForcesModule : public ParticleSystemModule
+{
+public:
+    ExternalForcesModule() : ParticleSystemModule(false), multiplier(1.0f) {}
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferEnabled(transfer);
+        transfer.Transfer(multiplier, "multiplier");
+    }
+
+    float multiplier;
+};

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Particles/EmissionModule.h"
+#include "Runtime/Particles/InitialModule.h"
+#include "Runtime/Particles/ParticleArrays.h"
+#include "Runtime/Particles/ParticleSystemTypes.h"
+#include "Runtime/Particles/ShapeModule.h"
+
+class SizeModule;
+class RotationModule;
+class ColorModule;
+class UVModule;
+class VelocityModule;
+class ForceModule;
+class ExternalForcesModule;
+class ClampVelocityModule;
+class SizeBySpeedModule;
+class RotationBySpeedModule;
+class ColorBySpeedModule;
+class CollisionModule;
+class SubModule;
+
+// Emits and simulates the particles of one game object: a serialized header, sixteen modules,
+// the live and the staging particles, and the playback state. It reaches its renderer by
+// asking the game object whenever it needs it.
+class ParticleSystem : public Component
+{
+    REGISTER_DERIVED_CLASS(ParticleSystem, Component)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit ParticleSystem(MemLabelId label);
+    ~ParticleSystem() override;
+
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    // Adds the renderer the system draws through when the game object has none.
+    void ResetAfterCreate() override;
+    void Deactivate(DeactivateOperation operation) override;
+
+    static void InitializeClass();
+    static void CleanupClass() {}
+
+    // Playback.
+    void Play(bool prewarmAllowed = true);
+    void Stop();
+    void Clear(bool updateNow = true);
+    bool IsPlaying() const { return m_Runtime->playing; }
+    bool IsAlive() const;
+
+    // Prepares, simulates and finishes one update at once on the calling thread.
+    void UpdateImmediate(float dt, bool fixedStep);
+
+    // The simulation step.
+    void PrepareUpdate(float dt);
+    void Update(ParticleArrays& particles, float dt, bool fixedStep, int collisionBudget);
+    void FinishUpdate();
+    static float GetStepDuration(bool fixedStep, float d);
+    void UpdateSteps(ParticleArrays& particles, size_t fromIndex, float step);
+    int ComputeEmissionCount(EmissionState& state, int& rateCount, const Vector3f& emitterVelocity, float t0, float t1, float dt) const;
+    void EmitTimed(ParticleArrays& particles, float t, float dt, int rateCount, int count, float stepsLeft);
+    void StartParticles(EmissionState& state, const Vector3f& emitterVelocity, const Matrix4x4f& frame, ParticleArrays& particles,
+                        size_t first, float t, float dt, int rateCount, float stepsLeft);
+    void UpdateStep(ParticleArrays& particles, size_t fromIndex, float dt);
+    void UpdateModules(ParticleArrays& particles, size_t from, size_t to, float dt);
+    void AgeAndIntegrate(ParticleArrays& particles, size_t fromIndex, float dt);
+    void UpdateBounds(const ParticleArrays& particles);
+    void MergeStagingParticles();
+
+    // The list of systems updated every frame.
+    static const dynamic_array<ParticleSystem*>& GetActiveSystems();
+    void AddToActiveList();
+    void RemoveFromActiveList();
+    bool IsListed() const { return m_ActiveIndex >= 0; }
+    // Waits for the frame's particle jobs; every access from outside a system's own update
+    // comes through here first.
+    static void SyncJobs();
+
+    // Script-visible values.
+    bool GetLoop() const { return m_Settings->looping; }
+    void SetLoop(bool loop) { m_Settings->looping = loop; }
+    float GetTime() const { return m_Runtime->time; }
+    float GetDuration() const { return m_Settings->lengthInSec; }
+    float GetStartSize() const { return m_InitialModule.startSize.scalar; }
+    void SetStartSize(float size);
+    ColorRGBAf GetStartColor() const;
+    void SetStartColor(const ColorRGBAf& color);
+
+    ParticleArrays& GetParticles() { return m_Particles; }
+    ParticleArrays& GetStagingParticles() { return m_StagingParticles; }
+    ParticleSystemSettings& GetSettings() { return *m_Settings; }
+    ParticleSystemRuntime& GetRuntime() { return *m_Runtime; }
+    InitialModule& GetInitialModule() { return m_InitialModule; }
+    ShapeModule& GetShapeModule() { return m_ShapeModule; }
+    EmissionModule& GetEmissionModule() { return m_EmissionModule; }
+    SizeModule& GetSizeModule() { return *m_SizeModule; }
+    RotationModule& GetRotationModule() { return *m_RotationModule; }
+    ColorModule& GetColorModule() { return *m_ColorModule; }
+    UVModule& GetUVModule() { return *m_UVModule; }
+    VelocityModule& GetVelocityModule() { return *m_VelocityModule; }
+    ForceModule& GetForceModule() { return *m_ForceModule; }
+    ExternalForcesModule& GetExternalForcesModule() { return *m_ExternalForcesModule; }
+    ClampVelocityModule& GetClampVelocityModule() { return *m_ClampVelocityModule; }
+    SizeBySpeedModule& GetSizeBySpeedModule() { return *m_SizeBySpeedModule; }
+    RotationBySpeedModule& GetRotationBySpeedModule() { return *m_RotationBySpeedModule; }
+    ColorBySpeedModule& GetColorBySpeedModule() { return *m_ColorBySpeedModule; }
+    CollisionModule& GetCollisionModule() { return *m_CollisionModule; }
+    SubModule& GetSubModule() { return *m_SubModule; }
+    // 1 by 1 unless the texture sheet module is on.
+    void GetNumTiles(int& x, int& y) const;
+
+private:
+    bool IsGameObjectActive() const;
+    void AddRendererIfMissing();
+    void EnableRotationalSpeed();
+
+    ParticleArrays m_Particles;
+    ParticleArrays m_StagingParticles;
+    ParticleSystemSettings* m_Settings;
+    ParticleSystemRuntime* m_Runtime;
+    InitialModule m_InitialModule;
+    ShapeModule m_ShapeModule;
+    EmissionModule m_EmissionModule;
+    SizeModule* m_SizeModule;
+    RotationModule* m_RotationModule;
+    ColorModule* m_ColorModule;
+    UVModule* m_UVModule;
+    VelocityModule* m_VelocityModule;
+    ForceModule* m_ForceModule;
+    ExternalForcesModule* m_ExternalForcesModule;
+    ClampVelocityModule* m_ClampVelocityModule;
+    SizeBySpeedModule* m_SizeBySpeedModule;
+    RotationBySpeedModule* m_RotationBySpeedModule;
+    ColorBySpeedModule* m_ColorBySpeedModule;
+    CollisionModule* m_CollisionModule;
+    SubModule* m_SubModule;
+    float m_JobDeltaTime;
+    int m_LastCollisionQuality;
+    int m_CollisionFrameInterval;
+    int m_CollisionFrameCountdown;
+    int m_CollisionBudget;
+    int m_ActiveIndex;
+};

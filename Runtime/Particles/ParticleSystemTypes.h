@@ -1,0 +1,112 @@
+#pragma once
+
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/TransferFunctions/TransferBase.h"
+
+// The fraction of a particle carried between emission steps, and the spacing of the last
+// step's particles (1 / particles owed).
+struct EmissionState
+{
+    float interval;
+    float accumulator;
+
+    EmissionState() : interval(0.0f), accumulator(0.0f) {}
+    void Clear() { interval = accumulator = 0.0f; }
+};
+
+// The serialized header of a particle system.
+struct ParticleSystemSettings
+{
+    float lengthInSec;
+    float startDelay;
+    float speed;
+    UInt32 randomSeed;
+    bool looping;
+    bool prewarm;
+    bool playOnAwake;
+    // Particles live in the system's local space and move with its transform.
+    bool moveWithTransform;
+
+    ParticleSystemSettings()
+        : lengthInSec(5.0f), startDelay(0.0f), speed(1.0f), randomSeed(0), looping(true), prewarm(false),
+          playOnAwake(true), moveWithTransform(true) {}
+
+    void CheckConsistency()
+    {
+        if (!(lengthInSec >= 0.1f))
+            lengthInSec = 0.1f;
+        if (!(startDelay >= 0.0f))
+            startDelay = 0.0f;
+        if (!(speed >= 0.0f))
+            speed = 0.0f;
+    }
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(lengthInSec, "lengthInSec");
+        transfer.Transfer(startDelay, "startDelay");
+        transfer.Transfer(speed, "speed");
+        transfer.Transfer(randomSeed, "randomSeed");
+        transfer.Transfer(looping, "looping");
+        transfer.Transfer(prewarm, "prewarm");
+        transfer.Transfer(playOnAwake, "playOnAwake");
+        transfer.Transfer(moveWithTransform, "moveWithTransform");
+    }
+};
+
+// Playback and simulation state; never serialized.
+struct ParticleSystemRuntime
+{
+    float accumulatedTime;
+    float delayRemaining;
+    bool playing;
+    bool stopped;
+    bool stopEmitting;
+    int collisionBudget;
+    int raycastWindowStart;
+    bool isSubEmitter;
+    bool threadedUpdate;
+    bool proceduralCapable;
+    bool proceduralInvalid;
+    bool culled;
+    double cullTime;
+    int loopCount;
+    Matrix4x4f localToWorld;
+    Matrix4x4f worldToLocal;
+    Vector3f emitterVelocity;
+    Vector3f emitterScale;
+    Vector3f boundsMin;
+    Vector3f boundsMax;
+    float sizeMarginFloor;
+    float time;
+    EmissionState emissionState;
+
+    ParticleSystemRuntime()
+        : accumulatedTime(0.0f), delayRemaining(0.0f), playing(false), stopped(true), stopEmitting(false),
+          collisionBudget(0), raycastWindowStart(0), isSubEmitter(false), threadedUpdate(false), proceduralCapable(true),
+          proceduralInvalid(false), culled(false), cullTime(0.0), loopCount(0), emitterVelocity(0.0f, 0.0f, 0.0f),
+          emitterScale(1.0f, 1.0f, 1.0f), boundsMin(0.0f, 0.0f, 0.0f), boundsMax(0.0f, 0.0f, 0.0f), sizeMarginFloor(0.0f),
+          time(0.0f)
+    {
+        localToWorld.SetIdentity();
+        worldToLocal.SetIdentity();
+    }
+
+    // One step of the timeline: wraps once when looping, else stops at the duration.
+    void AdvanceTime(const ParticleSystemSettings& settings, float step)
+    {
+        time += step;
+        if (settings.looping)
+        {
+            if (time > settings.lengthInSec)
+            {
+                time -= settings.lengthInSec;
+                loopCount += 1;
+            }
+        }
+        else if (time > settings.lengthInSec)
+            time = settings.lengthInSec;
+    }
+};

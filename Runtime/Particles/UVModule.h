@@ -1,0 +1,55 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include "Runtime/Particles/MinMaxCurve.h"
+#include "Runtime/Particles/ParticleSystemModule.h"
+
+// Texture sheet animation: each particle's position in a grid of tiles over its age.
+class UVModule : public ParticleSystemModule
+{
+public:
+    UVModule()
+        : ParticleSystemModule(false), tilesX(1), tilesY(1), animationType(0), rowIndex(0), cycles(1.0f), randomRow(true) {}
+
+    void GetNumTiles(int& x, int& y) const
+    {
+        x = tilesX;
+        y = tilesY;
+    }
+
+    void CheckConsistency()
+    {
+        animationType = std::min(std::max(animationType, 0), 1);
+        tilesX = std::max(tilesX, 1);
+        tilesY = std::max(tilesY, 1);
+        // Truncated to a whole number; the comparison also catches values out of int's range.
+        const float whole = std::trunc(cycles);
+        cycles = whole > 1.0f ? whole : 1.0f;
+        rowIndex = std::min(std::max(rowIndex, 0), tilesY - 1);
+        frameOverTime.scalar = std::min(std::max(frameOverTime.scalar, 0.0f), 1.0f);
+        frameOverTime.BuildPolynomials();
+    }
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferEnabled(transfer);
+        transfer.Transfer(frameOverTime, "frameOverTime");
+        transfer.TransferWithTypeString(tilesX, "tilesX", "int");
+        transfer.TransferWithTypeString(tilesY, "tilesY", "int");
+        transfer.TransferWithTypeString(animationType, "animationType", "int");
+        transfer.TransferWithTypeString(rowIndex, "rowIndex", "int");
+        transfer.Transfer(cycles, "cycles");
+        transfer.Transfer(randomRow, "randomRow");
+        transfer.Align();
+    }
+
+    MinMaxCurve frameOverTime;
+    int tilesX;
+    int tilesY;
+    int animationType;
+    int rowIndex;
+    float cycles;
+    bool randomRow;
+};
