@@ -202,13 +202,10 @@ namespace
             const int code = mono_type_get_type(type);
             if (dot == nullptr)
             {
-                size_t size;
-                if (code == MONO_TYPE_R4)
-                    size = sizeof(float), *isBool = false;
-                else if (code == MONO_TYPE_BOOLEAN)
-                    size = 1, *isBool = true;
-                else
+                if (code != MONO_TYPE_R4 && code != MONO_TYPE_BOOLEAN)
                     return false;
+                *isBool = code == MONO_TYPE_BOOLEAN;
+                const size_t size = *isBool ? 1 : sizeof(float);
                 if (offset < 0 || at < begin || at + size > end)
                     return false;
                 *address = at;

@@ -337,11 +337,12 @@ namespace
     bool FakeRunsScript(Object&, Object& script) { return &script == gScript; }
     bool FakeFindField(Object&, const char* attribute, void** address, bool* isBool)
     {
-        if (std::string(attribute) == "speed")
-            return *address = &gInstance.speed, *isBool = false, true;
-        if (std::string(attribute) == "grounded")
-            return *address = &gInstance.grounded, *isBool = true, true;
-        return false;
+        const std::string name = attribute;
+        if (name != "speed" && name != "grounded")
+            return false;
+        *isBool = name == "grounded";
+        *address = *isBool ? static_cast<void*>(&gInstance.grounded) : static_cast<void*>(&gInstance.speed);
+        return true;
     }
 
     struct ScriptBinding : Binding
