@@ -539,10 +539,18 @@ void VertexData::Transfer(TransferFunction& transfer)
     }
     else
     {
-        // A block already given back to the device is saved as no vertices' worth of bytes.
-        unsigned size = m_Data != nullptr ? m_DataSize : 0;
+        unsigned size = m_DataSize;
         transfer.TransferTypeless(&size, "m_DataSize", kHiddenFieldMask);
-        transfer.TransferTypelessData(size, m_Data);
+        if (m_Data != nullptr || size == 0)
+            transfer.TransferTypelessData(size, m_Data);
+        else
+        {
+            // A block already given back to the device is saved as zeros, so the saved layout
+            // still matches its bytes.
+            dynamic_array<UInt8> zeros(kMemVertexDataTemp);
+            zeros.resize_initialized(size, 0);
+            transfer.TransferTypelessData(UInt32(zeros.size()), zeros.data());
+        }
     }
 }
 

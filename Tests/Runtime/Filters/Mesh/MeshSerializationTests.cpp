@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/TransferFunctions/BinaryReadTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryWriteTransfer.h"
 #include "Tests/Runtime/Filters/Mesh/MeshTestSupport.h"
+#include "Tests/Runtime/Filters/Mesh/RecordingGfxDevice.h"
 #include "Tests/Support/ReportCapture.h"
 #include "Tests/Support/TypeTreeLines.h"
 
@@ -362,4 +363,21 @@ TEST_F(MeshSerializationTest, DamagedCompressedCountsAreCutOrRefused)
         Mesh* target = NewMesh();
         EXPECT_FALSE(damaged.Decompress(*target)) << c.what;
     }
+}
+
+TEST_F(MeshSerializationTest, MeshWithoutItsCpuVerticesWritesAConsistentBlock)
+{
+    ScopedRecordingDevice scoped;
+    Mesh* mesh = FullMesh();
+    mesh->SetBoneWeights(nullptr, 0);
+    mesh->SetIsReadable(false);
+    mesh->SetKeepIndices(true);
+    mesh->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    ASSERT_EQ(nullptr, mesh->GetVertexData().GetDataPtr());
+    ReportCapture capture;
+    Mesh* read = RoundTrip(*mesh);
+    EXPECT_EQ(0u, capture.Count());
+    EXPECT_EQ(6u, read->GetVertexCount());
+    ASSERT_NE(nullptr, read->GetVertexData().GetDataPtr());
+    EXPECT_EQ(0, read->GetVertexData().GetDataPtr()[0]);
 }
