@@ -5,7 +5,9 @@
 #include "Runtime/Filters/Misc/FontClasses.h"
 #include "Runtime/Input/InputClasses.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureClasses.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/MiscClasses.h"
@@ -13,6 +15,9 @@
 
 namespace
 {
+    // Textures read on the loading thread reach the device in the preload manager's step.
+    const PreloadTextureHooks kTextureHooks = {&Texture2D::UploadQueuedTextures, nullptr, nullptr, nullptr, nullptr};
+
     // The frame counter font glyphs are stamped with.
     int CurrentFrame()
     {
@@ -29,6 +34,7 @@ void RegisterAllClasses()
     RegisterAudioClasses();
     RegisterFontClasses();
     RegisterTextureClasses();
+    SetPreloadTextureHooks(&kTextureHooks);
     RegisterMiscClasses();
     RegisterPhysicsClasses();
     RegisterEngineClassList();
