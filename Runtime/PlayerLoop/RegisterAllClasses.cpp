@@ -6,10 +6,12 @@
 #include "Runtime/Filters/Misc/FontClasses.h"
 #include "Runtime/Input/InputClasses.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureClasses.h"
 #include "Runtime/Filters/Misc/DynamicFontFreeType/DynamicFontFreeType.h"
 #include "Runtime/IMGUI/GUIEntryPoints.h"
 #include "Runtime/Misc/DefaultResources.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/MiscClasses.h"
@@ -20,6 +22,9 @@
 
 namespace
 {
+    // Textures read on the loading thread reach the device in the preload manager's step.
+    const PreloadTextureHooks kTextureHooks = {&Texture2D::UploadQueuedTextures, nullptr, nullptr, nullptr, nullptr};
+
     // The frame counter font glyphs are stamped with.
     int CurrentFrame()
     {
@@ -56,6 +61,7 @@ void RegisterAllClasses()
     RegisterFontClasses();
     RegisterTextureClasses();
     RegisterMeshClasses();
+    SetPreloadTextureHooks(&kTextureHooks);
     RegisterMiscClasses();
     RegisterPhysicsClasses();
     RegisterParticleClasses();

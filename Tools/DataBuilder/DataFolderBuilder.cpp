@@ -1,5 +1,10 @@
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 
+#include <vector>
+
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Utilities/File.h"
+
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -100,6 +105,25 @@ Object* DataFolderBuilder::CreateObject(SerializedFileWriter& file, int classID,
     else if (!file.AddObject(localID, *object))
         return nullptr;
     return object;
+}
+
+Texture2D* DataFolderBuilder::AddTextureFromImageFile(SerializedFileWriter& file, const std::string& imagePath)
+{
+    const size_t size = GetFileLength(imagePath);
+    std::vector<UInt8> bytes(size);
+    if (size == 0 || !ReadFromFile(imagePath, bytes.data(), size))
+    {
+        ErrorString(FormatString("Could not read the image file '%s'", imagePath.c_str()));
+        return nullptr;
+    }
+    Texture2D* texture = CreateObject<Texture2D>(file);
+    if (texture == nullptr)
+        return nullptr;
+    texture->LoadImage(bytes.data(), bytes.size());
+    std::string name = imagePath.substr(imagePath.find_last_of('/') + 1);
+    name = name.substr(0, name.find_last_of('.'));
+    texture->SetName(name.c_str());
+    return texture;
 }
 
 GameObject* DataFolderBuilder::CreateGameObject(SerializedFileWriter& file, const std::string& name)

@@ -7,6 +7,7 @@
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 
 class Object;
+class Texture2D;
 namespace Vireo { class GameObject; }
 
 // Builds a player's Data folder: "mainData" with the global managers (the manager of table
@@ -39,6 +40,11 @@ public:
     {
         return static_cast<T*>(CreateObject(file, T::GetClassIDStatic()));
     }
+
+    // A texture decoded from a PNG (or JPEG) file, named after the file without its extension,
+    // added to the file; null when the file cannot be read. Bytes that do not decode give the
+    // loader's placeholder, as in the player.
+    Texture2D* AddTextureFromImageFile(SerializedFileWriter& file, const std::string& imagePath);
 
     // A game object with its Transform, both added to the file.
     Vireo::GameObject* CreateGameObject(SerializedFileWriter& file, const std::string& name);

@@ -1,5 +1,6 @@
 // DataBuilder <data folder> [level count]
 // DataBuilder sample <data folder>
+// DataBuilder texture <data folder> <PNG or JPEG file>
 //
 // Writes a Data folder the player starts from: "mainData" with every global manager the
 // engine has a class for (the build settings listing the levels) and the first level's
@@ -12,6 +13,9 @@
 // The sample is one level: a game object "Main Camera" whose script component (FrameLogger
 // of the sample assembly, read from the folder's "Managed" folder) logs each frame and quits
 // the player after kSampleFrames frames.
+//
+// The texture folder is one level whose "sharedassets0.assets" holds a Texture2D decoded from
+// the image file, named after it.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -40,7 +44,8 @@ namespace
     int Usage()
     {
         std::fprintf(stderr, "usage: DataBuilder <data folder> [level count, 1 to 64]\n"
-                             "       DataBuilder sample <data folder>\n");
+                             "       DataBuilder sample <data folder>\n"
+                             "       DataBuilder texture <data folder> <PNG or JPEG file>\n");
         return 2;
     }
 
@@ -111,6 +116,33 @@ int main(int argc, char** argv)
         {
             RemoveIfMadeByThisRun(argv[2], existed);
             std::fprintf(stderr, "DataBuilder: writing the sample into '%s' failed\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
+    if (argc >= 2 && std::string(argv[1]) == "texture")
+    {
+        if (argc != 4)
+            return Usage();
+        const bool existed = IsDirectoryCreated(argv[2]);
+        StartBuilderEngine(false);
+        bool ok = false;
+        {
+            DataFolderBuilder builder;
+            builder.CreateGlobalManagers();
+            Object* settings = builder.GetGlobalManager(ManagerContext::kBuildSettings);
+            if (settings != nullptr && settings->IsDerivedFrom(ClassID_BuildSettings))
+                static_cast<BuildSettings*>(settings)->levels.assign(1, "Level0.scene");
+            SerializedFileWriter& level = builder.GetLevelFile(0);
+            SerializedFileWriter& shared = builder.GetSharedAssetsFile(0);
+            level.AddExternalReference(FileIdentifier(shared.GetPathName(), 0, VireoGUID()));
+            ok = builder.CreateGameObject(level, "Level 0") != nullptr &&
+                 builder.AddTextureFromImageFile(shared, argv[3]) != nullptr && builder.Write(argv[2]);
+        }
+        if (!ok)
+        {
+            RemoveIfMadeByThisRun(argv[2], existed);
+            std::fprintf(stderr, "DataBuilder: writing the texture from '%s' into '%s' failed\n", argv[3], argv[2]);
             return 1;
         }
         return 0;

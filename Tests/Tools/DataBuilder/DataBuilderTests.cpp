@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <png.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -22,6 +23,7 @@
 #include "Runtime/Misc/DefaultResources.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/MeshCollider.h"
@@ -465,9 +467,11 @@ TEST(DataBuilderCommandLine, WrongArgumentsPrintTheUsageAndWriteNothing)
     Folder folder;
     const std::string data = folder.File("Data");
     const std::string usage = "usage: DataBuilder <data folder> [level count, 1 to 64]\n"
-                              "       DataBuilder sample <data folder>\n";
+                              "       DataBuilder sample <data folder>\n"
+                              "       DataBuilder texture <data folder> <PNG or JPEG file>\n";
     const std::vector<std::vector<std::string>> cases = {
         {}, {data, "2", "extra"}, {data, "0"}, {data, "65"}, {data, "-1"}, {data, "abc"}, {data, "3x"}, {data, ""},
+        {"texture", data},
     };
     for (const std::vector<std::string>& arguments : cases)
     {
@@ -672,4 +676,50 @@ TEST_F(DataBuilderTest, PrimitiveMeshesAreWrittenIntoTheDefaultResources)
         EXPECT_EQ(0, wrong);
         Object::DestroyObject(object);
     }
+}
+
+// A texture decoded from a PNG file travels through a shared-assets file and reads back with
+// its pixels, as the player reads it.
+TEST_F(DataBuilderTest, TextureFromAPNGFileReadsBackFromTheSharedAssets)
+{
+    Folder folder;
+    const std::string pngPath = folder.File("Checker.png");
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 2;
+    image.height = 2;
+    image.format = PNG_FORMAT_RGBA;
+    // Top row first in the file: red, green over blue, white.
+    const UInt8 rgba[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+    ASSERT_TRUE(png_image_write_to_file(&image, pngPath.c_str(), 0, rgba, 0, nullptr));
+
+    DataFolderBuilder builder;
+    SerializedFileWriter& shared = builder.GetSharedAssetsFile(0);
+    Texture2D* texture = builder.AddTextureFromImageFile(shared, pngPath);
+    ASSERT_NE(nullptr, texture);
+    {
+        ReportCapture capture;
+        EXPECT_EQ(nullptr, builder.AddTextureFromImageFile(shared, folder.File("missing.png")));
+        ASSERT_EQ(1u, capture.Count());
+        EXPECT_EQ("Could not read the image file '" + folder.File("missing.png") + "'", capture.Reports()[0].message);
+    }
+    ASSERT_TRUE(builder.Write(folder.File("Data")));
+
+    std::unique_ptr<SerializedFile> file = OpenFile(folder.File("Data/sharedassets0.assets"));
+    ASSERT_TRUE(file);
+    std::map<SInt32, Object*> objects = ReadAll(*file);
+    ASSERT_EQ(1u, objects.size());
+    Object* read = objects.begin()->second;
+    ASSERT_NE(nullptr, read);
+    ASSERT_EQ(ClassID_Texture2D, read->GetClassID());
+    Texture2D& loaded = *static_cast<Texture2D*>(read);
+    EXPECT_STREQ("Checker", loaded.GetName());
+    EXPECT_EQ(2, loaded.GetDataWidth());
+    EXPECT_EQ(5, loaded.GetTextureFormat());
+    ASSERT_NE(nullptr, loaded.GetRawImageData());
+    // ARGB32, bottom row first: blue, white, then red, green.
+    const UInt8 argb[16] = {255, 0, 0, 255, 128, 255, 255, 255, 255, 255, 0, 0, 255, 0, 255, 0};
+    EXPECT_EQ(0, std::memcmp(argb, loaded.GetRawImageData(), 16));
+    DestroyAll(objects);
 }
