@@ -476,4 +476,26 @@ namespace VireoEngineTests
             Object.DestroyImmediate(made);
         }
     }
+
+    [TestFixture]
+    public class ComponentAccessorTests
+    {
+        [Test]
+        public void AccessorsFindTheFirstComponentOfTheirClass()
+        {
+            GameObject go = new GameObject("accessors");
+            Assert.IsNull(go.animation);
+            Assert.IsNull(go.transform.collider);
+            Animation animation = go.AddComponent<Animation>();
+            BoxCollider box = go.AddComponent<BoxCollider>();
+            Assert.AreSame(animation, go.animation);
+            Assert.AreSame(animation, go.transform.animation);
+            Assert.AreSame(box, go.collider, "a derived class answers for its base");
+            Assert.AreSame(box, go.transform.collider);
+            Assert.IsNull(go.rigidbody);
+            Assert.IsNull(go.light);
+            Assert.IsNull(go.transform.particleSystem);
+            Object.DestroyImmediate(go);
+        }
+    }
 }

@@ -41,6 +41,27 @@ namespace
         return go != nullptr ? ObjectToScriptingObject(go->FindComponentByExactClassID(ClassID_Camera)) : nullptr;
     }
 
+    // The first component of the game object of the class: exact for cameras, lights and
+    // animations, derived classes included for the others.
+    ScriptingObject* GameObjectAccessor(ScriptingObject* self, int classID, bool exact)
+    {
+        GameObject* go = Self(self);
+        if (go == nullptr)
+            return nullptr;
+        return ObjectToScriptingObject(exact ? go->FindComponentByExactClassID(classID) : go->FindComponentDerivedFrom(classID));
+    }
+
+    ScriptingObject* GameObject_Get_Custom_PropRigidbody(ScriptingObject* self) { return GameObjectAccessor(self, ClassID_Rigidbody, false); }
+    ScriptingObject* GameObject_Get_Custom_PropLight(ScriptingObject* self) { return GameObjectAccessor(self, ClassID_Light, true); }
+    ScriptingObject* GameObject_Get_Custom_PropAnimation(ScriptingObject* self) { return GameObjectAccessor(self, ClassID_Animation, true); }
+    ScriptingObject* GameObject_Get_Custom_PropRenderer(ScriptingObject* self) { return GameObjectAccessor(self, ClassID_Renderer, false); }
+    ScriptingObject* GameObject_Get_Custom_PropAudio(ScriptingObject* self) { return GameObjectAccessor(self, ClassID_AudioSource, false); }
+    ScriptingObject* GameObject_Get_Custom_PropGuiText(ScriptingObject* self) { return GameObjectAccessor(self, ClassID_GUIText, false); }
+    ScriptingObject* GameObject_Get_Custom_PropGuiTexture(ScriptingObject* self) { return GameObjectAccessor(self, ClassID_GUITexture, false); }
+    ScriptingObject* GameObject_Get_Custom_PropCollider(ScriptingObject* self) { return GameObjectAccessor(self, ClassID_Collider, false); }
+    ScriptingObject* GameObject_Get_Custom_PropParticleEmitter(ScriptingObject* self) { return GameObjectAccessor(self, ClassID_ParticleEmitter, false); }
+    ScriptingObject* GameObject_Get_Custom_PropParticleSystem(ScriptingObject* self) { return GameObjectAccessor(self, ClassID_ParticleSystem, false); }
+
     ScriptingObject* GameObject_CUSTOM_GetComponent(ScriptingObject* self, ScriptingObject* type)
     {
         GameObject* go = Self(self);
@@ -204,6 +225,16 @@ namespace
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__Internal_CreateGameObject, GameObject_CUSTOM_Internal_CreateGameObject)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__get_transform, GameObject_Get_Custom_PropTransform)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__get_camera, GameObject_Get_Custom_PropCamera)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__get_rigidbody, GameObject_Get_Custom_PropRigidbody)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__get_light, GameObject_Get_Custom_PropLight)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__get_animation, GameObject_Get_Custom_PropAnimation)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__get_renderer, GameObject_Get_Custom_PropRenderer)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__get_audio, GameObject_Get_Custom_PropAudio)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__get_guiText, GameObject_Get_Custom_PropGuiText)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__get_guiTexture, GameObject_Get_Custom_PropGuiTexture)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__get_collider, GameObject_Get_Custom_PropCollider)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__get_particleEmitter, GameObject_Get_Custom_PropParticleEmitter)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__get_particleSystem, GameObject_Get_Custom_PropParticleSystem)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__GetComponent, GameObject_CUSTOM_GetComponent)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__GetComponentByName, GameObject_CUSTOM_GetComponentByName)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__GetComponentsInternal, GameObject_CUSTOM_GetComponentsInternal)
