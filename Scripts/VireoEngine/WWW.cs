@@ -81,6 +81,15 @@ namespace VireoEngine
         public extern byte[] bytes { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern AssetBundle assetBundle { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
+        // A new texture of the downloaded image each time (the question-mark placeholder when the
+        // bytes are no image).
+        public Texture2D texture { get { return GetTexture(false); } }
+
+        public Texture2D textureNonReadable { get { return GetTexture(true); } }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern Texture2D GetTexture(bool markNonReadable);
+
         // Lines of "Name: value"; a repeated name keeps its last value.
         public Dictionary<string, string> responseHeaders
         {

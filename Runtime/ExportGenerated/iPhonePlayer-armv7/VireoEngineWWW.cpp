@@ -4,6 +4,7 @@
 #include <string>
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptHandles.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/CachingManager.h"
 #include "Runtime/Misc/WWW.h"
@@ -133,6 +134,30 @@ namespace
         return ObjectToScriptingObject(GetAssetBundleFromDownload(*download));
     }
 
+    ScriptingObject* WWW_CUSTOM_GetTexture(ScriptingObject* self, ScriptingBool markNonReadable)
+    {
+        WWW* download = DownloadOrThrow(self);
+        if (download == nullptr)
+            return nullptr;
+        if (download->GetType() == WWW::kCachedDownload)
+        {
+            ErrorString("WWWCached data can only be accessed using the assetBundle property!");
+            return nullptr;
+        }
+        Texture2D* texture = static_cast<Texture2D*>(
+            Object::CreateObjectOfClass(ClassID_Texture2D, 0, kMemTexture, kCreateObjectDefault));
+        if (texture == nullptr)
+            return nullptr;
+        texture->Reset();
+        texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        // Before the download is done the texture gets what a failed decode gives.
+        const bool done = download->HasDownloaded();
+        texture->LoadImage(done ? download->GetData() : nullptr, done ? download->GetSize() : 0, false, markNonReadable != 0);
+        if (!download->IsAccessAllowed())
+            texture->SetIsReadable(false);
+        return ObjectToScriptingObject(texture);
+    }
+
     ScriptingBool Caching_CUSTOM_IsVersionCached(ScriptingString* url, int version)
     {
         return IsVersionCached(ScriptingStringToStdString(url), version) ? 1 : 0;
@@ -148,4 +173,5 @@ VIREO_REGISTER_INTERNAL_CALL(VireoEngine_WWW__get_error, WWW_Get_Custom_PropErro
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_WWW__get_responseHeadersString, WWW_Get_Custom_PropResponseHeadersString)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_WWW__get_bytes, WWW_Get_Custom_PropBytes)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_WWW__get_assetBundle, WWW_Get_Custom_PropAssetBundle)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_WWW__GetTexture, WWW_CUSTOM_GetTexture)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Caching__IsVersionCached, Caching_CUSTOM_IsVersionCached)

@@ -42,6 +42,9 @@
 #include "Tests/Runtime/Misc/CachingTestSupport.h"
 #include "Tests/Runtime/Mono/Bridge/MonoTestSupport.h"
 #include "Tests/Support/LoopbackHttpServer.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/ImageCodecs.h"
+#include "Runtime/GfxDevice/TextureImage.h"
 #include "Tests/Support/ReportCapture.h"
 #include "Tests/Support/WebStreamFixture.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
@@ -288,6 +291,25 @@ TEST_F(AssetApiManagedTest, PlainDownloadsHeadersErrorsAndDispose)
     EXPECT_NE("none", failed.substr(0, failed.find('|')));
 
     EXPECT_EQ("WWW class has already been disposed.", CallText("DisposedMessage", {server.Url("/plain.txt")}));
+}
+
+TEST_F(AssetApiManagedTest, ADownloadedPNGBecomesATexture)
+{
+    // A 3 x 2 opaque red image, encoded by the engine's own writer.
+    std::vector<UInt8> pixels(3 * 2 * 4, 0);
+    for (size_t i = 0; i < pixels.size(); i += 4)
+    {
+        pixels[i] = 255;
+        pixels[i + 3] = 255;
+    }
+    std::vector<UInt8> png;
+    ASSERT_TRUE(ConvertImageToPNGBuffer(ImageReference(3, 2, 12, kTexFormatRGBA32, pixels.data()), png));
+    server.Route("/red.png", Body(std::string(png.begin(), png.end())));
+    server.Route("/junk.png", Body("not an image"));
+    EXPECT_EQ("3x2|255,0,0", CallText("FinishTexture", {Call("Begin", {server.Url("/red.png")})}));
+    // Bytes that are no image give the question-mark placeholder, not null.
+    const std::string junk = CallText("FinishTexture", {Call("Begin", {server.Url("/junk.png")})});
+    EXPECT_EQ("8x8|", junk.substr(0, 4));
 }
 
 TEST_F(AssetApiManagedTest, HeaderWithALineBreakIsRefused)

@@ -79,6 +79,17 @@ namespace VireoTests
             return (www.error ?? "none") + "|" + www.text + "|" + www.bytes.Length;
         }
 
+        // The downloaded image's size and first pixel, read back through a texture.
+        public static string FinishTexture(WWW www)
+        {
+            if (!WaitUntilDone(www))
+                return "timed out";
+            Texture2D texture = www.texture;
+            Color first = texture.GetPixels()[0];
+            return texture.width + "x" + texture.height + "|" + (int)(first.r * 255 + 0.5f) + "," + (int)(first.g * 255 + 0.5f) + "," +
+                   (int)(first.b * 255 + 0.5f);
+        }
+
         public static string ResponseHeader(WWW www, string name)
         {
             WaitUntilDone(www);
