@@ -1027,7 +1027,11 @@ void Mesh::GiveBackCpuCopies()
         m_VertexData.Deallocate();
         m_GpuBuffer->ReleaseCpuVertices();
     }
-    if (!m_KeepIndices && m_GpuBuffer != nullptr && !m_GpuBuffer->DrawsFromClientIndices())
+    // Quads are turned into triangles from the CPU indices at every draw: keep them.
+    bool hasQuads = false;
+    for (const SubMesh& subMesh : m_SubMeshes)
+        hasQuads = hasQuads || subMesh.topology == kTopologyQuads;
+    if (!m_KeepIndices && !hasQuads && m_GpuBuffer != nullptr && !m_GpuBuffer->DrawsFromClientIndices())
     {
         IndexContainer empty(kMemVertexData);
         m_IndexBuffer = std::move(empty);

@@ -130,7 +130,8 @@ TEST_F(MeshDrawTest, NonReadableMeshDrawsFromItsBuffersAlone)
     mesh->SetIsReadable(false);
     mesh->AwakeAfterLoad(kDefaultAwakeFromLoad);
     EXPECT_EQ(nullptr, mesh->GetVertexData().GetDataPtr());
-    EXPECT_TRUE(mesh->GetIndexBuffer().empty());
+    // Quads are converted from the CPU indices at each draw, so those stay.
+    EXPECT_FALSE(mesh->GetIndexBuffer().empty());
     ClearScreen();
     DrawMesh(VertexChannelMap::NaturalFor(kChannelVertexBit | kChannelColorBit), *mesh, 0);
     EXPECT_EQ((Pixel{255, 255, 255, 255}), ReadPixel(32, 32));
