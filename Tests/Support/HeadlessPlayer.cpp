@@ -12,6 +12,8 @@
 //                  [--additive 1] (the level of --load-level-at joins the current one)
 //                  [--pause-sequence F STATES] (STATES: pause states joined by ",")
 //                  [--message-at F OBJECT METHOD TEXT] (a native plug-in's script message)
+//                  [--game-service-at F] (signs in to a local game service over the bundle's
+//                  "GameService" folder and reports two scores; its callbacks are printed)
 //
 // A run ends with ShutdownPlayer and status 0 unless the engine itself ends the process.
 #include <cstdio>
@@ -22,6 +24,8 @@
 #include <string>
 #include <vector>
 #include "Runtime/PlayerLoop/LibEntryPoint.h"
+#include "Platform/GameKit/LocalGameService.h"
+#include "PlatformDependent/iOSPlayer/GameCenterEntryPoints.h"
 #include "PlatformDependent/iOSPlayer/ScriptMessageQueue.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -96,6 +100,7 @@ namespace
         std::string messageObject;
         std::string messageMethod;
         std::string messageText;
+        int gameServiceAt = -1;
     };
 
     Options gOptions;
@@ -395,6 +400,7 @@ namespace
                 gOptions.messageMethod = argv[++i];
                 gOptions.messageText = argv[++i];
             }
+            else if (option == "--game-service-at") gOptions.gameServiceAt = IntArgument(value);
             else if (option == "--load-level-at")
             {
                 if (i + 1 >= argc)
@@ -441,6 +447,29 @@ namespace
         AsyncOperation* operation = GetPreloadManager().LoadLevelAsync(levelFile, sharedFile, index, mode, true);
         if (operation != nullptr)
             operation->Release();
+    }
+
+    // Prints each game-service callback with the frame that delivered it.
+    struct PrintingGameCenterTarget : GameCenterScriptTarget
+    {
+        void CallStatic(const char* method, int32_t value) override
+        {
+            std::printf("game-center %s %d frame %d\n", method, value, gFrame);
+        }
+    };
+    PrintingGameCenterTarget gGameCenterTarget;
+    LocalGameService* gGameService = nullptr;
+
+    void StartGameService(const char* bundle)
+    {
+        LocalGameServiceSetup setup;
+        setup.dataFolder = std::string(bundle) + "/GameService";
+        gGameService = new LocalGameService(setup);
+        SetGameCenterScriptTarget(&gGameCenterTarget);
+        InstallGameCenterService(std::unique_ptr<LocalGameService>(gGameService));
+        GameCenterAuthenticate();
+        GameCenterReportScore(100, "board");
+        GameCenterReportScore(200, "board");
     }
 
     int Run(int argc, char** argv)
@@ -502,6 +531,11 @@ namespace
                 GetInputManager().SetShouldQuit(true);
             if (gFrame == gOptions.messageAt)
                 QueueScriptMessage(gOptions.messageObject.c_str(), gOptions.messageMethod.c_str(), gOptions.messageText.c_str());
+            if (gFrame == gOptions.gameServiceAt)
+                StartGameService(argv[2]);
+            // The service's answers are in before the frame, so the frame they reach is known.
+            if (gGameService != nullptr && !gGameService->WaitUntilIdle(10.0))
+                std::printf("game-service-timeout\n");
 
             gFixedPasses = gResets = gZeroTimeSteps = gAxesResets = 0;
             UpdateSensorsAndTouches();
@@ -515,6 +549,12 @@ namespace
         std::printf("frames-counted %d presents %d\n", GetPlayerFrameCount(), gPresents);
         PrintGameObjects();
         SetPlayerLoopStepWatcher(nullptr);
+        if (gGameService != nullptr)
+        {
+            InstallGameCenterService(nullptr);
+            SetGameCenterScriptTarget(nullptr);
+            gGameService = nullptr;
+        }
         ShutdownPlayer();
         std::printf("shutdown\n");
         return 0;

@@ -25,6 +25,7 @@
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/Serialize/SerializedFileFormat.h"
 #include "Runtime/Threads/ThreadId.h"
+#include "PlatformDependent/iOSPlayer/SystemURL.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -271,11 +272,13 @@ namespace
     ScriptingBool Application_Get_Custom_PropWebSecurityEnabled() { return 0; }
     ScriptingString* Application_Get_Custom_PropWebSecurityHostUrl() { return NewString(std::string()); }
 
-    // There is no browser on this device to hand the address to; it only reaches the log,
-    // without any credentials it carries.
+    // The log gets the address without any credentials it carries; the desktop's opener gets
+    // it whole.
     void Application_CUSTOM_OpenURL(ScriptingString* url)
     {
-        LogString(FormatString("OpenURL: %s", RedactURLUserInfo(ScriptingStringToStdString(url)).c_str()));
+        const std::string address = ScriptingStringToStdString(url);
+        LogString(FormatString("OpenURL: %s", RedactURLUserInfo(address).c_str()));
+        OpenSystemURL(address.c_str());
     }
 
     int Application_Get_Custom_PropSystemLanguage() { return getSystemLanguage(); }

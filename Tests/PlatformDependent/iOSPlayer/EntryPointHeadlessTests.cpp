@@ -286,6 +286,19 @@ TEST_F(HeadlessPlayerTest, StartsLoadsTheFirstLevelAndRuns120Frames)
     EXPECT_EQ("exit engine-cleaned 1", run.lines.back());
 }
 
+TEST_F(HeadlessPlayerTest, GameServiceCallbacksArriveOnePerFrameThroughTheLoop)
+{
+    // Signed in and two scores reported before frame 3: the three answers are handled in
+    // frame 3 and their callbacks come one per frame after it.
+    const RunResult run = Run({"--frames", "8", "--game-service-at", "3"});
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ(run.StartingWith("game-center "),
+              std::vector<std::string>({"game-center AuthenticateCallbackWrapper 1 frame 4",
+                                        "game-center ScoreCallbackWrapper 1 frame 5",
+                                        "game-center ScoreCallbackWrapper 1 frame 6"}));
+    EXPECT_FALSE(run.Has("game-service-timeout"));
+}
+
 TEST_F(HeadlessPlayerTest, FixedStepsPerFrameFollowTheTimeManager)
 {
     const std::map<int, FrameLine> frames = ParseFrames(MainRun());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "PlatformDependent/CommonWebPlugin/WebStreamEntryPoints.h"
+#include "PlatformDependent/iOSPlayer/SystemURL.h"
 #include "PlatformDependent/iOSPlayer/iPhoneWWW.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -487,7 +488,9 @@ TEST_F(AssetApiManagedTest, PathsVersionsAndExternalCalls)
     ASSERT_EQ(2u, log.Reports().size());
     EXPECT_EQ("External Call: x();", log.Reports()[0].message);
     EXPECT_EQ("External Call: y();", log.Reports()[1].message);
+    SetSystemURLOpener("true"); // an opener that takes the address and does nothing
     Call("OpenURL", {"http://player:secret@example.org/page"});
+    SetSystemURLOpener("");
     ASSERT_EQ(3u, log.Reports().size());
     EXPECT_EQ("OpenURL: http://example.org/page", log.Reports()[2].message);
 }

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+#include "Classes/ShellEngine.h"
+#include "Classes/WebViewController.h"
+#include "PlatformDependent/iOSPlayer/SystemURL.h"
+#include "Tests/Support/ReportCapture.h"
+
+namespace
+{
+    std::vector<bool> gPauses;
+
+    class WebViewControllerTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            gPauses.clear();
+            m_Engine = GetShellEngine();
+            m_Engine.pausePlayer = [](bool pause) { gPauses.push_back(pause); };
+            SetShellEngine(&m_Engine);
+            SetSystemURLOpener("no-such-opener-program");
+        }
+        void TearDown() override
+        {
+            SetSystemURLOpener("");
+            SetShellEngine(nullptr);
+        }
+        ShellEngine m_Engine;
+    };
+}
+
+// The opener's own argument handling is checked in the platform layer's tests; here the page
+// goes to it and a failure to start is reported, not hidden.
+TEST_F(WebViewControllerTest, LoadHandsThePageToTheOpenerAndCloseResumes)
+{
+    ReportCapture capture;
+    WebViewController controller;
+    EXPECT_FALSE(controller.load("http://example.org/help"));
+    EXPECT_EQ(controller.url(), "http://example.org/help");
+    EXPECT_EQ(capture.Count("Cannot start no-such-opener-program to open a URL: No such file or directory"), 1);
+
+    SetSystemURLOpener("true");
+    EXPECT_TRUE(controller.load("http://example.org/help"));
+    EXPECT_TRUE(gPauses.empty());
+    controller.action();
+    EXPECT_EQ(gPauses, std::vector<bool>({false}));
+}
