@@ -17,6 +17,7 @@
 #include "Runtime/Particles/ParticleClasses.h"
 #include "Runtime/Physics/PhysicsClasses.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Shaders/ShaderClasses.h"
 
 namespace
 {
@@ -54,6 +55,7 @@ void RegisterAllClasses()
     RegisterInputClasses();
     RegisterAudioClasses();
     RegisterFontClasses();
+    RegisterShaderClasses();
     RegisterTextureClasses();
     RegisterMeshClasses();
     RegisterMiscClasses();
