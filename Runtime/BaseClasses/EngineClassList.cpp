@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/BaseClasses/Transform.h"
 
 // The one list of the engine's classes. A class of the object model is a CLASS row naming its
@@ -27,7 +28,7 @@
     CLASS(GameManager, GameManager, nullptr, nullptr, nullptr)                            \
     CLASS(EditorExtension, EditorExtension, nullptr, nullptr, nullptr)                    \
     DATA(Camera, Behaviour, false)                      /* init, cleanup */               \
-    DATA(Material, NamedObject, false)                                                    \
+    DATA(Material, NamedObject, false)                  /* shaders */                     \
     DATA(MeshRenderer, Renderer, false)                 /* init */                        \
     DATA(Renderer, Component, true)                     /* init, post-init, cleanup */    \
     DATA(Texture, NamedObject, true)                                                      \
@@ -35,8 +36,8 @@
     DATA(SceneSettings, LevelGameManager, false)        /* init, cleanup */               \
     DATA(MeshFilter, Component, false)                  /* init, cleanup */               \
     DATA(Mesh, NamedObject, false)                                                        \
-    DATA(Shader, TextAsset, false)                                                        \
-    DATA(TextAsset, NamedObject, false)                 /* scripting bridge */            \
+    DATA(Shader, TextAsset, false)                      /* shaders */                     \
+    CLASS(TextAsset, TextAsset, nullptr, nullptr, nullptr)                                \
     DATA(Rigidbody, Component, false)                   /* init, cleanup */               \
     DATA(Collider, Component, true)                     /* init, cleanup */               \
     DATA(MeshCollider, Collider, false)                 /* init, cleanup */               \
@@ -75,7 +76,7 @@
     DATA(QualitySettings, GlobalGameManager, false)   /* misc */                          \
     DATA(AnimationManager, GlobalGameManager, false)    /* legacy animation */            \
     CLASS(TagManager, TagManager, nullptr, nullptr, nullptr)                              \
-    DATA(ScriptMapper, GlobalGameManager, false)                                          \
+    DATA(ScriptMapper, GlobalGameManager, false)        /* shaders */                     \
     DATA(DelayedCallManager, GlobalGameManager, false)  /* scripting bridge */            \
     DATA(MonoManager, GlobalGameManager, false)         /* scripting bridge */            \
     DATA(NavMeshLayers, GlobalGameManager, false)                                         \

@@ -2,7 +2,7 @@
 
 #include <string>
 #include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/Serialize/SerializeTypes.h"
 
 // The asset that names one managed script class by class name, namespace and assembly. It

@@ -15,7 +15,6 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptingBackend.h"
 #include "Runtime/Mono/MonoUnusedAssetsWalk.h"
-#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/PlayerLoop/Player.h"
 #include "Runtime/PlayerLoop/RegisterAllClasses.h"
 
@@ -47,7 +46,6 @@ namespace
 
 void RegisterScriptingClasses()
 {
-    SetEngineClassCallbacks(ClassID_TextAsset, &TextAsset::RegisterClass, nullptr, nullptr, nullptr);
     SetEngineClassCallbacks(ClassID_MonoBehaviour, &MonoBehaviour::RegisterClass, &MonoBehaviour::InitializeClass, nullptr, nullptr);
     SetEngineClassCallbacks(ClassID_MonoScript, &MonoScript::RegisterClass, nullptr, nullptr, nullptr);
     SetEngineClassCallbacks(ClassID_DelayedCallManager, &DelayedCallManager::RegisterClass, nullptr, nullptr, nullptr);

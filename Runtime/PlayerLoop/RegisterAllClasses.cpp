@@ -19,6 +19,7 @@
 #include "Runtime/Particles/ParticleClasses.h"
 #include "Runtime/Physics/PhysicsClasses.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Shaders/ShaderClasses.h"
 
 namespace
 {
@@ -59,6 +60,7 @@ void RegisterAllClasses()
     RegisterInputClasses();
     RegisterAudioClasses();
     RegisterFontClasses();
+    RegisterShaderClasses();
     RegisterTextureClasses();
     RegisterMeshClasses();
     SetPreloadTextureHooks(&kTextureHooks);

@@ -12,7 +12,7 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoObjectQueries.h"
-#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/Scripting/ScriptingAccessors.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"

@@ -29,7 +29,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptBridge.h"
 #include "Runtime/Mono/MonoUnusedAssetsWalk.h"
-#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/PlayerLoop/MonoPlayerHooks.h"
 #include "Runtime/PlayerLoop/Player.h"
 #include "Runtime/Scripting/ScriptingAccessors.h"
