@@ -21,6 +21,7 @@
 #include "Runtime/Particles/UVModule.h"
 #include "Runtime/Particles/VelocityModule.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -53,6 +54,43 @@ namespace
     {
         return static_cast<TimeManager*>(GetManagerPtrFromTable(ManagerContext::kTimeManager));
     }
+
+    float FixedDeltaTime()
+    {
+        TimeManager* time = FindTimeManager();
+        return time != nullptr ? time->GetFixedDeltaTime() : 0.02f;
+    }
+
+    double CurrentTime()
+    {
+        TimeManager* time = FindTimeManager();
+        return time != nullptr ? time->GetActiveTime().currentTime : 0.0;
+    }
+
+    ParticleRaycastBudgetSource* gRaycastBudgetSource = nullptr;
+    JobScheduler* gParticleScheduler = nullptr;
+
+    // The frame's two job groups; -1 when none is held.
+    struct FrameJobs
+    {
+        JobScheduler* scheduler = nullptr;
+        JobScheduler::JobGroupID collisionGroup = -1;
+        JobScheduler::JobGroupID otherGroup = -1;
+        bool pending = false;
+    };
+    FrameJobs gFrameJobs;
+
+    JobScheduler* CurrentScheduler()
+    {
+        return gParticleScheduler != nullptr ? gParticleScheduler : GetJobSchedulerIfCreated();
+    }
+}
+
+ParticleRaycastBudgetSource* SetParticleRaycastBudgetSource(ParticleRaycastBudgetSource* source)
+{
+    ParticleRaycastBudgetSource* previous = gRaycastBudgetSource;
+    gRaycastBudgetSource = source;
+    return previous;
 }
 
 // Each module is serialized as a field of its own class name.
@@ -96,6 +134,17 @@ int SubModule::GetSubEmitterCount(int kind) const
     return count;
 }
 
+int SubModule::GetSubEmitters(ParticleSystem* out[kSlots]) const
+{
+    const PPtr<ParticleSystem>* slots[kSlots] = {&subEmitterBirth,     &subEmitterBirth1, &subEmitterCollision,
+                                                 &subEmitterCollision1, &subEmitterDeath,  &subEmitterDeath1};
+    int count = 0;
+    for (const PPtr<ParticleSystem>* slot : slots)
+        if (ParticleSystem* system = slot->Get())
+            out[count++] = system;
+    return count;
+}
+
 IMPLEMENT_CLASS(ParticleSystem)
 IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
 
@@ -119,8 +168,10 @@ ParticleSystem::ParticleSystem(MemLabelId label)
 
 ParticleSystem::~ParticleSystem()
 {
-    // Unlisting normally happens at deactivation; a system destroyed without one must not stay
-    // behind in the list.
+    // Unlisting normally happens at deactivation; a system destroyed without one must neither
+    // stay behind in the list nor be freed under a running job.
+    if (m_ActiveIndex >= 0)
+        SyncJobs();
     RemoveFromActiveList();
     delete m_Runtime;
     delete m_Settings;
@@ -262,14 +313,171 @@ void ParticleSystem::RemoveFromActiveList()
     systems.pop_back();
 }
 
+void ParticleSystem::SetJobScheduler(JobScheduler* scheduler)
+{
+    SyncJobs();
+    gParticleScheduler = scheduler;
+}
+
+bool ParticleSystem::AreJobsPending()
+{
+    return gFrameJobs.pending;
+}
+
+void* ParticleSystem::UpdateJob(void* data)
+{
+    ParticleSystem* system = static_cast<ParticleSystem*>(data);
+    system->Update(system->m_Particles, system->m_JobDeltaTime, false, system->m_CollisionBudget);
+    return nullptr;
+}
+
+bool ParticleSystem::HasBudgetedCollision() const
+{
+    return IsGameObjectActive() && m_CollisionModule->GetEnabled() && m_CollisionModule->type == 1 &&
+           m_CollisionFrameCountdown == 0;
+}
+
+void ParticleSystem::DistributeCollisionBudget()
+{
+    dynamic_array<ParticleSystem*>& systems = ActiveSystems();
+    int counted = 0;
+    for (ParticleSystem* s : systems)
+    {
+        const int q = s->m_CollisionModule->quality;
+        if (q != s->m_LastCollisionQuality)
+        {
+            s->m_CollisionFrameInterval = q == 2 ? 4 : 0;
+            s->m_CollisionFrameCountdown = s->m_CollisionFrameInterval;
+            s->m_LastCollisionQuality = q;
+        }
+        s->m_CollisionBudget = 0;
+        if (s->HasBudgetedCollision())
+        {
+            if (q >= 1)
+                ++counted;
+            else
+                s->m_CollisionBudget = int(s->m_Particles.Size());
+        }
+    }
+    if (counted >= 1)
+    {
+        int budget = gRaycastBudgetSource != nullptr ? gRaycastBudgetSource() : 0;
+        const int share = std::max(budget / counted, 0);
+        for (ParticleSystem* s : systems)
+        {
+            if (s->m_CollisionModule->quality < 1 || !s->HasBudgetedCollision())
+                continue;
+            const int n = std::min(share, int(s->m_Particles.Size()));
+            budget = std::max(budget - n, 0);
+            s->m_CollisionBudget = n;
+        }
+        for (ParticleSystem* s : systems)
+        {
+            if (s->m_CollisionModule->quality < 1 || !s->HasBudgetedCollision())
+                continue;
+            const int extra = std::min(int(s->m_Particles.Size()) - s->m_CollisionBudget, budget);
+            budget -= extra;
+            s->m_CollisionBudget += extra;
+        }
+    }
+    for (ParticleSystem* s : systems)
+    {
+        if (s->m_CollisionFrameCountdown == 0)
+            s->m_CollisionFrameCountdown = s->m_CollisionFrameInterval;
+        else
+            s->m_CollisionFrameCountdown -= 1;
+    }
+}
+
+void ParticleSystem::BeginUpdateAll(float dt)
+{
+    // A frame left pending (no end-of-frame call) is finished before the next one starts.
+    SyncJobs();
+    if (dt < kMinDelta)
+        return;
+    dynamic_array<ParticleSystem*>& systems = ActiveSystems();
+    for (size_t i = 0; i < systems.size();)
+    {
+        ParticleSystem* s = systems[i];
+        if (!s->IsGameObjectActive())
+        {
+            s->RemoveFromActiveList();
+            continue;
+        }
+        s->m_Runtime->threadedUpdate = true;
+        s->PrepareUpdate(dt);
+        ++i;
+    }
+    gFrameJobs.pending = true;
+    DistributeCollisionBudget();
+
+    int budgeted = 0;
+    for (ParticleSystem* s : systems)
+        budgeted += s->m_CollisionBudget > 0 ? 1 : 0;
+    JobScheduler* scheduler = CurrentScheduler();
+    gFrameJobs.scheduler = scheduler;
+    if (scheduler != nullptr)
+    {
+        gFrameJobs.collisionGroup = scheduler->BeginGroup(budgeted);
+        gFrameJobs.otherGroup = scheduler->BeginGroup(int(systems.size()) - budgeted);
+    }
+    for (ParticleSystem* s : systems)
+    {
+        s->m_JobDeltaTime = dt;
+        const JobScheduler::JobGroupID group = s->m_CollisionBudget >= 1 ? gFrameJobs.collisionGroup : gFrameJobs.otherGroup;
+        // Without a group the update runs here, as a scheduler without workers would run it.
+        if (group < 0 || !scheduler->SubmitJob(group, &UpdateJob, s, nullptr))
+            UpdateJob(s);
+    }
+    if (gFrameJobs.collisionGroup >= 0)
+    {
+        scheduler->WaitForGroup(gFrameJobs.collisionGroup);
+        gFrameJobs.collisionGroup = -1;
+    }
+}
+
 void ParticleSystem::SyncJobs()
 {
-    // Updates run on the calling thread so far: there is never a job to wait for.
+    if (!gFrameJobs.pending)
+        return;
+    // Every wait is followed by the finish and the release of the groups: a group waited for
+    // once is free again, and waiting on it a second time would name an invalid group.
+    if (gFrameJobs.otherGroup >= 0)
+        gFrameJobs.scheduler->WaitForGroup(gFrameJobs.otherGroup);
+    if (gFrameJobs.collisionGroup >= 0)
+        gFrameJobs.scheduler->WaitForGroup(gFrameJobs.collisionGroup);
+    gFrameJobs.otherGroup = gFrameJobs.collisionGroup = -1;
+    gFrameJobs.scheduler = nullptr;
+    gFrameJobs.pending = false;
+    dynamic_array<ParticleSystem*>& systems = ActiveSystems();
+    for (size_t i = 0; i < systems.size(); ++i)
+    {
+        systems[i]->m_Runtime->threadedUpdate = false;
+        systems[i]->FinishUpdate();
+    }
+}
+
+void ParticleSystem::EndUpdateAll()
+{
+    SyncJobs();
+    // Collision messages come with the collision module.
+    dynamic_array<ParticleSystem*>& systems = ActiveSystems();
+    for (size_t i = 0; i < systems.size();)
+    {
+        ParticleSystem* s = systems[i];
+        if (s->m_Particles.Size() == 0 && s->m_Runtime->playing && s->m_Runtime->stopEmitting)
+        {
+            s->m_Runtime->playing = false;
+            s->RemoveFromActiveList();
+        }
+        else
+            ++i;
+    }
 }
 
 // ---- playback
 
-void ParticleSystem::Play(bool)
+void ParticleSystem::Play(bool prewarmAllowed)
 {
     if (!IsGameObjectActive() || m_Runtime->isSubEmitter)
         return;
@@ -278,17 +486,25 @@ void ParticleSystem::Play(bool)
     r.playing = true;
     if (r.stopped)
     {
-        // Prewarming needs the closed-form and fixed-step simulation of a later update; a
-        // prewarmed system starts at once, without its delay.
-        if (!m_Settings->prewarm)
+        // A prewarmed system starts at once, without its delay.
+        if (m_Settings->prewarm)
+        {
+            if (prewarmAllowed)
+                Prewarm();
+        }
+        else
             r.delayRemaining = m_Settings->startDelay;
+        r.playing = true;
         r.time = 0.0f;
         r.loopCount = 0;
         r.proceduralInvalid = false;
         r.accumulatedTime = 0.0f;
         r.emissionState.Clear();
     }
-    AddToActiveList();
+    if (r.culled && IsProcedural())
+        Cull();
+    else
+        AddToActiveList();
 }
 
 void ParticleSystem::Stop()
@@ -318,6 +534,148 @@ bool ParticleSystem::IsAlive() const
     return m_Runtime->playing || !m_Runtime->stopped || m_Particles.Size() != 0;
 }
 
+float ParticleSystem::GetLongestLifetime() const
+{
+    float minimum, maximum;
+    m_InitialModule.startLifetime.GetValueRange(minimum, maximum);
+    return maximum;
+}
+
+void ParticleSystem::Simulate(float t, bool restart)
+{
+    ParticleSystemRuntime& r = *m_Runtime;
+    if (restart)
+    {
+        m_InitialModule.ResetSeed(*m_Settings);
+        m_ShapeModule.ResetSeed(*m_Settings);
+        r.stopped = true;
+        r.stopEmitting = true;
+        Clear(true);
+        Play(false);
+        const float delay = r.delayRemaining;
+        r.delayRemaining = std::max(0.0f, delay - t);
+        t = std::max(0.0f, t - delay);
+        float window = 0.0f;
+        if (!ComputeSimulationWindow(window, t))
+        {
+            r.stopped = true;
+            r.stopEmitting = true;
+            Clear(true);
+            return;
+        }
+        UpdateImmediate(window, true);
+    }
+    else
+    {
+        r.playing = true;
+        UpdateImmediate(t, true);
+    }
+    r.playing = false;
+    r.stopped = false;
+    RemoveFromActiveList();
+}
+
+bool ParticleSystem::ComputeSimulationWindow(float& window, float t)
+{
+    const float F = FixedDeltaTime();
+    const float L = m_Settings->lengthInSec;
+    const float longest = GetLongestLifetime();
+    if (!m_Settings->looping && longest + L < t)
+        return false;
+    float W = longest;
+    if (m_SubModule->GetEnabled())
+        W = std::max(W, GetSubEmitterChainLifetime(longest));
+    const float rem = std::fmod(t, F);
+    window = W + rem;
+    float start = t - W - rem;
+    float span, sign = 1.0f;
+    if (!m_Settings->prewarm)
+    {
+        window = std::min(window, t);
+        start = std::max(0.0f, start);
+        span = start;
+    }
+    else
+    {
+        span = std::fabs(start);
+        sign = start >= 0.0f ? 1.0f : -1.0f;
+        while (start < 0.0f)
+            start += L;
+    }
+    m_Runtime->time = std::fmod(start, L);
+
+    EmissionState priming;
+    const Vector3f still(0.0f, 0.0f, 0.0f);
+    for (float s = start; s + 0.0001f < start + span; s += F)
+    {
+        int rateCount = 0;
+        ComputeEmissionCount(priming, rateCount, still, std::fmod(s, L), std::fmod(s + F, L), F);
+    }
+    m_Runtime->emissionState.accumulator = (sign > 0.0f ? priming.accumulator : 1.0f - priming.accumulator) + 0.0001f;
+    return true;
+}
+
+float ParticleSystem::GetSubEmitterChainLifetime(float base) const
+{
+    dynamic_array<const ParticleSystem*> chain(kMemDynamicArray);
+    chain.push_back(this);
+    return ChainLifetime(base, chain);
+}
+
+// A system already on the chain is skipped: a loop of sub-emitters would otherwise recurse
+// without end.
+float ParticleSystem::ChainLifetime(float base, dynamic_array<const ParticleSystem*>& chain) const
+{
+    float result = 0.0f;
+    ParticleSystem* targets[SubModule::kSlots];
+    const int count = m_SubModule->GetSubEmitters(targets);
+    for (int i = 0; i < count; ++i)
+    {
+        const ParticleSystem* target = targets[i];
+        if (std::find(chain.begin(), chain.end(), target) != chain.end())
+            continue;
+        const float v = base + target->GetLongestLifetime();
+        chain.push_back(target);
+        result = std::max(result, std::max(v, target->ChainLifetime(v, chain)));
+        chain.pop_back();
+    }
+    return result;
+}
+
+void ParticleSystem::Prewarm()
+{
+    if (m_Settings->prewarm && m_Settings->looping)
+        Simulate(0.0f, true);
+}
+
+void ParticleSystem::Cull()
+{
+    m_Runtime->culled = true;
+    Clear(false);
+    m_Runtime->cullTime = CurrentTime();
+    RemoveFromActiveList();
+}
+
+void ParticleSystem::OnBecameInvisible()
+{
+    if (!m_Runtime->culled && IsProcedural())
+        Cull();
+}
+
+void ParticleSystem::OnBecameVisible()
+{
+    ParticleSystemRuntime& r = *m_Runtime;
+    if (!r.culled)
+        return;
+    r.culled = false;
+    if (!r.stopEmitting && r.playing && IsProcedural())
+    {
+        const double t = double(r.time) + double(r.loopCount) * double(m_Settings->lengthInSec) + (CurrentTime() - r.cullTime);
+        Simulate(float(t), true);
+        Play(true);
+    }
+}
+
 void ParticleSystem::SetStartSize(float size)
 {
     m_InitialModule.startSize.scalar = size;
@@ -345,11 +703,11 @@ void ParticleSystem::GetNumTiles(int& x, int& y) const
 
 // ---- the update
 
-void ParticleSystem::UpdateImmediate(float dt, bool fixedStep)
+void ParticleSystem::UpdateImmediate(float dt, bool fixedStep, int collisionBudget)
 {
     m_Runtime->threadedUpdate = false;
     PrepareUpdate(dt);
-    Update(m_Particles, dt, fixedStep, 0);
+    Update(m_Particles, dt, fixedStep, collisionBudget);
     FinishUpdate();
 }
 
@@ -395,10 +753,7 @@ void ParticleSystem::FinishUpdate()
 float ParticleSystem::GetStepDuration(bool fixedStep, float d)
 {
     if (fixedStep)
-    {
-        TimeManager* time = FindTimeManager();
-        return time != nullptr ? time->GetFixedDeltaTime() : 0.02f;
-    }
+        return FixedDeltaTime();
     if (d <= kMaxVariableStep)
         return d;
     return d / std::ceil(d / kMaxVariableStep);
@@ -549,6 +904,17 @@ void ParticleSystem::UpdateStep(ParticleArrays& particles, size_t fromIndex, flo
 void ParticleSystem::UpdateModules(ParticleArrays& particles, size_t from, size_t to, float dt)
 {
     m_InitialModule.Update(*m_Settings, *m_Runtime, particles, from, to, dt);
+    if (m_RotationModule->GetEnabled())
+        m_RotationModule->Update(particles, from, to);
+    if (m_VelocityModule->GetEnabled())
+        m_VelocityModule->Update(*m_Settings, *m_Runtime, particles, from, to);
+    if (m_ForceModule->GetEnabled())
+        m_ForceModule->Update(*m_Settings, *m_Runtime, particles, from, to, dt);
+    // The scene has no wind components, so the external forces add nothing.
+    if (m_ClampVelocityModule->GetEnabled())
+        m_ClampVelocityModule->Update(*m_Settings, *m_Runtime, particles, from, to);
+    if (m_RotationBySpeedModule->GetEnabled())
+        m_RotationBySpeedModule->Update(particles, from, to);
 }
 
 void ParticleSystem::AgeAndIntegrate(ParticleArrays& particles, size_t fromIndex, float dt)

@@ -16,6 +16,8 @@ public:
 
     // The targets of a kind (0 birth, 1 collision, 2 death) that resolve; 0 for other kinds.
     int GetSubEmitterCount(int kind) const;
+    // Every slot that resolves, birth, collision and death in turn; answers the count.
+    int GetSubEmitters(ParticleSystem* out[kSlots]) const;
 
     // The instantiation needs the complete ParticleSystem (ParticleSystem.cpp).
     template<class TransferFunction>
