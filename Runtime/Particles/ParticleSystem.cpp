@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/ColorConversions.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Particles/ClampVelocityModule.h"
 #include "Runtime/Particles/CollisionModule.h"
 #include "Runtime/Particles/ColorModules.h"
@@ -134,6 +135,19 @@ int SubModule::GetSubEmitterCount(int kind) const
     return count;
 }
 
+int SubModule::GetSubEmittersOfKind(int kind, ParticleSystem* out[2]) const
+{
+    const PPtr<ParticleSystem>* slots[3][2] = {
+        {&subEmitterBirth, &subEmitterBirth1}, {&subEmitterCollision, &subEmitterCollision1}, {&subEmitterDeath, &subEmitterDeath1}};
+    if (kind < 0 || kind > 2)
+        return 0;
+    int count = 0;
+    for (const PPtr<ParticleSystem>* slot : slots[kind])
+        if (ParticleSystem* system = slot->Get())
+            out[count++] = system;
+    return count;
+}
+
 int SubModule::GetSubEmitters(ParticleSystem* out[kSlots]) const
 {
     const PPtr<ParticleSystem>* slots[kSlots] = {&subEmitterBirth,     &subEmitterBirth1, &subEmitterCollision,
@@ -173,6 +187,7 @@ ParticleSystem::~ParticleSystem()
     if (m_ActiveIndex >= 0)
         SyncJobs();
     RemoveFromActiveList();
+    FreeSubEmitterData();
     delete m_Runtime;
     delete m_Settings;
     delete m_SizeModule;
@@ -743,10 +758,168 @@ void ParticleSystem::PrepareUpdate(float dt)
             m_StagingParticles.SetNumEmitAccumulators(births);
         }
     }
+    FreeSubEmitterData();
+    const int snapshots = PrepareSubEmitters();
+    if (r.threadedUpdate && snapshots > 0)
+    {
+        const long long wanted = (long long)snapshots * (long long)EstimateParticleSteps(dt, false);
+        r.pendingSubEmitCapacity = int(std::min<long long>(wanted, 1024));
+        r.pendingSubEmits = new SubEmitterEmitRecord[size_t(r.pendingSubEmitCapacity)];
+        r.pendingSubEmitCount = 0;
+    }
+}
+
+int ParticleSystem::PrepareSubEmitters()
+{
+    if (!m_SubModule->GetEnabled())
+        return 0;
+    ParticleSystemRuntime& r = *m_Runtime;
+    int total = 0;
+    for (int kind = 0; kind < 3; ++kind)
+    {
+        ParticleSystem* targets[2];
+        const int k = m_SubModule->GetSubEmittersOfKind(kind, targets);
+        r.subEmitterCount[kind] = k;
+        r.subEmitters[kind] = k > 0 ? new SubEmitterSnapshot[size_t(k)] : nullptr;
+        for (int j = 0; j < k; ++j)
+        {
+            ParticleSystem& target = *targets[j];
+            SubEmitterSnapshot& snapshot = r.subEmitters[kind][j];
+            snapshot.startDelay = target.m_Settings->startDelay;
+            snapshot.duration = target.m_Settings->looping ? 3.4028235e38f : target.m_Settings->lengthInSec;
+            snapshot.startLifetimeScalar = target.m_InitialModule.startLifetime.scalar;
+            snapshot.target = &target;
+            snapshot.emission = target.m_EmissionModule;
+            target.m_Runtime->stopEmitting = true;
+            target.m_Runtime->proceduralInvalid = true;
+            target.m_Runtime->isSubEmitter = true;
+        }
+        total += k;
+    }
+    return total;
+}
+
+int ParticleSystem::EstimateParticleSteps(float dt, bool fixedStep) const
+{
+    const float s = GetStepDuration(fixedStep, dt);
+    long long c = (long long)m_Particles.Size();
+    long long total = 0;
+    const float L = m_Settings->lengthInSec;
+    if (s > 0.0f && s <= dt)
+    {
+        EmissionState state;
+        float t = m_Runtime->time;
+        for (float remaining = dt; s <= remaining;)
+        {
+            remaining -= s;
+            float t1 = m_Runtime->time + (dt - remaining);
+            float step = s;
+            if (m_Settings->looping)
+                t1 = std::fmod(t1, L);
+            else
+            {
+                t1 = std::min(t1, L);
+                step = t1 - t;
+            }
+            int rateCount = 0;
+            c += ComputeEmissionCount(state, rateCount, m_Runtime->emitterVelocity, t, t1, step);
+            total += c;
+            t = t1;
+        }
+    }
+    // Kept within int: the caller limits the buffer to 1024 records anyway.
+    return int(std::min<long long>(c + total + 5, 1 << 30));
+}
+
+void ParticleSystem::FreeSubEmitterData()
+{
+    ParticleSystemRuntime& r = *m_Runtime;
+    for (int kind = 0; kind < 3; ++kind)
+    {
+        delete[] r.subEmitters[kind];
+        r.subEmitters[kind] = nullptr;
+        r.subEmitterCount[kind] = 0;
+    }
+    delete[] r.pendingSubEmits;
+    r.pendingSubEmits = nullptr;
+    r.pendingSubEmitCount = r.pendingSubEmitCapacity = 0;
+}
+
+void ParticleSystem::ReplaySubEmitterRecords()
+{
+    ParticleSystemRuntime& r = *m_Runtime;
+    ParticleSystem* targets[3][2];
+    int counts[3];
+    for (int kind = 0; kind < 3; ++kind)
+        counts[kind] = m_SubModule->GetSubEmittersOfKind(kind, targets[kind]);
+    for (int i = 0; i < r.pendingSubEmitCount; ++i)
+    {
+        const SubEmitterEmitRecord& record = r.pendingSubEmits[i];
+        if (record.kind < 0 || record.kind > 2 || record.index < 0 || record.index >= counts[record.kind])
+            continue;
+        targets[record.kind][record.index]->EmitFromRecord(record, false);
+    }
+    r.pendingSubEmitCount = 0;
+}
+
+void ParticleSystem::EmitFromRecord(const SubEmitterEmitRecord& record, bool toStaging)
+{
+    if (record.count <= 0)
+        return;
+    const float speed = Magnitude(record.velocity);
+    const Vector3f d = speed > 0.00001f ? record.velocity / speed : Vector3f(0.0f, 0.0f, 0.0f);
+    const float a = std::fabs(d.z);
+    const Vector3f up = Vector3f(0.0f, 0.0f, 1.0f) * (1.0f - a) + Vector3f(0.0f, 1.0f, 0.0f) * a;
+    Quaternionf q;
+    if (!LookRotationToQuaternion(d, up, q))
+        q = Quaternionf();
+    Matrix4x4f frame;
+    frame.SetTRS(record.position, q, Vector3f(1.0f, 1.0f, 1.0f));
+    Vector3f v = record.velocity;
+    if (m_Settings->moveWithTransform)
+    {
+        Matrix4x4f local;
+        MultiplyMatrices4x4(m_Runtime->worldToLocal, frame, local);
+        frame = local;
+        v = m_Runtime->worldToLocal.MultiplyVector3(v);
+    }
+    float t = record.startTime;
+    if (m_Settings->looping)
+        t = std::fmod(t, m_Settings->lengthInSec);
+    ParticleArrays& target = toStaging ? m_StagingParticles : m_Particles;
+    const size_t old = target.Size();
+    const size_t fresh = std::min(old + size_t(record.count), size_t(std::max(m_InitialModule.maxNumParticles, 0)));
+    target.Resize(fresh);
+    const size_t first = std::min(old, fresh);
+    EmissionState state;
+    state.interval = record.interval;
+    state.accumulator = record.accumulator;
+    StartParticles(state, v, frame, target, first, t, record.stepLength, record.rateCount, 0.0f);
+    if (first == 0)
+        ActivateAfterExternalEmit();
+    const float F = FixedDeltaTime();
+    if (F > 0.0001f)
+        for (float remaining = record.preSimulationTime; F <= remaining;)
+        {
+            remaining -= F;
+            UpdateStep(target, first, F);
+        }
+}
+
+void ParticleSystem::ActivateAfterExternalEmit()
+{
+    if (!IsGameObjectActive())
+        return;
+    m_Runtime->playing = true;
+    m_Runtime->stopEmitting = true;
+    AddToActiveList();
 }
 
 void ParticleSystem::FinishUpdate()
 {
+    if (m_Runtime->pendingSubEmitCount > 0)
+        ReplaySubEmitterRecords();
+    FreeSubEmitterData();
     MergeStagingParticles();
 }
 
@@ -890,6 +1063,8 @@ void ParticleSystem::StartParticles(EmissionState& state, const Vector3f& v, con
         particles.position[j] += (particles.velocity[j] + particles.animatedVelocity[j]) * age;
         if (particles.usesRotationalSpeed)
             particles.rotation[j] += particles.rotationalSpeed[j] * age;
+        if (m_SubModule->GetEnabled())
+            m_SubModule->UpdateBirth(*m_Settings, *m_Runtime, particles, j, j + 1, age);
         ++j;
     }
     particles.Resize(count);
@@ -899,6 +1074,9 @@ void ParticleSystem::UpdateStep(ParticleArrays& particles, size_t fromIndex, flo
 {
     UpdateModules(particles, fromIndex, particles.Size(), dt);
     AgeAndIntegrate(particles, fromIndex, dt);
+    // Collision comes with the collision module.
+    if (m_SubModule->GetEnabled())
+        m_SubModule->UpdateBirth(*m_Settings, *m_Runtime, particles, fromIndex, particles.Size(), dt);
 }
 
 void ParticleSystem::UpdateModules(ParticleArrays& particles, size_t from, size_t to, float dt)

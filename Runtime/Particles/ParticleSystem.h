@@ -85,6 +85,16 @@ public:
     void UpdateBounds(const ParticleArrays& particles);
     void MergeStagingParticles();
 
+    // The sub-emitter hand-off.
+    int PrepareSubEmitters();
+    int EstimateParticleSteps(float dt, bool fixedStep) const;
+    void ReplaySubEmitterRecords();
+    void FreeSubEmitterData();
+    // Emits a record into this system: into the staging particles from an update on the
+    // calling thread, else into the live ones.
+    void EmitFromRecord(const SubEmitterEmitRecord& record, bool toStaging);
+    void ActivateAfterExternalEmit();
+
     // The list of systems updated every frame.
     static const dynamic_array<ParticleSystem*>& GetActiveSystems();
     void AddToActiveList();
