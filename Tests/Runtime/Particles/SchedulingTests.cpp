@@ -4,7 +4,9 @@
 #include <memory>
 #include <vector>
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Particles/ClampVelocityModule.h"
+#include "Runtime/Particles/ParticleEntryPoints.h"
 #include "Runtime/Particles/CollisionModule.h"
 #include "Runtime/Particles/ForceModules.h"
 #include "Runtime/Particles/RotationModules.h"
@@ -269,4 +271,23 @@ TEST_F(SchedulingTest, WorkersGiveByteIdenticalParticles)
         for (ParticleSystem* ps : systems)
             DestroyObjectHighLevel(&ps->GetGameObject(), true);
     }
+}
+
+TEST_F(SchedulingTest, ThePlayerLoopStepsTheSystemsWithTheFrameDelta)
+{
+    UseScheduler(2, 4);
+    ParticleSystem& ps = Emitting("Effect", 9);
+    ps.Play();
+    time->SetTime(0.0);
+    time->SetTime(0.00005);
+    GetParticlesModule().ParticleSystemBeginUpdateAll();
+    GetParticlesModule().ParticleSystemEndUpdateAll();
+    EXPECT_EQ(0.0f, ps.GetRuntime().time) << "a frame of 0.00005 s simulates nothing";
+    time->SetTime(0.05);
+    GetParticlesModule().ParticleSystemBeginUpdateAll();
+    EXPECT_TRUE(ParticleSystem::AreJobsPending());
+    GetParticlesModule().ParticleSystemEndUpdateAll();
+    EXPECT_FALSE(ParticleSystem::AreJobsPending());
+    EXPECT_NEAR(0.04995f, ps.GetRuntime().time, 1e-5);
+    EXPECT_NEAR(5.0, double(ps.GetParticles().Size()), 1.0);
 }
