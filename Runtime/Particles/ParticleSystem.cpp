@@ -614,17 +614,27 @@ bool ParticleSystem::ComputeSimulationWindow(float& window, float t)
     {
         span = std::fabs(start);
         sign = start >= 0.0f ? 1.0f : -1.0f;
-        while (start < 0.0f)
-            start += L;
+        // The first whole-loop shift that is not negative; adding L one loop at a time stalls
+        // once start is large against L.
+        if (start < 0.0f)
+        {
+            start = std::fmod(start, L);
+            start = start < 0.0f ? start + L : 0.0f;
+        }
     }
     m_Runtime->time = std::fmod(start, L);
 
+    // Counted in whole steps: a float time advanced by F stops moving once it is large.
     EmissionState priming;
     const Vector3f still(0.0f, 0.0f, 0.0f);
-    for (float s = start; s + 0.0001f < start + span; s += F)
+    const double end = double(start) + double(span);
+    for (double step = 0.0;; step += 1.0)
     {
+        const double t0 = double(start) + step * double(F);
+        if (!(t0 + 0.0001 < end))
+            break;
         int rateCount = 0;
-        ComputeEmissionCount(priming, rateCount, still, std::fmod(s, L), std::fmod(s + F, L), F);
+        ComputeEmissionCount(priming, rateCount, still, float(std::fmod(t0, double(L))), float(std::fmod(t0 + double(F), double(L))), F);
     }
     m_Runtime->emissionState.accumulator = (sign > 0.0f ? priming.accumulator : 1.0f - priming.accumulator) + 0.0001f;
     return true;

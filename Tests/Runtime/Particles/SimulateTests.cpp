@@ -112,3 +112,26 @@ TEST_F(ParticleTest, SubEmitterChainsEndAtASystemAlreadyOnTheChain)
     ASSERT_TRUE(a.ComputeSimulationWindow(window, 0.0f));
     EXPECT_FLOAT_EQ(7.0f, window) << "the window covers the chain";
 }
+
+TEST_F(ParticleTest, ThePrewarmWindowStartsAWholeNumberOfLoopsBeforeTime0)
+{
+    struct Case
+    {
+        float lifetime;
+        float length;
+        float time;
+    };
+    const Case cases[] = {{2.25f, 1.0f, 0.75f}, {1.0f, 5.0f, 4.0f}, {3.0f, 1.5f, 0.0f}};
+    for (const Case& c : cases)
+    {
+        ParticleSystem& ps = MakeSystem();
+        ps.GetSettings().prewarm = true;
+        ps.GetSettings().lengthInSec = c.length;
+        Quiet(ps, c.lifetime, 10.0f);
+        float window = 0.0f;
+        ASSERT_TRUE(ps.ComputeSimulationWindow(window, 0.0f));
+        EXPECT_FLOAT_EQ(c.lifetime, window);
+        EXPECT_NEAR(c.time, ps.GetRuntime().time, 1e-5) << c.lifetime << " over loops of " << c.length;
+        EXPECT_GE(ps.GetRuntime().time, 0.0f);
+    }
+}
