@@ -23,6 +23,13 @@ namespace
     class SchedulingTest : public ParticleTest
     {
     protected:
+        // After the model is set up: its class registration installs the player's source.
+        void SetUp() override
+        {
+            ParticleTest::SetUp();
+            previousBudget = SetParticleRaycastBudgetSource(&Budget200);
+        }
+
         void TearDown() override
         {
             ParticleSystem::SyncJobs();
@@ -56,7 +63,7 @@ namespace
         }
 
         std::unique_ptr<JobScheduler> scheduler;
-        ParticleRaycastBudgetSource* previousBudget = SetParticleRaycastBudgetSource(&Budget200);
+        ParticleRaycastBudgetSource* previousBudget = nullptr;
     };
 
     template<class T>
