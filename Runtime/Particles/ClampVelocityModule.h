@@ -4,11 +4,18 @@
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
 
+class ParticleArrays;
+struct ParticleSystemRuntime;
+struct ParticleSystemSettings;
+
 // Limits the speed, as a whole or per axis; dampen is the share of the excess removed per step.
 class ClampVelocityModule : public ParticleSystemModule
 {
 public:
     ClampVelocityModule() : ParticleSystemModule(false), separateAxis(false), inWorldSpace(false), dampen(1.0f) {}
+
+    void Update(const ParticleSystemSettings& settings, const ParticleSystemRuntime& runtime, ParticleArrays& particles,
+                size_t first, size_t end) const;
 
     void CheckConsistency()
     {

@@ -4,11 +4,19 @@
 #include "Runtime/Particles/ParticleSystemModule.h"
 #include "Runtime/Particles/XorShiftRandom.h"
 
+class ParticleArrays;
+struct ParticleSystemRuntime;
+struct ParticleSystemSettings;
+
 // Acceleration per axis over the particle's age, in local or world space.
 class ForceModule : public ParticleSystemModule
 {
 public:
     ForceModule() : ParticleSystemModule(false), inWorldSpace(false), randomizePerFrame(false) {}
+
+    // Adds dt times the force of each particle's age to its velocity.
+    void Update(const ParticleSystemSettings& settings, const ParticleSystemRuntime& runtime, ParticleArrays& particles,
+                size_t first, size_t end, float dt);
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)

@@ -562,3 +562,44 @@ float MinMaxCurveSweep::Evaluate(float time, float random) const
         return m_Curve.EvaluateKeyframed(time, random);
     }
 }
+
+MinMaxCurveSweep3::MinMaxCurveSweep3(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z)
+    : m_Curves{&x, &y, &z}
+{
+    bool scalars = true, optimized = true, pairs = true;
+    for (const MinMaxCurve* c : m_Curves)
+    {
+        scalars = scalars && c->minMaxState == kMMCScalar;
+        optimized = optimized && c->isOptimized;
+        pairs = pairs && c->UsesMinCurve();
+    }
+    if (scalars)
+        m_Kind = kConstant;
+    else if (optimized)
+        m_Kind = pairs ? kPolynomialPair : kPolynomialMax;
+    else
+        m_Kind = kKeyframed;
+}
+
+void MinMaxCurveSweep3::Evaluate(float time, const float random[3], float out[3]) const
+{
+    for (int a = 0; a < 3; ++a)
+    {
+        const MinMaxCurve& c = *m_Curves[a];
+        switch (m_Kind)
+        {
+        case kConstant:
+            out[a] = c.scalar;
+            break;
+        case kPolynomialPair:
+            out[a] = (1.0f - random[a]) * c.minPolynomial.Evaluate(time) + random[a] * c.maxPolynomial.Evaluate(time);
+            break;
+        case kPolynomialMax:
+            out[a] = c.maxPolynomial.Evaluate(time);
+            break;
+        default:
+            out[a] = c.EvaluateKeyframed(time, random[a]);
+            break;
+        }
+    }
+}

@@ -169,3 +169,18 @@ private:
     const MinMaxCurve& m_Curve;
     Kind m_Kind;
 };
+
+// The same dispatch for the three axis curves of a vector module, chosen from all three at
+// once: constants only when all are constant, polynomials only when all are optimised.
+class MinMaxCurveSweep3
+{
+public:
+    MinMaxCurveSweep3(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z);
+    // random holds the particle's factor per axis.
+    void Evaluate(float time, const float random[3], float out[3]) const;
+
+private:
+    enum Kind { kConstant, kPolynomialPair, kPolynomialMax, kKeyframed };
+    const MinMaxCurve* m_Curves[3];
+    Kind m_Kind;
+};

@@ -2,10 +2,34 @@
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/EngineClassList.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Particles/ParticleEntryPoints.h"
 #include "Runtime/Particles/ParticleSystem.h"
+
+namespace
+{
+    // The player loop's view of the particle systems.
+    class ParticleSystemsModule : public IParticlesModule
+    {
+    public:
+        void ParticleSystemBeginUpdateAll() override
+        {
+            TimeManager* time = static_cast<TimeManager*>(GetManagerPtrFromTable(ManagerContext::kTimeManager));
+            ParticleSystem::BeginUpdateAll(time != nullptr ? time->GetActiveTime().deltaTime : 0.0f);
+        }
+        void ParticleSystemEndUpdateAll() override { ParticleSystem::EndUpdateAll(); }
+        // The legacy emitters are not part of this library.
+        void ParticleEmitterUpdateAll() override {}
+        void SetModuleRandomGeneratorState(int, const uint32_t*) override {}
+    };
+
+    ParticleSystemsModule gParticleSystemsModule;
+}
 
 void RegisterParticleClasses()
 {
     SetEngineClassCallbacks(ClassID_ParticleSystem, &ParticleSystem::RegisterClass, &ParticleSystem::InitializeClass, nullptr,
                             &ParticleSystem::CleanupClass);
+    SetParticlesModule(&gParticleSystemsModule);
 }

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/ColorConversions.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Particles/ClampVelocityModule.h"
 #include "Runtime/Particles/CollisionModule.h"
 #include "Runtime/Particles/ColorModules.h"
@@ -21,6 +22,7 @@
 #include "Runtime/Particles/UVModule.h"
 #include "Runtime/Particles/VelocityModule.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -53,6 +55,43 @@ namespace
     {
         return static_cast<TimeManager*>(GetManagerPtrFromTable(ManagerContext::kTimeManager));
     }
+
+    float FixedDeltaTime()
+    {
+        TimeManager* time = FindTimeManager();
+        return time != nullptr ? time->GetFixedDeltaTime() : 0.02f;
+    }
+
+    double CurrentTime()
+    {
+        TimeManager* time = FindTimeManager();
+        return time != nullptr ? time->GetActiveTime().currentTime : 0.0;
+    }
+
+    ParticleRaycastBudgetSource* gRaycastBudgetSource = nullptr;
+    JobScheduler* gParticleScheduler = nullptr;
+
+    // The frame's two job groups; -1 when none is held.
+    struct FrameJobs
+    {
+        JobScheduler* scheduler = nullptr;
+        JobScheduler::JobGroupID collisionGroup = -1;
+        JobScheduler::JobGroupID otherGroup = -1;
+        bool pending = false;
+    };
+    FrameJobs gFrameJobs;
+
+    JobScheduler* CurrentScheduler()
+    {
+        return gParticleScheduler != nullptr ? gParticleScheduler : GetJobSchedulerIfCreated();
+    }
+}
+
+ParticleRaycastBudgetSource* SetParticleRaycastBudgetSource(ParticleRaycastBudgetSource* source)
+{
+    ParticleRaycastBudgetSource* previous = gRaycastBudgetSource;
+    gRaycastBudgetSource = source;
+    return previous;
 }
 
 // Each module is serialized as a field of its own class name.
@@ -96,6 +135,30 @@ int SubModule::GetSubEmitterCount(int kind) const
     return count;
 }
 
+int SubModule::GetSubEmittersOfKind(int kind, ParticleSystem* out[2]) const
+{
+    const PPtr<ParticleSystem>* slots[3][2] = {
+        {&subEmitterBirth, &subEmitterBirth1}, {&subEmitterCollision, &subEmitterCollision1}, {&subEmitterDeath, &subEmitterDeath1}};
+    if (kind < 0 || kind > 2)
+        return 0;
+    int count = 0;
+    for (const PPtr<ParticleSystem>* slot : slots[kind])
+        if (ParticleSystem* system = slot->Get())
+            out[count++] = system;
+    return count;
+}
+
+int SubModule::GetSubEmitters(ParticleSystem* out[kSlots]) const
+{
+    const PPtr<ParticleSystem>* slots[kSlots] = {&subEmitterBirth,     &subEmitterBirth1, &subEmitterCollision,
+                                                 &subEmitterCollision1, &subEmitterDeath,  &subEmitterDeath1};
+    int count = 0;
+    for (const PPtr<ParticleSystem>* slot : slots)
+        if (ParticleSystem* system = slot->Get())
+            out[count++] = system;
+    return count;
+}
+
 IMPLEMENT_CLASS(ParticleSystem)
 IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
 
@@ -119,9 +182,12 @@ ParticleSystem::ParticleSystem(MemLabelId label)
 
 ParticleSystem::~ParticleSystem()
 {
-    // Unlisting normally happens at deactivation; a system destroyed without one must not stay
-    // behind in the list.
+    // Unlisting normally happens at deactivation; a system destroyed without one must neither
+    // stay behind in the list nor be freed under a running job.
+    if (m_ActiveIndex >= 0)
+        SyncJobs();
     RemoveFromActiveList();
+    FreeSubEmitterData();
     delete m_Runtime;
     delete m_Settings;
     delete m_SizeModule;
@@ -262,14 +328,171 @@ void ParticleSystem::RemoveFromActiveList()
     systems.pop_back();
 }
 
+void ParticleSystem::SetJobScheduler(JobScheduler* scheduler)
+{
+    SyncJobs();
+    gParticleScheduler = scheduler;
+}
+
+bool ParticleSystem::AreJobsPending()
+{
+    return gFrameJobs.pending;
+}
+
+void* ParticleSystem::UpdateJob(void* data)
+{
+    ParticleSystem* system = static_cast<ParticleSystem*>(data);
+    system->Update(system->m_Particles, system->m_JobDeltaTime, false, system->m_CollisionBudget);
+    return nullptr;
+}
+
+bool ParticleSystem::HasBudgetedCollision() const
+{
+    return IsGameObjectActive() && m_CollisionModule->GetEnabled() && m_CollisionModule->type == 1 &&
+           m_CollisionFrameCountdown == 0;
+}
+
+void ParticleSystem::DistributeCollisionBudget()
+{
+    dynamic_array<ParticleSystem*>& systems = ActiveSystems();
+    int counted = 0;
+    for (ParticleSystem* s : systems)
+    {
+        const int q = s->m_CollisionModule->quality;
+        if (q != s->m_LastCollisionQuality)
+        {
+            s->m_CollisionFrameInterval = q == 2 ? 4 : 0;
+            s->m_CollisionFrameCountdown = s->m_CollisionFrameInterval;
+            s->m_LastCollisionQuality = q;
+        }
+        s->m_CollisionBudget = 0;
+        if (s->HasBudgetedCollision())
+        {
+            if (q >= 1)
+                ++counted;
+            else
+                s->m_CollisionBudget = int(s->m_Particles.Size());
+        }
+    }
+    if (counted >= 1)
+    {
+        int budget = gRaycastBudgetSource != nullptr ? gRaycastBudgetSource() : 0;
+        const int share = std::max(budget / counted, 0);
+        for (ParticleSystem* s : systems)
+        {
+            if (s->m_CollisionModule->quality < 1 || !s->HasBudgetedCollision())
+                continue;
+            const int n = std::min(share, int(s->m_Particles.Size()));
+            budget = std::max(budget - n, 0);
+            s->m_CollisionBudget = n;
+        }
+        for (ParticleSystem* s : systems)
+        {
+            if (s->m_CollisionModule->quality < 1 || !s->HasBudgetedCollision())
+                continue;
+            const int extra = std::min(int(s->m_Particles.Size()) - s->m_CollisionBudget, budget);
+            budget -= extra;
+            s->m_CollisionBudget += extra;
+        }
+    }
+    for (ParticleSystem* s : systems)
+    {
+        if (s->m_CollisionFrameCountdown == 0)
+            s->m_CollisionFrameCountdown = s->m_CollisionFrameInterval;
+        else
+            s->m_CollisionFrameCountdown -= 1;
+    }
+}
+
+void ParticleSystem::BeginUpdateAll(float dt)
+{
+    // A frame left pending (no end-of-frame call) is finished before the next one starts.
+    SyncJobs();
+    if (dt < kMinDelta)
+        return;
+    dynamic_array<ParticleSystem*>& systems = ActiveSystems();
+    for (size_t i = 0; i < systems.size();)
+    {
+        ParticleSystem* s = systems[i];
+        if (!s->IsGameObjectActive())
+        {
+            s->RemoveFromActiveList();
+            continue;
+        }
+        s->m_Runtime->threadedUpdate = true;
+        s->PrepareUpdate(dt);
+        ++i;
+    }
+    gFrameJobs.pending = true;
+    DistributeCollisionBudget();
+
+    int budgeted = 0;
+    for (ParticleSystem* s : systems)
+        budgeted += s->m_CollisionBudget > 0 ? 1 : 0;
+    JobScheduler* scheduler = CurrentScheduler();
+    gFrameJobs.scheduler = scheduler;
+    if (scheduler != nullptr)
+    {
+        gFrameJobs.collisionGroup = scheduler->BeginGroup(budgeted);
+        gFrameJobs.otherGroup = scheduler->BeginGroup(int(systems.size()) - budgeted);
+    }
+    for (ParticleSystem* s : systems)
+    {
+        s->m_JobDeltaTime = dt;
+        const JobScheduler::JobGroupID group = s->m_CollisionBudget >= 1 ? gFrameJobs.collisionGroup : gFrameJobs.otherGroup;
+        // Without a group the update runs here, as a scheduler without workers would run it.
+        if (group < 0 || !scheduler->SubmitJob(group, &UpdateJob, s, nullptr))
+            UpdateJob(s);
+    }
+    if (gFrameJobs.collisionGroup >= 0)
+    {
+        scheduler->WaitForGroup(gFrameJobs.collisionGroup);
+        gFrameJobs.collisionGroup = -1;
+    }
+}
+
 void ParticleSystem::SyncJobs()
 {
-    // Updates run on the calling thread so far: there is never a job to wait for.
+    if (!gFrameJobs.pending)
+        return;
+    // Every wait is followed by the finish and the release of the groups: a group waited for
+    // once is free again, and waiting on it a second time would name an invalid group.
+    if (gFrameJobs.otherGroup >= 0)
+        gFrameJobs.scheduler->WaitForGroup(gFrameJobs.otherGroup);
+    if (gFrameJobs.collisionGroup >= 0)
+        gFrameJobs.scheduler->WaitForGroup(gFrameJobs.collisionGroup);
+    gFrameJobs.otherGroup = gFrameJobs.collisionGroup = -1;
+    gFrameJobs.scheduler = nullptr;
+    gFrameJobs.pending = false;
+    dynamic_array<ParticleSystem*>& systems = ActiveSystems();
+    for (size_t i = 0; i < systems.size(); ++i)
+    {
+        systems[i]->m_Runtime->threadedUpdate = false;
+        systems[i]->FinishUpdate();
+    }
+}
+
+void ParticleSystem::EndUpdateAll()
+{
+    SyncJobs();
+    // Collision messages come with the collision module.
+    dynamic_array<ParticleSystem*>& systems = ActiveSystems();
+    for (size_t i = 0; i < systems.size();)
+    {
+        ParticleSystem* s = systems[i];
+        if (s->m_Particles.Size() == 0 && s->m_Runtime->playing && s->m_Runtime->stopEmitting)
+        {
+            s->m_Runtime->playing = false;
+            s->RemoveFromActiveList();
+        }
+        else
+            ++i;
+    }
 }
 
 // ---- playback
 
-void ParticleSystem::Play(bool)
+void ParticleSystem::Play(bool prewarmAllowed)
 {
     if (!IsGameObjectActive() || m_Runtime->isSubEmitter)
         return;
@@ -278,17 +501,25 @@ void ParticleSystem::Play(bool)
     r.playing = true;
     if (r.stopped)
     {
-        // Prewarming needs the closed-form and fixed-step simulation of a later update; a
-        // prewarmed system starts at once, without its delay.
-        if (!m_Settings->prewarm)
+        // A prewarmed system starts at once, without its delay.
+        if (m_Settings->prewarm)
+        {
+            if (prewarmAllowed)
+                Prewarm();
+        }
+        else
             r.delayRemaining = m_Settings->startDelay;
+        r.playing = true;
         r.time = 0.0f;
         r.loopCount = 0;
         r.proceduralInvalid = false;
         r.accumulatedTime = 0.0f;
         r.emissionState.Clear();
     }
-    AddToActiveList();
+    if (r.culled && IsProcedural())
+        Cull();
+    else
+        AddToActiveList();
 }
 
 void ParticleSystem::Stop()
@@ -318,6 +549,158 @@ bool ParticleSystem::IsAlive() const
     return m_Runtime->playing || !m_Runtime->stopped || m_Particles.Size() != 0;
 }
 
+float ParticleSystem::GetLongestLifetime() const
+{
+    float minimum, maximum;
+    m_InitialModule.startLifetime.GetValueRange(minimum, maximum);
+    return maximum;
+}
+
+void ParticleSystem::Simulate(float t, bool restart)
+{
+    ParticleSystemRuntime& r = *m_Runtime;
+    if (restart)
+    {
+        m_InitialModule.ResetSeed(*m_Settings);
+        m_ShapeModule.ResetSeed(*m_Settings);
+        r.stopped = true;
+        r.stopEmitting = true;
+        Clear(true);
+        Play(false);
+        const float delay = r.delayRemaining;
+        r.delayRemaining = std::max(0.0f, delay - t);
+        t = std::max(0.0f, t - delay);
+        float window = 0.0f;
+        if (!ComputeSimulationWindow(window, t))
+        {
+            r.stopped = true;
+            r.stopEmitting = true;
+            Clear(true);
+            return;
+        }
+        UpdateImmediate(window, true);
+    }
+    else
+    {
+        r.playing = true;
+        UpdateImmediate(t, true);
+    }
+    r.playing = false;
+    r.stopped = false;
+    RemoveFromActiveList();
+}
+
+bool ParticleSystem::ComputeSimulationWindow(float& window, float t)
+{
+    const float F = FixedDeltaTime();
+    const float L = m_Settings->lengthInSec;
+    const float longest = GetLongestLifetime();
+    if (!m_Settings->looping && longest + L < t)
+        return false;
+    float W = longest;
+    if (m_SubModule->GetEnabled())
+        W = std::max(W, GetSubEmitterChainLifetime(longest));
+    const float rem = std::fmod(t, F);
+    window = W + rem;
+    float start = t - W - rem;
+    float span, sign = 1.0f;
+    if (!m_Settings->prewarm)
+    {
+        window = std::min(window, t);
+        start = std::max(0.0f, start);
+        span = start;
+    }
+    else
+    {
+        span = std::fabs(start);
+        sign = start >= 0.0f ? 1.0f : -1.0f;
+        // The first whole-loop shift that is not negative; adding L one loop at a time stalls
+        // once start is large against L.
+        if (start < 0.0f)
+        {
+            start = std::fmod(start, L);
+            start = start < 0.0f ? start + L : 0.0f;
+        }
+    }
+    m_Runtime->time = std::fmod(start, L);
+
+    // Counted in whole steps: a float time advanced by F stops moving once it is large.
+    EmissionState priming;
+    const Vector3f still(0.0f, 0.0f, 0.0f);
+    const double end = double(start) + double(span);
+    for (double step = 0.0;; step += 1.0)
+    {
+        const double t0 = double(start) + step * double(F);
+        if (!(t0 + 0.0001 < end))
+            break;
+        int rateCount = 0;
+        ComputeEmissionCount(priming, rateCount, still, float(std::fmod(t0, double(L))), float(std::fmod(t0 + double(F), double(L))), F);
+    }
+    m_Runtime->emissionState.accumulator = (sign > 0.0f ? priming.accumulator : 1.0f - priming.accumulator) + 0.0001f;
+    return true;
+}
+
+float ParticleSystem::GetSubEmitterChainLifetime(float base) const
+{
+    dynamic_array<const ParticleSystem*> chain(kMemDynamicArray);
+    chain.push_back(this);
+    return ChainLifetime(base, chain);
+}
+
+// A system already on the chain is skipped: a loop of sub-emitters would otherwise recurse
+// without end.
+float ParticleSystem::ChainLifetime(float base, dynamic_array<const ParticleSystem*>& chain) const
+{
+    float result = 0.0f;
+    ParticleSystem* targets[SubModule::kSlots];
+    const int count = m_SubModule->GetSubEmitters(targets);
+    for (int i = 0; i < count; ++i)
+    {
+        const ParticleSystem* target = targets[i];
+        if (std::find(chain.begin(), chain.end(), target) != chain.end())
+            continue;
+        const float v = base + target->GetLongestLifetime();
+        chain.push_back(target);
+        result = std::max(result, std::max(v, target->ChainLifetime(v, chain)));
+        chain.pop_back();
+    }
+    return result;
+}
+
+void ParticleSystem::Prewarm()
+{
+    if (m_Settings->prewarm && m_Settings->looping)
+        Simulate(0.0f, true);
+}
+
+void ParticleSystem::Cull()
+{
+    m_Runtime->culled = true;
+    Clear(false);
+    m_Runtime->cullTime = CurrentTime();
+    RemoveFromActiveList();
+}
+
+void ParticleSystem::OnBecameInvisible()
+{
+    if (!m_Runtime->culled && IsProcedural())
+        Cull();
+}
+
+void ParticleSystem::OnBecameVisible()
+{
+    ParticleSystemRuntime& r = *m_Runtime;
+    if (!r.culled)
+        return;
+    r.culled = false;
+    if (!r.stopEmitting && r.playing && IsProcedural())
+    {
+        const double t = double(r.time) + double(r.loopCount) * double(m_Settings->lengthInSec) + (CurrentTime() - r.cullTime);
+        Simulate(float(t), true);
+        Play(true);
+    }
+}
+
 void ParticleSystem::SetStartSize(float size)
 {
     m_InitialModule.startSize.scalar = size;
@@ -345,11 +728,11 @@ void ParticleSystem::GetNumTiles(int& x, int& y) const
 
 // ---- the update
 
-void ParticleSystem::UpdateImmediate(float dt, bool fixedStep)
+void ParticleSystem::UpdateImmediate(float dt, bool fixedStep, int collisionBudget)
 {
     m_Runtime->threadedUpdate = false;
     PrepareUpdate(dt);
-    Update(m_Particles, dt, fixedStep, 0);
+    Update(m_Particles, dt, fixedStep, collisionBudget);
     FinishUpdate();
 }
 
@@ -385,20 +768,175 @@ void ParticleSystem::PrepareUpdate(float dt)
             m_StagingParticles.SetNumEmitAccumulators(births);
         }
     }
+    FreeSubEmitterData();
+    const int snapshots = PrepareSubEmitters();
+    if (r.threadedUpdate && snapshots > 0)
+    {
+        const long long wanted = (long long)snapshots * (long long)EstimateParticleSteps(dt, false);
+        r.pendingSubEmitCapacity = int(std::min<long long>(wanted, 1024));
+        r.pendingSubEmits = new SubEmitterEmitRecord[size_t(r.pendingSubEmitCapacity)];
+        r.pendingSubEmitCount = 0;
+    }
+}
+
+int ParticleSystem::PrepareSubEmitters()
+{
+    if (!m_SubModule->GetEnabled())
+        return 0;
+    ParticleSystemRuntime& r = *m_Runtime;
+    int total = 0;
+    for (int kind = 0; kind < 3; ++kind)
+    {
+        ParticleSystem* targets[2];
+        const int k = m_SubModule->GetSubEmittersOfKind(kind, targets);
+        r.subEmitterCount[kind] = k;
+        r.subEmitters[kind] = k > 0 ? new SubEmitterSnapshot[size_t(k)] : nullptr;
+        for (int j = 0; j < k; ++j)
+        {
+            ParticleSystem& target = *targets[j];
+            SubEmitterSnapshot& snapshot = r.subEmitters[kind][j];
+            snapshot.startDelay = target.m_Settings->startDelay;
+            snapshot.duration = target.m_Settings->looping ? 3.4028235e38f : target.m_Settings->lengthInSec;
+            snapshot.startLifetimeScalar = target.m_InitialModule.startLifetime.scalar;
+            snapshot.target = &target;
+            snapshot.emission = target.m_EmissionModule;
+            target.m_Runtime->stopEmitting = true;
+            target.m_Runtime->proceduralInvalid = true;
+            target.m_Runtime->isSubEmitter = true;
+        }
+        total += k;
+    }
+    return total;
+}
+
+int ParticleSystem::EstimateParticleSteps(float dt, bool fixedStep) const
+{
+    const float s = GetStepDuration(fixedStep, dt);
+    long long c = (long long)m_Particles.Size();
+    long long total = 0;
+    const float L = m_Settings->lengthInSec;
+    if (s > 0.0f && s <= dt)
+    {
+        EmissionState state;
+        float t = m_Runtime->time;
+        for (float remaining = dt; s <= remaining;)
+        {
+            remaining -= s;
+            float t1 = m_Runtime->time + (dt - remaining);
+            float step = s;
+            if (m_Settings->looping)
+                t1 = std::fmod(t1, L);
+            else
+            {
+                t1 = std::min(t1, L);
+                step = t1 - t;
+            }
+            int rateCount = 0;
+            c += ComputeEmissionCount(state, rateCount, m_Runtime->emitterVelocity, t, t1, step);
+            total += c;
+            t = t1;
+        }
+    }
+    // Kept within int: the caller limits the buffer to 1024 records anyway.
+    return int(std::min<long long>(c + total + 5, 1 << 30));
+}
+
+void ParticleSystem::FreeSubEmitterData()
+{
+    ParticleSystemRuntime& r = *m_Runtime;
+    for (int kind = 0; kind < 3; ++kind)
+    {
+        delete[] r.subEmitters[kind];
+        r.subEmitters[kind] = nullptr;
+        r.subEmitterCount[kind] = 0;
+    }
+    delete[] r.pendingSubEmits;
+    r.pendingSubEmits = nullptr;
+    r.pendingSubEmitCount = r.pendingSubEmitCapacity = 0;
+}
+
+void ParticleSystem::ReplaySubEmitterRecords()
+{
+    ParticleSystemRuntime& r = *m_Runtime;
+    ParticleSystem* targets[3][2];
+    int counts[3];
+    for (int kind = 0; kind < 3; ++kind)
+        counts[kind] = m_SubModule->GetSubEmittersOfKind(kind, targets[kind]);
+    for (int i = 0; i < r.pendingSubEmitCount; ++i)
+    {
+        const SubEmitterEmitRecord& record = r.pendingSubEmits[i];
+        if (record.kind < 0 || record.kind > 2 || record.index < 0 || record.index >= counts[record.kind])
+            continue;
+        targets[record.kind][record.index]->EmitFromRecord(record, false);
+    }
+    r.pendingSubEmitCount = 0;
+}
+
+void ParticleSystem::EmitFromRecord(const SubEmitterEmitRecord& record, bool toStaging)
+{
+    if (record.count <= 0)
+        return;
+    const float speed = Magnitude(record.velocity);
+    const Vector3f d = speed > 0.00001f ? record.velocity / speed : Vector3f(0.0f, 0.0f, 0.0f);
+    const float a = std::fabs(d.z);
+    const Vector3f up = Vector3f(0.0f, 0.0f, 1.0f) * (1.0f - a) + Vector3f(0.0f, 1.0f, 0.0f) * a;
+    Quaternionf q;
+    if (!LookRotationToQuaternion(d, up, q))
+        q = Quaternionf();
+    Matrix4x4f frame;
+    frame.SetTRS(record.position, q, Vector3f(1.0f, 1.0f, 1.0f));
+    Vector3f v = record.velocity;
+    if (m_Settings->moveWithTransform)
+    {
+        Matrix4x4f local;
+        MultiplyMatrices4x4(m_Runtime->worldToLocal, frame, local);
+        frame = local;
+        v = m_Runtime->worldToLocal.MultiplyVector3(v);
+    }
+    float t = record.startTime;
+    if (m_Settings->looping)
+        t = std::fmod(t, m_Settings->lengthInSec);
+    ParticleArrays& target = toStaging ? m_StagingParticles : m_Particles;
+    const size_t old = target.Size();
+    const size_t fresh = std::min(old + size_t(record.count), size_t(std::max(m_InitialModule.maxNumParticles, 0)));
+    target.Resize(fresh);
+    const size_t first = std::min(old, fresh);
+    EmissionState state;
+    state.interval = record.interval;
+    state.accumulator = record.accumulator;
+    StartParticles(state, v, frame, target, first, t, record.stepLength, record.rateCount, 0.0f);
+    if (first == 0)
+        ActivateAfterExternalEmit();
+    const float F = FixedDeltaTime();
+    if (F > 0.0001f)
+        for (float remaining = record.preSimulationTime; F <= remaining;)
+        {
+            remaining -= F;
+            UpdateStep(target, first, F);
+        }
+}
+
+void ParticleSystem::ActivateAfterExternalEmit()
+{
+    if (!IsGameObjectActive())
+        return;
+    m_Runtime->playing = true;
+    m_Runtime->stopEmitting = true;
+    AddToActiveList();
 }
 
 void ParticleSystem::FinishUpdate()
 {
+    if (m_Runtime->pendingSubEmitCount > 0)
+        ReplaySubEmitterRecords();
+    FreeSubEmitterData();
     MergeStagingParticles();
 }
 
 float ParticleSystem::GetStepDuration(bool fixedStep, float d)
 {
     if (fixedStep)
-    {
-        TimeManager* time = FindTimeManager();
-        return time != nullptr ? time->GetFixedDeltaTime() : 0.02f;
-    }
+        return FixedDeltaTime();
     if (d <= kMaxVariableStep)
         return d;
     return d / std::ceil(d / kMaxVariableStep);
@@ -535,6 +1073,8 @@ void ParticleSystem::StartParticles(EmissionState& state, const Vector3f& v, con
         particles.position[j] += (particles.velocity[j] + particles.animatedVelocity[j]) * age;
         if (particles.usesRotationalSpeed)
             particles.rotation[j] += particles.rotationalSpeed[j] * age;
+        if (m_SubModule->GetEnabled())
+            m_SubModule->UpdateBirth(*m_Settings, *m_Runtime, particles, j, j + 1, age);
         ++j;
     }
     particles.Resize(count);
@@ -544,11 +1084,25 @@ void ParticleSystem::UpdateStep(ParticleArrays& particles, size_t fromIndex, flo
 {
     UpdateModules(particles, fromIndex, particles.Size(), dt);
     AgeAndIntegrate(particles, fromIndex, dt);
+    // Collision comes with the collision module.
+    if (m_SubModule->GetEnabled())
+        m_SubModule->UpdateBirth(*m_Settings, *m_Runtime, particles, fromIndex, particles.Size(), dt);
 }
 
 void ParticleSystem::UpdateModules(ParticleArrays& particles, size_t from, size_t to, float dt)
 {
     m_InitialModule.Update(*m_Settings, *m_Runtime, particles, from, to, dt);
+    if (m_RotationModule->GetEnabled())
+        m_RotationModule->Update(particles, from, to);
+    if (m_VelocityModule->GetEnabled())
+        m_VelocityModule->Update(*m_Settings, *m_Runtime, particles, from, to);
+    if (m_ForceModule->GetEnabled())
+        m_ForceModule->Update(*m_Settings, *m_Runtime, particles, from, to, dt);
+    // The scene has no wind components, so the external forces add nothing.
+    if (m_ClampVelocityModule->GetEnabled())
+        m_ClampVelocityModule->Update(*m_Settings, *m_Runtime, particles, from, to);
+    if (m_RotationBySpeedModule->GetEnabled())
+        m_RotationBySpeedModule->Update(particles, from, to);
 }
 
 void ParticleSystem::AgeAndIntegrate(ParticleArrays& particles, size_t fromIndex, float dt)

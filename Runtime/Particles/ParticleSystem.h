@@ -20,6 +20,13 @@ class RotationBySpeedModule;
 class ColorBySpeedModule;
 class CollisionModule;
 class SubModule;
+class JobScheduler;
+
+// The world-collision raycast budget of the current quality level; the player installs it.
+// With none installed the budget is 0.
+typedef int ParticleRaycastBudgetSource();
+// Answers the source it replaces.
+ParticleRaycastBudgetSource* SetParticleRaycastBudgetSource(ParticleRaycastBudgetSource* source);
 
 // Emits and simulates the particles of one game object: a serialized header, sixteen modules,
 // the live and the staging particles, and the playback state. It reaches its renderer by
@@ -46,9 +53,21 @@ public:
     void Clear(bool updateNow = true);
     bool IsPlaying() const { return m_Runtime->playing; }
     bool IsAlive() const;
+    // Runs t seconds at once in fixed steps and leaves the system paused; restart begins
+    // from a cleared system, with the window of the longest particle life before t.
+    void Simulate(float t, bool restart);
+    void Prewarm();
+    bool ComputeSimulationWindow(float& window, float t);
+    // The longest life along the sub-emitter chains that start here.
+    float GetSubEmitterChainLifetime(float base) const;
+    // Closed-form simulation is not available: no system is procedural, so none is culled.
+    bool IsProcedural() const { return false; }
+    void Cull();
+    void OnBecameInvisible();
+    void OnBecameVisible();
 
     // Prepares, simulates and finishes one update at once on the calling thread.
-    void UpdateImmediate(float dt, bool fixedStep);
+    void UpdateImmediate(float dt, bool fixedStep, int collisionBudget = 0);
 
     // The simulation step.
     void PrepareUpdate(float dt);
@@ -66,14 +85,36 @@ public:
     void UpdateBounds(const ParticleArrays& particles);
     void MergeStagingParticles();
 
+    // The sub-emitter hand-off.
+    int PrepareSubEmitters();
+    int EstimateParticleSteps(float dt, bool fixedStep) const;
+    void ReplaySubEmitterRecords();
+    void FreeSubEmitterData();
+    // Emits a record into this system: into the staging particles from an update on the
+    // calling thread, else into the live ones.
+    void EmitFromRecord(const SubEmitterEmitRecord& record, bool toStaging);
+    void ActivateAfterExternalEmit();
+
     // The list of systems updated every frame.
     static const dynamic_array<ParticleSystem*>& GetActiveSystems();
     void AddToActiveList();
     void RemoveFromActiveList();
     bool IsListed() const { return m_ActiveIndex >= 0; }
-    // Waits for the frame's particle jobs; every access from outside a system's own update
-    // comes through here first.
+    // Waits for the frame's particle jobs and finishes every system; every access from
+    // outside a system's own update comes through here first.
     static void SyncJobs();
+    // The frame's update: preparation and one job per listed system, then the wait, the
+    // finish and the removal of finished systems.
+    static void BeginUpdateAll(float dt);
+    static void EndUpdateAll();
+    static bool AreJobsPending();
+    // Where the frame's jobs go; null uses the process's scheduler, and without one every
+    // update runs on the calling thread.
+    static void SetJobScheduler(JobScheduler* scheduler);
+    static void DistributeCollisionBudget();
+    bool HasBudgetedCollision() const;
+    int GetCollisionBudget() const { return m_CollisionBudget; }
+    int GetCollisionFrameCountdown() const { return m_CollisionFrameCountdown; }
 
     // Script-visible values.
     bool GetLoop() const { return m_Settings->looping; }
@@ -112,6 +153,9 @@ private:
     bool IsGameObjectActive() const;
     void AddRendererIfMissing();
     void EnableRotationalSpeed();
+    float GetLongestLifetime() const;
+    float ChainLifetime(float base, dynamic_array<const ParticleSystem*>& chain) const;
+    static void* UpdateJob(void* system);
 
     ParticleArrays m_Particles;
     ParticleArrays m_StagingParticles;

@@ -15,6 +15,25 @@ struct EmissionState
     void Clear() { interval = accumulator = 0.0f; }
 };
 
+struct SubEmitterSnapshot;
+
+// One emission into a sub-emitter target, written by a job and replayed on the main thread.
+struct SubEmitterEmitRecord
+{
+    float interval;
+    float accumulator;
+    Vector3f position; // world
+    Vector3f velocity; // world
+    int kind;          // 0 birth, 1 collision, 2 death
+    int index;         // slot of that kind
+    int count;
+    int rateCount;
+    float stepLength;
+    float startTime;
+    // Grown by every later step of the emitting system; the new particles catch up by it.
+    float preSimulationTime;
+};
+
 // The serialized header of a particle system.
 struct ParticleSystemSettings
 {
@@ -81,6 +100,12 @@ struct ParticleSystemRuntime
     Vector3f boundsMax;
     float sizeMarginFloor;
     float time;
+    // Per kind (birth, collision, death): copies of the targets, for one update.
+    SubEmitterSnapshot* subEmitters[3];
+    int subEmitterCount[3];
+    SubEmitterEmitRecord* pendingSubEmits;
+    int pendingSubEmitCount;
+    int pendingSubEmitCapacity;
     EmissionState emissionState;
 
     ParticleSystemRuntime()
@@ -88,7 +113,8 @@ struct ParticleSystemRuntime
           collisionBudget(0), raycastWindowStart(0), isSubEmitter(false), threadedUpdate(false), proceduralCapable(true),
           proceduralInvalid(false), culled(false), cullTime(0.0), loopCount(0), emitterVelocity(0.0f, 0.0f, 0.0f),
           emitterScale(1.0f, 1.0f, 1.0f), boundsMin(0.0f, 0.0f, 0.0f), boundsMax(0.0f, 0.0f, 0.0f), sizeMarginFloor(0.0f),
-          time(0.0f)
+          time(0.0f), subEmitters{nullptr, nullptr, nullptr}, subEmitterCount{0, 0, 0}, pendingSubEmits(nullptr),
+          pendingSubEmitCount(0), pendingSubEmitCapacity(0)
     {
         localToWorld.SetIdentity();
         worldToLocal.SetIdentity();
@@ -98,6 +124,8 @@ struct ParticleSystemRuntime
     void AdvanceTime(const ParticleSystemSettings& settings, float step)
     {
         time += step;
+        for (int i = 0; i < pendingSubEmitCount; ++i)
+            pendingSubEmits[i].preSimulationTime += step;
         if (settings.looping)
         {
             if (time > settings.lengthInSec)

@@ -1,7 +1,11 @@
 #include "Runtime/Particles/ParticleSystemUtils.h"
 
+#include <algorithm>
+
 #include "Runtime/Particles/ParticleArrays.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemTypes.h"
+#include "Runtime/Particles/SubModule.h"
 
 namespace
 {
@@ -68,9 +72,43 @@ void GetParticleWorldState(const ParticleSystemSettings& settings, const Particl
     }
 }
 
-void KillParticle(const ParticleSystemSettings&, ParticleSystemRuntime&, ParticleArrays& particles, size_t index,
-                  size_t& count)
+void EmitSubEmitter(EmissionState& state, const SubEmitterSnapshot& snapshot, const ParticleSystemSettings& settings,
+                    ParticleSystemRuntime& runtime, const ParticleArrays& particles, int kind, int index, size_t particle,
+                    float t0, float dt, float duration)
 {
+    Vector3f p, v;
+    GetParticleWorldState(settings, runtime, particles, particle, p, v);
+    const float t1 = std::min(t0 + dt, duration);
+    int rateCount = 0;
+    const int count = snapshot.ComputeEmissionCount(state, rateCount, v, t0, t1, dt, duration);
+    if (count == 0)
+        return;
+    SubEmitterEmitRecord record;
+    record.interval = state.interval;
+    record.accumulator = state.accumulator;
+    record.position = p;
+    record.velocity = v;
+    record.kind = kind;
+    record.index = index;
+    record.count = count;
+    record.rateCount = rateCount;
+    record.stepLength = dt;
+    record.startTime = t0;
+    record.preSimulationTime = 0.0f;
+    if (!runtime.threadedUpdate)
+        snapshot.target->EmitFromRecord(record, true);
+    else if (runtime.pendingSubEmitCount < runtime.pendingSubEmitCapacity)
+        runtime.pendingSubEmits[runtime.pendingSubEmitCount++] = record;
+}
+
+void KillParticle(const ParticleSystemSettings& settings, ParticleSystemRuntime& runtime, ParticleArrays& particles,
+                  size_t index, size_t& count)
+{
+    for (int k = 0; k < runtime.subEmitterCount[2]; ++k)
+    {
+        EmissionState fresh;
+        EmitSubEmitter(fresh, runtime.subEmitters[2][k], settings, runtime, particles, 2, k, index, 0.0f, 0.0001f, 1.0f);
+    }
     const size_t last = count - 1;
     if (index != last)
         particles.CopyParticle(index, last);

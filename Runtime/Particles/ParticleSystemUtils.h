@@ -8,6 +8,8 @@
 class ParticleArrays;
 struct ParticleSystemRuntime;
 struct ParticleSystemSettings;
+struct SubEmitterSnapshot;
+struct EmissionState;
 
 // Operations the particle system and its modules share.
 
@@ -36,3 +38,10 @@ void GetParticleWorldState(const ParticleSystemSettings& settings, const Particl
 // arrays once its sweep ends.
 void KillParticle(const ParticleSystemSettings& settings, ParticleSystemRuntime& runtime, ParticleArrays& particles,
                   size_t index, size_t& count);
+
+// Counts the target's emission for one particle and hands it over: at once when the update
+// runs on the calling thread, else as a record for the main thread (dropped when the buffer
+// is full).
+void EmitSubEmitter(EmissionState& state, const SubEmitterSnapshot& snapshot, const ParticleSystemSettings& settings,
+                    ParticleSystemRuntime& runtime, const ParticleArrays& particles, int kind, int index, size_t particle,
+                    float t0, float dt, float duration);

@@ -1,9 +1,28 @@
 #pragma once
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Particles/EmissionModule.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
 
+class ParticleArrays;
 class ParticleSystem;
+
+// What a job needs of a sub-emitter target, copied before the job starts.
+struct SubEmitterSnapshot
+{
+    EmissionModule emission;
+    float startLifetimeScalar;
+    float startDelay;
+    // The target's duration, or the largest float when it loops.
+    float duration;
+    ParticleSystem* target;
+
+    int ComputeEmissionCount(EmissionState& state, int& rateCount, const Vector3f& velocity, float t0, float t1, float dt,
+                             float length) const
+    {
+        return emission.Emit(state, rateCount, velocity, t0, t1, dt, length);
+    }
+};
 
 // Up to six systems emitting on behalf of this system's particles: two at birth, two at
 // collisions, two at death.
@@ -16,6 +35,13 @@ public:
 
     // The targets of a kind (0 birth, 1 collision, 2 death) that resolve; 0 for other kinds.
     int GetSubEmitterCount(int kind) const;
+    // Every slot that resolves, birth, collision and death in turn; answers the count.
+    int GetSubEmitters(ParticleSystem* out[kSlots]) const;
+    // The targets of one kind that resolve, slot 0 first.
+    int GetSubEmittersOfKind(int kind, ParticleSystem* out[2]) const;
+    // Each particle replays the birth targets' emission over its life.
+    void UpdateBirth(const ParticleSystemSettings& settings, ParticleSystemRuntime& runtime, ParticleArrays& particles,
+                     size_t first, size_t end, float dt) const;
 
     // The instantiation needs the complete ParticleSystem (ParticleSystem.cpp).
     template<class TransferFunction>

@@ -3,11 +3,19 @@
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
 
+class ParticleArrays;
+struct ParticleSystemRuntime;
+struct ParticleSystemSettings;
+
 // An extra velocity per axis over the particle's age, in local or world space.
 class VelocityModule : public ParticleSystemModule
 {
 public:
     VelocityModule() : ParticleSystemModule(false), inWorldSpace(false) {}
+
+    // Adds the velocity of each particle's age to its animated velocity.
+    void Update(const ParticleSystemSettings& settings, const ParticleSystemRuntime& runtime, ParticleArrays& particles,
+                size_t first, size_t end) const;
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)

@@ -15,8 +15,10 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/MiscClasses.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Particles/InitialModule.h"
 #include "Runtime/Particles/ParticleClasses.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Physics/PhysicsClasses.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Shaders/ShaderClasses.h"
@@ -38,6 +40,12 @@ namespace
     {
         PhysicsManager* physics = GetPhysicsManagerPtr();
         return physics != nullptr ? physics->GetGravity() : Vector3f(0.0f, 0.0f, 0.0f);
+    }
+
+    int ParticleRaycastBudget()
+    {
+        QualitySettings* quality = GetQualitySettingsIfLoaded();
+        return quality != nullptr ? quality->GetCurrent().particleRaycastBudget : 0;
     }
 
     // The built-in "Arial.ttf" of the default resources, looked up once it is there.
@@ -68,5 +76,6 @@ void RegisterAllClasses()
     RegisterPhysicsClasses();
     RegisterParticleClasses();
     SetParticleGravitySource(&PhysicsGravity);
+    SetParticleRaycastBudgetSource(&ParticleRaycastBudget);
     RegisterEngineClassList();
 }

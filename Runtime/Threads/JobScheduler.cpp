@@ -319,6 +319,11 @@ JobScheduler& GetJobScheduler()
     return *gJobScheduler;
 }
 
+JobScheduler* GetJobSchedulerIfCreated()
+{
+    return gJobScheduler;
+}
+
 void DestroyJobScheduler()
 {
     delete gJobScheduler;

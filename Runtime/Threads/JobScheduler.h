@@ -88,4 +88,6 @@ void CreateJobScheduler();
 // The same for a given count of online processors (what the system answers, -1 on failure).
 void CreateJobScheduler(int onlineProcessors);
 JobScheduler& GetJobScheduler();
+// Null before CreateJobScheduler and after DestroyJobScheduler.
+JobScheduler* GetJobSchedulerIfCreated();
 void DestroyJobScheduler();

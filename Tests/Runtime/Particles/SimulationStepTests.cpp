@@ -266,6 +266,8 @@ TEST_F(ParticleTest, StartValuesShareOneDrawPerParticle)
 TEST_F(ParticleTest, NewParticlesOweNoSubEmission)
 {
     ParticleSystem& target = MakeSystem("Target");
+    // A target that owes nothing, so the birth step leaves the new particles' fractions alone.
+    target.GetEmissionModule().rate.scalar = 0.0f;
     ParticleSystem& ps = Quiet(MakeSystem(), 100);
     // Two birth slots that resolve, one that does not: two accumulators per particle.
     ps.GetSubModule().enabled = true;
