@@ -1,5 +1,7 @@
 #include "Runtime/PlayerLoop/RegisterAllClasses.h"
 
+#include "External/glazework/Library/ShaderAssetParser.h"
+
 #include "Runtime/Animation/RegisterAnimationClasses.h"
 #include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Filters/Mesh/MeshClasses.h"
@@ -69,6 +71,8 @@ void RegisterAllClasses()
     RegisterAudioClasses();
     RegisterFontClasses();
     RegisterShaderClasses();
+    // Shader assets parse their text through the shader-description language.
+    InstallShaderAssetParser();
     RegisterTextureClasses();
     RegisterMeshClasses();
     SetPreloadTextureHooks(&kTextureHooks);
