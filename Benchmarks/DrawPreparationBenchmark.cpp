@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Benchmarks/HeadlessGL.h"
 #include "Runtime/GfxDevice/GfxCaps.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/VBO.h"
@@ -25,22 +26,6 @@
 
 namespace
 {
-bool MakeContext()
-{
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (getPlatformDisplay == nullptr)
-        return false;
-    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_ES_API))
-        return false;
-    const EGLint attributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    EGLContext context = eglCreateContext(display, nullptr, EGL_NO_CONTEXT, attributes);
-    return context != EGL_NO_CONTEXT && eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
-}
-
-void QuietConsole(int, const char*, va_list) {}
-
 const int kDraws = 1000;
 const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 const char kProgram[] =
@@ -192,12 +177,12 @@ BENCHMARK(Draws_RawGL)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     GetMemoryManager().ThreadInitialize();
-    if (!MakeContext())
+    if (!MakeHeadlessGLContext())
     {
         std::fprintf(stderr, "no EGL context\n");
         return 1;
     }
-    SetConsoleLogSink(&QuietConsole);
+    SetConsoleLogSink(&QuietBenchmarkConsole);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "Benchmarks/HeadlessGL.h"
 #include "Runtime/GfxDevice/GfxCaps.h"
 #include "Runtime/GfxDevice/opengles20/DynamicVBOGLES20.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
@@ -20,22 +21,6 @@
 
 namespace
 {
-    bool MakeContext()
-    {
-        auto getPlatformDisplay =
-            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-        if (getPlatformDisplay == nullptr)
-            return false;
-        EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_ES_API))
-            return false;
-        const EGLint attributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-        EGLContext context = eglCreateContext(display, nullptr, EGL_NO_CONTEXT, attributes);
-        return context != EGL_NO_CONTEXT && eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
-    }
-
-    void QuietConsole(int, const char*, va_list) {}
-
     // The device over a small colour framebuffer, with a program that draws what it is given.
     struct Fixture
     {
@@ -288,12 +273,12 @@ BENCHMARK(DynamicBatches_RawGL)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     GetMemoryManager().ThreadInitialize();
-    if (!MakeContext())
+    if (!MakeHeadlessGLContext())
     {
         std::fprintf(stderr, "no EGL context\n");
         return 1;
     }
-    SetConsoleLogSink(&QuietConsole);
+    SetConsoleLogSink(&QuietBenchmarkConsole);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Benchmarks/HeadlessGL.h"
 #include "Benchmarks/RatioReporter.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Filters/Mesh/CompressedMesh.h"
@@ -26,22 +27,6 @@
 namespace
 {
     const int kColumns = 240, kRows = 250;  // 60,000 vertices
-
-    bool MakeContext()
-    {
-        auto getPlatformDisplay =
-            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-        if (getPlatformDisplay == nullptr)
-            return false;
-        EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_ES_API))
-            return false;
-        const EGLint attributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-        EGLContext context = eglCreateContext(display, nullptr, EGL_NO_CONTEXT, attributes);
-        return context != EGL_NO_CONTEXT && eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
-    }
-
-    void QuietConsole(int, const char*, va_list) {}
 
     // A wavy grid with normals and texture coordinates.
     Mesh* MakeGrid()
@@ -160,12 +145,12 @@ BENCHMARK(MeshRead_Raw)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     GetMemoryManager().ThreadInitialize();
-    if (!MakeContext())
+    if (!MakeHeadlessGLContext())
     {
         std::fprintf(stderr, "no EGL context\n");
         return 1;
     }
-    SetConsoleLogSink(&QuietConsole);
+    SetConsoleLogSink(&QuietBenchmarkConsole);
     ExecuteRuntimeInitializations();
     RegisterAllClasses();
     Object::RunClassRegistration();

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "Benchmarks/HeadlessGL.h"
 #include "Benchmarks/RatioReporter.h"
 #include "External/glazework/Library/ShaderParser.h"
 #include "External/glazework/Library/ShaderParserInterm.h"
@@ -66,24 +67,8 @@ std::string FixtureShader()
     return s;
 }
 
-bool MakeContext()
-{
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (getPlatformDisplay == nullptr)
-        return false;
-    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_ES_API))
-        return false;
-    const EGLint attributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    EGLContext context = eglCreateContext(display, nullptr, EGL_NO_CONTEXT, attributes);
-    return context != EGL_NO_CONTEXT && eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
-}
-
 std::unique_ptr<GfxDevice> gDevice;
 std::string gFixture;
-
-void QuietConsole(int, const char*, va_list) {}
 
 void ParseAndBuild(benchmark::State& state, const std::string& text)
 {
@@ -132,8 +117,8 @@ int main(int argc, char** argv)
 {
     GetMemoryManager().ThreadInitialize();
     ExecuteRuntimeInitializations();
-    SetConsoleLogSink(&QuietConsole);
-    if (!MakeContext())
+    SetConsoleLogSink(&QuietBenchmarkConsole);
+    if (!MakeHeadlessGLContext())
     {
         std::fprintf(stderr, "no EGL context\n");
         return 1;

@@ -10,6 +10,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "Benchmarks/HeadlessGL.h"
 #include "Benchmarks/RatioReporter.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/GfxDevice/GfxCaps.h"
@@ -208,9 +209,6 @@ void BM_PackAtlas500(benchmark::State& state)
     Object::DestroyObject(atlas);
 }
 
-void QuietConsole(int, const char*, va_list)
-{
-}
 }  // namespace
 
 BENCHMARK(BM_EnginePNGDecode)->Unit(benchmark::kMillisecond);
@@ -222,7 +220,7 @@ BENCHMARK(BM_PackAtlas500)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     GetMemoryManager().ThreadInitialize();
-    SetConsoleLogSink(&QuietConsole);
+    SetConsoleLogSink(&QuietBenchmarkConsole);
     gGraphicsCaps.maxTextureSize = 4096;
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter({{"PNG decode, loader / libpng simplified API", "BM_EnginePNGDecode",

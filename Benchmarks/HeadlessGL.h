@@ -1,0 +1,24 @@
+#pragma once
+
+// What the graphics benchmarks share: an OpenGL ES 2.0 context on Mesa's surfaceless platform
+// (no window, no X server) and a console sink that keeps the device's start-up lines out of
+// the results.
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <cstdarg>
+
+inline bool MakeHeadlessGLContext()
+{
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (getPlatformDisplay == nullptr)
+        return false;
+    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_ES_API))
+        return false;
+    const EGLint attributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    EGLContext context = eglCreateContext(display, nullptr, EGL_NO_CONTEXT, attributes);
+    return context != EGL_NO_CONTEXT && eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
+}
+
+inline void QuietBenchmarkConsole(int, const char*, va_list) {}
