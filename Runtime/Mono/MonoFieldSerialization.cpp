@@ -858,15 +858,13 @@ namespace
         mono_field_get_value(owner, field, &wrapper);
         if (wrapper == nullptr)
         {
-            wrapper = mono_object_new(mono_domain_get(), fieldClass);
-            mono_runtime_object_init(wrapper);
+            wrapper = NewNativeBackedObject(fieldClass);
             owner = Target(ownerHandle);
             mono_field_set_value(owner, field, wrapper);
         }
         return wrapper;
     }
 
-    // The native record is the wrapper's first field.
     template<class Record, class TransferFunction>
     void TransferNativeBackedField(TransferFunction& transfer, const ScriptFieldLevel& level, MonoClassField* field,
         const char* name, MonoClass* fieldClass)
@@ -874,7 +872,7 @@ namespace
         MonoObject* wrapper = GetOrCreateNativeBackedObject(level.instanceHandle, field, fieldClass);
         if constexpr (TransferFunction::IsRemapPPtrTransfer())
             return;
-        Record* record = wrapper != nullptr ? *reinterpret_cast<Record**>(reinterpret_cast<char*>(wrapper) + sizeof(MonoObject)) : nullptr;
+        Record* record = NativeRecordOf<Record>(wrapper);
         // The type tree describes the field without an instance as well.
         Record description;
         transfer.Transfer(record != nullptr ? *record : description, name, kFieldMeta);
