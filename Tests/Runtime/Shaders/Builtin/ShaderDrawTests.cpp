@@ -115,7 +115,7 @@ protected:
         t->Apply(false, false);
         return t;
     }
-    // The left half of the clip space, facing the viewer, with normals, UVs and white colours.
+    // The left half of the clip space, facing the viewer, with normals and UVs.
     Mesh* LeftHalfMesh()
     {
         Mesh* mesh = Keep(static_cast<Mesh*>(Object::CreateObjectOfClass(ClassID_Mesh, 0, kMemGeometry, kCreateObjectDefault)));
@@ -125,7 +125,8 @@ protected:
         mesh->SetVertices(v, 4);
         mesh->SetNormals(n, 4);
         mesh->SetUv(0, uv, 4);
-        const UInt32 triangles[6] = {0, 1, 2, 0, 2, 3};
+        // Clockwise on screen: the engine's front faces.
+        const UInt32 triangles[6] = {0, 2, 1, 0, 3, 2};
         EXPECT_TRUE(mesh->SetIndices(triangles, 6, 0, kTopologyTriangles));
         mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
         return mesh;
@@ -193,6 +194,82 @@ TEST_F(ShaderDrawTest, MaterialDrawsAMeshThroughItsSharedBuffer)
     ExpectPixelWithin(0, 0, 255, ReadPixel(48, 32), 1, "outside, textured");
 }
 
+// The diffuse base pass: texture x colour x (ambient + N.L x light colour).
+TEST_F(ShaderDrawTest, DiffuseBasePassLightsByTheMainLightAndTheAmbient)
+{
+    BuiltinShader("VertexLit.shader");
+    Shader* shader = BuiltinShader("Normal-Diffuse.shader");
+    EXPECT_STREQ("Diffuse", shader->GetName());
+    ASSERT_EQ(2, shader->GetPassCount());
+    Material* m = NewMaterial(shader);
+    const float tex[3] = {0.8f, 0.6f, 1.0f}, color[3] = {1.0f, 0.5f, 0.75f};
+    m->SetTexture(FastPropertyName("_MainTex"), SolidTexture(ColorRGBAf(tex[0], tex[1], tex[2], 1)));
+    m->SetColor(FastPropertyName("_Color"), ColorRGBAf(color[0], color[1], color[2], 1));
+    const float ambient[3] = {0.1f, 0.2f, 0.05f}, light[3] = {0.5f, 0.75f, 0.25f};
+    SetGlobalVector("vireo_SHAr", 0, 0, 0, ambient[0]);
+    SetGlobalVector("vireo_SHAg", 0, 0, 0, ambient[1]);
+    SetGlobalVector("vireo_SHAb", 0, 0, 0, ambient[2]);
+    for (const char* zero : {"vireo_SHBr", "vireo_SHBg", "vireo_SHBb", "vireo_SHC"})
+        SetGlobalVector(zero, 0, 0, 0, 0);
+    // Towards the light: N.L = 0.8 for the mesh's normal (0, 0, -1).
+    SetGlobalVector("_WorldSpaceLightPos0", 0, 0.6f, -0.8f, 0);
+    SetGlobalVector("_LightColor0", light[0], light[1], light[2], 1);
+    g_ShaderKeywords.Enable(ShaderKeywords::GetOrCreate("DIRECTIONAL"));
+
+    Mesh* mesh = LeftHalfMesh();
+    Clear(0, 0, 0);
+    DrawMeshPass(*m, *mesh, 0);
+    int expected[3];
+    for (int c = 0; c < 3; ++c)
+        expected[c] = ToByte(tex[c] * color[c] * (ambient[c] + 0.8f * light[c]));
+    ExpectPixelWithin(expected[0], expected[1], expected[2], ReadPixel(16, 32), 2, "base pass");
+    ExpectPixelWithin(0, 0, 0, ReadPixel(48, 32), 0, "outside");
+
+    // No main light: the ambient alone.
+    SetGlobalVector("_LightColor0", 0, 0, 0, 0);
+    Clear(0, 0, 0);
+    DrawMeshPass(*m, *mesh, 0);
+    ExpectPixelWithin(ToByte(tex[0] * color[0] * ambient[0]), ToByte(tex[1] * color[1] * ambient[1]),
+                      ToByte(tex[2] * color[2] * ambient[2]), ReadPixel(16, 32), 2, "ambient only");
+}
+
+// The additive pass adds a directional light, and a point light scaled by the attenuation
+// texture looked up at the squared light-space distance.
+TEST_F(ShaderDrawTest, DiffuseAddPassAddsDirectionalAndPointLights)
+{
+    BuiltinShader("VertexLit.shader");
+    Material* m = NewMaterial(BuiltinShader("Normal-Diffuse.shader"));
+    m->SetColor(FastPropertyName("_Color"), ColorRGBAf(1, 1, 1, 1));
+    m->SetTexture(FastPropertyName("_MainTex"), SolidTexture(ColorRGBAf(1, 1, 1, 1)));
+    Mesh* mesh = LeftHalfMesh();
+    const int directional = ShaderKeywords::GetOrCreate("DIRECTIONAL");
+    const int point = ShaderKeywords::GetOrCreate("POINT");
+
+    g_ShaderKeywords.Enable(directional);
+    SetGlobalVector("_WorldSpaceLightPos0", 0, 0, -1, 0);
+    SetGlobalVector("_LightColor0", 0.25f, 0.5f, 0.0f, 1);
+    Clear(0.25f, 0.25f, 0.25f);
+    DrawMeshPass(*m, *mesh, 1);
+
+    ExpectPixelWithin(128, 191, 64, ReadPixel(16, 32), 2, "directional added");
+    ExpectPixelWithin(64, 64, 64, ReadPixel(48, 32), 1, "outside");
+
+    // A point light straight in front of the left half's centre, its attenuation texture half
+    // bright everywhere.
+    g_ShaderKeywords.Disable(directional);
+    g_ShaderKeywords.Enable(point);
+    SetGlobalVector("_WorldSpaceLightPos0", -0.5f, 0, -10, 1);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    SetGlobalMatrix("_LightMatrix0", identity);
+    SetGlobalTexture("_LightTextureB0", SolidTexture(ColorRGBAf(1, 1, 1, 0.5f)));
+    SetGlobalVector("_LightColor0", 1, 1, 1, 1);
+    Clear(0, 0, 0);
+    DrawMeshPass(*m, *mesh, 1);
+    // N.L is 1 to within 0.2% over the left half from 10 units away.
+    ExpectPixelWithin(128, 128, 128, ReadPixel(16, 32), 2, "point light at half attenuation");
+    g_ShaderKeywords.Disable(point);
+}
+
 // The other built-ins, each with its uniforms set by hand, drawing the left half over black.
 TEST_F(ShaderDrawTest, BuiltinShadersDrawTheirTextureAndColour)
 {
@@ -211,6 +288,8 @@ TEST_F(ShaderDrawTest, BuiltinShadersDrawTheirTextureAndColour)
         {"Internal-BlitCopy.shader", "Hidden/BlitCopy", "_MainTex", nullptr, ColorRGBAf(), 0, {153, 102, 51}},
         {"Internal-GUITextureBlit.shader", "Hidden/Internal-GUITextureBlit", "_MainTex", "_Color", ColorRGBAf(1, 0.5f, 1, 1), 0, {153, 51, 51}},
         {"Skybox.shader", "RenderFX/Skybox", "_FrontTex", "_Tint", ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f), 0, {153, 102, 51}},
+        // Lit by the ambient alone: 0.5 x colour, doubled.
+        {"VertexLit.shader", "VertexLit", "_MainTex", "_Color", ColorRGBAf(1, 1, 1, 1), 0, {153, 102, 51}},
         // Grey vertices draw the texture as it is.
         {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture", "_MainTex", nullptr, ColorRGBAf(), 128, {153, 102, 51}},
         {"Internal-GUITextureClip.shader", "Hidden/Internal-GUITextureClip", "_MainTex", nullptr, ColorRGBAf(), 255, {153, 102, 51}},
@@ -218,6 +297,7 @@ TEST_F(ShaderDrawTest, BuiltinShadersDrawTheirTextureAndColour)
         {"Internal-GUITextureClipText.shader", "Hidden/Internal-GUITextureClipText", "_MainTex", nullptr, ColorRGBAf(), 255, {255, 255, 255}},
         {"Font.shader", "GUI/Text Shader", "_MainTex", "_Color", ColorRGBAf(0.2f, 1, 0.6f, 1), 255, {51, 255, 153}},
     };
+    Device().GetBuiltinParamValues().SetVector(kBuiltinVectorAmbient, 0.5f, 0.5f, 0.5f, 1);
     // The clip texture all opaque, its matrix sampling the centre: nothing is cut.
     SetGlobalTexture("_GUIClipTexture", SolidTexture(ColorRGBAf(1, 1, 1, 1)));
     const float centre[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f, 0.5f, 0, 1};
