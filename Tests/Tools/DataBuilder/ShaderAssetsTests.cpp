@@ -10,6 +10,7 @@
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Serialize/FileCacher.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Tools/DataBuilder/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -161,6 +162,10 @@ TEST_F(ShaderAssetsBuildTest, BuiltinShadersLoadFromTheDefaultResources)
         for (const char* name : {"Diffuse", "VertexLit", "RenderFX/Skybox", "Hidden/BlitCopy", "GUI/Text Shader"})
             EXPECT_NE(nullptr, mapper.FindShader(name)) << name;
         ASSERT_TRUE(builder.Write(folder.File("Data")));
+        // The mapper in "mainData" names the built-in file by the path the player maps to it.
+        const std::vector<FileIdentifier>& externals = builder.GetFile("mainData").GetExternalReferences();
+        ASSERT_EQ(1u, externals.size());
+        EXPECT_EQ("Library/vireo default resources", externals[0].pathName);
 
         ReportCapture capture;
         DataFolderBuilder refused;
