@@ -262,3 +262,15 @@ TEST_F(RendererSceneTest, DirtyBoundsAreListedOnceAndFollowAMovedNode)
     EXPECT_EQ(Vector3f(3, 3, 3), scene.GetNodeBounds(0).GetExtent());
     EXPECT_TRUE(scene.GetDirtyHandles().empty());
 }
+
+TEST_F(RendererSceneTest, RenderersOutliveTheSceneWithoutAHandle)
+{
+    TestRenderer& r = MakeRenderer("R");
+    ASSERT_EQ(0, r.GetSceneHandle());
+    DestroyRendererScene();
+    EXPECT_EQ(-1, r.GetSceneHandle());
+    CreateRendererScene();
+    ReportCapture capture;
+    r.SetEnabled(false);
+    EXPECT_EQ(0u, capture.Count()) << "no stale handle reaches the new scene";
+}
