@@ -177,8 +177,12 @@ TEST_F(RendererSceneTest, VisibilityStateByteAcrossFrames)
     EXPECT_EQ(kVisibleThisFrame | kVisibleLastFrame, scene.GetVisibilityState(0));
     EXPECT_EQ(3u, VisibilityProbe::Log().size());
 
-    // A callback that refuses the node leaves it unseen.
+    // Seen this frame and the last: the roll-over is no news either.
     scene.UpdateVisibilityStates();
+    EXPECT_EQ(3u, VisibilityProbe::Log().size());
+    EXPECT_TRUE(r.IsVisibleInScene());
+
+    // A callback that refuses the node leaves it unseen.
     visits.accept = false;
     scene.Cull(seen, lod, &Collect, &visits);
     EXPECT_EQ(kVisibleLastFrame, scene.GetVisibilityState(0));
