@@ -20,6 +20,13 @@ LODGroupManager::LODGroupManager()
     m_Fades.push_back(0.0f);
 }
 
+LODGroupManager::~LODGroupManager()
+{
+    for (size_t i = 1; i < m_Records.size(); ++i)
+        if (LODGroup* group = m_Records[i].group)
+            group->SetLODGroupIndex(0);
+}
+
 int LODGroupManager::AddLODGroup(LODGroup* group, const float* screenRelativeHeights, int lodCount, float transitionHeight,
                                  const Vector3f& worldReferencePoint, float worldSize)
 {

@@ -43,6 +43,11 @@ class LODGroupManager
 {
 public:
     LODGroupManager();
+    // Groups still registered keep their renderers as a disabled group does (row 0), and
+    // release them without a manager.
+    ~LODGroupManager();
+    LODGroupManager(const LODGroupManager&) = delete;
+    LODGroupManager& operator=(const LODGroupManager&) = delete;
 
     // The new row's index.
     int AddLODGroup(LODGroup* group, const float* screenRelativeHeights, int lodCount, float transitionHeight,

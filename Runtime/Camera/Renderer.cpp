@@ -210,6 +210,12 @@ void Renderer::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_LightProbeAnchor, "m_LightProbeAnchor", 0);
 }
 
+// The renderer classes transfer this part first, from their own files.
+template void Renderer::Transfer(BinaryWriteTransfer&);
+template void Renderer::Transfer(BinaryReadTransfer&);
+template void Renderer::Transfer(PPtrRemapTransfer&);
+template void Renderer::Transfer(TypeTreeTransfer&);
+
 void Renderer::InitializeClass()
 {
     RegisterMessageTable(ClassID_Renderer, kOnTransformChanged, &OnTransformChangedHandler, kMessageParameterInt);

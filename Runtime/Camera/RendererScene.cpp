@@ -31,6 +31,13 @@ RendererScene::RendererScene()
 {
 }
 
+RendererScene::~RendererScene()
+{
+    for (const RendererSceneNode& node : m_Nodes)
+        if (!node.pendingRemoval)
+            TellNewHandle(node.renderer, -1);
+}
+
 int RendererScene::AddRenderer(BaseRenderer* renderer)
 {
     if (m_CullingDepth != 0)

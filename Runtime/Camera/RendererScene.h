@@ -79,6 +79,8 @@ class RendererScene
 {
 public:
     RendererScene();
+    // The renderers still registered learn that they are not.
+    ~RendererScene();
     RendererScene(const RendererScene&) = delete;
     RendererScene& operator=(const RendererScene&) = delete;
 

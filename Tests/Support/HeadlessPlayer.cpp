@@ -171,6 +171,10 @@ namespace
         Object::FindObjectsOfType(ClassID_GameObject, &objects, true);
         for (Object* object : objects)
         {
+            // The engine's own hidden objects (the renderers' identity transform) are no
+            // level's objects.
+            if ((object->GetHideFlags() & kHideInHierarchy) != 0)
+                continue;
             GameObject* go = static_cast<GameObject*>(object);
             std::printf("alive %s active %d persistent %d\n", go->GetName(), go->IsActive() ? 1 : 0, go->IsPersistent() ? 1 : 0);
         }

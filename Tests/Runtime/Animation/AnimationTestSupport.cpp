@@ -26,8 +26,7 @@ void EnsureAnimationModel()
     done = true;
     ExecuteRuntimeInitializations();
     SetEngineClassCallbacks(ClassID_MonoBehaviour, &FakeScriptBehaviour::RegisterClass, nullptr, nullptr, nullptr);
-    // No renderers exist yet: the stand-ins take their rows.
-    SetEngineClassCallbacks(ClassID_Renderer, &FakeRenderer::RegisterClass, nullptr, nullptr, nullptr);
+    // No skinned mesh renderer exists yet: the stand-in takes its row.
     SetEngineClassCallbacks(ClassID_SkinnedMeshRenderer, &FakeSkinnedMeshRenderer::RegisterClass, nullptr, nullptr, nullptr);
     RegisterAllClasses();
     FieldProbe::RegisterClass();
@@ -117,8 +116,6 @@ IMPLEMENT_CLASS(FieldProbe)
 IMPLEMENT_OBJECT_SERIALIZE(FieldProbe)
 IMPLEMENT_CLASS(TransformListener)
 IMPLEMENT_OBJECT_SERIALIZE(TransformListener)
-IMPLEMENT_CLASS(FakeRenderer)
-IMPLEMENT_OBJECT_SERIALIZE(FakeRenderer)
 IMPLEMENT_CLASS(FakeSkinnedMeshRenderer)
 IMPLEMENT_OBJECT_SERIALIZE(FakeSkinnedMeshRenderer)
 
@@ -145,12 +142,6 @@ void TransformListener::Transfer(TransferFunction& transfer)
 UInt32 TransformListener::GetSupportedMessages()
 {
     return kTransformChangedNotification;
-}
-
-template<class TransferFunction>
-void FakeRenderer::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
 }
 
 template<class TransferFunction>

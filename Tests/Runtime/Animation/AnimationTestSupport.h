@@ -7,6 +7,7 @@
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Renderer.h"
 
 // The object model with legacy animation's classes registered and initialised, once per
 // process; every test destroys what it creates.
@@ -68,7 +69,6 @@ enum
 {
     ClassID_FieldProbe = 15,
     ClassID_TransformListener = 16,
-    ClassID_FakeRenderer = 25,
     ClassID_FakeSkinnedMeshRenderer = 137
 };
 
@@ -109,20 +109,15 @@ public:
     std::vector<int> masks;
 };
 
-// Stand-ins for the renderer classes (25, abstract, and 137) until renderers exist.
-class FakeRenderer : public Component
+// A stand-in for the skinned mesh renderer (137) on the real renderer base until skinned
+// meshes exist.
+class FakeSkinnedMeshRenderer : public Renderer
 {
-    REGISTER_DERIVED_ABSTRACT_CLASS(FakeRenderer, Component)
+    REGISTER_DERIVED_CLASS(FakeSkinnedMeshRenderer, Renderer)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    explicit FakeRenderer(MemLabelId label) : Component(label) {}
-};
-class FakeSkinnedMeshRenderer : public FakeRenderer
-{
-    REGISTER_DERIVED_CLASS(FakeSkinnedMeshRenderer, FakeRenderer)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit FakeSkinnedMeshRenderer(MemLabelId label) : FakeRenderer(label) {}
+    explicit FakeSkinnedMeshRenderer(MemLabelId label) : Renderer(label, kRendererSkinnedMesh) {}
+    void Render(int, const VertexChannelMap&) override {}
     int blendShapeCount = 0;
     int materialCount = 0;
 };

@@ -293,3 +293,18 @@ TEST_F(LODGroupTest, TypeTreeAndRoundTrip)
     EXPECT_TRUE(copy.GetLODs()[1].renderers.empty());
     EXPECT_TRUE(copy.GetEnabled());
 }
+
+TEST_F(LODGroupTest, GroupsOutliveTheManagerAndStillReleaseTheirRenderers)
+{
+    TestRenderer& r = MakeRenderer("R");
+    GameObject& go = Make("Group");
+    LODGroup& group = Add<LODGroup>(go);
+    group.SetLODs(MakeLODs({{&r}}));
+    DestroyLODGroupManager();
+    EXPECT_EQ(0, group.GetLODGroupIndex()) << "kept as a disabled group";
+    EXPECT_EQ(0, GetRendererScene().GetNode(r.GetSceneHandle()).lodGroupIndex);
+    CreateLODGroupManager();
+    DestroyObjectHighLevel(&go, true);
+    EXPECT_EQ(nullptr, r.GetLODGroup());
+    EXPECT_EQ(1, GetLODGroupManager().GetRowCount()) << "the new manager's rows are untouched";
+}

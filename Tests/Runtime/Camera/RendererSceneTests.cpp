@@ -177,8 +177,12 @@ TEST_F(RendererSceneTest, VisibilityStateByteAcrossFrames)
     EXPECT_EQ(kVisibleThisFrame | kVisibleLastFrame, scene.GetVisibilityState(0));
     EXPECT_EQ(3u, VisibilityProbe::Log().size());
 
-    // A callback that refuses the node leaves it unseen.
+    // Seen this frame and the last: the roll-over is no news either.
     scene.UpdateVisibilityStates();
+    EXPECT_EQ(3u, VisibilityProbe::Log().size());
+    EXPECT_TRUE(r.IsVisibleInScene());
+
+    // A callback that refuses the node leaves it unseen.
     visits.accept = false;
     scene.Cull(seen, lod, &Collect, &visits);
     EXPECT_EQ(kVisibleLastFrame, scene.GetVisibilityState(0));
@@ -261,4 +265,16 @@ TEST_F(RendererSceneTest, DirtyBoundsAreListedOnceAndFollowAMovedNode)
     scene.UpdateDirtyBounds();
     EXPECT_EQ(Vector3f(3, 3, 3), scene.GetNodeBounds(0).GetExtent());
     EXPECT_TRUE(scene.GetDirtyHandles().empty());
+}
+
+TEST_F(RendererSceneTest, RenderersOutliveTheSceneWithoutAHandle)
+{
+    TestRenderer& r = MakeRenderer("R");
+    ASSERT_EQ(0, r.GetSceneHandle());
+    DestroyRendererScene();
+    EXPECT_EQ(-1, r.GetSceneHandle());
+    CreateRendererScene();
+    ReportCapture capture;
+    r.SetEnabled(false);
+    EXPECT_EQ(0u, capture.Count()) << "no stale handle reaches the new scene";
 }
