@@ -112,8 +112,8 @@ int Remapper::GetOrGenerateInstanceID(const SerializedObjectIdentifier& identifi
 
     m_HighestInstanceID += 2;
     const int instanceID = m_HighestInstanceID;
-    m_SerializedObjectToInstanceID.insert(std::make_pair(identifier, instanceID));
-    m_InstanceIDToSerializedObject.insert(std::make_pair(instanceID, identifier));
+    const ForwardMap::iterator forward = m_SerializedObjectToInstanceID.insert(std::make_pair(identifier, instanceID)).first;
+    m_InstanceIDToSerializedObject.insert(std::make_pair(instanceID, forward));
     return instanceID;
 }
 
@@ -133,7 +133,7 @@ bool Remapper::InstanceIDToSerializedObjectIdentifier(int instanceID, Serialized
         identifier.localIdentifierInFile = 0;
         return false;
     }
-    identifier = found->second;
+    identifier = found->second->first;
     return true;
 }
 
@@ -150,8 +150,9 @@ void Remapper::Remove(int instanceID)
     ReverseMap::iterator found = m_InstanceIDToSerializedObject.find(instanceID);
     if (found == m_InstanceIDToSerializedObject.end())
         return;
-    m_SerializedObjectToInstanceID.erase(found->second);
+    const ForwardMap::iterator forward = found->second;
     m_InstanceIDToSerializedObject.erase(found);
+    m_SerializedObjectToInstanceID.erase(forward);
 }
 
 void Remapper::RemoveCompleteFile(int serializedFileIndex, std::vector<int>& outInstanceIDs)

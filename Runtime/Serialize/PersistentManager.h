@@ -134,11 +134,12 @@ private:
     Remapper& operator=(const Remapper&) = delete;
 
     typedef std::pair<const SerializedObjectIdentifier, int> ForwardEntry;
-    typedef std::pair<const int, SerializedObjectIdentifier> ReverseEntry;
     typedef std::map<SerializedObjectIdentifier, int, std::less<SerializedObjectIdentifier>, PoolAllocator<ForwardEntry> > ForwardMap;
-    // Looked up for every reference a load resolves and never walked in order: hashed.
-    typedef google::dense_hash_map<int, SerializedObjectIdentifier, InstanceIDHashFunctor, std::equal_to<int>,
-                                   LabelAllocator<std::pair<const int, SerializedObjectIdentifier>, kMemSerialization> >
+    // Looked up for every reference a load resolves and never walked in order: hashed. It
+    // holds the forward entry itself (map iterators stay valid), whose key is the identifier,
+    // so that forgetting an object needs no search of the forward map.
+    typedef google::dense_hash_map<int, ForwardMap::iterator, InstanceIDHashFunctor, std::equal_to<int>,
+                                   LabelAllocator<std::pair<const int, ForwardMap::iterator>, kMemSerialization> >
         ReverseMap;
     // Keys no generated ID takes (those are positive); lookups of them find nothing.
     static bool IsReservedReverseKey(int instanceID) { return instanceID == INT_MIN || instanceID == INT_MIN + 1; }
