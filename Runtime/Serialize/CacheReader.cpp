@@ -27,7 +27,7 @@ namespace
 
 BlockCachedReader::BlockCachedReader()
     : m_Cursor(nullptr), m_BlockStart(nullptr), m_BlockEnd(nullptr), m_Cacher(nullptr), m_Block(-1),
-      m_CacheSize(0), m_RangeStart(0), m_RangeEnd(0), m_OutOfBounds(false), m_ActiveResourceImage(nullptr)
+      m_CacheSize(0), m_RangeStart(0), m_RangeEnd(0), m_CheckedEnd(0), m_OutOfBounds(false), m_ActiveResourceImage(nullptr)
 {
     for (ResourceImage*& image : m_ResourceImages)
         image = nullptr;
@@ -60,6 +60,7 @@ void BlockCachedReader::InitRead(CacheReaderBase& cacher, size_t position, size_
     m_CacheSize = cacher.GetCacheSize();
     m_RangeStart = position;
     m_RangeEnd = position + size;
+    m_CheckedEnd = 0;
     m_OutOfBounds = false;
     m_ActiveResourceImage = nullptr;
 
@@ -86,14 +87,17 @@ void BlockCachedReader::SetPosition(size_t position)
     m_Cursor = Advance(m_BlockStart, position - size_t(m_Block) * m_CacheSize);
 }
 
-bool BlockCachedReader::CheckBounds(size_t position, size_t length)
+bool BlockCachedReader::CheckBoundsSlow(size_t position, size_t length)
 {
     if (m_OutOfBounds)
         return false;
     const size_t end = length > SIZE_MAX - position ? SIZE_MAX : position + length;
     const size_t fileLength = m_Cacher != nullptr ? m_Cacher->GetFileLength() : 0;
     if (end <= fileLength && end <= m_RangeEnd && position >= m_RangeStart)
+    {
+        m_CheckedEnd = std::min(fileLength, m_RangeEnd);
         return true;
+    }
 
     const std::string pathName = m_Cacher != nullptr ? m_Cacher->GetPathName() : std::string();
     if (end > fileLength)

@@ -92,7 +92,13 @@ public:
     size_t End();
 
     // Reports every failing check and marks the reader out of bounds; true when in bounds.
-    bool CheckBounds(size_t position, size_t length);
+    // Inline for what an earlier check already proved: every array count is checked.
+    bool CheckBounds(size_t position, size_t length)
+    {
+        if (!m_OutOfBounds && position >= m_RangeStart && position <= m_CheckedEnd && length <= m_CheckedEnd - position)
+            return true;
+        return CheckBoundsSlow(position, length);
+    }
     bool IsOutOfBounds() const { return m_OutOfBounds; }
     // Reports why the read cannot go on (naming the file) and marks the reader out of bounds.
     void FailRead(const char* reason);
@@ -125,6 +131,7 @@ private:
         return cursor < end ? size_t(end - cursor) : 0;
     }
     void ReadSlow(void* destination, size_t length);
+    bool CheckBoundsSlow(size_t position, size_t length);
     void LockBlock(int block);
     void UnlockBlock();
     // Copies the part of [position, position + length) that the locked block holds.
@@ -138,6 +145,9 @@ private:
     size_t m_CacheSize;
     size_t m_RangeStart;
     size_t m_RangeEnd;
+    // The end of the range part a check found inside the file: reads up to it need no
+    // further look at the file's length, which does not shrink under a reader.
+    size_t m_CheckedEnd;
     bool m_OutOfBounds;
     ResourceImage* m_ActiveResourceImage;
     ResourceImage* m_ResourceImages[kResourceImageCount];

@@ -90,12 +90,13 @@ namespace
 Remapper::Remapper()
     : m_Pool(kPersistentManagerPoolBlockSize, kPersistentManagerPoolBubbleSize, kMemSerialization)
     , m_SerializedObjectToInstanceID(std::less<SerializedObjectIdentifier>(), PoolAllocator<ForwardEntry>(&m_Pool))
-    , m_InstanceIDToSerializedObject(std::less<int>(), PoolAllocator<ReverseEntry>(&m_Pool))
     , m_HighestInstanceID(0)
     , m_PreallocatedBase(0)
     , m_PreallocatedEnd(0)
     , m_PreallocatedFileIndex(-1)
 {
+    m_InstanceIDToSerializedObject.set_empty_key(INT_MIN);
+    m_InstanceIDToSerializedObject.set_deleted_key(INT_MIN + 1);
 }
 
 int Remapper::GetOrGenerateInstanceID(const SerializedObjectIdentifier& identifier)
@@ -111,8 +112,8 @@ int Remapper::GetOrGenerateInstanceID(const SerializedObjectIdentifier& identifi
 
     m_HighestInstanceID += 2;
     const int instanceID = m_HighestInstanceID;
-    m_SerializedObjectToInstanceID.insert(std::make_pair(identifier, instanceID));
-    m_InstanceIDToSerializedObject.insert(std::make_pair(instanceID, identifier));
+    const ForwardMap::iterator forward = m_SerializedObjectToInstanceID.insert(std::make_pair(identifier, instanceID)).first;
+    m_InstanceIDToSerializedObject.insert(std::make_pair(instanceID, forward));
     return instanceID;
 }
 
@@ -124,30 +125,34 @@ bool Remapper::InstanceIDToSerializedObjectIdentifier(int instanceID, Serialized
         identifier.localIdentifierInFile = (instanceID - m_PreallocatedBase) / 2;
         return true;
     }
-    ReverseMap::const_iterator found = m_InstanceIDToSerializedObject.find(instanceID);
+    ReverseMap::const_iterator found = IsReservedReverseKey(instanceID) ? m_InstanceIDToSerializedObject.end()
+                                                                        : m_InstanceIDToSerializedObject.find(instanceID);
     if (found == m_InstanceIDToSerializedObject.end())
     {
         identifier.serializedFileIndex = -1;
         identifier.localIdentifierInFile = 0;
         return false;
     }
-    identifier = found->second;
+    identifier = found->second->first;
     return true;
 }
 
 bool Remapper::IsInstanceIDMapped(int instanceID) const
 {
     return IsInPreallocatedRange(instanceID) ||
-           m_InstanceIDToSerializedObject.find(instanceID) != m_InstanceIDToSerializedObject.end();
+           (!IsReservedReverseKey(instanceID) && m_InstanceIDToSerializedObject.find(instanceID) != m_InstanceIDToSerializedObject.end());
 }
 
 void Remapper::Remove(int instanceID)
 {
+    if (IsReservedReverseKey(instanceID))
+        return;
     ReverseMap::iterator found = m_InstanceIDToSerializedObject.find(instanceID);
     if (found == m_InstanceIDToSerializedObject.end())
         return;
-    m_SerializedObjectToInstanceID.erase(found->second);
+    const ForwardMap::iterator forward = found->second;
     m_InstanceIDToSerializedObject.erase(found);
+    m_SerializedObjectToInstanceID.erase(forward);
 }
 
 void Remapper::RemoveCompleteFile(int serializedFileIndex, std::vector<int>& outInstanceIDs)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <climits>
 #include <cstddef>
 #include <deque>
 #include <list>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Memory/MemoryMacros.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SerializeTypes.h"
@@ -132,9 +134,15 @@ private:
     Remapper& operator=(const Remapper&) = delete;
 
     typedef std::pair<const SerializedObjectIdentifier, int> ForwardEntry;
-    typedef std::pair<const int, SerializedObjectIdentifier> ReverseEntry;
     typedef std::map<SerializedObjectIdentifier, int, std::less<SerializedObjectIdentifier>, PoolAllocator<ForwardEntry> > ForwardMap;
-    typedef std::map<int, SerializedObjectIdentifier, std::less<int>, PoolAllocator<ReverseEntry> > ReverseMap;
+    // Looked up for every reference a load resolves and never walked in order: hashed. It
+    // holds the forward entry itself (map iterators stay valid), whose key is the identifier,
+    // so that forgetting an object needs no search of the forward map.
+    typedef google::dense_hash_map<int, ForwardMap::iterator, InstanceIDHashFunctor, std::equal_to<int>,
+                                   LabelAllocator<std::pair<const int, ForwardMap::iterator>, kMemSerialization> >
+        ReverseMap;
+    // Keys no generated ID takes (those are positive); lookups of them find nothing.
+    static bool IsReservedReverseKey(int instanceID) { return instanceID == INT_MIN || instanceID == INT_MIN + 1; }
 
     // Declared first: the maps take their nodes from it and are destroyed before it.
     MemoryPool m_Pool;

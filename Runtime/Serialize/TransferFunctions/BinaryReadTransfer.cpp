@@ -16,14 +16,6 @@ void BinaryReadTransfer::SetLocalIdentifierToInstanceIDHook(LocalIdentifierToIns
     gLocalIdentifierToInstanceID.store(hook, std::memory_order_release);
 }
 
-bool BinaryReadTransfer::CheckCount(SInt32 count, size_t elementBytes)
-{
-    if (m_Cache.IsOutOfBounds())
-        return false;
-    // A negative count is read as the huge unsigned number it would be taken for.
-    return m_Cache.CheckBounds(m_Cache.GetPosition(), size_t(UInt32(count)) * elementBytes);
-}
-
 void BinaryReadTransfer::TransferTypeless(unsigned* byteSize, const char* /*name*/, int /*metaFlags*/)
 {
     *byteSize = Read4();

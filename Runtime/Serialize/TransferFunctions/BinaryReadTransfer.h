@@ -196,8 +196,12 @@ private:
 
     static SInt32 StoredIdentifierToInstanceID(SInt32 fileID, SInt32 pathID);
     // False, after the reader reported it, when count elements of at least elementBytes
-    // each cannot lie in the rest of the range.
-    bool CheckCount(SInt32 count, size_t elementBytes);
+    // each cannot lie in the rest of the range. A negative count is read as the huge
+    // unsigned number it would be taken for.
+    bool CheckCount(SInt32 count, size_t elementBytes)
+    {
+        return !m_Cache.IsOutOfBounds() && m_Cache.CheckBounds(m_Cache.GetPosition(), size_t(UInt32(count)) * elementBytes);
+    }
 
     template<class Container>
     void ReadFromResourceImage(Container& data, SInt32 count, UInt32 offset)

@@ -95,13 +95,27 @@ public:
     // one write.
     void TransferPPtr(SInt32& instanceID, int /*metaFlags*/ = 0)
     {
+        if (!NeedsInstanceIDRemapping())
+        {
+            m_Cache.WriteValue(PackIdentifiers(instanceID, 0));
+            return;
+        }
         SInt32 stored[2] = {instanceID, 0};
-        if (NeedsInstanceIDRemapping())
-            InstanceIDToStoredIdentifier(instanceID, stored);
-        m_Cache.WriteValue(stored);
+        InstanceIDToStoredIdentifier(instanceID, stored);
+        m_Cache.WriteValue(PackIdentifiers(stored[0], stored[1]));
     }
 
 private:
+    // The pair as one 64-bit word with the file ID at the lower address, made in a register:
+    // a 64-bit load of two fresh 32-bit stores to an array stalls on every reference.
+    static UInt64 PackIdentifiers(SInt32 fileID, SInt32 pathID)
+    {
+        static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ || __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__, "byte order");
+        const UInt64 first = UInt32(fileID);
+        const UInt64 second = UInt32(pathID);
+        return __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? first | (second << 32) : (first << 32) | second;
+    }
+
     static void InstanceIDToStoredIdentifier(SInt32 instanceID, SInt32 stored[2]);
     BlockCachedWriter m_Cache;
     int m_Reserved;

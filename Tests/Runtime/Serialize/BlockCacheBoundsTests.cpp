@@ -355,4 +355,38 @@ namespace
         EXPECT_EQ("Resource image for 'MemoryStream' couldn't be loaded!", reports.Messages()[0]);
         EXPECT_EQ(8u, transfer.GetCachedReader().End());
     }
+
+    // A passing check lets later checks inside what it proved skip the file's length; the
+    // ones reaching past it, or before the range, are still reported exactly.
+    TEST(BlockCacheBoundsTests, ChecksAfterAPassingOneStillReportEveryBoundTheyCross)
+    {
+        struct Case
+        {
+            size_t rangeStart, rangeSize, position, length;
+            std::vector<std::string> messages;
+        };
+        const std::vector<Case> cases = {
+            {100, 300, 100, 300, {}},
+            {100, 300, 350, 51, {OutOfBoundsMessage("MemoryStream", 401, ">", 400)}},
+            {100, 300, 99, 1, {OutOfBoundsMessage("MemoryStream", 100, "<", 100)}},
+            {0, 2000, 900, 100, {}},
+            {0, 2000, 900, 101, {OutOfBoundsMessage("MemoryStream", 1001, ">", 1000)}},
+            {0, 2000, 1500, 1, {OutOfBoundsMessage("MemoryStream", 1501, ">", 1000)}},
+            {100, 300, 200, size_t(-1), {OutOfBoundsMessage("MemoryStream", size_t(-1), ">", 1000),
+                                        OutOfBoundsMessage("MemoryStream", size_t(-1), ">", 400)}},
+        };
+        std::unique_ptr<UInt8[]> data = ExactBuffer(1000);
+        MemoryCacheReader cacher(data.get(), 1000);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::to_string(c.position) + "+" + std::to_string(c.length));
+            ReportCapture reports;
+            BlockCachedReader reader;
+            reader.InitRead(cacher, c.rangeStart, c.rangeSize);
+            ASSERT_TRUE(reader.CheckBounds(c.rangeStart, 10));
+            EXPECT_EQ(c.messages.empty(), reader.CheckBounds(c.position, c.length));
+            EXPECT_EQ(c.messages, reports.Messages());
+            EXPECT_EQ(!c.messages.empty(), reader.IsOutOfBounds());
+        }
+    }
 }
