@@ -541,8 +541,8 @@ void RenderTexture::SetColorFormat(int format)
         ReportError("Changing format of render texture that is loaded not supported!", this);
         return;
     }
-    if (format == kRTFormatDefault && HasGfxDevice())
-        format = GetGfxDevice().GetDefaultRTFormat();
+    if (format == kRTFormatDefault)
+        format = HasGfxDevice() ? GetGfxDevice().GetDefaultRTFormat() : kRTFormatARGB32;
     m_ColorFormat = format;
     if (IsDepthRTFormat(format))
         m_TextureSettings.m_Aniso = 0;
