@@ -38,6 +38,7 @@ public:
     {
         grabs.push_back({color, x, y, width, height});
     }
+    void SetSRGBWrite(bool enable) override { srgbWrites.push_back(enable); }
     // Both kinds of surface come back null.
     bool refuseSurfaces = false;
 
@@ -49,6 +50,7 @@ public:
     std::vector<RenderSurfaceHandle> discarded;
     std::vector<std::vector<int> > viewports;
     std::vector<Grab> grabs;
+    std::vector<bool> srgbWrites;
     RenderSurfaceHandle boundColor = nullptr;
     RenderSurfaceHandle boundDepth = nullptr;
     int liveSurfaces = 0;

@@ -438,6 +438,19 @@ TEST_F(RenderTextureTest, GrabClipsTheRectangleToTheTexture)
     EXPECT_EQ(1u, surfaces.grabs.size());
 }
 
+TEST_F(RenderTextureTest, SRGBWritesOnlyInTheLinearSpaceForTheBackBufferOrAnSRGBTarget)
+{
+    RenderTexture* linearTarget = MakeRT(16, 16);
+    RenderTexture* srgbTarget = MakeRT(16, 16);
+    RenderTexture::SetSRGBWriteForTarget(nullptr);
+    SetActiveColorSpace(1);
+    srgbTarget->SetSRGB(true);
+    RenderTexture::SetSRGBWriteForTarget(nullptr);
+    RenderTexture::SetSRGBWriteForTarget(linearTarget);
+    RenderTexture::SetSRGBWriteForTarget(srgbTarget);
+    EXPECT_EQ((std::vector<bool>{false, true, false, true}), surfaces.srgbWrites);
+}
+
 TEST_F(RenderTextureTest, TexelOffsetKeepsItsSignOnOpenGLCoordinates)
 {
     RenderTexture* t = MakeRT(64, 32);
