@@ -1,8 +1,10 @@
 // The area's default module: of meshes, renderers and textures the image blitter (the textures'
-// pixel converter) and the built-in textures exist yet.
+// pixel converter), the built-in textures, render textures and their temporary pool exist yet.
 #include "Runtime/Graphics/GraphicsEntryPoints.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/ImageBlitter.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 
 namespace
 {
@@ -10,11 +12,19 @@ namespace
     {
     public:
         void UpdateProceduralTextureQueue() override {}
-        void CreateTempRenderTexturePool() override {}
-        void AgeTempRenderTexturePool() override {}
-        void DestroyTempRenderTexturePoolTextures() override {}
-        void ReleaseTempRenderTexturePool() override {}
-        void ReleaseAllRenderTextures() override {}
+        void CreateTempRenderTexturePool() override { TempRenderTexturePool::Create(); }
+        void AgeTempRenderTexturePool() override
+        {
+            if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+                pool->CollectUnused();
+        }
+        void DestroyTempRenderTexturePoolTextures() override
+        {
+            if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+                pool->ReleaseAll();
+        }
+        void ReleaseTempRenderTexturePool() override { TempRenderTexturePool::Destroy(); }
+        void ReleaseAllRenderTextures() override { RenderTexture::ReleaseAll(); }
         void UpdateAllSkinnedMeshes() override {}
         void InitializeBuiltinResources() override
         {
