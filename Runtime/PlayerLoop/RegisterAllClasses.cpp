@@ -4,6 +4,7 @@
 
 #include "Runtime/Animation/RegisterAnimationClasses.h"
 #include "Runtime/Audio/AudioClasses.h"
+#include "Runtime/Camera/CameraClasses.h"
 #include "Runtime/Filters/Mesh/MeshClasses.h"
 #include "Runtime/Filters/Misc/FontClasses.h"
 #include "Runtime/Input/InputClasses.h"
@@ -75,6 +76,7 @@ void RegisterAllClasses()
     InstallShaderAssetParser();
     RegisterTextureClasses();
     RegisterMeshClasses();
+    RegisterCameraClasses();
     SetPreloadTextureHooks(&kTextureHooks);
     RegisterMiscClasses();
     RegisterPhysicsClasses();

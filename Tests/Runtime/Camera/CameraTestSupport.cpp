@@ -1,0 +1,98 @@
+#include "Tests/Runtime/Camera/CameraTestSupport.h"
+
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/PlayerLoop/RegisterAllClasses.h"
+#include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+
+void EnsureCameraTestModel()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    ExecuteRuntimeInitializations();
+    GameObject::RegisterClass();
+    Component::RegisterClass();
+    Behaviour::RegisterClass();
+    Transform::RegisterClass();
+    TagManager::RegisterClass();
+    RegisterAllClasses();
+    Object::RunClassRegistration();
+    InitManagerTableClassIDs();
+    GameObject::InitializeClass();
+    MessageTable::Create();
+    Camera::InitializeClass();
+    GetMessageTable().Initialize();
+    TagManager::RegisterDefaultTags();
+}
+
+void CameraTest::SetUp()
+{
+    EnsureCameraTestModel();
+    device = CreateNullGfxDevice();
+    SetGfxDevice(device);
+    InitializeRenderManager();
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 200, 200));
+}
+
+void CameraTest::TearDown()
+{
+    for (int id : made)
+        if (Object* o = Object::FindLoadedObject(id))
+            DestroyObjectHighLevel(o, true);
+    made.clear();
+    SetCameraRenderFunction(nullptr);
+    SetCullAllTerrainsFunction(nullptr);
+    CleanupRenderManager();
+    SetGfxDevice(nullptr);
+    delete device;
+}
+
+GameObject& CameraTest::MakeObject(const char* name, const Vector3f& position)
+{
+    GameObject* go = CreateGameObject(name, "Transform", nullptr);
+    made.push_back(go->GetInstanceID());
+    go->QueryComponent<Transform>()->SetPosition(position);
+    return *go;
+}
+
+Camera& CameraTest::MakeCamera(const char* name, const Vector3f& position, float depth)
+{
+    GameObject& go = MakeObject(name, position);
+    Camera* camera = static_cast<Camera*>(AddComponent(go, ClassID_Camera));
+    EXPECT_NE(nullptr, camera);
+    camera->SetDepth(depth);
+    return *camera;
+}
+
+void CameraTest::Destroy(GameObject& go)
+{
+    DestroyObjectHighLevel(&go, true);
+}
+
+std::vector<UInt8> WriteCameraObject(Object& object)
+{
+    dynamic_array<UInt8> bytes;
+    MemoryCacheWriter writer(bytes);
+    BinaryWriteTransfer transfer;
+    transfer.GetCachedWriter().InitWrite(writer);
+    object.TransferWrite(transfer);
+    EXPECT_TRUE(transfer.GetCachedWriter().CompleteWriting());
+    return std::vector<UInt8>(bytes.begin(), bytes.end());
+}
+
+bool ReadCameraObject(Object& object, const std::vector<UInt8>& bytes)
+{
+    MemoryCacheReader reader(bytes.data(), bytes.size());
+    BinaryReadTransfer transfer;
+    transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
+    object.TransferRead(transfer);
+    return transfer.GetCachedReader().End() == bytes.size();
+}
