@@ -2,16 +2,10 @@
 
 #include <cstdint>
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
-
-enum LayerCullMode
-{
-    kLayerCullNone = 0,
-    kLayerCullPlanar = 1,
-    kLayerCullSpherical = 2
-};
 
 enum { kMaxCullingPlanes = 10 };
 

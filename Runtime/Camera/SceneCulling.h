@@ -1,16 +1,20 @@
 #pragma once
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
-class BaseRenderer;
+struct AABB;
 struct CullingParameters;
+struct RendererSceneNode;
 
-// One visible renderer of a camera, the input of the render loops.
+// One visible renderer of a camera, the input of the render loops: its placement as of the
+// end of the cull.
 struct CulledRendererNode
 {
+    TransformInfo transformInfo;
     BaseRenderer* renderer = nullptr;
-    // 0.999 means no fade.
-    float lodFade = 0.999f;
+    // kLODFadeOff means no fade.
+    float lodFade = kLODFadeOff;
 };
 
 typedef dynamic_array<CulledRendererNode> VisibleNodes;
@@ -21,6 +25,9 @@ struct SceneCullingState
     VisibleNodes* output = nullptr;
     dynamic_array<BaseRenderer*> renderCallbackRenderers;
     bool inProgress = false;
+
+    // The renderer scene's per-node callback: collects the node and accepts it.
+    static bool AddVisible(void* state, const RendererSceneNode& node, const AABB& bounds);
 };
 
 class IntermediateRenderers;

@@ -5,6 +5,7 @@
 #include "Runtime/Animation/RegisterAnimationClasses.h"
 #include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Camera/CameraClasses.h"
+#include "Runtime/Camera/RendererClasses.h"
 #include "Runtime/Filters/Mesh/MeshClasses.h"
 #include "Runtime/Filters/Misc/FontClasses.h"
 #include "Runtime/Input/InputClasses.h"
@@ -75,6 +76,7 @@ void RegisterAllClasses()
     // Shader assets parse their text through the shader-description language.
     InstallShaderAssetParser();
     RegisterTextureClasses();
+    RegisterRendererClasses();
     RegisterMeshClasses();
     RegisterCameraClasses();
     SetPreloadTextureHooks(&kTextureHooks);

@@ -4,7 +4,12 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Tests/Runtime/Camera/RendererTestSupport.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/PlayerLoop/RegisterAllClasses.h"
 #include "Runtime/Serialize/MemoryCacher.h"
@@ -17,27 +22,26 @@ void EnsureCameraTestModel()
     if (done)
         return;
     done = true;
-    ExecuteRuntimeInitializations();
-    GameObject::RegisterClass();
-    Component::RegisterClass();
-    Behaviour::RegisterClass();
-    Transform::RegisterClass();
-    TagManager::RegisterClass();
-    RegisterAllClasses();
-    Object::RunClassRegistration();
-    InitManagerTableClassIDs();
-    GameObject::InitializeClass();
-    MessageTable::Create();
+    // The renderer tests' model with the camera's handler added. Building the message table
+    // consumes the registrations, so all of them are made again before it is built again.
+    EnsureRendererTestModel();
+    Renderer::InitializeClass();
+    LODGroup::InitializeClass();
+    VisibilityProbe::InitializeClass();
     Camera::InitializeClass();
     GetMessageTable().Initialize();
-    TagManager::RegisterDefaultTags();
 }
 
 void CameraTest::SetUp()
 {
     EnsureCameraTestModel();
+    previousDevice = HasGfxDevice() ? &GetGfxDevice() : nullptr;
     device = CreateNullGfxDevice();
     SetGfxDevice(device);
+    DestroyRendererScene();
+    CreateRendererScene();
+    DestroyLODGroupManager();
+    CreateLODGroupManager();
     InitializeRenderManager();
     GetRenderManager().SetWindowRect(Rectf(0, 0, 200, 200));
 }
@@ -50,8 +54,11 @@ void CameraTest::TearDown()
     made.clear();
     SetCameraRenderFunction(nullptr);
     SetCullAllTerrainsFunction(nullptr);
+    Renderer::FlushPendingSceneUpdates();
+    GetRendererScene().EndCameraRender();
+    EXPECT_EQ(0, GetRendererScene().GetNodeCount());
     CleanupRenderManager();
-    SetGfxDevice(nullptr);
+    SetGfxDevice(previousDevice);
     delete device;
 }
 

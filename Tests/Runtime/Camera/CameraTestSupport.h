@@ -26,6 +26,7 @@ protected:
 
     std::vector<int> made;
     GfxDevice* device = nullptr;
+    GfxDevice* previousDevice = nullptr;
 };
 
 std::vector<UInt8> WriteCameraObject(Object& object);

@@ -118,6 +118,7 @@ namespace
 
 TEST(CameraUtil, DeviceMatrixStateRestoresTheDeviceMatrices)
 {
+    GfxDevice* previous = HasGfxDevice() ? &GetGfxDevice() : nullptr;
     MatrixKeepingDevice* device = new MatrixKeepingDevice();
     SetGfxDevice(device);
     Matrix4x4f world, view, projection;
@@ -145,6 +146,6 @@ TEST(CameraUtil, DeviceMatrixStateRestoresTheDeviceMatrices)
         EXPECT_FLOAT_EQ(2.0f, device->GetProjectionMatrix()[0]) << "no texel offset on a GL device";
     }
     EXPECT_EQ(0, std::memcmp(projection.GetPtr(), device->GetProjectionMatrix(), sizeof(float) * 16));
-    SetGfxDevice(nullptr);
+    SetGfxDevice(previous);
     delete device;
 }
