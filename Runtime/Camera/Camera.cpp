@@ -610,6 +610,14 @@ void Camera::CalculateCullingParameters(CullingParameters& params, bool useOcclu
 
 void Camera::Cull(bool useOcclusion)
 {
+    // A script culling this camera from inside its own cull: the culling driver refuses it,
+    // and the outer cull's list must survive for the outer cull to finish.
+    if (m_CullingState != nullptr && m_CullingState->inProgress)
+    {
+        CullingParameters unused;
+        CullScene(*m_CullingState, unused, nullptr, m_VisibleNodes);
+        return;
+    }
     m_VisibleNodes.resize_uninitialized(0);
     if (!IsValidToRender())
         return;

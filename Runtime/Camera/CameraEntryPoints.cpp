@@ -3,11 +3,10 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
 
 namespace
 {
-    CameraModuleHooks gHooks;
-
     void ResetTargets(const RenderManager::CameraContainer& list, RenderSurfaceBase* color, RenderSurfaceBase* depth,
                       std::vector<Camera*>& out)
     {
@@ -27,13 +26,12 @@ namespace
     public:
         void RendererSceneUpdateVisibilityStates() override
         {
-            if (gHooks.updateVisibilityStates != nullptr)
-                gHooks.updateVisibilityStates();
+            if (RendererScene* scene = GetRendererScenePtr())
+                scene->UpdateVisibilityStates();
         }
         void RendererSceneRemoveIntermediateRenderers() override
         {
-            if (gHooks.removeIntermediateRenderers != nullptr)
-                gHooks.removeIntermediateRenderers();
+            // One-frame renderers do not exist yet: nothing is queued for the frame.
         }
         void RenderManagerRenderOffscreenCameras() override
         {
@@ -81,9 +79,4 @@ ICameraModule& GetCameraModule()
 void SetCameraModule(ICameraModule* module)
 {
     gInstalled = module != nullptr ? module : &gCameraModule;
-}
-
-void SetCameraModuleHooks(const CameraModuleHooks& hooks)
-{
-    gHooks = hooks;
 }

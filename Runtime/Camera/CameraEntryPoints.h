@@ -29,11 +29,3 @@ protected:
 ICameraModule& GetCameraModule();
 // Null restores the cameras' own module.
 void SetCameraModule(ICameraModule* module);
-
-// The renderer scene's frame steps, which the module forwards; null hooks do nothing.
-struct CameraModuleHooks
-{
-    void (*updateVisibilityStates)() = nullptr;
-    void (*removeIntermediateRenderers)() = nullptr;
-};
-void SetCameraModuleHooks(const CameraModuleHooks& hooks);

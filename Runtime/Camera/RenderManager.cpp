@@ -3,12 +3,13 @@
 #include <algorithm>
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 namespace
 {
     RenderManager* gRenderManager = nullptr;
-    RenderManagerHooks gHooks;
 
     void Erase(RenderManager::CameraContainer& list, Camera* camera)
     {
@@ -40,11 +41,6 @@ void CleanupRenderManager()
     gRenderManager->Clear();
     delete gRenderManager;
     gRenderManager = nullptr;
-}
-
-void SetRenderManagerHooks(const RenderManagerHooks& hooks)
-{
-    gHooks = hooks;
 }
 
 void SetupObjectMatrix(const Matrix4x4f& matrix, int transformType)
@@ -170,14 +166,17 @@ void RenderManager::RenderCameras()
     BeginDeferredDestroys();
     for (size_t i = 0; i < m_Cameras.size(); ++i)
     {
-        if (gHooks.beginCameraRender != nullptr)
-            gHooks.beginCameraRender();
+        RendererScene* scene = GetRendererScenePtr();
+        if (scene != nullptr)
+            scene->BeginCameraRender();
         Camera* camera = m_Cameras[i].Get();
         m_CurrentCamera = camera;
         if (camera != nullptr)
             RenderOneCamera(*camera);
-        if (gHooks.endCameraRender != nullptr)
-            gHooks.endCameraRender();
+        // The camera's scripts may have replaced the scene (a level load).
+        scene = GetRendererScenePtr();
+        if (scene != nullptr)
+            scene->EndCameraRender();
     }
     m_InsideRenderPass = false;
     EndDeferredDestroys();
@@ -229,6 +228,6 @@ void RenderManager::InvokeOnRenderObject()
 
 void RenderManager::UpdateAllRenderers()
 {
-    if (gHooks.updateAllRenderers != nullptr)
-        gHooks.updateAllRenderers();
+    // The particle jobs were waited for by the particle step just before.
+    Renderer::FlushPendingSceneUpdates();
 }

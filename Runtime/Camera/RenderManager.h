@@ -92,16 +92,5 @@ RenderManager* GetRenderManagerPtr();
 void InitializeRenderManager();
 void CleanupRenderManager();
 
-// Hooks of neighbours the render manager drives; null hooks do nothing.
-struct RenderManagerHooks
-{
-    // Around every on-screen camera (the renderer scene's deferred removals).
-    void (*beginCameraRender)() = nullptr;
-    void (*endCameraRender)() = nullptr;
-    // The renderers' pending scene registrations.
-    void (*updateAllRenderers)() = nullptr;
-};
-void SetRenderManagerHooks(const RenderManagerHooks& hooks);
-
 // The object's world matrix and transform type, to the device.
 void SetupObjectMatrix(const Matrix4x4f& matrix, int transformType);

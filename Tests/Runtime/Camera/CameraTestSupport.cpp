@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/LODGroupManager.h"
@@ -16,6 +17,36 @@
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
+IMPLEMENT_CLASS(WillRenderProbe)
+
+namespace
+{
+    void OnWillRenderObjectHandler(Object* receiver, int, MessageData&)
+    {
+        ++WillRenderProbe::Calls();
+        GameObject* go = static_cast<Component*>(receiver)->GetGameObjectPtr();
+        if (go != nullptr && WillRenderProbe::Action())
+            WillRenderProbe::Action()(*go);
+    }
+}
+
+void WillRenderProbe::InitializeClass()
+{
+    RegisterMessageTable(ClassID_WillRenderProbe, kOnWillRenderObject, &OnWillRenderObjectHandler);
+}
+
+std::function<void(GameObject&)>& WillRenderProbe::Action()
+{
+    static std::function<void(GameObject&)> action;
+    return action;
+}
+
+int& WillRenderProbe::Calls()
+{
+    static int calls = 0;
+    return calls;
+}
+
 void EnsureCameraTestModel()
 {
     static bool done = false;
@@ -25,10 +56,13 @@ void EnsureCameraTestModel()
     // The renderer tests' model with the camera's handler added. Building the message table
     // consumes the registrations, so all of them are made again before it is built again.
     EnsureRendererTestModel();
+    WillRenderProbe::RegisterClass();
+    Object::RunClassRegistration();
     Renderer::InitializeClass();
     LODGroup::InitializeClass();
     VisibilityProbe::InitializeClass();
     Camera::InitializeClass();
+    WillRenderProbe::InitializeClass();
     GetMessageTable().Initialize();
 }
 
@@ -53,6 +87,8 @@ void CameraTest::TearDown()
             DestroyObjectHighLevel(o, true);
     made.clear();
     SetCameraRenderFunction(nullptr);
+    WillRenderProbe::Action() = nullptr;
+    WillRenderProbe::Calls() = 0;
     SetCullAllTerrainsFunction(nullptr);
     Renderer::FlushPendingSceneUpdates();
     GetRendererScene().EndCameraRender();
@@ -77,6 +113,17 @@ Camera& CameraTest::MakeCamera(const char* name, const Vector3f& position, float
     EXPECT_NE(nullptr, camera);
     camera->SetDepth(depth);
     return *camera;
+}
+
+TestRenderer& CameraTest::MakeRenderer(const char* name, const Vector3f& position, int layer, const Vector3f& scale)
+{
+    GameObject& go = MakeObject(name, position);
+    go.SetLayer(layer);
+    go.QueryComponent<Transform>()->SetLocalScale(scale);
+    TestRenderer* renderer = static_cast<TestRenderer*>(AddComponent(go, ClassID_TestRenderer));
+    EXPECT_NE(nullptr, renderer);
+    Renderer::FlushPendingSceneUpdates();
+    return *renderer;
 }
 
 void CameraTest::Destroy(GameObject& go)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 #include <gtest/gtest.h>
 #include "Runtime/BaseClasses/GameObject.h"
@@ -7,6 +8,21 @@
 #include "Runtime/Camera/Camera.h"
 
 class GfxDevice;
+class TestRenderer;
+
+enum { ClassID_WillRenderProbe = 214 };
+
+// Handles "OnWillRenderObject" as a script would: runs the test's action with its game object.
+class WillRenderProbe : public Component
+{
+    REGISTER_DERIVED_CLASS(WillRenderProbe, Component)
+public:
+    explicit WillRenderProbe(MemLabelId label) : Component(label) {}
+    UInt32 GetSupportedMessages() override { return kHasOnWillRenderObject; }
+    static void InitializeClass();
+    static std::function<void(GameObject&)>& Action();
+    static int& Calls();
+};
 
 // The object model with the camera classes registered and the camera's message handler in the
 // message table. Idempotent.
@@ -23,6 +39,9 @@ protected:
     GameObject& MakeObject(const char* name, const Vector3f& position = Vector3f(0, 0, 0));
     Camera& MakeCamera(const char* name, const Vector3f& position = Vector3f(0, 0, 0), float depth = 0.0f);
     void Destroy(GameObject& go);
+    // A game object with a registered test renderer of unit half-size (the flush has run).
+    TestRenderer& MakeRenderer(const char* name, const Vector3f& position, int layer = 0,
+                               const Vector3f& scale = Vector3f(1, 1, 1));
 
     std::vector<int> made;
     GfxDevice* device = nullptr;
