@@ -14,11 +14,16 @@ bool SceneCullingState::AddVisible(void* userData, const RendererSceneNode& node
     SceneCullingState& state = *static_cast<SceneCullingState*>(userData);
     if (!node.noRenderCallback && node.renderCallback)
         state.renderCallbackRenderers.push_back(node.renderer);
-    CulledRendererNode visible;
+    // Written in place: the list keeps its storage from frame to frame.
+    VisibleNodes& out = *state.output;
+    const size_t index = out.size();
+    out.resize_uninitialized(index + 1);
+    CulledRendererNode& visible = out[index];
     visible.renderer = node.renderer;
     const LODGroupManager* lod = GetLODGroupManagerPtr();
-    visible.lodFade = lod != nullptr ? lod->CalculateLODFade(node.lodGroupIndex, UInt32(node.lodMask)) : kLODFadeOff;
-    state.output->push_back(visible);
+    visible.lodFade = lod != nullptr && node.lodMask != 0 ? lod->CalculateLODFade(node.lodGroupIndex, UInt32(node.lodMask))
+                                                          : kLODFadeOff;
+    visible.transformInfo = node.renderer->GetTransformInfo();
     return true;
 }
 
@@ -43,6 +48,16 @@ void CullScene(SceneCullingState& state, CullingParameters& parameters, Intermed
         nodes.cullingMask = parameters.cullingMask;
         nodes.layerCullDistances = parameters.layerCullDistances;
         nodes.layerCullMode = parameters.layerCull;
+        // Planar distances equal to the far plane's cull nothing the far plane has not culled
+        // already: the usual case (no distance set) skips the second plane test per node.
+        if (parameters.layerCull == kLayerCullPlanar && parameters.cullingPlaneCount >= 6)
+        {
+            bool allFar = true;
+            for (int i = 0; i < kNumLayers && allFar; ++i)
+                allFar = parameters.layerCullDistances[i] == parameters.cullingPlanes[5].d;
+            if (allFar)
+                nodes.layerCullMode = kLayerCullNone;
+        }
         nodes.position = parameters.position;
         LODParameters lod;
         lod.position = parameters.lodPosition;
@@ -72,14 +87,20 @@ void CullScene(SceneCullingState& state, CullingParameters& parameters, Intermed
             scene->SetCullingInProgress(false);
     }
 
+    // Every node got its renderer's transform info when it was collected; only the scripts
+    // above can have changed one since.
+    if (state.renderCallbackRenderers.empty())
+    {
+        state.inProgress = false;
+        return;
+    }
     for (size_t i = 0; i < visible.size(); ++i)
     {
         CulledRendererNode& node = visible[i];
-        node.transformInfo = node.renderer->GetTransformInfo();
+        if (node.renderer->IsTransformDirty() || node.renderer->IsBoundsDirty())
+            node.transformInfo = node.renderer->GetTransformInfo();
     }
     state.inProgress = false;
-    if (state.renderCallbackRenderers.empty())
-        return;
     // Outside a camera pass the destroys happen now: their renderers leave the list.
     dynamic_array<int> ids;
     ids.resize_uninitialized(visible.size());
