@@ -54,6 +54,11 @@ IMPLEMENT_OBJECT_SERIALIZE(Camera)
 void Camera::InitializeClass()
 {
     RegisterMessageTable(ClassID_Camera, kOnTransformChanged, &OnTransformChangedHandler, kMessageParameterInt);
+    RegisterFieldRenames();
+}
+
+void Camera::RegisterFieldRenames()
+{
     RegisterFieldRename("Camera", "is ortho graphic", "orthographic");
 }
 

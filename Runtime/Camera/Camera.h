@@ -62,6 +62,8 @@ public:
 
     // The "OnTransformChanged" handler and the old name of "orthographic".
     static void InitializeClass();
+    // The old field names alone (the persistent manager's release clears them).
+    static void RegisterFieldRenames();
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void CheckConsistency() override;

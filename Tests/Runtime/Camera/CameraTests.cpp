@@ -104,6 +104,9 @@ TEST_F(CameraTest, SavedFieldsRoundTripAndOldOrthographicNameIsRenamed)
     EXPECT_EQ(Camera::kRenderPathPrePass, copy.GetRenderingPath());
     EXPECT_TRUE(copy.GetHDR());
 
+    // Another suite may have released the persistent manager, which clears the table.
+    if (GetTranslationNameRegistry() == nullptr || GetTranslationNameRegistry()->fieldRenames.empty())
+        Camera::RegisterFieldRenames();
     const TranslationNameRegistry* names = GetTranslationNameRegistry();
     ASSERT_NE(nullptr, names);
     auto it = names->fieldRenames.find(std::make_pair("Camera", "orthographic"));
