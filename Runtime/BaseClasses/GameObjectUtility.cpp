@@ -604,10 +604,40 @@ bool CanRemoveComponent(Component& component, std::string* error)
     return false;
 }
 
+namespace
+{
+    int gDeferDestroyDepth = 0;
+    std::vector<std::pair<int, bool> > gDeferredDestroys;
+}
+
+void BeginDeferredDestroys()
+{
+    ++gDeferDestroyDepth;
+}
+
+void EndDeferredDestroys()
+{
+    if (gDeferDestroyDepth <= 0 || --gDeferDestroyDepth > 0)
+        return;
+    // Destroying one object may destroy others queued after it; those are skipped.
+    for (size_t i = 0; i < gDeferredDestroys.size(); ++i)
+    {
+        const std::pair<int, bool> entry = gDeferredDestroys[i];
+        if (Object* object = Object::FindLoadedObject(entry.first))
+            DestroyObjectHighLevel(object, entry.second);
+    }
+    gDeferredDestroys.clear();
+}
+
 void DestroyObjectHighLevel(Object* object, bool forceDestroy)
 {
     if (object == nullptr)
         return;
+    if (gDeferDestroyDepth > 0)
+    {
+        gDeferredDestroys.push_back(std::make_pair(object->GetInstanceID(), forceDestroy));
+        return;
+    }
     if (object->IsDerivedFrom(ClassID_Component))
         DestroyComponentHighLevel(*static_cast<Component*>(object), forceDestroy);
     else if (object->IsDerivedFrom(ClassID_GameObject))

@@ -34,8 +34,13 @@ ScriptingObject* AddComponentForScriptByType(GameObject& go, ScriptingObject* ma
 
 bool CanRemoveComponent(Component& component, std::string* error);
 
-// force skips the dependency check of a component.
+// force skips the dependency check of a component. Inside a deferred-destroy scope the object
+// is only queued.
 void DestroyObjectHighLevel(Object* object, bool forceDestroy = false);
+// While a camera pass runs, renderers and cameras are held by raw pointers in visible lists:
+// destroys requested by scripts then wait for the end of the outermost scope (nestable).
+void BeginDeferredDestroys();
+void EndDeferredDestroys();
 // Destroys the objects in order under the instance-ID map lock.
 void DestroyObjectList(std::vector<Object*>& objects);
 void DestroyObjectsByInstanceID(const int* instanceIDs, int count);

@@ -1,30 +1,82 @@
-// The null form: see the header.
+// The cameras' module: see the header.
 #include "Runtime/Camera/CameraEntryPoints.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
 
 namespace
 {
-    class NullCameraModule : public ICameraModule
+    void ResetTargets(const RenderManager::CameraContainer& list, RenderSurfaceBase* color, RenderSurfaceBase* depth,
+                      std::vector<Camera*>& out)
+    {
+        for (const PPtr<Camera>& p : list)
+        {
+            Camera* camera = p.Get();
+            if (camera == nullptr)
+                continue;
+            if ((color != nullptr && camera->GetTargetColorBuffer() == color) ||
+                (depth != nullptr && camera->GetTargetDepthBuffer() == depth))
+                out.push_back(camera);
+        }
+    }
+
+    class CameraModule : public ICameraModule
     {
     public:
-        void RendererSceneUpdateVisibilityStates() override {}
-        void RendererSceneRemoveIntermediateRenderers() override {}
-        void RenderManagerRenderOffscreenCameras() override {}
-        void RenderManagerRenderCameras() override {}
-        void RenderManagerSetWindowRect(const Rectf&) override {}
-        void FinishParticleUpdate() override {}
-        void ResetCameraTargetsUsingSurfaces(RenderSurfaceBase*, RenderSurfaceBase*) override {}
+        void RendererSceneUpdateVisibilityStates() override
+        {
+            if (RendererScene* scene = GetRendererScenePtr())
+                scene->UpdateVisibilityStates();
+        }
+        void RendererSceneRemoveIntermediateRenderers() override
+        {
+            // One-frame renderers do not exist yet: nothing is queued for the frame.
+        }
+        void RenderManagerRenderOffscreenCameras() override
+        {
+            if (RenderManager* manager = GetRenderManagerPtr())
+                manager->RenderOffscreenCameras();
+        }
+        void RenderManagerRenderCameras() override
+        {
+            if (RenderManager* manager = GetRenderManagerPtr())
+                manager->RenderCameras();
+        }
+        void RenderManagerSetWindowRect(const Rectf& rect) override
+        {
+            if (RenderManager* manager = GetRenderManagerPtr())
+                manager->SetWindowRect(rect);
+        }
+        void FinishParticleUpdate() override
+        {
+            if (RenderManager* manager = GetRenderManagerPtr())
+                manager->UpdateAllRenderers();
+        }
+        void ResetCameraTargetsUsingSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth) override
+        {
+            RenderManager* manager = GetRenderManagerPtr();
+            if (manager == nullptr)
+                return;
+            // Re-filing changes the lists, so the cameras are collected first.
+            std::vector<Camera*> cameras;
+            ResetTargets(manager->GetOnscreenCameras(), color, depth, cameras);
+            ResetTargets(manager->GetOffscreenCameras(), color, depth, cameras);
+            for (Camera* camera : cameras)
+                camera->SetTargetBuffers(nullptr, nullptr, nullptr, nullptr);
+        }
     };
 
-    NullCameraModule gNullCameraModule;
-    ICameraModule* gCameraModule = &gNullCameraModule;
+    CameraModule gCameraModule;
+    ICameraModule* gInstalled = &gCameraModule;
 }
 
 ICameraModule& GetCameraModule()
 {
-    return *gCameraModule;
+    return *gInstalled;
 }
 
 void SetCameraModule(ICameraModule* module)
 {
-    gCameraModule = module != nullptr ? module : &gNullCameraModule;
+    gInstalled = module != nullptr ? module : &gCameraModule;
 }

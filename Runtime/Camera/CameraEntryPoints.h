@@ -3,10 +3,8 @@
 struct Rectf;
 struct RenderSurfaceBase;
 
-// What the player and the shell border use of the cameras and the render loop.
-//
-// Not built yet: until the cameras land and install their module, the null form answers
-// and there are no cameras and no renderers.
+// What the player and the shell border use of the cameras and the render loop. The cameras'
+// own module answers by default; without a render manager it does nothing.
 
 class ICameraModule
 {
@@ -27,7 +25,7 @@ protected:
     ~ICameraModule() {}
 };
 
-// The installed module, or the null form (which does nothing) while the area has not landed.
+// The installed module.
 ICameraModule& GetCameraModule();
-// Null restores the null form.
+// Null restores the cameras' own module.
 void SetCameraModule(ICameraModule* module);

@@ -4,6 +4,7 @@
 
 #include "Runtime/Animation/RegisterAnimationClasses.h"
 #include "Runtime/Audio/AudioClasses.h"
+#include "Runtime/Camera/CameraClasses.h"
 #include "Runtime/Camera/RendererClasses.h"
 #include "Runtime/Filters/Mesh/MeshClasses.h"
 #include "Runtime/Filters/Misc/FontClasses.h"
@@ -77,6 +78,7 @@ void RegisterAllClasses()
     RegisterTextureClasses();
     RegisterRendererClasses();
     RegisterMeshClasses();
+    RegisterCameraClasses();
     SetPreloadTextureHooks(&kTextureHooks);
     RegisterMiscClasses();
     RegisterPhysicsClasses();

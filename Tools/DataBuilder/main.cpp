@@ -11,7 +11,7 @@
 // Both write the built-in resource file "vireo default resources" with the default font; the
 // first also with the built-in shaders.
 //
-// The sample is one level: a game object "Main Camera" whose script component (FrameLogger
+// The sample is one level: a game object "Main Camera" with a camera and a script component (FrameLogger
 // of the sample assembly, read from the folder's "Managed" folder) logs each frame and quits
 // the player after kSampleFrames frames.
 //
@@ -22,6 +22,7 @@
 #include <string>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -86,8 +87,12 @@ namespace
         MonoScript* script = scripts.AddScript(shared, "FrameLogger", "", kSampleAssembly);
         if (camera == nullptr || script == nullptr)
             return false;
-        // Stored active; the script component joins after, so nothing wakes here.
+        // Stored active; the components join after, so nothing wakes here.
         camera->Activate();
+        Camera* view = builder.CreateObject<Camera>(level);
+        if (view == nullptr)
+            return false;
+        camera->AttachComponentQuiet(*view);
         MonoBehaviour* logger = scripts.AddScriptComponent(level, *camera, *script);
         return logger != nullptr && scripts.SetField(*logger, "quitAfterFrames", kSampleFrames) &&
                builder.Write(scripts.GetDataFolder());

@@ -1,0 +1,421 @@
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Geometry/Ray.h"
+#include "Runtime/Serialize/TransferNameConversions.h"
+#include "Runtime/Utilities/Word.h"
+#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Support/TypeTreeLines.h"
+
+namespace
+{
+    // The lines of the camera's own fields (the object part before them is the model's), with
+    // the children of the layer mask and the reference; the colour and rectangle are the math
+    // types' own.
+    std::vector<std::string> CameraFieldLines(Camera& camera)
+    {
+        std::vector<std::string> all = TypeTreeLines(camera);
+        std::vector<std::string> out;
+        bool inside = false;
+        std::string parent;
+        for (const std::string& line : all)
+        {
+            if (line.rfind("  m_ClearFlags ", 0) == 0)
+                inside = true;
+            if (!inside)
+                continue;
+            const bool child = line.rfind("    ", 0) == 0;
+            if (!child)
+                parent = line.substr(2, line.find(' ', 2) - 2);
+            if (!child || parent == "m_CullingMask" || parent == "m_TargetTexture")
+                out.push_back(line);
+        }
+        return out;
+    }
+
+    void ExpectVector(const Vector3f& expected, const Vector3f& actual, float tolerance, const std::string& what)
+    {
+        EXPECT_NEAR(expected.x, actual.x, tolerance) << what;
+        EXPECT_NEAR(expected.y, actual.y, tolerance) << what;
+        EXPECT_NEAR(expected.z, actual.z, tolerance) << what;
+    }
+}
+
+TEST_F(CameraTest, TypeTreeNamesTypesFlagsAndOrder)
+{
+    Camera& camera = MakeCamera("cam");
+    const std::string root = TypeTreeLines(camera).front();
+    EXPECT_EQ(0u, root.find("Base Camera ")) << root;
+    EXPECT_NE(std::string::npos, root.find(" v2")) << root;
+
+    const std::vector<std::string> expected = {
+        "  m_ClearFlags unsigned int 4 0x800",
+        "  m_BackGroundColor ColorRGBA 16 0x200800",
+        "  m_NormalizedViewPortRect Rectf 16 0x0 v2",
+        "  near clip plane float 4 0x0",
+        "  far clip plane float 4 0x0",
+        "  field of view float 4 0x800",
+        "  orthographic bool 1 0x4000",
+        "  orthographic size float 4 0x0",
+        "  m_Depth float 4 0x0",
+        "  m_CullingMask BitField 4 0x0 v2",
+        "    m_Bits UInt32 4 0x400001",
+        "  m_RenderingPath int 4 0x0",
+        "  m_TargetTexture PPtr<RenderTexture> 8 0x0",
+        "    m_FileID SInt32 4 0x1",
+        "    m_PathID SInt32 4 0x1",
+        "  m_HDR bool 1 0x4000",
+    };
+    EXPECT_EQ(expected, CameraFieldLines(camera));
+}
+
+TEST_F(CameraTest, SavedFieldsRoundTripAndOldOrthographicNameIsRenamed)
+{
+    Camera& source = MakeCamera("source");
+    source.SetClearFlags(Camera::kSolidColor);
+    source.SetBackgroundColor(ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f));
+    source.SetNormalizedViewportRect(Rectf(0.25f, 0.5f, 0.5f, 0.25f));
+    source.SetNear(2.0f);
+    source.SetFar(50.0f);
+    source.SetFieldOfView(45.0f);
+    source.SetOrthographic(true);
+    source.SetOrthographicSize(7.0f);
+    source.SetDepth(3.0f);
+    source.SetCullingMask(0x0000F00Fu);
+    source.SetRenderingPath(Camera::kRenderPathPrePass);
+    source.SetHDR(true);
+    const std::vector<UInt8> bytes = WriteCameraObject(source);
+
+    Camera& copy = MakeCamera("copy");
+    ASSERT_TRUE(ReadCameraObject(copy, bytes)) << "the read consumes exactly what the write produced";
+    EXPECT_EQ(Camera::kSolidColor, copy.GetClearFlags());
+    EXPECT_EQ(ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f), copy.GetBackgroundColor());
+    EXPECT_EQ(Rectf(0.25f, 0.5f, 0.5f, 0.25f), copy.GetNormalizedViewportRect());
+    EXPECT_EQ(2.0f, copy.GetNear());
+    EXPECT_EQ(50.0f, copy.GetFar());
+    EXPECT_EQ(45.0f, copy.GetFieldOfView());
+    EXPECT_TRUE(copy.GetOrthographic());
+    EXPECT_EQ(7.0f, copy.GetOrthographicSize());
+    EXPECT_EQ(3.0f, copy.GetDepth());
+    EXPECT_EQ(0x0000F00Fu, copy.GetCullingMask());
+    EXPECT_EQ(Camera::kRenderPathPrePass, copy.GetRenderingPath());
+    EXPECT_TRUE(copy.GetHDR());
+
+    // Another suite may have released the persistent manager, which clears the table.
+    if (GetTranslationNameRegistry() == nullptr || GetTranslationNameRegistry()->fieldRenames.empty())
+        Camera::RegisterFieldRenames();
+    const TranslationNameRegistry* names = GetTranslationNameRegistry();
+    ASSERT_NE(nullptr, names);
+    auto it = names->fieldRenames.find(std::make_pair("Camera", "orthographic"));
+    ASSERT_NE(names->fieldRenames.end(), it);
+    EXPECT_EQ(1u, it->second.count("is ortho graphic"));
+}
+
+TEST_F(CameraTest, DefaultsAtConstructionAndReset)
+{
+    Camera& camera = MakeCamera("cam");
+    camera.SetFieldOfView(10.0f);
+    camera.SetOrthographic(true);
+    camera.SetHDR(true);
+    camera.SetAspect(3.0f);
+    camera.Reset();
+    EXPECT_EQ(1, camera.GetClearFlags());
+    EXPECT_NEAR(0.192157f, camera.GetBackgroundColor().r, 1e-6f);
+    EXPECT_NEAR(0.301961f, camera.GetBackgroundColor().g, 1e-6f);
+    EXPECT_NEAR(0.474510f, camera.GetBackgroundColor().b, 1e-6f);
+    EXPECT_NEAR(0.019608f, camera.GetBackgroundColor().a, 1e-6f);
+    EXPECT_EQ(Rectf(0, 0, 1, 1), camera.GetNormalizedViewportRect());
+    EXPECT_FLOAT_EQ(0.3f, camera.GetNear());
+    EXPECT_EQ(1000.0f, camera.GetFar());
+    EXPECT_EQ(60.0f, camera.GetFieldOfView());
+    EXPECT_FALSE(camera.GetOrthographic());
+    EXPECT_EQ(100.0f, camera.GetOrthographicSize());
+    EXPECT_EQ(0.0f, camera.GetDepth());
+    EXPECT_EQ(0xFFFFFFFFu, camera.GetCullingMask());
+    EXPECT_EQ(-1, camera.GetRenderingPath());
+    EXPECT_FALSE(camera.GetHDR());
+    EXPECT_EQ(1.0f, camera.GetAspect());
+    EXPECT_EQ(0xFFFFFFFFu, camera.GetEventMask());
+    EXPECT_TRUE(camera.GetUseOcclusionCulling());
+    EXPECT_FALSE(camera.GetLayerCullSpherical());
+    for (int i = 0; i < kNumLayers; ++i)
+        EXPECT_EQ(0.0f, camera.GetLayerCullDistances()[i]);
+}
+
+TEST_F(CameraTest, CheckConsistencyClampsPathAndPlanes)
+{
+    struct Case
+    {
+        bool orthographic;
+        float nearIn, farIn;
+        int pathIn;
+        float nearOut, farOut;
+        int pathOut;
+    };
+    const Case cases[] = {
+        {false, 0.0f, 0.0f, 1, 0.01f, 0.02f, 1},
+        {true, 0.0f, 0.0f, 1, 0.0f, 0.01f, 1},
+        {false, 0.3f, 1000.0f, 5, 0.3f, 1000.0f, 2},
+        {false, 0.3f, 1000.0f, -7, 0.3f, 1000.0f, -1},
+        {false, 5.0f, 2.0f, 0, 5.0f, 5.01f, 0},
+    };
+    Camera& camera = MakeCamera("cam");
+    for (const Case& c : cases)
+    {
+        camera.SetOrthographic(c.orthographic);
+        camera.SetNear(c.nearIn);
+        camera.SetFar(c.farIn);
+        camera.SetRenderingPath(c.pathIn);
+        camera.CheckConsistency();
+        EXPECT_FLOAT_EQ(c.nearOut, camera.GetNear()) << c.nearIn << " " << c.farIn;
+        EXPECT_FLOAT_EQ(c.farOut, camera.GetFar()) << c.nearIn << " " << c.farIn;
+        EXPECT_EQ(c.pathOut, camera.GetRenderingPath()) << c.pathIn;
+    }
+}
+
+TEST_F(CameraTest, ValidityToRender)
+{
+    struct Case
+    {
+        const char* what;
+        Rectf viewport;
+        bool orthographic;
+        float nearClip, farClip, fov, size;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"default", Rectf(0, 0, 1, 1), false, 0.3f, 1000, 60, 100, true},
+        {"width 0.00001", Rectf(0, 0, 0.00001f, 1), false, 0.3f, 1000, 60, 100, false},
+        {"height 0", Rectf(0, 0, 1, 0), false, 0.3f, 1000, 60, 100, false},
+        {"right of x = 1", Rectf(1, 0, 1, 1), false, 0.3f, 1000, 60, 100, false},
+        {"left of x = 0", Rectf(-1, 0, 1, 1), false, 0.3f, 1000, 60, 100, false},
+        {"above y = 1", Rectf(0, 1, 1, 1), false, 0.3f, 1000, 60, 100, false},
+        {"partly outside", Rectf(-0.5f, 0.5f, 1, 1), false, 0.3f, 1000, 60, 100, true},
+        {"near = far", Rectf(0, 0, 1, 1), false, 5, 5, 60, 100, false},
+        {"perspective near 0", Rectf(0, 0, 1, 1), false, 0, 10, 60, 100, false},
+        {"field of view 0", Rectf(0, 0, 1, 1), false, 0.3f, 10, 0, 100, false},
+        {"orthographic near 0", Rectf(0, 0, 1, 1), true, 0, 10, 60, 5, true},
+        {"orthographic size 0", Rectf(0, 0, 1, 1), true, 0.3f, 10, 60, 0.0000001f, false},
+    };
+    Camera& camera = MakeCamera("cam");
+    for (const Case& c : cases)
+    {
+        camera.SetNormalizedViewportRect(c.viewport);
+        camera.SetOrthographic(c.orthographic);
+        camera.SetNear(c.nearClip);
+        camera.SetFar(c.farClip);
+        camera.SetFieldOfView(c.fov);
+        camera.SetOrthographicSize(c.size);
+        EXPECT_EQ(c.valid, camera.IsValidToRender()) << c.what;
+        camera.Cull(false);
+        EXPECT_TRUE(camera.GetVisibleNodes().empty()) << c.what;
+    }
+}
+
+TEST_F(CameraTest, ProjectionMatrices)
+{
+    Camera& camera = MakeCamera("cam");
+    camera.SetNear(1.0f);
+    camera.SetFar(3.0f);
+    camera.SetFieldOfView(90.0f);
+    const Matrix4x4f& p = camera.GetProjectionMatrix();
+    EXPECT_NEAR(1.0f, p.Get(0, 0), 1e-5f);
+    EXPECT_NEAR(1.0f, p.Get(1, 1), 1e-5f);
+    EXPECT_NEAR(-2.0f, p.Get(2, 2), 1e-5f);
+    EXPECT_NEAR(-3.0f, p.Get(2, 3), 1e-5f);
+    EXPECT_NEAR(-1.0f, p.Get(3, 2), 1e-5f);
+    EXPECT_EQ(0.0f, p.Get(3, 3));
+
+    // A 200 x 100 window: aspect 2.
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 200, 100));
+    EXPECT_EQ(2.0f, camera.GetAspect());
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(5.0f);
+    camera.SetNear(0.0f);
+    camera.SetFar(10.0f);
+    const Matrix4x4f& o = camera.GetProjectionMatrix();
+    EXPECT_FLOAT_EQ(0.1f, o.Get(0, 0));
+    EXPECT_FLOAT_EQ(0.2f, o.Get(1, 1));
+    EXPECT_FLOAT_EQ(-0.2f, o.Get(2, 2));
+    EXPECT_FLOAT_EQ(-1.0f, o.Get(2, 3));
+    EXPECT_EQ(1.0f, o.Get(3, 3));
+    EXPECT_EQ(0.0f, o.Get(0, 3));
+
+    // The stored planes do not touch the stored matrix.
+    Matrix4x4f shadow;
+    camera.GetImplicitProjectionMatrix(0.0f, 20.0f, shadow);
+    EXPECT_FLOAT_EQ(-0.1f, shadow.Get(2, 2));
+    EXPECT_FLOAT_EQ(-0.2f, camera.GetProjectionMatrix().Get(2, 2));
+
+    // A window of height 0 gives aspect 1.
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 100, 0));
+    EXPECT_EQ(1.0f, camera.GetAspect());
+}
+
+TEST_F(CameraTest, CustomProjectionNearAndFar)
+{
+    Camera& camera = MakeCamera("cam");
+    camera.SetNear(0.5f);
+    camera.SetFar(40.0f);
+    Matrix4x4f custom;
+    custom.SetPerspective(90.0f, 1.0f, 2.0f, 8.0f);
+    camera.SetProjectionMatrix(custom);
+    EXPECT_FALSE(camera.IsImplicitProjection());
+    EXPECT_NEAR(2.0f, camera.GetProjectionNear(), 1e-4f);
+    EXPECT_NEAR(8.0f, camera.GetProjectionFar(), 1e-3f);
+    // Skew in the upper 3x3 falls back to the stored planes.
+    custom.Get(0, 1) = 0.25f;
+    camera.SetProjectionMatrix(custom);
+    EXPECT_EQ(0.5f, camera.GetProjectionNear());
+    EXPECT_EQ(40.0f, camera.GetProjectionFar());
+    camera.SetFieldOfView(30.0f);
+    EXPECT_EQ(0.25f, camera.GetProjectionMatrix().Get(0, 1)) << "a custom matrix survives setter changes";
+}
+
+TEST_F(CameraTest, ViewMatrixFollowsTheTransform)
+{
+    Camera& camera = MakeCamera("cam", Vector3f(1, 2, 3));
+    ExpectVector(Vector3f(0, 0, -5), camera.GetWorldToCameraMatrix().MultiplyPoint3(Vector3f(1, 2, 8)), 1e-5f,
+                 "a point 5 in front is at camera z -5");
+    camera.GetWorldToClipMatrix();
+    camera.QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, 0));
+    ExpectVector(Vector3f(1, 2, -8), camera.GetWorldToCameraMatrix().MultiplyPoint3(Vector3f(1, 2, 8)), 1e-5f,
+                 "OnTransformChanged dirtied the view");
+    ExpectVector(Vector3f(1, 2, 8), camera.GetCameraToWorldMatrix().MultiplyPoint3(Vector3f(1, 2, -8)), 1e-5f,
+                 "the inverse");
+    bool ok = false;
+    const Vector3f screen = camera.WorldToScreenPoint(Vector3f(0, 0, 8), &ok);
+    EXPECT_TRUE(ok);
+    ExpectVector(Vector3f(100, 100, 8), screen, 1e-3f, "world-to-clip rebuilt after the move");
+}
+
+TEST_F(CameraTest, PerspectiveConversions)
+{
+    // 200 x 200 window, field of view 90: at distance 10 the view spans -10..10.
+    Camera& camera = MakeCamera("cam");
+    camera.SetFieldOfView(90.0f);
+    camera.SetNear(1.0f);
+    camera.SetFar(100.0f);
+    struct Case
+    {
+        Vector3f world, screen, viewport;
+    };
+    const Case cases[] = {
+        {Vector3f(0, 0, 10), Vector3f(100, 100, 10), Vector3f(0.5f, 0.5f, 10)},
+        {Vector3f(10, 10, 10), Vector3f(200, 200, 10), Vector3f(1, 1, 10)},
+        {Vector3f(-5, 0, 10), Vector3f(50, 100, 10), Vector3f(0.25f, 0.5f, 10)},
+        {Vector3f(2, -4, 4), Vector3f(150, 0, 4), Vector3f(0.75f, 0, 4)},
+    };
+    for (const Case& c : cases)
+    {
+        ExpectVector(c.screen, camera.WorldToScreenPoint(c.world), 1e-3f, "WorldToScreenPoint");
+        ExpectVector(c.viewport, camera.WorldToViewportPoint(c.world), 1e-5f, "WorldToViewportPoint");
+        ExpectVector(c.viewport, camera.ScreenToViewportPoint(c.screen), 1e-5f, "ScreenToViewportPoint");
+        ExpectVector(c.world, camera.ScreenToWorldPoint(c.screen), 1e-3f, "ScreenToWorldPoint");
+        ExpectVector(c.world, camera.ViewportToWorldPoint(c.viewport), 1e-3f, "ViewportToWorldPoint");
+    }
+
+    const Ray centre = camera.ScreenPointToRay(Vector3f(100, 100, 0));
+    ExpectVector(Vector3f(0, 0, 1), centre.GetOrigin(), 1e-4f, "origin on the near plane");
+    ExpectVector(Vector3f(0, 0, 1), centre.GetDirection(), 1e-4f, "straight ahead");
+    const Ray edge = camera.ViewportPointToRay(Vector3f(1, 0.5f, 0));
+    ExpectVector(Vector3f(1, 0, 1), edge.GetOrigin(), 1e-4f, "right edge of the near plane");
+    ExpectVector(Vector3f(0.70710677f, 0, 0.70710677f), edge.GetDirection(), 1e-4f, "45 degrees");
+
+    ExpectVector(Vector3f(1, 0, 1), camera.ViewportToCameraPoint(Vector3f(1, 0.5f, 1)), 1e-4f, "ViewportToCameraPoint");
+    ExpectVector(Vector3f(0, 0, 7), camera.ViewportToCameraPoint(Vector3f(0.5f, 0.5f, 7)), 1e-4f, "centre keeps z");
+    EXPECT_NEAR(200.0f, camera.GetFarPlaneWorldWidth(), 1e-2f);
+}
+
+TEST_F(CameraTest, OrthographicConversionsAndFailures)
+{
+    Camera& camera = MakeCamera("cam");
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(5.0f);
+    camera.SetNear(0.0f);
+    camera.SetFar(20.0f);
+    ExpectVector(Vector3f(200, 100, 3), camera.WorldToScreenPoint(Vector3f(5, 0, 3)), 1e-3f, "right edge");
+    ExpectVector(Vector3f(-5, -5, 7), camera.ScreenToWorldPoint(Vector3f(0, 0, 7)), 1e-3f, "bottom-left corner");
+    const Ray ray = camera.ScreenPointToRay(Vector3f(0, 200, 0));
+    ExpectVector(Vector3f(-5, 5, 0), ray.GetOrigin(), 1e-3f, "orthographic ray origin");
+    ExpectVector(Vector3f(0, 0, 1), ray.GetDirection(), 1e-4f, "orthographic rays are parallel");
+
+    // A projection that cannot be inverted: no unprojection, the ray falls back.
+    Camera& broken = MakeCamera("broken", Vector3f(3, 4, 5));
+    Matrix4x4f zero;
+    std::memset(zero.GetPtr(), 0, sizeof(float) * 16);
+    broken.SetProjectionMatrix(zero);
+    const Ray fallback = broken.ScreenPointToRay(Vector3f(10, 10, 0));
+    ExpectVector(Vector3f(3, 4, 5), fallback.GetOrigin(), 0.0f, "camera position");
+    ExpectVector(Vector3f(0, 0, 1), fallback.GetDirection(), 0.0f, "forward of the world");
+    bool ok = true;
+    ExpectVector(Vector3f(0, 0, 0), broken.WorldToScreenPoint(Vector3f(1, 1, 1), &ok), 0.0f, "no projection");
+    EXPECT_FALSE(ok);
+}
+
+TEST_F(CameraTest, ScreenViewportRectIsClippedToTheWindow)
+{
+    GetRenderManager().SetWindowRect(Rectf(10, 20, 200, 100));
+    Camera& camera = MakeCamera("cam");
+    camera.SetNormalizedViewportRect(Rectf(0.5f, -0.5f, 1, 1));
+    EXPECT_EQ(Rectf(110, 20, 100, 50), camera.GetScreenViewportRect(false));
+    EXPECT_EQ(Rectf(100, 0, 100, 50), camera.GetScreenViewportRect(true));
+    EXPECT_EQ(2.0f, camera.GetAspect());
+    EXPECT_EQ(Rectf(110, 20, 100, 50), camera.GetRenderRectangle());
+}
+
+TEST_F(CameraTest, CullingParameters)
+{
+    Camera& camera = MakeCamera("cam", Vector3f(0, 0, -10));
+    camera.SetFar(100.0f);
+    float distances[kNumLayers] = {};
+    distances[3] = 40.0f;
+    camera.SetLayerCullDistances(distances);
+    CullingParameters params;
+    camera.CalculateCullingParameters(params, true);
+    EXPECT_EQ(6, params.cullingPlaneCount);
+    EXPECT_EQ(0xFFFFFFFFu, params.cullingMask);
+    EXPECT_TRUE(params.useOcclusionCulling);
+    EXPECT_FALSE(params.isOrthographic);
+    EXPECT_EQ(200.0f, params.cameraPixelHeight);
+    ExpectVector(Vector3f(0, 0, -10), params.position, 0.0f, "position");
+    ExpectVector(Vector3f(0, 0, -10), params.lodPosition, 0.0f, "LOD position");
+    // Near plane z >= -9.7, far plane z <= 90.
+    ExpectVector(Vector3f(0, 0, 1), params.cullingPlanes[4].normal, 1e-6f, "near normal");
+    EXPECT_NEAR(9.7f, params.cullingPlanes[4].d, 1e-5f);
+    ExpectVector(Vector3f(0, 0, -1), params.cullingPlanes[5].normal, 1e-6f, "far normal");
+    EXPECT_NEAR(90.0f, params.cullingPlanes[5].d, 1e-5f);
+    EXPECT_EQ(kLayerCullPlanar, params.layerCull);
+    EXPECT_NEAR(90.0f, params.layerCullDistances[0], 1e-5f) << "0 stands for the far distance";
+    EXPECT_NEAR(30.0f, params.layerCullDistances[3], 1e-5f) << "base -10 plus 40";
+
+    camera.SetLayerCullSpherical(true);
+    camera.CalculateCullingParameters(params, false);
+    EXPECT_EQ(kLayerCullSpherical, params.layerCull);
+    EXPECT_EQ(0.0f, params.layerCullDistances[0]);
+    EXPECT_EQ(40.0f, params.layerCullDistances[3]);
+    EXPECT_FALSE(params.useOcclusionCulling);
+}
+
+TEST_F(CameraTest, CullingMaskZeroSkipsTerrains)
+{
+    static int terrainCalls = 0;
+    static UInt32 terrainMask = 0;
+    terrainCalls = 0;
+    SetCullAllTerrainsFunction([](UInt32 mask) {
+        ++terrainCalls;
+        terrainMask = mask;
+    });
+    Camera& camera = MakeCamera("cam");
+    camera.SetCullingMask(0x30);
+    camera.StandaloneCull();
+    EXPECT_EQ(1, terrainCalls);
+    EXPECT_EQ(0x30u, terrainMask);
+    camera.SetCullingMask(0);
+    camera.StandaloneCull();
+    EXPECT_EQ(1, terrainCalls);
+    EXPECT_TRUE(camera.GetVisibleNodes().empty());
+}
