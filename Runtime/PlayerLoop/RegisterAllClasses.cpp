@@ -4,6 +4,7 @@
 
 #include "Runtime/Animation/RegisterAnimationClasses.h"
 #include "Runtime/Audio/AudioClasses.h"
+#include "Runtime/Camera/RendererClasses.h"
 #include "Runtime/Filters/Mesh/MeshClasses.h"
 #include "Runtime/Filters/Misc/FontClasses.h"
 #include "Runtime/Input/InputClasses.h"
@@ -74,6 +75,7 @@ void RegisterAllClasses()
     // Shader assets parse their text through the shader-description language.
     InstallShaderAssetParser();
     RegisterTextureClasses();
+    RegisterRendererClasses();
     RegisterMeshClasses();
     SetPreloadTextureHooks(&kTextureHooks);
     RegisterMiscClasses();
