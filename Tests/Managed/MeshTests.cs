@@ -115,5 +115,25 @@ namespace VireoEngineTests
             Object.DestroyImmediate(target);
             Object.DestroyImmediate(quad);
         }
+
+        [Test]
+        public void MeshFilterHandsOutAPrivateCopyOnce()
+        {
+            GameObject go = new GameObject("Holder", typeof(MeshFilter));
+            MeshFilter filter = go.GetComponent<MeshFilter>();
+            Mesh rock = Quad();
+            rock.name = "Rock";
+            filter.mesh = rock;
+            Assert.AreSame(rock, filter.sharedMesh);
+            Mesh copy = filter.mesh;
+            Assert.AreNotSame(rock, copy);
+            Assert.AreEqual("Rock Instance", copy.name);
+            Assert.AreEqual(4, copy.vertexCount);
+            Assert.AreSame(copy, filter.sharedMesh);
+            Assert.AreSame(copy, filter.mesh);
+            Object.DestroyImmediate(go);
+            Object.DestroyImmediate(copy);
+            Object.DestroyImmediate(rock);
+        }
     }
 }

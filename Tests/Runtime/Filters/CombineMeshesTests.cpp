@@ -6,6 +6,7 @@
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshCombiner.h"
 #include "Tests/Runtime/Filters/Mesh/MeshTestSupport.h"
+#include "Tests/Runtime/Filters/MeshRendererTestSupport.h"
 #include "Tests/Support/ReportCapture.h"
 
 namespace
@@ -34,6 +35,9 @@ namespace
     class CombineMeshesTest : public MeshTest
     {
     protected:
+        // One object model for the whole executable.
+        static void SetUpTestSuite() { EnsureMeshRendererTestModel(); }
+
         // A unit cube of 24 vertices (four per face, with the face's normal) and 36 indices.
         Mesh* Cube()
         {
