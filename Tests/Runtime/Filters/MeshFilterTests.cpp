@@ -104,6 +104,20 @@ TEST_F(MeshRendererTest, FilterHandsItsMeshToTheRendererWheneverItIsAdded)
     EXPECT_EQ(nullptr, renderer->GetCachedMesh());
 }
 
+TEST_F(MeshRendererTest, AFilterWithoutRendererGivesTheGameObjectItsMeshBounds)
+{
+    Mesh* mesh = MakeMesh(3, kChannelVertexBit);  // (0,0,0) (1,1,0) (2,2,0)
+    GameObject& go = Make("Bare filter");
+    std::string error;
+    MeshFilter* filter = static_cast<MeshFilter*>(AddComponent(go, ClassID_MeshFilter, nullptr, &error));
+    ASSERT_NE(nullptr, filter) << error;
+    AABB bounds;
+    EXPECT_FALSE(GetGameObjectLocalBounds(go, bounds));
+    filter->SetSharedMeshFromObject(mesh);
+    ASSERT_TRUE(GetGameObjectLocalBounds(go, bounds));
+    EXPECT_EQ(AABB(Vector3f(1, 1, 0), Vector3f(1, 1, 0)), bounds);
+}
+
 TEST_F(MeshRendererTest, InstantiatedMeshIsPrivateToTheFilterAndBecomesShared)
 {
     Mesh* mesh = MakeMesh(3, kChannelVertexBit);

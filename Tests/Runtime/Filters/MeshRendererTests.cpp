@@ -247,6 +247,13 @@ TEST_F(MeshRendererTest, LocalBoundsComeFromTheMeshOrItsSubmeshes)
     EXPECT_EQ(AABB(Vector3f(2, 2, 0), Vector3f(2, 2, 0)), r.GetTransformInfo().localAABB);
     r.SetSubsetIndices(Renderer::SubsetIndexArray(1, 1));
     EXPECT_EQ(AABB(Vector3f(3, 3, 0), Vector3f(1, 1, 0)), r.GetTransformInfo().localAABB);
+
+    // The mesh tells its renderers when its bounds move.
+    r.ClearSubsetIndices();
+    const Vector3f moved[5] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 8}};
+    mesh->SetVertices(moved, 5);
+    mesh->RecalculateBounds();
+    EXPECT_EQ(AABB(Vector3f(0, 0, 4), Vector3f(0, 0, 4)), r.GetTransformInfo().localAABB);
 }
 
 TEST_F(MeshRendererTest, DestroyedMeshIsForgotten)
