@@ -28,6 +28,7 @@ namespace
     UInt32 FirstIndexCount(const SubMesh& s) { return s.indexCount + (s.topology == kTopologyTriangleStrip ? 1 : 0); }
     UInt32 NextIndexCount(const SubMesh& s) { return s.indexCount + (s.topology == kTopologyTriangleStrip ? 3 : 0); }
 
+    // The device keeps no draw marker of its own; the frame's batch count stands in for it.
     void MarkDrawnForBatching(Mesh& mesh, GfxDevice& device)
     {
         mesh.m_DrawMarker = UInt32(device.GetFrameStats().batches);
