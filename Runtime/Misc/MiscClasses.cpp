@@ -4,6 +4,7 @@
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/BaseClasses/EngineClassList.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/CreatePrimitive.h"
 #include "Runtime/Misc/GarbageCollector.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadManager.h"
@@ -14,6 +15,7 @@
 void RegisterMiscClasses()
 {
     SetUnloadUnusedAssetsFunction(&UnloadUnusedAssets);
+    InstallMeshHooks();
     SetEngineClassCallbacks(ClassID_PreloadData, &PreloadData::RegisterClass, nullptr, nullptr, nullptr);
     SetEngineClassCallbacks(ClassID_AssetBundle, &AssetBundle::RegisterClass, nullptr, nullptr, nullptr);
     SetEngineClassCallbacks(ClassID_QualitySettings, &QualitySettings::RegisterClass, nullptr, nullptr, nullptr);

@@ -3,6 +3,16 @@ using System.Runtime.CompilerServices;
 
 namespace VireoEngine
 {
+    public enum PrimitiveType
+    {
+        Sphere = 0,
+        Capsule = 1,
+        Cylinder = 2,
+        Cube = 3,
+        Plane = 4,
+        Quad = 5
+    }
+
     public sealed class GameObject : Object
     {
         public GameObject(string name)
@@ -255,6 +265,10 @@ namespace VireoEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern GameObject Find(string name);
+
+        // A built-in primitive with its collider and the default material; null for an unknown type.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern GameObject CreatePrimitive(PrimitiveType type);
 
         public static GameObject FindWithTag(string tag)
         {

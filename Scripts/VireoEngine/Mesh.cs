@@ -37,6 +37,18 @@ namespace VireoEngine
         public int boneIndex3 { get { return m_BoneIndex3; } }
     }
 
+    // One input of Mesh.CombineMeshes: all the vertices of the mesh, the triangles of one submesh.
+    public struct CombineInstance
+    {
+        private Mesh m_Mesh;
+        private int m_SubMeshIndex;
+        private Matrix4x4 m_Transform;
+
+        public Mesh mesh { get { return m_Mesh; } set { m_Mesh = value; } }
+        public int subMeshIndex { get { return m_SubMeshIndex; } set { m_SubMeshIndex = value; } }
+        public Matrix4x4 transform { get { return m_Transform; } set { m_Transform = value; } }
+    }
+
     public sealed class Mesh : Object
     {
         public Mesh()
@@ -211,5 +223,35 @@ namespace VireoEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void MarkDynamic();
+
+        public void CombineMeshes(CombineInstance[] combine)
+        {
+            CombineMeshes(combine, true, true);
+        }
+
+        public void CombineMeshes(CombineInstance[] combine, bool mergeSubMeshes)
+        {
+            CombineMeshes(combine, mergeSubMeshes, true);
+        }
+
+        // The instances cross as three plain arrays: a struct holding an object reference has
+        // no fixed native layout.
+        public void CombineMeshes(CombineInstance[] combine, bool mergeSubMeshes, bool useMatrices)
+        {
+            int n = combine.Length;
+            Mesh[] meshes = new Mesh[n];
+            int[] subMeshIndices = new int[n];
+            Matrix4x4[] transforms = new Matrix4x4[n];
+            for (int i = 0; i < n; ++i)
+            {
+                meshes[i] = combine[i].mesh;
+                subMeshIndices[i] = combine[i].subMeshIndex;
+                transforms[i] = combine[i].transform;
+            }
+            Internal_CombineMeshes(meshes, subMeshIndices, transforms, mergeSubMeshes, useMatrices);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void Internal_CombineMeshes(Mesh[] meshes, int[] subMeshIndices, Matrix4x4[] transforms, bool mergeSubMeshes, bool useMatrices);
     }
 }

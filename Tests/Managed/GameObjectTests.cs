@@ -81,6 +81,22 @@ namespace VireoEngineTests
         }
 
         [Test]
+        public void CreatePrimitiveMakesTheShapeWithItsColliderOrNothing()
+        {
+            GameObject cube = GameObject.CreatePrimitive(PrimitiveType.Cube);
+            created.Add(cube);
+            Assert.AreEqual("Cube", cube.name);
+            Assert.IsNotNull(cube.transform);
+            Assert.IsNotNull(cube.GetComponent<MeshFilter>());
+            Assert.IsNotNull(cube.GetComponent<MeshRenderer>());
+            Assert.IsNotNull(cube.GetComponent<BoxCollider>());
+            GameObject capsule = GameObject.CreatePrimitive(PrimitiveType.Capsule);
+            created.Add(capsule);
+            Assert.AreEqual(2.0f, capsule.GetComponent<CapsuleCollider>().height);
+            Assert.IsNull(GameObject.CreatePrimitive((PrimitiveType)6));
+        }
+
+        [Test]
         public void ANewGameObjectHasTheDefaultNameAndOnlyATransform()
         {
             GameObject go = new GameObject();

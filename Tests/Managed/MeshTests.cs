@@ -91,5 +91,49 @@ namespace VireoEngineTests
             Assert.Throws<NullReferenceException>(delegate { mesh.RecalculateBounds(); });
             mesh.Optimize();
         }
+
+        [Test]
+        public void CombineMeshesMergesTheInstancesAndKeepsMirroredWinding()
+        {
+            Mesh quad = Quad();
+            Mesh target = new Mesh();
+            CombineInstance plain = new CombineInstance();
+            plain.mesh = quad;
+            plain.transform = Matrix4x4.identity;
+            CombineInstance mirrored = new CombineInstance();
+            mirrored.mesh = quad;
+            mirrored.transform = Matrix4x4.TRS(new Vector3(0, 0, 0), Quaternion.identity, new Vector3(-1, 1, 1));
+            target.CombineMeshes(new CombineInstance[] { plain, mirrored });
+            Assert.AreEqual(8, target.vertexCount);
+            Assert.AreEqual(1, target.subMeshCount);
+            CollectionAssert.AreEqual(new int[] { 0, 1, 2, 2, 1, 3, 7, 5, 6, 6, 5, 4 }, target.triangles);
+            Assert.AreEqual(new Vector3(-1, 1, 0), target.vertices[7]);
+
+            target.CombineMeshes(new CombineInstance[] { plain, plain }, false, false);
+            Assert.AreEqual(2, target.subMeshCount);
+            CollectionAssert.AreEqual(new int[] { 4, 5, 6, 6, 5, 7 }, target.GetTriangles(1));
+            Object.DestroyImmediate(target);
+            Object.DestroyImmediate(quad);
+        }
+
+        [Test]
+        public void MeshFilterHandsOutAPrivateCopyOnce()
+        {
+            GameObject go = new GameObject("Holder", typeof(MeshFilter));
+            MeshFilter filter = go.GetComponent<MeshFilter>();
+            Mesh rock = Quad();
+            rock.name = "Rock";
+            filter.mesh = rock;
+            Assert.AreSame(rock, filter.sharedMesh);
+            Mesh copy = filter.mesh;
+            Assert.AreNotSame(rock, copy);
+            Assert.AreEqual("Rock Instance", copy.name);
+            Assert.AreEqual(4, copy.vertexCount);
+            Assert.AreSame(copy, filter.sharedMesh);
+            Assert.AreSame(copy, filter.mesh);
+            Object.DestroyImmediate(go);
+            Object.DestroyImmediate(copy);
+            Object.DestroyImmediate(rock);
+        }
     }
 }

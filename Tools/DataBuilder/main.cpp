@@ -1,6 +1,7 @@
 // DataBuilder <data folder> [level count]
 // DataBuilder sample <data folder>
 // DataBuilder texture <data folder> <PNG or JPEG file>
+// DataBuilder mesh <data folder>
 //
 // Writes a Data folder the player starts from: "mainData" with every global manager the
 // engine has a class for (the build settings listing the levels) and the first level's
@@ -17,6 +18,9 @@
 //
 // The texture folder is one level whose "sharedassets0.assets" holds a Texture2D decoded from
 // the image file, named after it.
+//
+// The mesh folder is one level holding a camera-less game object with a MeshFilter and a
+// MeshRenderer showing a cube from "sharedassets0.assets".
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -35,6 +39,7 @@
 #include "Tools/DataBuilder/BuiltinResources.h"
 #include "Tools/DataBuilder/DataBuilderEngine.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "Tools/DataBuilder/MeshLevel.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/DataBuilder/ShaderAssets.h"
 #include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
@@ -48,7 +53,8 @@ namespace
     {
         std::fprintf(stderr, "usage: DataBuilder <data folder> [level count, 1 to 64]\n"
                              "       DataBuilder sample <data folder>\n"
-                             "       DataBuilder texture <data folder> <PNG or JPEG file>\n");
+                             "       DataBuilder texture <data folder> <PNG or JPEG file>\n"
+                             "       DataBuilder mesh <data folder>\n");
         return 2;
     }
 
@@ -150,6 +156,33 @@ int main(int argc, char** argv)
         {
             RemoveIfMadeByThisRun(argv[2], existed);
             std::fprintf(stderr, "DataBuilder: writing the texture from '%s' into '%s' failed\n", argv[3], argv[2]);
+            return 1;
+        }
+        return 0;
+    }
+    if (argc >= 2 && std::string(argv[1]) == "mesh")
+    {
+        if (argc != 3)
+            return Usage();
+        const bool existed = IsDirectoryCreated(argv[2]);
+        StartBuilderEngine(false);
+        bool ok = false;
+        {
+            DataFolderBuilder builder;
+            builder.CreateGlobalManagers();
+            Object* settings = builder.GetGlobalManager(ManagerContext::kBuildSettings);
+            if (settings != nullptr && settings->IsDerivedFrom(ClassID_BuildSettings))
+                static_cast<BuildSettings*>(settings)->levels.assign(1, "Mesh.scene");
+            ok = AddBuiltinResources(builder, GetBuiltinFontFile()) && AddPrimitiveMeshes(builder) &&
+                 AddMeshObjectLevel(builder, 0);
+            SerializedFileWriter& level = builder.GetLevelFile(0);
+            level.AddExternalReference(FileIdentifier(builder.GetSharedAssetsFile(0).GetPathName(), 0, VireoGUID()));
+            ok = ok && builder.Write(argv[2]);
+        }
+        if (!ok)
+        {
+            RemoveIfMadeByThisRun(argv[2], existed);
+            std::fprintf(stderr, "DataBuilder: writing the mesh level into '%s' failed\n", argv[2]);
             return 1;
         }
         return 0;

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
+#include "Runtime/Misc/CreatePrimitive.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoObjectQueries.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -179,6 +180,8 @@ namespace
         return found != nullptr ? ObjectToScriptingObject(found->GetGameObjectPtr()) : nullptr;
     }
 
+    ScriptingObject* GameObject_CUSTOM_CreatePrimitive(int type) { return ObjectToScriptingObject(CreatePrimitive(type)); }
+
     ScriptingObject* GameObject_CUSTOM_FindGameObjectWithTag(ScriptingString* tag)
     {
         const int number = TagFromScriptingString(tag);
@@ -255,6 +258,7 @@ VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__get_tag, GameObject_Get_Cus
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__set_tag, GameObject_Set_Custom_PropTag)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__CompareTag, GameObject_CUSTOM_CompareTag)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__Find, GameObject_CUSTOM_Find)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__CreatePrimitive, GameObject_CUSTOM_CreatePrimitive)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__FindGameObjectWithTag, GameObject_CUSTOM_FindGameObjectWithTag)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__FindGameObjectsWithTag, GameObject_CUSTOM_FindGameObjectsWithTag)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__SendMessage, GameObject_CUSTOM_SendMessage)

@@ -3,6 +3,7 @@
 #include <string>
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshCombiner.h"
 #include "Runtime/Filters/Mesh/TriangleStrips.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -374,6 +375,32 @@ namespace
         if (mesh != nullptr && mesh->CanAccessFromScript())
             mesh->MarkDynamic();
     }
+
+    // Parallel arrays of one length; the managed side builds them from its instances.
+    void Mesh_CUSTOM_Internal_CombineMeshes(ScriptingObject* self, ScriptingArray* meshes, ScriptingArray* subMeshIndices,
+                                            ScriptingArray* transforms, ScriptingBool mergeSubMeshes, ScriptingBool useMatrices)
+    {
+        Mesh* target = Self(self);
+        if (target == nullptr)
+            return;
+        const int n = GetScriptingArraySizeOrZero(meshes);
+        if (GetScriptingArraySizeOrZero(subMeshIndices) != n || GetScriptingArraySizeOrZero(transforms) != n)
+            return;
+        CombineInstances instances(static_cast<size_t>(n));
+        if (n != 0)
+        {
+            ScriptingObject* const* objects = reinterpret_cast<ScriptingObject* const*>(GetScriptingArrayStart(meshes, int(sizeof(void*))));
+            const int* indices = reinterpret_cast<const int*>(GetScriptingArrayStart(subMeshIndices, int(sizeof(int))));
+            const Matrix4x4f* matrices = reinterpret_cast<const Matrix4x4f*>(GetScriptingArrayStart(transforms, int(sizeof(Matrix4x4f))));
+            for (int i = 0; i < n; ++i)
+            {
+                instances[size_t(i)].mesh = ScriptingObjectToNative<Mesh>(objects[i]);
+                instances[size_t(i)].subMeshIndex = indices[i];
+                instances[size_t(i)].transform = matrices[i];
+            }
+        }
+        CombineMeshes(instances, *target, mergeSubMeshes != 0, useMatrices != 0);
+    }
 }
 
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Mesh__Internal_Create, Mesh_CUSTOM_Internal_Create)
@@ -416,3 +443,4 @@ VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Mesh__set_boneWeights, Mesh_Set_Custom_
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Mesh__get_bindposes, Mesh_Get_Custom_PropBindposes)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Mesh__set_bindposes, Mesh_Set_Custom_PropBindposes)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Mesh__MarkDynamic, Mesh_CUSTOM_MarkDynamic)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Mesh__Internal_CombineMeshes, Mesh_CUSTOM_Internal_CombineMeshes)

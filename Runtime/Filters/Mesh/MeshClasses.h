@@ -1,4 +1,5 @@
 #pragma once
 
-// Gives the Mesh row of the engine class list its type and start-up callbacks.
+// Gives the Mesh, MeshFilter and MeshRenderer rows of the engine class list their types and
+// start-up callbacks.
 void RegisterMeshClasses();

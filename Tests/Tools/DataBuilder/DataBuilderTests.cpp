@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <cstdlib>
@@ -473,10 +474,11 @@ TEST(DataBuilderCommandLine, WrongArgumentsPrintTheUsageAndWriteNothing)
     const std::string data = folder.File("Data");
     const std::string usage = "usage: DataBuilder <data folder> [level count, 1 to 64]\n"
                               "       DataBuilder sample <data folder>\n"
-                              "       DataBuilder texture <data folder> <PNG or JPEG file>\n";
+                              "       DataBuilder texture <data folder> <PNG or JPEG file>\n"
+                              "       DataBuilder mesh <data folder>\n";
     const std::vector<std::vector<std::string>> cases = {
         {}, {data, "2", "extra"}, {data, "0"}, {data, "65"}, {data, "-1"}, {data, "abc"}, {data, "3x"}, {data, ""},
-        {"texture", data},
+        {"texture", data}, {"mesh"}, {"mesh", data, "extra"},
     };
     for (const std::vector<std::string>& arguments : cases)
     {
@@ -488,6 +490,28 @@ TEST(DataBuilderCommandLine, WrongArgumentsPrintTheUsageAndWriteNothing)
         EXPECT_EQ(usage, run.output) << shown;
         EXPECT_FALSE(Exists(data)) << shown;
     }
+}
+
+// The mesh folder: the managers and level 0 in "mainData", the level's cube in its shared
+// assets, the primitives among the built-in resources.
+TEST(DataBuilderCommandLine, MeshFolderHoldsTheLevelTheCubeAndThePrimitives)
+{
+    Folder folder;
+    const BuilderRun run = RunDataBuilder({"mesh", folder.File("Mesh")}, folder.File("out.txt"));
+    ASSERT_EQ(0, run.status) << run.output;
+    std::unique_ptr<SerializedFile> main = OpenFile(folder.File("Mesh/mainData"));
+    std::unique_ptr<SerializedFile> shared = OpenFile(folder.File("Mesh/sharedassets0.assets"));
+    std::unique_ptr<SerializedFile> builtin = OpenFile(folder.File("Mesh/vireo default resources"));
+    ASSERT_TRUE(main != nullptr && shared != nullptr && builtin != nullptr);
+    std::vector<int> classes;
+    for (const SerializedFile::ObjectInfo& info : main->GetObjects())
+        classes.push_back(main->GetClassID(info.localIdentifierInFile));
+    EXPECT_EQ(1, std::count(classes.begin(), classes.end(), int(ClassID_MeshFilter)));
+    EXPECT_EQ(1, std::count(classes.begin(), classes.end(), int(ClassID_MeshRenderer)));
+    EXPECT_EQ(0, std::count(classes.begin(), classes.end(), int(ClassID_Camera)));
+    ASSERT_EQ(1u, shared->GetObjects().size());
+    EXPECT_EQ(ClassID_Mesh, shared->GetClassID(shared->GetObjects()[0].localIdentifierInFile));
+    EXPECT_EQ(ClassID_Mesh, builtin->GetClassID(10202));
 }
 
 TEST(DataBuilderCommandLine, LevelCountsAtTheEndsOfTheRangeAndAFolderInTheWay)
