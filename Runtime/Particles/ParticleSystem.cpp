@@ -188,6 +188,7 @@ ParticleSystem::~ParticleSystem()
         SyncJobs();
     RemoveFromActiveList();
     FreeSubEmitterData();
+    CollisionModule::FreePlanes(*m_Runtime);
     delete m_Runtime;
     delete m_Settings;
     delete m_SizeModule;
@@ -472,10 +473,29 @@ void ParticleSystem::SyncJobs()
     }
 }
 
+void ParticleSystem::SendCollisionMessages()
+{
+    // Scripts answering the messages may destroy or deactivate systems, so the list is taken
+    // by instance ID first.
+    dynamic_array<int> senders(kMemDynamicArray);
+    for (ParticleSystem* s : ActiveSystems())
+        if (s->m_CollisionModule->collisionMessages && s->IsGameObjectActive())
+            senders.push_back(s->GetInstanceID());
+    for (int id : senders)
+    {
+        ParticleSystem* s = static_cast<ParticleSystem*>(PPtr<ParticleSystem>::ResolveTyped(id, ClassID_ParticleSystem));
+        if (s == nullptr || !s->m_CollisionModule->collisionMessages || !s->IsGameObjectActive())
+            continue;
+        CollisionEventBuffer& events = s->m_Particles.collisionEvents;
+        events.Swap();
+        events.SendMessages(*s);
+    }
+}
+
 void ParticleSystem::EndUpdateAll()
 {
     SyncJobs();
-    // Collision messages come with the collision module.
+    SendCollisionMessages();
     dynamic_array<ParticleSystem*>& systems = ActiveSystems();
     for (size_t i = 0; i < systems.size();)
     {
@@ -759,6 +779,8 @@ void ParticleSystem::PrepareUpdate(float dt)
     MergeStagingParticles();
     if (m_RotationModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled())
         EnableRotationalSpeed();
+    if (m_CollisionModule->GetEnabled())
+        m_CollisionModule->PreparePlanes(*m_Settings, r);
     if (m_SubModule->GetEnabled())
     {
         const int births = m_SubModule->GetSubEmitterCount(0);
@@ -930,6 +952,7 @@ void ParticleSystem::FinishUpdate()
     if (m_Runtime->pendingSubEmitCount > 0)
         ReplaySubEmitterRecords();
     FreeSubEmitterData();
+    CollisionModule::FreePlanes(*m_Runtime);
     MergeStagingParticles();
 }
 
@@ -1084,9 +1107,15 @@ void ParticleSystem::UpdateStep(ParticleArrays& particles, size_t fromIndex, flo
 {
     UpdateModules(particles, fromIndex, particles.Size(), dt);
     AgeAndIntegrate(particles, fromIndex, dt);
-    // Collision comes with the collision module.
+    UpdateSubEmittersAndCollision(particles, fromIndex, dt);
+}
+
+void ParticleSystem::UpdateSubEmittersAndCollision(ParticleArrays& particles, size_t fromIndex, float dt)
+{
     if (m_SubModule->GetEnabled())
         m_SubModule->UpdateBirth(*m_Settings, *m_Runtime, particles, fromIndex, particles.Size(), dt);
+    if (m_CollisionModule->GetEnabled())
+        m_CollisionModule->Update(*m_Settings, *m_Runtime, particles, fromIndex, dt);
 }
 
 void ParticleSystem::UpdateModules(ParticleArrays& particles, size_t from, size_t to, float dt)

@@ -81,6 +81,7 @@ public:
                         size_t first, float t, float dt, int rateCount, float stepsLeft);
     void UpdateStep(ParticleArrays& particles, size_t fromIndex, float dt);
     void UpdateModules(ParticleArrays& particles, size_t from, size_t to, float dt);
+    void UpdateSubEmittersAndCollision(ParticleArrays& particles, size_t fromIndex, float dt);
     void AgeAndIntegrate(ParticleArrays& particles, size_t fromIndex, float dt);
     void UpdateBounds(const ParticleArrays& particles);
     void MergeStagingParticles();
@@ -107,6 +108,8 @@ public:
     // finish and the removal of finished systems.
     static void BeginUpdateAll(float dt);
     static void EndUpdateAll();
+    // Swaps the event buffers of the systems that report collisions and delivers the frame's.
+    static void SendCollisionMessages();
     static bool AreJobsPending();
     // Where the frame's jobs go; null uses the process's scheduler, and without one every
     // update runs on the calling thread.

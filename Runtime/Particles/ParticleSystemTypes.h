@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Geometry/Plane.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/TransferFunctions/TransferBase.h"
@@ -84,7 +85,11 @@ struct ParticleSystemRuntime
     bool stopped;
     bool stopEmitting;
     int collisionBudget;
-    int raycastWindowStart;
+    // First particle of the next world-collision raycast window.
+    unsigned raycastWindowStart;
+    // The collision planes of one update, dense in slot order.
+    Plane* collisionPlanes;
+    int collisionPlaneCount;
     bool isSubEmitter;
     bool threadedUpdate;
     bool proceduralCapable;
@@ -110,7 +115,7 @@ struct ParticleSystemRuntime
 
     ParticleSystemRuntime()
         : accumulatedTime(0.0f), delayRemaining(0.0f), playing(false), stopped(true), stopEmitting(false),
-          collisionBudget(0), raycastWindowStart(0), isSubEmitter(false), threadedUpdate(false), proceduralCapable(true),
+          collisionBudget(0), raycastWindowStart(0), collisionPlanes(nullptr), collisionPlaneCount(0), isSubEmitter(false), threadedUpdate(false), proceduralCapable(true),
           proceduralInvalid(false), culled(false), cullTime(0.0), loopCount(0), emitterVelocity(0.0f, 0.0f, 0.0f),
           emitterScale(1.0f, 1.0f, 1.0f), boundsMin(0.0f, 0.0f, 0.0f), boundsMax(0.0f, 0.0f, 0.0f), sizeMarginFloor(0.0f),
           time(0.0f), subEmitters{nullptr, nullptr, nullptr}, subEmitterCount{0, 0, 0}, pendingSubEmits(nullptr),
