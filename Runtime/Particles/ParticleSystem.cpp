@@ -258,6 +258,8 @@ bool ParticleSystem::IsGameObjectActive() const
 void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
+    // The shape's mesh copies are rebuilt below; a running job may be sampling them.
+    SyncJobs();
     m_InitialModule.ResetSeed(*m_Settings);
     m_ShapeModule.AwakeAfterLoad(*this, *m_Settings);
     if (mode == kDefaultAwakeFromLoad || !IsGameObjectActive())
@@ -777,6 +779,7 @@ void ParticleSystem::PrepareUpdate(float dt)
             r.emitterVelocity = m_Settings->moveWithTransform ? Vector3f(0.0f, 0.0f, 0.0f) : (transform->GetPosition() - p0) / dt;
     }
     MergeStagingParticles();
+    m_ShapeModule.ForgetMeshIfGone();
     if (m_RotationModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled())
         EnableRotationalSpeed();
     if (m_CollisionModule->GetEnabled())
