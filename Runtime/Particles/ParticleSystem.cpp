@@ -30,6 +30,10 @@ namespace
 {
     const float kMinDelta = 0.0001f;
     const float kMaxVariableStep = 0.03f;
+    // Steps one update may run. A huge "speed", delta or simulated window would otherwise owe
+    // billions of steps, and once the owed time is large against the step, subtracting one
+    // step no longer changes it at all: the loop would never end.
+    const int kMaxStepsPerUpdate = 100000;
     // The speed of a new particle: the first draw of its seed plus this offset.
     const std::uint32_t kStartSpeedOffset = 0x96AA4DE3u;
 
@@ -1021,9 +1025,14 @@ void ParticleSystem::UpdateSteps(ParticleArrays& particles, size_t fromIndex, fl
         return;
     // Clamped before converting: the quotient can exceed int's range for a tiny step.
     const float steps = std::floor(r.accumulatedTime / step);
-    const int N = (steps < 2147483520.0f ? int(steps) : 2147483520) - 1;
+    const int N = (steps < float(kMaxStepsPerUpdate) ? int(steps) : kMaxStepsPerUpdate) - 1;
     for (int i = 0; r.accumulatedTime >= step; ++i)
     {
+        if (i == kMaxStepsPerUpdate)
+        {
+            r.accumulatedTime = std::fmod(r.accumulatedTime, step);
+            break;
+        }
         const float t0 = r.time;
         r.AdvanceTime(*m_Settings, step);
         const float t1 = r.time;
