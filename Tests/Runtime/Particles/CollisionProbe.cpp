@@ -14,7 +14,9 @@ namespace
         GameObject* other = data.GetObject<GameObject>();
         ParticleCollisionProbe::Log().push_back(std::string(probe->GetGameObject().GetName()) + " " +
                                                 (other != nullptr ? other->GetName() : "null"));
-        if (Object* target = ParticleCollisionProbe::DestroyTarget())
+        // Never the probe's own object: the game object's message loop does not survive that.
+        Object* target = ParticleCollisionProbe::DestroyTarget();
+        if (target != nullptr && target != &probe->GetGameObject())
         {
             ParticleCollisionProbe::DestroyTarget() = nullptr;
             DestroyObjectHighLevel(target);

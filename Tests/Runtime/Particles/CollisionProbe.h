@@ -10,7 +10,7 @@ enum
 };
 
 // A test component that logs each "OnParticleCollision" it receives as
-// "<own object> <other object>", and can destroy an object from inside its handler.
+// "<own object> <other object>", and can destroy another object from inside its handler.
 class ParticleCollisionProbe : public Component
 {
     REGISTER_DERIVED_CLASS(ParticleCollisionProbe, Component)
