@@ -1,10 +1,15 @@
 // One simulation step of a 10,000-particle system through the engine (preparation, gravity and
 // the step reset, ageing, integration, bounds), against a plain loop over arrays of the same
 // shape doing the same arithmetic. Reported in particles per second.
+// And a whole particle frame of eight systems of 5,000 particles each (force, velocity and two
+// collision planes), with the updates inline and on every core.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "Benchmarks/RatioReporter.h"
@@ -14,7 +19,11 @@
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Particles/CollisionModule.h"
+#include "Runtime/Particles/ForceModules.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/VelocityModule.h"
+#include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/PlayerLoop/RegisterAllClasses.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
@@ -143,13 +152,93 @@ namespace
     }
 }
 
+namespace
+{
+    const int kSystems = 8;
+    const int kFrameParticles = 5000;
+
+    int AllWorkers() { return std::max(1, int(std::thread::hardware_concurrency()) - 1); }
+
+    // state.range(0) workers run the systems' jobs; 0 runs every update on this thread.
+    void ParticleFrame(benchmark::State& state)
+    {
+        StartEngine();
+        std::unique_ptr<JobScheduler> scheduler(new JobScheduler(int(state.range(0)), 4));
+        ParticleSystem::SetJobScheduler(scheduler.get());
+        std::vector<GameObject*> objects;
+        GameObject* floor = CreateGameObject("Floor", "Transform", nullptr);
+        floor->QueryComponent<Transform>()->SetPosition(Vector3f(0, -1000, 0));
+        GameObject* wall = CreateGameObject("Wall", "Transform", nullptr);
+        wall->QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, 1000));
+        std::vector<ParticleSystem*> systems;
+        for (int k = 0; k < kSystems; ++k)
+        {
+            GameObject* go = CreateGameObject("Effect", "Transform", nullptr);
+            objects.push_back(go);
+            ParticleSystem* ps = static_cast<ParticleSystem*>(
+                Object::CreateObjectOfClass(ClassID_ParticleSystem, 0, kMemBaseObject, kCreateObjectDefault));
+            ps->GetSettings().playOnAwake = false;
+            ps->GetEmissionModule().enabled = false;
+            ps->GetInitialModule().gravityModifier = 1.0f;
+            ps->GetInitialModule().maxNumParticles = kFrameParticles;
+            ps->GetForceModule().enabled = true;
+            ps->GetForceModule().x.scalar = 0.5f;
+            ps->GetVelocityModule().enabled = true;
+            ps->GetVelocityModule().z.scalar = 1.0f;
+            CollisionModule& collision = ps->GetCollisionModule();
+            collision.enabled = true;
+            collision.type = 0;
+            collision.planes[0] = floor->QueryComponent<Transform>();
+            collision.planes[1] = wall->QueryComponent<Transform>();
+            go->AttachComponentQuiet(*ps);
+            ps->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+            ps->Play();
+            ParticleArrays& p = ps->GetParticles();
+            p.Resize(kFrameParticles);
+            for (int i = 0; i < kFrameParticles; ++i)
+            {
+                p.position[i] = Vector3f(float(i % 100) * 0.1f, float(i / 100) * 0.1f, float(k));
+                p.velocity[i] = Vector3f(float(i % 5), 10.0f, float(i % 3));
+                p.animatedVelocity[i] = Vector3f(0, 0, 0);
+                p.lifetime[i] = p.startLifetime[i] = 1e9f;
+                p.randomSeed[i] = UInt32(i * 7 + k);
+                p.size[i] = 1.0f;
+                p.color[i] = ColorRGBA32(255, 255, 255, 255);
+            }
+            systems.push_back(ps);
+        }
+        for (auto _ : state)
+        {
+            ParticleSystem::BeginUpdateAll(kStep);
+            ParticleSystem::EndUpdateAll();
+            benchmark::DoNotOptimize(systems[0]->GetRuntime().boundsMax);
+        }
+        for (ParticleSystem* ps : systems)
+            if (ps->GetParticles().Size() != size_t(kFrameParticles))
+                state.SkipWithError("particles died");
+        state.SetItemsProcessed(state.iterations() * kSystems * kFrameParticles);
+        for (GameObject* go : objects)
+            DestroyObjectHighLevel(go, true);
+        DestroyObjectHighLevel(floor, true);
+        DestroyObjectHighLevel(wall, true);
+        ParticleSystem::SetJobScheduler(nullptr);
+    }
+}
+
 BENCHMARK(ParticleStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainSoAStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ParticleFrame)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(ParticleFrame)->Arg(AllWorkers())->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"10,000-particle step vs plain SoA loop", "ParticleStep", "PlainSoAStep", 2.0, 1.0}});
+    const std::string all = "ParticleFrame/" + std::to_string(AllWorkers()) + "/real_time";
+    std::printf("cores: %u; the all-workers frame runs %d workers beside the main thread\n",
+                std::thread::hardware_concurrency(), AllWorkers());
+    // The second ratio is the inverse of the speed-up on all cores.
+    RatioReporter reporter({{"10,000-particle step vs plain SoA loop", "ParticleStep", "PlainSoAStep", 2.0, 1.0},
+                            {"8 x 5,000-particle frame, all workers vs none", all, "ParticleFrame/0/real_time", 0.5, 1.0}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

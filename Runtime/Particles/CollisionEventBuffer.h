@@ -18,7 +18,11 @@ struct ParticleCollisionEvent
     int receiverInstanceID;
 };
 
-// Two buffers: the update gathers into the current one while the other is delivered.
+namespace Vireo { class Component; }
+using Vireo::Component;
+
+// Two buffers: the update gathers into the current one while the other is delivered. The job
+// adds and sorts, the main thread swaps and sends after the jobs are done, so no lock.
 class CollisionEventBuffer
 {
 public:
@@ -34,7 +38,21 @@ public:
         for (dynamic_array<ParticleCollisionEvent>& buffer : m_Buffers)
             dynamic_array<ParticleCollisionEvent>().swap(buffer);
     }
+    // By receiver, so that delivery meets each receiver in one run.
+    void SortCurrent();
+    // The buffer just filled becomes the delivered one; the new current one starts empty.
+    void Swap()
+    {
+        m_Current = (m_Current + 1) % 2;
+        dynamic_array<ParticleCollisionEvent>().swap(m_Buffers[m_Current]);
+    }
+    // "OnParticleCollision" both ways, once per receiver of the delivered buffer; receivers
+    // no longer loaded, or not on a game object, are skipped.
+    void SendMessages(Component& system) const;
+
     size_t CurrentCount() const { return m_Buffers[m_Current].size(); }
+    const dynamic_array<ParticleCollisionEvent>& GetCurrent() const { return m_Buffers[m_Current]; }
+    const dynamic_array<ParticleCollisionEvent>& GetDelivered() const { return m_Buffers[1 - m_Current]; }
 
 private:
     dynamic_array<ParticleCollisionEvent> m_Buffers[2];

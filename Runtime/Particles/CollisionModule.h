@@ -4,6 +4,11 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
+#include "Runtime/Particles/VoxelPlaneCache.h"
+
+class ParticleArrays;
+struct ParticleSystemRuntime;
+struct ParticleSystemSettings;
 
 // Collision with up to six planes or with the physics world.
 class CollisionModule : public ParticleSystemModule
@@ -23,6 +28,13 @@ public:
         if (!(particleRadius >= 0.01f))
             particleRadius = 0.01f;
     }
+
+    // Main thread, before the update: the set plane slots, in slot order, in simulation space.
+    void PreparePlanes(const ParticleSystemSettings& settings, ParticleSystemRuntime& runtime) const;
+    static void FreePlanes(ParticleSystemRuntime& runtime);
+    // The collision pass over the particles from first to the end, after a step of dt.
+    void Update(const ParticleSystemSettings& settings, ParticleSystemRuntime& runtime, ParticleArrays& particles,
+                size_t first, float dt);
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -45,6 +57,8 @@ public:
         transfer.Transfer(collisionMessages, "collisionMessages");
     }
 
+    // Only the system's own job touches it; filled at quality 1 and 2 from static colliders.
+    VoxelPlaneCache planeCache;
     int type;
     PPtr<Transform> planes[kMaxPlanes];
     float dampen;

@@ -1,5 +1,8 @@
 #include "Runtime/Particles/ForceModules.h"
 
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Particles/IntegratedCurve.h"
+
 #include "Runtime/Particles/ParticleModuleMath.h"
 #include "Runtime/Particles/ParticleSystemTypes.h"
 #include "Runtime/Particles/ParticleSystemUtils.h"
@@ -38,5 +41,52 @@ void ForceModule::Update(const ParticleSystemSettings& settings, const ParticleS
         if (convert)
             force = m.MultiplyVector3(force);
         particles.velocity[i] += force * dt;
+    }
+}
+
+void ForceModule::IntegrateLifetime(const ParticleSystemSettings& settings, const ParticleSystemRuntime& runtime,
+                                    ParticleArrays& particles) const
+{
+    Matrix4x4f m;
+    const bool convert = GetSpaceConversion(!settings.moveWithTransform, inWorldSpace, runtime.localToWorld, m);
+    const IntegratedMinMaxCurve vx(x, false), vy(y, false), vz(z, false);
+    const IntegratedMinMaxCurve px(x, true), py(y, true), pz(z, true);
+    const size_t count = particles.Size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        float r[3];
+        ParticleRandomFloat3(particles.randomSeed[i], kForceRandomOffset, r);
+        const float a = NormalizedAge(particles, i);
+        const float L = particles.startLifetime[i];
+        Vector3f dv(vx.Evaluate(a, r[0]), vy.Evaluate(a, r[1]), vz.Evaluate(a, r[2]));
+        Vector3f dp(px.Evaluate(a, r[0]), py.Evaluate(a, r[1]), pz.Evaluate(a, r[2]));
+        dv = dv * L;
+        dp = dp * (L * L);
+        if (convert)
+        {
+            dv = m.MultiplyVector3(dv);
+            dp = m.MultiplyVector3(dp);
+        }
+        particles.position[i] += dp;
+        particles.velocity[i] += dv;
+    }
+}
+
+void ForceModule::GetBounds(Vector3f& minimum, Vector3f& maximum, const Matrix4x4f& localToWorld, float longest) const
+{
+    float lo[3], hi[3];
+    x.GetDoubleIntegratedRange(lo[0], hi[0]);
+    y.GetDoubleIntegratedRange(lo[1], hi[1]);
+    z.GetDoubleIntegratedRange(lo[2], hi[2]);
+    const float L2 = longest * longest;
+    minimum = Vector3f(lo[0], lo[1], lo[2]) * L2;
+    maximum = Vector3f(hi[0], hi[1], hi[2]) * L2;
+    if (inWorldSpace)
+    {
+        Matrix4x4f worldToLocal;
+        Matrix4x4f::InvertAffine(localToWorld, worldToLocal);
+        const AABB box = TransformAABB(AABB((minimum + maximum) * 0.5f, (maximum - minimum) * 0.5f), worldToLocal);
+        minimum = box.GetMin();
+        maximum = box.GetMax();
     }
 }

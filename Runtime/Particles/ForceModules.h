@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
 #include "Runtime/Particles/XorShiftRandom.h"
@@ -17,6 +18,11 @@ public:
     // Adds dt times the force of each particle's age to its velocity.
     void Update(const ParticleSystemSettings& settings, const ParticleSystemRuntime& runtime, ParticleArrays& particles,
                 size_t first, size_t end, float dt);
+    // Closed form: the effect of the force from birth to each particle's age.
+    void IntegrateLifetime(const ParticleSystemSettings& settings, const ParticleSystemRuntime& runtime,
+                           ParticleArrays& particles) const;
+    // The extreme displacements over a life of longest seconds, in local space.
+    void GetBounds(Vector3f& minimum, Vector3f& maximum, const Matrix4x4f& localToWorld, float longest) const;
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)

@@ -95,3 +95,51 @@ void InitialModule::CheckConsistency()
     if (maxNumParticles < 1)
         maxNumParticles = 0;
 }
+
+void InitialModule::EmitBatch(const ParticleSystemSettings& settings, const ParticleSystemRuntime& runtime,
+                              ParticleArrays& particles, const ProceduralEmitBatch& batch)
+{
+    Matrix4x4f frame;
+    if (settings.moveWithTransform)
+        frame.SetIdentity();
+    else
+        frame = runtime.localToWorld;
+    const float nt = batch.emissionTime / settings.lengthInSec;
+    const Vector3f origin = frame.GetPosition();
+    const Vector3f forward = frame.MultiplyVector3(Vector3f(0.0f, 0.0f, 1.0f));
+    size_t i = particles.Size();
+    particles.Resize(i + size_t(std::max(batch.count, 0)));
+    for (int k = 0; k < batch.count; ++k)
+    {
+        // The draws of a particle that has died already are made all the same, so the
+        // survivors get the values they had when they were born.
+        const std::uint32_t w = random.Next();
+        const int byte = XorShiftRandom::ToByte(w);
+        const float r = XorShiftRandom::ToFloat(w);
+        const ColorRGBA32 color = startColor.Evaluate(nt, byte);
+        const float size = std::max(startSize.Evaluate(nt, r), 0.0f);
+        const float life = std::max(startLifetime.Evaluate(nt, r), 0.0f);
+        const float rotation = startRotation.Evaluate(nt, r);
+        const std::uint32_t seed = random.Next();
+        const float remaining = life - batch.age - (k < batch.rateCount ? batch.spacing * (float(k) + batch.accumulator) : 0.0f);
+        if (remaining < 0.0f)
+            continue;
+        particles.position[i] = origin;
+        particles.velocity[i] = forward;
+        particles.animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
+        particles.lifetime[i] = remaining;
+        particles.startLifetime[i] = life;
+        particles.size[i] = size;
+        particles.rotation[i] = rotation;
+        if (particles.usesRotationalSpeed)
+            particles.rotationalSpeed[i] = 0.0f;
+        particles.color[i] = color;
+        particles.randomSeed[i] = seed;
+        if (particles.usesAxisOfRotation)
+            particles.axisOfRotation[i] = kInitialAxis;
+        for (int a = 0; a < particles.numEmitAccumulators; ++a)
+            particles.emitAccumulator[a][i] = 0.0f;
+        ++i;
+    }
+    particles.Resize(i);
+}

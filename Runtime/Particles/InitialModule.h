@@ -7,6 +7,7 @@
 #include "Runtime/Particles/XorShiftRandom.h"
 
 class ParticleArrays;
+struct ProceduralEmitBatch;
 struct ParticleSystemRuntime;
 struct ParticleSystemSettings;
 
@@ -27,6 +28,9 @@ public:
     // Initialises the particles from first to the end of the arrays, at the emission frame.
     void InitParticlesAt(const ParticleSystemSettings& settings, ParticleArrays& particles, const Matrix4x4f& frame,
                          size_t first, float time);
+    // Appends the particles of a recorded step that are still alive, at the emission frame.
+    void EmitBatch(const ParticleSystemSettings& settings, const ParticleSystemRuntime& runtime, ParticleArrays& particles,
+                   const ProceduralEmitBatch& batch);
     // Gravity over dt, and the per-step velocities and rotation speeds cleared.
     void Update(const ParticleSystemSettings& settings, const ParticleSystemRuntime& runtime, ParticleArrays& particles,
                 size_t first, size_t end, float dt) const;

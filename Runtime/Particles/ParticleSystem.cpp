@@ -30,6 +30,10 @@ namespace
 {
     const float kMinDelta = 0.0001f;
     const float kMaxVariableStep = 0.03f;
+    // Steps one update may run. A huge "speed", delta or simulated window would otherwise owe
+    // billions of steps, and once the owed time is large against the step, subtracting one
+    // step no longer changes it at all: the loop would never end.
+    const int kMaxStepsPerUpdate = 100000;
     // The speed of a new particle: the first draw of its seed plus this offset.
     const std::uint32_t kStartSpeedOffset = 0x96AA4DE3u;
 
@@ -85,6 +89,18 @@ namespace
     {
         return gParticleScheduler != nullptr ? gParticleScheduler : GetJobSchedulerIfCreated();
     }
+}
+
+namespace
+{
+    ParticleRenderModeSource* gRenderModeSource = nullptr;
+}
+
+ParticleRenderModeSource* SetParticleRenderModeSource(ParticleRenderModeSource* source)
+{
+    ParticleRenderModeSource* previous = gRenderModeSource;
+    gRenderModeSource = source;
+    return previous;
 }
 
 ParticleRaycastBudgetSource* SetParticleRaycastBudgetSource(ParticleRaycastBudgetSource* source)
@@ -188,6 +204,7 @@ ParticleSystem::~ParticleSystem()
         SyncJobs();
     RemoveFromActiveList();
     FreeSubEmitterData();
+    CollisionModule::FreePlanes(*m_Runtime);
     delete m_Runtime;
     delete m_Settings;
     delete m_SizeModule;
@@ -242,8 +259,7 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
 
     if (transfer.IsReading())
     {
-        // Closed-form simulation is not available yet: every system steps.
-        m_Runtime->proceduralCapable = false;
+        m_Runtime->proceduralCapable = CanSimulateProcedurally();
         m_Runtime->proceduralInvalid = true;
     }
 }
@@ -257,6 +273,8 @@ bool ParticleSystem::IsGameObjectActive() const
 void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
+    // The shape's mesh copies are rebuilt below; a running job may be sampling them.
+    SyncJobs();
     m_InitialModule.ResetSeed(*m_Settings);
     m_ShapeModule.AwakeAfterLoad(*this, *m_Settings);
     if (mode == kDefaultAwakeFromLoad || !IsGameObjectActive())
@@ -472,10 +490,29 @@ void ParticleSystem::SyncJobs()
     }
 }
 
+void ParticleSystem::SendCollisionMessages()
+{
+    // Scripts answering the messages may destroy or deactivate systems, so the list is taken
+    // by instance ID first.
+    dynamic_array<int> senders(kMemDynamicArray);
+    for (ParticleSystem* s : ActiveSystems())
+        if (s->m_CollisionModule->collisionMessages && s->IsGameObjectActive())
+            senders.push_back(s->GetInstanceID());
+    for (int id : senders)
+    {
+        ParticleSystem* s = static_cast<ParticleSystem*>(PPtr<ParticleSystem>::ResolveTyped(id, ClassID_ParticleSystem));
+        if (s == nullptr || !s->m_CollisionModule->collisionMessages || !s->IsGameObjectActive())
+            continue;
+        CollisionEventBuffer& events = s->m_Particles.collisionEvents;
+        events.Swap();
+        events.SendMessages(*s);
+    }
+}
+
 void ParticleSystem::EndUpdateAll()
 {
     SyncJobs();
-    // Collision messages come with the collision module.
+    SendCollisionMessages();
     dynamic_array<ParticleSystem*>& systems = ActiveSystems();
     for (size_t i = 0; i < systems.size();)
     {
@@ -532,6 +569,7 @@ void ParticleSystem::Clear(bool updateNow)
 {
     m_Particles.Resize(0);
     m_StagingParticles.Resize(0);
+    m_Runtime->proceduralBatches.resize_uninitialized(0);
     if (m_Runtime->stopEmitting)
     {
         m_Runtime->playing = false;
@@ -578,7 +616,7 @@ void ParticleSystem::Simulate(float t, bool restart)
             Clear(true);
             return;
         }
-        UpdateImmediate(window, true);
+        UpdateImmediate(window, true, 0, IsProcedural());
     }
     else
     {
@@ -728,11 +766,11 @@ void ParticleSystem::GetNumTiles(int& x, int& y) const
 
 // ---- the update
 
-void ParticleSystem::UpdateImmediate(float dt, bool fixedStep, int collisionBudget)
+void ParticleSystem::UpdateImmediate(float dt, bool fixedStep, int collisionBudget, bool procedural)
 {
     m_Runtime->threadedUpdate = false;
     PrepareUpdate(dt);
-    Update(m_Particles, dt, fixedStep, collisionBudget);
+    Update(m_Particles, dt, fixedStep, collisionBudget, procedural);
     FinishUpdate();
 }
 
@@ -757,8 +795,11 @@ void ParticleSystem::PrepareUpdate(float dt)
             r.emitterVelocity = m_Settings->moveWithTransform ? Vector3f(0.0f, 0.0f, 0.0f) : (transform->GetPosition() - p0) / dt;
     }
     MergeStagingParticles();
+    m_ShapeModule.ForgetMeshIfGone();
     if (m_RotationModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled())
         EnableRotationalSpeed();
+    if (m_CollisionModule->GetEnabled())
+        m_CollisionModule->PreparePlanes(*m_Settings, r);
     if (m_SubModule->GetEnabled())
     {
         const int births = m_SubModule->GetSubEmitterCount(0);
@@ -930,6 +971,7 @@ void ParticleSystem::FinishUpdate()
     if (m_Runtime->pendingSubEmitCount > 0)
         ReplaySubEmitterRecords();
     FreeSubEmitterData();
+    CollisionModule::FreePlanes(*m_Runtime);
     MergeStagingParticles();
 }
 
@@ -942,7 +984,7 @@ float ParticleSystem::GetStepDuration(bool fixedStep, float d)
     return d / std::ceil(d / kMaxVariableStep);
 }
 
-void ParticleSystem::Update(ParticleArrays& particles, float dt, bool fixedStep, int collisionBudget)
+void ParticleSystem::Update(ParticleArrays& particles, float dt, bool fixedStep, int collisionBudget, bool procedural)
 {
     ParticleSystemRuntime& r = *m_Runtime;
     r.collisionBudget = collisionBudget;
@@ -962,12 +1004,14 @@ void ParticleSystem::Update(ParticleArrays& particles, float dt, bool fixedStep,
             const int count = ComputeEmissionCount(r.emissionState, rateCount, r.emitterVelocity, r.time, end, d);
             EmitTimed(particles, end, d, rateCount, count, 0.0f);
         }
-        UpdateSteps(particles, 0, s);
+        UpdateSteps(particles, 0, s, procedural);
+        if (procedural)
+            UpdateProcedural(particles);
     }
     UpdateBounds(particles);
 }
 
-void ParticleSystem::UpdateSteps(ParticleArrays& particles, size_t fromIndex, float step)
+void ParticleSystem::UpdateSteps(ParticleArrays& particles, size_t fromIndex, float step, bool procedural)
 {
     ParticleSystemRuntime& r = *m_Runtime;
     if (r.delayRemaining > 0.0f)
@@ -981,9 +1025,14 @@ void ParticleSystem::UpdateSteps(ParticleArrays& particles, size_t fromIndex, fl
         return;
     // Clamped before converting: the quotient can exceed int's range for a tiny step.
     const float steps = std::floor(r.accumulatedTime / step);
-    const int N = (steps < 2147483520.0f ? int(steps) : 2147483520) - 1;
+    const int N = (steps < float(kMaxStepsPerUpdate) ? int(steps) : kMaxStepsPerUpdate) - 1;
     for (int i = 0; r.accumulatedTime >= step; ++i)
     {
+        if (i == kMaxStepsPerUpdate)
+        {
+            r.accumulatedTime = std::fmod(r.accumulatedTime, step);
+            break;
+        }
         const float t0 = r.time;
         r.AdvanceTime(*m_Settings, step);
         const float t1 = r.time;
@@ -993,17 +1042,24 @@ void ParticleSystem::UpdateSteps(ParticleArrays& particles, size_t fromIndex, fl
             r.stopped = true;
             r.stopEmitting = true;
         }
-        UpdateStep(particles, fromIndex, step);
+        if (procedural)
+            for (ProceduralEmitBatch& batch : r.proceduralBatches)
+                batch.age += step;
+        else
+            UpdateStep(particles, fromIndex, step);
         if (m_EmissionModule.type == kEmissionOverTime && !r.stopEmitting)
         {
             int rateCount = 0;
             const int count = ComputeEmissionCount(r.emissionState, rateCount, r.emitterVelocity, t0, t1, step);
-            EmitTimed(particles, t1, step, rateCount, count, stepsLeft);
+            if (procedural)
+                RecordProceduralBatch(step, t1, rateCount, count);
+            else
+                EmitTimed(particles, t1, step, rateCount, count, stepsLeft);
         }
         r.accumulatedTime -= step;
         MergeStagingParticles();
         // The wind of the next step is tested against current bounds.
-        if (r.accumulatedTime >= step && m_ExternalForcesModule->GetEnabled())
+        if (!procedural && r.accumulatedTime >= step && m_ExternalForcesModule->GetEnabled())
             UpdateBounds(particles);
     }
 }
@@ -1084,9 +1140,15 @@ void ParticleSystem::UpdateStep(ParticleArrays& particles, size_t fromIndex, flo
 {
     UpdateModules(particles, fromIndex, particles.Size(), dt);
     AgeAndIntegrate(particles, fromIndex, dt);
-    // Collision comes with the collision module.
+    UpdateSubEmittersAndCollision(particles, fromIndex, dt);
+}
+
+void ParticleSystem::UpdateSubEmittersAndCollision(ParticleArrays& particles, size_t fromIndex, float dt)
+{
     if (m_SubModule->GetEnabled())
         m_SubModule->UpdateBirth(*m_Settings, *m_Runtime, particles, fromIndex, particles.Size(), dt);
+    if (m_CollisionModule->GetEnabled())
+        m_CollisionModule->Update(*m_Settings, *m_Runtime, particles, fromIndex, dt);
 }
 
 void ParticleSystem::UpdateModules(ParticleArrays& particles, size_t from, size_t to, float dt)
@@ -1135,12 +1197,15 @@ void ParticleSystem::UpdateBounds(const ParticleArrays& particles)
     }
     const float inf = std::numeric_limits<float>::infinity();
     Vector3f lo(inf, inf, inf), hi(-inf, -inf, -inf);
-    for (size_t i = 0; i < count; ++i)
-    {
-        const Vector3f& p = particles.position[i];
-        lo = Vector3f(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
-        hi = Vector3f(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
-    }
+    if (IsProcedural())
+        ComputeProceduralBounds(lo, hi);
+    else
+        for (size_t i = 0; i < count; ++i)
+        {
+            const Vector3f& p = particles.position[i];
+            lo = Vector3f(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+            hi = Vector3f(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+        }
     float minimum, maximum;
     m_InitialModule.startSize.GetValueRange(minimum, maximum);
     float margin = maximum * 0.71f;
@@ -1168,4 +1233,137 @@ void ParticleSystem::MergeStagingParticles()
     m_Particles.Resize(live + staged);
     m_Particles.CopyFrom(m_StagingParticles, live, m_Particles.usesAxisOfRotation, m_Particles.numEmitAccumulators > 0);
     m_StagingParticles.Resize(0);
+}
+
+// ---- closed-form simulation
+
+bool ParticleSystem::CanSimulateProcedurally() const
+{
+    if (!m_Settings->moveWithTransform)
+        return false;
+    const int lifetimeState = m_InitialModule.startLifetime.minMaxState;
+    if (lifetimeState != kMMCScalar && lifetimeState != kMMCCurve)
+        return false;
+    if (m_EmissionModule.type == kEmissionOverDistance)
+        return false;
+    if (m_ExternalForcesModule->GetEnabled() || m_ClampVelocityModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled() ||
+        m_CollisionModule->GetEnabled() || m_SubModule->GetEnabled())
+        return false;
+    if (m_RotationModule->GetEnabled() && !m_RotationModule->curve.CanBuildGeneralPolynomials())
+        return false;
+    const VelocityModule& v = *m_VelocityModule;
+    if (v.GetEnabled() && !(v.x.CanBuildGeneralPolynomials() && v.y.CanBuildGeneralPolynomials() && v.z.CanBuildGeneralPolynomials()))
+        return false;
+    const ForceModule& f = *m_ForceModule;
+    if (f.GetEnabled() && (f.randomizePerFrame || !(f.x.CanBuildGeneralPolynomials() && f.y.CanBuildGeneralPolynomials() &&
+                                                    f.z.CanBuildGeneralPolynomials())))
+        return false;
+    return true;
+}
+
+bool ParticleSystem::IsProcedural() const
+{
+    if (gRenderModeSource != nullptr && gRenderModeSource(*this) == 1)
+        return false;
+    // The recorded capability is only refreshed by a read; a module switched on since then
+    // (collision, sub-emitters, ...) must still keep the system on the stepped path.
+    return m_Runtime->proceduralCapable && !m_Runtime->proceduralInvalid && CanSimulateProcedurally();
+}
+
+void ParticleSystem::RecordProceduralBatch(float stepLength, float emissionTime, int rateCount, int count)
+{
+    dynamic_array<ProceduralEmitBatch>& batches = m_Runtime->proceduralBatches;
+    long long existing = 0;
+    for (const ProceduralEmitBatch& b : batches)
+        existing += b.count;
+    const long long fresh = std::min<long long>(existing + std::max(count, 0), std::max(m_InitialModule.maxNumParticles, 0));
+    if (fresh <= existing)
+        return;
+    ProceduralEmitBatch batch;
+    batch.emissionTime = emissionTime;
+    batch.age = 0.0f;
+    batch.accumulator = m_Runtime->emissionState.accumulator;
+    batch.spacing = m_Runtime->emissionState.interval * stepLength;
+    batch.count = int(fresh - existing);
+    batch.rateCount = rateCount;
+    batches.push_back(batch);
+}
+
+void ParticleSystem::UpdateProcedural(ParticleArrays& particles)
+{
+    ParticleSystemRuntime& r = *m_Runtime;
+    particles.Resize(0);
+    Matrix4x4f frame;
+    if (m_Settings->moveWithTransform)
+        frame.SetIdentity();
+    else
+        frame = r.localToWorld;
+    const Vector3f g = m_InitialModule.GetGravity(*m_Settings, r);
+    dynamic_array<ProceduralEmitBatch>& batches = r.proceduralBatches;
+    for (size_t b = 0; b < batches.size();)
+    {
+        const ProceduralEmitBatch batch = batches[b];
+        const size_t first = particles.Size();
+        m_InitialModule.EmitBatch(*m_Settings, r, particles, batch);
+        const size_t count = particles.Size();
+        if (count == first)
+        {
+            batches[b] = batches.back();
+            batches.pop_back();
+            continue;
+        }
+        if (m_ShapeModule.GetEnabled())
+            m_ShapeModule.Start(r, particles, frame, first);
+        const float nt = batch.emissionTime / m_Settings->lengthInSec;
+        for (size_t i = first; i < count; ++i)
+        {
+            const float speed = ParticleRandomFloat(particles.randomSeed[i], kStartSpeedOffset, 1);
+            particles.velocity[i] = particles.velocity[i] * m_InitialModule.startSpeed.Evaluate(nt, speed);
+            // The age the particle was given when its batch was emitted: a dead particle of the
+            // batch leaves no gap in the ages of those after it.
+            const float a = particles.startLifetime[i] - particles.lifetime[i];
+            particles.position[i] += particles.velocity[i] * a + g * (0.5f * a * a);
+            particles.velocity[i] += g * a;
+        }
+        ++b;
+    }
+    if (particles.usesRotationalSpeed && m_RotationModule->GetEnabled())
+        m_RotationModule->UpdateProcedural(particles);
+    if (m_VelocityModule->GetEnabled())
+        m_VelocityModule->UpdateProcedural(*m_Settings, r, particles);
+    if (m_ForceModule->GetEnabled())
+        m_ForceModule->IntegrateLifetime(*m_Settings, r, particles);
+}
+
+void ParticleSystem::ComputeProceduralBounds(Vector3f& lo, Vector3f& hi) const
+{
+    const ParticleSystemRuntime& r = *m_Runtime;
+    float minimum, Lmax, smin, smax;
+    m_InitialModule.startLifetime.GetValueRange(minimum, Lmax);
+    m_InitialModule.startSpeed.GetValueRange(smin, smax);
+    lo = hi = Vector3f(0.0f, 0.0f, 0.0f);
+    const Vector3f travel[2] = {Vector3f(0.0f, 0.0f, 1.0f) * (smin * Lmax), Vector3f(0.0f, 0.0f, 1.0f) * (smax * Lmax)};
+    for (const Vector3f& p : travel)
+    {
+        lo = Vector3f(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = Vector3f(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    if (m_ShapeModule.GetEnabled())
+        m_ShapeModule.ExpandBounds(lo, hi, r.emitterScale, smin * Lmax, smax * Lmax);
+    const Vector3f d = m_InitialModule.GetGravity(*m_Settings, r) * (0.5f * Lmax * Lmax);
+    lo += Vector3f(std::min(d.x, 0.0f), std::min(d.y, 0.0f), std::min(d.z, 0.0f));
+    hi += Vector3f(std::max(d.x, 0.0f), std::max(d.y, 0.0f), std::max(d.z, 0.0f));
+    Vector3f a, b;
+    if (m_VelocityModule->GetEnabled())
+    {
+        m_VelocityModule->GetProceduralBounds(a, b, r.localToWorld, Lmax);
+        lo += a;
+        hi += b;
+    }
+    if (m_ForceModule->GetEnabled())
+    {
+        m_ForceModule->GetBounds(a, b, r.localToWorld, Lmax);
+        lo += a;
+        hi += b;
+    }
 }

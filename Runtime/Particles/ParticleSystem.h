@@ -28,6 +28,12 @@ typedef int ParticleRaycastBudgetSource();
 // Answers the source it replaces.
 ParticleRaycastBudgetSource* SetParticleRaycastBudgetSource(ParticleRaycastBudgetSource* source);
 
+// The render mode of the system's renderer ("m_RenderMode"; 1 is stretched), answered by the
+// renderer once it is installed; without one every system counts as billboarded (0).
+class ParticleSystem;
+typedef int ParticleRenderModeSource(const ParticleSystem& system);
+ParticleRenderModeSource* SetParticleRenderModeSource(ParticleRenderModeSource* source);
+
 // Emits and simulates the particles of one game object: a serialized header, sixteen modules,
 // the live and the staging particles, and the playback state. It reaches its renderer by
 // asking the game object whenever it needs it.
@@ -60,27 +66,32 @@ public:
     bool ComputeSimulationWindow(float& window, float t);
     // The longest life along the sub-emitter chains that start here.
     float GetSubEmitterChainLifetime(float base) const;
-    // Closed-form simulation is not available: no system is procedural, so none is culled.
-    bool IsProcedural() const { return false; }
+    // Closed-form simulation: the settings that allow it, and whether it is used now.
+    bool CanSimulateProcedurally() const;
+    bool IsProcedural() const;
+    void RecordProceduralBatch(float stepLength, float emissionTime, int rateCount, int count);
+    // Rebuilds every particle from the recorded batches.
+    void UpdateProcedural(ParticleArrays& particles);
     void Cull();
     void OnBecameInvisible();
     void OnBecameVisible();
 
     // Prepares, simulates and finishes one update at once on the calling thread.
-    void UpdateImmediate(float dt, bool fixedStep, int collisionBudget = 0);
+    void UpdateImmediate(float dt, bool fixedStep, int collisionBudget = 0, bool procedural = false);
 
     // The simulation step.
     void PrepareUpdate(float dt);
-    void Update(ParticleArrays& particles, float dt, bool fixedStep, int collisionBudget);
+    void Update(ParticleArrays& particles, float dt, bool fixedStep, int collisionBudget, bool procedural = false);
     void FinishUpdate();
     static float GetStepDuration(bool fixedStep, float d);
-    void UpdateSteps(ParticleArrays& particles, size_t fromIndex, float step);
+    void UpdateSteps(ParticleArrays& particles, size_t fromIndex, float step, bool procedural = false);
     int ComputeEmissionCount(EmissionState& state, int& rateCount, const Vector3f& emitterVelocity, float t0, float t1, float dt) const;
     void EmitTimed(ParticleArrays& particles, float t, float dt, int rateCount, int count, float stepsLeft);
     void StartParticles(EmissionState& state, const Vector3f& emitterVelocity, const Matrix4x4f& frame, ParticleArrays& particles,
                         size_t first, float t, float dt, int rateCount, float stepsLeft);
     void UpdateStep(ParticleArrays& particles, size_t fromIndex, float dt);
     void UpdateModules(ParticleArrays& particles, size_t from, size_t to, float dt);
+    void UpdateSubEmittersAndCollision(ParticleArrays& particles, size_t fromIndex, float dt);
     void AgeAndIntegrate(ParticleArrays& particles, size_t fromIndex, float dt);
     void UpdateBounds(const ParticleArrays& particles);
     void MergeStagingParticles();
@@ -107,6 +118,8 @@ public:
     // finish and the removal of finished systems.
     static void BeginUpdateAll(float dt);
     static void EndUpdateAll();
+    // Swaps the event buffers of the systems that report collisions and delivers the frame's.
+    static void SendCollisionMessages();
     static bool AreJobsPending();
     // Where the frame's jobs go; null uses the process's scheduler, and without one every
     // update runs on the calling thread.
@@ -153,6 +166,7 @@ private:
     bool IsGameObjectActive() const;
     void AddRendererIfMissing();
     void EnableRotationalSpeed();
+    void ComputeProceduralBounds(Vector3f& boundsMin, Vector3f& boundsMax) const;
     float GetLongestLifetime() const;
     float ChainLifetime(float base, dynamic_array<const ParticleSystem*>& chain) const;
     static void* UpdateJob(void* system);

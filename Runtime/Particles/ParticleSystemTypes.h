@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Runtime/Geometry/Plane.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/TransferFunctions/TransferBase.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 // The fraction of a particle carried between emission steps, and the spacing of the last
 // step's particles (1 / particles owed).
@@ -16,6 +18,17 @@ struct EmissionState
 };
 
 struct SubEmitterSnapshot;
+
+// One emission step recorded by a closed-form update in place of its particles.
+struct ProceduralEmitBatch
+{
+    float emissionTime; // time in the loop at the end of the step
+    float age;          // since the step ended
+    float accumulator;
+    float spacing;      // age difference between two rate particles
+    int count;
+    int rateCount;
+};
 
 // One emission into a sub-emitter target, written by a job and replayed on the main thread.
 struct SubEmitterEmitRecord
@@ -84,7 +97,11 @@ struct ParticleSystemRuntime
     bool stopped;
     bool stopEmitting;
     int collisionBudget;
-    int raycastWindowStart;
+    // First particle of the next world-collision raycast window.
+    unsigned raycastWindowStart;
+    // The collision planes of one update, dense in slot order.
+    Plane* collisionPlanes;
+    int collisionPlaneCount;
     bool isSubEmitter;
     bool threadedUpdate;
     bool proceduralCapable;
@@ -107,14 +124,15 @@ struct ParticleSystemRuntime
     int pendingSubEmitCount;
     int pendingSubEmitCapacity;
     EmissionState emissionState;
+    dynamic_array<ProceduralEmitBatch> proceduralBatches;
 
     ParticleSystemRuntime()
         : accumulatedTime(0.0f), delayRemaining(0.0f), playing(false), stopped(true), stopEmitting(false),
-          collisionBudget(0), raycastWindowStart(0), isSubEmitter(false), threadedUpdate(false), proceduralCapable(true),
+          collisionBudget(0), raycastWindowStart(0), collisionPlanes(nullptr), collisionPlaneCount(0), isSubEmitter(false), threadedUpdate(false), proceduralCapable(true),
           proceduralInvalid(false), culled(false), cullTime(0.0), loopCount(0), emitterVelocity(0.0f, 0.0f, 0.0f),
           emitterScale(1.0f, 1.0f, 1.0f), boundsMin(0.0f, 0.0f, 0.0f), boundsMax(0.0f, 0.0f, 0.0f), sizeMarginFloor(0.0f),
           time(0.0f), subEmitters{nullptr, nullptr, nullptr}, subEmitterCount{0, 0, 0}, pendingSubEmits(nullptr),
-          pendingSubEmitCount(0), pendingSubEmitCapacity(0)
+          pendingSubEmitCount(0), pendingSubEmitCapacity(0), proceduralBatches(kMemDynamicArray)
     {
         localToWorld.SetIdentity();
         worldToLocal.SetIdentity();

@@ -1,5 +1,7 @@
 #include "Runtime/Particles/RotationModules.h"
 
+#include "Runtime/Particles/IntegratedCurve.h"
+
 #include "Runtime/Particles/ParticleModuleMath.h"
 #include "Runtime/Particles/XorShiftRandom.h"
 #include "Runtime/Particles/ParticleSystemUtils.h"
@@ -42,5 +44,16 @@ void RotationBySpeedModule::Update(ParticleArrays& particles, size_t first, size
         t = t < 0.0f ? 0.0f : std::min(t, 1.0f);
         const float r = ParticleRandomFloat(particles.randomSeed[i], kRotationBySpeedRandomOffset, 1);
         particles.rotationalSpeed[i] += sweep.Evaluate(t, r);
+    }
+}
+
+void RotationModule::UpdateProcedural(ParticleArrays& particles) const
+{
+    const IntegratedMinMaxCurve integral(curve, false);
+    const size_t count = particles.Size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float r = ParticleRandomFloat(particles.randomSeed[i], kRotationRandomOffset, 1);
+        particles.rotation[i] += particles.startLifetime[i] * integral.Evaluate(NormalizedAge(particles, i), r);
     }
 }

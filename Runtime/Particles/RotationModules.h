@@ -16,6 +16,8 @@ public:
 
     // Adds to the per-step rotation speed; nothing while the particles have none.
     void Update(ParticleArrays& particles, size_t first, size_t end) const;
+    // Closed form: the angle turned since birth added to every particle's rotation.
+    void UpdateProcedural(ParticleArrays& particles) const;
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/TriangleStrips.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Math/ColorConversions.h"
+#include "Runtime/Particles/MinMaxGradient.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Particles/ParticleSystemTypes.h"
 #include "Runtime/Particles/ParticleSystemUtils.h"
@@ -33,15 +39,157 @@ namespace
 
 ShapeModule::ShapeModule()
     : ParticleSystemModule(true), type(kShapeCone), radius(1.0f), angle(25.0f), length(5.0f), boxX(1.0f), boxY(1.0f),
-      boxZ(1.0f), placementMode(0), cachedMesh(nullptr), randomDirection(false)
+      boxZ(1.0f), placementMode(0), cachedMesh(nullptr), randomDirection(false), meshVertices(kMemDynamicArray),
+      meshTriangles(kMemDynamicArray), totalArea(0.0f)
 {
 }
 
-void ShapeModule::AwakeAfterLoad(ParticleSystem&, const ParticleSystemSettings& settings)
+// The node leaves the mesh's user list by itself.
+ShapeModule::~ShapeModule() = default;
+
+void ShapeModule::AwakeAfterLoad(ParticleSystem& owner, const ParticleSystemSettings& settings)
 {
-    cachedMesh = nullptr;
+    meshUserNode.node.RemoveFromList();
+    meshUserNode.node.owner = &owner;
+    cachedMesh = PPtr<ShapeMeshClass>::ResolveTyped(m_Mesh.GetInstanceID(), ClassID_Mesh);
+    if (cachedMesh != nullptr)
+        static_cast<Mesh*>(cachedMesh)->GetUserComponents().push_back(meshUserNode.node);
     RebuildMeshCache();
     ResetSeed(settings);
+}
+
+void ShapeModule::ClearMeshCache()
+{
+    meshVertices.resize_uninitialized(0);
+    meshTriangles.resize_uninitialized(0);
+    totalArea = 0.0f;
+}
+
+void ShapeModule::RebuildMeshCache()
+{
+    ForgetMeshIfGone();
+    const Mesh* mesh = static_cast<const Mesh*>(cachedMesh);
+    ClearMeshCache();
+    if (mesh == nullptr || mesh->GetSubMeshCount() == 0)
+        return;
+    const SubMesh& sub = mesh->GetSubMesh(0);
+    if (sub.topology != kTopologyTriangles && sub.topology != kTopologyTriangleStrip)
+    {
+        cachedMesh = nullptr;
+        return;
+    }
+    const UInt32 vertexCount = mesh->GetVertexCount();
+    // The submesh record and its indices come from outside: a range past the index buffer or
+    // an index past the vertices would make sampling read beyond the copies.
+    const UInt16* indices = mesh->GetSubMeshIndices(0);
+    const size_t bytes = mesh->GetIndexBuffer().size();
+    if (indices == nullptr || size_t(sub.firstByte) + size_t(sub.indexCount) * 2 > bytes)
+        return;
+    dynamic_array<UInt16> list(kMemDynamicArray);
+    if (sub.topology == kTopologyTriangles)
+        list.assign(indices, indices + (sub.indexCount / 3) * 3);
+    else
+    {
+        const int n = CountTrianglesInStrip(indices, int(sub.indexCount));
+        list.resize_uninitialized(size_t(n) * 3);
+        ConvertStripToTriangles(indices, int(sub.indexCount), list.data());
+    }
+    size_t kept = 0;
+    for (size_t t = 0; t + 2 < list.size(); t += 3)
+        if (list[t] < vertexCount && list[t + 1] < vertexCount && list[t + 2] < vertexCount)
+        {
+            list[kept++] = list[t];
+            list[kept++] = list[t + 1];
+            list[kept++] = list[t + 2];
+        }
+    dynamic_array<Vector3f> positions(kMemDynamicArray);
+    positions.resize_initialized(vertexCount, Vector3f(0.0f, 0.0f, 0.0f));
+    mesh->GetVertices(positions.data());
+    meshTriangles.resize_uninitialized(kept / 3);
+    totalArea = ComputeTriangleAreas(meshTriangles.data(), positions.data(), list.data(), int(kept / 3));
+    std::sort(meshTriangles.begin(), meshTriangles.end(), HasLargerArea);
+
+    const UInt32 channels = mesh->GetAvailableChannels();
+    dynamic_array<Vector3f> normals(kMemDynamicArray);
+    normals.resize_initialized(vertexCount, Vector3f(0.0f, 0.0f, 0.0f));
+    if (channels & (1u << kVertexChannelNormal))
+        mesh->GetNormals(normals.data());
+    dynamic_array<ColorRGBA32> colors(kMemDynamicArray);
+    colors.resize_initialized(vertexCount, ColorRGBA32(255, 255, 255, 255));
+    if (channels & (1u << kVertexChannelColor))
+        mesh->GetColors32(colors.data());
+    meshVertices.resize_uninitialized(vertexCount);
+    for (UInt32 i = 0; i < vertexCount; ++i)
+        meshVertices[i] = ShapeVertex{positions[i], normals[i], colors[i]};
+}
+
+float ComputeTriangleAreas(ShapeTriangle* out, const Vector3f* positions, const UInt16* indices, int triangleCount)
+{
+    float total = 0.0f;
+    for (int k = 0; k < triangleCount; ++k)
+    {
+        const UInt16* t = indices + 3 * k;
+        out[k].area = TriangleArea(positions[t[0]], positions[t[1]], positions[t[2]]);
+        out[k].indices[0] = t[0];
+        out[k].indices[1] = t[1];
+        out[k].indices[2] = t[2];
+        total += out[k].area;
+    }
+    return total;
+}
+
+void SampleMeshVertex(const ShapeVertex* vertices, int vertexCount, XorShiftRandom& random, Vector3f& position,
+                      Vector3f& normal, ColorRGBA32& color)
+{
+    const ShapeVertex& v = vertices[random.Next() % std::uint32_t(vertexCount)];
+    position = v.position;
+    normal = v.normal;
+    color = v.color;
+}
+
+void SampleMeshTriangle(const ShapeVertex* vertices, const ShapeTriangle* triangles, int triangleCount, float totalArea,
+                        XorShiftRandom& random, bool onEdge, Vector3f& position, Vector3f& normal, ColorRGBA32& color)
+{
+    const float u = random.NextFloat();
+    const float target = (1.0f - u) * totalArea;
+    const ShapeTriangle* chosen = &triangles[0];
+    float sum = 0.0f;
+    for (int k = 0; k < triangleCount; ++k)
+    {
+        sum += triangles[k].area;
+        if (sum >= target)
+        {
+            chosen = &triangles[k];
+            break;
+        }
+    }
+    float a = random.NextFloat();
+    float b = random.NextFloat();
+    if (a + b > 1.0f)
+    {
+        a = 1.0f - a;
+        b = 1.0f - b;
+    }
+    float c = (1.0f - a) - b;
+    if (onEdge)
+    {
+        switch (random.Next() % 3u)
+        {
+        case 0: b += a * 0.5f; c += a * 0.5f; a = 0.0f; break;
+        case 1: a += b * 0.5f; c += b * 0.5f; b = 0.0f; break;
+        default: a += c * 0.5f; b += c * 0.5f; c = 0.0f; break;
+        }
+    }
+    const ShapeVertex& v0 = vertices[chosen->indices[0]];
+    const ShapeVertex& v1 = vertices[chosen->indices[1]];
+    const ShapeVertex& v2 = vertices[chosen->indices[2]];
+    position = v0.position * a + v1.position * b + v2.position * c;
+    normal = v0.normal * a + v1.normal * b + v2.normal * c;
+    const auto channel = [&](std::uint8_t x, std::uint8_t y, std::uint8_t z) {
+        return NormalizedToByte(float(x) / 255.0f * a + float(y) / 255.0f * b + float(z) / 255.0f * c);
+    };
+    color = ColorRGBA32(channel(v0.color.r, v1.color.r, v2.color.r), channel(v0.color.g, v1.color.g, v2.color.g),
+                        channel(v0.color.b, v1.color.b, v2.color.b), channel(v0.color.a, v1.color.a, v2.color.a));
 }
 
 void ShapeModule::ResetSeed(const ParticleSystemSettings& settings)
@@ -176,8 +324,23 @@ void ShapeModule::Start(const ParticleSystemRuntime& runtime, ParticleArrays& pa
             d = Vector3f(0.0f, 0.0f, 1.0f);
             break;
         }
+        case kShapeMesh:
+        {
+            // Without a usable mesh the particles keep what the initial module gave them.
+            if (cachedMesh == nullptr || meshVertices.empty() || meshTriangles.empty())
+                return;
+            ColorRGBA32 tint;
+            if (placementMode == kMeshAtVertex)
+                SampleMeshVertex(meshVertices.data(), int(meshVertices.size()), random, p, d, tint);
+            else
+                SampleMeshTriangle(meshVertices.data(), meshTriangles.data(), int(meshTriangles.size()), totalArea, random,
+                                   placementMode == kMeshOnEdge, p, d, tint);
+            ApplyShapeSample(particles, i, frame, scale, p, d, f);
+            particles.color[i] = MultiplyColor(particles.color[i], tint);
+            continue;
+        }
         default:
-            // The mesh kind without a usable mesh, or a kind no transfer lets through.
+            // A kind no transfer lets through.
             return;
         }
         ApplyShapeSample(particles, i, frame, scale, p, d, f);

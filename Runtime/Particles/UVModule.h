@@ -5,6 +5,8 @@
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
 
+class ParticleArrays;
+
 // Texture sheet animation: each particle's position in a grid of tiles over its age.
 class UVModule : public ParticleSystemModule
 {
@@ -17,6 +19,12 @@ public:
         x = tilesX;
         y = tilesY;
     }
+
+    // The sheet positions (0 towards 1) of particles first to end - 1.
+    void Update(const ParticleArrays& particles, float* sheetFrame, size_t first, size_t end) const;
+    // A sheet position as a tile index, 0 to tiles - 1, and the blend towards the next tile;
+    // positions outside 0 … 1 wrap round the sheet instead of naming a tile past its end.
+    static void GetTile(float sheetPosition, int tiles, int& index, float& blend);
 
     void CheckConsistency()
     {

@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Tests/Runtime/Particles/CollisionProbe.h"
 
 void EnsureParticleTestModel()
 {
@@ -23,12 +24,14 @@ void EnsureParticleTestModel()
     Behaviour::RegisterClass();
     Transform::RegisterClass();
     TagManager::RegisterClass();
+    ParticleCollisionProbe::RegisterClass();
     RegisterAllClasses();
     Object::RunClassRegistration();
     InitManagerTableClassIDs();
     GameObject::InitializeClass();
     MessageTable::Create();
     ParticleSystem::InitializeClass();
+    ParticleCollisionProbe::InitializeClass();
     GetMessageTable().Initialize();
     TagManager::RegisterDefaultTags();
 }

@@ -104,6 +104,8 @@ TEST_F(ParticleTest, BoundsHoldTheParticlesAndTheirSize)
     ParticleSystem& ps = Emitting(MakeSystem());
     ps.GetInitialModule().startSize.scalar = 2.0f;
     ps.GetInitialModule().startSpeed.scalar = 1.0f;
+    // World space: a system that could be simulated in closed form takes closed-form bounds.
+    ps.GetSettings().moveWithTransform = false;
     ps.Play();
     ps.UpdateImmediate(0.5f, true);
     const ParticleArrays& p = ps.GetParticles();

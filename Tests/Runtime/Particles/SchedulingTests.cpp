@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Geometry/IRaycast.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Particles/ClampVelocityModule.h"
 #include "Runtime/Particles/ParticleEntryPoints.h"
@@ -18,6 +21,24 @@
 namespace
 {
     int Budget200() { return 200; }
+
+    // A floor at y = -0.5 under everything; keeps no state, so job threads may share it.
+    struct FloorWorld : IRaycast
+    {
+        int BatchIntersect(const BatchedRaycast* rays, int count, BatchedRaycastResult* results, uint32_t, bool) override
+        {
+            int n = 0;
+            for (int i = 0; i < count; ++i)
+            {
+                const Vector3f a = rays[i].from, b = rays[i].to;
+                if (!((a.y + 0.5f) * (b.y + 0.5f) <= 0.0f) || a.y == b.y)
+                    continue;
+                const float t = (-0.5f - a.y) / (b.y - a.y);
+                results[n++] = {UInt32(i), a + (b - a) * t, Vector3f(0, 1, 0), 1, 1};
+            }
+            return n;
+        }
+    };
 
     // Installs a scheduler for the particle jobs and a raycast budget for the test's life.
     class SchedulingTest : public ParticleTest
@@ -229,6 +250,11 @@ TEST_F(SchedulingTest, WorkersGiveByteIdenticalParticles)
     };
     const Setup setups[] = {{0, 4}, {7, 4}, {3, 4}, {2, 1}};
     std::vector<std::vector<unsigned char>> reference;
+    FloorWorld floor;
+    SetRaycastInterface(&floor);
+    GameObject* plane = CreateGameObject("Plane", "Transform", nullptr);
+    made.push_back(plane->GetInstanceID());
+    plane->QueryComponent<Transform>()->SetPosition(Vector3f(0, -0.3f, 0));
     for (const Setup& setup : setups)
     {
         UseScheduler(setup.workers, setup.groups);
@@ -247,6 +273,16 @@ TEST_F(SchedulingTest, WorkersGiveByteIdenticalParticles)
             ps.GetClampVelocityModule().dampen = 0.5f;
             ps.GetRotationModule().enabled = true;
             ps.GetRotationBySpeedModule().enabled = k > 3;
+            // Collision with a plane, and with the world at high and at medium quality.
+            CollisionModule& collision = ps.GetCollisionModule();
+            collision.enabled = k >= 5;
+            collision.type = k == 5 ? 0 : 1;
+            collision.quality = k == 7 ? 1 : 0;
+            collision.planes[0] = plane->QueryComponent<Transform>();
+            collision.bounce = 0.5f;
+            // Born at the origin, above the floors.
+            if (collision.enabled)
+                ps.GetShapeModule().enabled = false;
             ps.Play();
             systems.push_back(&ps);
         }
@@ -269,6 +305,18 @@ TEST_F(SchedulingTest, WorkersGiveByteIdenticalParticles)
         {
             EXPECT_GT(capture.Count("JobScheduler: too many job groups"), 0) << "no second group: the updates ran inline";
         }
+        // The collisions happened: nothing of the plane and exact-world systems is below.
+        for (int k : {5, 6})
+        {
+            const ParticleArrays& p = systems[size_t(k)]->GetParticles();
+            ASSERT_GT(p.Size(), 0u);
+            const float floorY = k == 5 ? -0.3f : -0.5f;
+            float lowest = 0.0f;
+            for (size_t i = 0; i < p.Size(); ++i)
+                lowest = std::min(lowest, p.position[i].y);
+            EXPECT_GE(lowest, floorY - 0.001f) << "system " << k;
+            EXPECT_LT(lowest, floorY + 0.2f) << "system " << k << " reached its floor";
+        }
         if (reference.empty())
             reference = bytes;
         else
@@ -278,6 +326,7 @@ TEST_F(SchedulingTest, WorkersGiveByteIdenticalParticles)
         for (ParticleSystem* ps : systems)
             DestroyObjectHighLevel(&ps->GetGameObject(), true);
     }
+    SetRaycastInterface(nullptr);
 }
 
 TEST_F(SchedulingTest, ThePlayerLoopStepsTheSystemsWithTheFrameDelta)

@@ -313,3 +313,20 @@ TEST_F(ParticleTest, FixedSeedConeSystemRepeatsItsPositions)
     EXPECT_EQ(a.second, b.second) << "bit for bit";
     EXPECT_NE(a.second, c.second);
 }
+
+// A huge "speed" or simulated time owes more steps than an update may run; once the owed time
+// is large against the step, one step's subtraction does not even change it. The update must
+// end, with the time it could not run dropped.
+TEST_F(ParticleTest, AHugeSpeedOrSimulationEndsAfterTheStepLimit)
+{
+    ParticleSystem& ps = Quiet(MakeSystem(), 0);
+    ps.GetSettings().playOnAwake = false;
+    ps.GetSettings().speed = 1e9f;
+    ps.Play();
+    ps.UpdateImmediate(0.02f, false);
+    EXPECT_LT(ps.GetRuntime().accumulatedTime, 0.03f);
+
+    ps.GetSettings().speed = 1.0f;
+    ps.Simulate(1e12f, false);
+    EXPECT_LT(ps.GetRuntime().accumulatedTime, 0.02f);
+}
