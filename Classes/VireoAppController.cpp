@@ -1,5 +1,7 @@
 #include "Classes/VireoAppController.h"
 
+#include "Platform/MediaKit/MainQueue.h"
+
 #include <cstdio>
 #include "Classes/MotionSensors.h"
 #include "Classes/Notifications.h"
@@ -123,6 +125,8 @@ void VireoAppController::repaintDisplayLink()
     if (application != nullptr && application->IsTerminating())
         return;
     GetLocalNotificationScheduler().FireDueNotifications();
+    // Movie and camera completions come back to the main thread here.
+    MKRunMainQueue();
 
     if (gAppPaused)
         return;
