@@ -59,7 +59,7 @@ bool DeviceSupportsShadows()
 {
     const GfxCaps& caps = GetGraphicsCaps();
     return caps.hasRenderToTexture && caps.shaderLevel >= 20 && caps.supportsRenderTextureFormat[kRTFormatDepth] &&
-           caps.hasRenderToCubemap && caps.npotRenderTextureSupport != 0;
+           caps.hasRenderToCubemap && caps.npotSupport != 0;
 }
 
 void ExtractShadowProjectionPlanes(const Matrix4x4f& m, Plane planes[6])
