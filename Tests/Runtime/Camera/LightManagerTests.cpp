@@ -418,3 +418,42 @@ TEST_F(LightTest, ForwardBaseWritesVertexLightsWithTheirFades)
     EXPECT_EQ(1.0f, BuiltinVector("vireo_LightColor1")[0]) << "2 × intensity × vertex fade";
     EXPECT_EQ(0.0f, BuiltinVector("vireo_LightColor2")[0]);
 }
+
+TEST_F(LightSelectionTest, BakedLightsAndLayersDecideWhatReachesAnObject)
+{
+    // Baked (automatic mode) into a lightmapped object with single lightmaps: already in the
+    // lightmap, so not a candidate; with dual lightmaps it is.
+    Light& baked = Point(2.0f);
+    baked.SetActuallyLightmapped(true);
+    camera = MakeCameraShadowData(Vector3f(0, 0, 10));
+    LightManager& manager = GetLightManager();
+    manager.CullLights(camera, false);
+    const LightObjectInfo object = UnitObject(true);
+    EXPECT_EQ(0, LightManager::FindLightsForObject(manager, object.worldAABB, object.localAABB, object.worldMatrix, 1.0f,
+                                                   1u, scratch, true, false));
+    EXPECT_EQ(1, LightManager::FindLightsForObject(manager, object.worldAABB, object.localAABB, object.worldMatrix, 1.0f,
+                                                   1u, scratch, true, true));
+    scratch.clear();
+    EXPECT_TRUE(manager.GetCulledLights()[0].inShadowRange) << "within the default shadow distance";
+    EXPECT_TRUE(manager.GetCulledLights()[0].visible);
+    manager.EndCulling();
+
+    // Out of shadow range, a baked automatic light has nothing left to add.
+    SetLightingQualitySource([] {
+        LightingQuality q;
+        q.shadowDistance = 0.0f;
+        return q;
+    });
+    manager.CullLights(MakeCameraShadowData(Vector3f(0, 0, 10)), false);
+    EXPECT_FALSE(manager.GetCulledLights()[0].visible);
+    manager.EndCulling();
+    DestroyObjectHighLevel(&baked.GetGameObject(), true);
+
+    // A main light whose culling mask leaves out the object's layer lights it not at all.
+    Light& sun = MakeLight(kLightDirectional);
+    sun.SetCullingMask(1u << 3);
+    LightObjectInfo onLayer3 = UnitObject();
+    onLayer3.layer = 3;
+    EXPECT_EQ(&sun, Select(onLayer3, 4).mainLight);
+    EXPECT_EQ(nullptr, Select(UnitObject(), 4).mainLight);
+}
