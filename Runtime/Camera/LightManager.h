@@ -92,9 +92,11 @@ public:
     IntrusiveList<Light>& GetAllLights() { return m_Lights; }
 
     // Threaded: culls on a job (the caller must WaitForCulling before reading); otherwise at
-    // once. The lights' transforms are cached here, on the calling (main) thread.
+    // once, and also when there is no scheduler or no free job group. The lights' transforms
+    // are cached here, on the calling (main) thread. data must live until EndCulling.
     void CullLights(const CameraShadowData& data, bool threaded);
     void WaitForCulling();
+    // Waits for a job still running, then frees both arrays.
     void EndCulling();
     bool IsCullingActive() const { return m_CullingActive; }
     bool IsCullingDone() const { return m_CullingDone; }
