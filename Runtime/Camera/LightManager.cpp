@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Plane.h"
@@ -542,6 +544,39 @@ size_t LightManager::FindVertexLitLights(LightManager& manager, const LightObjec
         lights[i] = candidates[start + i].light;
     candidates.resize_uninitialized(start);
     return offset;
+}
+
+LightObjectInfo LightObjectInfoFromRenderer(BaseRenderer& renderer, const TransformInfo& transform)
+{
+    LightObjectInfo info;
+    info.worldAABB = transform.worldAABB;
+    info.localAABB = transform.localAABB;
+    info.worldMatrix = transform.worldMatrix;
+    info.invScale = transform.invScale;
+    info.layer = renderer.GetLayer();
+    info.lightmapped = renderer.IsLightmapped();
+    info.intermediate = renderer.GetRendererType() == kRendererIntermediate;
+    info.useLightProbes = !info.intermediate && static_cast<Renderer&>(renderer).GetUseLightProbes();
+    return info;
+}
+
+size_t LightManager::FindForwardLights(LightManager& manager, BaseRenderer& renderer, const TransformInfo& transform,
+                                       bool objectLightmapped, bool dualLightmaps, bool vertexOnly, int pixelLightLimit,
+                                       bool noAdditivePass, const ColorRGBAf& ambient, dynamic_array<UInt8>& out,
+                                       dynamic_array<LightCandidate>& candidates)
+{
+    LightObjectInfo info = LightObjectInfoFromRenderer(renderer, transform);
+    info.lightmapped = objectLightmapped;
+    return FindForwardLights(manager, info, dualLightmaps, vertexOnly, pixelLightLimit, noAdditivePass, ambient, out,
+                             candidates);
+}
+
+size_t LightManager::FindVertexLitLights(LightManager& manager, BaseRenderer& renderer, const TransformInfo& transform,
+                                         bool lightmapped, dynamic_array<UInt8>& out,
+                                         dynamic_array<LightCandidate>& candidates, bool dualLightmaps)
+{
+    return FindVertexLitLights(manager, LightObjectInfoFromRenderer(renderer, transform), lightmapped, out, candidates,
+                               dualLightmaps);
 }
 
 void AddLightToSH(float weight, const AABB& worldAABB, const AABB& localAABB, float invScale, const Light& light,

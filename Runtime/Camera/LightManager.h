@@ -7,8 +7,10 @@
 #include "Runtime/Serialize/SerializeTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+class BaseRenderer;
 class Light;
 struct CameraShadowData;
+struct TransformInfo;
 struct BuiltinShaderParamValues;
 
 // One light that passed culling for the current camera.
@@ -44,6 +46,10 @@ struct LightObjectInfo
     // A one-frame renderer, never probe-lit.
     bool intermediate = false;
 };
+
+// The object as a renderer at its cached placement gives it. A one-frame renderer is no
+// Renderer component, so its probe setting is not read (it is never probe-lit).
+LightObjectInfo LightObjectInfoFromRenderer(BaseRenderer& renderer, const TransformInfo& transform);
 
 // The lights of one object in the forward loop. Records sit back to back in a byte buffer,
 // each followed by its pixel lights then its vertex lights and padded to 8 bytes.
@@ -117,6 +123,14 @@ public:
     static size_t FindVertexLitLights(LightManager& manager, const LightObjectInfo& object, bool lightmapped,
                                       dynamic_array<UInt8>& out, dynamic_array<LightCandidate>& candidates,
                                       bool dualLightmaps);
+    // The same for a culled renderer; objectLightmapped as the render loop decides it.
+    static size_t FindForwardLights(LightManager& manager, BaseRenderer& renderer, const TransformInfo& transform,
+                                    bool objectLightmapped, bool dualLightmaps, bool vertexOnly, int pixelLightLimit,
+                                    bool noAdditivePass, const ColorRGBAf& ambient, dynamic_array<UInt8>& out,
+                                    dynamic_array<LightCandidate>& candidates);
+    static size_t FindVertexLitLights(LightManager& manager, BaseRenderer& renderer, const TransformInfo& transform,
+                                      bool lightmapped, dynamic_array<UInt8>& out,
+                                      dynamic_array<LightCandidate>& candidates, bool dualLightmaps);
 
 private:
     static void* CullJob(void* userData);

@@ -6,6 +6,7 @@
 #include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Camera/LightClasses.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/RendererClasses.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Filters/Mesh/MeshClasses.h"
 #include "Runtime/Filters/Misc/FontClasses.h"
@@ -100,6 +101,7 @@ void RegisterAllClasses()
     // Shader assets parse their text through the shader-description language.
     InstallShaderAssetParser();
     RegisterTextureClasses();
+    RegisterRendererClasses();
     RegisterMeshClasses();
     RegisterLightClasses();
     SetLightingQualitySource(&CurrentLightingQuality);

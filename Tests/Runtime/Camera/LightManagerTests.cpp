@@ -8,6 +8,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Tests/Runtime/Camera/LightTestSupport.h"
+#include "Tests/Runtime/Camera/RendererTestSupport.h"
 
 namespace
 {
@@ -456,4 +457,36 @@ TEST_F(LightSelectionTest, BakedLightsAndLayersDecideWhatReachesAnObject)
     onLayer3.layer = 3;
     EXPECT_EQ(&sun, Select(onLayer3, 4).mainLight);
     EXPECT_EQ(nullptr, Select(UnitObject(), 4).mainLight);
+}
+
+TEST_F(LightSelectionTest, RenderersGiveTheirPlacementLayerAndLightmap)
+{
+    GameObject& go = MakeGameObject("Lit", Vector3f(20, 0, 0));
+    go.SetLayer(3);
+    std::string error;
+    TestRenderer* renderer = static_cast<TestRenderer*>(AddComponent(go, ClassID_TestRenderer, nullptr, &error));
+    ASSERT_NE(nullptr, renderer) << error;
+    renderer->SetLightmapIndex(5);
+    const TransformInfo& transform = renderer->GetTransformInfo();
+
+    const LightObjectInfo info = LightObjectInfoFromRenderer(*renderer, transform);
+    EXPECT_EQ(3, info.layer);
+    EXPECT_TRUE(info.lightmapped);
+    EXPECT_FALSE(info.intermediate);
+    EXPECT_EQ(Vector3f(20, 0, 0), info.worldAABB.GetCenter());
+
+    Light& near = MakeLight(kLightPoint, Vector3f(21, 0, 0));
+    near.SetCullingMask(1u << 3);
+    MakeLight(kLightPoint, Vector3f(-20, 0, 0));  // out of reach
+    camera = MakeCameraShadowData(Vector3f(0, 0, 30));
+    GetLightManager().CullLights(camera, false);
+    const size_t offset = LightManager::FindForwardLights(GetLightManager(), *renderer, transform, false, false, false, 4,
+                                                          false, ColorRGBAf(), records, scratch);
+    const ObjectLightSet& set = *reinterpret_cast<const ObjectLightSet*>(records.data() + offset);
+    EXPECT_EQ((std::vector<Light*>{&near}), Lights(set.GetPixelLights(), set.pixelLightCount));
+
+    near.SetCullingMask(1u << 4);
+    const size_t second = LightManager::FindVertexLitLights(GetLightManager(), *renderer, transform, false, records, scratch,
+                                                            false);
+    EXPECT_EQ(0, reinterpret_cast<const VertexLitLightList*>(records.data() + second)->count) << "not on the light's layers";
 }

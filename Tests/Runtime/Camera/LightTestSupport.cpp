@@ -19,36 +19,37 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/Word.h"
+#include "Tests/Runtime/Camera/RendererTestSupport.h"
 
 namespace
 {
+    // The renderer tests' model with the light's message handler in the table. The table is
+    // built once, by that model; the handler must be registered before, so this runs ahead of
+    // every test of the executable, in whatever order they run.
     void EnsureLightTestModel()
     {
         static bool done = false;
         if (done)
             return;
         done = true;
-        ExecuteRuntimeInitializations();
-        GameObject::RegisterClass();
-        Component::RegisterClass();
-        Behaviour::RegisterClass();
-        Transform::RegisterClass();
-        TagManager::RegisterClass();
-        RegisterAllClasses();
-        Object::RunClassRegistration();
-        InitManagerTableClassIDs();
-        GameObject::InitializeClass();
         MessageTable::Create();
         Light::InitializeClass();
-        GetMessageTable().Initialize();
-        TagManager::RegisterDefaultTags();
+        EnsureRendererTestModel();
     }
+
+    class LightModelEnvironment : public ::testing::Environment
+    {
+    public:
+        void SetUp() override { EnsureLightTestModel(); }
+    };
+    ::testing::Environment* const kLightModelEnvironment = ::testing::AddGlobalTestEnvironment(new LightModelEnvironment);
 }
 
 void LightTest::SetUp()
 {
     EnsureLightTestModel();
     savedCaps = gGraphicsCaps;
+    savedDevice = HasGfxDevice() ? &GetGfxDevice() : nullptr;
     SetGfxDevice(&device);
     InitializeBuiltinTextures();
     SetActiveColorSpace(0);
@@ -77,7 +78,7 @@ void LightTest::TearDown()
     SetLightEffects(nullptr);
     SetActiveColorSpace(0);
     g_ShaderKeywords.Reset();
-    SetGfxDevice(nullptr);
+    SetGfxDevice(savedDevice);
     gGraphicsCaps = savedCaps;
 }
 

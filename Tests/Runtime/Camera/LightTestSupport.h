@@ -43,6 +43,7 @@ protected:
     Object* Track(Object* object);
 
     LightRecordingDevice device;
+    GfxDevice* savedDevice = nullptr;
     GfxCaps savedCaps;
     std::vector<int> made;
 };

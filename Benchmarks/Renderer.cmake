@@ -1,0 +1,1 @@
+vireo_benchmark(RendererBenchmark SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/RendererBenchmark.cpp LIBS VireoPlayerLoop)

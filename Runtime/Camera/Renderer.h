@@ -1,0 +1,143 @@
+#pragma once
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Utilities/IntrusiveList.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+class LODGroup;
+class Transform;
+struct RendererSceneNode;
+namespace Vireo { class Material; }
+
+// The component that puts a BaseRenderer on a game object: it saves the renderer settings,
+// keeps the material list, and holds a node in the renderer scene while it is enabled,
+// renderable and its game object is active. Registration is deferred to one flush a frame
+// (FlushPendingSceneUpdates), so many changes within a frame cost one registration. Mesh,
+// skinned mesh and particle renderers derive from it. Main thread only.
+class Renderer : public Component, public BaseRenderer
+{
+    REGISTER_DERIVED_ABSTRACT_CLASS(Renderer, Component)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    typedef dynamic_array<PPtr<Vireo::Material> > MaterialArray;
+    typedef dynamic_array<UInt32> SubsetIndexArray;
+
+    Renderer(MemLabelId label, RendererType type);
+    ~Renderer() override;
+
+    // Class callbacks: the message handlers, and the identity transform of statically
+    // batched renderers whose root is gone.
+    static void InitializeClass();
+    static void PostInitializeClass();
+    static void CleanupClass();
+    // Registers (or refreshes) every renderer queued since the last flush, the latest first.
+    // The player calls it once a frame before skinning and rendering, and after a level load.
+    static void FlushPendingSceneUpdates();
+    static Transform* GetIdentityTransform();
+
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
+    // A renderer added at run time gets one empty material slot.
+    void ResetAfterCreate() override;
+    void SupportedMessagesChanged(UInt32 mask) override;
+    void Deactivate(DeactivateOperation operation) override;
+
+    // BaseRenderer
+    void RendererBecameVisible() override;
+    void RendererBecameInvisible() override;
+    int GetLayer() const override;
+    void UpdateTransformInfo() override;
+    // The local bounds into the transform info's local AABB; subclasses that draw something
+    // give them.
+    virtual void UpdateLocalAABB() {}
+    int GetMaterialCount() const override { return int(m_Materials.size()); }
+    PPtr<Vireo::Material> GetMaterial(int index) const override { return m_Materials[size_t(index)]; }
+    int GetSubsetIndex(int materialIndex) const override;
+    // Rewrites the scene node, adding the renderer first when it is not registered.
+    virtual void UpdateSceneRegistration();
+
+    // Materials
+    void SetMaterialCount(int count);
+    // Callers size the list first.
+    void SetMaterial(PPtr<Vireo::Material> material, int index);
+    // The material of the slot owned by this renderer: a copy named "<name> (Instance)" the
+    // first time, then the same copy.
+    Vireo::Material* GetInstantiatedMaterial(int index, bool quiet);
+    const MaterialArray& GetMaterialArray() const { return m_Materials; }
+    const SubsetIndexArray& GetSubsetIndices() const { return m_SubsetIndices; }
+    void SetSubsetIndices(const SubsetIndexArray& indices);
+    void ClearSubsetIndices();
+    PPtr<Transform> GetStaticBatchRoot() const { return m_StaticBatchRoot; }
+    void SetStaticBatchRoot(PPtr<Transform> root) { m_StaticBatchRoot = root; }
+
+    // Scene membership
+    bool GetEnabled() const { return m_Enabled; }
+    void SetEnabled(bool enabled);
+    bool IsRenderable() const { return m_IsRenderable; }
+    void SetRenderable(bool renderable);
+    bool ShouldBeInScene() const;
+    int GetSceneHandle() const { return m_SceneHandle; }
+    bool IsInScene() const { return m_SceneHandle != -1; }
+    // The scene moved this renderer's node.
+    void SetSceneHandle(int handle) { m_SceneHandle = handle; }
+    bool IsPendingSceneUpdate() const { return m_PendingNode.IsInList(); }
+    void BoundsChanged();
+    void TransformChanged();
+    void LayerChanged();
+    // The transform drawn with: the own one, or the static batch root's (the identity
+    // transform when that is gone).
+    Transform& GetTransform() const;
+
+    // LOD groups
+    LODGroup* GetLODGroup() const { return m_LODGroup; }
+    void SetLODGroup(LODGroup* group) { m_LODGroup = group; }
+    // The node's LOD group index and mask from the group that claims this renderer.
+    void UpdateLODInfo();
+
+    // Light probes
+    bool GetUseLightProbes() const { return m_UseLightProbes; }
+    void SetUseLightProbes(bool use) { m_UseLightProbes = use; }
+    PPtr<Transform> GetLightProbeAnchor() const { return m_LightProbeAnchor; }
+    void SetLightProbeAnchor(PPtr<Transform> anchor) { m_LightProbeAnchor = anchor; }
+    int GetLastLightProbeTetIndex() const { return m_LastLightProbeTetIndex; }
+    void SetLastLightProbeTetIndex(int cell) { m_LastLightProbeTetIndex = cell; }
+    // The anchor's position, else the culled bounds' centre, else the world bounds' centre
+    // (the origin when those are not finite).
+    Vector3f GetLightProbeInterpolationPosition(const AABB* culledWorldBounds);
+
+protected:
+    void RemoveFromScene();
+    void SetPendingSceneUpdate(bool pending);
+    void WriteSceneNode();
+    void UpdateSubsetIndices();
+
+private:
+    int m_SceneHandle;
+    IntrusiveListNode<Renderer> m_PendingNode;
+    MaterialArray m_Materials;
+    SubsetIndexArray m_SubsetIndices;
+    PPtr<Transform> m_StaticBatchRoot;
+    LODGroup* m_LODGroup;
+    bool m_Enabled;
+    bool m_IsRenderable;
+    bool m_UseLightProbes;
+    PPtr<Transform> m_LightProbeAnchor;
+    int m_LastLightProbeTetIndex;
+};
+
+// A Renderer behind a BaseRenderer pointer; null for one-frame renderers.
+inline Renderer* CastToRenderer(BaseRenderer* renderer)
+{
+    return renderer != nullptr && renderer->GetRendererType() != kRendererIntermediate ? static_cast<Renderer*>(renderer)
+                                                                                       : nullptr;
+}
+
+// The local bounds of a game object: its active, renderable renderer's bounds in the game
+// object's space, else its mesh filter's mesh bounds; false and a zero box without either.
+bool GetGameObjectLocalBounds(GameObject& go, AABB& out);
+
+// Mesh filters live in a later library, which installs the look-up of their mesh's bounds.
+typedef bool (*MeshFilterLocalBoundsFunction)(GameObject& go, AABB& out);
+void SetMeshFilterLocalBoundsFunction(MeshFilterLocalBoundsFunction function);

@@ -1,0 +1,299 @@
+#include "Runtime/Camera/RendererScene.h"
+
+#include <algorithm>
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Geometry/Plane.h"
+#include "Runtime/Memory/MemoryMacros.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+    RendererScene* gRendererScene = nullptr;
+
+    // Index buffers of a cull stay on the stack up to this size.
+    const size_t kStackIndexBytes = 2000;
+
+    // Only Renderer components ever own nodes: one-frame renderers are culled from their own
+    // list and never enter the node arrays.
+    void TellNewHandle(BaseRenderer* renderer, int handle)
+    {
+        if (renderer != nullptr && renderer->GetRendererType() != kRendererIntermediate)
+            static_cast<Renderer*>(renderer)->SetSceneHandle(handle);
+    }
+}
+
+RendererScene::RendererScene()
+    : m_Nodes(kMemRenderer), m_Bounds(kMemRenderer), m_States(kMemRenderer), m_PendingRemovals(kMemRenderer),
+      m_DirtyHandles(kMemRenderer), m_CullIndices(kMemRenderer), m_CullingDepth(0)
+{
+}
+
+int RendererScene::AddRenderer(BaseRenderer* renderer)
+{
+    if (m_CullingDepth != 0)
+        return -1;
+    RendererSceneNode node;
+    node.renderer = renderer;
+    node.layer = renderer->GetLayer();
+    node.occlusionIndex = -1;
+    node.lodGroupIndex = 0;
+    node.lodMask = 0;
+    node.noRenderCallback = 0;
+    node.renderCallback = 0;
+    node.boundsDirty = 0;
+    node.pendingRemoval = 0;
+    m_Nodes.push_back(node);
+    m_Bounds.push_back(renderer->GetWorldAABB());
+    m_States.push_back(0);
+    return int(m_Nodes.size()) - 1;
+}
+
+BaseRenderer* RendererScene::RemoveRenderer(int handle)
+{
+    if (handle < 0 || handle >= int(m_Nodes.size()))
+    {
+        ErrorString("Invalid SceneHandle");
+        return nullptr;
+    }
+    if (m_CullingDepth != 0)
+    {
+        RendererSceneNode& node = m_Nodes[size_t(handle)];
+        if (!node.pendingRemoval)
+            m_PendingRemovals.push_back(handle);
+        node.pendingRemoval = 1;
+        return node.renderer;
+    }
+    return RemoveNodeNow(handle);
+}
+
+BaseRenderer* RendererScene::RemoveNodeNow(int handle)
+{
+    BaseRenderer* removed = m_Nodes[size_t(handle)].renderer;
+    const int last = int(m_Nodes.size()) - 1;
+    if (handle != last)
+    {
+        m_Nodes[size_t(handle)] = m_Nodes[size_t(last)];
+        m_Bounds[size_t(handle)] = m_Bounds[size_t(last)];
+        m_States[size_t(handle)] = m_States[size_t(last)];
+        RendererSceneNode& moved = m_Nodes[size_t(handle)];
+        if (moved.boundsDirty)
+            m_DirtyHandles.push_back(handle);
+        // A node still waiting for its deferred removal keeps its entry valid.
+        if (moved.pendingRemoval)
+            for (size_t i = 0; i < m_PendingRemovals.size(); ++i)
+                if (m_PendingRemovals[i] == last)
+                    m_PendingRemovals[i] = handle;
+        TellNewHandle(moved.renderer, handle);
+    }
+    m_Nodes.resize_uninitialized(size_t(last));
+    m_Bounds.resize_uninitialized(size_t(last));
+    m_States.resize_uninitialized(size_t(last));
+    return removed;
+}
+
+void RendererScene::SetNodeBoundsDirty(int handle)
+{
+    RendererSceneNode& node = m_Nodes[size_t(handle)];
+    if (node.boundsDirty)
+        return;
+    node.boundsDirty = 1;
+    m_DirtyHandles.push_back(handle);
+}
+
+void RendererScene::SetCullingInProgress(bool inProgress)
+{
+    if (inProgress)
+        ++m_CullingDepth;
+    else if (m_CullingDepth > 0)
+        --m_CullingDepth;
+}
+
+void RendererScene::BeginCameraRender()
+{
+}
+
+void RendererScene::EndCameraRender()
+{
+    if (m_PendingRemovals.empty())
+        return;
+    // Highest first: a removal moves the last node down, which never disturbs a lower pending
+    // handle.
+    std::sort(m_PendingRemovals.begin(), m_PendingRemovals.end());
+    for (size_t i = m_PendingRemovals.size(); i-- > 0;)
+    {
+        const int handle = m_PendingRemovals[i];
+        if (handle < int(m_Nodes.size()))
+            RemoveNodeNow(handle);
+    }
+    m_PendingRemovals.clear();
+}
+
+void RendererScene::UpdateDirtyBounds()
+{
+    for (size_t i = 0; i < m_DirtyHandles.size(); ++i)
+    {
+        const int handle = m_DirtyHandles[i];
+        if (handle >= int(m_Nodes.size()))
+            continue;
+        RendererSceneNode& node = m_Nodes[size_t(handle)];
+        if (!node.boundsDirty)
+            continue;
+        // A node pending removal may hold a renderer that is already gone.
+        if (node.renderer != nullptr && !node.pendingRemoval)
+            m_Bounds[size_t(handle)] = node.renderer->GetWorldAABB();
+        node.boundsDirty = 0;
+    }
+    m_DirtyHandles.clear();
+}
+
+bool RendererScene::IsLayerDistanceCulled(int layer, const AABB& bounds, const SceneNodeCullParameters& parameters)
+{
+    if (parameters.layerCullDistances == nullptr)
+        return false;
+    const float distance = parameters.layerCullDistances[layer & 31];
+    switch (parameters.layerCullMode)
+    {
+    case kLayerCullSpherical:
+        if (distance == 0.0f)
+            return false;
+        return SqrMagnitude(bounds.GetCenter() - parameters.position) > distance * distance;
+    case kLayerCullPlanar:
+    {
+        if (parameters.planeCount < 6)
+            return false;
+        Plane farPlane = parameters.planes[5];
+        farPlane.d = distance;
+        return !IntersectAABBPlanes(bounds, &farPlane, 1);
+    }
+    default:
+        return false;
+    }
+}
+
+bool RendererScene::IsNodeCullable(const RendererSceneNode& node, const AABB& bounds,
+                                   const SceneNodeCullParameters& parameters) const
+{
+    if ((parameters.cullingMask & (UInt32(1) << (node.layer & 31))) == 0)
+        return false;
+    if (node.renderer == nullptr || node.pendingRemoval)
+        return false;
+    if (node.lodMask != 0)
+    {
+        const UInt8 groupMask = parameters.lodMasks != nullptr ? parameters.lodMasks[node.lodGroupIndex] : 0;
+        if ((UInt32(node.lodMask) & groupMask) == 0)
+            return false;
+    }
+    return !IsLayerDistanceCulled(node.layer, bounds, parameters);
+}
+
+void RendererScene::CullNodes(const SceneNodeCullParameters& parameters, SceneNodeCullCallback callback, void* userData)
+{
+    const size_t count = m_Nodes.size();
+    if (count == 0)
+        return;
+
+    alignas(16) int stackIndices[kStackIndexBytes / sizeof(int)];
+    int* indices = stackIndices;
+    int* heapIndices = nullptr;
+    if (count * sizeof(int) + 15 >= kStackIndexBytes)
+    {
+        heapIndices = static_cast<int*>(VIREO_MALLOC_ALIGNED(kMemRendererTemp, count * sizeof(int), 16));
+        indices = heapIndices;
+    }
+
+    UpdateDirtyBounds();
+
+    size_t visible = 0;
+    for (size_t i = 0; i < count; ++i)
+        if (IntersectAABBPlanes(m_Bounds[i], parameters.planes, parameters.planeCount))
+            indices[visible++] = int(i);
+
+    size_t cullable = 0;
+    for (size_t i = 0; i < visible; ++i)
+    {
+        const int handle = indices[i];
+        if (IsNodeCullable(m_Nodes[size_t(handle)], m_Bounds[size_t(handle)], parameters))
+            indices[cullable++] = handle;
+    }
+
+    for (size_t i = 0; i < cullable; ++i)
+    {
+        const size_t handle = size_t(indices[i]);
+        if (callback(userData, m_Nodes[handle], m_Bounds[handle]))
+            m_States[handle] |= kVisibleThisFrame;
+    }
+
+    if (heapIndices != nullptr)
+        VIREO_FREE(kMemRendererTemp, heapIndices);
+}
+
+void RendererScene::Cull(SceneNodeCullParameters& parameters, const LODParameters& lod, SceneNodeCullCallback callback,
+                         void* userData)
+{
+    LODGroupManager* lodManager = GetLODGroupManagerPtr();
+    parameters.lodMasks = lodManager != nullptr ? lodManager->CalculateLODMasks(lod) : nullptr;
+    CullNodes(parameters, callback, userData);
+    parameters.lodMasks = nullptr;
+    NotifyBecameVisible();
+}
+
+void RendererScene::NotifyBecameVisible()
+{
+    SetCullingInProgress(true);
+    // Indexed walk: a renderer's handler may only defer removals, never shrink the arrays.
+    for (size_t i = 0; i < m_Nodes.size(); ++i)
+    {
+        if (m_States[i] != kVisibleThisFrame)
+            continue;
+        m_States[i] |= kBecameVisibleNotified;
+        if (m_Nodes[i].renderer != nullptr && !m_Nodes[i].pendingRemoval)
+            m_Nodes[i].renderer->RendererBecameVisible();
+    }
+    SetCullingInProgress(false);
+}
+
+void RendererScene::UpdateVisibilityStates()
+{
+    // Handlers of the notification may remove renderers: the removals wait for the walk.
+    SetCullingInProgress(true);
+    for (size_t i = 0; i < m_Nodes.size(); ++i)
+    {
+        const RendererSceneNode& node = m_Nodes[i];
+        if (m_States[i] == kVisibleLastFrame && node.renderer != nullptr && !node.pendingRemoval)
+            node.renderer->RendererBecameInvisible();
+    }
+    SetCullingInProgress(false);
+    for (size_t i = 0; i < m_States.size(); ++i)
+        m_States[i] = UInt8((m_States[i] * 2) & kVisibleLastFrame);
+    // Without an on-screen camera no camera end would ever apply them, and a pending node
+    // keeps the pointer of a renderer that may be destroyed before the next camera.
+    if (m_CullingDepth == 0)
+        EndCameraRender();
+}
+
+RendererScene& GetRendererScene()
+{
+    if (gRendererScene == nullptr)
+        CreateRendererScene();
+    return *gRendererScene;
+}
+
+RendererScene* GetRendererScenePtr()
+{
+    return gRendererScene;
+}
+
+void CreateRendererScene()
+{
+    if (gRendererScene == nullptr)
+        gRendererScene = new RendererScene();
+}
+
+void DestroyRendererScene()
+{
+    delete gRendererScene;
+    gRendererScene = nullptr;
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstdint>
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/SerializeTypes.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+class BaseRenderer;
+struct Plane;
+struct LODParameters;
+
+// One renderer's entry in the scene. The renderer writes its layer, LOD fields and
+// render-callback flag directly; the scene owns the rest.
+struct RendererSceneNode
+{
+    BaseRenderer* renderer;
+    SInt32 layer;
+    // The occlusion object this node stands for; -1 for none.
+    SInt32 occlusionIndex;
+    // Index into the per-camera LOD mask array; 0 for none.
+    SInt32 lodGroupIndex;
+    // LOD levels this renderer belongs to; 0 is always considered.
+    SInt32 lodMask;
+    UInt8 noRenderCallback;
+    // The game object has a script that handles "OnWillRenderObject".
+    UInt8 renderCallback;
+    UInt8 boundsDirty;
+    // Removal was requested during culling; the node stays until the camera ends.
+    UInt8 pendingRemoval;
+};
+
+// Bits of a node's visibility state byte.
+enum RendererVisibilityState
+{
+    kVisibleThisFrame = 1,
+    kVisibleLastFrame = 2,
+    kBecameVisibleNotified = 4
+};
+
+enum LayerCullMode
+{
+    kLayerCullNone = 0,
+    kLayerCullPlanar = 1,
+    kLayerCullSpherical = 2
+};
+
+// What a cull of the nodes reads of the caller's culling parameters. The planes are ordered
+// left, right, bottom, top, near, far (inward normals); planar layer distances replace the
+// far plane's distance.
+struct SceneNodeCullParameters
+{
+    const Plane* planes;
+    int planeCount;
+    UInt32 cullingMask;
+    // 32 floats: far distance (planar) or radius (spherical, 0 no limit) per layer; may be null
+    // with kLayerCullNone.
+    const float* layerCullDistances;
+    int layerCullMode;
+    // Camera position for spherical layer distances.
+    Vector3f position;
+    // One mask byte per LOD group row; null takes every LOD-controlled node as culled away
+    // unless its mask is 0. Filled by RendererScene::Cull.
+    const UInt8* lodMasks;
+
+    SceneNodeCullParameters()
+        : planes(nullptr), planeCount(0), cullingMask(0), layerCullDistances(nullptr),
+          layerCullMode(kLayerCullNone), position(0, 0, 0), lodMasks(nullptr) {}
+};
+
+// Answers whether it accepts the node.
+typedef bool (*SceneNodeCullCallback)(void* userData, const RendererSceneNode& node, const AABB& worldBounds);
+
+// The registry of everything that can be drawn, addressed by integer handles (= node index).
+// It holds renderers and never owns them. Handles are unstable: removing a node moves the last
+// one into its slot and tells that renderer its new handle. Main thread only; the culling depth
+// is a re-entrancy guard that defers removals while a pass walks the arrays.
+class RendererScene
+{
+public:
+    RendererScene();
+    RendererScene(const RendererScene&) = delete;
+    RendererScene& operator=(const RendererScene&) = delete;
+
+    // -1 while culling is in progress.
+    int AddRenderer(BaseRenderer* renderer);
+    // The node's renderer; null (with "Invalid SceneHandle") for an out-of-range handle.
+    BaseRenderer* RemoveRenderer(int handle);
+    void SetNodeBoundsDirty(int handle);
+    void SetCullingInProgress(bool inProgress);
+    bool IsCullingInProgress() const { return m_CullingDepth != 0; }
+
+    // Around each on-screen camera: the end applies the removals deferred by its culls.
+    void BeginCameraRender();
+    void EndCameraRender();
+
+    // Once a frame before rendering: nodes seen last frame and not this one are told they
+    // became invisible, then this frame's visibility becomes last frame's.
+    void UpdateVisibilityStates();
+
+    // Recomputes the bounds of the nodes marked dirty.
+    void UpdateDirtyBounds();
+    // Frustum (and mask, LOD, layer distance) test of every node; each survivor goes to the
+    // callback in handle order, and the accepted ones are marked visible this frame.
+    void CullNodes(const SceneNodeCullParameters& parameters, SceneNodeCullCallback callback, void* userData);
+    // The whole cull for one camera: the LOD masks for the camera, the node cull, then the
+    // became-visible notifications.
+    void Cull(SceneNodeCullParameters& parameters, const LODParameters& lod, SceneNodeCullCallback callback,
+              void* userData);
+    // Renderers culled visible for the first time are told so, once.
+    void NotifyBecameVisible();
+
+    bool IsNodeCullable(const RendererSceneNode& node, const AABB& bounds, const SceneNodeCullParameters& parameters) const;
+    static bool IsLayerDistanceCulled(int layer, const AABB& bounds, const SceneNodeCullParameters& parameters);
+
+    int GetNodeCount() const { return int(m_Nodes.size()); }
+    RendererSceneNode& GetNode(int handle) { return m_Nodes[size_t(handle)]; }
+    const RendererSceneNode* GetNodes() const { return m_Nodes.data(); }
+    AABB& GetNodeBounds(int handle) { return m_Bounds[size_t(handle)]; }
+    const AABB* GetBounds() const { return m_Bounds.data(); }
+    UInt8 GetVisibilityState(int handle) const { return m_States[size_t(handle)]; }
+    const dynamic_array<int>& GetPendingRemovals() const { return m_PendingRemovals; }
+    const dynamic_array<int>& GetDirtyHandles() const { return m_DirtyHandles; }
+
+private:
+    BaseRenderer* RemoveNodeNow(int handle);
+
+    dynamic_array<RendererSceneNode> m_Nodes;
+    dynamic_array<AABB> m_Bounds;
+    dynamic_array<UInt8> m_States;
+    dynamic_array<int> m_PendingRemovals;
+    dynamic_array<int> m_DirtyHandles;
+    dynamic_array<int> m_CullIndices;
+    int m_CullingDepth;
+};
+
+// The scene from the scene-settings class's start-up to its clean-up.
+RendererScene& GetRendererScene();
+// Null outside that span.
+RendererScene* GetRendererScenePtr();
+void CreateRendererScene();
+void DestroyRendererScene();
