@@ -98,11 +98,11 @@ Light::~Light()
 {
     if (m_ListNode.IsInList())
     {
-        m_ListNode.RemoveFromList();
-        // The list may have lost its main light; a dangling one would be read by the loops.
+        // Through the manager: a dangling main light or culled light would be read by the loops.
         if (LightManager* manager = GetLightManagerPtr())
-            if (manager->GetMainLight() == this)
-                manager->RecomputeMainLight();
+            manager->RemoveLight(*this);
+        else
+            m_ListNode.RemoveFromList();
     }
 }
 

@@ -140,6 +140,15 @@ void LightManager::RemoveLight(Light& light)
     light.GetListNode().RemoveFromList();
     if (m_MainLight == &light)
         RecomputeMainLight();
+    // A light destroyed during a camera's render (by a script callback) must not stay among
+    // the culled lights the rest of the render reads.
+    if (m_CullingActive)
+    {
+        WaitForCulling();
+        for (size_t i = m_CulledLights.size(); i-- > 0;)
+            if (m_CulledLights[i].light == &light)
+                m_CulledLights.erase(m_CulledLights.begin() + i);
+    }
 }
 
 void LightManager::UpdateMainLight(Light& light)

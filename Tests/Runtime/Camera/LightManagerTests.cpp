@@ -490,3 +490,17 @@ TEST_F(LightSelectionTest, RenderersGiveTheirPlacementLayerAndLightmap)
                                                             false);
     EXPECT_EQ(0, reinterpret_cast<const VertexLitLightList*>(records.data() + second)->count) << "not on the light's layers";
 }
+
+TEST_F(LightTest, ALightDestroyedDuringARenderLeavesTheCulledLights)
+{
+    Light& doomed = MakeLight(kLightPoint);
+    Light& kept = MakeLight(kLightPoint, Vector3f(1, 0, 0));
+    LightManager& manager = GetLightManager();
+    const CameraShadowData data = MakeCameraShadowData(Vector3f(0, 0, 10));
+    manager.CullLights(data, false);
+    ASSERT_EQ(2u, manager.GetCulledLights().size());
+    DestroyObjectHighLevel(&doomed.GetGameObject(), true);
+    ASSERT_EQ(1u, manager.GetCulledLights().size());
+    EXPECT_EQ(&kept, manager.GetCulledLights()[0].light);
+    manager.EndCulling();
+}
