@@ -59,8 +59,11 @@ void EnsureDefaultIntShader()
     gDefaultParsed = true;
     const std::string saved = g_CurrentShaderName;
     ShaderDependencyList none;
-    gDefaultIntShader = ParseText(kDefaultShaderText, sizeof(kDefaultShaderText) - 1, &none, false);
+    ShaderErrors errors;
+    gDefaultIntShader = gParser(kDefaultShaderText, sizeof(kDefaultShaderText) - 1, &none, false, errors, RendererKind());
     g_CurrentShaderName = saved;
+    if (errors.HasErrors())
+        ErrorString("Default Shader has errors! Something is wrong.");
 }
 
 Pass* FindShaderWidePass(IntShader& shader, const char* lightMode)

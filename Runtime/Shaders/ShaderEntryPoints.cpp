@@ -1,11 +1,14 @@
-// The area's default module: the shader assets and the materials are not built yet (see the
-// header); the property names, sheets, tags and the runtime shader model they stand on are.
+// The shaders module: start-up brings the shader globals and the default shader up, shut-down
+// takes them down again.
 #include "Runtime/Shaders/ShaderEntryPoints.h"
 
 #include <climits>
 
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Shaders/IntShader.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
@@ -23,9 +26,11 @@ namespace
             Glazework::SetGlobalMaximumShaderLOD(INT_MAX);
             Glazework::InitializePropertySheets();
         }
-        void InitBuiltinShaders() override {}
+        // The default shader exists from start-up on, so a broken shader has it to draw with.
+        void InitBuiltinShaders() override { Shader::GetDefaultShader(); }
         void CleanupShaders() override
         {
+            Shader::Cleanup();
             Glazework::CleanupPropertySheets();
             FastPropertyName::Cleanup();
             ClearTagTable();
@@ -33,7 +38,11 @@ namespace
             g_CurrentShaderName.clear();
             m_Started = false;
         }
-        void ReleaseMaterialPropertySheet(Object&) override {}
+        void ReleaseMaterialPropertySheet(Object& material) override
+        {
+            if (material.IsDerivedFrom(ClassID_Material))
+                static_cast<Vireo::Material&>(material).ClearProperties();
+        }
 
     private:
         bool m_Started = false;

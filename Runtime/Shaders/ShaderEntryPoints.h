@@ -3,9 +3,6 @@
 class Object;
 
 // What engine start-up and shut-down use of the shaders and materials.
-//
-// Not built yet: until the shaders land and install their module, the null form answers
-// and there are no shaders.
 
 class IShadersModule
 {
@@ -21,7 +18,7 @@ protected:
     ~IShadersModule() {}
 };
 
-// The installed module, or the area's default one while the area has not landed.
+// The installed module, or the area's own.
 IShadersModule& GetShadersModule();
 // Null restores the null form.
 void SetShadersModule(IShadersModule* module);

@@ -15,6 +15,12 @@
 #include <vector>
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Math/ColorConversions.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderEntryPoints.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -248,8 +254,33 @@ namespace
         RecreateDisplaysInScripts(screens.data(), screens.size());
     }
 
+    // A shader asset from the text, registered with the script mapper under its parsed name
+    // (the mapper is made on first use).
+    ScriptingObject* Native_AddShader(ScriptingString* text)
+    {
+        // Shaders make their render states on a device; the host has no GPU.
+        if (!HasGfxDevice())
+            SetGfxDevice(CreateNullGfxDevice());
+        GetShadersModule().InitShaderParser();
+        ScriptMapper* mapper = GetScriptMapperPtr();
+        if (mapper == nullptr)
+        {
+            mapper = static_cast<ScriptMapper*>(
+                Object::CreateObjectOfClass(ClassID_ScriptMapper, 0, kMemManager, kCreateObjectDefault));
+            SetManagerInTable(ManagerContext::kScriptMapper, mapper);
+        }
+        Shader* shader = static_cast<Shader*>(Object::CreateObjectOfClass(ClassID_Shader, 0, kMemShader, kCreateObjectDefault));
+        shader->SetScript(ScriptingStringToStdString(text));
+        mapper->AddShader(shader, shader->GetName());
+        return ObjectToScriptingObject(shader);
+    }
+
+    void Native_SetColorSpace(int colorSpace) { SetActiveColorSpace(colorSpace); }
+
     void RegisterTestInternalCalls()
     {
+        mono_add_internal_call("VireoEngineTests.Native::AddShader", reinterpret_cast<const void*>(&Native_AddShader));
+        mono_add_internal_call("VireoEngineTests.Native::SetColorSpace", reinterpret_cast<const void*>(&Native_SetColorSpace));
         mono_add_internal_call("VireoEngineTests.Native::RecreateDisplays", reinterpret_cast<const void*>(&Native_RecreateDisplays));
         mono_add_internal_call("VireoEngineTests.Native::Nothing", reinterpret_cast<const void*>(&Native_Nothing));
         mono_add_internal_call("VireoEngineTests.Native::NativeVectorArithmetic", reinterpret_cast<const void*>(&Native_NativeVectorArithmetic));

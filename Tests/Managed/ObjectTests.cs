@@ -48,6 +48,14 @@ namespace VireoEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void RegisterTag(uint tag, string name);
 
+        // A shader asset parsed from the text, found by Shader.Find under its name.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Shader AddShader(string text);
+
+        // 1: linear.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetColorSpace(int colorSpace);
+
         // Frames of input and time: the clock in seconds, key states and one finger's touch
         // events (phase as the system reports it, view points) as the shell hands them over.
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -172,7 +172,12 @@ LocalIdentifier SerializedFileWriter::ResolveReference(SInt32 instanceID)
     }
     result.pathID = location->localID;
     if (location->pathName != m_PathName)
-        result.fileID = AddExternalReference(FileIdentifier(location->pathName, 0, VireoGUID()));
+    {
+        // The player reaches its built-in resource file under the path it maps to it.
+        const std::string referenced =
+            location->pathName == "vireo default resources" ? std::string("Library/vireo default resources") : location->pathName;
+        result.fileID = AddExternalReference(FileIdentifier(referenced, 0, VireoGUID()));
+    }
     return result;
 }
 

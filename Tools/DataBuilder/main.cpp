@@ -8,7 +8,8 @@
 // its level file lists as an external reference, and "vireo default resources" with the
 // primitive meshes.
 //
-// Both write the built-in resource file "vireo default resources" with the default font.
+// Both write the built-in resource file "vireo default resources" with the default font; the
+// first also with the built-in shaders.
 //
 // The sample is one level: a game object "Main Camera" whose script component (FrameLogger
 // of the sample assembly, read from the folder's "Managed" folder) logs each frame and quits
@@ -34,6 +35,7 @@
 #include "Tools/DataBuilder/DataBuilderEngine.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
+#include "Tools/DataBuilder/ShaderAssets.h"
 #include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
 
 namespace
@@ -185,6 +187,7 @@ int main(int argc, char** argv)
             level.AddExternalReference(FileIdentifier(shared.GetPathName(), 0, VireoGUID()));
         }
         ok = AddPrimitiveMeshes(builder) && ok;
+        ok = AddBuiltinShaders(builder, GetBuiltinShaderFolder()) && ok;
         ok = builder.Write(argv[1]) && ok;
     }
     if (!ok)

@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderEntryPoints.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
@@ -187,3 +188,29 @@ TEST_F(ShaderAssetTest, ShaderAndScriptMapperTypeTreesAndBinaryRoundTrip)
     EXPECT_EQ(user, mapperCopy->FindShader("Test/User"));
 }
 }  // namespace
+
+// Start-up makes the default shader before any asset asks for it; shut-down takes it and the
+// shared magenta shader away.
+TEST_F(ShaderAssetTest, ModuleStartUpMakesTheDefaultShaderAndShutDownRemovesIt)
+{
+    IShadersModule& module = GetShadersModule();
+    module.InitShaderParser();
+    module.InitBuiltinShaders();
+    std::vector<Object*> shaders;
+    Object::FindObjectsOfType(ClassID_Shader, &shaders, true);
+    ASSERT_EQ(1u, shaders.size());
+    Shader* fallback = static_cast<Shader*>(shaders[0]);
+    EXPECT_EQ(fallback, Shader::GetDefaultShader());
+    EXPECT_EQ(kHideAndDontSave, fallback->GetHideFlags());
+    EXPECT_STREQ("Default", fallback->GetName());
+    ASSERT_NE(nullptr, fallback->GetShaderLabShader());
+    Clear(0, 0, 0);
+    Glazework::PropertySheet sheet;
+    DrawScreen(fallback->ApplyPass(0, 0, &sheet));
+    ExpectPixelNear(255, 0, 255, ReadPixel(32, 32), "default shader");
+
+    const int id = fallback->GetInstanceID();
+    module.CleanupShaders();
+    EXPECT_EQ(nullptr, Object::FindLoadedObject(id));
+    module.InitShaderParser();
+}

@@ -154,18 +154,23 @@ namespace
         return bytes;
     }
 
+    // Before any test starts the engine: the other suites of this program start it too.
+    class ProbeRegistration : public ::testing::Environment
+    {
+    public:
+        void SetUp() override
+        {
+            RegisterClassCallbacks(ClassID_DataBuilderProbe, &DataBuilderProbe::RegisterClass, nullptr, nullptr, nullptr);
+        }
+    };
+    ::testing::Environment* const gProbeRegistration = ::testing::AddGlobalTestEnvironment(new ProbeRegistration);
+
     class DataBuilderTest : public ::testing::Test
     {
     protected:
         void SetUp() override
         {
-            static bool ready = false;
-            if (!ready)
-            {
-                ready = true;
-                RegisterClassCallbacks(ClassID_DataBuilderProbe, &DataBuilderProbe::RegisterClass, nullptr, nullptr, nullptr);
-                InitializeDataBuilderEngine();
-            }
+            InitializeDataBuilderEngine();
         }
     };
 }

@@ -1,0 +1,117 @@
+#include "Tools/DataBuilder/ShaderAssets.h"
+
+#include <vector>
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderEntryPoints.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+#include "Tools/DataBuilder/DataFolderBuilder.h"
+
+namespace
+{
+const char* const kBuiltinResourceFile = "vireo default resources";
+
+struct BuiltinShader
+{
+    SInt32 localID;
+    const char* file;
+};
+
+// The table's IDs; the three shaders the table does not list (they are found by their shader
+// names through the script mapper) take free IDs below the table's first.
+const BuiltinShader kBuiltinShaders[] = {
+    {66, "Internal-BlitCopy.shader"},
+    {68, "Internal-Clear.shader"},
+    {9000, "Internal-GUITextureClip.shader"},
+    {9001, "Internal-GUITextureClipText.shader"},
+    {9002, "Internal-GUITexture.shader"},
+    {9003, "Internal-GUITextureBlit.shader"},
+    {10101, "Font.shader"},
+    // Before the diffuse shader, which falls back to it.
+    {8, "VertexLit.shader"},
+    {7, "Normal-Diffuse.shader"},
+    {9, "Skybox.shader"},
+};
+const SInt32 kFontShaderLocalID = 10101;
+const SInt32 kFontMaterialLocalID = 10100;
+
+bool ReadText(const std::string& path, std::string& out)
+{
+    const size_t length = size_t(GetFileLength(path));
+    if (!IsFileCreated(path))
+        return false;
+    out.assign(length, '\0');
+    return length == 0 || ReadFromFile(path, &out[0], length);
+}
+}  // namespace
+
+const char* GetBuiltinShaderFolder()
+{
+    return VIREO_BUILTIN_SHADER_FOLDER;
+}
+
+Shader* AddShaderFromText(DataFolderBuilder& builder, SerializedFileWriter& file, const std::string& text, SInt32 localID)
+{
+    // Parsing needs the shader globals and a device to make render states on; the builder
+    // has no GPU, so the null device serves. A second start changes nothing.
+    if (!HasGfxDevice())
+        SetGfxDevice(CreateNullGfxDevice());
+    GetShadersModule().InitShaderParser();
+    Object* made = localID != 0 ? builder.CreateObject(file, ClassID_Shader, localID) : builder.CreateObject(file, ClassID_Shader);
+    if (made == nullptr)
+        return nullptr;
+    Shader* shader = static_cast<Shader*>(made);
+    shader->SetScript(text);
+    shader->SetName(shader->GetName());
+    return shader;
+}
+
+Shader* AddShaderFromFile(DataFolderBuilder& builder, SerializedFileWriter& file, const std::string& path, SInt32 localID)
+{
+    std::string text;
+    if (!ReadText(path, text))
+    {
+        ErrorString(FormatString("Could not read the shader file '%s'", path.c_str()));
+        return nullptr;
+    }
+    return AddShaderFromText(builder, file, text, localID);
+}
+
+Vireo::Material* AddMaterial(DataFolderBuilder& builder, SerializedFileWriter& file, Shader* shader,
+                             const std::string& name, SInt32 localID)
+{
+    Object* made = localID != 0 ? builder.CreateObject(file, ClassID_Material, localID) : builder.CreateObject(file, ClassID_Material);
+    if (made == nullptr)
+        return nullptr;
+    Vireo::Material* material = static_cast<Vireo::Material*>(made);
+    material->SetShader(shader);
+    material->SetName(name.c_str());
+    return material;
+}
+
+bool AddBuiltinShaders(DataFolderBuilder& builder, const std::string& shaderFolder)
+{
+    SerializedFileWriter& resources = builder.GetFile(kBuiltinResourceFile);
+    Object* mapperObject = builder.GetGlobalManager(ManagerContext::kScriptMapper);
+    ScriptMapper* mapper = mapperObject != nullptr && mapperObject->IsDerivedFrom(ClassID_ScriptMapper)
+                               ? static_cast<ScriptMapper*>(mapperObject)
+                               : nullptr;
+    Shader* fontShader = nullptr;
+    for (const BuiltinShader& entry : kBuiltinShaders)
+    {
+        Shader* shader = AddShaderFromFile(builder, resources, AppendPathName(shaderFolder, entry.file), entry.localID);
+        if (shader == nullptr)
+            return false;
+        if (mapper != nullptr)
+            mapper->AddShader(shader, shader->GetName());
+        if (entry.localID == kFontShaderLocalID)
+            fontShader = shader;
+    }
+    return AddMaterial(builder, resources, fontShader, "Arial", kFontMaterialLocalID) != nullptr;
+}
