@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GfxCaps.h"
 
 #include <GLES2/gl2.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -88,6 +89,16 @@ float VideoMemoryMBFromPhysicalMemory(int physicalMB)
     while (power < unsigned(physicalMB))
         power <<= 1;
     return float(power / 4);
+}
+
+int SystemPhysicalMemoryMB()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
+    const unsigned long long megabytes = (static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize)) >> 20;
+    return megabytes > 0x7FFFFFFFull ? 0x7FFFFFFF : int(megabytes);
 }
 
 int FindInRendererName(const GfxCaps& caps, const char* text, int start)

@@ -143,6 +143,8 @@ bool ExtensionListHas(const char* extensions, const char* name);
 std::string DriverVersionFromVersionString(const std::string& version);
 // The smallest power of two not below the memory, divided by 4 (integer division).
 float VideoMemoryMBFromPhysicalMemory(int physicalMB);
+// The host's physical memory in whole megabytes as the system reports it; 0 when it cannot.
+int SystemPhysicalMemoryMB();
 // Plain substring search in the renderer name from start; -1 when absent.
 int FindInRendererName(const GfxCaps& caps, const char* text, int start = 0);
 void UpdateRenderingPath2Support(GfxCaps& caps, int physicalMemoryMB);

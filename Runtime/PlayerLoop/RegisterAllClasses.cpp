@@ -5,7 +5,10 @@
 #include "Runtime/Animation/RegisterAnimationClasses.h"
 #include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Camera/CameraClasses.h"
+#include "Runtime/Camera/LightClasses.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RendererClasses.h"
+#include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Filters/Mesh/MeshClasses.h"
 #include "Runtime/Filters/Misc/FontClasses.h"
 #include "Runtime/Input/InputClasses.h"
@@ -52,6 +55,29 @@ namespace
         return quality != nullptr ? quality->GetCurrent().particleRaycastBudget : 0;
     }
 
+    // Lights and shadows read the current quality level; the default level's values without it.
+    LightingQuality CurrentLightingQuality()
+    {
+        LightingQuality values;
+        if (QualitySettings* quality = GetQualitySettingsIfLoaded())
+        {
+            const QualitySetting& level = quality->GetCurrent();
+            values.pixelLightCount = level.pixelLightCount;
+            values.shadows = level.shadows;
+            values.shadowResolution = level.shadowResolution;
+            values.shadowProjection = level.shadowProjection;
+            values.shadowCascades = level.shadowCascades;
+            values.shadowDistance = level.shadowDistance;
+        }
+        return values;
+    }
+
+    Object* DefaultResource(int classID, const char* name)
+    {
+        DefaultResources* resources = GetDefaultResourcesPtr();
+        return resources != nullptr ? resources->GetResource(classID, name) : nullptr;
+    }
+
     // The built-in "Arial.ttf" of the default resources, looked up once it is there.
     Font* BuiltinFont()
     {
@@ -79,6 +105,9 @@ void RegisterAllClasses()
     RegisterRendererClasses();
     RegisterMeshClasses();
     RegisterCameraClasses();
+    RegisterLightClasses();
+    SetLightingQualitySource(&CurrentLightingQuality);
+    SetRenderSettingsResourceLookup(&DefaultResource);
     SetPreloadTextureHooks(&kTextureHooks);
     RegisterMiscClasses();
     RegisterPhysicsClasses();

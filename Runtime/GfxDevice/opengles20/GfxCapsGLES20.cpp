@@ -113,7 +113,9 @@ void ReadGLStrings(GfxCaps& caps, int physicalMemoryMB)
     else
         PrintConsole("glGetString(GL_EXTENSIONS) - failure");
 
-    caps.videoMemoryMB = VideoMemoryMBFromPhysicalMemory(physicalMemoryMB);
+    // With the host's figure unknown the shadow budget, which scales with video memory, would
+    // shrink every shadow map to nothing: take the system's own figure then.
+    caps.videoMemoryMB = VideoMemoryMBFromPhysicalMemory(physicalMemoryMB > 0 ? physicalMemoryMB : SystemPhysicalMemoryMB());
 }
 
 void InitGLES20Caps(GfxCaps& caps, const GfxHostInfo& host)

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -128,6 +129,22 @@ protected:
     }
     GLESFunctions m_Saved;
 };
+
+// An unknown host figure would leave no video memory, and with it no shadow budget: the
+// system's own figure stands in.
+TEST_F(GfxCapsGLES20Test, UnknownHostMemoryTakesTheSystemFigure)
+{
+    const long long systemMB = (static_cast<long long>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGE_SIZE)) >> 20;
+    ASSERT_GT(systemMB, 0);
+    EXPECT_EQ(int(systemMB), SystemPhysicalMemoryMB());
+
+    GfxCaps caps;
+    GfxHostInfo host;
+    host.physicalMemoryMB = 0;
+    InitGLES20Caps(caps, host);
+    EXPECT_EQ(VideoMemoryMBFromPhysicalMemory(int(systemMB)), caps.videoMemoryMB);
+    EXPECT_GT(caps.videoMemoryMB, 0.0f);
+}
 
 // What Mesa's llvmpipe offers in both the 3.2 context of an ES 2.0 request and a true 2.0 one.
 TEST_F(GfxCapsGLES20Test, MesaContextCaps)
