@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Classes/ShellEnvironment.h"
 #include "Classes/Vireo/CVTextureCache.h"
@@ -40,12 +41,14 @@ namespace
             savedVersion = ios50OrLater;
             SetMainDisplaySurface(&t.surface);
             ResetTextureCacheSupportForTests();
-            char name[] = "/tmp/vireo-movie-XXXXXX";
-            int fd = mkstemp(name);
+            std::string pattern = testing::TempDir() + "vireo-movie-XXXXXX";
+            std::vector<char> name(pattern.begin(), pattern.end());
+            name.push_back('\0');
+            int fd = mkstemp(name.data());
             ASSERT_GE(fd, 0);
             close(fd);
-            path = std::string(name) + ".mkv";
-            std::rename(name, path.c_str());
+            path = std::string(name.data()) + ".mkv";
+            std::rename(name.data(), path.c_str());
             ASSERT_TRUE(WriteSolidColourMovie(path, 8, 8, kFrames, kFps, &FrameColour));
         }
         void TearDown() override
