@@ -1,5 +1,7 @@
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 
+#include "Runtime/Camera/Light.h"
+
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -63,6 +65,8 @@ void EnsureCameraTestModel()
     VisibilityProbe::InitializeClass();
     Camera::InitializeClass();
     WillRenderProbe::InitializeClass();
+    // The light tests of this executable share the table.
+    Light::InitializeClass();
     GetMessageTable().Initialize();
 }
 

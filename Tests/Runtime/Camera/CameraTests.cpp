@@ -104,8 +104,11 @@ TEST_F(CameraTest, SavedFieldsRoundTripAndOldOrthographicNameIsRenamed)
     EXPECT_EQ(Camera::kRenderPathPrePass, copy.GetRenderingPath());
     EXPECT_TRUE(copy.GetHDR());
 
-    // Another suite may have released the persistent manager, which clears the table.
-    if (GetTranslationNameRegistry() == nullptr || GetTranslationNameRegistry()->fieldRenames.empty())
+    // Another suite may have released the persistent manager, which clears the table (and
+    // other classes may have filled it again since).
+    const TranslationNameRegistry* registry = GetTranslationNameRegistry();
+    if (registry == nullptr ||
+        registry->fieldRenames.find(std::make_pair("Camera", "orthographic")) == registry->fieldRenames.end())
         Camera::RegisterFieldRenames();
     const TranslationNameRegistry* names = GetTranslationNameRegistry();
     ASSERT_NE(nullptr, names);
