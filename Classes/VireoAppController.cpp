@@ -3,6 +3,7 @@
 #include "Platform/MediaKit/MainQueue.h"
 
 #include <cstdio>
+#include "Classes/MoviePlayer.h"
 #include "Classes/MotionSensors.h"
 #include "Classes/Notifications.h"
 #include "Classes/ShellEngine.h"
@@ -133,6 +134,15 @@ void VireoAppController::repaintDisplayLink()
 
     const ShellEngine& engine = GetShellEngine();
     bindMainFramebuffer(gMainDisplay->surface);
+    // A full-screen movie covers the game: its frame takes the place of the engine's.
+    VireoRenderingSurface& surface = gMainDisplay->surface;
+    const bool target = surface.targetW != 0 && surface.targetH != 0;
+    if (DrawCurrentMovie(int(target ? surface.targetW : surface.systemW), int(target ? surface.targetH : surface.systemH)))
+    {
+        gMainDisplay->present();
+        DisplayManager::Instance()->presentAllButMain();
+        return;
+    }
     checkOrientationRequest();
     if (_vireoView != nullptr)
         _vireoView->recreateGLESSurfaceIfNeeded();
@@ -199,8 +209,9 @@ void VireoAppController::onForcedOrientation(int orientation)
 void VireoAppController::applicationWillResignActive(UIApplication&)
 {
     std::puts("-> applicationWillResignActive()");
+    // The movie first: its end resumes the player, which must stay paused while inactive.
+    StopCurrentMovie();
     GetShellEngine().pausePlayer(true);
-    // No full-screen movie plays in this build, so there is none to stop.
     gAppPaused = true;
 }
 
