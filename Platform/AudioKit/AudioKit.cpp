@@ -177,7 +177,6 @@ struct System::Impl
     std::recursive_mutex lock;
     OutputType output = kOutputAuto;
     bool initialised = false;
-    bool sdlAudio = false;
     SDL_AudioDeviceID device = 0;
     int speakerMode = kSpeakerStereo;
     unsigned dspLength = kDefaultDSPBufferLength;
@@ -486,11 +485,17 @@ struct System::Impl
             streamer.join();
     }
 
-    bool EnsureSDLAudio()
+    // SDL's audio stays up for the rest of the process once started: quitting it joins the
+    // driver's device-watch thread, which sleeps in 100 ms steps, and every exit waited for it.
+    // Devices still close with their system, so nothing heard changes.
+    static bool EnsureSDLAudio()
     {
-        if (!sdlAudio)
-            sdlAudio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        return sdlAudio;
+        static std::mutex startLock;
+        static bool started = false;
+        std::lock_guard<std::mutex> guard(startLock);
+        if (!started)
+            started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        return started;
     }
 };
 
@@ -1163,11 +1168,6 @@ int System::Close()
     delete m_Impl->master;
     m_Impl->master = nullptr;
     m_Impl->voices.clear();
-    if (m_Impl->sdlAudio)
-    {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        m_Impl->sdlAudio = false;
-    }
     m_Impl->initialised = false;
     return kOK;
 }

@@ -475,14 +475,20 @@ void GameObject::SendEngineMessage(const EngineMessage& message, MessageData& da
     if (table == nullptr)
         return;
     // The size is re-read on every step: components added during delivery receive it too.
+    // A handler may destroy this game object at once; delivery stops there, before the freed
+    // component list is read again.
+    const int instanceID = GetInstanceID();
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
         const int classID = m_Component[i].first;
         if (!table->HasMessageCallback(classID, message))
             continue;
         Component* component = m_Component[i].second.Resolve();
-        if (component != nullptr)
-            MessageTable::Dispatch(table->GetClassTables(classID), component, message.messageID, data);
+        if (component == nullptr)
+            continue;
+        MessageTable::Dispatch(table->GetClassTables(classID), component, message.messageID, data);
+        if (Object::FindLoadedObject(instanceID) != this)
+            return;
     }
 }
 

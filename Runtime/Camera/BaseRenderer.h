@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+class BatchRenderable;
 class GfxDevice;
 class Shader;
 class VertexChannelMap;
@@ -81,6 +82,9 @@ public:
     virtual int GetStaticBatchIndex() const { return 0; }
     // Equal meshes draw together: sort keys carry this in their high bits.
     virtual int GetMeshID() const { return 0; }
+    // The form the device's batcher draws, for renderers whose draws can be batched; the render
+    // loops cannot see the renderer classes that implement it.
+    virtual BatchRenderable* GetBatchRenderable() { return nullptr; }
 
     // Refreshes the cache when either dirty flag is set.
     const TransformInfo& GetTransformInfo();

@@ -64,24 +64,13 @@ const SubMesh* GetSubMeshClamped(const Mesh& mesh, int index)
 }
 
 IMPLEMENT_CLASS(MeshRenderer)
+IMPLEMENT_OBJECT_SERIALIZE(MeshRenderer)
 
-// The saved form is the Renderer's alone. Its transfer template is only instantiated where
-// the Renderer's entry points use it, so the data transfers go through those entry points;
-// the type tree keeps this class's name at its root.
+// The saved form is the Renderer's alone: the mesh reference belongs to the mesh filter.
 template<class TransferFunction>
 void MeshRenderer::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-}
-
-void MeshRenderer::TransferWrite(BinaryWriteTransfer& transfer) { Renderer::TransferWrite(transfer); }
-void MeshRenderer::TransferRead(BinaryReadTransfer& transfer) { Renderer::TransferRead(transfer); }
-void MeshRenderer::TransferRemapPPtrs(PPtrRemapTransfer& transfer) { Renderer::TransferRemapPPtrs(transfer); }
-void MeshRenderer::TransferTypeTree(TypeTreeTransfer& transfer)
-{
-    transfer.BeginField("Base", GetClassStringStatic(), this, 0);
-    Transfer(transfer);
-    transfer.EndField();
 }
 
 void MeshRenderer::InitializeClass()

@@ -33,6 +33,7 @@ public:
     void Render(int subsetIndex, const VertexChannelMap& channels) override;
     int GetStaticBatchIndex() const override;
     int GetMeshID() const override;
+    BatchRenderable* GetBatchRenderable() override { return this; }
     int GetRendererKind() const override { return BatchRenderable::kMeshRenderer; }
     void RenderMultiple(const BatchRenderable::Item* items, int count, const VertexChannelMap& channels) override;
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -432,6 +433,26 @@ TEST_F(GameObjectTest, MessagesReachHandlingComponentsInOrderIncludingOnesAddedM
     gLog.clear();
     first.SendEngineMessage(kOnLayersChanged, none);
     EXPECT_EQ(3u, gLog.size()) << "a component sends to its whole game object";
+}
+
+// A handler destroying its own game object ends the delivery: the ones before it ran in order,
+// none after it runs, and the component list that went with the object is not read again.
+TEST_F(GameObjectTest, AHandlerDestroyingItsGameObjectEndsTheDelivery)
+{
+    GameObject& go = Make("Doomed");
+    const int id = go.GetInstanceID();
+    AddProbe(go, "first");
+    ProbeComponent& second = AddProbe(go, "second");
+    AddProbe(go, "third");
+    second.m_OnLayersChanged = [&go](ProbeComponent&) { DestroyGameObject(go); };
+    gLog.clear();
+    MessageData data;
+    go.SendEngineMessage(kOnLayersChanged, data);
+    EXPECT_EQ(nullptr, Object::FindLoadedObject(id));
+    ASSERT_LE(2u, gLog.size());
+    EXPECT_EQ("first layers", gLog[0]);
+    EXPECT_EQ("second layers", gLog[1]);
+    EXPECT_EQ(gLog.end(), std::find(gLog.begin(), gLog.end(), "third layers"));
 }
 
 TEST_F(GameObjectTest, RepairAfterLoadingFixesOrDropsBrokenEntriesAndAddsATransform)

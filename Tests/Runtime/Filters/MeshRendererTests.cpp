@@ -6,7 +6,9 @@
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/Misc/CreatePrimitive.h"
+#include "Runtime/Serialize/TransferFunctions/PPtrRemapTransfer.h"
 #include "Tests/Runtime/Filters/MeshRendererTestSupport.h"
 #include "Tests/Support/TypeTreeLines.h"
 
@@ -111,6 +113,31 @@ TEST_F(MeshRendererBatchTest, SmallMeshesShareOneDynamicBatch)
             EXPECT_EQ(0, device->GetFrameStats().batches);
         }
     }
+}
+
+// The render loops hold BaseRenderers; the batchable form they hand the batcher is the mesh
+// renderer itself, so a run of them becomes one dynamic batch.
+TEST_F(MeshRendererBatchTest, RenderLoopsReachTheBatcherThroughTheBaseRenderer)
+{
+    Mesh* mesh = MakeMesh(3, kChannelVertexBit);
+    BaseRenderer* renderers[] = {&MakeRenderer("A", mesh), &MakeRenderer("B", mesh)};
+    const VertexChannelMap map = VertexChannelMap::NaturalFor(kChannelVertexBit);
+    Matrix4x4f m;
+    m.SetIdentity();
+    device->log.clear();
+    device->ResetFrameStats();
+    BatchRenderer batcher;
+    for (BaseRenderer* r : renderers)
+    {
+        BatchRenderable* batchable = r->GetBatchRenderable();
+        ASSERT_NE(nullptr, batchable);
+        EXPECT_EQ(static_cast<BatchRenderable*>(static_cast<MeshRenderer*>(r)), batchable);
+        batcher.Add(batchable, 0, &map, m.GetPtr(), 0);
+    }
+    EXPECT_TRUE(device->log.empty()) << "collected, not drawn yet";
+    batcher.Flush();
+    EXPECT_EQ(std::vector<std::string>{"dynamic 6 6"}, device->log);
+    EXPECT_EQ(2, device->GetFrameStats().batchedObjects);
 }
 
 TEST_F(MeshRendererBatchTest, DynamicBatchesMoveTheVerticesAndRenormalizeUnderScale)
@@ -291,4 +318,25 @@ TEST_F(MeshRendererTest, SavedFormIsTheRenderersAndRoundTrips)
     EXPECT_FALSE(copy.GetCastShadows());
     EXPECT_EQ(3, copy.GetLightmapIndex());
     EXPECT_TRUE(copy.GetSharedMesh().IsNull()) << "the mesh reference is not saved by the renderer";
+}
+
+// Remapping goes through the mesh renderer's own transfer into the renderer's references.
+TEST_F(MeshRendererTest, RemappingReachesTheRenderersReferences)
+{
+    MeshRenderer& r = MakeRenderer("Remapped", MakeMesh(3, kChannelVertexBit));
+    Transform& before = *Make("Before").QueryComponent<Transform>();
+    Transform& after = *Make("After").QueryComponent<Transform>();
+    r.SetStaticBatchRoot(PPtr<Transform>(&before));
+
+    struct Swap : GenerateIDFunctor
+    {
+        SInt32 from = 0, to = 0;
+        SInt32 GenerateInstanceID(SInt32 id, int) override { return id == from ? to : id; }
+    } swap;
+    swap.from = before.GetInstanceID();
+    swap.to = after.GetInstanceID();
+    PPtrRemapTransfer transfer(0, true);
+    transfer.SetGenerateIDFunctor(&swap);
+    r.TransferRemapPPtrs(transfer);
+    EXPECT_EQ(after.GetInstanceID(), r.GetStaticBatchRoot().GetInstanceID());
 }

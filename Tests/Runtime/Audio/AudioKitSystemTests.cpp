@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+#include <SDL.h>
+#include "Platform/AudioKit/AudioKit.h"
+
+// Quitting SDL's audio joins its device-watch thread, which sleeps in 100 ms steps, so a
+// closed system leaves SDL's audio up for the next one and for the exit.
+TEST(AudioKitSystemTest, SDLAudioOutlivesAClosedSystem)
+{
+    AudioKit::System* first = nullptr;
+    ASSERT_EQ(AudioKit::kOK, AudioKit::CreateSystem(&first));
+    int count = -1;
+    ASSERT_EQ(AudioKit::kOK, first->GetNumDrivers(&count));  // starts SDL's audio
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0)
+    {
+        first->Release();
+        GTEST_SKIP() << "no SDL audio driver on this machine";
+    }
+    ASSERT_EQ(AudioKit::kOK, first->Close());
+    first->Release();
+    EXPECT_NE(0u, SDL_WasInit(SDL_INIT_AUDIO));
+
+    AudioKit::System* second = nullptr;
+    ASSERT_EQ(AudioKit::kOK, AudioKit::CreateSystem(&second));
+    int again = -1;
+    EXPECT_EQ(AudioKit::kOK, second->GetNumDrivers(&again));
+    EXPECT_EQ(count, again);
+    second->Release();
+}
