@@ -2,6 +2,7 @@
 #include "Runtime/Camera/CameraEntryPoints.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 
@@ -31,7 +32,7 @@ namespace
         }
         void RendererSceneRemoveIntermediateRenderers() override
         {
-            // One-frame renderers do not exist yet: nothing is queued for the frame.
+            GetSceneIntermediateRenderers().Clear(0);
         }
         void RenderManagerRenderOffscreenCameras() override
         {

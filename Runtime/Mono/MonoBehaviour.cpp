@@ -5,9 +5,12 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ScriptingBackend.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Mono/DelayedCallManager.h"
 #include "Runtime/Mono/MonoBehaviourCalls.h"
 #include "Runtime/Mono/MonoFieldSerialization.h"
+#include "Runtime/Scripting/ScriptingAccessors.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -114,7 +117,8 @@ MonoBehaviour::MonoBehaviour(MemLabelId label)
       m_UseGUILayout(true),
       m_IsDestroying(false),
       m_IsAddedToManager(false),
-      m_AudioCustomFilter(nullptr)
+      m_AudioCustomFilter(nullptr),
+      m_RenderObjectHook(this)
 {
 }
 
@@ -127,6 +131,7 @@ MonoBehaviour::~MonoBehaviour()
     // Releasing the unit waits for a block the mixer is inside.
     delete m_AudioCustomFilter;
     // The list nodes and the coroutine list detach themselves.
+    RemoveImageFilterFromCamera();
 }
 
 AudioCustomFilter* MonoBehaviour::GetOrCreateAudioCustomFilter()
@@ -426,6 +431,13 @@ void MonoBehaviour::AddToManager()
             GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
     }
 
+    if (GetMethod(kRenderObject) != nullptr)
+    {
+        if (RenderManager* renderManager = GetRenderManagerPtr())
+            renderManager->AddOnRenderObject(m_RenderObjectHook.node);
+    }
+    AddImageFilterToCamera();
+
     if (!m_DidAwake)
     {
         CallAwake();
@@ -445,6 +457,8 @@ void MonoBehaviour::RemoveFromManager()
     m_LateUpdateNode.RemoveFromList();
     m_GUINode.RemoveFromList();
     m_RenderNode.RemoveFromList();
+    m_RenderObjectHook.node.RemoveFromList();
+    RemoveImageFilterFromCamera();
 
     ScriptingObject* instance = GetInstance();
     if (instance == nullptr)
@@ -458,6 +472,58 @@ void MonoBehaviour::RemoveFromManager()
         if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
             calls->CancelCallDelayed(this, &MonoBehaviour::CallStartCallback, nullptr, nullptr);
     }
+}
+
+namespace
+{
+    void CallRenderImageFilter(Component* behaviour, RenderTexture* source, RenderTexture* destination)
+    {
+        static_cast<MonoBehaviour*>(behaviour)->RenderImageFilter(source, destination);
+    }
+
+    // An assembly without the attribute class marks no method with it.
+    bool HasAttribute(ScriptingMethod* method, ScriptingClass* attributeClass)
+    {
+        return attributeClass != nullptr && ScriptingMethodHasAttribute(method, attributeClass);
+    }
+}
+
+void MonoBehaviour::AddImageFilterToCamera()
+{
+    ScriptingMethod* method = GetMethod(kRenderImageFilter);
+    GameObject* go = GetGameObjectPtr();
+    Camera* camera = go != nullptr ? go->QueryComponent<Camera>() : nullptr;
+    if (method == nullptr || camera == nullptr)
+        return;
+    const ImageFilter filter(this, &CallRenderImageFilter,
+                             HasAttribute(method, GetImageEffectTransformsToLDRClass()),
+                             HasAttribute(method, GetImageEffectOpaqueClass()));
+    GetCameraImageFilters(*camera).AddImageFilter(filter);
+}
+
+void MonoBehaviour::RemoveImageFilterFromCamera()
+{
+    // Every camera's set: the camera may already have left the game object.
+    RemoveImageFilterFromAllCameras(ImageFilter(this, &CallRenderImageFilter));
+}
+
+void MonoBehaviour::CallOnRenderObject()
+{
+    ScriptingObject* instance = GetInstance();
+    if (instance == nullptr)
+        return;
+    CallStart();
+    instance = GetInstance();
+    if (instance != nullptr && GetMethod(kRenderObject) != nullptr && IsGameObjectActive())
+        CallMethodSlot(kRenderObject, instance);
+}
+
+void MonoBehaviour::RenderImageFilter(RenderTexture* source, RenderTexture* destination)
+{
+    if (GetInstance() == nullptr)
+        return;
+    CallStart();
+    InvokeRenderImageMethod(*this, source, destination);
 }
 
 void MonoBehaviour::AwakeAfterLoad(AwakeFromLoadMode mode)

@@ -4,10 +4,12 @@
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoScript.h"
 
 class AudioCustomFilter;
+class RenderTexture;
 struct ScriptingObject;
 
 // The calls a script component makes into managed code; the bridge installs them at start-up.
@@ -98,6 +100,11 @@ public:
     // Start's delayed call.
     static void CallStartCallback(Object* object, void* userData);
 
+    // The render manager's "OnRenderObject" call, for a behaviour in its list.
+    void CallOnRenderObject();
+    // The camera's image filter: "OnRenderImage" with (source, destination).
+    void RenderImageFilter(RenderTexture* source, RenderTexture* destination);
+
 private:
     // The managed object still points back at this behaviour (a script may have destroyed
     // it during the call just made).
@@ -107,6 +114,17 @@ private:
     // Start and Main: an enumerator result starts a coroutine.
     void CallMethodOrCoroutine(int slot, ScriptingObject* instance);
     bool IsGameObjectActive() const;
+    void AddImageFilterToCamera();
+    void RemoveImageFilterFromCamera();
+
+    // Links the behaviour into the render manager's "OnRenderObject" list.
+    struct RenderObjectHook : RenderObjectCallback
+    {
+        explicit RenderObjectHook(MonoBehaviour* b) : behaviour(b), node(this) {}
+        void CallRenderObject() override { behaviour->CallOnRenderObject(); }
+        MonoBehaviour* behaviour;
+        RenderObjectNode node;
+    };
 
     PPtr<MonoScript> m_Script;
     std::string m_Name;
@@ -124,4 +142,5 @@ private:
     bool m_IsDestroying;
     bool m_IsAddedToManager;
     AudioCustomFilter* m_AudioCustomFilter;
+    RenderObjectHook m_RenderObjectHook;
 };

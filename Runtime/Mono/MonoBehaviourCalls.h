@@ -5,6 +5,8 @@
 
 class Object;
 class MonoBehaviour;
+class RenderTexture;
+struct ScriptingClass;
 struct MessageData;
 class Coroutine;
 class CoroutineList;
@@ -124,3 +126,10 @@ void InstallMonoBehaviourCalls();
 ScriptingObject* StartCoroutineManaged(MonoBehaviour& behaviour, const char* name, ScriptingObject* argument);
 ScriptingObject* StartCoroutineManagedFromEnumerator(MonoBehaviour& behaviour, ScriptingObject* enumerator);
 void StopCoroutineManaged(MonoBehaviour& behaviour, const char* name);
+
+// "OnRenderImage" of the behaviour with the managed wrappers of the two textures; the
+// exception is logged with the behaviour.
+void InvokeRenderImageMethod(MonoBehaviour& behaviour, RenderTexture* source, RenderTexture* destination);
+// The attribute classes the image filter flags come from; null without a scripting manager.
+ScriptingClass* GetImageEffectOpaqueClass();
+ScriptingClass* GetImageEffectTransformsToLDRClass();

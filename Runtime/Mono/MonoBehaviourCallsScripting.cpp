@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/CoroutineRuntime_Mono.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -340,6 +341,37 @@ ScriptingObject* StartCoroutineManagedFromEnumerator(MonoBehaviour& behaviour, S
 void StopCoroutineManaged(MonoBehaviour& behaviour, const char* name)
 {
     StopCoroutineByName(behaviour, name);
+}
+
+void InvokeRenderImageMethod(MonoBehaviour& behaviour, RenderTexture* source, RenderTexture* destination)
+{
+    ScriptingMethod* method = behaviour.GetMethod(kRenderImageFilter);
+    ScriptingObject* instance = behaviour.GetInstance();
+    if (method == nullptr || instance == nullptr)
+        return;
+    if (!IsCurrentThreadAttachedToScripting())
+    {
+        ErrorString("Thread is not attached to scripting runtime");
+        return;
+    }
+    void* arguments[2] = {ToMono(ObjectToScriptingObject(source)),
+                          ToMono(ObjectToScriptingObject(destination))};
+    ScriptingException* exception = nullptr;
+    RuntimeInvoke(method, ToMono(instance), arguments, &exception);
+    if (exception != nullptr)
+        LogManagedException(exception, behaviour.GetInstanceID());
+}
+
+ScriptingClass* GetImageEffectOpaqueClass()
+{
+    const CoreScriptingClasses* core = Core();
+    return core != nullptr ? core->imageEffectOpaque : nullptr;
+}
+
+ScriptingClass* GetImageEffectTransformsToLDRClass()
+{
+    const CoreScriptingClasses* core = Core();
+    return core != nullptr ? core->imageEffectTransformsToLDR : nullptr;
 }
 
 void InstallMonoBehaviourCalls()
