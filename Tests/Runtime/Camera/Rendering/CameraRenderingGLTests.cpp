@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "External/glazework/Library/ShaderAssetParser.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/PlayerLoop/RegisterAllClasses.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Tests/Runtime/Shaders/ShaderTestSupport.h"
+#include "Tests/Support/ReportCapture.h"
+
+using Vireo::Material;
+
+namespace
+{
+std::string ReadShaderSource(const char* file)
+{
+    const std::string path = std::string(VIREO_BUILTIN_SHADER_FOLDER) + "/" + file;
+    std::string text(GetFileLength(path), '\0');
+    if (!text.empty())
+        ReadFromFile(path, &text[0], text.size());
+    return text;
+}
+
+int ToByte(float v)
+{
+    return int(std::lround(std::min(1.0f, std::max(0.0f, v)) * 255.0f));
+}
+
+void ExpectPixelWithin(int r, int g, int b, const Pixel& actual, int tolerance, const char* what)
+{
+    EXPECT_NEAR(r, actual.r, tolerance) << what;
+    EXPECT_NEAR(g, actual.g, tolerance) << what;
+    EXPECT_NEAR(b, actual.b, tolerance) << what;
+}
+
+CameraFrameValues gFrame;
+CameraFrameValues FrameValues()
+{
+    return gFrame;
+}
+
+// A scene over the ES 2.0 test device's 64x64 screen: an orthographic camera of size 1 at
+// z = -5 looking down +Z, so world x and y from -1 to 1 cover the screen.
+class CameraRenderingTest : public ShaderGLTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        static bool done = false;
+        if (done)
+            return;
+        done = true;
+        ExecuteRuntimeInitializations();
+        RegisterAllClasses();
+        Object::RunClassRegistration();
+    }
+    void SetUp() override
+    {
+        ShaderGLTest::SetUp();
+        InstallShaderAssetParser();
+        m_Mapper = static_cast<ScriptMapper*>(
+            Object::AssignNewInstanceID(ScriptMapper::Produce(kMemBaseObject, kCreateObjectDefault)));
+        SetManagerInTable(ManagerContext::kScriptMapper, m_Mapper);
+        DestroyRendererScene();
+        CreateRendererScene();
+        DestroyLightManager();
+        CreateLightManager();
+        InitializeRenderManager();
+        GetRenderManager().SetWindowRect(Rectf(0, 0, 64, 64));
+        InstallCameraRendering();
+        gFrame = CameraFrameValues();
+        SetCameraFrameValuesSource(&FrameValues);
+    }
+    void TearDown() override
+    {
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+            if (Object* o = Object::FindLoadedObject(*it))
+                DestroyObjectHighLevel(o, true);
+        m_Objects.clear();
+        for (auto it = m_Made.rbegin(); it != m_Made.rend(); ++it)
+            Object::DestroyObject(*it);
+        m_Made.clear();
+        SetCameraFrameValuesSource(nullptr);
+        SetCameraRenderFunction(nullptr);
+        GetRenderManager().SetCurrentCamera(nullptr);
+        SetManagerInTable(ManagerContext::kScriptMapper, nullptr);
+        Object::DestroyObject(m_Mapper);
+        Shader::Cleanup();
+        SetShaderTextParser(nullptr);
+        DestroyLightManager();
+        ShaderGLTest::TearDown();
+    }
+    template<class T> T* Keep(T* object)
+    {
+        m_Made.push_back(object);
+        return object;
+    }
+    Shader* BuiltinShader(const char* file)
+    {
+        ConsoleCapture quiet;
+        Shader* shader = Keep(static_cast<Shader*>(
+            Object::AssignNewInstanceID(Shader::Produce(kMemShader, kCreateObjectDefault))));
+        shader->SetScript(ReadShaderSource(file));
+        m_Mapper->AddShader(shader, shader->GetName());
+        EXPECT_TRUE(shader->IsSupported()) << file;
+        return shader;
+    }
+    Texture2D* SolidTexture(const ColorRGBAf& color)
+    {
+        Texture2D* t = Keep(static_cast<Texture2D*>(Object::CreateObjectOfClass(ClassID_Texture2D, 0, kMemTexture, kCreateObjectDefault)));
+        t->Reset();
+        t->InitTexture(2, 2, 5, 0);
+        t->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                t->SetPixel(0, x, y, color);
+        t->Apply(false, false);
+        return t;
+    }
+    GameObject& MakeObject(const char* name, const Vector3f& position)
+    {
+        GameObject* go = CreateGameObject(name, "Transform", nullptr);
+        m_Objects.push_back(go->GetInstanceID());
+        go->QueryComponent<Transform>()->SetPosition(position);
+        return *go;
+    }
+    Camera& MakeCamera(int clearFlags, const ColorRGBAf& background)
+    {
+        GameObject& go = MakeObject("Camera", Vector3f(0, 0, -5));
+        Camera* camera = static_cast<Camera*>(AddComponent(go, ClassID_Camera));
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(1.0f);
+        camera->SetClearFlags(clearFlags);
+        camera->SetBackgroundColor(background);
+        return *camera;
+    }
+    // The left half of the screen, facing the camera, at z = 0.
+    MeshRenderer& MakeLeftHalfQuad(Material& material)
+    {
+        Mesh* mesh = Keep(static_cast<Mesh*>(Object::CreateObjectOfClass(ClassID_Mesh, 0, kMemGeometry, kCreateObjectDefault)));
+        const Vector3f v[4] = {{-1, -1, 0}, {0, -1, 0}, {0, 1, 0}, {-1, 1, 0}};
+        const Vector3f n[4] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+        const Vector2f uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        mesh->SetVertices(v, 4);
+        mesh->SetNormals(n, 4);
+        mesh->SetUv(0, uv, 4);
+        const UInt32 triangles[6] = {0, 2, 1, 0, 3, 2};
+        EXPECT_TRUE(mesh->SetIndices(triangles, 6, 0, kTopologyTriangles));
+        mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+
+        GameObject& go = MakeObject("Quad", Vector3f(0, 0, 0));
+        MeshFilter* filter = static_cast<MeshFilter*>(AddComponent(go, ClassID_MeshFilter));
+        MeshRenderer* renderer = static_cast<MeshRenderer*>(AddComponent(go, ClassID_MeshRenderer));
+        filter->SetSharedMeshFromObject(mesh);
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(&material, 0);
+        Renderer::FlushPendingSceneUpdates();
+        return *renderer;
+    }
+    Light& MakeDirectionalLight(const ColorRGBAf& color)
+    {
+        GameObject& go = MakeObject("Light", Vector3f(0, 0, 0));
+        Light* light = static_cast<Light*>(AddComponent(go, ClassID_Light));
+        light->SetType(kLightDirectional);
+        light->SetColor(color);
+        light->SetIntensity(1.0f);
+        return *light;
+    }
+    void RenderCamera(Camera& camera)
+    {
+        camera.StandaloneCull();
+        camera.Render(2, nullptr, "");
+    }
+
+    ScriptMapper* m_Mapper = nullptr;
+    std::vector<Object*> m_Made;
+    std::vector<int> m_Objects;
+};
+}  // namespace
+
+TEST_F(CameraRenderingTest, SolidColourClearFillsTheTargetToItsCorners)
+{
+    Camera& camera = MakeCamera(Camera::kSolidColor, ColorRGBAf(0.25f, 0.5f, 0.75f, 1));
+    Clear(1, 0, 0);
+    RenderCamera(camera);
+    const int corners[4][2] = {{0, 0}, {63, 0}, {0, 63}, {63, 63}};
+    for (const auto& xy : corners)
+        ExpectPixelWithin(64, 128, 191, ReadPixel(xy[0], xy[1]), 2, "corner");
+
+    // Depth only, and nothing: the colour stays.
+    for (int flags : {int(Camera::kDepthOnly), int(Camera::kDontClear)})
+    {
+        camera.SetClearFlags(flags);
+        Clear(1, 0, 0);
+        RenderCamera(camera);
+        ExpectPixelWithin(255, 0, 0, ReadPixel(0, 0), 0, "no colour clear");
+    }
+}
