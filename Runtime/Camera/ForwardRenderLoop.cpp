@@ -25,12 +25,25 @@ namespace
                (0xFFu - (UInt32(o.lightmapIndex) & 0xFFu));
     }
 
-    int ForwardSubShader(Shader& shader)
+    // Slots of the shader's per-path subshader table.
+    enum
     {
+        kSubShaderVertex = 0,
+        kSubShaderVertexLightmapped = 1,
+        kSubShaderForward = 2
+    };
+
+    // The forward subshader, else (fallback) the vertex-lit one for the object's lightmapping.
+    int ChooseSubShader(Shader& shader, bool lightmapped, bool& fallback)
+    {
+        fallback = false;
         Glazework::IntShader* s = shader.GetShaderLabShader();
         if (s == nullptr)
             return -1;
-        return s->renderPathSubShader[Camera::kRenderPathForward];
+        if (s->renderPathSubShader[kSubShaderForward] != -1)
+            return s->renderPathSubShader[kSubShaderForward];
+        fallback = true;
+        return s->renderPathSubShader[lightmapped ? kSubShaderVertexLightmapped : kSubShaderVertex];
     }
 
 
@@ -64,8 +77,12 @@ void ClearShadowKeywords()
         g_ShaderKeywords.Disable(ShaderKeywords::GetOrCreate(name));
 }
 
-bool IsForwardPassUsable(int lightMode, bool hasPixelLights)
+bool IsForwardPassUsable(int lightMode, bool lightmapped, bool fallback, bool hasPixelLights)
 {
+    // Neither GLES device reports RGBM lightmaps, so VERTEXLMRGBM is never used.
+    if (fallback)
+        return lightMode == Glazework::kLightModeAlways || (lightMode == Glazework::kLightModeVertex && !lightmapped) ||
+               (lightMode == Glazework::kLightModeVertexLM && lightmapped);
     if (lightMode == Glazework::kLightModeAlways || lightMode == Glazework::kLightModeForwardBase)
         return true;
     return lightMode == Glazework::kLightModeForwardAdd && hasPixelLights;
@@ -120,29 +137,32 @@ void RenderLoopForward(ForwardRenderLoop& loop, RenderLoopContext& context, Rend
         const int objectIndex = int(loop.objectRecords.size());
         loop.objectRecords.push_back(record);
         ForwardObjectRecord& r = loop.objectRecords.back();
-        const int subShader = o.subshaderIndex != -1 ? o.subshaderIndex : (o.shader ? ForwardSubShader(*o.shader) : -1);
+        const bool lightmapped = o.lightmapIndex < 254;
+        bool fallback = false;
+        int subShader = o.subshaderIndex;
+        if (subShader == -1 && o.shader != nullptr)
+            subShader = ChooseSubShader(*o.shader, lightmapped, fallback);
         if (subShader < 0)
             continue;
         r.subshaderIndex = subShader;
         Glazework::SubShader& ss = o.shader->GetShaderLabShader()->GetSubShader(subShader);
-        const bool lightmapped = o.lightmapIndex < 254;
         BaseRenderer& renderer = *o.node->renderer;
         r.lightSetOffset = int(LightManager::FindForwardLights(lights, renderer, o.node->transformInfo, lightmapped, false,
-                                                               false, pixelLightCount, !ss.hasForwardAddPass, ambient,
+                                                               fallback, pixelLightCount, !fallback && !ss.hasForwardAddPass, ambient,
                                                                loop.lightData, loop.lightCandidates));
         const ObjectLightSet& set = *reinterpret_cast<const ObjectLightSet*>(loop.lightData.data() + r.lightSetOffset);
         const bool hasPixelLights = set.pixelLightCount > 0;
 
         int usable = 0;
         for (int j = 0; j < ss.GetPassCount() && usable < 2; ++j)
-            if (IsForwardPassUsable(ss.GetPass(j)->GetLightMode(), hasPixelLights))
+            if (IsForwardPassUsable(ss.GetPass(j)->GetLightMode(), lightmapped, fallback, hasPixelLights))
                 ++usable;
         const bool multiPass = usable >= 2;
         bool first = true;
         for (int j = 0; j < ss.GetPassCount(); ++j)
         {
             const int mode = ss.GetPass(j)->GetLightMode();
-            if (!IsForwardPassUsable(mode, hasPixelLights))
+            if (!IsForwardPassUsable(mode, lightmapped, fallback, hasPixelLights))
                 continue;
             ForwardPassRecord p;
             p.objectIndex = objectIndex;
@@ -217,6 +237,8 @@ void RenderLoopForward(ForwardRenderLoop& loop, RenderLoopContext& context, Rend
         device.SetWorldMatrix(identity);
         if (mode == Glazework::kLightModeForwardBase)
             SetupForwardBaseLights(set);
+        else if (mode == Glazework::kLightModeVertex || mode == Glazework::kLightModeVertexLM)
+            SetupVertexLights(set.vertexLightCount, set.GetVertexLights());
         else if (mode == Glazework::kLightModeAlways)
         {
             device.DisableLights(0);

@@ -48,7 +48,8 @@ void RenderLoopForward(ForwardRenderLoop& loop, RenderLoopContext& context, Rend
 // The two pass orders: true when a is drawn before b.
 bool ForwardPassLessOpaque(const ForwardPassRecord& a, const ForwardPassRecord& b, const RenderObjectList& objects);
 bool ForwardPassLessTransparent(const ForwardPassRecord& a, const ForwardPassRecord& b, const RenderObjectList& objects);
-// ALWAYS and FORWARDBASE are used; FORWARDADD only for an object with pixel lights.
-bool IsForwardPassUsable(int lightMode, bool hasPixelLights);
+// ALWAYS and FORWARDBASE are used, FORWARDADD only for an object with pixel lights; in vertex-lit
+// fallback ALWAYS, VERTEX for unlightmapped and VERTEXLM for lightmapped objects.
+bool IsForwardPassUsable(int lightMode, bool lightmapped, bool fallback, bool hasPixelLights);
 // Turns the shadow keywords off: "SHADOWS_OFF" on, the others off.
 void ClearShadowKeywords();

@@ -18,6 +18,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
@@ -55,6 +56,13 @@ void ExpectPixelWithin(int r, int g, int b, const Pixel& actual, int tolerance, 
     EXPECT_NEAR(r, actual.r, tolerance) << what;
     EXPECT_NEAR(g, actual.g, tolerance) << what;
     EXPECT_NEAR(b, actual.b, tolerance) << what;
+}
+
+LightingQuality FourPixelLights()
+{
+    LightingQuality quality;
+    quality.pixelLightCount = 4;
+    return quality;
 }
 
 CameraFrameValues gFrame;
@@ -105,8 +113,15 @@ protected:
             Object::DestroyObject(*it);
         m_Made.clear();
         SetCameraFrameValuesSource(nullptr);
+        SetLightingQualitySource(nullptr);
         SetCameraRenderFunction(nullptr);
         GetRenderManager().SetCurrentCamera(nullptr);
+        if (m_Settings != nullptr)
+        {
+            SetManagerInTable(ManagerContext::kRenderSettings, nullptr);
+            Object::DestroyObject(m_Settings);
+            m_Settings = nullptr;
+        }
         SetManagerInTable(ManagerContext::kScriptMapper, nullptr);
         Object::DestroyObject(m_Mapper);
         Shader::Cleanup();
@@ -190,6 +205,22 @@ protected:
         light->SetIntensity(1.0f);
         return *light;
     }
+    void SetAmbient(const ColorRGBAf& ambient)
+    {
+        m_Settings = static_cast<RenderSettings*>(
+            Object::CreateObjectOfClass(ClassID_RenderSettings, 0, kMemManager, kCreateObjectDefault));
+        m_Settings->Reset();
+        SetManagerInTable(ManagerContext::kRenderSettings, m_Settings);
+        m_Settings->SetAmbientLight(ambient);
+    }
+    Material* DiffuseMaterial(const float tex[3], const float color[3])
+    {
+        BuiltinShader("VertexLit.shader");
+        Material* m = Keep(Material::CreateMaterial(BuiltinShader("Normal-Diffuse.shader"), 0));
+        m->SetTexture(FastPropertyName("_MainTex"), SolidTexture(ColorRGBAf(tex[0], tex[1], tex[2], 1)));
+        m->SetColor(FastPropertyName("_Color"), ColorRGBAf(color[0], color[1], color[2], 1));
+        return m;
+    }
     void RenderCamera(Camera& camera)
     {
         camera.StandaloneCull();
@@ -197,6 +228,7 @@ protected:
     }
 
     ScriptMapper* m_Mapper = nullptr;
+    RenderSettings* m_Settings = nullptr;
     std::vector<Object*> m_Made;
     std::vector<int> m_Objects;
 };
@@ -219,4 +251,35 @@ TEST_F(CameraRenderingTest, SolidColourClearFillsTheTargetToItsCorners)
         RenderCamera(camera);
         ExpectPixelWithin(255, 0, 0, ReadPixel(0, 0), 0, "no colour clear");
     }
+}
+
+// The base pass of "Diffuse": texture x colour x (ambient + N.L x light colour), with the light
+// shining along +Z onto the quad's -Z normal (N.L = 1); the right half keeps the clear colour.
+TEST_F(CameraRenderingTest, DiffuseQuadIsLitByTheDirectionalLightAndTheAmbient)
+{
+    const float tex[3] = {0.8f, 0.6f, 1.0f}, color[3] = {1.0f, 0.5f, 0.75f};
+    const float ambient[3] = {0.1f, 0.2f, 0.05f}, light[3] = {0.5f, 0.75f, 0.25f};
+    SetAmbient(ColorRGBAf(ambient[0], ambient[1], ambient[2], 1));
+    MakeLeftHalfQuad(*DiffuseMaterial(tex, color));
+    MakeDirectionalLight(ColorRGBAf(light[0], light[1], light[2], 1));
+    Camera& camera = MakeCamera(Camera::kSolidColor, ColorRGBAf(0, 0, 0, 1));
+    RenderCamera(camera);
+    int expected[3];
+    for (int c = 0; c < 3; ++c)
+        expected[c] = ToByte(tex[c] * color[c] * (ambient[c] + light[c]));
+    ExpectPixelWithin(expected[0], expected[1], expected[2], ReadPixel(16, 32), 2, "lit quad");
+    ExpectPixelWithin(0, 0, 0, ReadPixel(48, 32), 0, "outside");
+}
+
+// A second directional light is drawn by the additive pass on top of the base pass.
+TEST_F(CameraRenderingTest, SecondLightAddsItsAdditivePass)
+{
+    const float white[3] = {1, 1, 1};
+    MakeLeftHalfQuad(*DiffuseMaterial(white, white));
+    MakeDirectionalLight(ColorRGBAf(0.25f, 0.25f, 0.25f, 1));
+    MakeDirectionalLight(ColorRGBAf(0.5f, 0.25f, 0.0f, 1));
+    SetLightingQualitySource(&FourPixelLights);
+    Camera& camera = MakeCamera(Camera::kSolidColor, ColorRGBAf(0, 0, 0, 1));
+    RenderCamera(camera);
+    ExpectPixelWithin(ToByte(0.75f), ToByte(0.5f), ToByte(0.25f), ReadPixel(16, 32), 2, "two lights");
 }
