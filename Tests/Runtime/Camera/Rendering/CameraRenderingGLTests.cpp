@@ -283,3 +283,106 @@ TEST_F(CameraRenderingTest, SecondLightAddsItsAdditivePass)
     RenderCamera(camera);
     ExpectPixelWithin(ToByte(0.75f), ToByte(0.5f), ToByte(0.25f), ReadPixel(16, 32), 2, "two lights");
 }
+
+namespace
+{
+float BuiltinVector(const char* name, int component)
+{
+    return GetGfxDevice().GetBuiltinParamValues().vectors[FindBuiltinVectorParam(name)][component];
+}
+
+// Renders the camera again from inside its own frame.
+struct ReentrantRenderable : Renderable
+{
+    Camera* camera = nullptr;
+    int calls = 0;
+    void RenderRenderable(bool) override
+    {
+        ++calls;
+        camera->Render(2, nullptr, "");
+    }
+};
+}  // namespace
+
+// The time values for t = 10 (time 9.5 plus offset 0.5), the delta times limited to
+// [0.005, 0.2], and the depth values of near 0.5 and far 100.
+TEST_F(CameraRenderingTest, CameraShaderValues)
+{
+    Camera& camera = MakeCamera(Camera::kSolidColor, ColorRGBAf(0, 0, 0, 1));
+    camera.SetOrthographic(false);
+    camera.SetNear(0.5f);
+    camera.SetFar(100.0f);
+    gFrame.time = 9.5;
+    gFrame.timeOffset = 0.5;
+    gFrame.deltaTime = 0.001f;
+    gFrame.smoothDeltaTime = 0.5f;
+    camera.SetupRender(2);
+    struct Case
+    {
+        const char* name;
+        float expected[4];
+    } cases[] = {
+        {"_Time", {0.5f, 10.0f, 20.0f, 30.0f}},
+        {"_SinTime", {0.9489846f, 0.5984721f, -0.9589243f, -0.5440211f}},
+        {"_CosTime", {0.3153224f, -0.8011436f, 0.2836622f, -0.8390715f}},
+        {"_PiTime", {0.5752220f, 1.1504440f, 1.7256660f, 2.3008881f}},
+        {"vireo_DeltaTime", {0.005f, 200.0f, 0.2f, 5.0f}},
+        {"_ProjectionParams", {1.0f, 0.5f, 100.0f, 0.01f}},
+        {"_ZBufferParams", {-199.0f, 200.0f, -1.99f, 2.0f}},
+        {"_ScreenParams", {64.0f, 64.0f, 1.015625f, 1.015625f}},
+        {"_WorldSpaceCameraPos", {0.0f, 0.0f, -5.0f, 0.0f}},
+        {"vireo_ColorSpaceGrey", {0.5f, 0.5f, 0.5f, 0.5f}},
+    };
+    for (const Case& c : cases)
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(c.expected[i], BuiltinVector(c.name, i), 2e-4f * std::max(1.0f, std::fabs(c.expected[i])))
+                << c.name << "[" << i << "]";
+
+    gFrame.linearColorSpace = true;
+    camera.SetupCameraShaderParams();
+    EXPECT_NEAR(0.214041f, BuiltinVector("vireo_ColorSpaceGrey", 0), 1e-5f);
+    EXPECT_EQ(0.5f, BuiltinVector("vireo_ColorSpaceGrey", 3));
+}
+
+// Depth only and no clear keep the colour; colour only with depth-only flags clears nothing;
+// a linear colour space clears with the background converted from sRGB.
+TEST_F(CameraRenderingTest, ClearFollowsTheClearFlags)
+{
+    Camera& camera = MakeCamera(Camera::kSolidColor, ColorRGBAf(0.5f, 0.5f, 0.5f, 1));
+    camera.SetupRender(2);
+    struct Case
+    {
+        int flags;
+        bool colorOnly;
+        bool linear;
+        int expectedRed;
+    } cases[] = {
+        {Camera::kSolidColor, false, false, 128}, {Camera::kSkybox, true, false, 128},
+        {Camera::kDepthOnly, false, false, 255},  {Camera::kDepthOnly, true, false, 255},
+        {Camera::kDontClear, false, false, 255},  {Camera::kSolidColor, false, true, 55},
+    };
+    for (const Case& c : cases)
+    {
+        camera.SetClearFlags(c.flags);
+        gFrame.linearColorSpace = c.linear;
+        Clear(1, 0, 0);
+        camera.Clear(c.colorOnly);
+        EXPECT_NEAR(c.expectedRed, ReadPixel(8, 8).r, 1) << "flags " << c.flags << " colour only " << c.colorOnly;
+    }
+}
+
+// Rendering from inside the camera's own frame warns once per attempt and draws nothing more.
+TEST_F(CameraRenderingTest, ReentrantRenderIsRefusedWithAWarning)
+{
+    Camera& camera = MakeCamera(Camera::kSolidColor, ColorRGBAf(0, 0, 0, 1));
+    ReentrantRenderable renderable;
+    renderable.camera = &camera;
+    GetRenderManager().AddCameraRenderable(2000, &renderable);
+    ReportCapture capture;
+    RenderCamera(camera);
+    GetRenderManager().RemoveCameraRenderable(&renderable);
+    EXPECT_EQ(1, renderable.calls);
+    EXPECT_EQ(1, capture.Count("Attempting to render from a camera that is currently rendering. Create a copy of the "
+                               "camera (Camear.CopyFrom) if you wish to do this."));
+    EXPECT_FALSE(camera.IsCurrentlyRendering());
+}
