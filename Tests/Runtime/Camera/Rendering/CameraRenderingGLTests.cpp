@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -385,4 +386,115 @@ TEST_F(CameraRenderingTest, ReentrantRenderIsRefusedWithAWarning)
     EXPECT_EQ(1, capture.Count("Attempting to render from a camera that is currently rendering. Create a copy of the "
                                "camera (Camear.CopyFrom) if you wish to do this."));
     EXPECT_FALSE(camera.IsCurrentlyRendering());
+}
+
+#include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/RenderLoop.h"
+
+namespace
+{
+// A renderer of one material slot, its fudge set by the test; draws nothing.
+class SlotRenderer : public BaseRenderer
+{
+public:
+    explicit SlotRenderer(Material* material, float fudge = 0.0f)
+        : BaseRenderer(kRendererMesh), m_Material(material), m_Fudge(fudge) {}
+    void Render(int, const VertexChannelMap&) override {}
+    void UpdateTransformInfo() override {}
+    int GetLayer() const override { return 0; }
+    float GetSortingFudge() const override { return m_Fudge; }
+    int GetMaterialCount() const override { return 1; }
+    PPtr<Material> GetMaterial(int) const override { return PPtr<Material>(m_Material); }
+
+private:
+    Material* m_Material;
+    float m_Fudge;
+};
+
+CulledRendererNode NodeAt(BaseRenderer& renderer, const Vector3f& center, float invScale = 1.0f)
+{
+    CulledRendererNode node;
+    node.renderer = &renderer;
+    node.transformInfo.worldAABB = AABB(center, Vector3f(1, 1, 1));
+    node.transformInfo.invScale = invScale;
+    return node;
+}
+}  // namespace
+
+// Queue 2500 is opaque and 2501 transparent; zero scale gives no record; the sort distance is
+// minus the squared distance (perspective) less the fudge, the view depth the distance ahead.
+TEST_F(CameraRenderingTest, RenderObjectsAreFiledByQueueAndSortDistance)
+{
+    const float white[3] = {1, 1, 1};
+    Material* opaque = DiffuseMaterial(white, white);
+    opaque->SetCustomRenderQueue(2500);
+    Material* transparent = Keep(Material::CreateMaterial(opaque->GetShader(), 0));
+    transparent->SetCustomRenderQueue(2501);
+    SlotRenderer a(opaque), b(transparent), fudged(opaque, 10.0f), flat(opaque);
+    VisibleNodes nodes;
+    nodes.push_back(NodeAt(a, Vector3f(0, 0, 5)));
+    nodes.push_back(NodeAt(b, Vector3f(0, 3, 0)));
+    nodes.push_back(NodeAt(fudged, Vector3f(0, 0, 5)));
+    nodes.push_back(NodeAt(flat, Vector3f(0, 0, 5), std::numeric_limits<float>::infinity()));
+
+    Camera& camera = MakeCamera(Camera::kSolidColor, ColorRGBAf(0, 0, 0, 1));
+    camera.SetOrthographic(false);
+    RenderLoop& loop = *camera.GetRenderLoop();
+    loop.PrepareForCamera(false, false);
+    BuildRenderObjects(loop, nodes);
+    ASSERT_EQ(2u, loop.opaqueObjects.size());
+    ASSERT_EQ(1u, loop.transparentObjects.size());
+    EXPECT_EQ(2500, loop.opaqueObjects[0].queue);
+    EXPECT_EQ(2501, loop.transparentObjects[0].queue);
+    EXPECT_FLOAT_EQ(-100.0f, loop.opaqueObjects[0].sortDistance);
+    EXPECT_FLOAT_EQ(-110.0f, loop.opaqueObjects[1].sortDistance);
+    EXPECT_FLOAT_EQ(10.0f, loop.opaqueObjects[0].viewDepth);
+    EXPECT_FLOAT_EQ(-34.0f, loop.transparentObjects[0].sortDistance);
+    EXPECT_FLOAT_EQ(5.0f, loop.transparentObjects[0].viewDepth);
+
+    // Orthographic: the view-space Z is the sort distance.
+    camera.SetOrthographic(true);
+    loop.PrepareForCamera(false, false);
+    BuildRenderObjects(loop, nodes);
+    EXPECT_FLOAT_EQ(-10.0f, loop.opaqueObjects[0].sortDistance);
+    EXPECT_FLOAT_EQ(-20.0f, loop.opaqueObjects[1].sortDistance);
+}
+
+// Opaque: by queue, first passes before further ones, lower lightmap index, state, then nearer.
+// Transparent: by queue, then farther first, an object's passes together, its first pass first.
+TEST(ForwardPassOrder, OpaqueAndTransparentKeys)
+{
+    RenderObjectList objects;
+    auto add = [&](int queue, int lightmap, float distance) {
+        RenderObjectRecord r = {};
+        r.queue = SInt16(queue);
+        r.lightmapIndex = SInt16(lightmap);
+        r.sortDistance = distance;
+        objects.push_back(r);
+    };
+    add(2000, 255, -1.0f);  // 0: near
+    add(2000, 255, -9.0f);  // 1: far
+    add(1000, 255, -50.0f); // 2: earlier queue
+    add(2000, 0, -20.0f);   // 3: lightmap 0
+    auto pass = [](int object, bool first, UInt32 hash) {
+        return ForwardPassRecord{object, first ? UInt32(kForwardPassFirst) : 0u, hash};
+    };
+    struct Case
+    {
+        ForwardPassRecord a, b;
+        bool opaqueFirst, transparentFirst;
+        const char* what;
+    } cases[] = {
+        {pass(2, false, 0), pass(0, true, 0), true, true, "lower queue"},
+        {pass(0, false, 0), pass(1, true, 0), false, false, "first pass before an additive pass / nearer later"},
+        {pass(3, true, 0), pass(1, true, 0), true, true, "lower lightmap index / farther first"},
+        {pass(1, true, 7), pass(0, true, 3), true, true, "greater state hash / farther first"},
+        {pass(0, true, 5), pass(1, true, 5), true, false, "nearer first when opaque"},
+        {pass(0, true, 5), pass(0, false, 5), true, true, "an object's first pass first"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.opaqueFirst, ForwardPassLessOpaque(c.a, c.b, objects)) << c.what;
+        EXPECT_EQ(c.transparentFirst, ForwardPassLessTransparent(c.a, c.b, objects)) << c.what;
+    }
 }
