@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
@@ -94,7 +96,8 @@ Camera::Camera(MemLabelId label)
       m_UsingHDR(false),
       m_IsRendering(false),
       m_InManager(false),
-      m_CullingState(nullptr)
+      m_CullingState(nullptr),
+      m_RenderLoop(nullptr)
 {
     std::memset(m_LayerCullDistances, 0, sizeof(m_LayerCullDistances));
     m_WorldToCameraMatrix.SetIdentity();
@@ -111,6 +114,7 @@ Camera::~Camera()
         RemoveFromManager();
     }
     delete m_CullingState;
+    DeleteRenderLoop(m_RenderLoop);
 }
 
 template<class TransferFunction>
@@ -645,8 +649,15 @@ void Camera::Cull(bool useOcclusion)
 
 void Camera::Render(int renderFlags, Shader* replacementShader, const std::string& replacementTag)
 {
-    if (!IsValidToRender() || m_IsRendering)
+    if (!IsValidToRender())
         return;
+    if (m_IsRendering)
+    {
+        VIREO_REPORT("Attempting to render from a camera that is currently rendering. Create a copy of the "
+                            "camera (Camear.CopyFrom) if you wish to do this.",
+                     kReportWarning, GetInstanceID());
+        return;
+    }
     m_IsRendering = true;
     if (gRenderFunction != nullptr)
         gRenderFunction(*this, renderFlags, replacementShader, replacementTag);

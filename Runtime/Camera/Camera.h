@@ -172,8 +172,23 @@ public:
     const VisibleNodes& GetVisibleNodes() const { return m_VisibleNodes; }
     SceneCullingState* GetCullingState() const { return m_CullingState; }
 
-    // Rendering: the forward frame plugs in here; until then a render only restores the target.
+    // Rendering. Render refuses re-entry, then runs the installed frame (RenderFrame).
     void Render(int renderFlags, Shader* replacementShader, const std::string& replacementTag);
+    void RenderFrame(int renderFlags, Shader* replacementShader, const std::string& replacementTag);
+    void DoRender(bool explicitReplacement, Shader* replacementShader, const std::string& replacementTag);
+    // Flags: 2 chooses and activates the render target and sets the viewport.
+    void SetupRender(int renderFlags);
+    void SetupCameraShaderParams();
+    // With colourOnly only the colour part of the clear flags' clear is done.
+    void Clear(bool colorOnly);
+    int CalculateRenderingPath() const;
+    bool ShouldUseHDR() const;
+    bool NeedsIntermediateTarget() const;
+    bool RendersToBackBuffer(bool needsIntermediate) const;
+    int GetTargetAntiAliasing() const;
+    bool IsUsingHDR() const { return m_UsingHDR; }
+    Shader* GetReplacementShader() const;
+    struct RenderLoop* GetRenderLoop();
 
 private:
     template<class TransferFunction> friend struct CameraTransferAccess;
@@ -227,6 +242,7 @@ private:
     bool m_InManager;
     VisibleNodes m_VisibleNodes;
     SceneCullingState* m_CullingState;
+    struct RenderLoop* m_RenderLoop;
 };
 
 // What Camera::Render calls once the camera is valid and not already rendering: the camera's

@@ -1,0 +1,297 @@
+#include "Runtime/Camera/CameraRendering.h"
+
+#include <algorithm>
+#include <cmath>
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxCaps.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/VireoPropertySheet.h"
+
+namespace
+{
+    CameraFrameValuesSource gFrameValuesSource = nullptr;
+
+    void RenderCameraFrame(Camera& camera, int renderFlags, Shader* shader, const std::string& tag)
+    {
+        camera.RenderFrame(renderFlags, shader, tag);
+    }
+
+    void SetBuiltinVector(const char* name, float x, float y, float z, float w)
+    {
+        const int index = FindBuiltinVectorParam(name);
+        if (index >= 0 && index < kBuiltinVectorCount)
+            GetGfxDevice().GetBuiltinParamValues().SetVector(index, x, y, z, w);
+    }
+
+    void SetBuiltinMatrix(int index, const Matrix4x4f& m)
+    {
+        std::copy(m.GetPtr(), m.GetPtr() + 16, GetGfxDevice().GetBuiltinParamValues().matrices[index]);
+    }
+
+    float ClampDelta(float dt)
+    {
+        return std::min(std::max(dt, 0.005f), 0.2f);
+    }
+
+    // Device clear bits of a camera's clear flags.
+    uint32_t ClearBitsForFlags(int clearFlags)
+    {
+        if (clearFlags == Camera::kDepthOnly)
+            return kGfxClearDepth | kGfxClearStencil;
+        if (clearFlags == Camera::kDontClear)
+            return 0;
+        return kGfxClearAll;
+    }
+
+    const int kMatWorldToCamera = 3;
+    const int kMatCameraToWorld = 4;
+}
+
+void SetCameraFrameValuesSource(CameraFrameValuesSource source)
+{
+    gFrameValuesSource = source;
+}
+
+CameraFrameValues GetCameraFrameValues()
+{
+    return gFrameValuesSource != nullptr ? gFrameValuesSource() : CameraFrameValues();
+}
+
+void InstallCameraRendering()
+{
+    SetCameraRenderFunction(&RenderCameraFrame);
+}
+
+RenderLoop* Camera::GetRenderLoop()
+{
+    if (m_RenderLoop == nullptr)
+        m_RenderLoop = CreateRenderLoop(*this);
+    return m_RenderLoop;
+}
+
+Shader* Camera::GetReplacementShader() const
+{
+    return static_cast<Shader*>(PPtr<Object>::ResolveTyped(m_ReplacementShader, ClassID_Shader));
+}
+
+int Camera::CalculateRenderingPath() const
+{
+    int path = m_RenderingPath;
+    if (path == kRenderPathUsePlayerSettings)
+        path = GetCameraFrameValues().playerRenderingPath;
+    const GfxCaps& caps = GetGraphicsCaps();
+    if (path == kRenderPathPrePass && caps.allowsRenderingPath2 && !m_Orthographic && RenderTexture::IsEnabled())
+        return kRenderPathPrePass;
+    if (path == kRenderPathPrePass || path == kRenderPathForward)
+    {
+        if (caps.shaderLevel < 20)
+            return kRenderPathVertex;
+        return caps.allowsRenderingPath1 ? kRenderPathForward : kRenderPathVertex;
+    }
+    return path;
+}
+
+bool Camera::ShouldUseHDR() const
+{
+    const GfxCaps& caps = GetGraphicsCaps();
+    const int format = GetGfxDevice().GetDefaultHDRRTFormat();
+    const bool supported = format >= 0 && format < kRTFormatTableSize && caps.supportsRenderTextureFormat[format];
+    return m_HDR && supported &&
+           (GetCameraFrameValues().antiAliasing == 0 || CalculateRenderingPath() == kRenderPathPrePass);
+}
+
+bool Camera::NeedsIntermediateTarget() const
+{
+    // Image filters after opaque geometry would also need one; the camera has none yet.
+    return CalculateRenderingPath() == kRenderPathPrePass;
+}
+
+bool Camera::RendersToBackBuffer(bool needsIntermediate) const
+{
+    if (needsIntermediate || GetTargetTexture() != nullptr || m_TargetColorBuffer != nullptr)
+        return false;
+    if (GetCameraFrameValues().antiAliasing > 1 && GetGraphicsCaps().hasMultisampledRenderToTexture)
+        return true;
+    return m_ClearFlags != kSkybox && m_ClearFlags != kSolidColor;
+}
+
+int Camera::GetTargetAntiAliasing() const
+{
+    RenderTexture* target = static_cast<RenderTexture*>(GetTargetTexture());
+    if (target != nullptr && GetGraphicsCaps().hasMultisampledRenderToTexture &&
+        CalculateRenderingPath() != kRenderPathPrePass)
+        return target->GetAntiAliasing();
+    return 1;
+}
+
+void Camera::SetupRender(int renderFlags)
+{
+    m_UsingHDR = ShouldUseHDR();
+    const bool needsIntermediate = NeedsIntermediateTarget();
+    GfxDevice& device = GetGfxDevice();
+    RenderManager& manager = GetRenderManager();
+
+    m_CurrentTargetTexture = nullptr;
+    if (!RendersToBackBuffer(needsIntermediate))
+        m_CurrentTargetTexture = GetTargetTexture();
+    manager.SetCurrentViewPort(RectfToRectInt(GetScreenViewportRect(false)));
+
+    if (renderFlags & 2)
+    {
+        RenderTexture* texture = nullptr;
+        if (m_CurrentTargetTexture != nullptr && RenderTexture::IsEnabled())
+            texture = static_cast<RenderTexture*>(m_CurrentTargetTexture)->EnsureCreated();
+        RenderSurfaceHandle color, depth;
+        int face = -1;
+        if (texture != nullptr)
+        {
+            color = texture->GetColorSurfaceHandle();
+            depth = texture->GetDepthSurfaceHandle();
+            if (texture->GetDimension() == kTexDimCUBE)
+                face = m_TargetCubemapFace;
+        }
+        else
+        {
+            color = m_TargetColorBuffer;
+            depth = m_TargetDepthBuffer;
+            m_CurrentTargetTexture = static_cast<Texture*>(PPtr<Object>::ResolveTyped(m_TargetBuffersOwner, ClassID_RenderTexture));
+            texture = static_cast<RenderTexture*>(m_CurrentTargetTexture);
+        }
+        int width = 0, height = 0;
+        device.GetRenderSurfaceSize(color, width, height);
+        RenderTexture::SetActiveSurfaces(1, &color, depth, texture, width, height, face, 0);
+
+        RectInt viewport = m_CurrentTargetTexture == nullptr ? manager.GetCurrentViewPort()
+                                                             : RectfToRectInt(GetRenderRectangle());
+        ClipRectToScreen(device, viewport);
+        device.SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    }
+
+    device.SetProjectionMatrix(GetProjectionMatrix().GetPtr());
+    device.SetViewMatrix(GetWorldToCameraMatrix().GetPtr());
+    SetupCameraShaderParams();
+}
+
+void Camera::SetupCameraShaderParams()
+{
+    const Vector3f position = GetPosition();
+    SetBuiltinVector("_WorldSpaceCameraPos", position.x, position.y, position.z, 0.0f);
+
+    Matrix4x4f worldToCamera, cameraToWorld;
+    worldToCamera.SetIdentity();
+    cameraToWorld.SetIdentity();
+    if (Transform* transform = QueryComponent<Transform>())
+    {
+        worldToCamera = transform->GetWorldToLocalMatrixNoScale();
+        cameraToWorld = transform->GetLocalToWorldMatrixNoScale();
+    }
+    SetBuiltinMatrix(kMatWorldToCamera, worldToCamera);
+    SetBuiltinMatrix(kMatCameraToWorld, cameraToWorld);
+    Matrix4x4f reflection = cameraToWorld;
+    reflection.SetTranslate(Vector3f(0, 0, 0));
+    reflection.Scale(Vector3f(1, -1, 1));
+    Glazework::GetGlobalProperties().SetFloatArray(FastPropertyName("_Reflection"), 16, reflection.GetPtr());
+
+    SetCameraWorldClipPlanes();
+
+    const CameraFrameValues frame = GetCameraFrameValues();
+    const float t = float(frame.time + frame.timeOffset);
+    const float dt = ClampDelta(frame.deltaTime);
+    const float sdt = ClampDelta(frame.smoothDeltaTime);
+    const float pi = 3.14159265358979f;
+    SetBuiltinVector("_Time", t / 20.0f, t, t * 2.0f, t * 3.0f);
+    SetBuiltinVector("_SinTime", std::sin(t / 8.0f), std::sin(t / 4.0f), std::sin(t / 2.0f), std::sin(t));
+    SetBuiltinVector("_CosTime", std::cos(t / 8.0f), std::cos(t / 4.0f), std::cos(t / 2.0f), std::cos(t));
+    SetBuiltinVector("_PiTime", std::fmod(t, pi), std::fmod(2.0f * t, pi), std::fmod(3.0f * t, pi),
+                     std::fmod(4.0f * t, pi));
+    SetBuiltinVector("vireo_DeltaTime", dt, 1.0f / dt, sdt, 1.0f / sdt);
+
+    const float zNear = GetProjectionNear();
+    const float zFar = GetProjectionFar();
+    const float flip = GetGfxDevice().GetInvertProjection() ? -1.0f : 1.0f;
+    SetBuiltinVector("_ProjectionParams", flip, zNear, zFar, 1.0f / zFar);
+
+    const Rectf screen = GetScreenViewportRect(true);
+    SetBuiltinVector("_ScreenParams", screen.width, screen.height, 1.0f + 1.0f / screen.width,
+                     1.0f + 1.0f / screen.height);
+
+    const float r = zFar / zNear;
+    SetBuiltinVector("_ZBufferParams", 1.0f - r, r, (1.0f - r) / zFar, r / zFar);
+
+    const float grey = frame.linearColorSpace ? std::pow(0.526066f, 2.4f) : 0.5f;
+    SetBuiltinVector("vireo_ColorSpaceGrey", grey, grey, grey, 0.5f);
+}
+
+void Camera::Clear(bool colorOnly)
+{
+    uint32_t bits = ClearBitsForFlags(int(m_ClearFlags));
+    if (colorOnly)
+        bits &= kGfxClearColor;
+    if (bits == 0)
+        return;
+    ColorRGBAf color = m_BackGroundColor;
+    if (GetCameraFrameValues().linearColorSpace)
+        color = ColorRGBAf(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g), GammaToLinearSpace(color.b), color.a);
+    const float rgba[4] = {color.r, color.g, color.b, color.a};
+    GfxDevice& device = GetGfxDevice();
+    RectInt rect = RectfToRectInt(GetRenderRectangle());
+    ClipRectToScreen(device, rect);
+    device.SetScissorRect(rect.x, rect.y, rect.width, rect.height);
+    device.Clear(bits, rgba, 1.0f, 0);
+    device.DisableScissor();
+}
+
+void Camera::DoRender(bool explicitReplacement, Shader* replacementShader, const std::string& replacementTag)
+{
+    if (!IsValidToRender())
+        return;
+    GameObject* go = GetGameObjectPtr();
+    if (!explicitReplacement && go != nullptr)
+    {
+        MessageData data;
+        go->SendEngineMessage(kOnPreRender, data);
+    }
+    DoRenderLoop(*GetRenderLoop(), CalculateRenderingPath(), m_VisibleNodes, false, replacementShader, replacementTag);
+    if (!explicitReplacement && go != nullptr)
+    {
+        MessageData data;
+        go->SendEngineMessage(kOnPostRender, data);
+    }
+    GetGfxDevice().SetNormalizationBackface(kNormalizationDisabled, false);
+}
+
+void Camera::RenderFrame(int renderFlags, Shader* replacementShader, const std::string& replacementTag)
+{
+    if (!HasGfxDevice())
+        return;
+    const bool explicitReplacement = replacementShader != nullptr;
+    std::string tag = replacementTag;
+    if (!explicitReplacement)
+    {
+        replacementShader = GetReplacementShader();
+        tag = m_ReplacementTag;
+    }
+    const Vector3f position = GetPosition();
+    m_Velocity = (position - m_LastPosition) * GetCameraFrameValues().inverseFrameTime;
+    m_LastPosition = position;
+    GetRenderManager().SetCurrentCamera(this);
+
+    // Depth textures are not made yet: only the soft-particle keyword is reset.
+    g_ShaderKeywords.Disable(ShaderKeywords::GetOrCreate("SOFTPARTICLES_ON"));
+
+    SetupRender(renderFlags | 4);
+    DoRender(explicitReplacement, replacementShader, tag);
+    if (((renderFlags & 1) || GetEnabled()) && replacementShader == nullptr)
+        GetRenderManager().InvokeOnRenderObject();
+    ReleaseTemporaryTextures(*GetRenderLoop());
+}

@@ -1,0 +1,264 @@
+#include "Runtime/Camera/ForwardRenderLoop.h"
+
+#include <algorithm>
+#include <cstring>
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Shaders/IntShader.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Utilities/MurmurHash.h"
+
+namespace
+{
+    const UInt32 kStateHashSeed = 0x9747b28c;
+
+    UInt32 PassKey(const ForwardPassRecord& p, const RenderObjectRecord& o)
+    {
+        return (UInt32(0xFFFF - o.queue) << 16) | ((p.passWord & kForwardPassFirst) ? 0x100u : 0u) |
+               (0xFFu - (UInt32(o.lightmapIndex) & 0xFFu));
+    }
+
+    // Slots of the shader's per-path subshader table.
+    enum
+    {
+        kSubShaderVertex = 0,
+        kSubShaderVertexLightmapped = 1,
+        kSubShaderForward = 2
+    };
+
+    // The forward subshader, else (fallback) the vertex-lit one for the object's lightmapping.
+    int ChooseSubShader(Shader& shader, bool lightmapped, bool& fallback)
+    {
+        fallback = false;
+        Glazework::IntShader* s = shader.GetShaderLabShader();
+        if (s == nullptr)
+            return -1;
+        if (s->renderPathSubShader[kSubShaderForward] != -1)
+            return s->renderPathSubShader[kSubShaderForward];
+        fallback = true;
+        return s->renderPathSubShader[lightmapped ? kSubShaderVertexLightmapped : kSubShaderVertex];
+    }
+
+
+    // Calls the camera renderables of queues up to the limit, from it on.
+    void CallRenderables(RenderManager::Renderables::const_iterator& it, RenderManager::Renderables::const_iterator end,
+                         int queueLimit, bool inclusive, bool hasReplacementShader)
+    {
+        for (; it != end && (inclusive ? it->first <= queueLimit : it->first < queueLimit); ++it)
+            it->second->RenderRenderable(hasReplacementShader);
+    }
+}
+
+ForwardRenderLoop* CreateForwardRenderLoop()
+{
+    ForwardRenderLoop* loop = new ForwardRenderLoop();
+    loop->lightData.reserve(8192);
+    return loop;
+}
+
+void DeleteForwardRenderLoop(ForwardRenderLoop* loop)
+{
+    delete loop;
+}
+
+void ClearShadowKeywords()
+{
+    static const char* const kOff[] = {"SHADOWS_DEPTH", "SHADOWS_SCREEN", "SHADOWS_CUBE",
+                                       "SHADOWS_SOFT",  "SHADOWS_NATIVE", "SHADOWS_SPLIT_SPHERES"};
+    g_ShaderKeywords.Enable(ShaderKeywords::GetOrCreate("SHADOWS_OFF"));
+    for (const char* name : kOff)
+        g_ShaderKeywords.Disable(ShaderKeywords::GetOrCreate(name));
+}
+
+bool IsForwardPassUsable(int lightMode, bool lightmapped, bool fallback, bool hasPixelLights)
+{
+    // Neither GLES device reports RGBM lightmaps, so VERTEXLMRGBM is never used.
+    if (fallback)
+        return lightMode == Glazework::kLightModeAlways || (lightMode == Glazework::kLightModeVertex && !lightmapped) ||
+               (lightMode == Glazework::kLightModeVertexLM && lightmapped);
+    if (lightMode == Glazework::kLightModeAlways || lightMode == Glazework::kLightModeForwardBase)
+        return true;
+    return lightMode == Glazework::kLightModeForwardAdd && hasPixelLights;
+}
+
+bool ForwardPassLessOpaque(const ForwardPassRecord& a, const ForwardPassRecord& b, const RenderObjectList& objects)
+{
+    const RenderObjectRecord& oa = objects[a.objectIndex];
+    const RenderObjectRecord& ob = objects[b.objectIndex];
+    const UInt32 ka = PassKey(a, oa), kb = PassKey(b, ob);
+    if (ka != kb)
+        return ka > kb;
+    if (a.stateHash != b.stateHash)
+        return a.stateHash > b.stateHash;
+    return oa.sortDistance > ob.sortDistance;
+}
+
+bool ForwardPassLessTransparent(const ForwardPassRecord& a, const ForwardPassRecord& b, const RenderObjectList& objects)
+{
+    const RenderObjectRecord& oa = objects[a.objectIndex];
+    const RenderObjectRecord& ob = objects[b.objectIndex];
+    if (oa.queue != ob.queue)
+        return oa.queue < ob.queue;
+    if (oa.sortDistance != ob.sortDistance)
+        return oa.sortDistance < ob.sortDistance;
+    const UInt32 ka = PassKey(a, oa), kb = PassKey(b, ob);
+    if (ka != kb)
+        return ka > kb;
+    return a.stateHash > b.stateHash;
+}
+
+void RenderLoopForward(ForwardRenderLoop& loop, RenderLoopContext& context, RenderObjectList& objects,
+                       bool opaquePass, bool linear, bool clearFirst)
+{
+    loop.context = &context;
+    loop.objects = &objects;
+    loop.objectRecords.resize_uninitialized(0);
+    loop.lightData.resize_uninitialized(0);
+    loop.lightCandidates.resize_uninitialized(0);
+    loop.passRecords.resize_uninitialized(0);
+
+    const int pixelLightCount = GetLightingQuality().pixelLightCount;
+    ColorRGBAf ambient(0, 0, 0, 0);
+    if (RenderSettings* settings = GetRenderSettingsPtr())
+        ambient = settings->GetAmbientLight();
+    LightManager& lights = GetLightManager();
+
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        const RenderObjectRecord& o = objects[i];
+        ForwardObjectRecord record = {o.node->transformInfo.invScale, o.node->lodFade, -1, -1};
+        const int objectIndex = int(loop.objectRecords.size());
+        loop.objectRecords.push_back(record);
+        ForwardObjectRecord& r = loop.objectRecords.back();
+        const bool lightmapped = o.lightmapIndex < 254;
+        bool fallback = false;
+        int subShader = o.subshaderIndex;
+        if (subShader == -1 && o.shader != nullptr)
+            subShader = ChooseSubShader(*o.shader, lightmapped, fallback);
+        if (subShader < 0)
+            continue;
+        r.subshaderIndex = subShader;
+        Glazework::SubShader& ss = o.shader->GetShaderLabShader()->GetSubShader(subShader);
+        BaseRenderer& renderer = *o.node->renderer;
+        r.lightSetOffset = int(LightManager::FindForwardLights(lights, renderer, o.node->transformInfo, lightmapped, false,
+                                                               fallback, pixelLightCount, !fallback && !ss.hasForwardAddPass, ambient,
+                                                               loop.lightData, loop.lightCandidates));
+        const ObjectLightSet& set = *reinterpret_cast<const ObjectLightSet*>(loop.lightData.data() + r.lightSetOffset);
+        const bool hasPixelLights = set.pixelLightCount > 0;
+
+        int usable = 0;
+        for (int j = 0; j < ss.GetPassCount() && usable < 2; ++j)
+            if (IsForwardPassUsable(ss.GetPass(j)->GetLightMode(), lightmapped, fallback, hasPixelLights))
+                ++usable;
+        const bool multiPass = usable >= 2;
+        bool first = true;
+        for (int j = 0; j < ss.GetPassCount(); ++j)
+        {
+            const int mode = ss.GetPass(j)->GetLightMode();
+            if (!IsForwardPassUsable(mode, lightmapped, fallback, hasPixelLights))
+                continue;
+            ForwardPassRecord p;
+            p.objectIndex = objectIndex;
+            p.passWord = UInt32(j) | (UInt32(mode) << 8) | (first ? UInt32(kForwardPassFirst) : 0u) |
+                         (multiPass ? UInt32(kForwardPassMulti) : 0u);
+            first = false;
+            UInt32 words[6];
+            int n = 0;
+            if (opaquePass)
+                std::memcpy(&words[n++], &r.inverseScale, 4);
+            words[n++] = UInt32(o.material->GetInstanceID());
+            words[n++] = UInt32(subShader);
+            words[n++] = UInt32(mode);
+            words[n++] = UInt32(j);
+            words[n++] = o.staticBatchIndex;
+            p.stateHash = ComputeMurmurHash2(words, size_t(n) * 4, kStateHashSeed);
+            loop.passRecords.push_back(p);
+        }
+    }
+
+    std::sort(loop.passRecords.begin(), loop.passRecords.end(),
+              [&](const ForwardPassRecord& a, const ForwardPassRecord& b) {
+                  return opaquePass ? ForwardPassLessOpaque(a, b, objects) : ForwardPassLessTransparent(a, b, objects);
+              });
+
+    // Drawing. Shadows are not made yet; draws are not batched yet.
+    GfxDevice& device = GetGfxDevice();
+    RenderManager& manager = GetRenderManager();
+    const RenderManager::Renderables& renderables = manager.GetRenderables();
+    RenderManager::Renderables::const_iterator it = renderables.begin();
+    ClearShadowKeywords();
+    int currentQueue = context.queueStart;
+    device.SetViewMatrix(context.worldToCamera.GetPtr());
+    device.SetSRGBWrite(linear);
+    if (clearFirst)
+        context.camera->Clear(false);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+    for (const ForwardPassRecord& p : loop.passRecords)
+    {
+        const RenderObjectRecord& o = objects[p.objectIndex];
+        const ForwardObjectRecord& r = loop.objectRecords[p.objectIndex];
+        const ObjectLightSet& set = *reinterpret_cast<const ObjectLightSet*>(loop.lightData.data() + r.lightSetOffset);
+        if (o.queue > currentQueue)
+        {
+            if (!context.noQueueCallbacks)
+                CallRenderables(it, renderables.end(), o.queue, true, context.hasReplacementShader);
+            currentQueue = o.queue;
+        }
+        BaseRenderer& renderer = *o.node->renderer;
+        if (RenderSettings* settings = GetRenderSettingsPtr())
+            settings->SetupAmbient();
+        SetObjectScaleAndLODFade(device, r.lodFade, r.inverseScale);
+        renderer.ApplyCustomProperties(*o.material, o.shader, r.subshaderIndex);
+
+        const int passIndex = int(p.passWord & 0xFF);
+        const int mode = int((p.passWord >> 8) & 0xFF);
+        if (mode == Glazework::kLightModeForwardAdd)
+        {
+            for (int l = 0; l < set.pixelLightCount; ++l)
+            {
+                const float fade = l == set.pixelLightCount - 1 ? set.pixelFade : 1.0f;
+                SetupForwardAddLight(*set.GetPixelLights()[l], fade);
+                if (const VertexChannelMap* channels = o.material->SetPassWithShader(passIndex, o.shader, r.subshaderIndex))
+                {
+                    SetupObjectMatrix(o.node->transformInfo.worldMatrix, int(o.node->transformInfo.transformType));
+                    renderer.Render(o.subsetIndex, *channels);
+                }
+            }
+            continue;
+        }
+        device.SetWorldMatrix(identity);
+        if (mode == Glazework::kLightModeForwardBase)
+            SetupForwardBaseLights(set);
+        else if (mode == Glazework::kLightModeVertex || mode == Glazework::kLightModeVertexLM)
+            SetupVertexLights(set.vertexLightCount, set.GetVertexLights());
+        else if (mode == Glazework::kLightModeAlways)
+        {
+            device.DisableLights(0);
+            const float zeroSH[27] = {};
+            SetSHConstants(zeroSH, device.GetBuiltinParamValues());
+        }
+        if (const VertexChannelMap* channels = o.material->SetPassWithShader(passIndex, o.shader, r.subshaderIndex))
+        {
+            SetupObjectMatrix(o.node->transformInfo.worldMatrix, int(o.node->transformInfo.transformType));
+            renderer.Render(o.subsetIndex, *channels);
+        }
+        if (mode == Glazework::kLightModeForwardBase)
+            ClearShadowKeywords();
+    }
+    ClearShadowKeywords();
+    if (!context.noQueueCallbacks)
+    {
+        it = renderables.lower_bound(context.queueStart);
+        CallRenderables(it, renderables.end(), context.queueEnd, false, context.hasReplacementShader);
+    }
+    device.SetSRGBWrite(false);
+    device.SetViewMatrix(context.worldToCamera.GetPtr());
+}

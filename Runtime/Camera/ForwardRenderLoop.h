@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+struct ForwardObjectRecord
+{
+    float inverseScale;
+    float lodFade;
+    int lightSetOffset;
+    int subshaderIndex;
+};
+
+// passWord: bits 0-7 pass index, 8-15 light mode, 24 first usable pass, 25 two or more passes.
+struct ForwardPassRecord
+{
+    int objectIndex;
+    UInt32 passWord;
+    UInt32 stateHash;
+};
+
+enum
+{
+    kForwardPassFirst = 1u << 24,
+    kForwardPassMulti = 1u << 25
+};
+
+// Reused from frame to frame by one render loop.
+struct ForwardRenderLoop
+{
+    RenderLoopContext* context = nullptr;
+    RenderObjectList* objects = nullptr;
+    dynamic_array<ForwardObjectRecord> objectRecords;
+    dynamic_array<UInt8> lightData;
+    dynamic_array<LightCandidate> lightCandidates;
+    dynamic_array<ForwardPassRecord> passRecords;
+};
+
+ForwardRenderLoop* CreateForwardRenderLoop();
+void DeleteForwardRenderLoop(ForwardRenderLoop* loop);
+
+// Draws the list with forward lighting; opaquePass picks the sort order, clearFirst clears the
+// camera just before drawing.
+void RenderLoopForward(ForwardRenderLoop& loop, RenderLoopContext& context, RenderObjectList& objects,
+                       bool opaquePass, bool linear, bool clearFirst);
+
+// The two pass orders: true when a is drawn before b.
+bool ForwardPassLessOpaque(const ForwardPassRecord& a, const ForwardPassRecord& b, const RenderObjectList& objects);
+bool ForwardPassLessTransparent(const ForwardPassRecord& a, const ForwardPassRecord& b, const RenderObjectList& objects);
+// ALWAYS and FORWARDBASE are used, FORWARDADD only for an object with pixel lights; in vertex-lit
+// fallback ALWAYS, VERTEX for unlightmapped and VERTEXLM for lightmapped objects.
+bool IsForwardPassUsable(int lightMode, bool lightmapped, bool fallback, bool hasPixelLights);
+// Turns the shadow keywords off: "SHADOWS_OFF" on, the others off.
+void ClearShadowKeywords();

@@ -1,0 +1,167 @@
+#include "Runtime/Camera/RenderLoop.h"
+
+#include <cstring>
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Shaders/IntShader.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+
+namespace
+{
+    // Zero scale leaves an inverse scale with every exponent bit set (infinity or not a number).
+    bool IsInverseScaleUnusable(float invScale)
+    {
+        UInt32 bits;
+        std::memcpy(&bits, &invScale, sizeof(bits));
+        return (bits & 0x7F800000u) == 0x7F800000u;
+    }
+
+    CameraShadowInput MakeShadowInput(Camera& camera)
+    {
+        CameraShadowInput in;
+        in.camera = &camera;
+        in.cameraToWorld = camera.GetCameraToWorldMatrix();
+        in.worldToCamera = camera.GetWorldToCameraMatrix();
+        in.worldToClip = camera.GetWorldToClipMatrix();
+        camera.GetImplicitProjectionMatrix(camera.GetNear(), camera.GetFar(), in.implicitProjection);
+        in.nearClip = camera.GetNear();
+        in.farClip = camera.GetFar();
+        in.projectionNear = camera.GetProjectionNear();
+        in.projectionFar = camera.GetProjectionFar();
+        in.fieldOfView = camera.GetFieldOfView();
+        const Rectf rect = camera.GetScreenViewportRect(false);
+        in.viewportWidth = rect.width;
+        in.viewportHeight = rect.height;
+        std::memcpy(in.layerCullDistances, camera.GetLayerCullDistances(), sizeof(in.layerCullDistances));
+        in.layerCullSpherical = camera.GetLayerCullSpherical();
+        return in;
+    }
+}
+
+RenderLoop* CreateRenderLoop(Camera& camera)
+{
+    RenderLoop* loop = new RenderLoop();
+    loop->context.camera = &camera;
+    loop->context.shadowData = &loop->shadowData;
+    loop->context.renderLoop = loop;
+    loop->forwardLoop = CreateForwardRenderLoop();
+    return loop;
+}
+
+void DeleteRenderLoop(RenderLoop* loop)
+{
+    if (loop == nullptr)
+        return;
+    DeleteForwardRenderLoop(loop->forwardLoop);
+    delete loop;
+}
+
+void RenderLoop::PrepareForCamera(bool noQueueCallbacks, bool hasReplacementShader)
+{
+    Camera& camera = *context.camera;
+    context.worldToCamera = camera.GetWorldToCameraMatrix();
+    context.renderRect = camera.GetRenderRectangle();
+    context.cameraPosition = camera.GetPosition();
+    context.sortOrthographic = camera.GetOrthographic();
+    context.noQueueCallbacks = noQueueCallbacks;
+    context.hasReplacementShader = hasReplacementShader;
+    PrepareCameraShadowData(MakeShadowInput(camera), context.cameraPosition, shadowData);
+    opaqueObjects.resize_uninitialized(0);
+    transparentObjects.resize_uninitialized(0);
+    temporaryTextureCount = 0;
+}
+
+bool RenderLoop::AddTemporaryTexture(RenderTexture* texture)
+{
+    if (temporaryTextureCount >= kMaxTemporaryTextures)
+        return false;
+    temporaryTextures[temporaryTextureCount++] = texture;
+    return true;
+}
+
+void ReleaseTemporaryTextures(RenderLoop& loop)
+{
+    if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+        for (int i = 0; i < loop.temporaryTextureCount; ++i)
+            pool->ReleaseTempBuffer(loop.temporaryTextures[i]);
+    loop.temporaryTextureCount = 0;
+    Glazework::Pass::ReleaseGrabTextures();
+}
+
+void BuildRenderObjects(RenderLoop& loop, const VisibleNodes& nodes)
+{
+    const RenderLoopContext& context = loop.context;
+    const float* m = context.worldToCamera.GetPtr();
+    for (size_t n = 0; n < nodes.size(); ++n)
+    {
+        const CulledRendererNode& node = nodes[n];
+        if (IsInverseScaleUnusable(node.transformInfo.invScale))
+            continue;
+        const Vector3f c = node.transformInfo.worldAABB.GetCenter();
+        const float viewZ = m[2] * c.x + m[6] * c.y + m[10] * c.z + m[14];
+        float baseDistance;
+        if (context.sortOrthographic)
+            baseDistance = viewZ;
+        else
+        {
+            const Vector3f d = c - context.cameraPosition;
+            baseDistance = -(d.x * d.x + d.y * d.y + d.z * d.z);
+        }
+        BaseRenderer& renderer = *node.renderer;
+        const float fudge = renderer.GetSortingFudge();
+        const int count = renderer.GetMaterialCount();
+        const UInt32 staticBatch = UInt32(renderer.GetStaticBatchIndex());
+        for (int i = 0; i < count; ++i)
+        {
+            Vireo::Material* material = renderer.GetMaterial(i);
+            if (material == nullptr)
+                material = Vireo::Material::GetDefaultMaterial();
+            if (material == nullptr)
+                continue;
+            RenderObjectRecord r;
+            r.material = material;
+            r.shader = material->GetShader();
+            const int queue = material->GetRenderQueue();
+            r.queue = SInt16(queue);
+            r.subsetIndex = SInt16(renderer.GetSubsetIndex(i));
+            r.subshaderIndex = -1;
+            r.materialIndex = SInt16(i);
+            r.lightmapIndex = SInt16(renderer.GetLightmapIndexRaw());
+            r.staticBatchIndex = staticBatch;
+            r.sortDistance = baseDistance - fudge;
+            r.viewDepth = -viewZ;
+            r.node = &node;
+            (queue > kQueueSplit ? loop.transparentObjects : loop.opaqueObjects).push_back(r);
+        }
+    }
+}
+
+void DoRenderLoop(RenderLoop& loop, int renderingPath, const VisibleNodes& nodes, bool noQueueCallbacks,
+                  Shader* replacementShader, const std::string& replacementTag)
+{
+    loop.PrepareForCamera(noQueueCallbacks, replacementShader != nullptr);
+    LightManager& lights = GetLightManager();
+    lights.CullLights(loop.shadowData, false);
+    loop.replacementShader = replacementShader;
+    loop.replacementTag = replacementTag;
+    if (replacementShader == nullptr)
+        BuildRenderObjects(loop, nodes);
+
+    // The vertex-lit and deferred loops are not here yet: every path draws forward.
+    RenderLoopContext& context = loop.context;
+    context.queueStart = 0;
+    context.queueEnd = kOpaqueQueueEnd;
+    RenderLoopForward(*loop.forwardLoop, context, loop.opaqueObjects, true, false, true);
+
+    GetGfxDevice().SetSRGBWrite(false);
+    context.queueStart = kOpaqueQueueEnd;
+    context.queueEnd = kTransparentQueueEnd;
+    RenderLoopForward(*loop.forwardLoop, context, loop.transparentObjects, false, false, false);
+    lights.EndCulling();
+    (void)renderingPath;
+}
