@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Geometry/Ray.h"
@@ -115,6 +116,7 @@ Camera::~Camera()
     }
     delete m_CullingState;
     DeleteRenderLoop(m_RenderLoop);
+    ReleaseCameraImageFilters(*this);
 }
 
 template<class TransferFunction>

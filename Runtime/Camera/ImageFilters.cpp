@@ -25,7 +25,12 @@ namespace
     bool gUnsupportedReported = false;
     Material* gBlitCopyMaterial = nullptr;
 
-    std::map<int, ImageFilters*> gCameraFilters;
+    // Never destroyed: cameras released during static destruction still find it.
+    std::map<int, ImageFilters*>& CameraFilterSets()
+    {
+        static std::map<int, ImageFilters*>* sets = new std::map<int, ImageFilters*>();
+        return *sets;
+    }
     const int kLinearColorSpaceValue = 1;
 
     bool ImageFiltersUsable()
@@ -382,7 +387,7 @@ void ImageFilters::BlitCopy(Texture* source, RenderTexture* destination)
 
 ImageFilters& GetCameraImageFilters(const Camera& camera)
 {
-    ImageFilters*& filters = gCameraFilters[camera.GetInstanceID()];
+    ImageFilters*& filters = CameraFilterSets()[camera.GetInstanceID()];
     if (filters == nullptr)
         filters = new ImageFilters();
     return *filters;
@@ -390,21 +395,21 @@ ImageFilters& GetCameraImageFilters(const Camera& camera)
 
 ImageFilters* FindCameraImageFilters(const Camera& camera)
 {
-    std::map<int, ImageFilters*>::iterator it = gCameraFilters.find(camera.GetInstanceID());
-    return it != gCameraFilters.end() ? it->second : nullptr;
+    std::map<int, ImageFilters*>::iterator it = CameraFilterSets().find(camera.GetInstanceID());
+    return it != CameraFilterSets().end() ? it->second : nullptr;
 }
 
 void ReleaseCameraImageFilters(const Camera& camera)
 {
-    std::map<int, ImageFilters*>::iterator it = gCameraFilters.find(camera.GetInstanceID());
-    if (it == gCameraFilters.end())
+    std::map<int, ImageFilters*>::iterator it = CameraFilterSets().find(camera.GetInstanceID());
+    if (it == CameraFilterSets().end())
         return;
     delete it->second;
-    gCameraFilters.erase(it);
+    CameraFilterSets().erase(it);
 }
 
 void RemoveImageFilterFromAllCameras(const ImageFilter& filter)
 {
-    for (std::map<int, ImageFilters*>::value_type& entry : gCameraFilters)
+    for (std::map<int, ImageFilters*>::value_type& entry : CameraFilterSets())
         entry.second->RemoveImageFilter(filter);
 }
