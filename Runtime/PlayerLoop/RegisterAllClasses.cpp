@@ -5,6 +5,7 @@
 #include "Runtime/Animation/RegisterAnimationClasses.h"
 #include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Camera/CameraClasses.h"
+#include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/LightClasses.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RendererClasses.h"
@@ -21,6 +22,7 @@
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/ColorConversions.h"
 #include "Runtime/Misc/MiscClasses.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Particles/InitialModule.h"
@@ -53,6 +55,29 @@ namespace
     {
         QualitySettings* quality = GetQualitySettingsIfLoaded();
         return quality != nullptr ? quality->GetCurrent().particleRaycastBudget : 0;
+    }
+
+    // Camera shader values follow the game clock, the current quality level and the colour space.
+    CameraFrameValues CurrentCameraFrameValues()
+    {
+        CameraFrameValues values;
+        if (GetManagerPtrFromTable(ManagerContext::kTimeManager) != nullptr)
+        {
+            const TimeManager& time = GetTimeManager();
+            const TimeRecord& frame = time.GetActiveTime();
+            values.time = frame.currentTime;
+            values.timeOffset = time.GetLevelLoadOffset();
+            values.deltaTime = frame.deltaTime;
+            values.smoothDeltaTime = frame.smoothDeltaTime;
+            values.inverseFrameTime = frame.inverseDeltaTime;
+        }
+        if (QualitySettings* quality = GetQualitySettingsIfLoaded())
+        {
+            values.antiAliasing = quality->GetCurrent().antiAliasing;
+            values.softParticles = quality->GetCurrent().softParticles;
+        }
+        values.linearColorSpace = GetActiveColorSpace() == 1;
+        return values;
     }
 
     // Lights and shadows read the current quality level; the default level's values without it.
@@ -107,6 +132,7 @@ void RegisterAllClasses()
     RegisterCameraClasses();
     RegisterLightClasses();
     SetLightingQualitySource(&CurrentLightingQuality);
+    SetCameraFrameValuesSource(&CurrentCameraFrameValues);
     SetRenderSettingsResourceLookup(&DefaultResource);
     SetPreloadTextureHooks(&kTextureHooks);
     RegisterMiscClasses();
