@@ -31,6 +31,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Tests/Runtime/Shaders/Builtin/BuiltinShaderTestSupport.h"
 #include "Tests/Runtime/Shaders/ShaderTestSupport.h"
 #include "Tests/Support/ReportCapture.h"
 
@@ -38,27 +39,6 @@ using Vireo::Material;
 
 namespace
 {
-std::string ReadShaderSource(const char* file)
-{
-    const std::string path = std::string(VIREO_BUILTIN_SHADER_FOLDER) + "/" + file;
-    std::string text(GetFileLength(path), '\0');
-    if (!text.empty())
-        ReadFromFile(path, &text[0], text.size());
-    return text;
-}
-
-int ToByte(float v)
-{
-    return int(std::lround(std::min(1.0f, std::max(0.0f, v)) * 255.0f));
-}
-
-void ExpectPixelWithin(int r, int g, int b, const Pixel& actual, int tolerance, const char* what)
-{
-    EXPECT_NEAR(r, actual.r, tolerance) << what;
-    EXPECT_NEAR(g, actual.g, tolerance) << what;
-    EXPECT_NEAR(b, actual.b, tolerance) << what;
-}
-
 LightingQuality FourPixelLights()
 {
     LightingQuality quality;
@@ -77,23 +57,11 @@ CameraFrameValues FrameValues()
 class CameraRenderingTest : public ShaderGLTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        static bool done = false;
-        if (done)
-            return;
-        done = true;
-        ExecuteRuntimeInitializations();
-        RegisterAllClasses();
-        Object::RunClassRegistration();
-    }
+    static void SetUpTestSuite() { RegisterShaderAssetModelOnce(); }
     void SetUp() override
     {
         ShaderGLTest::SetUp();
-        InstallShaderAssetParser();
-        m_Mapper = static_cast<ScriptMapper*>(
-            Object::AssignNewInstanceID(ScriptMapper::Produce(kMemBaseObject, kCreateObjectDefault)));
-        SetManagerInTable(ManagerContext::kScriptMapper, m_Mapper);
+        m_Mapper = InstallTestScriptMapper();
         DestroyRendererScene();
         CreateRendererScene();
         DestroyLightManager();
@@ -140,7 +108,7 @@ protected:
         ConsoleCapture quiet;
         Shader* shader = Keep(static_cast<Shader*>(
             Object::AssignNewInstanceID(Shader::Produce(kMemShader, kCreateObjectDefault))));
-        shader->SetScript(ReadShaderSource(file));
+        shader->SetScript(ReadBuiltinShaderSource(file));
         m_Mapper->AddShader(shader, shader->GetName());
         EXPECT_TRUE(shader->IsSupported()) << file;
         return shader;

@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Tests/Runtime/Shaders/Builtin/BuiltinShaderTestSupport.h"
 #include "Tests/Runtime/Shaders/ShaderTestSupport.h"
 #include "Tests/Support/ReportCapture.h"
 
@@ -67,15 +68,6 @@ namespace
         GetGfxDevice().Clear(kGfxClearColor, kColors[kIndex], 1.0f, 0);
     }
 
-    std::string ReadShaderSource(const char* file)
-    {
-        const std::string path = std::string(VIREO_BUILTIN_SHADER_FOLDER) + "/" + file;
-        std::string text(GetFileLength(path), '\0');
-        if (!text.empty())
-            ReadFromFile(path, &text[0], text.size());
-        return text;
-    }
-
     const char kTwoAddingPasses[] =
         "Shader \"Test/TwoPasses\" {\n"
         "  Properties { _A (\"A\", Color) = (1,0,0,1) _B (\"B\", Color) = (0,1,0,1) }\n"
@@ -88,23 +80,11 @@ namespace
     class ImageFiltersGLTest : public ShaderGLTest
     {
     protected:
-        static void SetUpTestSuite()
-        {
-            static bool done = false;
-            if (done)
-                return;
-            done = true;
-            ExecuteRuntimeInitializations();
-            RegisterAllClasses();
-            Object::RunClassRegistration();
-        }
+        static void SetUpTestSuite() { RegisterShaderAssetModelOnce(); }
         void SetUp() override
         {
             ShaderGLTest::SetUp();
-            InstallShaderAssetParser();
-            m_Mapper = static_cast<ScriptMapper*>(
-                Object::AssignNewInstanceID(ScriptMapper::Produce(kMemBaseObject, kCreateObjectDefault)));
-            SetManagerInTable(ManagerContext::kScriptMapper, m_Mapper);
+            m_Mapper = InstallTestScriptMapper();
             SetRenderTargetHost(&m_Host);
             TempRenderTexturePool::Create();
             ImageFilters::ResetUnsupportedReport();
@@ -202,7 +182,7 @@ TEST_F(ImageFiltersGLTest, AFinalChainPingPongsThroughTemporariesIntoTheCameraTa
 
 TEST_F(ImageFiltersGLTest, AnAfterOpaqueFilterWritesTheSecondTargetWhichTheFinalPassCopiesOut)
 {
-    NewShader(ReadShaderSource("Internal-BlitCopy.shader"));
+    NewShader(ReadBuiltinShaderSource("Internal-BlitCopy.shader"));
     RenderTexture* destination = Make(kCameraWidth, kCameraHeight);
     ImageFilters filters;
     filters.AddImageFilter(ImageFilter(nullptr, &FillFilter<0>, false, true));
@@ -321,7 +301,7 @@ TEST_F(ImageFiltersGLTest, BlitDrawsEveryPassOrTheChosenOneAndRefusesABadPass)
 
 TEST_F(ImageFiltersGLTest, BlitCopyCopiesATextureIntoTheTarget)
 {
-    NewShader(ReadShaderSource("Internal-BlitCopy.shader"));
+    NewShader(ReadBuiltinShaderSource("Internal-BlitCopy.shader"));
     RenderTexture* source = Make(32, 32);
     RenderTexture* destination = Make(32, 32);
     const float kBlue[4] = {0, 0, 1, 1};

@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Tests/Runtime/Shaders/Builtin/BuiltinShaderTestSupport.h"
 #include "Tests/Runtime/Shaders/ShaderTestSupport.h"
 #include "Tests/Support/ReportCapture.h"
 
@@ -24,49 +25,16 @@ using Vireo::Material;
 
 namespace
 {
-std::string ReadShaderSource(const char* file)
-{
-    const std::string path = std::string(VIREO_BUILTIN_SHADER_FOLDER) + "/" + file;
-    std::string text(GetFileLength(path), '\0');
-    if (!text.empty())
-        ReadFromFile(path, &text[0], text.size());
-    return text;
-}
-
-int ToByte(float v)
-{
-    return int(std::lround(std::min(1.0f, std::max(0.0f, v)) * 255.0f));
-}
-
-void ExpectPixelWithin(int r, int g, int b, const Pixel& actual, int tolerance, const char* what)
-{
-    EXPECT_NEAR(r, actual.r, tolerance) << what;
-    EXPECT_NEAR(g, actual.g, tolerance) << what;
-    EXPECT_NEAR(b, actual.b, tolerance) << what;
-}
-
 // Shader assets, materials, textures and meshes over the ES 2.0 test device; everything made
 // goes at the end of the test.
 class ShaderDrawTest : public ShaderGLTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        static bool done = false;
-        if (done)
-            return;
-        done = true;
-        ExecuteRuntimeInitializations();
-        RegisterAllClasses();
-        Object::RunClassRegistration();
-    }
+    static void SetUpTestSuite() { RegisterShaderAssetModelOnce(); }
     void SetUp() override
     {
         ShaderGLTest::SetUp();
-        InstallShaderAssetParser();
-        m_Mapper = static_cast<ScriptMapper*>(
-            Object::AssignNewInstanceID(ScriptMapper::Produce(kMemBaseObject, kCreateObjectDefault)));
-        SetManagerInTable(ManagerContext::kScriptMapper, m_Mapper);
+        m_Mapper = InstallTestScriptMapper();
     }
     void TearDown() override
     {
@@ -95,7 +63,7 @@ protected:
     Shader* BuiltinShader(const char* file)
     {
         ConsoleCapture quiet;
-        Shader* shader = NewShader(ReadShaderSource(file));
+        Shader* shader = NewShader(ReadBuiltinShaderSource(file));
         std::string console;
         for (const std::string& line : quiet.Lines())
             console += line + "\n";
