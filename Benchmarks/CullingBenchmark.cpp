@@ -3,6 +3,7 @@
 // info), against a plain loop that tests the same 10,000 boxes against the camera's six
 // planes and lists the indices that pass.
 #include <benchmark/benchmark.h>
+#include "Benchmarks/BenchmarkEngine.h"
 #include "Benchmarks/RatioReporter.h"
 
 #include <vector>
@@ -130,24 +131,16 @@ int main(int argc, char** argv)
 {
     SetMainThreadID(GetCurrentThreadID());
     GetMemoryManager().ThreadInitialize();
-    ExecuteRuntimeInitializations();
-    GameObject::RegisterClass();
-    Component::RegisterClass();
-    Behaviour::RegisterClass();
-    Transform::RegisterClass();
-    TagManager::RegisterClass();
-    RegisterAllClasses();
-    Renderer::RegisterClass();
-    BenchRenderer::RegisterClass();
-    Object::RunClassRegistration();
-    InitManagerTableClassIDs();
-    GameObject::InitializeClass();
-    MessageTable::Create();
-    Renderer::InitializeClass();
-    LODGroup::InitializeClass();
-    Camera::InitializeClass();
-    GetMessageTable().Initialize();
-    TagManager::RegisterDefaultTags();
+    StartBenchmarkEngine(
+        [] {
+            Renderer::RegisterClass();
+            BenchRenderer::RegisterClass();
+        },
+        [] {
+            Renderer::InitializeClass();
+            LODGroup::InitializeClass();
+            Camera::InitializeClass();
+        });
     Renderer::PostInitializeClass();
     CreateRendererScene();
     InitializeRenderManager();

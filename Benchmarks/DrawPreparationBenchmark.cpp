@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Benchmarks/HeadlessGL.h"
+#include "Benchmarks/RatioReporter.h"
 #include "Runtime/GfxDevice/GfxCaps.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/VBO.h"
@@ -143,32 +144,6 @@ void Draws_RawGL(benchmark::State& state)
     glDeleteBuffers(2, buffers);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-        {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean")
-                continue;
-            std::string name = run.run_name.function_name;
-            if (!run.run_name.args.empty())
-                name += "/" + run.run_name.args;
-            times[name] = run.GetAdjustedRealTime();
-        }
-    }
-    void PrintRatio(const std::string& device, const std::string& raw) const
-    {
-        const auto d = times.find(device);
-        const auto r = times.find(raw);
-        if (d == times.end() || r == times.end() || r->second <= 0.0)
-            return;
-        std::printf("%s / %s = %.2f\n", device.c_str(), raw.c_str(), d->second / r->second);
-    }
-    std::map<std::string, double> times;
-};
 }  // namespace
 
 BENCHMARK(Draws_Device)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
@@ -184,9 +159,8 @@ int main(int argc, char** argv)
     }
     SetConsoleLogSink(&QuietBenchmarkConsole);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter({{"Draws through the device, one material / raw GL", "Draws_Device/1", "Draws_RawGL/1", 1.5, 1.0},
+                            {"Draws through the device, two materials / raw GL", "Draws_Device/2", "Draws_RawGL/2", 1.5, 1.0}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("Draws_Device/1", "Draws_RawGL/1");
-    reporter.PrintRatio("Draws_Device/2", "Draws_RawGL/2");
     return 0;
 }

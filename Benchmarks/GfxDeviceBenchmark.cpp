@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Benchmarks/HeadlessGL.h"
+#include "Benchmarks/RatioReporter.h"
 #include "Runtime/GfxDevice/GfxCaps.h"
 #include "Runtime/GfxDevice/opengles20/DynamicVBOGLES20.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
@@ -234,33 +235,6 @@ namespace
         state.SetItemsProcessed(state.iterations() * kBatches);
     }
 
-    // Keeps the mean time of each run so the pairs can be compared at the end.
-    class RatioReporter : public benchmark::ConsoleReporter
-    {
-    public:
-        void ReportRuns(const std::vector<Run>& runs) override
-        {
-            ConsoleReporter::ReportRuns(runs);
-            for (const Run& run : runs)
-            {
-                if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean")
-                    continue;
-                std::string name = run.run_name.function_name;
-                if (!run.run_name.args.empty())
-                    name += "/" + run.run_name.args;
-                times[name] = run.GetAdjustedRealTime();
-            }
-        }
-        void PrintRatio(const std::string& device, const std::string& raw) const
-        {
-            const auto d = times.find(device);
-            const auto r = times.find(raw);
-            if (d == times.end() || r == times.end() || r->second <= 0.0)
-                return;
-            std::printf("%s / %s = %.2f\n", device.c_str(), raw.c_str(), d->second / r->second);
-        }
-        std::map<std::string, double> times;
-    };
 }
 
 BENCHMARK(StateChanges_Device)->Unit(benchmark::kMicrosecond);
@@ -280,12 +254,11 @@ int main(int argc, char** argv)
     }
     SetConsoleLogSink(&QuietBenchmarkConsole);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter({{"Alternating blend/depth states / raw GL", "StateChanges_Device", "StateChanges_RawGL", 0.0, 1.0},
+                            {"Redundant states / raw GL", "RedundantStates_Device", "RedundantStates_RawGL", 0.0, 1.0},
+                            {"Small batches through the rings / raw GL", "DynamicBatches_Device/0", "DynamicBatches_RawGL", 1.3, 1.0},
+                            {"Small batches from client memory / raw GL", "DynamicBatches_Device/1", "DynamicBatches_RawGL", 0.0, 1.0}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("StateChanges_Device", "StateChanges_RawGL");
-    reporter.PrintRatio("RedundantStates_Device", "RedundantStates_RawGL");
-    reporter.PrintRatio("DynamicBatches_Device/0", "DynamicBatches_RawGL");
-    reporter.PrintRatio("DynamicBatches_Device/1", "DynamicBatches_RawGL");
     benchmark::Shutdown();
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "Benchmarks/BenchmarkEngine.h"
 #include "Benchmarks/RatioReporter.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -41,20 +42,7 @@ namespace
         if (done)
             return;
         done = true;
-        ExecuteRuntimeInitializations();
-        GameObject::RegisterClass();
-        Component::RegisterClass();
-        Behaviour::RegisterClass();
-        Transform::RegisterClass();
-        TagManager::RegisterClass();
-        RegisterAllClasses();
-        Object::RunClassRegistration();
-        InitManagerTableClassIDs();
-        GameObject::InitializeClass();
-        MessageTable::Create();
-        ParticleSystem::InitializeClass();
-        GetMessageTable().Initialize();
-        TagManager::RegisterDefaultTags();
+        StartBenchmarkEngine([] {}, [] { ParticleSystem::InitializeClass(); });
         TimeManager* time = static_cast<TimeManager*>(Object::CreateObjectOfClass(ClassID_TimeManager, 0, kMemManager, kCreateObjectDefault));
         time->SetFixedDeltaTime(kStep);
         SetManagerInTable(ManagerContext::kTimeManager, time);

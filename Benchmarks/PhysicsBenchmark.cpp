@@ -7,6 +7,7 @@
 #include <vector>
 #include <btBulletDynamicsCommon.h>
 
+#include "Benchmarks/BenchmarkEngine.h"
 #include "Benchmarks/RatioReporter.h"
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -35,21 +36,11 @@ namespace
         if (done)
             return;
         done = true;
-        ExecuteRuntimeInitializations();
-        GameObject::RegisterClass();
-        Component::RegisterClass();
-        Behaviour::RegisterClass();
-        Transform::RegisterClass();
-        TagManager::RegisterClass();
-        RegisterAllClasses();
-        Object::RunClassRegistration();
-        InitManagerTableClassIDs();
-        GameObject::InitializeClass();
-        MessageTable::Create();
-        Rigidbody::InitializeClass();
-        Collider::InitializeClass();
-        GetMessageTable().Initialize();
-        TagManager::RegisterDefaultTags();
+        StartBenchmarkEngine([] {},
+                             [] {
+                                 Rigidbody::InitializeClass();
+                                 Collider::InitializeClass();
+                             });
         PhysicsManager::InitializeClass();
         TimeManager* time = static_cast<TimeManager*>(Object::CreateObjectOfClass(ClassID_TimeManager, 0, kMemManager, kCreateObjectDefault));
         time->SetFixedDeltaTime(kStep);

@@ -4,6 +4,7 @@
 // alone, against a plain loop that computes the same 1,000 world boxes from the same
 // positions.
 #include <benchmark/benchmark.h>
+#include "Benchmarks/BenchmarkEngine.h"
 #include "Benchmarks/RatioReporter.h"
 
 #include <vector>
@@ -137,23 +138,15 @@ int main(int argc, char** argv)
 {
     SetMainThreadID(GetCurrentThreadID());
     GetMemoryManager().ThreadInitialize();
-    ExecuteRuntimeInitializations();
-    GameObject::RegisterClass();
-    Component::RegisterClass();
-    Behaviour::RegisterClass();
-    Transform::RegisterClass();
-    TagManager::RegisterClass();
-    RegisterAllClasses();
-    Renderer::RegisterClass();
-    BenchRenderer::RegisterClass();
-    Object::RunClassRegistration();
-    InitManagerTableClassIDs();
-    GameObject::InitializeClass();
-    MessageTable::Create();
-    Renderer::InitializeClass();
-    LODGroup::InitializeClass();
-    GetMessageTable().Initialize();
-    TagManager::RegisterDefaultTags();
+    StartBenchmarkEngine(
+        [] {
+            Renderer::RegisterClass();
+            BenchRenderer::RegisterClass();
+        },
+        [] {
+            Renderer::InitializeClass();
+            LODGroup::InitializeClass();
+        });
     Renderer::PostInitializeClass();
     CreateRendererScene();
 
