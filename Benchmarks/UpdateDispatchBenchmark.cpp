@@ -1,7 +1,8 @@
 // One frame's Update dispatch to 1,000 script components through the behaviour manager,
 // against a bare loop of the runtime's invoke on the same instances and method. Both report
 // the time per behaviour ("per_behaviour"), and the dispatch closes with its ratio to the bare
-// loop.
+// loop. A second set of 1,000 scripts does a small vector computation each, for the frame
+// against the peer engine's time on the same workload.
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ namespace
     const char* const kAssemblyNames[3] = {"VireoEngine.dll", "VireoEditorOnly.dll", "VireoTestScripts.dll"};
 
     std::vector<MonoBehaviour*> gBehaviours;
+    std::vector<MonoBehaviour*> gVectorBehaviours;
+    // The peer engine's median for the same 1,000-script frame, measured on this machine.
+    const double kPeerScriptFrameSeconds = 192e-6;
     MonoMethod* gUpdate = nullptr;
 
     double Now() { return 0.0; }
@@ -71,6 +75,45 @@ namespace
     }
     BENCHMARK(BM_BareRuntimeInvoke);
 
+    void SetEnabled(const std::vector<MonoBehaviour*>& behaviours, bool enabled)
+    {
+        for (MonoBehaviour* behaviour : behaviours)
+            behaviour->SetEnabled(enabled);
+    }
+
+    // One frame of 1,000 scripts that each do a small vector computation, the empty ones off.
+    void BM_VectorScriptFrame(benchmark::State& state)
+    {
+        SetEnabled(gBehaviours, false);
+        SetEnabled(gVectorBehaviours, true);
+        BehaviourManager& manager = GetBehaviourManager();
+        for (auto _ : state)
+            manager.Update();
+        SetPerBehaviour(state);
+        SetEnabled(gVectorBehaviours, false);
+        SetEnabled(gBehaviours, true);
+    }
+    BENCHMARK(BM_VectorScriptFrame);
+
+    bool AddBehaviours(MonoManager& scripts, const char* className, std::vector<MonoBehaviour*>& behaviours)
+    {
+        ScriptingClass* klass = scripts.FindClass("VireoTests", className);
+        MonoScript* script = klass != nullptr ? CreateMonoScriptForClass(klass) : nullptr;
+        if (script == nullptr)
+            return false;
+        for (int i = 0; i < kBehaviourCount; ++i)
+        {
+            GameObject* go = CreateGameObject("Behaviour", "Transform", nullptr);
+            if (go == nullptr)
+                return false;
+            MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(AddComponent(*go, ClassID_MonoBehaviour, script));
+            if (behaviour == nullptr || behaviour->GetInstance() == nullptr || behaviour->GetMethod(kUpdate) == nullptr)
+                return false;
+            behaviours.push_back(behaviour);
+        }
+        return true;
+    }
+
     // The object model as the player builds it, the scripting classes' rows filled in.
     bool StartScripting()
     {
@@ -103,25 +146,14 @@ namespace
             Object::CreateObjectOfClass(ClassID_DelayedCallManager, 0, kMemManager, kCreateObjectDefault));
         SetManagerInTable(ManagerContext::kDelayedCallManager, calls);
 
-        ScriptingClass* klass = scripts->FindClass("VireoTests", "EmptyUpdate");
-        MonoScript* script = klass != nullptr ? CreateMonoScriptForClass(klass) : nullptr;
-        if (script == nullptr)
+        if (!AddBehaviours(*scripts, "EmptyUpdate", gBehaviours) || !AddBehaviours(*scripts, "VectorUpdate", gVectorBehaviours))
             return false;
-        for (int i = 0; i < kBehaviourCount; ++i)
-        {
-            GameObject* go = CreateGameObject("Behaviour", "Transform", nullptr);
-            if (go == nullptr)
-                return false;
-            MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(AddComponent(*go, ClassID_MonoBehaviour, script));
-            if (behaviour == nullptr || behaviour->GetInstance() == nullptr || behaviour->GetMethod(kUpdate) == nullptr)
-                return false;
-            gBehaviours.push_back(behaviour);
-        }
         gUpdate = ToMono(gBehaviours.front()->GetMethod(kUpdate)->monoMethod);
 
-        // Start runs on the first frame; neither measurement should pay for it.
+        // Start runs on the first frame; no measurement should pay for it.
         calls->Update(DelayedCallManager::kRunStartupFrame);
         GetBehaviourManager().Update();
+        SetEnabled(gVectorBehaviours, false);
         return true;
     }
 }
@@ -134,7 +166,8 @@ int main(int argc, char** argv)
     if (!StartScripting())
         return 1;
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"Update dispatch / bare runtime invoke", "BM_BehaviourManagerUpdate", "BM_BareRuntimeInvoke", 0.5, 1.0}});
+    RatioReporter reporter({{"Update dispatch / bare runtime invoke", "BM_BehaviourManagerUpdate", "BM_BareRuntimeInvoke", 0.5, 1.0},
+                            {"1,000-script vector frame / the peer engine's 192 us", "BM_VectorScriptFrame", "", 0.5, kPeerScriptFrameSeconds}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
