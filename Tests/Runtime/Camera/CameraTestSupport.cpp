@@ -1,4 +1,5 @@
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Support/ObjectBytes.h"
 
 #include "Runtime/Camera/Light.h"
 
@@ -137,20 +138,10 @@ void CameraTest::Destroy(GameObject& go)
 
 std::vector<UInt8> WriteCameraObject(Object& object)
 {
-    dynamic_array<UInt8> bytes;
-    MemoryCacheWriter writer(bytes);
-    BinaryWriteTransfer transfer;
-    transfer.GetCachedWriter().InitWrite(writer);
-    object.TransferWrite(transfer);
-    EXPECT_TRUE(transfer.GetCachedWriter().CompleteWriting());
-    return std::vector<UInt8>(bytes.begin(), bytes.end());
+    return WriteObjectBytes(object);
 }
 
 bool ReadCameraObject(Object& object, const std::vector<UInt8>& bytes)
 {
-    MemoryCacheReader reader(bytes.data(), bytes.size());
-    BinaryReadTransfer transfer;
-    transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
-    object.TransferRead(transfer);
-    return transfer.GetCachedReader().End() == bytes.size();
+    return ReadObjectBytes(object, bytes);
 }

@@ -1,4 +1,5 @@
 #include "Tests/Runtime/Camera/RendererTestSupport.h"
+#include "Tests/Support/ObjectBytes.h"
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -137,22 +138,12 @@ Component* RendererTest::AddByID(GameObject& go, int classID)
 
 std::vector<UInt8> WriteObject(Object& object)
 {
-    dynamic_array<UInt8> bytes;
-    MemoryCacheWriter writer(bytes);
-    BinaryWriteTransfer transfer;
-    transfer.GetCachedWriter().InitWrite(writer);
-    object.TransferWrite(transfer);
-    EXPECT_TRUE(transfer.GetCachedWriter().CompleteWriting());
-    return std::vector<UInt8>(bytes.begin(), bytes.end());
+    return WriteObjectBytes(object);
 }
 
 bool ReadObject(Object& object, const std::vector<UInt8>& bytes)
 {
-    MemoryCacheReader reader(bytes.data(), bytes.size());
-    BinaryReadTransfer transfer;
-    transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
-    object.TransferRead(transfer);
-    return transfer.GetCachedReader().End() == bytes.size();
+    return ReadObjectBytes(object, bytes);
 }
 
 std::vector<std::string> FieldTree(Object& object)

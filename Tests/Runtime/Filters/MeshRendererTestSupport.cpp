@@ -1,4 +1,5 @@
 #include "Tests/Runtime/Filters/MeshRendererTestSupport.h"
+#include "Tests/Support/ObjectBytes.h"
 
 #include <algorithm>
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -162,20 +163,10 @@ MeshRenderer& MeshRendererTest::MakeRenderer(const char* name, Mesh* mesh)
 
 std::vector<UInt8> WriteObject(Object& object)
 {
-    dynamic_array<UInt8> bytes;
-    MemoryCacheWriter writer(bytes);
-    BinaryWriteTransfer transfer;
-    transfer.GetCachedWriter().InitWrite(writer);
-    object.TransferWrite(transfer);
-    EXPECT_TRUE(transfer.GetCachedWriter().CompleteWriting());
-    return std::vector<UInt8>(bytes.begin(), bytes.end());
+    return WriteObjectBytes(object);
 }
 
 bool ReadObject(Object& object, const std::vector<UInt8>& bytes)
 {
-    MemoryCacheReader reader(bytes.data(), bytes.size());
-    BinaryReadTransfer transfer;
-    transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
-    object.TransferRead(transfer);
-    return transfer.GetCachedReader().End() == bytes.size();
+    return ReadObjectBytes(object, bytes);
 }

@@ -1,4 +1,5 @@
 #include "Tests/Runtime/Graphics/TextureTestSupport.h"
+#include "Tests/Support/ObjectBytes.h"
 
 #include <cstring>
 
@@ -78,20 +79,10 @@ Texture2D* TextureTest::MakeTexture(int width, int height, int format, bool mipM
 
 std::vector<UInt8> WriteObject(Object& object)
 {
-    dynamic_array<UInt8> bytes;
-    MemoryCacheWriter writer(bytes);
-    BinaryWriteTransfer transfer;
-    transfer.GetCachedWriter().InitWrite(writer);
-    object.TransferWrite(transfer);
-    EXPECT_TRUE(transfer.GetCachedWriter().CompleteWriting());
-    return std::vector<UInt8>(bytes.begin(), bytes.end());
+    return WriteObjectBytes(object);
 }
 
 bool ReadObject(Object& object, const std::vector<UInt8>& bytes)
 {
-    MemoryCacheReader reader(bytes.data(), bytes.size());
-    BinaryReadTransfer transfer;
-    transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
-    object.TransferRead(transfer);
-    return transfer.GetCachedReader().End() == bytes.size();
+    return ReadObjectBytes(object, bytes);
 }

@@ -1,4 +1,5 @@
 #include "Tests/Runtime/Particles/ParticleTestSupport.h"
+#include "Tests/Support/ObjectBytes.h"
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -75,22 +76,12 @@ ParticleSystem& ParticleTest::MakeDetached()
 
 std::vector<UInt8> WriteParticleObject(Object& object)
 {
-    dynamic_array<UInt8> bytes;
-    MemoryCacheWriter writer(bytes);
-    BinaryWriteTransfer transfer;
-    transfer.GetCachedWriter().InitWrite(writer);
-    object.TransferWrite(transfer);
-    EXPECT_TRUE(transfer.GetCachedWriter().CompleteWriting());
-    return std::vector<UInt8>(bytes.begin(), bytes.end());
+    return WriteObjectBytes(object);
 }
 
 bool ReadParticleObject(Object& object, const std::vector<UInt8>& bytes)
 {
-    MemoryCacheReader reader(bytes.data(), bytes.size());
-    BinaryReadTransfer transfer;
-    transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
-    object.TransferRead(transfer);
-    return transfer.GetCachedReader().End() == bytes.size();
+    return ReadObjectBytes(object, bytes);
 }
 
 std::vector<std::string> ParticleFieldLines(Object& object)

@@ -1,4 +1,5 @@
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
+#include "Tests/Support/ObjectBytes.h"
 
 #include "External/glazework/Library/ShaderAssetParser.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -6,26 +7,6 @@
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
-
-std::vector<UInt8> WriteObjectBytes(Object& object)
-{
-    dynamic_array<UInt8> bytes;
-    MemoryCacheWriter writer(bytes);
-    BinaryWriteTransfer transfer;
-    transfer.GetCachedWriter().InitWrite(writer);
-    object.TransferWrite(transfer);
-    EXPECT_TRUE(transfer.GetCachedWriter().CompleteWriting());
-    return std::vector<UInt8>(bytes.begin(), bytes.end());
-}
-
-bool ReadObjectBytes(Object& object, const std::vector<UInt8>& bytes)
-{
-    MemoryCacheReader reader(bytes.data(), bytes.size());
-    BinaryReadTransfer transfer;
-    transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
-    object.TransferRead(transfer);
-    return transfer.GetCachedReader().End() == bytes.size();
-}
 
 namespace
 {

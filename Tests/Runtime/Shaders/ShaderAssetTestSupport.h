@@ -7,12 +7,10 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Shaders/ShaderTestSupport.h"
+#include "Tests/Support/ObjectBytes.h"
 
 class Object;
 
-std::vector<UInt8> WriteObjectBytes(Object& object);
-// True when the read consumed every byte.
-bool ReadObjectBytes(Object& object, const std::vector<UInt8>& bytes);
 // The type tree, one "name type" line per node, indented two blanks per level.
 std::vector<std::string> TypeTreeLines(Object& object, int size);
 
