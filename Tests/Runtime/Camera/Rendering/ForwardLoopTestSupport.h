@@ -23,6 +23,7 @@
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -58,6 +59,8 @@ protected:
         InitializeRenderManager();
         GetRenderManager().SetWindowRect(Rectf(0, 0, 64, 64));
         InstallCameraRendering();
+        // Made once per process, in the one GL context the tests share.
+        InitializeBuiltinTextures();
         SetCameraFrameValuesSource(&ForwardTestFrameValues);
         SetLightingQualitySource(&ForwardTestFourPixelLights);
     }
