@@ -12,6 +12,7 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 IMPLEMENT_CLASS(RenderTexture)
@@ -435,6 +436,16 @@ void RenderTexture::ReleaseAll()
     SetActive(nullptr, -1, 0);
     for (RenderTexture* t = gFirst; t != nullptr; t = t->m_Next)
         t->Release();
+}
+
+void RenderTexture::ReloadDeviceDependentResources(int flags)
+{
+    if (flags & GfxDevice::kReloadTextures)
+        Texture::ReloadAll();
+    if (flags & GfxDevice::kReloadShaders)
+        Shader::ReloadAll();
+    if (flags & GfxDevice::kReloadRenderTextures)
+        ReleaseAll();
 }
 
 void RenderTexture::ResolveAntiAliasedSurface()
