@@ -433,7 +433,10 @@ RenderTexture* RenderTexture::GetActive()
 
 void RenderTexture::ReleaseAll()
 {
-    SetActive(nullptr, -1, 0);
+    // Back to the back buffer first, so no release finds itself active; when it is current
+    // already the target and viewport stay as they are.
+    if (GetActive() != nullptr)
+        SetActive(nullptr, -1, 0);
     for (RenderTexture* t = gFirst; t != nullptr; t = t->m_Next)
         t->Release();
 }
