@@ -1,12 +1,14 @@
 #include "Runtime/Camera/ForwardRenderLoop.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/ShadowKeywords.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Shaders/IntShader.h"
@@ -68,15 +70,6 @@ void DeleteForwardRenderLoop(ForwardRenderLoop* loop)
     delete loop;
 }
 
-void ClearShadowKeywords()
-{
-    static const char* const kOff[] = {"SHADOWS_DEPTH", "SHADOWS_SCREEN", "SHADOWS_CUBE",
-                                       "SHADOWS_SOFT",  "SHADOWS_NATIVE", "SHADOWS_SPLIT_SPHERES"};
-    g_ShaderKeywords.Enable(ShaderKeywords::GetOrCreate("SHADOWS_OFF"));
-    for (const char* name : kOff)
-        g_ShaderKeywords.Disable(ShaderKeywords::GetOrCreate(name));
-}
-
 bool IsForwardPassUsable(int lightMode, bool lightmapped, bool fallback, bool hasPixelLights)
 {
     // Neither GLES device reports RGBM lightmaps, so VERTEXLMRGBM is never used.
@@ -114,8 +107,196 @@ bool ForwardPassLessTransparent(const ForwardPassRecord& a, const ForwardPassRec
     return a.stateHash > b.stateHash;
 }
 
+namespace
+{
+    const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+    void DrawAtOnce(const RenderObjectRecord& o, BaseRenderer& renderer, const VertexChannelMap& channels)
+    {
+        SetupObjectMatrix(o.node->transformInfo.worldMatrix, int(o.node->transformInfo.transformType));
+        renderer.Render(o.subsetIndex, channels);
+    }
+
+    // The drawing half: passes of equal state after one another share one pass set-up and go to
+    // the batcher together. No shadow maps are made yet, so no light casts a shadow here.
+    void RenderForwardPasses(ForwardRenderLoop& loop, bool restrictBatching, bool sRGBWrite, bool clearFirst)
+    {
+        RenderLoopContext& context = *loop.context;
+        const RenderObjectList& objects = *loop.objects;
+        GfxDevice& device = GetGfxDevice();
+        RenderManager& manager = GetRenderManager();
+        const RenderManager::Renderables& renderables = manager.GetRenderables();
+        RenderManager::Renderables::const_iterator it = renderables.begin();
+        ClearShadowKeywords();
+        const bool scissorWasOn = device.IsScissorEnabled();
+        int savedScissor[4];
+        device.GetScissorRect(savedScissor);
+        const Light* mainShadowLight = nullptr;
+        const bool shadowsActive = false;
+        RenderSettings* settings = GetRenderSettingsPtr();
+        BatchRenderer& batcher = loop.batcher;
+
+        int currentQueue = context.queueStart;
+        device.SetViewMatrix(context.worldToCamera.GetPtr());
+        device.SetSRGBWrite(sRGBWrite);
+        if (clearFirst)
+            context.camera->Clear(false);
+
+        ForwardStateKey previous;
+        bool hasPrevious = false;
+        int batchCount = 0;
+        const VertexChannelMap* channels = nullptr;
+
+        for (const ForwardPassRecord& p : loop.passRecords)
+        {
+            const RenderObjectRecord& o = objects[p.objectIndex];
+            const ForwardObjectRecord& r = loop.objectRecords[p.objectIndex];
+            const ObjectLightSet& set = *reinterpret_cast<const ObjectLightSet*>(loop.lightData.data() + r.lightSetOffset);
+            BaseRenderer& renderer = *o.node->renderer;
+            const int passIndex = int(p.passWord & 0xFF);
+            const int mode = int((p.passWord >> 8) & 0xFF);
+
+            if (o.queue > currentQueue)
+            {
+                batcher.Flush();
+                if (!context.noQueueCallbacks)
+                    CallRenderables(it, renderables.end(), o.queue, true, context.hasReplacementShader);
+                batchCount = 0;
+                // The callbacks may have drawn with state of their own: the next draw sets its pass again.
+                hasPrevious = false;
+                currentQueue = o.queue;
+            }
+
+            const bool receivesShadow = shadowsActive && renderer.GetReceiveShadows();
+            ForwardStateKey key;
+            key.rendererKind = int(renderer.GetRendererType());
+            key.transformType = o.node->transformInfo.transformType;
+            key.inverseScale = r.inverseScale;
+            key.lodFade = r.lodFade;
+            key.material = o.material;
+            key.shader = o.shader;
+            key.subshaderIndex = r.subshaderIndex;
+            key.lightMode = mode;
+            key.passIndex = passIndex;
+            key.lightSet = &set;
+            key.receivesShadows = receivesShadow;
+            key.lightmapIndex = o.lightmapIndex;
+            const Vector4f scaleOffset = o.staticBatchIndex != 0 ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapTilingOffset();
+            key.lightmapScaleOffset[0] = scaleOffset.x;
+            key.lightmapScaleOffset[1] = scaleOffset.y;
+            key.lightmapScaleOffset[2] = scaleOffset.z;
+            key.lightmapScaleOffset[3] = scaleOffset.w;
+
+            const bool forceFlush = o.staticBatchIndex == 0 && ((p.passWord & kForwardPassMulti) != 0 || restrictBatching);
+            const bool castsForMain = o.staticBatchIndex == 0 && mainShadowLight != nullptr && renderer.GetCastShadows();
+            if (!forceFlush && mode != Glazework::kLightModeForwardAdd && !castsForMain && hasPrevious && key.Equals(previous))
+                ++batchCount;
+            else
+            {
+                batcher.Flush();
+                batchCount = 0;
+                previous = key;
+                hasPrevious = true;
+            }
+
+            if (settings != nullptr)
+                settings->SetupAmbient();
+            SetObjectScaleAndLODFade(device, r.lodFade, r.inverseScale);
+            // Pending draws were set up with the material as it is: they go before its values change.
+            if (renderer.GetCustomProperties() != nullptr)
+                batcher.Flush();
+            if (renderer.ApplyCustomProperties(*o.material, o.shader, r.subshaderIndex))
+            {
+                batchCount = 0;
+                previous.material = nullptr;
+            }
+
+            if (mode == Glazework::kLightModeForwardAdd)
+            {
+                for (int l = 0; l < set.pixelLightCount; ++l)
+                {
+                    Light& light = *set.GetPixelLights()[l];
+                    SetupForwardAddLight(light, l == set.pixelLightCount - 1 ? set.pixelFade : 1.0f);
+                    const bool scissored = light.GetType() != kLightDirectional;
+                    if (scissored)
+                        SetLightScissorRect(light.GetScreenRect(), context.renderRect, false, device);
+                    if (const VertexChannelMap* c = o.material->SetPassWithShader(passIndex, o.shader, r.subshaderIndex))
+                        DrawAtOnce(o, renderer, *c);
+                    if (scissored)
+                        ApplyScissorState(scissorWasOn, savedScissor, device);
+                }
+                continue;
+            }
+
+            if (batchCount == 0)
+            {
+                device.SetWorldMatrix(kIdentity);
+                if (mode == Glazework::kLightModeForwardBase)
+                    SetupForwardBaseLights(set);
+                else if (mode == Glazework::kLightModeVertex || mode == Glazework::kLightModeVertexLM ||
+                         mode == Glazework::kLightModeVertexLMRGBM)
+                    SetupVertexLights(set.vertexLightCount, set.GetVertexLights());
+                else if (mode == Glazework::kLightModeAlways)
+                {
+                    device.DisableLights(0);
+                    const float zeroSH[27] = {};
+                    SetSHConstants(zeroSH, device.GetBuiltinParamValues());
+                }
+                channels = o.material->SetPassWithShader(passIndex, o.shader, r.subshaderIndex);
+            }
+            if (channels != nullptr)
+            {
+                if (BatchRenderable* batchable = renderer.GetBatchRenderable())
+                    batcher.Add(batchable, o.subsetIndex, channels, o.node->transformInfo.worldMatrix.GetPtr(),
+                                int(o.node->transformInfo.transformType));
+                else
+                {
+                    batcher.Flush();
+                    DrawAtOnce(o, renderer, *channels);
+                }
+            }
+            if (mode == Glazework::kLightModeForwardBase)
+                ClearShadowKeywords();
+        }
+        batcher.Flush();
+        ClearShadowKeywords();
+        ApplyScissorState(scissorWasOn, savedScissor, device);
+        if (!context.noQueueCallbacks)
+        {
+            it = renderables.lower_bound(context.queueStart);
+            CallRenderables(it, renderables.end(), context.queueEnd, false, context.hasReplacementShader);
+        }
+        device.SetSRGBWrite(false);
+        device.SetViewMatrix(context.worldToCamera.GetPtr());
+    }
+}  // namespace
+
+bool ForwardStateKey::Equals(const ForwardStateKey& o) const
+{
+    if (rendererKind != o.rendererKind || transformType != o.transformType || material != o.material || shader != o.shader)
+        return false;
+    if (lightSet == nullptr || o.lightSet == nullptr)
+        return false;
+    const ObjectLightSet& a = *lightSet;
+    const ObjectLightSet& b = *o.lightSet;
+    if (a.mainLight != b.mainLight || a.pixelLightCount != b.pixelLightCount || a.vertexLightCount != b.vertexLightCount)
+        return false;
+    const int lights = a.pixelLightCount + a.vertexLightCount;
+    if (std::memcmp(a.GetLights(), b.GetLights(), sizeof(Light*) * size_t(lights)) != 0 ||
+        std::memcmp(a.sh, b.sh, sizeof(a.sh)) != 0 || std::fabs(a.pixelFade - b.pixelFade) > 1e-6f ||
+        std::fabs(a.vertexFade - b.vertexFade) > 1e-6f)
+        return false;
+    if (subshaderIndex != o.subshaderIndex || lightMode != o.lightMode || passIndex != o.passIndex)
+        return false;
+    if (std::fabs(inverseScale - o.inverseScale) > 1e-6f || std::fabs(lodFade - o.lodFade) > 0.0625f)
+        return false;
+    return receivesShadows == o.receivesShadows && lightmapIndex == o.lightmapIndex &&
+           lightmapScaleOffset[0] == o.lightmapScaleOffset[0] && lightmapScaleOffset[1] == o.lightmapScaleOffset[1] &&
+           lightmapScaleOffset[2] == o.lightmapScaleOffset[2] && lightmapScaleOffset[3] == o.lightmapScaleOffset[3];
+}
+
 void RenderLoopForward(ForwardRenderLoop& loop, RenderLoopContext& context, RenderObjectList& objects,
-                       bool opaquePass, bool linear, bool clearFirst)
+                       bool opaquePass, bool linear, bool clearFirst, bool restrictBatching)
 {
     loop.context = &context;
     loop.objects = &objects;
@@ -129,6 +310,8 @@ void RenderLoopForward(ForwardRenderLoop& loop, RenderLoopContext& context, Rend
     if (RenderSettings* settings = GetRenderSettingsPtr())
         ambient = settings->GetAmbientLight();
     LightManager& lights = GetLightManager();
+    const LightmapSettings* lightmapSettings = GetLightmapSettings();
+    const bool dualLightmaps = lightmapSettings != nullptr && lightmapSettings->GetLightmapsMode() == kDualLightmapsMode;
 
     for (size_t i = 0; i < objects.size(); ++i)
     {
@@ -147,7 +330,7 @@ void RenderLoopForward(ForwardRenderLoop& loop, RenderLoopContext& context, Rend
         r.subshaderIndex = subShader;
         Glazework::SubShader& ss = o.shader->GetShaderLabShader()->GetSubShader(subShader);
         BaseRenderer& renderer = *o.node->renderer;
-        r.lightSetOffset = int(LightManager::FindForwardLights(lights, renderer, o.node->transformInfo, lightmapped, false,
+        r.lightSetOffset = int(LightManager::FindForwardLights(lights, renderer, o.node->transformInfo, lightmapped, dualLightmaps,
                                                                fallback, pixelLightCount, !fallback && !ss.hasForwardAddPass, ambient,
                                                                loop.lightData, loop.lightCandidates));
         const ObjectLightSet& set = *reinterpret_cast<const ObjectLightSet*>(loop.lightData.data() + r.lightSetOffset);
@@ -188,77 +371,5 @@ void RenderLoopForward(ForwardRenderLoop& loop, RenderLoopContext& context, Rend
                   return opaquePass ? ForwardPassLessOpaque(a, b, objects) : ForwardPassLessTransparent(a, b, objects);
               });
 
-    // Drawing. Shadows are not made yet; draws are not batched yet.
-    GfxDevice& device = GetGfxDevice();
-    RenderManager& manager = GetRenderManager();
-    const RenderManager::Renderables& renderables = manager.GetRenderables();
-    RenderManager::Renderables::const_iterator it = renderables.begin();
-    ClearShadowKeywords();
-    int currentQueue = context.queueStart;
-    device.SetViewMatrix(context.worldToCamera.GetPtr());
-    device.SetSRGBWrite(linear);
-    if (clearFirst)
-        context.camera->Clear(false);
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
-    for (const ForwardPassRecord& p : loop.passRecords)
-    {
-        const RenderObjectRecord& o = objects[p.objectIndex];
-        const ForwardObjectRecord& r = loop.objectRecords[p.objectIndex];
-        const ObjectLightSet& set = *reinterpret_cast<const ObjectLightSet*>(loop.lightData.data() + r.lightSetOffset);
-        if (o.queue > currentQueue)
-        {
-            if (!context.noQueueCallbacks)
-                CallRenderables(it, renderables.end(), o.queue, true, context.hasReplacementShader);
-            currentQueue = o.queue;
-        }
-        BaseRenderer& renderer = *o.node->renderer;
-        if (RenderSettings* settings = GetRenderSettingsPtr())
-            settings->SetupAmbient();
-        SetObjectScaleAndLODFade(device, r.lodFade, r.inverseScale);
-        renderer.ApplyCustomProperties(*o.material, o.shader, r.subshaderIndex);
-
-        const int passIndex = int(p.passWord & 0xFF);
-        const int mode = int((p.passWord >> 8) & 0xFF);
-        if (mode == Glazework::kLightModeForwardAdd)
-        {
-            for (int l = 0; l < set.pixelLightCount; ++l)
-            {
-                const float fade = l == set.pixelLightCount - 1 ? set.pixelFade : 1.0f;
-                SetupForwardAddLight(*set.GetPixelLights()[l], fade);
-                if (const VertexChannelMap* channels = o.material->SetPassWithShader(passIndex, o.shader, r.subshaderIndex))
-                {
-                    SetupObjectMatrix(o.node->transformInfo.worldMatrix, int(o.node->transformInfo.transformType));
-                    renderer.Render(o.subsetIndex, *channels);
-                }
-            }
-            continue;
-        }
-        device.SetWorldMatrix(identity);
-        if (mode == Glazework::kLightModeForwardBase)
-            SetupForwardBaseLights(set);
-        else if (mode == Glazework::kLightModeVertex || mode == Glazework::kLightModeVertexLM)
-            SetupVertexLights(set.vertexLightCount, set.GetVertexLights());
-        else if (mode == Glazework::kLightModeAlways)
-        {
-            device.DisableLights(0);
-            const float zeroSH[27] = {};
-            SetSHConstants(zeroSH, device.GetBuiltinParamValues());
-        }
-        if (const VertexChannelMap* channels = o.material->SetPassWithShader(passIndex, o.shader, r.subshaderIndex))
-        {
-            SetupObjectMatrix(o.node->transformInfo.worldMatrix, int(o.node->transformInfo.transformType));
-            renderer.Render(o.subsetIndex, *channels);
-        }
-        if (mode == Glazework::kLightModeForwardBase)
-            ClearShadowKeywords();
-    }
-    ClearShadowKeywords();
-    if (!context.noQueueCallbacks)
-    {
-        it = renderables.lower_bound(context.queueStart);
-        CallRenderables(it, renderables.end(), context.queueEnd, false, context.hasReplacementShader);
-    }
-    device.SetSRGBWrite(false);
-    device.SetViewMatrix(context.worldToCamera.GetPtr());
+    RenderForwardPasses(loop, restrictBatching, linear, clearFirst);
 }

@@ -2,6 +2,8 @@
 
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/ShadowKeywords.h"
+#include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 struct ForwardObjectRecord
@@ -26,6 +28,29 @@ enum
     kForwardPassMulti = 1u << 25
 };
 
+// What two consecutive draws must share for the second to draw with the first one's pass
+// state, in the batcher's pending run.
+struct ForwardStateKey
+{
+    int rendererKind;
+    UInt32 transformType;
+    float inverseScale;
+    float lodFade;
+    const Vireo::Material* material;
+    const Shader* shader;
+    int subshaderIndex;
+    int lightMode;
+    int passIndex;
+    const ObjectLightSet* lightSet;
+    bool receivesShadows;
+    int lightmapIndex;
+    float lightmapScaleOffset[4];
+
+    // Light sets compare by content: equal main light, counts and lists, the same SH bytes and
+    // fades within 1e-6. Inverse scale within 1e-6, LOD fade within 0.0625.
+    bool Equals(const ForwardStateKey& other) const;
+};
+
 // Reused from frame to frame by one render loop.
 struct ForwardRenderLoop
 {
@@ -35,15 +60,17 @@ struct ForwardRenderLoop
     dynamic_array<UInt8> lightData;
     dynamic_array<LightCandidate> lightCandidates;
     dynamic_array<ForwardPassRecord> passRecords;
+    BatchRenderer batcher;
 };
 
 ForwardRenderLoop* CreateForwardRenderLoop();
 void DeleteForwardRenderLoop(ForwardRenderLoop* loop);
 
 // Draws the list with forward lighting; opaquePass picks the sort order, clearFirst clears the
-// camera just before drawing.
+// camera just before drawing, restrictBatching (the pre-pass leftovers) keeps objects of static
+// batch 0 out of dynamic batches.
 void RenderLoopForward(ForwardRenderLoop& loop, RenderLoopContext& context, RenderObjectList& objects,
-                       bool opaquePass, bool linear, bool clearFirst);
+                       bool opaquePass, bool linear, bool clearFirst, bool restrictBatching = false);
 
 // The two pass orders: true when a is drawn before b.
 bool ForwardPassLessOpaque(const ForwardPassRecord& a, const ForwardPassRecord& b, const RenderObjectList& objects);
@@ -51,5 +78,3 @@ bool ForwardPassLessTransparent(const ForwardPassRecord& a, const ForwardPassRec
 // ALWAYS and FORWARDBASE are used, FORWARDADD only for an object with pixel lights; in vertex-lit
 // fallback ALWAYS, VERTEX for unlightmapped and VERTEXLM for lightmapped objects.
 bool IsForwardPassUsable(int lightMode, bool lightmapped, bool fallback, bool hasPixelLights);
-// Turns the shadow keywords off: "SHADOWS_OFF" on, the others off.
-void ClearShadowKeywords();

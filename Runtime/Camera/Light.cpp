@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ShadowCulling.h"
@@ -606,4 +607,26 @@ void Light::UpdateFlare()
         GetLightEffects().DeleteFlare(m_FlareHandle);
         m_FlareHandle = -1;
     }
+}
+
+void SetLightScissorRect(const Rectf& lightRect, const Rectf& viewport, bool noOffset, GfxDevice& device)
+{
+    Rectf r(lightRect.x * viewport.width, lightRect.y * viewport.height, lightRect.width * viewport.width,
+            lightRect.height * viewport.height);
+    if (!noOffset)
+    {
+        r.x += viewport.x;
+        r.y += viewport.y;
+    }
+    RectInt pixels = RectfToRectInt(r);
+    ClipRectToScreen(device, pixels);
+    device.SetScissorRect(pixels.x, pixels.y, pixels.width, pixels.height);
+}
+
+void ApplyScissorState(bool enabled, const int rect[4], GfxDevice& device)
+{
+    if (enabled)
+        device.SetScissorRect(rect[0], rect[1], rect[2], rect[3]);
+    else
+        device.DisableScissor();
 }

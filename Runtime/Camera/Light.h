@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/TransferFunctions/TransferBase.h"
 #include "Runtime/Utilities/IntrusiveList.h"
 
+class GfxDevice;
 class Texture;
 
 // LightType (spot 0, directional 1, point 2) comes with the device types; a stored kind 3 is
@@ -243,3 +244,9 @@ float QuadraticAttenuation(float range);
 float LightAttenuationCurve(float x);
 // r, g and b in the working colour space (linearised when it is linear); alpha as is.
 ColorRGBAf LightColorToWorkingSpace(const ColorRGBAf& color);
+
+// The light's normalized screen rectangle as the device's scissor: scaled by the viewport's size,
+// moved to its origin unless noOffset, rounded to pixels and turned into device coordinates.
+void SetLightScissorRect(const Rectf& lightRect, const Rectf& viewport, bool noOffset, GfxDevice& device);
+// Puts back a scissor state saved from the device: the rectangle when enabled, else none.
+void ApplyScissorState(bool enabled, const int rect[4], GfxDevice& device);

@@ -5,6 +5,21 @@
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+
+namespace
+{
+    void ShiftLoadedRendererLightmapIndex(Object& object, int offset)
+    {
+        if (!object.IsDerivedFrom(ClassID_Renderer))
+            return;
+        Renderer& renderer = static_cast<Renderer&>(object);
+        if (!renderer.IsLightmapped())
+            return;
+        const int index = renderer.GetLightmapIndexRaw() + offset;
+        renderer.SetLightmapIndex(index < LightmapSettings::kMaxLightmaps ? index : -1);
+    }
+}  // namespace
 
 void RegisterRendererClasses()
 {
@@ -14,4 +29,5 @@ void RegisterRendererClasses()
                             &LODGroup::CleanupClass);
     // The scene settings carry no occlusion data here: their class only owns the scene.
     SetEngineClassCallbacks(ClassID_SceneSettings, nullptr, &CreateRendererScene, nullptr, &DestroyRendererScene);
+    SetLoadedLightmapIndexShift(&ShiftLoadedRendererLightmapIndex);
 }

@@ -81,6 +81,11 @@ struct GfxCaps
     bool hasNativeDepthTexture = false;
     bool hasStencilWithDepthTexture = false;
     bool hasNativeShadowMap = false;
+    // Shadow facts neither GLES device has: directional shadows collected into a screen-size
+    // texture, spot lights kept off native shadow maps, soft shadows that cannot be drawn.
+    bool hasScreenSpaceShadowCollection = false;
+    bool avoidsNativeShadowMapsForSpot = false;
+    bool softShadowsUnusable = false;
     bool noNativeShadowKeyword = true;
     bool clearsRenderTargetsOnBind = false;
     bool hasTwoSidedStencil = false;

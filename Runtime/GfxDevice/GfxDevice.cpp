@@ -12,6 +12,7 @@ namespace
 {
     GfxDevice* gDevice = nullptr;
     GfxDevice::PresentHook gPresentHook = nullptr;
+    GfxDevice::DependentResourcesReload gDependentResourcesReload = nullptr;
     // Identifiers are never reused; the first one handed out is 11.
     std::atomic<int> gTextureIDCounter(10);
 
@@ -127,6 +128,17 @@ void GfxDevice::CallPresentHook()
 {
     if (gPresentHook != nullptr)
         gPresentHook();
+}
+
+void GfxDevice::SetDependentResourcesReload(DependentResourcesReload reload)
+{
+    gDependentResourcesReload = reload;
+}
+
+void GfxDevice::ReloadDependentResources(int flags)
+{
+    if (gDependentResourcesReload != nullptr)
+        gDependentResourcesReload(flags);
 }
 
 GfxDevice& GetGfxDevice()

@@ -185,6 +185,19 @@ public:
     static void SetPresentHook(PresentHook hook);
     static void CallPresentHook();
 
+    // After the context lost its objects, what later libraries keep on the device comes back:
+    // flag 4 re-uploads every texture, 2 re-parses every shader, 1 releases every render
+    // texture, in that order. The graphics area installs the reload; without one nothing runs.
+    enum
+    {
+        kReloadRenderTextures = 1,
+        kReloadShaders = 2,
+        kReloadTextures = 4
+    };
+    typedef void (*DependentResourcesReload)(int flags);
+    static void SetDependentResourcesReload(DependentResourcesReload reload);
+    static void ReloadDependentResources(int flags);
+
     // Immediate mode
     virtual void ImmediateVertex(float x, float y, float z) = 0;
     virtual void ImmediateNormal(float x, float y, float z) = 0;

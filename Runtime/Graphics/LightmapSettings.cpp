@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/ScriptingBackend.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -17,6 +22,14 @@ namespace
     void ReportError(const std::string& message, const Object* object)
     {
         ErrorStringObject(message.c_str(), object);
+    }
+
+    LoadedLightmapIndexShift gLoadedLightmapIndexShift = nullptr;
+
+    const char* ModeName(int mode)
+    {
+        const char* name = GetLightmapsModeName(mode);
+        return name != nullptr ? name : "";
     }
 
     int TextureIDOf(const PPtr<Texture2D>& reference)
@@ -123,4 +136,44 @@ void LightmapSettings::Transfer(TransferFunction& transfer)
         transfer.Transfer(m_UseDualLightmapsInForward, "m_UseDualLightmapsInForward");
         transfer.Align();
     }
+}
+
+void SetLoadedLightmapIndexShift(LoadedLightmapIndexShift shift)
+{
+    gLoadedLightmapIndexShift = shift;
+}
+
+void MergeAdditiveLevelLightmaps(LightmapSettings& current, const LightmapSettings& loaded,
+                                 const std::vector<Object*>& loadedObjects)
+{
+    if (&current == &loaded || loaded.GetLightmaps().empty())
+        return;
+    if (current.GetLightmapsMode() != loaded.GetLightmapsMode())
+    {
+        const std::string message = FormatString(
+            "The loaded level has a different lightmaps mode than the current one. Current: %s. Loaded: %s. Will use: %s.",
+            ModeName(current.GetLightmapsMode()), ModeName(loaded.GetLightmapsMode()), ModeName(current.GetLightmapsMode()));
+        VIREO_REPORT(message.c_str(), kReportWarning, current.GetInstanceID());
+    }
+    const int offset = int(current.GetLightmaps().size());
+    ScriptingBackend& scripting = GetScriptingBackend();
+    for (Object* object : loadedObjects)
+    {
+        if (object == nullptr)
+            continue;
+        if (gLoadedLightmapIndexShift != nullptr)
+            gLoadedLightmapIndexShift(*object, offset);
+        if (object->IsDerivedFrom(ClassID_MonoBehaviour))
+        {
+            Component& behaviour = static_cast<Component&>(*object);
+            MonoScript* script = scripting.GetScript(behaviour);
+            if (script != nullptr && scripting.GetScriptName(script) == "Terrain")
+            {
+                MessageData data;
+                data.SetInt(offset);
+                SendEngineMessageToObject(object, kShiftLightmapIndex, data);
+            }
+        }
+    }
+    current.AppendLightmaps(loaded.GetLightmaps());
 }

@@ -90,3 +90,16 @@ private:
 
 // The level's lightmap settings (manager slot 20); null while no level has them.
 LightmapSettings* GetLightmapSettings();
+
+// Raises an additively loaded renderer's lightmap index by the offset; other objects are left
+// alone. The renderers belong to a later library, which installs it; without one no index moves.
+typedef void (*LoadedLightmapIndexShift)(Object& object, int offset);
+void SetLoadedLightmapIndexShift(LoadedLightmapIndexShift shift);
+
+// Joins an additively loaded level's lightmaps to the current level's: when the loaded settings
+// carry lightmaps, a differing mode is warned about (the current one is kept), every loaded
+// renderer that uses a lightmap and every "Terrain" script ("ShiftLightmapIndex") moves its
+// index past the present lightmaps, and the loaded lightmaps are appended. An index that would
+// pass the last one (253) becomes none.
+void MergeAdditiveLevelLightmaps(LightmapSettings& current, const LightmapSettings& loaded,
+                                 const std::vector<Object*>& loadedObjects);

@@ -12,6 +12,7 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 IMPLEMENT_CLASS(RenderTexture)
@@ -432,9 +433,22 @@ RenderTexture* RenderTexture::GetActive()
 
 void RenderTexture::ReleaseAll()
 {
-    SetActive(nullptr, -1, 0);
+    // Back to the back buffer first, so no release finds itself active; when it is current
+    // already the target and viewport stay as they are.
+    if (GetActive() != nullptr)
+        SetActive(nullptr, -1, 0);
     for (RenderTexture* t = gFirst; t != nullptr; t = t->m_Next)
         t->Release();
+}
+
+void RenderTexture::ReloadDeviceDependentResources(int flags)
+{
+    if (flags & GfxDevice::kReloadTextures)
+        Texture::ReloadAll();
+    if (flags & GfxDevice::kReloadShaders)
+        Shader::ReloadAll();
+    if (flags & GfxDevice::kReloadRenderTextures)
+        ReleaseAll();
 }
 
 void RenderTexture::ResolveAntiAliasedSurface()

@@ -98,6 +98,10 @@ public:
                                   RenderTexture* texture, int width, int height, int face, uint32_t flags);
     static RenderTexture* GetActive();
     static void ReleaseAll();
+    // The device's reload of what depends on it (GfxDevice::ReloadDependentResources flags):
+    // textures uploaded again, shaders parsed again, render textures released to be made anew
+    // on their next use.
+    static void ReloadDeviceDependentResources(int flags);
     static void SetSRGBWriteForTarget(const RenderTexture* texture);
     // Render textures that went through AwakeAfterLoad.
     static int GetListedCount();

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/EngineClassList.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageBlitter.h"
@@ -18,4 +19,5 @@ void RegisterTextureClasses()
     SetEngineClassCallbacks(ClassID_LightmapSettings, &LightmapSettings::RegisterClass, nullptr, nullptr, nullptr);
     InstallImageBlitterForTextures();
     InstallTextureDecoders();
+    GfxDevice::SetDependentResourcesReload(&RenderTexture::ReloadDeviceDependentResources);
 }

@@ -1023,6 +1023,7 @@ void GfxDeviceGLES20::ReloadResources()
 {
     DeleteFixedFunctionPrograms();
     RecreateAllVBOs();
+    ReloadDependentResources(kReloadTextures | kReloadShaders | kReloadRenderTextures);
     ClearFBCacheGLES2();
     m_ResolveDrawFramebuffer = 0;
     m_ResolveReadFramebuffer = 0;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Tests/Runtime/Graphics/TextureTestSupport.h"
@@ -176,4 +177,52 @@ TEST_F(LightmapSettingsTest, TypeTreeAndRoundTrip)
     EXPECT_TRUE(copy->GetLightmaps()[1].m_ThirdLightmap.IsNull()) << "the third reference is never saved";
     copy->SetLightmapsMode(2);
     EXPECT_EQ(bytes, WriteObject(*copy));
+}
+
+// A level of 2 lightmaps joins one of 3: its lightmapped renderers move past the present 3,
+// an index that would pass 253 becomes none, unlightmapped ones keep theirs; a different mode
+// is warned about and the current one stays.
+TEST_F(LightmapSettingsTest, AdditiveLevelLightmapsJoinTheCurrentOnes)
+{
+    LightmapSettings* current = MakeSettings();
+    current->AppendLightmaps(Entries(3));
+    LightmapSettings* loaded = MakeSettings();
+    loaded->SetLightmapsMode(kDirectionalLightmapsMode);
+    Texture2D* other = MakeTexture(4, 4, kTexFormatRGBA32);
+    loaded->AppendLightmaps({Entry(other), Entry(other)});
+
+    const struct
+    {
+        int before, after;
+    } cases[] = {{0, 3}, {1, 4}, {250, 253}, {251, -1}, {253, -1}, {254, 254}, {-1, -1}};
+    std::vector<Object*> objects = {loaded};
+    for (const auto& c : cases)
+    {
+        BaseRenderer* renderer = Make<MeshRenderer>(ClassID_MeshRenderer);
+        renderer->SetLightmapIndex(c.before);
+        objects.push_back(static_cast<MeshRenderer*>(renderer));
+    }
+    {
+        ReportCapture capture;
+        MergeAdditiveLevelLightmaps(*current, *loaded, objects);
+        ASSERT_EQ(1u, capture.Count());
+        EXPECT_EQ("The loaded level has a different lightmaps mode than the current one. Current: Dual Lightmaps. "
+                  "Loaded: Directional Lightmaps. Will use: Dual Lightmaps.",
+                  capture.Reports()[0].message);
+        EXPECT_EQ(LogType_Warning, capture.Reports()[0].type);
+    }
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+        EXPECT_EQ(cases[i].after, static_cast<MeshRenderer*>(objects[i + 1])->GetLightmapIndex()) << cases[i].before;
+    EXPECT_EQ(kDualLightmapsMode, current->GetLightmapsMode());
+    ASSERT_EQ(5, current->GetLightmapTextureIDCount());
+    EXPECT_EQ(other->GetTextureID(), current->GetLightmapTextureIDs()[3].ids[0]);
+
+    // Settings without lightmaps change nothing and say nothing.
+    LightmapSettings* empty = MakeSettings();
+    empty->SetLightmapsMode(kSingleLightmapsMode);
+    ReportCapture capture;
+    MergeAdditiveLevelLightmaps(*current, *empty, objects);
+    EXPECT_EQ(0u, capture.Count());
+    EXPECT_EQ(3, static_cast<MeshRenderer*>(objects[1])->GetLightmapIndex());
+    EXPECT_EQ(5, current->GetLightmapTextureIDCount());
 }
