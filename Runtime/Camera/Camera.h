@@ -11,6 +11,7 @@
 #include "Runtime/Math/Rect.h"
 
 class Shader;
+namespace Vireo { class Material; }
 class Texture;
 class Ray;
 struct RenderSurfaceBase;
@@ -181,6 +182,11 @@ public:
     void SetupCameraShaderParams();
     // With colourOnly only the colour part of the clear flags' clear is done.
     void Clear(bool colorOnly);
+    // Draws the skybox when the camera clears to it and has a skybox material.
+    void RenderSkybox();
+    // An enabled Skybox component's material on the camera's game object, else the render
+    // settings' skybox material; null for none.
+    Vireo::Material* GetSkyboxMaterial() const;
     int CalculateRenderingPath() const;
     bool ShouldUseHDR() const;
     bool NeedsIntermediateTarget() const;

@@ -9,9 +9,12 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/GfxCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -249,6 +252,30 @@ void Camera::Clear(bool colorOnly)
     device.SetScissorRect(rect.x, rect.y, rect.width, rect.height);
     device.Clear(bits, rgba, 1.0f, 0);
     device.DisableScissor();
+}
+
+Vireo::Material* Camera::GetSkyboxMaterial() const
+{
+    if (GameObject* go = GetGameObjectPtr())
+    {
+        Skybox* skybox = go->QueryComponent<Skybox>();
+        if (skybox != nullptr && skybox->GetEnabled())
+            if (Vireo::Material* material = skybox->GetMaterial())
+                return material;
+    }
+    RenderSettings* settings = GetRenderSettingsPtr();
+    if (settings == nullptr)
+        return nullptr;
+    return static_cast<Vireo::Material*>(
+        PPtr<Object>::ResolveTyped(settings->GetSkyboxMaterialInstanceID(), ClassID_Material));
+}
+
+void Camera::RenderSkybox()
+{
+    if (m_ClearFlags != kSkybox)
+        return;
+    if (Vireo::Material* material = GetSkyboxMaterial())
+        DrawSkybox(material, *this);
 }
 
 void Camera::DoRender(bool explicitReplacement, Shader* replacementShader, const std::string& replacementTag)

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Math/ColorConversions.h"
 #include "Runtime/Shaders/IntShader.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -156,12 +157,17 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, const VisibleNodes& nodes
     RenderLoopContext& context = loop.context;
     context.queueStart = 0;
     context.queueEnd = kOpaqueQueueEnd;
-    RenderLoopForward(*loop.forwardLoop, context, loop.opaqueObjects, true, false, true);
+    const bool linear = GetActiveColorSpace() == 1;
+    RenderLoopForward(*loop.forwardLoop, context, loop.opaqueObjects, true, linear, true);
 
-    GetGfxDevice().SetSRGBWrite(false);
+    GfxDevice& device = GetGfxDevice();
+    device.SetSRGBWrite(linear);
+    context.camera->RenderSkybox();
+    device.SetSRGBWrite(false);
+
     context.queueStart = kOpaqueQueueEnd;
     context.queueEnd = kTransparentQueueEnd;
-    RenderLoopForward(*loop.forwardLoop, context, loop.transparentObjects, false, false, false);
+    RenderLoopForward(*loop.forwardLoop, context, loop.transparentObjects, false, linear, false);
     lights.EndCulling();
     (void)renderingPath;
 }
