@@ -12,10 +12,13 @@ void RegisterCameraClasses()
     SetEngineClassCallbacks(ClassID_Camera, &Camera::RegisterClass, &Camera::InitializeClass, nullptr, nullptr);
     SetEngineClassCallbacks(ClassID_GraphicsSettings, &GraphicsSettings::RegisterClass, &GraphicsSettings::InitializeClass,
                             nullptr, &GraphicsSettings::CleanupClass);
-    // The skybox is not a row of the engine's class list: its callbacks go straight into the
-    // class table, once per process (the table outlives every registration pass).
-    static bool skyboxRegistered = false;
-    if (!skyboxRegistered)
-        skyboxRegistered = RegisterClassCallbacks(ClassID_Skybox, &Skybox::RegisterClass, nullptr, nullptr, nullptr) != nullptr;
     InstallCameraRendering();
+}
+
+void RegisterSkyboxClass()
+{
+    // The callback table outlives every registration pass: the entry goes in once per process.
+    static bool registered = false;
+    if (!registered)
+        registered = RegisterClassCallbacks(ClassID_Skybox, &Skybox::RegisterClass, nullptr, nullptr, nullptr) != nullptr;
 }

@@ -5,12 +5,14 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/ReplacementRendering.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Math/ColorConversions.h"
 #include "Runtime/Shaders/IntShader.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderTags.h"
 
 namespace
 {
@@ -98,6 +100,9 @@ void BuildRenderObjects(RenderLoop& loop, const VisibleNodes& nodes)
 {
     const RenderLoopContext& context = loop.context;
     const float* m = context.worldToCamera.GetPtr();
+    Shader* replacement = loop.replacementShader;
+    const bool tagEmpty = loop.replacementTag.empty();
+    const int tagID = tagEmpty ? -1 : GetTagID(loop.replacementTag);
     for (size_t n = 0; n < nodes.size(); ++n)
     {
         const CulledRendererNode& node = nodes[n];
@@ -124,13 +129,24 @@ void BuildRenderObjects(RenderLoop& loop, const VisibleNodes& nodes)
                 material = Vireo::Material::GetDefaultMaterial();
             if (material == nullptr)
                 continue;
+            Shader* shader = material->GetShader();
+            int queue = material->GetRenderQueue();
+            int subShader = -1;
+            if (replacement != nullptr)
+            {
+                subShader = FindReplacementSubShader(shader, replacement, tagEmpty, tagID);
+                if (subShader == -1)
+                    continue;
+                shader = replacement;
+                if ((material->GetStoredRenderQueue() & Vireo::Material::kCustomQueueFlag) == 0)
+                    queue = GetSubShaderRenderQueue(*replacement, subShader);
+            }
             RenderObjectRecord r;
             r.material = material;
-            r.shader = material->GetShader();
-            const int queue = material->GetRenderQueue();
+            r.shader = shader;
             r.queue = SInt16(queue);
             r.subsetIndex = SInt16(renderer.GetSubsetIndex(i));
-            r.subshaderIndex = -1;
+            r.subshaderIndex = SInt16(subShader);
             r.materialIndex = SInt16(i);
             r.lightmapIndex = SInt16(renderer.GetLightmapIndexRaw());
             r.staticBatchIndex = staticBatch;
@@ -150,8 +166,7 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, const VisibleNodes& nodes
     lights.CullLights(loop.shadowData, false);
     loop.replacementShader = replacementShader;
     loop.replacementTag = replacementTag;
-    if (replacementShader == nullptr)
-        BuildRenderObjects(loop, nodes);
+    BuildRenderObjects(loop, nodes);
 
     // The vertex-lit and deferred loops are not here yet: every path draws forward.
     RenderLoopContext& context = loop.context;

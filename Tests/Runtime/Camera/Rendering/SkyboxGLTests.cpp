@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Runtime/Camera/CameraClasses.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Tests/Runtime/Camera/Rendering/CameraSceneTestSupport.h"
@@ -52,6 +53,12 @@ void main() {
 class SkyboxTest : public CameraSceneTest
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        CameraSceneTest::SetUpTestSuite();
+        RegisterSkyboxClass();
+        Object::RunClassRegistration();
+    }
     // A perspective camera of 90 degrees at the origin.
     Camera& MakeSkyCamera()
     {
