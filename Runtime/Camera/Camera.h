@@ -13,6 +13,7 @@
 class Shader;
 namespace Vireo { class Material; }
 class Texture;
+class RenderTexture;
 class Ray;
 struct RenderSurfaceBase;
 
@@ -193,6 +194,18 @@ public:
     bool RendersToBackBuffer(bool needsIntermediate) const;
     int GetTargetAntiAliasing() const;
     bool IsUsingHDR() const { return m_UsingHDR; }
+    // The depth and depth-normals textures the depth-texture mode asks for, made before the
+    // camera's frame from the temporary pool and set as "_CameraDepthTexture" and
+    // "_CameraDepthNormalsTexture"; a missing or unsupported shader skips its texture.
+    void RenderDepthTextures();
+    void RenderDepthTexture(RenderTexture*& slot, int colorFormat, Shader* shader, const ColorRGBAf& clearColor,
+                            const char* property);
+    Shader* GetDepthTextureShader() const;
+    Shader* GetDepthNormalsTextureShader() const;
+    // Valid during the camera's render only.
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
+    void ReleaseDepthTextures();
     Shader* GetReplacementShader() const;
     struct RenderLoop* GetRenderLoop();
 
@@ -243,6 +256,8 @@ private:
     SInt32 m_ReplacementShader;
     std::string m_ReplacementTag;
     int m_DepthTextureMode;
+    RenderTexture* m_DepthTexture;
+    RenderTexture* m_DepthNormalsTexture;
     bool m_UsingHDR;
     bool m_IsRendering;
     bool m_InManager;
