@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -172,8 +173,12 @@ bool Camera::ShouldUseHDR() const
 
 bool Camera::NeedsIntermediateTarget() const
 {
-    // Image filters after opaque geometry would also need one; the camera has none yet.
-    return CalculateRenderingPath() == kRenderPathPrePass;
+    if (CalculateRenderingPath() == kRenderPathPrePass)
+        return true;
+    if (GetCameraFrameValues().antiAliasing > 1 && GetGraphicsCaps().hasMultisampledRenderToTexture)
+        return false;
+    const ImageFilters* filters = FindCameraImageFilters(*this);
+    return filters != nullptr && !filters->GetAfterOpaqueFilters().empty();
 }
 
 bool Camera::RendersToBackBuffer(bool needsIntermediate) const
@@ -200,10 +205,19 @@ void Camera::SetupRender(int renderFlags)
     const bool needsIntermediate = NeedsIntermediateTarget();
     GfxDevice& device = GetGfxDevice();
     RenderManager& manager = GetRenderManager();
+    // A camera without filters gets a filter set only when it needs intermediate targets.
+    ImageFilters* filters = needsIntermediate ? &GetCameraImageFilters(*this) : FindCameraImageFilters(*this);
+    if ((renderFlags & 4) && filters != nullptr)
+        filters->Prepare(needsIntermediate, m_UsingHDR, GetTargetAntiAliasing());
 
     m_CurrentTargetTexture = nullptr;
     if (!RendersToBackBuffer(needsIntermediate))
-        m_CurrentTargetTexture = GetTargetTexture();
+    {
+        RenderTexture* intermediate = nullptr;
+        if (filters != nullptr)
+            intermediate = (renderFlags & 16) ? filters->GetLastTarget() : filters->GetFirstTarget();
+        m_CurrentTargetTexture = intermediate != nullptr ? intermediate : GetTargetTexture();
+    }
     manager.SetCurrentViewPort(RectfToRectInt(GetScreenViewportRect(false)));
 
     if (renderFlags & 2)
@@ -378,6 +392,7 @@ void Camera::RenderFrame(int renderFlags, Shader* replacementShader, const std::
     {
         if (replacementShader == nullptr)
             GetRenderManager().InvokeOnRenderObject();
+        GetRenderLoop()->RunImageFilters(static_cast<RenderTexture*>(GetTargetTexture()), false);
     }
     ReleaseTemporaryTextures(*GetRenderLoop());
     ReleaseDepthTextures();

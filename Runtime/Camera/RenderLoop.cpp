@@ -4,10 +4,12 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/ReplacementRendering.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/ColorConversions.h"
 #include "Runtime/Shaders/IntShader.h"
 #include "Runtime/Shaders/Material.h"
@@ -85,6 +87,29 @@ bool RenderLoop::AddTemporaryTexture(RenderTexture* texture)
         return false;
     temporaryTextures[temporaryTextureCount++] = texture;
     return true;
+}
+
+void RenderLoop::RunImageFilters(RenderTexture* targetTexture, bool afterOpaque)
+{
+    Camera& camera = *context.camera;
+    const bool needsTarget = camera.NeedsIntermediateTarget();
+    ImageFilters* filters = FindCameraImageFilters(camera);
+    if (filters == nullptr)
+        return;
+    const bool backBuffer = filters->HasAnyFilters() && camera.RendersToBackBuffer(needsTarget);
+    if (backBuffer)
+    {
+        RenderTexture* source = afterOpaque ? filters->GetFirstTarget() : filters->GetSourceTarget(needsTarget, true);
+        if (source != nullptr)
+        {
+            const RectInt rect = RectfToRectInt(camera.GetScreenViewportRect(false));
+            source->GrabPixels(rect.x, rect.y, rect.width, rect.height);
+            source->FlipTexelOffsetY(false);
+        }
+    }
+    filters->DoRender(targetTexture, needsTarget, afterOpaque, backBuffer, camera.IsUsingHDR());
+    if (afterOpaque && !backBuffer)
+        camera.SetCurrentTargetTexture(filters->GetLastTarget());
 }
 
 void ReleaseTemporaryTextures(RenderLoop& loop)
@@ -179,6 +204,7 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, const VisibleNodes& nodes
     device.SetSRGBWrite(linear);
     context.camera->RenderSkybox();
     device.SetSRGBWrite(false);
+    loop.RunImageFilters(static_cast<RenderTexture*>(context.camera->GetTargetTexture()), true);
 
     context.queueStart = kOpaqueQueueEnd;
     context.queueEnd = kTransparentQueueEnd;

@@ -70,6 +70,9 @@ struct RenderLoop
     int temporaryTextureCount = 0;
 
     void PrepareForCamera(bool noQueueCallbacks, bool hasReplacementShader);
+    // Runs the camera's after-opaque or final filter chain into the target texture (null: the
+    // back buffer), starting from a copy of the back buffer when the camera draws there.
+    void RunImageFilters(RenderTexture* targetTexture, bool afterOpaque);
     // False, keeping nothing, when all eight places are taken.
     bool AddTemporaryTexture(RenderTexture* texture);
 };
