@@ -26,6 +26,7 @@ enum ClassIDType
     ClassID_GraphicsSettings = 30,
     ClassID_MeshFilter = 33,
     ClassID_Mesh = 43,
+    ClassID_Skybox = 45,
     ClassID_QualitySettings = 47,
     ClassID_Shader = 48,
     ClassID_TextAsset = 49,

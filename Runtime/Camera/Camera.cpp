@@ -94,6 +94,8 @@ Camera::Camera(MemLabelId label)
       m_CurrentTargetTexture(nullptr),
       m_ReplacementShader(0),
       m_DepthTextureMode(0),
+      m_DepthTexture(nullptr),
+      m_DepthNormalsTexture(nullptr),
       m_UsingHDR(false),
       m_IsRendering(false),
       m_InManager(false),
@@ -115,6 +117,7 @@ Camera::~Camera()
         RemoveFromManager();
     }
     delete m_CullingState;
+    ReleaseDepthTextures();
     DeleteRenderLoop(m_RenderLoop);
     ReleaseCameraImageFilters(*this);
 }

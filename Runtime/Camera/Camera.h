@@ -11,7 +11,9 @@
 #include "Runtime/Math/Rect.h"
 
 class Shader;
+namespace Vireo { class Material; }
 class Texture;
+class RenderTexture;
 class Ray;
 struct RenderSurfaceBase;
 
@@ -181,12 +183,29 @@ public:
     void SetupCameraShaderParams();
     // With colourOnly only the colour part of the clear flags' clear is done.
     void Clear(bool colorOnly);
+    // Draws the skybox when the camera clears to it and has a skybox material.
+    void RenderSkybox();
+    // An enabled Skybox component's material on the camera's game object, else the render
+    // settings' skybox material; null for none.
+    Vireo::Material* GetSkyboxMaterial() const;
     int CalculateRenderingPath() const;
     bool ShouldUseHDR() const;
     bool NeedsIntermediateTarget() const;
     bool RendersToBackBuffer(bool needsIntermediate) const;
     int GetTargetAntiAliasing() const;
     bool IsUsingHDR() const { return m_UsingHDR; }
+    // The depth and depth-normals textures the depth-texture mode asks for, made before the
+    // camera's frame from the temporary pool and set as "_CameraDepthTexture" and
+    // "_CameraDepthNormalsTexture"; a missing or unsupported shader skips its texture.
+    void RenderDepthTextures();
+    void RenderDepthTexture(RenderTexture*& slot, int colorFormat, Shader* shader, const ColorRGBAf& clearColor,
+                            const char* property);
+    Shader* GetDepthTextureShader() const;
+    Shader* GetDepthNormalsTextureShader() const;
+    // Valid during the camera's render only.
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
+    void ReleaseDepthTextures();
     Shader* GetReplacementShader() const;
     struct RenderLoop* GetRenderLoop();
 
@@ -237,6 +256,8 @@ private:
     SInt32 m_ReplacementShader;
     std::string m_ReplacementTag;
     int m_DepthTextureMode;
+    RenderTexture* m_DepthTexture;
+    RenderTexture* m_DepthNormalsTexture;
     bool m_UsingHDR;
     bool m_IsRendering;
     bool m_InManager;

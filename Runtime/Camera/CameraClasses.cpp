@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Skybox.h"
 
 void RegisterCameraClasses()
 {
@@ -12,4 +13,12 @@ void RegisterCameraClasses()
     SetEngineClassCallbacks(ClassID_GraphicsSettings, &GraphicsSettings::RegisterClass, &GraphicsSettings::InitializeClass,
                             nullptr, &GraphicsSettings::CleanupClass);
     InstallCameraRendering();
+}
+
+void RegisterSkyboxClass()
+{
+    // The callback table outlives every registration pass: the entry goes in once per process.
+    static bool registered = false;
+    if (!registered)
+        registered = RegisterClassCallbacks(ClassID_Skybox, &Skybox::RegisterClass, nullptr, nullptr, nullptr) != nullptr;
 }

@@ -7,12 +7,19 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/ReplacementRendering.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/GfxCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/VireoPropertySheet.h"
@@ -52,6 +59,60 @@ namespace
             return 0;
         return kGfxClearAll;
     }
+
+    Shader* FindSupportedShader(const char* name)
+    {
+        ScriptMapper* mapper = GetScriptMapperPtr();
+        Shader* shader = mapper != nullptr ? mapper->FindShader(name) : nullptr;
+        return shader != nullptr && shader->IsSupported() ? shader : nullptr;
+    }
+
+    void ReleaseToPool(RenderTexture*& texture)
+    {
+        if (texture == nullptr)
+            return;
+        if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+            pool->ReleaseTempBuffer(texture);
+        texture = nullptr;
+    }
+
+    // Temporary textures of the camera's size, and the back buffer's viewport, while a camera
+    // renders.
+    class CameraRenderTargetHost : public IRenderTargetHost
+    {
+    public:
+        bool GetCurrentCameraPixelRect(Rectf& rect) override
+        {
+            Camera* camera = GetRenderManager().GetCurrentCameraPtr();
+            if (camera == nullptr)
+                return false;
+            rect = camera->GetScreenViewportRect(false);
+            return true;
+        }
+        void GetBackBufferViewport(int viewport[4]) override
+        {
+            RectInt rect = RectfToRectInt(GetRenderManager().GetWindowRect());
+            ClipRectToScreen(GetGfxDevice(), rect);
+            viewport[0] = rect.x;
+            viewport[1] = rect.y;
+            viewport[2] = rect.width;
+            viewport[3] = rect.height;
+        }
+    };
+    CameraRenderTargetHost gCameraTargetHost;
+
+    // Installs the camera host for one camera render, giving back the previous one after.
+    class ScopedCameraTargetHost
+    {
+    public:
+        ScopedCameraTargetHost() : m_Previous(&GetRenderTargetHost()) { SetRenderTargetHost(&gCameraTargetHost); }
+        ~ScopedCameraTargetHost() { SetRenderTargetHost(m_Previous); }
+        ScopedCameraTargetHost(const ScopedCameraTargetHost&) = delete;
+        ScopedCameraTargetHost& operator=(const ScopedCameraTargetHost&) = delete;
+
+    private:
+        IRenderTargetHost* m_Previous;
+    };
 
     const int kMatWorldToCamera = 3;
     const int kMatCameraToWorld = 4;
@@ -112,8 +173,12 @@ bool Camera::ShouldUseHDR() const
 
 bool Camera::NeedsIntermediateTarget() const
 {
-    // Image filters after opaque geometry would also need one; the camera has none yet.
-    return CalculateRenderingPath() == kRenderPathPrePass;
+    if (CalculateRenderingPath() == kRenderPathPrePass)
+        return true;
+    if (GetCameraFrameValues().antiAliasing > 1 && GetGraphicsCaps().hasMultisampledRenderToTexture)
+        return false;
+    const ImageFilters* filters = FindCameraImageFilters(*this);
+    return filters != nullptr && !filters->GetAfterOpaqueFilters().empty();
 }
 
 bool Camera::RendersToBackBuffer(bool needsIntermediate) const
@@ -140,10 +205,19 @@ void Camera::SetupRender(int renderFlags)
     const bool needsIntermediate = NeedsIntermediateTarget();
     GfxDevice& device = GetGfxDevice();
     RenderManager& manager = GetRenderManager();
+    // A camera without filters gets a filter set only when it needs intermediate targets.
+    ImageFilters* filters = needsIntermediate ? &GetCameraImageFilters(*this) : FindCameraImageFilters(*this);
+    if ((renderFlags & 4) && filters != nullptr)
+        filters->Prepare(needsIntermediate, m_UsingHDR, GetTargetAntiAliasing());
 
     m_CurrentTargetTexture = nullptr;
     if (!RendersToBackBuffer(needsIntermediate))
-        m_CurrentTargetTexture = GetTargetTexture();
+    {
+        RenderTexture* intermediate = nullptr;
+        if (filters != nullptr)
+            intermediate = (renderFlags & 16) ? filters->GetLastTarget() : filters->GetFirstTarget();
+        m_CurrentTargetTexture = intermediate != nullptr ? intermediate : GetTargetTexture();
+    }
     manager.SetCurrentViewPort(RectfToRectInt(GetScreenViewportRect(false)));
 
     if (renderFlags & 2)
@@ -251,6 +325,30 @@ void Camera::Clear(bool colorOnly)
     device.DisableScissor();
 }
 
+Vireo::Material* Camera::GetSkyboxMaterial() const
+{
+    if (GameObject* go = GetGameObjectPtr())
+    {
+        Skybox* skybox = go->QueryComponent<Skybox>();
+        if (skybox != nullptr && skybox->GetEnabled())
+            if (Vireo::Material* material = skybox->GetMaterial())
+                return material;
+    }
+    RenderSettings* settings = GetRenderSettingsPtr();
+    if (settings == nullptr)
+        return nullptr;
+    return static_cast<Vireo::Material*>(
+        PPtr<Object>::ResolveTyped(settings->GetSkyboxMaterialInstanceID(), ClassID_Material));
+}
+
+void Camera::RenderSkybox()
+{
+    if (m_ClearFlags != kSkybox)
+        return;
+    if (Vireo::Material* material = GetSkyboxMaterial())
+        DrawSkybox(material, *this);
+}
+
 void Camera::DoRender(bool explicitReplacement, Shader* replacementShader, const std::string& replacementTag)
 {
     if (!IsValidToRender())
@@ -281,17 +379,94 @@ void Camera::RenderFrame(int renderFlags, Shader* replacementShader, const std::
         replacementShader = GetReplacementShader();
         tag = m_ReplacementTag;
     }
+    ScopedCameraTargetHost host;
     const Vector3f position = GetPosition();
     m_Velocity = (position - m_LastPosition) * GetCameraFrameValues().inverseFrameTime;
     m_LastPosition = position;
     GetRenderManager().SetCurrentCamera(this);
 
-    // Depth textures are not made yet: only the soft-particle keyword is reset.
-    g_ShaderKeywords.Disable(ShaderKeywords::GetOrCreate("SOFTPARTICLES_ON"));
-
+    RenderDepthTextures();
     SetupRender(renderFlags | 4);
     DoRender(explicitReplacement, replacementShader, tag);
-    if (((renderFlags & 1) || GetEnabled()) && replacementShader == nullptr)
-        GetRenderManager().InvokeOnRenderObject();
+    if ((renderFlags & 1) || GetEnabled())
+    {
+        if (replacementShader == nullptr)
+            GetRenderManager().InvokeOnRenderObject();
+        GetRenderLoop()->RunImageFilters(static_cast<RenderTexture*>(GetTargetTexture()), false);
+    }
     ReleaseTemporaryTextures(*GetRenderLoop());
+    ReleaseDepthTextures();
+}
+
+Shader* Camera::GetDepthTextureShader() const
+{
+    return FindSupportedShader("Hidden/Camera-DepthTexture");
+}
+
+Shader* Camera::GetDepthNormalsTextureShader() const
+{
+    return FindSupportedShader("Hidden/Camera-DepthNormalTexture");
+}
+
+void Camera::ReleaseDepthTextures()
+{
+    ReleaseToPool(m_DepthTexture);
+    ReleaseToPool(m_DepthNormalsTexture);
+}
+
+void Camera::RenderDepthTextures()
+{
+    const int softKeyword = ShaderKeywords::GetOrCreate("SOFTPARTICLES_ON");
+    g_ShaderKeywords.Disable(softKeyword);
+    const bool soft = GetCameraFrameValues().softParticles;
+    const int path = CalculateRenderingPath();
+    int mode = m_DepthTextureMode;
+    const GfxCaps& caps = GetGraphicsCaps();
+    if (soft && path == kRenderPathPrePass)
+        g_ShaderKeywords.Enable(softKeyword);
+    if (path == kRenderPathPrePass)
+    {
+        // The pre-pass loop makes these itself.
+        if (!caps.hasNativeDepthTexture)
+            mode |= kDepthTexDepthBit;
+        else
+            mode &= ~kDepthTexDepthBit;
+        mode &= ~kDepthTexDepthNormalsBit;
+    }
+    if (mode == 0 || caps.shaderLevel < 20 || !RenderTexture::IsEnabled() ||
+        !caps.supportsRenderTextureFormat[kRTFormatDepth])
+        return;
+    if (soft && (mode & kDepthTexDepthBit))
+        g_ShaderKeywords.Enable(softKeyword);
+    if (!IsValidToRender())
+        return;
+    if (mode & kDepthTexDepthBit)
+        RenderDepthTexture(m_DepthTexture, kRTFormatDepth, GetDepthTextureShader(), ColorRGBAf(1, 1, 1, 1),
+                           "_CameraDepthTexture");
+    if (mode & kDepthTexDepthNormalsBit)
+        RenderDepthTexture(m_DepthNormalsTexture, 0, GetDepthNormalsTextureShader(), ColorRGBAf(0.5f, 0.5f, 1, 1),
+                           "_CameraDepthNormalsTexture");
+    RenderTexture::SetActive(static_cast<RenderTexture*>(m_CurrentTargetTexture), -1, 0);
+}
+
+void Camera::RenderDepthTexture(RenderTexture*& slot, int colorFormat, Shader* shader, const ColorRGBAf& clearColor,
+                                const char* property)
+{
+    if (shader == nullptr)
+        return;
+    ReleaseToPool(slot);
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    if (pool == nullptr)
+        return;
+    slot = pool->GetTempBuffer(-1, -1, 1, colorFormat, 0, 1, 1);
+    if (slot == nullptr)
+        return;
+    RenderTexture::SetActive(slot, -1, 0);
+    GfxDevice& device = GetGfxDevice();
+    const float rgba[4] = {clearColor.r, clearColor.g, clearColor.b, clearColor.a};
+    device.Clear(kGfxClearAll, rgba, 1.0f, 0);
+    SetupRender(0);
+    RenderSceneShaderReplacement(m_VisibleNodes, shader, "RenderType");
+    device.SetNormalizationBackface(kNormalizationDisabled, false);
+    SetGlobalTextureProperty(slot, FastPropertyName(property));
 }

@@ -4,12 +4,17 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/ReplacementRendering.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Math/ColorConversions.h"
 #include "Runtime/Shaders/IntShader.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderTags.h"
 
 namespace
 {
@@ -84,6 +89,29 @@ bool RenderLoop::AddTemporaryTexture(RenderTexture* texture)
     return true;
 }
 
+void RenderLoop::RunImageFilters(RenderTexture* targetTexture, bool afterOpaque)
+{
+    Camera& camera = *context.camera;
+    const bool needsTarget = camera.NeedsIntermediateTarget();
+    ImageFilters* filters = FindCameraImageFilters(camera);
+    if (filters == nullptr)
+        return;
+    const bool backBuffer = filters->HasAnyFilters() && camera.RendersToBackBuffer(needsTarget);
+    if (backBuffer)
+    {
+        RenderTexture* source = afterOpaque ? filters->GetFirstTarget() : filters->GetSourceTarget(needsTarget, true);
+        if (source != nullptr)
+        {
+            const RectInt rect = RectfToRectInt(camera.GetScreenViewportRect(false));
+            source->GrabPixels(rect.x, rect.y, rect.width, rect.height);
+            source->FlipTexelOffsetY(false);
+        }
+    }
+    filters->DoRender(targetTexture, needsTarget, afterOpaque, backBuffer, camera.IsUsingHDR());
+    if (afterOpaque && !backBuffer)
+        camera.SetCurrentTargetTexture(filters->GetLastTarget());
+}
+
 void ReleaseTemporaryTextures(RenderLoop& loop)
 {
     if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
@@ -97,6 +125,9 @@ void BuildRenderObjects(RenderLoop& loop, const VisibleNodes& nodes)
 {
     const RenderLoopContext& context = loop.context;
     const float* m = context.worldToCamera.GetPtr();
+    Shader* replacement = loop.replacementShader;
+    const bool tagEmpty = loop.replacementTag.empty();
+    const int tagID = tagEmpty ? -1 : GetTagID(loop.replacementTag);
     for (size_t n = 0; n < nodes.size(); ++n)
     {
         const CulledRendererNode& node = nodes[n];
@@ -123,13 +154,24 @@ void BuildRenderObjects(RenderLoop& loop, const VisibleNodes& nodes)
                 material = Vireo::Material::GetDefaultMaterial();
             if (material == nullptr)
                 continue;
+            Shader* shader = material->GetShader();
+            int queue = material->GetRenderQueue();
+            int subShader = -1;
+            if (replacement != nullptr)
+            {
+                subShader = FindReplacementSubShader(shader, replacement, tagEmpty, tagID);
+                if (subShader == -1)
+                    continue;
+                shader = replacement;
+                if ((material->GetStoredRenderQueue() & Vireo::Material::kCustomQueueFlag) == 0)
+                    queue = GetSubShaderRenderQueue(*replacement, subShader);
+            }
             RenderObjectRecord r;
             r.material = material;
-            r.shader = material->GetShader();
-            const int queue = material->GetRenderQueue();
+            r.shader = shader;
             r.queue = SInt16(queue);
             r.subsetIndex = SInt16(renderer.GetSubsetIndex(i));
-            r.subshaderIndex = -1;
+            r.subshaderIndex = SInt16(subShader);
             r.materialIndex = SInt16(i);
             r.lightmapIndex = SInt16(renderer.GetLightmapIndexRaw());
             r.staticBatchIndex = staticBatch;
@@ -149,19 +191,24 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, const VisibleNodes& nodes
     lights.CullLights(loop.shadowData, false);
     loop.replacementShader = replacementShader;
     loop.replacementTag = replacementTag;
-    if (replacementShader == nullptr)
-        BuildRenderObjects(loop, nodes);
+    BuildRenderObjects(loop, nodes);
 
     // The vertex-lit and deferred loops are not here yet: every path draws forward.
     RenderLoopContext& context = loop.context;
     context.queueStart = 0;
     context.queueEnd = kOpaqueQueueEnd;
-    RenderLoopForward(*loop.forwardLoop, context, loop.opaqueObjects, true, false, true);
+    const bool linear = GetActiveColorSpace() == 1;
+    RenderLoopForward(*loop.forwardLoop, context, loop.opaqueObjects, true, linear, true);
 
-    GetGfxDevice().SetSRGBWrite(false);
+    GfxDevice& device = GetGfxDevice();
+    device.SetSRGBWrite(linear);
+    context.camera->RenderSkybox();
+    device.SetSRGBWrite(false);
+    loop.RunImageFilters(static_cast<RenderTexture*>(context.camera->GetTargetTexture()), true);
+
     context.queueStart = kOpaqueQueueEnd;
     context.queueEnd = kTransparentQueueEnd;
-    RenderLoopForward(*loop.forwardLoop, context, loop.transparentObjects, false, false, false);
+    RenderLoopForward(*loop.forwardLoop, context, loop.transparentObjects, false, linear, false);
     lights.EndCulling();
     (void)renderingPath;
 }

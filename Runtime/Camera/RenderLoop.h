@@ -70,6 +70,9 @@ struct RenderLoop
     int temporaryTextureCount = 0;
 
     void PrepareForCamera(bool noQueueCallbacks, bool hasReplacementShader);
+    // Runs the camera's after-opaque or final filter chain into the target texture (null: the
+    // back buffer), starting from a copy of the back buffer when the camera draws there.
+    void RunImageFilters(RenderTexture* targetTexture, bool afterOpaque);
     // False, keeping nothing, when all eight places are taken.
     bool AddTemporaryTexture(RenderTexture* texture);
 };
@@ -78,10 +81,12 @@ RenderLoop* CreateRenderLoop(Camera& camera);
 void DeleteRenderLoop(RenderLoop* loop);
 void ReleaseTemporaryTextures(RenderLoop& loop);
 
-// Paths: 0 vertex-lit, 1 forward, 2 deferred; other values draw as 0. Replacement shaders are
-// not matched yet: with one, nothing is drawn.
+// Paths: 0 vertex-lit, 1 forward, 2 deferred; other values draw as 0. With a replacement shader
+// every slot draws with the replacement subshader its shader's tag value matches (subshader 0
+// for an empty tag); slots without a match are left out.
 void DoRenderLoop(RenderLoop& loop, int renderingPath, const VisibleNodes& nodes, bool noQueueCallbacks,
                   Shader* replacementShader, const std::string& replacementTag);
 
-// Files every visible node's material slots into the opaque and transparent lists.
+// Files every visible node's material slots into the opaque and transparent lists, matched to
+// the loop's replacement shader and tag when it has one.
 void BuildRenderObjects(RenderLoop& loop, const VisibleNodes& nodes);
