@@ -121,13 +121,14 @@ bool AddSampleLevel(DataFolderBuilder& builder, ScriptDataBuilder& scripts, cons
         return false;
     settings->SetAmbientLight(Colour(kSampleAmbient));
 
-    // The grid is set back so that its rows fit the field of view with a margin.
+    // The grid is set back so that it fits the view with a margin, on a portrait screen too
+    // (2:3, where the width is the narrower side).
     const bool single = cubeCount == 1;
     const std::vector<Vector3f> positions = GridPositions(cubeCount);
     float extent = 0.0f;
     for (const Vector3f& p : positions)
         extent = std::max(extent, std::max(std::fabs(p.x), std::fabs(p.y)) + 1.0f);
-    const float halfView = std::tan(kSampleFieldOfView * 0.5f * kDeg2Rad);
+    const float halfView = std::tan(kSampleFieldOfView * 0.5f * kDeg2Rad) * (2.0f / 3.0f);
     const Vector3f cameraPosition(kSampleCameraPosition[0], kSampleCameraPosition[1],
                                   single ? kSampleCameraPosition[2] : -(extent / halfView + 1.0f));
 
