@@ -186,7 +186,9 @@ void Light::CheckConsistency()
 void Light::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
-    if ((mode & 1) == 0 && IsActiveAndEnabled())
+    // A light read from a level file (bit 1 of the mode) joins the manager too: it has no
+    // other way in, and a level's lights would light nothing.
+    if (IsActiveAndEnabled())
     {
         CacheTransform();
         if (m_AddedToManager)

@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/CameraEntryPoints.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/PlayerLoop/FrameTimeReport.h"
 #include "Runtime/PlayerLoop/GfxDeviceEntryPoints.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/Input/InputManager.h"
@@ -110,10 +111,13 @@ int RunPlayerFrame()
     const int pause = GetPlayerPause();
     if (pause != 0)
         return pause;
+    BeginReportedFrame();
     PlayerLoop(false, true);
+    EndReportedFrame();
     InputManager* input = GetInput();
     if (input != nullptr && input->GetShouldQuit())
     {
+        PrintFrameTimeSummary();
         PlayerCleanup(true, true);
         PlayerStaticCleanup();
         std::exit(0);
@@ -129,6 +133,7 @@ void PausePlayer(bool pause)
 
 void ShutdownPlayer()
 {
+    PrintFrameTimeSummary();
     PlayerCleanup(true, true);
     PlayerStaticCleanup();
 }

@@ -1,5 +1,5 @@
 // DataBuilder <data folder> [level count]
-// DataBuilder sample <data folder>
+// DataBuilder sample <data folder> [cube count]
 // DataBuilder texture <data folder> <PNG or JPEG file>
 // DataBuilder mesh <data folder>
 //
@@ -12,9 +12,10 @@
 // Both write the built-in resource file "vireo default resources" with the default font; the
 // first also with the built-in shaders.
 //
-// The sample is one level: a game object "Main Camera" with a camera and a script component (FrameLogger
-// of the sample assembly, read from the folder's "Managed" folder) logs each frame and quits
-// the player after kSampleFrames frames.
+// The sample is one level (see SampleLevel.h): a camera whose script (FrameLogger of the sample
+// assembly, read from the folder's "Managed" folder) logs each frame, takes a screenshot and
+// quits the player after kSampleFrames frames, a directional light and a textured cube its
+// own script turns; with a cube count above 1, a grid of that many still cubes instead.
 //
 // The texture folder is one level whose "sharedassets0.assets" holds a Texture2D decoded from
 // the image file, named after it.
@@ -24,14 +25,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/Camera.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/PlayerLoop/MonoPlayerHooks.h"
-#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Threads/ThreadId.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/Word.h"
@@ -42,17 +39,17 @@
 #include "Tools/DataBuilder/MeshLevel.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/DataBuilder/ShaderAssets.h"
+#include "Tools/DataBuilder/Scripting/SampleLevel.h"
 #include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
 
 namespace
 {
     const char* const kSampleAssembly = "VireoSample.dll";
-    const char* const kSampleFrames = "60";
 
     int Usage()
     {
         std::fprintf(stderr, "usage: DataBuilder <data folder> [level count, 1 to 64]\n"
-                             "       DataBuilder sample <data folder>\n"
+                             "       DataBuilder sample <data folder> [cube count, 1 to 4096]\n"
                              "       DataBuilder texture <data folder> <PNG or JPEG file>\n"
                              "       DataBuilder mesh <data folder>\n");
         return 2;
@@ -70,7 +67,7 @@ namespace
         InitializeDataBuilderEngine();
     }
 
-    bool WriteSample(const std::string& dataFolder)
+    bool WriteSample(const std::string& dataFolder, int cubeCount)
     {
         DataFolderBuilder builder;
         builder.CreateGlobalManagers();
@@ -80,28 +77,9 @@ namespace
             BuildSettings& buildSettings = *static_cast<BuildSettings*>(settings);
             buildSettings.levels.assign(1, "Sample.scene");
         }
-        if (!AddBuiltinResources(builder, GetBuiltinFontFile()))
-            return false;
         ScriptDataBuilder scripts(builder);
-        if (!scripts.Start(dataFolder, {"VireoEngine.dll", "VireoEditorOnly.dll", kSampleAssembly}))
-            return false;
-
-        SerializedFileWriter& level = builder.GetLevelFile(0);
-        SerializedFileWriter& shared = builder.GetSharedAssetsFile(0);
-        level.AddExternalReference(FileIdentifier(shared.GetPathName(), 0, VireoGUID()));
-        GameObject* camera = builder.CreateGameObject(level, "Main Camera");
-        MonoScript* script = scripts.AddScript(shared, "FrameLogger", "", kSampleAssembly);
-        if (camera == nullptr || script == nullptr)
-            return false;
-        // Stored active; the components join after, so nothing wakes here.
-        camera->Activate();
-        Camera* view = builder.CreateObject<Camera>(level);
-        if (view == nullptr)
-            return false;
-        camera->AttachComponentQuiet(*view);
-        MonoBehaviour* logger = scripts.AddScriptComponent(level, *camera, *script);
-        return logger != nullptr && scripts.SetField(*logger, "quitAfterFrames", kSampleFrames) &&
-               builder.Write(scripts.GetDataFolder());
+        return scripts.Start(dataFolder, {"VireoEngine.dll", "VireoEditorOnly.dll", kSampleAssembly}) &&
+               AddSampleLevel(builder, scripts, kSampleAssembly, cubeCount) && builder.Write(scripts.GetDataFolder());
     }
 }
 
@@ -121,11 +99,19 @@ int main(int argc, char** argv)
     if (argc >= 2 && std::string(argv[1]) == "sample")
     {
         // "sample" alone is not a folder name: it always asks for the sample.
-        if (argc != 3)
+        if (argc != 3 && argc != 4)
             return Usage();
+        long cubeCount = 1;
+        if (argc == 4)
+        {
+            char* end = nullptr;
+            cubeCount = std::strtol(argv[3], &end, 10);
+            if (end == argv[3] || *end != '\0' || cubeCount < 1 || cubeCount > kSampleMaxCubes)
+                return Usage();
+        }
         const bool existed = IsDirectoryCreated(argv[2]);
         StartBuilderEngine(true);
-        if (!WriteSample(argv[2]))
+        if (!WriteSample(argv[2], int(cubeCount)))
         {
             RemoveIfMadeByThisRun(argv[2], existed);
             std::fprintf(stderr, "DataBuilder: writing the sample into '%s' failed\n", argv[2]);

@@ -406,6 +406,25 @@ TEST_F(LightTest, EnablingAndDestroyingKeepTheManagerListInStep)
     EXPECT_EQ(1u, manager.GetAllLights().size());
 }
 
+// As the level loader wakes a stored light: attached without messages, then awakened as read
+// from disk on the loading thread.
+TEST_F(LightTest, LightAwakenedFromALevelFileJoinsTheManager)
+{
+    GameObject& go = MakeGameObject("Sun");
+    Light* light = static_cast<Light*>(Track(Object::CreateObjectOfClass(ClassID_Light, 0, kMemBaseObject, kCreateObjectDefault)));
+    light->Reset();
+    light->SetType(kLightDirectional);
+    go.AttachComponentQuiet(*light);
+    ASSERT_FALSE(light->IsAddedToManager());
+
+    light->AwakeAfterLoad(AwakeFromLoadMode(1 | kDidLoadThreaded));
+    EXPECT_TRUE(light->IsAddedToManager());
+    ASSERT_EQ(1u, GetLightManager().GetAllLights().size());
+    EXPECT_EQ(light, GetLightManager().GetMainLight());
+    DestroyObjectHighLevel(&go, true);
+    EXPECT_EQ(0u, GetLightManager().GetAllLights().size());
+}
+
 TEST_F(LightTest, TypeTreeHasTheSavedFieldsInOrder)
 {
     Light& light = MakeLight(kLightPoint);

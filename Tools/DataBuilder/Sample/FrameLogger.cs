@@ -1,10 +1,12 @@
 using VireoEngine;
 
-// The sample level's script: logs every frame and quits the player after quitAfterFrames
-// frames (the data builder stores the count).
+// The sample level's script: logs every frame, asks for a screenshot at screenshotFrame (0:
+// none) and quits the player after quitAfterFrames frames (the data builder stores them).
 public class FrameLogger : MonoBehaviour
 {
     public int quitAfterFrames = 60;
+    public int screenshotFrame = 0;
+    public string screenshotName = "sample.png";
 
     int frame;
 
@@ -17,6 +19,12 @@ public class FrameLogger : MonoBehaviour
     {
         ++frame;
         Debug.Log("frame " + frame);
+        if (frame == screenshotFrame)
+        {
+            // The shell reads the frame when it presents it, after this frame's rendering.
+            Application.CaptureScreenshot(screenshotName);
+            Debug.Log("screenshot " + screenshotName + " at frame " + frame);
+        }
         if (frame >= quitAfterFrames)
             Application.Quit();
     }

@@ -1,0 +1,104 @@
+#include "Runtime/PlayerLoop/FrameTimeReport.h"
+
+#include <time.h>
+#include <algorithm>
+#include "Runtime/Utilities/Argv.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+
+namespace
+{
+    double Milliseconds(clockid_t clock)
+    {
+        timespec now;
+        clock_gettime(clock, &now);
+        return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1.0e6;
+    }
+
+    FrameTime Now()
+    {
+        return {Milliseconds(CLOCK_THREAD_CPUTIME_ID), Milliseconds(CLOCK_PROCESS_CPUTIME_ID), Milliseconds(CLOCK_MONOTONIC)};
+    }
+
+    std::string Statistics(std::vector<double> values)
+    {
+        std::sort(values.begin(), values.end());
+        double sum = 0.0;
+        for (double v : values)
+            sum += v;
+        const size_t n = values.size();
+        const double median = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) * 0.5;
+        return FormatString("%.3f / %.3f / %.3f", sum / double(n), median, values.back());
+    }
+
+    struct ReportState
+    {
+        FrameTimeReport report;
+        FrameTime start = {0, 0, 0};
+        bool started = false;
+        bool summaryPrinted = false;
+    };
+
+    ReportState& State()
+    {
+        static ReportState state;
+        return state;
+    }
+}
+
+std::string FrameTimeReport::FormatFrame(int frame, const FrameTime& time)
+{
+    return FormatString("frame time %d: main thread %.3f ms cpu, process %.3f ms cpu, wall %.3f ms", frame,
+                        time.mainThreadCPU, time.processCPU, time.wall);
+}
+
+std::string FrameTimeReport::FormatSummary() const
+{
+    if (m_Frames.empty())
+        return std::string();
+    std::vector<double> main, process, wall;
+    for (const FrameTime& f : m_Frames)
+    {
+        main.push_back(f.mainThreadCPU);
+        process.push_back(f.processCPU);
+        wall.push_back(f.wall);
+    }
+    return FormatString("frame times over %d frames (mean / median / max ms): main thread cpu %s, process cpu %s, wall %s",
+                        int(m_Frames.size()), Statistics(main).c_str(), Statistics(process).c_str(), Statistics(wall).c_str());
+}
+
+bool IsFrameTimeReportRequested()
+{
+    static const bool requested = HasArgument("frame-times");
+    return requested;
+}
+
+void BeginReportedFrame()
+{
+    if (!IsFrameTimeReportRequested())
+        return;
+    State().start = Now();
+    State().started = true;
+}
+
+void EndReportedFrame()
+{
+    ReportState& state = State();
+    if (!state.started)
+        return;
+    state.started = false;
+    const FrameTime end = Now();
+    const FrameTime time = {end.mainThreadCPU - state.start.mainThreadCPU, end.processCPU - state.start.processCPU,
+                            end.wall - state.start.wall};
+    state.report.Add(time);
+    PrintConsole("%s\n", FrameTimeReport::FormatFrame(int(state.report.GetFrameCount()), time).c_str());
+}
+
+void PrintFrameTimeSummary()
+{
+    ReportState& state = State();
+    if (state.summaryPrinted || state.report.GetFrameCount() == 0)
+        return;
+    state.summaryPrinted = true;
+    PrintConsole("%s\n", state.report.FormatSummary().c_str());
+}

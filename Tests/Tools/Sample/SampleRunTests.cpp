@@ -1,0 +1,427 @@
+// The sample level played by the real player program, one process per run: headless on the
+// offscreen driver and in a window on a virtual X server. The screenshot its script takes at
+// a fixed frame is compared with the picture worked out here from the scene's description:
+// the clear colour at the corners, and on the cube's two visible faces texture x colour x
+// (ambient + N.L x light colour) for the face normals at that frame's turn.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "Tests/Platform/UIKit/ScopedTestFolder.h"
+#include "Tools/DataBuilder/Scripting/SampleLevel.h"
+
+extern char** environ;
+
+namespace
+{
+    namespace fs = std::filesystem;
+    typedef std::vector<std::pair<std::string, const char*>> EnvironmentChanges;
+
+    std::string ReadFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    bool IsExecutableInPath(const char* name)
+    {
+        const char* path = std::getenv("PATH");
+        std::stringstream folders(path != nullptr ? path : "");
+        std::string folder;
+        while (std::getline(folders, folder, ':'))
+            if (!folder.empty() && access((folder + "/" + name).c_str(), X_OK) == 0)
+                return true;
+        return false;
+    }
+
+    // Starts the program with its output in files and the environment changed as given (a
+    // null value removes a variable); keptFd, when given, stays open as descriptor 3.
+    pid_t StartProgram(const std::vector<std::string>& arguments, const EnvironmentChanges& changes,
+                       const std::string& outPath, int keptFd = -1)
+    {
+        std::vector<std::string> environment;
+        for (char** e = environ; *e != nullptr; ++e)
+        {
+            const std::string entry = *e;
+            bool changed = false;
+            for (const auto& change : changes)
+                changed = changed || entry.compare(0, change.first.size() + 1, change.first + "=") == 0;
+            if (!changed)
+                environment.push_back(entry);
+        }
+        for (const auto& change : changes)
+            if (change.second != nullptr)
+                environment.push_back(change.first + "=" + change.second);
+        std::vector<char*> argv, envp;
+        for (const std::string& a : arguments)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        for (std::string& e : environment)
+            envp.push_back(&e[0]);
+        envp.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (keptFd >= 0)
+            posix_spawn_file_actions_adddup2(&actions, keptFd, 3);
+        pid_t pid = 0;
+        const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        return spawned == 0 ? pid : 0;
+    }
+
+    // The exit status, -1 when the program did not exit normally or took longer than 90 s
+    // (then it is killed).
+    int WaitForProgram(pid_t pid)
+    {
+        if (pid <= 0)
+            return -1;
+        int status = 0;
+        for (int waited = 0; waited < 9000; ++waited)
+        {
+            const pid_t done = waitpid(pid, &status, WNOHANG);
+            if (done == pid)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            poll(nullptr, 0, 10);
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -1;
+    }
+
+    // A virtual X server of the test's own, which answers its display number when ready.
+    class VirtualXServer
+    {
+    public:
+        explicit VirtualXServer(const std::string& logPath)
+        {
+            int ready[2];
+            if (pipe(ready) != 0)
+                return;
+            m_Pid = StartProgram({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1024x768x24"}, {}, logPath,
+                                 ready[1]);
+            close(ready[1]);
+            std::string number;
+            pollfd wait = {ready[0], POLLIN, 0};
+            char c = 0;
+            while (m_Pid > 0 && poll(&wait, 1, 30000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n')
+                number += c;
+            close(ready[0]);
+            if (c == '\n' && !number.empty())
+                m_Display = ":" + number;
+        }
+        ~VirtualXServer()
+        {
+            if (m_Pid > 0)
+            {
+                kill(m_Pid, SIGTERM);
+                waitpid(m_Pid, nullptr, 0);
+            }
+        }
+        const std::string& Name() const { return m_Display; }
+
+    private:
+        pid_t m_Pid = 0;
+        std::string m_Display;
+    };
+
+    struct Image
+    {
+        int width = 0, height = 0;
+        std::vector<unsigned char> rgba;  // top row first
+        const unsigned char* At(int x, int yFromBottom) const
+        {
+            return &rgba[(size_t(height - 1 - yFromBottom) * size_t(width) + size_t(x)) * 4];
+        }
+    };
+
+    // Decoded by libpng itself, not by the engine that wrote it.
+    bool ReadPNG(const std::string& path, Image& image)
+    {
+        png_image png = {};
+        png.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&png, path.c_str()))
+            return false;
+        png.format = PNG_FORMAT_RGBA;
+        image.width = int(png.width);
+        image.height = int(png.height);
+        image.rgba.resize(PNG_IMAGE_SIZE(png));
+        return png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr) != 0;
+    }
+
+    struct Vec3
+    {
+        double x, y, z;
+    };
+    Vec3 Add(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+    Vec3 Scale(Vec3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+    double Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+    // A left-handed turn about +y: +z goes towards +x.
+    Vec3 TurnAboutY(Vec3 v, double degrees)
+    {
+        const double a = degrees * M_PI / 180.0;
+        return {v.x * std::cos(a) + v.z * std::sin(a), v.y, -v.x * std::sin(a) + v.z * std::cos(a)};
+    }
+
+    int ToByte(double value) { return int(std::lround(std::min(1.0, std::max(0.0, value)) * 255.0)); }
+
+    // Where a world point lands on the screen: the camera looks along +z with no turn, its
+    // vertical field of view fixed and the screen's aspect.
+    void Project(Vec3 world, int width, int height, int& x, int& y)
+    {
+        const Vec3 eye = {world.x - kSampleCameraPosition[0], world.y - kSampleCameraPosition[1], world.z - kSampleCameraPosition[2]};
+        const double t = std::tan(kSampleFieldOfView * 0.5 * M_PI / 180.0);
+        const double aspect = double(width) / double(height);
+        const double ndcX = eye.x / eye.z / (t * aspect), ndcY = eye.y / eye.z / t;
+        x = int(std::floor((ndcX + 1.0) * 0.5 * width));
+        y = int(std::floor((ndcY + 1.0) * 0.5 * height));
+    }
+
+    std::string Show(const unsigned char* p)
+    {
+        return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + ")";
+    }
+
+    // The picture of frame kSampleScreenshotFrame: the corners, and on each visible face its
+    // centre (the texture's inner colour) and a point near its edge (the rim colour).
+    void ExpectSampleFrame(const Image& image, const std::string& where)
+    {
+        ASSERT_GT(image.width, 16) << where;
+        ASSERT_GT(image.height, 16) << where;
+        const int tolerance = 3;
+        auto expectPixel = [&](int x, int y, const int expected[3], const std::string& what) {
+            ASSERT_TRUE(x >= 0 && y >= 0 && x < image.width && y < image.height) << what << " at " << x << "," << y;
+            const unsigned char* p = image.At(x, y);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(expected[c], int(p[c]), tolerance)
+                    << where << ": " << what << " at " << x << "," << y << " is " << Show(p) << ", channel " << c;
+        };
+
+        int clear[3];
+        for (int c = 0; c < 3; ++c)
+            clear[c] = ToByte(kSampleClearColor[c]);
+        const int corners[4][2] = {{0, 0}, {image.width - 1, 0}, {0, image.height - 1}, {image.width - 1, image.height - 1}};
+        for (const auto& xy : corners)
+            expectPixel(xy[0], xy[1], clear, "clear colour");
+
+        const double turn = kSampleDegreesPerFrame * kSampleScreenshotFrame;
+        const double yaw = kSampleLightYaw * M_PI / 180.0;
+        const Vec3 towardsLight = {-std::sin(yaw), 0.0, -std::cos(yaw)};
+        // The faces facing the camera after the turn: the one facing -z and the one facing +x.
+        struct Face
+        {
+            const char* name;
+            Vec3 normal;
+        };
+        const Face faces[2] = {{"front face", {0, 0, -1}}, {"side face", {1, 0, 0}}};
+        for (const Face& face : faces)
+        {
+            const Vec3 normal = TurnAboutY(face.normal, turn);
+            const double nDotL = std::max(0.0, Dot(normal, towardsLight));
+            ASSERT_LT(Dot(normal, {0, 0, 1}), 0.0) << face.name << " faces the camera";
+            const Vec3 centre = Scale(normal, 0.5);
+            // Up from the centre, 0.42 of the half height: inside the rim's band (beyond 0.25)
+            // and clear of the top edge, which the turn does not foreshorten.
+            const Vec3 nearEdge = Add(centre, Vec3{0.0, 0.42, 0.0});
+            const struct
+            {
+                Vec3 point;
+                const float* texture;
+                const char* what;
+            } samples[2] = {{centre, kSampleTextureInner, "inner colour"}, {nearEdge, kSampleTextureRim, "rim colour"}};
+            for (const auto& s : samples)
+            {
+                int expected[3];
+                for (int c = 0; c < 3; ++c)
+                    expected[c] = ToByte(s.texture[c] * kSampleCubeColor[c] * (kSampleAmbient[c] + nDotL * kSampleLightColor[c]));
+                int x = 0, y = 0;
+                Project(s.point, image.width, image.height, x, y);
+                expectPixel(x, y, expected, std::string(face.name) + " " + s.what);
+            }
+        }
+    }
+
+    // A bundle made for the suite: the program, the build's assemblies and a Data folder the
+    // data builder writes, for one cube or for a grid.
+    class SampleRun : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            s_Folder = new ScopedTestFolder();
+            s_Program = MakeBundle("bundle", 1, s_BuilderStatus);
+            s_GridProgram = MakeBundle("grid", 500, s_GridBuilderStatus);
+        }
+
+        static void TearDownTestSuite()
+        {
+            delete s_Folder;
+            s_Folder = nullptr;
+        }
+
+        static std::string MakeBundle(const std::string& name, int cubes, int& builderStatus)
+        {
+            const fs::path bundle = fs::path(s_Folder->Path()) / name;
+            const fs::path managed = bundle / "Data" / "Managed";
+            std::error_code error;
+            fs::create_directories(managed, error);
+            const std::string program = (bundle / "Vireo").string();
+            fs::create_hard_link(VIREO_PLAYER_PROGRAM, program, error);
+            if (error)
+                fs::copy_file(VIREO_PLAYER_PROGRAM, program, error);
+            for (const char* assembly : {"VireoEngine.dll", "VireoSample.dll"})
+                fs::copy_file(fs::path(VIREO_MANAGED_FOLDER) / assembly, managed / assembly, error);
+            const std::string log = s_Folder->Path() + "/" + name + "-builder.txt";
+            builderStatus = WaitForProgram(StartProgram(
+                {VIREO_DATA_BUILDER, "sample", (bundle / "Data").string(), std::to_string(cubes)}, Home(name), log));
+            if (builderStatus != 0)
+                std::fprintf(stderr, "%s\n", ReadFile(log).c_str());
+            return program;
+        }
+
+        // A home of the run's own: the screenshot goes to its documents folder.
+        static EnvironmentChanges Home(const std::string& name)
+        {
+            // A deque keeps the texts where they are while more are added.
+            static std::deque<std::string> homes;
+            homes.push_back((fs::path(s_Folder->Path()) / ("home-" + name)).string());
+            std::error_code error;
+            fs::create_directories(homes.back(), error);
+            const char* home = homes.back().c_str();
+            return {{"HOME", home}, {"XDG_DATA_HOME", home}, {"XDG_CONFIG_HOME", home}, {"XDG_CACHE_HOME", home},
+                    {"SDL_VIDEODRIVER", nullptr}, {"WAYLAND_DISPLAY", nullptr}};
+        }
+
+        struct Run
+        {
+            int status = -1;
+            std::string output;
+            std::string screenshot;  // the file's path, empty when none was written
+        };
+
+        static Run Play(const std::string& program, const std::string& name, const char* display,
+                        const std::vector<std::string>& arguments = {})
+        {
+            EnvironmentChanges changes = Home(name);
+            const std::string home = changes[0].second;
+            changes.push_back({"DISPLAY", display});
+            std::vector<std::string> command = {program};
+            command.insert(command.end(), arguments.begin(), arguments.end());
+            const std::string out = s_Folder->Path() + "/" + name + "-out.txt";
+            Run run;
+            run.status = WaitForProgram(StartProgram(command, changes, out));
+            run.output = ReadFile(out);
+            std::error_code error;
+            for (fs::recursive_directory_iterator i(home, error), end; i != end; i.increment(error))
+                if (i->path().filename() == kSampleScreenshot)
+                    run.screenshot = i->path().string();
+            return run;
+        }
+
+        static ScopedTestFolder* s_Folder;
+        static std::string s_Program, s_GridProgram;
+        static int s_BuilderStatus, s_GridBuilderStatus;
+    };
+
+    ScopedTestFolder* SampleRun::s_Folder = nullptr;
+    std::string SampleRun::s_Program, SampleRun::s_GridProgram;
+    int SampleRun::s_BuilderStatus = -1, SampleRun::s_GridBuilderStatus = -1;
+
+    // The frame-time lines of a run: their count, and whether each one's numbers read.
+    int CountFrameTimeLines(const std::string& output, bool& wellFormed)
+    {
+        const std::regex line(R"(frame time (\d+): main thread (\d+\.\d{3}) ms cpu, process (\d+\.\d{3}) ms cpu, wall (\d+\.\d{3}) ms)");
+        int count = 0;
+        wellFormed = true;
+        std::stringstream lines(output);
+        std::string text;
+        while (std::getline(lines, text))
+        {
+            if (text.compare(0, 11, "frame time ") != 0)
+                continue;
+            std::smatch m;
+            ++count;
+            wellFormed = wellFormed && std::regex_match(text, m, line) && std::stoi(m[1]) == count;
+        }
+        return count;
+    }
+
+    TEST_F(SampleRun, HeadlessScreenshotShowsTheLitTexturedCubeAtItsFrame)
+    {
+        ASSERT_EQ(0, s_BuilderStatus);
+        const Run run = Play(s_Program, "headless", nullptr);
+        EXPECT_EQ(0, run.status) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find("\nframe 60\n")) << run.output;
+        EXPECT_EQ(std::string::npos, run.output.find("OpenGLES error")) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find("screenshot sample.png at frame " + std::to_string(kSampleScreenshotFrame)));
+        EXPECT_EQ(std::string::npos, run.output.find("frame time")) << "frame times only on request";
+        ASSERT_FALSE(run.screenshot.empty()) << run.output;
+        Image image;
+        ASSERT_TRUE(ReadPNG(run.screenshot, image)) << run.screenshot;
+        ExpectSampleFrame(image, "headless");
+    }
+
+    TEST_F(SampleRun, WindowUnderXvfbShowsTheSamePicture)
+    {
+        if (!IsExecutableInPath("Xvfb"))
+            GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_EQ(0, s_BuilderStatus);
+        const std::string log = s_Folder->Path() + "/xvfb.txt";
+        VirtualXServer server(log);
+        ASSERT_FALSE(server.Name().empty()) << ReadFile(log);
+        const Run run = Play(s_Program, "window", server.Name().c_str());
+        EXPECT_EQ(0, run.status) << run.output;
+        EXPECT_EQ(std::string::npos, run.output.find("Could not open the window")) << run.output;
+        ASSERT_FALSE(run.screenshot.empty()) << run.output;
+        Image image;
+        ASSERT_TRUE(ReadPNG(run.screenshot, image)) << run.screenshot;
+        ExpectSampleFrame(image, "window");
+    }
+
+    // Each frame's times, one line a frame, and the summary at the end: for the sample and for
+    // the grid of 500 cubes.
+    TEST_F(SampleRun, FrameTimesAreReportedPerFrameOnRequest)
+    {
+        const struct
+        {
+            const char* name;
+            const std::string& program;
+            int builderStatus;
+        } cases[] = {{"one cube", s_Program, s_BuilderStatus}, {"500 cubes", s_GridProgram, s_GridBuilderStatus}};
+        for (const auto& c : cases)
+        {
+            ASSERT_EQ(0, c.builderStatus) << c.name;
+            const Run run = Play(c.program, std::string("times-") + (c.name[0] == 'o' ? "one" : "grid"), nullptr, {"-frame-times"});
+            EXPECT_EQ(0, run.status) << c.name << "\n" << run.output;
+            EXPECT_EQ(std::string::npos, run.output.find("OpenGLES error")) << c.name;
+            bool wellFormed = false;
+            EXPECT_EQ(kSampleFrames, CountFrameTimeLines(run.output, wellFormed)) << c.name << "\n" << run.output;
+            EXPECT_TRUE(wellFormed) << c.name << "\n" << run.output;
+            const size_t last = run.output.find("frame time " + std::to_string(kSampleFrames) + ":");
+            const size_t summary = run.output.find("frame times over " + std::to_string(kSampleFrames) +
+                                                   " frames (mean / median / max ms): main thread cpu ");
+            ASSERT_NE(std::string::npos, summary) << c.name << "\n" << run.output;
+            EXPECT_LT(last, summary);
+        }
+    }
+}
