@@ -207,6 +207,14 @@ namespace VireoEngineTests
             Assert.AreEqual(1, users.Length);
             Assert.AreEqual("Stranger", users[0].userName);
             Assert.IsFalse(users[0].isFriend);
+
+            // The same array object again: a kept result changes with the next load of that size.
+            IUserProfile[] kept = users;
+            users = null;
+            platform.LoadUsers(new string[] { "G:1" }, result => users = result);
+            Assert.IsTrue(GameService.FramesUntil(() => users != null));
+            Assert.AreSame(kept, users);
+            Assert.AreEqual("Ann", kept[0].userName);
         }
 
         [Test]
