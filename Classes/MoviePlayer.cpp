@@ -211,6 +211,13 @@ void MoviePlayerContext::onPlayerDidFinishPlayingVideo()
     moviePlayBackDidFinish();
 }
 
+// A file that exists but does not decode ends the movie as its end would, rather than leaving
+// the background on screen until a touch.
+void MoviePlayerContext::onPlayerDidFailToPlay()
+{
+    moviePlayBackDidFinish();
+}
+
 void MoviePlayerContext::moviePlayBackDidFinish()
 {
     // The desktop has no status bar to restore.

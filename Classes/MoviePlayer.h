@@ -76,6 +76,7 @@ public:
 private:
     void onPlayerReady() override;
     void onPlayerDidFinishPlayingVideo() override;
+    void onPlayerDidFailToPlay() override;
 
     std::unique_ptr<VideoPlayer> m_MoviePlayer;
     std::unique_ptr<VireoVideoViewController> m_MovieController;

@@ -240,12 +240,15 @@ void VideoPlayer::playerItemDidReachEnd()
 
 void VideoPlayer::reportError(const std::string& error, const char* category)
 {
-    std::printf("[%s]Error: %s\n", category, error.c_str());
+    reportErrorWithString(error.c_str(), category);
 }
 
 void VideoPlayer::reportErrorWithString(const char* text, const char* category)
 {
     std::printf("[%s]Error: %s\n", category, text);
+    // The delegate may end this player from the call: nothing of it is used after.
+    if (m_Delegate)
+        m_Delegate->onPlayerDidFailToPlay();
 }
 
 void VideoPlayer::cleanupCVTextureCache()

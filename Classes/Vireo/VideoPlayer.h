@@ -27,6 +27,8 @@ class VideoPlayerDelegate
 public:
     virtual void onPlayerReady() = 0;
     virtual void onPlayerDidFinishPlayingVideo() = 0;
+    // The movie cannot be played (an unreadable or undecodable file); after the report.
+    virtual void onPlayerDidFailToPlay() {}
 
 protected:
     ~VideoPlayerDelegate() {}

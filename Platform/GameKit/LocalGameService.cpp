@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <png.h>
 
 namespace
 {
@@ -60,13 +61,17 @@ namespace
         return *end == '\0';
     }
 
-    // Each player's best score of the category, best first; equal values keep the earlier one.
-    std::vector<GKScoreRecord> Ranked(const std::vector<GKScoreRecord>& all, const std::string& category)
+    const int kGeneratedImageSize = 32;
+
+    // Each admitted player's best score of the category, best first; equal values keep the
+    // earlier one.
+    std::vector<GKScoreRecord> Ranked(const std::vector<GKScoreRecord>& all, const std::string& category,
+                                      const std::function<bool(const GKScoreRecord&)>& admit)
     {
         std::map<std::string, GKScoreRecord> best;
         for (const GKScoreRecord& s : all)
         {
-            if (s.category != category)
+            if (s.category != category || !admit(s))
                 continue;
             auto it = best.find(s.playerID);
             if (it == best.end() || s.value > it->second.value)
@@ -81,6 +86,66 @@ namespace
         for (size_t i = 0; i < out.size(); ++i)
             out[i].rank = int32_t(i + 1);
         return out;
+    }
+
+    // IDs are the service's, not the file system's: nothing in one leaves the folder.
+    std::string ImageFileName(const std::string& id)
+    {
+        std::string name = id;
+        for (char& c : name)
+        {
+            const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                               c == '_' || (c == '.' && &c != &name[0]);
+            if (!plain)
+                c = '_';
+        }
+        return "Images/" + name + ".png";
+    }
+
+    // One opaque colour from the ID (FNV-1a), so players tell apart.
+    bool GenerateImage(const std::string& id, GKImageResult& result)
+    {
+        uint32_t hash = 2166136261u;
+        for (unsigned char c : id)
+            hash = (hash ^ c) * 16777619u;
+        std::vector<unsigned char> pixels(size_t(kGeneratedImageSize) * kGeneratedImageSize * 4);
+        for (size_t i = 0; i < pixels.size(); i += 4)
+        {
+            pixels[i + 0] = (unsigned char)(hash >> 16);
+            pixels[i + 1] = (unsigned char)(hash >> 8);
+            pixels[i + 2] = (unsigned char)hash;
+            pixels[i + 3] = 255;
+        }
+        png_image image;
+        std::memset(&image, 0, sizeof(image));
+        image.version = PNG_IMAGE_VERSION;
+        image.width = kGeneratedImageSize;
+        image.height = kGeneratedImageSize;
+        image.format = PNG_FORMAT_RGBA;
+        png_alloc_size_t size = 0;
+        if (!png_image_write_get_memory_size(image, size, 0, pixels.data(), 0, nullptr))
+            return false;
+        result.png.resize(size);
+        if (!png_image_write_to_memory(&image, result.png.data(), &size, 0, pixels.data(), 0, nullptr))
+            return false;
+        result.png.resize(size);
+        result.width = kGeneratedImageSize;
+        result.height = kGeneratedImageSize;
+        return true;
+    }
+
+    // The size a PNG file states; the bytes themselves are the caller's to decode.
+    void ReadPNGSize(const std::vector<unsigned char>& png, GKImageResult& result)
+    {
+        png_image image;
+        std::memset(&image, 0, sizeof(image));
+        image.version = PNG_IMAGE_VERSION;
+        if (png_image_begin_read_from_memory(&image, png.data(), png.size()))
+        {
+            result.width = int(image.width);
+            result.height = int(image.height);
+        }
+        png_image_free(&image);
     }
 }
 
@@ -390,10 +455,9 @@ void LocalGameService::ReportScore(const std::string& category, int64_t value, s
     });
 }
 
-void LocalGameService::LoadScores(const std::string& category, int32_t from, int32_t count,
-                                  std::function<void(const GKScoresResult&)> done)
+void LocalGameService::LoadScores(const GKScoreQuery& query, std::function<void(const GKScoresResult&)> done)
 {
-    Post([this, category, from, count, done] {
+    Post([this, query, done] {
         GKScoresResult result;
         std::vector<std::vector<std::string>> rows;
         if (!RequireAuthentication(result.error) || !LoadFile(kScoresFile, rows, result.error))
@@ -411,9 +475,20 @@ void LocalGameService::LoadScores(const std::string& category, int32_t from, int
             s.playerID = row[1];
             all.push_back(s);
         }
-        std::vector<GKScoreRecord> ranked = Ranked(all, category);
-        int32_t first = std::max<int32_t>(from, 1) - 1;
-        for (int32_t i = first; i < int32_t(ranked.size()) && i < first + std::max<int32_t>(count, 0); ++i)
+        const int64_t now = Now();
+        const int64_t since = query.timeScope == 0 ? now - 86400 : query.timeScope == 1 ? now - 7 * 86400 : INT64_MIN;
+        const auto listed = [](const std::vector<std::string>& ids, const std::string& id) {
+            return std::find(ids.begin(), ids.end(), id) != ids.end();
+        };
+        std::vector<GKScoreRecord> ranked = Ranked(all, query.category, [&](const GKScoreRecord& s) {
+            if (s.date < since)
+                return false;
+            if (!query.playerIDs.empty() && !listed(query.playerIDs, s.playerID))
+                return false;
+            return query.playerScope != 1 || s.playerID == m_Setup.localPlayer.playerID || listed(m_Setup.friendIDs, s.playerID);
+        });
+        int32_t first = std::max<int32_t>(query.from, 1) - 1;
+        for (int32_t i = first; i < int32_t(ranked.size()) && i < first + std::max<int32_t>(query.count, 0); ++i)
             result.scores.push_back(ranked[size_t(i)]);
         for (const GKScoreRecord& s : ranked)
         {
@@ -424,7 +499,65 @@ void LocalGameService::LoadScores(const std::string& category, int32_t from, int
             }
         }
         result.maxRange = uint32_t(ranked.size());
-        result.title = category;
+        result.title = query.category;
+        done(result);
+    });
+}
+
+GKImageResult LocalGameService::ReadImage(const std::string& id) const
+{
+    GKImageResult result;
+    const std::string path = m_Setup.dataFolder + "/" + ImageFileName(id);
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+    {
+        if (errno != ENOENT)
+            result.error = "Cannot read " + path + ": " + std::strerror(errno);
+        else if (!GenerateImage(id, result))
+            result.error = "Cannot make the image of " + id;
+        return result;
+    }
+    unsigned char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        result.png.insert(result.png.end(), buffer, buffer + n);
+    std::fclose(file);
+    ReadPNGSize(result.png, result);
+    return result;
+}
+
+void LocalGameService::LoadPlayerPhoto(const std::string& playerID, std::function<void(const GKImageResult&)> done)
+{
+    Post([this, playerID, done] {
+        GKImageResult result;
+        auto it = std::find_if(m_Setup.players.begin(), m_Setup.players.end(),
+                               [&](const GKPlayerRecord& p) { return p.playerID == playerID; });
+        const bool local = playerID == m_Setup.localPlayer.playerID;
+        if (!local && it == m_Setup.players.end())
+            result.error = "Unknown player " + playerID;
+        else if (!(local ? m_Setup.localPlayer.hasPhoto : it->hasPhoto))
+        {
+            result.error = "The player has no photo";
+            result.errorCode = kGKErrorNoPhoto;
+        }
+        else
+            result = ReadImage(playerID);
+        done(result);
+    });
+}
+
+void LocalGameService::LoadAchievementImage(const std::string& identifier, std::function<void(const GKImageResult&)> done)
+{
+    Post([this, identifier, done] {
+        GKImageResult result;
+        auto it = std::find_if(m_Setup.descriptions.begin(), m_Setup.descriptions.end(),
+                               [&](const GKAchievementDescriptionRecord& d) { return d.identifier == identifier; });
+        if (it == m_Setup.descriptions.end())
+            result.error = "Unknown achievement " + identifier;
+        else if (!it->hasImage)
+            result.error = "The achievement has no image";
+        else
+            result = ReadImage(identifier);
         done(result);
     });
 }

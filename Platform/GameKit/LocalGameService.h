@@ -18,11 +18,15 @@
 // renamed over the old one, so a crash leaves the previous state):
 //   "achievements.txt": identifier, percent completed, last reported date (seconds since 1970)
 //   "scores.txt": category, player ID, value, date
+// Player photos and achievement images are PNG files "Images/<ID>.png" of the folder (every
+// character of the ID other than a letter, a digit, '.', '-' or '_' becomes '_'); without a
+// file the service makes a small image of one colour for the ID.
 
 struct GKPlayerRecord
 {
     std::string alias;
     std::string playerID;
+    bool hasPhoto = true;   // false: the photo request fails with kGKErrorNoPhoto
 };
 
 struct GKAchievementDescriptionRecord
@@ -33,6 +37,7 @@ struct GKAchievementDescriptionRecord
     std::string unachievedDescription;
     bool hidden = false;
     int32_t maximumPoints = 0;
+    bool hasImage = true;   // false: the image request fails
 };
 
 struct GKAchievementRecord
@@ -67,7 +72,29 @@ struct LocalGameServiceSetup
     std::function<int64_t()> clock;         // seconds since 1970; the system clock when empty
 };
 
-// Empty error text: success.
+// Empty error text: success. A failed photo request has an error code; the service's own
+// code for "this player has no photo" is the system's.
+const int kGKErrorNoPhoto = 3;
+struct GKImageResult
+{
+    std::string error;
+    int errorCode = 0;
+    std::vector<unsigned char> png;
+    int width = 0;      // in points
+    int height = 0;
+};
+
+// Which scores a load reads. Scopes use the system's numbering.
+struct GKScoreQuery
+{
+    std::string category;
+    int32_t from = 1;               // 1-based rank
+    int32_t count = 1;
+    int32_t playerScope = 0;        // 0 every player, 1 the local player and the friends
+    int32_t timeScope = 2;          // 0 the last day, 1 the last week, 2 all time
+    std::vector<std::string> playerIDs; // not empty: only these players
+};
+
 struct GKScoresResult
 {
     std::string error;
@@ -103,9 +130,10 @@ public:
                            std::function<void(const std::string& error)> done);
     void ResetAchievements(std::function<void(const std::string& error)> done);
     void ReportScore(const std::string& category, int64_t value, std::function<void(const std::string& error)> done);
-    // Ranks start at 1; from is 1-based. Each player's best score counts.
-    void LoadScores(const std::string& category, int32_t from, int32_t count,
-                    std::function<void(const GKScoresResult& result)> done);
+    // Ranks start at 1, among the scores the query admits. Each player's best score counts.
+    void LoadScores(const GKScoreQuery& query, std::function<void(const GKScoresResult& result)> done);
+    void LoadPlayerPhoto(const std::string& playerID, std::function<void(const GKImageResult& result)> done);
+    void LoadAchievementImage(const std::string& identifier, std::function<void(const GKImageResult& result)> done);
 
     // True once every operation started before the call has answered; false when that takes
     // longer than the timeout.
@@ -120,6 +148,7 @@ private:
     bool LoadFile(const char* name, std::vector<std::vector<std::string>>& rows, std::string& error) const;
     bool SaveFile(const char* name, const std::vector<std::vector<std::string>>& rows, std::string& error) const;
     int64_t Now() const;
+    GKImageResult ReadImage(const std::string& id) const;
 
     LocalGameServiceSetup m_Setup;
     mutable std::mutex m_Mutex;

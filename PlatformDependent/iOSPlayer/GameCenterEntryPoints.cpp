@@ -6,7 +6,12 @@
 #include <mutex>
 #include "Platform/GameKit/LocalGameService.h"
 #include "Platform/UIKit/AppFolders.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ScriptingBackend.h"
+#include "Runtime/GfxDevice/TextureImage.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Memory/MemLabel.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -23,6 +28,7 @@ namespace
     {
         std::unique_ptr<LocalGameService> service;
         bool defaultBanner = false;
+        int localUserImage = 0; // instance ID: the texture may be destroyed by the scripts
         // identifier -> achievement; absent until the first load or report
         std::unique_ptr<std::map<std::string, GKAchievementRecord>> achievementCache;
 
@@ -34,13 +40,18 @@ namespace
         std::vector<std::function<void()>> answers;
     };
 
-    GameCenterScriptTarget gDefaultTarget;
+    GameCenterScriptTarget gBackendTarget;
+    GameCenterScriptTarget* gBridgeTarget = nullptr;
     GameCenterScriptTarget* gTarget = nullptr;
     GameCenterState* gState = nullptr;
+    GameCenterScreenPresenter gPresenter;
+    int gScreensShowing = 0;
 
     GameCenterScriptTarget& Target()
     {
-        return gTarget != nullptr ? *gTarget : gDefaultTarget;
+        if (gTarget != nullptr)
+            return *gTarget;
+        return gBridgeTarget != nullptr ? *gBridgeTarget : gBackendTarget;
     }
 
     GameCenterState& State();
@@ -126,8 +137,38 @@ namespace
             Queue("TriggerUsersCallbackWrapper", kGameCenterNoArgument);
     }
 
-    // The local service keeps no photos: every profile carries the default image, and the
-    // completion signal follows the list at once.
+    // A photo or achievement image as a texture of the image's size; the texture decodes the
+    // bytes itself.
+    Texture2D* TextureFromImage(const GKImageResult& image)
+    {
+        Texture2D* texture = CreateProfileImageTexture(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemTexture);
+        if (texture == nullptr)
+            return nullptr;
+        texture->InitTexture(image.width > 0 ? image.width : 1, image.height > 0 ? image.height : 1, kTexFormatARGB32);
+        texture->LoadImage(image.png.data(), image.png.size());
+        return texture;
+    }
+
+    Texture2D* ProfileImageFromPhoto(const GKImageResult& photo)
+    {
+        if (photo.error.empty())
+            return TextureFromImage(photo);
+        PrintConsole("Failed to download image: %s\n", photo.error.c_str());
+        if (photo.errorCode == kGKErrorNoPhoto)
+            PrintConsole("The user probably does not have a profile photo set up\n");
+        if (photo.png.empty())
+            return CreateDefaultProfileImage();
+        PrintConsole("Using cached image\n");
+        return TextureFromImage(photo);
+    }
+
+    // The answers of one load's images; the load's signal follows the last of them.
+    struct ImageCount
+    {
+        size_t expected = 0;
+        size_t done = 0;
+    };
+
     void ProcessUsers(const std::vector<GKPlayerRecord>& players, int condition)
     {
         GameCenterScriptTarget& target = Target();
@@ -140,7 +181,24 @@ namespace
             data.isFriend = condition == 1 ? 1 : 0;
             target.CallWithProfile(condition == 1 ? "SetFriends" : "SetUser", data, int32_t(i));
         }
-        TriggerUsersCallback(condition);
+        LocalGameService* service = Service();
+        if (players.empty() || service == nullptr)
+        {
+            TriggerUsersCallback(condition);
+            return;
+        }
+        std::shared_ptr<ImageCount> count = std::make_shared<ImageCount>();
+        count->expected = players.size();
+        for (size_t i = 0; i < players.size(); ++i)
+        {
+            service->LoadPlayerPhoto(players[i].playerID, OnMainThread<const GKImageResult&>(
+                [count, condition, i](const GKImageResult& photo) {
+                    Texture2D* image = ProfileImageFromPhoto(photo);
+                    Target().CallWithImage(condition == 1 ? "SetFriendImage" : "SetUserImage", image, int32_t(i));
+                    if (++count->done == count->expected)
+                        TriggerUsersCallback(condition);
+                }));
+        }
     }
 
     void LoadUsers(const std::vector<std::string>& ids, int condition)
@@ -194,7 +252,7 @@ namespace
 
 struct GameCenterLeaderboard
 {
-    ScriptingObject* object = nullptr;
+    void* owner = nullptr;
     bool loading = false;
 };
 
@@ -213,6 +271,29 @@ void GameCenterScriptTarget::CallStatic(const char* method, int32_t value)
 void SetGameCenterScriptTarget(GameCenterScriptTarget* target)
 {
     gTarget = target;
+}
+
+void SetGameCenterBridgeTarget(GameCenterScriptTarget* target)
+{
+    gBridgeTarget = target;
+}
+
+Texture2D* CreateProfileImageTexture(int awakeMode, int memLabel)
+{
+    Texture2D* texture = static_cast<Texture2D*>(Object::CreateObjectOfClass(ClassID_Texture2D, 0, memLabel, kCreateObjectDefault));
+    if (texture == nullptr)
+        return nullptr;
+    texture->Reset();
+    texture->AwakeAfterLoad(AwakeFromLoadMode(awakeMode));
+    return texture;
+}
+
+Texture2D* CreateDefaultProfileImage()
+{
+    Texture2D* texture = CreateProfileImageTexture(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemTexture);
+    if (texture != nullptr)
+        texture->InitTexture(76, 76, kTexFormatARGB32);
+    return texture;
 }
 
 void InstallGameCenterService(std::unique_ptr<LocalGameService> service)
@@ -248,8 +329,13 @@ void GameCenterAuthenticate()
     service->Authenticate(OnMainThread<bool, const std::string&>([](bool authenticated, const std::string& error) {
         if (authenticated)
         {
-            PrintConsole("User authenticated\n");
-            Queue("AuthenticateCallbackWrapper", 1);
+            PrintConsole("User authenticated (>iOS5)\n");
+            LocalGameService* s = Service();
+            s->LoadPlayerPhoto(s->LocalPlayer().playerID, OnMainThread<const GKImageResult&>([](const GKImageResult& photo) {
+                Texture2D* image = ProfileImageFromPhoto(photo);
+                State().localUserImage = image != nullptr ? image->GetInstanceID() : 0;
+                Queue("AuthenticateCallbackWrapper", 1);
+            }));
         }
         else
         {
@@ -283,12 +369,24 @@ bool GameCenterUnderage()
     return service != nullptr && service->IsUnderage();
 }
 
+Texture2D* GameCenterLocalUserImage()
+{
+    GameCenterState& state = State();
+    Object* kept = GameCenterAuthenticated() && state.localUserImage != 0 ? Object::FindLoadedObject(state.localUserImage) : nullptr;
+    if (kept != nullptr && kept->IsDerivedFrom(ClassID_Texture2D))
+        return static_cast<Texture2D*>(kept);
+    Texture2D* image = CreateDefaultProfileImage();
+    state.localUserImage = image != nullptr ? image->GetInstanceID() : 0;
+    return image;
+}
+
 void GameCenterLoadFriends()
 {
     if (!GameCenterAuthenticated())
     {
         PrintConsole("Must authenticate first\n");
-        Target().CallStatic("FriendsCallbackWrapper", 0);
+        // The scripts hear of friends through this one entry point, failures included.
+        Target().CallStatic("TriggerFriendsCallbackWrapper", 0);
         return;
     }
     Service()->LoadFriendIDs(OnMainThread<const std::vector<std::string>&, const std::string&>(
@@ -321,7 +419,13 @@ void GameCenterLoadAchievementDescriptions()
             GameCenterScriptTarget& target = Target();
             target.CallStatic("ClearAchievementDescriptions", int32_t(descriptions.size()));
             if (descriptions.empty())
+            {
                 PrintConsole("Achievement description loading was successful but none were returned\n");
+                Queue("TriggerAchievementDescriptionCallback", kGameCenterNoArgument);
+                return;
+            }
+            std::shared_ptr<ImageCount> count = std::make_shared<ImageCount>();
+            count->expected = descriptions.size();
             for (size_t i = 0; i < descriptions.size(); ++i)
             {
                 const GKAchievementDescriptionRecord& d = descriptions[i];
@@ -333,9 +437,16 @@ void GameCenterLoadAchievementDescriptions()
                 data.hidden = d.hidden ? 1 : 0;
                 data.points = d.maximumPoints;
                 target.CallWithDescription("SetAchievementDescription", data, int32_t(i));
+                Service()->LoadAchievementImage(d.identifier, OnMainThread<const GKImageResult&>(
+                    [count, i](const GKImageResult& image) {
+                        if (!image.error.empty())
+                            PrintConsole("Failed to load achievement image nr %d\n", int(i));
+                        else
+                            Target().CallWithImage("SetAchievementDescriptionImage", TextureFromImage(image), int32_t(i));
+                        if (++count->done == count->expected)
+                            Queue("TriggerAchievementDescriptionCallback", kGameCenterNoArgument);
+                    }));
             }
-            // The local service has no achievement images: the signal follows the list.
-            Queue("TriggerAchievementDescriptionCallback", kGameCenterNoArgument);
         }));
 }
 
@@ -439,13 +550,13 @@ namespace
             }
             if (board != nullptr)
             {
-                target.CallLeaderboardScores(board->object, scores);
+                target.CallLeaderboardScores(board->owner, scores);
                 if (result.hasLocalScore)
-                    target.CallLeaderboardLocalScore(board->object, ToData(result.localScore));
+                    target.CallLeaderboardLocalScore(board->owner, ToData(result.localScore));
                 else
                     PrintConsole("No local player score found\n");
-                target.CallLeaderboardMaxRange(board->object, result.maxRange);
-                target.CallLeaderboardTitle(board->object, result.title);
+                target.CallLeaderboardMaxRange(board->owner, result.maxRange);
+                target.CallLeaderboardTitle(board->owner, result.title);
                 Queue("LeaderboardCallbackWrapper", 1);
             }
         }
@@ -462,7 +573,9 @@ void GameCenterLoadScores(const std::string& category)
         Target().CallWithScores("ScoreLoaderCallbackWrapper", {});
         return;
     }
-    service->LoadScores(category, 1, 1, OnMainThread<const GKScoresResult&>(
+    GKScoreQuery query;
+    query.category = category;
+    service->LoadScores(query, OnMainThread<const GKScoresResult&>(
         [](const GKScoresResult& result) { HandleScores(result, nullptr); }));
 }
 
@@ -483,28 +596,55 @@ void GameCenterShowDefaultAchievementBanner(bool flag)
     State().defaultBanner = flag;
 }
 
-GameCenterLeaderboardHandle GameCenterLeaderboardLoadScores(ScriptingObject* leaderboard, const std::string& category,
-                                                            int32_t from, int32_t count, int32_t, int32_t)
+namespace
 {
-    GameCenterLeaderboardHandle handle = std::make_shared<GameCenterLeaderboard>();
-    handle->object = leaderboard;
-    LocalGameService* service = Service();
-    if (service == nullptr)
+    GameCenterLeaderboardHandle StartLeaderboardLoad(void* owner, const GKScoreQuery& query)
     {
-        Queue("LeaderboardCallbackWrapper", 0);
+        GameCenterLeaderboardHandle handle = std::make_shared<GameCenterLeaderboard>();
+        handle->owner = owner;
+        LocalGameService* service = Service();
+        if (service == nullptr)
+        {
+            Queue("LeaderboardCallbackWrapper", 0);
+            return handle;
+        }
+        handle->loading = true;
+        // The answer keeps the record alive but does nothing once the script disposed of it.
+        std::weak_ptr<GameCenterLeaderboard> weak = handle;
+        service->LoadScores(query, OnMainThread<const GKScoresResult&>([weak](const GKScoresResult& result) {
+            GameCenterLeaderboardHandle board = weak.lock();
+            if (!board)
+                return;
+            board->loading = false;
+            HandleScores(result, board.get());
+        }));
         return handle;
     }
-    handle->loading = true;
-    // The answer keeps the record alive but does nothing once the script disposed of it.
-    std::weak_ptr<GameCenterLeaderboard> weak = handle;
-    service->LoadScores(category, from, count, OnMainThread<const GKScoresResult&>([weak](const GKScoresResult& result) {
-        GameCenterLeaderboardHandle board = weak.lock();
-        if (!board)
-            return;
-        board->loading = false;
-        HandleScores(result, board.get());
-    }));
-    return handle;
+}
+
+GameCenterLeaderboardHandle GameCenterLeaderboardLoadScores(void* owner, const std::string& category, int32_t from,
+                                                            int32_t count, int32_t playerScope, int32_t timeScope)
+{
+    GKScoreQuery query;
+    query.category = category;
+    query.from = from;
+    query.count = count;
+    query.playerScope = playerScope;
+    query.timeScope = timeScope;
+    return StartLeaderboardLoad(owner, query);
+}
+
+GameCenterLeaderboardHandle GameCenterLeaderboardLoadScoresWithUsers(void* owner, const std::string& category,
+                                                                     int32_t timeScope, const std::vector<std::string>& userIDs)
+{
+    GKScoreQuery query;
+    query.category = category;
+    query.from = 1;
+    query.count = 10;
+    query.playerScope = 0;
+    query.timeScope = timeScope;
+    query.playerIDs = userIDs;
+    return StartLeaderboardLoad(owner, query);
 }
 
 bool GameCenterLeaderboardLoading(const GameCenterLeaderboardHandle& handle)
@@ -515,6 +655,72 @@ bool GameCenterLeaderboardLoading(const GameCenterLeaderboardHandle& handle)
 void GameCenterLeaderboardDispose(GameCenterLeaderboardHandle& handle)
 {
     handle.reset();
+}
+
+namespace
+{
+    // The wrapper of one shown screen: it lives until the screen reports that it finished.
+    struct ScreenWrapper
+    {
+        GameCenterScreen screen;
+        bool finished = false;
+    };
+
+    void ShowScreen(const GameCenterScreen& screen)
+    {
+        ++gScreensShowing;
+        std::shared_ptr<ScreenWrapper> wrapper = std::make_shared<ScreenWrapper>();
+        wrapper->screen = screen;
+        std::function<void()> finished = [wrapper] {
+            if (wrapper->finished)
+                return; // a screen closes once
+            wrapper->finished = true;
+            --gScreensShowing;
+        };
+        if (gPresenter)
+        {
+            gPresenter(screen, finished);
+            return;
+        }
+        if (screen.kind == GameCenterScreen::kAchievements)
+            PrintConsole("Achievements screen shown (no system overlay: closed at once)\n");
+        else
+            PrintConsole("Leaderboard screen shown for \"%s\", time scope %d (no system overlay: closed at once)\n",
+                         screen.hasCategory ? screen.category.c_str() : "", int(screen.timeScope));
+        finished();
+    }
+}
+
+void SetGameCenterScreenPresenter(GameCenterScreenPresenter presenter)
+{
+    gPresenter = std::move(presenter);
+}
+
+void GameCenterShowAchievementsUI()
+{
+    ShowScreen(GameCenterScreen());
+}
+
+void GameCenterShowLeaderboardUI()
+{
+    GameCenterScreen screen;
+    screen.kind = GameCenterScreen::kLeaderboard;
+    ShowScreen(screen);
+}
+
+void GameCenterShowSpecificLeaderboardUI(const std::string& category, int32_t timeScope)
+{
+    GameCenterScreen screen;
+    screen.kind = GameCenterScreen::kLeaderboard;
+    screen.hasCategory = true;
+    screen.category = category;
+    screen.timeScope = timeScope;
+    ShowScreen(screen);
+}
+
+int GameCenterScreensShowing()
+{
+    return gScreensShowing;
 }
 
 void DispatchGameCenterCallback()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +14,9 @@ struct ScriptingObject;
 // answers on its own thread; every answer is handed to the main thread and handled there by the
 // next DispatchGameCenterCallback, so managed code and the instance-ID map are touched on the
 // main thread only. Of the results, the completion signals are queued and reach the scripts one
-// per frame; the data records are passed at once while the answer is handled.
+// per frame; the data records are passed at once while the answer is handled. Photos and
+// achievement images arrive one answer each; a load's signal is queued after its last image,
+// counted per load, so loads that overlap do not end each other's counts.
 
 // Records handed to the scripts; the field order is the managed one.
 struct GcUserProfileData
@@ -71,15 +74,25 @@ public:
     virtual void CallWithDescription(const char*, const GcAchievementDescriptionData&, int32_t) {}
     virtual void CallWithAchievements(const char*, const std::vector<GcAchievementData>&) {}
     virtual void CallWithScores(const char*, const std::vector<GcScoreData>&) {}
-    // Methods of the script's leaderboard object.
-    virtual void CallLeaderboardScores(ScriptingObject*, const std::vector<GcScoreData>&) {}
-    virtual void CallLeaderboardLocalScore(ScriptingObject*, const GcScoreData&) {}
-    virtual void CallLeaderboardMaxRange(ScriptingObject*, uint32_t) {}
-    virtual void CallLeaderboardTitle(ScriptingObject*, const std::string&) {}
+    // Methods of the script's leaderboard object; the owner is what the script side gave
+    // GameCenterLeaderboardLoadScores.
+    virtual void CallLeaderboardScores(void*, const std::vector<GcScoreData>&) {}
+    virtual void CallLeaderboardLocalScore(void*, const GcScoreData&) {}
+    virtual void CallLeaderboardMaxRange(void*, uint32_t) {}
+    virtual void CallLeaderboardTitle(void*, const std::string&) {}
 };
 
-// Null restores the backend's target. Main thread.
+// Null restores the default target: the scripting bridge's when it installed one, else the
+// backend's (int32 calls only). Main thread.
 void SetGameCenterScriptTarget(GameCenterScriptTarget* target);
+// The scripting bridge installs its target once at start-up.
+void SetGameCenterBridgeTarget(GameCenterScriptTarget* target);
+
+// A new run-time texture: allocated under the label, registered, reset and awoken with the
+// mode (an AwakeFromLoadMode). Every texture the engine makes at run time comes from here.
+Texture2D* CreateProfileImageTexture(int awakeMode, int memLabel);
+// The 76 x 76 ARGB32 image of a player without a photo.
+Texture2D* CreateDefaultProfileImage();
 
 // Replaces the game service; null means the device has none (the warning is printed). Without a
 // call, the first use makes the local service over the folder "GameCenter" of the
@@ -94,6 +107,9 @@ bool GameCenterAuthenticated();
 std::string GameCenterUserName();
 std::string GameCenterUserID();
 bool GameCenterUnderage();
+// The local player's photo once authenticated and loaded; otherwise a new default image,
+// which is kept and answered from then on.
+Texture2D* GameCenterLocalUserImage();
 void GameCenterLoadFriends();
 void GameCenterLoadUsers(const std::vector<std::string>& userIDs);
 void GameCenterLoadAchievementDescriptions();
@@ -104,11 +120,35 @@ void GameCenterLoadScores(const std::string& category);
 void GameCenterResetAllAchievements();
 void GameCenterShowDefaultAchievementBanner(bool flag);
 
-// The native side of a script leaderboard that loads scores.
+// The system's screens. This machine has no system overlay: without a presenter a screen is
+// logged as shown and closes at once; a presenter (the shell's or a test's) shows it and calls
+// `finished` on the main thread when the player closes it.
+struct GameCenterScreen
+{
+    enum Kind { kAchievements, kLeaderboard };
+    Kind kind = kAchievements;
+    bool hasCategory = false;
+    std::string category;
+    int32_t timeScope = 2;
+};
+typedef std::function<void(const GameCenterScreen& screen, std::function<void()> finished)> GameCenterScreenPresenter;
+void SetGameCenterScreenPresenter(GameCenterScreenPresenter presenter);
+void GameCenterShowAchievementsUI();
+void GameCenterShowLeaderboardUI();
+void GameCenterShowSpecificLeaderboardUI(const std::string& category, int32_t timeScope);
+// Screens shown and not yet finished.
+int GameCenterScreensShowing();
+
+// The native side of a script leaderboard that loads scores. The owner stands for the
+// script's leaderboard object; it is handed back to the target's leaderboard calls only while
+// the handle lives.
 struct GameCenterLeaderboard;
 typedef std::shared_ptr<GameCenterLeaderboard> GameCenterLeaderboardHandle;
-GameCenterLeaderboardHandle GameCenterLeaderboardLoadScores(ScriptingObject* leaderboard, const std::string& category,
-                                                            int32_t from, int32_t count, int32_t playerScope, int32_t timeScope);
+GameCenterLeaderboardHandle GameCenterLeaderboardLoadScores(void* owner, const std::string& category, int32_t from,
+                                                            int32_t count, int32_t playerScope, int32_t timeScope);
+// Those players only, ranks 1 to 10 of every player scope.
+GameCenterLeaderboardHandle GameCenterLeaderboardLoadScoresWithUsers(void* owner, const std::string& category,
+                                                                     int32_t timeScope, const std::vector<std::string>& userIDs);
 bool GameCenterLeaderboardLoading(const GameCenterLeaderboardHandle& handle);
 // An answer still on its way is dropped.
 void GameCenterLeaderboardDispose(GameCenterLeaderboardHandle& handle);

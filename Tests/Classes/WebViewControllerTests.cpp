@@ -40,9 +40,12 @@ TEST_F(WebViewControllerTest, LoadHandsThePageToTheOpenerAndCloseResumes)
     EXPECT_FALSE(controller.load("http://example.org/help"));
     EXPECT_EQ(controller.url(), "http://example.org/help");
     EXPECT_EQ(capture.Count("Cannot start no-such-opener-program to open a URL: No such file or directory"), 1);
+    EXPECT_EQ(controller.html(), "<html><center><font size=+5 color='red'>An error occurred:<br>"
+                                 "The page http://example.org/help could not be opened.</font></center></html>");
 
     SetSystemURLOpener("true");
     EXPECT_TRUE(controller.load("http://example.org/help"));
+    EXPECT_EQ(controller.html(), ""); // a page that opens replaces the error page
     EXPECT_TRUE(gPauses.empty());
     controller.action();
     EXPECT_EQ(gPauses, std::vector<bool>({false}));

@@ -54,6 +54,9 @@
 #include <map>
 #include <memory>
 
+// GameCenterTestSupport.cpp
+void RegisterGameCenterTestInternalCalls();
+
 namespace
 {
     // Internal calls only the tests declare (VireoEngineTests.Native): native objects to test
@@ -279,6 +282,7 @@ namespace
 
     void RegisterTestInternalCalls()
     {
+        RegisterGameCenterTestInternalCalls();
         mono_add_internal_call("VireoEngineTests.Native::AddShader", reinterpret_cast<const void*>(&Native_AddShader));
         mono_add_internal_call("VireoEngineTests.Native::SetColorSpace", reinterpret_cast<const void*>(&Native_SetColorSpace));
         mono_add_internal_call("VireoEngineTests.Native::RecreateDisplays", reinterpret_cast<const void*>(&Native_RecreateDisplays));

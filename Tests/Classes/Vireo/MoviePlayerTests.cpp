@@ -200,3 +200,28 @@ TEST(MovieViewport, ScalingModesPlaceTheMovieCentred)
         EXPECT_EQ(std::vector<int>(c.rect, c.rect + 4), std::vector<int>(rect, rect + 4)) << c.mode << " " << c.w;
     }
 }
+
+TEST_F(MoviePlayerTest, AFileThatDoesNotDecodeEndsTheMovieAndThePlayerResumes)
+{
+    const std::string junk = testing::TempDir() + "vireo-junk-movie-" + std::to_string(getpid()) + ".mkv";
+    {
+        FILE* file = std::fopen(junk.c_str(), "wb");
+        ASSERT_NE(nullptr, file);
+        const char bytes[] = "not a movie at all, just some bytes that no demuxer takes";
+        std::fwrite(bytes, 1, sizeof(bytes), file);
+        std::fclose(file);
+    }
+    MoviePlayerContext movie;
+    movie.initAndPlay("file://" + junk, kRed, kMovieControlStyleFullscreen, kMovieScalingModeAspectFit, true);
+    TurnRunLoop();
+    ASSERT_NE(nullptr, movie.movieController()); // the file exists: the movie shows its background
+    EXPECT_TRUE(PumpMediaMainQueueUntil([]() { return !MoviePlayerContext::isPlaying(); }));
+    EXPECT_EQ(nullptr, MoviePlayerContext::currentPlayingContext());
+    EXPECT_EQ(nullptr, movie.movieController());
+    EXPECT_EQ(nullptr, movie.auxView());
+    EXPECT_TRUE(window.subviews().empty());
+    EXPECT_EQ(std::vector<bool>({true, false}), gPauses);
+    EXPECT_FALSE(DrawCurrentMovie(32, 16));
+    TurnRunLoop();
+    std::remove(junk.c_str());
+}

@@ -289,13 +289,14 @@ TEST_F(HeadlessPlayerTest, StartsLoadsTheFirstLevelAndRuns120Frames)
 TEST_F(HeadlessPlayerTest, GameServiceCallbacksArriveOnePerFrameThroughTheLoop)
 {
     // Signed in and two scores reported before frame 3: the three answers are handled in
-    // frame 3 and their callbacks come one per frame after it.
+    // frame 3 and their callbacks come one per frame after it; the sign-in's waits for the
+    // player's photo, handled in frame 4.
     const RunResult run = Run({"--frames", "8", "--game-service-at", "3"});
     EXPECT_EQ(0, run.status);
     EXPECT_EQ(run.StartingWith("game-center "),
-              std::vector<std::string>({"game-center AuthenticateCallbackWrapper 1 frame 4",
+              std::vector<std::string>({"game-center ScoreCallbackWrapper 1 frame 4",
                                         "game-center ScoreCallbackWrapper 1 frame 5",
-                                        "game-center ScoreCallbackWrapper 1 frame 6"}));
+                                        "game-center AuthenticateCallbackWrapper 1 frame 6"}));
     EXPECT_FALSE(run.Has("game-service-timeout"));
 }
 

@@ -299,9 +299,13 @@ TEST(CoreScriptingClassesTest, TheLoadedTableHoldsTheEngineClassesAndMethods)
     ASSERT_NE(nullptr, core.www);
     EXPECT_STREQ("WWW", ScriptingClassGetName(core.www));
 
+    ASSERT_NE(nullptr, core.gameCenterPlatform);
+    EXPECT_STREQ("GameCenterPlatform", ScriptingClassGetName(core.gameCenterPlatform));
+    ASSERT_NE(nullptr, core.gcUserProfileData);
+    EXPECT_STREQ("GcUserProfileData", ScriptingClassGetName(core.gcUserProfileData));
+
     // Features without managed classes yet, and the optional ones of other platforms.
     EXPECT_EQ(nullptr, core.rpc);
     EXPECT_EQ(nullptr, core.cullAllTerrains);
-    EXPECT_EQ(nullptr, core.gameCenterPlatform);
     EXPECT_EQ(nullptr, core.webCamDevice);
 }
