@@ -178,6 +178,27 @@ void* DynamicHeapAllocator::Allocate(size_t size, int alignment)
     Lock lock(m_Mutex, m_UseLocking);
     PoolList& list = m_SplitLimit > total ? m_SmallPools : m_LargePools;
     PoolElement* pool = list.head;
+    // Same-size pairs: the held-back block was proven reusable for this request already.
+    void* raw = m_PendingRaw;
+    if (__builtin_expect(raw == nullptr || raw != m_ReuseRaw || total != m_ReuseTotal || pool != m_ReusePool, 0))
+        return AllocateGeneral(list, size, align, total, lock);
+    m_PendingRaw = nullptr;
+    m_PendingPool = nullptr;
+    return FinishPooled(pool, raw, size, align);
+}
+
+inline void* DynamicHeapAllocator::FinishPooled(PoolElement* pool, void* raw, size_t size, size_t align)
+{
+    ++pool->allocationCount;
+    pool->allocationBytes += size;
+    void* p = AllocationHeader::Write(raw, size, align, m_AllocatorIdentifier);
+    RegisterAllocationData(size, AllocationHeader::Overhead(align));
+    return p;
+}
+
+void* DynamicHeapAllocator::AllocateGeneral(PoolList& list, size_t size, size_t align, size_t total, Lock& lock)
+{
+    PoolElement* pool = list.head;
     void* raw;
     if (CanReusePendingFree(pool, total))
     {
@@ -193,12 +214,7 @@ void* DynamicHeapAllocator::Allocate(size_t size, int alignment)
         if (__builtin_expect(raw == nullptr, 0))
             return AllocateSlow(list, size, align, total, lock);
     }
-
-    ++pool->allocationCount;
-    pool->allocationBytes += size;
-    void* p = AllocationHeader::Write(raw, size, align, m_AllocatorIdentifier);
-    RegisterAllocationData(size, AllocationHeader::Overhead(align));
-    return p;
+    return FinishPooled(pool, raw, size, align);
 }
 
 void* DynamicHeapAllocator::AllocateSlow(PoolList& list, size_t size, size_t align, size_t total, Lock& lock)
@@ -261,6 +277,20 @@ void DynamicHeapAllocator::Deallocate(void* p)
         return;
 
     Lock lock(m_Mutex, m_UseLocking);
+    // Same-size pairs: the block just handed out again goes straight back to being held back.
+    PoolElement* pool = m_ReusePool;
+    if (__builtin_expect(info.raw != m_ReuseRaw || m_PendingRaw != nullptr || pool->allocationCount == 1 ||
+                         state != AllocationHeader::kIntact, 0))
+        return DeallocateGeneral(p, info, state, lock);
+    --pool->allocationCount;
+    pool->allocationBytes -= info.size;
+    m_PendingPool = pool;
+    m_PendingRaw = info.raw;
+    RegisterDeallocationData(info.size, AllocationHeader::Overhead(info.align));
+}
+
+void DynamicHeapAllocator::DeallocateGeneral(void* p, const AllocationHeader::Info& info, AllocationHeader::State state, Lock& lock)
+{
     // Freed a second time while still held back: handing it to TLSF twice would corrupt the
     // pool, so it is reported like a block whose header no longer holds.
     if (__builtin_expect(info.raw == m_PendingRaw, 0))
@@ -271,7 +301,6 @@ void DynamicHeapAllocator::Deallocate(void* p)
     }
     FlushPendingFree();
     bool found = true;
-    // The block just handed out again needs no search for its pool.
     if (PoolElement* pool = info.raw == m_ReuseRaw ? m_ReusePool : FindPool(info.raw))
     {
         --pool->allocationCount;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Memory/AllocationHeader.h"
 #include "Runtime/Memory/BaseAllocator.h"
 #include "Runtime/Threads/Mutex.h"
 
@@ -64,8 +65,15 @@ private:
     PoolElement* NewPool(PoolList& list, size_t requestSize);
     PoolElement* FindPool(const void* raw) const;
     void ReleasePool(PoolElement* pool);
+    // Counts a block of the pool in, writes its header and records it.
+    void* FinishPooled(PoolElement* pool, void* raw, size_t size, size_t align);
+    // Allocation from the most recently used pool of the list, then AllocateSlow.
+    __attribute__((noinline)) void* AllocateGeneral(PoolList& list, size_t size, size_t align, size_t total, Lock& lock);
     // Allocation once the most recently used pool of the list could not serve the request.
     void* AllocateSlow(PoolList& list, size_t size, size_t align, size_t total, Lock& lock);
+    // Every release but that of the block just handed out again.
+    __attribute__((noinline)) void DeallocateGeneral(void* p, const AllocationHeader::Info& info,
+                                                     AllocationHeader::State state, Lock& lock);
     // False when no large allocation has this raw block.
     bool DeallocateLarge(void* raw);
     // Hands the held-back block to its pool's TLSF.
