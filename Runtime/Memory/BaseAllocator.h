@@ -46,9 +46,9 @@ protected:
     // Inline: every allocation and release pays them.
     void RegisterAllocationData(size_t requestedSize, size_t overhead)
     {
-        Add(m_TotalRequestedBytes, requestedSize);
+        const size_t used = m_TotalRequestedBytes.load(std::memory_order_relaxed) + requestedSize;
+        m_TotalRequestedBytes.store(used, std::memory_order_relaxed);
         Add(m_TotalOverheadBytes, overhead);
-        const size_t used = m_TotalRequestedBytes.load(std::memory_order_relaxed);
         if (used > m_PeakRequestedBytes.load(std::memory_order_relaxed))
             m_PeakRequestedBytes.store(used, std::memory_order_relaxed);
         Add(m_NumAllocations, 1);

@@ -36,6 +36,11 @@ DynamicHeapAllocator::DynamicHeapAllocator(size_t poolSize, size_t splitLimit, b
     , m_SmallPools{nullptr, nullptr}
     , m_LargePools{nullptr, nullptr}
     , m_LargeAllocations(nullptr)
+    , m_PendingPool(nullptr)
+    , m_PendingRaw(nullptr)
+    , m_ReuseRaw(nullptr)
+    , m_ReusePool(nullptr)
+    , m_ReuseTotal(0)
 {
 }
 
@@ -106,8 +111,34 @@ DynamicHeapAllocator::PoolElement* DynamicHeapAllocator::NewPool(PoolList& list,
     return pool;
 }
 
+inline void DynamicHeapAllocator::FlushPendingFree()
+{
+    if (m_PendingRaw)
+    {
+        tlsf_free(m_PendingPool->tlsf, m_PendingRaw);
+        m_PendingRaw = nullptr;
+        m_PendingPool = nullptr;
+        ForgetReuse();
+    }
+}
+
+inline bool DynamicHeapAllocator::CanReusePendingFree(PoolElement* pool, size_t total)
+{
+    if (m_PendingRaw == nullptr || m_PendingPool != pool)
+        return false;
+    if (m_PendingRaw == m_ReuseRaw && total == m_ReuseTotal)
+        return true;
+    if (!tlsf_free_malloc_is_identity(pool->tlsf, m_PendingRaw, total))
+        return false;
+    m_ReuseRaw = m_PendingRaw;
+    m_ReusePool = pool;
+    m_ReuseTotal = total;
+    return true;
+}
+
 void DynamicHeapAllocator::ReleasePool(PoolElement* pool)
 {
+    ForgetReuse();
     Unlink(*pool->list, pool);
     tlsf_destroy(pool->tlsf);
     LowLevelAllocator::Free(pool->memory);
@@ -147,15 +178,43 @@ void* DynamicHeapAllocator::Allocate(size_t size, int alignment)
     Lock lock(m_Mutex, m_UseLocking);
     PoolList& list = m_SplitLimit > total ? m_SmallPools : m_LargePools;
     PoolElement* pool = list.head;
-    void* raw = pool ? tlsf_malloc(pool->tlsf, total) : nullptr;
-    if (__builtin_expect(raw == nullptr, 0))
-        return AllocateSlow(list, size, align, total, lock);
+    // Same-size pairs: the held-back block was proven reusable for this request already.
+    void* raw = m_PendingRaw;
+    if (__builtin_expect(raw == nullptr || raw != m_ReuseRaw || total != m_ReuseTotal || pool != m_ReusePool, 0))
+        return AllocateGeneral(list, size, align, total, lock);
+    m_PendingRaw = nullptr;
+    m_PendingPool = nullptr;
+    return FinishPooled(pool, raw, size, align);
+}
 
+inline void* DynamicHeapAllocator::FinishPooled(PoolElement* pool, void* raw, size_t size, size_t align)
+{
     ++pool->allocationCount;
     pool->allocationBytes += size;
     void* p = AllocationHeader::Write(raw, size, align, m_AllocatorIdentifier);
     RegisterAllocationData(size, AllocationHeader::Overhead(align));
     return p;
+}
+
+void* DynamicHeapAllocator::AllocateGeneral(PoolList& list, size_t size, size_t align, size_t total, Lock& lock)
+{
+    PoolElement* pool = list.head;
+    void* raw;
+    if (CanReusePendingFree(pool, total))
+    {
+        raw = m_PendingRaw;
+        m_PendingRaw = nullptr;
+        m_PendingPool = nullptr;
+    }
+    else
+    {
+        FlushPendingFree();
+        ForgetReuse();
+        raw = pool ? tlsf_malloc(pool->tlsf, total) : nullptr;
+        if (__builtin_expect(raw == nullptr, 0))
+            return AllocateSlow(list, size, align, total, lock);
+    }
+    return FinishPooled(pool, raw, size, align);
 }
 
 void* DynamicHeapAllocator::AllocateSlow(PoolList& list, size_t size, size_t align, size_t total, Lock& lock)
@@ -218,14 +277,44 @@ void DynamicHeapAllocator::Deallocate(void* p)
         return;
 
     Lock lock(m_Mutex, m_UseLocking);
+    // Same-size pairs: the block just handed out again goes straight back to being held back.
+    PoolElement* pool = m_ReusePool;
+    if (__builtin_expect(info.raw != m_ReuseRaw || m_PendingRaw != nullptr || pool->allocationCount == 1 ||
+                         state != AllocationHeader::kIntact, 0))
+        return DeallocateGeneral(p, info, state, lock);
+    --pool->allocationCount;
+    pool->allocationBytes -= info.size;
+    m_PendingPool = pool;
+    m_PendingRaw = info.raw;
+    RegisterDeallocationData(info.size, AllocationHeader::Overhead(info.align));
+}
+
+void DynamicHeapAllocator::DeallocateGeneral(void* p, const AllocationHeader::Info& info, AllocationHeader::State state, Lock& lock)
+{
+    // Freed a second time while still held back: handing it to TLSF twice would corrupt the
+    // pool, so it is reported like a block whose header no longer holds.
+    if (__builtin_expect(info.raw == m_PendingRaw, 0))
+    {
+        lock.Release();
+        AllocationHeader::ReportDamage(AllocationHeader::kHeaderDamaged, p, 0, m_Name);
+        return;
+    }
+    FlushPendingFree();
     bool found = true;
-    if (PoolElement* pool = FindPool(info.raw))
+    if (PoolElement* pool = info.raw == m_ReuseRaw ? m_ReusePool : FindPool(info.raw))
     {
         --pool->allocationCount;
         pool->allocationBytes -= info.size;
-        tlsf_free(pool->tlsf, info.raw);
         if (pool->allocationCount == 0)
+        {
+            tlsf_free(pool->tlsf, info.raw);
             ReleasePool(pool);
+        }
+        else
+        {
+            m_PendingPool = pool;
+            m_PendingRaw = info.raw;
+        }
     }
     else
         found = DeallocateLarge(info.raw);
@@ -272,6 +361,8 @@ void* DynamicHeapAllocator::Reallocate(void* p, size_t size, int alignment)
 
     {
         Lock lock(m_Mutex, m_UseLocking);
+        FlushPendingFree();
+        ForgetReuse();
         PoolElement* pool = FindPool(old.raw);
         // With another alignment the data would not sit where the new header expects it.
         if (pool && align == old.align)
@@ -341,6 +432,7 @@ namespace
 bool DynamicHeapAllocator::CheckIntegrity()
 {
     Lock lock(m_Mutex, true);
+    FlushPendingFree();
     bool sound = true;
     for (PoolList* list : {&m_SmallPools, &m_LargePools})
     {
@@ -358,6 +450,7 @@ void DynamicHeapAllocator::Histogram(uint32_t* counts, int bucketCount, bool use
 {
     if (bucketCount <= 0)
         return;
+    FlushPendingFree();
     HistogramWalk walk = {counts, bucketCount, used};
     for (PoolList* list : {&m_SmallPools, &m_LargePools})
         for (PoolElement* pool = list->head; pool; pool = pool->next)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Memory/AllocationHeader.h"
 #include "Runtime/Memory/BaseAllocator.h"
 #include "Runtime/Threads/Mutex.h"
 
@@ -64,10 +65,23 @@ private:
     PoolElement* NewPool(PoolList& list, size_t requestSize);
     PoolElement* FindPool(const void* raw) const;
     void ReleasePool(PoolElement* pool);
+    // Counts a block of the pool in, writes its header and records it.
+    void* FinishPooled(PoolElement* pool, void* raw, size_t size, size_t align);
+    // Allocation from the most recently used pool of the list, then AllocateSlow.
+    __attribute__((noinline)) void* AllocateGeneral(PoolList& list, size_t size, size_t align, size_t total, Lock& lock);
     // Allocation once the most recently used pool of the list could not serve the request.
     void* AllocateSlow(PoolList& list, size_t size, size_t align, size_t total, Lock& lock);
+    // Every release but that of the block just handed out again.
+    __attribute__((noinline)) void DeallocateGeneral(void* p, const AllocationHeader::Info& info,
+                                                     AllocationHeader::State state, Lock& lock);
     // False when no large allocation has this raw block.
     bool DeallocateLarge(void* raw);
+    // Hands the held-back block to its pool's TLSF.
+    void FlushPendingFree();
+    // True when the held-back block may serve a request of total raw bytes from pool.
+    bool CanReusePendingFree(PoolElement* pool, size_t total);
+    // Any change to a pool's TLSF voids what was proven about it.
+    void ForgetReuse() { m_ReuseRaw = nullptr; }
     void Histogram(uint32_t* counts, int bucketCount, bool used);
 
     Mutex m_Mutex;
@@ -77,4 +91,15 @@ private:
     PoolList m_SmallPools;
     PoolList m_LargePools;
     LargeAllocation* m_LargeAllocations;
+    // The last pooled block freed, not yet returned to its TLSF (null: none). The next pool
+    // operation returns it first, unless it is a request that TLSF would answer with this very
+    // block while leaving its lists as they are: then the block is simply handed out again.
+    // So the pools always look exactly as if every free had gone to TLSF at once.
+    PoolElement* m_PendingPool;
+    void* m_PendingRaw;
+    // A block proven reusable for total raw bytes; the proof holds while no TLSF call is made,
+    // since a free and a reuse leave TLSF as it was: same-size pairs check it only once.
+    void* m_ReuseRaw;
+    PoolElement* m_ReusePool;
+    size_t m_ReuseTotal;
 };

@@ -483,6 +483,69 @@ void* tlsf_realloc(tlsf_t tlsf, void* ptr, size_t size)
     return ptr;
 }
 
+bool tlsf_free_malloc_is_identity(tlsf_t tlsf, void* ptr, size_t bytes)
+{
+    if (ptr == nullptr || bytes - 1 >= kBlockSizeMax - 1)
+        return false;
+    const uint32_t size = bytes <= kBlockSizeMin ? kBlockSizeMin : LatticeUp(static_cast<uint32_t>(bytes));
+    Control* control = ToControl(tlsf);
+    BlockHeader* block = FromPtr(ptr);
+    const uint32_t word = block->size;
+    // A free predecessor would absorb the block and the allocation would start there; a set
+    // free bit is no used block at all.
+    if ((word & kFlagBits) != 0)
+        return false;
+    const uint32_t blockSize = word;
+    BlockHeader* next = BlockAfter(block, blockSize);
+    const uint32_t nextWord = next->size;
+
+    uint32_t merged;
+    uint32_t emptiedFl = kFlIndexCount; // the list the free would leave empty, if any
+    uint32_t emptiedSl = 0;
+    if (nextWord & kFreeBit)
+    {
+        // The free merges the successor in; the split hands back exactly the successor only
+        // when the block is the request's size, and puts it at the head of its list, where it
+        // must have been.
+        if (blockSize != size || next->prevFree != kNullOffset)
+            return false;
+        const uint32_t nextSize = nextWord & ~kFlagBits;
+        merged = blockSize + nextSize + kBlockOverhead;
+        if (next->nextFree == kNullOffset)
+            MappingInsert(nextSize, &emptiedFl, &emptiedSl);
+    }
+    else
+    {
+        // Listed on its own, it comes back whole only when too small to split.
+        if (blockSize < size || blockSize >= size + sizeof(BlockHeader))
+            return false;
+        merged = blockSize;
+    }
+
+    // The search has to land on the merged block's list, where it would be the head: that
+    // list lies at or above the search's start and every list in between is empty.
+    uint32_t fl, sl, searchFl, searchSl;
+    MappingInsert(merged, &fl, &sl);
+    if (!MappingSearch(size, &searchFl, &searchSl))
+        return false;
+    if (searchFl > fl || (searchFl == fl && searchSl > sl))
+        return false;
+    auto listsOf = [control, emptiedFl, emptiedSl](uint32_t f) {
+        const uint32_t map = control->slBitmap[f];
+        return f == emptiedFl ? map & ~(1u << emptiedSl) : map;
+    };
+    const uint32_t belowMerged = (1u << sl) - 1;
+    const uint32_t fromSearch = ~0u << searchSl;
+    if (searchFl == fl)
+        return (listsOf(fl) & fromSearch & belowMerged) == 0;
+    if ((listsOf(searchFl) & fromSearch) != 0 || (listsOf(fl) & belowMerged) != 0)
+        return false;
+    uint32_t between = control->flBitmap & (~0u << (searchFl + 1)) & ((1u << fl) - 1);
+    if (emptiedFl < kFlIndexCount && listsOf(emptiedFl) == 0)
+        between &= ~(1u << emptiedFl);
+    return between == 0;
+}
+
 size_t tlsf_block_size(void* ptr)
 {
     if (ptr == nullptr)

@@ -24,6 +24,12 @@ void* tlsf_malloc(tlsf_t tlsf, size_t bytes);
 void tlsf_free(tlsf_t tlsf, void* ptr);
 void* tlsf_realloc(tlsf_t tlsf, void* ptr, size_t size);
 
+// True when tlsf_free(ptr) followed by tlsf_malloc(bytes) would answer ptr again and leave
+// every block header, free list and bitmap exactly as they are now. A caller that holds a
+// freed block back may then hand it out again without either call. Conservative: false
+// whenever the pair would change anything.
+bool tlsf_free_malloc_is_identity(tlsf_t tlsf, void* ptr, size_t bytes);
+
 // Payload size of a used block.
 size_t tlsf_block_size(void* ptr);
 

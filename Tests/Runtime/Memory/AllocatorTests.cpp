@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "Runtime/Memory/StackAllocator.h"
 #include "Runtime/Memory/TLSAllocator.h"
 #include "Runtime/Memory/VireoDefaultAllocator.h"
+#include "Runtime/Memory/tlsf.h"
 
 namespace
 {
@@ -473,6 +475,129 @@ TEST(DynamicHeapAllocatorChurn, LongAllocFreeCyclesKeepPoolsAndReservedBytesFlat
         EXPECT_EQ(heap.GetPoolCount(), 0u);
         EXPECT_EQ(heap.GetReservedSizeTotal(), 0u);
     }
+}
+
+namespace
+{
+    // The raw bytes the heap asks of TLSF for a request at alignment 16: size + 16 + 11,
+    // raised from 33 on to the next multiple of 2^(floor(log2) - 5).
+    size_t PooledTotal(size_t size)
+    {
+        size_t total = size + 16 + 11;
+        if (total >= 33)
+        {
+            const size_t unit = size_t(1) << (63 - __builtin_clzl(total) - 5);
+            total = (total + unit - 1) / unit * unit;
+        }
+        return total;
+    }
+
+    void CountFreeBlock(void*, size_t size, int used, void* user)
+    {
+        if (!used)
+            ++static_cast<uint32_t*>(user)[std::min(63 - __builtin_clzl(size), 31)];
+    }
+}
+
+// The heap holds the last freed block back from TLSF and may hand it out again. Fed the same
+// requests, a plain TLSF over a pool of the same size must place every block at the same
+// offset and show the same free blocks, so nothing of the holding back can be seen.
+TEST(DynamicHeapAllocatorHeldBackFree, PoolLooksLikeAPlainTlsfFedTheSameRequests)
+{
+    const size_t kPool = 65536;
+    DynamicHeapAllocator heap(kPool, 0, false, "ALLOC_TEST");
+    struct alignas(16) Chunk { unsigned char bytes[16]; };
+    std::vector<Chunk> memory(kPool / 16);
+    tlsf_t plain = tlsf_create(memory.data(), kPool);
+    ASSERT_NE(plain, nullptr);
+
+    // The plain pool's raw block for a request; the heap's block starts where the header
+    // would put it.
+    auto plainBlock = [&](size_t size) { return static_cast<char*>(tlsf_malloc(plain, PooledTotal(size))); };
+    auto payload = [](char* raw) { return raw + 8 + AllocationHeader::Padding(raw, 16); };
+    char* anchor = static_cast<char*>(heap.Allocate(40, 16)); // keeps the pool for the whole run
+    char* plainAnchor = plainBlock(40);
+    ASSERT_NE(plainAnchor, nullptr);
+    plainAnchor = payload(plainAnchor);
+
+    struct Live { char* p; char* plainRaw; size_t size; };
+    std::vector<Live> live;
+    size_t liveBytes = 40;
+    uint32_t seed = 99;
+    auto next = [&seed]() { seed = seed * 1664525u + 1013904223u; return seed >> 8; };
+    auto allocate = [&](size_t size) {
+        char* p = static_cast<char*>(heap.Allocate(size, 16));
+        char* q = plainBlock(size);
+        ASSERT_NE(p, nullptr);
+        ASSERT_NE(q, nullptr);
+        ASSERT_EQ(p - anchor, payload(q) - plainAnchor) << size;
+        ExpectHeapBlock(p, size, 16, heap.GetAllocatorIdentifier());
+        live.push_back({p, q, size});
+        liveBytes += size;
+    };
+    auto release = [&](size_t index) {
+        heap.Deallocate(live[index].p);
+        tlsf_free(plain, live[index].plainRaw);
+        liveBytes -= live[index].size;
+        live.erase(live.begin() + std::ptrdiff_t(index));
+    };
+
+    for (int step = 0; step < 4000; ++step)
+    {
+        const unsigned op = live.empty() ? 0 : next() % 4;
+        if (op == 0 || (op == 1 && live.size() < 40))
+            allocate(1 + next() % 300);
+        else if (op == 1)
+            release(next() % live.size());
+        else
+        {
+            // Free and ask again: the same size (the reusable case) or a neighbouring one.
+            const size_t index = next() % live.size();
+            const size_t size = live[index].size + (op == 2 ? 0 : next() % 33);
+            release(index);
+            allocate(size);
+        }
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(heap.GetAllocatedMemorySize(), liveBytes);
+        ASSERT_EQ(heap.GetNumberOfAllocations(), live.size() + 1);
+        if (step % 97 == 0)
+        {
+            uint32_t heapFree[32];
+            heap.GetFreeBlockHistogram(heapFree, 32);
+            uint32_t plainFree[32] = {};
+            tlsf_walk_heap(plain, CountFreeBlock, plainFree);
+            ASSERT_EQ(std::vector<uint32_t>(heapFree, heapFree + 32), std::vector<uint32_t>(plainFree, plainFree + 32)) << step;
+            ASSERT_TRUE(heap.CheckIntegrity());
+        }
+    }
+    EXPECT_EQ(heap.GetPoolCount(), 1u);
+    while (!live.empty())
+        release(live.size() - 1);
+    heap.Deallocate(anchor);
+    EXPECT_EQ(heap.GetPoolCount(), 0u);
+    EXPECT_EQ(heap.GetReservedSizeTotal(), 0u);
+}
+
+TEST_F(DynamicHeapAllocatorTest, FreeingTheLastFreedBlockAgainIsReportedAndNotDone)
+{
+    void* keep = heap.Allocate(64, 16);
+    void* p = heap.Allocate(24, 16);
+    heap.Deallocate(p);
+    testing::internal::CaptureStdout();
+    heap.Deallocate(p);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Memory corruption: the header of the block at"), std::string::npos) << out;
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 1u);
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), 64u);
+    EXPECT_TRUE(heap.CheckIntegrity());
+    void* a = heap.Allocate(24, 16);
+    void* b = heap.Allocate(24, 16);
+    EXPECT_NE(a, b) << "the block went back to the pool only once";
+    heap.Deallocate(a);
+    heap.Deallocate(b);
+    heap.Deallocate(keep);
+    EXPECT_EQ(heap.GetPoolCount(), 0u);
 }
 
 TEST(StackAllocator, OverflowAndOutOfOrderFrees)

@@ -482,3 +482,219 @@ TEST_F(TlsfPool, RandomisedRunMatchesModel)
     EXPECT_EQ(0, tlsf_check(tlsf));
     EXPECT_EQ(1u, Walk(tlsf).size());
 }
+
+namespace
+{
+// Everything the heap's future depends on: the control structure, every block's size word,
+// the list links of free blocks and the back link behind each free block. Used payloads are
+// left out, and so is the null block's back link, which list updates scribble on harmlessly.
+// Links are offsets, so the state of a copy at another address compares equal.
+std::vector<uint32_t> HeapState(tlsf_t tlsf)
+{
+    const uint32_t* control = static_cast<const uint32_t*>(tlsf);
+    std::vector<uint32_t> state(control, control + tlsf_size() / 4);
+    state[3] = 0;
+    bool prevFree = false;
+    char* end = nullptr;
+    for (const WalkedBlock& b : Walk(tlsf))
+    {
+        uint32_t words[4];
+        std::memcpy(words, b.ptr - 8, sizeof(words));
+        state.push_back(words[1]);
+        if (prevFree)
+            state.push_back(words[0]);
+        if (!b.used)
+        {
+            state.push_back(words[2]);
+            state.push_back(words[3]);
+        }
+        prevFree = !b.used;
+        end = b.ptr + b.size;
+    }
+    uint32_t sentinel[2];
+    std::memcpy(sentinel, end - 4, sizeof(sentinel));
+    state.push_back(sentinel[1]);
+    if (prevFree)
+        state.push_back(sentinel[0]);
+    return state;
+}
+
+// Whether a free of ptr and an allocation of bytes answer ptr and leave the state as it was,
+// tried on a copy of the pool memory so that the original stays untouched.
+bool PairIsIdentity(tlsf_t tlsf, const std::vector<unsigned char>& memory, const void* memoryStart, void* ptr, size_t bytes)
+{
+    std::vector<unsigned char> copy(memory);
+    const std::ptrdiff_t shift = reinterpret_cast<char*>(copy.data()) - static_cast<const char*>(memoryStart);
+    tlsf_t twin = static_cast<char*>(tlsf) + shift;
+    char* twinPtr = static_cast<char*>(ptr) + shift;
+    tlsf_free(twin, twinPtr);
+    return tlsf_malloc(twin, bytes) == twinPtr && HeapState(twin) == HeapState(tlsf);
+}
+
+class TlsfIdentity : public TlsfPool
+{
+protected:
+    std::vector<unsigned char> Snapshot() const
+    {
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(m_Memory.data());
+        return std::vector<unsigned char>(bytes, bytes + m_Memory.size() * sizeof(Chunk));
+    }
+    bool RealPair(tlsf_t tlsf, void* ptr, size_t bytes) const
+    {
+        return PairIsIdentity(tlsf, Snapshot(), m_Memory.data(), ptr, bytes);
+    }
+};
+} // namespace
+
+// The pooled heap holds a freed block back on this answer, so it has to be exact: true when,
+// and only when, the free and the allocation would give the block back and change nothing.
+TEST_F(TlsfIdentity, AnswerMatchesTheRealPairOnEachLayout)
+{
+    struct Layout
+    {
+        void* ptr;
+        size_t bytes;
+    };
+    struct Case
+    {
+        const char* name;
+        bool identity;
+        Layout (*build)(tlsf_t);
+    };
+    // Each layout starts with a used block, so the block asked about never starts the pool.
+    const Case cases[] = {
+        {"followed by the free rest, same size", true,
+         [](tlsf_t t) { tlsf_malloc(t, 44); return Layout{tlsf_malloc(t, 44), 44}; }},
+        {"followed by the free rest, a request rounding to its size", true,
+         [](tlsf_t t) { tlsf_malloc(t, 44); return Layout{tlsf_malloc(t, 44), 41}; }},
+        {"followed by the free rest, larger request", false,
+         [](tlsf_t t) { tlsf_malloc(t, 44); return Layout{tlsf_malloc(t, 44), 52}; }},
+        {"followed by the free rest, smaller request", false,
+         [](tlsf_t t) { tlsf_malloc(t, 44); return Layout{tlsf_malloc(t, 44), 36}; }},
+        {"followed by the free rest, another free block fits first", false,
+         [](tlsf_t t) {
+             void* early = tlsf_malloc(t, 196);
+             tlsf_malloc(t, 44);
+             void* p = tlsf_malloc(t, 44);
+             tlsf_free(t, early);
+             return Layout{p, 44};
+         }},
+        {"between used blocks, exact size", true,
+         [](tlsf_t t) { tlsf_malloc(t, 44); void* p = tlsf_malloc(t, 44); tlsf_malloc(t, 44); return Layout{p, 44}; }},
+        {"between used blocks, large enough to split", false,
+         [](tlsf_t t) { tlsf_malloc(t, 44); void* p = tlsf_malloc(t, 100); tlsf_malloc(t, 44); return Layout{p, 44}; }},
+        {"between used blocks, in a list the search passes over", false,
+         [](tlsf_t t) { tlsf_malloc(t, 44); void* p = tlsf_malloc(t, 524); tlsf_malloc(t, 44); return Layout{p, 524}; }},
+        {"after a free block", false,
+         [](tlsf_t t) {
+             tlsf_malloc(t, 44);
+             void* before = tlsf_malloc(t, 44);
+             void* p = tlsf_malloc(t, 44);
+             tlsf_malloc(t, 44);
+             tlsf_free(t, before);
+             return Layout{p, 44};
+         }},
+        {"before the only block of a lower list", true,
+         [](tlsf_t t) {
+             tlsf_malloc(t, 44);
+             void* p = tlsf_malloc(t, 44);
+             void* after = tlsf_malloc(t, 196);
+             tlsf_malloc(t, 44);
+             tlsf_free(t, after);
+             return Layout{p, 44};
+         }},
+        {"before the only block of a lower first level", true,
+         [](tlsf_t t) {
+             tlsf_malloc(t, 44);
+             void* p = tlsf_malloc(t, 44);
+             void* after = tlsf_malloc(t, 252); // below 256; merged with p it is above
+             tlsf_malloc(t, 44);
+             tlsf_free(t, after);
+             return Layout{p, 44};
+         }},
+        {"before the head of a lower list with more blocks in it", false,
+         [](tlsf_t t) {
+             tlsf_malloc(t, 44);
+             void* p = tlsf_malloc(t, 44);
+             void* after = tlsf_malloc(t, 196);
+             tlsf_malloc(t, 44);
+             void* other = tlsf_malloc(t, 196);
+             tlsf_malloc(t, 44);
+             tlsf_free(t, other);
+             tlsf_free(t, after);
+             return Layout{p, 44};
+         }},
+        {"before the head of the list the merged block stays in", true,
+         [](tlsf_t t) {
+             tlsf_malloc(t, 44);
+             void* p = tlsf_malloc(t, 44);
+             void* after = tlsf_malloc(t, 2052);
+             tlsf_malloc(t, 44);
+             tlsf_free(t, after);
+             return Layout{p, 44};
+         }},
+        {"before a block behind another in that list", false,
+         [](tlsf_t t) {
+             tlsf_malloc(t, 44);
+             void* p = tlsf_malloc(t, 44);
+             void* after = tlsf_malloc(t, 2052);
+             tlsf_malloc(t, 44);
+             void* other = tlsf_malloc(t, 2060);
+             tlsf_malloc(t, 44);
+             tlsf_free(t, after);
+             tlsf_free(t, other);
+             return Layout{p, 44};
+         }},
+        {"a request the heap refuses", false,
+         [](tlsf_t t) { tlsf_malloc(t, 44); return Layout{tlsf_malloc(t, 44), 0}; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        tlsf_t tlsf = Create(16384);
+        ASSERT_NE(nullptr, tlsf);
+        const Layout layout = c.build(tlsf);
+        ASSERT_NE(nullptr, layout.ptr);
+        ASSERT_EQ(0, tlsf_check(tlsf));
+        const std::vector<unsigned char> before = Snapshot();
+        ASSERT_EQ(c.identity, RealPair(tlsf, layout.ptr, layout.bytes)) << "the layout does not show the case";
+        EXPECT_EQ(c.identity, tlsf_free_malloc_is_identity(tlsf, layout.ptr, layout.bytes));
+        EXPECT_EQ(before, Snapshot()) << "asking changes nothing";
+    }
+}
+
+TEST_F(TlsfIdentity, AnswerMatchesTheRealPairOverARandomHeap)
+{
+    tlsf_t tlsf = Create(16384);
+    ASSERT_NE(nullptr, tlsf);
+    std::vector<void*> live;
+    std::mt19937 rng(977u);
+    int identities = 0;
+    int others = 0;
+    for (int step = 0; step < 3000; ++step)
+    {
+        if (live.empty() || rng() % 5 < 3)
+        {
+            const size_t size = rng() % 4 == 0 ? 1 + rng() % 2000 : 1 + rng() % 120;
+            if (void* p = tlsf_malloc(tlsf, size))
+                live.push_back(p);
+        }
+        else
+        {
+            const size_t index = rng() % live.size();
+            tlsf_free(tlsf, live[index]);
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(index));
+        }
+        if (live.empty())
+            continue;
+        void* p = live[rng() % live.size()];
+        const size_t own = tlsf_block_size(p);
+        const size_t requests[] = {own, own - 3, own - 8, own + 4, 1 + rng() % 300};
+        const size_t bytes = requests[rng() % 5];
+        const bool identity = tlsf_free_malloc_is_identity(tlsf, p, bytes);
+        ASSERT_EQ(RealPair(tlsf, p, bytes), identity) << "step " << step << ", block of " << own << ", request " << bytes;
+        ++(identity ? identities : others);
+    }
+    EXPECT_GT(identities, 100);
+    EXPECT_GT(others, 100);
+}
