@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Serialize/FileCacher.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -115,6 +116,41 @@ int Remapper::GetOrGenerateInstanceID(const SerializedObjectIdentifier& identifi
     const ForwardMap::iterator forward = m_SerializedObjectToInstanceID.insert(std::make_pair(identifier, instanceID)).first;
     m_InstanceIDToSerializedObject.insert(std::make_pair(instanceID, forward));
     return instanceID;
+}
+
+void Remapper::GetOrGenerateInstanceIDs(int serializedFileIndex, const SInt32* localIDs, int* outInstanceIDs, int count)
+{
+    if (serializedFileIndex == -1 || serializedFileIndex == m_PreallocatedFileIndex)
+    {
+        for (int i = 0; i < count; ++i)
+            outInstanceIDs[i] = GetOrGenerateInstanceID(SerializedObjectIdentifier(serializedFileIndex, localIDs[i]));
+        return;
+    }
+    // The entry of the previous ID: when the next key lies between it and its successor, it
+    // is either that successor or belongs right before it.
+    ForwardMap::iterator previous = m_SerializedObjectToInstanceID.end();
+    for (int i = 0; i < count; ++i)
+    {
+        const SerializedObjectIdentifier identifier(serializedFileIndex, localIDs[i]);
+        ForwardMap::iterator position;
+        if (previous != m_SerializedObjectToInstanceID.end() && previous->first < identifier)
+        {
+            position = std::next(previous);
+            if (position != m_SerializedObjectToInstanceID.end() && position->first < identifier)
+                position = m_SerializedObjectToInstanceID.lower_bound(identifier);
+        }
+        else
+            position = m_SerializedObjectToInstanceID.lower_bound(identifier);
+
+        if (position == m_SerializedObjectToInstanceID.end() || identifier < position->first)
+        {
+            m_HighestInstanceID += 2;
+            position = m_SerializedObjectToInstanceID.emplace_hint(position, identifier, m_HighestInstanceID);
+            m_InstanceIDToSerializedObject.insert(std::make_pair(m_HighestInstanceID, position));
+        }
+        outInstanceIDs[i] = position->second;
+        previous = position;
+    }
 }
 
 bool Remapper::InstanceIDToSerializedObjectIdentifier(int instanceID, SerializedObjectIdentifier& identifier) const

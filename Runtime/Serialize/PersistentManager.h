@@ -108,6 +108,9 @@ public:
     // 0 for file index -1. Inside an active preallocated range the ID is computed and nothing
     // is recorded; otherwise a new pair gets the highest ID + 2.
     int GetOrGenerateInstanceID(const SerializedObjectIdentifier& identifier);
+    // The same for each local ID of one file in turn. Ascending local IDs (a file's own
+    // order) walk the map once instead of searching it for every ID.
+    void GetOrGenerateInstanceIDs(int serializedFileIndex, const SInt32* localIDs, int* outInstanceIDs, int count);
     // False, with (-1, 0), for an ID the remapper does not know.
     bool InstanceIDToSerializedObjectIdentifier(int instanceID, SerializedObjectIdentifier& identifier) const;
     bool IsInstanceIDMapped(int instanceID) const;
@@ -298,6 +301,9 @@ private:
 
     // Integration mutex held by the caller.
     void CreateThreadActivationQueueEntry(int instanceID);
+    // Integration mutex held by the caller. A load queues its IDs in ascending order, so the
+    // newest entry is looked at before the map is searched.
+    ActivationMap::iterator FindActivationEntry(int instanceID);
     // Integration mutex held on entry, released inside; the awake runs after the release.
     void ActivateThreadedObject(Object* object);
     // Reads one object on the loading thread into its activation entry.

@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 
 #include <algorithm>
+#include <iterator>
 #include "Runtime/Utilities/StartupClock.h"
 #include "Runtime/Serialize/LoadAwakeQueue.h"
 #include "Runtime/Serialize/LoadProgress.h"
@@ -78,9 +79,21 @@ double GetIntegrationBudgetForLoadingPriority(int priority)
 // ---------------------------------------------------------------------------------------------
 // Loading thread
 
+PersistentManager::ActivationMap::iterator PersistentManager::FindActivationEntry(int instanceID)
+{
+    if (m_ActivationMap.empty())
+        return m_ActivationMap.end();
+    ActivationMap::iterator newest = std::prev(m_ActivationMap.end());
+    if (newest->first == instanceID)
+        return newest;
+    if (newest->first < instanceID)
+        return m_ActivationMap.end();
+    return m_ActivationMap.find(instanceID);
+}
+
 void PersistentManager::CreateThreadActivationQueueEntry(int instanceID)
 {
-    if (m_ActivationMap.count(instanceID) != 0)
+    if (FindActivationEntry(instanceID) != m_ActivationMap.end())
         return;
     ActivationEntry entry;
     entry.instanceID = instanceID;
@@ -89,7 +102,8 @@ void PersistentManager::CreateThreadActivationQueueEntry(int instanceID)
     m_ActivationQueue.push_back(entry);
     ActivationQueue::iterator last = m_ActivationQueue.end();
     --last;
-    m_ActivationMap.insert(std::make_pair(instanceID, last));
+    // Right for an ID above every queued one; any other ID is placed by a search.
+    m_ActivationMap.emplace_hint(m_ActivationMap.end(), instanceID, last);
 }
 
 Object* PersistentManager::ReadObjectThreaded(SerializedFile& file, SInt32 localID, int instanceID, bool isPersistent)
@@ -101,13 +115,13 @@ Object* PersistentManager::ReadObjectThreaded(SerializedFile& file, SInt32 local
         // object was read, and the object must not be lost.
         AutoLock integrationLock(m_IntegrationMutex);
         CreateThreadActivationQueueEntry(instanceID);
-        m_ActivationMap[instanceID]->object = object;
+        FindActivationEntry(instanceID)->second->object = object;
     }
     if (object != nullptr)
         object->AwakeAfterLoadThreaded();
     {
         AutoLock integrationLock(m_IntegrationMutex);
-        ActivationMap::iterator found = m_ActivationMap.find(instanceID);
+        ActivationMap::iterator found = FindActivationEntry(instanceID);
         if (found != m_ActivationMap.end())
             found->second->completed = true;
     }
@@ -230,8 +244,7 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
     }
     else
     {
-        for (int i = 0; i < objectCount; ++i)
-            ids[i] = m_Remapper->GetOrGenerateInstanceID(SerializedObjectIdentifier(fileIndex, locals[i]));
+        m_Remapper->GetOrGenerateInstanceIDs(fileIndex, locals.data(), ids.data(), objectCount);
     }
     // The caller gets every ID; only the list that is read is filtered.
     if (count != -1 && instanceIDs != nullptr)
@@ -247,7 +260,7 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
         if (!alreadyRead)
         {
             AutoLock integrationLock(m_IntegrationMutex);
-            alreadyRead = m_LoadingSet.count(instanceID) != 0 || m_ActivationMap.count(instanceID) != 0;
+            alreadyRead = m_LoadingSet.count(instanceID) != 0 || FindActivationEntry(instanceID) != m_ActivationMap.end();
             if (!alreadyRead)
                 CreateThreadActivationQueueEntry(instanceID);
         }

@@ -420,3 +420,54 @@ namespace
         Object::DestroyObject(thing);
     }
 }
+
+namespace
+{
+    // A batch gives each local ID what one call per ID would: known pairs keep their IDs, new
+    // ones take highest + 2 in list order, whatever the order and repeats of the list.
+    TEST(RemapperTests, BatchOfLocalIDsMatchesOneCallPerID)
+    {
+        Remapper remapper;
+        EXPECT_EQ(2, remapper.GetOrGenerateInstanceID(SerializedObjectIdentifier(1, 5)));
+        EXPECT_EQ(4, remapper.GetOrGenerateInstanceID(SerializedObjectIdentifier(1, 9)));
+        EXPECT_EQ(6, remapper.GetOrGenerateInstanceID(SerializedObjectIdentifier(2, 1)));
+        EXPECT_EQ(8, remapper.GetOrGenerateInstanceID(SerializedObjectIdentifier(0, 20)));
+
+        const SInt32 locals[] = {1, 5, 7, 9, 12, 3, 12, 30, 6};
+        const int expected[] = {10, 2, 12, 4, 14, 16, 14, 18, 20};
+        int ids[9] = {};
+        remapper.GetOrGenerateInstanceIDs(1, locals, ids, 9);
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(expected[i], ids[i]) << "local ID " << locals[i];
+        EXPECT_EQ(20, remapper.GetHighestInstanceID());
+        EXPECT_EQ(10u, remapper.GetMappedCount());
+
+        // Both directions of every new pair, and the other files untouched.
+        const struct { int instanceID; int file; SInt32 local; } pairs[] = {
+            {10, 1, 1}, {16, 1, 3}, {20, 1, 6}, {12, 1, 7}, {14, 1, 12}, {18, 1, 30}, {6, 2, 1}, {8, 0, 20}};
+        for (const auto& pair : pairs)
+        {
+            SerializedObjectIdentifier identifier;
+            ASSERT_TRUE(remapper.InstanceIDToSerializedObjectIdentifier(pair.instanceID, identifier)) << pair.instanceID;
+            EXPECT_EQ(pair.file, identifier.serializedFileIndex) << pair.instanceID;
+            EXPECT_EQ(pair.local, identifier.localIdentifierInFile) << pair.instanceID;
+            EXPECT_EQ(pair.instanceID, remapper.GetOrGenerateInstanceID(SerializedObjectIdentifier(pair.file, pair.local)));
+        }
+    }
+
+    TEST(RemapperTests, BatchForNoFileOrThePreallocatedFileRecordsNothing)
+    {
+        Remapper remapper;
+        const SInt32 locals[] = {3, 1};
+        int ids[2] = {-1, -1};
+        remapper.GetOrGenerateInstanceIDs(-1, locals, ids, 2);
+        EXPECT_EQ(0, ids[0]);
+        EXPECT_EQ(0, ids[1]);
+
+        const int base = remapper.PreallocateIDs(7, 4);
+        remapper.GetOrGenerateInstanceIDs(4, locals, ids, 2);
+        EXPECT_EQ(base + 6, ids[0]);
+        EXPECT_EQ(base + 2, ids[1]);
+        EXPECT_EQ(0u, remapper.GetMappedCount());
+    }
+}
