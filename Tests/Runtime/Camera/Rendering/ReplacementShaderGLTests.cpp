@@ -139,3 +139,62 @@ TEST_F(ReplacementShaderTest, SceneReplacementDrawsMatchedNodesInSubShaderOrder)
     for (const Case& c : cases)
         EXPECT_EQ(c.aFirst, ReplacementObjectLess(c.a, c.b)) << c.a.subshaderIndex << " " << c.a.sortDistance;
 }
+
+#include <limits>
+
+namespace
+{
+// A renderer of one slot that counts its draws.
+class CountingRenderer : public BaseRenderer
+{
+public:
+    explicit CountingRenderer(Material* material) : BaseRenderer(kRendererMesh), m_Material(material) {}
+    void Render(int, const VertexChannelMap&) override { ++draws; }
+    void UpdateTransformInfo() override {}
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 1; }
+    PPtr<Material> GetMaterial(int) const override { return PPtr<Material>(m_Material); }
+    int draws = 0;
+
+private:
+    Material* m_Material;
+};
+
+CulledRendererNode NodeOf(BaseRenderer& renderer, float invScale)
+{
+    CulledRendererNode node;
+    node.renderer = &renderer;
+    node.transformInfo.worldAABB = AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    node.transformInfo.invScale = invScale;
+    node.transformInfo.worldMatrix.SetIdentity();
+    return node;
+}
+}  // namespace
+
+// Every pass of the matched subshader draws. A zero-scale renderer is drawn from the culled
+// nodes but never from a render-object list, which leaves it out.
+TEST_F(ReplacementShaderTest, ZeroScaleNodesDrawOnlyOnTheSceneReplacementPath)
+{
+    Material* tagged = MakeMaterial(MakeShader(ColorShaderText("Test/Tagged", "\"RenderType\" = \"Opaque\"")));
+    Shader* twoPasses = MakeShader(
+        "Shader \"Test/TwoPasses\" { SubShader { Tags { \"RenderType\" = \"Opaque\" } Pass { Color (1,0,0,1) } "
+        "Pass { Color (0,1,0,1) } } }");
+    CountingRenderer normal(tagged), flat(tagged);
+    VisibleNodes nodes;
+    nodes.push_back(NodeOf(normal, 1.0f));
+    nodes.push_back(NodeOf(flat, std::numeric_limits<float>::infinity()));
+    Camera& camera = MakeCamera(Camera::kSolidColor, ColorRGBAf(0, 0, 0, 1));
+    GetRenderManager().SetCurrentCamera(&camera);
+    camera.SetupRender(2);
+
+    RenderSceneShaderReplacement(nodes, twoPasses, "RenderType");
+    EXPECT_EQ(2, normal.draws);
+    EXPECT_EQ(2, flat.draws);
+
+    RenderLoop& loop = *camera.GetRenderLoop();
+    loop.PrepareForCamera(false, false);
+    BuildRenderObjects(loop, nodes);
+    RenderObjectsShaderReplacement(loop.opaqueObjects, twoPasses, "RenderType");
+    EXPECT_EQ(4, normal.draws);
+    EXPECT_EQ(2, flat.draws);
+}
