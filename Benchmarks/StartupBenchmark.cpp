@@ -2,9 +2,11 @@
 // program, the engine and sample assemblies and a one-level Data folder whose only script
 // logs its first frame and quits in it, played headless from the spawn to the exit.
 //
-// Reports per run the time to the "frame 1" line on the program's output (first_frame_ms),
-// to the exit (exit_ms, the benchmark's own time), and the exit against the peer engine's
-// best figure on this machine for the same empty project (x_peer, 60 ms).
+// Reports the mean time to the "frame 1" line on the program's output (first_frame_ms), to
+// the exit (exit_ms, the benchmark's own time), and the exit against the peer engine's best
+// figure on this machine for the same empty project (x_peer, 60 ms). On a shared machine the
+// spread says more than the mean: the median, fastest and slowest first frame of the runs
+// come too (first_frame_median_ms, first_frame_min_ms, first_frame_max_ms).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -83,9 +86,16 @@ namespace
         std::error_code error;
         fs::create_directories(gBundle + "/Data/Managed", error);
         fs::create_directories(gHome, error);
-        fs::create_hard_link(VIREO_PLAYER_PROGRAM, gBundle + "/Vireo", error);
+        // VIREO_STARTUP_PROGRAM times another build's program on the same bundle (before and
+        // after a change, in one sitting).
+        const char* chosen = std::getenv("VIREO_STARTUP_PROGRAM");
+        const std::string program = chosen != nullptr && chosen[0] != '\0' ? chosen : VIREO_PLAYER_PROGRAM;
+        fs::create_hard_link(program, gBundle + "/Vireo", error);
         if (error)
-            fs::copy_file(VIREO_PLAYER_PROGRAM, gBundle + "/Vireo", error);
+        {
+            error.clear();
+            fs::copy_file(program, gBundle + "/Vireo", error);
+        }
         for (const char* assembly : {"VireoEngine.dll", kSampleAssembly})
             fs::copy_file(fs::path(VIREO_MANAGED_FOLDER) / assembly, fs::path(gBundle) / "Data/Managed" / assembly, error);
         if (error)
@@ -175,6 +185,7 @@ namespace
     {
         double firstFrame = 0.0;
         double exit = 0.0;
+        std::vector<double> firstFrames;
         for (auto _ : state)
         {
             const Run run = PlayOnce();
@@ -186,8 +197,15 @@ namespace
             state.SetIterationTime(run.exit);
             firstFrame += run.firstFrame;
             exit += run.exit;
+            firstFrames.push_back(run.firstFrame);
         }
         const double runs = double(state.iterations());
+        std::sort(firstFrames.begin(), firstFrames.end());
+        const size_t middle = firstFrames.size() / 2;
+        const double median = firstFrames.size() % 2 != 0 ? firstFrames[middle] : 0.5 * (firstFrames[middle - 1] + firstFrames[middle]);
+        state.counters["first_frame_median_ms"] = 1000.0 * median;
+        state.counters["first_frame_min_ms"] = 1000.0 * firstFrames.front();
+        state.counters["first_frame_max_ms"] = 1000.0 * firstFrames.back();
         state.counters["first_frame_ms"] = 1000.0 * firstFrame / runs;
         state.counters["exit_ms"] = 1000.0 * exit / runs;
         state.counters["x_peer"] = 1000.0 * exit / runs / kPeerMilliseconds;

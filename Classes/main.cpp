@@ -1,5 +1,6 @@
 // The player program. Its bundle is the folder that holds Data/; with a display it opens a
 // window, without one it runs on the offscreen video driver.
+#include "Classes/DisplayOpening.h"
 #include "Classes/RegisterManagedModules.h"
 #include "Classes/ShellEnvironment.h"
 #include "Classes/ShellServicesInstall.h"
@@ -11,6 +12,8 @@
 
 int main(int argc, char** argv)
 {
+    // Ready by the time the graphics device is made, after Mono and the engine's set-up.
+    BeginOpeningDisplay();
     initShellEnvironment();
     InstallShellServices();
     if (PreInitializePlayer(argc, argv) != 1)

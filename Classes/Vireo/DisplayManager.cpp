@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Classes/DisplayOpening.h"
 #include "Classes/VireoAppController.h"
 #include "Classes/VireoView.h"
 #include "Platform/EAGL/EAGLContext.h"
@@ -115,6 +116,7 @@ void DisplayConnection::createContext(EAGLContext* shareContext)
         return;
     GLView* glView = dynamic_cast<GLView*>(view);
     surface.layer = glView ? glView->eaglLayer() : nullptr;
+    FinishOpeningDisplay();
     surface.context = CreateGLContext(shareContext);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Classes/DisplayOpening.h"
 #include "Classes/Vireo/LowerResBlitTexture.h"
 #include "Platform/EAGL/CAEAGLLayer.h"
 #include "Platform/EAGL/EAGLContext.h"
@@ -89,8 +90,14 @@ EAGLContext* CreateGLContext(EAGLContext* shareContext)
     if (shareContext != nullptr)
         return EAGLContext::Create(shareContext->API(), shareContext);
     if (IsGLESVersionAllowed(2))
+    {
+        // The start-up worker may have made it already.
+        if (EAGLContext* context = TakeOpenedContext(kEAGLRenderingAPIOpenGLES2))
+            return context;
         if (EAGLContext* context = EAGLContext::Create(kEAGLRenderingAPIOpenGLES2))
             return context;
+    }
+    delete TakeOpenedContext(kEAGLRenderingAPIOpenGLES2);
     if (IsGLESVersionAllowed(1))
         if (EAGLContext* context = EAGLContext::Create(kEAGLRenderingAPIOpenGLES1))
             return context;

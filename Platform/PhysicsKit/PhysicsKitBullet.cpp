@@ -33,6 +33,8 @@ namespace
     };
 
     const float kDefaultSkinWidth = 0.025f;
+    // Contact manifolds and collision algorithms held ready per scene.
+    const int kContactPoolSize = 128;
     // The kit's defaults, stated rather than taken from Bullet: sleep velocities 0.15 and 0.14
     // (stored squared), bounce threshold 2 (stored negated), maximum angular velocity 7.
     const float kDefaultSleepLinear = 0.15f;
@@ -1434,7 +1436,13 @@ bool KitDispatcher::needsResponse(const btCollisionObject* a, const btCollisionO
 SceneImpl::SceneImpl(SdkImpl& sdk)
     : m_Sdk(sdk), m_Gravity{0, 0, 0}, m_TriggerReport(nullptr), m_ContactReport(nullptr), m_LastStep(0), m_HasResults(false)
 {
-    m_Config.reset(new btDefaultCollisionConfiguration());
+    // Bullet's default pools (4,096 contact manifolds and collision algorithms, zeroed up
+    // front) cost a scene about 50 ms at creation. Pairs past a small pool come from the heap
+    // (the dispatcher's dynamic allocation stays on), so no scene has a lower limit.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+    m_Config.reset(new btDefaultCollisionConfiguration(pools));
     m_Dispatcher.reset(new KitDispatcher(m_Config.get(), *this));
     m_Broadphase.reset(new btDbvtBroadphase());
     m_Solver.reset(new btSequentialImpulseConstraintSolver());

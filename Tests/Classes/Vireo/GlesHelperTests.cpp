@@ -1,5 +1,7 @@
 #include "Classes/Vireo/GlesHelper.h"
 
+#include "Classes/DisplayOpening.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -469,6 +471,34 @@ TEST(CreateGLContext, ThePlayerSettingChoosesTheAPIAndAShareContextKeepsItsOwn)
         ASSERT_NE(nullptr, shared);
         EXPECT_EQ(context->API(), shared->API());
         delete shared;
+        delete context;
+    }
+}
+
+// The start-up worker makes an ES 2.0 context early; the setting still decides, and the first
+// choice takes or drops the worker's context (the worker runs once per process: a repeat finds
+// none, and the answers are the same).
+TEST(CreateGLContext, TheStartUpWorkersContextIsTakenOnlyForTheAPITheSettingChooses)
+{
+    const struct
+    {
+        int targetGlesGraphics;
+        int expectedAPI;
+    } cases[] = {{0, 1}, {1, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.targetGlesGraphics);
+        BeginOpeningDisplay();
+        ScopedPlayerSettings settings(c.targetGlesGraphics);
+        EAGLContext* context = CreateGLContext(nullptr);
+        ASSERT_NE(nullptr, context);
+        EXPECT_EQ(c.expectedAPI, int(context->API()));
+        EXPECT_EQ(nullptr, TakeOpenedContext(kEAGLRenderingAPIOpenGLES2));
+        {
+            ScopedCurrentContext scope(context);
+            EXPECT_EQ(context, EAGLContext::currentContext());
+            EXPECT_NE(nullptr, glGetString(GL_VERSION));
+        }
         delete context;
     }
 }

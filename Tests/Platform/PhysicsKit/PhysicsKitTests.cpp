@@ -167,6 +167,42 @@ namespace
         EXPECT_EQ(nullptr, sdk->CreateHeightField(desc));
     }
 
+    TEST_F(PhysicsKitTest, MoreContactsThanTheScenePoolsHoldAllCollide)
+    {
+        // 300 boxes resting on one floor: 300 manifolds, past the scene's ready pools.
+        PhysicsKit::ShapeDesc floorShape;
+        floorShape.type = PhysicsKit::kShapeBox;
+        floorShape.dimensions = PhysicsKit::Vec3{100, 1, 100};
+        PhysicsKit::ActorDesc floor;
+        floor.globalPose.position = PhysicsKit::Vec3{0, -1, 0};
+        floor.shapes.push_back(floorShape);
+        ASSERT_NE(nullptr, scene->CreateActor(floor));
+        PhysicsKit::ShapeDesc boxShape;
+        boxShape.type = PhysicsKit::kShapeBox;
+        boxShape.dimensions = PhysicsKit::Vec3{0.5f, 0.5f, 0.5f};
+        PhysicsKit::BodyDesc body;
+        body.mass = 1;
+        std::vector<PhysicsKit::Actor*> boxes;
+        for (int i = 0; i < 300; ++i)
+        {
+            PhysicsKit::ActorDesc box;
+            box.globalPose.position = PhysicsKit::Vec3{float(i % 20) * 2 - 19, 0.55f, float(i / 20) * 2 - 14};
+            box.body = &body;
+            box.shapes.push_back(boxShape);
+            boxes.push_back(scene->CreateActor(box));
+            ASSERT_NE(nullptr, boxes.back());
+        }
+        scene->SetGravity(PhysicsKit::Vec3{0, -10, 0});
+        for (int step = 0; step < 60; ++step)
+        {
+            scene->Simulate(1.0f / 60);
+            scene->FetchResults(true);
+        }
+        for (PhysicsKit::Actor* box : boxes)
+            EXPECT_NEAR(0.5f, box->GetGlobalPose().position.y, 0.05f);
+        EXPECT_TRUE(errors.messages.empty());
+    }
+
     TEST_F(PhysicsKitTest, ControllersOutliveTheirSceneSafely)
     {
         PhysicsKit::ControllerManager* manager = PhysicsKit::CreateControllerManager();
