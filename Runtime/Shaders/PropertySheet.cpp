@@ -146,6 +146,13 @@ void TexEnv::SetTexture(int textureID, int dimension, TexEnvTexture* texture, fl
     }
 }
 
+void TexEnv::TextureDestroyed()
+{
+    ForgetTexture();
+    SetTexture(0, m_CurrentDimension, nullptr, m_ScaleOffsetValue);
+    SetUVScale(1.0f, 1.0f);
+}
+
 void TexEnv::SetTextureByID(int textureID, float uvScaleX, float uvScaleY)
 {
     m_EffectiveTexture = textureID;
