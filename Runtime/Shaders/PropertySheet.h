@@ -154,11 +154,16 @@ enum PropertySource
 class PropertySheet
 {
 public:
+    // A companion that is one of the device's built-in vectors lives in the device, which can
+    // be replaced while the sheet lives on (the global sheet outlives it): its index is kept
+    // and the pointer taken again at each use.
     struct TexEnvEntry
     {
         TexEnv* texEnv = nullptr;
         float* scaleOffset = nullptr;
         float* texelSize = nullptr;
+        int scaleOffsetBuiltin = -1;
+        int texelSizeBuiltin = -1;
     };
     struct FloatArray
     {
