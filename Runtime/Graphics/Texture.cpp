@@ -48,7 +48,7 @@ void Texture::ReleaseTextureID()
         GfxDevice::FreeTextureID(m_TextureID);
     m_TextureID = 0;
     for (Glazework::TexEnv* env : m_TexEnvUsers)
-        env->ForgetTexture();
+        env->TextureDestroyed();
     m_TexEnvUsers.clear();
 }
 

@@ -146,6 +146,13 @@ void TexEnv::SetTexture(int textureID, int dimension, TexEnvTexture* texture, fl
     }
 }
 
+void TexEnv::TextureDestroyed()
+{
+    ForgetTexture();
+    SetTexture(0, m_CurrentDimension, nullptr, m_ScaleOffsetValue);
+    SetUVScale(1.0f, 1.0f);
+}
+
 void TexEnv::SetTextureByID(int textureID, float uvScaleX, float uvScaleY)
 {
     m_EffectiveTexture = textureID;
@@ -387,16 +394,24 @@ void PropertySheet::MakeCompanions(FastPropertyName name, TexEnvEntry& entry)
     {
         const char* suffix;
         float** link;
+        int* builtin;
         float init[4];
-    } companions[2] = {{"_ST", &entry.scaleOffset, {1, 1, 0, 0}}, {"_TexelSize", &entry.texelSize, {1, 1, 1, 1}}};
+    } companions[2] = {{"_ST", &entry.scaleOffset, &entry.scaleOffsetBuiltin, {1, 1, 0, 0}},
+                       {"_TexelSize", &entry.texelSize, &entry.texelSizeBuiltin, {1, 1, 1, 1}}};
     for (Companion& c : companions)
     {
+        if (*c.builtin >= 0)
+        {
+            *c.link = BuiltinVector(*c.builtin);
+            continue;
+        }
         if (*c.link)
             continue;
         const std::string text = base + c.suffix;
         const int builtin = FindBuiltinVectorParam(text.c_str());
         if (builtin >= 0)
         {
+            *c.builtin = builtin;
             *c.link = BuiltinVector(builtin);
             continue;
         }
@@ -419,12 +434,15 @@ void PropertySheet::AddTexEnv(FastPropertyName name, TexEnvEntry entry, const Te
     entry.texEnv->SetOwner(this);
     entry.scaleOffset = nullptr;
     entry.texelSize = nullptr;
+    entry.scaleOffsetBuiltin = -1;
+    entry.texelSizeBuiltin = -1;
     MakeCompanions(name, entry);
+    // A built-in companion is the same device vector for both sheets: nothing to copy.
     if (source)
     {
-        if (source->scaleOffset)
+        if (source->scaleOffset && source->scaleOffsetBuiltin < 0)
             std::memcpy(entry.scaleOffset, source->scaleOffset, sizeof(float) * 4);
-        if (source->texelSize)
+        if (source->texelSize && source->texelSizeBuiltin < 0)
             std::memcpy(entry.texelSize, source->texelSize, sizeof(float) * 4);
     }
     m_TexEnvs[name] = entry;

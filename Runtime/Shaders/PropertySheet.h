@@ -106,12 +106,15 @@ public:
     FastPropertyName GetDefaultTextureName() const { return m_DefaultTexture; }
     TexEnvTexture* GetTextureObject() const { return m_TextureObject; }
     void SetListPosition(int position) { m_ListPosition = position; }
-    // The texture is going away and has emptied its list: only the back-reference goes.
+    // The slot left the texture's list: only the back-reference goes.
     void ForgetTexture()
     {
         m_TextureObject = nullptr;
         m_ListPosition = 0;
     }
+    // The texture is being destroyed and has emptied its list: the slot reads as unassigned
+    // again, so no draw binds the destroyed texture's identifier.
+    void TextureDestroyed();
     void SetOwner(PropertySheet* owner) { m_Owner = owner; }
 
 private:
@@ -151,11 +154,16 @@ enum PropertySource
 class PropertySheet
 {
 public:
+    // A companion that is one of the device's built-in vectors lives in the device, which can
+    // be replaced while the sheet lives on (the global sheet outlives it): its index is kept
+    // and the pointer taken again at each use.
     struct TexEnvEntry
     {
         TexEnv* texEnv = nullptr;
         float* scaleOffset = nullptr;
         float* texelSize = nullptr;
+        int scaleOffsetBuiltin = -1;
+        int texelSizeBuiltin = -1;
     };
     struct FloatArray
     {

@@ -12,7 +12,6 @@
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureFormat.h"
-#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Math/ColorConversions.h"
 #include "Runtime/PlayerLoop/RegisterAllClasses.h"
 #include "Runtime/Serialize/MemoryCacher.h"
@@ -64,9 +63,6 @@ void LightTest::SetUp()
 
 void LightTest::TearDown()
 {
-    // Lights and render settings bind test textures into the global sheet; it goes before
-    // the textures do, so nothing global refers to them afterwards.
-    Glazework::CleanupPropertySheets();
     for (size_t i = made.size(); i-- > 0;)
         if (Object* o = Object::FindLoadedObject(made[i]))
             DestroyObjectHighLevel(o, true);

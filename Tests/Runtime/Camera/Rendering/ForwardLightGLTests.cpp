@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -111,4 +112,65 @@ TEST_F(ForwardLoopTest, PointLightFollowsItsAttenuationCurveInPixels)
         EXPECT_EQ(p.r, p.g) << i;
         EXPECT_EQ(p.r, p.b) << i;
     }
+}
+
+// A base pass showing the texture of the global slot "_GlobalTestTex".
+const char* const kGlobalTextureShader = R"(Shader "Test/GlobalTexture" {
+SubShader {
+	Pass {
+		Tags { "LightMode" = "ForwardBase" }
+		Program "vp" {
+			SubProgram "gles " {
+				Keywords { "DIRECTIONAL" }
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying highp vec2 xlv_TEXCOORD0;
+void main() {
+	gl_Position = glstate_matrix_mvp * _glesVertex;
+	xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _GlobalTestTex;
+varying highp vec2 xlv_TEXCOORD0;
+void main() { gl_FragColor = texture2D(_GlobalTestTex, xlv_TEXCOORD0); }
+#endif
+"
+			}
+		}
+		Program "fp" { SubProgram "gles " { Keywords { "DIRECTIONAL" } "!!GLES" } }
+	}
+}
+})";
+
+// A texture bound in a global slot, as lights and render settings bind theirs, and then
+// destroyed: the slot reads as empty, so the next draw samples the default grey texture and
+// neither the destroyed texture nor whatever the unit held before.
+TEST_F(ForwardLoopTest, DestroyedTextureInAGlobalSlotDrawsAsTheDefault)
+{
+    MakeSquare(*Keep(Material::CreateMaterial(ShaderFromText(kGlobalTextureShader), 0)), 0, 0, 2.0f);
+    Camera& camera = MakeCamera(ColorRGBAf(0, 0, 1, 1));
+    Texture2D* red = SolidTexture(ColorRGBAf(1, 0, 0, 1));
+    const FastPropertyName slot("_GlobalTestTex");
+    Glazework::GetGlobalProperties().SetTexture(slot, red);
+    RenderCamera(camera);
+    ExpectPixelWithin(255, 0, 0, ReadPixel(32, 32), 1, "bound");
+
+    const int redID = red->GetTextureID();
+    m_Made.erase(std::find(m_Made.begin(), m_Made.end(), red));
+    Object::DestroyObject(red);
+    const Glazework::TexEnv* env = Glazework::GetGlobalProperties().FindTexEnv(slot);
+    ASSERT_NE(nullptr, env);
+    EXPECT_EQ(nullptr, env->GetTextureObject());
+    EXPECT_NE(redID, env->GetEffectiveTexture());
+    RenderCamera(camera);
+    ExpectPixelWithin(128, 128, 128, ReadPixel(32, 32), 1, "destroyed");
+
+    // The slot takes a texture again.
+    Glazework::GetGlobalProperties().SetTexture(slot, SolidTexture(ColorRGBAf(0, 1, 0, 1)));
+    RenderCamera(camera);
+    ExpectPixelWithin(0, 255, 0, ReadPixel(32, 32), 1, "bound again");
 }
