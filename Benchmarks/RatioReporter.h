@@ -20,6 +20,7 @@ public:
         std::string label;
         std::string measured;
         std::string floor;
+        // 0: the ratio is shown for information, with no goal.
         double goal;
         // The floor's time is multiplied by this; with no floor benchmark named, the floor is
         // this many seconds (a budget per iteration).
@@ -51,7 +52,10 @@ public:
             if (measured == m_Seconds.end() || floorSeconds <= 0.0)
                 continue;
             const double value = measured->second / floorSeconds;
-            std::printf("%s: %.2fx (goal %.2fx)%s\n", ratio.label.c_str(), value, ratio.goal, value <= ratio.goal ? "" : "  ABOVE GOAL");
+            if (ratio.goal <= 0.0)
+                std::printf("%s: %.2fx\n", ratio.label.c_str(), value);
+            else
+                std::printf("%s: %.2fx (goal %.2fx)%s\n", ratio.label.c_str(), value, ratio.goal, value <= ratio.goal ? "" : "  ABOVE GOAL");
         }
         std::fflush(stdout);
     }

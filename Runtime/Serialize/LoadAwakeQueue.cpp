@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Threads/ThreadId.h"
 
 namespace
 {
@@ -71,6 +73,13 @@ void LoadAwakeQueue::Add(Object& object)
 void LoadAwakeQueue::RegisterObjectsInIDMap()
 {
     LockInstanceIDMap();
+    size_t count = 0;
+    for (const ItemArray& bucket : m_Buckets)
+        count += bucket.size();
+    // Grown once for the batch, not step by step (the map may change on the main thread only).
+    InstanceIDToObjectPtrHashMap* map = GetInstanceIDMap();
+    if (map != nullptr && count != 0 && CurrentThreadIsMainThread())
+        map->resize(map->size() + count);
     for (ItemArray& bucket : m_Buckets)
     {
         for (Item& item : bucket)
