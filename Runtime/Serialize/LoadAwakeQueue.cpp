@@ -30,6 +30,8 @@ namespace
 
 LoadAwakeQueue::LoadAwakeQueue(MemLabelId label)
     : m_Buckets{ItemArray(label), ItemArray(label), ItemArray(label), ItemArray(label), ItemArray(label), ItemArray(label)}
+    , m_LastClassID(-1)
+    , m_LastBucket(1)
 {
 }
 
@@ -67,7 +69,13 @@ void LoadAwakeQueue::Add(Object& object)
     item.object = &object;
     item.instanceID = object.GetInstanceID();
     item.classID = object.GetClassID();
-    m_Buckets[GetBucketForClassID(item.classID)].push_back(item);
+    // Loads add long runs of one class: its bucket is worked out once per run.
+    if (item.classID != m_LastClassID)
+    {
+        m_LastClassID = item.classID;
+        m_LastBucket = GetBucketForClassID(item.classID);
+    }
+    m_Buckets[m_LastBucket].push_back(item);
 }
 
 void LoadAwakeQueue::RegisterObjectsInIDMap()
@@ -136,7 +144,10 @@ void LoadAwakeQueue::AwakeBucketSortedByInstanceID(int bucket, AwakeFromLoadMode
     if (bucket < 0 || bucket >= kBucketCount)
         return;
     ItemArray& items = m_Buckets[bucket];
-    std::sort(items.begin(), items.end(), ByInstanceID());
+    // A file's objects usually arrive in ID order already. Items with equal IDs wake the one
+    // object the ID finds, so leaving them in place changes nothing.
+    if (!std::is_sorted(items.begin(), items.end(), ByInstanceID()))
+        std::sort(items.begin(), items.end(), ByInstanceID());
     AwakeBucket(items, mode);
 }
 
