@@ -1,7 +1,9 @@
 // Transform hierarchies: the world matrices of a 1,000-node hierarchy right after its root
 // moved (the notification over the subtree included), in a wide tree and in a chain; and the
 // binary transfer of 10,000 transforms written to and read from one memory stream, against a
-// plain memcpy of the same number of bytes.
+// plain memcpy of the same number of bytes. The memcpy reads one hot buffer; a transfer visits
+// 10,000 separate objects and the children they reference, so a second floor takes the same
+// fields from the same objects in plain C++.
 #include <benchmark/benchmark.h>
 #include "Benchmarks/RatioReporter.h"
 
@@ -144,6 +146,51 @@ namespace
         DestroyHierarchy(nodes);
     }
 
+    // The same fields taken from the same objects by plain C++ into a buffer already big
+    // enough: what any writer must touch, with no transfer, no blocks and no growth.
+    void BM_PlainGather10000(benchmark::State& state)
+    {
+        std::vector<Transform*> nodes = TransferSet();
+        dynamic_array<UInt8> bytes;
+        const size_t size = WriteAll(nodes, bytes);
+        std::vector<UInt8> target(size);
+        for (auto _ : state)
+        {
+            UInt8* out = target.data();
+            auto put = [&out](const void* p, size_t n) { std::memcpy(out, p, n); out += n; };
+            for (Transform* t : nodes)
+            {
+                const GameObject* owner = t->GetGameObjectPtr();
+                const SInt32 go[2] = {owner != nullptr ? owner->GetInstanceID() : 0, 0};
+                put(go, 8);
+                const Quaternionf r = t->GetLocalRotation();
+                const Vector3f p = t->GetLocalPosition();
+                const Vector3f s = t->GetLocalScale();
+                put(&r, 16);
+                put(&p, 12);
+                put(&s, 12);
+                const SInt32 count = t->GetChildrenCount();
+                put(&count, 4);
+                for (Transform::TransformPtr& child : *t)
+                {
+                    const SInt32 id[2] = {child.GetInstanceID(), 0};
+                    put(id, 8);
+                }
+                Transform* parent = t->GetParent();
+                const SInt32 father[2] = {parent != nullptr ? parent->GetInstanceID() : 0, 0};
+                put(father, 8);
+            }
+            if (size_t(out - target.data()) != size)
+                state.SkipWithError("the gather wrote a different byte count");
+            benchmark::DoNotOptimize(target.data());
+            benchmark::ClobberMemory();
+        }
+        if (std::memcmp(target.data(), bytes.data(), size) != 0)
+            state.SkipWithError("the gather's bytes differ from the transfer's");
+        state.SetBytesProcessed(state.iterations() * int64_t(size));
+        DestroyHierarchy(nodes);
+    }
+
     // The same byte count as the transfers above, copied in one call.
     void BM_Memcpy10000TransformsWorth(benchmark::State& state)
     {
@@ -167,6 +214,7 @@ BENCHMARK(BM_WorldMatrices_Chain1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorldMatrix_Chain1000DeepestOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TransferWrite10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TransferRead10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainGather10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Memcpy10000TransformsWorth)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
@@ -181,7 +229,10 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     RatioReporter reporter({{"Transfer write / memcpy", "BM_TransferWrite10000", "BM_Memcpy10000TransformsWorth", 5.0, 1.0},
-                            {"Transfer read / memcpy", "BM_TransferRead10000", "BM_Memcpy10000TransformsWorth", 5.0, 1.0}});
+                            {"Transfer read / memcpy", "BM_TransferRead10000", "BM_Memcpy10000TransformsWorth", 5.0, 1.0},
+                            {"Plain gather / memcpy", "BM_PlainGather10000", "BM_Memcpy10000TransformsWorth", 0.0, 1.0},
+                            {"Transfer write / plain gather", "BM_TransferWrite10000", "BM_PlainGather10000", 0.0, 1.0},
+                            {"Transfer read / plain gather", "BM_TransferRead10000", "BM_PlainGather10000", 0.0, 1.0}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     GetMemoryManager().ThreadCleanup();

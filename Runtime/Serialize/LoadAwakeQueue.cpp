@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Threads/ThreadId.h"
 
 namespace
 {
@@ -28,6 +30,8 @@ namespace
 
 LoadAwakeQueue::LoadAwakeQueue(MemLabelId label)
     : m_Buckets{ItemArray(label), ItemArray(label), ItemArray(label), ItemArray(label), ItemArray(label), ItemArray(label)}
+    , m_LastClassID(-1)
+    , m_LastBucket(1)
 {
 }
 
@@ -65,12 +69,25 @@ void LoadAwakeQueue::Add(Object& object)
     item.object = &object;
     item.instanceID = object.GetInstanceID();
     item.classID = object.GetClassID();
-    m_Buckets[GetBucketForClassID(item.classID)].push_back(item);
+    // Loads add long runs of one class: its bucket is worked out once per run.
+    if (item.classID != m_LastClassID)
+    {
+        m_LastClassID = item.classID;
+        m_LastBucket = GetBucketForClassID(item.classID);
+    }
+    m_Buckets[m_LastBucket].push_back(item);
 }
 
 void LoadAwakeQueue::RegisterObjectsInIDMap()
 {
     LockInstanceIDMap();
+    size_t count = 0;
+    for (const ItemArray& bucket : m_Buckets)
+        count += bucket.size();
+    // Grown once for the batch, not step by step (the map may change on the main thread only).
+    InstanceIDToObjectPtrHashMap* map = GetInstanceIDMap();
+    if (map != nullptr && count != 0 && CurrentThreadIsMainThread())
+        map->resize(map->size() + count);
     for (ItemArray& bucket : m_Buckets)
     {
         for (Item& item : bucket)
@@ -127,7 +144,10 @@ void LoadAwakeQueue::AwakeBucketSortedByInstanceID(int bucket, AwakeFromLoadMode
     if (bucket < 0 || bucket >= kBucketCount)
         return;
     ItemArray& items = m_Buckets[bucket];
-    std::sort(items.begin(), items.end(), ByInstanceID());
+    // A file's objects usually arrive in ID order already. Items with equal IDs wake the one
+    // object the ID finds, so leaving them in place changes nothing.
+    if (!std::is_sorted(items.begin(), items.end(), ByInstanceID()))
+        std::sort(items.begin(), items.end(), ByInstanceID());
     AwakeBucket(items, mode);
 }
 

@@ -57,4 +57,7 @@ private:
     static void AwakeBucket(const ItemArray& items, AwakeFromLoadMode mode);
 
     ItemArray m_Buckets[kBucketCount];
+    // The bucket of the class of the last object added (-1: none yet).
+    int m_LastClassID;
+    int m_LastBucket;
 };

@@ -104,7 +104,8 @@ SerializedFile::SerializedFile()
       m_Options(0),
       m_TargetPlatform(-2),
       m_Cacher(nullptr),
-      m_ResourceImages{nullptr, nullptr, nullptr}
+      m_ResourceImages{nullptr, nullptr, nullptr},
+      m_FindHint(0)
 {
 }
 
@@ -314,16 +315,31 @@ bool SerializedFile::ReadMetadata(const UInt8* data, size_t size, UInt32 format,
     return !cursor.Failed();
 }
 
+size_t SerializedFile::FindIndex(SInt32 localID) const
+{
+    const size_t hint = m_FindHint.load(std::memory_order_relaxed);
+    size_t index;
+    if (hint < m_Objects.size() && m_Objects[hint].localIdentifierInFile == localID)
+        index = hint;
+    else
+    {
+        ObjectTable::const_iterator i = std::lower_bound(m_Objects.begin(), m_Objects.end(), localID, LocalIDLess());
+        if (i == m_Objects.end() || i->localIdentifierInFile != localID)
+            return m_Objects.size();
+        index = size_t(i - m_Objects.begin());
+    }
+    m_FindHint.store(index + 1, std::memory_order_relaxed);
+    return index;
+}
+
 SerializedFile::ObjectTable::iterator SerializedFile::Find(SInt32 localID)
 {
-    ObjectTable::iterator i = std::lower_bound(m_Objects.begin(), m_Objects.end(), localID, LocalIDLess());
-    return i != m_Objects.end() && i->localIdentifierInFile == localID ? i : m_Objects.end();
+    return m_Objects.begin() + std::ptrdiff_t(FindIndex(localID));
 }
 
 SerializedFile::ObjectTable::const_iterator SerializedFile::Find(SInt32 localID) const
 {
-    ObjectTable::const_iterator i = std::lower_bound(m_Objects.begin(), m_Objects.end(), localID, LocalIDLess());
-    return i != m_Objects.end() && i->localIdentifierInFile == localID ? i : m_Objects.end();
+    return m_Objects.begin() + std::ptrdiff_t(FindIndex(localID));
 }
 
 void SerializedFile::ReadObject(SInt32 localID, int instanceID, ObjectCreationMode mode, bool isPersistent, Object** object)

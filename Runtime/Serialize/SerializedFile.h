@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -94,6 +95,7 @@ private:
 
     ObjectTable::iterator Find(SInt32 localID);
     ObjectTable::const_iterator Find(SInt32 localID) const;
+    size_t FindIndex(SInt32 localID) const;
 
     size_t m_BaseOffset;
     ObjectTable m_Objects;
@@ -105,4 +107,7 @@ private:
     std::vector<FileIdentifier> m_Externals;
     CacheReaderBase* m_Cacher;
     ResourceImage* m_ResourceImages[kResourceImageCount];
+    // The row after the last one found: whole-file loads ask for the rows in table order.
+    // Only a guess, checked before use, so threads may race on it harmlessly.
+    mutable std::atomic<size_t> m_FindHint;
 };

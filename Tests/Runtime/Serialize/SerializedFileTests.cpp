@@ -629,6 +629,33 @@ TEST_F(SerializedFileTest, MarkDestroyedAndHighestID)
     EXPECT_EQ(0, empty.GetHighestID());
 }
 
+// Rows are found by local ID whatever the order of the questions, also after an insertion
+// moved the rows behind it.
+TEST_F(SerializedFileTest, RowsAreFoundInAnyOrderOfLookups)
+{
+    RawFile f = ProbeFile();
+    f.entries[1].destroyed = 0;
+    f.entries[1].classID = 114;
+    f.entries[1].typeID = 114;
+    f.entries.push_back({9, 0, 4, 1, 1, 0});
+    std::unique_ptr<OpenedFile> opened = Open(f.Bytes());
+    ASSERT_TRUE(opened->ok);
+    SerializedFile& file = *opened->file;
+
+    const struct { SInt32 localID; int classID; } lookups[] = {
+        {1, ClassID_SerializedFileProbe}, {2, 114}, {9, 1}, {2, 114}, {3, -1}, {1, ClassID_SerializedFileProbe},
+        {10, -1}, {9, 1}, {0, -1}, {2, 114}};
+    for (const auto& lookup : lookups)
+        EXPECT_EQ(lookup.classID, file.GetClassID(lookup.localID)) << "local ID " << lookup.localID;
+
+    file.GetClassID(2);
+    file.MarkDestroyed(5); // takes the row that followed 2
+    EXPECT_EQ(1, file.GetClassID(9));
+    EXPECT_FALSE(file.IsAvailable(5));
+    EXPECT_TRUE(file.IsAvailable(9));
+    EXPECT_EQ(-1, file.GetClassID(6));
+}
+
 TEST_F(SerializedFileTest, FileInsideALargerStreamAtABaseOffset)
 {
     const std::vector<UInt8> file = ProbeFile().Bytes();
