@@ -37,6 +37,16 @@ public:
     const char* GetName() const { return m_Name; }
     // Per-thread hook of the memory manager; only the temporary allocator uses it.
     virtual void ThreadInitialize(BaseAllocator* allocator) { (void)allocator; }
+    // Deallocate when Contains, as the memory manager frees a block of the label's own
+    // allocator; false, with nothing done, for a block it does not own. An allocator may do
+    // both under one lock.
+    virtual bool DeallocateIfOwned(void* p)
+    {
+        if (!Contains(p))
+            return false;
+        Deallocate(p);
+        return true;
+    }
 
     int GetAllocatorIdentifier() const { return m_AllocatorIdentifier; }
     size_t GetNumberOfAllocations() const { return m_NumAllocations.load(std::memory_order_relaxed); }

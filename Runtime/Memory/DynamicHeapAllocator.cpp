@@ -178,9 +178,18 @@ void* DynamicHeapAllocator::Allocate(size_t size, int alignment)
     Lock lock(m_Mutex, m_UseLocking);
     PoolList& list = m_SplitLimit > total ? m_SmallPools : m_LargePools;
     PoolElement* pool = list.head;
-    // Same-size pairs: the held-back block was proven reusable for this request already.
     void* raw = m_PendingRaw;
-    if (__builtin_expect(raw == nullptr || raw != m_ReuseRaw || total != m_ReuseTotal || pool != m_ReusePool, 0))
+    if (raw == nullptr)
+    {
+        // Nothing held back: straight to TLSF.
+        ForgetReuse();
+        raw = pool ? tlsf_malloc(pool->tlsf, total) : nullptr;
+        if (__builtin_expect(raw == nullptr, 0))
+            return AllocateSlow(list, size, align, total, lock);
+        return FinishPooled(pool, raw, size, align);
+    }
+    // Same-size pairs: the held-back block was proven reusable for this request already.
+    if (__builtin_expect(raw != m_ReuseRaw || total != m_ReuseTotal || pool != m_ReusePool, 0))
         return AllocateGeneral(list, size, align, total, lock);
     m_PendingRaw = nullptr;
     m_PendingPool = nullptr;
@@ -289,7 +298,7 @@ void DynamicHeapAllocator::Deallocate(void* p)
     RegisterDeallocationData(info.size, AllocationHeader::Overhead(info.align));
 }
 
-void DynamicHeapAllocator::DeallocateGeneral(void* p, const AllocationHeader::Info& info, AllocationHeader::State state, Lock& lock)
+inline void DynamicHeapAllocator::DeallocateGeneral(void* p, const AllocationHeader::Info& info, AllocationHeader::State state, Lock& lock)
 {
     // Freed a second time while still held back: handing it to TLSF twice would corrupt the
     // pool, so it is reported like a block whose header no longer holds.

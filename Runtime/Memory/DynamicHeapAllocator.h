@@ -72,8 +72,7 @@ private:
     // Allocation once the most recently used pool of the list could not serve the request.
     void* AllocateSlow(PoolList& list, size_t size, size_t align, size_t total, Lock& lock);
     // Every release but that of the block just handed out again.
-    __attribute__((noinline)) void DeallocateGeneral(void* p, const AllocationHeader::Info& info,
-                                                     AllocationHeader::State state, Lock& lock);
+    void DeallocateGeneral(void* p, const AllocationHeader::Info& info, AllocationHeader::State state, Lock& lock);
     // False when no large allocation has this raw block.
     bool DeallocateLarge(void* raw);
     // Hands the held-back block to its pool's TLSF.

@@ -72,6 +72,18 @@ void IphoneNewLabelAllocator::Deallocate(void* p)
     std::free(PrefixOf(p)->raw);
 }
 
+bool IphoneNewLabelAllocator::DeallocateIfOwned(void* p)
+{
+    {
+        AutoLock lock(m_Mutex);
+        if (!m_Table.Contains(p))
+            return false;
+        m_Table.Erase(p);
+    }
+    std::free(PrefixOf(p)->raw);
+    return true;
+}
+
 void* IphoneNewLabelAllocator::Reallocate(void* p, size_t size, int align)
 {
     if (!p)

@@ -12,7 +12,8 @@ namespace
 }
 
 LiveBlockTable::LiveBlockTable()
-    : m_Regions(nullptr), m_RegionCount(0), m_RegionCapacity(0), m_TableBytes(0), m_Count(0), m_Spare()
+    : m_Regions(nullptr), m_RegionCount(0), m_RegionCapacity(0), m_TableBytes(0), m_Count(0), m_Spare(),
+      m_InPlaceSpare(nullptr), m_InPlaceSpareParent(nullptr), m_InPlaceSpareIndex(0), m_Last()
 {
 }
 
@@ -53,12 +54,25 @@ LiveBlockTable::Region* LiveBlockTable::FindRegion(uint64_t high) const
     return nullptr;
 }
 
+void LiveBlockTable::DetachInPlaceSpare()
+{
+    m_InPlaceSpareParent->entries[m_InPlaceSpareIndex] = nullptr;
+    m_InPlaceSpare = nullptr;
+    m_Last.leaf = nullptr; // it may have been the remembered leaf
+}
+
 void* LiveBlockTable::NewTable(int kind, size_t bytes)
 {
     if (void* spare = m_Spare[kind])
     {
         m_Spare[kind] = nullptr;
         return spare;
+    }
+    if (kind == kLeaf && m_InPlaceSpare)
+    {
+        Leaf* leaf = m_InPlaceSpare;
+        DetachInPlaceSpare();
+        return leaf;
     }
     void* table = LowLevelAllocator::Calloc(bytes);
     if (table)
@@ -68,7 +82,15 @@ void* LiveBlockTable::NewTable(int kind, size_t bytes)
 
 void LiveBlockTable::FreeTable(int kind, void* table, size_t bytes)
 {
-    if (!m_Spare[kind])
+    m_Last.leaf = nullptr; // the path may run through this table
+    if (kind == kLevel3 && m_InPlaceSpare && m_InPlaceSpareParent == table)
+    {
+        // The parent goes: its in-place spare leaf becomes the spare proper.
+        Leaf* leaf = m_InPlaceSpare;
+        DetachInPlaceSpare();
+        m_Spare[kLeaf] = leaf;
+    }
+    if (!m_Spare[kind] && !(kind == kLeaf && m_InPlaceSpare))
     {
         m_Spare[kind] = table;
         return;
@@ -84,9 +106,29 @@ void LiveBlockTable::RemoveRegion(Region* region)
     *region = m_Regions[--m_RegionCount]; // the list keeps its capacity
 }
 
+inline void LiveBlockTable::SetBit(const Path& path, uintptr_t a)
+{
+    uint32_t& word = path.leaf->bits[WordIndex(a)];
+    if (word & BitOf(a))
+        return;
+    if (path.leaf == m_InPlaceSpare)
+        m_InPlaceSpare = nullptr; // in use again, as if the spare had been taken for it
+    word |= BitOf(a);
+    ++path.leaf->count;
+    ++path.l3->count;
+    ++path.l2->count;
+    ++path.root->count;
+    ++m_Count;
+}
+
 bool LiveBlockTable::Insert(const void* p)
 {
     uintptr_t a = reinterpret_cast<uintptr_t>(p);
+    if (m_Last.leaf && m_Last.key == LeafKey(a))
+    {
+        SetBit(m_Last, a);
+        return true;
+    }
     Region* region = FindRegion(HighOf(a));
     if (!region)
     {
@@ -128,15 +170,8 @@ bool LiveBlockTable::Insert(const void* p)
         Prune(a);
         return false;
     }
-    uint32_t& word = leaf->bits[WordIndex(a)];
-    if (word & BitOf(a))
-        return true;
-    word |= BitOf(a);
-    ++leaf->count;
-    ++l3->count;
-    ++l2->count;
-    ++root->count;
-    ++m_Count;
+    m_Last = Path{LeafKey(a), root, l2, l3, leaf};
+    SetBit(m_Last, a);
     return true;
 }
 
@@ -181,30 +216,44 @@ void LiveBlockTable::Prune(uintptr_t a)
 void LiveBlockTable::Erase(const void* p, bool releaseTables)
 {
     uintptr_t a = reinterpret_cast<uintptr_t>(p);
-    Region* region = FindRegion(HighOf(a));
-    if (!region || !region->root)
-        return;
-    Root* root = region->root;
-    Level2* l2 = root->entries[RootIndex(a)];
-    if (!l2)
-        return;
-    Level3* l3 = l2->entries[Level2Index(a)];
-    if (!l3)
-        return;
-    Leaf* leaf = l3->entries[Level3Index(a)];
-    if (!leaf)
-        return;
-    uint32_t& word = leaf->bits[WordIndex(a)];
+    if (!m_Last.leaf || m_Last.key != LeafKey(a))
+    {
+        Region* region = FindRegion(HighOf(a));
+        if (!region || !region->root)
+            return;
+        Root* root = region->root;
+        Level2* l2 = root->entries[RootIndex(a)];
+        if (!l2)
+            return;
+        Level3* l3 = l2->entries[Level2Index(a)];
+        if (!l3)
+            return;
+        Leaf* leaf = l3->entries[Level3Index(a)];
+        if (!leaf)
+            return;
+        m_Last = Path{LeafKey(a), root, l2, l3, leaf};
+    }
+    uint32_t& word = m_Last.leaf->bits[WordIndex(a)];
     if (!(word & BitOf(a)))
         return;
     word &= ~BitOf(a);
-    --leaf->count;
-    --l3->count;
-    --l2->count;
-    --root->count;
+    --m_Last.leaf->count;
+    --m_Last.l3->count;
+    --m_Last.l2->count;
+    --m_Last.root->count;
     --m_Count;
-    if (releaseTables && leaf->count == 0)
-        Prune(a);
+    if (releaseTables && m_Last.leaf->count == 0)
+    {
+        // Alone, the leaf would become the spare: it may as well stay where it is.
+        if (m_Last.l3->count != 0 && !m_Spare[kLeaf] && !m_InPlaceSpare)
+        {
+            m_InPlaceSpare = m_Last.leaf;
+            m_InPlaceSpareParent = m_Last.l3;
+            m_InPlaceSpareIndex = Level3Index(a);
+        }
+        else
+            Prune(a);
+    }
 }
 
 bool LiveBlockTable::Contains(const void* p) const
@@ -212,15 +261,22 @@ bool LiveBlockTable::Contains(const void* p) const
     uintptr_t a = reinterpret_cast<uintptr_t>(p);
     if (a & 15)
         return false;
-    Region* region = FindRegion(HighOf(a));
-    if (!region || !region->root)
-        return false;
-    Level2* l2 = region->root->entries[RootIndex(a)];
-    if (!l2)
-        return false;
-    Level3* l3 = l2->entries[Level2Index(a)];
-    if (!l3)
-        return false;
-    Leaf* leaf = l3->entries[Level3Index(a)];
-    return leaf && (leaf->bits[WordIndex(a)] & BitOf(a)) != 0;
+    if (!m_Last.leaf || m_Last.key != LeafKey(a))
+    {
+        Region* region = FindRegion(HighOf(a));
+        if (!region || !region->root)
+            return false;
+        Root* root = region->root;
+        Level2* l2 = root->entries[RootIndex(a)];
+        if (!l2)
+            return false;
+        Level3* l3 = l2->entries[Level2Index(a)];
+        if (!l3)
+            return false;
+        Leaf* leaf = l3->entries[Level3Index(a)];
+        if (!leaf)
+            return false;
+        m_Last = Path{LeafKey(a), root, l2, l3, leaf};
+    }
+    return (m_Last.leaf->bits[WordIndex(a)] & BitOf(a)) != 0;
 }

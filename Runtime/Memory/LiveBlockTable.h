@@ -10,8 +10,9 @@
 // Tables come zeroed from the low-level layer on first use; each counts the blocks beneath
 // it and is released when that count returns to zero; one emptied table of each size is
 // kept for reuse, so that a block freed and allocated again in an otherwise empty part of
-// the address space does not release and rebuild its path every time. Not locked: the
-// owner serialises.
+// the address space does not release and rebuild its path every time. The path to the leaf
+// used last is remembered, since most operations fall into the same 8 KiB as the one
+// before. Not locked: the owner serialises (lookups included: they update that path).
 class LiveBlockTable
 {
 public:
@@ -40,6 +41,19 @@ private:
     LiveBlockTable(const LiveBlockTable&) = delete;
     LiveBlockTable& operator=(const LiveBlockTable&) = delete;
 
+    // The tables down to one leaf; leaf null when none is remembered.
+    struct Path
+    {
+        uintptr_t key; // address bits 13-63: the 8 KiB a leaf covers
+        Root* root;
+        Level2* l2;
+        Level3* l3;
+        Leaf* leaf;
+    };
+    static uintptr_t LeafKey(uintptr_t a) { return a >> 13; }
+    void SetBit(const Path& path, uintptr_t a);
+    void DetachInPlaceSpare();
+
     Region* FindRegion(uint64_t high) const;
     enum { kLeaf, kLevel3, kLevel2, kRoot, kTableKinds };
     void* NewTable(int kind, size_t bytes);
@@ -53,4 +67,11 @@ private:
     size_t m_TableBytes;
     size_t m_Count;
     void* m_Spare[kTableKinds]; // emptied tables: all zero
+    // An emptied leaf left in its place, standing in for the spare leaf (m_Spare[kLeaf] is
+    // then null): a block freed and allocated again alone in its 8 KiB finds its path intact.
+    // The bytes held are the same as if it had been moved to the spare slot.
+    Leaf* m_InPlaceSpare;
+    Level3* m_InPlaceSpareParent;
+    unsigned m_InPlaceSpareIndex;
+    mutable Path m_Last;
 };

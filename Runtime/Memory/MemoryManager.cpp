@@ -252,9 +252,9 @@ void MemoryManager::Deallocate(void* p, MemLabelId label)
         return;
     BaseAllocator* allocator = GetAllocator(label);
     MaybeProcessDeferredFrees(allocator);
-    if (allocator->Contains(p))
-        allocator->Deallocate(p);
-    else if (ShouldDefer(p))
+    if (allocator->DeallocateIfOwned(p))
+        return;
+    if (ShouldDefer(p))
         Defer(p, label);
     else
         DeallocateFromOwner(p);

@@ -74,10 +74,34 @@ void VireoDefaultAllocator::Deallocate(void* p)
     AllocationHeader::State state;
     if (!AllocationHeader::ReadForFree(p, info, state, m_Name))
         return;
+    m_Mutex.Lock();
+    FinishDeallocate(p, info, state);
+}
+
+bool VireoDefaultAllocator::DeallocateIfOwned(void* p)
+{
+    m_Mutex.Lock();
+    if (!m_Table.Contains(p))
     {
-        AutoLock lock(m_Mutex);
-        ForgetBlock(p, info.size, info.align, true);
+        m_Mutex.Unlock();
+        return false;
     }
+    AllocationHeader::Info info;
+    AllocationHeader::State state = AllocationHeader::Read(p, info);
+    if (state == AllocationHeader::kHeaderDamaged)
+    {
+        m_Mutex.Unlock();
+        AllocationHeader::ReportDamage(state, p, 0, m_Name);
+        return true;
+    }
+    FinishDeallocate(p, info, state);
+    return true;
+}
+
+void VireoDefaultAllocator::FinishDeallocate(void* p, const AllocationHeader::Info& info, AllocationHeader::State state)
+{
+    ForgetBlock(p, info.size, info.align, true);
+    m_Mutex.Unlock();
     if (state != AllocationHeader::kIntact)
         AllocationHeader::ReportDamage(state, p, info.size, m_Name);
     LowLevelAllocator::Free(info.raw);

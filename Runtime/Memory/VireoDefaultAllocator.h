@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Memory/AllocationHeader.h"
 #include "Runtime/Memory/BaseAllocator.h"
 #include "Runtime/Memory/LiveBlockTable.h"
 #include "Runtime/Threads/Mutex.h"
@@ -17,6 +18,7 @@ public:
     void* Reallocate(void* p, size_t size, int align) override;
     void Deallocate(void* p) override;
     bool Contains(const void* p) override;
+    bool DeallocateIfOwned(void* p) override;
 
     size_t GetPtrSize(const void* p) const override;
     void* GetAllocationHeader(const void* p) const override { return const_cast<void*>(p); }
@@ -26,6 +28,8 @@ private:
     void RecordBlock(size_t size, size_t align);
     void ForgetBlock(void* p, size_t size, size_t align, bool releaseTables);
     void SyncTableOverhead();
+    // Releases a block whose header was read under m_Mutex, which it then unlocks.
+    void FinishDeallocate(void* p, const AllocationHeader::Info& info, AllocationHeader::State state);
 
     Mutex m_Mutex;
     LiveBlockTable m_Table;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <random>
+#include <set>
 #include <thread>
 #include <vector>
 #include "Runtime/Memory/AllocationHeader.h"
@@ -104,6 +106,26 @@ TEST(VireoDefaultAllocator, OwnsOnlyItsOwnBlocks)
     EXPECT_FALSE(a.Contains(pa));
     b.Deallocate(pb);
     std::free(foreign);
+}
+
+// The memory manager frees a block of the label's allocator through DeallocateIfOwned: a
+// block of another allocator is left alone, its own is freed once.
+TEST(VireoDefaultAllocator, DeallocateIfOwnedFreesOnlyItsOwnBlocks)
+{
+    VireoDefaultAllocator a("a");
+    VireoDefaultAllocator b("b");
+    void* pa = a.Allocate(64, 16);
+    void* pb = b.Allocate(48, 16);
+    EXPECT_FALSE(a.DeallocateIfOwned(pb));
+    EXPECT_TRUE(b.Contains(pb));
+    EXPECT_EQ(b.GetAllocatedMemorySize(), 48u);
+    EXPECT_TRUE(a.DeallocateIfOwned(pa));
+    EXPECT_FALSE(a.Contains(pa));
+    EXPECT_EQ(a.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(a.GetReservedSizeTotal(), 0u);
+    EXPECT_FALSE(a.DeallocateIfOwned(pa)) << "a freed block is no longer owned";
+    EXPECT_TRUE(b.DeallocateIfOwned(pb));
+    EXPECT_EQ(b.GetNumberOfAllocations(), 0u);
 }
 
 TEST(VireoDefaultAllocator, ReallocateKeepsDataAndRejectsSizesTheHeaderCannotHold)
@@ -238,6 +260,113 @@ TEST(LiveBlockTable, TablesAreReleasedWhenTheirLastBlockGoes)
     for (const void* p : blocks)
         table.Erase(p);
     EXPECT_EQ(table.GetTableBytes(), emptied) << "nothing accumulates";
+}
+
+// A block freed and allocated again alone in its 8 KiB keeps its emptied leaf in place of the
+// spare leaf: the bytes held must be what moving the leaf to the spare slot would give, and
+// the leaf must be given up properly when another leaf needs the spare or its parent goes.
+TEST(LiveBlockTable, EmptiedLeafLeftInPlaceCountsAsTheSpare)
+{
+    LiveBlockTable table;
+    const uintptr_t base = uintptr_t(0x7f0000000000);
+    const void* anchor = reinterpret_cast<const void*>(base);
+    const void* lone = reinterpret_cast<const void*>(base + 0x2000);  // the next leaf, same parent
+    const void* other = reinterpret_cast<const void*>(base + 0x4000); // a third leaf
+    ASSERT_TRUE(table.Insert(anchor));
+    ASSERT_TRUE(table.Insert(lone));
+    const size_t twoLeaves = table.GetTableBytes();
+    for (int i = 0; i < 3; ++i)
+    {
+        table.Erase(lone);
+        EXPECT_FALSE(table.Contains(lone));
+        EXPECT_EQ(table.GetTableBytes(), twoLeaves) << "the emptied leaf is the spare";
+        ASSERT_TRUE(table.Insert(lone));
+        EXPECT_TRUE(table.Contains(lone));
+        EXPECT_EQ(table.GetTableBytes(), twoLeaves);
+    }
+    table.Erase(lone);
+    ASSERT_TRUE(table.Insert(other)); // takes the spare leaf away from its old place
+    EXPECT_EQ(table.GetTableBytes(), twoLeaves);
+    EXPECT_FALSE(table.Contains(lone));
+    EXPECT_TRUE(table.Contains(other));
+    ASSERT_TRUE(table.Insert(lone)); // needs a leaf of its own again
+    EXPECT_GT(table.GetTableBytes(), twoLeaves);
+    EXPECT_TRUE(table.Contains(lone));
+    table.Erase(other);
+    table.Erase(lone); // the spare role is taken: this leaf goes for good
+    EXPECT_EQ(table.GetTableBytes(), twoLeaves);
+    table.Erase(anchor); // the parent empties: the leaf in place becomes the spare proper
+    EXPECT_EQ(table.GetCount(), 0u);
+    EXPECT_LE(table.GetTableBytes(), kSpareTableBound);
+    const size_t emptied = table.GetTableBytes();
+    for (const void* p : {anchor, lone, other})
+        EXPECT_FALSE(table.Contains(p));
+    ASSERT_TRUE(table.Insert(lone));
+    ASSERT_TRUE(table.Insert(anchor));
+    EXPECT_EQ(table.GetTableBytes(), twoLeaves);
+    table.Erase(anchor);
+    table.Erase(lone);
+    EXPECT_EQ(table.GetTableBytes(), emptied) << "nothing accumulates";
+
+    // The parent of a leaf left in place is freed for good (a spare parent exists already):
+    // the leaf must leave it first and become the spare leaf.
+    const void* far = reinterpret_cast<const void*>(base + (uintptr_t(1) << 18)); // another parent
+    ASSERT_TRUE(table.Insert(anchor));
+    ASSERT_TRUE(table.Insert(far));
+    table.Erase(far); // its parent becomes the spare parent
+    ASSERT_TRUE(table.Insert(lone));
+    table.Erase(lone); // left in place
+    table.Erase(anchor);
+    EXPECT_LE(table.GetTableBytes(), kSpareTableBound);
+    ASSERT_TRUE(table.Insert(lone));
+    ASSERT_TRUE(table.Insert(far));
+    EXPECT_TRUE(table.Contains(lone));
+    EXPECT_TRUE(table.Contains(far));
+    EXPECT_FALSE(table.Contains(anchor));
+    table.Erase(lone);
+    table.Erase(far);
+    EXPECT_EQ(table.GetCount(), 0u);
+    EXPECT_LE(table.GetTableBytes(), kSpareTableBound);
+}
+
+TEST(LiveBlockTable, RandomInsertsAndErasesMatchASet)
+{
+    LiveBlockTable table;
+    std::set<uintptr_t> live;
+    std::mt19937 rng(4242u);
+    // Few blocks in few leaves under few parents, filled and drained in turns, so that leaves
+    // and their parents empty and fill again all the time.
+    auto address = [&rng]() {
+        return uintptr_t(0x7f0000000000) + (rng() % 3) * (uintptr_t(1) << 18) + (rng() % 4) * 0x2000 + (rng() % 3) * 16;
+    };
+    for (int step = 0; step < 20000; ++step)
+    {
+        const uintptr_t a = address();
+        const void* p = reinterpret_cast<const void*>(a);
+        const bool filling = (step / 300) % 2 == 0;
+        if (rng() % 10 < (filling ? 7u : 2u))
+        {
+            ASSERT_TRUE(table.Insert(p));
+            live.insert(a);
+        }
+        else
+        {
+            table.Erase(p);
+            live.erase(a);
+        }
+        ASSERT_EQ(table.Contains(p), live.count(a) != 0) << step;
+        ASSERT_EQ(table.GetCount(), live.size()) << step;
+        if (step % 500 == 0)
+            for (int i = 0; i < 50; ++i)
+            {
+                const uintptr_t q = address();
+                ASSERT_EQ(table.Contains(reinterpret_cast<const void*>(q)), live.count(q) != 0) << step;
+            }
+    }
+    for (uintptr_t a : live)
+        table.Erase(reinterpret_cast<const void*>(a));
+    EXPECT_EQ(table.GetCount(), 0u);
+    EXPECT_LE(table.GetTableBytes(), kSpareTableBound);
 }
 
 TEST(IphoneNewLabelAllocator, OwnershipComesFromItsOwnRecordNotFromTheCLibrary)
