@@ -8,7 +8,9 @@
 #include "Classes/UI/ViewControllers.h"
 #include "Classes/Vireo/GlesHelper.h"
 #include "Platform/EAGL/EAGLContext.h"
+#include "Platform/UIKit/NSBundle.h"
 #include "Platform/UIKit/RunLoop.h"
+#include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Runtime/PlayerLoop/LibEntryPoint.h"
 #include "Runtime/Utilities/StartupClock.h"
@@ -220,8 +222,9 @@ void MoviePlayerContext::onPlayerDidFailToPlay()
 
 void MoviePlayerContext::moviePlayBackDidFinish()
 {
-    // The desktop has no status bar to restore.
     finish();
+    if (UIApplication* application = UIApplication::sharedApplication())
+        application->setStatusBarHidden(NSBundle::mainBundle().infoBoolValue("UIStatusBarHidden", false));
 }
 
 void MoviePlayerContext::finish()

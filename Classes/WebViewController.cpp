@@ -1,12 +1,23 @@
 #include "Classes/WebViewController.h"
 
 #include "Classes/ShellEngine.h"
+#include "Platform/UIKit/UIApplication.h"
 #include "PlatformDependent/iOSPlayer/SystemURL.h"
+
+namespace
+{
+    void SetStatusBarHidden(bool hidden)
+    {
+        if (UIApplication* application = UIApplication::sharedApplication())
+            application->setStatusBarHidden(hidden);
+    }
+}
 
 bool WebViewController::load(const char* url)
 {
     m_URL = url != nullptr ? url : "";
     m_HTML.clear();
+    SetStatusBarHidden(false);
     if (OpenSystemURL(m_URL.c_str()))
         return true;
     webViewDidFailLoadWithError("The page " + m_URL + " could not be opened.");
@@ -15,6 +26,7 @@ bool WebViewController::load(const char* url)
 
 void WebViewController::action()
 {
+    SetStatusBarHidden(true);
     GetShellEngine().pausePlayer(false);
 }
 

@@ -89,6 +89,8 @@ UIWindow* UIApplication::keyWindow() const
 
 bool UIApplication::isStatusBarHidden() const
 {
+    if (m_StatusBarHiddenSet)
+        return m_StatusBarHidden;
     return NSBundle::mainBundle().infoBoolValue("UIStatusBarHidden", false);
 }
 

@@ -74,8 +74,14 @@ public:
 
     int statusBarOrientation() const { return m_StatusBarOrientation; }
     void setStatusBarOrientation(int orientation) { m_StatusBarOrientation = orientation; }
-    // Hidden when the bundle's "UIStatusBarHidden" says so; a shown bar is 20 points high.
+    // Hidden when the bundle's "UIStatusBarHidden" says so, until the application sets it; a
+    // shown bar is 20 points high.
     bool isStatusBarHidden() const;
+    void setStatusBarHidden(bool hidden)
+    {
+        m_StatusBarHiddenSet = true;
+        m_StatusBarHidden = hidden;
+    }
     CGRect statusBarFrame() const;
 
     bool isIdleTimerDisabled() const;
@@ -120,6 +126,8 @@ private:
     UIApplicationDelegate* m_Delegate;
     UIApplicationState m_State = UIApplicationStateInactive;
     int m_StatusBarOrientation = 1;
+    bool m_StatusBarHiddenSet = false;
+    bool m_StatusBarHidden = false;
     bool m_Launched = false;
     bool m_Terminating = false;
     bool m_Minimized = false;

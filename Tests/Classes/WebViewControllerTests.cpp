@@ -4,12 +4,18 @@
 #include <vector>
 #include "Classes/ShellEngine.h"
 #include "Classes/WebViewController.h"
+#include "Platform/UIKit/UIApplication.h"
 #include "PlatformDependent/iOSPlayer/SystemURL.h"
 #include "Tests/Support/ReportCapture.h"
 
 namespace
 {
     std::vector<bool> gPauses;
+
+    struct QuietDelegate : UIApplicationDelegate
+    {
+        bool didFinishLaunchingWithOptions(UIApplication&, const UIApplicationLaunchOptions&) override { return true; }
+    };
 
     class WebViewControllerTest : public ::testing::Test
     {
@@ -49,4 +55,22 @@ TEST_F(WebViewControllerTest, LoadHandsThePageToTheOpenerAndCloseResumes)
     EXPECT_TRUE(gPauses.empty());
     controller.action();
     EXPECT_EQ(gPauses, std::vector<bool>({false}));
+}
+
+// Showing the page shows the status bar; Close hides it, also when it was shown before.
+TEST_F(WebViewControllerTest, LoadShowsTheStatusBarAndCloseHidesIt)
+{
+    QuietDelegate delegate;
+    UIApplication& application = *UIApplication::Create(&delegate);
+    SetSystemURLOpener("true");
+    WebViewController controller;
+    for (bool hiddenBefore : {true, false})
+    {
+        application.setStatusBarHidden(hiddenBefore);
+        EXPECT_TRUE(controller.load("http://example.org/help"));
+        EXPECT_FALSE(application.isStatusBarHidden()) << hiddenBefore;
+        controller.action();
+        EXPECT_TRUE(application.isStatusBarHidden()) << hiddenBefore;
+    }
+    UIApplication::Destroy();
 }

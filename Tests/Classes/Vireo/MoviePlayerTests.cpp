@@ -14,6 +14,7 @@
 #include "Classes/VireoAppController.h"
 #include "Platform/MediaKit/MainQueue.h"
 #include "Platform/UIKit/RunLoop.h"
+#include "Platform/UIKit/NSBundle.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/Vireo/GlesTestSupport.h"
@@ -158,6 +159,33 @@ TEST_F(MoviePlayerTest, AMovieThatCannotPlayStaysCurrentUntilStoppedAndStoppingR
     EXPECT_EQ(std::vector<bool>({true, false}), gPauses);
     StopCurrentMovie();
     EXPECT_EQ(2u, gPauses.size());
+}
+
+// At its end a movie leaves the status bar as the information list's "UIStatusBarHidden" says.
+TEST_F(MoviePlayerTest, AnEndedMovieTakesTheStatusBarStateFromTheInformationList)
+{
+    VireoAppController controller;
+    UIApplication& application = *UIApplication::Create(&controller);
+    const struct
+    {
+        const char* info;
+        bool hidden;
+    } cases[] = {{"UIStatusBarHidden = YES\n", true}, {"UIStatusBarHidden = NO\n", false}};
+    for (const auto& c : cases)
+    {
+        NSBundle::mainBundle().SetInfoText(c.info);
+        application.setStatusBarHidden(!c.hidden);
+        MoviePlayerContext movie;
+        StartPresented(movie, false);
+        now = 102.0;
+        DrawCurrentMovie(32, 16);
+        MKRunMainQueue();
+        EXPECT_FALSE(MoviePlayerContext::isPlaying()) << c.info;
+        EXPECT_EQ(c.hidden, application.isStatusBarHidden()) << c.info;
+        now = 100.0;
+    }
+    NSBundle::mainBundle().ReloadInfo();
+    UIApplication::Destroy();
 }
 
 TEST_F(MoviePlayerTest, ResigningActiveStopsTheMovieAndLeavesThePlayerPaused)
