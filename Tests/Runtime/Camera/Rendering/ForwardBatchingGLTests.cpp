@@ -38,7 +38,7 @@ private:
     std::vector<int>& m_Runs;
 };
 
-struct ObjectSpec
+struct ObjectSetup
 {
     int material = 0;
     int lightmap = -1;
@@ -49,19 +49,19 @@ struct ObjectSpec
     bool customProperties = false;
 };
 
-ObjectSpec WithMaterial(int m) { ObjectSpec s; s.material = m; return s; }
-ObjectSpec WithLightmap(int index) { ObjectSpec s; s.lightmap = index; return s; }
-ObjectSpec WithScaleOffset(float x, int staticBatch = 0)
+ObjectSetup WithMaterial(int m) { ObjectSetup s; s.material = m; return s; }
+ObjectSetup WithLightmap(int index) { ObjectSetup s; s.lightmap = index; return s; }
+ObjectSetup WithScaleOffset(float x, int staticBatch = 0)
 {
-    ObjectSpec s;
+    ObjectSetup s;
     s.scaleOffset = Vector4f(x, 1, 0, 0);
     s.staticBatch = staticBatch;
     return s;
 }
-ObjectSpec WithStaticBatch(int index) { ObjectSpec s; s.staticBatch = index; return s; }
-ObjectSpec WithInverseScale(float v) { ObjectSpec s; s.inverseScale = v; return s; }
-ObjectSpec WithLODFade(float v) { ObjectSpec s; s.lodFade = v; return s; }
-ObjectSpec WithCustomProperties() { ObjectSpec s; s.customProperties = true; return s; }
+ObjectSetup WithStaticBatch(int index) { ObjectSetup s; s.staticBatch = index; return s; }
+ObjectSetup WithInverseScale(float v) { ObjectSetup s; s.inverseScale = v; return s; }
+ObjectSetup WithLODFade(float v) { ObjectSetup s; s.lodFade = v; return s; }
+ObjectSetup WithCustomProperties() { ObjectSetup s; s.customProperties = true; return s; }
 }  // namespace
 
 // Each case draws its objects (nearest first) through the forward loop and compares the run
@@ -71,11 +71,11 @@ TEST_F(ForwardLoopTest, DrawsOfEqualStateJoinOneRun)
     struct Case
     {
         const char* what;
-        std::vector<ObjectSpec> objects;
+        std::vector<ObjectSetup> objects;
         bool secondLight;
         std::vector<int> runs;
     } cases[] = {
-        {"one material", {ObjectSpec(), ObjectSpec(), ObjectSpec(), ObjectSpec()}, false, {4}},
+        {"one material", {ObjectSetup(), ObjectSetup(), ObjectSetup(), ObjectSetup()}, false, {4}},
         {"two materials", {WithMaterial(0), WithMaterial(1), WithMaterial(0), WithMaterial(1)}, false, {2, 2}},
         {"lightmap index", {WithLightmap(0), WithLightmap(1), WithLightmap(0), WithLightmap(1)}, false, {2, 2}},
         {"lightmap scale-offset", {WithScaleOffset(0.5f), WithScaleOffset(0.25f)}, false, {1, 1}},
@@ -83,8 +83,8 @@ TEST_F(ForwardLoopTest, DrawsOfEqualStateJoinOneRun)
         {"inverse scale", {WithInverseScale(1.0f), WithInverseScale(0.5f)}, false, {1, 1}},
         {"LOD fades less than 0.0625 apart", {WithLODFade(0.5f), WithLODFade(0.55f)}, false, {2}},
         {"LOD fades further apart", {WithLODFade(0.5f), WithLODFade(0.6f)}, false, {1, 1}},
-        {"custom properties: the next draw cannot join", {ObjectSpec(), WithCustomProperties(), ObjectSpec()}, false, {1, 1, 1}},
-        {"multi-pass: each base pass alone, each additive pass at once", {ObjectSpec(), ObjectSpec(), ObjectSpec()}, true,
+        {"custom properties: the next draw cannot join", {ObjectSetup(), WithCustomProperties(), ObjectSetup()}, false, {1, 1, 1}},
+        {"multi-pass: each base pass alone, each additive pass at once", {ObjectSetup(), ObjectSetup(), ObjectSetup()}, true,
          {1, 1, 1, 1, 1, 1}},
         {"statically batched multi-pass objects still join", {WithStaticBatch(7), WithStaticBatch(7), WithStaticBatch(7)}, true,
          {1, 1, 1, 3}},
@@ -105,19 +105,19 @@ TEST_F(ForwardLoopTest, DrawsOfEqualStateJoinOneRun)
         VisibleNodes nodes;
         for (size_t i = 0; i < c.objects.size(); ++i)
         {
-            const ObjectSpec& spec = c.objects[i];
-            renderers.emplace_back(new RunLogRenderer(materials[spec.material], runs));
+            const ObjectSetup& setup = c.objects[i];
+            renderers.emplace_back(new RunLogRenderer(materials[setup.material], runs));
             RunLogRenderer& r = *renderers.back();
-            r.staticBatch = spec.staticBatch;
-            r.SetLightmapIndex(spec.lightmap);
-            r.SetLightmapTilingOffset(spec.scaleOffset);
-            if (spec.customProperties)
+            r.staticBatch = setup.staticBatch;
+            r.SetLightmapIndex(setup.lightmap);
+            r.SetLightmapTilingOffset(setup.scaleOffset);
+            if (setup.customProperties)
                 r.SetCustomProperties(new CustomProperties());
             CulledRendererNode node;
             node.renderer = &r;
             node.transformInfo.worldAABB = AABB(Vector3f(0, 0, float(i)), Vector3f(0.1f, 0.1f, 0.1f));
-            node.transformInfo.invScale = spec.inverseScale;
-            node.lodFade = spec.lodFade;
+            node.transformInfo.invScale = setup.inverseScale;
+            node.lodFade = setup.lodFade;
             nodes.push_back(node);
         }
         DoRenderLoop(*camera.GetRenderLoop(), 1, nodes, true, nullptr, "");
