@@ -31,6 +31,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Tests/Runtime/Camera/Rendering/CameraSceneTestSupport.h"
 #include "Tests/Runtime/Shaders/Builtin/BuiltinShaderTestSupport.h"
 #include "Tests/Runtime/Shaders/ShaderTestSupport.h"
 #include "Tests/Support/ReportCapture.h"
@@ -46,125 +47,13 @@ LightingQuality FourPixelLights()
     return quality;
 }
 
-CameraFrameValues gFrame;
-CameraFrameValues FrameValues()
-{
-    return gFrame;
-}
-
-// A scene over the ES 2.0 test device's 64x64 screen: an orthographic camera of size 1 at
-// z = -5 looking down +Z, so world x and y from -1 to 1 cover the screen.
-class CameraRenderingTest : public ShaderGLTest
+// The camera scene with the helpers of the forward-loop tests: a quad over the left half of
+// the screen, directional lights, the ambient and the "Diffuse" material.
+class CameraRenderingTest : public CameraSceneTest
 {
 protected:
-    static void SetUpTestSuite() { RegisterShaderAssetModelOnce(); }
-    void SetUp() override
-    {
-        ShaderGLTest::SetUp();
-        m_Mapper = InstallTestScriptMapper();
-        DestroyRendererScene();
-        CreateRendererScene();
-        DestroyLightManager();
-        CreateLightManager();
-        InitializeRenderManager();
-        GetRenderManager().SetWindowRect(Rectf(0, 0, 64, 64));
-        InstallCameraRendering();
-        gFrame = CameraFrameValues();
-        SetCameraFrameValuesSource(&FrameValues);
-    }
-    void TearDown() override
-    {
-        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-            if (Object* o = Object::FindLoadedObject(*it))
-                DestroyObjectHighLevel(o, true);
-        m_Objects.clear();
-        for (auto it = m_Made.rbegin(); it != m_Made.rend(); ++it)
-            Object::DestroyObject(*it);
-        m_Made.clear();
-        SetCameraFrameValuesSource(nullptr);
-        SetLightingQualitySource(nullptr);
-        SetCameraRenderFunction(nullptr);
-        GetRenderManager().SetCurrentCamera(nullptr);
-        if (m_Settings != nullptr)
-        {
-            SetManagerInTable(ManagerContext::kRenderSettings, nullptr);
-            Object::DestroyObject(m_Settings);
-            m_Settings = nullptr;
-        }
-        SetManagerInTable(ManagerContext::kScriptMapper, nullptr);
-        Object::DestroyObject(m_Mapper);
-        Shader::Cleanup();
-        SetShaderTextParser(nullptr);
-        DestroyLightManager();
-        ShaderGLTest::TearDown();
-    }
-    template<class T> T* Keep(T* object)
-    {
-        m_Made.push_back(object);
-        return object;
-    }
-    Shader* BuiltinShader(const char* file)
-    {
-        ConsoleCapture quiet;
-        Shader* shader = Keep(static_cast<Shader*>(
-            Object::AssignNewInstanceID(Shader::Produce(kMemShader, kCreateObjectDefault))));
-        shader->SetScript(ReadBuiltinShaderSource(file));
-        m_Mapper->AddShader(shader, shader->GetName());
-        EXPECT_TRUE(shader->IsSupported()) << file;
-        return shader;
-    }
-    Texture2D* SolidTexture(const ColorRGBAf& color)
-    {
-        Texture2D* t = Keep(static_cast<Texture2D*>(Object::CreateObjectOfClass(ClassID_Texture2D, 0, kMemTexture, kCreateObjectDefault)));
-        t->Reset();
-        t->InitTexture(2, 2, 5, 0);
-        t->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 2; ++x)
-                t->SetPixel(0, x, y, color);
-        t->Apply(false, false);
-        return t;
-    }
-    GameObject& MakeObject(const char* name, const Vector3f& position)
-    {
-        GameObject* go = CreateGameObject(name, "Transform", nullptr);
-        m_Objects.push_back(go->GetInstanceID());
-        go->QueryComponent<Transform>()->SetPosition(position);
-        return *go;
-    }
-    Camera& MakeCamera(int clearFlags, const ColorRGBAf& background)
-    {
-        GameObject& go = MakeObject("Camera", Vector3f(0, 0, -5));
-        Camera* camera = static_cast<Camera*>(AddComponent(go, ClassID_Camera));
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(1.0f);
-        camera->SetClearFlags(clearFlags);
-        camera->SetBackgroundColor(background);
-        return *camera;
-    }
     // The left half of the screen, facing the camera, at z = 0.
-    MeshRenderer& MakeLeftHalfQuad(Material& material)
-    {
-        Mesh* mesh = Keep(static_cast<Mesh*>(Object::CreateObjectOfClass(ClassID_Mesh, 0, kMemGeometry, kCreateObjectDefault)));
-        const Vector3f v[4] = {{-1, -1, 0}, {0, -1, 0}, {0, 1, 0}, {-1, 1, 0}};
-        const Vector3f n[4] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
-        const Vector2f uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        mesh->SetVertices(v, 4);
-        mesh->SetNormals(n, 4);
-        mesh->SetUv(0, uv, 4);
-        const UInt32 triangles[6] = {0, 2, 1, 0, 3, 2};
-        EXPECT_TRUE(mesh->SetIndices(triangles, 6, 0, kTopologyTriangles));
-        mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-
-        GameObject& go = MakeObject("Quad", Vector3f(0, 0, 0));
-        MeshFilter* filter = static_cast<MeshFilter*>(AddComponent(go, ClassID_MeshFilter));
-        MeshRenderer* renderer = static_cast<MeshRenderer*>(AddComponent(go, ClassID_MeshRenderer));
-        filter->SetSharedMeshFromObject(mesh);
-        renderer->SetMaterialCount(1);
-        renderer->SetMaterial(&material, 0);
-        Renderer::FlushPendingSceneUpdates();
-        return *renderer;
-    }
+    MeshRenderer& MakeLeftHalfQuad(Material& material) { return MakeQuad(material, -1, -1, 0, 1, 0); }
     Light& MakeDirectionalLight(const ColorRGBAf& color)
     {
         GameObject& go = MakeObject("Light", Vector3f(0, 0, 0));
@@ -174,32 +63,15 @@ protected:
         light->SetIntensity(1.0f);
         return *light;
     }
-    void SetAmbient(const ColorRGBAf& ambient)
-    {
-        m_Settings = static_cast<RenderSettings*>(
-            Object::CreateObjectOfClass(ClassID_RenderSettings, 0, kMemManager, kCreateObjectDefault));
-        m_Settings->Reset();
-        SetManagerInTable(ManagerContext::kRenderSettings, m_Settings);
-        m_Settings->SetAmbientLight(ambient);
-    }
+    void SetAmbient(const ColorRGBAf& ambient) { MakeRenderSettings().SetAmbientLight(ambient); }
     Material* DiffuseMaterial(const float tex[3], const float color[3])
     {
         BuiltinShader("VertexLit.shader");
-        Material* m = Keep(Material::CreateMaterial(BuiltinShader("Normal-Diffuse.shader"), 0));
+        Material* m = MakeMaterial(BuiltinShader("Normal-Diffuse.shader"));
         m->SetTexture(FastPropertyName("_MainTex"), SolidTexture(ColorRGBAf(tex[0], tex[1], tex[2], 1)));
         m->SetColor(FastPropertyName("_Color"), ColorRGBAf(color[0], color[1], color[2], 1));
         return m;
     }
-    void RenderCamera(Camera& camera)
-    {
-        camera.StandaloneCull();
-        camera.Render(2, nullptr, "");
-    }
-
-    ScriptMapper* m_Mapper = nullptr;
-    RenderSettings* m_Settings = nullptr;
-    std::vector<Object*> m_Made;
-    std::vector<int> m_Objects;
 };
 }  // namespace
 
@@ -281,10 +153,10 @@ TEST_F(CameraRenderingTest, CameraShaderValues)
     camera.SetOrthographic(false);
     camera.SetNear(0.5f);
     camera.SetFar(100.0f);
-    gFrame.time = 9.5;
-    gFrame.timeOffset = 0.5;
-    gFrame.deltaTime = 0.001f;
-    gFrame.smoothDeltaTime = 0.5f;
+    m_Frame.time = 9.5;
+    m_Frame.timeOffset = 0.5;
+    m_Frame.deltaTime = 0.001f;
+    m_Frame.smoothDeltaTime = 0.5f;
     camera.SetupRender(2);
     struct Case
     {
@@ -307,7 +179,7 @@ TEST_F(CameraRenderingTest, CameraShaderValues)
             EXPECT_NEAR(c.expected[i], BuiltinVector(c.name, i), 2e-4f * std::max(1.0f, std::fabs(c.expected[i])))
                 << c.name << "[" << i << "]";
 
-    gFrame.linearColorSpace = true;
+    m_Frame.linearColorSpace = true;
     camera.SetupCameraShaderParams();
     EXPECT_NEAR(0.214041f, BuiltinVector("vireo_ColorSpaceGrey", 0), 1e-5f);
     EXPECT_EQ(0.5f, BuiltinVector("vireo_ColorSpaceGrey", 3));
@@ -333,7 +205,7 @@ TEST_F(CameraRenderingTest, ClearFollowsTheClearFlags)
     for (const Case& c : cases)
     {
         camera.SetClearFlags(c.flags);
-        gFrame.linearColorSpace = c.linear;
+        m_Frame.linearColorSpace = c.linear;
         Clear(1, 0, 0);
         camera.Clear(c.colorOnly);
         EXPECT_NEAR(c.expectedRed, ReadPixel(8, 8).r, 1) << "flags " << c.flags << " colour only " << c.colorOnly;

@@ -21,6 +21,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
@@ -57,6 +58,7 @@ protected:
             Object::DestroyObject(*it);
         m_Made.clear();
         SetCameraFrameValuesSource(nullptr);
+        SetLightingQualitySource(nullptr);
         SetCameraRenderFunction(nullptr);
         GetRenderManager().SetCurrentCamera(nullptr);
         if (m_Settings != nullptr)
@@ -126,18 +128,24 @@ protected:
     // A quad facing the camera over x0..x1, y0..y1 at depth z.
     MeshRenderer& MakeQuad(Vireo::Material& material, float x0, float y0, float x1, float y1, float z)
     {
+        const Vector3f corners[4] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
+        return MakeQuadAt(material, corners, Vector3f(0, 0, z), "Quad");
+    }
+    // A quad facing the camera with its corners (counter-clockwise from the lower left) around
+    // the object's position.
+    MeshRenderer& MakeQuadAt(Vireo::Material& material, const Vector3f corners[4], const Vector3f& position, const char* name)
+    {
         Mesh* mesh = Keep(static_cast<Mesh*>(Object::CreateObjectOfClass(ClassID_Mesh, 0, kMemGeometry, kCreateObjectDefault)));
-        const Vector3f v[4] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
         const Vector3f n[4] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
         const Vector2f uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        mesh->SetVertices(v, 4);
+        mesh->SetVertices(corners, 4);
         mesh->SetNormals(n, 4);
         mesh->SetUv(0, uv, 4);
         const UInt32 triangles[6] = {0, 2, 1, 0, 3, 2};
         EXPECT_TRUE(mesh->SetIndices(triangles, 6, 0, kTopologyTriangles));
         mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
 
-        GameObject& go = MakeObject("Quad", Vector3f(0, 0, z));
+        GameObject& go = MakeObject(name, position);
         MeshFilter* filter = static_cast<MeshFilter*>(AddComponent(go, ClassID_MeshFilter));
         MeshRenderer* renderer = static_cast<MeshRenderer*>(AddComponent(go, ClassID_MeshRenderer));
         filter->SetSharedMeshFromObject(mesh);
