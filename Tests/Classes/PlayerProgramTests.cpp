@@ -18,94 +18,14 @@
 #include <string>
 #include <vector>
 #include "Tests/Platform/UIKit/ScopedTestFolder.h"
+#include "Tests/Support/ChildProcess.h"
 // Last: its macros (None, Status, ...) would reach the headers above.
 #include <X11/Xlib.h>
 
-extern char** environ;
 
 namespace
 {
     namespace fs = std::filesystem;
-
-    std::string ReadFile(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    bool IsExecutableInPath(const char* name)
-    {
-        const char* path = std::getenv("PATH");
-        if (path == nullptr)
-            return false;
-        std::stringstream folders(path);
-        std::string folder;
-        while (std::getline(folders, folder, ':'))
-            if (!folder.empty() && access((folder + "/" + name).c_str(), X_OK) == 0)
-                return true;
-        return false;
-    }
-
-    // Runs the program with standard output and error in files and the environment changed
-    // as given (a null value removes a variable); answers the exit status, -1 when it did not
-    // exit normally.
-    // Starts the program the same way and answers its process id, 0 when it did not start;
-    // keptFd, when given, stays open in the program as descriptor 3.
-    pid_t StartProgram(const std::vector<std::string>& arguments, const std::vector<std::pair<std::string, const char*>>& changes,
-            const std::string& outPath, const std::string& errPath, int keptFd = -1)
-    {
-        std::vector<std::string> environment;
-        for (char** e = environ; *e != nullptr; ++e)
-        {
-            const std::string entry = *e;
-            bool changed = false;
-            for (const auto& change : changes)
-                changed = changed || entry.compare(0, change.first.size() + 1, change.first + "=") == 0;
-            if (!changed)
-                environment.push_back(entry);
-        }
-        for (const auto& change : changes)
-            if (change.second != nullptr)
-                environment.push_back(change.first + "=" + change.second);
-
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (std::string& entry : environment)
-            envp.push_back(&entry[0]);
-        envp.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (keptFd >= 0)
-            posix_spawn_file_actions_adddup2(&actions, keptFd, 3);
-        pid_t pid = 0;
-        const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        return spawned == 0 ? pid : 0;
-    }
-
-    // The exit status of a started program, -1 when it did not exit normally.
-    int WaitForProgram(pid_t pid)
-    {
-        int status = 0;
-        if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-            return -1;
-        return WEXITSTATUS(status);
-    }
-
-    int RunProgram(const std::vector<std::string>& arguments, const std::vector<std::pair<std::string, const char*>>& changes,
-            const std::string& outPath, const std::string& errPath)
-    {
-        return WaitForProgram(StartProgram(arguments, changes, outPath, errPath));
-    }
 
     size_t Find(const std::string& text, const std::string& what, size_t from = 0)
     {
@@ -214,42 +134,6 @@ namespace
         ExpectSampleRun(ReadFile(out));
         EXPECT_NE(std::string::npos, ReadFile(err).find("-> registered mono modules 0x"));
     }
-
-    // A virtual X server of the test's own, which answers its display number when ready.
-    class VirtualXServer
-    {
-    public:
-        explicit VirtualXServer(const std::string& logPath)
-        {
-            int ready[2];
-            if (pipe(ready) != 0)
-                return;
-            m_Pid = StartProgram({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1024x768x24"}, {},
-                                 logPath, logPath, ready[1]);
-            close(ready[1]);
-            std::string number;
-            pollfd wait = {ready[0], POLLIN, 0};
-            char c = 0;
-            while (m_Pid > 0 && poll(&wait, 1, 30000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n')
-                number += c;
-            close(ready[0]);
-            if (c == '\n' && !number.empty())
-                m_Display = ":" + number;
-        }
-        ~VirtualXServer()
-        {
-            if (m_Pid > 0)
-            {
-                kill(m_Pid, SIGTERM);
-                waitpid(m_Pid, nullptr, 0);
-            }
-        }
-        const std::string& Name() const { return m_Display; }
-
-    private:
-        pid_t m_Pid = 0;
-        std::string m_Display;
-    };
 
     // Whether the window's WM_NAME or _NET_WM_NAME is the given text.
     bool IsWindowNamed(Display* display, Window window, const std::string& name)
