@@ -29,14 +29,6 @@ namespace
         void viewDidDisappear(bool) override { GetShellEngine().pausePlayer(false); }
     };
 
-    struct MovieProgram
-    {
-        uint32_t contextSerial;
-        GLuint program;
-        GLint textureUniform;
-    };
-    std::vector<MovieProgram> gPrograms;
-
     // Movie frames are stored top row first.
     const char* const kVertexShader =
         "attribute vec2 _vireo_Position;\n"
@@ -49,45 +41,9 @@ namespace
         "varying vec2 uv;\n"
         "void main() { gl_FragColor = texture2D(_MainTex, uv); }\n";
 
-    GLuint CompileShader(GLenum type, const char* source)
-    {
-        GLuint shader = glCreateShader(type);
-        glShaderSource(shader, 1, &source, nullptr);
-        glCompileShader(shader);
-        return shader;
-    }
+    TextureQuadProgramCache gPrograms(kVertexShader, kFragmentShader);
 
-    const MovieProgram* ProgramForCurrentContext()
-    {
-        EAGLContext* context = EAGLContext::currentContext();
-        if (context == nullptr || context->API() == kEAGLRenderingAPIOpenGLES1)
-            return nullptr;
-        for (const MovieProgram& p : gPrograms)
-            if (p.contextSerial == context->Serial())
-                return &p;
-        GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader);
-        GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
-        GLuint program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glBindAttribLocation(program, 0, "_vireo_Position");
-        glLinkProgram(program);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        GLint linked = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        CheckGLError(__FILE__, __LINE__);
-        if (!linked)
-        {
-            glDeleteProgram(program);
-            return nullptr;
-        }
-        MovieProgram entry = {context->Serial(), program, glGetUniformLocation(program, "_MainTex")};
-        gPrograms.push_back(entry);
-        return &gPrograms.back();
-    }
-
-    void DrawTexture(const MovieProgram& p, GLuint texture)
+    void DrawTexture(const TextureQuadProgram& p, GLuint texture)
     {
         GLint program = 0, arrayBuffer = 0, activeTexture = 0, bound = 0, attribEnabled = 0;
         glGetIntegerv(GL_CURRENT_PROGRAM, &program);
@@ -273,7 +229,7 @@ void MoviePlayerContext::draw(int screenWidth, int screenHeight)
     DisableDepthTestForShellDraw();
 
     const uint32_t texture = m_MoviePlayer ? m_MoviePlayer->curFrameTexture() : 0;
-    const MovieProgram* program = texture != 0 ? ProgramForCurrentContext() : nullptr;
+    const TextureQuadProgram* program = texture != 0 ? gPrograms.ForCurrentContext() : nullptr;
     if (program != nullptr)
     {
         int rect[4];

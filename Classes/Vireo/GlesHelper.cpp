@@ -542,3 +542,44 @@ void SetDefaultFramebuffer(uint32_t framebuffer)
     if (gMainSurface == nullptr || gMainSurface->context == EAGLContext::currentContext())
         SetDeviceDefaultFramebuffer(framebuffer);
 }
+
+namespace
+{
+    GLuint CompileShader(GLenum type, const char* source)
+    {
+        GLuint shader = glCreateShader(type);
+        CheckGLError(__FILE__, __LINE__);
+        GLESCHK(glShaderSource(shader, 1, &source, nullptr));
+        GLESCHK(glCompileShader(shader));
+        return shader;
+    }
+}
+
+const TextureQuadProgram* TextureQuadProgramCache::ForCurrentContext()
+{
+    EAGLContext* context = EAGLContext::currentContext();
+    if (context == nullptr || context->API() == kEAGLRenderingAPIOpenGLES1)
+        return nullptr;
+    for (const TextureQuadProgram& p : m_Programs)
+        if (p.contextSerial == context->Serial())
+            return &p;
+    GLuint vs = CompileShader(GL_VERTEX_SHADER, m_VertexShader);
+    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, m_FragmentShader);
+    GLuint program = glCreateProgram();
+    CheckGLError(__FILE__, __LINE__);
+    GLESCHK(glAttachShader(program, vs));
+    GLESCHK(glAttachShader(program, fs));
+    GLESCHK(glBindAttribLocation(program, 0, "_vireo_Position"));
+    GLESCHK(glLinkProgram(program));
+    GLESCHK(glDeleteShader(vs));
+    GLESCHK(glDeleteShader(fs));
+    GLint linked = 0;
+    GLESCHK(glGetProgramiv(program, GL_LINK_STATUS, &linked));
+    if (!linked)
+    {
+        GLESCHK(glDeleteProgram(program));
+        return nullptr;
+    }
+    m_Programs.push_back({context->Serial(), program, glGetUniformLocation(program, "_MainTex")});
+    return &m_Programs.back();
+}

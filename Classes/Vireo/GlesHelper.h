@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Platform/EAGL/CAEAGLLayer.h"
 #include "Platform/UIKit/UIView.h"
@@ -141,3 +142,29 @@ bool DetachLayerStorage(EAGLContext* context);
 // The graphics device's default framebuffer name: -1 until first set.
 int GetDefaultFramebuffer();
 void SetDefaultFramebuffer(uint32_t framebuffer);
+
+// The program that draws a texture over a full-screen quad (attribute 0 "_vireo_Position", the
+// sampler "_MainTex"), made from the given sources on first use in each ES 2 or later context
+// and known by the context's serial.
+struct TextureQuadProgram
+{
+    uint32_t contextSerial;
+    uint32_t program;
+    int32_t textureUniform;
+};
+class TextureQuadProgramCache
+{
+public:
+    TextureQuadProgramCache(const char* vertexShader, const char* fragmentShader)
+        : m_VertexShader(vertexShader), m_FragmentShader(fragmentShader)
+    {
+    }
+    // Null without a current ES 2 or later context, or when the program does not link. Valid
+    // until the next call.
+    const TextureQuadProgram* ForCurrentContext();
+
+private:
+    const char* m_VertexShader;
+    const char* m_FragmentShader;
+    std::vector<TextureQuadProgram> m_Programs;
+};

@@ -15,15 +15,6 @@ namespace
 {
     LowerResBlitTexture* gBlitTexture = nullptr;
 
-    // The copy program of each context (by serial), made on first use.
-    struct BlitProgram
-    {
-        uint32_t contextSerial;
-        GLuint program;
-        GLint textureUniform;
-    };
-    std::vector<BlitProgram> gPrograms;
-
     const char* const kVertexShader =
         "attribute vec2 _vireo_Position;\n"
         "varying vec2 uv;\n"
@@ -34,48 +25,11 @@ namespace
         "varying vec2 uv;\n"
         "void main() { gl_FragColor = texture2D(_MainTex, uv); }\n";
 
-    GLuint CompileShader(GLenum type, const char* source)
-    {
-        GLuint shader = glCreateShader(type);
-        CheckGLError(__FILE__, __LINE__);
-        GLESCHK(glShaderSource(shader, 1, &source, nullptr));
-        GLESCHK(glCompileShader(shader));
-        return shader;
-    }
-
-    const BlitProgram* ProgramForCurrentContext()
-    {
-        EAGLContext* context = EAGLContext::currentContext();
-        if (context == nullptr)
-            return nullptr;
-        for (const BlitProgram& p : gPrograms)
-            if (p.contextSerial == context->Serial())
-                return &p;
-        GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader);
-        GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
-        GLuint program = glCreateProgram();
-        CheckGLError(__FILE__, __LINE__);
-        GLESCHK(glAttachShader(program, vs));
-        GLESCHK(glAttachShader(program, fs));
-        GLESCHK(glBindAttribLocation(program, 0, "_vireo_Position"));
-        GLESCHK(glLinkProgram(program));
-        GLESCHK(glDeleteShader(vs));
-        GLESCHK(glDeleteShader(fs));
-        GLint linked = 0;
-        GLESCHK(glGetProgramiv(program, GL_LINK_STATUS, &linked));
-        if (!linked)
-        {
-            GLESCHK(glDeleteProgram(program));
-            return nullptr;
-        }
-        BlitProgram entry = {context->Serial(), program, glGetUniformLocation(program, "_MainTex")};
-        gPrograms.push_back(entry);
-        return &gPrograms.back();
-    }
+    TextureQuadProgramCache gPrograms(kVertexShader, kFragmentShader);
 
     void DrawFullScreenTextureGLES20(uint32_t glTexture, bool es3)
     {
-        const BlitProgram* blit = ProgramForCurrentContext();
+        const TextureQuadProgram* blit = gPrograms.ForCurrentContext();
         if (blit == nullptr)
             return;
         // The state the draw changes goes back as it was; the engine's device keeps its own.

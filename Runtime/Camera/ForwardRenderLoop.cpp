@@ -338,13 +338,13 @@ void RenderLoopForward(ForwardRenderLoop& loop, RenderLoopContext& context, Rend
 
         int usable = 0;
         for (int j = 0; j < ss.GetPassCount() && usable < 2; ++j)
-            if (IsForwardPassUsable(ss.GetPass(j)->GetLightMode(), lightmapped, fallback, hasPixelLights))
+            if (IsForwardPassUsable(ss.GetPass(j)->GetClassifiedLightMode(), lightmapped, fallback, hasPixelLights))
                 ++usable;
         const bool multiPass = usable >= 2;
         bool first = true;
         for (int j = 0; j < ss.GetPassCount(); ++j)
         {
-            const int mode = ss.GetPass(j)->GetLightMode();
+            const int mode = ss.GetPass(j)->GetClassifiedLightMode();
             if (!IsForwardPassUsable(mode, lightmapped, fallback, hasPixelLights))
                 continue;
             ForwardPassRecord p;

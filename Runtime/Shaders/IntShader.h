@@ -70,6 +70,9 @@ public:
     bool IsSupported(const PropertySheet* sheet);
     int GetLightMode();
     uint32_t GetLightModeWord() const { return m_LightModeWord; }
+    // The light mode worked out when the subshader was classified (the shader's active
+    // subshader update does it for every subshader), without reading the tags again.
+    int GetClassifiedLightMode() const { return int(m_LightModeWord >> 16); }
     uint32_t GetRequiredChannels(const PropertySheet* sheet);
     TexEnv* GetStageTexEnv(int stage, const PropertySheet* sheet);
     void GetStageTextureInfo(int stage, const PropertySheet* sheet, int* dimension, int* texGen);

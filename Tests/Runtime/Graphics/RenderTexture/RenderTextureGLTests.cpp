@@ -156,3 +156,27 @@ TEST_F(RenderTextureGLTest, PooledTextureGoesBackToBilinearFilteringOnReuse)
     pool.ReleaseAll();
     TempRenderTexturePool::Destroy();
 }
+
+// A device reload after a lost context releases every render texture, the active one
+// included without the release warning, and each is made again on its next use.
+TEST_F(RenderTextureGLTest, ReloadReleasesEveryRenderTexture)
+{
+    RenderTexture* active = Make(32, 32);
+    RenderTexture* idle = Make(16, 16);
+    ASSERT_TRUE(idle->Create());
+    ASSERT_TRUE(RenderTexture::SetActive(active));
+    {
+        ReportCapture capture;
+        Device().ReloadResources();
+        EXPECT_EQ(0u, capture.Count());
+    }
+    EXPECT_FALSE(active->IsCreated());
+    EXPECT_FALSE(idle->IsCreated());
+    EXPECT_EQ(nullptr, RenderTexture::GetActive());
+
+    ASSERT_TRUE(RenderTexture::SetActive(idle));
+    EXPECT_TRUE(idle->IsCreated());
+    const float red[4] = {1, 0, 0, 1};
+    Device().Clear(kGfxClearColor, red, 1.0f, 0);
+    EXPECT_EQ((Pixel{255, 0, 0, 255}), ReadPixel(8, 8));
+}
