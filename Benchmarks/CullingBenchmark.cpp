@@ -3,6 +3,7 @@
 // info), against a plain loop that tests the same 10,000 boxes against the camera's six
 // planes and lists the indices that pass.
 #include <benchmark/benchmark.h>
+#include "Benchmarks/BenchRenderer.h"
 #include "Benchmarks/BenchmarkEngine.h"
 #include "Benchmarks/RatioReporter.h"
 
@@ -23,25 +24,6 @@
 #include "Runtime/PlayerLoop/RegisterAllClasses.h"
 #include "Runtime/Threads/ThreadId.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
-
-namespace
-{
-    enum
-    {
-        ClassID_BenchRenderer = 211
-    };
-
-    class BenchRenderer : public Renderer
-    {
-        REGISTER_DERIVED_CLASS(BenchRenderer, Renderer)
-    public:
-        explicit BenchRenderer(MemLabelId label) : Renderer(label, kRendererMesh) {}
-        void Render(int, const VertexChannelMap&) override {}
-        void UpdateLocalAABB() override { m_TransformInfo.localAABB = AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)); }
-    };
-}
-
-IMPLEMENT_CLASS(BenchRenderer)
 
 namespace
 {

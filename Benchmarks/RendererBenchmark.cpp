@@ -4,6 +4,7 @@
 // alone, against a plain loop that computes the same 1,000 world boxes from the same
 // positions.
 #include <benchmark/benchmark.h>
+#include "Benchmarks/BenchRenderer.h"
 #include "Benchmarks/BenchmarkEngine.h"
 #include "Benchmarks/RatioReporter.h"
 
@@ -21,25 +22,6 @@
 #include "Runtime/PlayerLoop/RegisterAllClasses.h"
 #include "Runtime/Threads/ThreadId.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
-
-namespace
-{
-    enum
-    {
-        ClassID_BenchRenderer = 211
-    };
-
-    class BenchRenderer : public Renderer
-    {
-        REGISTER_DERIVED_CLASS(BenchRenderer, Renderer)
-    public:
-        explicit BenchRenderer(MemLabelId label) : Renderer(label, kRendererMesh) {}
-        void Render(int, const VertexChannelMap&) override {}
-        void UpdateLocalAABB() override { m_TransformInfo.localAABB = AABB(Vector3f(0, 0.5f, 0), Vector3f(0.5f, 0.5f, 0.5f)); }
-    };
-}
-
-IMPLEMENT_CLASS(BenchRenderer)
 
 namespace
 {
@@ -138,6 +120,7 @@ int main(int argc, char** argv)
 {
     SetMainThreadID(GetCurrentThreadID());
     GetMemoryManager().ThreadInitialize();
+    BenchRenderer::LocalCentre() = Vector3f(0, 0.5f, 0);
     StartBenchmarkEngine(
         [] {
             Renderer::RegisterClass();
