@@ -9,16 +9,18 @@
 class DynamicHeapAllocator::Lock
 {
 public:
-    Lock(Mutex& mutex, bool take) : m_Mutex(take ? &mutex : nullptr) { if (m_Mutex) m_Mutex->Lock(); }
+    Lock(HeapLock& heapLock, bool take) : m_Lock(take ? &heapLock : nullptr) { if (m_Lock) m_Lock->Lock(); }
+    // Takes over a lock the caller holds (null: none).
+    explicit Lock(HeapLock* held) : m_Lock(held) {}
     ~Lock() { Release(); }
     void Release()
     {
-        if (m_Mutex)
-            m_Mutex->Unlock();
-        m_Mutex = nullptr;
+        if (m_Lock)
+            m_Lock->Unlock();
+        m_Lock = nullptr;
     }
 private:
-    Mutex* m_Mutex;
+    HeapLock* m_Lock;
 };
 
 namespace
@@ -26,6 +28,11 @@ namespace
     inline int FloorLog2(size_t v) { return 63 - __builtin_clzl(v); }
     inline size_t BlockAlign(int align) { return align < 16 ? 16 : size_t(align); }
     inline size_t Smaller(size_t a, size_t b) { return a < b ? a : b; }
+
+    // A pool's two counters are written one by one: stored as one vector by one path and
+    // read back as two words by the other (or the reverse), they would stall every pair on a
+    // failed store-to-load forward.
+    inline void Bump(size_t& counter, size_t delta) { __atomic_store_n(&counter, counter + delta, __ATOMIC_RELAXED); }
 }
 
 DynamicHeapAllocator::DynamicHeapAllocator(size_t poolSize, size_t splitLimit, bool useLocking, const char* name)
@@ -63,7 +70,6 @@ DynamicHeapAllocator::~DynamicHeapAllocator()
         LowLevelAllocator::Free(large->raw);
         LowLevelAllocator::Free(large);
     }
-    m_Mutex.Destroy();
 }
 
 void DynamicHeapAllocator::Unlink(PoolList& list, PoolElement* pool)
@@ -175,41 +181,46 @@ void* DynamicHeapAllocator::Allocate(size_t size, int alignment)
         total = (total + unit - 1) & ~(unit - 1);
     }
 
-    Lock lock(m_Mutex, m_UseLocking);
+    // The fast path keeps the lock out of memory: the general path takes it over.
+    if (m_UseLocking)
+        m_Lock.Lock();
     PoolList& list = m_SplitLimit > total ? m_SmallPools : m_LargePools;
     PoolElement* pool = list.head;
     void* raw = m_PendingRaw;
-    if (raw == nullptr)
+    // Same-size pairs: the held-back block was proven reusable for this request already.
+    if (__builtin_expect(raw == nullptr || raw != m_ReuseRaw || total != m_ReuseTotal || pool != m_ReusePool, 0))
+        return AllocateGeneral(list, size, align, total);
+    m_PendingRaw = nullptr;
+    m_PendingPool = nullptr;
+    void* p = FinishPooled(pool, raw, size, align);
+    if (m_UseLocking)
+        m_Lock.Unlock();
+    return p;
+}
+
+inline void* DynamicHeapAllocator::FinishPooled(PoolElement* pool, void* raw, size_t size, size_t align)
+{
+    Bump(pool->allocationCount, 1);
+    Bump(pool->allocationBytes, size);
+    void* p = AllocationHeader::Write(raw, size, align, m_AllocatorIdentifier);
+    RegisterAllocationData(size, AllocationHeader::Overhead(align));
+    return p;
+}
+
+void* DynamicHeapAllocator::AllocateGeneral(PoolList& list, size_t size, size_t align, size_t total)
+{
+    Lock lock(m_UseLocking ? &m_Lock : nullptr);
+    PoolElement* pool = list.head;
+    void* raw;
+    if (m_PendingRaw == nullptr)
     {
         // Nothing held back: straight to TLSF.
         ForgetReuse();
         raw = pool ? tlsf_malloc(pool->tlsf, total) : nullptr;
         if (__builtin_expect(raw == nullptr, 0))
             return AllocateSlow(list, size, align, total, lock);
-        return FinishPooled(pool, raw, size, align);
     }
-    // Same-size pairs: the held-back block was proven reusable for this request already.
-    if (__builtin_expect(raw != m_ReuseRaw || total != m_ReuseTotal || pool != m_ReusePool, 0))
-        return AllocateGeneral(list, size, align, total, lock);
-    m_PendingRaw = nullptr;
-    m_PendingPool = nullptr;
-    return FinishPooled(pool, raw, size, align);
-}
-
-inline void* DynamicHeapAllocator::FinishPooled(PoolElement* pool, void* raw, size_t size, size_t align)
-{
-    ++pool->allocationCount;
-    pool->allocationBytes += size;
-    void* p = AllocationHeader::Write(raw, size, align, m_AllocatorIdentifier);
-    RegisterAllocationData(size, AllocationHeader::Overhead(align));
-    return p;
-}
-
-void* DynamicHeapAllocator::AllocateGeneral(PoolList& list, size_t size, size_t align, size_t total, Lock& lock)
-{
-    PoolElement* pool = list.head;
-    void* raw;
-    if (CanReusePendingFree(pool, total))
+    else if (CanReusePendingFree(pool, total))
     {
         raw = m_PendingRaw;
         m_PendingRaw = nullptr;
@@ -248,8 +259,8 @@ void* DynamicHeapAllocator::AllocateSlow(PoolList& list, size_t size, size_t ali
     LargeAllocation* large = nullptr;
     if (raw)
     {
-        ++pool->allocationCount;
-        pool->allocationBytes += size;
+        Bump(pool->allocationCount, 1);
+        Bump(pool->allocationBytes, size);
     }
     else
     {
@@ -285,21 +296,29 @@ void DynamicHeapAllocator::Deallocate(void* p)
     if (!AllocationHeader::ReadForFree(p, info, state, m_Name))
         return;
 
-    Lock lock(m_Mutex, m_UseLocking);
+    if (m_UseLocking)
+        m_Lock.Lock();
     // Same-size pairs: the block just handed out again goes straight back to being held back.
     PoolElement* pool = m_ReusePool;
     if (__builtin_expect(info.raw != m_ReuseRaw || m_PendingRaw != nullptr || pool->allocationCount == 1 ||
                          state != AllocationHeader::kIntact, 0))
-        return DeallocateGeneral(p, info, state, lock);
-    --pool->allocationCount;
-    pool->allocationBytes -= info.size;
+        return DeallocateGeneral(p, info.raw, info.size, info.align, state);
+    Bump(pool->allocationCount, size_t(-1));
+    Bump(pool->allocationBytes, 0 - info.size);
     m_PendingPool = pool;
     m_PendingRaw = info.raw;
     RegisterDeallocationData(info.size, AllocationHeader::Overhead(info.align));
+    if (m_UseLocking)
+        m_Lock.Unlock();
 }
 
-inline void DynamicHeapAllocator::DeallocateGeneral(void* p, const AllocationHeader::Info& info, AllocationHeader::State state, Lock& lock)
+void DynamicHeapAllocator::DeallocateGeneral(void* p, void* raw, size_t size, size_t align, AllocationHeader::State state)
 {
+    Lock lock(m_UseLocking ? &m_Lock : nullptr);
+    AllocationHeader::Info info;
+    info.raw = static_cast<char*>(raw);
+    info.size = size;
+    info.align = align;
     // Freed a second time while still held back: handing it to TLSF twice would corrupt the
     // pool, so it is reported like a block whose header no longer holds.
     if (__builtin_expect(info.raw == m_PendingRaw, 0))
@@ -312,8 +331,8 @@ inline void DynamicHeapAllocator::DeallocateGeneral(void* p, const AllocationHea
     bool found = true;
     if (PoolElement* pool = info.raw == m_ReuseRaw ? m_ReusePool : FindPool(info.raw))
     {
-        --pool->allocationCount;
-        pool->allocationBytes -= info.size;
+        Bump(pool->allocationCount, size_t(-1));
+        Bump(pool->allocationBytes, 0 - info.size);
         if (pool->allocationCount == 0)
         {
             tlsf_free(pool->tlsf, info.raw);
@@ -369,7 +388,7 @@ void* DynamicHeapAllocator::Reallocate(void* p, size_t size, int alignment)
         return nullptr;
 
     {
-        Lock lock(m_Mutex, m_UseLocking);
+        Lock lock(m_Lock, m_UseLocking);
         FlushPendingFree();
         ForgetReuse();
         PoolElement* pool = FindPool(old.raw);
@@ -403,7 +422,7 @@ void* DynamicHeapAllocator::Reallocate(void* p, size_t size, int alignment)
 
 bool DynamicHeapAllocator::Contains(const void* p)
 {
-    Lock lock(m_Mutex, m_UseLocking || !CurrentThreadIsMainThread());
+    Lock lock(m_Lock, m_UseLocking || !CurrentThreadIsMainThread());
     const char* c = static_cast<const char*>(p);
     for (PoolList* list : {&m_SmallPools, &m_LargePools})
         for (PoolElement* pool = list->head; pool; pool = pool->next)
@@ -440,7 +459,7 @@ namespace
 
 bool DynamicHeapAllocator::CheckIntegrity()
 {
-    Lock lock(m_Mutex, true);
+    Lock lock(m_Lock, true);
     FlushPendingFree();
     bool sound = true;
     for (PoolList* list : {&m_SmallPools, &m_LargePools})
@@ -468,7 +487,7 @@ void DynamicHeapAllocator::Histogram(uint32_t* counts, int bucketCount, bool use
 
 void DynamicHeapAllocator::GetFreeBlockHistogram(uint32_t* counts, int bucketCount)
 {
-    Lock lock(m_Mutex, true);
+    Lock lock(m_Lock, true);
     for (int i = 0; i < bucketCount; ++i)
         counts[i] = 0;
     Histogram(counts, bucketCount, false);
@@ -476,7 +495,7 @@ void DynamicHeapAllocator::GetFreeBlockHistogram(uint32_t* counts, int bucketCou
 
 void DynamicHeapAllocator::GetUsedBlockHistogram(uint32_t* counts, int bucketCount)
 {
-    Lock lock(m_Mutex, true);
+    Lock lock(m_Lock, true);
     Histogram(counts, bucketCount, true);
 }
 
@@ -487,7 +506,7 @@ size_t DynamicHeapAllocator::GetPtrSize(const void* p) const
 
 size_t DynamicHeapAllocator::GetPoolCount() const
 {
-    Lock lock(const_cast<Mutex&>(m_Mutex), m_UseLocking);
+    Lock lock(const_cast<HeapLock&>(m_Lock), m_UseLocking);
     size_t n = 0;
     for (const PoolList* list : {&m_SmallPools, &m_LargePools})
         for (PoolElement* pool = list->head; pool; pool = pool->next)
@@ -497,7 +516,7 @@ size_t DynamicHeapAllocator::GetPoolCount() const
 
 size_t DynamicHeapAllocator::GetLargeAllocationCount() const
 {
-    Lock lock(const_cast<Mutex&>(m_Mutex), m_UseLocking);
+    Lock lock(const_cast<HeapLock&>(m_Lock), m_UseLocking);
     size_t n = 0;
     for (LargeAllocation* large = m_LargeAllocations; large; large = large->next)
         ++n;

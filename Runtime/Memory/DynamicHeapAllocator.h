@@ -2,7 +2,7 @@
 
 #include "Runtime/Memory/AllocationHeader.h"
 #include "Runtime/Memory/BaseAllocator.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Memory/HeapLock.h"
 
 // Pooled heap: blocks come from TLSF instances over pools of the low-level layer, each
 // block wrapped in the header and guard of AllocationHeader. Requests too big for a pool
@@ -67,12 +67,14 @@ private:
     void ReleasePool(PoolElement* pool);
     // Counts a block of the pool in, writes its header and records it.
     void* FinishPooled(PoolElement* pool, void* raw, size_t size, size_t align);
-    // Allocation from the most recently used pool of the list, then AllocateSlow.
-    __attribute__((noinline)) void* AllocateGeneral(PoolList& list, size_t size, size_t align, size_t total, Lock& lock);
+    // Every allocation but the reuse of the held-back block: from the most recently used pool
+    // of the list, then AllocateSlow. Entered with the lock held (when locking); releases it.
+    __attribute__((noinline)) void* AllocateGeneral(PoolList& list, size_t size, size_t align, size_t total);
     // Allocation once the most recently used pool of the list could not serve the request.
     void* AllocateSlow(PoolList& list, size_t size, size_t align, size_t total, Lock& lock);
-    // Every release but that of the block just handed out again.
-    void DeallocateGeneral(void* p, const AllocationHeader::Info& info, AllocationHeader::State state, Lock& lock);
+    // Every release but that of the block just handed out again. Entered with the lock held
+    // (when locking); releases it.
+    __attribute__((noinline)) void DeallocateGeneral(void* p, void* raw, size_t size, size_t align, AllocationHeader::State state);
     // False when no large allocation has this raw block.
     bool DeallocateLarge(void* raw);
     // Hands the held-back block to its pool's TLSF.
@@ -83,7 +85,7 @@ private:
     void ForgetReuse() { m_ReuseRaw = nullptr; }
     void Histogram(uint32_t* counts, int bucketCount, bool used);
 
-    Mutex m_Mutex;
+    HeapLock m_Lock;
     size_t m_PoolSize;
     size_t m_SplitLimit;
     bool m_UseLocking;

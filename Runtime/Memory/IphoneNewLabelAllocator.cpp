@@ -40,7 +40,6 @@ IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name)
 
 IphoneNewLabelAllocator::~IphoneNewLabelAllocator()
 {
-    m_Mutex.Destroy();
 }
 
 void* IphoneNewLabelAllocator::Allocate(size_t size, int align)
@@ -50,7 +49,7 @@ void* IphoneNewLabelAllocator::Allocate(size_t size, int align)
         return nullptr;
     bool recorded;
     {
-        AutoLock lock(m_Mutex);
+        HeapAutoLock lock(m_Lock);
         recorded = m_Table.Insert(p);
     }
     if (!recorded)
@@ -66,7 +65,7 @@ void IphoneNewLabelAllocator::Deallocate(void* p)
     if (!p)
         return;
     {
-        AutoLock lock(m_Mutex);
+        HeapAutoLock lock(m_Lock);
         m_Table.Erase(p);
     }
     std::free(PrefixOf(p)->raw);
@@ -75,7 +74,7 @@ void IphoneNewLabelAllocator::Deallocate(void* p)
 bool IphoneNewLabelAllocator::DeallocateIfOwned(void* p)
 {
     {
-        AutoLock lock(m_Mutex);
+        HeapAutoLock lock(m_Lock);
         if (!m_Table.Contains(p))
             return false;
         m_Table.Erase(p);
@@ -103,7 +102,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* p, size_t size, int align)
     if (size > size_t(PTRDIFF_MAX) - sizeof(Prefix))
         return nullptr;
 
-    AutoLock lock(m_Mutex);
+    HeapAutoLock lock(m_Lock);
     m_Table.Erase(p, false);
     char* raw = static_cast<char*>(std::realloc(prefix, size + sizeof(Prefix)));
     if (!raw)
@@ -133,7 +132,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* p, size_t size, int align)
 
 bool IphoneNewLabelAllocator::Contains(const void* p)
 {
-    AutoLock lock(m_Mutex);
+    HeapAutoLock lock(m_Lock);
     return m_Table.Contains(p);
 }
 

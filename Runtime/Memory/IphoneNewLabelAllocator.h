@@ -2,7 +2,7 @@
 
 #include "Runtime/Memory/BaseAllocator.h"
 #include "Runtime/Memory/LiveBlockTable.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Memory/HeapLock.h"
 
 // The system-malloc allocator behind operator new ("IOS new_delete"). It keeps no
 // statistics. The C library cannot tell whether an arbitrary pointer came from malloc, so
@@ -22,6 +22,6 @@ public:
     size_t GetPtrSize(const void* p) const override;
 
 private:
-    Mutex m_Mutex;
+    HeapLock m_Lock;
     LiveBlockTable m_Table;
 };

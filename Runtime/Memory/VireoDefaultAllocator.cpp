@@ -16,7 +16,6 @@ VireoDefaultAllocator::VireoDefaultAllocator(const char* name)
 
 VireoDefaultAllocator::~VireoDefaultAllocator()
 {
-    m_Mutex.Destroy();
 }
 
 void VireoDefaultAllocator::SyncTableOverhead()
@@ -55,7 +54,7 @@ void* VireoDefaultAllocator::Allocate(size_t size, int alignment)
         return nullptr;
     void* p = AllocationHeader::Write(raw, size, align, m_AllocatorIdentifier);
     {
-        AutoLock lock(m_Mutex);
+        HeapAutoLock lock(m_Lock);
         if (m_Table.Insert(p))
         {
             RecordBlock(size, align);
@@ -74,23 +73,23 @@ void VireoDefaultAllocator::Deallocate(void* p)
     AllocationHeader::State state;
     if (!AllocationHeader::ReadForFree(p, info, state, m_Name))
         return;
-    m_Mutex.Lock();
+    m_Lock.Lock();
     FinishDeallocate(p, info, state);
 }
 
 bool VireoDefaultAllocator::DeallocateIfOwned(void* p)
 {
-    m_Mutex.Lock();
+    m_Lock.Lock();
     if (!m_Table.Contains(p))
     {
-        m_Mutex.Unlock();
+        m_Lock.Unlock();
         return false;
     }
     AllocationHeader::Info info;
     AllocationHeader::State state = AllocationHeader::Read(p, info);
     if (state == AllocationHeader::kHeaderDamaged)
     {
-        m_Mutex.Unlock();
+        m_Lock.Unlock();
         AllocationHeader::ReportDamage(state, p, 0, m_Name);
         return true;
     }
@@ -101,7 +100,7 @@ bool VireoDefaultAllocator::DeallocateIfOwned(void* p)
 void VireoDefaultAllocator::FinishDeallocate(void* p, const AllocationHeader::Info& info, AllocationHeader::State state)
 {
     ForgetBlock(p, info.size, info.align, true);
-    m_Mutex.Unlock();
+    m_Lock.Unlock();
     if (state != AllocationHeader::kIntact)
         AllocationHeader::ReportDamage(state, p, info.size, m_Name);
     LowLevelAllocator::Free(info.raw);
@@ -133,13 +132,13 @@ void* VireoDefaultAllocator::Reallocate(void* p, size_t size, int alignment)
     // The address leaves the table before the system may hand it to someone else; its
     // tables stay until the outcome is known, so that a failed resize can restore it.
     {
-        AutoLock lock(m_Mutex);
+        HeapAutoLock lock(m_Lock);
         ForgetBlock(p, old.size, old.align, false);
     }
     char* raw = static_cast<char*>(LowLevelAllocator::Realloc(old.raw, rawSize));
     if (!raw)
     {
-        AutoLock lock(m_Mutex);
+        HeapAutoLock lock(m_Lock);
         m_Table.Insert(p);
         RecordBlock(old.size, old.align);
         return nullptr;
@@ -149,7 +148,7 @@ void* VireoDefaultAllocator::Reallocate(void* p, size_t size, int alignment)
         std::memmove(raw + 8 + padding, raw + 8 + old.padding, old.size < size ? old.size : size);
     void* q = AllocationHeader::Write(raw, size, align, m_AllocatorIdentifier);
     {
-        AutoLock lock(m_Mutex);
+        HeapAutoLock lock(m_Lock);
         bool recorded = m_Table.Insert(q);
         if (recorded)
             RecordBlock(size, align);
@@ -169,7 +168,7 @@ void* VireoDefaultAllocator::Reallocate(void* p, size_t size, int alignment)
 
 bool VireoDefaultAllocator::Contains(const void* p)
 {
-    AutoLock lock(m_Mutex);
+    HeapAutoLock lock(m_Lock);
     return m_Table.Contains(p);
 }
 

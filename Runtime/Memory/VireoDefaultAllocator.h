@@ -3,7 +3,7 @@
 #include "Runtime/Memory/AllocationHeader.h"
 #include "Runtime/Memory/BaseAllocator.h"
 #include "Runtime/Memory/LiveBlockTable.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Memory/HeapLock.h"
 
 // General heap over the low-level layer: each block carries the header and guard of
 // AllocationHeader, and its address is recorded in an exact table of live blocks, so that
@@ -24,14 +24,14 @@ public:
     void* GetAllocationHeader(const void* p) const override { return const_cast<void*>(p); }
 
 private:
-    // Under m_Mutex.
+    // Under m_Lock.
     void RecordBlock(size_t size, size_t align);
     void ForgetBlock(void* p, size_t size, size_t align, bool releaseTables);
     void SyncTableOverhead();
-    // Releases a block whose header was read under m_Mutex, which it then unlocks.
+    // Releases a block whose header was read under m_Lock, which it then unlocks.
     void FinishDeallocate(void* p, const AllocationHeader::Info& info, AllocationHeader::State state);
 
-    Mutex m_Mutex;
+    HeapLock m_Lock;
     LiveBlockTable m_Table;
     size_t m_TableBytesCounted;
 };
