@@ -30,6 +30,18 @@ namespace
         }
     }
 
+    // operator new and delete: the label NewDelete and its allocator.
+    void NewDelete(benchmark::State& state)
+    {
+        const size_t size = size_t(state.range(0));
+        for (auto _ : state)
+        {
+            void* p = ::operator new(size);
+            benchmark::DoNotOptimize(p);
+            ::operator delete(p);
+        }
+    }
+
     // One block stays live so that the pool is not released and rebuilt on every pair, as in
     // any heap in use.
     void RunDynamicHeap(benchmark::State& state, bool locking)
@@ -128,6 +140,7 @@ namespace
 }
 
 BENCHMARK(DefaultAllocator)->Apply(SizeArguments);
+BENCHMARK(NewDelete)->Apply(SizeArguments);
 BENCHMARK(DynamicHeapTLSF)->Apply(SizeArguments);
 BENCHMARK(DynamicHeapTLSFLocked)->Apply(SizeArguments);
 BENCHMARK(SystemMalloc)->Apply(SizeArguments);

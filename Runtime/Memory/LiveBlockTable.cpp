@@ -7,8 +7,6 @@ namespace
     inline unsigned RootIndex(uintptr_t a) { return (a >> 25) & 127; }
     inline unsigned Level2Index(uintptr_t a) { return (a >> 18) & 127; }
     inline unsigned Level3Index(uintptr_t a) { return (a >> 13) & 31; }
-    inline unsigned WordIndex(uintptr_t a) { return (a >> 9) & 15; }
-    inline uint32_t BitOf(uintptr_t a) { return uint32_t(1) << ((a >> 4) & 31); }
 }
 
 LiveBlockTable::LiveBlockTable()
@@ -121,7 +119,7 @@ inline void LiveBlockTable::SetBit(const Path& path, uintptr_t a)
     ++m_Count;
 }
 
-bool LiveBlockTable::Insert(const void* p)
+bool LiveBlockTable::InsertSlow(const void* p)
 {
     uintptr_t a = reinterpret_cast<uintptr_t>(p);
     if (m_Last.leaf && m_Last.key == LeafKey(a))
@@ -213,7 +211,7 @@ void LiveBlockTable::Prune(uintptr_t a)
         RemoveRegion(region);
 }
 
-void LiveBlockTable::Erase(const void* p, bool releaseTables)
+void LiveBlockTable::EraseSlow(const void* p, bool releaseTables)
 {
     uintptr_t a = reinterpret_cast<uintptr_t>(p);
     if (!m_Last.leaf || m_Last.key != LeafKey(a))
@@ -256,7 +254,7 @@ void LiveBlockTable::Erase(const void* p, bool releaseTables)
     }
 }
 
-bool LiveBlockTable::Contains(const void* p) const
+bool LiveBlockTable::ContainsSlow(const void* p) const
 {
     uintptr_t a = reinterpret_cast<uintptr_t>(p);
     if (a & 15)

@@ -20,12 +20,46 @@ public:
     ~LiveBlockTable();
 
     // False when a table could not be obtained; nothing is recorded then.
-    bool Insert(const void* p);
+    bool Insert(const void* p)
+    {
+        uintptr_t a = reinterpret_cast<uintptr_t>(p);
+        if (__builtin_expect(m_Last.leaf != nullptr && m_Last.key == LeafKey(a), 1) && m_Last.leaf != m_InPlaceSpare)
+        {
+            uint32_t& word = m_Last.leaf->bits[WordIndex(a)];
+            if (!(word & BitOf(a)))
+            {
+                word |= BitOf(a);
+                CountIn(m_Last, 1);
+            }
+            return true;
+        }
+        return InsertSlow(p);
+    }
     // With releaseTables false the emptied tables stay, so that re-inserting p cannot fail;
     // ReleaseEmptyTables(p) drops them later.
-    void Erase(const void* p, bool releaseTables = true);
+    void Erase(const void* p, bool releaseTables = true)
+    {
+        uintptr_t a = reinterpret_cast<uintptr_t>(p);
+        if (__builtin_expect(m_Last.leaf != nullptr && m_Last.key == LeafKey(a), 1) && m_Last.leaf->count > 1)
+        {
+            uint32_t& word = m_Last.leaf->bits[WordIndex(a)];
+            if (word & BitOf(a))
+            {
+                word &= ~BitOf(a);
+                CountIn(m_Last, uint32_t(-1));
+            }
+            return;
+        }
+        EraseSlow(p, releaseTables);
+    }
     void ReleaseEmptyTables(const void* p) { Prune(reinterpret_cast<uintptr_t>(p)); }
-    bool Contains(const void* p) const;
+    bool Contains(const void* p) const
+    {
+        uintptr_t a = reinterpret_cast<uintptr_t>(p);
+        if (__builtin_expect(m_Last.leaf != nullptr && m_Last.key == LeafKey(a), 1) && !(a & 15))
+            return (m_Last.leaf->bits[WordIndex(a)] & BitOf(a)) != 0;
+        return ContainsSlow(p);
+    }
 
     // Bytes of all tables currently held, the kept spares included.
     size_t GetTableBytes() const { return m_TableBytes; }
@@ -51,6 +85,20 @@ private:
         Leaf* leaf;
     };
     static uintptr_t LeafKey(uintptr_t a) { return a >> 13; }
+    static unsigned WordIndex(uintptr_t a) { return (a >> 9) & 15; }
+    static uint32_t BitOf(uintptr_t a) { return uint32_t(1) << ((a >> 4) & 31); }
+    // Adds delta (1, or -1 as unsigned) to every count on the path.
+    void CountIn(const Path& path, uint32_t delta)
+    {
+        path.leaf->count += delta;
+        path.l3->count += delta;
+        path.l2->count += delta;
+        path.root->count += delta;
+        m_Count += size_t(int32_t(delta));
+    }
+    bool InsertSlow(const void* p);
+    void EraseSlow(const void* p, bool releaseTables);
+    bool ContainsSlow(const void* p) const;
     void SetBit(const Path& path, uintptr_t a);
     void DetachInPlaceSpare();
 

@@ -17,13 +17,6 @@ namespace
     }
 }
 
-void* LowLevelAllocator::Malloc(size_t size)
-{
-    if (size > kMaxSize)
-        return nullptr;
-    return Finish(std::malloc(size + kPrefix), size);
-}
-
 void* LowLevelAllocator::Calloc(size_t size)
 {
     if (size > kMaxSize)
@@ -38,12 +31,6 @@ void* LowLevelAllocator::Realloc(void* p, size_t size)
     if (size > kMaxSize)
         return nullptr;
     return Finish(std::realloc(static_cast<char*>(p) - kPrefix, size + kPrefix), size);
-}
-
-void LowLevelAllocator::Free(void* p)
-{
-    if (p)
-        std::free(static_cast<char*>(p) - kPrefix);
 }
 
 size_t LowLevelAllocator::GetSize(const void* p)

@@ -146,6 +146,8 @@ BaseAllocator* MemoryManager::GetFallbackAllocator() const
 
 size_t MemoryManager::GetAlignment(size_t align)
 {
+    if (__builtin_expect(align - 1 < 16, 1))
+        return 16;
     if (align == 0)
         return 16;
     size_t rounded = ((align - 1) | 15) + 1;
@@ -154,14 +156,19 @@ size_t MemoryManager::GetAlignment(size_t align)
     return rounded;
 }
 
-BaseAllocator* MemoryManager::GetAllocator(MemLabelId label) const
+inline BaseAllocator* MemoryManager::Route(MemLabelId label) const
 {
-    if (label < 0 || label >= kMemLabelCount)
+    if (__builtin_expect(unsigned(label) >= unsigned(kMemLabelCount), 0))
         label = kMemDefault;
     BaseAllocator* allocator = m_LabelAllocators[label].load(std::memory_order_relaxed);
     if (label != kMemDefault && allocator == m_TempAllocator.load(std::memory_order_relaxed) && !allocator->IsThreadReady())
         return m_LabelAllocators[kMemDefault].load(std::memory_order_relaxed);
     return allocator;
+}
+
+BaseAllocator* MemoryManager::GetAllocator(MemLabelId label) const
+{
+    return Route(label);
 }
 
 BaseAllocator* MemoryManager::FindOwner(const void* p) const
@@ -205,7 +212,7 @@ void MemoryManager::Defer(void* p, MemLabelId label)
     list->pending.store(true, std::memory_order_release);
 }
 
-void MemoryManager::MaybeProcessDeferredFrees(const BaseAllocator* allocator)
+inline void MemoryManager::MaybeProcessDeferredFrees(const BaseAllocator* allocator)
 {
     DeferredFreeList* list = m_DeferredFrees.load(std::memory_order_acquire);
     if (list && list->pending.load(std::memory_order_acquire) && allocator != m_TempAllocator.load(std::memory_order_relaxed) &&
@@ -231,7 +238,7 @@ void MemoryManager::ProcessDeferredFrees()
     list->entries.clear();
 }
 
-void* MemoryManager::AllocateWith(BaseAllocator* allocator, size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
+inline void* MemoryManager::AllocateWith(BaseAllocator* allocator, size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
 {
     void* p = align <= (size_t(1) << 30) ? allocator->Allocate(size, int(align)) : nullptr;
     if (!p && !(options & kAllocateOptionReturnNullIfOutOfMemory))
@@ -241,16 +248,17 @@ void* MemoryManager::AllocateWith(BaseAllocator* allocator, size_t size, size_t 
 
 void* MemoryManager::Allocate(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
 {
-    BaseAllocator* allocator = GetAllocator(label);
+    BaseAllocator* allocator = Route(label);
     MaybeProcessDeferredFrees(allocator);
-    return AllocateWith(allocator, size, GetAlignment(align), label, options, file, line);
+    align = __builtin_expect(align - 1 < 16, 1) ? 16 : GetAlignment(align);
+    return AllocateWith(allocator, size, align, label, options, file, line);
 }
 
 void MemoryManager::Deallocate(void* p, MemLabelId label)
 {
     if (!p)
         return;
-    BaseAllocator* allocator = GetAllocator(label);
+    BaseAllocator* allocator = Route(label);
     MaybeProcessDeferredFrees(allocator);
     if (allocator->DeallocateIfOwned(p))
         return;
@@ -262,7 +270,7 @@ void MemoryManager::Deallocate(void* p, MemLabelId label)
 
 void* MemoryManager::Reallocate(void* p, size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
 {
-    BaseAllocator* allocator = GetAllocator(label);
+    BaseAllocator* allocator = Route(label);
     MaybeProcessDeferredFrees(allocator);
     align = GetAlignment(align);
     if (!p || allocator->Contains(p))

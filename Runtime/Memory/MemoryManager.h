@@ -67,6 +67,7 @@ private:
     bool AddAllocator(BaseAllocator* allocator);
     void InitializeDefaultAllocators();
     void DestroyAllocators();
+    BaseAllocator* Route(MemLabelId label) const;
     BaseAllocator* FindOwner(const void* p) const;
     bool OwnedByThreadStack(const void* p) const;
     bool ShouldDefer(const void* p) const;

@@ -18,9 +18,11 @@ VireoDefaultAllocator::~VireoDefaultAllocator()
 {
 }
 
-void VireoDefaultAllocator::SyncTableOverhead()
+inline void VireoDefaultAllocator::SyncTableOverhead()
 {
     size_t now = m_Table.GetTableBytes();
+    if (__builtin_expect(now == m_TableBytesCounted, 1))
+        return;
     if (now > m_TableBytesCounted)
         AddOverhead(now - m_TableBytesCounted);
     else
@@ -28,19 +30,28 @@ void VireoDefaultAllocator::SyncTableOverhead()
     m_TableBytesCounted = now;
 }
 
-void VireoDefaultAllocator::RecordBlock(size_t size, size_t align)
+inline void VireoDefaultAllocator::RecordBlock(size_t size, size_t align)
 {
     RegisterAllocationData(size, AllocationHeader::Overhead(align));
     AddReserved(size + AllocationHeader::Overhead(align));
     SyncTableOverhead();
 }
 
-void VireoDefaultAllocator::ForgetBlock(void* p, size_t size, size_t align, bool releaseTables)
+inline void VireoDefaultAllocator::ForgetBlock(void* p, size_t size, size_t align, bool releaseTables)
 {
     m_Table.Erase(p, releaseTables);
     RegisterDeallocationData(size, AllocationHeader::Overhead(align));
     RemoveReserved(size + AllocationHeader::Overhead(align));
     SyncTableOverhead();
+}
+
+inline void VireoDefaultAllocator::FinishDeallocate(void* p, const AllocationHeader::Info& info, AllocationHeader::State state)
+{
+    ForgetBlock(p, info.size, info.align, true);
+    m_Lock.Unlock();
+    if (state != AllocationHeader::kIntact)
+        AllocationHeader::ReportDamage(state, p, info.size, m_Name);
+    LowLevelAllocator::Free(info.raw);
 }
 
 void* VireoDefaultAllocator::Allocate(size_t size, int alignment)
@@ -95,15 +106,6 @@ bool VireoDefaultAllocator::DeallocateIfOwned(void* p)
     }
     FinishDeallocate(p, info, state);
     return true;
-}
-
-void VireoDefaultAllocator::FinishDeallocate(void* p, const AllocationHeader::Info& info, AllocationHeader::State state)
-{
-    ForgetBlock(p, info.size, info.align, true);
-    m_Lock.Unlock();
-    if (state != AllocationHeader::kIntact)
-        AllocationHeader::ReportDamage(state, p, info.size, m_Name);
-    LowLevelAllocator::Free(info.raw);
 }
 
 void* VireoDefaultAllocator::Reallocate(void* p, size_t size, int alignment)
