@@ -11,7 +11,7 @@ namespace
 
 LiveBlockTable::LiveBlockTable()
     : m_Regions(nullptr), m_RegionCount(0), m_RegionCapacity(0), m_TableBytes(0), m_Count(0), m_Spare(),
-      m_InPlaceSpare(nullptr), m_InPlaceSpareParent(nullptr), m_InPlaceSpareIndex(0), m_Last()
+      m_InPlace(), m_InPlaceParent(), m_InPlaceSlot(), m_Last()
 {
 }
 
@@ -52,11 +52,53 @@ LiveBlockTable::Region* LiveBlockTable::FindRegion(uint64_t high) const
     return nullptr;
 }
 
-void LiveBlockTable::DetachInPlaceSpare()
+void* LiveBlockTable::DetachInPlace(int kind)
 {
-    m_InPlaceSpareParent->entries[m_InPlaceSpareIndex] = nullptr;
-    m_InPlaceSpare = nullptr;
-    m_Last.leaf = nullptr; // it may have been the remembered leaf
+    void* table = m_InPlace[kind];
+    // Its own in-place child becomes the spare proper, so that the table leaves all zero.
+    if (kind > kLeaf && m_InPlace[kind - 1] && m_InPlaceParent[kind - 1] == table)
+        m_Spare[kind - 1] = DetachInPlace(kind - 1);
+    *m_InPlaceSlot[kind] = nullptr;
+    m_InPlace[kind] = nullptr;
+    m_Last.leaf = nullptr; // the remembered path may run through it
+    return table;
+}
+
+void LiveBlockTable::ClaimInPlace(const Path& path)
+{
+    // In use again, as if the spares had been taken for them.
+    if (path.leaf == m_InPlace[kLeaf])
+        m_InPlace[kLeaf] = nullptr;
+    if (path.l3 == m_InPlace[kLevel3])
+        m_InPlace[kLevel3] = nullptr;
+    if (path.l2 == m_InPlace[kLevel2])
+        m_InPlace[kLevel2] = nullptr;
+}
+
+void LiveBlockTable::ReleaseEmptied(uintptr_t a)
+{
+    // The emptied leaf, and the parents it emptied, would become the spares of their kinds:
+    // when those are free they may as well stay where they are, path and all.
+    const Path& path = m_Last;
+    const bool l3Empty = path.l3->count == 0;
+    const bool l2Empty = l3Empty && path.l2->count == 0;
+    auto free = [this](int kind) { return !m_Spare[kind] && !m_InPlace[kind]; };
+    if ((l2Empty && path.root->count == 0) || !free(kLeaf) || (l3Empty && !free(kLevel3)) || (l2Empty && !free(kLevel2)))
+    {
+        Prune(a);
+        return;
+    }
+    auto keep = [this](int kind, void* table, void* parent, void** slot)
+    {
+        m_InPlace[kind] = table;
+        m_InPlaceParent[kind] = parent;
+        m_InPlaceSlot[kind] = slot;
+    };
+    keep(kLeaf, path.leaf, path.l3, reinterpret_cast<void**>(&path.l3->entries[Level3Index(a)]));
+    if (l3Empty)
+        keep(kLevel3, path.l3, path.l2, reinterpret_cast<void**>(&path.l2->entries[Level2Index(a)]));
+    if (l2Empty)
+        keep(kLevel2, path.l2, path.root, reinterpret_cast<void**>(&path.root->entries[RootIndex(a)]));
 }
 
 void* LiveBlockTable::NewTable(int kind, size_t bytes)
@@ -66,12 +108,8 @@ void* LiveBlockTable::NewTable(int kind, size_t bytes)
         m_Spare[kind] = nullptr;
         return spare;
     }
-    if (kind == kLeaf && m_InPlaceSpare)
-    {
-        Leaf* leaf = m_InPlaceSpare;
-        DetachInPlaceSpare();
-        return leaf;
-    }
+    if (kind != kRoot && m_InPlace[kind])
+        return DetachInPlace(kind);
     void* table = LowLevelAllocator::Calloc(bytes);
     if (table)
         m_TableBytes += bytes;
@@ -81,14 +119,13 @@ void* LiveBlockTable::NewTable(int kind, size_t bytes)
 void LiveBlockTable::FreeTable(int kind, void* table, size_t bytes)
 {
     m_Last.leaf = nullptr; // the path may run through this table
-    if (kind == kLevel3 && m_InPlaceSpare && m_InPlaceSpareParent == table)
-    {
-        // The parent goes: its in-place spare leaf becomes the spare proper.
-        Leaf* leaf = m_InPlaceSpare;
-        DetachInPlaceSpare();
-        m_Spare[kLeaf] = leaf;
-    }
-    if (!m_Spare[kind] && !(kind == kLeaf && m_InPlaceSpare))
+    // The parent goes: its in-place child becomes the spare proper.
+    if (kind > kLeaf && m_InPlace[kind - 1] && m_InPlaceParent[kind - 1] == table)
+        m_Spare[kind - 1] = DetachInPlace(kind - 1);
+    // An in-place table freed itself (its caller unlinks it) takes the spare slot it stood for.
+    if (kind != kRoot && m_InPlace[kind] == table)
+        m_InPlace[kind] = nullptr;
+    if (!m_Spare[kind] && !(kind != kRoot && m_InPlace[kind]))
     {
         m_Spare[kind] = table;
         return;
@@ -102,21 +139,6 @@ void LiveBlockTable::RemoveRegion(Region* region)
     if (region->root)
         FreeTable(kRoot, region->root, sizeof(Root));
     *region = m_Regions[--m_RegionCount]; // the list keeps its capacity
-}
-
-inline void LiveBlockTable::SetBit(const Path& path, uintptr_t a)
-{
-    uint32_t& word = path.leaf->bits[WordIndex(a)];
-    if (word & BitOf(a))
-        return;
-    if (path.leaf == m_InPlaceSpare)
-        m_InPlaceSpare = nullptr; // in use again, as if the spare had been taken for it
-    word |= BitOf(a);
-    ++path.leaf->count;
-    ++path.l3->count;
-    ++path.l2->count;
-    ++path.root->count;
-    ++m_Count;
 }
 
 bool LiveBlockTable::InsertSlow(const void* p)
@@ -231,27 +253,7 @@ void LiveBlockTable::EraseSlow(const void* p, bool releaseTables)
             return;
         m_Last = Path{LeafKey(a), root, l2, l3, leaf};
     }
-    uint32_t& word = m_Last.leaf->bits[WordIndex(a)];
-    if (!(word & BitOf(a)))
-        return;
-    word &= ~BitOf(a);
-    --m_Last.leaf->count;
-    --m_Last.l3->count;
-    --m_Last.l2->count;
-    --m_Last.root->count;
-    --m_Count;
-    if (releaseTables && m_Last.leaf->count == 0)
-    {
-        // Alone, the leaf would become the spare: it may as well stay where it is.
-        if (m_Last.l3->count != 0 && !m_Spare[kLeaf] && !m_InPlaceSpare)
-        {
-            m_InPlaceSpare = m_Last.leaf;
-            m_InPlaceSpareParent = m_Last.l3;
-            m_InPlaceSpareIndex = Level3Index(a);
-        }
-        else
-            Prune(a);
-    }
+    ClearBit(a, releaseTables);
 }
 
 bool LiveBlockTable::ContainsSlow(const void* p) const

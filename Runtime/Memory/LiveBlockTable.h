@@ -23,14 +23,9 @@ public:
     bool Insert(const void* p)
     {
         uintptr_t a = reinterpret_cast<uintptr_t>(p);
-        if (__builtin_expect(m_Last.leaf != nullptr && m_Last.key == LeafKey(a), 1) && m_Last.leaf != m_InPlaceSpare)
+        if (__builtin_expect(m_Last.leaf != nullptr && m_Last.key == LeafKey(a), 1))
         {
-            uint32_t& word = m_Last.leaf->bits[WordIndex(a)];
-            if (!(word & BitOf(a)))
-            {
-                word |= BitOf(a);
-                CountIn(m_Last, 1);
-            }
+            SetBit(m_Last, a);
             return true;
         }
         return InsertSlow(p);
@@ -40,17 +35,10 @@ public:
     void Erase(const void* p, bool releaseTables = true)
     {
         uintptr_t a = reinterpret_cast<uintptr_t>(p);
-        if (__builtin_expect(m_Last.leaf != nullptr && m_Last.key == LeafKey(a), 1) && m_Last.leaf->count > 1)
-        {
-            uint32_t& word = m_Last.leaf->bits[WordIndex(a)];
-            if (word & BitOf(a))
-            {
-                word &= ~BitOf(a);
-                CountIn(m_Last, uint32_t(-1));
-            }
-            return;
-        }
-        EraseSlow(p, releaseTables);
+        if (__builtin_expect(m_Last.leaf != nullptr && m_Last.key == LeafKey(a), 1))
+            ClearBit(a, releaseTables);
+        else
+            EraseSlow(p, releaseTables);
     }
     void ReleaseEmptyTables(const void* p) { Prune(reinterpret_cast<uintptr_t>(p)); }
     bool Contains(const void* p) const
@@ -96,11 +84,36 @@ private:
         path.root->count += delta;
         m_Count += size_t(int32_t(delta));
     }
+    void SetBit(const Path& path, uintptr_t a)
+    {
+        uint32_t& word = path.leaf->bits[WordIndex(a)];
+        if (word & BitOf(a))
+            return;
+        // Only an empty leaf, and only parents above one, can be standing in for spares.
+        if (__builtin_expect(path.leaf->count == 0, 0))
+            ClaimInPlace(path);
+        word |= BitOf(a);
+        CountIn(path, 1);
+    }
+    // Clears a's bit in the remembered leaf, which covers a.
+    void ClearBit(uintptr_t a, bool releaseTables)
+    {
+        uint32_t& word = m_Last.leaf->bits[WordIndex(a)];
+        if (!(word & BitOf(a)))
+            return;
+        word &= ~BitOf(a);
+        CountIn(m_Last, uint32_t(-1));
+        if (releaseTables && m_Last.leaf->count == 0)
+            ReleaseEmptied(a);
+    }
     bool InsertSlow(const void* p);
     void EraseSlow(const void* p, bool releaseTables);
     bool ContainsSlow(const void* p) const;
-    void SetBit(const Path& path, uintptr_t a);
-    void DetachInPlaceSpare();
+    // Unlinks the in-place table of a kind and answers it, all zero.
+    void* DetachInPlace(int kind);
+    void ClaimInPlace(const Path& path);
+    // After the last block of the remembered leaf went.
+    void ReleaseEmptied(uintptr_t a);
 
     Region* FindRegion(uint64_t high) const;
     enum { kLeaf, kLevel3, kLevel2, kRoot, kTableKinds };
@@ -115,11 +128,12 @@ private:
     size_t m_TableBytes;
     size_t m_Count;
     void* m_Spare[kTableKinds]; // emptied tables: all zero
-    // An emptied leaf left in its place, standing in for the spare leaf (m_Spare[kLeaf] is
-    // then null): a block freed and allocated again alone in its 8 KiB finds its path intact.
-    // The bytes held are the same as if it had been moved to the spare slot.
-    Leaf* m_InPlaceSpare;
-    Level3* m_InPlaceSpareParent;
-    unsigned m_InPlaceSpareIndex;
+    // Emptied tables left in their place along one path (a leaf, and the parents it emptied),
+    // each standing in for the spare of its kind, which is then null: a block freed and
+    // allocated again alone in its part of the address space finds its path intact. The
+    // bytes held are the same as if they had been moved to the spare slots. Not for roots.
+    void* m_InPlace[kTableKinds];
+    void* m_InPlaceParent[kTableKinds];
+    void** m_InPlaceSlot[kTableKinds];
     mutable Path m_Last;
 };

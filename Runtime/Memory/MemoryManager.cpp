@@ -268,6 +268,21 @@ void MemoryManager::Deallocate(void* p, MemLabelId label)
         DeallocateFromOwner(p);
 }
 
+void* MallocWithLabel(size_t size, MemLabelId label, const char* file, int line)
+{
+    return GetMemoryManager().Allocate(size, 16, label, kAllocateOptionNone, file, line);
+}
+
+void* MallocAlignedWithLabel(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
+{
+    return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
+}
+
+void FreeWithLabel(void* ptr, MemLabelId label)
+{
+    GetMemoryManager().Deallocate(ptr, label);
+}
+
 void* MemoryManager::Reallocate(void* p, size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
 {
     BaseAllocator* allocator = Route(label);

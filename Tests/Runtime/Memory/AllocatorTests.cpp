@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <random>
 #include <set>
 #include <thread>
@@ -367,6 +368,105 @@ TEST(LiveBlockTable, RandomInsertsAndErasesMatchASet)
         table.Erase(reinterpret_cast<const void*>(a));
     EXPECT_EQ(table.GetCount(), 0u);
     EXPECT_LE(table.GetTableBytes(), kSpareTableBound);
+}
+
+namespace
+{
+    // The table as described: a table is made when its first block comes and released when its
+    // last goes, bottom up, into the one spare slot of its kind (or freed when that is taken);
+    // a new table takes the spare first. 64-bit sizes: 128 pointers and a count for the root
+    // and the second level, 32 for the third, 16 words and a count for a leaf; 16 bytes per
+    // region entry, the list growing 4, 8, 16...
+    struct TableModel
+    {
+        static constexpr size_t kBytes[4] = {68, 264, 1032, 1032}; // leaf, level 3, level 2, root
+        static constexpr int kShift[4] = {13, 18, 25, 32};
+        std::set<uintptr_t> live;
+        std::map<uintptr_t, int> counts[4];
+        bool spare[4] = {false, false, false, false};
+        size_t bytes = 0;
+        size_t regions = 0;
+        size_t capacity = 0;
+
+        void Insert(uintptr_t a)
+        {
+            if (!live.insert(a).second)
+                return;
+            for (int kind = 3; kind >= 0; --kind)
+            {
+                if (counts[kind][a >> kShift[kind]]++ != 0)
+                    continue;
+                if (kind == 3 && ++regions > capacity)
+                {
+                    size_t grown = capacity ? capacity * 2 : 4;
+                    bytes += (grown - capacity) * 16;
+                    capacity = grown;
+                }
+                if (spare[kind])
+                    spare[kind] = false;
+                else
+                    bytes += kBytes[kind];
+            }
+        }
+        void Erase(uintptr_t a)
+        {
+            if (!live.erase(a))
+                return;
+            for (int kind = 0; kind < 4; ++kind)
+            {
+                if (--counts[kind][a >> kShift[kind]] != 0)
+                    continue;
+                if (kind == 3)
+                    --regions;
+                if (!spare[kind])
+                    spare[kind] = true;
+                else
+                    bytes -= kBytes[kind];
+            }
+        }
+    };
+    constexpr size_t TableModel::kBytes[4];
+    constexpr int TableModel::kShift[4];
+}
+
+// Whatever the table keeps in place to spare itself work, the bytes it holds must be those of
+// the table as described, after every step: blocks alone in their leaf, third level, second
+// level and region come and go, the spare slots taken and given back in every order.
+TEST(LiveBlockTable, TableBytesAreThoseOfReleasingIntoTheSpareSlotsAtOnce)
+{
+    LiveBlockTable table;
+    TableModel model;
+    std::mt19937 rng(9001u);
+    auto address = [&rng]() {
+        return uintptr_t(0x7f0000000000) + (rng() % 2) * (uintptr_t(1) << 32) + (rng() % 2) * (uintptr_t(1) << 25) +
+               (rng() % 2) * (uintptr_t(1) << 18) + (rng() % 2) * 0x2000 + (rng() % 2) * 16;
+    };
+    for (int step = 0; step < 40000; ++step)
+    {
+        const uintptr_t a = address();
+        const void* p = reinterpret_cast<const void*>(a);
+        // Mostly nearly empty, so that lone blocks and whole paths empty all the time.
+        const bool insert = rng() % 100 < ((step / 2000) % 2 == 0 ? 35u : 60u);
+        if (insert)
+        {
+            ASSERT_TRUE(table.Insert(p));
+            model.Insert(a);
+        }
+        else
+        {
+            table.Erase(p);
+            model.Erase(a);
+        }
+        ASSERT_EQ(table.GetTableBytes(), model.bytes) << "step " << step << (insert ? " insert " : " erase ") << std::hex << a;
+        ASSERT_EQ(table.Contains(p), insert) << step;
+        ASSERT_EQ(table.GetCount(), model.live.size()) << step;
+    }
+    for (uintptr_t a : std::vector<uintptr_t>(model.live.begin(), model.live.end()))
+    {
+        table.Erase(reinterpret_cast<const void*>(a));
+        model.Erase(a);
+        ASSERT_EQ(table.GetTableBytes(), model.bytes);
+    }
 }
 
 TEST(IphoneNewLabelAllocator, OwnershipComesFromItsOwnRecordNotFromTheCLibrary)
