@@ -54,7 +54,13 @@ namespace AllocationHeader
         using namespace Detail;
         const size_t padding = Padding(raw, align);
         char* p = static_cast<char*>(raw) + 8 + padding;
-        if (padding != 0)
+        if (padding == 8)
+        {
+            // The usual case (a 16-aligned raw block): one word of filler, no library call.
+            Store32(static_cast<char*>(raw), 0xAAAAAAAAu);
+            Store32(p - 12, 8);
+        }
+        else if (padding != 0)
         {
             __builtin_memset(raw, kPaddingFill, padding - 4);
             Store32(p - 12, uint32_t(padding));

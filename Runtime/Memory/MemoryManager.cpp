@@ -246,7 +246,7 @@ inline void* MemoryManager::AllocateWith(BaseAllocator* allocator, size_t size, 
     return p;
 }
 
-void* MemoryManager::Allocate(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
+__attribute__((always_inline)) inline void* MemoryManager::AllocateInline(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
 {
     BaseAllocator* allocator = Route(label);
     MaybeProcessDeferredFrees(allocator);
@@ -254,7 +254,7 @@ void* MemoryManager::Allocate(size_t size, size_t align, MemLabelId label, int o
     return AllocateWith(allocator, size, align, label, options, file, line);
 }
 
-void MemoryManager::Deallocate(void* p, MemLabelId label)
+__attribute__((always_inline)) inline void MemoryManager::DeallocateInline(void* p, MemLabelId label)
 {
     if (!p)
         return;
@@ -268,19 +268,29 @@ void MemoryManager::Deallocate(void* p, MemLabelId label)
         DeallocateFromOwner(p);
 }
 
+void* MemoryManager::Allocate(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
+{
+    return AllocateInline(size, align, label, options, file, line);
+}
+
+void MemoryManager::Deallocate(void* p, MemLabelId label)
+{
+    DeallocateInline(p, label);
+}
+
 void* MallocWithLabel(size_t size, MemLabelId label, const char* file, int line)
 {
-    return GetMemoryManager().Allocate(size, 16, label, kAllocateOptionNone, file, line);
+    return GetMemoryManager().AllocateInline(size, 16, label, kAllocateOptionNone, file, line);
 }
 
 void* MallocAlignedWithLabel(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
 {
-    return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
+    return GetMemoryManager().AllocateInline(size, alignment, label, options, file, line);
 }
 
 void FreeWithLabel(void* ptr, MemLabelId label)
 {
-    GetMemoryManager().Deallocate(ptr, label);
+    GetMemoryManager().DeallocateInline(ptr, label);
 }
 
 void* MemoryManager::Reallocate(void* p, size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
