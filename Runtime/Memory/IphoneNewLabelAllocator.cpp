@@ -22,7 +22,8 @@ namespace
         size_t slack = align > 16 ? align : 0;
         if (size > size_t(PTRDIFF_MAX) - sizeof(Prefix) - slack)
             return nullptr;
-        char* raw = static_cast<char*>(std::malloc(size + sizeof(Prefix) + slack));
+        // A block of 16-byte alignment is obtained at the size of its cache class.
+        char* raw = static_cast<char*>(std::malloc(slack ? size + sizeof(Prefix) + slack : RawBlockCache::BytesFor(size + sizeof(Prefix))));
         if (!raw)
             return nullptr;
         uintptr_t start = reinterpret_cast<uintptr_t>(raw) + sizeof(Prefix);
@@ -44,6 +45,25 @@ IphoneNewLabelAllocator::~IphoneNewLabelAllocator()
 
 void* IphoneNewLabelAllocator::Allocate(size_t size, int align)
 {
+    const size_t cacheClass = align <= 16 ? RawBlockCache::ClassOf(size + sizeof(Prefix)) : 0;
+    if (cacheClass != 0 && m_Cache.MayHave(cacheClass))
+    {
+        m_Lock.Lock();
+        if (void* raw = m_Cache.Take(cacheClass))
+        {
+            char* p = static_cast<char*>(raw) + sizeof(Prefix);
+            const bool recorded = m_Table.Insert(p);
+            if (!recorded)
+                m_Cache.Keep(raw, cacheClass);
+            m_Lock.Unlock();
+            if (!recorded)
+                return nullptr;
+            PrefixOf(p)->raw = raw;
+            PrefixOf(p)->size = size;
+            return p;
+        }
+        m_Lock.Unlock();
+    }
     void* p = AllocateBlock(size, align < 16 ? 16 : size_t(align));
     if (!p)
         return nullptr;
@@ -60,26 +80,38 @@ void* IphoneNewLabelAllocator::Allocate(size_t size, int align)
     return p;
 }
 
+inline void IphoneNewLabelAllocator::Release(void* p)
+{
+    m_Table.Erase(p);
+    Prefix* prefix = PrefixOf(p);
+    void* raw = prefix->raw;
+    // Only a block of 16-byte alignment starts at its prefix.
+    if (raw == static_cast<void*>(prefix) && m_Cache.Keep(raw, RawBlockCache::ClassOf(prefix->size + sizeof(Prefix))))
+    {
+        m_Lock.Unlock();
+        return;
+    }
+    m_Lock.Unlock();
+    std::free(raw);
+}
+
 void IphoneNewLabelAllocator::Deallocate(void* p)
 {
     if (!p)
         return;
-    {
-        HeapAutoLock lock(m_Lock);
-        m_Table.Erase(p);
-    }
-    std::free(PrefixOf(p)->raw);
+    m_Lock.Lock();
+    Release(p);
 }
 
 bool IphoneNewLabelAllocator::DeallocateIfOwned(void* p)
 {
+    m_Lock.Lock();
+    if (!m_Table.Contains(p))
     {
-        HeapAutoLock lock(m_Lock);
-        if (!m_Table.Contains(p))
-            return false;
-        m_Table.Erase(p);
+        m_Lock.Unlock();
+        return false;
     }
-    std::free(PrefixOf(p)->raw);
+    Release(p);
     return true;
 }
 
@@ -104,7 +136,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* p, size_t size, int align)
 
     HeapAutoLock lock(m_Lock);
     m_Table.Erase(p, false);
-    char* raw = static_cast<char*>(std::realloc(prefix, size + sizeof(Prefix)));
+    char* raw = static_cast<char*>(std::realloc(prefix, RawBlockCache::BytesFor(size + sizeof(Prefix))));
     if (!raw)
     {
         m_Table.Insert(p);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Memory/BaseAllocator.h"
 #include "Runtime/Memory/LiveBlockTable.h"
+#include "Runtime/Memory/RawBlockCache.h"
 #include "Runtime/Memory/HeapLock.h"
 
 // The system-malloc allocator behind operator new ("IOS new_delete"). It keeps no
@@ -22,6 +23,10 @@ public:
     size_t GetPtrSize(const void* p) const override;
 
 private:
+    // Frees a block of this allocator, m_Lock held; releases m_Lock.
+    void Release(void* p);
+
     HeapLock m_Lock;
     LiveBlockTable m_Table;
+    RawBlockCache m_Cache; // under m_Lock; blocks of 16-byte alignment only
 };

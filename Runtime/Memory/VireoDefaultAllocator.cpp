@@ -7,6 +7,12 @@ namespace
 {
     // The live-block table works at 16-byte granularity.
     inline size_t BlockAlign(int align) { return align < 16 ? 16 : size_t(align); }
+
+    // A raw block of the low-level layer sits 16 bytes into its system block.
+    const size_t kLowLevelPrefix = 16;
+    inline size_t CacheClassOf(size_t rawSize) { return RawBlockCache::ClassOf(rawSize + kLowLevelPrefix); }
+    // What to ask the low-level layer for, so that the block may be kept for its class.
+    inline size_t LowLevelSize(size_t rawSize) { return RawBlockCache::BytesFor(rawSize + kLowLevelPrefix) - kLowLevelPrefix; }
 }
 
 VireoDefaultAllocator::VireoDefaultAllocator(const char* name)
@@ -48,6 +54,13 @@ inline void VireoDefaultAllocator::ForgetBlock(void* p, size_t size, size_t alig
 inline void VireoDefaultAllocator::FinishDeallocate(void* p, const AllocationHeader::Info& info, AllocationHeader::State state)
 {
     ForgetBlock(p, info.size, info.align, true);
+    // A block whose guard was overwritten goes back to the system, not to the next caller.
+    if (state == AllocationHeader::kIntact &&
+        m_Cache.Keep(info.raw - kLowLevelPrefix, CacheClassOf(AllocationHeader::RawSize(info.size, info.align))))
+    {
+        m_Lock.Unlock();
+        return;
+    }
     m_Lock.Unlock();
     if (state != AllocationHeader::kIntact)
         AllocationHeader::ReportDamage(state, p, info.size, m_Name);
@@ -60,7 +73,25 @@ void* VireoDefaultAllocator::Allocate(size_t size, int alignment)
     size_t rawSize = AllocationHeader::RawSize(size, align);
     if (rawSize == 0)
         return nullptr;
-    void* raw = LowLevelAllocator::Malloc(rawSize);
+    const size_t cacheClass = CacheClassOf(rawSize);
+    if (cacheClass != 0 && m_Cache.MayHave(cacheClass))
+    {
+        m_Lock.Lock();
+        if (void* system = m_Cache.Take(cacheClass))
+        {
+            void* raw = static_cast<char*>(system) + kLowLevelPrefix;
+            void* p = AllocationHeader::Write(raw, size, align, m_AllocatorIdentifier);
+            const bool recorded = m_Table.Insert(p);
+            if (recorded)
+                RecordBlock(size, align);
+            else
+                m_Cache.Keep(system, cacheClass);
+            m_Lock.Unlock();
+            return recorded ? p : nullptr;
+        }
+        m_Lock.Unlock();
+    }
+    void* raw = LowLevelAllocator::Malloc(LowLevelSize(rawSize));
     if (!raw)
         return nullptr;
     void* p = AllocationHeader::Write(raw, size, align, m_AllocatorIdentifier);
@@ -137,7 +168,8 @@ void* VireoDefaultAllocator::Reallocate(void* p, size_t size, int alignment)
         HeapAutoLock lock(m_Lock);
         ForgetBlock(p, old.size, old.align, false);
     }
-    char* raw = static_cast<char*>(LowLevelAllocator::Realloc(old.raw, rawSize));
+    // Obtained at the size of its cache class, like every raw block of this heap.
+    char* raw = static_cast<char*>(LowLevelAllocator::Realloc(old.raw, LowLevelSize(rawSize)));
     if (!raw)
     {
         HeapAutoLock lock(m_Lock);

@@ -3,6 +3,7 @@
 #include "Runtime/Memory/AllocationHeader.h"
 #include "Runtime/Memory/BaseAllocator.h"
 #include "Runtime/Memory/LiveBlockTable.h"
+#include "Runtime/Memory/RawBlockCache.h"
 #include "Runtime/Memory/HeapLock.h"
 
 // General heap over the low-level layer: each block carries the header and guard of
@@ -34,4 +35,5 @@ private:
     HeapLock m_Lock;
     LiveBlockTable m_Table;
     size_t m_TableBytesCounted;
+    RawBlockCache m_Cache; // under m_Lock
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <map>
 #include <random>
 #include <set>
@@ -89,6 +90,55 @@ TEST(VireoDefaultAllocator, StatisticsCountRequestAndOverhead)
     // Emptied tables are released; one of each kind and the region list may stay.
     EXPECT_EQ(a.GetAllocatorSizeTotalUsed(), a.GetOverheadSize());
     EXPECT_LE(a.GetOverheadSize(), kSpareTableBound);
+}
+
+// Freed small blocks may serve the next request of a similar size: whatever block a request
+// gets, it must hold the request's header, data and guard, the statistics must count the
+// request alone.
+TEST(VireoDefaultAllocator, ReusedBlocksHoldEveryRequestAndCountExactly)
+{
+    VireoDefaultAllocator a("test");
+    std::mt19937 rng(77u);
+    // The system block under p: the low-level layer's 16-byte prefix sits before the raw block.
+    auto systemBlock = [](void* p) {
+        const char* c = static_cast<const char*>(p);
+        const size_t padding = (Load32(c - 8) & 1) ? Load32(c - 12) : 0;
+        return const_cast<char*>(c) - 8 - padding - 16;
+    };
+    std::vector<std::pair<void*, size_t>> live;
+    size_t requested = 0;
+    size_t reserved = 0;
+    for (int step = 0; step < 4000; ++step)
+    {
+        if (live.empty() || rng() % 2 == 0)
+        {
+            const size_t size = rng() % 520;
+            const size_t align = rng() % 4 == 0 ? 32 : 16;
+            void* p = a.Allocate(size, int(align));
+            ASSERT_NE(p, nullptr);
+            ASSERT_GE(malloc_usable_size(systemBlock(p)), 16 + size + align + 11) << "size " << size;
+            std::memset(p, 0x5C, size);
+            ExpectHeapBlock(p, size, align, a.GetAllocatorIdentifier());
+            live.push_back({p, size});
+            requested += size;
+            reserved += size + align + 11;
+        }
+        else
+        {
+            const size_t i = rng() % live.size();
+            const size_t align = size_t(1) << (Load16(static_cast<char*>(live[i].first) - 2) & 0xF);
+            requested -= live[i].second;
+            reserved -= live[i].second + align + 11;
+            a.Deallocate(live[i].first);
+            live[i] = live.back();
+            live.pop_back();
+        }
+        ASSERT_EQ(a.GetAllocatedMemorySize(), requested);
+        ASSERT_EQ(a.GetReservedSizeTotal(), reserved);
+        ASSERT_EQ(a.GetNumberOfAllocations(), live.size());
+    }
+    for (auto& block : live)
+        a.Deallocate(block.first);
 }
 
 TEST(VireoDefaultAllocator, OwnsOnlyItsOwnBlocks)
@@ -467,6 +517,48 @@ TEST(LiveBlockTable, TableBytesAreThoseOfReleasingIntoTheSpareSlotsAtOnce)
         model.Erase(a);
         ASSERT_EQ(table.GetTableBytes(), model.bytes);
     }
+}
+
+// Freed blocks may serve later requests: each must still hold its request, remember its size,
+// and be owned exactly while it is live.
+TEST(IphoneNewLabelAllocator, ReusedBlocksHoldEveryRequest)
+{
+    IphoneNewLabelAllocator a("IOS new_delete");
+    std::mt19937 rng(78u);
+    std::vector<std::pair<void*, size_t>> live;
+    std::vector<void*> freed;
+    for (int step = 0; step < 4000; ++step)
+    {
+        if (live.empty() || rng() % 2 == 0)
+        {
+            const size_t size = rng() % 520;
+            const int align = rng() % 4 == 0 ? 64 : 16;
+            void* p = a.Allocate(size, align);
+            ASSERT_NE(p, nullptr);
+            ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % uintptr_t(align), 0u);
+            // In front of p: the raw malloc start and the size.
+            void* raw;
+            std::memcpy(&raw, static_cast<char*>(p) - 16, sizeof(raw));
+            ASSERT_GE(malloc_usable_size(raw), size_t(static_cast<char*>(p) - static_cast<char*>(raw)) + size) << "size " << size;
+            std::memset(p, 0x3C, size);
+            EXPECT_EQ(a.GetPtrSize(p), size);
+            EXPECT_TRUE(a.Contains(p));
+            live.push_back({p, size});
+            freed.erase(std::remove(freed.begin(), freed.end(), p), freed.end());
+        }
+        else
+        {
+            const size_t i = rng() % live.size();
+            ASSERT_TRUE(a.DeallocateIfOwned(live[i].first));
+            freed.push_back(live[i].first);
+            live[i] = live.back();
+            live.pop_back();
+        }
+    }
+    for (void* p : freed)
+        EXPECT_FALSE(a.Contains(p));
+    for (auto& block : live)
+        a.Deallocate(block.first);
 }
 
 TEST(IphoneNewLabelAllocator, OwnershipComesFromItsOwnRecordNotFromTheCLibrary)
