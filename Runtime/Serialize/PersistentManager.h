@@ -18,6 +18,7 @@
 #include "Runtime/Serialize/TransferFunctions/TransferBase.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/MemoryPool.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 class ConditionEvent;
 class LoadAwakeQueue;
@@ -108,8 +109,7 @@ public:
     // 0 for file index -1. Inside an active preallocated range the ID is computed and nothing
     // is recorded; otherwise a new pair gets the highest ID + 2.
     int GetOrGenerateInstanceID(const SerializedObjectIdentifier& identifier);
-    // The same for each local ID of one file in turn. Ascending local IDs (a file's own
-    // order) walk the map once instead of searching it for every ID.
+    // The same for each local ID of one file in turn, looking the file up once.
     void GetOrGenerateInstanceIDs(int serializedFileIndex, const SInt32* localIDs, int* outInstanceIDs, int count);
     // False, with (-1, 0), for an ID the remapper does not know.
     bool InstanceIDToSerializedObjectIdentifier(int instanceID, SerializedObjectIdentifier& identifier) const;
@@ -136,20 +136,41 @@ private:
     Remapper(const Remapper&) = delete;
     Remapper& operator=(const Remapper&) = delete;
 
-    typedef std::pair<const SerializedObjectIdentifier, int> ForwardEntry;
-    typedef std::map<SerializedObjectIdentifier, int, std::less<SerializedObjectIdentifier>, PoolAllocator<ForwardEntry> > ForwardMap;
-    // Looked up for every reference a load resolves and never walked in order: hashed. It
-    // holds the forward entry itself (map iterators stay valid), whose key is the identifier,
-    // so that forgetting an object needs no search of the forward map.
-    typedef google::dense_hash_map<int, ForwardMap::iterator, InstanceIDHashFunctor, std::equal_to<int>,
-                                   LabelAllocator<std::pair<const int, ForwardMap::iterator>, kMemSerialization> >
+    // One file's local IDs. Files number their objects densely, so local IDs from denseBase
+    // on index an array (0: not mapped); one that would leave the array less than half used
+    // goes to the ordered side map instead.
+    struct FileLocalIDs
+    {
+        SInt32 denseBase;
+        size_t denseCount;
+        dynamic_array<int> dense;
+        std::map<SInt32, int, std::less<SInt32>, LabelAllocator<std::pair<const SInt32, int>, kMemSerialization> > sparse;
+
+        FileLocalIDs() : denseBase(0), denseCount(0), dense(kMemSerialization) {}
+        // The instance ID of the local ID, 0 when it has none.
+        int Find(SInt32 localID) const;
+        void Insert(SInt32 localID, int instanceID);
+        void Erase(SInt32 localID);
+        bool Empty() const { return denseCount == 0 && sparse.empty(); }
+        // (local ID, instance ID) by ascending local ID.
+        void Collect(std::vector<std::pair<SInt32, int> >& out) const;
+    };
+    typedef std::map<int, FileLocalIDs, std::less<int>, LabelAllocator<std::pair<const int, FileLocalIDs>, kMemSerialization> > FileMap;
+    // Looked up for every reference a load resolves and never walked in order: hashed.
+    typedef google::dense_hash_map<int, SerializedObjectIdentifier, InstanceIDHashFunctor, std::equal_to<int>,
+                                   LabelAllocator<std::pair<const int, SerializedObjectIdentifier>, kMemSerialization> >
         ReverseMap;
     // Keys no generated ID takes (those are positive); lookups of them find nothing.
     static bool IsReservedReverseKey(int instanceID) { return instanceID == INT_MIN || instanceID == INT_MIN + 1; }
 
-    // Declared first: the maps take their nodes from it and are destroyed before it.
-    MemoryPool m_Pool;
-    ForwardMap m_SerializedObjectToInstanceID;
+    // The file's record, made on request; the last one found is remembered.
+    FileLocalIDs* FindFile(int serializedFileIndex, bool create);
+    void ForgetFile(FileMap::iterator file);
+    int Generate(FileLocalIDs& file, const SerializedObjectIdentifier& identifier);
+
+    FileMap m_Files;
+    int m_LastFileIndex;
+    FileLocalIDs* m_LastFile;
     ReverseMap m_InstanceIDToSerializedObject;
     int m_HighestInstanceID;
     int m_PreallocatedBase;
