@@ -163,6 +163,80 @@ void Remapper::FileLocalIDs::Collect(std::vector<std::pair<SInt32, int> >& out) 
     std::inplace_merge(out.begin() + start, out.begin() + middle, out.end());
 }
 
+Remapper::ReverseTable::~ReverseTable()
+{
+    for (Page* page : m_Pages)
+        if (page != nullptr)
+            FreeWithLabel(page, kMemSerialization);
+}
+
+bool Remapper::ReverseTable::Locate(int instanceID, size_t& page, size_t& slot)
+{
+    if (instanceID <= 0 || (instanceID & 1) != 0)
+        return false;
+    const size_t index = size_t(instanceID) >> 1;
+    page = index >> kPageShift;
+    slot = index & (kPageSize - 1);
+    return true;
+}
+
+const SerializedObjectIdentifier* Remapper::ReverseTable::Find(int instanceID) const
+{
+    size_t page, slot;
+    if (!Locate(instanceID, page, slot) || page >= m_Pages.size() || m_Pages[page] == nullptr)
+        return nullptr;
+    const SerializedObjectIdentifier& entry = m_Pages[page]->entries[slot];
+    return entry.serializedFileIndex != -1 ? &entry : nullptr;
+}
+
+void Remapper::ReverseTable::Insert(int instanceID, const SerializedObjectIdentifier& identifier)
+{
+    size_t page, slot;
+    if (!Locate(instanceID, page, slot) || identifier.serializedFileIndex == -1)
+        return;
+    if (page >= m_Pages.size())
+    {
+        if (page >= m_Pages.capacity())
+            m_Pages.reserve(std::max(page + 1, 2 * m_Pages.capacity()));
+        m_Pages.resize_initialized(page + 1, nullptr);
+    }
+    Page*& pages = m_Pages[page];
+    if (pages == nullptr)
+    {
+        pages = static_cast<Page*>(MallocAlignedWithLabel(sizeof(Page), alignof(Page), kMemSerialization, kAllocateOptionNone, __FILE__, __LINE__));
+        if (pages == nullptr)
+            return;
+        for (SerializedObjectIdentifier& entry : pages->entries)
+            entry = SerializedObjectIdentifier();
+        pages->count = 0;
+    }
+    SerializedObjectIdentifier& entry = pages->entries[slot];
+    if (entry.serializedFileIndex == -1)
+    {
+        ++pages->count;
+        ++m_Count;
+    }
+    entry = identifier;
+}
+
+void Remapper::ReverseTable::Erase(int instanceID)
+{
+    size_t page, slot;
+    if (!Locate(instanceID, page, slot) || page >= m_Pages.size() || m_Pages[page] == nullptr)
+        return;
+    Page*& pages = m_Pages[page];
+    SerializedObjectIdentifier& entry = pages->entries[slot];
+    if (entry.serializedFileIndex == -1)
+        return;
+    entry = SerializedObjectIdentifier();
+    --m_Count;
+    if (--pages->count == 0)
+    {
+        FreeWithLabel(pages, kMemSerialization);
+        pages = nullptr;
+    }
+}
+
 Remapper::Remapper()
     : m_LastFileIndex(-1)
     , m_LastFile(nullptr)
@@ -171,8 +245,6 @@ Remapper::Remapper()
     , m_PreallocatedEnd(0)
     , m_PreallocatedFileIndex(-1)
 {
-    m_InstanceIDToSerializedObject.set_empty_key(INT_MIN);
-    m_InstanceIDToSerializedObject.set_deleted_key(INT_MIN + 1);
 }
 
 Remapper::FileLocalIDs* Remapper::FindFile(int serializedFileIndex, bool create)
@@ -205,7 +277,7 @@ int Remapper::Generate(FileLocalIDs& file, const SerializedObjectIdentifier& ide
 {
     m_HighestInstanceID += 2;
     file.Insert(identifier.localIdentifierInFile, m_HighestInstanceID);
-    m_InstanceIDToSerializedObject.insert(std::make_pair(m_HighestInstanceID, identifier));
+    m_InstanceIDToSerializedObject.Insert(m_HighestInstanceID, identifier);
     return m_HighestInstanceID;
 }
 
@@ -247,33 +319,30 @@ bool Remapper::InstanceIDToSerializedObjectIdentifier(int instanceID, Serialized
         identifier.localIdentifierInFile = (instanceID - m_PreallocatedBase) / 2;
         return true;
     }
-    ReverseMap::const_iterator found = IsReservedReverseKey(instanceID) ? m_InstanceIDToSerializedObject.end()
-                                                                        : m_InstanceIDToSerializedObject.find(instanceID);
-    if (found == m_InstanceIDToSerializedObject.end())
+    const SerializedObjectIdentifier* found = m_InstanceIDToSerializedObject.Find(instanceID);
+    if (found == nullptr)
     {
         identifier.serializedFileIndex = -1;
         identifier.localIdentifierInFile = 0;
         return false;
     }
-    identifier = found->second;
+    identifier = *found;
     return true;
 }
 
 bool Remapper::IsInstanceIDMapped(int instanceID) const
 {
     return IsInPreallocatedRange(instanceID) ||
-           (!IsReservedReverseKey(instanceID) && m_InstanceIDToSerializedObject.find(instanceID) != m_InstanceIDToSerializedObject.end());
+           m_InstanceIDToSerializedObject.Find(instanceID) != nullptr;
 }
 
 void Remapper::Remove(int instanceID)
 {
-    if (IsReservedReverseKey(instanceID))
+    const SerializedObjectIdentifier* found = m_InstanceIDToSerializedObject.Find(instanceID);
+    if (found == nullptr)
         return;
-    ReverseMap::iterator found = m_InstanceIDToSerializedObject.find(instanceID);
-    if (found == m_InstanceIDToSerializedObject.end())
-        return;
-    const SerializedObjectIdentifier identifier = found->second;
-    m_InstanceIDToSerializedObject.erase(found);
+    const SerializedObjectIdentifier identifier = *found;
+    m_InstanceIDToSerializedObject.Erase(instanceID);
     FileMap::iterator file = m_Files.find(identifier.serializedFileIndex);
     if (file == m_Files.end())
         return;
@@ -292,7 +361,7 @@ void Remapper::RemoveCompleteFile(int serializedFileIndex, std::vector<int>& out
     for (const std::pair<SInt32, int>& entry : entries)
     {
         outInstanceIDs.push_back(entry.second);
-        m_InstanceIDToSerializedObject.erase(entry.second);
+        m_InstanceIDToSerializedObject.Erase(entry.second);
     }
     ForgetFile(file);
 }
@@ -356,15 +425,16 @@ bool IsDefaultResourcesPath(const std::string& path)
 // PersistentManager
 
 PersistentManager::PersistentManager(int options, int cacheCount)
-    : m_ActivationQueuePool(kPersistentManagerPoolBlockSize, kPersistentManagerPoolBubbleSize, kMemSerialization)
-    , m_ActivationMapPool(kPersistentManagerPoolBlockSize, kPersistentManagerPoolBubbleSize, kMemSerialization)
-    , m_Remapper(new Remapper())
+    : m_Remapper(new Remapper())
     , m_CacheCount(cacheCount)
     , m_Options(options)
     , m_AllowIntegration(false)
-    , m_ActivationQueue(PoolAllocator<ActivationEntry>(&m_ActivationQueuePool))
-    , m_ActivationMap(std::less<int>(), PoolAllocator<ActivationMapEntry>(&m_ActivationMapPool))
+    , m_ActivationCount(0)
+    , m_HighestActivationID(INT_MIN)
+    , m_ActivationQueueSorted(true)
 {
+    m_ActivationMap.set_empty_key(INT_MIN);
+    m_ActivationMap.set_deleted_key(INT_MIN + 1);
     RegisterDefaultTypeNameConversions();
 }
 
@@ -380,10 +450,9 @@ PersistentManager::~PersistentManager()
         // Objects read on the loading thread but never integrated belong to nobody else.
         AutoLock integrationLock(m_IntegrationMutex);
         for (ActivationEntry& entry : m_ActivationQueue)
-            if (entry.object != nullptr)
+            if (!entry.removed && entry.object != nullptr)
                 Object::DeleteObjectInternal(entry.object);
-        m_ActivationMap.clear();
-        m_ActivationQueue.clear();
+        ClearActivationQueue();
         m_LoadingSet.clear();
     }
 }
@@ -660,7 +729,7 @@ bool PersistentManager::IsObjectAvailable(int instanceID)
     AutoLock lock(m_Mutex);
     {
         AutoLock integrationLock(m_IntegrationMutex);
-        if (m_ActivationMap.count(instanceID) != 0 || m_LoadingSet.count(instanceID) != 0)
+        if (FindActivationEntry(instanceID) != nullptr || m_LoadingSet.count(instanceID) != 0)
             return true;
     }
     SerializedObjectIdentifier identifier;
@@ -747,14 +816,12 @@ Object* PersistentManager::LoadObject(int instanceID)
     AutoLock lock(m_Mutex);
 
     m_IntegrationMutex.Lock();
-    ActivationMap::iterator queued = m_ActivationMap.find(instanceID);
-    if (queued != m_ActivationMap.end())
+    if (ActivationEntry* queued = FindActivationEntry(instanceID))
     {
-        if (queued->second->completed)
+        if (queued->completed)
         {
-            Object* object = queued->second->object;
-            m_ActivationQueue.erase(queued->second);
-            m_ActivationMap.erase(queued);
+            Object* object = queued->object;
+            RemoveActivationEntry(*queued);
             ActivateThreadedObject(object);
             return object;
         }
