@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 
+#include <atomic>
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -72,6 +73,7 @@ namespace
     ClassCallbackTable* gClassCallbacks = nullptr;
 
     InstanceIDToObjectPtrHashMap* gInstanceIDMap = nullptr;
+    std::atomic<uint32_t> gInstanceIDMapRemovals{0};
     // Decreased by 2 before each use: the first run-time ID is -12.
     int gLowestInstanceID = -10;
 
@@ -112,16 +114,17 @@ namespace
 
     // Other threads only read the map, under the lock, while the main thread reads it without:
     // a change from another thread would race those reads.
-    void InsertInIDMap(Object* object)
+    // True when the map holds the object afterwards.
+    bool InsertInIDMap(Object* object)
     {
         if (gInstanceIDMap == nullptr)
-            return;
+            return false;
         if (!CurrentThreadIsMainThread())
         {
             AssertString("The instance-ID map may only be changed on the main thread");
-            return;
+            return false;
         }
-        gInstanceIDMap->insert(std::make_pair(object->GetInstanceID(), object));
+        return gInstanceIDMap->insert(std::make_pair(object->GetInstanceID(), object)).first->second == object;
     }
 
     void EraseFromIDMap(Object* object)
@@ -134,7 +137,10 @@ namespace
         InstanceIDToObjectPtrHashMap::iterator it = gInstanceIDMap->find(object->GetInstanceID());
         // Only this object's own entry: a duplicate ID keeps the object entered first.
         if (it != gInstanceIDMap->end() && it->second == object)
+        {
             gInstanceIDMap->erase(it);
+            gInstanceIDMapRemovals.fetch_add(1, std::memory_order_relaxed);
+        }
     }
 
     Object* FindInMap(int instanceID)
@@ -547,10 +553,15 @@ void Object::RegisterInIDMapLocked(Object* object)
     InsertInIDMap(object);
 }
 
-void Object::CacheClassIDAndRegisterInIDMap(Object* object)
+bool Object::CacheClassIDAndRegisterInIDMap(Object* object)
 {
     object->SetInstanceIDAndCacheClassID(object->GetInstanceID());
-    InsertInIDMap(object);
+    return InsertInIDMap(object);
+}
+
+uint32_t GetInstanceIDMapRemovalCount()
+{
+    return gInstanceIDMapRemovals.load(std::memory_order_relaxed);
 }
 
 void Object::ReserveInstanceIDRange()
@@ -764,6 +775,7 @@ void CleanupObjectModel()
     {
         AutoLock lock(InstanceIDMapLock());
         DeleteWithLabel(gInstanceIDMap, kMemBaseObject);
+        gInstanceIDMapRemovals.fetch_add(1, std::memory_order_relaxed);
     }
     DeleteWithLabel(gClassNames, kMemPermanent);
     DeleteWithLabel(gClassRecords, kMemPermanent);

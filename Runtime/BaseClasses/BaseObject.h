@@ -202,7 +202,8 @@ public:
     static Object* AssignNewInstanceIDNoLock(Object* object);
     static void RegisterInIDMap(Object* object);
     static void RegisterInIDMapLocked(Object* object);
-    static void CacheClassIDAndRegisterInIDMap(Object* object);
+    // True when the map now holds this object under its ID (not another one entered first).
+    static bool CacheClassIDAndRegisterInIDMap(Object* object);
     static void ReserveInstanceIDRange();
     static Object* FindLoadedObject(int instanceID);
     static Object* FindLoadedObjectLocked(int instanceID);
@@ -252,6 +253,9 @@ Object* InstanceIDToObject(int instanceID);
 
 void LockInstanceIDMap();
 void UnlockInstanceIDMap();
+// Counts the entries ever taken out of the instance-ID map. While it stands still, every
+// object found in the map under an ID is still found there.
+uint32_t GetInstanceIDMapRemovalCount();
 
 void SetImmediateDestroyForbidden(bool forbidden);
 bool IsImmediateDestroyForbidden();

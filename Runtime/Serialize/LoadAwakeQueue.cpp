@@ -11,6 +11,10 @@ namespace
 {
     LoadAwakeQueue::ScriptExecutionOrderFunction* gExecutionOrder = nullptr;
 
+    // The passes over a load's objects run ahead of themselves by this many: the objects lie
+    // apart in memory. A prefetch of an object destroyed meanwhile only warms the cache.
+    const size_t kPrefetchDistance = 8;
+
     struct ByInstanceID
     {
         bool operator()(const LoadAwakeQueue::Item& a, const LoadAwakeQueue::Item& b) const
@@ -32,7 +36,16 @@ LoadAwakeQueue::LoadAwakeQueue(MemLabelId label)
     : m_Buckets{ItemArray(label), ItemArray(label), ItemArray(label), ItemArray(label), ItemArray(label), ItemArray(label)}
     , m_LastClassID(-1)
     , m_LastBucket(1)
+    , m_RegisteredAsQueued(false)
+    , m_RemovalsAtRegistration(0)
 {
+}
+
+Object* LoadAwakeQueue::CurrentObject(const Item& item) const
+{
+    if (m_RegisteredAsQueued && GetInstanceIDMapRemovalCount() == m_RemovalsAtRegistration)
+        return item.object;
+    return InstanceIDToObject(item.instanceID);
 }
 
 void LoadAwakeQueue::SetScriptExecutionOrderFunction(ScriptExecutionOrderFunction* function)
@@ -76,6 +89,7 @@ void LoadAwakeQueue::Add(Object& object)
         m_LastBucket = GetBucketForClassID(item.classID);
     }
     m_Buckets[m_LastBucket].push_back(item);
+    m_RegisteredAsQueued = false;
 }
 
 void LoadAwakeQueue::RegisterObjectsInIDMap()
@@ -88,31 +102,44 @@ void LoadAwakeQueue::RegisterObjectsInIDMap()
     InstanceIDToObjectPtrHashMap* map = GetInstanceIDMap();
     if (map != nullptr && count != 0 && CurrentThreadIsMainThread())
         map->resize(map->size() + count);
+    bool asQueued = true;
     for (ItemArray& bucket : m_Buckets)
     {
-        for (Item& item : bucket)
+        for (size_t i = 0; i < bucket.size(); ++i)
         {
-            Object::CacheClassIDAndRegisterInIDMap(item.object);
+            if (i + kPrefetchDistance < bucket.size())
+                __builtin_prefetch(bucket[i + kPrefetchDistance].object);
+            Item& item = bucket[i];
+            asQueued &= Object::CacheClassIDAndRegisterInIDMap(item.object);
             item.classID = item.object->GetClassID();
         }
     }
+    m_RegisteredAsQueued = asQueued;
+    m_RemovalsAtRegistration = GetInstanceIDMapRemovalCount();
     UnlockInstanceIDMap();
 }
 
 void LoadAwakeQueue::CheckConsistencyOfObjects()
 {
     for (const ItemArray& bucket : m_Buckets)
-        for (const Item& item : bucket)
-            if (Object* object = InstanceIDToObject(item.instanceID))
+    {
+        for (size_t i = 0; i < bucket.size(); ++i)
+        {
+            if (i + kPrefetchDistance < bucket.size())
+                __builtin_prefetch(bucket[i + kPrefetchDistance].object);
+            if (Object* object = CurrentObject(bucket[i]))
                 object->CheckConsistency();
+        }
+    }
 }
 
 void LoadAwakeQueue::AwakeBucket(const ItemArray& items, AwakeFromLoadMode mode)
 {
-    for (const Item& item : items)
+    for (size_t i = 0; i < items.size(); ++i)
     {
-        Object* object = InstanceIDToObject(item.instanceID);
-        if (object != nullptr)
+        if (i + kPrefetchDistance < items.size())
+            __builtin_prefetch(items[i + kPrefetchDistance].object);
+        if (Object* object = CurrentObject(items[i]))
             object->AwakeAfterLoad(mode);
     }
 }
@@ -163,6 +190,7 @@ void LoadAwakeQueue::ClearBucket(int bucket)
         return;
     ItemArray empty(m_Buckets[bucket].get_memory_label());
     m_Buckets[bucket].swap(empty);
+    m_RegisteredAsQueued = false;
 }
 
 void LoadAwakeQueue::Clear()

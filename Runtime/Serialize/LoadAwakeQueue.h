@@ -54,10 +54,18 @@ public:
 
 private:
     // Finds each object again by instance ID: an earlier awake may have destroyed it.
-    static void AwakeBucket(const ItemArray& items, AwakeFromLoadMode mode);
+    void AwakeBucket(const ItemArray& items, AwakeFromLoadMode mode);
+    // The queued object that the item's ID finds now. Right after RegisterObjectsInIDMap
+    // entered every item as itself, and while nothing has left the map since, that is the
+    // item's own object, with no search of the map.
+    Object* CurrentObject(const Item& item) const;
 
     ItemArray m_Buckets[kBucketCount];
     // The bucket of the class of the last object added (-1: none yet).
     int m_LastClassID;
     int m_LastBucket;
+    // Whether RegisterObjectsInIDMap entered every item as itself, and the map's removal
+    // count right after.
+    bool m_RegisteredAsQueued;
+    uint32_t m_RemovalsAtRegistration;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <iterator>
+#include <tuple>
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Serialize/FileCacher.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -88,16 +89,196 @@ namespace
 // ---------------------------------------------------------------------------------------------
 // Remapper
 
+namespace
+{
+    // A dense array may grow to hold a new local ID while at least half of it stays in use
+    // (plus this much slack for small files).
+    const size_t kDenseSlack = 64;
+}
+
+int Remapper::FileLocalIDs::Find(SInt32 localID) const
+{
+    const int64_t offset = int64_t(localID) - int64_t(denseBase);
+    if (offset >= 0 && offset < int64_t(dense.size()) && dense[size_t(offset)] != 0)
+        return dense[size_t(offset)];
+    if (sparse.empty())
+        return 0;
+    auto found = sparse.find(localID);
+    return found != sparse.end() ? found->second : 0;
+}
+
+void Remapper::FileLocalIDs::Insert(SInt32 localID, int instanceID)
+{
+    if (dense.empty() && denseCount == 0)
+        denseBase = localID;
+    const int64_t offset = int64_t(localID) - int64_t(denseBase);
+    if (offset >= 0 && offset < int64_t(dense.size()))
+    {
+        dense[size_t(offset)] = instanceID;
+        ++denseCount;
+        return;
+    }
+    if (offset >= 0 && uint64_t(offset) < 2 * (uint64_t(denseCount) + 1) + kDenseSlack)
+    {
+        const size_t size = size_t(offset) + 1;
+        if (size > dense.capacity() && !dense.reserve(std::max(size, 2 * dense.capacity())))
+        {
+            sparse[localID] = instanceID;
+            return;
+        }
+        dense.resize_initialized(size, 0);
+        dense[size_t(offset)] = instanceID;
+        ++denseCount;
+        return;
+    }
+    sparse[localID] = instanceID;
+}
+
+void Remapper::FileLocalIDs::Erase(SInt32 localID)
+{
+    const int64_t offset = int64_t(localID) - int64_t(denseBase);
+    if (offset >= 0 && offset < int64_t(dense.size()) && dense[size_t(offset)] != 0)
+    {
+        dense[size_t(offset)] = 0;
+        if (--denseCount == 0)
+        {
+            dynamic_array<int> none(kMemSerialization);
+            dense.swap(none);
+        }
+        return;
+    }
+    sparse.erase(localID);
+}
+
+void Remapper::FileLocalIDs::Collect(std::vector<std::pair<SInt32, int> >& out) const
+{
+    out.reserve(out.size() + denseCount + sparse.size());
+    const std::ptrdiff_t start = std::ptrdiff_t(out.size());
+    for (size_t i = 0; i < dense.size(); ++i)
+        if (dense[i] != 0)
+            out.push_back(std::make_pair(SInt32(int64_t(denseBase) + int64_t(i)), dense[i]));
+    const std::ptrdiff_t middle = std::ptrdiff_t(out.size());
+    out.insert(out.end(), sparse.begin(), sparse.end());
+    // The side map may hold IDs on either side of the array's range, and inside it.
+    std::inplace_merge(out.begin() + start, out.begin() + middle, out.end());
+}
+
+Remapper::ReverseTable::~ReverseTable()
+{
+    for (Page* page : m_Pages)
+        if (page != nullptr)
+            FreeWithLabel(page, kMemSerialization);
+}
+
+bool Remapper::ReverseTable::Locate(int instanceID, size_t& page, size_t& slot)
+{
+    if (instanceID <= 0 || (instanceID & 1) != 0)
+        return false;
+    const size_t index = size_t(instanceID) >> 1;
+    page = index >> kPageShift;
+    slot = index & (kPageSize - 1);
+    return true;
+}
+
+const SerializedObjectIdentifier* Remapper::ReverseTable::Find(int instanceID) const
+{
+    size_t page, slot;
+    if (!Locate(instanceID, page, slot) || page >= m_Pages.size() || m_Pages[page] == nullptr)
+        return nullptr;
+    const SerializedObjectIdentifier& entry = m_Pages[page]->entries[slot];
+    return entry.serializedFileIndex != -1 ? &entry : nullptr;
+}
+
+void Remapper::ReverseTable::Insert(int instanceID, const SerializedObjectIdentifier& identifier)
+{
+    size_t page, slot;
+    if (!Locate(instanceID, page, slot) || identifier.serializedFileIndex == -1)
+        return;
+    if (page >= m_Pages.size())
+    {
+        if (page >= m_Pages.capacity())
+            m_Pages.reserve(std::max(page + 1, 2 * m_Pages.capacity()));
+        m_Pages.resize_initialized(page + 1, nullptr);
+    }
+    Page*& pages = m_Pages[page];
+    if (pages == nullptr)
+    {
+        pages = static_cast<Page*>(MallocAlignedWithLabel(sizeof(Page), alignof(Page), kMemSerialization, kAllocateOptionNone, __FILE__, __LINE__));
+        if (pages == nullptr)
+            return;
+        for (SerializedObjectIdentifier& entry : pages->entries)
+            entry = SerializedObjectIdentifier();
+        pages->count = 0;
+    }
+    SerializedObjectIdentifier& entry = pages->entries[slot];
+    if (entry.serializedFileIndex == -1)
+    {
+        ++pages->count;
+        ++m_Count;
+    }
+    entry = identifier;
+}
+
+void Remapper::ReverseTable::Erase(int instanceID)
+{
+    size_t page, slot;
+    if (!Locate(instanceID, page, slot) || page >= m_Pages.size() || m_Pages[page] == nullptr)
+        return;
+    Page*& pages = m_Pages[page];
+    SerializedObjectIdentifier& entry = pages->entries[slot];
+    if (entry.serializedFileIndex == -1)
+        return;
+    entry = SerializedObjectIdentifier();
+    --m_Count;
+    if (--pages->count == 0)
+    {
+        FreeWithLabel(pages, kMemSerialization);
+        pages = nullptr;
+    }
+}
+
 Remapper::Remapper()
-    : m_Pool(kPersistentManagerPoolBlockSize, kPersistentManagerPoolBubbleSize, kMemSerialization)
-    , m_SerializedObjectToInstanceID(std::less<SerializedObjectIdentifier>(), PoolAllocator<ForwardEntry>(&m_Pool))
+    : m_LastFileIndex(-1)
+    , m_LastFile(nullptr)
     , m_HighestInstanceID(0)
     , m_PreallocatedBase(0)
     , m_PreallocatedEnd(0)
     , m_PreallocatedFileIndex(-1)
 {
-    m_InstanceIDToSerializedObject.set_empty_key(INT_MIN);
-    m_InstanceIDToSerializedObject.set_deleted_key(INT_MIN + 1);
+}
+
+Remapper::FileLocalIDs* Remapper::FindFile(int serializedFileIndex, bool create)
+{
+    if (m_LastFile != nullptr && m_LastFileIndex == serializedFileIndex)
+        return m_LastFile;
+    FileMap::iterator found = m_Files.find(serializedFileIndex);
+    if (found == m_Files.end())
+    {
+        if (!create)
+            return nullptr;
+        found = m_Files.emplace(std::piecewise_construct, std::forward_as_tuple(serializedFileIndex), std::forward_as_tuple()).first;
+    }
+    m_LastFileIndex = serializedFileIndex;
+    m_LastFile = &found->second;
+    return m_LastFile;
+}
+
+void Remapper::ForgetFile(FileMap::iterator file)
+{
+    if (m_LastFile == &file->second)
+    {
+        m_LastFile = nullptr;
+        m_LastFileIndex = -1;
+    }
+    m_Files.erase(file);
+}
+
+int Remapper::Generate(FileLocalIDs& file, const SerializedObjectIdentifier& identifier)
+{
+    m_HighestInstanceID += 2;
+    file.Insert(identifier.localIdentifierInFile, m_HighestInstanceID);
+    m_InstanceIDToSerializedObject.Insert(m_HighestInstanceID, identifier);
+    return m_HighestInstanceID;
 }
 
 int Remapper::GetOrGenerateInstanceID(const SerializedObjectIdentifier& identifier)
@@ -107,15 +288,9 @@ int Remapper::GetOrGenerateInstanceID(const SerializedObjectIdentifier& identifi
     if (identifier.serializedFileIndex == m_PreallocatedFileIndex)
         return m_PreallocatedBase + 2 * identifier.localIdentifierInFile;
 
-    ForwardMap::iterator found = m_SerializedObjectToInstanceID.find(identifier);
-    if (found != m_SerializedObjectToInstanceID.end())
-        return found->second;
-
-    m_HighestInstanceID += 2;
-    const int instanceID = m_HighestInstanceID;
-    const ForwardMap::iterator forward = m_SerializedObjectToInstanceID.insert(std::make_pair(identifier, instanceID)).first;
-    m_InstanceIDToSerializedObject.insert(std::make_pair(instanceID, forward));
-    return instanceID;
+    FileLocalIDs& file = *FindFile(identifier.serializedFileIndex, true);
+    const int found = file.Find(identifier.localIdentifierInFile);
+    return found != 0 ? found : Generate(file, identifier);
 }
 
 void Remapper::GetOrGenerateInstanceIDs(int serializedFileIndex, const SInt32* localIDs, int* outInstanceIDs, int count)
@@ -126,30 +301,13 @@ void Remapper::GetOrGenerateInstanceIDs(int serializedFileIndex, const SInt32* l
             outInstanceIDs[i] = GetOrGenerateInstanceID(SerializedObjectIdentifier(serializedFileIndex, localIDs[i]));
         return;
     }
-    // The entry of the previous ID: when the next key lies between it and its successor, it
-    // is either that successor or belongs right before it.
-    ForwardMap::iterator previous = m_SerializedObjectToInstanceID.end();
+    if (count <= 0)
+        return;
+    FileLocalIDs& file = *FindFile(serializedFileIndex, true);
     for (int i = 0; i < count; ++i)
     {
-        const SerializedObjectIdentifier identifier(serializedFileIndex, localIDs[i]);
-        ForwardMap::iterator position;
-        if (previous != m_SerializedObjectToInstanceID.end() && previous->first < identifier)
-        {
-            position = std::next(previous);
-            if (position != m_SerializedObjectToInstanceID.end() && position->first < identifier)
-                position = m_SerializedObjectToInstanceID.lower_bound(identifier);
-        }
-        else
-            position = m_SerializedObjectToInstanceID.lower_bound(identifier);
-
-        if (position == m_SerializedObjectToInstanceID.end() || identifier < position->first)
-        {
-            m_HighestInstanceID += 2;
-            position = m_SerializedObjectToInstanceID.emplace_hint(position, identifier, m_HighestInstanceID);
-            m_InstanceIDToSerializedObject.insert(std::make_pair(m_HighestInstanceID, position));
-        }
-        outInstanceIDs[i] = position->second;
-        previous = position;
+        const int found = file.Find(localIDs[i]);
+        outInstanceIDs[i] = found != 0 ? found : Generate(file, SerializedObjectIdentifier(serializedFileIndex, localIDs[i]));
     }
 }
 
@@ -161,62 +319,64 @@ bool Remapper::InstanceIDToSerializedObjectIdentifier(int instanceID, Serialized
         identifier.localIdentifierInFile = (instanceID - m_PreallocatedBase) / 2;
         return true;
     }
-    ReverseMap::const_iterator found = IsReservedReverseKey(instanceID) ? m_InstanceIDToSerializedObject.end()
-                                                                        : m_InstanceIDToSerializedObject.find(instanceID);
-    if (found == m_InstanceIDToSerializedObject.end())
+    const SerializedObjectIdentifier* found = m_InstanceIDToSerializedObject.Find(instanceID);
+    if (found == nullptr)
     {
         identifier.serializedFileIndex = -1;
         identifier.localIdentifierInFile = 0;
         return false;
     }
-    identifier = found->second->first;
+    identifier = *found;
     return true;
 }
 
 bool Remapper::IsInstanceIDMapped(int instanceID) const
 {
     return IsInPreallocatedRange(instanceID) ||
-           (!IsReservedReverseKey(instanceID) && m_InstanceIDToSerializedObject.find(instanceID) != m_InstanceIDToSerializedObject.end());
+           m_InstanceIDToSerializedObject.Find(instanceID) != nullptr;
 }
 
 void Remapper::Remove(int instanceID)
 {
-    if (IsReservedReverseKey(instanceID))
+    const SerializedObjectIdentifier* found = m_InstanceIDToSerializedObject.Find(instanceID);
+    if (found == nullptr)
         return;
-    ReverseMap::iterator found = m_InstanceIDToSerializedObject.find(instanceID);
-    if (found == m_InstanceIDToSerializedObject.end())
+    const SerializedObjectIdentifier identifier = *found;
+    m_InstanceIDToSerializedObject.Erase(instanceID);
+    FileMap::iterator file = m_Files.find(identifier.serializedFileIndex);
+    if (file == m_Files.end())
         return;
-    const ForwardMap::iterator forward = found->second;
-    m_InstanceIDToSerializedObject.erase(found);
-    m_SerializedObjectToInstanceID.erase(forward);
+    file->second.Erase(identifier.localIdentifierInFile);
+    if (file->second.Empty())
+        ForgetFile(file);
 }
 
 void Remapper::RemoveCompleteFile(int serializedFileIndex, std::vector<int>& outInstanceIDs)
 {
-    ForwardMap::iterator begin = m_SerializedObjectToInstanceID.lower_bound(SerializedObjectIdentifier(serializedFileIndex, INT_MIN));
-    ForwardMap::iterator end = serializedFileIndex == INT_MAX
-        ? m_SerializedObjectToInstanceID.end()
-        : m_SerializedObjectToInstanceID.lower_bound(SerializedObjectIdentifier(serializedFileIndex + 1, INT_MIN));
-    for (ForwardMap::iterator i = begin; i != end; ++i)
+    FileMap::iterator file = m_Files.find(serializedFileIndex);
+    if (file == m_Files.end())
+        return;
+    std::vector<std::pair<SInt32, int> > entries;
+    file->second.Collect(entries);
+    for (const std::pair<SInt32, int>& entry : entries)
     {
-        if (i->first.serializedFileIndex != serializedFileIndex)
-        {
-            ErrorString("i->first.serializedFileIndex != serializedFileIndex");
-            continue;
-        }
-        outInstanceIDs.push_back(i->second);
-        m_InstanceIDToSerializedObject.erase(i->second);
+        outInstanceIDs.push_back(entry.second);
+        m_InstanceIDToSerializedObject.Erase(entry.second);
     }
-    m_SerializedObjectToInstanceID.erase(begin, end);
+    ForgetFile(file);
 }
 
 void Remapper::GetLoadedInstanceIDsOfFile(int serializedFileIndex, std::set<int>& outInstanceIDs) const
 {
-    ForwardMap::const_iterator i = m_SerializedObjectToInstanceID.lower_bound(SerializedObjectIdentifier(serializedFileIndex, INT_MIN));
+    FileMap::const_iterator file = m_Files.find(serializedFileIndex);
+    if (file == m_Files.end())
+        return;
+    std::vector<std::pair<SInt32, int> > entries;
+    file->second.Collect(entries);
     LockInstanceIDMap();
-    for (; i != m_SerializedObjectToInstanceID.end() && i->first.serializedFileIndex == serializedFileIndex; ++i)
-        if (Object::FindLoadedObject(i->second) != nullptr)
-            outInstanceIDs.insert(i->second);
+    for (const std::pair<SInt32, int>& entry : entries)
+        if (Object::FindLoadedObject(entry.second) != nullptr)
+            outInstanceIDs.insert(entry.second);
     UnlockInstanceIDMap();
 }
 
@@ -265,15 +425,16 @@ bool IsDefaultResourcesPath(const std::string& path)
 // PersistentManager
 
 PersistentManager::PersistentManager(int options, int cacheCount)
-    : m_ActivationQueuePool(kPersistentManagerPoolBlockSize, kPersistentManagerPoolBubbleSize, kMemSerialization)
-    , m_ActivationMapPool(kPersistentManagerPoolBlockSize, kPersistentManagerPoolBubbleSize, kMemSerialization)
-    , m_Remapper(new Remapper())
+    : m_Remapper(new Remapper())
     , m_CacheCount(cacheCount)
     , m_Options(options)
     , m_AllowIntegration(false)
-    , m_ActivationQueue(PoolAllocator<ActivationEntry>(&m_ActivationQueuePool))
-    , m_ActivationMap(std::less<int>(), PoolAllocator<ActivationMapEntry>(&m_ActivationMapPool))
+    , m_ActivationCount(0)
+    , m_HighestActivationID(INT_MIN)
+    , m_ActivationQueueSorted(true)
 {
+    m_ActivationMap.set_empty_key(INT_MIN);
+    m_ActivationMap.set_deleted_key(INT_MIN + 1);
     RegisterDefaultTypeNameConversions();
 }
 
@@ -289,10 +450,9 @@ PersistentManager::~PersistentManager()
         // Objects read on the loading thread but never integrated belong to nobody else.
         AutoLock integrationLock(m_IntegrationMutex);
         for (ActivationEntry& entry : m_ActivationQueue)
-            if (entry.object != nullptr)
+            if (!entry.removed && entry.object != nullptr)
                 Object::DeleteObjectInternal(entry.object);
-        m_ActivationMap.clear();
-        m_ActivationQueue.clear();
+        ClearActivationQueue();
         m_LoadingSet.clear();
     }
 }
@@ -569,7 +729,7 @@ bool PersistentManager::IsObjectAvailable(int instanceID)
     AutoLock lock(m_Mutex);
     {
         AutoLock integrationLock(m_IntegrationMutex);
-        if (m_ActivationMap.count(instanceID) != 0 || m_LoadingSet.count(instanceID) != 0)
+        if (FindActivationEntry(instanceID) != nullptr || m_LoadingSet.count(instanceID) != 0)
             return true;
     }
     SerializedObjectIdentifier identifier;
@@ -656,14 +816,12 @@ Object* PersistentManager::LoadObject(int instanceID)
     AutoLock lock(m_Mutex);
 
     m_IntegrationMutex.Lock();
-    ActivationMap::iterator queued = m_ActivationMap.find(instanceID);
-    if (queued != m_ActivationMap.end())
+    if (ActivationEntry* queued = FindActivationEntry(instanceID))
     {
-        if (queued->second->completed)
+        if (queued->completed)
         {
-            Object* object = queued->second->object;
-            m_ActivationQueue.erase(queued->second);
-            m_ActivationMap.erase(queued);
+            Object* object = queued->object;
+            RemoveActivationEntry(*queued);
             ActivateThreadedObject(object);
             return object;
         }

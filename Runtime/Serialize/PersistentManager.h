@@ -17,7 +17,7 @@
 #include "Runtime/Serialize/SerializeTypes.h"
 #include "Runtime/Serialize/TransferFunctions/TransferBase.h"
 #include "Runtime/Threads/Mutex.h"
-#include "Runtime/Utilities/MemoryPool.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 class ConditionEvent;
 class LoadAwakeQueue;
@@ -51,53 +51,6 @@ struct SerializedObjectIdentifier
     }
 };
 
-// Single-element allocations (the nodes of maps and lists) come from a fixed-size pool;
-// anything larger goes to the general allocator. The pool is not locked: the container's
-// owner guards it.
-template<class T>
-class PoolAllocator
-{
-public:
-    typedef T value_type;
-    template<class U> struct rebind { typedef PoolAllocator<U> other; };
-
-    explicit PoolAllocator(MemoryPool* pool) : m_Pool(pool) {}
-    template<class U> PoolAllocator(const PoolAllocator<U>& other) : m_Pool(other.GetPool()) {}
-
-    T* allocate(size_t n)
-    {
-        if (n == 1 && sizeof(T) <= size_t(m_Pool->GetBlockSize()) && alignof(T) <= 8)
-        {
-            // The pool only fails when memory ran out, which the memory manager treats as fatal.
-            return static_cast<T*>(m_Pool->Allocate(sizeof(T)));
-        }
-        return static_cast<T*>(MallocAlignedWithLabel(n * sizeof(T), alignof(T), m_Pool->GetMemLabel(),
-                                                      kAllocateOptionNone, __FILE__, __LINE__));
-    }
-    void deallocate(T* p, size_t n)
-    {
-        if (n == 1 && sizeof(T) <= size_t(m_Pool->GetBlockSize()) && alignof(T) <= 8)
-            m_Pool->Deallocate(p);
-        else
-            FreeWithLabel(p, m_Pool->GetMemLabel());
-    }
-
-    MemoryPool* GetPool() const { return m_Pool; }
-    template<class U> bool operator==(const PoolAllocator<U>& other) const { return m_Pool == other.GetPool(); }
-    template<class U> bool operator!=(const PoolAllocator<U>& other) const { return m_Pool != other.GetPool(); }
-
-private:
-    MemoryPool* m_Pool;
-};
-
-// Node blocks of the manager's pools. Sized for the map and list nodes of a 64-bit build;
-// every node the pools serve fits one block.
-enum
-{
-    kPersistentManagerPoolBlockSize = 48,
-    kPersistentManagerPoolBubbleSize = 16384
-};
-
 // The two-way map between instance IDs and where their objects are stored. Instance IDs of
 // stored objects are positive and even.
 class Remapper
@@ -108,8 +61,7 @@ public:
     // 0 for file index -1. Inside an active preallocated range the ID is computed and nothing
     // is recorded; otherwise a new pair gets the highest ID + 2.
     int GetOrGenerateInstanceID(const SerializedObjectIdentifier& identifier);
-    // The same for each local ID of one file in turn. Ascending local IDs (a file's own
-    // order) walk the map once instead of searching it for every ID.
+    // The same for each local ID of one file in turn, looking the file up once.
     void GetOrGenerateInstanceIDs(int serializedFileIndex, const SInt32* localIDs, int* outInstanceIDs, int count);
     // False, with (-1, 0), for an ID the remapper does not know.
     bool InstanceIDToSerializedObjectIdentifier(int instanceID, SerializedObjectIdentifier& identifier) const;
@@ -136,20 +88,64 @@ private:
     Remapper(const Remapper&) = delete;
     Remapper& operator=(const Remapper&) = delete;
 
-    typedef std::pair<const SerializedObjectIdentifier, int> ForwardEntry;
-    typedef std::map<SerializedObjectIdentifier, int, std::less<SerializedObjectIdentifier>, PoolAllocator<ForwardEntry> > ForwardMap;
-    // Looked up for every reference a load resolves and never walked in order: hashed. It
-    // holds the forward entry itself (map iterators stay valid), whose key is the identifier,
-    // so that forgetting an object needs no search of the forward map.
-    typedef google::dense_hash_map<int, ForwardMap::iterator, InstanceIDHashFunctor, std::equal_to<int>,
-                                   LabelAllocator<std::pair<const int, ForwardMap::iterator>, kMemSerialization> >
-        ReverseMap;
-    // Keys no generated ID takes (those are positive); lookups of them find nothing.
-    static bool IsReservedReverseKey(int instanceID) { return instanceID == INT_MIN || instanceID == INT_MIN + 1; }
+    // One file's local IDs. Files number their objects densely, so local IDs from denseBase
+    // on index an array (0: not mapped); one that would leave the array less than half used
+    // goes to the ordered side map instead.
+    struct FileLocalIDs
+    {
+        SInt32 denseBase;
+        size_t denseCount;
+        dynamic_array<int> dense;
+        std::map<SInt32, int, std::less<SInt32>, LabelAllocator<std::pair<const SInt32, int>, kMemSerialization> > sparse;
 
-    // Declared first: the maps take their nodes from it and are destroyed before it.
-    MemoryPool m_Pool;
-    ForwardMap m_SerializedObjectToInstanceID;
+        FileLocalIDs() : denseBase(0), denseCount(0), dense(kMemSerialization) {}
+        // The instance ID of the local ID, 0 when it has none.
+        int Find(SInt32 localID) const;
+        void Insert(SInt32 localID, int instanceID);
+        void Erase(SInt32 localID);
+        bool Empty() const { return denseCount == 0 && sparse.empty(); }
+        // (local ID, instance ID) by ascending local ID.
+        void Collect(std::vector<std::pair<SInt32, int> >& out) const;
+    };
+    typedef std::map<int, FileLocalIDs, std::less<int>, LabelAllocator<std::pair<const int, FileLocalIDs>, kMemSerialization> > FileMap;
+    // Looked up for every reference a load resolves. The IDs are handed out in rising runs,
+    // so pages of neighbouring IDs, made on first use and freed once empty, hold the
+    // identifiers (file index -1: none).
+    class ReverseTable
+    {
+    public:
+        ReverseTable() : m_Pages(kMemSerialization), m_Count(0) {}
+        ~ReverseTable();
+        const SerializedObjectIdentifier* Find(int instanceID) const;
+        void Insert(int instanceID, const SerializedObjectIdentifier& identifier);
+        void Erase(int instanceID);
+        size_t size() const { return m_Count; }
+
+    private:
+        ReverseTable(const ReverseTable&) = delete;
+        ReverseTable& operator=(const ReverseTable&) = delete;
+        enum { kPageShift = 9, kPageSize = 1 << kPageShift };
+        struct Page
+        {
+            SerializedObjectIdentifier entries[kPageSize];
+            int count;
+        };
+        // Slot of a positive even ID; false for any other.
+        static bool Locate(int instanceID, size_t& page, size_t& slot);
+
+        dynamic_array<Page*> m_Pages;
+        size_t m_Count;
+    };
+    typedef ReverseTable ReverseMap;
+
+    // The file's record, made on request; the last one found is remembered.
+    FileLocalIDs* FindFile(int serializedFileIndex, bool create);
+    void ForgetFile(FileMap::iterator file);
+    int Generate(FileLocalIDs& file, const SerializedObjectIdentifier& identifier);
+
+    FileMap m_Files;
+    int m_LastFileIndex;
+    FileLocalIDs* m_LastFile;
     ReverseMap m_InstanceIDToSerializedObject;
     int m_HighestInstanceID;
     int m_PreallocatedBase;
@@ -288,10 +284,15 @@ private:
         int instanceID;
         Object* object;
         bool completed;
+        // Taken out of turn (a main-thread load); skipped, and dropped once it reaches the front.
+        bool removed;
     };
-    typedef std::list<ActivationEntry, PoolAllocator<ActivationEntry> > ActivationQueue;
-    typedef std::pair<const int, ActivationQueue::iterator> ActivationMapEntry;
-    typedef std::map<int, ActivationQueue::iterator, std::less<int>, PoolAllocator<ActivationMapEntry> > ActivationMap;
+    // Entries stay where they are while others are added at the back and taken from the
+    // front, so the map points at them.
+    typedef std::deque<ActivationEntry, LabelAllocator<ActivationEntry, kMemSerialization> > ActivationQueue;
+    typedef google::dense_hash_map<int, ActivationEntry*, InstanceIDHashFunctor, std::equal_to<int>,
+                                   LabelAllocator<std::pair<const int, ActivationEntry*>, kMemSerialization> >
+        ActivationMap;
 
     SerializedFile* OpenStream(int serializedFileIndex);
     void PostLoadStreamNameSpace(int serializedFileIndex);
@@ -301,18 +302,21 @@ private:
 
     // Integration mutex held by the caller.
     void CreateThreadActivationQueueEntry(int instanceID);
-    // Integration mutex held by the caller. A load queues its IDs in ascending order, so the
-    // newest entry is looked at before the map is searched.
-    ActivationMap::iterator FindActivationEntry(int instanceID);
+    // Integration mutex held by the caller; null when the ID is not queued. A load queues its
+    // IDs in ascending order, so the newest entry and the highest queued ID are looked at
+    // before the map is searched.
+    ActivationEntry* FindActivationEntry(int instanceID);
+    // Integration mutex held by the caller. Takes the entry out of the queue and the map.
+    void RemoveActivationEntry(ActivationEntry& entry);
+    bool IsActivationQueueEmpty() const { return m_ActivationCount.load(std::memory_order_relaxed) == 0; }
+    // The oldest entry still queued; the queue is not empty.
+    ActivationEntry& FrontActivationEntry();
+    void ClearActivationQueue();
     // Integration mutex held on entry, released inside; the awake runs after the release.
     void ActivateThreadedObject(Object* object);
     // Reads one object on the loading thread into its activation entry.
     Object* ReadObjectThreaded(SerializedFile& file, SInt32 localID, int instanceID, bool isPersistent);
     void FilterAlreadyLoadedIDs(int* instanceIDs, int count);
-
-    // Declared before the containers they serve, so they outlive them.
-    MemoryPool m_ActivationQueuePool;
-    MemoryPool m_ActivationMapPool;
 
     std::vector<StreamNameSpace> m_Streams;
     std::vector<std::map<int, int> > m_GlobalToLocalNameSpace;
@@ -332,6 +336,15 @@ private:
     std::atomic<bool> m_AllowIntegration;
     ActivationQueue m_ActivationQueue;
     ActivationMap m_ActivationMap;
+    // Entries not removed (changed under the integration mutex; read without it by the main
+    // thread's polls, which must not hold up the loading thread); and an upper bound of their
+    // IDs while there are any.
+    std::atomic<size_t> m_ActivationCount;
+    int m_HighestActivationID;
+    // While the queue's IDs ascend (a load queues a file's objects in order), entries are
+    // found by a binary search of the queue and the map stays empty; the first ID out of
+    // order fills the map, which then serves until the queue empties.
+    bool m_ActivationQueueSorted;
     std::set<int> m_LoadingSet;
 };
 

@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
 #include "Runtime/Utilities/StartupClock.h"
 #include "Runtime/Serialize/LoadAwakeQueue.h"
@@ -79,31 +80,74 @@ double GetIntegrationBudgetForLoadingPriority(int priority)
 // ---------------------------------------------------------------------------------------------
 // Loading thread
 
-PersistentManager::ActivationMap::iterator PersistentManager::FindActivationEntry(int instanceID)
+PersistentManager::ActivationEntry* PersistentManager::FindActivationEntry(int instanceID)
 {
-    if (m_ActivationMap.empty())
-        return m_ActivationMap.end();
-    ActivationMap::iterator newest = std::prev(m_ActivationMap.end());
-    if (newest->first == instanceID)
-        return newest;
-    if (newest->first < instanceID)
-        return m_ActivationMap.end();
-    return m_ActivationMap.find(instanceID);
+    if (IsActivationQueueEmpty() || instanceID > m_HighestActivationID || instanceID == INT_MIN || instanceID == INT_MIN + 1)
+        return nullptr;
+    ActivationEntry& newest = m_ActivationQueue.back();
+    if (!newest.removed && newest.instanceID == instanceID)
+        return &newest;
+    if (m_ActivationQueueSorted)
+    {
+        ActivationQueue::iterator found = std::lower_bound(
+            m_ActivationQueue.begin(), m_ActivationQueue.end(), instanceID,
+            [](const ActivationEntry& entry, int id) { return entry.instanceID < id; });
+        return found != m_ActivationQueue.end() && found->instanceID == instanceID && !found->removed ? &*found : nullptr;
+    }
+    ActivationMap::iterator found = m_ActivationMap.find(instanceID);
+    return found != m_ActivationMap.end() ? found->second : nullptr;
 }
 
 void PersistentManager::CreateThreadActivationQueueEntry(int instanceID)
 {
-    if (FindActivationEntry(instanceID) != m_ActivationMap.end())
+    if (instanceID == INT_MIN || instanceID == INT_MIN + 1 || FindActivationEntry(instanceID) != nullptr)
         return;
+    if (m_ActivationQueueSorted && !m_ActivationQueue.empty() && instanceID <= m_ActivationQueue.back().instanceID)
+    {
+        m_ActivationQueueSorted = false;
+        for (ActivationEntry& queued : m_ActivationQueue)
+            if (!queued.removed)
+                m_ActivationMap.insert(std::make_pair(queued.instanceID, &queued));
+    }
     ActivationEntry entry;
     entry.instanceID = instanceID;
     entry.object = nullptr;
     entry.completed = false;
+    entry.removed = false;
     m_ActivationQueue.push_back(entry);
-    ActivationQueue::iterator last = m_ActivationQueue.end();
-    --last;
-    // Right for an ID above every queued one; any other ID is placed by a search.
-    m_ActivationMap.emplace_hint(m_ActivationMap.end(), instanceID, last);
+    if (!m_ActivationQueueSorted)
+        m_ActivationMap.insert(std::make_pair(instanceID, &m_ActivationQueue.back()));
+    m_ActivationCount.fetch_add(1, std::memory_order_release);
+    m_HighestActivationID = std::max(m_HighestActivationID, instanceID);
+}
+
+void PersistentManager::RemoveActivationEntry(ActivationEntry& entry)
+{
+    if (!m_ActivationQueueSorted)
+        m_ActivationMap.erase(entry.instanceID);
+    entry.removed = true;
+    entry.object = nullptr;
+    if (m_ActivationCount.fetch_sub(1, std::memory_order_release) == 1)
+    {
+        ClearActivationQueue();
+        return;
+    }
+    while (m_ActivationQueue.front().removed)
+        m_ActivationQueue.pop_front();
+}
+
+PersistentManager::ActivationEntry& PersistentManager::FrontActivationEntry()
+{
+    return m_ActivationQueue.front();
+}
+
+void PersistentManager::ClearActivationQueue()
+{
+    m_ActivationMap.clear();
+    m_ActivationQueue.clear();
+    m_ActivationCount.store(0, std::memory_order_release);
+    m_HighestActivationID = INT_MIN;
+    m_ActivationQueueSorted = true;
 }
 
 Object* PersistentManager::ReadObjectThreaded(SerializedFile& file, SInt32 localID, int instanceID, bool isPersistent)
@@ -115,15 +159,15 @@ Object* PersistentManager::ReadObjectThreaded(SerializedFile& file, SInt32 local
         // object was read, and the object must not be lost.
         AutoLock integrationLock(m_IntegrationMutex);
         CreateThreadActivationQueueEntry(instanceID);
-        FindActivationEntry(instanceID)->second->object = object;
+        if (ActivationEntry* entry = FindActivationEntry(instanceID))
+            entry->object = object;
     }
     if (object != nullptr)
         object->AwakeAfterLoadThreaded();
     {
         AutoLock integrationLock(m_IntegrationMutex);
-        ActivationMap::iterator found = FindActivationEntry(instanceID);
-        if (found != m_ActivationMap.end())
-            found->second->completed = true;
+        if (ActivationEntry* entry = FindActivationEntry(instanceID))
+            entry->completed = true;
     }
     gThreadedLoadingEvent.Notify();
     return object;
@@ -134,7 +178,7 @@ void PersistentManager::FilterAlreadyLoadedIDs(int* instanceIDs, int count)
     {
         AutoLock integrationLock(m_IntegrationMutex);
         for (int i = 0; i < count; ++i)
-            if (m_ActivationMap.count(instanceIDs[i]) != 0)
+            if (FindActivationEntry(instanceIDs[i]) != nullptr)
                 instanceIDs[i] = 0;
     }
     LockInstanceIDMap();
@@ -147,9 +191,8 @@ Object* PersistentManager::LoadObjectThreaded(int instanceID)
     AutoLock lock(m_Mutex);
     {
         AutoLock integrationLock(m_IntegrationMutex);
-        ActivationMap::iterator queued = m_ActivationMap.find(instanceID);
-        if (queued != m_ActivationMap.end())
-            return queued->second->object;
+        if (ActivationEntry* queued = FindActivationEntry(instanceID))
+            return queued->object;
     }
 
     SerializedObjectIdentifier identifier;
@@ -188,7 +231,7 @@ void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, L
         {
             // Read earlier in this batch: as a reference resolved out of order, or listed twice.
             AutoLock integrationLock(m_IntegrationMutex);
-            alreadyRead = m_LoadingSet.count(instanceID) != 0 || m_ActivationMap.count(instanceID) != 0;
+            alreadyRead = m_LoadingSet.count(instanceID) != 0 || FindActivationEntry(instanceID) != nullptr;
         }
         SerializedObjectIdentifier identifier;
         if (!alreadyRead && m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier) &&
@@ -260,7 +303,7 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
         if (!alreadyRead)
         {
             AutoLock integrationLock(m_IntegrationMutex);
-            alreadyRead = m_LoadingSet.count(instanceID) != 0 || FindActivationEntry(instanceID) != m_ActivationMap.end();
+            alreadyRead = m_LoadingSet.count(instanceID) != 0 || FindActivationEntry(instanceID) != nullptr;
             if (!alreadyRead)
                 CreateThreadActivationQueueEntry(instanceID);
         }
@@ -290,7 +333,7 @@ void PersistentManager::AllowIntegrationAndWait()
         const uint64_t seen = gThreadedLoadingEvent.GetGeneration();
         {
             AutoLock integrationLock(m_IntegrationMutex);
-            if (m_ActivationQueue.empty())
+            if (IsActivationQueueEmpty())
             {
                 m_AllowIntegration = false;
                 return;
@@ -328,21 +371,20 @@ void PersistentManager::IntegrateThreadedObjects(double timeBudgetSeconds)
         return;
     }
 
-    if (!m_ActivationQueue.empty())
+    if (!IsActivationQueueEmpty())
     {
         const double start = ReadIntegrationClock();
         for (;;)
         {
-            ActivationEntry& front = m_ActivationQueue.front();
+            ActivationEntry& front = FrontActivationEntry();
             if (!front.completed)
             {
                 ErrorString("Stalling Integration because ThreadAwake for object is not completed");
                 break;
             }
             Object* object = front.object;
-            m_ActivationMap.erase(front.instanceID);
-            m_ActivationQueue.pop_front();
-            const bool drained = m_ActivationQueue.empty();
+            RemoveActivationEntry(front);
+            const bool drained = IsActivationQueueEmpty();
             ActivateThreadedObject(object);
             // The loading thread waits for exactly this.
             if (drained)
@@ -350,7 +392,7 @@ void PersistentManager::IntegrateThreadedObjects(double timeBudgetSeconds)
 
             if (!m_AllowIntegration || !m_IntegrationMutex.TryLock())
                 return;
-            if (m_ActivationQueue.empty() || ReadIntegrationClock() - start > timeBudgetSeconds)
+            if (IsActivationQueueEmpty() || ReadIntegrationClock() - start > timeBudgetSeconds)
                 break;
         }
     }
@@ -360,12 +402,11 @@ void PersistentManager::IntegrateThreadedObjects(double timeBudgetSeconds)
 void PersistentManager::ExtractActivationQueue(LoadAwakeQueue& awakeQueue)
 {
     AutoLock integrationLock(m_IntegrationMutex);
-    awakeQueue.Reserve(m_ActivationQueue.size());
+    awakeQueue.Reserve(m_ActivationCount.load(std::memory_order_relaxed));
     for (ActivationEntry& entry : m_ActivationQueue)
-        if (entry.object != nullptr)
+        if (!entry.removed && entry.object != nullptr)
             awakeQueue.Add(*entry.object);
-    m_ActivationMap.clear();
-    m_ActivationQueue.clear();
+    ClearActivationQueue();
     gThreadedLoadingEvent.Notify();
 }
 
@@ -385,6 +426,6 @@ void PersistentManager::IntegrateAllThreadedObjects()
 
 bool PersistentManager::HasObjectsToIntegrate()
 {
-    AutoLock integrationLock(m_IntegrationMutex);
-    return !m_ActivationQueue.empty();
+    // Polled by the main thread while the loading thread queues objects: no lock.
+    return m_ActivationCount.load(std::memory_order_acquire) != 0;
 }

@@ -13,9 +13,11 @@ void InitializeDataBuilderEngine()
     initialized = true;
     RegisterAllClasses();
     Object::RunClassRegistration();
+    // The class initializers install their message handlers into the table: it must exist
+    // and number the messages first, as in the player's start-up.
+    MessageTable::Create();
     InitManagerTableClassIDs();
     Object::RunClassInitializers();
-    MessageTable::Create();
     GetMessageTable().Initialize();
     TagManager::RegisterDefaultTags();
 }

@@ -153,6 +153,39 @@ namespace
         Object::DestroyObject(object);
     }
 
+    // After registration each ID wakes what the map holds: an object entered under the ID
+    // before wakes in place of the queued one, and one destroyed by an earlier awake is skipped.
+    TEST_F(LoadAwakeQueueTest, AfterRegistrationEachIDWakesWhatTheMapHolds)
+    {
+        const int ids[] = {2000012, 2000014, 2000016};
+        Object* resident = Object::CreateObjectOfClass(ClassID_PersistentTestThing, ids[0], kMemBaseObject, kCreateObjectDefault);
+        ASSERT_NE(nullptr, resident);
+        std::vector<Object*> queued;
+        LoadAwakeQueue queue(kMemSerialization);
+        for (int id : ids)
+        {
+            queued.push_back(Object::CreateObjectOfClass(ClassID_PersistentTestThing, id, kMemBaseObject, kCreateObjectFromNonMainThread));
+            ASSERT_NE(nullptr, queued.back());
+            queue.Add(*queued.back());
+        }
+        queue.RegisterObjectsInIDMap();
+        EXPECT_EQ(resident, Object::FindLoadedObject(ids[0]));
+        EXPECT_EQ(queued[1], Object::FindLoadedObject(ids[1]));
+
+        std::vector<Object*> woken;
+        AwakeLog::Hook() = [&](Object& object) {
+            woken.push_back(&object);
+            if (&object == queued[1])
+                Object::DestroyObject(queued[2]);
+        };
+        queue.CheckConsistencyOfObjects();
+        queue.AwakeAllSortedByInstanceID(kPersistentManagerThreadedAwakeFromLoadMode);
+        AwakeLog::Hook() = nullptr;
+        EXPECT_EQ((std::vector<Object*>{resident, queued[1]}), woken);
+        for (Object* object : {resident, queued[0], queued[1]})
+            Object::DestroyObject(object);
+    }
+
     // Name conversions -----------------------------------------------------------------------
 
     size_t CountTargets(const char* stored)

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <climits>
 #include <vector>
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -453,6 +454,72 @@ namespace
             EXPECT_EQ(pair.local, identifier.localIdentifierInFile) << pair.instanceID;
             EXPECT_EQ(pair.instanceID, remapper.GetOrGenerateInstanceID(SerializedObjectIdentifier(pair.file, pair.local)));
         }
+    }
+
+    // Local IDs of every spread: a dense run, IDs below and far above it, the extremes of the
+    // range. Each keeps its pair both ways, a forgotten one gets a new ID, and a whole file
+    // is forgotten in ascending local-ID order.
+    TEST(RemapperTests, AnySpreadOfLocalIDsKeepsItsPairsAndForgetsInLocalIDOrder)
+    {
+        Remapper remapper;
+        const struct { SInt32 local; int instanceID; } pairs[] = {
+            {100, 2}, {101, 4}, {5, 6}, {1000000, 8}, {INT_MIN, 10}, {INT_MAX, 12}, {102, 14}, {150, 16}, {-7, 18}, {0, 20}};
+        for (const auto& pair : pairs)
+            EXPECT_EQ(pair.instanceID, remapper.GetOrGenerateInstanceID(SerializedObjectIdentifier(3, pair.local))) << pair.local;
+        for (const auto& pair : pairs)
+        {
+            SerializedObjectIdentifier identifier;
+            ASSERT_TRUE(remapper.InstanceIDToSerializedObjectIdentifier(pair.instanceID, identifier)) << pair.local;
+            EXPECT_EQ(3, identifier.serializedFileIndex);
+            EXPECT_EQ(pair.local, identifier.localIdentifierInFile);
+            EXPECT_EQ(pair.instanceID, remapper.GetOrGenerateInstanceID(SerializedObjectIdentifier(3, pair.local)));
+        }
+        EXPECT_EQ(10u, remapper.GetMappedCount());
+
+        remapper.Remove(4);
+        remapper.Remove(8);
+        remapper.Remove(4);
+        EXPECT_FALSE(remapper.IsInstanceIDMapped(4));
+        EXPECT_EQ(8u, remapper.GetMappedCount());
+        EXPECT_EQ(22, remapper.GetOrGenerateInstanceID(SerializedObjectIdentifier(3, 101)));
+        EXPECT_EQ(24, remapper.GetOrGenerateInstanceID(SerializedObjectIdentifier(3, 1000000)));
+        EXPECT_EQ(14, remapper.GetOrGenerateInstanceID(SerializedObjectIdentifier(3, 102)));
+
+        std::vector<int> forgotten;
+        remapper.RemoveCompleteFile(3, forgotten);
+        const std::vector<int> inLocalOrder = {10, 18, 20, 6, 2, 22, 14, 16, 24, 12};
+        EXPECT_EQ(inLocalOrder, forgotten);
+        EXPECT_EQ(0u, remapper.GetMappedCount());
+        EXPECT_FALSE(remapper.IsInstanceIDMapped(2));
+        EXPECT_EQ(26, remapper.GetOrGenerateInstanceID(SerializedObjectIdentifier(3, 100)));
+    }
+
+    // An ID kept aside (too far from the run) that the run later grows over is still found.
+    TEST(RemapperTests, ARunGrowingOverAnIDKeptAsideFindsIt)
+    {
+        Remapper remapper;
+        EXPECT_EQ(2, remapper.GetOrGenerateInstanceID(SerializedObjectIdentifier(5, 1)));
+        EXPECT_EQ(4, remapper.GetOrGenerateInstanceID(SerializedObjectIdentifier(5, 200)));
+        std::vector<SInt32> locals;
+        for (SInt32 local = 2; local <= 70; ++local)
+            locals.push_back(local);
+        locals.push_back(201);
+        locals.push_back(200);
+        std::vector<int> ids(locals.size());
+        remapper.GetOrGenerateInstanceIDs(5, locals.data(), ids.data(), int(locals.size()));
+        EXPECT_EQ(6, ids.front());
+        EXPECT_EQ(142, ids[68]);
+        EXPECT_EQ(144, ids[69]);
+        EXPECT_EQ(4, ids[70]);
+        EXPECT_EQ(72u, remapper.GetMappedCount());
+
+        std::vector<int> forgotten;
+        remapper.RemoveCompleteFile(5, forgotten);
+        ASSERT_EQ(72u, forgotten.size());
+        EXPECT_EQ(2, forgotten[0]);
+        EXPECT_EQ(142, forgotten[69]);
+        EXPECT_EQ(4, forgotten[70]);
+        EXPECT_EQ(144, forgotten[71]);
     }
 
     TEST(RemapperTests, BatchForNoFileOrThePreallocatedFileRecordsNothing)

@@ -131,6 +131,35 @@ namespace
         EXPECT_TRUE(Manager().HasObjectsToIntegrate());
     }
 
+    // Objects taken out of turn (the newest, one in the middle) leave the others queued in
+    // order; the queue is empty once every object is taken, in turn or not.
+    TEST_F(ThreadedLoadingTest, ObjectsTakenOutOfTurnLeaveTheRestQueuedInOrder)
+    {
+        WriteThings("level1", 5);
+        LoadOnLoadingThread("level1");
+        std::vector<int> ids;
+        for (SInt32 local = 1; local <= 5; ++local)
+            ids.push_back(Manager().GetInstanceIDFromPathAndFileID("level1", local));
+
+        for (int taken : {ids[4], ids[2]})
+            ASSERT_NE(nullptr, PPtr<PersistentTestThing>::FromInstanceID(taken).Get());
+        EXPECT_TRUE(Manager().HasObjectsToIntegrate());
+        EXPECT_TRUE(Manager().IsObjectAvailable(ids[3]));
+
+        StartWaitingForIntegration();
+        FinishIntegration();
+        EXPECT_FALSE(Manager().HasObjectsToIntegrate());
+        EXPECT_EQ((std::vector<int>{ids[4], ids[2], ids[0], ids[1], ids[3]}), AwakeLog::InstanceIDs());
+        for (int id : ids)
+            EXPECT_NE(nullptr, Object::FindLoadedObject(id));
+
+        WriteThings("level2", 2);
+        LoadOnLoadingThread("level2");
+        for (SInt32 local : {2, 1})
+            ASSERT_NE(nullptr, PPtr<PersistentTestThing>::FromInstanceID(Manager().GetInstanceIDFromPathAndFileID("level2", local)).Get());
+        EXPECT_FALSE(Manager().HasObjectsToIntegrate());
+    }
+
     TEST_F(ThreadedLoadingTest, APreallocatedLoadReservesTwiceTheHighestLocalIDAndLeavesNoLinkToTheFile)
     {
         TestFileWriter file;

@@ -16,6 +16,8 @@
 #include <vector>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -183,6 +185,18 @@ TEST_F(DataBuilderTest, FileNames)
     EXPECT_EQ("level4", DataFolderBuilder::LevelFileName(5));
     EXPECT_EQ("sharedassets0.assets", DataFolderBuilder::SharedAssetsFileName(0));
     EXPECT_EQ("sharedassets5.assets", DataFolderBuilder::SharedAssetsFileName(5));
+}
+
+// The classes' initializers install their message handlers while the engine starts: the
+// builder's objects get the same messages as the player's (a transform change reaches the
+// renderer and the rigidbody, an added component reaches the mesh filter).
+TEST_F(DataBuilderTest, ClassInitializersInstallTheirMessageHandlers)
+{
+    const MessageTable& table = GetMessageTable();
+    EXPECT_TRUE(table.HasMessageCallback(ClassID_MeshRenderer, kOnTransformChanged));
+    EXPECT_TRUE(table.HasMessageCallback(ClassID_Rigidbody, kOnTransformChanged));
+    EXPECT_TRUE(table.HasMessageCallback(ClassID_MeshFilter, kOnDidAddComponent));
+    EXPECT_FALSE(table.HasMessageCallback(ClassID_MeshFilter, kOnTransformChanged));
 }
 
 // Objects in three files referring to each other: each file lists the others it uses, in
