@@ -7,6 +7,12 @@
 // figure on this machine for the same empty project (x_peer, 60 ms). On a shared machine the
 // spread says more than the mean: the median, fastest and slowest first frame of the runs
 // come too (first_frame_median_ms, first_frame_min_ms, first_frame_max_ms).
+//
+// The floor is StartupFloor, built beside this program: it only opens the same surfaceless
+// EGL display, makes an OpenGL ES 2.0 context current, prints the same line and exits, which
+// no headless start of the player can do without. Each iteration spawns it and the player in
+// turn, timed the same way, so the closing ratios (medians) hold while the machine's speed
+// drifts.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -44,6 +50,11 @@ namespace
 
     std::string gBundle;
     std::string gHome;
+    // Medians of the last run of the benchmark, for the closing lines (milliseconds).
+    double gPlayerFirstFrame = 0.0;
+    double gPlayerExit = 0.0;
+    double gFloorFirstFrame = 0.0;
+    double gFloorExit = 0.0;
 
     // In a child process: the data builder and this program's engine cannot share a class
     // registry with anything else.
@@ -115,7 +126,18 @@ namespace
         bool ok;
     };
 
-    Run PlayOnce()
+    double Median(std::vector<double> values)
+    {
+        if (values.empty())
+            return 0.0;
+        std::sort(values.begin(), values.end());
+        const size_t middle = values.size() / 2;
+        return values.size() % 2 != 0 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+    }
+
+    // Spawns the program in the bundle's folder with the player's environment and times it to
+    // its "frame 1" line and to its exit.
+    Run PlayOnce(const std::string& path)
     {
         Run run = {0.0, 0.0, false};
         std::vector<std::string> environment;
@@ -135,7 +157,7 @@ namespace
         for (std::string& entry : environment)
             envp.push_back(&entry[0]);
         envp.push_back(nullptr);
-        std::string program = gBundle + "/Vireo";
+        std::string program = path;
         char* argv[] = {&program[0], nullptr};
 
         int out[2];
@@ -183,32 +205,60 @@ namespace
 
     void BM_StartToFirstFrame(benchmark::State& state)
     {
+        const std::string player = gBundle + "/Vireo";
         double firstFrame = 0.0;
         double exit = 0.0;
         std::vector<double> firstFrames;
+        std::vector<double> exits;
+        std::vector<double> floorFirstFrames;
+        std::vector<double> floorExits;
         for (auto _ : state)
         {
-            const Run run = PlayOnce();
+            const Run floor = PlayOnce(VIREO_STARTUP_FLOOR_PROGRAM);
+            const Run run = PlayOnce(player);
             if (!run.ok)
             {
                 state.SkipWithError("the player did not play its one frame and exit with status 0");
+                return;
+            }
+            if (!floor.ok)
+            {
+                state.SkipWithError("the floor program did not make its context and exit with status 0");
                 return;
             }
             state.SetIterationTime(run.exit);
             firstFrame += run.firstFrame;
             exit += run.exit;
             firstFrames.push_back(run.firstFrame);
+            exits.push_back(run.exit);
+            floorFirstFrames.push_back(floor.firstFrame);
+            floorExits.push_back(floor.exit);
         }
         const double runs = double(state.iterations());
         std::sort(firstFrames.begin(), firstFrames.end());
-        const size_t middle = firstFrames.size() / 2;
-        const double median = firstFrames.size() % 2 != 0 ? firstFrames[middle] : 0.5 * (firstFrames[middle - 1] + firstFrames[middle]);
-        state.counters["first_frame_median_ms"] = 1000.0 * median;
+        gPlayerFirstFrame = 1000.0 * Median(firstFrames);
+        gPlayerExit = 1000.0 * Median(exits);
+        gFloorFirstFrame = 1000.0 * Median(floorFirstFrames);
+        gFloorExit = 1000.0 * Median(floorExits);
+        state.counters["first_frame_median_ms"] = gPlayerFirstFrame;
         state.counters["first_frame_min_ms"] = 1000.0 * firstFrames.front();
         state.counters["first_frame_max_ms"] = 1000.0 * firstFrames.back();
         state.counters["first_frame_ms"] = 1000.0 * firstFrame / runs;
         state.counters["exit_ms"] = 1000.0 * exit / runs;
         state.counters["x_peer"] = 1000.0 * exit / runs / kPeerMilliseconds;
+        state.counters["floor_first_frame_median_ms"] = gFloorFirstFrame;
+        state.counters["floor_exit_median_ms"] = gFloorExit;
+    }
+
+    void PrintRatio(const char* label, double measured, double floor, double goal)
+    {
+        if (measured <= 0.0 || floor <= 0.0)
+            return;
+        const double value = measured / floor;
+        if (goal <= 0.0)
+            std::printf("%s: %.2fx\n", label, value);
+        else
+            std::printf("%s: %.2fx (goal %.2fx)%s\n", label, value, goal, value <= goal ? "" : "  ABOVE GOAL");
     }
 }
 
@@ -224,6 +274,14 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // Medians of the last repetition. The peer's figure is its exit; the floor's are its own.
+    std::printf("Start-up medians: first frame %.1f ms, exit %.1f ms; floor program %.1f ms, %.1f ms\n", gPlayerFirstFrame,
+                gPlayerExit, gFloorFirstFrame, gFloorExit);
+    PrintRatio("First frame against the floor program", gPlayerFirstFrame, gFloorFirstFrame, 0.0);
+    PrintRatio("Exit against the floor program", gPlayerExit, gFloorExit, 0.0);
+    PrintRatio("First frame against the peer's 60 ms", gPlayerFirstFrame, kPeerMilliseconds, 1.0);
+    PrintRatio("Exit against the peer's 60 ms", gPlayerExit, kPeerMilliseconds, 1.0);
+    std::fflush(stdout);
     std::error_code error;
     fs::remove_all(gBundle, error);
     return 0;

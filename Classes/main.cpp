@@ -23,6 +23,10 @@ int main(int argc, char** argv)
     ShellLog("-> registered mono modules %p\n", modules);
     // The scripting bridge goes behind the player before the engine starts.
     InstallMonoPlayerHooks();
+    // While the display worker loads the GL driver, which holds the dynamic loader until it is
+    // done, the video start-up below could only wait for it: the engine's classes and the
+    // system font table are made meanwhile instead.
+    InitializeEngineClasses();
     // The screen manager tells the controller when an allowed orientation changes.
     ScreenManagerServices services = GetScreenManagerServices();
     services.autorotationChanged = &markAutorotationChanged;

@@ -24,6 +24,7 @@
 
 namespace
 {
+    bool gEngineInitialized = false;
     bool gGraphicsInitialized = false;
 
     bool IsDontSave(const Object& object)
@@ -41,6 +42,9 @@ namespace
 
 bool InitializeEngine()
 {
+    if (gEngineInitialized)
+        return true;
+    gEngineInitialized = true;
     SetMainThreadID(GetCurrentThreadID());
     RegisterAllClasses();
     Object::RunClassRegistration();
@@ -139,4 +143,5 @@ void PlayerCleanupEngine()
     DestroyJobScheduler();
     CleanupCursor();
     ReleaseScreenManager();
+    gEngineInitialized = false;
 }

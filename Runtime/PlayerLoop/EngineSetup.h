@@ -3,7 +3,7 @@
 // Bringing the engine's core up in its fixed order, and tearing it down at exit. Main thread.
 
 // Class registration, the message table, the manager table's classes, the screen manager and
-// the class initialisers. Always true.
+// the class initialisers. Always true; once until PlayerCleanupEngine, later calls answer at once.
 bool InitializeEngine();
 // Once; later calls answer true at once.
 bool InitializeEngineGraphics();

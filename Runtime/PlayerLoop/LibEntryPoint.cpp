@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/CameraEntryPoints.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/PlayerLoop/EngineSetup.h"
 #include "Runtime/PlayerLoop/FrameTimeReport.h"
 #include "Runtime/PlayerLoop/GfxDeviceEntryPoints.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
@@ -56,6 +57,11 @@ int PreInitializePlayer(int argc, const char* const* argv)
     PlayerPreInitialize();
     SetupArgv(argc, argv);
     return 1;
+}
+
+void InitializeEngineClasses()
+{
+    InitializeEngine();
 }
 
 void StartEngine(const char* bundlePath)

@@ -10,6 +10,11 @@ struct RenderSurfaceBase;
 
 // Always 1.
 int PreInitializePlayer(int argc, const char* const* argv);
+// The engine's class set-up ahead of StartEngine, which then skips it: it needs neither Mono
+// nor the data folder, opens no library and starts no thread, so the player runs it while
+// the display worker holds the dynamic loader, when the video start-up could only wait.
+// After PreInitializePlayer and the scripting hooks.
+void InitializeEngineClasses();
 // Brings the engine up from the bundle's "Data" folder; a failure prints one line and ends
 // the process with status 1.
 void StartEngine(const char* bundlePath);
