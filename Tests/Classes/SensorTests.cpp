@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 #include "Classes/LocationServiceDelegate.h"
 #include "Classes/MotionSensors.h"
@@ -237,6 +238,24 @@ TEST_F(MotionSensorsTest, SamplingTimerStartsAndStopsWithTheUpdates)
         StopMotionSensors();
         EXPECT_EQ(nullptr, GetMotionManager());
     }
+}
+
+// The player leaves through std::exit inside a frame. By the time the exit handlers registered
+// before the sensors started (the engine's own teardown) run, the sampling threads must be gone.
+TEST_F(MotionSensorsTest, ExitStopsTheSensorsBeforeEarlierExitHandlersRun)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit([] {
+                if (GetMotionManager() != nullptr || GetMotionSampleQueue() != nullptr)
+                    std::_Exit(3);
+            });
+            SetSimulatedSamplingTimerEnabled(true);
+            StartMotionSensorsWithFrequency(1000);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MotionSensorsTest, WithoutDeviceMotionTheEngineGetsZerosAndTheCorrectedIdentity)
