@@ -54,6 +54,7 @@ public:
     }
 
     static constexpr bool MightContainPPtr() { return true; }
+    static constexpr bool IsObjectReference() { return true; }
     // The transfer decides what a reference is in its format.
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer) { transfer.TransferPPtr(m_InstanceID); }

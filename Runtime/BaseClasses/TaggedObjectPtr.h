@@ -60,12 +60,14 @@ public:
     static const char* GetTypeString() { return PPtr<T>::GetTypeString(); }
 
     static constexpr bool MightContainPPtr() { return true; }
+    static constexpr bool IsObjectReference() { return true; }
     // Reading, and remapping with write-back, leave the tagged form: the reference resolves
     // on first access. A null reference reads back as the word 1.
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        int instanceID = GetInstanceID();
+        // A read overwrites the ID: a resolved object need not be visited to find it.
+        int instanceID = TransferFunction::IsReading() ? 0 : GetInstanceID();
         transfer.TransferPPtr(instanceID);
         if constexpr (TransferFunction::IsRemapPPtrTransfer())
         {

@@ -68,6 +68,24 @@ Vector3f InverseScale(const Vector3f& v, const Vector3f& scale)
     return Vector3f(v.x * InverseOrZero(scale.x), v.y * InverseOrZero(scale.y), v.z * InverseOrZero(scale.z));
 }
 
+// x against y and y against z only: a scale may drift from x to z by twice the tolerance
+// and still count as uniform.
+inline UInt8 ScaleKindOf(const Vector3f& s)
+{
+    const bool uniform = std::fabs(s.x - s.y) < kScaleKindTolerance && std::fabs(s.y - s.z) < kScaleKindTolerance;
+    if (uniform)
+    {
+        if (std::fabs(s.x - 1.0f) < kScaleKindTolerance)
+            return kNoScaleTransform;
+        if (s.x < 0.0f)
+            return kNonUniformScaleTransform | kOddNegativeScaleTransform;
+        return kUniformScaleTransform;
+    }
+    if (s.x * s.y * s.z < 0.0f)
+        return kNonUniformScaleTransform | kOddNegativeScaleTransform;
+    return kNonUniformScaleTransform;
+}
+
 // Infinite and NaN floats (exponent bits all ones) become 0; answers whether one did.
 bool RepairNonFinite(float& f)
 {
@@ -97,8 +115,9 @@ Transform::~Transform()
 {
 }
 
+// Inline into each entry point: the fields are few and the call would cost as much.
 template<class TransferFunction>
-void Transform::Transfer(TransferFunction& transfer)
+inline void Transform::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.Transfer(m_LocalRotation, "m_LocalRotation", kTransformValueFlags);
@@ -110,8 +129,9 @@ void Transform::Transfer(TransferFunction& transfer)
         transfer.Transfer(m_Children, "m_Children", kTransformChildrenFlags);
         transfer.Transfer(m_Father, "m_Father", kTransformFatherFlags);
     }
+    // Inline: a call per object would cost more than the classification.
     if (transfer.IsReading())
-        RecalculateScaleKind();
+        m_ScaleKind = ScaleKindOf(m_LocalScale);
 }
 
 // ---- Life cycle and messages --------------------------------------------------------------
@@ -236,23 +256,7 @@ void Transform::ClearMatrixCacheRecursive()
 
 void Transform::RecalculateScaleKind()
 {
-    const Vector3f& s = m_LocalScale;
-    // x against y and y against z only: a scale may drift from x to z by twice the tolerance
-    // and still count as uniform.
-    const bool uniform = std::fabs(s.x - s.y) < kScaleKindTolerance && std::fabs(s.y - s.z) < kScaleKindTolerance;
-    if (uniform)
-    {
-        if (std::fabs(s.x - 1.0f) < kScaleKindTolerance)
-            m_ScaleKind = kNoScaleTransform;
-        else if (s.x < 0.0f)
-            m_ScaleKind = kNonUniformScaleTransform | kOddNegativeScaleTransform;
-        else
-            m_ScaleKind = kUniformScaleTransform;
-    }
-    else if (s.x * s.y * s.z < 0.0f)
-        m_ScaleKind = kNonUniformScaleTransform | kOddNegativeScaleTransform;
-    else
-        m_ScaleKind = kNonUniformScaleTransform;
+    m_ScaleKind = ScaleKindOf(m_LocalScale);
 }
 
 void Transform::BroadcastEngineMessage(const EngineMessage& message, MessageData& data)

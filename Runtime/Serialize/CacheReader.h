@@ -6,6 +6,7 @@
 #include <string>
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SerializeTypes.h"
+#include "Runtime/Serialize/UnalignedValue.h"
 
 // Data exposed as numbered blocks of one fixed size. A client locks a block, reads between
 // its start and end, and unlocks it; long runs may bypass the blocks with DirectRead.
@@ -63,7 +64,7 @@ public:
     {
         if (sizeof(T) <= Available())
         {
-            std::memcpy(&value, m_Cursor, sizeof(T));
+            UnalignedValue::Load(value, m_Cursor);
             m_Cursor += sizeof(T);
         }
         else if (sizeof(T) <= m_CacheSize)
@@ -81,6 +82,42 @@ public:
         std::memcpy(destination, m_Cursor, length);
         m_Cursor += length;
         return true;
+    }
+
+    // The same for one value of a trivially copyable type.
+    template<class T>
+    bool ReadValueInBlock(T& value)
+    {
+        if (sizeof(T) > Available())
+            return false;
+        UnalignedValue::Load(value, m_Cursor);
+        m_Cursor += sizeof(T);
+        return true;
+    }
+
+    // For each element of [first, last): take(element, value) with a Value read from the
+    // locked block when it holds one, exactly as ReadValueInBlock; slow(element) otherwise.
+    // The cursor stays in a register for the values the block holds.
+    template<class Value, class It, class Take, class Slow>
+    void ReadEach(It first, It last, Take take, Slow slow)
+    {
+        while (first != last)
+        {
+            const UInt8* cursor = m_Cursor;
+            size_t fit = Available() / sizeof(Value);
+            for (; fit != 0 && first != last; --fit, ++first)
+            {
+                Value value;
+                UnalignedValue::Load(value, cursor);
+                cursor += sizeof(Value);
+                take(*first, value);
+            }
+            m_Cursor = const_cast<UInt8*>(cursor);
+            if (first == last)
+                return;
+            slow(*first);
+            ++first;
+        }
     }
 
     // A read of at most one block that may span two.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include "Runtime/Serialize/SerializeTypes.h"
+#include "Runtime/Serialize/UnalignedValue.h"
 
 // A destination exposed as numbered blocks of one fixed size that a writer locks, fills and
 // unlocks.
@@ -48,13 +49,39 @@ public:
     {
         if (sizeof(T) < size_t(m_BlockEnd - m_Cursor))
         {
-            std::memcpy(m_Cursor, &value, sizeof(T));
+            UnalignedValue::Store(m_Cursor, value);
             m_Cursor += sizeof(T);
         }
         else if (sizeof(T) <= m_CacheSize)
             WriteAcrossBlocks(&value, sizeof(T));
         else
             WriteSlow(&value, sizeof(T));
+    }
+
+    // Writes make(element) for each element of [first, last), exactly as one WriteValue
+    // each, with the cursor kept in a register for the values that fit in the block.
+    template<class It, class Make>
+    void WriteEach(It first, It last, Make make)
+    {
+        typedef decltype(make(*first)) Value;
+        while (first != last)
+        {
+            // A value is stored in the block only with room to spare (strictly less than
+            // what is left), so a block of r bytes left takes (r - 1) / size of them.
+            UInt8* cursor = m_Cursor;
+            const size_t room = size_t(m_BlockEnd - cursor);
+            size_t fit = room != 0 ? (room - 1) / sizeof(Value) : 0;
+            for (; fit != 0 && first != last; --fit, ++first)
+            {
+                UnalignedValue::Store(cursor, make(*first));
+                cursor += sizeof(Value);
+            }
+            m_Cursor = cursor;
+            if (first == last)
+                return;
+            WriteValue(make(*first));
+            ++first;
+        }
     }
 
     // A write of at most one block that may span two.

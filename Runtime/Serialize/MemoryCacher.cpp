@@ -96,13 +96,7 @@ void MemoryCacheWriter::LockCacheBlock(int block, UInt8** start, UInt8** end)
 bool MemoryCacheWriter::CompleteWriting(size_t size)
 {
     m_Data->resize_uninitialized(size);
-    if (m_Data->owns_data() && m_Data->capacity() != size)
-    {
-        dynamic_array<UInt8> exact(m_Data->get_memory_label());
-        exact.resize_uninitialized(size);
-        if (size != 0)
-            std::memcpy(exact.data(), m_Data->data(), size);
-        m_Data->swap(exact);
-    }
+    // In place: a copy into an exact new array would move the whole stream once more.
+    m_Data->shrink_to_fit();
     return true;
 }

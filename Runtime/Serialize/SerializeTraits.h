@@ -32,6 +32,11 @@ namespace SerializeTraitsDetail
     }
 
     template<class T, class = void>
+    struct DeclaresObjectReference : std::false_type {};
+    template<class T>
+    struct DeclaresObjectReference<T, std::void_t<decltype(T::IsObjectReference())>> : std::bool_constant<T::IsObjectReference()> {};
+
+    template<class T, class = void>
     struct DeclaresPlainBlock : std::false_type {};
     template<class T>
     struct DeclaresPlainBlock<T, std::void_t<decltype(T::IsPlainBlock())>> : std::bool_constant<T::IsPlainBlock()> {};
@@ -55,6 +60,15 @@ template<class T>
 constexpr bool IsPlainBlockType()
 {
     return SerializeTraitsDetail::DeclaresPlainBlock<T>::value;
+}
+
+// An object reference (it declares a constexpr IsObjectReference): an instance ID read with
+// GetInstanceID and set with SetInstanceID, whose Transfer is exactly one TransferPPtr of it.
+// The binary transfers handle arrays of them in runs instead of one visit per element.
+template<class T>
+constexpr bool IsObjectReferenceType()
+{
+    return SerializeTraitsDetail::DeclaresObjectReference<T>::value;
 }
 
 // A leaf: its bytes in memory are its bytes in the stream.

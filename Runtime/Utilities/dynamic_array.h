@@ -145,6 +145,23 @@ public:
         m_Size = count;
     }
 
+    // Cuts owned storage down to exactly the size, where the allocator can without moving
+    // the elements; an empty array gives its storage back. Storage that cannot be resized
+    // is kept as it is.
+    void shrink_to_fit()
+    {
+        if (!owns_data() || capacity() == m_Size)
+            return;
+        if (m_Size == 0)
+        {
+            FreeWithLabel(m_Data, m_Label);
+            m_Data = nullptr;
+            m_Capacity = 0;
+            return;
+        }
+        grow(m_Size);
+    }
+
     void clear()
     {
         for (size_t i = 0; i < m_Size; ++i)

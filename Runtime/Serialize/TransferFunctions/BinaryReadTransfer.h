@@ -54,7 +54,7 @@ public:
         // Field by field where the block ends, so a value cut by the range end reads as before.
         if constexpr (IsPlainBlockType<T>())
         {
-            if (m_Cache.ReadInBlock(&data, sizeof(T)))
+            if (m_Cache.ReadValueInBlock(data))
                 return;
         }
         SerializeTraits<T>::Transfer(data, *this);
@@ -117,6 +117,18 @@ public:
                     BinaryReadDetail::Resize(data, 0);
                     return;
                 }
+                if constexpr (IsObjectReferenceType<Element>())
+                {
+                    if (!NeedsInstanceIDRemapping())
+                    {
+                        // What TransferPPtr reads in the block, without a visit per element.
+                        m_Cache.ReadEach<LocalIdentifier>(
+                            data.begin() + done, data.begin() + next,
+                            [](Element& element, const LocalIdentifier& stored) { element.SetInstanceID(stored.fileID); },
+                            [this](Element& element) { Transfer(element, "data"); });
+                        done = next;
+                    }
+                }
                 for (; done < next; ++done)
                     Transfer(data[done], "data");
                 if (m_Cache.IsOutOfBounds())
@@ -170,16 +182,16 @@ public:
     // serialized files.
     void TransferPPtr(SInt32& instanceID, int /*metaFlags*/ = 0)
     {
-        SInt32 stored[2];
-        if (!m_Cache.ReadInBlock(stored, sizeof stored))
+        LocalIdentifier stored;
+        if (!m_Cache.ReadValueInBlock(stored))
         {
-            stored[0] = SInt32(Read4());
-            stored[1] = SInt32(Read4());
+            stored.fileID = SInt32(Read4());
+            stored.pathID = SInt32(Read4());
         }
         if (!NeedsInstanceIDRemapping())
-            instanceID = stored[0];
+            instanceID = stored.fileID;
         else
-            instanceID = StoredIdentifierToInstanceID(stored[0], stored[1]);
+            instanceID = StoredIdentifierToInstanceID(stored.fileID, stored.pathID);
     }
 
 private:

@@ -57,6 +57,16 @@ public:
             if (size != 0)
                 m_Cache.Write(data.data(), size_t(size) * sizeof(Element));
         }
+        else if constexpr (IsObjectReferenceType<Element>())
+        {
+            if (NeedsInstanceIDRemapping())
+            {
+                for (Element& element : data)
+                    Transfer(element, "data");
+            }
+            else
+                m_Cache.WriteEach(data.begin(), data.end(), [](const Element& element) { return PackIdentifiers(element.GetInstanceID(), 0); });
+        }
         else
         {
             for (Element& element : data)

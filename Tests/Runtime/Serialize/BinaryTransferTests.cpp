@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include "Runtime/BaseClasses/TaggedObjectPtr.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/File.h"
 #include "Tests/Runtime/Serialize/SerializeTestSupport.h"
@@ -446,5 +447,98 @@ namespace
         EXPECT_EQ(0u, image.GetSize());
         ASSERT_EQ(1u, reports.Count());
         EXPECT_EQ("Resource image couldn't be loaded completely", reports.Messages()[0]);
+    }
+
+    // A lead of any length, then arrays of both reference kinds: their pairs land at every
+    // offset against the 256-byte blocks, and some are cut by a block end.
+    struct ReferenceArrays
+    {
+        std::vector<UInt8> lead;
+        dynamic_array<TaggedObjectPtr<Object>> tagged;
+        std::vector<PPtr<Object>> plain;
+
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            TRANSFER(lead);
+            TRANSFER(tagged);
+            TRANSFER(plain);
+        }
+    };
+
+    void AppendWord(std::vector<UInt8>& bytes, SInt32 word)
+    {
+        const UInt8* b = reinterpret_cast<const UInt8*>(&word);
+        bytes.insert(bytes.end(), b, b + 4);
+    }
+
+    TEST(BinaryTransferTests, ReferenceArraysAcrossBlockEndsWriteAndReadEveryPair)
+    {
+        const int kCount = 70;
+        for (int options : {0, int(kReadWriteFromSerializedFile)})
+        {
+            for (size_t leadSize = 0; leadSize < 8; ++leadSize)
+            {
+                SCOPED_TRACE(testing::Message() << "options " << options << ", lead " << leadSize);
+                ReferenceArrays written;
+                written.lead.assign(leadSize, 0x5A);
+                std::vector<UInt8> expected;
+                AppendWord(expected, SInt32(leadSize));
+                expected.insert(expected.end(), leadSize, 0x5A);
+                for (int list = 0; list < 2; ++list)
+                {
+                    AppendWord(expected, kCount);
+                    for (int i = 0; i < kCount; ++i)
+                    {
+                        // Instance IDs are even; 0 is the null reference.
+                        const SInt32 id = i == 3 ? 0 : 2 * (1000 * list + i + 1);
+                        if (list == 0)
+                            written.tagged.push_back(TaggedObjectPtr<Object>::FromInstanceID(id));
+                        else
+                            written.plain.push_back(PPtr<Object>::FromInstanceID(id));
+                        // Outside files the ID is the file ID; in a file without hooks it is
+                        // the path ID of file 0.
+                        AppendWord(expected, options == 0 ? id : 0);
+                        AppendWord(expected, options == 0 ? 0 : id);
+                    }
+                }
+                const dynamic_array<UInt8> bytes = WriteToBytes(written, options);
+                EXPECT_EQ(expected, ToVector(bytes));
+
+                ReferenceArrays read;
+                ReportCapture reports;
+                EXPECT_EQ(bytes.size(), ReadFromBytes(read, bytes, options));
+                EXPECT_EQ(0u, reports.Count());
+                ASSERT_EQ(size_t(kCount), read.tagged.size());
+                ASSERT_EQ(size_t(kCount), read.plain.size());
+                for (int i = 0; i < kCount; ++i)
+                {
+                    EXPECT_EQ(written.tagged[i].GetInstanceID(), read.tagged[i].GetInstanceID());
+                    EXPECT_EQ(written.plain[i].GetInstanceID(), read.plain[i].GetInstanceID());
+                }
+            }
+        }
+    }
+
+    TEST(BinaryTransferTests, ReferenceArrayCutByTheEndOfTheDataReadsAsEmpty)
+    {
+        ReferenceArrays written;
+        written.lead.assign(2, 0x5A);
+        for (int i = 0; i < 70; ++i)
+            written.tagged.push_back(TaggedObjectPtr<Object>::FromInstanceID(2 * (i + 1)));
+        dynamic_array<UInt8> bytes = WriteToBytes(written);
+        // The lead, the array's count, 39 pairs and the first word of the 40th: the 31st pair
+        // (250 to 258) is cut by the end of block 0, the 40th by the end of the data.
+        const size_t kept = 4 + 2 + 4 + 39 * 8 + 4;
+        bytes.resize_uninitialized(kept);
+
+        ReferenceArrays read;
+        read.tagged.push_back(TaggedObjectPtr<Object>::FromInstanceID(8));
+        ReportCapture reports;
+        ReadFromBytes(read, bytes);
+        EXPECT_TRUE(read.tagged.empty());
+        ASSERT_EQ(2u, reports.Count());
+        EXPECT_EQ(OutOfBoundsMessage("MemoryStream", kept + 4, ">", kept), reports.Messages()[0]);
+        EXPECT_EQ(OutOfBoundsMessage("MemoryStream", kept + 4, ">", kept), reports.Messages()[1]);
     }
 }

@@ -2,6 +2,7 @@
 // locked block. Also built with AddressSanitizer (SerializeAsanTests), where every buffer
 // below is allocated to its exact size so that any stray access is caught.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -61,6 +62,41 @@ namespace
             EXPECT_TRUE(AllZero(out));
             EXPECT_TRUE(reader.IsOutOfBounds());
         }
+    }
+
+    TEST(BlockCacheBoundsTests, ValueAcrossABlockEndReadsInsideTheRangeAndIsReportedPastIt)
+    {
+        std::unique_ptr<UInt8[]> data = ExactBuffer(512);
+        MemoryCacheReader cacher(data.get(), 512);
+        UInt32 expected;
+        std::memcpy(&expected, data.get() + 254, 4);
+        {
+            ReportCapture reports;
+            BlockCachedReader reader;
+            reader.InitRead(cacher, 0, 258);
+            reader.SetPosition(254);
+            UInt32 value = 0;
+            reader.ReadValue(value);
+            EXPECT_EQ(expected, value);
+            EXPECT_EQ(258u, reader.GetPosition());
+            EXPECT_EQ(1, cacher.GetLockCount());
+            EXPECT_EQ(258u, reader.End());
+            EXPECT_EQ(0u, reports.Count());
+        }
+        {
+            ReportCapture reports;
+            BlockCachedReader reader;
+            reader.InitRead(cacher, 0, 257);
+            reader.SetPosition(254);
+            UInt32 value = 0xEEEEEEEE;
+            reader.ReadValue(value);
+            EXPECT_EQ(0u, value);
+            ASSERT_EQ(1u, reports.Count());
+            EXPECT_EQ(OutOfBoundsMessage("MemoryStream", 258, ">", 257), reports.Messages()[0]);
+            EXPECT_TRUE(reader.IsOutOfBounds());
+            EXPECT_EQ(1, cacher.GetLockCount());
+        }
+        EXPECT_EQ(0, cacher.GetLockCount());
     }
 
     TEST(BlockCacheBoundsTests, FirstBlockIsCutAtTheRangeEnd)

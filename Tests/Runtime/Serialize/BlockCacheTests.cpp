@@ -302,6 +302,30 @@ namespace
         EXPECT_EQ(data, ToVector(bytes));
     }
 
+    TEST(MemoryCacheWriterTests, CompletionKeepsTheBytesOfAGrownArrayAndFreesAnEmptyOne)
+    {
+        dynamic_array<UInt8> bytes;
+        const std::vector<UInt8> data = Pattern(3000);
+        {
+            MemoryCacheWriter cacher(bytes);
+            BlockCachedWriter writer;
+            writer.InitWrite(cacher);
+            writer.Write(data.data(), data.size());
+            EXPECT_TRUE(writer.CompleteWriting());
+        }
+        EXPECT_EQ(3000u, bytes.capacity());
+        EXPECT_EQ(data, ToVector(bytes));
+
+        bytes.clear();
+        MemoryCacheWriter cacher(bytes);
+        BlockCachedWriter writer;
+        writer.InitWrite(cacher);
+        EXPECT_TRUE(writer.CompleteWriting());
+        EXPECT_EQ(0u, bytes.size());
+        EXPECT_EQ(0u, bytes.capacity());
+        EXPECT_EQ(nullptr, bytes.data());
+    }
+
     TEST(MemoryCacheWriterTests, ValuesAcrossBlocksAndAlignment)
     {
         dynamic_array<UInt8> bytes;
