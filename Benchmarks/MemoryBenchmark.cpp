@@ -160,6 +160,15 @@ int main(int argc, char** argv)
         ratios.push_back({std::string("TLSF pair / malloc pair, ") + size + " B", std::string("DynamicHeapTLSF/") + size,
                           std::string("SystemMalloc/") + size, 1.5, 1.0});
     ratios.push_back({"TLSF batch / malloc batch", "DynamicHeapTLSFBatch", "SystemMallocBatch", 1.5, 1.0});
+    // No goal for the default heaps: printed to follow them.
+    for (const char* size : {"16", "64", "256"})
+    {
+        ratios.push_back({std::string("default pair / malloc pair, ") + size + " B", std::string("DefaultAllocator/") + size,
+                          std::string("SystemMalloc/") + size, 0.0, 1.0});
+        ratios.push_back({std::string("new and delete / malloc pair, ") + size + " B", std::string("NewDelete/") + size,
+                          std::string("SystemMalloc/") + size, 0.0, 1.0});
+    }
+    ratios.push_back({"default batch / malloc batch", "DefaultAllocatorBatch", "SystemMallocBatch", 0.0, 1.0});
     RatioReporter reporter(ratios);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

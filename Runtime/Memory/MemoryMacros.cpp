@@ -3,8 +3,15 @@
 #include <cstring>
 #include "Runtime/Memory/MemoryManager.h"
 
-// MallocWithLabel, MallocAlignedWithLabel and FreeWithLabel live beside the memory manager,
-// which they then call without a call of their own.
+void* MallocWithLabel(size_t size, MemLabelId label, const char* file, int line)
+{
+    return GetMemoryManager().Allocate(size, 16, label, kAllocateOptionNone, file, line);
+}
+
+void* MallocAlignedWithLabel(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
+{
+    return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
+}
 
 void* CallocWithLabel(size_t count, size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
 {
@@ -19,4 +26,9 @@ void* CallocWithLabel(size_t count, size_t size, size_t alignment, MemLabelId la
 void* ReallocWithLabel(void* ptr, size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
 {
     return GetMemoryManager().Reallocate(ptr, size, alignment, label, options, file, line);
+}
+
+void FreeWithLabel(void* ptr, MemLabelId label)
+{
+    GetMemoryManager().Deallocate(ptr, label);
 }

@@ -246,7 +246,7 @@ inline void* MemoryManager::AllocateWith(BaseAllocator* allocator, size_t size, 
     return p;
 }
 
-__attribute__((always_inline)) inline void* MemoryManager::AllocateInline(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
+void* MemoryManager::Allocate(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
 {
     BaseAllocator* allocator = Route(label);
     MaybeProcessDeferredFrees(allocator);
@@ -254,7 +254,7 @@ __attribute__((always_inline)) inline void* MemoryManager::AllocateInline(size_t
     return AllocateWith(allocator, size, align, label, options, file, line);
 }
 
-__attribute__((always_inline)) inline void MemoryManager::DeallocateInline(void* p, MemLabelId label)
+void MemoryManager::Deallocate(void* p, MemLabelId label)
 {
     if (!p)
         return;
@@ -266,31 +266,6 @@ __attribute__((always_inline)) inline void MemoryManager::DeallocateInline(void*
         Defer(p, label);
     else
         DeallocateFromOwner(p);
-}
-
-void* MemoryManager::Allocate(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
-{
-    return AllocateInline(size, align, label, options, file, line);
-}
-
-void MemoryManager::Deallocate(void* p, MemLabelId label)
-{
-    DeallocateInline(p, label);
-}
-
-void* MallocWithLabel(size_t size, MemLabelId label, const char* file, int line)
-{
-    return GetMemoryManager().AllocateInline(size, 16, label, kAllocateOptionNone, file, line);
-}
-
-void* MallocAlignedWithLabel(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
-{
-    return GetMemoryManager().AllocateInline(size, alignment, label, options, file, line);
-}
-
-void FreeWithLabel(void* ptr, MemLabelId label)
-{
-    GetMemoryManager().DeallocateInline(ptr, label);
 }
 
 void* MemoryManager::Reallocate(void* p, size_t size, size_t align, MemLabelId label, int options, const char* file, int line)

@@ -74,12 +74,6 @@ private:
     void Defer(void* p, MemLabelId label);
     void MaybeProcessDeferredFrees(const BaseAllocator* allocator);
     void ProcessDeferredFrees();
-    // Allocate and Deallocate, inline for the label functions beside them.
-    void* AllocateInline(size_t size, size_t align, MemLabelId label, int options, const char* file, int line);
-    void DeallocateInline(void* p, MemLabelId label);
-    friend void* MallocWithLabel(size_t, MemLabelId, const char*, int);
-    friend void* MallocAlignedWithLabel(size_t, size_t, MemLabelId, int, const char*, int);
-    friend void FreeWithLabel(void*, MemLabelId);
     void* AllocateWith(BaseAllocator* allocator, size_t size, size_t align, MemLabelId label, int options, const char* file, int line);
 
     char* m_Arena;
