@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include "Classes/LocationServiceDelegate.h"
 #include "Platform/UIKit/MotionManager.h"
 #include "Runtime/PlayerLoop/LibEntryPoint.h"
@@ -34,23 +33,6 @@ namespace
     {
         if (gMotion.orientationCorrection)
             CorrectVectorForOrientation(vector, orientation);
-    }
-
-    // The player quits with std::exit from inside a frame, so nothing destroys the controller
-    // that would stop the sensors: their threads would go on sampling into the engine's heaps
-    // while the exit handlers take those heaps down.
-    void StopMotionSensorsAtExit()
-    {
-        StopMotionSensors();
-    }
-
-    void StopAtExitOnce()
-    {
-        static bool registered = false;
-        if (registered)
-            return;
-        registered = true;
-        std::atexit(&StopMotionSensorsAtExit);
     }
 
     void ToFloats(const MotionVector& v, float out[3])
@@ -170,7 +152,6 @@ void StartGyroAndMotion()
 
 void StartMotionSensorsWithFrequency(int accelerometerFrequency)
 {
-    StopAtExitOnce();
     if (!gMotion.sampleQueue)
         gMotion.sampleQueue = new OperationQueue();
 

@@ -48,6 +48,7 @@ void InstallShellServices()
     services.onGfxDeviceCreated = &OnGfxDeviceCreated;
     services.setDisplayLinkFrameRate = &SetDisplayLinkFrameRate;
     services.startMotionSensors = &StartMotionSensors;
+    services.stopMotionSensors = &StopMotionSensors;
     services.updateMotionValues = &UpdateMotionValues;
     services.showKeyboard = &ShowKeyboard;
     services.hideKeyboard = &HideKeyboard;

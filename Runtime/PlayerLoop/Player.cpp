@@ -154,6 +154,9 @@ void PlayerStaticCleanup()
     if (!gPreInitialized)
         return;
     gPreInitialized = false;
+    // The player quits with std::exit from inside a frame, so nothing else stops the sensors'
+    // threads before the heaps they allocate from go.
+    GetShellServices().stopMotionSensors();
     ExecuteRuntimeCleanups();
     SetBaseFolder(std::string());
     GetMemoryManager().ThreadCleanup();

@@ -67,6 +67,7 @@ ShellServices NullShellServices()
     services.onGfxDeviceCreated = &DeviceCreated;
     services.setDisplayLinkFrameRate = &NoFrameRate;
     services.startMotionSensors = &NoSensors;
+    services.stopMotionSensors = &NoSensors;
     services.updateMotionValues = &NoSensors;
     services.showKeyboard = &NoShowKeyboard;
     services.hideKeyboard = &NoKeyboard;
@@ -101,6 +102,7 @@ void SetShellServices(const ShellServices* services)
     Fill(filled.onGfxDeviceCreated, null.onGfxDeviceCreated);
     Fill(filled.setDisplayLinkFrameRate, null.setDisplayLinkFrameRate);
     Fill(filled.startMotionSensors, null.startMotionSensors);
+    Fill(filled.stopMotionSensors, null.stopMotionSensors);
     Fill(filled.updateMotionValues, null.updateMotionValues);
     Fill(filled.showKeyboard, null.showKeyboard);
     Fill(filled.hideKeyboard, null.hideKeyboard);

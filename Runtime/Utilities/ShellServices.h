@@ -20,6 +20,8 @@ struct ShellServices
 
     // ---- Motion sensors ----
     void (*startMotionSensors)() = nullptr;
+    // Before the engine's clean-up: the sensors' threads allocate from the engine's heaps.
+    void (*stopMotionSensors)() = nullptr;
     void (*updateMotionValues)() = nullptr;
 
     // ---- On-screen keyboard ----

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <atomic>
-#include <cstdlib>
 #include <thread>
 #include "Classes/LocationServiceDelegate.h"
 #include "Classes/MotionSensors.h"
@@ -8,6 +7,7 @@
 #include "PlatformDependent/iOSPlayer/DeviceInfo.h"
 #include "Runtime/PlayerLoop/LibEntryPoint.h"
 #include "PlatformDependent/iOSPlayer/iPhoneInput.h"
+#include "Runtime/Utilities/ShellServices.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 namespace
@@ -240,22 +240,14 @@ TEST_F(MotionSensorsTest, SamplingTimerStartsAndStopsWithTheUpdates)
     }
 }
 
-// The player leaves through std::exit inside a frame. By the time the exit handlers registered
-// before the sensors started (the engine's own teardown) run, the sampling threads must be gone.
-TEST_F(MotionSensorsTest, ExitStopsTheSensorsBeforeEarlierExitHandlersRun)
+// The engine stops the sensors through the shell before its clean-up takes the heaps down.
+TEST_F(MotionSensorsTest, TheShellServiceStopsTheSensors)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            std::atexit([] {
-                if (GetMotionManager() != nullptr || GetMotionSampleQueue() != nullptr)
-                    std::_Exit(3);
-            });
-            SetSimulatedSamplingTimerEnabled(true);
-            StartMotionSensorsWithFrequency(1000);
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(0), "");
+    StartMotionSensorsWithFrequency(1000);
+    ASSERT_NE(nullptr, GetMotionManager());
+    GetShellServices().stopMotionSensors();
+    EXPECT_EQ(nullptr, GetMotionManager());
+    EXPECT_EQ(nullptr, GetMotionSampleQueue());
 }
 
 TEST_F(MotionSensorsTest, WithoutDeviceMotionTheEngineGetsZerosAndTheCorrectedIdentity)
