@@ -18,19 +18,6 @@ namespace
         return reinterpret_cast<UInt8*>(reinterpret_cast<std::uintptr_t>(pointer) + bytes);
     }
 
-    // The pieces of a value cut by a block end are a few bytes: a loop costs less than a
-    // call to a copy routine that first dispatches on the length.
-    void CopySmall(UInt8* destination, const UInt8* source, size_t length)
-    {
-        if (length > 32)
-        {
-            std::memcpy(destination, source, length);
-            return;
-        }
-        for (size_t i = 0; i < length; ++i)
-            destination[i] = source[i];
-    }
-
     void ReportOutOfBounds(const std::string& pathName, size_t position, const char* sign, size_t bound)
     {
         ErrorString(FormatString("The file '%s' is corrupted! Remove it and launch vireo again!\n[Position out of bounds! %zu %s %zu]",
@@ -154,13 +141,13 @@ void BlockCachedReader::ReadAcrossBlocks(void* destination, size_t length)
     {
         // The usual way here: a value cut by the end of a whole block, inside the checked
         // range, so its end lies in the next block and the bounds need no further look.
-        CopySmall(out, m_Cursor, room);
+        UnalignedValue::CopySmall(out, m_Cursor, room);
         const int next = m_Block + 1;
         UnlockBlock();
         LockBlock(next);
         const size_t rest = length - room;
         const size_t held = std::min(rest, size_t(m_BlockEnd - m_BlockStart));
-        CopySmall(out + room, m_BlockStart, held);
+        UnalignedValue::CopySmall(out + room, m_BlockStart, held);
         if (held < rest)
             std::memset(out + room + held, 0, rest - held);
         m_Cursor = Advance(m_BlockStart, rest);

@@ -8,22 +8,6 @@ void* CacheWriterBase::GetAddressOfMemory()
     return nullptr;
 }
 
-namespace
-{
-    // The pieces of a value cut by a block end are a few bytes: a loop costs less than a
-    // call to a copy routine that first dispatches on the length.
-    void CopySmall(UInt8* destination, const UInt8* source, size_t length)
-    {
-        if (length > 32)
-        {
-            std::memcpy(destination, source, length);
-            return;
-        }
-        for (size_t i = 0; i < length; ++i)
-            destination[i] = source[i];
-    }
-}
-
 BlockCachedWriter::BlockCachedWriter()
     : m_Cursor(nullptr), m_BlockStart(nullptr), m_BlockEnd(nullptr), m_Block(-1), m_Cacher(nullptr), m_CacheSize(0)
 {
@@ -58,12 +42,12 @@ void BlockCachedWriter::WriteAcrossBlocks(const void* source, size_t length)
     {
         // The usual way here: a whole block, filled up, so the end lies in the next block
         // (length - room < one block) and no division is needed to find it.
-        CopySmall(m_Cursor, in, room);
+        UnalignedValue::CopySmall(m_Cursor, in, room);
         m_Cacher->UnlockCacheBlock(m_Block);
         ++m_Block;
         m_Cacher->LockCacheBlock(m_Block, &m_BlockStart, &m_BlockEnd);
         const size_t rest = length - room;
-        CopySmall(m_BlockStart, in + room, std::min(rest, size_t(m_BlockEnd - m_BlockStart)));
+        UnalignedValue::CopySmall(m_BlockStart, in + room, std::min(rest, size_t(m_BlockEnd - m_BlockStart)));
         m_Cursor = m_BlockStart + rest;
         return;
     }

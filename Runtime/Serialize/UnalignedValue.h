@@ -14,6 +14,19 @@
 // character copy (its type could be bool, whose stored bytes are not reinterpreted).
 namespace UnalignedValue
 {
+    // The pieces of a value cut by a block end are a few bytes: a loop costs less than a
+    // call to a copy routine that first dispatches on the length.
+    inline void CopySmall(UInt8* destination, const UInt8* source, size_t length)
+    {
+        if (length > 32)
+        {
+            std::memcpy(destination, source, length);
+            return;
+        }
+        for (size_t i = 0; i < length; ++i)
+            destination[i] = source[i];
+    }
+
     typedef UInt64 Word8 __attribute__((aligned(1)));
     typedef UInt32 Word4 __attribute__((aligned(1)));
     typedef UInt16 Word2 __attribute__((aligned(1)));
