@@ -4,6 +4,7 @@
 #include <vector>
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Serialize/SerializeTypes.h"
+#include "Tests/Support/ObjectBytes.h"
 #include "Tests/Support/ReportCapture.h"
 
 // The object model with the time and input managers registered with their factories (before
@@ -27,9 +28,6 @@ private:
 // One line per node, indented by depth: name, type, byte size, meta flags in hex, and the
 // version when it is not 1.
 std::vector<std::string> FlattenTypeTree(Object& object);
-std::vector<UInt8> WriteObjectBytes(Object& object);
-// Answers whether the whole stream was read.
-bool ReadObjectBytes(Object& object, const std::vector<UInt8>& bytes);
 
 template<class T>
 T* CreateManager()
