@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Tests/Support/TypeTreeLines.h"
+#include "Tests/Support/EngineClassModel.h"
 
 IMPLEMENT_CLASS(TestRenderer)
 IMPLEMENT_CLASS(VisibilityProbe)
@@ -64,26 +65,17 @@ void EnsureRendererTestModel()
     if (done)
         return;
     done = true;
-    ExecuteRuntimeInitializations();
-    // The first registration of a class ID stays in force.
-    GameObject::RegisterClass();
-    Component::RegisterClass();
-    Behaviour::RegisterClass();
-    Transform::RegisterClass();
-    TagManager::RegisterClass();
-    RegisterAllClasses();
-    Renderer::RegisterClass();
-    TestRenderer::RegisterClass();
-    VisibilityProbe::RegisterClass();
-    Object::RunClassRegistration();
-    InitManagerTableClassIDs();
-    GameObject::InitializeClass();
-    MessageTable::Create();
-    Renderer::InitializeClass();
-    LODGroup::InitializeClass();
-    VisibilityProbe::InitializeClass();
-    GetMessageTable().Initialize();
-    TagManager::RegisterDefaultTags();
+    StartEngineClassModel(
+        [] {
+            Renderer::RegisterClass();
+            TestRenderer::RegisterClass();
+            VisibilityProbe::RegisterClass();
+        },
+        [] {
+            Renderer::InitializeClass();
+            LODGroup::InitializeClass();
+            VisibilityProbe::InitializeClass();
+        });
     Renderer::PostInitializeClass();
     // Materials build their shader's passes on the device.
     if (!HasGfxDevice())

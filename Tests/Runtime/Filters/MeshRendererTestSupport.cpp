@@ -18,6 +18,7 @@
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Tests/Support/EngineClassModel.h"
 
 void DrawLogVBO::DrawIndexRange(const VertexChannelMap&, uint32_t firstIndexByte, uint32_t indexCount, MeshTopology,
                                 uint32_t, uint32_t)
@@ -67,27 +68,15 @@ void EnsureMeshRendererTestModel()
     if (done)
         return;
     done = true;
-    ExecuteRuntimeInitializations();
-    // The first registration of a class ID stays in force.
-    GameObject::RegisterClass();
-    Component::RegisterClass();
-    Behaviour::RegisterClass();
-    Transform::RegisterClass();
-    TagManager::RegisterClass();
-    RegisterAllClasses();
-    Object::RunClassRegistration();
-    InitManagerTableClassIDs();
-    GameObject::InitializeClass();
-    MessageTable::Create();
-    Renderer::InitializeClass();
-    LODGroup::InitializeClass();
-    Mesh::InitializeClass();
-    MeshFilter::InitializeClass();
-    MeshRenderer::InitializeClass();
-    Collider::InitializeClass();
-    MeshCollider::InitializeClass();
-    GetMessageTable().Initialize();
-    TagManager::RegisterDefaultTags();
+    StartEngineClassModel([] {}, [] {
+        Renderer::InitializeClass();
+        LODGroup::InitializeClass();
+        Mesh::InitializeClass();
+        MeshFilter::InitializeClass();
+        MeshRenderer::InitializeClass();
+        Collider::InitializeClass();
+        MeshCollider::InitializeClass();
+    });
     Renderer::PostInitializeClass();
 }
 

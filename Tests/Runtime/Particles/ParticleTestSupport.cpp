@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Tests/Runtime/Particles/CollisionProbe.h"
+#include "Tests/Support/EngineClassModel.h"
 
 void EnsureParticleTestModel()
 {
@@ -19,22 +20,11 @@ void EnsureParticleTestModel()
     if (done)
         return;
     done = true;
-    ExecuteRuntimeInitializations();
-    GameObject::RegisterClass();
-    Component::RegisterClass();
-    Behaviour::RegisterClass();
-    Transform::RegisterClass();
-    TagManager::RegisterClass();
-    ParticleCollisionProbe::RegisterClass();
-    RegisterAllClasses();
-    Object::RunClassRegistration();
-    InitManagerTableClassIDs();
-    GameObject::InitializeClass();
-    MessageTable::Create();
-    ParticleSystem::InitializeClass();
-    ParticleCollisionProbe::InitializeClass();
-    GetMessageTable().Initialize();
-    TagManager::RegisterDefaultTags();
+    StartEngineClassModel([] { ParticleCollisionProbe::RegisterClass(); },
+                          [] {
+                              ParticleSystem::InitializeClass();
+                              ParticleCollisionProbe::InitializeClass();
+                          });
 }
 
 void ParticleTest::SetUp()

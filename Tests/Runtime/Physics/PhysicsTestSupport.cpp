@@ -20,6 +20,7 @@
 #include "Runtime/Utilities/Word.h"
 #include "Tests/Runtime/Physics/ContactProbe.h"
 #include "Tests/Support/TypeTreeLines.h"
+#include "Tests/Support/EngineClassModel.h"
 
 void EnsurePhysicsTestModel()
 {
@@ -27,27 +28,15 @@ void EnsurePhysicsTestModel()
     if (done)
         return;
     done = true;
-    ExecuteRuntimeInitializations();
-    // The first registration of a class ID stays in force; these rows have no factory.
-    GameObject::RegisterClass();
-    Component::RegisterClass();
-    Behaviour::RegisterClass();
-    Transform::RegisterClass();
-    TagManager::RegisterClass();
-    ContactProbe::RegisterClass();
-    RegisterAllClasses();
-    Object::RunClassRegistration();
-    InitManagerTableClassIDs();
-    GameObject::InitializeClass();
-    MessageTable::Create();
-    Rigidbody::InitializeClass();
-    Collider::InitializeClass();
-    MeshCollider::InitializeClass();
-    CharacterController::InitializeClass();
-    TerrainCollider::InitializeClass();
-    ContactProbe::InitializeClass();
-    GetMessageTable().Initialize();
-    TagManager::RegisterDefaultTags();
+    StartEngineClassModel([] { ContactProbe::RegisterClass(); },
+                          [] {
+                              Rigidbody::InitializeClass();
+                              Collider::InitializeClass();
+                              MeshCollider::InitializeClass();
+                              CharacterController::InitializeClass();
+                              TerrainCollider::InitializeClass();
+                              ContactProbe::InitializeClass();
+                          });
     PhysicsManager::InitializeClass();
 }
 
