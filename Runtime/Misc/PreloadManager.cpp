@@ -101,6 +101,16 @@ void PreloadManager::NotifyChange()
     GetThreadedLoadingEvent().Notify();
 }
 
+namespace
+{
+    bool ProceduralTexturesHaveWork()
+    {
+        const PreloadTextureHooks& textures = GetPreloadTextureHooks();
+        return textures.proceduralQueueHasWork != nullptr && textures.updateProceduralQueue != nullptr &&
+               textures.proceduralQueueHasWork();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Manager
 
@@ -265,8 +275,12 @@ void PreloadManager::WaitForAllOperations()
         if (!IsLoadingOrQueued())
             break;
         UpdatePreloadingSingleStep(false);
+        // Queued objects keep the loop going only while a step can take them (or has texture
+        // work); otherwise every step would take the loader's mutexes for nothing until the
+        // loading thread allows integration or finishes the oldest object, which both notify.
         PersistentManager* persistentManager = GetPersistentManagerPtr();
-        if (persistentManager == nullptr || !persistentManager->HasObjectsToIntegrate())
+        if (persistentManager == nullptr || !persistentManager->HasObjectsToIntegrate() ||
+            !(persistentManager->CanIntegrateThreadedObjects() || ProceduralTexturesHaveWork()))
             Pause(kWaitForAllSleepSeconds, seen);
     }
 }

@@ -254,6 +254,9 @@ public:
     void IntegrateThreadedObjects(double timeBudgetSeconds);
     void IntegrateAllThreadedObjects();
     bool HasObjectsToIntegrate();
+    // Integration is allowed and the oldest queued object is read completely: a main-thread
+    // step would integrate something.
+    bool CanIntegrateThreadedObjects();
     // Moves every queued object into the awake queue without registering it.
     void ExtractActivationQueue(LoadAwakeQueue& awakeQueue);
     // Wakes the queue's objects by ascending instance ID per bucket, mode 3.

@@ -429,3 +429,11 @@ bool PersistentManager::HasObjectsToIntegrate()
     // Polled by the main thread while the loading thread queues objects: no lock.
     return m_ActivationCount.load(std::memory_order_acquire) != 0;
 }
+
+bool PersistentManager::CanIntegrateThreadedObjects()
+{
+    if (!m_AllowIntegration || IsActivationQueueEmpty())
+        return false;
+    AutoLock integrationLock(m_IntegrationMutex);
+    return m_AllowIntegration && !IsActivationQueueEmpty() && FrontActivationEntry().completed;
+}

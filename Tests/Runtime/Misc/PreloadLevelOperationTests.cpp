@@ -320,3 +320,39 @@ TEST_F(PreloadLevelTest, TextureHooksRunAroundTheLoad)
     EXPECT_GE(uploads.load(), 2) << "every step and the activation upload";
     operation->Release();
 }
+
+// While the loading thread reads with integration not allowed, a step can do nothing with
+// the queued objects: the wait for all operations pauses after each step instead of running
+// step after step.
+TEST_F(PreloadLevelTest, WaitForAllOperationsPausesWhileQueuedObjectsCannotIntegrate)
+{
+    static std::atomic<int> steps, pauses, stepsHeld, pausesHeld;
+    static std::atomic<bool> held;
+    steps = pauses = stepsHeld = pausesHeld = 0;
+    held = false;
+    static const PreloadTextureHooks hooks = {[] { ++steps; }, nullptr, nullptr, nullptr, nullptr};
+    SetPreloadTextureHooks(&hooks);
+    PreloadManager::SetSleepFunction([](double) {
+        ++pauses;
+        std::this_thread::yield();
+    });
+    // The first preload asset holds the loading thread inside its read for 20 main-thread steps.
+    PreloadTestAsset::s_ThreadedHook = [](PreloadTestAsset&) {
+        if (held.exchange(true))
+            return;
+        const int stepsBefore = steps.load(), pausesBefore = pauses.load();
+        EXPECT_TRUE(WaitUntil([&] { return steps.load() >= stepsBefore + 20; }));
+        stepsHeld = steps.load() - stepsBefore;
+        pausesHeld = pauses.load() - pausesBefore;
+    };
+    BuildLevel(m_Folder, LevelShape());
+    AsyncOperation* operation = LoadLevel(kMainData, kSharedAssets, PreloadLevelOperation::kLoadLevelAdditive);
+
+    GetPreloadManager().WaitForAllOperations();
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_EQ(1u, LevelLoads().size());
+    EXPECT_TRUE(held.load());
+    EXPECT_GE(stepsHeld.load(), 20);
+    EXPECT_GE(pausesHeld.load(), stepsHeld.load() - 1) << "a pause after every step that could not integrate";
+    operation->Release();
+}
