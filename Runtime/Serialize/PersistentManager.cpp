@@ -430,6 +430,7 @@ PersistentManager::PersistentManager(int options, int cacheCount)
     , m_Options(options)
     , m_AllowIntegration(false)
     , m_ActivationCount(0)
+    , m_ActivationFrontSequence(0)
     , m_HighestActivationID(INT_MIN)
     , m_ActivationQueueSorted(true)
 {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <list>
 #include <map>
@@ -303,8 +304,16 @@ private:
     void AddToExternalSet(const std::string& pathName);
     void RemoveFromExternalSet(const std::string& pathName);
 
-    // Integration mutex held by the caller.
-    void CreateThreadActivationQueueEntry(int instanceID);
+    // Every entry ever queued has a sequence number in queue order, so the loading thread
+    // can come back to the entry it made without a search; an entry taken meanwhile is gone.
+    static const uint64_t kNoActivationEntry = ~uint64_t(0);
+    // Integration mutex held by the caller. Answers the new entry's sequence number, or
+    // kNoActivationEntry when the ID is queued already or cannot be.
+    uint64_t CreateThreadActivationQueueEntry(int instanceID);
+    // Integration mutex held by the caller; the ID is valid and not queued.
+    uint64_t PushActivationEntry(int instanceID);
+    // Integration mutex held by the caller; null when the entry has been taken.
+    ActivationEntry* ActivationEntryAt(uint64_t sequence);
     // Integration mutex held by the caller; null when the ID is not queued. A load queues its
     // IDs in ascending order, so the newest entry and the highest queued ID are looked at
     // before the map is searched.
@@ -317,8 +326,16 @@ private:
     void ClearActivationQueue();
     // Integration mutex held on entry, released inside; the awake runs after the release.
     void ActivateThreadedObject(Object* object);
-    // Reads one object on the loading thread into its activation entry.
-    Object* ReadObjectThreaded(SerializedFile& file, SInt32 localID, int instanceID, bool isPersistent);
+    // Reads one object on the loading thread into its activation entry (the one of that
+    // sequence number, or, for kNoActivationEntry, the one found by the ID).
+    Object* ReadObjectThreaded(SerializedFile& file, SInt32 localID, int instanceID, bool isPersistent, uint64_t sequence);
+    // The same without marking the entry completed: the caller does that under its next
+    // hold of the integration mutex (CompleteActivationEntry).
+    Object* ReadObjectThreadedUncompleted(SerializedFile& file, SInt32 localID, int instanceID, bool isPersistent,
+                                          uint64_t sequence);
+    // Integration mutex held by the caller. Marks the entry completed when it is still
+    // queued; answers whether the main thread may be waiting for that (integration allowed).
+    bool CompleteActivationEntry(uint64_t sequence, int instanceID);
     void FilterAlreadyLoadedIDs(int* instanceIDs, int count);
 
     std::vector<StreamNameSpace> m_Streams;
@@ -343,6 +360,8 @@ private:
     // thread's polls, which must not hold up the loading thread); and an upper bound of their
     // IDs while there are any.
     std::atomic<size_t> m_ActivationCount;
+    // The sequence number of the queue's front.
+    uint64_t m_ActivationFrontSequence;
     int m_HighestActivationID;
     // While the queue's IDs ascend (a load queues a file's objects in order), entries are
     // found by a binary search of the queue and the map stays empty; the first ID out of

@@ -98,10 +98,15 @@ PersistentManager::ActivationEntry* PersistentManager::FindActivationEntry(int i
     return found != m_ActivationMap.end() ? found->second : nullptr;
 }
 
-void PersistentManager::CreateThreadActivationQueueEntry(int instanceID)
+uint64_t PersistentManager::CreateThreadActivationQueueEntry(int instanceID)
 {
     if (instanceID == INT_MIN || instanceID == INT_MIN + 1 || FindActivationEntry(instanceID) != nullptr)
-        return;
+        return kNoActivationEntry;
+    return PushActivationEntry(instanceID);
+}
+
+uint64_t PersistentManager::PushActivationEntry(int instanceID)
+{
     if (m_ActivationQueueSorted && !m_ActivationQueue.empty() && instanceID <= m_ActivationQueue.back().instanceID)
     {
         m_ActivationQueueSorted = false;
@@ -119,6 +124,15 @@ void PersistentManager::CreateThreadActivationQueueEntry(int instanceID)
         m_ActivationMap.insert(std::make_pair(instanceID, &m_ActivationQueue.back()));
     m_ActivationCount.fetch_add(1, std::memory_order_release);
     m_HighestActivationID = std::max(m_HighestActivationID, instanceID);
+    return m_ActivationFrontSequence + (m_ActivationQueue.size() - 1);
+}
+
+PersistentManager::ActivationEntry* PersistentManager::ActivationEntryAt(uint64_t sequence)
+{
+    if (sequence < m_ActivationFrontSequence || sequence - m_ActivationFrontSequence >= m_ActivationQueue.size())
+        return nullptr;
+    ActivationEntry& entry = m_ActivationQueue[size_t(sequence - m_ActivationFrontSequence)];
+    return entry.removed ? nullptr : &entry;
 }
 
 void PersistentManager::RemoveActivationEntry(ActivationEntry& entry)
@@ -133,7 +147,10 @@ void PersistentManager::RemoveActivationEntry(ActivationEntry& entry)
         return;
     }
     while (m_ActivationQueue.front().removed)
+    {
         m_ActivationQueue.pop_front();
+        ++m_ActivationFrontSequence;
+    }
 }
 
 PersistentManager::ActivationEntry& PersistentManager::FrontActivationEntry()
@@ -144,32 +161,58 @@ PersistentManager::ActivationEntry& PersistentManager::FrontActivationEntry()
 void PersistentManager::ClearActivationQueue()
 {
     m_ActivationMap.clear();
+    m_ActivationFrontSequence += m_ActivationQueue.size();
     m_ActivationQueue.clear();
     m_ActivationCount.store(0, std::memory_order_release);
     m_HighestActivationID = INT_MIN;
     m_ActivationQueueSorted = true;
 }
 
-Object* PersistentManager::ReadObjectThreaded(SerializedFile& file, SInt32 localID, int instanceID, bool isPersistent)
+Object* PersistentManager::ReadObjectThreadedUncompleted(SerializedFile& file, SInt32 localID, int instanceID, bool isPersistent,
+                                                         uint64_t sequence)
 {
     Object* object = nullptr;
     file.ReadObject(localID, instanceID, kCreateObjectFromNonMainThread, isPersistent, &object);
     {
-        // The entry is found again by ID: a main-thread extraction may have taken it while the
-        // object was read, and the object must not be lost.
+        // A main-thread extraction may have taken the entry while the object was read: the
+        // entry is looked up again rather than kept.
         AutoLock integrationLock(m_IntegrationMutex);
-        CreateThreadActivationQueueEntry(instanceID);
-        if (ActivationEntry* entry = FindActivationEntry(instanceID))
+        ActivationEntry* entry = nullptr;
+        if (sequence != kNoActivationEntry)
+            entry = ActivationEntryAt(sequence);
+        else
+        {
+            CreateThreadActivationQueueEntry(instanceID);
+            entry = FindActivationEntry(instanceID);
+        }
+        if (entry != nullptr)
             entry->object = object;
     }
     if (object != nullptr)
         object->AwakeAfterLoadThreaded();
+    return object;
+}
+
+bool PersistentManager::CompleteActivationEntry(uint64_t sequence, int instanceID)
+{
+    ActivationEntry* entry = sequence != kNoActivationEntry ? ActivationEntryAt(sequence) : FindActivationEntry(instanceID);
+    if (entry != nullptr)
+        entry->completed = true;
+    // Only an integrating main thread waits for a completed read.
+    return m_AllowIntegration.load(std::memory_order_relaxed);
+}
+
+Object* PersistentManager::ReadObjectThreaded(SerializedFile& file, SInt32 localID, int instanceID, bool isPersistent,
+                                              uint64_t sequence)
+{
+    Object* object = ReadObjectThreadedUncompleted(file, localID, instanceID, isPersistent, sequence);
+    bool notify;
     {
         AutoLock integrationLock(m_IntegrationMutex);
-        if (ActivationEntry* entry = FindActivationEntry(instanceID))
-            entry->completed = true;
+        notify = CompleteActivationEntry(sequence, instanceID);
     }
-    gThreadedLoadingEvent.Notify();
+    if (notify)
+        gThreadedLoadingEvent.Notify();
     return object;
 }
 
@@ -203,13 +246,14 @@ Object* PersistentManager::LoadObjectThreaded(int instanceID)
         return nullptr;
 
     PushActiveNameSpace(identifier.serializedFileIndex);
+    uint64_t sequence;
     {
         AutoLock integrationLock(m_IntegrationMutex);
-        CreateThreadActivationQueueEntry(instanceID);
+        sequence = CreateThreadActivationQueueEntry(instanceID);
         m_LoadingSet.insert(instanceID);
     }
     Object* object = ReadObjectThreaded(*file, identifier.localIdentifierInFile, instanceID,
-                                        !m_Remapper->IsInPreallocatedRange(instanceID));
+                                        !m_Remapper->IsInPreallocatedRange(instanceID), sequence);
     PopActiveNameSpace();
     return object;
 }
@@ -240,11 +284,12 @@ void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, L
             if (SerializedFile* file = OpenStream(identifier.serializedFileIndex))
             {
                 PushActiveNameSpace(identifier.serializedFileIndex);
+                uint64_t sequence;
                 {
                     AutoLock integrationLock(m_IntegrationMutex);
-                    CreateThreadActivationQueueEntry(instanceID);
+                    sequence = CreateThreadActivationQueueEntry(instanceID);
                 }
-                ReadObjectThreaded(*file, identifier.localIdentifierInFile, instanceID, true);
+                ReadObjectThreaded(*file, identifier.localIdentifierInFile, instanceID, true, sequence);
                 PopActiveNameSpace();
             }
         }
@@ -296,20 +341,54 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
         FilterAlreadyLoadedIDs(ids.data(), objectCount);
 
     PushActiveNameSpace(fileIndex);
+    // One hold of the integration mutex per object: it completes the previous object's entry
+    // (and counts its progress) and queues the next one, in the order separate holds would.
+    bool pending = false;
+    int pendingID = 0;
+    uint64_t pendingSequence = kNoActivationEntry;
     for (int i = 0; i < objectCount; ++i)
     {
         const int instanceID = ids[i];
-        bool alreadyRead = instanceID == 0;
-        if (!alreadyRead)
+        bool read = false;
+        uint64_t sequence = kNoActivationEntry;
+        bool notify = false;
+        if (pending || instanceID != 0)
         {
             AutoLock integrationLock(m_IntegrationMutex);
-            alreadyRead = m_LoadingSet.count(instanceID) != 0 || FindActivationEntry(instanceID) != nullptr;
-            if (!alreadyRead)
-                CreateThreadActivationQueueEntry(instanceID);
+            if (pending)
+            {
+                notify = CompleteActivationEntry(pendingSequence, pendingID);
+                Advance(progress);
+            }
+            if (instanceID != 0 && m_LoadingSet.count(instanceID) == 0 && FindActivationEntry(instanceID) == nullptr)
+            {
+                read = true;
+                if (instanceID != INT_MIN && instanceID != INT_MIN + 1)
+                    sequence = PushActivationEntry(instanceID);
+            }
         }
-        if (!alreadyRead)
-            ReadObjectThreaded(*file, locals[i], instanceID, !preallocate);
-        Advance(progress);
+        if (notify)
+            gThreadedLoadingEvent.Notify();
+        pending = read;
+        if (!read)
+        {
+            Advance(progress);
+            continue;
+        }
+        pendingID = instanceID;
+        pendingSequence = sequence;
+        ReadObjectThreadedUncompleted(*file, locals[i], instanceID, !preallocate, sequence);
+    }
+    if (pending)
+    {
+        bool notify;
+        {
+            AutoLock integrationLock(m_IntegrationMutex);
+            notify = CompleteActivationEntry(pendingSequence, pendingID);
+            Advance(progress);
+        }
+        if (notify)
+            gThreadedLoadingEvent.Notify();
     }
     PopActiveNameSpace();
 

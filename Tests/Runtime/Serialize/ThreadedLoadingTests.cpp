@@ -280,6 +280,57 @@ namespace
         EXPECT_EQ(2u, AwakeLog::Records().size());
     }
 
+    // The main thread takes entries from the front, then the whole queue, while the loading
+    // thread is inside a read: the object being read still lands in its own entry.
+    TEST_F(ThreadedLoadingTest, EntriesTakenWhileAnObjectIsReadLeaveItsEntryInPlace)
+    {
+        WriteThings("level1", 6);
+        std::atomic<int> heldAt{0};
+        std::atomic<int> releasedUpTo{0};
+        PersistentTestThing::s_ThreadedHook = [&](PersistentTestThing& thing) {
+            if (thing.m_Value != 30 && thing.m_Value != 50 && thing.m_Value != 60)
+                return;
+            heldAt = thing.m_Value;
+            while (releasedUpTo.load() < thing.m_Value)
+                std::this_thread::yield();
+        };
+        auto holdAt = [&](int value) {
+            while (heldAt.load() != value)
+                std::this_thread::yield();
+        };
+        std::vector<int> ids;
+        for (SInt32 local = 1; local <= 6; ++local)
+            ids.push_back(Manager().GetInstanceIDFromPathAndFileID("level1", local));
+        ReportCapture reports;
+        std::thread loader([&] { Manager().LoadFileCompletelyThreaded("level1", nullptr, nullptr, -1, false, nullptr); });
+
+        holdAt(30);
+        StartWaitingForIntegration();
+        Manager().IntegrateThreadedObjects(1.0);
+        EXPECT_EQ((std::vector<int>{ids[0], ids[1]}), AwakeLog::InstanceIDs());
+
+        // The two before it leave the queue while the fifth is read.
+        releasedUpTo = 30;
+        holdAt(50);
+        Manager().IntegrateThreadedObjects(1.0);
+        EXPECT_EQ((std::vector<int>{ids[0], ids[1], ids[2], ids[3]}), AwakeLog::InstanceIDs());
+
+        // The whole queue goes while the sixth is read; it is extracted with its object.
+        releasedUpTo = 50;
+        holdAt(60);
+        LoadAwakeQueue queue(kMemSerialization);
+        Manager().ExtractActivationQueue(queue);
+        releasedUpTo = 60;
+        loader.join();
+        ReleaseWaiter();
+        EXPECT_FALSE(Manager().HasObjectsToIntegrate());
+        ASSERT_EQ(2u, queue.GetBucketSize(1));
+        queue.RegisterObjectsInIDMap();
+        Manager().AwakeThreadedQueue(queue);
+        EXPECT_EQ(ids, AwakeLog::InstanceIDs());
+        EXPECT_EQ(2, reports.CountContaining("Stalling Integration because ThreadAwake for object is not completed"));
+    }
+
     TEST_F(ThreadedLoadingTest, ABatchSkipsLoadedAndUnmappedIDsAndStillCountsThem)
     {
         WriteThings("assets", 3);
