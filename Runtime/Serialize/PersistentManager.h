@@ -304,16 +304,22 @@ private:
     void AddToExternalSet(const std::string& pathName);
     void RemoveFromExternalSet(const std::string& pathName);
 
-    // Every entry ever queued has a sequence number in queue order, so the loading thread
-    // can come back to the entry it made without a search; an entry taken meanwhile is gone.
-    static const uint64_t kNoActivationEntry = ~uint64_t(0);
-    // Integration mutex held by the caller. Answers the new entry's sequence number, or
-    // kNoActivationEntry when the ID is queued already or cannot be.
-    uint64_t CreateThreadActivationQueueEntry(int instanceID);
+    // Every entry ever queued has a sequence number in queue order. The loading thread keeps
+    // the number and the address of the entry it made (the deque leaves entries in place
+    // while others come and go) and comes back to it without a search; an entry taken
+    // meanwhile lies before the front's number.
+    struct ActivationTicket
+    {
+        uint64_t sequence = 0;
+        ActivationEntry* entry = nullptr;
+    };
+    // Integration mutex held by the caller. Answers the new entry's ticket, or an empty one
+    // when the ID is queued already or cannot be.
+    ActivationTicket CreateThreadActivationQueueEntry(int instanceID);
     // Integration mutex held by the caller; the ID is valid and not queued.
-    uint64_t PushActivationEntry(int instanceID);
+    ActivationTicket PushActivationEntry(int instanceID);
     // Integration mutex held by the caller; null when the entry has been taken.
-    ActivationEntry* ActivationEntryAt(uint64_t sequence);
+    ActivationEntry* ActivationEntryAt(const ActivationTicket& ticket);
     // Integration mutex held by the caller; null when the ID is not queued. A load queues its
     // IDs in ascending order, so the newest entry and the highest queued ID are looked at
     // before the map is searched.
@@ -326,16 +332,16 @@ private:
     void ClearActivationQueue();
     // Integration mutex held on entry, released inside; the awake runs after the release.
     void ActivateThreadedObject(Object* object);
-    // Reads one object on the loading thread into its activation entry (the one of that
-    // sequence number, or, for kNoActivationEntry, the one found by the ID).
-    Object* ReadObjectThreaded(SerializedFile& file, SInt32 localID, int instanceID, bool isPersistent, uint64_t sequence);
+    // Reads one object on the loading thread into its activation entry (the ticket's, or,
+    // for an empty ticket, the one found by the ID).
+    Object* ReadObjectThreaded(SerializedFile& file, SInt32 localID, int instanceID, bool isPersistent, ActivationTicket ticket);
     // The same without marking the entry completed: the caller does that under its next
     // hold of the integration mutex (CompleteActivationEntry).
     Object* ReadObjectThreadedUncompleted(SerializedFile& file, SInt32 localID, int instanceID, bool isPersistent,
-                                          uint64_t sequence);
+                                          ActivationTicket ticket);
     // Integration mutex held by the caller. Marks the entry completed when it is still
     // queued; answers whether the main thread may be waiting for that (integration allowed).
-    bool CompleteActivationEntry(uint64_t sequence, int instanceID);
+    bool CompleteActivationEntry(const ActivationTicket& ticket, int instanceID);
     void FilterAlreadyLoadedIDs(int* instanceIDs, int count);
 
     std::vector<StreamNameSpace> m_Streams;

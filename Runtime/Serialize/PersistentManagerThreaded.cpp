@@ -98,14 +98,14 @@ PersistentManager::ActivationEntry* PersistentManager::FindActivationEntry(int i
     return found != m_ActivationMap.end() ? found->second : nullptr;
 }
 
-uint64_t PersistentManager::CreateThreadActivationQueueEntry(int instanceID)
+PersistentManager::ActivationTicket PersistentManager::CreateThreadActivationQueueEntry(int instanceID)
 {
     if (instanceID == INT_MIN || instanceID == INT_MIN + 1 || FindActivationEntry(instanceID) != nullptr)
-        return kNoActivationEntry;
+        return ActivationTicket();
     return PushActivationEntry(instanceID);
 }
 
-uint64_t PersistentManager::PushActivationEntry(int instanceID)
+PersistentManager::ActivationTicket PersistentManager::PushActivationEntry(int instanceID)
 {
     if (m_ActivationQueueSorted && !m_ActivationQueue.empty() && instanceID <= m_ActivationQueue.back().instanceID)
     {
@@ -124,15 +124,19 @@ uint64_t PersistentManager::PushActivationEntry(int instanceID)
         m_ActivationMap.insert(std::make_pair(instanceID, &m_ActivationQueue.back()));
     m_ActivationCount.fetch_add(1, std::memory_order_release);
     m_HighestActivationID = std::max(m_HighestActivationID, instanceID);
-    return m_ActivationFrontSequence + (m_ActivationQueue.size() - 1);
+    ActivationTicket ticket;
+    ticket.sequence = m_ActivationFrontSequence + (m_ActivationQueue.size() - 1);
+    ticket.entry = &m_ActivationQueue.back();
+    return ticket;
 }
 
-PersistentManager::ActivationEntry* PersistentManager::ActivationEntryAt(uint64_t sequence)
+PersistentManager::ActivationEntry* PersistentManager::ActivationEntryAt(const ActivationTicket& ticket)
 {
-    if (sequence < m_ActivationFrontSequence || sequence - m_ActivationFrontSequence >= m_ActivationQueue.size())
+    // Entries leave only from the front (those taken out of turn stay, marked, until they
+    // reach it), so an entry past the front's number is still where it was made.
+    if (ticket.entry == nullptr || ticket.sequence < m_ActivationFrontSequence || ticket.entry->removed)
         return nullptr;
-    ActivationEntry& entry = m_ActivationQueue[size_t(sequence - m_ActivationFrontSequence)];
-    return entry.removed ? nullptr : &entry;
+    return ticket.entry;
 }
 
 void PersistentManager::RemoveActivationEntry(ActivationEntry& entry)
@@ -169,7 +173,7 @@ void PersistentManager::ClearActivationQueue()
 }
 
 Object* PersistentManager::ReadObjectThreadedUncompleted(SerializedFile& file, SInt32 localID, int instanceID, bool isPersistent,
-                                                         uint64_t sequence)
+                                                         ActivationTicket ticket)
 {
     Object* object = nullptr;
     file.ReadObject(localID, instanceID, kCreateObjectFromNonMainThread, isPersistent, &object);
@@ -178,8 +182,8 @@ Object* PersistentManager::ReadObjectThreadedUncompleted(SerializedFile& file, S
         // entry is looked up again rather than kept.
         AutoLock integrationLock(m_IntegrationMutex);
         ActivationEntry* entry = nullptr;
-        if (sequence != kNoActivationEntry)
-            entry = ActivationEntryAt(sequence);
+        if (ticket.entry != nullptr)
+            entry = ActivationEntryAt(ticket);
         else
         {
             CreateThreadActivationQueueEntry(instanceID);
@@ -193,9 +197,9 @@ Object* PersistentManager::ReadObjectThreadedUncompleted(SerializedFile& file, S
     return object;
 }
 
-bool PersistentManager::CompleteActivationEntry(uint64_t sequence, int instanceID)
+bool PersistentManager::CompleteActivationEntry(const ActivationTicket& ticket, int instanceID)
 {
-    ActivationEntry* entry = sequence != kNoActivationEntry ? ActivationEntryAt(sequence) : FindActivationEntry(instanceID);
+    ActivationEntry* entry = ticket.entry != nullptr ? ActivationEntryAt(ticket) : FindActivationEntry(instanceID);
     if (entry != nullptr)
         entry->completed = true;
     // Only an integrating main thread waits for a completed read.
@@ -203,13 +207,13 @@ bool PersistentManager::CompleteActivationEntry(uint64_t sequence, int instanceI
 }
 
 Object* PersistentManager::ReadObjectThreaded(SerializedFile& file, SInt32 localID, int instanceID, bool isPersistent,
-                                              uint64_t sequence)
+                                              ActivationTicket ticket)
 {
-    Object* object = ReadObjectThreadedUncompleted(file, localID, instanceID, isPersistent, sequence);
+    Object* object = ReadObjectThreadedUncompleted(file, localID, instanceID, isPersistent, ticket);
     bool notify;
     {
         AutoLock integrationLock(m_IntegrationMutex);
-        notify = CompleteActivationEntry(sequence, instanceID);
+        notify = CompleteActivationEntry(ticket, instanceID);
     }
     if (notify)
         gThreadedLoadingEvent.Notify();
@@ -246,14 +250,14 @@ Object* PersistentManager::LoadObjectThreaded(int instanceID)
         return nullptr;
 
     PushActiveNameSpace(identifier.serializedFileIndex);
-    uint64_t sequence;
+    ActivationTicket ticket;
     {
         AutoLock integrationLock(m_IntegrationMutex);
-        sequence = CreateThreadActivationQueueEntry(instanceID);
+        ticket = CreateThreadActivationQueueEntry(instanceID);
         m_LoadingSet.insert(instanceID);
     }
     Object* object = ReadObjectThreaded(*file, identifier.localIdentifierInFile, instanceID,
-                                        !m_Remapper->IsInPreallocatedRange(instanceID), sequence);
+                                        !m_Remapper->IsInPreallocatedRange(instanceID), ticket);
     PopActiveNameSpace();
     return object;
 }
@@ -284,12 +288,12 @@ void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, L
             if (SerializedFile* file = OpenStream(identifier.serializedFileIndex))
             {
                 PushActiveNameSpace(identifier.serializedFileIndex);
-                uint64_t sequence;
+                ActivationTicket ticket;
                 {
                     AutoLock integrationLock(m_IntegrationMutex);
-                    sequence = CreateThreadActivationQueueEntry(instanceID);
+                    ticket = CreateThreadActivationQueueEntry(instanceID);
                 }
-                ReadObjectThreaded(*file, identifier.localIdentifierInFile, instanceID, true, sequence);
+                ReadObjectThreaded(*file, identifier.localIdentifierInFile, instanceID, true, ticket);
                 PopActiveNameSpace();
             }
         }
@@ -345,26 +349,26 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
     // (and counts its progress) and queues the next one, in the order separate holds would.
     bool pending = false;
     int pendingID = 0;
-    uint64_t pendingSequence = kNoActivationEntry;
+    ActivationTicket pendingTicket;
     for (int i = 0; i < objectCount; ++i)
     {
         const int instanceID = ids[i];
         bool read = false;
-        uint64_t sequence = kNoActivationEntry;
+        ActivationTicket ticket;
         bool notify = false;
         if (pending || instanceID != 0)
         {
             AutoLock integrationLock(m_IntegrationMutex);
             if (pending)
             {
-                notify = CompleteActivationEntry(pendingSequence, pendingID);
+                notify = CompleteActivationEntry(pendingTicket, pendingID);
                 Advance(progress);
             }
             if (instanceID != 0 && m_LoadingSet.count(instanceID) == 0 && FindActivationEntry(instanceID) == nullptr)
             {
                 read = true;
                 if (instanceID != INT_MIN && instanceID != INT_MIN + 1)
-                    sequence = PushActivationEntry(instanceID);
+                    ticket = PushActivationEntry(instanceID);
             }
         }
         if (notify)
@@ -376,15 +380,15 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
             continue;
         }
         pendingID = instanceID;
-        pendingSequence = sequence;
-        ReadObjectThreadedUncompleted(*file, locals[i], instanceID, !preallocate, sequence);
+        pendingTicket = ticket;
+        ReadObjectThreadedUncompleted(*file, locals[i], instanceID, !preallocate, ticket);
     }
     if (pending)
     {
         bool notify;
         {
             AutoLock integrationLock(m_IntegrationMutex);
-            notify = CompleteActivationEntry(pendingSequence, pendingID);
+            notify = CompleteActivationEntry(pendingTicket, pendingID);
             Advance(progress);
         }
         if (notify)
