@@ -114,19 +114,21 @@ PersistentManager::ActivationTicket PersistentManager::PushActivationEntry(int i
             if (!queued.removed)
                 m_ActivationMap.insert(std::make_pair(queued.instanceID, &queued));
     }
-    ActivationEntry entry;
+    m_ActivationQueue.emplace_back();
+    ActivationEntry& entry = m_ActivationQueue.back();
     entry.instanceID = instanceID;
     entry.object = nullptr;
     entry.completed = false;
     entry.removed = false;
-    m_ActivationQueue.push_back(entry);
     if (!m_ActivationQueueSorted)
-        m_ActivationMap.insert(std::make_pair(instanceID, &m_ActivationQueue.back()));
-    m_ActivationCount.fetch_add(1, std::memory_order_release);
+        m_ActivationMap.insert(std::make_pair(instanceID, &entry));
+    // Changed only under the integration mutex, so a plain store (no locked add) publishes
+    // it to the polls that read it without the mutex.
+    m_ActivationCount.store(m_ActivationCount.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     m_HighestActivationID = std::max(m_HighestActivationID, instanceID);
     ActivationTicket ticket;
     ticket.sequence = m_ActivationFrontSequence + (m_ActivationQueue.size() - 1);
-    ticket.entry = &m_ActivationQueue.back();
+    ticket.entry = &entry;
     return ticket;
 }
 
@@ -145,7 +147,9 @@ void PersistentManager::RemoveActivationEntry(ActivationEntry& entry)
         m_ActivationMap.erase(entry.instanceID);
     entry.removed = true;
     entry.object = nullptr;
-    if (m_ActivationCount.fetch_sub(1, std::memory_order_release) == 1)
+    const size_t remaining = m_ActivationCount.load(std::memory_order_relaxed) - 1;
+    m_ActivationCount.store(remaining, std::memory_order_release);
+    if (remaining == 0)
     {
         ClearActivationQueue();
         return;
