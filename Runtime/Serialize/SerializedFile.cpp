@@ -39,6 +39,23 @@ namespace
         SInt32 ReadSInt32() { return SInt32(ReadUInt32()); }
         UInt64 ReadUInt64() { UInt64 v = 0; ReadRaw(&v, sizeof(v)); return kSwap ? Swap64(v) : v; }
 
+        // The next length bytes, checked once for a record whose fields are then decoded
+        // with the Load functions; null (and the cursor failed) when they do not fit.
+        const UInt8* Take(size_t length)
+        {
+            if (m_Failed || length > m_Size - m_Position)
+            {
+                m_Failed = true;
+                return nullptr;
+            }
+            const UInt8* taken = m_Data + m_Position;
+            m_Position += length;
+            return taken;
+        }
+        static UInt16 LoadUInt16(const UInt8* at) { UInt16 v; std::memcpy(&v, at, sizeof(v)); return kSwap ? Swap16(v) : v; }
+        static UInt32 LoadUInt32(const UInt8* at) { UInt32 v; std::memcpy(&v, at, sizeof(v)); return kSwap ? Swap32(v) : v; }
+        static UInt64 LoadUInt64(const UInt8* at) { UInt64 v; std::memcpy(&v, at, sizeof(v)); return kSwap ? Swap64(v) : v; }
+
         // A NUL-terminated string; one that runs to the block's end without its NUL fails.
         void ReadString(std::string* out)
         {
@@ -251,20 +268,24 @@ bool SerializedFile::ReadMetadata(const UInt8* data, size_t size, UInt32 format,
     if (objectCount > cursor.Remaining() / entrySize)
         return false;
     m_Objects.reserve(objectCount);
+    typedef MetadataCursor<kSwap> Cursor;
+    const size_t identifierSize = longIdentifiers ? 8 : 4;
     for (UInt32 i = 0; i < objectCount; ++i)
     {
+        const UInt8* entry = cursor.Take(entrySize);
+        if (entry == nullptr)
+            return false;
         ObjectInfo info;
         if (longIdentifiers)
-            info.localIdentifierInFile = SInt32(UInt32(cursor.ReadUInt64()));
+            info.localIdentifierInFile = SInt32(UInt32(Cursor::LoadUInt64(entry)));
         else
-            info.localIdentifierInFile = cursor.ReadSInt32();
-        const UInt64 byteStart = UInt64(cursor.ReadUInt32()) + dataOffset;
-        info.byteSize = cursor.ReadUInt32();
-        info.typeID = cursor.ReadSInt32();
-        info.classID = SInt16(cursor.ReadUInt16());
-        info.isDestroyed = cursor.ReadUInt16();
-        if (cursor.Failed())
-            return false;
+            info.localIdentifierInFile = SInt32(Cursor::LoadUInt32(entry));
+        const UInt8* fields = entry + identifierSize;
+        const UInt64 byteStart = UInt64(Cursor::LoadUInt32(fields)) + dataOffset;
+        info.byteSize = Cursor::LoadUInt32(fields + 4);
+        info.typeID = SInt32(Cursor::LoadUInt32(fields + 8));
+        info.classID = SInt16(Cursor::LoadUInt16(fields + 12));
+        info.isDestroyed = Cursor::LoadUInt16(fields + 14);
         // Positions are 64-bit, so an object anywhere in the 4 GiB the header can describe
         // is read where it lies.
         if (info.byteSize >= 0x80000000u || byteStart + info.byteSize > dataEnd)
