@@ -13,7 +13,7 @@ namespace
 
     // The passes over a load's objects run ahead of themselves by this many: the objects lie
     // apart in memory. A prefetch of an object destroyed meanwhile only warms the cache.
-    const size_t kPrefetchDistance = 8;
+    const size_t kPrefetchDistance = 16;
 
     // Added objects wait at the end of this bucket until they are sorted.
     const int kPendingBucket = 1;
