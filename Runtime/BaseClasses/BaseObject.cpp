@@ -67,6 +67,9 @@ namespace
     typedef dynamic_array<ClassCallbacks> ClassCallbackTable;
 
     ClassRecordMap* gClassRecords = nullptr;
+    // The records by class ID, beside the map: every object creation looks its class up.
+    // Map nodes never move, so the pointers stay valid until the map is deleted.
+    const ClassRecord* gClassRecordByID[kClassIDCount] = {};
     ClassNameMap* gClassNames = nullptr;
     DynamicBitset* gRegisteredClasses = nullptr;
     DynamicBitset* gDerivationMatrix = nullptr;
@@ -347,6 +350,7 @@ void Object::RegisterClass(int classID, int baseClassID, const std::string& name
     record.classID = classID;
     record.isAbstract = isAbstract;
     record.size = size;
+    gClassRecordByID[classID] = &record;
     gClassNames->insert(std::make_pair(record.className.c_str(), classID));
 }
 
@@ -421,10 +425,7 @@ void Object::RunClassCleanups()
 
 const ClassRecord* Object::GetClassRecord(int classID)
 {
-    if (gClassRecords == nullptr)
-        return nullptr;
-    ClassRecordMap::const_iterator it = gClassRecords->find(classID);
-    return it != gClassRecords->end() ? &it->second : nullptr;
+    return IsValidClassID(classID) ? gClassRecordByID[classID] : nullptr;
 }
 
 const std::string& Object::ClassIDToString(int classID)
@@ -778,6 +779,7 @@ void CleanupObjectModel()
         gInstanceIDMapRemovals.fetch_add(1, std::memory_order_relaxed);
     }
     DeleteWithLabel(gClassNames, kMemPermanent);
+    std::fill(std::begin(gClassRecordByID), std::end(gClassRecordByID), nullptr);
     DeleteWithLabel(gClassRecords, kMemPermanent);
     DeleteWithLabel(gRegisteredClasses, kMemPermanent);
     DeleteWithLabel(gDerivationMatrix, kMemPermanent);

@@ -47,6 +47,24 @@ inline void ConfigureInstanceIDMap(InstanceIDToObjectPtrHashMap& map)
     map.set_deleted_key(kInstanceIDMapDeletedKey);
 }
 
+// Starts fetching the bucket where the search for the ID begins, so that a batch of inserts
+// at random buckets overlaps its cache misses. Only a hint: the map is not changed.
+inline void PrefetchInstanceIDMapBucket(const InstanceIDToObjectPtrHashMap& map, int instanceID)
+{
+    const size_t buckets = map.bucket_count();
+    if (buckets == 0)
+        return;
+    // The table ends where the end iterator points; the library probes from hash & (buckets - 1).
+    const InstanceIDToObjectPtrHashMap::value_type* bucket =
+        map.end().pos - buckets + (InstanceIDHashFunctor()(instanceID) & (buckets - 1));
+#if defined(__x86_64__)
+    // GCC drops a __builtin_prefetch of this address inside the registration loop.
+    __asm__ volatile("prefetcht0 %0" : : "m"(*bucket));
+#else
+    __builtin_prefetch(bucket);
+#endif
+}
+
 // The process-wide map; null outside the object model's start-up and clean-up. Changed only
 // by the main thread under the map lock.
 InstanceIDToObjectPtrHashMap* GetInstanceIDMap();

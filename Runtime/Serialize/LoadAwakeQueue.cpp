@@ -13,7 +13,10 @@ namespace
 
     // The passes over a load's objects run ahead of themselves by this many: the objects lie
     // apart in memory. A prefetch of an object destroyed meanwhile only warms the cache.
-    const size_t kPrefetchDistance = 8;
+    const size_t kPrefetchDistance = 16;
+
+    // Added objects wait at the end of this bucket until they are sorted.
+    const int kPendingBucket = 1;
 
     struct ByInstanceID
     {
@@ -34,6 +37,7 @@ namespace
 
 LoadAwakeQueue::LoadAwakeQueue(MemLabelId label)
     : m_Buckets{ItemArray(label), ItemArray(label), ItemArray(label), ItemArray(label), ItemArray(label), ItemArray(label)}
+    , m_PendingStart(0)
     , m_LastClassID(-1)
     , m_LastBucket(1)
     , m_RegisteredAsQueued(false)
@@ -80,20 +84,45 @@ void LoadAwakeQueue::Add(Object& object)
 {
     Item item;
     item.object = &object;
-    item.instanceID = object.GetInstanceID();
-    item.classID = object.GetClassID();
-    // Loads add long runs of one class: its bucket is worked out once per run.
-    if (item.classID != m_LastClassID)
-    {
-        m_LastClassID = item.classID;
-        m_LastBucket = GetBucketForClassID(item.classID);
-    }
-    m_Buckets[m_LastBucket].push_back(item);
+    item.instanceID = 0;
+    item.classID = 0;
+    m_Buckets[kPendingBucket].push_back(item);
     m_RegisteredAsQueued = false;
+}
+
+void LoadAwakeQueue::SortPendingIntoBuckets() const
+{
+    ItemArray& pending = m_Buckets[kPendingBucket];
+    const size_t count = pending.size();
+    size_t kept = m_PendingStart;
+    if (kept == count)
+        return;
+    for (size_t i = m_PendingStart; i < count; ++i)
+    {
+        if (i + kPrefetchDistance < count)
+            __builtin_prefetch(pending[i + kPrefetchDistance].object);
+        Item item = pending[i];
+        item.instanceID = item.object->GetInstanceID();
+        item.classID = item.object->GetClassID();
+        // Loads add long runs of one class: its bucket is worked out once per run.
+        if (item.classID != m_LastClassID)
+        {
+            m_LastClassID = item.classID;
+            m_LastBucket = GetBucketForClassID(item.classID);
+        }
+        // Pushing to another bucket never moves this one; kept never passes i.
+        if (m_LastBucket == kPendingBucket)
+            pending[kept++] = item;
+        else
+            m_Buckets[m_LastBucket].push_back(item);
+    }
+    pending.resize_uninitialized(kept);
+    m_PendingStart = kept;
 }
 
 void LoadAwakeQueue::RegisterObjectsInIDMap()
 {
+    SortPendingIntoBuckets();
     LockInstanceIDMap();
     size_t count = 0;
     for (const ItemArray& bucket : m_Buckets)
@@ -108,7 +137,12 @@ void LoadAwakeQueue::RegisterObjectsInIDMap()
         for (size_t i = 0; i < bucket.size(); ++i)
         {
             if (i + kPrefetchDistance < bucket.size())
-                __builtin_prefetch(bucket[i + kPrefetchDistance].object);
+            {
+                const Item& ahead = bucket[i + kPrefetchDistance];
+                __builtin_prefetch(ahead.object);
+                if (map != nullptr)
+                    PrefetchInstanceIDMapBucket(*map, ahead.instanceID);
+            }
             Item& item = bucket[i];
             asQueued &= Object::CacheClassIDAndRegisterInIDMap(item.object);
             item.classID = item.object->GetClassID();
@@ -121,6 +155,7 @@ void LoadAwakeQueue::RegisterObjectsInIDMap()
 
 void LoadAwakeQueue::CheckConsistencyOfObjects()
 {
+    SortPendingIntoBuckets();
     for (const ItemArray& bucket : m_Buckets)
     {
         for (size_t i = 0; i < bucket.size(); ++i)
@@ -146,6 +181,7 @@ void LoadAwakeQueue::AwakeBucket(const ItemArray& items, AwakeFromLoadMode mode)
 
 void LoadAwakeQueue::AwakeAll(AwakeFromLoadMode mode)
 {
+    SortPendingIntoBuckets();
     for (int i = 0; i < kBucketCount - 1; ++i)
         AwakeBucket(m_Buckets[i], mode);
 
@@ -170,6 +206,7 @@ void LoadAwakeQueue::AwakeBucketSortedByInstanceID(int bucket, AwakeFromLoadMode
 {
     if (bucket < 0 || bucket >= kBucketCount)
         return;
+    SortPendingIntoBuckets();
     ItemArray& items = m_Buckets[bucket];
     // A file's objects usually arrive in ID order already. Items with equal IDs wake the one
     // object the ID finds, so leaving them in place changes nothing.
@@ -188,18 +225,30 @@ void LoadAwakeQueue::ClearBucket(int bucket)
 {
     if (bucket < 0 || bucket >= kBucketCount)
         return;
+    SortPendingIntoBuckets();
     ItemArray empty(m_Buckets[bucket].get_memory_label());
     m_Buckets[bucket].swap(empty);
+    if (bucket == kPendingBucket)
+        m_PendingStart = 0;
     m_RegisteredAsQueued = false;
 }
 
 void LoadAwakeQueue::Clear()
 {
+    // Pending objects are dropped unread.
     for (int i = 0; i < kBucketCount; ++i)
-        ClearBucket(i);
+    {
+        ItemArray empty(m_Buckets[i].get_memory_label());
+        m_Buckets[i].swap(empty);
+    }
+    m_PendingStart = 0;
+    m_RegisteredAsQueued = false;
 }
 
 size_t LoadAwakeQueue::GetBucketSize(int bucket) const
 {
-    return bucket >= 0 && bucket < kBucketCount ? m_Buckets[bucket].size() : 0;
+    if (bucket < 0 || bucket >= kBucketCount)
+        return 0;
+    SortPendingIntoBuckets();
+    return m_Buckets[bucket].size();
 }

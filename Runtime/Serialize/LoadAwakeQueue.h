@@ -43,7 +43,11 @@ public:
     void Clear();
 
     size_t GetBucketSize(int bucket) const;
-    const ItemArray& GetBucket(int bucket) const { return m_Buckets[bucket]; }
+    const ItemArray& GetBucket(int bucket) const
+    {
+        SortPendingIntoBuckets();
+        return m_Buckets[bucket];
+    }
     static int GetBucketForClassID(int classID);
 
     // The script execution order of a script component: installed by the scripting bridge
@@ -53,6 +57,12 @@ public:
     static void SetScriptExecutionOrderFunction(ScriptExecutionOrderFunction* function);
 
 private:
+    // Add only queues the object at the end of bucket 1; its ID and class are read, and it
+    // moves to its bucket, in one pass over the pending items on the queue's next use, which
+    // can fetch the scattered objects ahead. Queued objects stay alive until then, as they
+    // must until RegisterObjectsInIDMap anyway.
+    void SortPendingIntoBuckets() const;
+
     // Finds each object again by instance ID: an earlier awake may have destroyed it.
     void AwakeBucket(const ItemArray& items, AwakeFromLoadMode mode);
     // The queued object that the item's ID finds now. Right after RegisterObjectsInIDMap
@@ -60,10 +70,12 @@ private:
     // item's own object, with no search of the map.
     Object* CurrentObject(const Item& item) const;
 
-    ItemArray m_Buckets[kBucketCount];
-    // The bucket of the class of the last object added (-1: none yet).
-    int m_LastClassID;
-    int m_LastBucket;
+    mutable ItemArray m_Buckets[kBucketCount];
+    // Bucket 1 from this index on holds the added objects not sorted into buckets yet.
+    mutable size_t m_PendingStart;
+    // The bucket of the class of the last object sorted (-1: none yet).
+    mutable int m_LastClassID;
+    mutable int m_LastBucket;
     // Whether RegisterObjectsInIDMap entered every item as itself, and the map's removal
     // count right after.
     bool m_RegisteredAsQueued;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <vector>
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -97,6 +98,28 @@ TEST_F(InstanceIDTest, JenkinsHashOfKnownKeys)
     EXPECT_EQ(size_t(0xb48681b6u), hash(1));
     EXPECT_EQ(size_t(0x8a5e3b9bu), hash(-12));
     EXPECT_EQ(size_t(0xf4d2674du), hash(10000));
+}
+
+namespace
+{
+    std::vector<int> KeysInIterationOrder(const InstanceIDToObjectPtrHashMap& map)
+    {
+        std::vector<int> keys;
+        for (InstanceIDToObjectPtrHashMap::const_iterator it = map.begin(); it != map.end(); ++it)
+            keys.push_back(it->first);
+        return keys;
+    }
+}
+
+// FindObjectsOfType walks the map: its order is the order of the hash's buckets.
+TEST_F(InstanceIDTest, IterationFollowsTheHashBuckets)
+{
+    InstanceIDToObjectPtrHashMap map(kInstanceIDMapConstructionSize);
+    ConfigureInstanceIDMap(map);
+    for (int id : {0, 1, -12, 10000})
+        map.insert(std::make_pair(id, nullptr));
+    // Buckets of 131072: -12 at 0x03b9b, 10000 at 0x0674d, 1 at 0x081b6, 0 at 0x0d927.
+    EXPECT_EQ((std::vector<int>{-12, 10000, 1, 0}), KeysInIterationOrder(map));
 }
 
 TEST_F(InstanceIDTest, PPtrResolvesLiveObjectsOnly)

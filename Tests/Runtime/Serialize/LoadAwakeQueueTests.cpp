@@ -138,6 +138,50 @@ namespace
             EXPECT_EQ(0u, queue.GetBucketSize(b));
     }
 
+    // Reading a bucket between additions keeps each bucket in the order of addition.
+    TEST_F(LoadAwakeQueueTest, ObjectsAddedAfterABucketWasReadJoinTheirBucketsInOrder)
+    {
+        AwakeProbe* textureA = Make(ClassID_Texture2D);
+        AwakeProbe* transform = Make(ClassID_Transform);
+        AwakeProbe* textureB = Make(ClassID_Texture2D);
+        AwakeProbe* manager = Make(ClassID_PersistentTestManager);
+        AwakeProbe* textureC = Make(ClassID_Texture2D);
+        LoadAwakeQueue queue(kMemSerialization);
+        queue.Add(*textureA);
+        queue.Add(*transform);
+        EXPECT_EQ(1u, queue.GetBucketSize(1));
+        queue.Add(*textureB);
+        queue.Add(*manager);
+        queue.Add(*textureC);
+        std::vector<int> assets;
+        for (const LoadAwakeQueue::Item& item : queue.GetBucket(1))
+            assets.push_back(item.instanceID);
+        EXPECT_EQ((std::vector<int>{textureA->GetInstanceID(), textureB->GetInstanceID(), textureC->GetInstanceID()}), assets);
+        ASSERT_EQ(1u, queue.GetBucketSize(0));
+        EXPECT_EQ(manager, queue.GetBucket(0)[0].object);
+        EXPECT_EQ(ClassID_PersistentTestManager, queue.GetBucket(0)[0].classID);
+        EXPECT_EQ(1u, queue.GetBucketSize(3));
+
+        queue.AwakeAll(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        EXPECT_EQ((std::vector<int>{manager->GetInstanceID(), textureA->GetInstanceID(), textureB->GetInstanceID(),
+                                    textureC->GetInstanceID(), transform->GetInstanceID()}),
+                  AwakeLog::InstanceIDs());
+    }
+
+    // Clearing drops what was added without reading it: the objects may be gone by then.
+    TEST_F(LoadAwakeQueueTest, ClearingDropsAddedObjectsUnread)
+    {
+        AwakeProbe* texture = Make(ClassID_Texture2D);
+        LoadAwakeQueue queue(kMemSerialization);
+        queue.Add(*texture);
+        Object::DestroyObject(texture);
+        queue.Clear();
+        for (int b = 0; b < LoadAwakeQueue::kBucketCount; ++b)
+            EXPECT_EQ(0u, queue.GetBucketSize(b));
+        queue.AwakeAll(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        EXPECT_TRUE(AwakeLog::InstanceIDs().empty());
+    }
+
     TEST_F(LoadAwakeQueueTest, RegisteringEntersUnregisteredObjectsWithTheirClassID)
     {
         const int id = 2000002;
