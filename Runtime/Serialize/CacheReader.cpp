@@ -78,6 +78,17 @@ void BlockCachedReader::SetPosition(size_t position)
     CheckBounds(position, 0);
     if (m_OutOfBounds)
         return;
+    // Inside the locked block (the usual case: the start of an object, an alignment) the
+    // cursor moves without a division.
+    if (m_Block != -1)
+    {
+        const size_t offset = position - size_t(m_Block) * m_CacheSize;
+        if (position >= size_t(m_Block) * m_CacheSize && offset < m_CacheSize)
+        {
+            m_Cursor = Advance(m_BlockStart, offset);
+            return;
+        }
+    }
     const int block = int(position / m_CacheSize);
     if (block != m_Block)
     {

@@ -5,7 +5,9 @@
 #include "Runtime/Utilities/File.h"
 
 // Reads a file through a few large cached blocks, evicting the least recently used
-// unlocked one. Serialized files use 7168-byte blocks and keep at most 2.
+// unlocked one. Serialized files use 7168-byte blocks and keep at most 2. A reader that walks
+// forward has the following blocks read with the one it asks for, in one system call; they
+// wait in a per-thread buffer outside the block cache until they are asked for.
 class FileCacherRead : public CacheReaderBase
 {
 public:
@@ -41,6 +43,8 @@ private:
 
     // Bytes of the file that block holds.
     size_t BlockBytes(int block) const;
+    // Fills destination with the file's bytes of that block; answers how many arrived.
+    size_t ReadBlock(int block, UInt8* destination, size_t bytes);
     void FreeLeastRecentlyUsedUnlocked();
 
     std::string m_Path;
@@ -51,4 +55,10 @@ private:
     size_t m_FileLength;
     File m_File;
     bool m_IsOpen;
+    // Never reused: tags this cacher's bytes in the read-ahead buffer.
+    unsigned long long m_Serial;
+    // The block the file was last read for; the next one means the reader walks forward.
+    int m_LastReadBlock;
+    // The end of the last run read ahead for this cacher.
+    size_t m_ReadAheadEnd;
 };

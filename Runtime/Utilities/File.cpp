@@ -2,8 +2,10 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,7 +77,7 @@ void SetFileRetrySleepFunction(FileRetrySleepFunction sleep)
 }
 
 File::File()
-    : m_Position(0), m_File(nullptr)
+    : m_Position(0), m_File(nullptr), m_ReadsAtPosition(false), m_StreamBehind(false)
 {
 }
 
@@ -103,6 +105,10 @@ bool File::Open(const std::string& path, int mode, int options)
     if (m_File)
     {
         m_Position = mode == kFileAppend ? static_cast<long long>(ftello(m_File)) : 0;
+        // Pipes and devices keep the stream: they cannot be read at a position.
+        struct stat info;
+        m_ReadsAtPosition = mode == kFileRead && fstat(fileno(m_File), &info) == 0 && S_ISREG(info.st_mode);
+        m_StreamBehind = false;
         return true;
     }
 
@@ -119,6 +125,8 @@ bool File::Close()
             ErrorString("Closing file " + m_Path);
         m_File = nullptr;
     }
+    m_ReadsAtPosition = false;
+    m_StreamBehind = false;
     m_Path.clear();
     return true;
 }
@@ -126,6 +134,7 @@ bool File::Close()
 bool File::SeekTo(long long position)
 {
     static_assert(sizeof(off_t) >= sizeof(long long), "file offsets must be 64-bit");
+    m_StreamBehind = false;
     if (position < 0 || fseeko(m_File, off_t(position), SEEK_SET) != 0)
     {
         m_Position = -1;
@@ -133,6 +142,49 @@ bool File::SeekTo(long long position)
     }
     m_Position = position;
     return true;
+}
+
+bool File::SyncStream()
+{
+    // An unknown position leaves the stream where it is, as after a failed stream read.
+    if (!m_StreamBehind || m_Position == -1)
+        return true;
+    return SeekTo(m_Position);
+}
+
+void File::LosePosition()
+{
+    // The stream goes where the last good read left off, as a failed stream call leaves it.
+    SyncStream();
+    m_Position = -1;
+}
+
+std::size_t File::ReadAt(long long position, void* buffer, std::size_t size)
+{
+    if (position < 0)
+    {
+        LosePosition();
+        return 0;
+    }
+    const int descriptor = fileno(m_File);
+    char* out = static_cast<char*>(buffer);
+    std::size_t total = 0;
+    while (total < size)
+    {
+        const ssize_t got = pread(descriptor, out + total, size - total, off_t(position + static_cast<long long>(total)));
+        if (got > 0)
+            total += static_cast<std::size_t>(got);
+        else if (got == 0)
+            break; // the end of the file: a short read is no error
+        else if (errno != EINTR)
+        {
+            LosePosition();
+            return 0;
+        }
+    }
+    m_Position = position + static_cast<long long>(total);
+    m_StreamBehind = true;
+    return total;
 }
 
 // A stream that failed part-way has moved by an unknown amount: the position becomes -1 so
@@ -147,6 +199,10 @@ std::size_t File::Read(void* buffer, std::size_t size)
         ErrorString("Reading failed because the file was not opened");
         return 0;
     }
+    if (m_ReadsAtPosition && m_Position != -1)
+        return ReadAt(m_Position, buffer, size);
+    if (!SyncStream())
+        return 0;
     const std::size_t count = std::fread(buffer, 1, size, m_File);
     if (count != size && std::ferror(m_File))
     {
@@ -161,7 +217,9 @@ std::size_t File::Read(void* buffer, std::size_t size)
 // An unopened file is reported by the sequential form.
 std::size_t File::Read(long long position, void* buffer, std::size_t size)
 {
-    if (m_File && position != m_Position && !SeekTo(position))
+    if (m_File && m_ReadsAtPosition)
+        return ReadAt(position, buffer, size);
+    if (m_File && (position != m_Position || m_StreamBehind) && !SeekTo(position))
         return 0;
     return Read(buffer, size);
 }
@@ -173,6 +231,8 @@ bool File::Write(const void* data, std::size_t size)
         ErrorString("Writing failed because the file was not opened");
         return false;
     }
+    if (!SyncStream())
+        return false;
     if (std::fwrite(data, 1, size, m_File) != size)
     {
         std::clearerr(m_File);
@@ -185,7 +245,7 @@ bool File::Write(const void* data, std::size_t size)
 
 bool File::Write(long long position, const void* data, std::size_t size)
 {
-    if (m_File && position != m_Position && !SeekTo(position))
+    if (m_File && (position != m_Position || m_StreamBehind) && !SeekTo(position))
         return false;
     return Write(data, size);
 }
@@ -257,6 +317,17 @@ bool WriteBytesToFile(const void* data, std::size_t size, const std::string& pat
 
 std::size_t GetFileLength(const std::string& path)
 {
+    // A regular file's size comes from the descriptor: a stream would allocate its buffer
+    // for the seek. Anything else is measured by the stream as before.
+    const int descriptor = open(PathToAbsolutePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0)
+        return 0;
+    struct stat described;
+    const bool regular = fstat(descriptor, &described) == 0 && S_ISREG(described.st_mode);
+    close(descriptor);
+    if (regular)
+        return static_cast<std::size_t>(described.st_size);
+
     std::FILE* stream = OpenFileWithMode(path, kFileRead);
     if (!stream)
         return 0;

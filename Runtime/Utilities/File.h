@@ -45,6 +45,9 @@ void SetFileRetrySleepFunction(FileRetrySleepFunction sleep);
 
 // Tracks its own position so that a positioned call at the current position needs no
 // seek; -1 after a failed operation makes the next positioned call seek again.
+// A regular file opened for reading only is read with pread straight into the caller's
+// buffer: one system call and no copy through the stream's buffer. The stream is then
+// moved to the tracked position before it is used again.
 class File
 {
 public:
@@ -67,6 +70,12 @@ private:
     File& operator=(const File&) = delete;
 
     bool SeekTo(long long position);
+    // Reads from the descriptor at the tracked or given position (read-only regular files).
+    std::size_t ReadAt(long long position, void* buffer, std::size_t size);
+    // Moves the stream to the tracked position after reads that went around it.
+    bool SyncStream();
+    // Position -1 after a failed read that went around the stream.
+    void LosePosition();
     // Length of the open stream from a seek to its end, rewound to the start; -1 on failure.
     long LengthAndRewind();
 
@@ -78,6 +87,9 @@ private:
     long long m_Position;
     std::string m_Path;
     std::FILE* m_File;
+    // Reads go to the descriptor; the stream's own offset is then left behind.
+    bool m_ReadsAtPosition;
+    bool m_StreamBehind;
 };
 
 bool ReadStringFromFile(std::string* outData, const std::string& path);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -159,6 +160,63 @@ namespace
         cacher.LockCacheBlock(5, &start, &end);
         EXPECT_EQ(start, end);
         cacher.UnlockCacheBlock(5);
+    }
+
+    // Every block a cacher hands out holds exactly the file's bytes of that block.
+    void ExpectBlock(FileCacherRead& cacher, const std::vector<UInt8>& data, int block)
+    {
+        SCOPED_TRACE(testing::Message() << cacher.GetPathName() << " block " << block);
+        const size_t size = cacher.GetCacheSize();
+        const size_t base = std::min(data.size(), size_t(block) * size);
+        const size_t bytes = std::min(size, data.size() - base);
+        UInt8* start;
+        UInt8* end;
+        cacher.LockCacheBlock(block, &start, &end);
+        ASSERT_EQ(bytes, size_t(end - start));
+        EXPECT_EQ(0, std::memcmp(start, data.data() + base, bytes));
+        cacher.UnlockCacheBlock(block);
+    }
+
+    std::vector<UInt8> Shifted(size_t size, UInt8 shift)
+    {
+        std::vector<UInt8> bytes = Pattern(size);
+        for (UInt8& byte : bytes)
+            byte = UInt8(byte + shift);
+        return bytes;
+    }
+
+    // Files read forward one after another, in turn (more of them than a thread keeps runs
+    // for), and in a cacher made where the last one was: each block is its own file's.
+    TEST_F(FileCacherTests, ForwardWalksGiveEachFileItsOwnBytes)
+    {
+        const size_t kBlock = 64;
+        const std::vector<UInt8> files[] = {Shifted(1000, 0), Shifted(777, 1), Shifted(64 * 20, 2)};
+        std::vector<std::string> paths;
+        for (size_t i = 0; i < 3; ++i)
+            paths.push_back(WriteFile("walk" + std::to_string(i) + ".bin", files[i]));
+
+        for (size_t i = 0; i < 3; ++i)
+        {
+            FileCacherRead cacher(paths[i], kBlock, 2);
+            for (int block = 0; block <= 21; ++block)
+                ExpectBlock(cacher, files[i], block);
+        }
+
+        FileCacherRead first(paths[0], kBlock, 2);
+        FileCacherRead second(paths[1], kBlock, 2);
+        FileCacherRead third(paths[2], kBlock, 2);
+        FileCacherRead* const cachers[] = {&first, &second, &third};
+        for (int block = 0; block <= 21; ++block)
+        {
+            for (size_t i = 0; i < 3; ++i)
+                ExpectBlock(*cachers[i], files[i], block);
+            // Backwards and forwards again inside what was read.
+            if (block == 12)
+            {
+                ExpectBlock(first, files[0], 3);
+                ExpectBlock(first, files[0], 4);
+            }
+        }
     }
 
     TEST_F(FileCacherTests, MissingFileIsReportedAndReadsFail)

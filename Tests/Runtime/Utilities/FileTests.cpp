@@ -178,6 +178,47 @@ TEST_F(FileTest, SequentialAndPositionedAccess)
     EXPECT_TRUE(m_Reports.Messages().empty());
 }
 
+// A regular file opened for reading only is read at positions without its stream; sequential
+// reads still carry on from wherever the last read ended.
+TEST_F(FileTest, ReadOnlyFileMixesPositionedAndSequentialReads)
+{
+    WriteText("data", "0123456789");
+    const long long kSequential = -2;
+    struct Step
+    {
+        long long position;
+        size_t size;
+        const char* expected;
+    };
+    const Step steps[] = {
+        {kSequential, 3, "012"},
+        {7, 2, "78"},
+        {kSequential, 5, "9"},
+        {2, 3, "234"},
+        {kSequential, 2, "56"},
+        {-1, 2, ""},
+        {kSequential, 2, "78"},
+        {4, 2, "45"},
+        {4, 2, "45"},
+        {20, 2, ""},
+        {kSequential, 1, ""},
+        {0, 10, "0123456789"},
+    };
+    File file;
+    ASSERT_TRUE(file.Open("data", kFileRead));
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(testing::Message() << "position " << step.position << " size " << step.size);
+        char buffer[16] = {};
+        const size_t got = step.position == kSequential ? file.Read(buffer, step.size) : file.Read(step.position, buffer, step.size);
+        EXPECT_EQ(std::string(step.expected), std::string(buffer, got));
+    }
+    EXPECT_FALSE(file.Write("x", 1));
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ("0123456789", ReadText("data"));
+    EXPECT_TRUE(m_Reports.Messages().empty());
+}
+
 // A FIFO cannot seek, so it shows which calls seek: reads at the current position succeed,
 // any other position fails.
 TEST_F(FileTest, PositionedReadAtCurrentPositionDoesNotSeek)
