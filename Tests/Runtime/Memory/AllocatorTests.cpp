@@ -261,8 +261,16 @@ TEST(VireoDefaultAllocator, ConcurrentAllocationsStayConsistent)
 
 // The heaps hold their lock while the C library looks for a fresh block: a refusal must
 // release it and record nothing. Address space is capped for the moment so that the C library
-// refuses; AddressSanitizer's own heap would abort instead of answering null.
-#if !defined(__SANITIZE_ADDRESS__)
+// refuses; a sanitizer's own heap would abort instead of answering null.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VIREO_TEST_SANITIZED_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VIREO_TEST_SANITIZED_HEAP 1
+#endif
+#ifndef VIREO_TEST_SANITIZED_HEAP
 TEST(DefaultHeaps, ASystemRefusalLeavesTheHeapUsableAndUncounted)
 {
     VireoDefaultAllocator heap("ALLOC_TEST");
