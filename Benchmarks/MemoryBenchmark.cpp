@@ -1,5 +1,6 @@
 // Allocation and release pairs of 16 to 256 bytes: the default allocator through the memory
-// manager, the pooled TLSF heap on its own, and the C library, side by side.
+// manager, the pooled TLSF heap on its own, and the C library, side by side; then batches and
+// bursts of live blocks.
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
@@ -139,6 +140,69 @@ namespace
     }
 }
 
+// A burst of fresh blocks, as a load makes them: N allocations of 16 to 256 bytes into a heap
+// with none of them cached, then all N freed in a scattered order, as a level's teardown does.
+namespace
+{
+    const int kBurst = 100000;
+
+    struct Burst
+    {
+        std::vector<size_t> sizes;
+        std::vector<int> freeOrder;
+        Burst() : sizes(kBurst), freeOrder(kBurst)
+        {
+            uint32_t seed = 54321;
+            for (int i = 0; i < kBurst; ++i)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                sizes[i] = 16 + (seed >> 8) % 241;
+                freeOrder[i] = i;
+            }
+            for (int i = kBurst - 1; i > 0; --i)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                int j = int((seed >> 8) % uint32_t(i + 1));
+                int t = freeOrder[i];
+                freeOrder[i] = freeOrder[j];
+                freeOrder[j] = t;
+            }
+        }
+    };
+
+    template<typename AllocateFn, typename FreeFn>
+    void RunBurst(benchmark::State& state, AllocateFn allocate, FreeFn release)
+    {
+        static const Burst burst;
+        std::vector<void*> blocks(kBurst);
+        for (auto _ : state)
+        {
+            for (int i = 0; i < kBurst; ++i)
+                blocks[i] = allocate(burst.sizes[i]);
+            benchmark::DoNotOptimize(blocks.data());
+            for (int i = 0; i < kBurst; ++i)
+                release(blocks[burst.freeOrder[i]]);
+        }
+        state.SetItemsProcessed(state.iterations() * kBurst);
+    }
+
+    void DefaultAllocatorBurst(benchmark::State& state)
+    {
+        RunBurst(state, [](size_t n) { return MallocWithLabel(n, kMemDefault, __FILE__, __LINE__); },
+                 [](void* p) { FreeWithLabel(p, kMemDefault); });
+    }
+
+    void NewDeleteBurst(benchmark::State& state)
+    {
+        RunBurst(state, [](size_t n) { return ::operator new(n); }, [](void* p) { ::operator delete(p); });
+    }
+
+    void SystemMallocBurst(benchmark::State& state)
+    {
+        RunBurst(state, [](size_t n) { return std::malloc(n); }, [](void* p) { std::free(p); });
+    }
+}
+
 BENCHMARK(DefaultAllocator)->Apply(SizeArguments);
 BENCHMARK(NewDelete)->Apply(SizeArguments);
 BENCHMARK(DynamicHeapTLSF)->Apply(SizeArguments);
@@ -147,6 +211,9 @@ BENCHMARK(SystemMalloc)->Apply(SizeArguments);
 BENCHMARK(DefaultAllocatorBatch);
 BENCHMARK(DynamicHeapTLSFBatch);
 BENCHMARK(SystemMallocBatch);
+BENCHMARK(DefaultAllocatorBurst)->Unit(benchmark::kMillisecond);
+BENCHMARK(NewDeleteBurst)->Unit(benchmark::kMillisecond);
+BENCHMARK(SystemMallocBurst)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -169,6 +236,8 @@ int main(int argc, char** argv)
                           std::string("SystemMalloc/") + size, 0.0, 1.0});
     }
     ratios.push_back({"default batch / malloc batch", "DefaultAllocatorBatch", "SystemMallocBatch", 0.0, 1.0});
+    ratios.push_back({"default burst / malloc burst", "DefaultAllocatorBurst", "SystemMallocBurst", 0.0, 1.0});
+    ratios.push_back({"new and delete burst / malloc burst", "NewDeleteBurst", "SystemMallocBurst", 0.0, 1.0});
     RatioReporter reporter(ratios);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

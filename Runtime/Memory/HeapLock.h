@@ -5,8 +5,9 @@
 
 // The allocators' own lock: one atomic exchange to take and a plain store to release, where
 // the engine's recursive Mutex pays two read-modify-writes and two library calls. What the
-// heaps do under it is a few table and list updates that never allocate through the memory
-// manager and never report, so it need not be recursive. A waiter spins briefly, then yields
+// heaps do under it is a few table and list updates, and calls into the C library's heap,
+// that never allocate through the memory manager and never report, so it need not be
+// recursive. A waiter spins briefly, then yields
 // its processor to the holder.
 class HeapLock
 {

@@ -64,14 +64,17 @@ void* IphoneNewLabelAllocator::Allocate(size_t size, int align)
         }
         m_Lock.Unlock();
     }
+    // Locked before the block is obtained and its prefix written, so that the lock's exchange
+    // does not wait for those stores into a fresh block.
+    m_Lock.Lock();
     void* p = AllocateBlock(size, align < 16 ? 16 : size_t(align));
     if (!p)
-        return nullptr;
-    bool recorded;
     {
-        HeapAutoLock lock(m_Lock);
-        recorded = m_Table.Insert(p);
+        m_Lock.Unlock();
+        return nullptr;
     }
+    const bool recorded = m_Table.Insert(p);
+    m_Lock.Unlock();
     if (!recorded)
     {
         std::free(PrefixOf(p)->raw);
@@ -105,6 +108,11 @@ void IphoneNewLabelAllocator::Deallocate(void* p)
 
 bool IphoneNewLabelAllocator::DeallocateIfOwned(void* p)
 {
+    // A block freed long after it was made is out of the cache: start loading its prefix and
+    // the C library's chunk word in front of it while the table is searched. Any address may
+    // come here; a prefetch does not fault.
+    __builtin_prefetch(static_cast<char*>(p) - 16, 1);
+    __builtin_prefetch(static_cast<char*>(p) - 24, 1);
     m_Lock.Lock();
     if (!m_Table.Contains(p))
     {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <new>
 #include "Runtime/Memory/MemoryMacros.h"
+#include "Runtime/Memory/MemoryManager.h"
 
 namespace
 {
@@ -12,7 +13,8 @@ namespace
     {
         if (size == 0)
             size = 4; // every new answers a distinct block
-        return MallocAlignedWithLabel(size, align, kMemNewDelete, kAllocateOptionNone, site, 0);
+        // Straight to the manager, as MallocAlignedWithLabel would: one call less on every new.
+        return GetMemoryManager().Allocate(size, align, kMemNewDelete, kAllocateOptionNone, site, 0);
     }
 
     void* ThrowingNew(size_t size, size_t align, const char* site)
@@ -42,7 +44,7 @@ namespace
 
     inline size_t Align(std::align_val_t align) { return size_t(align) > 16 ? size_t(align) : 16; }
 
-    inline void Delete(void* p) noexcept { FreeWithLabel(p, kMemNewDelete); }
+    inline void Delete(void* p) noexcept { GetMemoryManager().Deallocate(p, kMemNewDelete); }
 }
 
 // Referenced by the memory manager: a static library only contributes an object for symbols

@@ -5,6 +5,16 @@
 
 namespace
 {
+    // The header ends at p, and the system block starts 40 bytes before p (with the usual
+    // 8 bytes of padding); the C library reads the chunk word in front of that. The pointer
+    // may be any address: a prefetch does not fault.
+    inline void PrefetchHeader(const void* p)
+    {
+        const char* at = static_cast<const char*>(p);
+        __builtin_prefetch(at - 8, 1);
+        __builtin_prefetch(at - 48, 1);
+    }
+
     // The live-block table works at 16-byte granularity.
     inline size_t BlockAlign(int align) { return align < 16 ? 16 : size_t(align); }
 
@@ -91,18 +101,24 @@ void* VireoDefaultAllocator::Allocate(size_t size, int alignment)
         }
         m_Lock.Unlock();
     }
+    // The lock is taken before the block is obtained and written: its exchange waits for every
+    // store before it, and the C library's and the header's stores into a fresh block miss the
+    // cache. After the exchange they drain while the caller goes on.
+    m_Lock.Lock();
     void* raw = LowLevelAllocator::Malloc(LowLevelSize(rawSize));
     if (!raw)
-        return nullptr;
-    void* p = AllocationHeader::Write(raw, size, align, m_AllocatorIdentifier);
     {
-        HeapAutoLock lock(m_Lock);
-        if (m_Table.Insert(p))
-        {
-            RecordBlock(size, align);
-            return p;
-        }
+        m_Lock.Unlock();
+        return nullptr;
     }
+    void* p = AllocationHeader::Write(raw, size, align, m_AllocatorIdentifier);
+    if (__builtin_expect(m_Table.Insert(p), 1))
+    {
+        RecordBlock(size, align);
+        m_Lock.Unlock();
+        return p;
+    }
+    m_Lock.Unlock();
     LowLevelAllocator::Free(raw);
     return nullptr;
 }
@@ -121,6 +137,9 @@ void VireoDefaultAllocator::Deallocate(void* p)
 
 bool VireoDefaultAllocator::DeallocateIfOwned(void* p)
 {
+    // A block freed long after it was made is out of the cache: start loading its header
+    // and the C library's chunk word while the table is searched.
+    PrefetchHeader(p);
     m_Lock.Lock();
     if (!m_Table.Contains(p))
     {

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <map>
 #include <random>
 #include <set>
@@ -256,6 +258,59 @@ TEST(VireoDefaultAllocator, ConcurrentAllocationsStayConsistent)
     EXPECT_EQ(a.GetNumberOfAllocations(), 0u);
     EXPECT_EQ(a.GetAllocatedMemorySize(), 0u);
 }
+
+// The heaps hold their lock while the C library looks for a fresh block: a refusal must
+// release it and record nothing. Address space is capped for the moment so that the C library
+// refuses; a sanitizer's own heap would abort instead of answering null.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VIREO_TEST_SANITIZED_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VIREO_TEST_SANITIZED_HEAP 1
+#endif
+#ifndef VIREO_TEST_SANITIZED_HEAP
+TEST(DefaultHeaps, ASystemRefusalLeavesTheHeapUsableAndUncounted)
+{
+    VireoDefaultAllocator heap("ALLOC_TEST");
+    IphoneNewLabelAllocator newDelete("IOS new_delete");
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+    rlimit capped = saved;
+    // What the process maps now plus 256 MiB: a 1 GiB request cannot be met.
+    size_t mapped = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "r"))
+    {
+        char line[256];
+        while (std::fgets(line, sizeof(line), status))
+            if (std::sscanf(line, "VmSize: %zu kB", &mapped) == 1)
+                break;
+        std::fclose(status);
+    }
+    ASSERT_GT(mapped, 0u);
+    capped.rlim_cur = rlim_t(mapped) * 1024 + (rlim_t(256) << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &capped), 0);
+    void* refused = heap.Allocate(size_t(1) << 30, 16);
+    void* refusedNew = newDelete.Allocate(size_t(1) << 30, 16);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &saved), 0);
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_EQ(refusedNew, nullptr);
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 0u);
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(heap.GetReservedSizeTotal(), 0u);
+
+    void* p = heap.Allocate(40, 16);
+    void* q = newDelete.Allocate(40, 16);
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(q, nullptr);
+    EXPECT_TRUE(heap.Contains(p));
+    EXPECT_TRUE(newDelete.Contains(q));
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), 40u);
+    heap.Deallocate(p);
+    newDelete.Deallocate(q);
+}
+#endif
 
 // The 32-bit bitmap keyed blocks by address bits 4-31 only; on x86-64 addresses 4 GiB
 // apart must not alias.
