@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -147,12 +148,53 @@ namespace
         state.counters["file_bytes"] = double(fixture.fileSize);
     }
 
-    // The loads' floor: what any loader must do, in plain C++ with no engine in the way.
+    // The loads' floor: what any loader must do, in plain C++ with no engine in the way. This
+    // program's global new is the engine's, so the floor takes its memory from the C library
+    // as a program without the engine would.
+    template<class T>
+    struct PlainAllocator
+    {
+        typedef T value_type;
+        PlainAllocator() = default;
+        template<class U>
+        PlainAllocator(const PlainAllocator<U>&) {}
+        T* allocate(size_t count)
+        {
+            void* memory = std::malloc(count * sizeof(T));
+            if (memory == nullptr)
+                throw std::bad_alloc();
+            return static_cast<T*>(memory);
+        }
+        void deallocate(T* memory, size_t) { std::free(memory); }
+        template<class U>
+        bool operator==(const PlainAllocator<U>&) const { return true; }
+        template<class U>
+        bool operator!=(const PlainAllocator<U>&) const { return false; }
+    };
+
     struct PlainAsset
     {
         SInt32 value;
-        std::vector<UInt8> payload;
+        std::vector<UInt8, PlainAllocator<UInt8>> payload;
     };
+
+    struct PlainAssetDelete
+    {
+        void operator()(PlainAsset* asset) const
+        {
+            asset->~PlainAsset();
+            std::free(asset);
+        }
+    };
+    typedef std::unique_ptr<PlainAsset, PlainAssetDelete> PlainAssetPtr;
+
+    PlainAssetPtr NewPlainAsset()
+    {
+        void* memory = std::malloc(sizeof(PlainAsset));
+        if (memory == nullptr)
+            throw std::bad_alloc();
+        return PlainAssetPtr(new (memory) PlainAsset());
+    }
 
     void BM_PlainObjectsFromTheSameBytes(benchmark::State& state)
     {
@@ -163,7 +205,7 @@ namespace
             return;
         }
         std::vector<char> bytes(fixture.fileSize);
-        std::vector<std::unique_ptr<PlainAsset>> objects;
+        std::vector<PlainAssetPtr, PlainAllocator<PlainAssetPtr>> objects;
         for (auto _ : state)
         {
             std::FILE* file = std::fopen(fixture.path.c_str(), "rb");
@@ -176,7 +218,7 @@ namespace
             // Each object ends with its number, the payload's count and the payload.
             for (size_t end : fixture.objectEnds)
             {
-                std::unique_ptr<PlainAsset> asset(new PlainAsset());
+                PlainAssetPtr asset = NewPlainAsset();
                 const char* data = bytes.data() + end - kPayloadBytes - 8;
                 SInt32 count = 0;
                 std::memcpy(&asset->value, data, 4);
