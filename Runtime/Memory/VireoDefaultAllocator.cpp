@@ -5,9 +5,9 @@
 
 namespace
 {
-    // The header ends at p, and the system block starts 40 bytes before p (with the usual
-    // 8 bytes of padding); the C library reads the chunk word in front of that. The pointer
-    // may be any address: a prefetch does not fault.
+    // The header ends at p, and the system block starts 32 bytes before p (with the usual
+    // 8 bytes of padding); the C library reads the chunk words in the 16 bytes in front of
+    // it. The pointer may be any address: a prefetch does not fault.
     inline void PrefetchHeader(const void* p)
     {
         const char* at = static_cast<const char*>(p);
