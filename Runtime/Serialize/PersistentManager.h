@@ -336,9 +336,9 @@ private:
     // for an empty ticket, the one found by the ID).
     Object* ReadObjectThreaded(SerializedFile& file, SInt32 localID, int instanceID, bool isPersistent, ActivationTicket ticket);
     // The same without marking the entry completed: the caller does that under its next
-    // hold of the integration mutex (CompleteActivationEntry).
+    // hold of the integration mutex (CompleteActivationEntry) with the ticket as updated here.
     Object* ReadObjectThreadedUncompleted(SerializedFile& file, SInt32 localID, int instanceID, bool isPersistent,
-                                          ActivationTicket ticket);
+                                          ActivationTicket& ticket);
     // Integration mutex held by the caller. Marks the entry completed when it is still
     // queued; answers whether the main thread may be waiting for that (integration allowed).
     bool CompleteActivationEntry(const ActivationTicket& ticket, int instanceID);

@@ -177,21 +177,19 @@ void PersistentManager::ClearActivationQueue()
 }
 
 Object* PersistentManager::ReadObjectThreadedUncompleted(SerializedFile& file, SInt32 localID, int instanceID, bool isPersistent,
-                                                         ActivationTicket ticket)
+                                                         ActivationTicket& ticket)
 {
     Object* object = nullptr;
     file.ReadObject(localID, instanceID, kCreateObjectFromNonMainThread, isPersistent, &object);
     {
-        // A main-thread extraction may have taken the entry while the object was read: the
-        // entry is looked up again rather than kept.
         AutoLock integrationLock(m_IntegrationMutex);
-        ActivationEntry* entry = nullptr;
-        if (ticket.entry != nullptr)
-            entry = ActivationEntryAt(ticket);
-        else
+        ActivationEntry* entry = ActivationEntryAt(ticket);
+        if (entry == nullptr)
         {
-            CreateThreadActivationQueueEntry(instanceID);
-            entry = FindActivationEntry(instanceID);
+            // A main-thread extraction took the entry while the object was read: it is
+            // queued anew, so the object is not lost.
+            ticket = CreateThreadActivationQueueEntry(instanceID);
+            entry = ticket.entry != nullptr ? ticket.entry : FindActivationEntry(instanceID);
         }
         if (entry != nullptr)
             entry->object = object;
@@ -385,7 +383,7 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
         }
         pendingID = instanceID;
         pendingTicket = ticket;
-        ReadObjectThreadedUncompleted(*file, locals[i], instanceID, !preallocate, ticket);
+        ReadObjectThreadedUncompleted(*file, locals[i], instanceID, !preallocate, pendingTicket);
     }
     if (pending)
     {

@@ -38,6 +38,7 @@ void AwakeLog::Reset()
     Records().clear();
     Hook() = nullptr;
     PersistentTestThing::s_ThreadedHook = nullptr;
+    PersistentTestThing::s_ReadHook = nullptr;
 }
 
 void AwakeLog::Record(Object& object, AwakeFromLoadMode mode)
@@ -57,6 +58,7 @@ IMPLEMENT_OBJECT_SERIALIZE(PersistentTestManager)
 
 std::atomic<int> PersistentTestThing::s_Constructed{0};
 std::function<void(PersistentTestThing&)> PersistentTestThing::s_ThreadedHook;
+std::function<void(PersistentTestThing&)> PersistentTestThing::s_ReadHook;
 
 PersistentTestThing::PersistentTestThing(MemLabelId label)
     : EditorExtension(label), m_Value(0), m_ThreadedHookRan(false), m_RegisteredDuringThreadedHook(false)
@@ -69,6 +71,8 @@ void PersistentTestThing::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     TRANSFER(m_Value);
+    if (transfer.IsReading() && s_ReadHook)
+        s_ReadHook(*this);
     transfer.Transfer(m_Strong, "m_Strong", kStrongPPtrMask);
     TRANSFER(m_Weak);
 }

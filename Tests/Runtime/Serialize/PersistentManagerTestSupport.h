@@ -61,6 +61,8 @@ public:
     static std::atomic<int> s_Constructed;
     // Runs inside AwakeAfterLoadThreaded, on the loading thread.
     static std::function<void(PersistentTestThing&)> s_ThreadedHook;
+    // Runs inside a read, once m_Value is read, on the reading thread.
+    static std::function<void(PersistentTestThing&)> s_ReadHook;
 };
 
 class PersistentTestManager : public GlobalGameManager

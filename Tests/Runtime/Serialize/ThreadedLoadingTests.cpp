@@ -331,6 +331,39 @@ namespace
         EXPECT_EQ(2, reports.CountContaining("Stalling Integration because ThreadAwake for object is not completed"));
     }
 
+    // An extraction while an object is still being read finds its entry without an object and
+    // leaves it behind; the object is queued again once read, not lost.
+    TEST_F(ThreadedLoadingTest, AnEntryExtractedBeforeItsObjectIsSetIsQueuedAgain)
+    {
+        WriteThings("level1", 3);
+        std::atomic<bool> inRead{false};
+        std::atomic<bool> release{false};
+        PersistentTestThing::s_ReadHook = [&](PersistentTestThing& thing) {
+            if (thing.m_Value != 20)
+                return;
+            inRead = true;
+            while (!release.load())
+                std::this_thread::yield();
+        };
+        std::vector<int> ids;
+        for (SInt32 local = 1; local <= 3; ++local)
+            ids.push_back(Manager().GetInstanceIDFromPathAndFileID("level1", local));
+        std::thread loader([&] { Manager().LoadFileCompletelyThreaded("level1", nullptr, nullptr, -1, false, nullptr); });
+        while (!inRead.load())
+            std::this_thread::yield();
+        LoadAwakeQueue queue(kMemSerialization);
+        Manager().ExtractActivationQueue(queue);
+        release = true;
+        loader.join();
+        ASSERT_EQ(1u, queue.GetBucketSize(1));
+        EXPECT_EQ(ids[0], queue.GetBucket(1)[0].instanceID);
+
+        Manager().IntegrateAllThreadedObjects();
+        EXPECT_EQ((std::vector<int>{ids[1], ids[2]}), AwakeLog::InstanceIDs());
+        queue.RegisterObjectsInIDMap();
+        Manager().AwakeThreadedQueue(queue);
+    }
+
     TEST_F(ThreadedLoadingTest, ABatchSkipsLoadedAndUnmappedIDsAndStillCountsThem)
     {
         WriteThings("assets", 3);
