@@ -84,7 +84,8 @@ namespace
 
 FileCacherRead::FileCacherRead(const std::string& path, size_t blockSize, int maxCachedBlocks)
     : m_Path(PathToAbsolutePath(path)), m_BlockSize(blockSize), m_MaxCachedBlocks(maxCachedBlocks),
-      m_UseCounter(0), m_FileLength(0), m_IsOpen(false), m_Serial(s_NextCacherSerial.fetch_add(1)), m_LastReadBlock(-2), m_ReadAheadEnd(0)
+      m_UseCounter(0), m_FileLength(0), m_IsOpen(false), m_Serial(s_NextCacherSerial.fetch_add(1)), m_LastReadBlock(-2),
+      m_ReadAheadStart(0), m_ReadAheadEnd(0)
 {
     m_FileLength = ::GetFileLength(m_Path);
     m_IsOpen = m_File.Open(m_Path, kFileRead, kFileOpenSilent);
@@ -114,7 +115,7 @@ size_t FileCacherRead::BlockBytes(int block) const
 size_t FileCacherRead::ReadBlock(int block, UInt8* destination, size_t bytes)
 {
     const size_t base = size_t(block) * m_BlockSize;
-    const bool forward = block == m_LastReadBlock + 1;
+    const bool forward = block - 1 == m_LastReadBlock;
     m_LastReadBlock = block;
     ReadAheadSlots& slots = t_ReadAhead;
     if (ReadAheadBuffer* own = slots.Find(m_Serial))
@@ -127,7 +128,7 @@ size_t FileCacherRead::ReadBlock(int block, UInt8* destination, size_t bytes)
     }
     // A run that other files took over before it was used is not read again at once, so that
     // files read in turn cost no more than one block per call.
-    const bool runLost = base < m_ReadAheadEnd;
+    const bool runLost = base >= m_ReadAheadStart && base < m_ReadAheadEnd;
     // BlockBytes put base inside the file.
     const size_t run = forward && !runLost && m_BlockSize <= SIZE_MAX / kReadAheadBlocks
                            ? std::min(kReadAheadBlocks * m_BlockSize, m_FileLength - base)
@@ -141,6 +142,7 @@ size_t FileCacherRead::ReadBlock(int block, UInt8* destination, size_t bytes)
     ahead.filled = ++slots.fillCounter;
     ahead.start = base;
     ahead.end = base + got;
+    m_ReadAheadStart = base;
     m_ReadAheadEnd = base + run;
     const size_t used = std::min(got, bytes);
     std::memcpy(destination, ahead.data, used);

@@ -59,6 +59,7 @@ private:
     unsigned long long m_Serial;
     // The block the file was last read for; the next one means the reader walks forward.
     int m_LastReadBlock;
-    // The end of the last run read ahead for this cacher.
+    // The last run read ahead for this cacher.
+    size_t m_ReadAheadStart;
     size_t m_ReadAheadEnd;
 };
