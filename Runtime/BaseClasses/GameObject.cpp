@@ -586,13 +586,8 @@ Component::~Component()
 {
 }
 
-template<class TransferFunction>
-void Component::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-    if (!(transfer.GetFlags() & kStateCopyThroughMemory))
-        transfer.Transfer(m_GameObject, "m_GameObject", kOwnershipLinkMetaFlags);
-}
+// Component::Transfer is inline in the header, so derived transfers take it without a call.
+static_assert(Component::kGameObjectLinkMetaFlags == kOwnershipLinkMetaFlags, "the link's meta flags");
 INSTANTIATE_OBJECT_TRANSFERS(Component)
 
 void Component::AwakeAfterLoad(AwakeFromLoadMode mode)

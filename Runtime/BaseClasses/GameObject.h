@@ -3,6 +3,7 @@
 #include <utility>
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/TaggedObjectPtr.h"
+#include "Runtime/Serialize/SerializationMetaFlags.h"
 #include "Runtime/Serialize/SerializeTypes.h"
 #include "Runtime/Utilities/ConstantString.h"
 #include "Runtime/Utilities/IntrusiveList.h"
@@ -173,10 +174,23 @@ public:
 
     void SendEngineMessage(const EngineMessage& message, MessageData& data);
 
+    // Hidden, strong reference, not copied with an object's state.
+    static constexpr int kGameObjectLinkMetaFlags = 0x10041;
+
 private:
     friend class GameObject;
     TaggedObjectPtr<GameObject> m_GameObject;
 };
+
+// Inline: every component's transfer starts here, and a call per object costs as much as
+// the one field.
+template<class TransferFunction>
+inline void Component::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if (!(transfer.GetFlags() & kStateCopyThroughMemory))
+        transfer.Transfer(m_GameObject, "m_GameObject", kGameObjectLinkMetaFlags);
+}
 }
 
 using Vireo::Component;

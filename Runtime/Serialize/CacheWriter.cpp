@@ -1,5 +1,6 @@
 #include "Runtime/Serialize/CacheWriter.h"
 #include <algorithm>
+#include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 void* CacheWriterBase::GetAddressOfMemory()
@@ -9,17 +10,33 @@ void* CacheWriterBase::GetAddressOfMemory()
 }
 
 BlockCachedWriter::BlockCachedWriter()
-    : m_Cursor(nullptr), m_BlockStart(nullptr), m_BlockEnd(nullptr), m_Block(-1), m_Cacher(nullptr), m_CacheSize(0)
+    : m_Cursor(nullptr), m_BlockStart(nullptr), m_BlockEnd(nullptr), m_Block(-1), m_Cacher(nullptr), m_Memory(nullptr), m_CacheSize(0)
 {
 }
 
 void BlockCachedWriter::InitWrite(CacheWriterBase& cacher)
 {
     m_Cacher = &cacher;
+    m_Memory = cacher.AsMemoryCacheWriter();
     m_CacheSize = cacher.GetCacheSize();
     m_Block = 0;
     cacher.LockCacheBlock(0, &m_BlockStart, &m_BlockEnd);
     m_Cursor = m_BlockStart;
+}
+
+void BlockCachedWriter::SwitchBlock(int block)
+{
+    if (m_Memory != nullptr)
+    {
+        m_Memory->UnlockBlock();
+        m_Memory->LockBlock(block, &m_BlockStart, &m_BlockEnd);
+    }
+    else
+    {
+        m_Cacher->UnlockCacheBlock(m_Block);
+        m_Cacher->LockCacheBlock(block, &m_BlockStart, &m_BlockEnd);
+    }
+    m_Block = block;
 }
 
 void BlockCachedWriter::StoreInBlock(const UInt8* source, size_t position, size_t length)
@@ -43,9 +60,7 @@ void BlockCachedWriter::WriteAcrossBlocks(const void* source, size_t length)
         // The usual way here: a whole block, filled up, so the end lies in the next block
         // (length - room < one block) and no division is needed to find it.
         UnalignedValue::CopySmall(m_Cursor, in, room);
-        m_Cacher->UnlockCacheBlock(m_Block);
-        ++m_Block;
-        m_Cacher->LockCacheBlock(m_Block, &m_BlockStart, &m_BlockEnd);
+        SwitchBlock(m_Block + 1);
         const size_t rest = length - room;
         UnalignedValue::CopySmall(m_BlockStart, in + room, std::min(rest, size_t(m_BlockEnd - m_BlockStart)));
         m_Cursor = m_BlockStart + rest;
@@ -75,11 +90,7 @@ void BlockCachedWriter::UpdateWriteBlock(size_t position)
 {
     const int block = int(position / m_CacheSize);
     if (block != m_Block)
-    {
-        m_Cacher->UnlockCacheBlock(m_Block);
-        m_Block = block;
-        m_Cacher->LockCacheBlock(block, &m_BlockStart, &m_BlockEnd);
-    }
+        SwitchBlock(block);
     m_Cursor = m_BlockStart + (position - size_t(m_Block) * m_CacheSize);
 }
 

@@ -6,6 +6,8 @@
 #include "Runtime/Serialize/SerializeTypes.h"
 #include "Runtime/Serialize/UnalignedValue.h"
 
+class MemoryCacheWriter;
+
 // A destination exposed as numbered blocks of one fixed size that a writer locks, fills and
 // unlocks.
 class CacheWriterBase
@@ -22,6 +24,9 @@ public:
     virtual size_t GetFileLength() const = 0;
     // Writers are not contiguous memory: the default reports it and answers null.
     virtual void* GetAddressOfMemory();
+    // The memory stream, whose blocks the cursor changes without a virtual call; null for
+    // every other destination.
+    virtual MemoryCacheWriter* AsMemoryCacheWriter() { return nullptr; }
 };
 
 // The writing cursor. A write that fits strictly inside the locked block is a compare and
@@ -100,6 +105,8 @@ private:
     BlockCachedWriter& operator=(const BlockCachedWriter&) = delete;
 
     void WriteSlow(const void* source, size_t length);
+    // Unlocks the current block and locks the given one.
+    void SwitchBlock(int block);
     void StoreInBlock(const UInt8* source, size_t position, size_t length);
 
     UInt8* m_Cursor;
@@ -107,5 +114,6 @@ private:
     UInt8* m_BlockEnd;
     int m_Block;
     CacheWriterBase* m_Cacher;
+    MemoryCacheWriter* m_Memory;
     size_t m_CacheSize;
 };

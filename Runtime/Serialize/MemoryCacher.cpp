@@ -79,18 +79,11 @@ MemoryCacheWriter::MemoryCacheWriter(dynamic_array<UInt8>& data)
 {
 }
 
-void MemoryCacheWriter::LockCacheBlock(int block, UInt8** start, UInt8** end)
+void MemoryCacheWriter::Extend(size_t size)
 {
-    ++m_LockCount;
-    const size_t needed = (size_t(block) + 1) * kBlockSize;
-    if (m_Data->size() < needed)
-    {
-        if (needed > m_Data->capacity())
-            m_Data->reserve(std::max(m_Data->capacity() * 2, needed));
-        m_Data->resize_uninitialized(needed);
-    }
-    *start = m_Data->data() + size_t(block) * kBlockSize;
-    *end = *start + kBlockSize;
+    if (size > m_Data->capacity())
+        m_Data->reserve(std::max(m_Data->capacity() * 2, size));
+    m_Data->resize_uninitialized(size);
 }
 
 bool MemoryCacheWriter::CompleteWriting(size_t size)

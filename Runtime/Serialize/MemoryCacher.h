@@ -51,7 +51,7 @@ private:
 };
 
 // Writes into a caller-owned growable byte array in 256-byte blocks.
-class MemoryCacheWriter : public CacheWriterBase
+class MemoryCacheWriter final : public CacheWriterBase
 {
 public:
     static constexpr size_t kBlockSize = 256;
@@ -60,8 +60,27 @@ public:
 
     // Cuts the array to the final size; an owned array is also shrunk to exactly it.
     bool CompleteWriting(size_t size) override;
-    void LockCacheBlock(int block, UInt8** start, UInt8** end) override;
-    void UnlockCacheBlock(int /*block*/) override { --m_LockCount; }
+    void LockCacheBlock(int block, UInt8** start, UInt8** end) override { LockBlock(block, start, end); }
+    void UnlockCacheBlock(int /*block*/) override { UnlockBlock(); }
+    MemoryCacheWriter* AsMemoryCacheWriter() override { return this; }
+
+    // The same as the two above, for a cursor that knows its destination: the block switch
+    // of a memory stream is a few instructions, so it is taken without a virtual call.
+    void LockBlock(int block, UInt8** start, UInt8** end)
+    {
+        ++m_LockCount;
+        const size_t needed = (size_t(block) + 1) * kBlockSize;
+        if (m_Data->size() < needed)
+        {
+            if (needed <= m_Data->capacity())
+                m_Data->resize_uninitialized(needed);
+            else
+                Extend(needed);
+        }
+        *start = m_Data->data() + size_t(block) * kBlockSize;
+        *end = *start + kBlockSize;
+    }
+    void UnlockBlock() { --m_LockCount; }
     size_t GetCacheSize() const override { return kBlockSize; }
     std::string GetPathName() const override { return "MemoryStream"; }
     size_t GetFileLength() const override { return m_Data->size(); }
@@ -69,6 +88,8 @@ public:
     int GetLockCount() const { return m_LockCount; }
 
 private:
+    void Extend(size_t size);
+
     dynamic_array<UInt8>* m_Data;
     int m_LockCount;
 };

@@ -442,4 +442,64 @@ namespace
         EXPECT_EQ(512u, bytes.capacity());
         EXPECT_EQ(4, external[0]);
     }
+    // A destination other than the memory stream: every block change goes through its own
+    // lock and unlock, in order.
+    class RecordingCacheWriter : public CacheWriterBase
+    {
+    public:
+        static constexpr size_t kBlock = 16;
+
+        bool CompleteWriting(size_t size) override
+        {
+            completedSize = size;
+            return true;
+        }
+        void LockCacheBlock(int block, UInt8** start, UInt8** end) override
+        {
+            calls.push_back("lock " + std::to_string(block));
+            if (storage.size() < (size_t(block) + 1) * kBlock)
+                storage.resize((size_t(block) + 1) * kBlock, 0);
+            *start = storage.data() + size_t(block) * kBlock;
+            *end = *start + kBlock;
+        }
+        void UnlockCacheBlock(int block) override { calls.push_back("unlock " + std::to_string(block)); }
+        size_t GetCacheSize() const override { return kBlock; }
+        std::string GetPathName() const override { return "recording"; }
+        size_t GetFileLength() const override { return storage.size(); }
+
+        std::vector<UInt8> storage;
+        std::vector<std::string> calls;
+        size_t completedSize = 0;
+    };
+
+    TEST(BlockCachedWriterTests, AnotherDestinationSeesEveryBlockChange)
+    {
+        RecordingCacheWriter cacher;
+        BlockCachedWriter writer;
+        writer.InitWrite(cacher);
+        std::vector<UInt8> expected;
+        // Three words, then an 8-byte value cut at 16; a 12-byte run that ends exactly at
+        // block 1's end moves on to block 2, where the last word ends at 36.
+        const UInt32 a[3] = {0x11111111u, 0x22222222u, 0x33333333u};
+        for (UInt32 v : a)
+            writer.WriteValue(v);
+        const UInt64 b = 0x0807060504030201ull;
+        writer.WriteValue(b);
+        const std::vector<UInt8> run = Pattern(12);
+        writer.Write(run.data(), run.size());
+        const UInt32 c = 0xCAFEF00Du;
+        writer.WriteValue(c);
+        auto append = [&expected](const void* p, size_t n) { expected.insert(expected.end(), static_cast<const UInt8*>(p), static_cast<const UInt8*>(p) + n); };
+        append(a, sizeof(a));
+        append(&b, 8);
+        append(run.data(), run.size());
+        append(&c, 4);
+        EXPECT_EQ(36u, writer.GetPosition());
+        EXPECT_TRUE(writer.CompleteWriting());
+
+        EXPECT_EQ(36u, cacher.completedSize);
+        EXPECT_EQ(expected, std::vector<UInt8>(cacher.storage.begin(), cacher.storage.begin() + 36));
+        const std::vector<std::string> calls = {"lock 0", "unlock 0", "lock 1", "unlock 1", "lock 2", "unlock 2"};
+        EXPECT_EQ(calls, cacher.calls);
+    }
 }
