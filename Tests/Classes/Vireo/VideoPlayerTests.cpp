@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -168,7 +170,13 @@ TEST_F(VideoPlayerTest, OnlyFileURLsPlayToTexturesAndBrokenFilesStayNotReady)
     std::fclose(f);
     testing::internal::CaptureStdout();
     ASSERT_TRUE(player.loadVideo("file://" + junk));
-    ASSERT_TRUE(PumpMediaMainQueueUntil([]() { return MKRunMainQueue() > 0; }));
+    // Every run of the main queue is counted here: a run between two checks would take the
+    // reply unseen.
+    int ran = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((ran += MKRunMainQueue()) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_GT(ran, 0);
     std::string out = testing::internal::GetCapturedStdout();
     std::remove(junk.c_str());
     EXPECT_NE(std::string::npos, out.find("[prepareAsset]Error: ")) << out;
