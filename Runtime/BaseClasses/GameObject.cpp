@@ -16,9 +16,6 @@ namespace
     GameObjectList* gActiveTagged = nullptr;
     GameObjectList* gActiveUntagged = nullptr;
 
-    // Meta flags of the ownership links: hidden, strong reference, and not copied with
-    // an object's state.
-    const int kOwnershipLinkMetaFlags = 0x10041;
     const UInt8 kActiveUnknown = 0xFF;
 }
 
@@ -587,7 +584,6 @@ Component::~Component()
 }
 
 // Component::Transfer is inline in the header, so derived transfers take it without a call.
-static_assert(Component::kGameObjectLinkMetaFlags == kOwnershipLinkMetaFlags, "the link's meta flags");
 INSTANTIATE_OBJECT_TRANSFERS(Component)
 
 void Component::AwakeAfterLoad(AwakeFromLoadMode mode)

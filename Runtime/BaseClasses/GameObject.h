@@ -174,13 +174,14 @@ public:
 
     void SendEngineMessage(const EngineMessage& message, MessageData& data);
 
-    // Hidden, strong reference, not copied with an object's state.
-    static constexpr int kGameObjectLinkMetaFlags = 0x10041;
-
 private:
     friend class GameObject;
     TaggedObjectPtr<GameObject> m_GameObject;
 };
+
+// Meta flags of the ownership links between a game object and its components: hidden,
+// strong reference, and not copied with an object's state.
+constexpr int kOwnershipLinkMetaFlags = 0x10041;
 
 // Inline: every component's transfer starts here, and a call per object costs as much as
 // the one field.
@@ -189,7 +190,7 @@ inline void Component::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     if (!(transfer.GetFlags() & kStateCopyThroughMemory))
-        transfer.Transfer(m_GameObject, "m_GameObject", kGameObjectLinkMetaFlags);
+        transfer.Transfer(m_GameObject, "m_GameObject", kOwnershipLinkMetaFlags);
 }
 }
 

@@ -7,8 +7,7 @@
 // the engine's recursive Mutex pays two read-modify-writes and two library calls. What the
 // heaps do under it is a few table and list updates, and calls into the C library's heap,
 // that never allocate through the memory manager and never report, so it need not be
-// recursive. A waiter spins briefly, then yields
-// its processor to the holder.
+// recursive. A waiter spins briefly, then yields its processor to the holder.
 class HeapLock
 {
 public:

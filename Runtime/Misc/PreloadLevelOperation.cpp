@@ -91,20 +91,9 @@ void PreloadLevelOperation::Perform()
         {
             std::vector<SInt32> all;
             file->GetAllFileIDs(all);
-            // A level holds long runs of one class: the choice is made once per run.
-            int lastClassID = -1;
-            bool lastChosen = false;
             for (SInt32 localID : all)
-            {
-                const int classID = file->GetClassID(localID);
-                if (classID != lastClassID || lastClassID == -1)
-                {
-                    lastClassID = classID;
-                    lastChosen = IsSceneObjectToLoad(classID, m_LoadMode);
-                }
-                if (lastChosen)
+                if (IsSceneObjectToLoad(file->GetClassID(localID), m_LoadMode))
                     sceneIDs.push_back(localID);
-            }
         }
         manager->Unlock();
     }

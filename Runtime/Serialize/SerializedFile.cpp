@@ -423,20 +423,12 @@ int SerializedFile::GetClassID(SInt32 localID) const
 
 void SerializedFile::GetAllFileIDs(std::vector<SInt32>& out) const
 {
-    // Files hold long runs of one class: its record is looked up once per run.
-    int lastClassID = -1;
-    bool lastMakeable = false;
     for (const ObjectInfo& info : m_Objects)
     {
         if (info.isDestroyed != 0)
             continue;
-        if (info.classID != lastClassID || lastClassID == -1)
-        {
-            const ClassRecord* record = Object::GetClassRecord(info.classID);
-            lastClassID = info.classID;
-            lastMakeable = record != nullptr && record->factory != nullptr;
-        }
-        if (lastMakeable)
+        const ClassRecord* record = Object::GetClassRecord(info.classID);
+        if (record != nullptr && record->factory != nullptr)
             out.push_back(info.localIdentifierInFile);
     }
 }
