@@ -534,6 +534,11 @@ int SetDebugLevel(int)
     return kOK;
 }
 
+bool StartOutputSubsystem()
+{
+    return System::Impl::EnsureSDLAudio();
+}
+
 int CreateSystem(System** system)
 {
     if (system == nullptr)

@@ -276,6 +276,10 @@ struct MemoryHooks
 int SetMemoryHooks(const MemoryHooks* hooks);
 int SetDebugLevel(int level);
 int CreateSystem(System** system);
+// Starts the platform's audio output ahead of the first system that plays through it, which
+// then finds it up: its device probing can overlap other start-up work. Once per process;
+// false when it cannot start. Main thread.
+bool StartOutputSubsystem();
 
 class System
 {

@@ -77,6 +77,12 @@ void AudioManager::SetRequestedOutput(AudioKit::OutputType output)
     gRequestedOutput = output;
 }
 
+void AudioManager::PrepareOutput()
+{
+    if (gRequestedOutput == AudioKit::kOutputAuto)
+        AudioKit::StartOutputSubsystem();
+}
+
 void AudioManager::SetSessionSettings(bool overrideOtherMusic, bool prepareForRecording)
 {
     gOverrideOtherMusic = overrideOtherMusic;

@@ -74,6 +74,9 @@ public:
     // The kit output started when a device is there. The pull output mixes only when asked
     // (tests advance it frame by frame); process-wide, read at each start-up.
     static void SetRequestedOutput(AudioKit::OutputType output);
+    // Starts the kit output's platform side now when the requested output plays through it,
+    // as the manager's own start would: the player does it while it waits for its GL context.
+    static void PrepareOutput();
     // The platform's audio session settings that start-up gives the kit's driver record.
     static void SetSessionSettings(bool overrideOtherMusic, bool prepareForRecording);
 

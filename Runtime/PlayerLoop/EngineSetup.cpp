@@ -1,6 +1,7 @@
 #include "Runtime/PlayerLoop/EngineSetup.h"
 
 #include <vector>
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -64,7 +65,8 @@ bool InitializeEngineGraphics()
         return true;
     gGraphicsInitialized = true;
     PrintConsole("Initialize engine version: %s\n", kVireoReleaseVersionString);
-    CreateJobScheduler();
+    if (GetJobSchedulerIfCreated() == nullptr)
+        CreateJobScheduler();
     GetShadersModule().InitShaderParser();
     Object::RunClassPostInitializers();
     GetMessageTable().Initialize();
@@ -72,6 +74,13 @@ bool InitializeEngineGraphics()
     GetGraphicsModule().InitializeBuiltinResources();
     GetShadersModule().InitBuiltinShaders();
     return true;
+}
+
+void PrepareEngineGraphics()
+{
+    if (GetJobSchedulerIfCreated() == nullptr)
+        CreateJobScheduler();
+    AudioManager::PrepareOutput();
 }
 
 void PlayerCleanupEngine()

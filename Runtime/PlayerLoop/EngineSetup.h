@@ -7,5 +7,9 @@
 bool InitializeEngine();
 // Once; later calls answer true at once.
 bool InitializeEngineGraphics();
+// The part of InitializeEngineGraphics that needs no GL context, started ahead of it: the job
+// workers and the audio output. The player calls it while the display worker still makes
+// the context; InitializeEngineGraphics then finds them up.
+void PrepareEngineGraphics();
 // Destroys every remaining object and the engine's process-wide services.
 void PlayerCleanupEngine();

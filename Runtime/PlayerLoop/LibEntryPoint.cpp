@@ -85,6 +85,9 @@ void StartEngine(const char* bundlePath)
         screen->SetRequestedOrientation(RequestedOrientationForDefaultOrientation(settings.defaultScreenOrientation));
     }
 
+    // The device waits for the display worker's context; what the graphics start-up needs
+    // no context for starts meanwhile.
+    PrepareEngineGraphics();
     if (!InitializeGfxDevice())
         EndStartUp("   gfx device intialization failed\n");
     ScreenManager* screen = GetScreenManager();

@@ -104,6 +104,20 @@ namespace
             EXPECT_LT(engine, renderer);
             EXPECT_LT(renderer, device);
             EXPECT_LT(device, started);
+            // What starts while the display worker makes the context (the job workers, the
+            // audio output) prints nothing ahead of the graphics start-up's own lines.
+            const size_t version = Find(out, "\nInitialize engine version: ");
+            const size_t reload = Find(out, "\nBegin MonoManager ReloadAssembly\n");
+            ASSERT_NE(std::string::npos, version);
+            ASSERT_NE(std::string::npos, reload);
+            EXPECT_LT(device, version);
+            EXPECT_LT(version, reload);
+            const size_t noAudio = Find(out, "\nNo audio output device: sound is off.\n");
+            if (noAudio != std::string::npos)
+            {
+                EXPECT_LT(version, noAudio);
+                EXPECT_LT(noAudio, reload);
+            }
             EXPECT_EQ(std::string::npos, Find(out, "\nframe 61\n")) << "the process ends after the quitting frame";
             EXPECT_EQ(std::string::npos, Find(out, "-> applicationWillTerminate()")) << "a script's quit is not a termination";
             EXPECT_EQ(std::string::npos, Find(out, "Could not open the window"));

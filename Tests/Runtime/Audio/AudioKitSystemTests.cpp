@@ -26,3 +26,20 @@ TEST(AudioKitSystemTest, SDLAudioOutlivesAClosedSystem)
     EXPECT_EQ(count, again);
     second->Release();
 }
+
+// The player starts SDL's audio while it waits for its GL context; the system made later must
+// find it up and count the same devices.
+TEST(AudioKitSystemTest, OutputStartedAheadIsTheOneASystemUses)
+{
+    if (!AudioKit::StartOutputSubsystem())
+        GTEST_SKIP() << "no SDL audio driver on this machine";
+    EXPECT_NE(0u, SDL_WasInit(SDL_INIT_AUDIO));
+    EXPECT_TRUE(AudioKit::StartOutputSubsystem()) << "a second start finds it up";
+
+    AudioKit::System* system = nullptr;
+    ASSERT_EQ(AudioKit::kOK, AudioKit::CreateSystem(&system));
+    int count = -1;
+    EXPECT_EQ(AudioKit::kOK, system->GetNumDrivers(&count));
+    EXPECT_EQ(SDL_GetNumAudioDevices(0), count);
+    system->Release();
+}

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <SDL.h>
 #include <string>
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -9,6 +10,27 @@ namespace
 class AudioManagerTest : public AudioFixture
 {
 };
+
+// Preparing the output starts SDL's audio only for the output that plays through it: a pull or
+// no-sound manager never starts it. SDL's audio stays up once started, so the outputs that
+// must not start it go first, in a process where nothing has started it yet.
+TEST(AudioManagerPrepareOutput, StartsSDLAudioOnlyForTheDeviceOutput)
+{
+    if (SDL_WasInit(SDL_INIT_AUDIO) != 0)
+        GTEST_SKIP() << "SDL's audio is already up in this process";
+    for (AudioKit::OutputType output : {AudioKit::kOutputPull, AudioKit::kOutputNoSound})
+    {
+        AudioManager::SetRequestedOutput(output);
+        AudioManager::PrepareOutput();
+        EXPECT_EQ(0u, SDL_WasInit(SDL_INIT_AUDIO)) << "output " << int(output);
+    }
+    AudioManager::SetRequestedOutput(AudioKit::kOutputAuto);
+    AudioManager::PrepareOutput();
+    const bool started = SDL_WasInit(SDL_INIT_AUDIO) != 0;
+    if (!started && !AudioKit::StartOutputSubsystem())
+        GTEST_SKIP() << "no SDL audio driver on this machine";
+    EXPECT_TRUE(started);
+}
 
 TEST_F(AudioManagerTest, BuildsTheGroupTree)
 {
