@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "Tests/Support/TypeTreeLines.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Tests/Support/ReportCapture.h"
+#include "Tests/Platform/UIKit/ScopedTestFolder.h"
 
 namespace
 {
@@ -265,6 +268,43 @@ TEST_F(FontTest, SystemTablePrefersTheRegularFaceOfAFamily)
     std::pair<std::string, int> regular = FindSystemFont("DejaVu Sans", 0);
     EXPECT_EQ(kDejaVuSans, regular.first);
     EXPECT_EQ("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", FindSystemFont("DejaVu Sans", 1).first);
+}
+
+size_t OpenFileCount()
+{
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        count += entry.exists() ? 1 : 0;
+    return count;
+}
+
+// The table reads files through its own stream: files FreeType cannot read as fonts (cut
+// short, empty, not a font) are left out, the readable one is found at its copy's path, and
+// no file stays open on either path.
+TEST_F(FontTest, SystemTableSkipsUnreadableFilesAndClosesEveryFile)
+{
+    ScopedTestFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const std::vector<UInt8> font = ReadFile(kDejaVuSans);
+    ASSERT_LT(1024u, font.size());
+    const std::string copy = folder.Path() + "/b/DejaVuSans.ttf";
+    std::filesystem::create_directories(folder.Path() + "/b");
+    struct File { std::string name; size_t bytes; } files[] = {
+        {"/b/DejaVuSans.ttf", font.size()}, {"/a-cut.ttf", 64}, {"/empty.otf", 0}, {"/c.ttc", 12},
+        {"/not-a-font.txt", font.size()},
+    };
+    for (const File& f : files)
+        std::ofstream(folder.Path() + f.name, std::ios::binary).write(reinterpret_cast<const char*>(font.data()), std::streamsize(f.bytes));
+
+    const size_t open = OpenFileCount();
+    SetSystemFontFolders({folder.Path()});
+    BuildSystemFontTable();
+    EXPECT_EQ(open, OpenFileCount());
+    EXPECT_EQ(1u, GetSystemFontCount());
+    EXPECT_EQ(std::make_pair(copy, 0), FindSystemFont("DejaVu Sans", 0));
+
+    SetSystemFontFolders({"/usr/share/fonts"});
+    BuildSystemFontTable();
 }
 
 TEST_F(FontTest, RenderingModes)

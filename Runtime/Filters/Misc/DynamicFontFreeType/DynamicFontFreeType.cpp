@@ -4,7 +4,9 @@
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include "Runtime/Filters/Misc/Font.h"
@@ -71,6 +73,48 @@ void ListFontFiles(const std::string& folder, std::vector<std::string>& out)
         if (extension == "ttf" || extension == "ttc" || extension == "otf" || extension == "dfont")
             out.push_back(path);
     }
+}
+
+// The table reads each file through pread rather than FreeType's mapping of the whole file:
+// it needs only the few tables that name a face, and every unmapping interrupts the process's
+// other threads (at start-up the display worker, loading the GL driver meanwhile).
+unsigned long ReadFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count)
+{
+    // A count of 0 asks whether the offset can be reached: 0 answers yes.
+    if (count == 0)
+        return offset <= stream->size ? 0 : 1;
+    const ssize_t got = pread(int(stream->descriptor.value), buffer, count, off_t(offset));
+    return got > 0 ? (unsigned long)got : 0;
+}
+
+void CloseFontFile(FT_Stream stream)
+{
+    close(int(stream->descriptor.value));
+    stream->descriptor.value = -1;
+}
+
+// FreeType closes the stream (CloseFontFile) when the face goes, or at once when it cannot
+// be opened; the stream must outlive the face.
+FT_Error OpenFaceForTable(const std::string& path, long index, FT_StreamRec& stream, FT_Face* face)
+{
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return FT_Err_Cannot_Open_Resource;
+    struct stat info;
+    if (fstat(file, &info) != 0)
+    {
+        close(file);
+        return FT_Err_Cannot_Open_Resource;
+    }
+    stream = FT_StreamRec();
+    stream.size = (unsigned long)info.st_size;
+    stream.descriptor.value = file;
+    stream.read = &ReadFontFile;
+    stream.close = &CloseFontFile;
+    FT_Open_Args args = FT_Open_Args();
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &stream;
+    return FT_Open_Face(gLibrary, &args, index, face);
 }
 
 // The canonical style names; DejaVu calls its regular face "Book".
@@ -188,7 +232,8 @@ void BuildSystemFontTable()
         for (long j = 0, n = 1; j < n; ++j)
         {
             FT_Face face = nullptr;
-            if (FT_New_Face(gLibrary, path.c_str(), j, &face) != 0)
+            FT_StreamRec stream;
+            if (OpenFaceForTable(path, j, stream, &face) != 0)
                 break;
             n = face->num_faces;
             bool usable = face->family_name != nullptr && (face->face_flags & FT_FACE_FLAG_SCALABLE);
