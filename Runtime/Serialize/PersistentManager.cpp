@@ -27,6 +27,10 @@ namespace
         kExternalStreamOptions = kSerializedFileData
     };
 
+    // Emptied activation-queue blocks kept between loads (2,048 entries, 48 KB): loads of a few
+    // objects one after another allocate none.
+    const size_t kActivationSpareBlocks = 8;
+
     std::string ToLowerASCII(const std::string& text)
     {
         std::string lowered(text);
@@ -429,6 +433,7 @@ PersistentManager::PersistentManager(int options, int cacheCount)
     , m_CacheCount(cacheCount)
     , m_Options(options)
     , m_AllowIntegration(false)
+    , m_ActivationQueue(kMemSerialization, kActivationSpareBlocks)
     , m_ActivationCount(0)
     , m_ActivationFrontSequence(0)
     , m_HighestActivationID(INT_MIN)
@@ -450,9 +455,10 @@ PersistentManager::~PersistentManager()
     {
         // Objects read on the loading thread but never integrated belong to nobody else.
         AutoLock integrationLock(m_IntegrationMutex);
-        for (ActivationEntry& entry : m_ActivationQueue)
+        m_ActivationQueue.for_each([](const ActivationEntry& entry) {
             if (!entry.removed && entry.object != nullptr)
                 Object::DeleteObjectInternal(entry.object);
+        });
         ClearActivationQueue();
         m_LoadingSet.clear();
     }

@@ -18,6 +18,7 @@
 #include "Runtime/Serialize/SerializeTypes.h"
 #include "Runtime/Serialize/TransferFunctions/TransferBase.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/ChunkedQueue.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class ConditionEvent;
@@ -292,8 +293,8 @@ private:
         bool removed;
     };
     // Entries stay where they are while others are added at the back and taken from the
-    // front, so the map points at them.
-    typedef std::deque<ActivationEntry, LabelAllocator<ActivationEntry, kMemSerialization> > ActivationQueue;
+    // front, so the map points at them. The queue keeps its emptied blocks for the next load.
+    typedef ChunkedQueue<ActivationEntry, 256> ActivationQueue;
     typedef google::dense_hash_map<int, ActivationEntry*, InstanceIDHashFunctor, std::equal_to<int>,
                                    LabelAllocator<std::pair<const int, ActivationEntry*>, kMemSerialization> >
         ActivationMap;
@@ -305,7 +306,7 @@ private:
     void RemoveFromExternalSet(const std::string& pathName);
 
     // Every entry ever queued has a sequence number in queue order. The loading thread keeps
-    // the number and the address of the entry it made (the deque leaves entries in place
+    // the number and the address of the entry it made (the queue leaves entries in place
     // while others come and go) and comes back to it without a search; an entry taken
     // meanwhile lies before the front's number.
     struct ActivationTicket

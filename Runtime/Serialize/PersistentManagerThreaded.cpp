@@ -110,12 +110,12 @@ PersistentManager::ActivationTicket PersistentManager::PushActivationEntry(int i
     if (m_ActivationQueueSorted && !m_ActivationQueue.empty() && instanceID <= m_ActivationQueue.back().instanceID)
     {
         m_ActivationQueueSorted = false;
-        for (ActivationEntry& queued : m_ActivationQueue)
+        m_ActivationQueue.for_each([this](ActivationEntry& queued) {
             if (!queued.removed)
                 m_ActivationMap.insert(std::make_pair(queued.instanceID, &queued));
+        });
     }
-    m_ActivationQueue.emplace_back();
-    ActivationEntry& entry = m_ActivationQueue.back();
+    ActivationEntry& entry = m_ActivationQueue.push_back_uninitialized();
     entry.instanceID = instanceID;
     entry.object = nullptr;
     entry.completed = false;
@@ -488,9 +488,10 @@ void PersistentManager::ExtractActivationQueue(LoadAwakeQueue& awakeQueue)
 {
     AutoLock integrationLock(m_IntegrationMutex);
     awakeQueue.Reserve(m_ActivationCount.load(std::memory_order_relaxed));
-    for (ActivationEntry& entry : m_ActivationQueue)
+    m_ActivationQueue.for_each([&awakeQueue](const ActivationEntry& entry) {
         if (!entry.removed && entry.object != nullptr)
             awakeQueue.Add(*entry.object);
+    });
     ClearActivationQueue();
     gThreadedLoadingEvent.Notify();
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -158,6 +159,48 @@ namespace
         for (SInt32 local : {2, 1})
             ASSERT_NE(nullptr, PPtr<PersistentTestThing>::FromInstanceID(Manager().GetInstanceIDFromPathAndFileID("level2", local)).Get());
         EXPECT_FALSE(Manager().HasObjectsToIntegrate());
+    }
+
+    // Loads of several hundred objects span blocks of the queue; the second load runs on the
+    // blocks the first one emptied. Entries taken out of turn on either side of a block's
+    // edge are found, and the rest keep their order.
+    TEST_F(ThreadedLoadingTest, LoadsAfterALargeOneReuseItsQueueStorageAndKeepTheirOrder)
+    {
+        const int count = 600;
+        std::vector<int> expected;
+        std::vector<int> ids[2];
+        for (int level = 0; level < 2; ++level)
+        {
+            const std::string name = level == 0 ? "level1" : "level2";
+            WriteThings(name, count);
+            LoadOnLoadingThread(name);
+            for (SInt32 local = 1; local <= count; ++local)
+                ids[level].push_back(Manager().GetInstanceIDFromPathAndFileID(name, local));
+
+            const std::vector<int> outOfTurn = level == 0 ? std::vector<int>{599, 256, 255, 0} : std::vector<int>{300, 511, 512};
+            for (int index : outOfTurn)
+            {
+                ASSERT_NE(nullptr, PPtr<PersistentTestThing>::FromInstanceID(ids[level][size_t(index)]).Get());
+                expected.push_back(ids[level][size_t(index)]);
+            }
+            for (int i = 0; i < count; ++i)
+                if (std::find(outOfTurn.begin(), outOfTurn.end(), i) == outOfTurn.end())
+                    expected.push_back(ids[level][size_t(i)]);
+
+            // The first load drains entry by entry, the second all at once.
+            if (level == 0)
+            {
+                StartWaitingForIntegration();
+                FinishIntegration();
+            }
+            else
+                Manager().IntegrateAllThreadedObjects();
+            EXPECT_FALSE(Manager().HasObjectsToIntegrate());
+        }
+        EXPECT_EQ(expected, AwakeLog::InstanceIDs());
+        for (const std::vector<int>& level : ids)
+            for (int id : level)
+                ASSERT_NE(nullptr, Object::FindLoadedObject(id));
     }
 
     TEST_F(ThreadedLoadingTest, APreallocatedLoadReservesTwiceTheHighestLocalIDAndLeavesNoLinkToTheFile)
