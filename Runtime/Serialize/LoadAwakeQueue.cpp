@@ -90,6 +90,25 @@ void LoadAwakeQueue::Add(Object& object)
     m_RegisteredAsQueued = false;
 }
 
+void LoadAwakeQueue::Add(Object& object, int instanceID, int classID)
+{
+    // Behind the objects added before it, as if it had waited with them.
+    SortPendingIntoBuckets();
+    if (classID != m_LastClassID)
+    {
+        m_LastClassID = classID;
+        m_LastBucket = GetBucketForClassID(classID);
+    }
+    Item item;
+    item.object = &object;
+    item.instanceID = instanceID;
+    item.classID = classID;
+    m_Buckets[m_LastBucket].push_back(item);
+    if (m_LastBucket == kPendingBucket)
+        m_PendingStart = m_Buckets[kPendingBucket].size();
+    m_RegisteredAsQueued = false;
+}
+
 void LoadAwakeQueue::SortPendingIntoBuckets() const
 {
     ItemArray& pending = m_Buckets[kPendingBucket];

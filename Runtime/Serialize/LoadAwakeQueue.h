@@ -26,6 +26,9 @@ public:
     // Reserves count items in buckets 1 to 5.
     void Reserve(size_t count);
     void Add(Object& object);
+    // The same for an object whose instance ID and cached class ID the caller has just read:
+    // it goes to its bucket at once, without a later read of the object.
+    void Add(Object& object, int instanceID, int classID);
     // Under the instance-ID map lock: refreshes each object's cached class ID and enters it.
     void RegisterObjectsInIDMap();
     // Repairs every queued object that still exists (CheckConsistency). Loads call it once

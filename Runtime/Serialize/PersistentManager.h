@@ -287,6 +287,10 @@ private:
     struct ActivationEntry
     {
         int instanceID;
+        // The object's cached class ID, read with the object while it is hot on the loading
+        // thread (-1 before, or when the object bears another ID), so that handing the queue
+        // over does not read every object again.
+        int classID;
         Object* object;
         bool completed;
         // Taken out of turn (a main-thread load); skipped, and dropped once it reaches the front.

@@ -23,6 +23,9 @@ namespace
     std::atomic<PersistentManager::IntegrationClock> gIntegrationClock{nullptr};
     std::atomic<PersistentManager::IntegrationWaitSleep> gIntegrationWaitSleep{nullptr};
 
+    // An activation entry's class before its object is read.
+    const int kUnknownClass = -1;
+
     // How often the loading thread looks whether the main thread has integrated everything.
     const double kIntegrationPollSeconds = 0.1;
 
@@ -117,6 +120,7 @@ PersistentManager::ActivationTicket PersistentManager::PushActivationEntry(int i
     }
     ActivationEntry& entry = m_ActivationQueue.push_back_uninitialized();
     entry.instanceID = instanceID;
+    entry.classID = kUnknownClass;
     entry.object = nullptr;
     entry.completed = false;
     entry.removed = false;
@@ -192,7 +196,10 @@ Object* PersistentManager::ReadObjectThreadedUncompleted(SerializedFile& file, S
             entry = ticket.entry != nullptr ? ticket.entry : FindActivationEntry(instanceID);
         }
         if (entry != nullptr)
+        {
             entry->object = object;
+            entry->classID = object != nullptr && object->GetInstanceID() == instanceID ? object->GetClassID() : kUnknownClass;
+        }
     }
     if (object != nullptr)
         object->AwakeAfterLoadThreaded();
@@ -489,7 +496,11 @@ void PersistentManager::ExtractActivationQueue(LoadAwakeQueue& awakeQueue)
     AutoLock integrationLock(m_IntegrationMutex);
     awakeQueue.Reserve(m_ActivationCount.load(std::memory_order_relaxed));
     m_ActivationQueue.for_each([&awakeQueue](const ActivationEntry& entry) {
-        if (!entry.removed && entry.object != nullptr)
+        if (entry.removed || entry.object == nullptr)
+            return;
+        if (entry.classID != kUnknownClass)
+            awakeQueue.Add(*entry.object, entry.instanceID, entry.classID);
+        else
             awakeQueue.Add(*entry.object);
     });
     ClearActivationQueue();

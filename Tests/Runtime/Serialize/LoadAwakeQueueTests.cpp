@@ -168,6 +168,51 @@ namespace
                   AwakeLog::InstanceIDs());
     }
 
+    // An object added with its ID and class read by the caller lands where a plain addition
+    // would, behind every object added before it, whichever way those came.
+    TEST_F(LoadAwakeQueueTest, ObjectsAddedWithTheirIDAndClassKeepTheOrderOfPlainAdditions)
+    {
+        const int classes[] = {ClassID_Texture2D, ClassID_Texture2D, ClassID_Transform, ClassID_PersistentTestManager,
+                               ClassID_Texture2D, ClassID_MonoBehaviour, ClassID_Transform, ClassID_Texture2D};
+        std::vector<AwakeProbe*> probes;
+        for (int classID : classes)
+            probes.push_back(Make(classID));
+        // Which of them come with their ID and class: none, all, and runs of either.
+        const std::vector<bool> knownPatterns[] = {
+            std::vector<bool>(probes.size(), false), std::vector<bool>(probes.size(), true),
+            {true, false, false, true, true, false, true, false}, {false, true, true, false, false, true, false, true}};
+
+        LoadAwakeQueue plain(kMemSerialization);
+        for (AwakeProbe* probe : probes)
+            plain.Add(*probe);
+        for (const std::vector<bool>& known : knownPatterns)
+        {
+            LoadAwakeQueue mixed(kMemSerialization);
+            for (size_t i = 0; i < probes.size(); ++i)
+            {
+                if (known[i])
+                    mixed.Add(*probes[i], probes[i]->GetInstanceID(), probes[i]->GetClassID());
+                else
+                    mixed.Add(*probes[i]);
+                // A bucket read halfway leaves nothing behind.
+                if (i == 3)
+                    EXPECT_EQ(2u, mixed.GetBucketSize(1));
+            }
+            for (int bucket = 0; bucket < LoadAwakeQueue::kBucketCount; ++bucket)
+            {
+                ASSERT_EQ(plain.GetBucketSize(bucket), mixed.GetBucketSize(bucket));
+                for (size_t i = 0; i < plain.GetBucketSize(bucket); ++i)
+                {
+                    const LoadAwakeQueue::Item& expected = plain.GetBucket(bucket)[i];
+                    const LoadAwakeQueue::Item& actual = mixed.GetBucket(bucket)[i];
+                    EXPECT_EQ(expected.object, actual.object);
+                    EXPECT_EQ(expected.instanceID, actual.instanceID);
+                    EXPECT_EQ(expected.classID, actual.classID);
+                }
+            }
+        }
+    }
+
     // Clearing drops what was added without reading it: the objects may be gone by then.
     TEST_F(LoadAwakeQueueTest, ClearingDropsAddedObjectsUnread)
     {
