@@ -53,6 +53,14 @@ namespace
     {
         return GetMemoryManager().GetAllocator(label)->GetAllocatedMemorySize();
     }
+
+    // The AddressSanitizer build of the tests sends labelled allocations to the C library,
+    // which counts nothing under the labels: there only the blocks' reuse can be checked.
+#if defined(__SANITIZE_ADDRESS__)
+    const bool kLabelsCounted = false;
+#else
+    const bool kLabelsCounted = true;
+#endif
 }
 
 // Pushes and pops in uneven runs, so that the front wanders through many blocks and the
@@ -107,14 +115,16 @@ TEST(ChunkedQueue, EmptiedBlocksAreKeptForTheNextFillUpToTheBound)
         EXPECT_TRUE(queue.empty());
         EXPECT_EQ(3u, queue.spare_blocks());
         const size_t kept = AllocatedUnder(kMemDynamicArray);
-        EXPECT_EQ(drained - 2 * SmallQueue::kBlockBytes, kept);
+        if (kLabelsCounted)
+            EXPECT_EQ(drained - 2 * SmallQueue::kBlockBytes, kept);
 
         // Three blocks' worth reuses the kept blocks and allocates nothing.
         std::vector<Entry*> secondFill;
         for (int i = 0; i < 12; ++i)
             secondFill.push_back(&Push(queue, i));
         EXPECT_EQ(0u, queue.spare_blocks());
-        EXPECT_EQ(kept, AllocatedUnder(kMemDynamicArray));
+        if (kLabelsCounted)
+            EXPECT_EQ(kept, AllocatedUnder(kMemDynamicArray));
         for (size_t i = 0; i < secondFill.size(); i += SmallQueue::kBlockCount)
             EXPECT_NE(firstFill.end(), std::find(firstFill.begin(), firstFill.end(), secondFill[i]));
 
@@ -142,5 +152,6 @@ TEST(ChunkedQueue, ABoundOfZeroKeepsNoBlock)
     queue.clear();
     EXPECT_EQ(0u, queue.spare_blocks());
     // Only the emptied array of block slots is left.
-    EXPECT_EQ(oneBlock - SmallQueue::kBlockBytes, AllocatedUnder(kMemDynamicArray));
+    if (kLabelsCounted)
+        EXPECT_EQ(oneBlock - SmallQueue::kBlockBytes, AllocatedUnder(kMemDynamicArray));
 }
