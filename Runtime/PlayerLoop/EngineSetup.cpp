@@ -39,6 +39,14 @@ namespace
         Object::FindAllDerivedObjects(classID, &ids, true);
         return ids;
     }
+
+    // The player starts the workers early (PrepareEngineGraphics); the graphics start-up
+    // finds them up.
+    void EnsureJobScheduler()
+    {
+        if (GetJobSchedulerIfCreated() == nullptr)
+            CreateJobScheduler();
+    }
 }
 
 bool InitializeEngine()
@@ -65,8 +73,7 @@ bool InitializeEngineGraphics()
         return true;
     gGraphicsInitialized = true;
     PrintConsole("Initialize engine version: %s\n", kVireoReleaseVersionString);
-    if (GetJobSchedulerIfCreated() == nullptr)
-        CreateJobScheduler();
+    EnsureJobScheduler();
     GetShadersModule().InitShaderParser();
     Object::RunClassPostInitializers();
     GetMessageTable().Initialize();
@@ -78,8 +85,7 @@ bool InitializeEngineGraphics()
 
 void PrepareEngineGraphics()
 {
-    if (GetJobSchedulerIfCreated() == nullptr)
-        CreateJobScheduler();
+    EnsureJobScheduler();
     AudioManager::PrepareOutput();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 #include "Runtime/Serialize/LoadAwakeQueue.h"
@@ -25,6 +26,29 @@ namespace
         while (gHoldPolls.load())
             std::this_thread::yield();
     }
+
+    // Holds the loading thread inside a read hook, at the object of one value, until released.
+    struct LoaderHold
+    {
+        std::atomic<bool> held{false};
+        std::atomic<bool> released{false};
+
+        std::function<void(PersistentTestThing&)> At(int value)
+        {
+            return [this, value](PersistentTestThing& thing) {
+                if (thing.m_Value != value)
+                    return;
+                held = true;
+                while (!released.load())
+                    std::this_thread::yield();
+            };
+        }
+        void WaitUntilHeld()
+        {
+            while (!held.load())
+                std::this_thread::yield();
+        }
+    };
 
     class ThreadedLoadingTest : public PersistentManagerTestBase
     {
@@ -297,18 +321,10 @@ namespace
     TEST_F(ThreadedLoadingTest, AnUncompletedEntryAtTheFrontStallsIntegrationWithOneMessagePerFrame)
     {
         WriteThings("level1", 2);
-        std::atomic<bool> inHook{false};
-        std::atomic<bool> release{false};
-        PersistentTestThing::s_ThreadedHook = [&](PersistentTestThing& thing) {
-            if (thing.m_Value != 10)
-                return;
-            inHook = true;
-            while (!release.load())
-                std::this_thread::yield();
-        };
+        LoaderHold hold;
+        PersistentTestThing::s_ThreadedHook = hold.At(10);
         std::thread loader([&] { Manager().LoadFileCompletelyThreaded("level1", nullptr, nullptr, -1, false, nullptr); });
-        while (!inHook.load())
-            std::this_thread::yield();
+        hold.WaitUntilHeld();
         StartWaitingForIntegration();
 
         ReportCapture reports;
@@ -317,7 +333,7 @@ namespace
         EXPECT_EQ(2, reports.CountContaining("Stalling Integration because ThreadAwake for object is not completed"));
         EXPECT_TRUE(AwakeLog::Records().empty());
 
-        release = true;
+        hold.released = true;
         loader.join();
         FinishIntegration();
         EXPECT_EQ(2u, AwakeLog::Records().size());
@@ -379,24 +395,16 @@ namespace
     TEST_F(ThreadedLoadingTest, AnEntryExtractedBeforeItsObjectIsSetIsQueuedAgain)
     {
         WriteThings("level1", 3);
-        std::atomic<bool> inRead{false};
-        std::atomic<bool> release{false};
-        PersistentTestThing::s_ReadHook = [&](PersistentTestThing& thing) {
-            if (thing.m_Value != 20)
-                return;
-            inRead = true;
-            while (!release.load())
-                std::this_thread::yield();
-        };
+        LoaderHold hold;
+        PersistentTestThing::s_ReadHook = hold.At(20);
         std::vector<int> ids;
         for (SInt32 local = 1; local <= 3; ++local)
             ids.push_back(Manager().GetInstanceIDFromPathAndFileID("level1", local));
         std::thread loader([&] { Manager().LoadFileCompletelyThreaded("level1", nullptr, nullptr, -1, false, nullptr); });
-        while (!inRead.load())
-            std::this_thread::yield();
+        hold.WaitUntilHeld();
         LoadAwakeQueue queue(kMemSerialization);
         Manager().ExtractActivationQueue(queue);
-        release = true;
+        hold.released = true;
         loader.join();
         ASSERT_EQ(1u, queue.GetBucketSize(1));
         EXPECT_EQ(ids[0], queue.GetBucket(1)[0].instanceID);
