@@ -4,7 +4,9 @@
 // a plain read of the same file (warm in the page cache, as the loads' reads are). Bytes per
 // second count the file's size once per load. The floor: the same file read whole and the
 // same 100,000 objects made and filled from its bytes in plain C++; the loads close with
-// their ratios to it.
+// their ratios to it. A second plain floor also enters each object in a table by its ID, the
+// one lookup structure every loaded object must join; the ratios to it show how much of the
+// distance to the first floor that table alone takes.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Benchmarks/RatioReporter.h"
@@ -235,6 +238,65 @@ namespace
         state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fixture.fileSize));
     }
 
+    // The first floor, with each object entered in a plain hash table of the same kind and
+    // hash as the engine's, under rising even IDs that are new at every load as the loads'
+    // are. The table lives on from load to load, emptied between them, grown once per load;
+    // the library's own allocator takes its memory from the C library.
+    typedef google::dense_hash_map<int, PlainAsset*, InstanceIDHashFunctor> PlainIDTable;
+
+    void BM_PlainObjectsWithIDTable(benchmark::State& state)
+    {
+        const Fixture& fixture = GetFixture();
+        if (fixture.objectEnds.size() != size_t(kObjectCount))
+        {
+            state.SkipWithError("the file's object table did not read");
+            return;
+        }
+        std::vector<char> bytes(fixture.fileSize);
+        std::vector<PlainAssetPtr, PlainAllocator<PlainAssetPtr>> objects;
+        PlainIDTable table(static_cast<size_t>(kInstanceIDMapConstructionSize));
+        table.set_empty_key(kInstanceIDMapEmptyKey);
+        table.set_deleted_key(kInstanceIDMapDeletedKey);
+        int nextID = 2;
+        for (auto _ : state)
+        {
+            std::FILE* file = std::fopen(fixture.path.c_str(), "rb");
+            const size_t read = file != nullptr ? std::fread(bytes.data(), 1, bytes.size(), file) : 0;
+            if (file != nullptr)
+                std::fclose(file);
+            if (read != bytes.size())
+                state.SkipWithError("short read");
+            objects.reserve(size_t(kObjectCount));
+            const int firstID = nextID;
+            for (size_t end : fixture.objectEnds)
+            {
+                PlainAssetPtr asset = NewPlainAsset();
+                const char* data = bytes.data() + end - kPayloadBytes - 8;
+                SInt32 count = 0;
+                std::memcpy(&asset->value, data, 4);
+                std::memcpy(&count, data + 4, 4);
+                asset->payload.resize(size_t(count));
+                std::memcpy(asset->payload.data(), data + 8, size_t(count));
+                objects.push_back(std::move(asset));
+            }
+            table.resize(table.size() + objects.size());
+            for (const PlainAssetPtr& asset : objects)
+            {
+                table.insert(std::make_pair(nextID, asset.get()));
+                nextID += 2;
+            }
+            benchmark::DoNotOptimize(objects.data());
+            state.PauseTiming();
+            if (table.size() != objects.size())
+                state.SkipWithError("the table lost an object");
+            for (int id = firstID; id != nextID; id += 2)
+                table.erase(id);
+            objects.clear();
+            state.ResumeTiming();
+        }
+        state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fixture.fileSize));
+    }
+
     void BM_PreloadLevelLoad(benchmark::State& state)
     {
         const Fixture& fixture = GetFixture();
@@ -273,6 +335,7 @@ namespace
 
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainObjectsFromTheSameBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainObjectsWithIDTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreloadLevelLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ThreadedFileLoad)->Unit(benchmark::kMillisecond);
 
@@ -282,7 +345,9 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     RatioReporter reporter({{"Threaded file load / plain C++ floor", "BM_ThreadedFileLoad", "BM_PlainObjectsFromTheSameBytes", 2.0, 1.0},
-                            {"Preload level load / plain C++ floor", "BM_PreloadLevelLoad/real_time", "BM_PlainObjectsFromTheSameBytes", 2.0, 1.0}});
+                            {"Preload level load / plain C++ floor", "BM_PreloadLevelLoad/real_time", "BM_PlainObjectsFromTheSameBytes", 2.0, 1.0},
+                            {"Plain C++ floor with the ID table / plain C++ floor", "BM_PlainObjectsWithIDTable", "BM_PlainObjectsFromTheSameBytes", 0.0, 1.0},
+                            {"Threaded file load / plain C++ floor with the ID table", "BM_ThreadedFileLoad", "BM_PlainObjectsWithIDTable", 0.0, 1.0}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const Fixture& fixture = GetFixture();
