@@ -338,15 +338,19 @@ private:
     // Integration mutex held on entry, released inside; the awake runs after the release.
     void ActivateThreadedObject(Object* object);
     // Reads one object on the loading thread into its activation entry (the ticket's, or,
-    // for an empty ticket, the one found by the ID).
+    // for an empty ticket, the one found by the ID), completed.
     Object* ReadObjectThreaded(SerializedFile& file, SInt32 localID, int instanceID, bool isPersistent, ActivationTicket ticket);
-    // The same without marking the entry completed: the caller does that under its next
-    // hold of the integration mutex (CompleteActivationEntry) with the ticket as updated here.
-    Object* ReadObjectThreadedUncompleted(SerializedFile& file, SInt32 localID, int instanceID, bool isPersistent,
-                                          ActivationTicket& ticket);
-    // Integration mutex held by the caller. Marks the entry completed when it is still
-    // queued; answers whether the main thread may be waiting for that (integration allowed).
-    bool CompleteActivationEntry(const ActivationTicket& ticket, int instanceID);
+    // Reads one object and runs its threaded awake, without the integration mutex and without
+    // touching its entry: the caller hands the object over under its next hold of the
+    // integration mutex (CompleteActivationEntry).
+    Object* ReadObjectThreadedUncompleted(SerializedFile& file, SInt32 localID, int instanceID, bool isPersistent);
+    // Integration mutex held by the caller. Puts the object (null when none could be read)
+    // and its class into the ticket's entry and marks it completed, all at once, so the main
+    // thread sees the object only with its threaded awake done. For an entry taken meanwhile
+    // (an extraction skips entries without an object) or an empty ticket, the ID is queued
+    // anew (or its entry already queued is used) and the ticket updated. Answers whether the
+    // main thread may be waiting for that (integration allowed).
+    bool CompleteActivationEntry(ActivationTicket& ticket, int instanceID, Object* object);
     void FilterAlreadyLoadedIDs(int* instanceIDs, int count);
 
     std::vector<StreamNameSpace> m_Streams;
@@ -379,6 +383,16 @@ private:
     // order fills the map, which then serves until the queue empties.
     bool m_ActivationQueueSorted;
     std::set<int> m_LoadingSet;
+    // The objects whose threaded awake runs on the loading thread now, innermost first (an
+    // awake may load further objects): read, but not yet in their entries. Under the manager
+    // mutex.
+    struct ThreadedAwake
+    {
+        int instanceID;
+        Object* object;
+        const ThreadedAwake* outer;
+    };
+    const ThreadedAwake* m_ThreadedAwake = nullptr;
 };
 
 // Names files by path. Paths that differ only in the case of ASCII letters name one file; the

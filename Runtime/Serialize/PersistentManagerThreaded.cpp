@@ -180,37 +180,37 @@ void PersistentManager::ClearActivationQueue()
     m_ActivationQueueSorted = true;
 }
 
-Object* PersistentManager::ReadObjectThreadedUncompleted(SerializedFile& file, SInt32 localID, int instanceID, bool isPersistent,
-                                                         ActivationTicket& ticket)
+Object* PersistentManager::ReadObjectThreadedUncompleted(SerializedFile& file, SInt32 localID, int instanceID, bool isPersistent)
 {
     Object* object = nullptr;
     file.ReadObject(localID, instanceID, kCreateObjectFromNonMainThread, isPersistent, &object);
-    {
-        AutoLock integrationLock(m_IntegrationMutex);
-        ActivationEntry* entry = ActivationEntryAt(ticket);
-        if (entry == nullptr)
-        {
-            // A main-thread extraction took the entry while the object was read: it is
-            // queued anew, so the object is not lost.
-            ticket = CreateThreadActivationQueueEntry(instanceID);
-            entry = ticket.entry != nullptr ? ticket.entry : FindActivationEntry(instanceID);
-        }
-        if (entry != nullptr)
-        {
-            entry->object = object;
-            entry->classID = object != nullptr && object->GetInstanceID() == instanceID ? object->GetClassID() : kUnknownClass;
-        }
-    }
     if (object != nullptr)
+    {
+        // Its entry gets it only afterwards: threaded loads of this thread meanwhile find it here.
+        ThreadedAwake awake{instanceID, object, m_ThreadedAwake};
+        m_ThreadedAwake = &awake;
         object->AwakeAfterLoadThreaded();
+        m_ThreadedAwake = awake.outer;
+    }
     return object;
 }
 
-bool PersistentManager::CompleteActivationEntry(const ActivationTicket& ticket, int instanceID)
+bool PersistentManager::CompleteActivationEntry(ActivationTicket& ticket, int instanceID, Object* object)
 {
-    ActivationEntry* entry = ticket.entry != nullptr ? ActivationEntryAt(ticket) : FindActivationEntry(instanceID);
+    ActivationEntry* entry = ActivationEntryAt(ticket);
+    if (entry == nullptr)
+    {
+        // A main-thread extraction took the entry, without an object, while the object was
+        // read or woken: it is queued anew, so the object is not lost.
+        ticket = CreateThreadActivationQueueEntry(instanceID);
+        entry = ticket.entry != nullptr ? ticket.entry : FindActivationEntry(instanceID);
+    }
     if (entry != nullptr)
+    {
+        entry->object = object;
+        entry->classID = object != nullptr && object->GetInstanceID() == instanceID ? object->GetClassID() : kUnknownClass;
         entry->completed = true;
+    }
     // Only an integrating main thread waits for a completed read.
     return m_AllowIntegration.load(std::memory_order_relaxed);
 }
@@ -218,11 +218,11 @@ bool PersistentManager::CompleteActivationEntry(const ActivationTicket& ticket, 
 Object* PersistentManager::ReadObjectThreaded(SerializedFile& file, SInt32 localID, int instanceID, bool isPersistent,
                                               ActivationTicket ticket)
 {
-    Object* object = ReadObjectThreadedUncompleted(file, localID, instanceID, isPersistent, ticket);
+    Object* object = ReadObjectThreadedUncompleted(file, localID, instanceID, isPersistent);
     bool notify;
     {
         AutoLock integrationLock(m_IntegrationMutex);
-        notify = CompleteActivationEntry(ticket, instanceID);
+        notify = CompleteActivationEntry(ticket, instanceID, object);
     }
     if (notify)
         gThreadedLoadingEvent.Notify();
@@ -245,6 +245,9 @@ void PersistentManager::FilterAlreadyLoadedIDs(int* instanceIDs, int count)
 Object* PersistentManager::LoadObjectThreaded(int instanceID)
 {
     AutoLock lock(m_Mutex);
+    for (const ThreadedAwake* awake = m_ThreadedAwake; awake != nullptr; awake = awake->outer)
+        if (awake->instanceID == instanceID)
+            return awake->object;
     {
         AutoLock integrationLock(m_IntegrationMutex);
         if (ActivationEntry* queued = FindActivationEntry(instanceID))
@@ -354,10 +357,13 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
         FilterAlreadyLoadedIDs(ids.data(), objectCount);
 
     PushActiveNameSpace(fileIndex);
-    // One hold of the integration mutex per object: it completes the previous object's entry
-    // (and counts its progress) and queues the next one, in the order separate holds would.
+    // One hold of the integration mutex per object: it hands the previous object to its entry
+    // together with the entry's completion, once the object's threaded awake has run (so a
+    // main-thread extraction never takes an object this thread still works on), counts its
+    // progress and queues the next one, in the order separate holds would.
     bool pending = false;
     int pendingID = 0;
+    Object* pendingObject = nullptr;
     ActivationTicket pendingTicket;
     for (int i = 0; i < objectCount; ++i)
     {
@@ -370,7 +376,7 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
             AutoLock integrationLock(m_IntegrationMutex);
             if (pending)
             {
-                notify = CompleteActivationEntry(pendingTicket, pendingID);
+                notify = CompleteActivationEntry(pendingTicket, pendingID, pendingObject);
                 Advance(progress);
             }
             if (instanceID != 0 && m_LoadingSet.count(instanceID) == 0 && FindActivationEntry(instanceID) == nullptr)
@@ -390,14 +396,14 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
         }
         pendingID = instanceID;
         pendingTicket = ticket;
-        ReadObjectThreadedUncompleted(*file, locals[i], instanceID, !preallocate, pendingTicket);
+        pendingObject = ReadObjectThreadedUncompleted(*file, locals[i], instanceID, !preallocate);
     }
     if (pending)
     {
         bool notify;
         {
             AutoLock integrationLock(m_IntegrationMutex);
-            notify = CompleteActivationEntry(pendingTicket, pendingID);
+            notify = CompleteActivationEntry(pendingTicket, pendingID, pendingObject);
             Advance(progress);
         }
         if (notify)

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 #include "Runtime/Serialize/LoadAwakeQueue.h"
@@ -374,18 +375,21 @@ namespace
         Manager().IntegrateThreadedObjects(1.0);
         EXPECT_EQ((std::vector<int>{ids[0], ids[1], ids[2], ids[3]}), AwakeLog::InstanceIDs());
 
-        // The whole queue goes while the sixth is read; it is extracted with its object.
+        // The whole queue goes while the sixth is in its threaded awake: the fifth is
+        // extracted, the sixth is queued again once its threaded awake is done.
         releasedUpTo = 50;
         holdAt(60);
         LoadAwakeQueue queue(kMemSerialization);
         Manager().ExtractActivationQueue(queue);
         releasedUpTo = 60;
         loader.join();
-        ReleaseWaiter();
-        EXPECT_FALSE(Manager().HasObjectsToIntegrate());
-        ASSERT_EQ(2u, queue.GetBucketSize(1));
+        ASSERT_EQ(1u, queue.GetBucketSize(1));
+        EXPECT_EQ(ids[4], queue.GetBucket(1)[0].instanceID);
         queue.RegisterObjectsInIDMap();
         Manager().AwakeThreadedQueue(queue);
+        EXPECT_TRUE(Manager().HasObjectsToIntegrate());
+        FinishIntegration();
+        EXPECT_FALSE(Manager().HasObjectsToIntegrate());
         EXPECT_EQ(ids, AwakeLog::InstanceIDs());
         EXPECT_EQ(2, reports.CountContaining("Stalling Integration because ThreadAwake for object is not completed"));
     }
@@ -413,6 +417,126 @@ namespace
         EXPECT_EQ((std::vector<int>{ids[1], ids[2]}), AwakeLog::InstanceIDs());
         queue.RegisterObjectsInIDMap();
         Manager().AwakeThreadedQueue(queue);
+    }
+
+    // The main thread extracts the whole queue while the loading thread runs an object's
+    // threaded awake, and registers and wakes what it got at once: the object is not among
+    // it, but queued again once its threaded awake is done, and woken exactly once. The same
+    // for each way the loading thread reads.
+    TEST_F(ThreadedLoadingTest, AnObjectReachesTheMainThreadOnlyOnceItsThreadedAwakeIsDone)
+    {
+        struct Case
+        {
+            const char* name;
+            std::function<void(PersistentManager&, const std::string&, const std::vector<int>&)> load;
+            // Indices of the file's three objects: extracted while the second's threaded
+            // awake runs, and woken in all.
+            std::vector<size_t> extracted;
+            std::vector<size_t> woken;
+        };
+        const Case cases[] = {
+            {"whole file",
+             [](PersistentManager& manager, const std::string& path, const std::vector<int>&) {
+                 manager.LoadFileCompletelyThreaded(path, nullptr, nullptr, -1, false, nullptr);
+             },
+             {0}, {0, 1, 2}},
+            {"batch",
+             [](PersistentManager& manager, const std::string&, const std::vector<int>& ids) {
+                 manager.LoadObjectsThreaded(ids.data(), int(ids.size()), nullptr);
+             },
+             {0}, {0, 1, 2}},
+            {"single object",
+             [](PersistentManager& manager, const std::string&, const std::vector<int>& ids) {
+                 EXPECT_NE(nullptr, manager.LoadObjectThreaded(ids[1]));
+             },
+             {}, {1}},
+        };
+        int level = 0;
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            const std::string name = "level" + std::to_string(++level);
+            WriteThings(name, 3);
+            std::vector<int> ids;
+            for (SInt32 local = 1; local <= 3; ++local)
+                ids.push_back(Manager().GetInstanceIDFromPathAndFileID(name, local));
+            AwakeLog::Reset();
+            LoaderHold hold;
+            std::atomic<bool> threadedAwakeDone{false};
+            PersistentTestThing::s_ThreadedHook = [&, held = hold.At(20)](PersistentTestThing& thing) {
+                held(thing);
+                if (thing.m_Value == 20)
+                    threadedAwakeDone = true;
+            };
+            AwakeLog::Hook() = [&](Object& object) {
+                if (object.GetInstanceID() == ids[1])
+                {
+                    EXPECT_TRUE(threadedAwakeDone.load());
+                }
+            };
+
+            std::thread loader([&] { c.load(Manager(), name, ids); });
+            hold.WaitUntilHeld();
+            LoadAwakeQueue queue(kMemSerialization);
+            Manager().ExtractActivationQueue(queue);
+            std::vector<int> extracted;
+            for (size_t i = 0; i < queue.GetBucketSize(1); ++i)
+                extracted.push_back(queue.GetBucket(1)[i].instanceID);
+            queue.RegisterObjectsInIDMap();
+            Manager().AwakeThreadedQueue(queue);
+            hold.released = true;
+            loader.join();
+
+            std::vector<int> expected;
+            for (size_t index : c.extracted)
+                expected.push_back(ids[index]);
+            EXPECT_EQ(expected, extracted);
+            EXPECT_TRUE(Manager().HasObjectsToIntegrate());
+            Manager().IntegrateAllThreadedObjects();
+            EXPECT_FALSE(Manager().HasObjectsToIntegrate());
+            expected.clear();
+            for (size_t index : c.woken)
+                expected.push_back(ids[index]);
+            std::vector<int> woken = AwakeLog::InstanceIDs();
+            std::sort(woken.begin(), woken.end());
+            EXPECT_EQ(expected, woken);
+            for (size_t index : c.woken)
+                EXPECT_NE(nullptr, Object::FindLoadedObject(ids[index]));
+        }
+    }
+
+    // Threaded awakes that resolve the object being woken, itself or from the awake of an
+    // object it loads, get that object: it is not read a second time.
+    TEST_F(ThreadedLoadingTest, AThreadedAwakeResolvesObjectsWhoseThreadedAwakeRunsWithoutReadingThemAgain)
+    {
+        TestFileWriter file;
+        file.AddThing(1, 10, LocalIdentifier{0, 2});
+        file.AddThing(2, 20, LocalIdentifier{0, 1});
+        ASSERT_TRUE(file.Write(Path("level1")));
+        const int first = Manager().GetInstanceIDFromPathAndFileID("level1", 1);
+        const int second = Manager().GetInstanceIDFromPathAndFileID("level1", 2);
+        std::atomic<Object*> itself{nullptr};
+        std::atomic<Object*> next{nullptr};
+        std::atomic<Object*> back{nullptr};
+        PersistentTestThing::s_ThreadedHook = [&](PersistentTestThing& thing) {
+            if (thing.m_Value == 10)
+            {
+                itself = Object::ResolveInstanceIDThreadSafe(thing.GetInstanceID());
+                next = Object::ResolveInstanceIDThreadSafe(thing.m_Strong.GetInstanceID());
+            }
+            else if (thing.m_Value == 20)
+                back = Object::ResolveInstanceIDThreadSafe(thing.m_Strong.GetInstanceID());
+        };
+        const int constructed = PersistentTestThing::s_Constructed.load();
+        LoadOnLoadingThread("level1");
+        EXPECT_EQ(constructed + 2, PersistentTestThing::s_Constructed.load());
+
+        Manager().IntegrateAllThreadedObjects();
+        EXPECT_EQ((std::vector<int>{first, second}), AwakeLog::InstanceIDs());
+        ASSERT_NE(nullptr, Object::FindLoadedObject(first));
+        EXPECT_EQ(Object::FindLoadedObject(first), itself.load());
+        EXPECT_EQ(Object::FindLoadedObject(first), back.load());
+        EXPECT_EQ(Object::FindLoadedObject(second), next.load());
     }
 
     TEST_F(ThreadedLoadingTest, ABatchSkipsLoadedAndUnmappedIDsAndStillCountsThem)
