@@ -138,6 +138,52 @@ void Remapper::FileLocalIDs::Insert(SInt32 localID, int instanceID)
     sparse[localID] = instanceID;
 }
 
+size_t Remapper::FileLocalIDs::AppendRun(const SInt32* localIDs, size_t count, int firstInstanceID)
+{
+    if (count == 0 || !sparse.empty())
+        return 0;
+    const bool fresh = dense.empty() && denseCount == 0;
+    const size_t size = dense.size();
+    // A fresh array starts at the first local ID; otherwise it must come right after the end.
+    if (!fresh && int64_t(localIDs[0]) - int64_t(denseBase) != int64_t(size))
+        return 0;
+    // The slack test of Insert: every later element of the run passes it once the first does,
+    // the array and its use growing together.
+    if (uint64_t(size) >= 2 * (uint64_t(denseCount) + 1) + kDenseSlack)
+        return 0;
+    size_t run = 1;
+    while (run < count && int64_t(localIDs[run]) == int64_t(localIDs[run - 1]) + 1)
+        ++run;
+    if (fresh)
+        denseBase = localIDs[0];
+    // The capacities that Insert would reserve one element at a time. The element whose
+    // reserve fails goes to the side map, as in Insert, and ends the run.
+    size_t capacity = dense.capacity();
+    bool spilled = false;
+    while (capacity < size + run)
+    {
+        const size_t wanted = std::max(capacity + 1, 2 * capacity);
+        if (!dense.reserve(wanted))
+        {
+            run = capacity - size;
+            spilled = true;
+            break;
+        }
+        capacity = wanted;
+    }
+    dense.resize_uninitialized(size + run);
+    int* slots = dense.data() + size;
+    for (size_t i = 0; i < run; ++i)
+        slots[i] = firstInstanceID + 2 * int(i);
+    denseCount += run;
+    if (spilled)
+    {
+        sparse[localIDs[run]] = firstInstanceID + 2 * int(run);
+        ++run;
+    }
+    return run;
+}
+
 void Remapper::FileLocalIDs::Erase(SInt32 localID)
 {
     const int64_t offset = int64_t(localID) - int64_t(denseBase);
@@ -193,11 +239,8 @@ const SerializedObjectIdentifier* Remapper::ReverseTable::Find(int instanceID) c
     return entry.serializedFileIndex != -1 ? &entry : nullptr;
 }
 
-void Remapper::ReverseTable::Insert(int instanceID, const SerializedObjectIdentifier& identifier)
+Remapper::ReverseTable::Page* Remapper::ReverseTable::GetOrMakePage(size_t page)
 {
-    size_t page, slot;
-    if (!Locate(instanceID, page, slot) || identifier.serializedFileIndex == -1)
-        return;
     if (page >= m_Pages.size())
     {
         if (page >= m_Pages.capacity())
@@ -209,11 +252,22 @@ void Remapper::ReverseTable::Insert(int instanceID, const SerializedObjectIdenti
     {
         pages = static_cast<Page*>(MallocAlignedWithLabel(sizeof(Page), alignof(Page), kMemSerialization, kAllocateOptionNone, __FILE__, __LINE__));
         if (pages == nullptr)
-            return;
+            return nullptr;
         for (SerializedObjectIdentifier& entry : pages->entries)
             entry = SerializedObjectIdentifier();
         pages->count = 0;
     }
+    return pages;
+}
+
+void Remapper::ReverseTable::Insert(int instanceID, const SerializedObjectIdentifier& identifier)
+{
+    size_t page, slot;
+    if (!Locate(instanceID, page, slot) || identifier.serializedFileIndex == -1)
+        return;
+    Page* pages = GetOrMakePage(page);
+    if (pages == nullptr)
+        return;
     SerializedObjectIdentifier& entry = pages->entries[slot];
     if (entry.serializedFileIndex == -1)
     {
@@ -221,6 +275,49 @@ void Remapper::ReverseTable::Insert(int instanceID, const SerializedObjectIdenti
         ++m_Count;
     }
     entry = identifier;
+}
+
+void Remapper::ReverseTable::InsertRun(int firstInstanceID, int serializedFileIndex, SInt32 firstLocalID, size_t count)
+{
+    size_t page, slot;
+    const int64_t lastInstanceID = int64_t(firstInstanceID) + 2 * (int64_t(count) - 1);
+    if (count == 0 || !Locate(firstInstanceID, page, slot) || serializedFileIndex == -1 || lastInstanceID > INT_MAX)
+    {
+        for (size_t i = 0; i < count; ++i)
+            Insert(int(int64_t(firstInstanceID) + 2 * int64_t(i)), SerializedObjectIdentifier(serializedFileIndex, SInt32(int64_t(firstLocalID) + int64_t(i))));
+        return;
+    }
+    // Even IDs in a row fill the slots of one page after another.
+    size_t done = 0;
+    while (done < count)
+    {
+        const size_t inPage = std::min(count - done, size_t(kPageSize) - slot);
+        const int instanceID = firstInstanceID + 2 * int(done);
+        const SInt32 localID = SInt32(int64_t(firstLocalID) + int64_t(done));
+        Page* pages = GetOrMakePage(page);
+        if (pages == nullptr)
+        {
+            // Each insert tries again for memory, as it would alone.
+            for (size_t i = 0; i < inPage; ++i)
+                Insert(instanceID + 2 * int(i), SerializedObjectIdentifier(serializedFileIndex, SInt32(int64_t(localID) + int64_t(i))));
+        }
+        else
+        {
+            SerializedObjectIdentifier* entries = pages->entries + slot;
+            int added = 0;
+            for (size_t i = 0; i < inPage; ++i)
+            {
+                added += entries[i].serializedFileIndex == -1;
+                entries[i].serializedFileIndex = serializedFileIndex;
+                entries[i].localIdentifierInFile = SInt32(int64_t(localID) + int64_t(i));
+            }
+            pages->count += added;
+            m_Count += size_t(added);
+        }
+        done += inPage;
+        ++page;
+        slot = 0;
+    }
 }
 
 void Remapper::ReverseTable::Erase(int instanceID)
@@ -308,10 +405,24 @@ void Remapper::GetOrGenerateInstanceIDs(int serializedFileIndex, const SInt32* l
     if (count <= 0)
         return;
     FileLocalIDs& file = *FindFile(serializedFileIndex, true);
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count;)
     {
+        // A file read for the first time lists its new local IDs in a row: they get their IDs
+        // together, the numbers and pairs that one Generate after another would make.
+        const int first = m_HighestInstanceID + 2;
+        const size_t run = file.AppendRun(localIDs + i, size_t(count - i), first);
+        if (run != 0)
+        {
+            m_InstanceIDToSerializedObject.InsertRun(first, serializedFileIndex, localIDs[i], run);
+            for (size_t k = 0; k < run; ++k)
+                outInstanceIDs[i + int(k)] = first + 2 * int(k);
+            m_HighestInstanceID = first + 2 * int(run - 1);
+            i += int(run);
+            continue;
+        }
         const int found = file.Find(localIDs[i]);
         outInstanceIDs[i] = found != 0 ? found : Generate(file, SerializedObjectIdentifier(serializedFileIndex, localIDs[i]));
+        ++i;
     }
 }
 

@@ -104,6 +104,10 @@ private:
         // The instance ID of the local ID, 0 when it has none.
         int Find(SInt32 localID) const;
         void Insert(SInt32 localID, int instanceID);
+        // Inserts firstInstanceID, + 2, ... for local IDs from the first on while they are new
+        // and one Insert after another would append them to the dense array: consecutive local
+        // IDs from its end on, with no side map. Answers how many it took (0: none).
+        size_t AppendRun(const SInt32* localIDs, size_t count, int firstInstanceID);
         void Erase(SInt32 localID);
         bool Empty() const { return denseCount == 0 && sparse.empty(); }
         // (local ID, instance ID) by ascending local ID.
@@ -120,6 +124,9 @@ private:
         ~ReverseTable();
         const SerializedObjectIdentifier* Find(int instanceID) const;
         void Insert(int instanceID, const SerializedObjectIdentifier& identifier);
+        // Insert for the instance IDs firstInstanceID, + 2, ... paired with consecutive local
+        // IDs of one file from firstLocalID on.
+        void InsertRun(int firstInstanceID, int serializedFileIndex, SInt32 firstLocalID, size_t count);
         void Erase(int instanceID);
         size_t size() const { return m_Count; }
 
@@ -134,6 +141,8 @@ private:
         };
         // Slot of a positive even ID; false for any other.
         static bool Locate(int instanceID, size_t& page, size_t& slot);
+        // The page, made (its entries empty) if needed; null without memory for it.
+        Page* GetOrMakePage(size_t page);
 
         dynamic_array<Page*> m_Pages;
         size_t m_Count;

@@ -522,6 +522,91 @@ namespace
         EXPECT_EQ(144, forgotten[71]);
     }
 
+    std::vector<SInt32> Consecutive(SInt32 first, int count)
+    {
+        std::vector<SInt32> locals;
+        for (int i = 0; i < count; ++i)
+            locals.push_back(first + i);
+        return locals;
+    }
+
+    // Batches of every shape give what one call per local ID gives: the same IDs, the same
+    // pairs both ways, the same count and highest ID, and the same order on forgetting. Runs
+    // of new consecutive local IDs cross the pages of the reverse table, continue an earlier
+    // run, follow an ID kept aside, and break at gaps, repeats and turns.
+    TEST(RemapperTests, BatchesOfEveryShapeMatchOneCallPerID)
+    {
+        std::vector<std::vector<SInt32> > batches;
+        batches.push_back(Consecutive(1, 1500));
+        batches.push_back(Consecutive(1501, 700));
+        std::vector<SInt32> broken = Consecutive(3000, 10);
+        broken.push_back(3005);
+        broken.push_back(2205);
+        broken.push_back(2206);
+        broken.push_back(2206);
+        broken.push_back(2207);
+        broken.push_back(100000);
+        broken.push_back(2208);
+        broken.push_back(2209);
+        broken.push_back(INT_MAX);
+        batches.push_back(broken);
+        batches.push_back(Consecutive(2210, 300));
+        batches.push_back(Consecutive(-5, 12));
+
+        // Another file interleaved moves the highest ID between the batches of the first.
+        Remapper batched;
+        Remapper single;
+        std::vector<int> allIDs;
+        for (const std::vector<SInt32>& batch : batches)
+        {
+            for (int file : {7, 8})
+            {
+                std::vector<int> ids(batch.size(), 0);
+                batched.GetOrGenerateInstanceIDs(file, batch.data(), ids.data(), int(batch.size()));
+                for (size_t i = 0; i < batch.size(); ++i)
+                {
+                    ASSERT_EQ(single.GetOrGenerateInstanceID(SerializedObjectIdentifier(file, batch[i])), ids[i])
+                        << "file " << file << " local ID " << batch[i];
+                    allIDs.push_back(ids[i]);
+                }
+                ASSERT_EQ(single.GetHighestInstanceID(), batched.GetHighestInstanceID());
+                ASSERT_EQ(single.GetMappedCount(), batched.GetMappedCount());
+            }
+        }
+        // Forgotten IDs leave holes that a batch over them and past the end fills anew.
+        for (size_t i = 10; i < 1500; i += 97)
+        {
+            single.Remove(allIDs[i]);
+            batched.Remove(allIDs[i]);
+        }
+        const std::vector<SInt32> refill = Consecutive(1, 2600);
+        std::vector<int> refilled(refill.size(), 0);
+        batched.GetOrGenerateInstanceIDs(7, refill.data(), refilled.data(), int(refill.size()));
+        for (size_t i = 0; i < refill.size(); ++i)
+        {
+            ASSERT_EQ(single.GetOrGenerateInstanceID(SerializedObjectIdentifier(7, refill[i])), refilled[i]) << refill[i];
+            allIDs.push_back(refilled[i]);
+        }
+        EXPECT_EQ(single.GetMappedCount(), batched.GetMappedCount());
+        for (int id : allIDs)
+        {
+            SerializedObjectIdentifier expected, actual;
+            const bool known = single.InstanceIDToSerializedObjectIdentifier(id, expected);
+            EXPECT_EQ(known, batched.InstanceIDToSerializedObjectIdentifier(id, actual)) << id;
+            EXPECT_EQ(expected, actual) << id;
+        }
+        for (int file : {7, 8})
+        {
+            std::vector<int> expected, actual;
+            single.RemoveCompleteFile(file, expected);
+            batched.RemoveCompleteFile(file, actual);
+            EXPECT_EQ(expected, actual);
+        }
+        EXPECT_EQ(0u, batched.GetMappedCount());
+        SerializedObjectIdentifier gone;
+        EXPECT_FALSE(batched.InstanceIDToSerializedObjectIdentifier(allIDs.front(), gone));
+    }
+
     TEST(RemapperTests, BatchForNoFileOrThePreallocatedFileRecordsNothing)
     {
         Remapper remapper;
