@@ -13,10 +13,7 @@ namespace
 
     // The passes over a load's objects run ahead of themselves by this many: the objects lie
     // apart in memory. A prefetch of an object destroyed meanwhile only warms the cache.
-    const size_t kPrefetchDistance = 16;
-
-    // Added objects wait at the end of this bucket until they are sorted.
-    const int kPendingBucket = 1;
+    const size_t kPrefetchDistance = 32;
 
     struct ByInstanceID
     {
@@ -90,25 +87,6 @@ void LoadAwakeQueue::Add(Object& object)
     m_RegisteredAsQueued = false;
 }
 
-void LoadAwakeQueue::Add(Object& object, int instanceID, int classID)
-{
-    // Behind the objects added before it, as if it had waited with them.
-    SortPendingIntoBuckets();
-    if (classID != m_LastClassID)
-    {
-        m_LastClassID = classID;
-        m_LastBucket = GetBucketForClassID(classID);
-    }
-    Item item;
-    item.object = &object;
-    item.instanceID = instanceID;
-    item.classID = classID;
-    m_Buckets[m_LastBucket].push_back(item);
-    if (m_LastBucket == kPendingBucket)
-        m_PendingStart = m_Buckets[kPendingBucket].size();
-    m_RegisteredAsQueued = false;
-}
-
 void LoadAwakeQueue::SortPendingIntoBuckets() const
 {
     ItemArray& pending = m_Buckets[kPendingBucket];
@@ -153,16 +131,18 @@ void LoadAwakeQueue::RegisterObjectsInIDMap()
     bool asQueued = true;
     for (ItemArray& bucket : m_Buckets)
     {
-        for (size_t i = 0; i < bucket.size(); ++i)
+        Item* const items = bucket.data();
+        const size_t size = bucket.size();
+        for (size_t i = 0; i < size; ++i)
         {
-            if (i + kPrefetchDistance < bucket.size())
+            if (i + kPrefetchDistance < size)
             {
-                const Item& ahead = bucket[i + kPrefetchDistance];
+                const Item& ahead = items[i + kPrefetchDistance];
                 __builtin_prefetch(ahead.object);
                 if (map != nullptr)
                     PrefetchInstanceIDMapBucket(*map, ahead.instanceID);
             }
-            Item& item = bucket[i];
+            Item& item = items[i];
             asQueued &= Object::CacheClassIDAndRegisterInIDMap(item.object);
             item.classID = item.object->GetClassID();
         }

@@ -28,7 +28,27 @@ public:
     void Add(Object& object);
     // The same for an object whose instance ID and cached class ID the caller has just read:
     // it goes to its bucket at once, without a later read of the object.
-    void Add(Object& object, int instanceID, int classID);
+    void Add(Object& object, int instanceID, int classID)
+    {
+        // Behind the objects added before it, as if it had waited with them.
+        if (m_PendingStart != m_Buckets[kPendingBucket].size())
+            SortPendingIntoBuckets();
+        // Loads add long runs of one class: its bucket is worked out once per run.
+        if (classID != m_LastClassID)
+        {
+            m_LastClassID = classID;
+            m_LastBucket = GetBucketForClassID(classID);
+        }
+        Item item;
+        item.object = &object;
+        item.instanceID = instanceID;
+        item.classID = classID;
+        ItemArray& bucket = m_Buckets[m_LastBucket];
+        bucket.push_back(item);
+        if (m_LastBucket == kPendingBucket)
+            m_PendingStart = bucket.size();
+        m_RegisteredAsQueued = false;
+    }
     // Under the instance-ID map lock: refreshes each object's cached class ID and enters it.
     void RegisterObjectsInIDMap();
     // Repairs every queued object that still exists (CheckConsistency). Loads call it once
@@ -60,6 +80,9 @@ public:
     static void SetScriptExecutionOrderFunction(ScriptExecutionOrderFunction* function);
 
 private:
+    // Added objects wait at the end of this bucket until they are sorted.
+    enum { kPendingBucket = 1 };
+
     // Add only queues the object at the end of bucket 1; its ID and class are read, and it
     // moves to its bucket, in one pass over the pending items on the queue's next use, which
     // can fetch the scattered objects ahead. Queued objects stay alive until then, as they

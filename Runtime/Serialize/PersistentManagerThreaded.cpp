@@ -502,6 +502,9 @@ void PersistentManager::ExtractActivationQueue(LoadAwakeQueue& awakeQueue)
     AutoLock integrationLock(m_IntegrationMutex);
     awakeQueue.Reserve(m_ActivationCount.load(std::memory_order_relaxed));
     m_ActivationQueue.for_each([&awakeQueue](const ActivationEntry& entry) {
+        // The entries were written while the objects were read and are out of the cache.
+        // A look past the end of an entry block only warms the cache.
+        __builtin_prefetch(&entry + 16);
         if (entry.removed || entry.object == nullptr)
             return;
         if (entry.classID != kUnknownClass)

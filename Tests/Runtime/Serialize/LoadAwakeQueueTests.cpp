@@ -196,7 +196,9 @@ namespace
                     mixed.Add(*probes[i]);
                 // A bucket read halfway leaves nothing behind.
                 if (i == 3)
+                {
                     EXPECT_EQ(2u, mixed.GetBucketSize(1));
+                }
             }
             for (int bucket = 0; bucket < LoadAwakeQueue::kBucketCount; ++bucket)
             {
