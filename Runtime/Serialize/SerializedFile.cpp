@@ -128,6 +128,7 @@ SerializedFile::SerializedFile()
 
 SerializedFile::~SerializedFile()
 {
+    m_KeptBlock.Release();
     delete m_Cacher;
 }
 
@@ -147,6 +148,7 @@ bool SerializedFile::InitializeMemoryBlocks(UInt8** blocks, size_t length, size_
 
 bool SerializedFile::FinishInitializeRead(CacheReaderBase* cacher, int options, size_t baseOffset)
 {
+    m_KeptBlock.Release();
     delete m_Cacher;
     m_Cacher = cacher;
     m_BaseOffset = baseOffset;
@@ -390,10 +392,10 @@ void SerializedFile::ReadObject(SInt32 localID, int instanceID, ObjectCreationMo
         BinaryReadTransfer transfer(options);
         BlockCachedReader& reader = transfer.GetCachedReader();
         const size_t start = m_BaseOffset + info.byteStart;
-        reader.InitRead(*m_Cacher, start, info.byteSize);
+        reader.InitRead(*m_Cacher, start, info.byteSize, &m_KeptBlock);
         reader.SetResourceImages(m_ResourceImages);
         target.TransferRead(transfer);
-        const size_t bytesRead = reader.End() - start;
+        const size_t bytesRead = reader.End(&m_KeptBlock) - start;
         if (bytesRead != info.byteSize)
         {
             if (info.classID == ClassID_MonoBehaviour)
