@@ -26,7 +26,7 @@ namespace
 }
 
 BlockCachedReader::BlockCachedReader()
-    : m_Cursor(nullptr), m_BlockStart(nullptr), m_BlockEnd(nullptr), m_Cacher(nullptr), m_Block(-1),
+    : m_Cursor(nullptr), m_BlockStart(nullptr), m_BlockEnd(nullptr), m_LockedEnd(nullptr), m_Cacher(nullptr), m_Block(-1),
       m_CacheSize(0), m_RangeStart(0), m_RangeEnd(0), m_CheckedEnd(0), m_OutOfBounds(false), m_ActiveResourceImage(nullptr)
 {
     for (ResourceImage*& image : m_ResourceImages)
@@ -44,16 +44,17 @@ void BlockCachedReader::LockBlock(int block)
     m_Cacher->LockCacheBlock(block, &m_BlockStart, &m_BlockEnd);
     if (m_BlockEnd < m_BlockStart)
         m_BlockEnd = m_BlockStart;
+    m_LockedEnd = m_BlockEnd;
 }
 
-void BlockCachedReader::UnlockBlock()
+void BlockCachedReader::UnlockBlockSlow()
 {
-    if (m_Cacher != nullptr && m_Block != -1)
+    if (m_Cacher != nullptr)
         m_Cacher->UnlockCacheBlock(m_Block);
     m_Block = -1;
 }
 
-void BlockCachedReader::InitRead(CacheReaderBase& cacher, size_t position, size_t size)
+void BlockCachedReader::InitRead(CacheReaderBase& cacher, size_t position, size_t size, KeptBlockLock* kept)
 {
     UnlockBlock();
     m_Cacher = &cacher;
@@ -64,13 +65,41 @@ void BlockCachedReader::InitRead(CacheReaderBase& cacher, size_t position, size_
     m_OutOfBounds = false;
     m_ActiveResourceImage = nullptr;
 
-    LockBlock(int(position / m_CacheSize));
+    const int block = int(position / m_CacheSize);
+    if (kept != nullptr && kept->block != -1)
+    {
+        if (kept->block == block && kept->cacher == &cacher)
+        {
+            // The lock the last read left on this very block: the cacher already counts it.
+            m_Block = block;
+            m_BlockStart = kept->start;
+            m_BlockEnd = m_LockedEnd = kept->end;
+            kept->block = -1;
+        }
+        else
+        {
+            kept->Release();
+            LockBlock(block);
+        }
+    }
+    else
+        LockBlock(block);
     const size_t blockBase = size_t(m_Block) * m_CacheSize;
     if (m_RangeEnd - blockBase < size_t(m_BlockEnd - m_BlockStart))
         m_BlockEnd = m_BlockStart + (m_RangeEnd - blockBase);
+
+    // The check SetPosition(position) makes, with its outcome known in place: the start is
+    // the range start and lies in the block just locked.
+    const size_t fileLength = cacher.GetFileLength();
+    if (position <= fileLength && position <= m_RangeEnd)
+    {
+        m_CheckedEnd = std::min(fileLength, m_RangeEnd);
+        m_Cursor = Advance(m_BlockStart, position - blockBase);
+        return;
+    }
     // Stays here when the start position fails its check: no read may reach the block.
     m_Cursor = m_BlockEnd;
-    SetPosition(position);
+    CheckBoundsSlow(position, 0);
 }
 
 void BlockCachedReader::SetPosition(size_t position)
@@ -250,11 +279,20 @@ void BlockCachedReader::Align4()
     SetPosition(aligned);
 }
 
-size_t BlockCachedReader::End()
+size_t BlockCachedReader::End(KeptBlockLock* kept)
 {
     const size_t position = GetPosition();
     CheckBounds(position, 0);
-    UnlockBlock();
+    if (kept != nullptr && kept->block == -1 && m_Block != -1 && m_Cacher != nullptr)
+    {
+        kept->cacher = m_Cacher;
+        kept->block = m_Block;
+        kept->start = m_BlockStart;
+        kept->end = m_LockedEnd;
+        m_Block = -1;
+    }
+    else
+        UnlockBlock();
     m_Cursor = m_BlockStart = m_BlockEnd = nullptr;
     return position;
 }

@@ -29,6 +29,26 @@ public:
     virtual void* GetAddressOfMemory();
 };
 
+// A block lock that one reader leaves to the next read of the same cacher. Objects of a file
+// lie one after another, so the next read mostly starts in the block the last one ended in:
+// it takes the lock over in place of an unlock and a lock of the same block. A read that
+// starts elsewhere releases the lock first, so the cacher sees the same blocks locked, in the
+// same order, as without it. The owner calls Release before the cacher goes.
+struct KeptBlockLock
+{
+    CacheReaderBase* cacher = nullptr;
+    int block = -1;
+    UInt8* start = nullptr;
+    UInt8* end = nullptr;
+
+    void Release()
+    {
+        if (block != -1)
+            cacher->UnlockCacheBlock(block);
+        block = -1;
+    }
+};
+
 // The reading cursor. Reads inside the locked block are a compare and a copy; everything
 // else goes through the slow paths, which check the bounds first. Once a check fails the
 // reader stays out of bounds: slow-path reads give zeros and SetPosition does nothing, so no
@@ -39,8 +59,9 @@ public:
     BlockCachedReader();
     ~BlockCachedReader();
 
-    // Reads are allowed in [position, position + size) of the cacher's data.
-    void InitRead(CacheReaderBase& cacher, size_t position, size_t size);
+    // Reads are allowed in [position, position + size) of the cacher's data. With kept, a
+    // lock it holds on the first block is taken over, and one on another block released.
+    void InitRead(CacheReaderBase& cacher, size_t position, size_t size, KeptBlockLock* kept = nullptr);
     void SetPosition(size_t position);
     size_t GetPosition() const
     {
@@ -125,8 +146,9 @@ public:
     void Skip(size_t length);
     // Relative to the block start, which lies on a multiple of the block size.
     void Align4();
-    // Checks the final position, releases the block and answers the position.
-    size_t End();
+    // Checks the final position, releases the block and answers the position. With kept
+    // (when it holds no lock) the block stays locked there for the next read.
+    size_t End(KeptBlockLock* kept = nullptr);
 
     // Reports every failing check and marks the reader out of bounds; true when in bounds.
     // Inline for what an earlier check already proved: every array count is checked.
@@ -170,13 +192,20 @@ private:
     void ReadSlow(void* destination, size_t length);
     bool CheckBoundsSlow(size_t position, size_t length);
     void LockBlock(int block);
-    void UnlockBlock();
+    void UnlockBlock()
+    {
+        if (m_Block != -1)
+            UnlockBlockSlow();
+    }
+    void UnlockBlockSlow();
     // Copies the part of [position, position + length) that the locked block holds.
     void CopyFromBlock(UInt8* destination, size_t position, size_t length) const;
 
     UInt8* m_Cursor;
     UInt8* m_BlockStart;
     UInt8* m_BlockEnd;
+    // The end the cacher gave for the locked block, before InitRead cut it to the range.
+    UInt8* m_LockedEnd;
     CacheReaderBase* m_Cacher;
     int m_Block;
     size_t m_CacheSize;

@@ -1,7 +1,9 @@
 #include "Runtime/Serialize/SerializedFile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include "Runtime/Serialize/FileCacher.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/SerializationMetaFlags.h"
@@ -104,6 +106,54 @@ namespace
     const int kFoldedClassID = 1012;
     const int kFoldedIntoClassID = 1011;
 
+    // The rows of an object table that lies whole in memory, in the order stored, into out
+    // (reserved for them). False at the first row that is refused: a size of 2 GiB or more,
+    // data past dataEnd, or a local ID not above the one before. The checks of a row are
+    // combined into one branch; the rows before a refused one stay in out for the caller.
+    // Out of line: the loop keeps its values in registers, which it cannot inside the whole
+    // metadata parse.
+    template<bool kSwap, size_t kIdentifierSize>
+    __attribute__((noinline)) bool ParseObjectTable(const UInt8* entry, UInt32 count, UInt32 dataOffset, UInt32 dataEnd,
+                          SerializedFile::ObjectTable& out)
+    {
+        typedef MetadataCursor<kSwap> Cursor;
+        constexpr size_t kEntrySize = kIdentifierSize + 16;
+        static_assert(kEntrySize == kObjectEntrySize || kEntrySize == kLongObjectEntrySize, "entry layout");
+        // Below every 32-bit ID, so the first row needs no test of its own.
+        SInt64 previous = SInt64(INT32_MIN) - 1;
+        for (UInt32 i = 0; i < count; ++i, entry += kEntrySize)
+        {
+            SInt32 localID;
+            if constexpr (kIdentifierSize == 8)
+                localID = SInt32(UInt32(Cursor::LoadUInt64(entry)));
+            else
+                localID = SInt32(Cursor::LoadUInt32(entry));
+            const UInt8* fields = entry + kIdentifierSize;
+            // Positions are 64-bit, so an object anywhere in the 4 GiB the header can
+            // describe is read where it lies.
+            const UInt64 byteStart = UInt64(Cursor::LoadUInt32(fields)) + dataOffset;
+            const UInt32 byteSize = Cursor::LoadUInt32(fields + 4);
+            // Lookups are binary searches over the table as stored, so it must be strictly
+            // ascending.
+            const bool refused = (byteSize >= 0x80000000u) | (byteStart + byteSize > dataEnd) | (SInt64(localID) <= previous);
+            if (refused)
+                return false;
+            previous = localID;
+            const SInt32 typeID = SInt32(Cursor::LoadUInt32(fields + 8));
+            const SInt16 classID = SInt16(Cursor::LoadUInt16(fields + 12));
+            // Filled in place: a row put together on the stack and copied whole would be
+            // read back before its field stores have settled.
+            SerializedFile::ObjectInfo& info = out.emplace_back();
+            info.localIdentifierInFile = localID;
+            info.byteStart = UInt32(byteStart);
+            info.byteSize = byteSize;
+            info.typeID = typeID == kFoldedClassID ? kFoldedIntoClassID : typeID;
+            info.classID = classID == kFoldedClassID ? SInt16(kFoldedIntoClassID) : classID;
+            info.isDestroyed = Cursor::LoadUInt16(fields + 14);
+        }
+        return true;
+    }
+
     bool VersionIsAccepted(const std::string& version)
     {
         const size_t lineFeed = version.find('\n');
@@ -128,6 +178,7 @@ SerializedFile::SerializedFile()
 
 SerializedFile::~SerializedFile()
 {
+    m_KeptBlock.Release();
     delete m_Cacher;
 }
 
@@ -147,6 +198,7 @@ bool SerializedFile::InitializeMemoryBlocks(UInt8** blocks, size_t length, size_
 
 bool SerializedFile::FinishInitializeRead(CacheReaderBase* cacher, int options, size_t baseOffset)
 {
+    m_KeptBlock.Release();
     delete m_Cacher;
     m_Cacher = cacher;
     m_BaseOffset = baseOffset;
@@ -207,14 +259,15 @@ bool SerializedFile::FinishInitializeRead(CacheReaderBase* cacher, int options, 
         return false;
     m_FileEndianess = endianess;
 
-    // metadataLength is bounded by the file size, which the cacher was shown to hold.
-    std::vector<UInt8> metadata(metadataLength);
+    // metadataLength is bounded by the file size, which the cacher was shown to hold. The
+    // buffer is not cleared first: DirectRead writes every byte, zeros where the data ends.
+    std::unique_ptr<UInt8[]> metadata(new UInt8[metadataLength]);
     if (metadataLength != 0)
-        m_Cacher->DirectRead(metadata.data(), baseOffset + metadataStart, metadataLength);
+        m_Cacher->DirectRead(metadata.get(), baseOffset + metadataStart, metadataLength);
 
     const bool parsed = m_FileEndianess == kSerializedFileBigEndian
-                            ? ReadMetadata<true>(metadata.data(), metadataLength, format, dataOffset, dataEnd)
-                            : ReadMetadata<false>(metadata.data(), metadataLength, format, dataOffset, dataEnd);
+                            ? ReadMetadata<true>(metadata.get(), metadataLength, format, dataOffset, dataEnd)
+                            : ReadMetadata<false>(metadata.get(), metadataLength, format, dataOffset, dataEnd);
     if (!parsed)
     {
         ErrorString(FormatString("Failed to read file '%s' because it is corrupted.", m_Cacher->GetPathName().c_str()));
@@ -267,39 +320,15 @@ bool SerializedFile::ReadMetadata(const UInt8* data, size_t size, UInt32 format,
     // The table is only reserved once the block is known to hold every entry.
     if (objectCount > cursor.Remaining() / entrySize)
         return false;
+    // The count check above put every entry inside the block: the table is taken whole.
+    const UInt8* table = cursor.Take(size_t(objectCount) * entrySize);
+    if (cursor.Failed())
+        return false;
     m_Objects.reserve(objectCount);
-    typedef MetadataCursor<kSwap> Cursor;
-    const size_t identifierSize = longIdentifiers ? 8 : 4;
-    for (UInt32 i = 0; i < objectCount; ++i)
-    {
-        const UInt8* entry = cursor.Take(entrySize);
-        if (entry == nullptr)
-            return false;
-        ObjectInfo info;
-        if (longIdentifiers)
-            info.localIdentifierInFile = SInt32(UInt32(Cursor::LoadUInt64(entry)));
-        else
-            info.localIdentifierInFile = SInt32(Cursor::LoadUInt32(entry));
-        const UInt8* fields = entry + identifierSize;
-        const UInt64 byteStart = UInt64(Cursor::LoadUInt32(fields)) + dataOffset;
-        info.byteSize = Cursor::LoadUInt32(fields + 4);
-        info.typeID = SInt32(Cursor::LoadUInt32(fields + 8));
-        info.classID = SInt16(Cursor::LoadUInt16(fields + 12));
-        info.isDestroyed = Cursor::LoadUInt16(fields + 14);
-        // Positions are 64-bit, so an object anywhere in the 4 GiB the header can describe
-        // is read where it lies.
-        if (info.byteSize >= 0x80000000u || byteStart + info.byteSize > dataEnd)
-            return false;
-        // Lookups are binary searches over the table as stored, so it must be strictly ascending.
-        if (!m_Objects.empty() && info.localIdentifierInFile <= m_Objects.back().localIdentifierInFile)
-            return false;
-        info.byteStart = UInt32(byteStart);
-        if (info.typeID == kFoldedClassID)
-            info.typeID = kFoldedIntoClassID;
-        if (info.classID == kFoldedClassID)
-            info.classID = kFoldedIntoClassID;
-        m_Objects.push_back(info);
-    }
+    const bool parsed = longIdentifiers ? ParseObjectTable<kSwap, 8>(table, objectCount, dataOffset, dataEnd, m_Objects)
+                                        : ParseObjectTable<kSwap, 4>(table, objectCount, dataOffset, dataEnd, m_Objects);
+    if (!parsed)
+        return false;
 
     if (!m_Objects.empty() && (m_Options & kDefaultResourceFileData) == 0 && !VersionIsAccepted(version))
     {
@@ -390,10 +419,10 @@ void SerializedFile::ReadObject(SInt32 localID, int instanceID, ObjectCreationMo
         BinaryReadTransfer transfer(options);
         BlockCachedReader& reader = transfer.GetCachedReader();
         const size_t start = m_BaseOffset + info.byteStart;
-        reader.InitRead(*m_Cacher, start, info.byteSize);
+        reader.InitRead(*m_Cacher, start, info.byteSize, &m_KeptBlock);
         reader.SetResourceImages(m_ResourceImages);
         target.TransferRead(transfer);
-        const size_t bytesRead = reader.End() - start;
+        const size_t bytesRead = reader.End(&m_KeptBlock) - start;
         if (bytesRead != info.byteSize)
         {
             if (info.classID == ClassID_MonoBehaviour)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Serialize/CacheReader.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SerializeTypes.h"
 #include "Runtime/Serialize/SerializedFileFormat.h"
@@ -106,6 +107,9 @@ private:
     int m_TargetPlatform;
     std::vector<FileIdentifier> m_Externals;
     CacheReaderBase* m_Cacher;
+    // The block the last object read ended in, still locked for the next one (object reads
+    // are serialized by their callers, as the cacher needs).
+    KeptBlockLock m_KeptBlock;
     ResourceImage* m_ResourceImages[kResourceImageCount];
     // The row after the last one found: whole-file loads ask for the rows in table order.
     // Only a guess, checked before use, so threads may race on it harmlessly.

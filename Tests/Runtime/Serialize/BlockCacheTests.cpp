@@ -28,9 +28,15 @@ namespace
             locks.push_back(block);
             FileCacherRead::LockCacheBlock(block, start, end);
         }
+        void UnlockCacheBlock(int block) override
+        {
+            unlocks.push_back(block);
+            FileCacherRead::UnlockCacheBlock(block);
+        }
 
         std::vector<std::pair<size_t, size_t>> directReads;
         std::vector<int> locks;
+        std::vector<int> unlocks;
     };
 
     class FileCacherTests : public testing::Test
@@ -100,6 +106,69 @@ namespace
         EXPECT_EQ("far away", std::string(cached, 8));
         EXPECT_EQ(0u, reports.Count());
         EXPECT_EQ(kFar + 8, reader.End());
+    }
+
+    // Reads one after another through a kept lock: one that starts in the block the last one
+    // ended in asks the cacher for nothing, one that starts elsewhere releases the kept lock
+    // before it locks its own block, and each still sees its own range.
+    TEST_F(FileCacherTests, KeptBlockLockPassesFromReadToRead)
+    {
+        const std::vector<UInt8> data = Pattern(3 * 7168);
+        CountingFileCacher cacher(WriteFile("kept.bin", data), 7168, 2);
+        KeptBlockLock kept;
+        ReportCapture reports;
+        std::vector<UInt8> out(6000);
+        {
+            // Cut to its range, which ends inside block 0.
+            BlockCachedReader reader;
+            reader.InitRead(cacher, 100, 50, &kept);
+            reader.Read(out.data(), 50);
+            EXPECT_EQ(150u, reader.End(&kept));
+        }
+        EXPECT_EQ(std::vector<int>({0}), cacher.locks);
+        EXPECT_TRUE(cacher.unlocks.empty());
+        EXPECT_EQ(0, kept.block);
+        {
+            // Takes the lock over with the whole block, not the last range's cut.
+            BlockCachedReader reader;
+            reader.InitRead(cacher, 200, 6000, &kept);
+            EXPECT_EQ(-1, kept.block);
+            reader.Read(out.data(), 6000);
+            EXPECT_EQ(std::vector<UInt8>(data.begin() + 200, data.begin() + 6200), out);
+            // And its own range's end still holds.
+            UInt32 past = 0xFFFFFFFF;
+            reader.ReadValue(past);
+            EXPECT_EQ(0u, past);
+            ASSERT_EQ(1u, reports.Count());
+            EXPECT_EQ(OutOfBoundsMessage(cacher.GetPathName(), 6204, ">", 6200), reports.Messages()[0]);
+            reader.End(&kept);
+        }
+        EXPECT_EQ(std::vector<int>({0}), cacher.locks);
+        EXPECT_TRUE(cacher.unlocks.empty());
+        {
+            BlockCachedReader reader;
+            reader.InitRead(cacher, 7200, 8, &kept);
+            EXPECT_EQ(std::vector<int>({0}), cacher.unlocks);
+            UInt64 value = 0;
+            reader.ReadValue(value);
+            UInt64 expected;
+            std::memcpy(&expected, &data[7200], 8);
+            EXPECT_EQ(expected, value);
+            // Another read holds its lock: this one is released, not kept.
+            KeptBlockLock other;
+            other.cacher = &cacher;
+            other.block = 0;
+            cacher.LockCacheBlock(0, &other.start, &other.end);
+            EXPECT_EQ(7208u, reader.End(&other));
+            EXPECT_EQ(std::vector<int>({0, 1}), cacher.unlocks);
+            other.Release();
+        }
+        EXPECT_EQ(std::vector<int>({0, 1, 0}), cacher.locks);
+        EXPECT_EQ(std::vector<int>({0, 1, 0}), cacher.unlocks);
+        EXPECT_EQ(-1, kept.block);
+        kept.Release();
+        EXPECT_EQ(3u, cacher.unlocks.size());
+        EXPECT_EQ(1u, reports.Count());
     }
 
     TEST_F(FileCacherTests, ValueAcrossABlockBoundary)

@@ -472,6 +472,60 @@ TEST_F(SerializedFileTest, LongIdentifiersKeepTheLow32Bits)
     }
 }
 
+// Every row of a table is checked, in both byte orders and both ID widths: a row refused
+// after rows that pass refuses the file, and a table that starts at the lowest ID opens.
+TEST_F(SerializedFileTest, EveryRowOfTheTableIsChecked)
+{
+    const UInt32 kTopBit = 0x80000000u;
+    for (UInt8 endian : {UInt8(kSerializedFileLittleEndian), UInt8(kSerializedFileBigEndian)})
+    {
+        for (bool longIDs : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "endian " << int(endian) << " long IDs " << longIDs);
+            auto table = [&](auto change) {
+                RawFile f = ProbeFile();
+                f.endianByte = endian;
+                f.longIDs = longIDs;
+                f.entries.clear();
+                for (SInt32 id : {INT32_MIN, -7, 0, 3, 9})
+                    f.entries.push_back({UInt64(UInt32(id)), 0, 4, ClassID_SerializedFileProbe, ClassID_SerializedFileProbe, 0});
+                change(f.entries);
+                return f.Bytes();
+            };
+            {
+                ReportCapture reports;
+                std::unique_ptr<OpenedFile> opened = Open(table([](std::vector<RawEntry>&) {}));
+                ASSERT_TRUE(opened->ok);
+                ASSERT_EQ(5u, opened->file->GetObjects().size());
+                EXPECT_TRUE(opened->file->IsAvailable(INT32_MIN));
+                EXPECT_EQ(9, opened->file->GetHighestID());
+                EXPECT_EQ(0u, reports.Count());
+            }
+            std::vector<std::pair<const char*, std::vector<UInt8>>> refused;
+            refused.push_back({"size with the top bit", table([&](std::vector<RawEntry>& e) { e[3].byteSize = kTopBit; })});
+            refused.push_back({"past the data", table([](std::vector<RawEntry>& e) { e[3].byteStart = 1; })});
+            refused.push_back({"equal to the one before", table([](std::vector<RawEntry>& e) { e[3].localID = 0; })});
+            refused.push_back({"below the one before", table([](std::vector<RawEntry>& e) { e[4].localID = UInt32(-8); })});
+            if (longIDs)
+            {
+                // Only the low 32 bits count: ascending as 64-bit numbers is not enough.
+                refused.push_back({"ascending only in the high words", table([](std::vector<RawEntry>& e) {
+                                       e[4].localID = (UInt64(1) << 32) | 2;
+                                   })});
+            }
+            for (const auto& c : refused)
+            {
+                SCOPED_TRACE(c.first);
+                ReportCapture reports;
+                std::unique_ptr<OpenedFile> opened = Open(c.second);
+                EXPECT_FALSE(opened->ok);
+                EXPECT_EQ(std::vector<std::string>({kCorrupted}), reports.Messages());
+                EXPECT_TRUE(opened->file->GetObjects().empty());
+            }
+        }
+    }
+}
+
 TEST_F(SerializedFileTest, FoldedClassIDIsReadAsItsSuccessor)
 {
     RawFile f = ProbeFile();
