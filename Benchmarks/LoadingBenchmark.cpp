@@ -199,37 +199,50 @@ namespace
         return PlainAssetPtr(new (memory) PlainAsset());
     }
 
+    typedef std::vector<PlainAssetPtr, PlainAllocator<PlainAssetPtr>> PlainAssets;
+
+    // What any loader must do: the file read whole, then each object made and filled from its
+    // bytes. Each object ends with its number, the payload's count and the payload.
+    void ReadPlainObjects(benchmark::State& state, const Fixture& fixture, std::vector<char>& bytes, PlainAssets& objects)
+    {
+        std::FILE* file = std::fopen(fixture.path.c_str(), "rb");
+        const size_t read = file != nullptr ? std::fread(bytes.data(), 1, bytes.size(), file) : 0;
+        if (file != nullptr)
+            std::fclose(file);
+        if (read != bytes.size())
+            state.SkipWithError("short read");
+        objects.reserve(size_t(kObjectCount));
+        for (size_t end : fixture.objectEnds)
+        {
+            PlainAssetPtr asset = NewPlainAsset();
+            const char* data = bytes.data() + end - kPayloadBytes - 8;
+            SInt32 count = 0;
+            std::memcpy(&asset->value, data, 4);
+            std::memcpy(&count, data + 4, 4);
+            asset->payload.resize(size_t(count));
+            std::memcpy(asset->payload.data(), data + 8, size_t(count));
+            objects.push_back(std::move(asset));
+        }
+    }
+
+    bool HasObjectTable(benchmark::State& state, const Fixture& fixture)
+    {
+        if (fixture.objectEnds.size() == size_t(kObjectCount))
+            return true;
+        state.SkipWithError("the file's object table did not read");
+        return false;
+    }
+
     void BM_PlainObjectsFromTheSameBytes(benchmark::State& state)
     {
         const Fixture& fixture = GetFixture();
-        if (fixture.objectEnds.size() != size_t(kObjectCount))
-        {
-            state.SkipWithError("the file's object table did not read");
+        if (!HasObjectTable(state, fixture))
             return;
-        }
         std::vector<char> bytes(fixture.fileSize);
-        std::vector<PlainAssetPtr, PlainAllocator<PlainAssetPtr>> objects;
+        PlainAssets objects;
         for (auto _ : state)
         {
-            std::FILE* file = std::fopen(fixture.path.c_str(), "rb");
-            const size_t read = file != nullptr ? std::fread(bytes.data(), 1, bytes.size(), file) : 0;
-            if (file != nullptr)
-                std::fclose(file);
-            if (read != bytes.size())
-                state.SkipWithError("short read");
-            objects.reserve(size_t(kObjectCount));
-            // Each object ends with its number, the payload's count and the payload.
-            for (size_t end : fixture.objectEnds)
-            {
-                PlainAssetPtr asset = NewPlainAsset();
-                const char* data = bytes.data() + end - kPayloadBytes - 8;
-                SInt32 count = 0;
-                std::memcpy(&asset->value, data, 4);
-                std::memcpy(&count, data + 4, 4);
-                asset->payload.resize(size_t(count));
-                std::memcpy(asset->payload.data(), data + 8, size_t(count));
-                objects.push_back(std::move(asset));
-            }
+            ReadPlainObjects(state, fixture, bytes, objects);
             benchmark::DoNotOptimize(objects.data());
             state.PauseTiming();
             objects.clear();
@@ -247,38 +260,18 @@ namespace
     void BM_PlainObjectsWithIDTable(benchmark::State& state)
     {
         const Fixture& fixture = GetFixture();
-        if (fixture.objectEnds.size() != size_t(kObjectCount))
-        {
-            state.SkipWithError("the file's object table did not read");
+        if (!HasObjectTable(state, fixture))
             return;
-        }
         std::vector<char> bytes(fixture.fileSize);
-        std::vector<PlainAssetPtr, PlainAllocator<PlainAssetPtr>> objects;
+        PlainAssets objects;
         PlainIDTable table(static_cast<size_t>(kInstanceIDMapConstructionSize));
         table.set_empty_key(kInstanceIDMapEmptyKey);
         table.set_deleted_key(kInstanceIDMapDeletedKey);
         int nextID = 2;
         for (auto _ : state)
         {
-            std::FILE* file = std::fopen(fixture.path.c_str(), "rb");
-            const size_t read = file != nullptr ? std::fread(bytes.data(), 1, bytes.size(), file) : 0;
-            if (file != nullptr)
-                std::fclose(file);
-            if (read != bytes.size())
-                state.SkipWithError("short read");
-            objects.reserve(size_t(kObjectCount));
+            ReadPlainObjects(state, fixture, bytes, objects);
             const int firstID = nextID;
-            for (size_t end : fixture.objectEnds)
-            {
-                PlainAssetPtr asset = NewPlainAsset();
-                const char* data = bytes.data() + end - kPayloadBytes - 8;
-                SInt32 count = 0;
-                std::memcpy(&asset->value, data, 4);
-                std::memcpy(&count, data + 4, 4);
-                asset->payload.resize(size_t(count));
-                std::memcpy(asset->payload.data(), data + 8, size_t(count));
-                objects.push_back(std::move(asset));
-            }
             table.resize(table.size() + objects.size());
             for (const PlainAssetPtr& asset : objects)
             {
