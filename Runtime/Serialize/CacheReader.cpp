@@ -66,24 +66,20 @@ void BlockCachedReader::InitRead(CacheReaderBase& cacher, size_t position, size_
     m_ActiveResourceImage = nullptr;
 
     const int block = int(position / m_CacheSize);
-    if (kept != nullptr && kept->block != -1)
+    if (kept != nullptr && kept->block == block && kept->cacher == &cacher)
     {
-        if (kept->block == block && kept->cacher == &cacher)
-        {
-            // The lock the last read left on this very block: the cacher already counts it.
-            m_Block = block;
-            m_BlockStart = kept->start;
-            m_BlockEnd = m_LockedEnd = kept->end;
-            kept->block = -1;
-        }
-        else
-        {
-            kept->Release();
-            LockBlock(block);
-        }
+        // The lock the last read left on this very block: the cacher already counts it.
+        m_Block = block;
+        m_BlockStart = kept->start;
+        m_BlockEnd = m_LockedEnd = kept->end;
+        kept->block = -1;
     }
     else
+    {
+        if (kept != nullptr)
+            kept->Release();
         LockBlock(block);
+    }
     const size_t blockBase = size_t(m_Block) * m_CacheSize;
     if (m_RangeEnd - blockBase < size_t(m_BlockEnd - m_BlockStart))
         m_BlockEnd = m_BlockStart + (m_RangeEnd - blockBase);

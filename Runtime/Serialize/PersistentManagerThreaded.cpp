@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <iterator>
 #include "Runtime/Utilities/StartupClock.h"
 #include "Runtime/Serialize/LoadAwakeQueue.h"
@@ -503,8 +504,9 @@ void PersistentManager::ExtractActivationQueue(LoadAwakeQueue& awakeQueue)
     awakeQueue.Reserve(m_ActivationCount.load(std::memory_order_relaxed));
     m_ActivationQueue.for_each([&awakeQueue](const ActivationEntry& entry) {
         // The entries were written while the objects were read and are out of the cache.
-        // A look past the end of an entry block only warms the cache.
-        __builtin_prefetch(&entry + 16);
+        // A look past the end of an entry block only warms the cache; the address is made
+        // as a number, not as a pointer past the block.
+        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(&entry) + 16 * sizeof(ActivationEntry)));
         if (entry.removed || entry.object == nullptr)
             return;
         if (entry.classID != kUnknownClass)
