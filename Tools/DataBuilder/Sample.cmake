@@ -3,7 +3,7 @@
 # top level reads after Tools, so the assembly is declared once the whole tree is read.
 set(VIREO_SAMPLE_ASSEMBLY_NAME VireoSample.dll)
 function(vireo_add_sample_assembly)
-  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/Tools/DataBuilder/Sample/*.cs)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/Content/Sample/Scripts/*.cs)
   vireo_managed_assembly(VireoSampleManaged
     OUTPUT ${VIREO_MANAGED_DIR}/VireoSample.dll
     SOURCES ${sources}

@@ -2,6 +2,7 @@
 // DataBuilder sample <data folder> [cube count]
 // DataBuilder texture <data folder> <PNG or JPEG file>
 // DataBuilder mesh <data folder>
+// DataBuilder project <project folder> <data folder>
 //
 // Writes a Data folder the player starts from: "mainData" with every global manager the
 // engine has a class for (the build settings listing the levels) and the first level's
@@ -19,6 +20,10 @@
 //
 // The texture folder is one level whose "sharedassets0.assets" holds a Texture2D decoded from
 // the image file, named after it.
+//
+// The project folder is a game project (see ProjectBuilder.h) built into the data folder;
+// each error is one line "file:line: message" and the status is 1. A second build with
+// nothing changed leaves the folder as it is.
 //
 // The mesh folder is one level holding a camera-less game object with a MeshFilter and a
 // MeshRenderer showing a cube from "sharedassets0.assets".
@@ -39,6 +44,7 @@
 #include "Tools/DataBuilder/MeshLevel.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/DataBuilder/ShaderAssets.h"
+#include "Tools/DataBuilder/Project/ProjectBuilder.h"
 #include "Tools/DataBuilder/Scripting/SampleLevel.h"
 #include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
 
@@ -51,7 +57,8 @@ namespace
         std::fprintf(stderr, "usage: DataBuilder <data folder> [level count, 1 to 64]\n"
                              "       DataBuilder sample <data folder> [cube count, 1 to 4096]\n"
                              "       DataBuilder texture <data folder> <PNG or JPEG file>\n"
-                             "       DataBuilder mesh <data folder>\n");
+                             "       DataBuilder mesh <data folder>\n"
+                             "       DataBuilder project <project folder> <data folder>\n");
         return 2;
     }
 
@@ -96,6 +103,22 @@ namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && std::string(argv[1]) == "project")
+    {
+        if (argc != 4)
+            return Usage();
+        ProjectBuilder project(argv[2], argv[3], GetBuildToolPaths());
+        bool upToDate = false;
+        bool ok = project.Prepare(upToDate);
+        if (ok && !upToDate)
+        {
+            StartBuilderEngine(true);
+            ok = project.Build();
+        }
+        for (const std::string& error : project.GetErrors())
+            std::fprintf(stderr, "%s\n", error.c_str());
+        return ok ? 0 : 1;
+    }
     if (argc >= 2 && std::string(argv[1]) == "sample")
     {
         // "sample" alone is not a folder name: it always asks for the sample.

@@ -147,8 +147,8 @@ namespace
         }
     }
 
-    // A bundle made for the suite: the program, the build's assemblies and a Data folder the
-    // data builder writes, for one cube or for a grid.
+    // A bundle made for the suite: the program and a Data folder the data builder writes, from
+    // the sample project for one cube or as a grid.
     class SampleRun : public ::testing::Test
     {
     protected:
@@ -175,11 +175,16 @@ namespace
             fs::create_hard_link(VIREO_PLAYER_PROGRAM, program, error);
             if (error)
                 fs::copy_file(VIREO_PLAYER_PROGRAM, program, error);
-            for (const char* assembly : {"VireoEngine.dll", "VireoSample.dll"})
-                fs::copy_file(fs::path(VIREO_MANAGED_FOLDER) / assembly, managed / assembly, error);
             const std::string log = s_Folder->Path() + "/" + name + "-builder.txt";
-            builderStatus = WaitForProgram(StartProgram(
-                {VIREO_DATA_BUILDER, "sample", (bundle / "Data").string(), std::to_string(cubes)}, Home(name), log));
+            // The one cube is the sample project; the grid is written by the builder itself.
+            std::vector<std::string> command = {VIREO_DATA_BUILDER, "project", VIREO_SAMPLE_PROJECT, (bundle / "Data").string()};
+            if (cubes != 1)
+            {
+                for (const char* assembly : {"VireoEngine.dll", "VireoSample.dll"})
+                    fs::copy_file(fs::path(VIREO_MANAGED_FOLDER) / assembly, managed / assembly, error);
+                command = {VIREO_DATA_BUILDER, "sample", (bundle / "Data").string(), std::to_string(cubes)};
+            }
+            builderStatus = WaitForProgram(StartProgram(command, Home(name), log));
             if (builderStatus != 0)
                 std::fprintf(stderr, "%s\n", ReadFile(log).c_str());
             return program;

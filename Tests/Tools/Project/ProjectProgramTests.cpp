@@ -1,0 +1,213 @@
+// The data builder's project mode, run as a program on projects the tests write: what a
+// project builds into, the errors of every kind with their lines, and repeated builds.
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <sys/stat.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+#include "Tests/Platform/UIKit/ScopedTestFolder.h"
+#include "Tests/Support/ChildProcess.h"
+
+namespace
+{
+    namespace fs = std::filesystem;
+
+    std::string SmallPNG()
+    {
+        png_image image = {};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = 4;
+        image.height = 4;
+        image.format = PNG_FORMAT_RGBA;
+        std::vector<unsigned char> pixels(4 * 4 * 4, 200);
+        png_alloc_size_t size = 0;
+        png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
+        std::string bytes(size, '\0');
+        png_image_write_to_memory(&image, &bytes[0], &size, 0, pixels.data(), 0, nullptr);
+        return bytes;
+    }
+
+    typedef std::map<std::string, std::string> Files;
+
+    // A project with one level: a camera whose script refers to a cube, the cube drawn with a
+    // material of a texture.
+    Files BaseProject()
+    {
+        return {
+            {"project.json", "{\"name\": \"Test\", \"levels\": [\"Scenes/A.scene\"]}"},
+            {"Scenes/A.scene",
+             "{\n"
+             "  \"objects\": [\n"
+             "    {\"name\": \"Main Camera\", \"components\": [\n"
+             "      {\"class\": \"Camera\", \"m_Depth\": 1},\n"
+             "      {\"script\": \"Mover\", \"speed\": 2, \"target\": \"Cube\"}\n"
+             "    ]},\n"
+             "    {\"name\": \"Cube\", \"components\": [\n"
+             "      {\"class\": \"MeshFilter\", \"m_Mesh\": {\"builtin\": \"Cube\"}},\n"
+             "      {\"class\": \"MeshRenderer\", \"m_Materials\": [{\"asset\": \"Materials/M.mat\"}]}\n"
+             "    ]}\n"
+             "  ]\n"
+             "}\n"},
+            {"Materials/M.mat",
+             "{\"m_Shader\": {\"builtin\": \"Diffuse\"},\n"
+             " \"m_SavedProperties\": {\"m_TexEnvs\": {\"_MainTex\": {\"m_Texture\": {\"asset\": \"Textures/T.png\"}}}}}\n"},
+            {"Textures/T.png", SmallPNG()},
+            {"Scripts/Mover.cs",
+             "using VireoEngine;\n"
+             "public class Mover : MonoBehaviour\n"
+             "{\n"
+             "    public float speed = 1;\n"
+             "    public GameObject target;\n"
+             "}\n"},
+        };
+    }
+
+    void WriteProject(const std::string& folder, const Files& files)
+    {
+        for (const auto& file : files)
+        {
+            const fs::path path = fs::path(folder) / file.first;
+            fs::create_directories(path.parent_path());
+            std::ofstream(path, std::ios::binary) << file.second;
+        }
+    }
+
+    struct Build
+    {
+        int status = -1;
+        std::string errors;
+    };
+
+    Build RunBuilder(const std::string& project, const std::string& data, const std::string& log)
+    {
+        Build build;
+        build.status = RunProgram({VIREO_DATA_BUILDER, "project", project, data}, {}, log + ".out", log + ".err");
+        build.errors = ReadFile(log + ".err");
+        return build;
+    }
+
+    std::string Replace(std::string text, const std::string& from, const std::string& to)
+    {
+        const size_t at = text.find(from);
+        EXPECT_NE(std::string::npos, at) << from;
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+        return text;
+    }
+}
+
+TEST(ProjectProgram, BuildsTheLevelTheAssetsAndTheScriptsOnceAndAlikeEachTime)
+{
+    ScopedTestFolder folder;
+    const std::string project = folder.Path() + "/Project";
+    WriteProject(project, BaseProject());
+    const std::string data = folder.Path() + "/Data";
+    const Build first = RunBuilder(project, data, folder.Path() + "/first");
+    ASSERT_EQ(0, first.status) << first.errors;
+    for (const char* file : {"mainData", "sharedassets0.assets", "vireo default resources", "Managed/VireoEngine.dll",
+                             "Managed/VireoGame.dll"})
+        EXPECT_TRUE(fs::exists(fs::path(data) / file)) << file;
+    EXPECT_FALSE(fs::exists(data + ".building"));
+
+    // Nothing changed: the folder is left as it is.
+    const fs::file_time_type written = fs::last_write_time(data + "/mainData");
+    const std::string mainData = ReadFile(data + "/mainData");
+    const Build again = RunBuilder(project, data, folder.Path() + "/again");
+    ASSERT_EQ(0, again.status) << again.errors;
+    EXPECT_EQ(written, fs::last_write_time(data + "/mainData"));
+
+    // The same project elsewhere gives the same files.
+    const std::string other = folder.Path() + "/Other";
+    ASSERT_EQ(0, RunBuilder(project, other, folder.Path() + "/other").status);
+    for (const char* file : {"mainData", "sharedassets0.assets", "vireo default resources"})
+        EXPECT_EQ(ReadFile(data + "/" + file), ReadFile(other + "/" + file)) << file;
+
+    // A changed asset is built again.
+    WriteProject(project, {{"Materials/M.mat", "{\"m_Shader\": {\"builtin\": \"VertexLit\"}}"}});
+    ASSERT_EQ(0, RunBuilder(project, data, folder.Path() + "/changed").status);
+    EXPECT_NE(ReadFile(data + "/sharedassets0.assets"), ReadFile(other + "/sharedassets0.assets"));
+    EXPECT_EQ(mainData.size() > 0, true);
+}
+
+// Every kind of mistake gives one line "file:line: message" and a non-zero status, and leaves
+// no data folder behind.
+TEST(ProjectProgram, ErrorsNameTheFileLineAndFieldAndLeaveNoDataFolder)
+{
+    ScopedTestFolder folder;
+    const Files base = BaseProject();
+    const std::string scene = base.at("Scenes/A.scene");
+    const struct
+    {
+        const char* name;
+        Files changes;
+        const char* expected;  // a regular expression for one line of the errors
+    } cases[] = {
+        {"bad JSON", {{"Scenes/A.scene", Replace(scene, "\"m_Depth\": 1}", "\"m_Depth\": 1,}")}},
+         "Scenes/A.scene:4: not valid JSON: .*"},
+        {"unknown class", {{"Scenes/A.scene", Replace(scene, "\"class\": \"Camera\"", "\"class\": \"Kamera\"")}},
+         "Scenes/A.scene:4: Main Camera: unknown component class 'Kamera'"},
+        {"unknown field", {{"Scenes/A.scene", Replace(scene, "\"m_Depth\"", "\"m_Deep\"")}},
+         "Scenes/A.scene:4: Main Camera \\(Camera\\): field 'm_Deep': no such field in 'Camera'"},
+        {"wrong type", {{"Scenes/A.scene", Replace(scene, "\"m_Depth\": 1", "\"m_Depth\": \"one\"")}},
+         "Scenes/A.scene:4: Main Camera \\(Camera\\): field 'm_Depth': expects a number, not a string"},
+        {"script field of the wrong type", {{"Scenes/A.scene", Replace(scene, "\"speed\": 2", "\"speed\": [2]")}},
+         "Scenes/A.scene:5: Main Camera \\(Mover\\): field 'speed': expects a number, not a list"},
+        {"dangling reference", {{"Scenes/A.scene", Replace(scene, "\"target\": \"Cube\"", "\"target\": \"Cub\"")}},
+         "Scenes/A.scene:5: Main Camera \\(Mover\\): field 'target': no game object 'Cub' in Scenes/A.scene"},
+        {"unknown script", {{"Scenes/A.scene", Replace(scene, "\"Mover\"", "\"Mower\"")}},
+         "Scenes/A.scene:5: Main Camera: no script class 'Mower' in the game's scripts"},
+        {"missing asset", {{"Scenes/A.scene", Replace(scene, "Materials/M.mat", "Materials/N.mat")}},
+         "Scenes/A.scene:9: Cube \\(MeshRenderer\\): field 'm_Materials\\[0\\]': the file 'Materials/N.mat' is missing"},
+        {"damaged image", {{"Textures/T.png", "\x89PNG not really"}},
+         "Textures/T.png:1: the file is no PNG or JPEG image the builder can decode"},
+        {"a script that does not compile", {{"Scripts/Mover.cs", "public class Mover : MonoBehaviour\n{\n    int x = ;\n}\n"}},
+         "Scripts/Mover.cs:3: error CS[0-9]+: .*"},
+        {"a path out of the project", {{"Materials/M.mat", "{\"m_Shader\": {\"asset\": \"../Outside.shader\"}}"}},
+         ".*the path '../Outside.shader' leaves the project"},
+        {"an absolute path", {{"project.json", "{\"name\": \"Test\", \"levels\": [\"/etc/hostname\"]}"}},
+         "project.json:1: the path '/etc/hostname' is not relative to the project"},
+        {"a level that is not there", {{"project.json", "{\"name\": \"Test\",\n \"levels\": [\"Scenes/B.scene\"]}"}},
+         "project.json:2: the file 'Scenes/B.scene' is missing"},
+        {"an unknown project key", {{"project.json", "{\"name\": \"Test\", \"levels\": [\"Scenes/A.scene\"],\n \"level\": 1}"}},
+         "project.json:2: unknown key 'level'"},
+    };
+    int index = 0;
+    for (const auto& c : cases)
+    {
+        const std::string project = folder.Path() + "/Project" + std::to_string(index);
+        const std::string data = folder.Path() + "/Data" + std::to_string(index);
+        ++index;
+        Files files = base;
+        for (const auto& change : c.changes)
+            files[change.first] = change.second;
+        WriteProject(project, files);
+        const Build build = RunBuilder(project, data, data);
+        EXPECT_EQ(1, build.status) << c.name << "\n" << build.errors;
+        bool found = false;
+        std::stringstream lines(build.errors);
+        std::string line;
+        while (std::getline(lines, line))
+            found = found || std::regex_match(line, std::regex(c.expected));
+        EXPECT_TRUE(found) << c.name << ": no line matches " << c.expected << " in\n" << build.errors;
+        EXPECT_FALSE(fs::exists(data)) << c.name;
+        EXPECT_FALSE(fs::exists(data + ".building")) << c.name;
+    }
+
+    // A link that leads out of the project is refused like a path.
+    const std::string project = folder.Path() + "/Linked";
+    Files files = base;
+    files.erase("Textures/T.png");
+    WriteProject(project, files);
+    WriteProject(folder.Path(), {{"Outside.png", SmallPNG()}});
+    fs::create_directories(project + "/Textures");
+    fs::create_symlink(folder.Path() + "/Outside.png", project + "/Textures/T.png");
+    const Build linked = RunBuilder(project, folder.Path() + "/LinkedData", folder.Path() + "/linked");
+    EXPECT_EQ(1, linked.status);
+    EXPECT_NE(std::string::npos, linked.errors.find("the path 'Textures/T.png' leads out of the project")) << linked.errors;
+    EXPECT_FALSE(fs::exists(folder.Path() + "/LinkedData"));
+}

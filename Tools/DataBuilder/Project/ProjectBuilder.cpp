@@ -1,0 +1,1364 @@
+#include "Tools/DataBuilder/Project/ProjectBuilder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <nlohmann/json.hpp>
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/BaseClasses/TextAsset.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GfxDevice/TextureImage.h"
+#include "Runtime/Graphics/ImageCodecs.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/Word.h"
+#include "Tools/DataBuilder/BuiltinResources.h"
+#include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "Tools/DataBuilder/PrimitiveMeshes.h"
+#include "Tools/DataBuilder/ShaderAssets.h"
+#include "Tools/DataBuilder/Project/JsonDocument.h"
+#include "Tools/DataBuilder/Project/ObjectFields.h"
+#include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+    const char* const kProjectFileName = "project.json";
+    const char* const kGameAssembly = "VireoGame.dll";
+    const char* const kEngineAssembly = "VireoEngine.dll";
+    const char* const kResourcesFileName = "resources.assets";
+    const char* const kStampFileName = "project.stamp";
+    const char* const kDefaultResourceFile = "vireo default resources";
+
+    bool ReadTextFile(const std::string& path, std::string& out)
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            return false;
+        std::ostringstream text;
+        text << in.rdbuf();
+        out = text.str();
+        return !in.bad();
+    }
+
+    bool IsDerivedFromClass(int classID, int baseClassID)
+    {
+        for (int id = classID; id > 0; id = Object::GetSuperClassID(id))
+            if (id == baseClassID)
+                return true;
+        return false;
+    }
+
+    std::string Extension(const std::string& path)
+    {
+        const size_t slash = path.find_last_of('/');
+        const size_t dot = path.find_last_of('.');
+        if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+            return std::string();
+        std::string extension = path.substr(dot + 1);
+        for (char& c : extension)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        return extension;
+    }
+
+    std::string WithoutExtension(const std::string& path)
+    {
+        const size_t slash = path.find_last_of('/');
+        const size_t dot = path.find_last_of('.');
+        if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+            return path;
+        return path.substr(0, dot);
+    }
+
+    std::string BaseName(const std::string& path)
+    {
+        const size_t slash = path.find_last_of('/');
+        return slash == std::string::npos ? path : path.substr(slash + 1);
+    }
+
+    // FNV-1a, 64 bits: the same bytes give the same stamp in every run.
+    struct Stamp
+    {
+        UInt64 value = 1469598103934665603ULL;
+        void Add(const void* data, size_t size)
+        {
+            const UInt8* bytes = static_cast<const UInt8*>(data);
+            for (size_t i = 0; i < size; ++i)
+            {
+                value ^= bytes[i];
+                value *= 1099511628211ULL;
+            }
+        }
+        void Add(const std::string& text)
+        {
+            const UInt64 size = text.size();
+            Add(&size, sizeof(size));
+            Add(text.data(), text.size());
+        }
+    };
+
+    const char* const kPrimitiveNames[][2] = {
+        {"Sphere", "New-Sphere"}, {"Capsule", "New-Capsule"}, {"Cylinder", "New-Cylinder"}, {"Plane", "New-Plane"},
+    };
+}
+
+class ProjectBuilder::Impl
+{
+public:
+    Impl(const std::string& projectFolder, const std::string& dataFolder, const ProjectToolPaths& tools,
+         std::vector<std::string>& errors)
+        : m_ProjectArgument(projectFolder), m_DataArgument(dataFolder), m_Tools(tools), m_Errors(errors)
+    {
+    }
+
+    ~Impl()
+    {
+        m_Scripts.reset();
+        m_Builder.reset();
+        std::error_code ignored;
+        if (!m_BuildFolder.empty())
+            fs::remove_all(m_BuildFolder, ignored);
+    }
+
+    void Error(const std::string& file, int line, const std::string& message)
+    {
+        m_Errors.push_back(file + ":" + std::to_string(line > 0 ? line : 1) + ": " + message);
+    }
+
+    // The absolute path of a project-relative path that stays inside the project: no absolute
+    // path, no "..", and no link that leads out of the folder. False with a message otherwise
+    // (also when the file is missing).
+    bool ProjectPath(const std::string& relative, std::string& absolute, std::string& error) const
+    {
+        if (relative.empty() || relative[0] == '/' || relative.find('\\') != std::string::npos)
+        {
+            error = "the path '" + relative + "' is not relative to the project";
+            return false;
+        }
+        for (const std::string& part : SplitString(relative, '/'))
+            if (part == "..")
+            {
+                error = "the path '" + relative + "' leaves the project";
+                return false;
+            }
+        const std::string joined = m_Project + "/" + relative;
+        char* real = realpath(joined.c_str(), nullptr);
+        if (real == nullptr)
+        {
+            error = "the file '" + relative + "' is missing";
+            return false;
+        }
+        absolute = real;
+        std::free(real);
+        if (absolute.compare(0, m_Project.size() + 1, m_Project + "/") != 0)
+        {
+            error = "the path '" + relative + "' leads out of the project";
+            return false;
+        }
+        return true;
+    }
+
+    bool ReadDocument(const std::string& relative, Json& document)
+    {
+        std::string absolute, error, text;
+        if (!ProjectPath(relative, absolute, error))
+        {
+            Error(relative, 1, error);
+            return false;
+        }
+        if (!ReadTextFile(absolute, text))
+        {
+            Error(relative, 1, "the file cannot be read");
+            return false;
+        }
+        int line = 0;
+        if (!ParseJsonDocument(text, document, line, error))
+        {
+            Error(relative, line, error);
+            return false;
+        }
+        if (!document.is_object())
+        {
+            Error(relative, 1, "the document is not a JSON object");
+            return false;
+        }
+        return true;
+    }
+
+    // Every project file of a folder (recursively, sorted), relative to the project.
+    std::vector<std::string> ListFiles(const std::string& folder, const std::set<std::string>& extensions)
+    {
+        std::vector<std::string> files;
+        std::error_code failure;
+        const fs::path root = fs::path(m_Project) / folder;
+        if (!fs::is_directory(root, failure))
+            return files;
+        for (fs::recursive_directory_iterator it(root, failure), end; !failure && it != end; it.increment(failure))
+        {
+            if (it->is_directory(failure))
+                continue;
+            const std::string relative = fs::relative(it->path(), m_Project, failure).generic_string();
+            if (extensions.empty() || extensions.count(Extension(relative)) != 0)
+                files.push_back(relative);
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    bool ReadProjectFile()
+    {
+        if (!ReadDocument(kProjectFileName, m_ProjectFile))
+            return false;
+        const Json& project = m_ProjectFile;
+        static const std::set<std::string> known = {"name", "levels", "libraries", "settings"};
+        for (Json::const_iterator item = project.begin(); item != project.end(); ++item)
+            if (!IsJsonLineKey(item.key()) && known.count(item.key()) == 0)
+            {
+                Error(kProjectFileName, JsonKeyLine(project, item.key()), "unknown key '" + item.key() + "'");
+                return false;
+            }
+        Json::const_iterator name = project.find("name");
+        if (name == project.end() || !name->is_string() || name->get<std::string>().empty())
+        {
+            Error(kProjectFileName, JsonKeyLine(project, "name"), "the project needs a \"name\" (a string)");
+            return false;
+        }
+        m_Name = name->get<std::string>();
+        Json::const_iterator levels = project.find("levels");
+        if (levels == project.end() || !levels->is_array() || levels->empty())
+        {
+            Error(kProjectFileName, JsonKeyLine(project, "levels"), "the project needs \"levels\", a list of scene files");
+            return false;
+        }
+        bool ok = true;
+        for (const Json& level : *levels)
+        {
+            std::string absolute, error;
+            if (!level.is_string())
+            {
+                Error(kProjectFileName, JsonKeyLine(project, "levels"), "a level is the path of a scene file");
+                ok = false;
+            }
+            else if (!ProjectPath(level.get<std::string>(), absolute, error))
+            {
+                Error(kProjectFileName, JsonKeyLine(project, "levels"), error);
+                ok = false;
+            }
+            else
+                m_Levels.push_back(level.get<std::string>());
+        }
+        Json::const_iterator libraries = project.find("libraries");
+        if (libraries != project.end())
+        {
+            if (!libraries->is_array())
+            {
+                Error(kProjectFileName, JsonKeyLine(project, "libraries"), "\"libraries\" is a list of assembly names");
+                return false;
+            }
+            static const std::regex plainName("[A-Za-z0-9_.-]+\\.dll");
+            for (const Json& library : *libraries)
+            {
+                const std::string file = library.is_string() ? library.get<std::string>() : std::string();
+                if (!std::regex_match(file, plainName) || !IsFileCreated(m_Tools.managedFolder + "/" + file))
+                {
+                    Error(kProjectFileName, JsonKeyLine(project, "libraries"),
+                          "no C# library '" + (library.is_string() ? file : library.dump()) + "' was built");
+                    ok = false;
+                }
+                else
+                    m_Libraries.push_back(file);
+            }
+        }
+        Json::const_iterator settings = project.find("settings");
+        if (settings != project.end() && !settings->is_object())
+        {
+            Error(kProjectFileName, JsonKeyLine(project, "settings"), "\"settings\" is an object of managers by class name");
+            return false;
+        }
+        return ok;
+    }
+
+    std::string ComputeStamp()
+    {
+        Stamp stamp;
+        stamp.Add(std::string("project 1"));
+        struct stat self;
+        if (stat("/proc/self/exe", &self) == 0)
+        {
+            stamp.Add(&self.st_size, sizeof(self.st_size));
+            stamp.Add(&self.st_mtim, sizeof(self.st_mtim));
+        }
+        std::vector<std::string> inputs = ListFiles(".", {});
+        for (const std::string& file : inputs)
+        {
+            std::string text;
+            stamp.Add(file);
+            if (ReadTextFile(m_Project + "/" + file, text))
+                stamp.Add(text);
+        }
+        std::vector<std::string> assemblies = m_Libraries;
+        assemblies.insert(assemblies.begin(), kEngineAssembly);
+        for (const std::string& assembly : assemblies)
+        {
+            std::string bytes;
+            ReadTextFile(m_Tools.managedFolder + "/" + assembly, bytes);
+            stamp.Add(assembly);
+            stamp.Add(bytes);
+        }
+        return FormatString("%016llx\n", (unsigned long long)stamp.value);
+    }
+
+    // Runs the compiler in the project folder, so its messages name project paths; its own
+    // "file(line,column): error ..." lines become "file:line: error ...".
+    bool CompileScripts()
+    {
+        m_ScriptFiles = ListFiles("Scripts", {"cs"});
+        if (m_ScriptFiles.empty())
+            return true;
+        std::vector<std::string> arguments = {m_Tools.compiler, "-noconfig", "-nostdlib", "-nologo", "-target:library", "-debug"};
+        for (const char* library : {"mscorlib.dll", "System.dll", "System.Core.dll", "System.Xml.dll"})
+            arguments.push_back("-r:" + m_Tools.classLibraries + "/" + library);
+        arguments.push_back("-r:" + m_BuildFolder + "/Managed/" + kEngineAssembly);
+        for (const std::string& library : m_Libraries)
+            arguments.push_back("-r:" + m_BuildFolder + "/Managed/" + library);
+        arguments.push_back("-out:" + m_BuildFolder + "/Managed/" + kGameAssembly);
+        for (const std::string& file : m_ScriptFiles)
+        {
+            std::string absolute, error;
+            if (!ProjectPath(file, absolute, error))
+            {
+                Error(file, 1, error);
+                return false;
+            }
+            arguments.push_back(file);
+        }
+
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+        {
+            Error("Scripts", 1, "the C# compiler could not be started");
+            return false;
+        }
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            dup2(pipeEnds[1], 1);
+            dup2(pipeEnds[1], 2);
+            close(pipeEnds[0]);
+            close(pipeEnds[1]);
+            std::vector<char*> argv;
+            for (std::string& argument : arguments)
+                argv.push_back(&argument[0]);
+            argv.push_back(nullptr);
+            if (chdir(m_Project.c_str()) == 0)
+                execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(pipeEnds[1]);
+        std::string output;
+        char buffer[4096];
+        ssize_t got;
+        while ((got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0 || (got < 0 && errno == EINTR))
+            if (got > 0)
+                output.append(buffer, size_t(got));
+        close(pipeEnds[0]);
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child)
+        {
+            Error("Scripts", 1, "the C# compiler could not be started");
+            return false;
+        }
+        const bool compiled = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (compiled)
+            return true;
+        static const std::regex located("^(.*)\\(([0-9]+),[0-9]+\\): error (.*)$");
+        bool reported = false;
+        for (const std::string& line : SplitString(output, '\n'))
+        {
+            std::smatch match;
+            if (std::regex_match(line, match, located))
+            {
+                Error(match[1].str(), std::atoi(match[2].str().c_str()), "error " + match[3].str());
+                reported = true;
+            }
+            else if (line.find("error") != std::string::npos)
+            {
+                Error("Scripts", 1, line);
+                reported = true;
+            }
+        }
+        if (!reported)
+            Error("Scripts", 1, "the scripts did not compile");
+        return false;
+    }
+
+    bool Prepare(bool& upToDate)
+    {
+        upToDate = false;
+        char* real = realpath(m_ProjectArgument.c_str(), nullptr);
+        if (real == nullptr || !IsDirectoryCreated(real))
+        {
+            std::free(real);
+            Error(m_ProjectArgument, 1, "no project folder");
+            return false;
+        }
+        m_Project = real;
+        std::free(real);
+        std::error_code failure;
+        m_Data = fs::absolute(m_DataArgument, failure).lexically_normal().string();
+        while (m_Data.size() > 1 && m_Data.back() == '/')
+            m_Data.pop_back();
+        if (!ReadProjectFile())
+            return false;
+
+        m_Stamp = ComputeStamp();
+        std::string previous;
+        if (ReadTextFile(m_Data + "/" + kStampFileName, previous) && previous == m_Stamp)
+        {
+            upToDate = true;
+            return true;
+        }
+
+        m_BuildFolder = m_Data + ".building";
+        fs::remove_all(m_BuildFolder, failure);
+        if (!fs::create_directories(m_BuildFolder + "/Managed", failure))
+        {
+            Error(m_DataArgument, 1, "the data folder cannot be made");
+            m_BuildFolder.clear();
+            return false;
+        }
+        std::vector<std::string> assemblies = m_Libraries;
+        assemblies.insert(assemblies.begin(), kEngineAssembly);
+        for (const std::string& assembly : assemblies)
+        {
+            for (const std::string& file : {assembly, assembly + ".mdb"})
+            {
+                const std::string from = m_Tools.managedFolder + "/" + file;
+                if (IsFileCreated(from) &&
+                    !fs::copy_file(from, m_BuildFolder + "/Managed/" + file, fs::copy_options::overwrite_existing, failure))
+                {
+                    Error(m_DataArgument, 1, "the assembly '" + file + "' cannot be copied");
+                    return false;
+                }
+            }
+        }
+        return CompileScripts();
+    }
+
+    // ---- the engine half ----
+
+    bool Build()
+    {
+        m_Builder.reset(new DataFolderBuilder());
+        m_Builder->CreateGlobalManagers();
+        m_Scripts.reset(new ScriptDataBuilder(*m_Builder));
+        std::vector<std::string> assemblies = {kEngineAssembly, "VireoEditorOnly.dll"};
+        if (!m_ScriptFiles.empty())
+            assemblies.push_back(kGameAssembly);
+        assemblies.insert(assemblies.end(), m_Libraries.begin(), m_Libraries.end());
+        m_Assemblies.assign(assemblies.begin() + 2, assemblies.end());
+        if (!m_Scripts->Start(m_BuildFolder, assemblies))
+        {
+            Error(kProjectFileName, 1, "the game's assemblies could not be loaded");
+            return false;
+        }
+        if (!AddBuiltinResources(*m_Builder, GetBuiltinFontFile()) || !AddPrimitiveMeshes(*m_Builder) ||
+            !AddBuiltinShaders(*m_Builder, GetBuiltinShaderFolder()))
+        {
+            Error(kProjectFileName, 1, "the built-in resources could not be written");
+            return false;
+        }
+        if (!ApplySettings())
+            return false;
+
+        Object* settings = m_Builder->GetGlobalManager(ManagerContext::kBuildSettings);
+        if (settings != nullptr && settings->IsDerivedFrom(ClassID_BuildSettings))
+            static_cast<BuildSettings*>(settings)->levels = m_Levels;
+
+        bool ok = ImportResources();
+        for (size_t i = 0; ok && i < m_Levels.size(); ++i)
+            ok = ImportLevel(int(i));
+        if (!ok)
+            return false;
+        if (!m_Builder->Write(m_BuildFolder) || !WriteBytesToFile(m_Stamp.data(), m_Stamp.size(), m_BuildFolder + "/" + kStampFileName))
+        {
+            Error(m_DataArgument, 1, "the data folder could not be written");
+            return false;
+        }
+        // The new folder takes the old one's place only now.
+        std::error_code failure;
+        const std::string old = m_Data + ".old";
+        fs::remove_all(old, failure);
+        if (fs::exists(m_Data, failure))
+            fs::rename(m_Data, old, failure);
+        fs::rename(m_BuildFolder, m_Data, failure);
+        if (failure)
+        {
+            Error(m_DataArgument, 1, "the data folder could not be put in place: " + failure.message());
+            return false;
+        }
+        m_BuildFolder.clear();
+        fs::remove_all(old, failure);
+        return true;
+    }
+
+    // The project's "settings": fields of global managers by class name.
+    bool ApplySettings()
+    {
+        Json::const_iterator settings = m_ProjectFile.find("settings");
+        if (settings == m_ProjectFile.end())
+            return true;
+        for (Json::const_iterator item = settings->begin(); item != settings->end(); ++item)
+        {
+            if (IsJsonLineKey(item.key()))
+                continue;
+            const int line = JsonKeyLine(*settings, item.key());
+            Object* manager = nullptr;
+            for (int slot = 0; slot < ManagerContext::kGlobalManagerCount && manager == nullptr; ++slot)
+            {
+                Object* candidate = m_Builder->GetGlobalManager(slot);
+                if (candidate != nullptr && Object::ClassIDToString(candidate->GetClassID()) == item.key())
+                    manager = candidate;
+            }
+            if (manager == nullptr)
+            {
+                Error(kProjectFileName, line, "no global manager '" + item.key() + "'");
+                return false;
+            }
+            if (!item->is_object())
+            {
+                Error(kProjectFileName, line, "the settings of '" + item.key() + "' are an object of fields");
+                return false;
+            }
+            NoReferences none;
+            FieldError error;
+            if (!SetObjectFields(*manager, *item, {}, none, error))
+            {
+                Error(kProjectFileName, error.line, item.key() + ": " + error.message);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    struct NoReferences : ReferenceResolver
+    {
+        bool ResolveReference(const Json&, const std::string&, SInt32&, std::string& error) override
+        {
+            error = "project settings hold no references";
+            return false;
+        }
+    };
+
+    class Document;
+
+    bool ImportLevel(int index);
+    bool ImportResources();
+
+    // The instance ID of the asset at a project path, imported into `into` on first use.
+    // Prefabs answer their root game object. False with a message for the referring line;
+    // errors inside the asset's own file are reported with its name.
+    bool ImportAsset(const std::string& path, SerializedFileWriter& into, SInt32& instanceID, std::string& error);
+    bool ImportTexture(const std::string& path, const std::string& absolute, SerializedFileWriter& into, SInt32& id);
+    bool ImportTextAsset(const std::string& path, const std::string& absolute, SerializedFileWriter& into, SInt32& id);
+    bool ImportObjectAsset(const std::string& path, SerializedFileWriter& into, SInt32& id);
+    bool ImportPrefab(const std::string& path, SerializedFileWriter& into, SInt32& id);
+    bool ResolveBuiltin(const std::string& name, SInt32& instanceID, std::string& error);
+    MonoScript* FindScript(const std::string& className, SerializedFileWriter& into, std::string& error);
+
+    std::string m_ProjectArgument, m_DataArgument;
+    ProjectToolPaths m_Tools;
+    std::vector<std::string>& m_Errors;
+    std::string m_Project, m_Data, m_BuildFolder, m_Stamp, m_Name;
+    Json m_ProjectFile;
+    std::vector<std::string> m_Levels, m_Libraries, m_ScriptFiles, m_Assemblies;
+    std::unique_ptr<DataFolderBuilder> m_Builder;
+    std::unique_ptr<ScriptDataBuilder> m_Scripts;
+    std::map<std::string, SInt32> m_ImportedAssets;
+    std::set<std::string> m_Importing;
+    std::map<std::string, MonoScript*> m_ScriptsByClass;
+};
+
+// A scene or prefab document: its game objects by path, their components, and the references
+// of their fields.
+class ProjectBuilder::Impl::Document : public ReferenceResolver
+{
+public:
+    Document(Impl& owner, const std::string& file, SerializedFileWriter& objects, SerializedFileWriter& assets)
+        : m_Owner(owner), m_File(file), m_Objects(objects), m_Assets(assets)
+    {
+    }
+
+    GameObject* GetRoot() const { return m_Roots.empty() ? nullptr : m_Roots.front(); }
+    size_t GetRootCount() const { return m_Roots.size(); }
+
+    bool Read(const Json& document, bool allowSettings)
+    {
+        static const std::set<std::string> known = {"objects", "settings"};
+        for (Json::const_iterator item = document.begin(); item != document.end(); ++item)
+            if (!IsJsonLineKey(item.key()) && (known.count(item.key()) == 0 || (item.key() == "settings" && !allowSettings)))
+                return Fail(JsonKeyLine(document, item.key()), "unknown key '" + item.key() + "'");
+        Json::const_iterator objects = document.find("objects");
+        if (objects == document.end() || !objects->is_array())
+            return Fail(JsonKeyLine(document, "objects"), "the document needs \"objects\", a list of game objects");
+        // First every object and component, so that fields may refer to any of them.
+        for (const Json& entry : *objects)
+            if (!CreateObject(entry, JsonKeyLine(document, "objects")))
+                return false;
+        if (!LinkParents())
+            return false;
+        for (Entry& entry : m_Entries)
+            if (!SetFields(entry))
+                return false;
+        Json::const_iterator settings = document.find("settings");
+        if (settings != document.end())
+        {
+            if (!settings->is_array())
+                return Fail(JsonKeyLine(document, "settings"), "\"settings\" is a list of objects");
+            for (const Json& entry : *settings)
+                if (!CreateSetting(entry, JsonKeyLine(document, "settings")))
+                    return false;
+        }
+        return true;
+    }
+
+    bool ResolveReference(const Json& value, const std::string& referenceType, SInt32& instanceID,
+                          std::string& error) override
+    {
+        std::string className = referenceType.substr(5, referenceType.size() - 6);
+        if (!className.empty() && className[0] == '$')
+            className.erase(0, 1);
+        Object* target = nullptr;
+        if (value.is_string())
+        {
+            std::map<std::string, GameObject*>::const_iterator found = m_ByPath.find(value.get<std::string>());
+            if (found == m_ByPath.end())
+            {
+                error = "no game object '" + value.get<std::string>() + "' in " + m_File;
+                return false;
+            }
+            target = found->second;
+        }
+        else if (value.is_object() && value.contains("asset") && value["asset"].is_string())
+        {
+            SInt32 id = 0;
+            if (!m_Owner.ImportAsset(value["asset"].get<std::string>(), m_Assets, id, error))
+                return false;
+            target = Object::FindLoadedObject(id);
+        }
+        else if (value.is_object() && value.contains("builtin") && value["builtin"].is_string())
+        {
+            SInt32 id = 0;
+            if (!m_Owner.ResolveBuiltin(value["builtin"].get<std::string>(), id, error))
+                return false;
+            target = Object::FindLoadedObject(id);
+        }
+        else
+        {
+            error = "a reference is a game object's path, {\"asset\": path} or {\"builtin\": name}, not " + value.dump();
+            return false;
+        }
+        if (target == nullptr)
+        {
+            error = "the reference " + value.dump() + " leads nowhere";
+            return false;
+        }
+        return Adapt(*target, className, value, instanceID, error);
+    }
+
+private:
+    struct Entry
+    {
+        const Json* json;
+        GameObject* go;
+        std::string path;
+        std::string parent;
+        int line;
+        // Component entries and the objects made for them, in order.
+        std::vector<std::pair<const Json*, Object*> > components;
+    };
+
+    bool Fail(int line, const std::string& message)
+    {
+        m_Owner.Error(m_File, line, message);
+        return false;
+    }
+
+    // A game object stands for its component of the reference's class; a script class names
+    // the script component running it.
+    bool Adapt(Object& target, const std::string& className, const Json& value, SInt32& instanceID, std::string& error)
+    {
+        const int classID = Object::StringToClassID(className);
+        if (classID > 0)
+        {
+            if (target.IsDerivedFrom(classID))
+            {
+                instanceID = target.GetInstanceID();
+                return true;
+            }
+            if (target.IsDerivedFrom(ClassID_GameObject) && IsDerivedFromClass(classID, ClassID_Component))
+            {
+                Component* component = static_cast<GameObject&>(target).FindComponentDerivedFrom(classID);
+                if (component != nullptr)
+                {
+                    instanceID = component->GetInstanceID();
+                    return true;
+                }
+                error = "the game object " + value.dump() + " has no " + className;
+                return false;
+            }
+            error = value.dump() + " is a " + std::string(target.GetClassName()) + ", not a " + className;
+            return false;
+        }
+        // A script's own class.
+        GameObject* go = target.IsDerivedFrom(ClassID_GameObject) ? static_cast<GameObject*>(&target) : nullptr;
+        if (go != nullptr)
+            for (int i = 0; i < go->GetComponentCount(); ++i)
+            {
+                Component& component = go->GetComponentAtIndex(i);
+                if (component.IsDerivedFrom(ClassID_MonoBehaviour) &&
+                    static_cast<MonoBehaviour&>(component).GetScriptClassName() == className)
+                {
+                    instanceID = component.GetInstanceID();
+                    return true;
+                }
+            }
+        if (target.IsDerivedFrom(ClassID_MonoBehaviour) && static_cast<MonoBehaviour&>(target).GetScriptClassName() == className)
+        {
+            instanceID = target.GetInstanceID();
+            return true;
+        }
+        error = value.dump() + " has no script '" + className + "'";
+        return false;
+    }
+
+    bool CreateObject(const Json& entry, int listLine)
+    {
+        if (!entry.is_object())
+            return Fail(listLine, "a game object is a JSON object");
+        const int line = JsonObjectLine(entry);
+        static const std::set<std::string> known = {"name", "parent", "layer", "tag", "active", "components"};
+        for (Json::const_iterator item = entry.begin(); item != entry.end(); ++item)
+            if (!IsJsonLineKey(item.key()) && known.count(item.key()) == 0)
+                return Fail(JsonKeyLine(entry, item.key()), "unknown key '" + item.key() + "' of a game object");
+        Json::const_iterator name = entry.find("name");
+        if (name == entry.end() || !name->is_string() || name->get<std::string>().empty() ||
+            name->get<std::string>().find('/') != std::string::npos)
+            return Fail(line, "a game object needs a \"name\" (a string without '/')");
+        Entry made;
+        made.json = &entry;
+        made.line = line;
+        Json::const_iterator parent = entry.find("parent");
+        if (parent != entry.end() && !parent->is_null())
+        {
+            if (!parent->is_string())
+                return Fail(JsonKeyLine(entry, "parent"), "\"parent\" is the path of an earlier game object");
+            made.parent = parent->get<std::string>();
+            if (m_ByPath.count(made.parent) == 0)
+                return Fail(JsonKeyLine(entry, "parent"), "no earlier game object '" + made.parent + "' in " + m_File);
+            made.path = made.parent + "/" + name->get<std::string>();
+        }
+        else
+            made.path = name->get<std::string>();
+        if (m_ByPath.count(made.path) != 0)
+            return Fail(line, "a second game object '" + made.path + "'");
+        made.go = m_Owner.m_Builder->CreateGameObject(m_Objects, name->get<std::string>());
+        if (made.go == nullptr)
+            return Fail(line, "the game object could not be made");
+        m_ByPath[made.path] = made.go;
+        if (made.parent.empty())
+            m_Roots.push_back(made.go);
+
+        Json::const_iterator components = entry.find("components");
+        if (components != entry.end())
+        {
+            if (!components->is_array())
+                return Fail(JsonKeyLine(entry, "components"), "\"components\" is a list");
+            for (const Json& component : *components)
+            {
+                Object* object = CreateComponent(made, component, JsonKeyLine(entry, "components"));
+                if (object == nullptr)
+                    return false;
+                made.components.push_back(std::make_pair(&component, object));
+            }
+        }
+        m_Entries.push_back(made);
+        return true;
+    }
+
+    Object* CreateComponent(Entry& entry, const Json& component, int listLine)
+    {
+        if (!component.is_object())
+        {
+            Fail(listLine, "a component is a JSON object");
+            return nullptr;
+        }
+        const int line = JsonObjectLine(component);
+        Json::const_iterator script = component.find("script");
+        if (script != component.end())
+        {
+            if (!script->is_string())
+            {
+                Fail(JsonKeyLine(component, "script"), "\"script\" is a class name");
+                return nullptr;
+            }
+            Json::const_iterator className = component.find("class");
+            if (className != component.end() && *className != "MonoBehaviour")
+            {
+                Fail(JsonKeyLine(component, "class"), "a script component has the class MonoBehaviour");
+                return nullptr;
+            }
+            std::string error;
+            MonoScript* monoScript = m_Owner.FindScript(script->get<std::string>(), m_Assets, error);
+            MonoBehaviour* behaviour =
+                monoScript != nullptr ? m_Owner.m_Scripts->AddScriptComponent(m_Objects, *entry.go, *monoScript) : nullptr;
+            if (behaviour == nullptr)
+                Fail(JsonKeyLine(component, "script"),
+                     entry.path + ": " + (error.empty() ? "the script component could not be made" : error));
+            return behaviour;
+        }
+        Json::const_iterator className = component.find("class");
+        if (className == component.end() || !className->is_string())
+        {
+            Fail(line, entry.path + ": a component needs a \"class\" or a \"script\"");
+            return nullptr;
+        }
+        const std::string name = className->get<std::string>();
+        const int classID = Object::StringToClassID(name);
+        const ClassRecord* record = classID > 0 ? Object::GetClassRecord(classID) : nullptr;
+        if (record == nullptr || !IsDerivedFromClass(classID, ClassID_Component) || record->isAbstract)
+        {
+            Fail(JsonKeyLine(component, "class"), entry.path + ": unknown component class '" + name + "'");
+            return nullptr;
+        }
+        if (classID == ClassID_MonoBehaviour)
+        {
+            Fail(JsonKeyLine(component, "class"), entry.path + ": a MonoBehaviour names its \"script\"");
+            return nullptr;
+        }
+        if (IsDerivedFromClass(classID, ClassID_Transform))
+        {
+            for (const std::pair<const Json*, Object*>& made : entry.components)
+                if (made.second->IsDerivedFrom(ClassID_Transform))
+                {
+                    Fail(line, entry.path + ": a second Transform");
+                    return nullptr;
+                }
+            return entry.go->QueryComponent<Transform>();
+        }
+        Object* object = m_Owner.m_Builder->CreateObject(m_Objects, classID);
+        if (object == nullptr)
+        {
+            Fail(line, entry.path + ": the component '" + name + "' could not be made");
+            return nullptr;
+        }
+        entry.go->AttachComponentQuiet(static_cast<Component&>(*object));
+        return object;
+    }
+
+    // Each transform's parent and children, as references by path.
+    bool LinkParents()
+    {
+        std::map<std::string, Json> links;
+        for (Entry& entry : m_Entries)
+        {
+            Json& own = links[entry.path];
+            own["m_Father"] = entry.parent.empty() ? Json(nullptr) : Json(entry.parent);
+            if (!own.contains("m_Children"))
+                own["m_Children"] = Json::array();
+            if (!entry.parent.empty())
+            {
+                Json& parent = links[entry.parent];
+                if (!parent.contains("m_Children"))
+                    parent["m_Children"] = Json::array();
+                parent["m_Children"].push_back(entry.path);
+            }
+        }
+        for (Entry& entry : m_Entries)
+        {
+            Json& fields = links[entry.path];
+            fields["\x01line"] = entry.line;
+            FieldError error;
+            if (!SetObjectFields(*entry.go->QueryComponent<Transform>(), fields, {}, *this, error))
+                return Fail(entry.line, entry.path + ": " + error.message);
+        }
+        return true;
+    }
+
+    bool SetFields(Entry& entry)
+    {
+        const Json& json = *entry.json;
+        Json goFields = Json::object();
+        goFields["\x01line"] = entry.line;
+        goFields["\x01lines"] = Json::object();
+        for (const char* key : {"layer", "tag", "active"})
+            if (json.contains(key))
+                goFields["\x01lines"][key == std::string("layer") ? "m_Layer" : key == std::string("tag") ? "m_Tag" : "m_IsActive"] =
+                    JsonKeyLine(json, key);
+        if (json.contains("layer"))
+            goFields["m_Layer"] = json["layer"];
+        if (json.contains("tag"))
+        {
+            if (!json["tag"].is_string() || TagFromName(json["tag"].get<std::string>()) < 0)
+                return Fail(JsonKeyLine(json, "tag"), entry.path + ": unknown tag " + json["tag"].dump());
+            goFields["m_Tag"] = TagFromName(json["tag"].get<std::string>());
+        }
+        goFields["m_IsActive"] = json.contains("active") ? json["active"] : Json(true);
+        FieldError error;
+        if (!SetObjectFields(*entry.go, goFields, {}, *this, error))
+            return Fail(error.line, entry.path + ": " + error.message);
+
+        static const std::set<std::string> reserved = {"m_GameObject", "m_Father", "m_Children", "m_Script"};
+        for (const std::pair<const Json*, Object*>& component : entry.components)
+        {
+            const Json& fields = *component.first;
+            for (Json::const_iterator item = fields.begin(); item != fields.end(); ++item)
+                if (reserved.count(item.key()) != 0)
+                    return Fail(JsonKeyLine(fields, item.key()),
+                                entry.path + ": the field '" + item.key() + "' follows from the scene's structure");
+            if (!SetObjectFields(*component.second, fields, {"class", "script"}, *this, error))
+                return Fail(error.line, entry.path + " (" + ComponentName(*component.second) + "): " + error.message);
+        }
+        return true;
+    }
+
+    static std::string ComponentName(Object& component)
+    {
+        if (component.IsDerivedFrom(ClassID_MonoBehaviour))
+            return static_cast<MonoBehaviour&>(component).GetScriptClassName();
+        return component.GetClassName();
+    }
+
+    // A level-wide object, such as the level's RenderSettings.
+    bool CreateSetting(const Json& entry, int listLine)
+    {
+        if (!entry.is_object() || !entry.contains("class") || !entry["class"].is_string())
+            return Fail(entry.is_object() ? JsonObjectLine(entry) : listLine, "a setting is an object with a \"class\"");
+        const std::string name = entry["class"].get<std::string>();
+        const int classID = Object::StringToClassID(name);
+        const ClassRecord* record = classID > 0 ? Object::GetClassRecord(classID) : nullptr;
+        if (record == nullptr || record->isAbstract || IsDerivedFromClass(classID, ClassID_Component) ||
+            classID == ClassID_GameObject)
+            return Fail(JsonKeyLine(entry, "class"), "unknown class '" + name + "'");
+        Object* object = m_Owner.m_Builder->CreateObject(m_Objects, classID);
+        if (object == nullptr)
+            return Fail(JsonObjectLine(entry), "the object '" + name + "' could not be made");
+        FieldError error;
+        if (!SetObjectFields(*object, entry, {"class"}, *this, error))
+            return Fail(error.line, name + ": " + error.message);
+        return true;
+    }
+
+    Impl& m_Owner;
+    std::string m_File;
+    SerializedFileWriter& m_Objects;
+    SerializedFileWriter& m_Assets;
+    std::vector<Entry> m_Entries;
+    std::map<std::string, GameObject*> m_ByPath;
+    std::vector<GameObject*> m_Roots;
+};
+
+bool ProjectBuilder::Impl::ImportLevel(int index)
+{
+    const std::string& file = m_Levels[size_t(index)];
+    Json document;
+    if (!ReadDocument(file, document))
+        return false;
+    SerializedFileWriter& level = m_Builder->GetLevelFile(index);
+    SerializedFileWriter& shared = m_Builder->GetSharedAssetsFile(index);
+    level.AddExternalReference(FileIdentifier(shared.GetPathName(), 0, VireoGUID()));
+    Document scene(*this, file, level, shared);
+    return scene.Read(document, true);
+}
+
+bool ProjectBuilder::Impl::ImportResources()
+{
+    const std::vector<std::string> files = ListFiles("Resources", {});
+    if (files.empty())
+        return true;
+    Object* managerObject = m_Builder->GetGlobalManager(ManagerContext::kResourceManager);
+    if (managerObject == nullptr || !managerObject->IsDerivedFrom(ClassID_ResourceManager))
+    {
+        Error("Resources", 1, "the player has no resource manager");
+        return false;
+    }
+    ResourceManager& manager = *static_cast<ResourceManager*>(managerObject);
+    SerializedFileWriter& resources = m_Builder->GetFile(kResourcesFileName);
+    for (const std::string& file : files)
+    {
+        // Import settings go with their asset.
+        if (Extension(file) == "import")
+            continue;
+        SInt32 id = 0;
+        std::string error;
+        if (!ImportAsset(file, resources, id, error))
+        {
+            if (!error.empty())
+                Error(file, 1, error);
+            return false;
+        }
+        std::string name = WithoutExtension(file.substr(std::string("Resources/").size()));
+        for (char& c : name)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        manager.m_Container.insert(std::make_pair(name, PPtr<Object>(Object::FindLoadedObject(id))));
+    }
+    return true;
+}
+
+bool ProjectBuilder::Impl::ImportAsset(const std::string& path, SerializedFileWriter& requested, SInt32& instanceID,
+                                       std::string& error)
+{
+    std::map<std::string, SInt32>::const_iterator done = m_ImportedAssets.find(path);
+    if (done != m_ImportedAssets.end())
+    {
+        instanceID = done->second;
+        return true;
+    }
+    std::string absolute;
+    if (!ProjectPath(path, absolute, error))
+        return false;
+    if (m_Importing.count(path) != 0)
+    {
+        error = "the asset '" + path + "' refers to itself";
+        return false;
+    }
+    // An asset under Resources/ always lives in the resources file.
+    SerializedFileWriter& into = path.compare(0, 10, "Resources/") == 0 ? m_Builder->GetFile(kResourcesFileName) : requested;
+    m_Importing.insert(path);
+    const std::string extension = Extension(path);
+    bool ok;
+    SInt32 id = 0;
+    if (extension == "png" || extension == "jpg" || extension == "jpeg")
+        ok = ImportTexture(path, absolute, into, id);
+    else if (extension == "txt" || extension == "xml" || extension == "bytes" || extension == "csv")
+        ok = ImportTextAsset(path, absolute, into, id);
+    else if (extension == "mat" || extension == "asset")
+        ok = ImportObjectAsset(path, into, id);
+    else if (extension == "prefab")
+        ok = ImportPrefab(path, into, id);
+    else if (extension == "shader")
+    {
+        Shader* shader = AddShaderFromFile(*m_Builder, into, absolute);
+        ok = shader != nullptr;
+        id = ok ? shader->GetInstanceID() : 0;
+        if (!ok)
+            Error(path, 1, "the shader cannot be read");
+    }
+    else
+    {
+        m_Importing.erase(path);
+        error = "the file '" + path + "' is of no asset kind the builder knows";
+        return false;
+    }
+    m_Importing.erase(path);
+    if (!ok)
+    {
+        error = "the asset '" + path + "' could not be imported";
+        return false;
+    }
+    m_ImportedAssets[path] = id;
+    instanceID = id;
+    return true;
+}
+
+bool ProjectBuilder::Impl::ImportTexture(const std::string& path, const std::string& absolute, SerializedFileWriter& into,
+                                         SInt32& id)
+{
+    std::string bytes;
+    if (!ReadTextFile(absolute, bytes) || bytes.empty())
+    {
+        Error(path, 1, "the image cannot be read");
+        return false;
+    }
+    // Import settings beside the image: "<image>.import".
+    Json settings = Json::object();
+    const std::string settingsPath = path + ".import";
+    std::string settingsAbsolute, ignored;
+    if (ProjectPath(settingsPath, settingsAbsolute, ignored) && !ReadDocument(settingsPath, settings))
+        return false;
+    static const std::set<std::string> known = {"format", "mipmaps", "wrap", "filter", "readable", "aniso"};
+    for (Json::const_iterator item = settings.begin(); item != settings.end(); ++item)
+        if (!IsJsonLineKey(item.key()) && known.count(item.key()) == 0)
+        {
+            Error(settingsPath, JsonKeyLine(settings, item.key()), "unknown import setting '" + item.key() + "'");
+            return false;
+        }
+
+    Texture2D* texture = m_Builder->CreateObject<Texture2D>(into);
+    if (texture == nullptr)
+        return false;
+    const UInt8* data = reinterpret_cast<const UInt8*>(bytes.data());
+    UInt8* temporary = nullptr;
+    bool decoded = LoadPNGIntoTexture(*texture, data, bytes.size(), false, &temporary);
+    FreeDecodeTemporary(&temporary);
+    if (!decoded)
+    {
+        decoded = LoadJPEGIntoTexture(*texture, data, bytes.size(), false, &temporary);
+        FreeDecodeTemporary(&temporary);
+    }
+    if (!decoded)
+    {
+        Error(path, 1, "the file is no PNG or JPEG image the builder can decode");
+        return false;
+    }
+    texture->SetName(WithoutExtension(BaseName(path)).c_str());
+
+    static const std::map<std::string, int> formats = {
+        {"Alpha8", kTexFormatAlpha8}, {"ARGB4444", kTexFormatARGB4444}, {"RGB24", kTexFormatRGB24},
+        {"RGBA32", kTexFormatRGBA32}, {"ARGB32", kTexFormatARGB32},     {"RGB565", kTexFormatRGB565},
+        {"RGBA4444", kTexFormatRGBA4444}};
+    int format = texture->GetTextureFormat();
+    if (settings.contains("format"))
+    {
+        std::map<std::string, int>::const_iterator found =
+            settings["format"].is_string() ? formats.find(settings["format"].get<std::string>()) : formats.end();
+        if (found == formats.end())
+        {
+            Error(settingsPath, JsonKeyLine(settings, "format"), "unknown texture format " + settings["format"].dump());
+            return false;
+        }
+        format = found->second;
+    }
+    bool mipmaps = texture->HasMipMap();
+    if (settings.contains("mipmaps"))
+    {
+        if (!settings["mipmaps"].is_boolean())
+        {
+            Error(settingsPath, JsonKeyLine(settings, "mipmaps"), "\"mipmaps\" is true or false");
+            return false;
+        }
+        mipmaps = settings["mipmaps"].get<bool>();
+    }
+    if (format != texture->GetTextureFormat() || mipmaps != texture->HasMipMap())
+    {
+        const int width = texture->GetDataWidth(), height = texture->GetDataHeight();
+        std::vector<ColorRGBA32> pixels(size_t(width) * size_t(height));
+        texture->GetPixels32(0, pixels.data());
+        if (!texture->InitTexture(width, height, format, mipmaps ? Texture2D::kMipmapMask : 0))
+        {
+            Error(settingsPath, 1, "the texture cannot take these settings");
+            return false;
+        }
+        texture->SetPixels32(0, pixels.data(), int(pixels.size()));
+        if (mipmaps)
+            texture->Apply(true, false);
+    }
+
+    // The rest are stored fields of the texture.
+    Json fields = Json::object();
+    fields["\x01line"] = 1;
+    static const std::map<std::string, int> filters = {{"Point", 0}, {"Bilinear", 1}, {"Trilinear", 2}};
+    static const std::map<std::string, int> wraps = {{"Repeat", 0}, {"Clamp", 1}};
+    for (const std::pair<const char*, const std::map<std::string, int>*>& named :
+         {std::make_pair("filter", &filters), std::make_pair("wrap", &wraps)})
+    {
+        if (!settings.contains(named.first))
+            continue;
+        const Json& value = settings[named.first];
+        std::map<std::string, int>::const_iterator found =
+            value.is_string() ? named.second->find(value.get<std::string>()) : named.second->end();
+        if (found == named.second->end())
+        {
+            Error(settingsPath, JsonKeyLine(settings, named.first), std::string("unknown ") + named.first + " " + value.dump());
+            return false;
+        }
+        fields["m_TextureSettings"][named.first == std::string("filter") ? "m_FilterMode" : "m_WrapMode"] = found->second;
+    }
+    if (settings.contains("aniso"))
+        fields["m_TextureSettings"]["m_Aniso"] = settings["aniso"];
+    if (settings.contains("readable"))
+        fields["m_IsReadable"] = settings["readable"];
+    NoReferences none;
+    FieldError error;
+    if (!SetObjectFields(*texture, fields, {}, none, error))
+    {
+        Error(settingsPath, 1, error.message);
+        return false;
+    }
+    id = texture->GetInstanceID();
+    return true;
+}
+
+bool ProjectBuilder::Impl::ImportTextAsset(const std::string& path, const std::string& absolute, SerializedFileWriter& into,
+                                           SInt32& id)
+{
+    std::string text;
+    if (!ReadTextFile(absolute, text))
+    {
+        Error(path, 1, "the file cannot be read");
+        return false;
+    }
+    Object* made = m_Builder->CreateObject(into, ClassID_TextAsset);
+    if (made == nullptr)
+        return false;
+    TextAsset* asset = static_cast<TextAsset*>(made);
+    asset->SetName(WithoutExtension(BaseName(path)).c_str());
+    asset->SetScript(text, true);
+    id = asset->GetInstanceID();
+    return true;
+}
+
+// A material or any other asset described by its class and fields.
+bool ProjectBuilder::Impl::ImportObjectAsset(const std::string& path, SerializedFileWriter& into, SInt32& id)
+{
+    Json document;
+    if (!ReadDocument(path, document))
+        return false;
+    std::string name = Extension(path) == "mat" ? "Material" : std::string();
+    if (document.contains("class"))
+        name = document["class"].is_string() ? document["class"].get<std::string>() : std::string("?");
+    const int classID = Object::StringToClassID(name);
+    const ClassRecord* record = classID > 0 ? Object::GetClassRecord(classID) : nullptr;
+    if (record == nullptr || record->isAbstract || IsDerivedFromClass(classID, ClassID_Component) ||
+        classID == ClassID_GameObject || IsDerivedFromClass(classID, ClassID_GameManager))
+    {
+        Error(path, JsonKeyLine(document, "class"), "unknown asset class '" + name + "'");
+        return false;
+    }
+    Object* object = m_Builder->CreateObject(into, classID);
+    if (object == nullptr)
+        return false;
+    object->SetName(WithoutExtension(BaseName(path)).c_str());
+    Document references(*this, path, into, into);
+    FieldError error;
+    if (!SetObjectFields(*object, document, {"class"}, references, error))
+    {
+        Error(path, error.line, name + ": " + error.message);
+        return false;
+    }
+    id = object->GetInstanceID();
+    return true;
+}
+
+bool ProjectBuilder::Impl::ImportPrefab(const std::string& path, SerializedFileWriter& into, SInt32& id)
+{
+    Json document;
+    if (!ReadDocument(path, document))
+        return false;
+    Document prefab(*this, path, into, into);
+    if (!prefab.Read(document, false))
+        return false;
+    if (prefab.GetRootCount() != 1)
+    {
+        Error(path, 1, "a prefab has one root game object");
+        return false;
+    }
+    id = prefab.GetRoot()->GetInstanceID();
+    return true;
+}
+
+bool ProjectBuilder::Impl::ResolveBuiltin(const std::string& name, SInt32& instanceID, std::string& error)
+{
+    std::string objectName = name;
+    for (const auto& primitive : kPrimitiveNames)
+        if (name == primitive[0])
+            objectName = primitive[1];
+    Object* mapperObject = m_Builder->GetGlobalManager(ManagerContext::kScriptMapper);
+    if (mapperObject != nullptr && mapperObject->IsDerivedFrom(ClassID_ScriptMapper))
+        if (Shader* shader = static_cast<ScriptMapper*>(mapperObject)->FindShader(name))
+        {
+            instanceID = shader->GetInstanceID();
+            return true;
+        }
+    // The built-in resource file's other objects by name: the meshes, the font, its material.
+    for (int classID : {int(ClassID_Mesh), int(ClassID_Font), int(ClassID_Material)})
+    {
+        std::vector<int> ids;
+        Object::FindAllDerivedObjects(classID, &ids, true);
+        for (int candidate : ids)
+        {
+            const ObjectLocations::Location* location = m_Builder->GetLocations().Find(candidate);
+            Object* object = Object::FindLoadedObject(candidate);
+            if (location != nullptr && location->pathName == kDefaultResourceFile && object != nullptr &&
+                objectName == object->GetName())
+            {
+                instanceID = candidate;
+                return true;
+            }
+        }
+    }
+    error = "no built-in asset '" + name + "'";
+    return false;
+}
+
+MonoScript* ProjectBuilder::Impl::FindScript(const std::string& fullName, SerializedFileWriter& into, std::string& error)
+{
+    std::map<std::string, MonoScript*>::const_iterator done = m_ScriptsByClass.find(fullName);
+    if (done != m_ScriptsByClass.end())
+        return done->second;
+    const size_t dot = fullName.find_last_of('.');
+    const std::string nameSpace = dot == std::string::npos ? std::string() : fullName.substr(0, dot);
+    const std::string className = dot == std::string::npos ? fullName : fullName.substr(dot + 1);
+    Object* managerObject = m_Builder->GetGlobalManager(ManagerContext::kMonoManager);
+    MonoManager* manager = managerObject != nullptr && managerObject->IsDerivedFrom(ClassID_MonoManager)
+                               ? static_cast<MonoManager*>(managerObject)
+                               : nullptr;
+    for (const std::string& assembly : m_Assemblies)
+    {
+        if (manager == nullptr ||
+            manager->FindClassInAssembly(className.c_str(), nameSpace.c_str(), WithoutExtension(assembly).c_str()) == nullptr)
+            continue;
+        MonoScript* script = m_Scripts->AddScript(into, className, nameSpace, assembly);
+        if (script != nullptr)
+            m_ScriptsByClass[fullName] = script;
+        return script;
+    }
+    error = "no script class '" + fullName + "' in the game's scripts";
+    return nullptr;
+}
+
+ProjectBuilder::ProjectBuilder(const std::string& projectFolder, const std::string& dataFolder, const ProjectToolPaths& tools)
+    : m_Impl(new Impl(projectFolder, dataFolder, tools, m_Errors))
+{
+}
+
+ProjectBuilder::~ProjectBuilder()
+{
+}
+
+bool ProjectBuilder::Prepare(bool& upToDate)
+{
+    return m_Impl->Prepare(upToDate);
+}
+
+bool ProjectBuilder::Build()
+{
+    return m_Impl->Build();
+}
+
+ProjectToolPaths GetBuildToolPaths()
+{
+    ProjectToolPaths paths;
+    paths.compiler = VIREO_PROJECT_COMPILER;
+    paths.classLibraries = VIREO_PROJECT_CLASS_LIBRARIES;
+    paths.managedFolder = VIREO_PROJECT_MANAGED_FOLDER;
+    return paths;
+}
+
+const char* ProjectBuilder::GameAssemblyName()
+{
+    return kGameAssembly;
+}
