@@ -85,6 +85,15 @@ void MonoManager::AwakeAfterLoad(AwakeFromLoadMode mode)
     ReloadAssembly(BuildAssemblyMask());
 }
 
+namespace
+{
+    void ReportAssemblyNameRefused(const std::string& name)
+    {
+        ErrorString(FormatString("The script assembly name '%s' does not name a file of the Managed folder; it is not loaded.",
+                                 SanitizedPathForMessage(name).c_str()));
+    }
+}
+
 MonoManager::AssemblyMask MonoManager::BuildAssemblyMask() const
 {
     AssemblyMask mask(m_AssemblyNames.size(), false);
@@ -95,7 +104,13 @@ MonoManager::AssemblyMask MonoManager::BuildAssemblyMask() const
         if (slot == 0)
             mask[slot] = true;
         else if (slot >= 2)
-            mask[slot] = IsPathInsideFolder(m_AssemblyNames[slot]) && IsFileCreated(GetAssemblyPath(int(slot)));
+        {
+            // Names come from "mainData": one that could leave the Managed folder is refused.
+            if (!IsPathInsideFolder(m_AssemblyNames[slot]))
+                ReportAssemblyNameRefused(m_AssemblyNames[slot]);
+            else
+                mask[slot] = IsFileCreated(GetAssemblyPath(int(slot)));
+        }
     }
     return mask;
 }
@@ -197,11 +212,9 @@ void MonoManager::LoadAssemblies(const AssemblyMask& mask)
         m_ScriptImages[slot] = nullptr;
         if (slot >= mask.size() || !mask[slot])
             continue;
-        // Names come from "mainData": one that could leave the Managed folder is refused.
         if (!IsPathInsideFolder(m_AssemblyNames[slot]))
         {
-            ErrorString(FormatString("The script assembly name '%s' does not name a file of the Managed folder; it is not loaded.",
-                                     SanitizedPathForMessage(m_AssemblyNames[slot]).c_str()));
+            ReportAssemblyNameRefused(m_AssemblyNames[slot]);
             continue;
         }
         const std::string relativePath = GetAssemblyPath(int(slot));

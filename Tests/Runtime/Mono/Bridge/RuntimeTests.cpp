@@ -226,11 +226,18 @@ TEST(ManagedRuntimeTest, SerializedFormListsTheScriptsAndTheAssemblyNames)
 }
 
 // Names from "mainData" that would leave the Managed folder: a game slot is not requested at
-// all, the engine slot is refused with a message naming it.
+// all, the engine slot is not loaded; each is refused with a message naming it.
 TEST(ManagedRuntimeTest, AssemblyNamesThatLeaveTheManagedFolderAreRefused)
 {
     ScopedMonoManager game({"VireoEngine.dll", "", "../Managed/VireoTestScripts.dll", "/etc/VireoTestScripts.dll"});
-    EXPECT_EQ((MonoManager::AssemblyMask{true, false, false, false}), game->BuildAssemblyMask());
+    {
+        ReportCapture refusals;
+        EXPECT_EQ((MonoManager::AssemblyMask{true, false, false, false}), game->BuildAssemblyMask());
+        EXPECT_EQ((std::vector<std::string>{
+                      "The script assembly name '../Managed/VireoTestScripts.dll' does not name a file of the Managed folder; it is not loaded.",
+                      "The script assembly name '/etc/VireoTestScripts.dll' does not name a file of the Managed folder; it is not loaded."}),
+                  refusals.Messages());
+    }
 
     ScopedMonoManager engine({"../Managed/VireoEngine.dll"});
     ReportCapture log;
