@@ -2,6 +2,7 @@
 #include "Runtime/Misc/CachingManager.h"
 
 #include <cstdlib>
+#include <unordered_set>
 #include "PlatformDependent/CommonWebPlugin/WebStreamFormat.h"
 
 bool ParseEntryInfo(const std::string& text, time_t* time, std::vector<std::string>* fileNames)
@@ -23,9 +24,11 @@ bool ParseEntryInfo(const std::string& text, time_t* time, std::vector<std::stri
     if (count <= 0 || static_cast<unsigned long long>(count) > lines.size() - 3)
         return false;
     std::vector<std::string> names(lines.begin() + 3, lines.begin() + 3 + count);
-    // Names become paths inside the entry.
+    // Names become paths inside the entry, each its own file: a name listed twice is damage.
+    std::unordered_set<std::string> seen;
+    seen.reserve(names.size());
     for (const std::string& name : names)
-        if (!IsSafeWebStreamFileName(name))
+        if (!IsSafeWebStreamFileName(name) || !seen.insert(name).second)
             return false;
     if (time != nullptr)
         *time = time_t(std::atoll(lines[1].c_str()));

@@ -145,8 +145,9 @@ std::string GetCacheEntryKey(const std::string& url, int version)
             if (c >= 'A' && c <= 'Z')
                 c = char(c - 'A' + 'a');
     }
-    std::string path = url.substr(0, url.find_first_of("?#"));
-    std::string name = LastComponent(path);
+    // The text after the last "/", cut before the first "?" in it.
+    std::string name = LastComponent(url);
+    name = name.substr(0, name.find('?'));
     std::string text = host + "/" + name;
     if (version != 0)
         text += FormatString("@%d", version);

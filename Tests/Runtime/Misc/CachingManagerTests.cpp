@@ -25,6 +25,9 @@ TEST(CacheEntryKey, HashesHostFileNameAndVersion)
     EXPECT_EQ("e0c8097ed26f61682617ee19e5f1fdee83b9982a", GetCacheEntryKey("https://user:pw@127.0.0.1:8080/bundle.vireo3d", 3));
     EXPECT_EQ("bc1f95130bb78bb9eb9e73bf58f1fb4232f1d972", GetCacheEntryKey("http://other.example/bundle.vireo3d", 3));
     EXPECT_EQ("119a2ab9bd21bdd7ed7eeb26a0714ef1a9abf97a", GetCacheEntryKey("http://127.0.0.1/bundle.vireo3d", 0));
+    // The text after the last "/" is cut at its "?": a query holding a "/" names the file.
+    // SHA-1 of "h/b.bundle".
+    EXPECT_EQ("de0f81e1d920ff53c74b3fdd1717a5309deb65ff", GetCacheEntryKey("http://h/get?f=a/b.bundle", 0));
 }
 
 TEST(CacheEntryInfo, ValidityRules)
@@ -40,6 +43,7 @@ TEST(CacheEntryInfo, ValidityRules)
         {"-1\n1000\n1\n../../escape\n", false, 0},      // names become paths inside the entry
         {"-1\n1000\n1\n/etc/passwd\n", false, 0},
         {"-1\n1000\n4000000000\nCAB-a\n", false, 0},
+        {"-1\n1000\n2\nCAB-a\nCAB-a\n", false, 0},       // each name is a file of its own
     };
     for (const Case& c : cases)
     {
