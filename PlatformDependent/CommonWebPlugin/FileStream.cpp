@@ -121,7 +121,18 @@ const uint8_t* CompressedFileStream::DecodeWebStreamLZMAHeader(const uint8_t* da
         SetError(FormatString("Invalid Vireo Web File (LZMA header to short, got %d, needed %d).", int(length), int(kWebStreamLZMAHeaderSize)));
         return nullptr;
     }
-    m_TotalSize = uint32_t(data[5]) | (uint32_t(data[6]) << 8) | (uint32_t(data[7]) << 16) | (uint32_t(data[8]) << 24);
+    uint64_t declared = 0;
+    for (int i = 12; i >= 5; --i)
+        declared = (declared << 8) | data[i];
+    // Only the low four bytes are the size; a size past them is one no stream can reach, and
+    // taking its low bytes alone would wait for a payload that never comes.
+    if (declared > 0xFFFFFFFFull)
+    {
+        SetError(FormatString("Invalid Vireo Web File (LZMA header claims %llu bytes, more than a stream can hold).",
+            static_cast<unsigned long long>(declared)));
+        return nullptr;
+    }
+    m_TotalSize = uint32_t(declared);
 
     // The dictionary size in the properties is untrusted: a window larger than the payload is
     // never used, so it is narrowed to the payload before the decoder allocates it.

@@ -7,6 +7,7 @@
 #include "PlatformDependent/CommonWebPlugin/FileStream.h"
 #include "PlatformDependent/CommonWebPlugin/WebStreamEntryPoints.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 namespace
 {
@@ -323,6 +324,11 @@ bool VireoWebStream::ProcessChunk(const uint8_t* bytes, size_t count)
         }
         bytes += header.headerSize;
         count -= header.headerSize;
+        // A stored payload's size is known now; a compressed one's once its LZMA header is read.
+        if (!header.compressed)
+            m_BlockEndsChecked = true;
+        if (!header.compressed && !BlocksFitPayload(header.completeSize - header.headerSize))
+            return false;
     }
 
     bool created = false;
@@ -353,8 +359,46 @@ bool VireoWebStream::ProcessChunk(const uint8_t* bytes, size_t count)
             return false;
         }
     }
+    if (!m_BlockEndsChecked && m_FileStream->GetTotalSize() != 0)
+    {
+        m_BlockEndsChecked = true;
+        if (!BlocksFitPayload(m_FileStream->GetTotalSize()))
+            return false;
+    }
     m_BytesProcessed += count;
     return true;
+}
+
+uint32_t VireoWebStream::GetLastBlockEnd() const
+{
+    uint32_t last = 0;
+    for (const std::pair<uint32_t, uint32_t>& block : m_Header.blocks)
+        if (block.second > last)
+            last = block.second;
+    return last;
+}
+
+bool VireoWebStream::BlocksFitPayload(uint32_t payloadSize)
+{
+    const uint32_t last = GetLastBlockEnd();
+    if (last <= payloadSize)
+        return true;
+    // Blocks past the payload could never complete: the stream would wait for ever.
+    FailFileStream(FormatString("Invalid Vireo Web File (Block table ends at %u, past the %u bytes of the payload).",
+        last, payloadSize));
+    return false;
+}
+
+void VireoWebStream::FailFileStream(const std::string& error)
+{
+    // Set on the file stream first, so that finishing it writes nothing to the cache.
+    if (m_FileStream != nullptr)
+        m_FileStream->SetError(error);
+    SetErrorText(error);
+    m_Error.store(true);
+    if (m_FileStream != nullptr)
+        m_FileStream->Finish();
+    m_Finished.store(true);
 }
 
 void VireoWebStream::EndOfDownload()
@@ -373,6 +417,14 @@ void VireoWebStream::EndOfDownload()
         m_Error.store(true);
         m_Finished.store(true);
         m_FileStream->Finish();
+        return;
+    }
+    const uint32_t processed = m_FileStream->GetProcessedSize();
+    if (!m_FileStream->HasError() && processed < GetLastBlockEnd())
+    {
+        // No more bytes will come: blocks that have not arrived never will.
+        FailFileStream(FormatString("Invalid Vireo Web File (Incomplete stream: its blocks end at %u, %u bytes arrived).",
+            GetLastBlockEnd(), processed));
         return;
     }
     m_FileStream->Finish();

@@ -73,6 +73,9 @@ private:
     bool ProcessChunk(const uint8_t* bytes, size_t count);
     FileStream* CreateWebStreamFileStream();
     void EndOfDownload();
+    uint32_t GetLastBlockEnd() const;
+    bool BlocksFitPayload(uint32_t payloadSize);
+    void FailFileStream(const std::string& error);
     void SetErrorText(const std::string& error);
     bool TakeChunkBuffer(Chunk& chunk);
     void ReleaseChunkBuffer(uint8_t* buffer);
@@ -88,6 +91,7 @@ private:
     uint32_t m_ExpectedCRC;
 
     bool m_HeaderParsed;
+    bool m_BlockEndsChecked = false;
     std::atomic<bool> m_Ready;
     std::atomic<bool> m_Abort;
     std::atomic<bool> m_DownloadComplete;

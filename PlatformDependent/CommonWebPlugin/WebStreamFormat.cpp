@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 #include "PlatformDependent/CommonWebPlugin/CRC32.h"
 #include "PlatformDependent/CommonWebPlugin/FileStream.h"
 #include "Runtime/Threads/Mutex.h"
@@ -96,17 +97,23 @@ bool ReadWebStreamDirectory(FileStream& stream, const uint8_t* begin, size_t len
     Reader r{begin, begin + length};
     uint32_t count = 0;
     bool ok = begin != nullptr && r.ReadU32(count);
+    // Each name becomes a file of its own: a name listed twice is damage.
+    std::unordered_set<std::string> names;
     for (uint32_t i = 0; ok && i < count; ++i)
     {
         std::string name;
         uint32_t offset = 0, size = 0;
         ok = r.ReadCString(name) && r.ReadU32(offset) && r.ReadU32(size) && IsSafeWebStreamFileName(name) &&
-            size <= 0xFFFFFFFFu - offset;
+            size <= 0xFFFFFFFFu - offset && names.insert(name).second;
         if (ok)
             stream.AddFile(name, offset, offset + size);
     }
     if (!ok)
+    {
+        // The entries read before the failure are not the container's directory.
+        stream.ClearDirectory();
         stream.SetError("Invalid Vireo Web File (Can't read Directory).");
+    }
     return ok;
 }
 

@@ -32,6 +32,11 @@ struct ConnectionDelegate
     double startTime = 0.0;
     std::string header;
     iPhoneWWW* www = nullptr;
+    // When the transfer last sent or received anything, and how long it may stay silent
+    // (0: for ever).
+    double lastActivity = 0.0;
+    double inactivityTimeout = 0.0;
+    curl_off_t uploaded = 0;
 
     CURL* easy = nullptr;
     curl_slist* requestHeaders = nullptr;
@@ -51,6 +56,8 @@ namespace
 
     CURLM* gMulti = nullptr;
     std::string gCertificateFile;
+    // The requests still running, for the inactivity check.
+    std::vector<ConnectionDelegate*> gRunning;
 
     CURLM* Multi()
     {
@@ -100,6 +107,14 @@ namespace
 
     void Finish(ConnectionDelegate* d)
     {
+        for (size_t i = 0; i < gRunning.size(); ++i)
+        {
+            if (gRunning[i] == d)
+            {
+                gRunning.erase(gRunning.begin() + std::ptrdiff_t(i));
+                break;
+            }
+        }
         if (d->easy != nullptr)
         {
             curl_multi_remove_handle(Multi(), d->easy);
@@ -134,6 +149,7 @@ namespace
     {
         ConnectionDelegate* d = static_cast<ConnectionDelegate*>(user);
         const size_t length = size * count;
+        d->lastActivity = GetTimeSinceStartup();
         std::string line(buffer, length);
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
             line.pop_back();
@@ -167,6 +183,7 @@ namespace
         const size_t k = size * count;
         if (d->www == nullptr || d->aborted)
             return 0;  // cancels the transfer
+        d->lastActivity = GetTimeSinceStartup();
         if (!CheckStatus(d))
             return 0;
         if (uint64_t(d->size) + k > d->alloc_size)
@@ -210,6 +227,11 @@ namespace
         ConnectionDelegate* d = static_cast<ConnectionDelegate*>(user);
         if (uploadTotal > 0)
             d->uploadProgress = float(double(uploaded) / double(uploadTotal));
+        if (uploaded != d->uploaded)
+        {
+            d->uploaded = uploaded;
+            d->lastActivity = GetTimeSinceStartup();
+        }
         return d->aborted ? 1 : 0;
     }
 
@@ -275,7 +297,22 @@ void PollURLConnections()
         }
         iPhoneWWW* www = d->www;
         Finish(d);
-        if (www != nullptr && !d->hasError)
+        // A web stream hears of the end even when the transfer failed, so that it finishes.
+        if (www != nullptr)
+            www->FeedStreamingData(true);
+    }
+
+    const double now = GetTimeSinceStartup();
+    std::vector<ConnectionDelegate*> silent;
+    for (ConnectionDelegate* d : gRunning)
+        if (d->inactivityTimeout > 0.0 && now - d->lastActivity >= d->inactivityTimeout)
+            silent.push_back(d);
+    for (ConnectionDelegate* d : silent)
+    {
+        SetError(d, FormatString("The download timed out: nothing arrived for %g seconds.", d->inactivityTimeout));
+        iPhoneWWW* www = d->www;
+        Finish(d);
+        if (www != nullptr)
             www->FeedStreamingData(true);
     }
 }
@@ -302,6 +339,8 @@ iPhoneWWW::iPhoneWWW(const char* url, const char* postData, int postLength, cons
     d->www = this;
     d->data = static_cast<uint8_t*>(std::calloc(2, 1));
     d->startTime = GetTimeSinceStartup();
+    d->lastActivity = d->startTime;
+    d->inactivityTimeout = GetInactivityTimeout();
 
     const std::string full = url != nullptr ? url : "";
     ParseUserAndPassword(full, d->user, d->passwd);
@@ -373,6 +412,7 @@ iPhoneWWW::iPhoneWWW(const char* url, const char* postData, int postLength, cons
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, d->requestHeaders);
     }
     curl_multi_add_handle(Multi(), easy);
+    gRunning.push_back(d);
     PollURLConnections();
 }
 
@@ -416,7 +456,16 @@ float iPhoneWWW::GetUploadProgress()
 
 const char* iPhoneWWW::GetError()
 {
-    return m_Delegate->hasError ? m_Delegate->error.c_str() : nullptr;
+    if (m_Delegate->hasError)
+        return m_Delegate->error.c_str();
+    // The transfer arrived, but the container in it failed its checks.
+    if (m_WebStream != nullptr && m_WebStream->HasError())
+    {
+        if (m_StreamError.empty())
+            m_StreamError = m_WebStream->GetError();
+        return m_StreamError.c_str();
+    }
+    return nullptr;
 }
 
 std::string iPhoneWWW::GetResponseHeaders()
@@ -450,6 +499,10 @@ void iPhoneWWW::BlockUntilDone()
         curl_multi_poll(Multi(), nullptr, 0, 50, &ready);
         PollURLConnections();
     }
+    // A stream can be ready before its worker has read the last block and run its checks:
+    // what is taken after this wait has passed them.
+    if (m_Delegate->finished && m_WebStream != nullptr)
+        m_WebStream->FinishNow();
 }
 
 size_t iPhoneWWW::GetExpectedSize()

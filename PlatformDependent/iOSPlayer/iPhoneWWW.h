@@ -36,12 +36,14 @@ public:
 private:
     ConnectionDelegate* m_Delegate;
     std::string m_Url;
+    std::string m_StreamError;
 };
 
 // Makes WWW::Create start iPhoneWWW downloads.
 void InstallURLConnectionDownloads();
 
-// Advances every running request without blocking; the download queries call it.
+// Advances every running request without blocking and ends those silent for longer than their
+// inactivity timeout; the player loop calls it every frame, the download queries too.
 void PollURLConnections();
 
 // Extra certificate authorities for tests that serve HTTPS locally; empty for the system's.

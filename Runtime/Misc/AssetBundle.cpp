@@ -247,6 +247,10 @@ AssetBundle* OpenAssetBundleFromStream(VireoWebStream* stream, const std::string
 {
     if (stream == nullptr || stream->GetFileStream() == nullptr)
         return nullptr;
+    // A stream that failed (a CRC mismatch, an unreadable directory, a damaged payload)
+    // yields no bundle; its error is the download's.
+    if (stream->HasError())
+        return nullptr;
     FileStream& files = *stream->GetFileStream();
     std::vector<WebStreamFileEntry> directory;
     {

@@ -8,6 +8,17 @@
 namespace
 {
     std::atomic<WWW::Creator*> gCreator{nullptr};
+    std::atomic<double> gInactivityTimeout{double(WWW::kDefaultInactivityTimeout)};
+}
+
+void WWW::SetInactivityTimeout(double seconds)
+{
+    gInactivityTimeout.store(seconds > 0.0 ? seconds : 0.0);
+}
+
+double WWW::GetInactivityTimeout()
+{
+    return gInactivityTimeout.load();
 }
 
 void WWW::SetCreator(Creator* creator)
@@ -88,9 +99,12 @@ void WWW::FeedStreamingData(bool last)
     {
         LockPartialData();
         const size_t size = GetPartialSize();
-        if (size > m_BytesFed || last)
-            m_WebStream->FeedData(GetPartialData() + m_BytesFed, size - m_BytesFed, last);
-        m_BytesFed = size;
+        // A transfer that failed may have dropped its body: nothing fed is taken back.
+        const size_t fresh = size > m_BytesFed ? size - m_BytesFed : 0;
+        if (fresh > 0 || last)
+            m_WebStream->FeedData(GetPartialData() + m_BytesFed, fresh, last);
+        if (size > m_BytesFed)
+            m_BytesFed = size;
         UnlockPartialData();
     }
 }

@@ -61,6 +61,12 @@ public:
 
     static double CalculateEta(size_t received, size_t total, double startTime);
 
+    // Seconds in which a platform download must send or receive something, or it fails;
+    // 0 waits for ever. A download takes the value in force when it starts.
+    static void SetInactivityTimeout(double seconds);
+    static double GetInactivityTimeout();
+    enum { kDefaultInactivityTimeout = 60 };
+
 protected:
     WWW(bool cached, int version, uint32_t crc);
 

@@ -276,6 +276,8 @@ int PlayerLoop(bool noGraphics, bool performRendering)
         time->Update();
 
     EnterStep(kStepWebStreams);
+    // Requests advance every frame, also those no script asks about (the hardware report).
+    PollURLConnections();
     UpdateWebStreams();
     EnterStep(kStepPreloadManager);
     GetPreloadManager().UpdatePreloading();

@@ -74,6 +74,14 @@ namespace VireoEngine
             DestroyWWW(false);
         }
 
+        // Seconds a download may go without sending or receiving anything before it ends with
+        // an error; 0 waits for ever. Downloads started afterwards take the new value.
+        public static extern float inactivityTimeout
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
         public extern bool isDone { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern float progress { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern string error { [MethodImpl(MethodImplOptions.InternalCall)] get; }

@@ -16,12 +16,14 @@
 //                  "GameService" folder and reports two scores; its callbacks are printed)
 //
 // A run ends with ShutdownPlayer and status 0 unless the engine itself ends the process.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sched.h>
 #include <string>
+#include <thread>
 #include <vector>
 #include "Runtime/PlayerLoop/LibEntryPoint.h"
 #include "Platform/GameKit/LocalGameService.h"
@@ -101,6 +103,8 @@ namespace
         std::string messageMethod;
         std::string messageText;
         int gameServiceAt = -1;
+        // Real time each frame takes at least, for what happens outside the driven clock.
+        int frameSleepMs = 0;
     };
 
     Options gOptions;
@@ -405,6 +409,7 @@ namespace
                 gOptions.messageText = argv[++i];
             }
             else if (option == "--game-service-at") gOptions.gameServiceAt = IntArgument(value);
+            else if (option == "--frame-sleep-ms") gOptions.frameSleepMs = IntArgument(value);
             else if (option == "--load-level-at")
             {
                 if (i + 1 >= argc)
@@ -544,6 +549,8 @@ namespace
             gFixedPasses = gResets = gZeroTimeSteps = gAxesResets = 0;
             UpdateSensorsAndTouches();
             const int pause = RunPlayerFrame();
+            if (gOptions.frameSleepMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(gOptions.frameSleepMs));
             std::printf("frame %d pause %d fixed %d reset %d zero %d axes-reset %d time %.9f\n", gFrame, pause,
                         gFixedPasses, gResets, gZeroTimeSteps, gAxesResets, GetTimeManager().GetFrameTime().currentTime);
         }

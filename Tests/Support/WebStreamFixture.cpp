@@ -23,7 +23,7 @@ namespace
     void* Alloc(void*, size_t size) { return std::malloc(size); }
     void Free(void*, void* p) { std::free(p); }
 
-    std::string LzmaAlone(const std::string& payload, uint32_t dictionaryOverride)
+    std::string LzmaAlone(const std::string& payload, uint32_t dictionaryOverride, uint64_t sizeOverride)
     {
         ISzAlloc alloc = {Alloc, Free};
         CLzmaEncProps props;
@@ -48,7 +48,7 @@ namespace
             header[4] = Byte(dictionaryOverride >> 24);
         }
         std::string alone(reinterpret_cast<const char*>(header), LZMA_PROPS_SIZE);
-        const uint64_t size = payload.size();
+        const uint64_t size = sizeOverride == 0 ? payload.size() : sizeOverride == ~uint64_t(0) ? 0 : sizeOverride;
         for (int i = 0; i < 8; ++i)
             alone.push_back(char(size >> (8 * i)));
         return alone + out;
@@ -77,8 +77,14 @@ std::string BuildDirectoryPayload(const std::vector<FixtureFile>& files)
 
 std::string BuildContainer(const std::vector<FixtureFile>& files, const ContainerOptions& options)
 {
-    const std::string payload = BuildDirectoryPayload(files);
-    const std::string body = options.compressed ? LzmaAlone(payload, options.dictionaryOverride) : payload;
+    std::string payload = BuildDirectoryPayload(files);
+    if (options.directoryCountOverride != 0)
+    {
+        std::string count;
+        PutU32(count, options.directoryCountOverride);
+        payload.replace(0, 4, count);
+    }
+    const std::string body = options.compressed ? LzmaAlone(payload, options.dictionaryOverride, options.lzmaSizeOverride) : payload;
 
     std::vector<uint32_t> ends;
     uint32_t end = uint32_t(payload.size());
@@ -89,6 +95,8 @@ std::string BuildContainer(const std::vector<FixtureFile>& files, const Containe
     }
     if (ends.empty())
         ends.push_back(uint32_t(payload.size()));
+    if (options.lastBlockEndOverride != 0)
+        ends.back() = options.lastBlockEndOverride;
 
     std::string fields;
     PutU32(fields, options.readyBlockCount);

@@ -20,6 +20,11 @@ struct ContainerOptions
     uint32_t readyBlockCount = 1;
     // Overrides the dictionary size written in the LZMA properties (0 keeps the encoder's).
     uint32_t dictionaryOverride = 0;
+    // Damage for the failure tables (0 keeps the real value): the directory's file count, the
+    // last block's end offset, and the uncompressed size the LZMA header claims (~0 for 0).
+    uint32_t directoryCountOverride = 0;
+    uint32_t lastBlockEndOverride = 0;
+    uint64_t lzmaSizeOverride = 0;
 };
 
 std::string BuildDirectoryPayload(const std::vector<FixtureFile>& files);

@@ -158,6 +158,16 @@ namespace
         return ObjectToScriptingObject(texture);
     }
 
+    float WWW_Get_Custom_PropInactivityTimeout()
+    {
+        return float(WWW::GetInactivityTimeout());
+    }
+
+    void WWW_Set_Custom_PropInactivityTimeout(float seconds)
+    {
+        WWW::SetInactivityTimeout(seconds > 0.0f ? double(seconds) : 0.0);
+    }
+
     ScriptingBool Caching_CUSTOM_IsVersionCached(ScriptingString* url, int version)
     {
         return IsVersionCached(ScriptingStringToStdString(url), version) ? 1 : 0;
@@ -167,6 +177,8 @@ namespace
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_WWW___ctor, WWW_CUSTOM_WWW)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_WWW__InitWWW, WWW_CUSTOM_InitWWW)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_WWW__DestroyWWW, WWW_CUSTOM_DestroyWWW)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_WWW__get_inactivityTimeout, WWW_Get_Custom_PropInactivityTimeout)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_WWW__set_inactivityTimeout, WWW_Set_Custom_PropInactivityTimeout)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_WWW__get_isDone, WWW_Get_Custom_PropIsDone)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_WWW__get_progress, WWW_Get_Custom_PropProgress)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_WWW__get_error, WWW_Get_Custom_PropError)

@@ -99,13 +99,17 @@ TEST(WebStreamDirectory, ReadsEntriesAndRefusesBrokenOrUnsafeNames)
     EXPECT_EQ("CAB-two", stream.GetDirectory()[1].name);
     EXPECT_EQ(stream.GetDirectory()[0].end, stream.GetDirectory()[1].begin);
 
-    const char* unsafe[] = {"../up", "/etc/passwd", "a/b", "..", "", "a\\b"};
+    // After a good entry, whose bytes have arrived: a failed directory keeps none of it.
+    const char* unsafe[] = {"../up", "/etc/passwd", "a/b", "..", "", "a\\b", "CAB-ok"};
     for (const char* name : unsafe)
     {
-        const std::string bad = BuildDirectoryPayload({{name, "x"}});
+        const std::string bad = BuildDirectoryPayload({{"CAB-ok", "y"}, {name, "x"}});
         UncompressedFileStream s;
+        s.SetDeclaredSize(uint32_t(bad.size()));
+        s.ProcessData(Bytes(bad), bad.size());
         EXPECT_FALSE(ReadWebStreamDirectory(s, Bytes(bad), bad.size())) << name;
         EXPECT_EQ("Invalid Vireo Web File (Can't read Directory).", s.GetError());
+        EXPECT_TRUE(s.GetDirectory().empty()) << name;
     }
     // A name without its zero byte.
     const std::string cut = U32(1) + "CAB-noend";

@@ -1,6 +1,7 @@
 // The player driven through the shell-to-engine entry points, each run a separate process of
 // the headless shell on a Data folder written by the data builder.
 #include <gtest/gtest.h>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,9 +13,11 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 #include "Runtime/Utilities/File.h"
+#include "Tests/Support/LoopbackHttpServer.h"
 
 extern char** environ;
 
@@ -75,7 +78,8 @@ namespace
     }
 
     // The user's folders point into the test's own folder: the player saves its preferences.
-    RunResult RunHeadless(const std::vector<std::string>& arguments, const std::string& home)
+    RunResult RunHeadless(const std::vector<std::string>& arguments, const std::string& home,
+                          const std::vector<std::string>& extraEnvironment = {})
     {
         RunResult result;
         const std::string outputPath = home + "/output.txt";
@@ -90,6 +94,7 @@ namespace
         env.push_back("XDG_DATA_HOME=" + home + "/data");
         env.push_back("XDG_CACHE_HOME=" + home + "/cache");
         env.push_back("XDG_CONFIG_HOME=" + home + "/config");
+        env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
 
         std::vector<std::string> args(1, VIREO_HEADLESS_PLAYER);
         args.insert(args.end(), arguments.begin(), arguments.end());
@@ -564,4 +569,29 @@ TEST_F(HeadlessPlayerTest, TheShellReadsTheSettingsOfTheData)
     ASSERT_EQ(2u, border.size());
     EXPECT_EQ("border gles1 0 gles2 1 msaa 0", border[0]);
     EXPECT_EQ("border gles1 0 gles2 1 msaa 4", border[1]);
+}
+
+// The one-time hardware report is a request no script asks about: the player's frames alone
+// must carry it to the server.
+TEST_F(HeadlessPlayerTest, TheHardwareReportIsPostedByTheFramesWithoutAnyScript)
+{
+    LoopbackHttpServer server;
+    LoopbackHttpServer::Response thanks;
+    thanks.body = "thanks";
+    server.Route("/HWStats.cgi", thanks);
+    const std::string home = MakeTempFolder("hwstats");
+    const RunResult run = RunHeadless({"run", *sBundle, "--frames", "100", "--frame-sleep-ms", "2"}, home,
+                                      {"VIREO_HWSTATS_URL=" + server.Url("/HWStats.cgi"),
+                                       "VIREO_HWSTATS_SECRET=0123456789abcdefghijklmnopqr"});
+    EXPECT_EQ(0, run.status);
+    // The server may still be reading what the player sent before it ended.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server.Requests().empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::vector<LoopbackHttpServer::Request> requests = server.Requests();
+    ASSERT_EQ(1u, requests.size());
+    EXPECT_EQ("POST", requests[0].method);
+    EXPECT_EQ("/HWStats.cgi", requests[0].path);
+    EXPECT_NE(std::string::npos, requests[0].body.find("&uuid="));
+    DeleteFileOrDirectory(home);
 }

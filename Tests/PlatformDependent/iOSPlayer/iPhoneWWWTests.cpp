@@ -186,3 +186,35 @@ TEST_F(URLConnections, AContainerBecomesAWebStreamAndAnythingElseStaysPlain)
     ASSERT_EQ(2u, d->GetWebStream()->GetFileStream()->GetDirectory().size());
     EXPECT_FALSE(d->IsCached());
 }
+
+TEST_F(URLConnections, ASilentServerEndsADownloadAfterItsInactivityTimeoutUnlessThatIsZero)
+{
+    LoopbackHttpServer::Response silent = Body("late");
+    silent.holdAfter = 0;
+    server.Route("/silent", silent);
+    const double before = WWW::GetInactivityTimeout();
+    EXPECT_EQ(60.0, before);
+    WWW::SetInactivityTimeout(0.2);
+    Download timed(Get(server.Url("/silent")));
+    WWW::SetInactivityTimeout(0.0);
+    Download patient(Get(server.Url("/silent")));
+    WWW::SetInactivityTimeout(before);
+
+    const auto start = std::chrono::steady_clock::now();
+    timed->BlockUntilDone();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+    ASSERT_NE(nullptr, timed->GetError());
+    EXPECT_STREQ("The download timed out: nothing arrived for 0.2 seconds.", timed->GetError());
+    EXPECT_FALSE(timed->HasDownloaded());
+
+    // Well past the other's timeout, the one without any is still waiting, and then completes.
+    const auto later = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    bool waiting = true;
+    while (waiting && std::chrono::steady_clock::now() < later)
+        waiting = !patient->IsDone();
+    EXPECT_TRUE(waiting);
+    server.Release();
+    patient->BlockUntilDone();
+    EXPECT_EQ(nullptr, patient->GetError());
+    EXPECT_EQ("late", patient.Body());
+}

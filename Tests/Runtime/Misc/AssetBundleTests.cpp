@@ -257,6 +257,40 @@ TEST_F(AssetBundleTest, ACachedEntryLoadsAndOneChangedOnDiskFailsItsCRCAndIsDele
     EXPECT_EQ("Could not read __info file.", error);
 }
 
+// An "__info" file listing one name 200,000 times is damage: the entry cannot be read (so a
+// cached download fetches it again), where its second name used to find its first loaded.
+TEST_F(AssetBundleTest, ACacheEntryListingOneNameManyTimesIsUnreadable)
+{
+    ScopedCacheRoot root;
+    GetCachingManager().GetCache().WaitUntilReady();
+    BundleRecipe recipe;
+    recipe.fileName = "CAB-repeated";
+    const std::vector<FixtureFile> files = {{"CAB-repeated", WriteBundleFile(recipe)}};
+    const std::string url = "http://127.0.0.1/repeated.vireo3d";
+    {
+        const std::string container = BuildContainer(files);
+        VireoWebStream* stream = new VireoWebStream(url, 1, 0);
+        stream->Retain();
+        stream->FeedData(reinterpret_cast<const uint8_t*>(container.data()), container.size(), true);
+        stream->FinishNow();
+        ASSERT_FALSE(stream->HasError()) << stream->GetError();
+        stream->Release();
+    }
+    ASSERT_TRUE(IsVersionCached(url, 1));
+    std::string info = "-1\n1000\n200000\n";
+    for (int i = 0; i < 200000; ++i)
+        info += "CAB-repeated\n";
+    ASSERT_TRUE(WriteBytesToFile(info.data(), info.size(), GetEntryFolder(url, 1) + "/__info"));
+
+    EXPECT_FALSE(IsVersionCached(url, 1));
+    std::string error;
+    bool alreadyLoaded = false;
+    EXPECT_EQ(nullptr, LoadCachedAssetBundle(url, 1, 0, error, alreadyLoaded));
+    EXPECT_EQ("Could not read __info file.", error);
+    EXPECT_FALSE(alreadyLoaded);
+    EXPECT_FALSE(GetPersistentManager().IsStreamLoaded("CAB-repeated"));
+}
+
 namespace
 {
     bool WaitForDownload(WWW& www)
@@ -334,4 +368,76 @@ TEST_F(AssetBundleTest, CachedDownloadFetchesAnEntryFailingItsCRCAgainAndServesI
     EXPECT_FALSE(GetPersistentManager().IsStreamLoaded("CAB-www-cached"));
     again->Release();
     EXPECT_EQ(1u, server.Requests().size());
+}
+
+// Damaged bundles over loopback, as a script's download gets them: each download ends (none
+// waits for ever), yields no bundle, and its error is the stream's.
+TEST_F(AssetBundleTest, DamagedBundleDownloadsEndWithTheStreamsErrorAndNoBundle)
+{
+    InstallURLConnectionDownloads();
+    LoopbackHttpServer server;
+    BundleRecipe recipe;
+    recipe.fileName = "CAB-damaged";
+    const std::vector<FixtureFile> files = {{"CAB-damaged", WriteBundleFile(recipe)}};
+    std::vector<FixtureFile> flipped = files;
+    flipped[0].bytes[flipped[0].bytes.size() - 1] ^= 0x20;
+    char mismatch[128];
+    std::snprintf(mismatch, sizeof mismatch, "CRC Mismatch. Expected %lx, got %lx. Will not load AssetBundle",
+                  (unsigned long)ReferenceCRC(files), (unsigned long)ReferenceCRC(flipped));
+    const std::string payload = std::to_string(BuildDirectoryPayload(files).size());
+
+    struct Row
+    {
+        const char* what;
+        std::vector<FixtureFile> files;
+        ContainerOptions options;
+        uint32_t crc;
+        long long contentLength;
+        std::string error;
+    };
+    ContainerOptions plain;
+    ContainerOptions raw;
+    raw.compressed = false;
+    ContainerOptions directory;
+    directory.directoryCountOverride = 0x7FFFFFFF;
+    ContainerOptions blocks = plain;
+    blocks.lastBlockEndOverride = 0xFFFFFFFFu;
+    ContainerOptions rawBlocks = raw;
+    rawBlocks.lastBlockEndOverride = 0xFFFFFFFFu;
+    ContainerOptions huge;
+    huge.lzmaSizeOverride = uint64_t(1) << 40;
+    ContainerOptions empty;
+    empty.lzmaSizeOverride = ~uint64_t(0);
+    const std::vector<Row> rows = {
+        {"a file that fails its CRC", flipped, plain, ReferenceCRC(files), -1, mismatch},
+        {"a directory of 2^31-1 files", files, directory, 0, -1, "Invalid Vireo Web File (Can't read Directory)."},
+        {"a block table past the payload", files, blocks, 0, -1,
+         "Invalid Vireo Web File (Block table ends at 4294967295, past the " + payload + " bytes of the payload)."},
+        {"a stored block table past the payload", files, rawBlocks, 0, -1,
+         "Invalid Vireo Web File (Block table ends at 4294967295, past the " + payload + " bytes of the payload)."},
+        {"an LZMA header claiming 1 TiB", files, huge, 0, -1,
+         "Invalid Vireo Web File (LZMA header claims 1099511627776 bytes, more than a stream can hold)."},
+        {"an LZMA header claiming nothing", files, empty, 0, -1,
+         "Invalid Vireo Web File (Incomplete stream: its blocks end at " + payload + ", 0 bytes arrived)."},
+        {"a container the server cuts short", files, plain, 0, 1 << 20, "Transferred a partial file"},
+    };
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        const Row& row = rows[i];
+        ReportCapture log;
+        LoopbackHttpServer::Response response;
+        response.body = BuildContainer(row.files, row.options);
+        response.contentLength = row.contentLength;
+        const std::string path = "/damaged-" + std::to_string(i) + ".vireo3d";
+        server.Route(path, response);
+        WWW* www = WWW::Create(server.Url(path).c_str(), nullptr, 0, WWWHeaders(), false, 0, row.crc);
+        ASSERT_NE(nullptr, www);
+        ASSERT_TRUE(WaitForDownload(*www)) << row.what;
+        EXPECT_EQ(nullptr, GetAssetBundleFromDownload(*www)) << row.what;
+        ASSERT_NE(nullptr, www->GetError()) << row.what;
+        EXPECT_EQ(row.error, www->GetError()) << row.what;
+        EXPECT_EQ(0, LoadedBundleCount()) << row.what;
+        EXPECT_FALSE(GetPersistentManager().IsStreamLoaded("CAB-damaged")) << row.what;
+        www->Release();
+    }
 }

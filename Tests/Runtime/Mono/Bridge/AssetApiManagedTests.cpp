@@ -294,6 +294,25 @@ TEST_F(AssetApiManagedTest, PlainDownloadsHeadersErrorsAndDispose)
     EXPECT_EQ("WWW class has already been disposed.", CallText("DisposedMessage", {server.Url("/plain.txt")}));
 }
 
+TEST_F(AssetApiManagedTest, ADamagedBundleGivesNoBundleAndItsErrorAndASilentServerTimesOut)
+{
+    ContainerOptions damaged;
+    damaged.directoryCountOverride = 0x7FFFFFFF;
+    server.Route("/damaged.vireo3d",
+                 Body(BuildContainer({FixtureFile{"CAB-scriptapi-damaged", BundleFile("CAB-scriptapi-damaged")}}, damaged)));
+    EXPECT_EQ("no bundle: Invalid Vireo Web File (Can't read Directory).", LoadFromBundle(server.Url("/damaged.vireo3d")));
+    std::vector<Object*> bundles;
+    Object::FindObjectsOfType(ClassID_AssetBundle, &bundles, false);
+    EXPECT_TRUE(bundles.empty());
+
+    LoopbackHttpServer::Response silent = Body("never sent");
+    silent.holdAfter = 0;
+    server.Route("/silent", silent);
+    EXPECT_EQ("60|The download timed out: nothing arrived for 0.25 seconds.",
+              CallText("FinishWithTimeout", {server.Url("/silent"), 250}));
+    server.Release();
+}
+
 TEST_F(AssetApiManagedTest, ADownloadedPNGBecomesATexture)
 {
     // A 3 x 2 opaque red image, encoded by the engine's own writer.

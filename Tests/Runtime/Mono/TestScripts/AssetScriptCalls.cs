@@ -112,6 +112,19 @@ namespace VireoTests
             }
         }
 
+        // "<timeout before>|<error or none>" of a download started under a timeout of that
+        // many milliseconds, which is put back at once.
+        public static string FinishWithTimeout(string url, int milliseconds)
+        {
+            float before = WWW.inactivityTimeout;
+            WWW.inactivityTimeout = milliseconds / 1000f;
+            WWW www = new WWW(url);
+            WWW.inactivityTimeout = before;
+            string result = before + "|" + (WaitUntilDone(www) ? (www.error ?? "none") : "timed out");
+            www.Dispose();
+            return result;
+        }
+
         public static WWW BeginCached(string url, int version)
         {
             return WWW.LoadFromCacheOrDownload(url, version);
