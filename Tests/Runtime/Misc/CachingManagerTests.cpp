@@ -145,6 +145,35 @@ TEST_F(CacheFolderTest, ACachedStreamWritesItsEntryAndReplacesAnOldOne)
     }
 }
 
+// A stream that fails its block checks leaves no entry behind, and no temporary folder.
+TEST_F(CacheFolderTest, AStreamWhoseBlocksCannotCompleteWritesNoEntry)
+{
+    GetCachingManager().GetCache().WaitUntilReady();
+    const std::string url = "http://127.0.0.1/never.vireo3d";
+    const std::vector<FixtureFile> files = {{"CAB-never", NoiseBytes(3000, 7)}};
+    ContainerOptions past;
+    past.lastBlockEndOverride = 0xFFFFFFFFu;
+    ContainerOptions storedPast = past;
+    storedPast.compressed = false;
+    ContainerOptions nothing;
+    nothing.lzmaSizeOverride = ~uint64_t(0);
+    for (const ContainerOptions& options : {past, storedPast, nothing})
+    {
+        const std::string container = BuildContainer(files, options);
+        VireoWebStream* stream = new VireoWebStream(url, 2, 0);
+        stream->Retain();
+        stream->FeedData(reinterpret_cast<const uint8_t*>(container.data()), container.size(), true);
+        stream->FinishNow();
+        EXPECT_TRUE(stream->HasError());
+        EXPECT_TRUE(stream->IsReady());
+        stream->Release();
+        EXPECT_FALSE(IsVersionCached(url, 2));
+        std::set<std::string> temporary;
+        GetFolderContentsAtPath(GetCacheFolder("Temp", false), temporary);
+        EXPECT_TRUE(temporary.empty());
+    }
+}
+
 TEST_F(CacheFolderTest, AStreamBeforeTheStockIsTakenOrWithoutACacheStaysInMemory)
 {
     unsetenv("XDG_CACHE_HOME");
