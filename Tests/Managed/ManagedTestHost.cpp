@@ -51,6 +51,8 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Mono/MonoDisplayScripting.h"
 #include "Runtime/Utilities/ShellServices.h"
+#include "Runtime/Mono/DelayedCallManager.h"
+#include "Runtime/PlayerLoop/Player.h"
 #include <map>
 #include <memory>
 
@@ -147,6 +149,9 @@ namespace
         SetManagerInTable(ManagerContext::kInputManager, static_cast<GameManager*>(input));
         Object* time = Object::CreateObjectOfClass(TimeManager::GetClassIDStatic(), 0, kMemManager, kCreateObjectDefault);
         SetManagerInTable(ManagerContext::kTimeManager, static_cast<GameManager*>(time));
+        // Coroutine waits and delayed destruction run through the delayed calls.
+        Object* calls = Object::CreateObjectOfClass(ClassID_DelayedCallManager, 0, kMemManager, kCreateObjectDefault);
+        SetManagerInTable(ManagerContext::kDelayedCallManager, static_cast<GameManager*>(calls));
         InitTouchSlots();
     }
 
@@ -165,6 +170,15 @@ namespace
         AgeTouchSlots();
         TestTime()->Update();
         TestInput()->ProcessInput();
+    }
+
+    // One whole engine frame at the clock, without rendering: fixed steps, updates,
+    // coroutines, late updates and the delayed destruction, as the player runs them.
+    void Native_PlayFrame(double clock)
+    {
+        gClock = clock;
+        AgeTouchSlots();
+        PlayerLoop(true, false);
     }
 
     void Native_EndFrame()
@@ -291,6 +305,7 @@ namespace
         mono_add_internal_call("VireoEngineTests.Native::RegisterScript", reinterpret_cast<const void*>(&Native_RegisterScript));
         mono_add_internal_call("VireoEngineTests.Native::ResetFrames", reinterpret_cast<const void*>(&Native_ResetFrames));
         mono_add_internal_call("VireoEngineTests.Native::BeginFrame", reinterpret_cast<const void*>(&Native_BeginFrame));
+        mono_add_internal_call("VireoEngineTests.Native::PlayFrame", reinterpret_cast<const void*>(&Native_PlayFrame));
         mono_add_internal_call("VireoEngineTests.Native::EndFrame", reinterpret_cast<const void*>(&Native_EndFrame));
         mono_add_internal_call("VireoEngineTests.Native::SetKey", reinterpret_cast<const void*>(&Native_SetKey));
         mono_add_internal_call("VireoEngineTests.Native::Touch", reinterpret_cast<const void*>(&Native_Touch));

@@ -64,6 +64,9 @@ namespace VireoEngineTests
         public static extern void BeginFrame(double clock);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void EndFrame();
+        // One whole player-loop frame (no rendering) at the clock.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void PlayFrame(double clock);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetKey(int key, bool down);
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -2,6 +2,7 @@
 // DataBuilder sample <data folder> [cube count]
 // DataBuilder texture <data folder> <PNG or JPEG file>
 // DataBuilder mesh <data folder>
+// DataBuilder tween <data folder>
 // DataBuilder project <project folder> <data folder>
 //
 // Writes a Data folder the player starts from: "mainData" with every global manager the
@@ -25,6 +26,10 @@
 // each error is one line "file:line: message" and the status is 1. A second build with
 // nothing changed leaves the folder as it is.
 //
+// The tween folder is one level (see TweenLevel.h): the sample's camera and lit cube, the
+// camera's script sliding the cube and shaking the camera with the tween library's
+// engine, whose script asset the level's shared assets hold.
+//
 // The mesh folder is one level holding a camera-less game object with a MeshFilter and a
 // MeshRenderer showing a cube from "sharedassets0.assets".
 #include <cstdio>
@@ -47,6 +52,7 @@
 #include "Tools/DataBuilder/Project/ProjectBuilder.h"
 #include "Tools/DataBuilder/Scripting/SampleLevel.h"
 #include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
+#include "Tools/DataBuilder/Scripting/TweenLevel.h"
 
 namespace
 {
@@ -58,6 +64,8 @@ namespace
                              "       DataBuilder sample <data folder> [cube count, 1 to 4096]\n"
                              "       DataBuilder texture <data folder> <PNG or JPEG file>\n"
                              "       DataBuilder mesh <data folder>\n"
+                             "       DataBuilder tween <data folder>\n"
+
                              "       DataBuilder project <project folder> <data folder>\n");
         return 2;
     }
@@ -87,6 +95,18 @@ namespace
         ScriptDataBuilder scripts(builder);
         return scripts.Start(dataFolder, {"VireoEngine.dll", "VireoEditorOnly.dll", kSampleAssembly}) &&
                AddSampleLevel(builder, scripts, kSampleAssembly, cubeCount) && builder.Write(scripts.GetDataFolder());
+    }
+
+    bool WriteTweenSample(const std::string& dataFolder)
+    {
+        DataFolderBuilder builder;
+        builder.CreateGlobalManagers();
+        Object* settings = builder.GetGlobalManager(ManagerContext::kBuildSettings);
+        if (settings != nullptr && settings->IsDerivedFrom(ClassID_BuildSettings))
+            static_cast<BuildSettings*>(settings)->levels.assign(1, "Tween.scene");
+        ScriptDataBuilder scripts(builder);
+        return scripts.Start(dataFolder, {"VireoEngine.dll", "VireoEditorOnly.dll", kTweenEngineAssembly, kTweenSampleAssembly}) &&
+               AddTweenLevel(builder, scripts) && builder.Write(scripts.GetDataFolder());
     }
 }
 
@@ -138,6 +158,20 @@ int main(int argc, char** argv)
         {
             RemoveIfMadeByThisRun(argv[2], existed);
             std::fprintf(stderr, "DataBuilder: writing the sample into '%s' failed\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
+    if (argc >= 2 && std::string(argv[1]) == "tween")
+    {
+        if (argc != 3)
+            return Usage();
+        const bool existed = IsDirectoryCreated(argv[2]);
+        StartBuilderEngine(true);
+        if (!WriteTweenSample(argv[2]))
+        {
+            RemoveIfMadeByThisRun(argv[2], existed);
+            std::fprintf(stderr, "DataBuilder: writing the tween sample into '%s' failed\n", argv[2]);
             return 1;
         }
         return 0;

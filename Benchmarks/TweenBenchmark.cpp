@@ -1,0 +1,200 @@
+// The tween library's engine on the runtime, as the player runs it:
+// - one frame's updates of 1,000 running PositionTo tweens (the default easing) against
+//   1,000 plain script components that write the same eased Vector3.Lerp to their
+//   transforms;
+// - 1,000 launches (table, cleaning, launch, the component added by class name, its table
+//   read, and its set-up on the start of the next frame) against adding 1,000 empty script
+//   components by type, with the same start of frame.
+// Each subject closes with its ratio to its floor.
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <string>
+#include "Benchmarks/RatioReporter.h"
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Mono/DelayedCallManager.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptObjects.h"
+#include "Runtime/Mono/MonoBehaviourCalls.h"
+#include "Runtime/Mono/MonoScriptBridge.h"
+#include "Runtime/Mono/MonoScriptingBackend.h"
+#include "Runtime/PlayerLoop/MonoPlayerHooks.h"
+#include "Runtime/Threads/ThreadId.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
+
+namespace
+{
+    const int kCount = 1000;
+    const char* const kAssemblyNames[4] = {"VireoEngine.dll", "VireoEditorOnly.dll", "VireoTween.dll", "VireoTweenBench.dll"};
+
+    double gNow = 0.0;
+    int gFrame = 0;
+    double Now() { return gNow; }
+    int Frame() { return gFrame; }
+    const DelayedCallManager::TimeSource kClock = {&Now, &Frame};
+    double ReadClock() { return gNow; }
+
+    MonoClass* gBench = nullptr;
+    DelayedCallManager* gCalls = nullptr;
+
+    MonoObject* Call(const char* method, int argument = -1)
+    {
+        MonoMethod* m = mono_class_get_method_from_name(gBench, method, argument >= 0 ? 1 : 0);
+        void* arguments[1] = {&argument};
+        MonoObject* exception = nullptr;
+        MonoObject* result = mono_runtime_invoke(m, nullptr, argument >= 0 ? arguments : nullptr, &exception);
+        if (exception != nullptr)
+            std::fprintf(stderr, "TweenBench.%s threw\n", method);
+        return result;
+    }
+
+    void ShowTweens(bool tweens)
+    {
+        MonoMethod* m = mono_class_get_method_from_name(gBench, "ShowTweens", 1);
+        MonoBoolean value = tweens ? 1 : 0;
+        void* arguments[1] = {&value};
+        MonoObject* exception = nullptr;
+        mono_runtime_invoke(m, nullptr, arguments, &exception);
+    }
+
+    void StartOfFrame()
+    {
+        ++gFrame;
+        gCalls->Update(DelayedCallManager::kRunStartupFrame);
+    }
+
+    void BM_RunningTweensFrame(benchmark::State& state)
+    {
+        ShowTweens(true);
+        BehaviourManager& manager = GetBehaviourManager();
+        for (auto _ : state)
+            manager.Update();
+        ShowTweens(false);
+    }
+    BENCHMARK(BM_RunningTweensFrame);
+
+    void BM_PlainMoversFrame(benchmark::State& state)
+    {
+        ShowTweens(false);
+        BehaviourManager& manager = GetBehaviourManager();
+        for (auto _ : state)
+            manager.Update();
+    }
+    BENCHMARK(BM_PlainMoversFrame);
+
+    void BM_TweenLaunches(benchmark::State& state)
+    {
+        for (auto _ : state)
+        {
+            Call("LaunchAll");
+            StartOfFrame();
+            state.PauseTiming();
+            Call("ClearLaunched");
+            state.ResumeTiming();
+        }
+    }
+    BENCHMARK(BM_TweenLaunches);
+
+    void BM_EmptyComponentsAdded(benchmark::State& state)
+    {
+        for (auto _ : state)
+        {
+            Call("AddEmptyAll");
+            StartOfFrame();
+            state.PauseTiming();
+            Call("ClearLaunched");
+            state.ResumeTiming();
+        }
+    }
+    BENCHMARK(BM_EmptyComponentsAdded);
+
+    bool StartScripting()
+    {
+        RegisterScriptingClasses();
+        RegisterAllClasses();
+        Object::RunClassRegistration();
+        InitManagerTableClassIDs();
+
+        const std::string data = VIREO_BENCHMARK_DATA_FOLDER;
+        SetBaseFolder(data);
+        static MonoScriptingBackend scriptingBackend(&registerStrippedInternalCalls);
+        InstallScriptingBackend(&scriptingBackend);
+        if (!InitializeManagedRuntime({data + "/Managed"}, data + "/Managed", &registerStrippedInternalCalls))
+            return false;
+        MonoManager* scripts = static_cast<MonoManager*>(
+            Object::CreateObjectOfClass(ClassID_MonoManager, 0, kMemManager, kCreateObjectDefault));
+        scripts->GetAssemblyNames().assign(kAssemblyNames, kAssemblyNames + 4);
+        scripts->AwakeAfterLoad(kDefaultAwakeFromLoad);
+
+        GameObject::InitializeClass();
+        InitializeBehaviourManagers();
+        if (GetMessageTablePtr() == nullptr)
+        {
+            MessageTable::Create();
+            GetMessageTable().Initialize();
+        }
+        InstallMonoScriptBridge();
+        InstallMonoBehaviourCalls();
+        DelayedCallManager::SetTimeSource(&kClock);
+        gCalls = static_cast<DelayedCallManager*>(
+            Object::CreateObjectOfClass(ClassID_DelayedCallManager, 0, kMemManager, kCreateObjectDefault));
+        SetManagerInTable(ManagerContext::kDelayedCallManager, gCalls);
+        TimeManager::SetClock(&ReadClock);
+        Object* time = Object::CreateObjectOfClass(TimeManager::GetClassIDStatic(), 0, kMemManager, kCreateObjectDefault);
+        SetManagerInTable(ManagerContext::kTimeManager, static_cast<GameManager*>(time));
+        gNow = 1.0;
+        static_cast<TimeManager*>(time)->Update();
+        gNow = 1.0 + 1.0 / 60.0;
+        static_cast<TimeManager*>(time)->Update();
+
+        // The player has a script for every class of its assemblies.
+        for (const char* name : {"TweenEngine", "EasedLerpMover", "EmptyScript"})
+        {
+            ScriptingClass* klass = scripts->FindClass("", name);
+            if (klass == nullptr || (FindScriptForClass(klass) == nullptr && CreateMonoScriptForClass(klass) == nullptr))
+            {
+                std::fprintf(stderr, "No script for %s\n", name);
+                return false;
+            }
+        }
+        gBench = ToMono(scripts->FindClass("", "TweenBench"));
+        if (gBench == nullptr)
+            return false;
+        Call("Prepare", kCount);
+        // Start runs on the first frame; no measurement should pay for it.
+        StartOfFrame();
+        GetBehaviourManager().Update();
+        MonoObject* running = Call("RunningTweens");
+        const int runningCount = running != nullptr ? *static_cast<int*>(mono_object_unbox(running)) : 0;
+        if (runningCount != kCount)
+        {
+            std::fprintf(stderr, "%d of %d tweens run\n", runningCount, kCount);
+            return false;
+        }
+        return true;
+    }
+}
+
+int main(int argc, char** argv)
+{
+    SetMainThreadID(GetCurrentThreadID());
+    GetMemoryManager().ThreadInitialize();
+    ExecuteRuntimeInitializations();
+    if (!StartScripting())
+        return 1;
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter({{"1,000 running tweens' frame / 1,000 plain movers", "BM_RunningTweensFrame", "BM_PlainMoversFrame", 1.5, 1.0},
+                            {"1,000 tween launches / 1,000 empty components added", "BM_TweenLaunches", "BM_EmptyComponentsAdded", 3.0, 1.0}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

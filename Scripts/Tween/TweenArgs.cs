@@ -1,0 +1,78 @@
+using System.Collections;
+using VireoEngine;
+
+// The settings of one tween: string keys to boxed values. Entry points and scripts fill it;
+// TweenEngine.CleanArgs makes the copy with lower-case keys that a tween reads.
+public class TweenArgs : Hashtable
+{
+    public TweenArgs() { }
+    public TweenArgs(int capacity) : base(capacity) { }
+}
+
+// The easing curves of a tween, by value; recoil is the punch family's, which has its own curve.
+public enum EasingCurve
+{
+    quadraticIn, quadraticOut, quadraticInOut,
+    cubicIn, cubicOut, cubicInOut,
+    quarticIn, quarticOut, quarticInOut,
+    quinticIn, quinticOut, quinticInOut,
+    sineIn, sineOut, sineInOut,
+    exponentialIn, exponentialOut, exponentialInOut,
+    circularIn, circularOut, circularInOut,
+    linear, springy,
+    bounceIn, bounceOut, bounceInOut,
+    overshootIn, overshootOut, overshootInOut,
+    elasticIn, elasticOut, elasticInOut,
+    recoil
+}
+
+public enum TweenLoopMode
+{
+    none = 0,
+    loop = 1,
+    pingPong = 2
+}
+
+// The material colour properties a colour tween can drive; the first is the default.
+public enum ColourProperty
+{
+    _Color,
+    _SpecColor,
+    _Emission,
+    _ReflectColor
+}
+
+// The engine's fixed settings.
+public static class TweenDefaults
+{
+    public static readonly float duration = 1.0f;
+    public static readonly float delay = 0.0f;
+    public static readonly ColourProperty colourProperty = ColourProperty._Color;
+    public static readonly EasingCurve easing = EasingCurve.exponentialOut;
+    public static readonly bool inLocalSpace = false;
+    public static readonly Space space = Space.Self;
+    public static readonly Color lineColour = new Color(1f, 1f, 1f, 1f);
+    public static readonly float followFactor = 0.05f;
+    public static readonly float followTime = 1f * followFactor;
+    public static readonly float fadeDepth = 999999f;
+    public static readonly float lookAhead = 0.05f;
+    public static readonly bool realTime = false;
+    public static readonly Vector3 upVector = new Vector3(0f, 1f, 0f);
+}
+
+// A Catmull-Rom curve over its own copy of a control-point array.
+public class TweenSpline
+{
+    public Vector3[] points;
+
+    public TweenSpline(Vector3[] controlPoints)
+    {
+        points = new Vector3[controlPoints.Length];
+        System.Array.Copy(controlPoints, points, controlPoints.Length);
+    }
+
+    public Vector3 PointAt(float t)
+    {
+        return TweenEngine.SplinePoint(points, t);
+    }
+}

@@ -1,0 +1,399 @@
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using System.Globalization;
+using VireoEngine;
+
+// One running tween: a component on the object it animates, bound to the argument table that
+// launched it. The static side holds the registry of live tables and the entry points.
+public partial class TweenEngine : MonoBehaviour
+{
+    public delegate float EaseFunction(float start, float end, float value);
+    public delegate void ApplyFunction();
+
+    public string tweenId;
+    public string kind;
+    public string variant;
+    public string label;
+    public TweenArgs args;
+    public EaseFunction easeFunction;
+    public ApplyFunction applyStep;
+    public AudioSource audioSource;
+    public Vector3[] workPoints;
+    public Vector2[] workPoints2D;
+    public Color[,] colourRows;
+    public float[] workFloats;
+    public Rect[] workRects;
+    public TweenSpline spline;
+    public EasingCurve easing;
+    public float duration;
+    public float delay;
+    public TweenLoopMode loopMode;
+    public bool isRunning;
+    public bool isPaused;
+    public float elapsed;
+    public float percentage;
+    public float delayStartTime;
+    public bool inLocalSpace;
+    public bool hasLooped;
+    public bool reverse;
+    public bool resumeAfterDelay;
+    public bool usesPhysics;
+    public Space space;
+    public Vector3 poseBefore;
+    public Vector3 poseAfter;
+    public ColourProperty colourProperty;
+    public float lastRealTime;
+    public bool realTime;
+
+    // The live tables, newest first.
+    public static List<TweenArgs> Tweens = new List<TweenArgs>();
+
+    // Kind and variant words.
+    public const string KindValue = "value";
+    public const string KindTint = "tint";
+    public const string KindAudio = "audio";
+    public const string KindSoundShot = "soundShot";
+    public const string KindMoving = "moving";
+    public const string KindScaling = "scaling";
+    public const string KindTurning = "turning";
+    public const string KindFacing = "facing";
+    public const string KindShaking = "shaking";
+    public const string KindPunching = "punching";
+    public const string VariantFloat = "floatValue";
+    public const string VariantVector2 = "vector2Value";
+    public const string VariantVector3 = "vector3Value";
+    public const string VariantColour = "tint";
+    public const string VariantRect = "rectValue";
+    public const string VariantTo = "to";
+    public const string VariantBy = "by";
+    public const string VariantAdd = "add";
+    public const string VariantLocation = "location";
+    public const string VariantScaling = "scaling";
+    public const string VariantAngles = "angles";
+
+    // Keys as a cleaned table holds them.
+    internal const string KeyHost = "host";
+    internal const string KeyTweenId = "tweenid";
+    internal const string KeyKind = "kind";
+    internal const string KeyVariant = "variant";
+    internal const string KeyLabel = "label";
+    internal const string KeyDuration = "duration";
+    internal const string KeyStartDelay = "startdelay";
+    internal const string KeyEasing = "easing";
+    internal const string KeyLooping = "looping";
+    internal const string KeyColourProperty = "colourproperty";
+    internal const string KeySpaceMode = "spacemode";
+    internal const string KeyInLocalSpace = "inlocalspace";
+    internal const string KeyRealTime = "realtime";
+    internal const string KeyStartMessage = "startmessage";
+    internal const string KeyUpdateMessage = "updatemessage";
+    internal const string KeyFinishMessage = "finishmessage";
+    internal const string KeyUpdateMessageArg = "updatemessagearg";
+    internal const string KeyChildCopy = "childcopy";
+    internal const string KeyFrom = "from";
+    internal const string KeyTo = "to";
+    internal const string KeyRate = "rate";
+    internal const string KeyLocation = "location";
+    internal const string KeyAxisX = "axisx";
+    internal const string KeyAxisY = "axisy";
+    internal const string KeyAxisZ = "axisz";
+    internal const string KeyQuantity = "quantity";
+    internal const string KeyRoute = "route";
+    internal const string KeyLeadIn = "leadin";
+    internal const string KeyFaceAlongPath = "facealongpath";
+    internal const string KeyAheadFraction = "aheadfraction";
+    internal const string KeyFaceTowards = "facetowards";
+    internal const string KeyScaling = "scaling";
+    internal const string KeyAngles = "angles";
+    internal const string KeyUpDirection = "updirection";
+    internal const string KeyOnlyAxis = "onlyaxis";
+    internal const string KeyFaceSmoothing = "facesmoothing";
+
+    const string IdAlphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ012345678";
+
+    // Set once the tween is disposed or destroyed: what runs on to the end of the frame
+    // changes nothing more.
+    bool ended;
+    // A pass waits in RestartRoutine for its start (loops and ping-pong).
+    bool waitingRestart;
+    Transform cachedTransform;
+
+    // key, value, key, value, ...; null, with an error, for an odd count or a repeated key.
+    public static TweenArgs Hash(params object[] keysAndValues)
+    {
+        int n = keysAndValues != null ? keysAndValues.Length : 0;
+        TweenArgs table = new TweenArgs(n / 2);
+        if (n % 2 != 0)
+        {
+            Debug.LogError("Tween tables need pairs of keys and values: " + n + " arguments given");
+            return null;
+        }
+        for (int i = 0; i < n - 1; i += 2)
+        {
+            object key = keysAndValues[i];
+            if (key == null || table.ContainsKey(key))
+            {
+                Debug.LogError("Tween table key given twice or missing: " + key);
+                return null;
+            }
+            table.Add(key, keysAndValues[i + 1]);
+        }
+        return table;
+    }
+
+    // The copy with lower-case keys and 32-bit floats for int and double values (converted in
+    // the caller's table too). Two keys that differ only in letter case: an error and null.
+    public static TweenArgs CleanArgs(TweenArgs args)
+    {
+        if (args == null)
+            return null;
+        TweenArgs snapshot = new TweenArgs(args.Count);
+        TweenArgs result = new TweenArgs(args.Count);
+        foreach (DictionaryEntry entry in args)
+            snapshot.Add(entry.Key, entry.Value);
+        foreach (DictionaryEntry entry in snapshot)
+        {
+            object value = entry.Value;
+            if (value == null)
+                continue;
+            Type type = value.GetType();
+            if (type == typeof(int))
+                args[entry.Key] = (float)(int)value;
+            else if (type == typeof(double))
+                args[entry.Key] = (float)(double)value;
+        }
+        foreach (DictionaryEntry entry in args)
+        {
+            string key = entry.Key.ToString().ToLower(CultureInfo.InvariantCulture);
+            if (result.ContainsKey(key))
+            {
+                Debug.LogError("Tween table key given twice in different letter case: " + key);
+                return null;
+            }
+            result.Add(key, entry.Value);
+        }
+        return result;
+    }
+
+    public static void Launch(GameObject target, TweenArgs args)
+    {
+        if (target == null || args == null)
+        {
+            Debug.LogError("A tween needs an object and a table");
+            return;
+        }
+        if (!args.ContainsKey(KeyTweenId))
+            args[KeyTweenId] = MakeTweenId();
+        if (!args.ContainsKey(KeyHost))
+            args[KeyHost] = target;
+        Tweens.Insert(0, args);
+        target.AddComponent("TweenEngine");
+    }
+
+    public static string MakeTweenId()
+    {
+        char[] id = new char[15];
+        for (int i = 0; i < id.Length; ++i)
+            id[i] = IdAlphabet[VireoEngine.Random.Range(0, IdAlphabet.Length)];
+        return new string(id);
+    }
+
+    public static void WarmUp(GameObject target)
+    {
+        PositionBy(target, Vector3.zero, 0f);
+    }
+
+    internal Transform Tf
+    {
+        get
+        {
+            if ((object)cachedTransform == null)
+                cachedTransform = transform;
+            return cachedTransform;
+        }
+    }
+
+    public void ReadArgs()
+    {
+        GameObject self = gameObject;
+        for (int i = 0; i < Tweens.Count; ++i)
+        {
+            GameObject host = Tweens[i][KeyHost] as GameObject;
+            if ((object)host != null && host == self)
+            {
+                args = Tweens[i];
+                break;
+            }
+        }
+        if (args == null)
+            return;
+        tweenId = args[KeyTweenId] as string;
+        kind = args[KeyKind] as string;
+        label = args[KeyLabel] as string;
+        variant = args[KeyVariant] as string;
+        duration = args.ContainsKey(KeyDuration) ? (float)args[KeyDuration] : TweenDefaults.duration;
+        usesPhysics = rigidbody != null;
+        delay = args.ContainsKey(KeyStartDelay) ? (float)args[KeyStartDelay] : TweenDefaults.delay;
+        colourProperty = ReadSetting(KeyColourProperty, TweenDefaults.colourProperty, "The colour property of a tween names no material colour");
+        loopMode = ReadSetting(KeyLooping, TweenLoopMode.none, "The looping of a tween names no loop mode");
+        easing = ReadSetting(KeyEasing, TweenDefaults.easing, "The easing of a tween names no easing curve");
+        space = ReadSetting(KeySpaceMode, TweenDefaults.space, "The space of a tween names no space");
+        inLocalSpace = args.ContainsKey(KeyInLocalSpace) ? (bool)args[KeyInLocalSpace] : TweenDefaults.inLocalSpace;
+        realTime = args.ContainsKey(KeyRealTime) ? (bool)args[KeyRealTime] : TweenDefaults.realTime;
+        SelectEasing();
+        // Applies that ease need a curve: recoil and values past it take the default one.
+        if (easeFunction == null)
+            easeFunction = EaseExponentialOut;
+    }
+
+    T ReadSetting<T>(string key, T fallback, string warning) where T : struct
+    {
+        if (!args.ContainsKey(key))
+            return fallback;
+        object value = args[key];
+        if (value is T)
+            return (T)value;
+        string name = value as string;
+        if (name != null)
+            foreach (string member in Enum.GetNames(typeof(T)))
+                if (string.Equals(member, name, StringComparison.OrdinalIgnoreCase))
+                    return (T)Enum.Parse(typeof(T), member);
+        Debug.LogWarning(warning + ": " + value);
+        return fallback;
+    }
+
+    public void SetUpOperations()
+    {
+        switch (kind)
+        {
+            case KindValue:
+                switch (variant)
+                {
+                    case VariantFloat: PrepareFloatValue(); applyStep = ApplyFloatValue; break;
+                    case VariantVector2: PrepareVector2Value(); applyStep = ApplyVector2Value; break;
+                    case VariantVector3: PrepareVector3Value(); applyStep = ApplyVector3Value; break;
+                    case VariantColour: PrepareColourValue(); applyStep = ApplyColourValue; break;
+                    case VariantRect: PrepareRectValue(); applyStep = ApplyRectValue; break;
+                }
+                break;
+            case KindTint:
+                if (variant == VariantTo) { PrepareColour(); applyStep = ApplyColour; }
+                break;
+            case KindAudio:
+                if (variant == VariantTo) { PrepareAudio(); applyStep = ApplyAudio; }
+                break;
+            case KindSoundShot:
+                PrepareSoundShot(); applyStep = ApplySoundShot;
+                break;
+            case KindMoving:
+                if (variant == VariantTo && args.ContainsKey(KeyRoute)) { PreparePathMove(); applyStep = ApplyPathMove; }
+                else if (variant == VariantTo) { PreparePositionTo(); applyStep = ApplyPositionTo; }
+                else if (variant == VariantBy || variant == VariantAdd) { PreparePositionBy(); applyStep = ApplyPositionBy; }
+                break;
+            case KindScaling:
+                if (variant == VariantTo) { PrepareScaleTo(); applyStep = ApplyScale; }
+                else if (variant == VariantBy) { PrepareScaleBy(); applyStep = ApplyScale; }
+                else if (variant == VariantAdd) { PrepareScaleAdd(); applyStep = ApplyScale; }
+                break;
+            case KindTurning:
+                if (variant == VariantTo) { PrepareRotationTo(); applyStep = ApplyRotationTo; }
+                else if (variant == VariantAdd) { PrepareRotationAdd(); applyStep = ApplyRotationBy; }
+                else if (variant == VariantBy) { PrepareRotationBy(); applyStep = ApplyRotationBy; }
+                break;
+            case KindFacing:
+                if (variant == VariantTo) { PrepareFacing(); applyStep = ApplyFacing; }
+                break;
+            case KindShaking:
+                if (variant == VariantLocation) { PreparePositionShake(); applyStep = ApplyPositionShake; }
+                else if (variant == VariantScaling) { PrepareScaleShake(); applyStep = ApplyScaleShake; }
+                else if (variant == VariantAngles) { PrepareRotationShake(); applyStep = ApplyRotationShake; }
+                break;
+            case KindPunching:
+                if (variant == VariantLocation) { PreparePositionPunch(); applyStep = ApplyPositionPunch; }
+                else if (variant == VariantAngles) { PrepareRotationPunch(); applyStep = ApplyRotationPunch; }
+                else if (variant == VariantScaling) { PrepareScalePunch(); applyStep = ApplyScalePunch; }
+                break;
+        }
+        // A set-up that discarded its tween leaves no apply step.
+        if (ended)
+            applyStep = null;
+    }
+
+    // Replaces at most one older running tween of this kind and variant, or drops this one
+    // when it repeats a running one (apart from its id). Value tweens never conflict.
+    public void ResolveConflicts()
+    {
+        Component[] others = gameObject.GetComponents(typeof(TweenEngine));
+        for (int i = 0; i < others.Length; ++i)
+        {
+            TweenEngine other = others[i] as TweenEngine;
+            if ((object)other == null || other.ended)
+                continue;
+            if (other.kind == KindValue)
+                return;
+            if (!other.isRunning || other.kind != kind)
+                continue;
+            if (other.variant != variant)
+                return;
+            if (other.args == null || args == null || other.args.Count != args.Count)
+            {
+                other.Dispose();
+                return;
+            }
+            foreach (DictionaryEntry entry in args)
+            {
+                string key = (string)entry.Key;
+                if (!other.args.ContainsKey(key))
+                {
+                    other.Dispose();
+                    return;
+                }
+                if (key != KeyTweenId && !object.Equals(other.args[key], entry.Value))
+                {
+                    other.Dispose();
+                    return;
+                }
+            }
+            Dispose();
+        }
+    }
+
+    public void Dispose()
+    {
+        for (int i = 0; i < Tweens.Count; ++i)
+        {
+            if (Tweens[i][KeyTweenId] as string == tweenId)
+            {
+                Tweens.RemoveAt(i);
+                break;
+            }
+        }
+        ended = true;
+        isRunning = false;
+        Destroy(this);
+    }
+
+    // A tween that ends without Dispose (its object destroyed, a bad callback) takes its own
+    // table out of the registry.
+    void OnDestroy()
+    {
+        ended = true;
+        if (args == null)
+            return;
+        int at = Tweens.IndexOf(args);
+        if (at >= 0)
+            Tweens.RemoveAt(at);
+    }
+
+    // Reads a float of the table; absent: the fallback.
+    float ReadFloat(string key, float fallback)
+    {
+        return args.ContainsKey(key) ? (float)args[key] : fallback;
+    }
+
+    static bool IsTrue(TweenArgs table, string key)
+    {
+        return table.ContainsKey(key) && (bool)table[key];
+    }
+}
