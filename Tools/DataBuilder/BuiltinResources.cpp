@@ -56,22 +56,39 @@ const char* GetBuiltinFontFile()
     return VIREO_BUILTIN_FONT_FILE;
 }
 
-bool AddBuiltinResources(DataFolderBuilder& builder, const std::string& fontFile)
+namespace
+{
+Font* MakeFont(DataFolderBuilder& builder, SerializedFileWriter& file, const std::string& fontFile, int size,
+               const std::string& name, SInt32 localID, const char* failure)
 {
     std::vector<UInt8> data;
     float ascent = 0.0f, lineSpacing = 0.0f;
-    if (!ReadWholeFile(fontFile, data) || data.empty() || !MeasureFace(data, kBuiltinFontSize, ascent, lineSpacing))
+    if (!ReadWholeFile(fontFile, data) || data.empty() || !MeasureFace(data, size, ascent, lineSpacing))
     {
-        ErrorString(FormatString("The built-in font could not be made from '%s'.", fontFile.c_str()));
-        return false;
+        ErrorString(FormatString(failure, fontFile.c_str()));
+        return nullptr;
     }
-    Font* font = static_cast<Font*>(builder.CreateObject(builder.GetFile(kBuiltinResourceFile), ClassID_Font, kBuiltinFontLocalID));
-    if (font == nullptr)
-        return false;
-    font->SetName("Arial");
-    font->SetDynamicFontData(data, kBuiltinFontSize);
+    Object* made = localID != 0 ? builder.CreateObject(file, ClassID_Font, localID) : builder.CreateObject(file, ClassID_Font);
+    if (made == nullptr)
+        return nullptr;
+    Font* font = static_cast<Font*>(made);
+    font->SetName(name.c_str());
+    font->SetDynamicFontData(data, size);
     font->SetAscent(ascent);
     font->SetLineSpacing(lineSpacing);
-    font->GetFontNamesForWrite().assign(1, "Arial");
-    return true;
+    font->GetFontNamesForWrite().assign(1, name);
+    return font;
+}
+}
+
+Font* AddFontFromFile(DataFolderBuilder& builder, SerializedFileWriter& file, const std::string& fontFile, int size,
+                      const std::string& name, SInt32 localID)
+{
+    return MakeFont(builder, file, fontFile, size, name, localID, "A font could not be made from '%s'.");
+}
+
+bool AddBuiltinResources(DataFolderBuilder& builder, const std::string& fontFile)
+{
+    return MakeFont(builder, builder.GetFile(kBuiltinResourceFile), fontFile, kBuiltinFontSize, "Arial",
+                    kBuiltinFontLocalID, "The built-in font could not be made from '%s'.") != nullptr;
 }

@@ -27,6 +27,10 @@ DataFolderBuilder::DataFolderBuilder()
 DataFolderBuilder::~DataFolderBuilder()
 {
     m_Files.clear();
+    // A manager the build put into the manager table leaves it with the build.
+    for (const std::map<int, Object*>::value_type& manager : m_GlobalManagers)
+        if (static_cast<void*>(GetManagerPtrFromTable(manager.first)) == static_cast<void*>(manager.second))
+            SetManagerInTable(manager.first, nullptr);
     // By ID: a caller may have destroyed one of them already.
     for (std::vector<int>::reverse_iterator i = m_OwnedObjects.rbegin(); i != m_OwnedObjects.rend(); ++i)
         Object::DestroyObject(Object::FindLoadedObject(*i));

@@ -3,7 +3,9 @@
 #include <vector>
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GfxDevice/GfxCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -41,6 +43,26 @@ const BuiltinShader kBuiltinShaders[] = {
 const SInt32 kFontShaderLocalID = 10101;
 const SInt32 kFontMaterialLocalID = 10100;
 
+// The builder has no GPU: shaders are parsed on a device that draws nothing but answers as an
+// OpenGL ES 2.0 device with that standard's least capabilities, the player's own target, so
+// that a shader the player runs is not reported unsupported here.
+class BuilderGfxDevice : public GfxDeviceNull
+{
+public:
+    BuilderGfxDevice()
+    {
+        m_Renderer = kGfxRendererOpenGLES20;
+        gGraphicsCaps.maxVertexAttribs = 8;
+        gGraphicsCaps.maxTexImageUnits = 8;
+        gGraphicsCaps.maxTexUnits = 8;
+        gGraphicsCaps.maxTexCoords = 8;
+        gGraphicsCaps.hasCubeTextures = true;
+        gGraphicsCaps.hasSeparateAlphaBlend = true;
+        gGraphicsCaps.hasBlendSubtract = true;
+        gGraphicsCaps.hasRenderToTexture = true;
+    }
+};
+
 bool ReadText(const std::string& path, std::string& out)
 {
     const size_t length = size_t(GetFileLength(path));
@@ -58,10 +80,10 @@ const char* GetBuiltinShaderFolder()
 
 Shader* AddShaderFromText(DataFolderBuilder& builder, SerializedFileWriter& file, const std::string& text, SInt32 localID)
 {
-    // Parsing needs the shader globals and a device to make render states on; the builder
-    // has no GPU, so the null device serves. A second start changes nothing.
+    // Parsing needs the shader globals and a device to make render states on. A second start
+    // changes nothing.
     if (!HasGfxDevice())
-        SetGfxDevice(CreateNullGfxDevice());
+        SetGfxDevice(new BuilderGfxDevice());
     GetShadersModule().InitShaderParser();
     Object* made = localID != 0 ? builder.CreateObject(file, ClassID_Shader, localID) : builder.CreateObject(file, ClassID_Shader);
     if (made == nullptr)
@@ -102,6 +124,9 @@ bool AddBuiltinShaders(DataFolderBuilder& builder, const std::string& shaderFold
     ScriptMapper* mapper = mapperObject != nullptr && mapperObject->IsDerivedFrom(ClassID_ScriptMapper)
                                ? static_cast<ScriptMapper*>(mapperObject)
                                : nullptr;
+    // Fallbacks are found through the mapper in the manager table, as in the player.
+    if (mapper != nullptr && GetManagerPtrFromTable(ManagerContext::kScriptMapper) == nullptr)
+        SetManagerInTable(ManagerContext::kScriptMapper, mapper);
     Shader* fontShader = nullptr;
     for (const BuiltinShader& entry : kBuiltinShaders)
     {

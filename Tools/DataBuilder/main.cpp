@@ -32,6 +32,9 @@
 //
 // The mesh folder is one level holding a camera-less game object with a MeshFilter and a
 // MeshRenderer showing a cube from "sharedassets0.assets".
+#include <fcntl.h>
+#include <unistd.h>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -43,6 +46,7 @@
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/BuiltinResources.h"
 #include "Tools/DataBuilder/DataBuilderEngine.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
@@ -112,6 +116,26 @@ namespace
 
 namespace
 {
+    // A project build says nothing when nothing is wrong: the engine's console goes nowhere
+    // but for its warnings and errors, which go to the standard error with the build's own.
+    void BuilderConsoleSink(int consoleType, const char* format, va_list args)
+    {
+        if (consoleType == kConsoleError || consoleType == kConsoleAssert || consoleType == kConsoleWarning)
+            std::vfprintf(stderr, format, args);
+    }
+
+    void QuietEngineConsole()
+    {
+        std::fflush(stdout);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0)
+        {
+            dup2(null, STDOUT_FILENO);
+            close(null);
+        }
+        SetConsoleLogSink(&BuilderConsoleSink);
+    }
+
     // A folder this run made is removed when the write fails part-way; one that was there
     // before belongs to the caller and stays.
     void RemoveIfMadeByThisRun(const std::string& folder, bool existedBefore)
@@ -127,6 +151,7 @@ int main(int argc, char** argv)
     {
         if (argc != 4)
             return Usage();
+        QuietEngineConsole();
         ProjectBuilder project(argv[2], argv[3], GetBuildToolPaths());
         bool upToDate = false;
         bool ok = project.Prepare(upToDate);

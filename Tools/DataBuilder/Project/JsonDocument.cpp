@@ -185,3 +185,31 @@ int JsonKeyLine(const Json& object, const std::string& key)
     }
     return JsonObjectLine(object);
 }
+
+namespace
+{
+    Json WithoutLines(const Json& value)
+    {
+        if (value.is_object())
+        {
+            Json copy = Json::object();
+            for (Json::const_iterator item = value.begin(); item != value.end(); ++item)
+                if (!IsJsonLineKey(item.key()))
+                    copy[item.key()] = WithoutLines(item.value());
+            return copy;
+        }
+        if (value.is_array())
+        {
+            Json copy = Json::array();
+            for (const Json& element : value)
+                copy.push_back(WithoutLines(element));
+            return copy;
+        }
+        return value;
+    }
+}
+
+std::string JsonText(const Json& value)
+{
+    return WithoutLines(value).dump();
+}

@@ -20,3 +20,6 @@ int JsonObjectLine(const Json& object);
 int JsonKeyLine(const Json& object, const std::string& key);
 // Whether a key of an object is one of the line records rather than a field.
 inline bool IsJsonLineKey(const std::string& key) { return !key.empty() && key[0] == kJsonLineMark; }
+
+// The value as compact JSON text without its line records, for messages.
+std::string JsonText(const Json& value);

@@ -14,7 +14,11 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <libopenmpt/libopenmpt.h>
 #include <nlohmann/json.hpp>
+#include <sndfile.h>
+#include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -23,6 +27,7 @@
 #include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/TextureImage.h"
+#include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Graphics/ImageCodecs.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -30,6 +35,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/File.h"
@@ -119,6 +125,60 @@ namespace
             Add(text.data(), text.size());
         }
     };
+
+    // Sound bytes in memory for libsndfile's virtual reader.
+    struct MemoryFile
+    {
+        const std::string* bytes;
+        sf_count_t position;
+    };
+    sf_count_t MemoryLength(void* user) { return sf_count_t(static_cast<MemoryFile*>(user)->bytes->size()); }
+    sf_count_t MemorySeek(sf_count_t offset, int whence, void* user)
+    {
+        MemoryFile& file = *static_cast<MemoryFile*>(user);
+        const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? file.position : sf_count_t(file.bytes->size());
+        file.position = std::max<sf_count_t>(0, std::min<sf_count_t>(base + offset, sf_count_t(file.bytes->size())));
+        return file.position;
+    }
+    sf_count_t MemoryRead(void* destination, sf_count_t count, void* user)
+    {
+        MemoryFile& file = *static_cast<MemoryFile*>(user);
+        const sf_count_t left = sf_count_t(file.bytes->size()) - file.position;
+        const sf_count_t taken = std::max<sf_count_t>(0, std::min(count, left));
+        std::memcpy(destination, file.bytes->data() + file.position, size_t(taken));
+        file.position += taken;
+        return taken;
+    }
+    sf_count_t MemoryWrite(const void*, sf_count_t, void*) { return 0; }
+    sf_count_t MemoryTell(void* user) { return static_cast<MemoryFile*>(user)->position; }
+
+    // Whether the bytes decode as a sound of the kind: every frame is read, so a file cut
+    // short or damaged inside is found here, not in the player.
+    bool DecodesAsSound(const std::string& bytes, bool tracker)
+    {
+        if (tracker)
+        {
+            openmpt_module* module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr, nullptr,
+                                                                        nullptr, nullptr, nullptr, nullptr);
+            if (module == nullptr)
+                return false;
+            openmpt_module_destroy(module);
+            return true;
+        }
+        MemoryFile file = {&bytes, 0};
+        SF_VIRTUAL_IO io = {&MemoryLength, &MemorySeek, &MemoryRead, &MemoryWrite, &MemoryTell};
+        SF_INFO info = {};
+        SNDFILE* sound = sf_open_virtual(&io, SFM_READ, &info, &file);
+        if (sound == nullptr)
+            return false;
+        std::vector<float> frames(4096 * size_t(std::max(1, info.channels)));
+        sf_count_t total = 0, got;
+        while ((got = sf_readf_float(sound, frames.data(), 4096)) > 0)
+            total += got;
+        const bool ok = sf_error(sound) == SF_ERR_NO_ERROR && total > 0 && total >= info.frames;
+        sf_close(sound);
+        return ok;
+    }
 
     const char* const kPrimitiveNames[][2] = {
         {"Sphere", "New-Sphere"}, {"Capsule", "New-Capsule"}, {"Cylinder", "New-Cylinder"}, {"Plane", "New-Plane"},
@@ -285,7 +345,7 @@ public:
                 if (!std::regex_match(file, plainName) || !IsFileCreated(m_Tools.managedFolder + "/" + file))
                 {
                     Error(kProjectFileName, JsonKeyLine(project, "libraries"),
-                          "no C# library '" + (library.is_string() ? file : library.dump()) + "' was built");
+                          "no C# library '" + (library.is_string() ? file : JsonText(library)) + "' was built");
                     ok = false;
                 }
                 else
@@ -584,6 +644,11 @@ public:
     bool ImportAsset(const std::string& path, SerializedFileWriter& into, SInt32& instanceID, std::string& error);
     bool ImportTexture(const std::string& path, const std::string& absolute, SerializedFileWriter& into, SInt32& id);
     bool ImportTextAsset(const std::string& path, const std::string& absolute, SerializedFileWriter& into, SInt32& id);
+    bool ImportSound(const std::string& path, const std::string& absolute, SerializedFileWriter& into, SInt32& id);
+    bool ImportFont(const std::string& path, const std::string& absolute, SerializedFileWriter& into, SInt32& id);
+    // The import settings beside an asset ("<asset>.import"), an empty object without a file;
+    // false, reported, for a bad file or a key outside known.
+    bool ReadImportSettings(const std::string& path, const std::set<std::string>& known, Json& settings);
     bool ImportObjectAsset(const std::string& path, SerializedFileWriter& into, SInt32& id);
     bool ImportPrefab(const std::string& path, SerializedFileWriter& into, SInt32& id);
     bool ResolveBuiltin(const std::string& name, SInt32& instanceID, std::string& error);
@@ -678,12 +743,12 @@ public:
         }
         else
         {
-            error = "a reference is a game object's path, {\"asset\": path} or {\"builtin\": name}, not " + value.dump();
+            error = "a reference is a game object's path, {\"asset\": path} or {\"builtin\": name}, not " + JsonText(value);
             return false;
         }
         if (target == nullptr)
         {
-            error = "the reference " + value.dump() + " leads nowhere";
+            error = "the reference " + JsonText(value) + " leads nowhere";
             return false;
         }
         return Adapt(*target, className, value, instanceID, error);
@@ -727,10 +792,10 @@ private:
                     instanceID = component->GetInstanceID();
                     return true;
                 }
-                error = "the game object " + value.dump() + " has no " + className;
+                error = "the game object " + JsonText(value) + " has no " + className;
                 return false;
             }
-            error = value.dump() + " is a " + std::string(target.GetClassName()) + ", not a " + className;
+            error = JsonText(value) + " is a " + std::string(target.GetClassName()) + ", not a " + className;
             return false;
         }
         // A script's own class.
@@ -751,7 +816,7 @@ private:
             instanceID = target.GetInstanceID();
             return true;
         }
-        error = value.dump() + " has no script '" + className + "'";
+        error = JsonText(value) + " has no script '" + className + "'";
         return false;
     }
 
@@ -923,7 +988,7 @@ private:
         if (json.contains("tag"))
         {
             if (!json["tag"].is_string() || TagFromName(json["tag"].get<std::string>()) < 0)
-                return Fail(JsonKeyLine(json, "tag"), entry.path + ": unknown tag " + json["tag"].dump());
+                return Fail(JsonKeyLine(json, "tag"), entry.path + ": unknown tag " + JsonText(json["tag"]));
             goFields["m_Tag"] = TagFromName(json["tag"].get<std::string>());
         }
         goFields["m_IsActive"] = json.contains("active") ? json["active"] : Json(true);
@@ -1059,6 +1124,11 @@ bool ProjectBuilder::Impl::ImportAsset(const std::string& path, SerializedFileWr
         ok = ImportObjectAsset(path, into, id);
     else if (extension == "prefab")
         ok = ImportPrefab(path, into, id);
+    else if (extension == "wav" || extension == "ogg" || extension == "mp3" || extension == "aif" || extension == "aiff" ||
+             extension == "mod" || extension == "xm" || extension == "it" || extension == "s3m")
+        ok = ImportSound(path, absolute, into, id);
+    else if (extension == "ttf" || extension == "otf")
+        ok = ImportFont(path, absolute, into, id);
     else if (extension == "shader")
     {
         Shader* shader = AddShaderFromFile(*m_Builder, into, absolute);
@@ -1094,18 +1164,10 @@ bool ProjectBuilder::Impl::ImportTexture(const std::string& path, const std::str
         return false;
     }
     // Import settings beside the image: "<image>.import".
-    Json settings = Json::object();
     const std::string settingsPath = path + ".import";
-    std::string settingsAbsolute, ignored;
-    if (ProjectPath(settingsPath, settingsAbsolute, ignored) && !ReadDocument(settingsPath, settings))
+    Json settings;
+    if (!ReadImportSettings(path, {"format", "mipmaps", "wrap", "filter", "readable", "aniso"}, settings))
         return false;
-    static const std::set<std::string> known = {"format", "mipmaps", "wrap", "filter", "readable", "aniso"};
-    for (Json::const_iterator item = settings.begin(); item != settings.end(); ++item)
-        if (!IsJsonLineKey(item.key()) && known.count(item.key()) == 0)
-        {
-            Error(settingsPath, JsonKeyLine(settings, item.key()), "unknown import setting '" + item.key() + "'");
-            return false;
-        }
 
     Texture2D* texture = m_Builder->CreateObject<Texture2D>(into);
     if (texture == nullptr)
@@ -1137,7 +1199,7 @@ bool ProjectBuilder::Impl::ImportTexture(const std::string& path, const std::str
             settings["format"].is_string() ? formats.find(settings["format"].get<std::string>()) : formats.end();
         if (found == formats.end())
         {
-            Error(settingsPath, JsonKeyLine(settings, "format"), "unknown texture format " + settings["format"].dump());
+            Error(settingsPath, JsonKeyLine(settings, "format"), "unknown texture format " + JsonText(settings["format"]));
             return false;
         }
         format = found->second;
@@ -1182,7 +1244,7 @@ bool ProjectBuilder::Impl::ImportTexture(const std::string& path, const std::str
             value.is_string() ? named.second->find(value.get<std::string>()) : named.second->end();
         if (found == named.second->end())
         {
-            Error(settingsPath, JsonKeyLine(settings, named.first), std::string("unknown ") + named.first + " " + value.dump());
+            Error(settingsPath, JsonKeyLine(settings, named.first), std::string("unknown ") + named.first + " " + JsonText(value));
             return false;
         }
         fields["m_TextureSettings"][named.first == std::string("filter") ? "m_FilterMode" : "m_WrapMode"] = found->second;
@@ -1218,6 +1280,112 @@ bool ProjectBuilder::Impl::ImportTextAsset(const std::string& path, const std::s
     asset->SetName(WithoutExtension(BaseName(path)).c_str());
     asset->SetScript(text, true);
     id = asset->GetInstanceID();
+    return true;
+}
+
+bool ProjectBuilder::Impl::ReadImportSettings(const std::string& path, const std::set<std::string>& known, Json& settings)
+{
+    settings = Json::object();
+    const std::string settingsPath = path + ".import";
+    std::string absolute, ignored;
+    if (ProjectPath(settingsPath, absolute, ignored) && !ReadDocument(settingsPath, settings))
+        return false;
+    for (Json::const_iterator item = settings.begin(); item != settings.end(); ++item)
+        if (!IsJsonLineKey(item.key()) && known.count(item.key()) == 0)
+        {
+            Error(settingsPath, JsonKeyLine(settings, item.key()), "unknown import setting '" + item.key() + "'");
+            return false;
+        }
+    return true;
+}
+
+bool ProjectBuilder::Impl::ImportSound(const std::string& path, const std::string& absolute, SerializedFileWriter& into,
+                                       SInt32& id)
+{
+    std::string bytes;
+    if (!ReadTextFile(absolute, bytes) || bytes.empty())
+    {
+        Error(path, 1, "the sound cannot be read");
+        return false;
+    }
+    Json settings;
+    if (!ReadImportSettings(path, {"3d", "loadType"}, settings))
+        return false;
+    static const std::map<std::string, int> types = {
+        {"wav", AudioKit::kTypeWAV}, {"ogg", AudioKit::kTypeOGGVORBIS}, {"mp3", AudioKit::kTypeMPEG},
+        {"aif", AudioKit::kTypeAIFF}, {"aiff", AudioKit::kTypeAIFF},   {"mod", AudioKit::kTypeMOD},
+        {"xm", AudioKit::kTypeXM},    {"it", AudioKit::kTypeIT},         {"s3m", AudioKit::kTypeS3M}};
+    const int type = types.at(Extension(path));
+    const bool tracker = type == AudioKit::kTypeMOD || type == AudioKit::kTypeXM || type == AudioKit::kTypeIT || type == AudioKit::kTypeS3M;
+    if (!DecodesAsSound(bytes, tracker))
+    {
+        Error(path, 1, "the file is no sound of its kind the builder can decode");
+        return false;
+    }
+    static const std::map<std::string, int> loadTypes = {
+        {"DecompressOnLoad", AudioClip::kDecompressOnLoad}, {"CompressedInMemory", AudioClip::kCompressedInMemory}};
+    int loadType = AudioClip::kDecompressOnLoad;
+    if (settings.contains("loadType"))
+    {
+        std::map<std::string, int>::const_iterator found =
+            settings["loadType"].is_string() ? loadTypes.find(settings["loadType"].get<std::string>()) : loadTypes.end();
+        if (found == loadTypes.end())
+        {
+            Error(path + ".import", JsonKeyLine(settings, "loadType"), "unknown load type " + JsonText(settings["loadType"]));
+            return false;
+        }
+        loadType = found->second;
+    }
+    if (settings.contains("3d") && !settings["3d"].is_boolean())
+    {
+        Error(path + ".import", JsonKeyLine(settings, "3d"), "\"3d\" is true or false");
+        return false;
+    }
+    Object* made = m_Builder->CreateObject(into, ClassID_AudioClip);
+    if (made == nullptr)
+        return false;
+    AudioClip* clip = static_cast<AudioClip*>(made);
+    clip->SetName(WithoutExtension(BaseName(path)).c_str());
+    clip->SetAudioData(std::vector<UInt8>(bytes.begin(), bytes.end()), type, loadType,
+                       settings.contains("3d") && settings["3d"].get<bool>());
+    id = clip->GetInstanceID();
+    return true;
+}
+
+bool ProjectBuilder::Impl::ImportFont(const std::string& path, const std::string& absolute, SerializedFileWriter& into,
+                                      SInt32& id)
+{
+    Json settings;
+    if (!ReadImportSettings(path, {"size"}, settings))
+        return false;
+    int size = 16;
+    if (settings.contains("size"))
+    {
+        if (!settings["size"].is_number_integer() || settings["size"].get<int>() < 1 || settings["size"].get<int>() > 500)
+        {
+            Error(path + ".import", JsonKeyLine(settings, "size"), "\"size\" is a whole number of points, 1 to 500");
+            return false;
+        }
+        size = settings["size"].get<int>();
+    }
+    const std::string name = WithoutExtension(BaseName(path));
+    Font* font = AddFontFromFile(*m_Builder, into, absolute, size, name);
+    if (font == nullptr)
+    {
+        Error(path, 1, "the file is no font the builder can read");
+        return false;
+    }
+    // Drawn with the built-in text shader, as the built-in font is.
+    SInt32 shader = 0;
+    std::string error;
+    if (ResolveBuiltin("GUI/Text Shader", shader, error))
+    {
+        Vireo::Material* material =
+            AddMaterial(*m_Builder, into, static_cast<Shader*>(Object::FindLoadedObject(shader)), name);
+        if (material != nullptr)
+            font->SetDefaultMaterial(PPtr<Object>(material));
+    }
+    id = font->GetInstanceID();
     return true;
 }
 
