@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraGrabPass.h"
 
 #include <cmath>
 #include <cstring>
@@ -58,6 +59,12 @@ void Camera::InitializeClass()
 {
     RegisterMessageTable(ClassID_Camera, kOnTransformChanged, &OnTransformChangedHandler, kMessageParameterInt);
     RegisterFieldRenames();
+    InstallCameraGrabPass();
+}
+
+void Camera::CleanupClass()
+{
+    RemoveCameraGrabPass();
 }
 
 void Camera::RegisterFieldRenames()

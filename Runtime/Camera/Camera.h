@@ -64,6 +64,7 @@ public:
 
     // The "OnTransformChanged" handler and the old name of "orthographic".
     static void InitializeClass();
+    static void CleanupClass();
     // The old field names alone (the persistent manager's release clears them).
     static void RegisterFieldRenames();
 

@@ -9,7 +9,7 @@
 
 void RegisterCameraClasses()
 {
-    SetEngineClassCallbacks(ClassID_Camera, &Camera::RegisterClass, &Camera::InitializeClass, nullptr, nullptr);
+    SetEngineClassCallbacks(ClassID_Camera, &Camera::RegisterClass, &Camera::InitializeClass, nullptr, &Camera::CleanupClass);
     SetEngineClassCallbacks(ClassID_GraphicsSettings, &GraphicsSettings::RegisterClass, &GraphicsSettings::InitializeClass,
                             nullptr, &GraphicsSettings::CleanupClass);
     InstallCameraRendering();

@@ -69,15 +69,9 @@ namespace
     };
 
     CameraModule gCameraModule;
-    ICameraModule* gInstalled = &gCameraModule;
 }
 
 ICameraModule& GetCameraModule()
 {
-    return *gInstalled;
-}
-
-void SetCameraModule(ICameraModule* module)
-{
-    gInstalled = module != nullptr ? module : &gCameraModule;
+    return gCameraModule;
 }

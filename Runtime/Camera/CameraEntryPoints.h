@@ -3,8 +3,8 @@
 struct Rectf;
 struct RenderSurfaceBase;
 
-// What the player and the shell border use of the cameras and the render loop. The cameras'
-// own module answers by default; without a render manager it does nothing.
+// What the player and the shell border use of the cameras and the render loop; without a
+// render manager it does nothing.
 
 class ICameraModule
 {
@@ -25,7 +25,5 @@ protected:
     ~ICameraModule() {}
 };
 
-// The installed module.
+// The cameras' own module.
 ICameraModule& GetCameraModule();
-// Null restores the cameras' own module.
-void SetCameraModule(ICameraModule* module);

@@ -49,15 +49,9 @@ namespace
     };
 
     DefaultGraphicsModule gDefaultGraphicsModule;
-    IGraphicsModule* gGraphicsModule = &gDefaultGraphicsModule;
 }
 
 IGraphicsModule& GetGraphicsModule()
 {
-    return *gGraphicsModule;
-}
-
-void SetGraphicsModule(IGraphicsModule* module)
-{
-    gGraphicsModule = module != nullptr ? module : &gDefaultGraphicsModule;
+    return gDefaultGraphicsModule;
 }

@@ -4,9 +4,6 @@ class LoadAwakeQueue;
 class Object;
 
 // What the player uses of meshes, renderers and textures.
-//
-// Not built yet: until meshes, renderers and textures land and install their module, the
-// null form answers and there are no textures, render textures or skinned meshes.
 
 class IGraphicsModule
 {
@@ -32,7 +29,5 @@ protected:
     ~IGraphicsModule() {}
 };
 
-// The installed module, or the area's default one while the area has not landed.
+// The area's own module.
 IGraphicsModule& GetGraphicsModule();
-// Null restores the null form.
-void SetGraphicsModule(IGraphicsModule* module);

@@ -18,7 +18,8 @@ void RegisterMiscClasses()
     InstallMeshHooks();
     SetEngineClassCallbacks(ClassID_PreloadData, &PreloadData::RegisterClass, nullptr, nullptr, nullptr);
     SetEngineClassCallbacks(ClassID_AssetBundle, &AssetBundle::RegisterClass, nullptr, nullptr, nullptr);
-    SetEngineClassCallbacks(ClassID_QualitySettings, &QualitySettings::RegisterClass, nullptr, nullptr, nullptr);
+    SetEngineClassCallbacks(ClassID_QualitySettings, &QualitySettings::RegisterClass, &QualitySettings::InitializeClass,
+                            nullptr, &QualitySettings::CleanupClass);
     SetEngineClassCallbacks(ClassID_PlayerSettings, &PlayerSettings::RegisterClass, &PlayerSettings::InitializeClass,
                             &PlayerSettings::PostInitializeClass, &PlayerSettings::CleanupClass);
     SetEngineClassCallbacks(ClassID_BuildSettings, &BuildSettings::RegisterClass, nullptr, nullptr, nullptr);

@@ -1,6 +1,9 @@
 #include "Runtime/Misc/QualitySettings.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 IMPLEMENT_CLASS(QualitySettings)
@@ -11,6 +14,39 @@ namespace
     const char kQualityPreferenceKey[] = "VireoGraphicsQuality";
     // Every serialized field of the levels and of the list carries it.
     const int kQualityFieldFlags = 0x800;
+
+    // What a level drives in the player: the textures, the LOD-group manager and the screen.
+    class EngineQualitySettingsTargets : public QualitySettingsTargets
+    {
+    public:
+        void SetAnisoLevelMode(int mode) override { Texture::SetAnisotropicFilteringMode(mode); }
+        void SetMasterTextureLimit(int limit, bool reloadTextures) override
+        {
+            Texture::SetMasterTextureLimit(limit, reloadTextures);
+        }
+        bool HasLODGroupManager() override { return GetLODGroupManagerPtr() != nullptr; }
+        void SetLODBias(float bias) override { GetLODGroupManager().SetLODBias(bias); }
+        void SetMaximumLODLevel(int level) override { GetLODGroupManager().SetMaximumLODLevel(level); }
+
+        int GetRequestedWidth() override { return Screen() != nullptr ? Screen()->GetRequestedWidth() : -1; }
+        int GetRequestedHeight() override { return Screen() != nullptr ? Screen()->GetRequestedHeight() : -1; }
+        int GetWidth() override { return Screen() != nullptr ? Screen()->GetWidth() : 0; }
+        int GetHeight() override { return Screen() != nullptr ? Screen()->GetHeight() : 0; }
+        bool IsFullScreen() override { return Screen() != nullptr && Screen()->IsFullScreen(); }
+        int GetCurrentRefreshRate() override
+        {
+            return Screen() != nullptr ? Screen()->GetCurrentResolution().refreshRate : 0;
+        }
+        void RequestResolution(int width, int height, bool fullScreen, int refreshRate) override
+        {
+            if (ScreenManager* screen = Screen())
+                screen->RequestResolution(width, height, fullScreen, refreshRate);
+        }
+
+    private:
+        static ScreenManager* Screen() { return GetScreenManager(); }
+    };
+    EngineQualitySettingsTargets gEngineTargets;
 
     QualitySettingsTargets* gTargets = nullptr;
     IntPreferenceGetter gPreferenceGetter = nullptr;
@@ -305,6 +341,19 @@ void ReapplyScreenResolution()
 void SetQualitySettingsTargets(QualitySettingsTargets* targets)
 {
     gTargets = targets;
+}
+
+void QualitySettings::InitializeClass()
+{
+    SetQualitySettingsTargets(&gEngineTargets);
+}
+
+void QualitySettings::CleanupClass()
+{
+    SetQualitySettingsTargets(nullptr);
+    // The next start-up's textures begin from the defaults again, not from this run's level.
+    Texture::SetMasterTextureLimit(0, false);
+    Texture::SetAnisotropicFilteringMode(1);
 }
 
 void SetQualityPreferenceAccessors(IntPreferenceGetter getter, IntPreferenceSetter setter)

@@ -45,6 +45,11 @@ public:
     explicit QualitySettings(MemLabelId label);
     ~QualitySettings() override;
 
+    // Start-up installs the player's targets of a level's values (textures, LOD groups, the
+    // screen); shut-down takes them away again.
+    static void InitializeClass();
+    static void CleanupClass();
+
     // Takes the level from the preference and applies it without expensive changes.
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     // Forces every level's values into range and the current index onto a level.

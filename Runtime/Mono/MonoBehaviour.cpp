@@ -11,6 +11,7 @@
 #include "Runtime/Mono/MonoBehaviourCalls.h"
 #include "Runtime/Mono/MonoFieldSerialization.h"
 #include "Runtime/Scripting/ScriptingAccessors.h"
+#include "Runtime/Serialize/LoadAwakeQueue.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -40,6 +41,14 @@ namespace
         {&kOnAnimatorMove, kHasAnimatorMove},         {&kOnAnimatorIK, kHasAnimatorIK},
         {&kOnCollision2DEnter, kHasCollision2D},      {&kOnCollision2DExit, kHasCollision2D},
         {&kOnCollision2DStay, kHasCollision2D}};
+
+    // A queued script component wakes by its script's m_ExecutionOrder.
+    int ScriptExecutionOrder(Object& scriptComponent)
+    {
+        if (!scriptComponent.IsDerivedFrom(ClassID_MonoBehaviour))
+            return 0;
+        return static_cast<MonoBehaviour&>(scriptComponent).GetExecutionOrder();
+    }
 }
 
 void SetMonoBehaviourRuntime(const MonoBehaviourRuntime* runtime)
@@ -60,6 +69,12 @@ void MonoBehaviour::InitializeClass()
     if (GetMessageTablePtr() != nullptr)
         RegisterScriptMessageHandler(ClassID_MonoBehaviour, &MonoBehaviourHandleMessage, &MonoBehaviourCanHandleMessage);
     RegisterFieldRename("GUISkin", "customStyles", "m_CustomStyles");
+    LoadAwakeQueue::SetScriptExecutionOrderFunction(&ScriptExecutionOrder);
+}
+
+void MonoBehaviour::CleanupClass()
+{
+    LoadAwakeQueue::SetScriptExecutionOrderFunction(nullptr);
 }
 
 // The header (m_GameObject, m_Enabled, m_Script, m_Name), then the fields of the managed

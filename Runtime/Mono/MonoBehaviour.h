@@ -41,9 +41,11 @@ public:
     explicit MonoBehaviour(MemLabelId label);
     ~MonoBehaviour() override;
 
-    // Once at start-up: the script message handler of class 114 and the serialized field
-    // renames script data relies on.
+    // Once at start-up: the script message handler of class 114, the serialized field
+    // renames script data relies on and the load-awake queue's script execution order.
     static void InitializeClass();
+    // At shut-down: the load-awake queue goes back to order 0 for every script.
+    static void CleanupClass();
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     const char* GetName() const override;

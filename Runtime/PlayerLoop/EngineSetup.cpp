@@ -13,6 +13,7 @@
 #include "Runtime/IMGUI/GUIEntryPoints.h"
 #include "Runtime/Math/ColorConversions.h"
 #include "Runtime/Misc/DefaultResources.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Misc/ScreenshotEntryPoints.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -21,6 +22,7 @@
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/ThreadId.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "PlatformDependent/iOSPlayer/PlayerPrefs.h"
 #include "PlatformDependent/iOSPlayer/ScreenManagerIPhone.h"
 
 namespace
@@ -47,6 +49,10 @@ namespace
         if (GetJobSchedulerIfCreated() == nullptr)
             CreateJobScheduler();
     }
+
+    // The chosen quality level lives in the player preferences.
+    int GetIntPreference(const std::string& key, int defaultValue) { return PlayerPrefs::GetInt(key, defaultValue); }
+    void SetIntPreference(const std::string& key, int value) { PlayerPrefs::SetInt(key, value); }
 }
 
 bool InitializeEngine()
@@ -55,6 +61,7 @@ bool InitializeEngine()
         return true;
     gEngineInitialized = true;
     SetMainThreadID(GetCurrentThreadID());
+    SetQualityPreferenceAccessors(&GetIntPreference, &SetIntPreference);
     RegisterAllClasses();
     Object::RunClassRegistration();
     MessageTable::Create();
@@ -158,5 +165,6 @@ void PlayerCleanupEngine()
     DestroyJobScheduler();
     CleanupCursor();
     ReleaseScreenManager();
+    SetQualityPreferenceAccessors(nullptr, nullptr);
     gEngineInitialized = false;
 }

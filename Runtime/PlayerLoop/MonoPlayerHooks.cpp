@@ -46,7 +46,8 @@ namespace
 
 void RegisterScriptingClasses()
 {
-    SetEngineClassCallbacks(ClassID_MonoBehaviour, &MonoBehaviour::RegisterClass, &MonoBehaviour::InitializeClass, nullptr, nullptr);
+    SetEngineClassCallbacks(ClassID_MonoBehaviour, &MonoBehaviour::RegisterClass, &MonoBehaviour::InitializeClass, nullptr,
+                            &MonoBehaviour::CleanupClass);
     SetEngineClassCallbacks(ClassID_MonoScript, &MonoScript::RegisterClass, nullptr, nullptr, nullptr);
     SetEngineClassCallbacks(ClassID_DelayedCallManager, &DelayedCallManager::RegisterClass, nullptr, nullptr, nullptr);
     SetEngineClassCallbacks(ClassID_MonoManager, &MonoManager::RegisterClass, nullptr, nullptr, nullptr);

@@ -49,15 +49,9 @@ namespace
     };
 
     DefaultShadersModule gDefaultShadersModule;
-    IShadersModule* gShadersModule = &gDefaultShadersModule;
 }
 
 IShadersModule& GetShadersModule()
 {
-    return *gShadersModule;
-}
-
-void SetShadersModule(IShadersModule* module)
-{
-    gShadersModule = module != nullptr ? module : &gDefaultShadersModule;
+    return gDefaultShadersModule;
 }

@@ -18,7 +18,5 @@ protected:
     ~IShadersModule() {}
 };
 
-// The installed module, or the area's own.
+// The area's own module.
 IShadersModule& GetShadersModule();
-// Null restores the null form.
-void SetShadersModule(IShadersModule* module);

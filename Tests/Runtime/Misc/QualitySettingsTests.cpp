@@ -4,6 +4,10 @@
 #include <cmath>
 #include <map>
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Utilities/Word.h"
 #include "Tests/Runtime/Misc/SettingsTestSupport.h"
 
@@ -434,4 +438,47 @@ TEST_F(QualitySettingsTest, WithoutAccessorsThePreferenceReadsAsTheLoadedLevel)
     s->SelectLevel(1, true);
     EXPECT_EQ(1, s->GetCurrentIndex());
 }
+}
+
+// The player's own targets, installed by the class's start-up: a level reaches the textures'
+// anisotropy and size limit, the LOD-group manager and the screen manager.
+TEST(QualitySettingsPlayerTargets, ALevelReachesTexturesLODGroupsAndTheScreen)
+{
+    QualitySettings::InitializeClass();
+    const bool hadScreen = GetScreenManager() != nullptr;
+    if (!hadScreen)
+        InitScreenManager(new ScreenManager());
+    CreateLODGroupManager();
+    {
+        ScopedSettings<QualitySettings> s;
+        s->Reset();
+        GLTextureSettings sampling;
+        sampling.m_FilterMode = 1;
+        sampling.m_Aniso = 4;
+
+        s->SelectLevel(4, false);  // "Beautiful": anisotropy forced on
+        EXPECT_EQ(2, Texture::GetAnisotropicFilteringMode());
+        EXPECT_EQ(9, sampling.EffectiveAniso()) << "forced to at least 9";
+        EXPECT_FLOAT_EQ(1.5f, GetLODGroupManager().GetLODBias());
+
+        s->SelectLevel(0, false);  // "Fastest": no anisotropy, half-size textures
+        EXPECT_EQ(0, Texture::GetAnisotropicFilteringMode());
+        EXPECT_EQ(1, sampling.EffectiveAniso());
+        EXPECT_EQ(1, Texture::GetMasterTextureLimit());
+        EXPECT_FLOAT_EQ(0.3f, GetLODGroupManager().GetLODBias());
+        EXPECT_EQ(0, GetLODGroupManager().GetMaximumLODLevel());
+
+        // An expensive change asks the screen for its current size again.
+        ScreenManager& screen = *GetScreenManager();
+        screen.SetWidthAndHeight(320, 240);
+        s->SelectLevel(5, true);  // vertical sync and anti-aliasing differ from "Fastest"
+        EXPECT_EQ(320, screen.GetRequestedWidth());
+        EXPECT_EQ(240, screen.GetRequestedHeight());
+    }
+    DestroyLODGroupManager();
+    if (!hadScreen)
+        ReleaseScreenManager();
+    QualitySettings::CleanupClass();
+    EXPECT_EQ(1, Texture::GetAnisotropicFilteringMode()) << "clean-up restores the defaults";
+    EXPECT_EQ(0, Texture::GetMasterTextureLimit());
 }
