@@ -141,4 +141,6 @@ void RegisterAllClasses()
     SetParticleGravitySource(&PhysicsGravity);
     SetParticleRaycastBudgetSource(&ParticleRaycastBudget);
     RegisterEngineClassList();
+    // Not a row of the engine's list: its entry follows the list, after its base Behaviour.
+    RegisterSkyboxClass();
 }

@@ -47,7 +47,7 @@ namespace
             fs::create_hard_link(VIREO_PLAYER_PROGRAM, s_Program, error);
             if (error)
                 fs::copy_file(VIREO_PLAYER_PROGRAM, s_Program, error);
-            for (const char* assembly : {"VireoEngine.dll", "VireoSample.dll"})
+            for (const char* assembly : {"VireoEngine.dll", "VireoSample.dll", "VireoScript.Lang.dll"})
                 fs::copy_file(fs::path(VIREO_MANAGED_FOLDER) / assembly, managed / assembly, error);
             s_Home = (fs::path(s_Folder->Path()) / "home").string();
             fs::create_directories(s_Home, error);

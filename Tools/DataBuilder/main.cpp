@@ -61,6 +61,9 @@
 namespace
 {
     const char* const kSampleAssembly = "VireoSample.dll";
+    // The runtime library the second script language's compiled scripts need, loaded with the
+    // game's assemblies.
+    const char* const kScriptLangAssembly = "VireoScript.Lang.dll";
 
     int Usage()
     {
@@ -97,7 +100,7 @@ namespace
             buildSettings.levels.assign(1, "Sample.scene");
         }
         ScriptDataBuilder scripts(builder);
-        return scripts.Start(dataFolder, {"VireoEngine.dll", "VireoEditorOnly.dll", kSampleAssembly}) &&
+        return scripts.Start(dataFolder, {"VireoEngine.dll", "VireoEditorOnly.dll", kSampleAssembly, kScriptLangAssembly}) &&
                AddSampleLevel(builder, scripts, kSampleAssembly, cubeCount) && builder.Write(scripts.GetDataFolder());
     }
 

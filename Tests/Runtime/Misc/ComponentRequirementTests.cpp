@@ -58,7 +58,7 @@ TEST_F(ComponentRequirementTest, MultipleInstancesByExactClass)
         if (AllowsMultipleInstances(classID))
             allowed.insert(classID);
     }
-    EXPECT_EQ((std::set<int>{82, 114, 148}), allowed);
+    EXPECT_EQ((std::set<int>{45, 82, 114, 148}), allowed) << "Skybox, AudioSource, MonoBehaviour, NetworkView";
     EXPECT_FALSE(AllowsMultipleInstances(ClassID_AudioListener));
     EXPECT_FALSE(AllowsMultipleInstances(ClassID_Collider));
     EXPECT_FALSE(AllowsMultipleInstances(ClassID_MeshCollider)) << "no derivation";

@@ -180,7 +180,7 @@ namespace
             std::vector<std::string> command = {VIREO_DATA_BUILDER, "project", VIREO_SAMPLE_PROJECT, (bundle / "Data").string()};
             if (cubes != 1)
             {
-                for (const char* assembly : {"VireoEngine.dll", "VireoSample.dll"})
+                for (const char* assembly : {"VireoEngine.dll", "VireoSample.dll", "VireoScript.Lang.dll"})
                     fs::copy_file(fs::path(VIREO_MANAGED_FOLDER) / assembly, managed / assembly, error);
                 command = {VIREO_DATA_BUILDER, "sample", (bundle / "Data").string(), std::to_string(cubes)};
             }

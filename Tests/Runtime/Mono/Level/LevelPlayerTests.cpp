@@ -296,6 +296,7 @@ TEST(SampleLevel, LogsEachFrameAndQuitsThePlayerAfterTheStoredFrameCount)
     const fs::path data = bundle / "Data";
     CopyAssembly("VireoEngine.dll", data / "Managed");
     CopyAssembly("VireoSample.dll", data / "Managed");
+    CopyAssembly("VireoScript.Lang.dll", data / "Managed");
     // Written by a relative path, from the bundle.
     const ProcessRun written =
         RunCommand("cd '" + bundle.string() + "' && '" + std::string(VIREO_DATA_BUILDER) + "' sample Data");
@@ -320,6 +321,8 @@ TEST(SampleLevel, LogsEachFrameAndQuitsThePlayerAfterTheStoredFrameCount)
     EXPECT_EQ(59, playerFrames);
     EXPECT_NE(std::string::npos, run.output.find("FrameLogger started on Main Camera, quitting after 60 frames"));
     EXPECT_NE(std::string::npos, run.output.find("exit engine-cleaned 1"));
+    // The builder lists the second script language's runtime library with the game's assemblies.
+    EXPECT_NE(std::string::npos, run.output.find("VireoScript.Lang.dll into Vireo Child Domain")) << run.output;
     std::error_code error;
     fs::remove_all(bundle, error);
 }
