@@ -403,84 +403,144 @@ bool IsVersionCached(const std::string& url, int version)
     return !folder.empty() && ReadCacheInfoFile(folder, nullptr, nullptr);
 }
 
+namespace
+{
+    // The entry's checks and the registration of its files, on any thread; the file names in
+    // names. False, with the error text, when the entry cannot be used.
+    bool OpenCachedEntry(const std::string& url, int version, uint32_t crc, std::string& error, bool& fileAlreadyLoaded,
+                         std::vector<std::string>& names)
+    {
+        fileAlreadyLoaded = false;
+        const std::string folder = GetEntryFolder(url, version);
+        if (folder.empty())
+        {
+            error = "Cannot find cache folder for " + RedactURLUserInfo(url);
+            return false;
+        }
+        if (!ReadCacheInfoFile(folder, nullptr, &names))
+        {
+            error = "Could not read __info file.";
+            return false;
+        }
+        const time_t now = CachingNow();
+        WriteEntryInfoFile(folder, names, now);
+        GetCachingManager().GetCache().Touch(folder, int(now));
+
+        if (crc != 0)
+        {
+            uint32_t computed = CRC32Begin();
+            std::vector<uint8_t> buffer(0x10000);
+            for (const std::string& name : names)
+            {
+                std::FILE* file = std::fopen(Join(folder, name).c_str(), "rb");
+                if (file == nullptr)
+                    continue;
+                size_t n;
+                while ((n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0)
+                    computed = CRC32Update(computed, buffer.data(), n);
+                std::fclose(file);
+            }
+            computed = CRC32End(computed);
+            if (computed != crc)
+            {
+                DeleteFileOrDirectory(folder);
+                error = FormatString("CRC Mismatch. Expected %lx, got %lx. Will not load cached AssetBundle", (unsigned long)crc, (unsigned long)computed);
+                return false;
+            }
+        }
+
+        PersistentManager& pm = GetPersistentManager();
+        pm.Lock();
+        for (const std::string& name : names)
+        {
+            if (pm.IsStreamLoaded(name))
+            {
+                pm.Unlock();
+                fileAlreadyLoaded = true;
+                error = "Cannot load cached AssetBundle. A file of the same name is already loaded from another AssetBundle.";
+                return false;
+            }
+            if (!pm.LoadExternalStream(name, Join(folder, name)))
+            {
+                pm.Unlock();
+                error = "Cannot load cached AssetBundle.";
+                return false;
+            }
+        }
+        pm.Unlock();
+        return true;
+    }
+
+    // The entry's bundle: the loaded index, else an empty bundle that belongs to no file.
+    AssetBundle* FinishCachedBundle(Object* index, int version, const std::vector<std::string>& names)
+    {
+        AssetBundle* bundle = index != nullptr && index->GetClassID() == ClassID_AssetBundle ? static_cast<AssetBundle*>(index) : nullptr;
+        if (bundle == nullptr)
+        {
+            bundle = static_cast<AssetBundle*>(Object::CreateObjectOfClass(ClassID_AssetBundle, 0, kMemBaseObject, kCreateObjectDefault));
+            if (bundle == nullptr)
+                return nullptr;
+            bundle->Reset();
+            bundle->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+            bundle->m_RuntimeCompatibility = 0;
+        }
+        bundle->SetCachedLoad(version, names);
+        return bundle;
+    }
+}
+
 AssetBundle* LoadCachedAssetBundle(const std::string& url, int version, uint32_t crc, std::string& error,
                                    bool& fileAlreadyLoaded)
 {
-    fileAlreadyLoaded = false;
-    const std::string folder = GetEntryFolder(url, version);
-    if (folder.empty())
-    {
-        error = "Cannot find cache folder for " + RedactURLUserInfo(url);
-        return nullptr;
-    }
     std::vector<std::string> names;
-    if (!ReadCacheInfoFile(folder, nullptr, &names))
-    {
-        error = "Could not read __info file.";
+    if (!OpenCachedEntry(url, version, crc, error, fileAlreadyLoaded, names))
         return nullptr;
-    }
-    const time_t now = CachingNow();
-    WriteEntryInfoFile(folder, names, now);
-    GetCachingManager().GetCache().Touch(folder, int(now));
-
-    if (crc != 0)
-    {
-        uint32_t computed = CRC32Begin();
-        std::vector<uint8_t> buffer(0x10000);
-        for (const std::string& name : names)
-        {
-            std::FILE* file = std::fopen(Join(folder, name).c_str(), "rb");
-            if (file == nullptr)
-                continue;
-            size_t n;
-            while ((n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0)
-                computed = CRC32Update(computed, buffer.data(), n);
-            std::fclose(file);
-        }
-        computed = CRC32End(computed);
-        if (computed != crc)
-        {
-            DeleteFileOrDirectory(folder);
-            error = FormatString("CRC Mismatch. Expected %lx, got %lx. Will not load cached AssetBundle", (unsigned long)crc, (unsigned long)computed);
-            return nullptr;
-        }
-    }
-
     PersistentManager& pm = GetPersistentManager();
-    pm.Lock();
-    for (const std::string& name : names)
-    {
-        if (pm.IsStreamLoaded(name))
-        {
-            pm.Unlock();
-            fileAlreadyLoaded = true;
-            error = "Cannot load cached AssetBundle. A file of the same name is already loaded from another AssetBundle.";
-            return nullptr;
-        }
-        if (!pm.LoadExternalStream(name, Join(folder, name)))
-        {
-            pm.Unlock();
-            error = "Cannot load cached AssetBundle.";
-            return nullptr;
-        }
-    }
-    pm.Unlock();
-    AssetBundle* bundle = nullptr;
+    Object* index = nullptr;
     if (pm.GetClassIDFromPathAndFileID(names[0], 1) == ClassID_AssetBundle)
+        index = LoadObjectByInstanceID(pm.GetInstanceIDFromPathAndFileID(names[0], 1));
+    return FinishCachedBundle(index, version, names);
+}
+
+AsyncCachedVireoWebStream::AsyncCachedVireoWebStream(const std::string& url, int version, uint32_t crc)
+    : m_Url(url), m_Version(version), m_CRC(crc), m_Opened(false), m_ReadBundleID(0), m_BundleInstanceID(0),
+      m_FileAlreadyLoaded(false)
+{
+}
+
+void AsyncCachedVireoWebStream::Perform()
+{
+    m_Opened = OpenCachedEntry(m_Url, m_Version, m_CRC, m_Error, m_FileAlreadyLoaded, m_FileNames);
+    if (!m_Opened)
+        return;
+    PersistentManager& pm = GetPersistentManager();
+    if (pm.GetClassIDFromPathAndFileID(m_FileNames[0], 1) == ClassID_AssetBundle)
     {
-        Object* object = LoadObjectByInstanceID(pm.GetInstanceIDFromPathAndFileID(names[0], 1));
-        if (object != nullptr && object->GetClassID() == ClassID_AssetBundle)
-            bundle = static_cast<AssetBundle*>(object);
+        const int instanceID = pm.GetInstanceIDFromPathAndFileID(m_FileNames[0], 1);
+        if (pm.LoadObjectThreaded(instanceID) != nullptr)
+            m_ReadBundleID = instanceID;
     }
-    if (bundle == nullptr)
+    SetProgress(1.0f);
+}
+
+void AsyncCachedVireoWebStream::IntegrateMainThread()
+{
+    if (m_Opened)
     {
-        bundle = static_cast<AssetBundle*>(Object::CreateObjectOfClass(ClassID_AssetBundle, 0, kMemBaseObject, kCreateObjectDefault));
-        if (bundle == nullptr)
-            return nullptr;
-        bundle->Reset();
-        bundle->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        bundle->m_RuntimeCompatibility = 0;
+        GetPersistentManager().IntegrateAllThreadedObjects();
+        Object* index = m_ReadBundleID != 0 ? Object::FindLoadedObject(m_ReadBundleID) : nullptr;
+        if (AssetBundle* bundle = FinishCachedBundle(index, m_Version, m_FileNames))
+            m_BundleInstanceID = bundle->GetInstanceID();
+        else
+            m_Error = "Cannot load cached AssetBundle.";
     }
-    bundle->SetCachedLoad(version, names);
-    return bundle;
+    SetFinished();
+}
+
+AsyncCachedVireoWebStream* LoadCachedAssetBundleAsync(const std::string& url, int version, uint32_t crc)
+{
+    GetCachingManager();
+    AsyncCachedVireoWebStream* operation = new AsyncCachedVireoWebStream(url, version, crc);
+    GetPreloadManager().AddToQueue(operation);
+    return operation;
 }

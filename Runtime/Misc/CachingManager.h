@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -107,3 +108,38 @@ class AssetBundle;
 // files and answers the bundle, or null with the error text. A CRC mismatch deletes the entry.
 AssetBundle* LoadCachedAssetBundle(const std::string& url, int version, uint32_t crc, std::string& error,
                                    bool& fileAlreadyLoaded);
+
+// The same as an operation of the preload manager: the loading thread checks the entry,
+// registers its files and reads the bundle's index; the main thread integrates what was read
+// (and makes an empty bundle when the entry has no index of its own).
+class AsyncCachedVireoWebStream : public PreloadManagerOperation
+{
+public:
+    AsyncCachedVireoWebStream(const std::string& url, int version, uint32_t crc);
+
+    void Perform() override;
+    void IntegrateMainThread() override;
+    bool HasIntegrateMainThread() override { return true; }
+
+    // Once done: the bundle's instance ID (0 for none), and without one the error text and
+    // whether a file of the entry was loaded already from another bundle.
+    int GetAssetBundleInstanceID() const { return m_BundleInstanceID; }
+    const std::string& GetError() const { return m_Error; }
+    bool GetFileAlreadyLoaded() const { return m_FileAlreadyLoaded; }
+
+private:
+    const std::string m_Url;
+    const int m_Version;
+    const uint32_t m_CRC;
+    // Written by the loading thread before the main thread integrates.
+    bool m_Opened;
+    std::vector<std::string> m_FileNames;
+    int m_ReadBundleID;
+    // Written by the main thread.
+    int m_BundleInstanceID;
+    std::string m_Error;
+    bool m_FileAlreadyLoaded;
+};
+
+// Queues the operation on the preload manager; the caller gets one reference.
+AsyncCachedVireoWebStream* LoadCachedAssetBundleAsync(const std::string& url, int version, uint32_t crc);

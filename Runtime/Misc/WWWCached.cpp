@@ -1,5 +1,8 @@
 #include "Runtime/Misc/WWWCached.h"
 
+#include <chrono>
+#include <thread>
+
 #include "PlatformDependent/CommonWebPlugin/VireoWebStream.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -12,6 +15,8 @@
 namespace
 {
     const char* const kDataRefused = "WWWCached data can only be accessed using the assetBundle property!";
+    // The pause between the preload manager's steps while a script waits for the cache.
+    const int kCacheWaitMilliseconds = 50;
 }
 
 WWWCached::WWWCached(const char* url, int version, uint32_t crc)
@@ -27,20 +32,31 @@ WWWCached::~WWWCached()
     ReleaseDownload();
 }
 
-// The entry is opened at once on this thread: it is a few file reads and a registration of
-// the bundle's files, which the script's next question would wait for anyway.
 void WWWCached::StartCacheLoad()
 {
     ReleaseCacheLoad();
-    m_CacheLoad = new CacheLoad();
-    GetCachingManager();
-    AssetBundle* bundle = LoadCachedAssetBundle(m_Url, m_Version, m_CRC, m_CacheLoad->error, m_CacheLoad->fileAlreadyLoaded);
-    m_CacheLoad->bundleInstanceID = bundle != nullptr ? bundle->GetInstanceID() : 0;
+    m_CacheLoad = LoadCachedAssetBundleAsync(m_Url, m_Version, m_CRC);
+}
+
+bool WWWCached::CacheProducedBundle() const
+{
+    return m_CacheLoad != nullptr && m_CacheLoad->IsDone() && m_CacheLoad->GetAssetBundleInstanceID() != 0;
+}
+
+void WWWCached::WaitForCacheLoad()
+{
+    while (m_CacheLoad != nullptr && !m_CacheLoad->IsDone())
+    {
+        GetPreloadManager().UpdatePreloading();
+        if (!m_CacheLoad->IsDone())
+            std::this_thread::sleep_for(std::chrono::milliseconds(kCacheWaitMilliseconds));
+    }
 }
 
 void WWWCached::ReleaseCacheLoad()
 {
-    delete m_CacheLoad;
+    if (m_CacheLoad != nullptr)
+        m_CacheLoad->Release();
     m_CacheLoad = nullptr;
 }
 
@@ -69,7 +85,7 @@ AssetBundle* WWWCached::CachedBundle() const
 {
     if (!CacheProducedBundle())
         return nullptr;
-    Object* object = Object::FindLoadedObject(m_CacheLoad->bundleInstanceID);
+    Object* object = Object::FindLoadedObject(m_CacheLoad->GetAssetBundleInstanceID());
     return object != nullptr && object->GetClassID() == ClassID_AssetBundle ? static_cast<AssetBundle*>(object) : nullptr;
 }
 
@@ -77,7 +93,7 @@ bool WWWCached::IsDownloadingDone()
 {
     if (m_Done)
         return true;
-    if (m_Download == nullptr && m_CacheLoad != nullptr)
+    if (m_Download == nullptr && m_CacheLoad != nullptr && m_CacheLoad->IsDone())
     {
         if (CacheProducedBundle())
         {
@@ -94,9 +110,9 @@ bool WWWCached::IsDownloadingDone()
             m_Done = true;
             return true;
         }
-        if (m_CacheLoad->fileAlreadyLoaded)
+        if (m_CacheLoad->GetFileAlreadyLoaded())
         {
-            m_Error = m_CacheLoad->error;
+            m_Error = m_CacheLoad->GetError();
             m_Done = true;
         }
         else
@@ -156,7 +172,9 @@ void WWWCached::BlockUntilDone()
     {
         if (m_Download != nullptr)
             m_Download->BlockUntilDone();
-        else if (!m_Done && m_CacheLoad == nullptr)
+        else if (m_CacheLoad != nullptr)
+            WaitForCacheLoad();
+        else if (!m_Done)
             break;
     }
 }
@@ -167,9 +185,11 @@ void WWWCached::Cancel()
         m_Download->Cancel();
     if (m_CacheLoad != nullptr && !m_BundleHandedOut)
     {
+        // The loading thread may be opening the entry: it finishes first.
+        WaitForCacheLoad();
         if (AssetBundle* bundle = CachedBundle())
             UnloadAssetBundleFiles(bundle, true);
-        m_CacheLoad->bundleInstanceID = 0;
+        ReleaseCacheLoad();
     }
     m_Done = true;
 }

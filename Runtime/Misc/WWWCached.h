@@ -4,6 +4,7 @@
 #include "Runtime/Misc/WWW.h"
 
 class AssetBundle;
+class AsyncCachedVireoWebStream;
 
 // The download scripts get when they ask for an asset bundle by URL and version: served from
 // the download cache when the entry is there, downloaded into the cache otherwise. It hands
@@ -39,27 +40,22 @@ public:
     WWW* GetPlatformDownload() const { return m_Download; }
 
 private:
-    // The cache's answer for the entry, read on the calling thread.
-    struct CacheLoad
-    {
-        int bundleInstanceID = 0;
-        bool fileAlreadyLoaded = false;
-        std::string error;
-    };
-
     void StartCacheLoad();
     void ReleaseCacheLoad();
     void StartDownload(bool writeToCache);
     void ReleaseDownload();
     AssetBundle* CachedBundle() const;
-    bool CacheProducedBundle() const { return m_CacheLoad != nullptr && m_CacheLoad->bundleInstanceID != 0; }
+    bool CacheProducedBundle() const;
+    // Runs the preload manager until the cache operation is done.
+    void WaitForCacheLoad();
 
     std::string m_Url;
     bool m_LoadedFromCache;
     bool m_Done;
     WWW* m_Download;
     std::string m_Error;
-    CacheLoad* m_CacheLoad;
+    // The cache operation, opening the entry on the loading thread (one reference).
+    AsyncCachedVireoWebStream* m_CacheLoad;
     bool m_BundleHandedOut;
 };
 

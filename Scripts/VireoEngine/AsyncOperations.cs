@@ -30,6 +30,11 @@ namespace VireoEngine
     [StructLayout(LayoutKind.Sequential)]
     public sealed class AssetBundleCreateRequest : AsyncOperation
     {
+        // The bundle the operation made; null until then or once it is gone.
+        public extern AssetBundle assetBundle { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void DisableCompatibilityChecks();
     }
 
     [StructLayout(LayoutKind.Sequential)]

@@ -3,6 +3,7 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptHandles.h"
 #include "Runtime/Misc/AssetBundle.h"
+#include "Runtime/Misc/AssetBundleCreateRequest.h"
 #include "Runtime/Scripting/ScriptingAccessors.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
@@ -54,8 +55,33 @@ namespace
         if (bundle != nullptr)
             UnloadAssetBundleFiles(bundle, unloadAllLoadedObjects != 0);
     }
+
+    AssetBundleCreateRequest* CreateRequestOrThrow(ScriptingObject* self)
+    {
+        // The handle holds the operation as an AsyncOperation.
+        AsyncOperation* operation = static_cast<AsyncOperation*>(GetScriptHandlePointer(self));
+        AssetBundleCreateRequest* request = dynamic_cast<AssetBundleCreateRequest*>(operation);
+        if (request == nullptr)
+            RaiseNullReferenceExceptionEmpty();
+        return request;
+    }
+
+    ScriptingObject* AssetBundleCreateRequest_Get_Custom_PropAssetBundle(ScriptingObject* self)
+    {
+        AssetBundleCreateRequest* request = CreateRequestOrThrow(self);
+        return request != nullptr ? ObjectToScriptingObject(request->GetAssetBundle()) : nullptr;
+    }
+
+    void AssetBundleCreateRequest_CUSTOM_DisableCompatibilityChecks(ScriptingObject* self)
+    {
+        if (AssetBundleCreateRequest* request = CreateRequestOrThrow(self))
+            request->DisableCompatibilityChecks();
+    }
 }
 
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_AssetBundleCreateRequest__get_assetBundle, AssetBundleCreateRequest_Get_Custom_PropAssetBundle)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_AssetBundleCreateRequest__DisableCompatibilityChecks,
+                             AssetBundleCreateRequest_CUSTOM_DisableCompatibilityChecks)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_AssetBundle__Load, AssetBundle_CUSTOM_Load)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_AssetBundle__LoadAll, AssetBundle_CUSTOM_LoadAll)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_AssetBundle__Unload, AssetBundle_CUSTOM_Unload)

@@ -4,6 +4,7 @@
 #include <thread>
 #include "PlatformDependent/CommonWebPlugin/WebStreamEntryPoints.h"
 #include "PlatformDependent/iOSPlayer/iPhoneWWW.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/WWWCached.h"
 #include "Tests/Support/LoopbackHttpServer.h"
 
@@ -302,6 +303,8 @@ namespace
                 return false;
             PollURLConnections();
             UpdateWebStreams();
+            // A player frame's step of the loading thread's queue, where the cache opens.
+            GetPreloadManager().UpdatePreloading();
             std::this_thread::yield();
         }
         return true;
@@ -359,6 +362,7 @@ TEST_F(AssetBundleTest, CachedDownloadFetchesAnEntryFailingItsCRCAgainAndServesI
 
     // In the cache now: no transfer, and a bundle nobody took is unloaded by the cancel.
     WWWCached* again = new WWWCached(url.c_str(), 2, crc);
+    EXPECT_FALSE(GetPersistentManager().IsStreamLoaded("CAB-www-cached")) << "the entry opens on the loading thread";
     ASSERT_TRUE(WaitForDownload(*again));
     EXPECT_EQ(nullptr, again->GetPlatformDownload());
     EXPECT_FLOAT_EQ(1.0f, again->GetProgress());

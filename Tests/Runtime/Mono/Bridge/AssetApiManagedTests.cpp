@@ -16,6 +16,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/AssetBundle.h"
+#include "Runtime/Misc/AssetBundleCreateRequest.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/CachingManager.h"
 #include "Runtime/Misc/PreloadManager.h"
@@ -144,6 +145,7 @@ namespace
         {
             PollURLConnections();
             UpdateWebStreams();
+            GetPreloadManager().UpdatePreloading();
             if (IsBoxedTrue(Call("IsDone", {www})))
                 return true;
             std::this_thread::yield();
@@ -340,6 +342,30 @@ TEST_F(AssetApiManagedTest, HeaderWithALineBreakIsRefused)
     const std::string result = CallText("Finish", {Call("PostWithHeaders", {server.Url("/plain.txt"), "X-Evil", "a\r\nHost: elsewhere"})});
     EXPECT_NE("none", result.substr(0, result.find('|')));
     EXPECT_EQ(before, server.Requests().size());
+}
+
+TEST_F(AssetApiManagedTest, ABundleCreateRequestHandsOutItsBundleWhileItExists)
+{
+    AssetBundle* bundle = static_cast<AssetBundle*>(Object::CreateObjectOfClass(ClassID_AssetBundle, 0, kMemBaseObject, kCreateObjectDefault));
+    AssetBundleCreateRequest* request = new AssetBundleCreateRequest();
+    request->Retain();  // the test's own, beside the one the managed object takes over
+    ScriptingObject* managed = WrapAsyncOperationForScripting(request, "AssetBundleCreateRequest");
+    ASSERT_NE(nullptr, managed);
+    const uint32_t pin = ScriptingGCHandleNewPinned(managed);
+    EXPECT_EQ(nullptr, Call("CreatedBundle", {managed, false})) << "no bundle before it is made";
+    EXPECT_EQ("False|0", CallText("OperationState", {managed}));
+
+    request->SetAssetBundle(bundle);
+    EXPECT_EQ("True|1", CallText("OperationState", {managed}));
+    EXPECT_EQ(ObjectToScriptingObject(bundle), Call("CreatedBundle", {managed, false}));
+    EXPECT_FALSE(request->GetSkipCompatibilityChecks());
+    EXPECT_EQ(ObjectToScriptingObject(bundle), Call("CreatedBundle", {managed, true}));
+    EXPECT_TRUE(request->GetSkipCompatibilityChecks());
+
+    Object::DestroyObject(bundle);
+    EXPECT_EQ(nullptr, Call("CreatedBundle", {managed, false})) << "a destroyed bundle reads as null";
+    ScriptingGCHandleFree(pin);
+    request->Release();
 }
 
 TEST_F(AssetApiManagedTest, CachedBundleComesFromTheCacheTheSecondTime)

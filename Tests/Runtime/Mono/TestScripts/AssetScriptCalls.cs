@@ -209,6 +209,13 @@ namespace VireoTests
             return operation.isDone + "|" + operation.progress;
         }
 
+        public static AssetBundle CreatedBundle(AssetBundleCreateRequest request, bool skipChecks)
+        {
+            if (skipChecks)
+                request.DisableCompatibilityChecks();
+            return request.assetBundle;
+        }
+
         // Application
 
         public static AsyncOperation LoadLevelAsyncByName(string name) { return Application.LoadLevelAsync(name); }
