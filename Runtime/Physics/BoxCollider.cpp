@@ -1,5 +1,7 @@
 #include "Runtime/Physics/BoxCollider.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Physics/PhysicsUtility.h"
@@ -24,6 +26,21 @@ void BoxCollider::Reset()
     Super::Reset();
     m_Size = Vector3f(1, 1, 1);
     m_Center = Vector3f(0, 0, 0);
+}
+
+void BoxCollider::FitToGameObjectBounds()
+{
+    AABB bounds;
+    if (GetGameObjectBounds(bounds))
+    {
+        SetSize(bounds.GetExtent() * 2.0f);
+        SetCenter(bounds.GetCenter());
+    }
+    else
+    {
+        SetSize(Vector3f(1, 1, 1));
+        SetCenter(Vector3f(0, 0, 0));
+    }
 }
 
 Vector3f BoxCollider::GetHalfExtents() const

@@ -10,6 +10,7 @@ public:
     explicit BoxCollider(MemLabelId label);
 
     void Reset() override;
+    void FitToGameObjectBounds() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void Create(const Rigidbody* ignoreRigidbody) override;
     void ScaleChanged() override;

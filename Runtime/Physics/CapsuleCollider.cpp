@@ -42,6 +42,24 @@ void CapsuleCollider::Reset()
     m_Center = Vector3f(0, 0, 0);
 }
 
+void CapsuleCollider::FitToGameObjectBounds()
+{
+    AABB bounds;
+    if (GetGameObjectBounds(bounds))
+    {
+        const Vector3f& e = bounds.GetExtent();
+        SetRadius(std::max(e.x, e.z));
+        SetHeight(2.0f * e.y);
+        SetCenter(bounds.GetCenter());
+    }
+    else
+    {
+        SetRadius(0.5f);
+        SetHeight(1.0f);
+        SetCenter(Vector3f(0, 0, 0));
+    }
+}
+
 void CapsuleCollider::GetScaledDimensions(float& radius, float& height) const
 {
     const Vector3f s = GetLossyScale();

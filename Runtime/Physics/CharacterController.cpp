@@ -202,9 +202,18 @@ void CharacterController::SetHeight(float height)
 
 void CharacterController::FitToGameObjectBounds()
 {
-    // No local bounds reach physics in this system: the default size.
-    SetRadius(0.5f);
-    SetHeight(2.0f);
+    AABB bounds;
+    if (GetGameObjectBounds(bounds))
+    {
+        const Vector3f c = bounds.GetCenter(), e = bounds.GetExtent();
+        SetRadius(std::max(c.x + e.x, c.z + e.z));
+        SetHeight(2.0f * (c.y + e.y));
+    }
+    else
+    {
+        SetRadius(0.5f);
+        SetHeight(2.0f);
+    }
 }
 
 void CharacterController::AwakeAfterLoad(AwakeFromLoadMode mode)

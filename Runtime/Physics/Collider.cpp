@@ -5,6 +5,7 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsUtility.h"
@@ -415,4 +416,16 @@ void Collider::ReCreate()
         return;
     Cleanup();
     Create(nullptr);
+}
+
+void Collider::ResetAfterCreate()
+{
+    Super::ResetAfterCreate();
+    FitToGameObjectBounds();
+}
+
+bool Collider::GetGameObjectBounds(AABB& out) const
+{
+    GameObject* go = GetGameObjectPtr();
+    return go != nullptr && GetGameObjectLocalBounds(*go, out);
 }

@@ -32,6 +32,9 @@ public:
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void SupportedMessagesChanged(UInt32 mask) override;
     void Deactivate(DeactivateOperation operation) override;
+    // A component added at run time is sized from its game object's bounds, after Reset and
+    // before AwakeAfterLoad.
+    void ResetAfterCreate() override;
     virtual void FitToGameObjectBounds() {}
     virtual void SetEnabled(bool enabled);
     bool GetEnabled() const { return m_Enabled; }
@@ -43,6 +46,7 @@ public:
     virtual void Cleanup();
     virtual void ReCreate();
     virtual bool GetRelativePose(Transform& colliderTransform, Transform& rigidbodyTransform, PhysicsKit::Pose& out);
+
     virtual void TransformChanged(int mask);
     virtual void SetGlobalPoseFromTransform();
 
@@ -68,6 +72,9 @@ public:
     void ReleaseShapeFromActor();
 
 protected:
+    // The game object's local bounds (its renderer's, else its mesh filter's mesh); false
+    // without a game object or without either.
+    bool GetGameObjectBounds(AABB& out) const;
     void CreateShape(PhysicsKit::ShapeDesc& desc, const Rigidbody* ignoreRigidbody);
     bool GetRelativePoseWithCenter(Transform& colliderTransform, Transform& rigidbodyTransform, const Vector3f& center,
                                    PhysicsKit::Pose& out);

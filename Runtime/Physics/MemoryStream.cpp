@@ -17,7 +17,11 @@ namespace
 }
 
 MemoryStream::MemoryStream(void* block, uint64_t length)
-    : m_Owned(block == nullptr), m_ReadPosition(0), m_Size(0), m_Capacity(length), m_Data(static_cast<uint8_t*>(block))
+    : m_Owned(block == nullptr),
+      m_ReadPosition(0),
+      m_Size(block != nullptr ? length : 0),
+      m_Capacity(length),
+      m_Data(static_cast<uint8_t*>(block))
 {
     if (m_Owned)
     {

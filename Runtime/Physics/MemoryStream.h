@@ -4,14 +4,15 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 
 // The in-memory byte stream cooked collision data passes through between the kit's cooking and
-// its mesh creation: over a caller's block, or over a block of its own that grows as it is
-// written. Reads stop at the bytes written so far, never at the block's end: the rest of the
-// block was never written.
+// its mesh creation: over a caller's filled block, or over a block of its own that grows as it
+// is written. Reads stop at the stream's size, never at the block's end: a caller's block is
+// all data, an own block only holds the bytes written so far.
 class MemoryStream : public PhysicsKit::Stream
 {
 public:
-    // With a block, the stream reads and writes that caller-owned block of length bytes; without
-    // one it allocates length bytes of its own.
+    // With a block, the stream reads the caller-owned block's length bytes (its size is length)
+    // and a store appends after them, in a block of its own; without one it allocates length
+    // bytes of its own and its size is 0.
     MemoryStream(void* block, uint64_t length);
     ~MemoryStream() override;
     MemoryStream(const MemoryStream&) = delete;

@@ -28,6 +28,22 @@ void SphereCollider::Reset()
     m_Center = Vector3f(0, 0, 0);
 }
 
+void SphereCollider::FitToGameObjectBounds()
+{
+    AABB bounds;
+    if (GetGameObjectBounds(bounds))
+    {
+        const Vector3f& e = bounds.GetExtent();
+        SetRadius(std::max(e.x, std::max(e.y, e.z)));
+        SetCenter(bounds.GetCenter());
+    }
+    else
+    {
+        SetRadius(0.5f);
+        SetCenter(Vector3f(0, 0, 0));
+    }
+}
+
 float SphereCollider::GetScaledRadius() const
 {
     const Vector3f s = Abs(GetLossyScale());

@@ -10,6 +10,7 @@ public:
     explicit SphereCollider(MemLabelId label);
 
     void Reset() override;
+    void FitToGameObjectBounds() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     AABB GetBounds() override;
     void Create(const Rigidbody* ignoreRigidbody) override;

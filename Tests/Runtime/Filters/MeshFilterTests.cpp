@@ -13,6 +13,7 @@
 #include "Runtime/Misc/DefaultResources.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/SphereCollider.h"
 #include "Runtime/PlayerLoop/LevelLoading.h"
@@ -116,6 +117,51 @@ TEST_F(MeshRendererTest, AFilterWithoutRendererGivesTheGameObjectItsMeshBounds)
     filter->SetSharedMeshFromObject(mesh);
     ASSERT_TRUE(GetGameObjectLocalBounds(go, bounds));
     EXPECT_EQ(AABB(Vector3f(1, 1, 0), Vector3f(1, 1, 0)), bounds);
+}
+
+// A collider or controller added at run time takes its size from the game object's bounds;
+// without bounds it keeps its default size.
+TEST_F(MeshRendererTest, CollidersAddedAtRunTimeFitTheMeshBounds)
+{
+    Mesh* mesh = MakeMesh(3, kChannelVertexBit);  // (0,0,0) (1,1,0) (2,2,0): centre (1,1,0), extents (1,1,0)
+    GameObject& fitted = Make("Fitted");
+    GameObject& bare = Make("Bare");
+    std::string error;
+    MeshFilter* filter = static_cast<MeshFilter*>(AddComponent(fitted, ClassID_MeshFilter, nullptr, &error));
+    ASSERT_NE(nullptr, filter) << error;
+    filter->SetSharedMeshFromObject(mesh);
+    auto add = [&](GameObject& go, int classID) { return AddComponent(go, classID, nullptr, &error); };
+
+    BoxCollider* box = static_cast<BoxCollider*>(add(fitted, ClassID_BoxCollider));
+    SphereCollider* sphere = static_cast<SphereCollider*>(add(fitted, ClassID_SphereCollider));
+    CapsuleCollider* capsule = static_cast<CapsuleCollider*>(add(fitted, ClassID_CapsuleCollider));
+    ASSERT_TRUE(box != nullptr && sphere != nullptr && capsule != nullptr) << error;
+    EXPECT_EQ(Vector3f(2, 2, 0), box->GetSize());
+    EXPECT_EQ(Vector3f(1, 1, 0), box->GetCenter());
+    EXPECT_EQ(1.0f, sphere->GetRadius());
+    EXPECT_EQ(Vector3f(1, 1, 0), sphere->GetCenter());
+    EXPECT_EQ(1.0f, capsule->GetRadius());
+    EXPECT_EQ(2.0f, capsule->GetHeight());
+    EXPECT_EQ(Vector3f(1, 1, 0), capsule->GetCenter());
+
+    BoxCollider* plainBox = static_cast<BoxCollider*>(add(bare, ClassID_BoxCollider));
+    CapsuleCollider* plainCapsule = static_cast<CapsuleCollider*>(add(bare, ClassID_CapsuleCollider));
+    ASSERT_TRUE(plainBox != nullptr && plainCapsule != nullptr) << error;
+    EXPECT_EQ(Vector3f(1, 1, 1), plainBox->GetSize());
+    EXPECT_EQ(Vector3f(0, 0, 0), plainBox->GetCenter());
+    EXPECT_EQ(0.5f, plainCapsule->GetRadius());
+    EXPECT_EQ(1.0f, plainCapsule->GetHeight());
+
+    // A controller reaches from its centre to the bounds' far side; its centre stays.
+    GameObject& walker = Make("Walker");
+    MeshFilter* walkerFilter = static_cast<MeshFilter*>(AddComponent(walker, ClassID_MeshFilter, nullptr, &error));
+    ASSERT_NE(nullptr, walkerFilter) << error;
+    walkerFilter->SetSharedMeshFromObject(mesh);
+    CharacterController* controller = static_cast<CharacterController*>(add(walker, ClassID_CharacterController));
+    ASSERT_NE(nullptr, controller) << error;
+    EXPECT_EQ(2.0f, controller->GetRadius());
+    EXPECT_EQ(4.0f, controller->GetHeight());
+    EXPECT_EQ(Vector3f(0, 0, 0), controller->GetCenter());
 }
 
 TEST_F(MeshRendererTest, InstantiatedMeshIsPrivateToTheFilterAndBecomesShared)

@@ -64,10 +64,11 @@ namespace
     {
         GameObject& go = Make("Player");
         go.QueryComponent<Transform>()->SetLocalScale(Vector3f(2, 3, 2));
+        // Added at run time to an object without bounds: radius 0.5, height 2.
         CharacterController& controller = Add<CharacterController>(go);
         ASSERT_NE(nullptr, controller.GetKitController());
-        EXPECT_FLOAT_EQ(0.6f, controller.GetKitController()->GetRadius());
-        EXPECT_FLOAT_EQ(4.8f, controller.GetKitController()->GetHeight());
+        EXPECT_FLOAT_EQ(1.0f, controller.GetKitController()->GetRadius());
+        EXPECT_FLOAT_EQ(4.0f, controller.GetKitController()->GetHeight());
         EXPECT_EQ(reinterpret_cast<uintptr_t>(&controller), controller.GetShape()->GetUserData());
 
         const struct
@@ -113,7 +114,7 @@ namespace
         const std::vector<std::string> expected = {"Player OnControllerColliderHit Wall", "Player OnControllerColliderHit Floor"};
         EXPECT_EQ(expected, ContactProbe::Log());
         // Stopped by the wall, skin and radius away from its face at x = 1.5.
-        EXPECT_NEAR(1.5f - 0.3f - 0.08f, go.QueryComponent<Transform>()->GetPosition().x, 2e-3f);
+        EXPECT_NEAR(1.5f - 0.5f - 0.08f, go.QueryComponent<Transform>()->GetPosition().x, 2e-3f);
     }
 
     TEST_F(CharacterControllerTest, SlidesAlongAWallItMeetsAtAnAngle)
@@ -124,7 +125,7 @@ namespace
         CharacterController& controller = Add<CharacterController>(go);
         controller.Move(Vector3f(3, 0, 3));
         const Vector3f p = go.QueryComponent<Transform>()->GetPosition();
-        EXPECT_NEAR(1.12f, p.x, 2e-3f);
+        EXPECT_NEAR(1.5f - 0.5f - 0.08f, p.x, 2e-3f);
         EXPECT_NEAR(3.0f, p.z, 2e-3f) << "the part along the wall is kept";
     }
 
@@ -196,9 +197,9 @@ namespace
         go.QueryComponent<Transform>()->SetRotation(AxisAngleToQuaternion(Vector3f(0, 0, 1), 1.5707963f));
         CharacterController& controller = Add<CharacterController>(go);
         const AABB bounds = controller.GetBounds();
-        EXPECT_NEAR(0.3f, bounds.GetExtent().x, 1e-5f);
+        EXPECT_NEAR(0.5f, bounds.GetExtent().x, 1e-5f);
         EXPECT_NEAR(1.0f, bounds.GetExtent().y, 1e-5f);
-        EXPECT_NEAR(0.3f, bounds.GetExtent().z, 1e-5f);
+        EXPECT_NEAR(0.5f, bounds.GetExtent().z, 1e-5f);
         EXPECT_NEAR(2.0f, bounds.GetCenter().y, 1e-5f);
     }
 

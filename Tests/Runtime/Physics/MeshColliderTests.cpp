@@ -38,19 +38,27 @@ namespace
         }
     }
 
-    TEST(MemoryStreamTest, CallersBlockIsUsedUntilItGrowsAndKeepsItsBytes)
+    TEST(MemoryStreamTest, CallersBlockIsReadAsItsBytesAndAStoreAppendsInABlockOfItsOwn)
     {
-        uint8_t block[16];
-        std::memset(block, 0xEE, sizeof(block));
+        uint8_t block[8] = {1, 2, 3, 4, 5, 6, 7, 8};
         MemoryStream stream(block, sizeof(block));
-        stream.StoreDword(0x01020304u);
         EXPECT_FALSE(stream.IsOwned());
         EXPECT_EQ(stream.GetData(), block);
-        stream.StoreBuffer(block + 4, 12);   // 4 + 12 fills the block: it grows
+        EXPECT_EQ(uint64_t(8), stream.GetSize());
+        EXPECT_EQ(0x04030201u, stream.ReadDword());
+        EXPECT_EQ(0x08070605u, stream.ReadDword());
+        // Past the caller's bytes: nothing more to read.
+        EXPECT_EQ(0u, stream.ReadByte());
+        EXPECT_EQ(uint64_t(8), stream.GetReadPosition());
+
+        stream.StoreDword(0x0A0B0C0Du);
         EXPECT_TRUE(stream.IsOwned());
         EXPECT_NE(stream.GetData(), block);
-        EXPECT_EQ(uint64_t(16 + 4096), stream.GetCapacity());
-        EXPECT_EQ(0x01020304u, stream.ReadDword());
+        EXPECT_EQ(uint64_t(8 + 4096), stream.GetCapacity());
+        EXPECT_EQ(uint64_t(12), stream.GetSize());
+        EXPECT_EQ(0x0A0B0C0Du, stream.ReadDword());
+        EXPECT_EQ(0, std::memcmp(stream.GetData(), block, sizeof(block)));
+        EXPECT_EQ(5, block[4]) << "the caller's block is never written";
     }
 
     TEST(MemoryStreamTest, TypedValuesRoundTripAndReadsStopAtTheBytesWritten)
@@ -69,11 +77,6 @@ namespace
         uint8_t buffer[4] = {1, 2, 3, 4};
         EXPECT_FALSE(stream.ReadBuffer(buffer, 4));
         EXPECT_EQ(1, buffer[0]);
-
-        uint8_t block[8] = {9, 9, 9, 9, 9, 9, 9, 9};
-        MemoryStream unwritten(block, sizeof(block));
-        EXPECT_EQ(0u, unwritten.ReadDword());
-        EXPECT_EQ(0u, unwritten.GetReadPosition());
     }
 
     TEST(MemoryStreamTest, CookedDataThatIsCutShortMakesNoMesh)
