@@ -1,4 +1,5 @@
 #include "Runtime/Mono/MonoScriptObjects.h"
+#include <unordered_map>
 #include <vector>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -60,9 +61,35 @@ namespace
     }
 }
 
+namespace
+{
+    // The script last found for a class name, kept while its set keeps its size and still
+    // holds it: scripts add and look up components by class name every frame, and the set
+    // holds a script for every class of the game's assemblies. Main thread only, as the
+    // scripts that ask.
+    struct FoundByName
+    {
+        const MonoScriptSet* scripts;
+        size_t size;
+        PPtr<MonoScript> script;
+    };
+    std::unordered_map<std::string, FoundByName> gFoundByName;
+}
+
 MonoScript* FindScriptByClassName(MonoScriptSet& scripts, const std::string& className)
 {
-    return FindScript(scripts, [&](MonoScript& s) { return s.GetScriptClassName() == className; });
+    const auto found = gFoundByName.find(className);
+    if (found != gFoundByName.end() && found->second.scripts == &scripts && found->second.size == scripts.size() &&
+        scripts.count(found->second.script) != 0)
+    {
+        MonoScript* script = found->second.script.Get();
+        if (script != nullptr && script->GetScriptClassName() == className)
+            return script;
+    }
+    MonoScript* script = FindScript(scripts, [&](MonoScript& s) { return s.GetScriptClassName() == className; });
+    if (script != nullptr)
+        gFoundByName[className] = {&scripts, scripts.size(), PPtr<MonoScript>(script)};
+    return script;
 }
 
 MonoScript* FindScriptByFullName(MonoScriptSet& scripts, const std::string& className, const std::string& nameSpace,

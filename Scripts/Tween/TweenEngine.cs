@@ -148,32 +148,43 @@ public partial class TweenEngine : MonoBehaviour
     {
         if (args == null)
             return null;
-        TweenArgs snapshot = new TweenArgs(args.Count);
-        TweenArgs result = new TweenArgs(args.Count);
-        foreach (DictionaryEntry entry in args)
-            snapshot.Add(entry.Key, entry.Value);
-        foreach (DictionaryEntry entry in snapshot)
+        int count = args.Count;
+        object[] keys = new object[count];
+        args.Keys.CopyTo(keys, 0);
+        TweenArgs result = new TweenArgs(count);
+        for (int i = 0; i < count; ++i)
         {
-            object value = entry.Value;
-            if (value == null)
-                continue;
-            Type type = value.GetType();
-            if (type == typeof(int))
-                args[entry.Key] = (float)(int)value;
-            else if (type == typeof(double))
-                args[entry.Key] = (float)(double)value;
-        }
-        foreach (DictionaryEntry entry in args)
-        {
-            string key = entry.Key.ToString().ToLower(CultureInfo.InvariantCulture);
-            if (result.ContainsKey(key))
+            object key = keys[i];
+            object value = args[key];
+            if (value != null)
             {
-                Debug.LogError("Tween table key given twice in different letter case: " + key);
+                Type type = value.GetType();
+                if (type == typeof(int))
+                    args[key] = value = (float)(int)value;
+                else if (type == typeof(double))
+                    args[key] = value = (float)(double)value;
+            }
+            string lower = LowerInvariant(key.ToString());
+            if (result.ContainsKey(lower))
+            {
+                Debug.LogError("Tween table key given twice in different letter case: " + lower);
                 return null;
             }
-            result.Add(key, entry.Value);
+            result.Add(lower, value);
         }
         return result;
+    }
+
+    // Keys are nearly always plain letters: those already in lower case are kept as they are.
+    static string LowerInvariant(string key)
+    {
+        for (int i = 0; i < key.Length; ++i)
+        {
+            char c = key[i];
+            if (c > 127 || (c >= 'A' && c <= 'Z'))
+                return key.ToLower(CultureInfo.InvariantCulture);
+        }
+        return key;
     }
 
     public static void Launch(GameObject target, TweenArgs args)
@@ -220,7 +231,8 @@ public partial class TweenEngine : MonoBehaviour
         for (int i = 0; i < Tweens.Count; ++i)
         {
             GameObject host = Tweens[i][KeyHost] as GameObject;
-            if ((object)host != null && host == self)
+            // The same managed object in nearly every case; else the engine's comparison.
+            if ((object)host != null && ((object)host == (object)self || host == self))
             {
                 args = Tweens[i];
                 break;
@@ -243,9 +255,17 @@ public partial class TweenEngine : MonoBehaviour
         realTime = args.ContainsKey(KeyRealTime) ? (bool)args[KeyRealTime] : TweenDefaults.realTime;
         SelectEasing();
         // Applies that ease need a curve: recoil and values past it take the default one.
-        if (easeFunction == null)
+        bool fallback = easeFunction == null;
+        if (fallback)
             easeFunction = EaseExponentialOut;
+        easeShape = fallback || easing == EasingCurve.exponentialOut ? EaseShape.exponentialOut
+                  : easing == EasingCurve.linear ? EaseShape.linear : EaseShape.other;
     }
+
+    // Curves whose progress factor is the same for every component of a vector are worked out
+    // once per frame, with the same arithmetic as the curve itself.
+    enum EaseShape { other, exponentialOut, linear }
+    EaseShape easeShape;
 
     T ReadSetting<T>(string key, T fallback, string warning) where T : struct
     {

@@ -27,16 +27,18 @@ public partial class TweenEngine
         }
     }
 
-    IEnumerator Start()
+    // The delay waits in DelayRoutine, which starts the pass itself; without one the pass
+    // starts here, before the first update.
+    void Start()
     {
         // A component without a table stays idle.
         if (args == null)
-            yield break;
+            return;
         if (delay > 0f)
         {
             resumeAfterDelay = true;
             StartCoroutine("DelayRoutine");
-            yield break;
+            return;
         }
         StartPass();
     }
@@ -204,7 +206,7 @@ public partial class TweenEngine
 
     public void SendCallback(string key)
     {
-        if (callbackFailed || !args.ContainsKey(key) || args.ContainsKey(KeyChildCopy))
+        if (callbackFailed || !HasCallback(key) || args.ContainsKey(KeyChildCopy))
             return;
         object method = args[key];
         GameObject receiver = args[key + KeyHost] as GameObject;
@@ -225,4 +227,23 @@ public partial class TweenEngine
 
     // A callback that was no method name ended the tween: no further messages.
     bool callbackFailed;
+
+    // Which callback keys the table holds, looked up again whenever its size changes.
+    int callbackCount = -1;
+    bool hasStart, hasUpdate, hasFinish;
+
+    bool HasCallback(string key)
+    {
+        if (args.Count != callbackCount)
+        {
+            callbackCount = args.Count;
+            hasStart = args.ContainsKey(KeyStartMessage);
+            hasUpdate = args.ContainsKey(KeyUpdateMessage);
+            hasFinish = args.ContainsKey(KeyFinishMessage);
+        }
+        if ((object)key == (object)KeyUpdateMessage) return hasUpdate;
+        if ((object)key == (object)KeyStartMessage) return hasStart;
+        if ((object)key == (object)KeyFinishMessage) return hasFinish;
+        return args.ContainsKey(key);
+    }
 }

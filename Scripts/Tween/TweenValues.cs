@@ -112,6 +112,16 @@ public partial class TweenEngine
 
     Vector3 EaseVector(Vector3 a, Vector3 b, float p)
     {
+        if (easeShape == EaseShape.exponentialOut)
+        {
+            float w = -Mathf.Pow(2f, -10f * p) + 1f;
+            return new Vector3((b.x - a.x) * w + a.x, (b.y - a.y) * w + a.y, (b.z - a.z) * w + a.z);
+        }
+        if (easeShape == EaseShape.linear)
+        {
+            float t = Mathf.Clamp01(p);
+            return new Vector3(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t);
+        }
         return new Vector3(easeFunction(a.x, b.x, p), easeFunction(a.y, b.y, p), easeFunction(a.z, b.z, p));
     }
 

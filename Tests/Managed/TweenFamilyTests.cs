@@ -115,6 +115,30 @@ namespace VireoEngineTests
         }
 
         [Test]
+        public void VectorsEaseEachComponentByTheCurve()
+        {
+            Vector3 from = new Vector3(1, 2, 3), to = new Vector3(4, -5, 6.5f);
+            var curves = new[] { new { name = "exponentialOut", f = (TweenEngine.EaseFunction)TweenEngine.EaseExponentialOut },
+                                 new { name = "linear", f = (TweenEngine.EaseFunction)TweenEngine.EaseLinear },
+                                 new { name = "bounceInOut", f = (TweenEngine.EaseFunction)TweenEngine.EaseBounceInOut } };
+            foreach (var c in curves)
+            {
+                GameObject go = Make("Eased");
+                go.transform.localScale = from;
+                TweenEngine.ScaleTo(go, TweenEngine.Hash("scaling", to, "easing", c.name));
+                Frames(1);
+                foreach (float p in new float[] { 0f, 0.3f, 0.77f, 1.2f })
+                {
+                    ApplyAt(TweenOf(go), p);
+                    Vector3 s = go.transform.localScale;
+                    Assert.AreEqual(c.f(from.x, to.x, p), s.x, c.name + " x at " + p);
+                    Assert.AreEqual(c.f(from.y, to.y, p), s.y, c.name + " y at " + p);
+                    Assert.AreEqual(c.f(from.z, to.z, p), s.z, c.name + " z at " + p);
+                }
+            }
+        }
+
+        [Test]
         public void MovesReachTheirEndAndTakeTheirDurationFromRate()
         {
             GameObject go = Make("Mover");

@@ -254,5 +254,17 @@ TEST_F(MonoBehaviourLifecycleTest, ScriptLookupsSkipAndEraseDeadEntries)
     Object::DestroyObject(lower);
     EXPECT_EQ(higher, FindScriptByClassName(set, "Shared"));
     EXPECT_EQ(size_t(1), set.size());
+
+    // A remembered lookup follows the set: another script of the name in place of the found
+    // one, and the found one renamed.
+    FakeClass& third = Class("Shared", {});
+    MonoScript* c = Script(third);
+    c->SetNames("Shared", "Other", "Assembly-CSharp.dll");
+    set.erase(PPtr<MonoScript>(higher));
+    RegisterScript(set, c);
+    EXPECT_EQ(c, FindScriptByClassName(set, "Shared"));
+    c->SetNames("Renamed", "Other", "Assembly-CSharp.dll");
+    EXPECT_EQ(nullptr, FindScriptByClassName(set, "Shared"));
+    EXPECT_EQ(c, FindScriptByClassName(set, "Renamed"));
 }
 
