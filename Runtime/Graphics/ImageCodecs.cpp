@@ -72,6 +72,17 @@ bool PrepareTarget(DecodeTarget* t)
     return true;
 }
 
+// An image larger than a texture may be is refused from its header, as the texture would
+// refuse it, before the decoder allocates its buffers or the texture its pixels.
+bool AcceptImageSize(const DecodeTarget& t, uint32_t width, uint32_t height)
+{
+    if (width <= uint32_t(Texture2D::kMaxTextureSide) && height <= uint32_t(Texture2D::kMaxTextureSide))
+        return true;
+    ReportMessage("Texture has out of range widht / height", 0, __FILE__, __LINE__, kReportError,
+                  t.texture->GetInstanceID());
+    return false;
+}
+
 UInt8* TargetRow(const DecodeTarget* t, int imageRow)
 {
     return t->destination + size_t(imageRow) * t->rowBytes;
@@ -137,6 +148,8 @@ bool DecodePNG(PNGDecode* job)
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
+    if (!AcceptImageSize(*job->target, width, height))
+        png_longjmp(png, 1);
 
     png_set_strip_16(png);
     png_set_packing(png);
@@ -273,6 +286,8 @@ bool DecodeJPEG(JPEGDecode* job)
     jpeg_create_decompress(&cinfo);
     jpeg_memory_src(&cinfo, job->data, job->size);
     jpeg_read_header(&cinfo, TRUE);
+    if (!AcceptImageSize(*job->target, cinfo.image_width, cinfo.image_height))
+        std::longjmp(err.jump, 1);
     jpeg_start_decompress(&cinfo);
     const uint64_t rowBytes = uint64_t(cinfo.output_components) * uint64_t(cinfo.output_width);
     if (rowBytes == 0 || rowBytes > 0x7FFFFFFFu)

@@ -15,6 +15,7 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 IMPLEMENT_CLASS(Texture2D)
 IMPLEMENT_OBJECT_SERIALIZE(Texture2D)
@@ -52,6 +53,14 @@ uint64_t ImageBytes(int width, int height, int format, bool mipMap)
     if (!mipMap)
         return CalculateImageSize(width, height, format);
     return CalculateImageMipMapSize(width, height, format);
+}
+
+// The largest side the device takes, as a power of two (the copies are made for devices
+// without non-power-of-two textures); at least one 4x4 block.
+int LargestUploadSide()
+{
+    const int largest = std::max(gGraphicsCaps.maxTextureSize, 4);
+    return 1 << (HighestBit(uint32_t(largest)) - 1);
 }
 
 UInt8* AllocatePixels(size_t size)
@@ -173,7 +182,7 @@ void Texture2D::UpdatePowerOfTwo()
 
 bool Texture2D::InitTexture(int width, int height, int format, int flags, int imageCount, intptr_t nativeTex)
 {
-    if (unsigned(width) > 10000 || unsigned(height) > 10000)
+    if (unsigned(width) > unsigned(kMaxTextureSide) || unsigned(height) > unsigned(kMaxTextureSide))
     {
         ErrorWithObject("Texture has out of range widht / height", this);
         return false;
@@ -314,7 +323,7 @@ bool Texture2D::GetPixels32(int mipLevel, ColorRGBA32* colors) const
 void Texture2D::UploadImage(int textureID, const UInt8* data, int width, int height, int format, bool uploaded)
 {
     (void)uploaded;
-    const int mipCount = CountMipmaps();
+    const int mipCount = m_MipMap ? CalculateMipMapCount(width, height) : 1;
     const int skip = std::min(GetMasterTextureLimit(), mipCount - 1);
     const int colorSpace = GetActiveTextureColorSpace();
     GetGfxDevice().UploadTexture2D(textureID, GetDimension() == kTexDim1D ? kTexDim2D : GetDimension(), data, width,
@@ -342,6 +351,7 @@ void Texture2D::UploadTexture(bool fullUpload)
     int uploadFormat = m_TextureFormat;
     UInt8* uploadCopy = nullptr;
     UInt8* unscaledCopy = nullptr;
+    int copyWidth = m_GLWidth, copyHeight = m_GLHeight;
     // The codes without storage have nothing to upload.
     if (CalculateImageSize(4, 4, m_TextureFormat) == 0)
         return;
@@ -350,9 +360,13 @@ void Texture2D::UploadTexture(bool fullUpload)
     else
     {
         uploadFormat = compressed ? int(kTexFormatRGBA32) : m_TextureFormat;
-        const int levels = CountMipmaps();
-        const size_t uploadImage = CalculateMipMapOffset(m_GLWidth, m_GLHeight, uploadFormat, levels);
-        const size_t unscaledImage = CalculateMipMapOffset(m_GLWidth, m_GLHeight, m_TextureFormat, levels);
+        // The copies stop at the device's largest texture: it takes no larger level, and a
+        // small file may declare sides whose next power of two needs gigabytes.
+        copyWidth = std::min(m_GLWidth, LargestUploadSide());
+        copyHeight = std::min(m_GLHeight, LargestUploadSide());
+        const int levels = m_MipMap ? CalculateMipMapCount(copyWidth, copyHeight) : 1;
+        const size_t uploadImage = CalculateMipMapOffset(copyWidth, copyHeight, uploadFormat, levels);
+        const size_t unscaledImage = CalculateMipMapOffset(copyWidth, copyHeight, m_TextureFormat, levels);
         const int images = std::max(m_ImageCount, 1);
         // Large copies may not be there to have: the upload is skipped, never overrun.
         uploadCopy = static_cast<UInt8*>(CallocWithLabel(uploadImage * size_t(images) + 16, 1, 32, kMemTexture,
@@ -371,14 +385,14 @@ void Texture2D::UploadTexture(bool fullUpload)
         for (int image = 0; image < images; ++image)
             for (int level = 0; level < levels; ++level)
             {
-                const int w = std::max(1, m_GLWidth >> level), h = std::max(1, m_GLHeight >> level);
+                const int w = std::max(1, copyWidth >> level), h = std::max(1, copyHeight >> level);
                 UInt8* up = uploadCopy + size_t(image) * uploadImage +
-                            CalculateMipMapOffset(m_GLWidth, m_GLHeight, uploadFormat, level);
+                            CalculateMipMapOffset(copyWidth, copyHeight, uploadFormat, level);
                 ImageReference upView(w, h, int(GetRowBytesFromWidthAndFormat(w, uploadFormat)), uploadFormat, up);
                 ExtractImageInternal(&upView, true, image);
 
                 UInt8* un = unscaledCopy + size_t(image) * unscaledImage +
-                            CalculateMipMapOffset(m_GLWidth, m_GLHeight, m_TextureFormat, level);
+                            CalculateMipMapOffset(copyWidth, copyHeight, m_TextureFormat, level);
                 if (compressed)
                 {
                     int src = std::max(0, std::max(Log2(m_Width) - Log2(w), Log2(m_Height) - Log2(h)));
@@ -407,11 +421,11 @@ void Texture2D::UploadTexture(bool fullUpload)
         unscaledData = unscaledCopy;
     }
 
-    UploadImage(m_TextureID, uploadData, m_GLWidth, m_GLHeight, uploadFormat, m_TextureUploaded);
+    UploadImage(m_TextureID, uploadData, copyWidth, copyHeight, uploadFormat, m_TextureUploaded);
     m_TextureUploaded = true;
     if (m_Width != m_GLWidth || m_Height != m_GLHeight)
     {
-        UploadImage(m_UnscaledTextureID, unscaledData, m_GLWidth, m_GLHeight, m_TextureFormat, m_UnscaledTextureUploaded);
+        UploadImage(m_UnscaledTextureID, unscaledData, copyWidth, copyHeight, m_TextureFormat, m_UnscaledTextureUploaded);
         m_UnscaledTextureUploaded = true;
     }
     if (uploadCopy != nullptr)
@@ -567,7 +581,7 @@ void Texture2D::Transfer(TransferFunction& transfer)
             // Fields that cannot describe the bytes (a side out of range, an unknown format, an
             // image size below its layout, fewer bytes than the images need) leave the texture
             // without pixels rather than let a read run past them.
-            const bool sane = unsigned(m_Width) <= 10000 && unsigned(m_Height) <= 10000 &&
+            const bool sane = unsigned(m_Width) <= unsigned(kMaxTextureSide) && unsigned(m_Height) <= unsigned(kMaxTextureSide) &&
                               IsValidTextureFormat(m_TextureFormat) && m_ImageCount >= 0 && m_ImageCount <= 6 &&
                               m_CompleteImageSize >= 0;
             const uint64_t layout = sane ? ImageBytes(m_Width, m_Height, m_TextureFormat, m_MipMap) : 0;
@@ -576,7 +590,8 @@ void Texture2D::Transfer(TransferFunction& transfer)
             if (!fits)
             {
                 if (size != 0 || !sane)
-                    ErrorWithObject("Texture data does not match its size and format", this);
+                    ErrorWithObject(FormatString("Texture data does not match its size and format (texture '%s')", GetName()).c_str(),
+                                    this);
                 transfer.TransferTypelessData(size, nullptr);
                 m_CompleteImageSize = 0;
                 if (!sane)

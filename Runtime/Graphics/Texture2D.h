@@ -22,6 +22,9 @@ public:
         kNoFreeOldData = 4,
         kUploadFlag2 = 8
     };
+    // The largest side a texture may have; the image decoders refuse larger images before
+    // they allocate anything for them.
+    static const int kMaxTextureSide = 10000;
 
     explicit Texture2D(MemLabelId label);
     ~Texture2D() override;

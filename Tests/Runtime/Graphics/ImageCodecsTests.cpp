@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Tests/Runtime/Graphics/TextureTestSupport.h"
+#include "Tests/Support/PeakMemory.h"
 #include "Tests/Support/ReportCapture.h"
 
 namespace
@@ -52,7 +53,7 @@ std::vector<UInt8> MakePNG(int width, int height, int colorType, int bitDepth, c
 }
 
 // A JPEG of one colour (RGB), written by libjpeg-turbo.
-std::vector<UInt8> MakeJPEG(int width, int height, UInt8 r, UInt8 g, UInt8 b)
+std::vector<UInt8> MakeJPEG(int width, int height, UInt8 r, UInt8 g, UInt8 b, bool progressive = false)
 {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
@@ -67,6 +68,8 @@ std::vector<UInt8> MakeJPEG(int width, int height, UInt8 r, UInt8 g, UInt8 b)
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 95, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<UInt8> row(size_t(width) * 3);
     for (int x = 0; x < width; ++x)
@@ -81,6 +84,21 @@ std::vector<UInt8> MakeJPEG(int width, int height, UInt8 r, UInt8 g, UInt8 b)
     jpeg_destroy_compress(&cinfo);
     std::free(buffer);
     return out;
+}
+
+// The same bytes declaring other sides in their frame header: a small file whose scan data
+// ends long before the declared image does.
+std::vector<UInt8> WithDeclaredJPEGSize(std::vector<UInt8> file, int width, int height)
+{
+    for (size_t i = 2; i + 9 < file.size(); ++i)
+        if (file[i] == 0xFF && (file[i + 1] == 0xC0 || file[i + 1] == 0xC2))
+        {
+            file[i + 5] = UInt8(height >> 8), file[i + 6] = UInt8(height);
+            file[i + 7] = UInt8(width >> 8), file[i + 8] = UInt8(width);
+            return file;
+        }
+    ADD_FAILURE() << "no frame header";
+    return file;
 }
 
 // Texel (x, y) of an ARGB32 texture as A, R, G, B.
@@ -240,4 +258,70 @@ TEST_F(ImageCodecsTest, RedJPEGLoadsRedAndATruncatedOneWarnsOnce)
     const UInt8 soi[] = {0xFF, 0xD8};
     EXPECT_FALSE(LoadJPEGIntoTexture(*empty, soi, 2, false, &temporary));
     EXPECT_EQ(1, empty->GetDataWidth());
+}
+
+// Small files declaring 9224 x 8200 on a device without non-power-of-two textures: the copies
+// made for it would be 16384 x 16384 twice over (2 GB). They stop at the device's largest
+// texture, so the load takes about the texture's own pixels.
+TEST_F(ImageCodecsTest, ImageBombsUploadCopiesNoLargerThanTheLargestDeviceTexture)
+{
+    gGraphicsCaps.npotSupport = 0;
+    gGraphicsCaps.maxTextureSize = 2048;
+    const int width = 9224, height = 8200;
+    const std::vector<UInt8> jpeg = WithDeclaredJPEGSize(MakeJPEG(16, 16, 0, 200, 0), width, height);
+    ASSERT_LT(jpeg.size(), 1024u);
+    std::vector<UInt8> png = MakePNG(width, height, PNG_COLOR_TYPE_GRAY, 1, std::vector<UInt8>(size_t((width + 7) / 8) * height, 0x5A));
+    struct Case
+    {
+        const char* what;
+        const std::vector<UInt8>* file;
+        int format;
+    };
+    const Case cases[] = {{"JPEG", &jpeg, kTexFormatRGB24}, {"PNG", &png, kTexFormatARGB32}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Texture2D* t = MakeTexture(1, 1, kTexFormatRGB24);
+        device.Clear();
+        const bool peakReset = ResetPeakResidentSize();
+        const size_t before = ResidentBytes();
+        {
+            ReportCapture quiet;
+            ASSERT_TRUE(t->LoadImage(c.file->data(), c.file->size()));
+        }
+        ASSERT_EQ(width, t->GetDataWidth());
+        ASSERT_EQ(height, t->GetDataHeight());
+        ASSERT_EQ(c.format, t->GetTextureFormat());
+        ASSERT_EQ(2u, device.uploads.size()) << "the stretched and the unscaled copy";
+        for (const RecordedUpload& u : device.uploads)
+        {
+            EXPECT_EQ(2048, u.width);
+            EXPECT_EQ(2048, u.height);
+            EXPECT_EQ(1, u.mipCount);
+        }
+        const size_t pixels = size_t(width) * size_t(height) * size_t(GetBytesFromTextureFormat(c.format));
+        if (peakReset)
+            EXPECT_LT(PeakResidentBytes() - before, pixels + (size_t(128) << 20));
+        Object::DestroyObject(t);
+    }
+}
+
+// A progressive JPEG keeps every coefficient of the image until its scans are read: a small
+// file declaring more than a texture may hold is refused from its header, before that.
+TEST_F(ImageCodecsTest, AnImageLargerThanATextureIsRefusedBeforeItsBuffersExist)
+{
+    const std::vector<UInt8> file = WithDeclaredJPEGSize(MakeJPEG(16, 16, 9, 9, 9, true), 10001, 10000);
+    Texture2D* t = MakeTexture(2, 2, kTexFormatARGB32);
+    const bool peakReset = ResetPeakResidentSize();
+    const size_t before = ResidentBytes();
+    ReportCapture capture;
+    UInt8* temporary = nullptr;
+    EXPECT_FALSE(LoadJPEGIntoTexture(*t, file.data(), file.size(), false, &temporary));
+    EXPECT_EQ(nullptr, temporary);
+    if (peakReset)
+        EXPECT_LT(PeakResidentBytes() - before, size_t(32) << 20);
+    EXPECT_EQ(2, t->GetDataWidth());
+    ASSERT_EQ(1u, capture.Count());
+    EXPECT_EQ("Texture has out of range widht / height", capture.Reports()[0].message);
+    EXPECT_EQ(t->GetInstanceID(), capture.Reports()[0].instanceID);
 }

@@ -292,9 +292,10 @@ TEST_F(Texture2DTest, TypeTreeAndBinaryRoundTrip)
 TEST_F(Texture2DTest, ReadRefusesImageSizesBelowTheLayout)
 {
     Texture2D* t = MakeTexture(4, 4, kTexFormatRGBA32);
+    t->SetName("Wall");
     std::vector<UInt8> bytes = WriteObject(*t);
-    // m_CompleteImageSize follows the name (4-byte length, 0 bytes) and the two sides.
-    const size_t sizeField = 4 + 4 + 4;
+    // m_CompleteImageSize follows the name (4-byte length, "Wall") and the two sides.
+    const size_t sizeField = 4 + 4 + 4 + 4;
     const int32_t small = 16;
     std::memcpy(bytes.data() + sizeField, &small, 4);
     Texture2D* copy = Make<Texture2D>(ClassID_Texture2D);
@@ -302,7 +303,8 @@ TEST_F(Texture2DTest, ReadRefusesImageSizesBelowTheLayout)
     ReadObject(*copy, bytes);
     EXPECT_EQ(nullptr, copy->GetRawImageData());
     ASSERT_EQ(1u, capture.Count());
-    EXPECT_EQ("Texture data does not match its size and format", capture.Reports()[0].message);
+    EXPECT_EQ("Texture data does not match its size and format (texture 'Wall')", capture.Reports()[0].message);
+    EXPECT_EQ(copy->GetInstanceID(), capture.Reports()[0].instanceID);
 }
 
 TEST_F(Texture2DTest, CubemapFacesAndUpload)
