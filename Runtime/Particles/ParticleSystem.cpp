@@ -796,6 +796,17 @@ void ParticleSystem::PrepareUpdate(float dt)
     }
     MergeStagingParticles();
     m_ShapeModule.ForgetMeshIfGone();
+    // A system asking past the bounds is told so once, here on the main thread; its updates
+    // only mark what they cut.
+    if (!r.overLimitReported && (m_InitialModule.maxNumParticles > kMaxParticleLimit || r.emissionCut))
+    {
+        r.overLimitReported = true;
+        ReportMessage(FormatString("The particle system of '%s' asks for more than %d particles, or more than %d in one step; it is "
+                                   "limited to those",
+                                   GetName(), int(kMaxParticleLimit), int(kMaxParticlesPerEmission))
+                          .c_str(),
+                      0, __FILE__, __LINE__, kReportWarning, GetInstanceID());
+    }
     if (m_RotationModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled())
         EnableRotationalSpeed();
     if (m_CollisionModule->GetEnabled())
@@ -939,7 +950,7 @@ void ParticleSystem::EmitFromRecord(const SubEmitterEmitRecord& record, bool toS
         t = std::fmod(t, m_Settings->lengthInSec);
     ParticleArrays& target = toStaging ? m_StagingParticles : m_Particles;
     const size_t old = target.Size();
-    const size_t fresh = std::min(old + size_t(record.count), size_t(std::max(m_InitialModule.maxNumParticles, 0)));
+    const size_t fresh = std::min(old + size_t(LimitEmission(record.count)), GetParticleLimit());
     target.Resize(fresh);
     const size_t first = std::min(old, fresh);
     EmissionState state;
@@ -1075,10 +1086,11 @@ int ParticleSystem::ComputeEmissionCount(EmissionState& state, int& rateCount, c
 
 void ParticleSystem::EmitTimed(ParticleArrays& particles, float t, float dt, int rateCount, int count, float stepsLeft)
 {
+    count = LimitEmission(count);
     if (count <= 0)
         return;
     const size_t old = particles.Size();
-    const size_t limit = size_t(std::max(m_InitialModule.maxNumParticles, 0));
+    const size_t limit = GetParticleLimit();
     const size_t wanted = old + size_t(count);
     const size_t fresh = std::min(wanted, limit);
     particles.Resize(fresh);
@@ -1089,6 +1101,19 @@ void ParticleSystem::EmitTimed(ParticleArrays& particles, float t, float dt, int
     else
         frame = m_Runtime->localToWorld;
     StartParticles(m_Runtime->emissionState, m_Runtime->emitterVelocity, frame, particles, first, t, dt, rateCount, stepsLeft);
+}
+
+size_t ParticleSystem::GetParticleLimit() const
+{
+    return size_t(std::min(std::max(m_InitialModule.maxNumParticles, 0), int(kMaxParticleLimit)));
+}
+
+int ParticleSystem::LimitEmission(int count)
+{
+    if (count <= kMaxParticlesPerEmission)
+        return count;
+    m_Runtime->emissionCut = true;
+    return kMaxParticlesPerEmission;
 }
 
 void ParticleSystem::StartParticles(EmissionState& state, const Vector3f& v, const Matrix4x4f& frame, ParticleArrays& particles,
@@ -1276,7 +1301,7 @@ void ParticleSystem::RecordProceduralBatch(float stepLength, float emissionTime,
     long long existing = 0;
     for (const ProceduralEmitBatch& b : batches)
         existing += b.count;
-    const long long fresh = std::min<long long>(existing + std::max(count, 0), std::max(m_InitialModule.maxNumParticles, 0));
+    const long long fresh = std::min<long long>(existing + std::max(LimitEmission(count), 0), (long long)GetParticleLimit());
     if (fresh <= existing)
         return;
     ProceduralEmitBatch batch;

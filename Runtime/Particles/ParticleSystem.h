@@ -87,6 +87,12 @@ public:
     void UpdateSteps(ParticleArrays& particles, size_t fromIndex, float step, bool procedural = false);
     int ComputeEmissionCount(EmissionState& state, int& rateCount, const Vector3f& emitterVelocity, float t0, float t1, float dt) const;
     void EmitTimed(ParticleArrays& particles, float t, float dt, int rateCount, int count, float stepsLeft);
+    // The live particles a system may have: its "maxNumParticles", at most kMaxParticleLimit;
+    // and what one emission may add, at most kMaxParticlesPerEmission (the rest is dropped).
+    static const int kMaxParticleLimit = 1000000;
+    static const int kMaxParticlesPerEmission = 100000;
+    size_t GetParticleLimit() const;
+    int LimitEmission(int count);
     void StartParticles(EmissionState& state, const Vector3f& emitterVelocity, const Matrix4x4f& frame, ParticleArrays& particles,
                         size_t first, float t, float dt, int rateCount, float stepsLeft);
     void UpdateStep(ParticleArrays& particles, size_t fromIndex, float dt);

@@ -107,6 +107,10 @@ struct ParticleSystemRuntime
     bool proceduralCapable;
     bool proceduralInvalid;
     bool culled;
+    // An emission of the last update was cut to the per-step bound.
+    bool emissionCut;
+    // The system was reported once for asking past the particle bounds.
+    bool overLimitReported;
     double cullTime;
     int loopCount;
     Matrix4x4f localToWorld;
@@ -129,7 +133,7 @@ struct ParticleSystemRuntime
     ParticleSystemRuntime()
         : accumulatedTime(0.0f), delayRemaining(0.0f), playing(false), stopped(true), stopEmitting(false),
           collisionBudget(0), raycastWindowStart(0), collisionPlanes(nullptr), collisionPlaneCount(0), isSubEmitter(false), threadedUpdate(false), proceduralCapable(true),
-          proceduralInvalid(false), culled(false), cullTime(0.0), loopCount(0), emitterVelocity(0.0f, 0.0f, 0.0f),
+          proceduralInvalid(false), culled(false), emissionCut(false), overLimitReported(false), cullTime(0.0), loopCount(0), emitterVelocity(0.0f, 0.0f, 0.0f),
           emitterScale(1.0f, 1.0f, 1.0f), boundsMin(0.0f, 0.0f, 0.0f), boundsMax(0.0f, 0.0f, 0.0f), sizeMarginFloor(0.0f),
           time(0.0f), subEmitters{nullptr, nullptr, nullptr}, subEmitterCount{0, 0, 0}, pendingSubEmits(nullptr),
           pendingSubEmitCount(0), pendingSubEmitCapacity(0), proceduralBatches(kMemDynamicArray)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include "Runtime/BaseClasses/Transform.h"
@@ -9,6 +10,8 @@
 #include "Runtime/Particles/SizeModules.h"
 #include "Runtime/Particles/SubModule.h"
 #include "Tests/Runtime/Particles/ParticleTestSupport.h"
+#include "Tests/Support/PeakMemory.h"
+#include "Tests/Support/ReportCapture.h"
 
 namespace
 {
@@ -329,4 +332,39 @@ TEST_F(ParticleTest, AHugeSpeedOrSimulationEndsAfterTheStepLimit)
     ps.GetSettings().speed = 1.0f;
     ps.Simulate(1e12f, false);
     EXPECT_LT(ps.GetRuntime().accumulatedTime, 0.02f);
+}
+
+// A stored limit of 2^31-1 with a rate of 1e9 per second would owe 2e7 particles a step and
+// grow without end: each emission adds at most the per-step bound, the live particles stop at
+// the overall bound, the memory stays near what those need, and the system is reported once.
+TEST_F(ParticleTest, ABillionParticlesAreCutToTheBoundsAndReportedOnce)
+{
+    ParticleSystem& ps = Quiet(MakeSystem("Storm"), 1e9f);
+    ps.GetInitialModule().maxNumParticles = INT_MAX;
+    const bool peakReset = ResetPeakResidentSize();
+    const size_t before = ResidentBytes();
+    ReportCapture capture;
+    ps.UpdateImmediate(0.02f, true);
+    EXPECT_EQ(size_t(ParticleSystem::kMaxParticlesPerEmission), ps.GetParticles().Size()) << "one fixed step";
+    const int steps = ParticleSystem::kMaxParticleLimit / ParticleSystem::kMaxParticlesPerEmission + 1;
+    for (int i = 1; i < steps; ++i)
+        ps.UpdateImmediate(0.02f, true);
+    EXPECT_EQ(size_t(ParticleSystem::kMaxParticleLimit), ps.GetParticles().Size());
+    const std::string message = "The particle system of 'Storm' asks for more than 1000000 particles, or more than 100000 "
+                                "in one step; it is limited to those";
+    EXPECT_EQ(1, capture.Count(message));
+    ASSERT_EQ(1u, capture.Count());
+    EXPECT_EQ(ps.GetInstanceID(), capture.Reports()[0].instanceID);
+    if (peakReset)
+        EXPECT_LT(PeakResidentBytes() - before, size_t(512) << 20) << "a million particles take about 100 MB";
+
+    // A per-step excess alone, within the overall limit, is reported too (on the next update).
+    ParticleSystem& burst = Quiet(MakeSystem("Burst"), 1e9f);
+    burst.GetInitialModule().maxNumParticles = ParticleSystem::kMaxParticleLimit;
+    ReportCapture second;
+    burst.UpdateImmediate(0.02f, true);
+    burst.UpdateImmediate(0.02f, true);
+    EXPECT_EQ(size_t(2 * ParticleSystem::kMaxParticlesPerEmission), burst.GetParticles().Size());
+    EXPECT_EQ(1, second.Count("The particle system of 'Burst' asks for more than 1000000 particles, or more than 100000 "
+                              "in one step; it is limited to those"));
 }
