@@ -146,6 +146,7 @@ namespace
     {
         uint32_t rows[kTableCount] = {};
         size_t stringHeap = 0, guidHeap = 0, blobHeap = 0;
+        size_t blobHeapOffset = 0;
         bool wideString = false, wideGuid = false, wideBlob = false;
 
         size_t Width(const Column& c) const
@@ -203,9 +204,93 @@ namespace
         damage = what;
         return false;
     }
+
+    // The signature blobs the runtime reads as it builds classes and methods: the first byte
+    // names the kind (ECMA-335 II.23.2) and the blob holds at least that byte, a count or type
+    // and one more byte where the kind has them.
+    int SignatureColumn(int table)
+    {
+        switch (table)
+        {
+        case kField: return 2;
+        case kMethodDef: return 4;
+        case kProperty: return 2;
+        case kStandAloneSig: return 0;
+        default: return -1;
+        }
+    }
+
+    bool IsMethodCallingConvention(uint8_t first)
+    {
+        // Default or vararg (0..5 for the unmanaged ones of calli sites), with the generic,
+        // this and explicit-this flags.
+        return (first & 0x80) == 0 && (first & 0x0F) <= 5;
+    }
+
+    bool SignatureKindMatches(int table, uint8_t first)
+    {
+        switch (table)
+        {
+        case kField: return first == 0x06;
+        case kMethodDef: return (first & 0x80) == 0 && ((first & 0x0F) == 0 || (first & 0x0F) == 5);
+        case kProperty: return (first & ~0x20) == 0x08;
+        case kStandAloneSig: return first == 0x07 || first == 0x06 || IsMethodCallingConvention(first);
+        default: return true;
+        }
+    }
+
+    size_t MinimumSignatureLength(int table)
+    {
+        switch (table)
+        {
+        case kField: return 2;          // kind, type
+        case kMethodDef: return 3;      // convention, parameter count, return type
+        case kProperty: return 3;       // kind, parameter count, type
+        case kStandAloneSig: return 2;  // kind, count or type
+        default: return 0;
+        }
+    }
+
+    // The blob at index of the heap: its bytes after the compressed length, inside the heap.
+    bool ReadAssemblyBlob(const std::string& d, size_t heap, size_t heapSize, uint32_t index, size_t& offset, size_t& length)
+{
+    if (index >= heapSize || heap > d.size() || heapSize > d.size() - heap)
+        return false;
+    const size_t at = heap + index;
+    const size_t left = heapSize - index;
+    const uint8_t b0 = uint8_t(d[at]);
+    size_t prefix = 0;
+    if ((b0 & 0x80) == 0)
+    {
+        prefix = 1;
+        length = b0;
+    }
+    else if ((b0 & 0xC0) == 0x80 && left >= 2)
+    {
+        prefix = 2;
+        length = (size_t(b0 & 0x3F) << 8) | uint8_t(d[at + 1]);
+    }
+    else if ((b0 & 0xE0) == 0xC0 && left >= 4)
+    {
+        prefix = 4;
+        length = (size_t(b0 & 0x1F) << 24) | (size_t(uint8_t(d[at + 1])) << 16) | (size_t(uint8_t(d[at + 2])) << 8) |
+                 uint8_t(d[at + 3]);
+    }
+    else
+        return false;
+    if (length > left - prefix)
+        return false;
+    offset = at + prefix;
+    return true;
+}
 }
 
 bool CheckAssemblyImage(const std::string& d, std::string& damage)
+{
+    return CheckAssemblyImage(d, damage, nullptr);
+}
+
+bool CheckAssemblyImage(const std::string& d, std::string& damage, std::vector<AssemblySignature>* signatures)
 {
     const size_t size = d.size();
     if (size < 0x40 || d[0] != 'M' || d[1] != 'Z')
@@ -284,7 +369,10 @@ bool CheckAssemblyImage(const std::string& d, std::string& damage)
         else if (name == "#GUID")
             tables.guidHeap = length;
         else if (name == "#Blob")
+        {
             tables.blobHeap = length;
+            tables.blobHeapOffset = metadata + offset;
+        }
     }
     if (!haveTables || tablesSize < 24)
         return Fail(damage, "no metadata tables");
@@ -330,6 +418,18 @@ bool CheckAssemblyImage(const std::string& d, std::string& damage)
                 {
                     damage = FormatString("index out of range in metadata table 0x%02X, row %u", table, unsigned(row + 1));
                     return false;
+                }
+                if (int(column) == SignatureColumn(table))
+                {
+                    size_t blob = 0, length = 0;
+                    if (!ReadAssemblyBlob(d, tables.blobHeapOffset, tables.blobHeap, value, blob, length) ||
+                        length < MinimumSignatureLength(table) || !SignatureKindMatches(table, uint8_t(d[blob])))
+                    {
+                        damage = FormatString("bad signature in metadata table 0x%02X, row %u", table, unsigned(row + 1));
+                        return false;
+                    }
+                    if (signatures != nullptr)
+                        signatures->push_back(AssemblySignature{table, row + 1, blob, length});
                 }
                 // A method body lies in a section and its header's code size fits there.
                 if (table == kMethodDef && column == 0 && value != 0)

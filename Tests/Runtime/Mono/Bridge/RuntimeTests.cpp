@@ -290,6 +290,17 @@ TEST(ManagedRuntimeTest, DamagedAssemblyImagesAreRefusedBeforeTheRuntimeSeesThem
     size_t streamHeader = 0, tables = 0;
     ASSERT_TRUE(FindTables(good, streamHeader, tables));
     const size_t pe = Word(good, 0x3C);
+    // The first field's signature blob: its one-byte length sits just before it.
+    std::vector<AssemblySignature> signatures;
+    ASSERT_TRUE(CheckAssemblyImage(good, damage, &signatures));
+    size_t field = 0;
+    uint32_t fieldRow = 0;
+    for (const AssemblySignature& s : signatures)
+        if (s.table == 0x04 && field == 0)
+            field = s.offset, fieldRow = s.row;
+    ASSERT_GT(field, 0u);
+    ASSERT_LT(uint8_t(good[field - 1]), 0x80u);
+    const std::string badField = "bad signature in metadata table 0x04, row " + std::to_string(fieldRow);
     struct Case
     {
         const char* what;
@@ -306,6 +317,10 @@ TEST(ManagedRuntimeTest, DamagedAssemblyImagesAreRefusedBeforeTheRuntimeSeesThem
         {"an unknown table", [tables](std::string& d) { d[tables + 15] |= 0x40; }, "unknown metadata table"},
         {"rows past the stream", [tables](std::string& d) { SetWord(d, tables + 24, 0x00FFFFFFu); },
          "metadata tables extend past their stream"},
+        {"field signature kind", [field](std::string& d) { d[field] = 0x07; }, badField.c_str()},
+        {"field signature of one byte", [field](std::string& d) { d[field - 1] = 0x01; }, badField.c_str()},
+        {"field signature length past the heap", [field](std::string& d) { d[field - 1] = char(0xDF); }, badField.c_str()},
+        {"field signature length of no valid form", [field](std::string& d) { d[field - 1] = char(0xFF); }, badField.c_str()},
     };
     for (const Case& c : cases)
     {

@@ -8,8 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "Runtime/Mono/AssemblyImageCheck.h"
 
 namespace
 {
@@ -366,4 +369,64 @@ TEST(MissingAssemblyLevel, ScriptsAreNotInitializedAndTheMissingFileIsNamedOnce)
         std::error_code error;
         fs::remove_all(bundle, error);
     }
+}
+
+// The scripted level with one byte of one signature flipped, for each kind of row with a
+// signature the runtime reads as it builds its classes: the player refuses the assembly by
+// name, with the row, and runs on instead of aborting inside the runtime.
+TEST(DamagedSignatureLevel, AFlippedSignatureByteRefusesTheAssemblyByNameWithoutAnAbort)
+{
+    const fs::path bundle = MakeTemporaryBundle("vireo-signature");
+    ASSERT_FALSE(bundle.empty());
+    const ProcessRun written = RunCommand(std::string(VIREO_HEADLESS_PLAYER) + " write-data " + bundle.string() +
+                                          " --scripts " + VIREO_TEST_MANAGED_FOLDER);
+    ASSERT_EQ(0, written.status) << written.output;
+    struct Case
+    {
+        const char* what;
+        int table;
+        char flip;  // makes the kind byte one no signature of the row may start with
+    };
+    const Case cases[] = {{"field", 0x04, 0x01}, {"method", 0x06, char(0x80)}, {"property", 0x17, 0x01}, {"local variables", 0x11, char(0x80)}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // The game assembly where it has such a row, else the engine's.
+        std::string name, original, damage;
+        std::vector<AssemblySignature> signatures;
+        const AssemblySignature* target = nullptr;
+        for (const char* candidate : {"VireoTestScripts.dll", "VireoEngine.dll"})
+        {
+            std::ifstream in(bundle / "Data" / "Managed" / candidate, std::ios::binary);
+            original.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            signatures.clear();
+            ASSERT_TRUE(CheckAssemblyImage(original, damage, &signatures)) << candidate << ": " << damage;
+            for (const AssemblySignature& signature : signatures)
+                if (signature.table == c.table)
+                {
+                    target = &signature;
+                    break;
+                }
+            name = candidate;
+            if (target != nullptr)
+                break;
+        }
+        ASSERT_NE(nullptr, target);
+        const fs::path file = bundle / "Data" / "Managed" / name;
+        std::string flipped = original;
+        flipped[target->offset] = char(flipped[target->offset] ^ c.flip);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << flipped;
+
+        const ProcessRun run = RunCommand(std::string(VIREO_HEADLESS_PLAYER) + " run " + bundle.string() + " --frames 2");
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << original;
+        EXPECT_EQ(0, run.status) << run.output;
+        char table[8];
+        std::snprintf(table, sizeof(table), "0x%02X", c.table);
+        const std::string refused = "The script assembly 'Managed/" + name + "' is damaged (bad signature in metadata table " +
+                                    table + ", row " + std::to_string(target->row) + "); it is not loaded.";
+        EXPECT_EQ(1, std::count(run.lines.begin(), run.lines.end(), refused)) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find("exit engine-cleaned")) << run.output;
+    }
+    std::error_code error;
+    fs::remove_all(bundle, error);
 }
