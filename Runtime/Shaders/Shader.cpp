@@ -197,7 +197,9 @@ void Shader::Parse(const char* text, size_t length)
     m_ParsedName = g_CurrentShaderName;
     if (parsed == nullptr)
     {
-        PrintConsole("Unsupported: %s\n", m_ParsedName.c_str());
+        // A text that broke off before its name (an unterminated string) is named by the asset.
+        const char* shown = !m_ParsedName.empty() ? m_ParsedName.c_str() : NamedObject::GetName();
+        PrintConsole("Unsupported: %s\n", shown);
         m_IntShader = gDefaultIntShader;
         return;
     }

@@ -1098,6 +1098,12 @@ void Mesh::ClearGeometry()
     m_LocalAABB = AABB();
 }
 
+void Mesh::ReportVertexReadDamage(const VertexData& vertices) const
+{
+    if (const char* damage = vertices.GetReadDamage())
+        ErrorStringWithInstanceID(FormatString("%s (mesh '%s'); the vertices are dropped", damage, GetName()), GetInstanceID());
+}
+
 template<class TransferFunction>
 void Mesh::Transfer(TransferFunction& transfer)
 {
@@ -1123,6 +1129,8 @@ void Mesh::Transfer(TransferFunction& transfer)
         transfer.Transfer(m_Skin, "m_Skin", meta);
         transfer.Transfer(m_BindPose, "m_BindPose", meta);
         transfer.Transfer(m_VertexData, "m_VertexData", meta);
+        if (transfer.IsReading())
+            ReportVertexReadDamage(m_VertexData);
     }
     else
     {
@@ -1134,6 +1142,8 @@ void Mesh::Transfer(TransferFunction& transfer)
         transfer.Transfer(skin, "m_Skin", meta);
         transfer.Transfer(m_BindPose, "m_BindPose", meta);
         transfer.Transfer(vertices, "m_VertexData", meta);
+        if (transfer.IsReading())
+            ReportVertexReadDamage(vertices);
     }
     transfer.Align();
 

@@ -266,6 +266,8 @@ private:
     template<class T>
     bool PrepareChannelSet(const T* data, size_t count, int channel, const char* name);
     void GiveBackCpuCopies();
+    // A refusal of the vertex data's read, named by this mesh.
+    void ReportVertexReadDamage(const VertexData& vertices) const;
     void ClearGeometry();
     void ClearSkinCaches();
     void ForgetIntermediateUsers();

@@ -520,12 +520,12 @@ void VertexData::Transfer(TransferFunction& transfer)
         unsigned savedSize = 0;
         transfer.TransferTypeless(&savedSize, "m_DataSize", kHiddenFieldMask);
         Deallocate();
+        m_ReadDamage = nullptr;
         if (!valid || savedSize < m_DataSize)
         {
             // The device would read past a block smaller than its layout.
             transfer.TransferTypelessData(savedSize, nullptr);
-            ErrorString(valid ? "Vertex data is smaller than its layout; the vertices are dropped"
-                              : "Vertex layout is invalid; the vertices are dropped");
+            m_ReadDamage = valid ? "Vertex data is smaller than its layout" : "Vertex layout is invalid";
             ClearLayout();
             return;
         }

@@ -115,6 +115,10 @@ public:
     UInt32 GetDataSize() const { return m_DataSize; }
     bool HasChannel(int channel) const { return m_Channels[channel].dimension != 0; }
 
+    // What the last read refused ("Vertex data is smaller than its layout", "Vertex layout is
+    // invalid"), or null: the vertices were dropped and the owner reports it under its name.
+    const char* GetReadDamage() const { return m_ReadDamage; }
+
     static const char* GetTypeString() { return "VertexData"; }
     static constexpr bool MightContainPPtr() { return false; }
     template<class TransferFunction>
@@ -137,6 +141,7 @@ private:
     UInt32 m_CurrentChannels;
     UInt32 m_VertexCount;
     UInt32 m_DataSize;
+    const char* m_ReadDamage = nullptr;
 };
 
 // IEEE 754 half to single, exactly (signed zeros, subnormals, infinities and NaNs kept).

@@ -84,6 +84,34 @@ TEST_F(ShaderAssetTest, BrokenShaderPrintsUnsupportedAndDrawsMagentaThroughTheDe
     EXPECT_TRUE(shader->IsSupported());
 }
 
+// Texts cut short: a string left open before the name is known names the asset instead, and a
+// shader without its last brace is unsupported, not taken as complete.
+TEST_F(ShaderAssetTest, ShadersCutShortAreUnsupportedAndNamed)
+{
+    struct Case
+    {
+        const char* what;
+        const char* text;
+        const char* console;
+    };
+    const Case cases[] = {
+        {"unterminated name", "Shader \"Test/Cut { SubShader { Pass { Color (1,1,1,1) } } }", "Unsupported: Ground\n"},
+        {"last brace missing", "Shader \"Test/Open\" { SubShader { Pass { Color (1,1,1,1) } }", "Unsupported: Test/Open\n"},
+        {"last brace missing after a fallback", "Shader \"Test/Tail\" { SubShader { Pass { } } Fallback \"Diffuse\"",
+         "Unsupported: Test/Tail\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Shader* shader = Keep(static_cast<Shader*>(Object::AssignNewInstanceID(Shader::Produce(kMemShader, kCreateObjectDefault))));
+        shader->NamedObject::SetName("Ground");
+        ReportCapture capture;
+        EXPECT_FALSE(shader->SetScript(c.text));
+        EXPECT_FALSE(shader->IsSupported());
+        EXPECT_NE(std::string::npos, capture.Console().find(c.console)) << capture.Console();
+    }
+}
+
 TEST_F(ShaderAssetTest, ScriptMapperFindsByNameAndThroughOldNames)
 {
     Shader* diffuse = NewShader("Shader \"Diffuse\" { SubShader { Pass { Color (1,1,1,1) } } }");

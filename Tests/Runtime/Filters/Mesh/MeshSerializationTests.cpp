@@ -329,6 +329,29 @@ TEST_F(MeshSerializationTest, DamagedMeshesAreRefusedOnRead)
     }
 }
 
+// A vertex block the file declares for more vertices than it holds is dropped, and the
+// report names the mesh it belongs to.
+TEST_F(MeshSerializationTest, DroppedVertexDataNamesItsMesh)
+{
+    Mesh* mesh = FullMesh();
+    dynamic_array<UInt8> bytes;
+    WriteObjectToVector(*mesh, &bytes);
+    // The vertex data starts with its channel mask and its vertex count.
+    const UInt32 head[2] = {mesh->GetVertexData().GetChannelMask(), mesh->GetVertexData().GetVertexCount()};
+    size_t at = 0, found = 0;
+    for (size_t i = 0; i + 8 <= bytes.size(); ++i)
+        if (std::memcmp(&bytes[i], head, 8) == 0)
+            at = i, ++found;
+    ASSERT_EQ(1u, found);
+    const UInt32 count = 1000;
+    std::memcpy(&bytes[at + 4], &count, 4);
+    Mesh* read = NewMesh();
+    ReportCapture capture;
+    ReadObjectFromVector(read, bytes);
+    EXPECT_EQ(1, capture.Count("Vertex data is smaller than its layout (mesh 'Full'); the vertices are dropped")) << capture.Count();
+    EXPECT_EQ(0u, read->GetVertexCount());
+}
+
 TEST_F(MeshSerializationTest, DamagedCompressedCountsAreCutOrRefused)
 {
     Mesh* mesh = FullMesh();

@@ -331,8 +331,8 @@ TEST(VertexDataTransfer, DamagedLayoutsAreRefused)
         const char* message;
     };
     const Case cases[] = {
-        {"short block", 8, 4, "Vertex data is smaller than its layout; the vertices are dropped"},
-        {"stride over 255", 1024, 64, "Vertex layout is invalid; the vertices are dropped"},
+        {"short block", 8, 4, "Vertex data is smaller than its layout"},
+        {"stride over 255", 1024, 64, "Vertex layout is invalid"},
     };
     for (const Case& c : cases)
     {
@@ -349,9 +349,9 @@ TEST(VertexDataTransfer, DamagedLayoutsAreRefused)
             bytes.push_back(0);
 
         VertexData read;
-        ReportCapture capture;
         ReadFromBytes(read, bytes);
-        EXPECT_EQ(1, capture.Count(c.message)) << c.what;
+        ASSERT_NE(nullptr, read.GetReadDamage()) << c.what;
+        EXPECT_STREQ(c.message, read.GetReadDamage()) << c.what;
         EXPECT_EQ(nullptr, read.GetDataPtr()) << c.what;
         EXPECT_EQ(0u, read.GetVertexCount()) << c.what;
         EXPECT_EQ(0u, read.GetChannelMask()) << c.what;
