@@ -1,4 +1,5 @@
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Mono/MonoScriptObjects.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
@@ -21,6 +22,32 @@ const MonoScriptRuntime* GetMonoScriptRuntime()
 
 IMPLEMENT_CLASS(MonoScript)
 IMPLEMENT_OBJECT_SERIALIZE(MonoScript)
+
+namespace
+{
+    // An asset bundle's script entry against the running build: the script of that class,
+    // namespace and assembly, its serialization hash and its full class name.
+    bool LookUpBundleScript(const std::string& className, const std::string& nameSpace, const std::string& assemblyName,
+                            UInt32& hash, std::string& fullClassName)
+    {
+        MonoScript* script = FindScriptByFullName(className, nameSpace, assemblyName);
+        if (script == nullptr)
+            return false;
+        hash = script->GetPropertiesHash();
+        fullClassName = script->GetFullClassName();
+        return true;
+    }
+}
+
+void MonoScript::InitializeClass()
+{
+    SetAssetBundleScriptLookup(&LookUpBundleScript);
+}
+
+void MonoScript::CleanupClass()
+{
+    SetAssetBundleScriptLookup(nullptr);
+}
 
 MonoScript::MonoScript(MemLabelId label)
     : TextAsset(label), m_ExecutionOrder(0), m_PropertiesHash(0), m_ScriptCache(nullptr), m_IsEditorScript(false)

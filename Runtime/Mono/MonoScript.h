@@ -13,6 +13,10 @@ class MonoScript : public TextAsset
     REGISTER_DERIVED_CLASS(MonoScript, TextAsset)
     DECLARE_OBJECT_SERIALIZE()
 public:
+    // Start-up lets asset bundles check their scripts against the running build's scripts;
+    // shut-down takes the check away again.
+    static void InitializeClass();
+    static void CleanupClass();
     explicit MonoScript(MemLabelId label);
     ~MonoScript() override;
 

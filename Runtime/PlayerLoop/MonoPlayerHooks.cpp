@@ -48,7 +48,8 @@ void RegisterScriptingClasses()
 {
     SetEngineClassCallbacks(ClassID_MonoBehaviour, &MonoBehaviour::RegisterClass, &MonoBehaviour::InitializeClass, nullptr,
                             &MonoBehaviour::CleanupClass);
-    SetEngineClassCallbacks(ClassID_MonoScript, &MonoScript::RegisterClass, nullptr, nullptr, nullptr);
+    SetEngineClassCallbacks(ClassID_MonoScript, &MonoScript::RegisterClass, &MonoScript::InitializeClass, nullptr,
+                            &MonoScript::CleanupClass);
     SetEngineClassCallbacks(ClassID_DelayedCallManager, &DelayedCallManager::RegisterClass, nullptr, nullptr, nullptr);
     SetEngineClassCallbacks(ClassID_MonoManager, &MonoManager::RegisterClass, nullptr, nullptr, nullptr);
 }

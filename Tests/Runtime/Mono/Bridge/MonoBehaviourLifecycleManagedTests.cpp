@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Mono/DelayedCallManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Tests/Runtime/Mono/Bridge/MonoTestSupport.h"
 #include "Tests/Runtime/Mono/MonoScriptTestSupport.h"
+#include "Tests/Support/ReportCapture.h"
 
 // Script components of compiled classes (TestScripts/LifecycleOrderScripts.cs) driven through
 // the engine's own paths (component creation, activation, the behaviour managers, the delayed
@@ -314,6 +316,44 @@ TEST_F(LifecycleManagedTest, CheckScriptableObjectClassMessages)
                   {"Instance of LcPlain couldn't be created. The the script class needs to derive from ScriptableObject.",
                    "Instance of LcStarter couldn't be created because there is no script with that name."}),
               reports.Messages());
+}
+
+// The scripting layer's start-up lets a bundle's script entries meet the running build's
+// scripts: a different serialization hash refuses the bundle, a script the build lacks does not.
+TEST_F(LifecycleManagedTest, AssetBundlesCheckTheirScriptsAgainstTheRunningBuildsScripts)
+{
+    MonoScript::InitializeClass();
+    MonoScript* script = Script("LcPlain");
+    ASSERT_NE(nullptr, script);
+    RegisterScript(script);
+    AssetBundle* bundle = static_cast<AssetBundle*>(Object::CreateObjectOfClass(ClassID_AssetBundle, 0, kMemBaseObject, kCreateObjectDefault));
+    AssetBundle::AssetBundleScriptInfo info;
+    info.className = script->GetScriptClassName();
+    info.nameSpace = script->GetNameSpace();
+    info.assemblyName = script->GetAssemblyName();
+    info.hash = script->GetPropertiesHash();
+    bundle->m_ScriptCompatibility.push_back(info);
+    AssetBundle::AssetBundleScriptInfo missing = info;
+    missing.className = "NoSuchScript";
+    missing.hash = info.hash + 1;
+    bundle->m_ScriptCompatibility.push_back(missing);
+    std::string error;
+    EXPECT_TRUE(CheckAssetBundleCompatibility(*bundle, "scripts.bundle", error)) << error;
+
+    bundle->m_ScriptCompatibility[0].hash = info.hash + 1;
+    ReportCapture reports;
+    EXPECT_FALSE(CheckAssetBundleCompatibility(*bundle, "scripts.bundle", error));
+    EXPECT_EQ("The asset bundle 'scripts.bundle' could not be loaded because it references scripts that are not compatible "
+              "with the currently loaded ones. Rebuild the AssetBundle to fix this error.",
+              error);
+    ASSERT_EQ(1u, reports.Messages().size());
+    EXPECT_EQ(0u, reports.Messages()[0].find("AssetBundle loading failed because the " + script->GetFullClassName() +
+                                             " script serialization hash does not match."))
+        << reports.Messages()[0];
+
+    MonoScript::CleanupClass();
+    EXPECT_TRUE(CheckAssetBundleCompatibility(*bundle, "scripts.bundle", error)) << "without the scripting layer no script is checked";
+    Object::DestroyObject(bundle);
 }
 
 TEST_F(LifecycleManagedTest, DestroyFromScriptDisablesAtOnceOnlyWithoutDelay)
