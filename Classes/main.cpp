@@ -1,17 +1,27 @@
 // The player program. Its bundle is the folder that holds Data/; with a display it opens a
 // window, without one it runs on the offscreen video driver.
+#include <cstdio>
+#include <cstdlib>
 #include "Classes/DisplayOpening.h"
 #include "Classes/RegisterManagedModules.h"
 #include "Classes/ShellEnvironment.h"
 #include "Classes/ShellServicesInstall.h"
 #include "Classes/VireoAppController.h"
 #include "Runtime/PlayerLoop/LibEntryPoint.h"
+#include "Platform/UIKit/SimulatedDevice.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/PlayerLoop/MonoPlayerHooks.h"
 
 int main(int argc, char** argv)
 {
+    // VIREO_DEVICE names the device the stand-in reports (scripts/play --device NAME).
+    const char* device = std::getenv("VIREO_DEVICE");
+    if (!ApplySimulatedDevice(device != nullptr ? device : ""))
+    {
+        std::fprintf(stderr, "Vireo: no simulated device '%s'\n", device);
+        return 2;
+    }
     // Ready by the time the graphics device is made, after Mono and the engine's set-up.
     BeginOpeningDisplay();
     initShellEnvironment();

@@ -219,3 +219,45 @@ TEST(ProjectProgram, ErrorsNameTheFileLineAndFieldAndLeaveNoDataFolder)
     EXPECT_NE(std::string::npos, linked.errors.find("the path 'Textures/T.png' leads out of the project")) << linked.errors;
     EXPECT_FALSE(fs::exists(folder.Path() + "/LinkedData"));
 }
+
+// The scripts compile against the C# libraries the project names, which go beside them, and a
+// script class of a library may be a component; the managers' settings are fields by name.
+TEST(ProjectProgram, LibrariesAndManagerSettingsJoinTheBuild)
+{
+    ScopedTestFolder folder;
+    Files files = BaseProject();
+    files["project.json"] = "{\"name\": \"Test\", \"levels\": [\"Scenes/A.scene\"], \"libraries\": [\"VireoTween.dll\"],\n"
+                            " \"settings\": {\"PlayerSettings\": {\"defaultScreenOrientation\": 3}}}";
+    files["Scripts/Slide.cs"] = "using VireoEngine;\npublic class Slide : MonoBehaviour\n{\n    public TweenEngine engine;\n}\n";
+    files["Scenes/A.scene"] = Replace(files["Scenes/A.scene"], "{\"class\": \"Camera\", \"m_Depth\": 1}",
+                                      "{\"class\": \"Camera\"}, {\"script\": \"TweenEngine\"}, {\"script\": \"Slide\", \"engine\": \"Main Camera\"}");
+    const std::string project = folder.Path() + "/Project";
+    WriteProject(project, files);
+    const Build build = RunBuilder(project, folder.Path() + "/Data", folder.Path() + "/build");
+    ASSERT_EQ(0, build.status) << build.errors;
+    EXPECT_TRUE(fs::exists(folder.Path() + "/Data/Managed/VireoTween.dll"));
+
+    const struct
+    {
+        const char* projectFile;
+        const char* expected;
+    } cases[] = {
+        {"{\"name\": \"Test\", \"levels\": [\"Scenes/A.scene\"],\n \"libraries\": [\"../VireoTween.dll\"]}",
+         "project.json:2: no C# library '../VireoTween.dll' was built"},
+        {"{\"name\": \"Test\", \"levels\": [\"Scenes/A.scene\"],\n \"settings\": {\"PlayerSetings\": {}}}",
+         "project.json:2: no global manager 'PlayerSetings'"},
+        {"{\"name\": \"Test\", \"levels\": [\"Scenes/A.scene\"], \"settings\": {\"PlayerSettings\":\n {\"defaultScreenOrientation\": \"up\"}}}",
+         "project.json:2: PlayerSettings: field 'defaultScreenOrientation': expects a whole number, not a string"},
+    };
+    int index = 0;
+    for (const auto& c : cases)
+    {
+        const std::string other = folder.Path() + "/Other" + std::to_string(index++);
+        Files changed = BaseProject();
+        changed["project.json"] = c.projectFile;
+        WriteProject(other, changed);
+        const Build failed = RunBuilder(other, other + "-Data", other);
+        EXPECT_EQ(1, failed.status) << c.projectFile;
+        EXPECT_NE(std::string::npos, failed.errors.find(c.expected)) << failed.errors;
+    }
+}

@@ -211,11 +211,12 @@ namespace
         };
 
         static Run Play(const std::string& program, const std::string& name, const char* display,
-                        const std::vector<std::string>& arguments = {})
+                        const std::vector<std::string>& arguments = {}, const char* device = nullptr)
         {
             EnvironmentChanges changes = Home(name);
             const std::string home = changes[0].second;
             changes.push_back({"DISPLAY", display});
+            changes.push_back({"VIREO_DEVICE", device});
             std::vector<std::string> command = {program};
             command.insert(command.end(), arguments.begin(), arguments.end());
             const std::string out = s_Folder->Path() + "/" + name + "-out.txt";
@@ -314,5 +315,29 @@ namespace
             ASSERT_NE(std::string::npos, summary) << c.name << "\n" << run.output;
             EXPECT_LT(last, summary);
         }
+    }
+
+    // The device the shell's stand-in reports sets the screen the sample draws into; a name
+    // outside the table stops the program before it starts.
+    TEST_F(SampleRun, TheSimulatedDeviceGivesItsScreenSize)
+    {
+        ASSERT_EQ(0, s_BuilderStatus);
+        const struct
+        {
+            const char* device;
+            int width, height;
+        } devices[] = {{"iPhone3GS", 320, 480}, {"iPhone4", 640, 960}, {"iPad2", 768, 1024}};
+        for (const auto& d : devices)
+        {
+            const Run run = Play(s_Program, std::string("device-") + d.device, nullptr, {}, d.device);
+            EXPECT_EQ(0, run.status) << d.device << "\n" << run.output;
+            Image image;
+            ASSERT_TRUE(ReadPNG(run.screenshot, image)) << d.device;
+            EXPECT_EQ(d.width, image.width) << d.device;
+            EXPECT_EQ(d.height, image.height) << d.device;
+        }
+        const Run unknown = Play(s_Program, "device-unknown", nullptr, {}, "Phone9");
+        EXPECT_EQ(2, unknown.status);
+        EXPECT_NE(std::string::npos, unknown.output.find("no simulated device 'Phone9'")) << unknown.output;
     }
 }
