@@ -406,6 +406,22 @@ public partial class TweenEngine : MonoBehaviour
             Tweens.RemoveAt(at);
     }
 
+    // A rate given in the table sets the duration from the distance to go; a rate of 0 or
+    // below, which would make it endless or negative, discards the tween with a warning.
+    void ApplyRate(float distance)
+    {
+        if (!args.ContainsKey(KeyRate))
+            return;
+        float rate = (float)args[KeyRate];
+        if (!(rate > 0f))
+        {
+            Debug.LogWarning("A tween's rate must be above 0, not " + rate);
+            Dispose();
+            return;
+        }
+        duration = distance / rate;
+    }
+
     // Reads a float of the table; absent: the fallback.
     float ReadFloat(string key, float fallback)
     {

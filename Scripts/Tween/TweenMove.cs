@@ -165,8 +165,7 @@ public partial class TweenEngine
             workPoints[1] = ReadAxes(args, workPoints[1]);
         if (IsTrue(args, KeyFaceAlongPath))
             args[KeyFaceTowards] = workPoints[1];
-        if (args.ContainsKey(KeyRate))
-            duration = Vector3.Distance(workPoints[0], workPoints[1]) / (float)args[KeyRate];
+        ApplyRate(Vector3.Distance(workPoints[0], workPoints[1]));
     }
 
     void PreparePositionBy()
@@ -180,8 +179,7 @@ public partial class TweenEngine
             workPoints[1] = AddAxes(args, workPoints[1], 1f);
         if (IsTrue(args, KeyFaceAlongPath))
             args[KeyFaceTowards] = workPoints[1];
-        if (args.ContainsKey(KeyRate))
-            duration = Vector3.Distance(workPoints[0], workPoints[1]) / (float)args[KeyRate];
+        ApplyRate(Vector3.Distance(workPoints[0], workPoints[1]));
     }
 
     void PreparePathMove()
@@ -206,7 +204,7 @@ public partial class TweenEngine
         spline = new TweenSpline(controls);
         workPoints = controls;
         if (args.ContainsKey(KeyRate))
-            duration = MeasurePath(controls) / (float)args[KeyRate];
+            ApplyRate(MeasurePath(controls));
     }
 
     // Puts a physics object back and hands the new position to its body.

@@ -164,8 +164,7 @@ public partial class TweenEngine
         workPoints[1] = new Vector3(LerpAngleShortWay(workPoints[0].x, workPoints[1].x, 1f),
                                     LerpAngleShortWay(workPoints[0].y, workPoints[1].y, 1f),
                                     LerpAngleShortWay(workPoints[0].z, workPoints[1].z, 1f));
-        if (args.ContainsKey(KeyRate))
-            duration = Vector3.Distance(workPoints[0], workPoints[1]) / (float)args[KeyRate];
+        ApplyRate(Vector3.Distance(workPoints[0], workPoints[1]));
     }
 
     void PrepareRotationTo()
@@ -191,8 +190,7 @@ public partial class TweenEngine
             workPoints[1] += (Vector3)args[KeyQuantity] * unit;
         else
             workPoints[1] = AddAxes(args, workPoints[1], unit);
-        if (args.ContainsKey(KeyRate))
-            duration = Vector3.Distance(workPoints[0], workPoints[1]) / (float)args[KeyRate];
+        ApplyRate(Vector3.Distance(workPoints[0], workPoints[1]));
     }
 
     void PrepareRotationAdd() { PrepareTurn(1f); }

@@ -73,8 +73,7 @@ public partial class TweenEngine
 
     void ScaleRate()
     {
-        if (args.ContainsKey(KeyRate))
-            duration = Vector3.Distance(workPoints[0], workPoints[1]) / (float)args[KeyRate];
+        ApplyRate(Vector3.Distance(workPoints[0], workPoints[1]));
     }
 
     void PrepareScaleTo()

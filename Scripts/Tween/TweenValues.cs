@@ -37,8 +37,7 @@ public partial class TweenEngine
         workFloats = new float[3];
         workFloats[0] = (float)args[KeyFrom];
         workFloats[1] = (float)args[KeyTo];
-        if (args.ContainsKey(KeyRate))
-            duration = Mathf.Abs(workFloats[0] - workFloats[1]) / (float)args[KeyRate];
+        ApplyRate(Mathf.Abs(workFloats[0] - workFloats[1]));
     }
 
     void PrepareVector2Value()
@@ -50,7 +49,7 @@ public partial class TweenEngine
         {
             Vector3 a = new Vector3(workPoints2D[0].x, workPoints2D[0].y, 0f);
             Vector3 b = new Vector3(workPoints2D[1].x, workPoints2D[1].y, 0f);
-            duration = Vector3.Distance(a, b) / (float)args[KeyRate];
+            ApplyRate(Vector3.Distance(a, b));
         }
     }
 
@@ -59,8 +58,7 @@ public partial class TweenEngine
         workPoints = new Vector3[3];
         workPoints[0] = (Vector3)args[KeyFrom];
         workPoints[1] = (Vector3)args[KeyTo];
-        if (args.ContainsKey(KeyRate))
-            duration = Vector3.Distance(workPoints[0], workPoints[1]) / (float)args[KeyRate];
+        ApplyRate(Vector3.Distance(workPoints[0], workPoints[1]));
     }
 
     void PrepareColourValue()

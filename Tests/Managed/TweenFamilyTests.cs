@@ -115,6 +115,22 @@ namespace VireoEngineTests
         }
 
         [Test]
+        public void ARateOfZeroOrBelowIsRefused()
+        {
+            Native.BeginLogCapture();
+            GameObject go = Make("No rate");
+            TweenEngine.ScaleTo(go, TweenEngine.Hash("scaling", new Vector3(2, 2, 2), "rate", 0));
+            TweenEngine.RotationTo(go, TweenEngine.Hash("axisY", 90, "rate", -1));
+            TweenEngine.PositionTo(go, TweenEngine.Hash("axisX", 5, "rate", -2));
+            Frames(3);
+            Assert.AreEqual(3, Count(Native.TakeLog(), "rate must be above 0"));
+            Assert.AreEqual(0, TweenEngine.CountOn(go));
+            Assert.AreEqual(Vector3.one, go.transform.localScale);
+            Assert.AreEqual(Vector3.zero, go.transform.position);
+            Assert.AreEqual(0f, go.transform.eulerAngles.y);
+        }
+
+        [Test]
         public void VectorsEaseEachComponentByTheCurve()
         {
             Vector3 from = new Vector3(1, 2, 3), to = new Vector3(4, -5, 6.5f);
