@@ -76,3 +76,67 @@ public class TweenSpline
         return TweenEngine.SplinePoint(points, t);
     }
 }
+
+// The registry's list of live tables, newest first: a launch inserts at index 0. Inside, the
+// tables are kept oldest first, so that a launch appends instead of moving every other table.
+public sealed class TweenList : System.Collections.Generic.IList<TweenArgs>
+{
+    readonly System.Collections.Generic.List<TweenArgs> oldestFirst = new System.Collections.Generic.List<TweenArgs>();
+
+    public int Count { get { return oldestFirst.Count; } }
+    public bool IsReadOnly { get { return false; } }
+
+    public TweenArgs this[int index]
+    {
+        get { return oldestFirst[Inside(index)]; }
+        set { oldestFirst[Inside(index)] = value; }
+    }
+
+    int Inside(int index)
+    {
+        if (index < 0 || index >= oldestFirst.Count)
+            throw new System.ArgumentOutOfRangeException("index");
+        return oldestFirst.Count - 1 - index;
+    }
+
+    public void Insert(int index, TweenArgs item)
+    {
+        if (index < 0 || index > oldestFirst.Count)
+            throw new System.ArgumentOutOfRangeException("index");
+        oldestFirst.Insert(oldestFirst.Count - index, item);
+    }
+
+    public void RemoveAt(int index) { oldestFirst.RemoveAt(Inside(index)); }
+    public void Add(TweenArgs item) { oldestFirst.Insert(0, item); }
+    public void Clear() { oldestFirst.Clear(); }
+    public bool Contains(TweenArgs item) { return oldestFirst.Contains(item); }
+
+    public int IndexOf(TweenArgs item)
+    {
+        int at = oldestFirst.LastIndexOf(item);
+        return at < 0 ? -1 : oldestFirst.Count - 1 - at;
+    }
+
+    public bool Remove(TweenArgs item)
+    {
+        int at = IndexOf(item);
+        if (at < 0)
+            return false;
+        RemoveAt(at);
+        return true;
+    }
+
+    public void CopyTo(TweenArgs[] array, int arrayIndex)
+    {
+        for (int i = 0; i < oldestFirst.Count; ++i)
+            array[arrayIndex + i] = this[i];
+    }
+
+    public System.Collections.Generic.IEnumerator<TweenArgs> GetEnumerator()
+    {
+        for (int i = oldestFirst.Count - 1; i >= 0; --i)
+            yield return oldestFirst[i];
+    }
+
+    System.Collections.IEnumerator System.Collections.IEnumerable.GetEnumerator() { return GetEnumerator(); }
+}

@@ -47,7 +47,7 @@ public partial class TweenEngine : MonoBehaviour
     public bool realTime;
 
     // The live tables, newest first.
-    public static List<TweenArgs> Tweens = new List<TweenArgs>();
+    public static TweenList Tweens = new TweenList();
 
     // Kind and variant words.
     public const string KindValue = "value";

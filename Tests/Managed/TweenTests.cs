@@ -175,6 +175,26 @@ namespace VireoEngineTests
         }
 
         [Test]
+        public void TheRegistryRunsNewestFirst()
+        {
+            TweenList list = new TweenList();
+            TweenArgs a = new TweenArgs(), b = new TweenArgs(), c = new TweenArgs();
+            list.Insert(0, a);
+            list.Insert(0, b);
+            list.Insert(0, c);
+            Assert.AreEqual(new[] { c, b, a }, new List<TweenArgs>(list).ToArray());
+            Assert.AreSame(c, list[0]);
+            Assert.AreEqual(2, list.IndexOf(a));
+            list.RemoveAt(1);
+            Assert.AreEqual(new[] { c, a }, new List<TweenArgs>(list).ToArray());
+            list.Insert(1, b);
+            Assert.AreEqual(new[] { c, b, a }, new List<TweenArgs>(list).ToArray());
+            Assert.IsTrue(list.Remove(c));
+            Assert.AreSame(b, list[0]);
+            Assert.Throws<ArgumentOutOfRangeException>(() => { TweenArgs x = list[2]; });
+        }
+
+        [Test]
         public void IdsHaveFifteenCharactersOfTheAlphabet()
         {
             const string alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ012345678";
