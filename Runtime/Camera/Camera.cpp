@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraGrabPass.h"
+#include "Runtime/Camera/GUILayer.h"
 
 #include <cmath>
 #include <cstring>
@@ -675,4 +676,14 @@ void Camera::Render(int renderFlags, Shader* replacementShader, const std::strin
         gRenderFunction(*this, renderFlags, replacementShader, replacementTag);
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
+    if (gRenderFunction != nullptr && ((renderFlags & 1) || GetEnabled()) && replacementShader == nullptr)
+        RenderGUILayer();
+}
+
+void Camera::RenderGUILayer()
+{
+    GameObject* go = GetGameObjectPtr();
+    GUILayer* layer = go != nullptr ? static_cast<GUILayer*>(go->FindComponentByExactClassID(ClassID_GUILayer)) : nullptr;
+    if (layer != nullptr && layer->GetEnabled())
+        layer->RenderGUILayer();
 }

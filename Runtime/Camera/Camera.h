@@ -186,6 +186,8 @@ public:
     void Clear(bool colorOnly);
     // Draws the skybox when the camera clears to it and has a skybox material.
     void RenderSkybox();
+    // After the frame: an enabled GUILayer on the camera's game object draws its elements.
+    void RenderGUILayer();
     // An enabled Skybox component's material on the camera's game object, else the render
     // settings' skybox material; null for none.
     Vireo::Material* GetSkyboxMaterial() const;

@@ -47,6 +47,11 @@ void SetRenderSettingsResourceLookup(BuiltinResourceLookup lookup)
     gBuiltinSpotCookie = nullptr;
 }
 
+Object* FindBuiltinResource(int classID, const char* name)
+{
+    return gResourceLookup != nullptr ? gResourceLookup(classID, name) : nullptr;
+}
+
 IMPLEMENT_CLASS(RenderSettings)
 IMPLEMENT_OBJECT_SERIALIZE(RenderSettings)
 

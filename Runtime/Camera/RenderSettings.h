@@ -97,3 +97,5 @@ RenderSettings* GetRenderSettingsPtr();
 // resource by class and name at start-up. Without one there are no built-in resources.
 typedef Object* (*BuiltinResourceLookup)(int classID, const char* name);
 void SetRenderSettingsResourceLookup(BuiltinResourceLookup lookup);
+// The built-in resource of the class and name through that lookup; null without one.
+Object* FindBuiltinResource(int classID, const char* name);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include "Runtime/Filters/Misc/DynamicFontFreeType/DynamicFontFreeType.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -126,6 +128,26 @@ TextMeshGenerator& TextMeshGenerator::Get(const UTF16String& text, Font* font, i
     g->Generate();
     gCache.push_back(g);
     return *g;
+}
+
+void TextMeshGenerator::Render(const VertexChannelMap& channels)
+{
+    m_LastUsedFrame = Font::GetCurrentFrame();
+    if (m_Indices.empty() || m_Indices[0].empty() || !HasGfxDevice())
+        return;
+    static_assert(sizeof(Vertex) == 24, "position, colour and one texture coordinate, as the dynamic buffer lays them");
+    const std::vector<UInt16>& indices = m_Indices[0];
+    DynamicVBO& vbo = GetGfxDevice().GetDynamicVBO();
+    void* vertexOut = nullptr;
+    void* indexOut = nullptr;
+    const UInt32 channelMask = kChannelVertexBit | kChannelColorBit | kChannelTexCoord0Bit;
+    if (!vbo.ReserveChunk(channelMask, UInt32(m_Vertices.size()), UInt32(indices.size()), kDrawIndexedTriangles, &vertexOut,
+                          &indexOut))
+        return;
+    std::memcpy(vertexOut, m_Vertices.data(), m_Vertices.size() * sizeof(Vertex));
+    std::memcpy(indexOut, indices.data(), indices.size() * sizeof(UInt16));
+    vbo.CommitChunk(UInt32(m_Vertices.size()), UInt32(indices.size()));
+    vbo.RenderChunk(channels);
 }
 
 void TextMeshGenerator::GarbageCollect(int frame)

@@ -7,6 +7,7 @@
 #include "Runtime/Math/Vector3.h"
 
 class Font;
+class VertexChannelMap;
 
 // Text as UTF-16 units, owned or borrowed.
 struct UTF16String
@@ -50,6 +51,9 @@ public:
     Vector2f GetCursorPosition(const Rectf& r, int index) const;
     // The character index nearest to a point, by the cursor positions.
     int GetCursorIndexAtPosition(const Rectf& r, const Vector2f& p) const;
+
+    // Draws sub-mesh 0 with the channels of the pass the caller has set; once per pass.
+    void Render(const VertexChannelMap& channels);
 
     const Rectf& GetRect() const { return m_Rect; }
     const std::vector<Vertex>& GetVertices() const { return m_Vertices; }

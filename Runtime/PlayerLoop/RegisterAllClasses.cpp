@@ -6,6 +6,7 @@
 #include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Camera/CameraClasses.h"
 #include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/LightClasses.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RendererClasses.h"
@@ -130,6 +131,7 @@ void RegisterAllClasses()
     RegisterRendererClasses();
     RegisterMeshClasses();
     RegisterCameraClasses();
+    RegisterGUILayerClasses();
     RegisterLightClasses();
     SetLightingQualitySource(&CurrentLightingQuality);
     SetCameraFrameValuesSource(&CurrentCameraFrameValues);

@@ -240,6 +240,12 @@ const PropertySheet* Material::GetProperties()
     return m_Properties;
 }
 
+PropertySheet* Material::GetWritableProperties()
+{
+    EnsureProperties();
+    return m_Properties;
+}
+
 void Material::SetShader(Shader* shader)
 {
     m_ShaderUserNode.RemoveFromList();

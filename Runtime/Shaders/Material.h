@@ -51,6 +51,8 @@ public:
     void BuildProperties();
     void ClearProperties();
     const Glazework::PropertySheet* GetProperties();
+    // The run-time sheet for values drawn with but not saved (built when missing).
+    Glazework::PropertySheet* GetWritableProperties();
     bool HasPropertySheet() const { return m_Properties != nullptr; }
 
     int GetRenderQueue();
