@@ -491,6 +491,31 @@ namespace VireoEngineTests
             Assert.IsTrue(made != null);
             Object.DestroyImmediate(made);
         }
+
+        [Test]
+        public void FindObjectsOfTypeFindsScriptObjectsThoughTheyHaveNoGameObject()
+        {
+            // Other tests may have left script objects of their own behind.
+            int before = Object.FindObjectsOfType(typeof(Settings)).Length;
+            Settings first = ScriptableObject.CreateInstance<Settings>();
+            Settings second = ScriptableObject.CreateInstance<Settings>();
+            Object[] found = Object.FindObjectsOfType(typeof(Settings));
+            Assert.IsInstanceOf<Settings[]>(found);
+            Assert.AreEqual(before + 2, found.Length);
+            Assert.Contains(first, found);
+            Assert.Contains(second, found);
+            for (int i = 1; i < found.Length; i++)
+                Assert.Less(found[i - 1].GetInstanceID(), found[i].GetInstanceID(), "in instance-ID order");
+            Assert.Contains(first, Object.FindObjectsOfType(typeof(ScriptableObject)));
+            Assert.IsNotNull(Object.FindObjectOfType(typeof(Settings)));
+            Object.DestroyImmediate(first);
+            found = Object.FindObjectsOfType(typeof(Settings));
+            Assert.AreEqual(before + 1, found.Length);
+            Assert.AreEqual(-1, Array.IndexOf(found, first));
+            Assert.Contains(second, found);
+            Object.DestroyImmediate(second);
+            Assert.AreEqual(before, Object.FindObjectsOfType(typeof(Settings)).Length);
+        }
     }
 
     [TestFixture]

@@ -7,6 +7,7 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Misc/DontDestroyOnLoad.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoScriptObjects.h"
 #include "Runtime/Scripting/ScriptingAccessors.h"
@@ -68,7 +69,8 @@ namespace
     }
 
     // Objects read from files are left out; game objects count when active, components when
-    // their game object is; every other object counts.
+    // their game object is; every other object counts. Script objects (scripts derived from
+    // ScriptableObject) have no game object and count regardless.
     bool IsFoundByScripts(Object& object)
     {
         if (object.IsPersistent())
@@ -77,6 +79,12 @@ namespace
             return static_cast<GameObject&>(object).IsActive();
         if (object.IsDerivedFrom(ClassID_Component))
         {
+            if (object.GetClassID() == ClassID_MonoBehaviour)
+            {
+                const MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(object);
+                if (behaviour.GetScript().Get() != nullptr && behaviour.GetScriptType() == kScriptTypeScriptableObjectDerived)
+                    return true;
+            }
             GameObject* go = static_cast<Component&>(object).GetGameObjectPtr();
             return go != nullptr && go->IsActive();
         }
