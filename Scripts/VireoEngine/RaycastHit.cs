@@ -19,5 +19,20 @@ namespace VireoEngine
         public int triangleIndex { get { return m_FaceID; } }
         public Vector2 textureCoord { get { return m_UV; } }
         public Collider collider { get { return m_Collider; } }
+
+        // A destroyed collider counts as none.
+        public Rigidbody rigidbody { get { return m_Collider != null ? m_Collider.attachedRigidbody : null; } }
+
+        // The rigidbody's transform when there is one, else the collider's.
+        public Transform transform
+        {
+            get
+            {
+                Rigidbody body = rigidbody;
+                if (body != null)
+                    return body.transform;
+                return m_Collider != null ? m_Collider.transform : null;
+            }
+        }
     }
 }

@@ -180,6 +180,27 @@ namespace
         // The colliders survive a collection inside the returned array.
         EXPECT_EQ("2 2", CallString("CountDown"));
     }
+
+    std::string WhatIsHit(float x)
+    {
+        ScriptingInvocation call(SharedMonoManager().FindClass("VireoTests", "RayProbe"), "WhatIsHit");
+        call.arguments.AddFloat(x);
+        return ScriptingStringToStdString(static_cast<ScriptingString*>(call.Call()));
+    }
+
+    TEST_F(PhysicsMessageManagedTest, HitsNameTheRigidbodyAndItsTransformOverTheCollider)
+    {
+        // A static floor, and a body whose only collider sits on its child.
+        GameObject& floor = Make("Floor", Vector3f(0, -0.5f, 0));
+        Add<BoxCollider>(floor).SetSize(Vector3f(20, 1, 20));
+        GameObject& crate = Make("Crate", Vector3f(0, 3, 0));
+        Add<Rigidbody>(crate).SetUseGravity(false);
+        GameObject& lid = Make("Lid", Vector3f(0, 4, 0));
+        lid.QueryComponent<Transform>()->SetParent(crate.QueryComponent<Transform>());
+        Add<BoxCollider>(lid);
+        EXPECT_EQ("Lid Crate Crate / none none", WhatIsHit(0)) << "the body's transform, not the collider's";
+        EXPECT_EQ("Floor Floor none / none none", WhatIsHit(5)) << "without a body, the collider's transform";
+    }
 }
 
 namespace

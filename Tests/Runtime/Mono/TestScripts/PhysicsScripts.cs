@@ -67,6 +67,22 @@ namespace VireoTests
             return Physics.Raycast(V(0, 10, 0), V(0, 0, 0), out hit) + " " + Physics.RaycastAll(V(0, 10, 0), V(0, 0, 0)).Length;
         }
 
+        static string Name(Object o)
+        {
+            return o != null ? o.name : "none";
+        }
+
+        // What a hit names: its collider, its transform and its rigidbody, for the first hit
+        // straight down from (x, 10, 0); then the same of an empty hit.
+        public static string WhatIsHit(float x)
+        {
+            RaycastHit hit;
+            Physics.Raycast(V(x, 10, 0), V(0, -1, 0), out hit);
+            RaycastHit none = new RaycastHit();
+            return Name(hit.collider) + " " + Name(hit.transform) + " " + Name(hit.rigidbody) + " / " +
+                   Name(none.transform) + " " + Name(none.rigidbody);
+        }
+
         public static string CountDown()
         {
             RaycastHit[] hits = Physics.RaycastAll(V(0, 10, 0), V(0, -1, 0));
