@@ -149,6 +149,44 @@ namespace
         EXPECT_NE(std::string::npos, ReadFile(err).find("-> registered mono modules 0x"));
     }
 
+    // A Data folder whose engine assembly is missing: the scripts' display list cannot be
+    // rebuilt, and nothing is said about it. The player runs on without its scripts until it
+    // is told to end.
+    TEST_F(PlayerProgram, WithoutTheEngineAssemblyTheDisplayListIsLeftQuietly)
+    {
+        ASSERT_EQ(0, s_BuilderStatus) << ReadFile(s_Folder->Path() + "/builder.txt");
+        const fs::path bundle = fs::path(s_Folder->Path()) / "no-engine";
+        std::error_code error;
+        fs::create_directories(bundle, error);
+        fs::copy(fs::path(s_Program).parent_path() / "Data", bundle / "Data", fs::copy_options::recursive, error);
+        ASSERT_FALSE(error) << error.message();
+        for (const char* assembly : {"VireoEngine.dll", "VireoSample.dll"})
+            fs::remove(bundle / "Data" / "Managed" / assembly, error);
+        const std::string program = (bundle / "Vireo").string();
+        fs::create_hard_link(s_Program, program, error);
+        if (error)
+            fs::copy_file(s_Program, program, error);
+
+        const std::string out = s_Folder->Path() + "/no-engine-out.txt";
+        std::vector<std::pair<std::string, const char*>> changes = HomeChanges();
+        changes.push_back({"DISPLAY", nullptr});
+        changes.push_back({"WAYLAND_DISPLAY", nullptr});
+        const pid_t player = StartProgram({program}, changes, out);
+        ASSERT_GT(player, 0);
+        // The first level's scripts are reported after the start-up has rebuilt the list.
+        const std::string loaded = "The class in script file named 'Spinner' is not yet initialized!";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (ReadFile(out).find(loaded) == std::string::npos && std::chrono::steady_clock::now() < deadline)
+            poll(nullptr, 0, 20);
+        kill(player, SIGTERM);
+        EXPECT_EQ(0, WaitForProgram(player));
+        const std::string output = ReadFile(out);
+        EXPECT_NE(std::string::npos, output.find(loaded)) << output;
+        EXPECT_EQ(std::string::npos, output.find("RecreateDisplays")) << output;
+        EXPECT_EQ(std::string::npos, output.find("class Display")) << output;
+        EXPECT_NE(std::string::npos, output.find("-> applicationWillTerminate()")) << output;
+    }
+
     // Whether the window's WM_NAME or _NET_WM_NAME is the given text.
     bool IsWindowNamed(Display* display, Window window, const std::string& name)
     {
