@@ -372,7 +372,11 @@ ClassCallbacks* RegisterClassCallbacks(int classID, ClassCallback* registerClass
     ClassCallbacks& entry = (*gClassCallbacks)[classID];
     if (entry.registerClass != nullptr || entry.initialize != nullptr || entry.postInitialize != nullptr ||
         entry.cleanup != nullptr)
-        ErrorString(FormatString("ClassID: %d is already registered. ClassID's have to be unique", classID));
+    {
+        // Reported with the out-of-memory report's mode: an error in the log and on the console.
+        VIREO_REPORT(FormatString("ClassID: %d is already registered. ClassID's have to be unique", classID),
+                     kReportOutOfMemory, 0);
+    }
     entry.registerClass = registerClass;
     entry.initialize = initialize;
     entry.postInitialize = postInitialize;

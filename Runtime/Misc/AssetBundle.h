@@ -45,6 +45,7 @@ public:
 
     explicit AssetBundle(MemLabelId label);
     ~AssetBundle() override;
+    bool GetSpecialClassFlag() const override { return true; }
 
     // The first object under the name (any letter case) that is, or is a game object with a
     // component, of the class.

@@ -12,6 +12,7 @@ class PreloadData : public NamedObject
 public:
     explicit PreloadData(MemLabelId label) : NamedObject(label) {}
     ~PreloadData() override;
+    bool GetSpecialClassFlag() const override { return true; }
 
     std::vector<PPtr<Object> > m_Assets;
 };

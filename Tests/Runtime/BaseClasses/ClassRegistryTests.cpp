@@ -130,6 +130,28 @@ TEST_F(ClassRegistryTest, LandedClassesHaveFactoriesAndTheOthersAreDataOnly)
     EXPECT_EQ(nullptr, Object::CreateObjectOfClass(ClassID_MasterServerInterface, 0, kMemBaseObject, kCreateObjectDefault));
 }
 
+TEST_F(ClassRegistryTest, SpecialClassFlagIsSetOnTheListedClassesOnly)
+{
+    const struct
+    {
+        int classID;
+        bool special;
+    } cases[] = {
+        {ClassID_TagManager, true}, {ClassID_ScriptMapper, true}, {ClassID_ResourceManager, true},
+        {ClassID_Mesh, true}, {ClassID_Texture2D, true}, {ClassID_Cubemap, true},
+        {ClassID_RenderTexture, true}, {ClassID_AssetBundle, true}, {ClassID_PreloadData, true},
+        {ClassID_GameObject, false}, {ClassID_Transform, false}, {ClassID_Material, false},
+        {ClassID_TextAsset, false}, {ClassID_Font, false}, {ClassID_BuildSettings, false},
+    };
+    for (const auto& c : cases)
+    {
+        Object* object = Object::CreateObjectOfClass(c.classID, 0, kMemBaseObject, kCreateObjectDefault);
+        ASSERT_NE(nullptr, object) << Object::ClassIDToString(c.classID);
+        EXPECT_EQ(c.special, object->GetSpecialClassFlag()) << Object::ClassIDToString(c.classID);
+        Object::DestroyObject(object);
+    }
+}
+
 TEST_F(ClassRegistryTest, DerivationMatrixAnswersThroughTheBaseChain)
 {
     for (const ExpectedClass& c : kExpectedClasses)
@@ -213,7 +235,9 @@ TEST_F(ClassRegistryTest, DuplicateCallbacksAreReportedOnceAndTheSecondSetKept)
     ClassCallbacks* second = RegisterClassCallbacks(7, SecondRegister, nullptr, nullptr, SecondCleanup);
     ASSERT_NE(nullptr, second);
     EXPECT_EQ(1, reports.Count("ClassID: 7 is already registered. ClassID's have to be unique"));
-    EXPECT_EQ(1u, reports.Messages().size());
+    ASSERT_EQ(1u, reports.Messages().size());
+    EXPECT_EQ(0x8011, reports.Reports()[0].mode);
+    EXPECT_EQ(LogType_Error, reports.Reports()[0].type);
     EXPECT_EQ(&SecondRegister, second->registerClass);
     EXPECT_EQ(&SecondCleanup, second->cleanup);
     second->registerClass();
