@@ -301,6 +301,14 @@ void UIApplication::HandleEvent(const SDL_Event& event)
     }
 }
 
+void UIApplication::setStatusBarOrientation(int orientation)
+{
+    if (orientation == m_StatusBarOrientation)
+        return;
+    m_StatusBarOrientation = orientation;
+    UIWindow::TurnDesktopWindows();
+}
+
 // Events name the desktop window they happened in; events without one go to the key window.
 UIWindow* UIApplication::WindowForEvent(uint32_t windowID) const
 {

@@ -73,7 +73,8 @@ public:
     UIApplicationState applicationState() const { return m_State; }
 
     int statusBarOrientation() const { return m_StatusBarOrientation; }
-    void setStatusBarOrientation(int orientation) { m_StatusBarOrientation = orientation; }
+    // The interface orientation; the desktop windows turn with it (UIWindow).
+    void setStatusBarOrientation(int orientation);
     // Hidden when the bundle's "UIStatusBarHidden" says so, until the application sets it; a
     // shown bar is 20 points high.
     bool isStatusBarHidden() const;

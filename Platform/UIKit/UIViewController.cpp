@@ -41,26 +41,41 @@ void UIViewController::didRotateFromInterfaceOrientation(int)
 {
 }
 
+namespace
+{
+    // Whether the controller lets the interface turn to the orientation (1 to 4).
+    bool AllowsRotationTo(UIApplication& app, UIWindow* window, UIViewController& controller, int orientation)
+    {
+        if (SystemVersionAtLeast("6.0"))
+        {
+            const unsigned appMask = app.delegate() ? app.delegate()->supportedInterfaceOrientationsForWindow(app, window)
+                                                    : (unsigned)UIInterfaceOrientationMaskAll;
+            return controller.shouldAutorotate() &&
+                   (controller.supportedInterfaceOrientations() & appMask & (1u << orientation)) != 0;
+        }
+        return controller.shouldAutorotateToInterfaceOrientation(orientation);
+    }
+}
+
 bool UIViewController::attemptRotationToDeviceOrientation()
 {
     UIApplication* app = UIApplication::sharedApplication();
     UIWindow* window = UIWindow::keyWindow();
     UIViewController* controller = window ? window->rootViewController() : nullptr;
-    const int target = UIDevice::currentDevice().orientation();
-    if (!app || !controller || target < 1 || target > 4 || target == app->statusBarOrientation())
+    if (!app || !controller)
         return false;
-
-    bool allowed;
-    if (SystemVersionAtLeast("6.0"))
-    {
-        const unsigned appMask = app->delegate() ? app->delegate()->supportedInterfaceOrientationsForWindow(*app, window)
-                                                 : (unsigned)UIInterfaceOrientationMaskAll;
-        allowed = controller->shouldAutorotate() &&
-                  (controller->supportedInterfaceOrientations() & appMask & (1u << target)) != 0;
-    }
-    else
-        allowed = controller->shouldAutorotateToInterfaceOrientation(target);
-    if (!allowed)
+    const int device = UIDevice::currentDevice().orientation();
+    const int current = app->statusBarOrientation();
+    // The device's orientation when the controller allows it. Otherwise the interface stays,
+    // unless the controller no longer allows the orientation it shows: then it turns to the
+    // first one the controller allows, in the system's order.
+    int target = 0;
+    if (device >= 1 && device <= 4 && AllowsRotationTo(*app, window, *controller, device))
+        target = device;
+    else if (!AllowsRotationTo(*app, window, *controller, current))
+        for (int o = 1; o <= 4 && target == 0; ++o)
+            target = AllowsRotationTo(*app, window, *controller, o) ? o : 0;
+    if (target == 0 || target == current)
         return false;
 
     const int from = app->statusBarOrientation();

@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
+#include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -82,18 +84,65 @@ uint32_t UIWindow::GetDesktopWindowFlags()
     return s_DesktopFlags;
 }
 
+namespace
+{
+// The interface orientation (1 to 4; anything else is portrait).
+int InterfaceOrientation()
+{
+    const UIApplication* app = UIApplication::sharedApplication();
+    const int o = app != nullptr ? app->statusBarOrientation() : 1;
+    return o >= 1 && o <= 4 ? o : 1;
+}
+
+bool IsLandscape(int orientation)
+{
+    return orientation == 3 || orientation == 4;
+}
+} // namespace
+
 CGPoint UIWindow::pointForDesktopPosition(float x, float y) const
 {
     const float scale = m_Screen ? m_Screen->scale() : 1.0f;
-    return CGPointMake(x / scale, y / scale);
+    const float px = x / scale, py = y / scale;
+    const float w = bounds().size.width, h = bounds().size.height;
+    // The desktop shows the interface upright: turn its point back into the window, as the
+    // root view's rotation for the orientation does (3: a quarter turn, 4: the other way).
+    switch (InterfaceOrientation())
+    {
+    case 2: return CGPointMake(w - px, h - py);
+    case 3: return CGPointMake(w - py, px);
+    case 4: return CGPointMake(py, h - px);
+    default: return CGPointMake(px, py);
+    }
+}
+
+void UIWindow::desktopSize(int& width, int& height) const
+{
+    const float scale = m_Screen ? m_Screen->scale() : 1.0f;
+    const CGRect b = bounds();
+    width = (int)(b.size.width * scale + 0.5f);
+    height = (int)(b.size.height * scale + 0.5f);
+    if (IsLandscape(InterfaceOrientation()))
+        std::swap(width, height);
+}
+
+void UIWindow::TurnDesktopWindows()
+{
+    for (UIWindow* w : s_DesktopWindows)
+    {
+        int width = 0, height = 0;
+        w->desktopSize(width, height);
+        int shownWidth = 0, shownHeight = 0;
+        SDL_GetWindowSize(w->m_SDLWindow, &shownWidth, &shownHeight);
+        if (shownWidth != width || shownHeight != height)
+            SDL_SetWindowSize(w->m_SDLWindow, width, height);
+    }
 }
 
 void UIWindow::OpenDesktopWindow()
 {
-    const float scale = m_Screen->scale();
-    const CGRect b = bounds();
-    const int w = (int)(b.size.width * scale + 0.5f);
-    const int h = (int)(b.size.height * scale + 0.5f);
+    int w = 0, h = 0;
+    desktopSize(w, h);
     m_SDLWindow = SDL_CreateWindow("Vireo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                    s_DesktopFlags | SDL_WINDOW_SHOWN);
     if (!m_SDLWindow)

@@ -11,7 +11,9 @@ class UIViewController;
 // The root of a view hierarchy on one screen. A window on the main screen opens the desktop
 // window (SDL, the screen's size in pixels) when it is first made key and visible, while the
 // application's video is up; windows on simulated screens have no desktop window (their GL
-// surfaces are off-screen).
+// surfaces are off-screen). The desktop window shows the interface as the player holds the
+// device: in a landscape interface orientation it is the screen turned on its side (width and
+// height swapped), and its positions are turned back into the window's portrait points.
 class UIWindow : public UIView
 {
 public:
@@ -42,8 +44,14 @@ public:
     // The window showing in the desktop window of that SDL window ID; null when none.
     static UIWindow* WindowForDesktopWindowID(uint32_t windowID);
 
-    // Window points for a desktop-window position in pixels (divides by the screen scale).
+    // Window points for a desktop-window position in pixels: divided by the screen scale and
+    // turned by the interface orientation.
     CGPoint pointForDesktopPosition(float x, float y) const;
+    // The desktop window's size in pixels for the current interface orientation.
+    void desktopSize(int& width, int& height) const;
+    // Gives every open desktop window the size of the current interface orientation (the
+    // application calls it when the orientation changes).
+    static void TurnDesktopWindows();
 
 private:
     void OpenDesktopWindow();

@@ -106,6 +106,15 @@ void ScreenManager::SetAllowedOrientation(int bit, bool enabled)
         gServices.autorotationChanged();
 }
 
+void ScreenManager::RequestOrientation(int orientation)
+{
+    if (orientation < kPortrait || orientation > kAutoRotation)
+        return;
+    m_RequestedOrientation = orientation;
+    if (orientation == kAutoRotation && gServices.autorotationChanged != nullptr)
+        gServices.autorotationChanged();
+}
+
 ScreenManager* GetScreenManager()
 {
     return gScreenManager;

@@ -98,6 +98,9 @@ public:
 
     int GetRequestedOrientation() const { return m_RequestedOrientation; }
     void SetRequestedOrientation(int orientation) { m_RequestedOrientation = orientation; }
+    // A script's request (1 to 5; others are ignored): stored as the requested orientation;
+    // automatic rotation also has the shell re-evaluate the interface orientation.
+    void RequestOrientation(int orientation);
 
 protected:
     int m_RequestedWidth;

@@ -7,6 +7,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Camera/CameraEntryPoints.h"
+#include "Runtime/GfxDevice/GfxCaps.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/PlayerLoop/GfxDeviceEntryPoints.h"
 #include "Runtime/Graphics/GraphicsEntryPoints.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -42,6 +45,26 @@ namespace
         return ids;
     }
 
+    // The screen manager's neighbours: the cameras follow its size through the render
+    // manager's window rectangle, and the graphics device tells which sizes it can render.
+    void SetCameraWindowRect(const Rectf& rect)
+    {
+        GetCameraModule().RenderManagerSetWindowRect(rect);
+    }
+
+    bool NPOTRenderTexturesSupported()
+    {
+        return GetGraphicsCaps().npotRenderTextureSupport > 0;
+    }
+
+    void InstallScreenManagerNeighbours(bool install)
+    {
+        ScreenManagerServices services = GetScreenManagerServices();
+        services.setWindowRect = install ? &SetCameraWindowRect : nullptr;
+        services.npotRenderTexturesSupported = install ? &NPOTRenderTexturesSupported : nullptr;
+        SetScreenManagerServices(services);
+    }
+
     // The player starts the workers early (PrepareEngineGraphics); the graphics start-up
     // finds them up.
     void EnsureJobScheduler()
@@ -68,6 +91,7 @@ bool InitializeEngine()
     InitManagerTableClassIDs();
     GetGraphicsModule().CreateTempRenderTexturePool();
     InitScreenManager(CreatePlatformScreenManager());
+    InstallScreenManagerNeighbours(true);
     InitGUIManager();
     InitializeGradientModule();
     Object::RunClassInitializers();
@@ -164,6 +188,7 @@ void PlayerCleanupEngine()
     CleanupGUIManager();
     DestroyJobScheduler();
     CleanupCursor();
+    InstallScreenManagerNeighbours(false);
     ReleaseScreenManager();
     SetQualityPreferenceAccessors(nullptr, nullptr);
     gEngineInitialized = false;

@@ -1,5 +1,6 @@
 // DataBuilder <data folder> [level count]
-// DataBuilder sample <data folder> [cube count]
+// DataBuilder sample <data folder> [cube count] [orientation O] [autorotate PULR]
+//                    [request O] [hold] [frames N]
 // DataBuilder texture <data folder> <PNG or JPEG file>
 // DataBuilder mesh <data folder>
 // DataBuilder tween <data folder>
@@ -17,7 +18,12 @@
 // The sample is one level (see SampleLevel.h): a camera whose script (FrameLogger of the sample
 // assembly, read from the folder's "Managed" folder) logs each frame, takes a screenshot and
 // quits the player after kSampleFrames frames, a directional light and a textured cube its
-// own script turns; with a cube count above 1, a grid of that many still cubes instead.
+// own script turns; with a cube count above 1, a grid of that many still cubes instead. The
+// options set the player settings' default orientation (0 to 4) and allowed autorotations
+// (four 0 or 1 digits: portrait, upside down, landscape right, landscape left), the
+// orientation the script asks for at its first frame (1 to 5), a cube that holds still from
+// the screenshot's frame on, and the frame count after which the script quits (see
+// SampleOptions).
 //
 // The texture folder is one level whose "sharedassets0.assets" holds a Texture2D decoded from
 // the image file, named after it.
@@ -68,7 +74,8 @@ namespace
     int Usage()
     {
         std::fprintf(stderr, "usage: DataBuilder <data folder> [level count, 1 to 64]\n"
-                             "       DataBuilder sample <data folder> [cube count, 1 to 4096]\n"
+                             "       DataBuilder sample <data folder> [cube count, 1 to 4096] [orientation 0-4]\n"
+                             "                          [autorotate PULR] [request 1-5] [hold] [frames N]\n"
                              "       DataBuilder texture <data folder> <PNG or JPEG file>\n"
                              "       DataBuilder mesh <data folder>\n"
                              "       DataBuilder tween <data folder>\n"
@@ -89,7 +96,59 @@ namespace
         InitializeDataBuilderEngine();
     }
 
-    bool WriteSample(const std::string& dataFolder, int cubeCount)
+    bool ParseNumber(const char* text, long low, long high, int& value)
+    {
+        char* end = nullptr;
+        const long parsed = std::strtol(text, &end, 10);
+        if (end == text || *end != '\0' || parsed < low || parsed > high)
+            return false;
+        value = int(parsed);
+        return true;
+    }
+
+    // The sample's arguments after the data folder; false on anything else.
+    bool ParseSampleOptions(int argc, char** argv, int first, SampleOptions& options)
+    {
+        int i = first;
+        if (i < argc && argv[i][0] >= '0' && argv[i][0] <= '9' && !ParseNumber(argv[i++], 1, kSampleMaxCubes, options.cubeCount))
+            return false;
+        for (; i < argc; ++i)
+        {
+            const std::string name = argv[i];
+            if (name == "hold")
+                options.holdAfterScreenshot = true;
+            else if (i + 1 >= argc)
+                return false;
+            else if (name == "orientation")
+            {
+                if (!ParseNumber(argv[++i], 0, 4, options.defaultOrientation))
+                    return false;
+            }
+            else if (name == "request")
+            {
+                if (!ParseNumber(argv[++i], 1, 5, options.requestedOrientation))
+                    return false;
+            }
+            else if (name == "frames")
+            {
+                if (!ParseNumber(argv[++i], 1, 100000, options.frames))
+                    return false;
+            }
+            else if (name == "autorotate")
+            {
+                const std::string digits = argv[++i];
+                if (digits.size() != 4 || digits.find_first_not_of("01") != std::string::npos)
+                    return false;
+                for (int k = 0; k < 4; ++k)
+                    options.allowedAutorotation[k] = digits[size_t(k)] == '1';
+            }
+            else
+                return false;
+        }
+        return true;
+    }
+
+    bool WriteSample(const std::string& dataFolder, const SampleOptions& options)
     {
         DataFolderBuilder builder;
         builder.CreateGlobalManagers();
@@ -101,7 +160,7 @@ namespace
         }
         ScriptDataBuilder scripts(builder);
         return scripts.Start(dataFolder, {"VireoEngine.dll", "VireoEditorOnly.dll", kSampleAssembly, kScriptLangAssembly}) &&
-               AddSampleLevel(builder, scripts, kSampleAssembly, cubeCount) && builder.Write(scripts.GetDataFolder());
+               AddSampleLevel(builder, scripts, kSampleAssembly, options) && builder.Write(scripts.GetDataFolder());
     }
 
     bool WriteTweenSample(const std::string& dataFolder)
@@ -170,19 +229,12 @@ int main(int argc, char** argv)
     if (argc >= 2 && std::string(argv[1]) == "sample")
     {
         // "sample" alone is not a folder name: it always asks for the sample.
-        if (argc != 3 && argc != 4)
+        SampleOptions options;
+        if (argc < 3 || !ParseSampleOptions(argc, argv, 3, options))
             return Usage();
-        long cubeCount = 1;
-        if (argc == 4)
-        {
-            char* end = nullptr;
-            cubeCount = std::strtol(argv[3], &end, 10);
-            if (end == argv[3] || *end != '\0' || cubeCount < 1 || cubeCount > kSampleMaxCubes)
-                return Usage();
-        }
         const bool existed = IsDirectoryCreated(argv[2]);
         StartBuilderEngine(true);
-        if (!WriteSample(argv[2], int(cubeCount)))
+        if (!WriteSample(argv[2], options))
         {
             RemoveIfMadeByThisRun(argv[2], existed);
             std::fprintf(stderr, "DataBuilder: writing the sample into '%s' failed\n", argv[2]);

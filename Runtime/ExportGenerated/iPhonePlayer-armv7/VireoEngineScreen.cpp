@@ -17,6 +17,18 @@ namespace
         return screen != nullptr ? screen->GetHeight() : 0;
     }
 
+    int Screen_Get_Custom_PropOrientation()
+    {
+        ScreenManager* screen = GetScreenManager();
+        return screen != nullptr ? screen->GetScreenOrientation() : kScreenOrientationUnknown;
+    }
+
+    void Screen_Set_Custom_PropOrientation(int value)
+    {
+        if (ScreenManager* screen = GetScreenManager())
+            screen->RequestOrientation(value);
+    }
+
     // Only "never sleep" (-1) holds the idle timer off.
     void Screen_Set_Custom_PropSleepTimeout(int value)
     {
@@ -24,6 +36,8 @@ namespace
     }
 }
 
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Screen__get_orientation, Screen_Get_Custom_PropOrientation)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Screen__set_orientation, Screen_Set_Custom_PropOrientation)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Screen__get_width, Screen_Get_Custom_PropWidth)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Screen__get_height, Screen_Get_Custom_PropHeight)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Screen__set_sleepTimeout, Screen_Set_Custom_PropSleepTimeout)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -172,5 +173,68 @@ TEST(RotationTest, AttemptRotatesTheRootControllerOnlyWhenItAllowsTheDeviceOrien
     EXPECT_FALSE(UIViewController::attemptRotationToDeviceOrientation()); // already there
 
     UIDevice::currentDevice().SetOrientation(UIDeviceOrientationPortrait);
+    UIApplication::Destroy();
+}
+
+TEST(RotationTest, AnInterfaceItsControllerNoLongerAllowsTurnsToTheFirstAllowedOrientation)
+{
+    Delegate delegate;
+    UIApplication* app = UIApplication::Create(&delegate);
+    UIWindow window(CGRectMake(0, 0, 320, 480));
+    UIView root(CGRectMake(0, 0, 320, 480));
+    Controller controller;
+    controller.setView(&root);
+    window.addSubview(&root);
+    window.setRootViewController(&controller);
+    window.makeKeyAndVisible();
+    ASSERT_EQ(UIDeviceOrientationPortrait, UIDevice::currentDevice().orientation());
+
+    // The device stays portrait; the controller allows only the two landscape orientations.
+    controller.mask = UIInterfaceOrientationMaskLandscapeRight | UIInterfaceOrientationMaskLandscapeLeft;
+    EXPECT_TRUE(UIViewController::attemptRotationToDeviceOrientation());
+    EXPECT_EQ(3, app->statusBarOrientation());
+    EXPECT_EQ(480.0f, root.bounds().size.width);
+    // An allowed interface stays, though the device is elsewhere.
+    EXPECT_FALSE(UIViewController::attemptRotationToDeviceOrientation());
+    controller.mask = UIInterfaceOrientationMaskLandscapeLeft;
+    EXPECT_TRUE(UIViewController::attemptRotationToDeviceOrientation());
+    EXPECT_EQ(4, app->statusBarOrientation());
+    // The device's orientation wins once it is allowed.
+    controller.mask = UIInterfaceOrientationMaskAll;
+    EXPECT_TRUE(UIViewController::attemptRotationToDeviceOrientation());
+    EXPECT_EQ(1, app->statusBarOrientation());
+    EXPECT_EQ(320.0f, root.bounds().size.width);
+    UIApplication::Destroy();
+}
+
+// The desktop shows the interface upright: a desktop position is the root view's own point,
+// which the window holds where the view's rotation puts it.
+TEST(RotationTest, DesktopPositionsTurnBackIntoTheWindowAsTheRootViewDoes)
+{
+    Delegate delegate;
+    UIApplication* app = UIApplication::Create(&delegate);
+    UIWindow window(CGRectMake(0, 0, 320, 480));
+    UIView root(CGRectMake(0, 0, 320, 480));
+    window.addSubview(&root);
+    static const float kAngles[5] = {0.0f, 0.0f, 3.1415927f, 1.5707964f, -1.5707964f};
+    const float scale = UIScreen::mainScreen()->scale();
+    for (int o = 1; o <= 4; ++o)
+    {
+        const bool landscape = o >= 3;
+        root.setTransform(CGAffineTransformMakeRotation(kAngles[o]));
+        root.setBounds(landscape ? CGRectMake(0, 0, 480, 320) : CGRectMake(0, 0, 320, 480));
+        app->setStatusBarOrientation(o);
+        int width = 0, height = 0;
+        window.desktopSize(width, height);
+        EXPECT_EQ(int(std::lround((landscape ? 480 : 320) * scale)), width) << o;
+        EXPECT_EQ(int(std::lround((landscape ? 320 : 480) * scale)), height) << o;
+        for (const CGPoint& p : {CGPointMake(0, 0), CGPointMake(100, 20), CGPointMake(300, 10)})
+        {
+            const CGPoint expected = root.convertPointToWindow(p);
+            const CGPoint got = window.pointForDesktopPosition(p.x * scale, p.y * scale);
+            EXPECT_NEAR(expected.x, got.x, 1e-3f) << "orientation " << o << " at " << p.x << "," << p.y;
+            EXPECT_NEAR(expected.y, got.y, 1e-3f) << "orientation " << o << " at " << p.x << "," << p.y;
+        }
+    }
     UIApplication::Destroy();
 }

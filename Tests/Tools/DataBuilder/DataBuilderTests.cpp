@@ -487,7 +487,8 @@ TEST(DataBuilderCommandLine, WrongArgumentsPrintTheUsageAndWriteNothing)
     Folder folder;
     const std::string data = folder.File("Data");
     const std::string usage = "usage: DataBuilder <data folder> [level count, 1 to 64]\n"
-                              "       DataBuilder sample <data folder> [cube count, 1 to 4096]\n"
+                              "       DataBuilder sample <data folder> [cube count, 1 to 4096] [orientation 0-4]\n"
+                              "                          [autorotate PULR] [request 1-5] [hold] [frames N]\n"
                               "       DataBuilder texture <data folder> <PNG or JPEG file>\n"
                               "       DataBuilder mesh <data folder>\n"
                               "       DataBuilder tween <data folder>\n"
@@ -498,6 +499,8 @@ TEST(DataBuilderCommandLine, WrongArgumentsPrintTheUsageAndWriteNothing)
         {"texture", data}, {"mesh"}, {"mesh", data, "extra"}, {"tween"}, {"tween", data, "extra"},
         {"sample", data, "0"}, {"sample", data, "4097"}, {"sample", data, "2x"}, {"sample", data, "2", "extra"},
         {"project", data}, {"project", data, data, "extra"},
+        {"sample", data, "orientation", "5"}, {"sample", data, "orientation"}, {"sample", data, "request", "0"},
+        {"sample", data, "autorotate", "101"}, {"sample", data, "autorotate", "1a01"}, {"sample", data, "frames", "0"},
     };
     for (const std::vector<std::string>& arguments : cases)
     {

@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <chrono>
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -25,6 +27,9 @@
 #include "Tests/Platform/UIKit/ScopedTestFolder.h"
 #include "Tests/Support/ChildProcess.h"
 #include "Tools/DataBuilder/Scripting/SampleLevel.h"
+// Last: its macros (None, Status, ...) would reach the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 
 namespace
@@ -83,24 +88,34 @@ namespace
         y = int(std::floor((ndcY + 1.0) * 0.5 * height));
     }
 
-    std::string Show(const unsigned char* p)
+    template<class T> std::string Show(const T* p)
     {
-        return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + ")";
+        return "(" + std::to_string(int(p[0])) + ", " + std::to_string(int(p[1])) + ", " + std::to_string(int(p[2])) + ")";
     }
 
-    // The picture of frame kSampleScreenshotFrame: the corners, and on each visible face its
+    // How the image differs from the picture of frame kSampleScreenshotFrame, one text a
+    // difference (none when it is that picture): the corners, and on each visible face its
     // centre (the texture's inner colour) and a point near its edge (the rim colour).
-    void ExpectSampleFrame(const Image& image, const std::string& where)
+    std::vector<std::string> SampleFrameDifferences(const Image& image)
     {
-        ASSERT_GT(image.width, 16) << where;
-        ASSERT_GT(image.height, 16) << where;
+        std::vector<std::string> differences;
+        if (image.width <= 16 || image.height <= 16)
+            return {"an image of " + std::to_string(image.width) + " x " + std::to_string(image.height)};
         const int tolerance = 3;
         auto expectPixel = [&](int x, int y, const int expected[3], const std::string& what) {
-            ASSERT_TRUE(x >= 0 && y >= 0 && x < image.width && y < image.height) << what << " at " << x << "," << y;
+            if (!(x >= 0 && y >= 0 && x < image.width && y < image.height))
+            {
+                differences.push_back(what + " at " + std::to_string(x) + "," + std::to_string(y) + " is outside");
+                return;
+            }
             const unsigned char* p = image.At(x, y);
             for (int c = 0; c < 3; ++c)
-                EXPECT_NEAR(expected[c], int(p[c]), tolerance)
-                    << where << ": " << what << " at " << x << "," << y << " is " << Show(p) << ", channel " << c;
+                if (std::abs(expected[c] - int(p[c])) > tolerance)
+                {
+                    differences.push_back(what + " at " + std::to_string(x) + "," + std::to_string(y) + " is " + Show(p) +
+                                          ", not " + Show(expected));
+                    return;
+                }
         };
 
         int clear[3];
@@ -124,7 +139,8 @@ namespace
         {
             const Vec3 normal = TurnAboutY(face.normal, turn);
             const double nDotL = std::max(0.0, Dot(normal, towardsLight));
-            ASSERT_LT(Dot(normal, {0, 0, 1}), 0.0) << face.name << " faces the camera";
+            if (Dot(normal, {0, 0, 1}) >= 0.0)
+                differences.push_back(std::string(face.name) + " does not face the camera");
             const Vec3 centre = Scale(normal, 0.5);
             // Up from the centre, 0.42 of the half height: inside the rim's band (beyond 0.25)
             // and clear of the top edge, which the turn does not foreshorten.
@@ -145,6 +161,21 @@ namespace
                 expectPixel(x, y, expected, std::string(face.name) + " " + s.what);
             }
         }
+        return differences;
+    }
+
+    std::string Joined(const std::vector<std::string>& texts)
+    {
+        std::string all;
+        for (const std::string& t : texts)
+            all += "\n  " + t;
+        return all;
+    }
+
+    void ExpectSampleFrame(const Image& image, const std::string& where)
+    {
+        const std::vector<std::string> differences = SampleFrameDifferences(image);
+        EXPECT_TRUE(differences.empty()) << where << ":" << Joined(differences);
     }
 
     // A bundle made for the suite: the program and a Data folder the data builder writes, from
@@ -165,7 +196,18 @@ namespace
             s_Folder = nullptr;
         }
 
+        // The one cube is the sample project; the grid is written by the builder itself.
         static std::string MakeBundle(const std::string& name, int cubes, int& builderStatus)
+        {
+            if (cubes == 1)
+                return MakeBundle(name, {"project", VIREO_SAMPLE_PROJECT}, false, builderStatus);
+            return MakeBundle(name, {"sample", std::to_string(cubes)}, true, builderStatus);
+        }
+
+        // The builder's command with the data folder after its first argument's group: for
+        // "project" after the project folder, for "sample" right after the command.
+        static std::string MakeBundle(const std::string& name, std::vector<std::string> arguments, bool builtSample,
+                                      int& builderStatus)
         {
             const fs::path bundle = fs::path(s_Folder->Path()) / name;
             const fs::path managed = bundle / "Data" / "Managed";
@@ -176,14 +218,15 @@ namespace
             if (error)
                 fs::copy_file(VIREO_PLAYER_PROGRAM, program, error);
             const std::string log = s_Folder->Path() + "/" + name + "-builder.txt";
-            // The one cube is the sample project; the grid is written by the builder itself.
-            std::vector<std::string> command = {VIREO_DATA_BUILDER, "project", VIREO_SAMPLE_PROJECT, (bundle / "Data").string()};
-            if (cubes != 1)
-            {
+            if (builtSample)
                 for (const char* assembly : {"VireoEngine.dll", "VireoSample.dll", "VireoScript.Lang.dll"})
                     fs::copy_file(fs::path(VIREO_MANAGED_FOLDER) / assembly, managed / assembly, error);
-                command = {VIREO_DATA_BUILDER, "sample", (bundle / "Data").string(), std::to_string(cubes)};
-            }
+            std::vector<std::string> command = {VIREO_DATA_BUILDER, arguments[0]};
+            size_t rest = 1;
+            if (!builtSample)
+                command.push_back(arguments[rest++]);
+            command.push_back((bundle / "Data").string());
+            command.insert(command.end(), arguments.begin() + long(rest), arguments.end());
             builderStatus = WaitForProgram(StartProgram(command, Home(name), log));
             if (builderStatus != 0)
                 std::fprintf(stderr, "%s\n", ReadFile(log).c_str());
@@ -210,8 +253,11 @@ namespace
             std::string screenshot;  // the file's path, empty when none was written
         };
 
+        // While the player runs, watch (when given) is called with its process id about every
+        // 20 ms until it answers false.
         static Run Play(const std::string& program, const std::string& name, const char* display,
-                        const std::vector<std::string>& arguments = {}, const char* device = nullptr)
+                        const std::vector<std::string>& arguments = {}, const char* device = nullptr,
+                        const std::function<bool(pid_t)>& watch = std::function<bool(pid_t)>())
         {
             EnvironmentChanges changes = Home(name);
             const std::string home = changes[0].second;
@@ -221,7 +267,25 @@ namespace
             command.insert(command.end(), arguments.begin(), arguments.end());
             const std::string out = s_Folder->Path() + "/" + name + "-out.txt";
             Run run;
-            run.status = WaitForProgram(StartProgram(command, changes, out));
+            const pid_t player = StartProgram(command, changes, out);
+            if (watch && player > 0)
+            {
+                int status = 0;
+                bool watching = true, exited = false;
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                while (watching && !exited && std::chrono::steady_clock::now() < deadline)
+                {
+                    exited = waitpid(player, &status, WNOHANG) == player;
+                    if (!exited)
+                    {
+                        watching = watch(player);
+                        poll(nullptr, 0, 20);
+                    }
+                }
+                run.status = exited ? (WIFEXITED(status) ? WEXITSTATUS(status) : -1) : WaitForProgram(player);
+            }
+            else
+                run.status = WaitForProgram(player);
             run.output = ReadFile(out);
             std::error_code error;
             for (fs::recursive_directory_iterator i(home, error), end; i != end; i.increment(error))
@@ -339,5 +403,170 @@ namespace
         const Run unknown = Play(s_Program, "device-unknown", nullptr, {}, "Phone9");
         EXPECT_EQ(2, unknown.status);
         EXPECT_NE(std::string::npos, unknown.output.find("no simulated device 'Phone9'")) << unknown.output;
+    }
+
+    // The sample played in each orientation the player can be put in: by the player settings'
+    // default orientation, by automatic rotation among the allowed orientations, and by the
+    // script's Screen.orientation. The cube holds still from the screenshot's frame on, so
+    // every later frame shows the screenshot's picture; the screen is the interface turned as
+    // the player holds the device, so the picture is always upright.
+    struct OrientationCase
+    {
+        const char* name;
+        std::vector<std::string> options;
+        int width, height;
+    };
+
+    const std::vector<OrientationCase>& OrientationCases()
+    {
+        static const std::vector<OrientationCase> cases = {
+            {"portrait", {"orientation", "0"}, 320, 480},
+            {"upside-down", {"orientation", "1"}, 320, 480},
+            {"landscape-right", {"orientation", "2"}, 480, 320},
+            {"landscape-left", {"orientation", "3"}, 480, 320},
+            // Automatic rotation with only landscape left allowed: the portrait device turns.
+            {"autorotation", {"orientation", "4", "autorotate", "0001"}, 480, 320},
+            // Portrait by the settings; the script asks for landscape right at its first frame.
+            {"script", {"orientation", "0", "request", "4"}, 480, 320},
+        };
+        return cases;
+    }
+
+    class OrientationRun : public SampleRun
+    {
+    protected:
+        static void SetUpTestSuite() { s_Folder = new ScopedTestFolder(); }
+
+        // Headless runs need only reach the screenshot; a window is looked at for a while.
+        static std::string Bundle(const OrientationCase& c, int frames)
+        {
+            std::vector<std::string> options = {"hold", "frames", std::to_string(frames)};
+            options.insert(options.end(), c.options.begin(), c.options.end());
+            int status = -1;
+            options.insert(options.begin(), "sample");
+            const std::string program = MakeBundle(std::string("orientation-") + c.name, options, true, status);
+            EXPECT_EQ(0, status) << c.name;
+            return status == 0 ? program : std::string();
+        }
+
+        static void ExpectScreenshot(const Run& run, const OrientationCase& c, const std::string& where)
+        {
+            EXPECT_EQ(0, run.status) << where << "\n" << run.output;
+            EXPECT_EQ(std::string::npos, run.output.find("OpenGLES error")) << where;
+            ASSERT_FALSE(run.screenshot.empty()) << where << "\n" << run.output;
+            Image image;
+            ASSERT_TRUE(ReadPNG(run.screenshot, image)) << run.screenshot;
+            EXPECT_EQ(c.width, image.width) << where;
+            EXPECT_EQ(c.height, image.height) << where;
+            ExpectSampleFrame(image, where + " screenshot");
+        }
+    };
+
+    TEST_F(OrientationRun, HeadlessScreenshotsAreTheUprightPictureAtTheTurnedSize)
+    {
+        for (const OrientationCase& c : OrientationCases())
+        {
+            const std::string program = Bundle(c, kSampleScreenshotFrame + 2);
+            if (program.empty())
+                continue;
+            const Run run = Play(program, std::string("headless-") + c.name, nullptr);
+            ExpectScreenshot(run, c, c.name);
+        }
+    }
+
+    // The top-level window of that name, or None.
+    Window FindWindowNamed(Display* display, const std::string& name)
+    {
+        Window root = None, parent = None;
+        Window* children = nullptr;
+        unsigned count = 0;
+        Window found = None;
+        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+            return None;
+        for (unsigned i = 0; i < count && found == None; ++i)
+        {
+            char* text = nullptr;
+            if (XFetchName(display, children[i], &text) != 0 && text != nullptr)
+            {
+                if (name == text)
+                    found = children[i];
+                XFree(text);
+            }
+        }
+        if (children != nullptr)
+            XFree(children);
+        return found;
+    }
+
+    // What the window shows, as the X server holds it; false while it is not mapped.
+    bool ReadWindow(Display* display, Window window, Image& image)
+    {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+            return false;
+        XImage* x = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
+        if (x == nullptr)
+            return false;
+        auto shift = [](unsigned long mask) {
+            int n = 0;
+            while (mask != 0 && (mask & 1) == 0)
+            {
+                mask >>= 1;
+                ++n;
+            }
+            return n;
+        };
+        const unsigned long masks[3] = {x->red_mask, x->green_mask, x->blue_mask};
+        image.width = attributes.width;
+        image.height = attributes.height;
+        image.rgba.assign(size_t(image.width) * size_t(image.height) * 4, 255);
+        for (int y = 0; y < image.height; ++y)
+            for (int px = 0; px < image.width; ++px)
+            {
+                const unsigned long pixel = XGetPixel(x, px, y);
+                unsigned char* out = &image.rgba[(size_t(y) * size_t(image.width) + size_t(px)) * 4];
+                for (int c = 0; c < 3; ++c)
+                    out[c] = (unsigned char)((pixel & masks[c]) >> shift(masks[c]));
+            }
+        XDestroyImage(x);
+        return true;
+    }
+
+    int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+    TEST_F(OrientationRun, WindowsUnderXvfbTurnAndShowTheUprightPicture)
+    {
+        if (!IsExecutableInPath("Xvfb"))
+            GTEST_SKIP() << "Xvfb is not installed";
+        const std::string log = s_Folder->Path() + "/xvfb.txt";
+        VirtualXServer server(log);
+        ASSERT_FALSE(server.Name().empty()) << ReadFile(log);
+        XErrorHandler previous = XSetErrorHandler(IgnoreXErrors);
+        Display* display = XOpenDisplay(server.Name().c_str());
+        ASSERT_NE(nullptr, display) << server.Name();
+        for (const OrientationCase& c : OrientationCases())
+        {
+            const std::string program = Bundle(c, 90);
+            if (program.empty())
+                continue;
+            // Until the window shows the picture; the last look is kept for the report.
+            Image shown;
+            std::vector<std::string> differences = {"no window named Vireo was shown"};
+            const Run run = Play(program, std::string("window-") + c.name, server.Name().c_str(), {}, nullptr, [&](pid_t) {
+                const Window window = FindWindowNamed(display, "Vireo");
+                if (window == None || !ReadWindow(display, window, shown))
+                    return true;
+                differences = SampleFrameDifferences(shown);
+                if (shown.width != c.width || shown.height != c.height)
+                    differences.insert(differences.begin(), "a window of " + std::to_string(shown.width) + " x " +
+                                                                std::to_string(shown.height));
+                return !differences.empty();
+            });
+            EXPECT_TRUE(differences.empty()) << c.name << " window:" << Joined(differences);
+            EXPECT_EQ(std::string::npos, run.output.find("Could not open the window")) << c.name;
+            ExpectScreenshot(run, c, std::string(c.name) + " in a window");
+        }
+        XCloseDisplay(display);
+        XSetErrorHandler(previous);
     }
 }

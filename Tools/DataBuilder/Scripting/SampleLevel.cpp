@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/TextureImage.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Shaders/Material.h"
@@ -92,8 +93,9 @@ namespace
 }
 
 bool AddSampleLevel(DataFolderBuilder& builder, ScriptDataBuilder& scripts, const std::string& sampleAssembly,
-                    int cubeCount)
+                    const SampleOptions& options)
 {
+    const int cubeCount = options.cubeCount;
     if (cubeCount < 1 || cubeCount > kSampleMaxCubes)
     {
         ErrorString(FormatString("The sample holds 1 to %d cubes, not %d", kSampleMaxCubes, cubeCount));
@@ -115,6 +117,19 @@ bool AddSampleLevel(DataFolderBuilder& builder, ScriptDataBuilder& scripts, cons
     SerializedFileWriter& level = builder.GetLevelFile(0);
     SerializedFileWriter& shared = builder.GetSharedAssetsFile(0);
     level.AddExternalReference(FileIdentifier(shared.GetPathName(), 0, VireoGUID()));
+
+    Object* playerObject = builder.GetGlobalManager(ManagerContext::kPlayerSettings);
+    if (playerObject == nullptr || !playerObject->IsDerivedFrom(ClassID_PlayerSettings))
+    {
+        ErrorString("The sample needs the player settings");
+        return false;
+    }
+    PlayerSettings& player = *static_cast<PlayerSettings*>(playerObject);
+    player.defaultScreenOrientation = options.defaultOrientation;
+    player.allowedAutorotateToPortrait = options.allowedAutorotation[0];
+    player.allowedAutorotateToPortraitUpsideDown = options.allowedAutorotation[1];
+    player.allowedAutorotateToLandscapeRight = options.allowedAutorotation[2];
+    player.allowedAutorotateToLandscapeLeft = options.allowedAutorotation[3];
 
     RenderSettings* settings = builder.CreateObject<RenderSettings>(level);
     if (settings == nullptr)
@@ -143,9 +158,10 @@ bool AddSampleLevel(DataFolderBuilder& builder, ScriptDataBuilder& scripts, cons
     camera->SetFar(std::max(100.0f, -cameraPosition.z + 10.0f));
     cameraObject->AttachComponentQuiet(*camera);
     MonoBehaviour* frames = scripts.AddScriptComponent(level, *cameraObject, *logger);
-    if (frames == nullptr || !scripts.SetField(*frames, "quitAfterFrames", FormatString("%d", kSampleFrames)) ||
+    if (frames == nullptr || !scripts.SetField(*frames, "quitAfterFrames", FormatString("%d", options.frames)) ||
         !scripts.SetField(*frames, "screenshotFrame", FormatString("%d", single ? kSampleScreenshotFrame : 0)) ||
-        !scripts.SetField(*frames, "screenshotName", kSampleScreenshot))
+        !scripts.SetField(*frames, "screenshotName", kSampleScreenshot) ||
+        !scripts.SetField(*frames, "requestedOrientation", FormatString("%d", options.requestedOrientation)))
         return false;
 
     GameObject* lightObject =
@@ -188,7 +204,9 @@ bool AddSampleLevel(DataFolderBuilder& builder, ScriptDataBuilder& scripts, cons
         if (single)
         {
             MonoBehaviour* spin = scripts.AddScriptComponent(level, *cube, *spinner);
-            if (spin == nullptr || !scripts.SetField(*spin, "degreesPerFrame", FormatString("%g", kSampleDegreesPerFrame)))
+            const int hold = options.holdAfterScreenshot ? kSampleScreenshotFrame : 0;
+            if (spin == nullptr || !scripts.SetField(*spin, "degreesPerFrame", FormatString("%g", kSampleDegreesPerFrame)) ||
+                !scripts.SetField(*spin, "lastFrame", FormatString("%d", hold)))
                 return false;
         }
     }

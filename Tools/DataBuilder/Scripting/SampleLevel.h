@@ -34,9 +34,25 @@ const char* const kSampleScreenshot = "sample.png";
 const int kSampleFrames = 60;
 const int kSampleMaxCubes = 4096;
 
+// How the single cube's sample is played, for runs that look at the screen's orientation:
+// the player settings' default orientation and allowed autorotations, an orientation the
+// script asks for at its first frame (Screen.orientation; 0 asks for none), whether the cube
+// holds still from the screenshot's frame on (so every later frame shows the screenshot's
+// picture) and the frame count after which the script quits.
+struct SampleOptions
+{
+    int cubeCount = 1;
+    int defaultOrientation = 0;
+    // Portrait, portrait upside down, landscape right, landscape left.
+    bool allowedAutorotation[4] = {true, true, true, true};
+    int requestedOrientation = 0;
+    bool holdAfterScreenshot = false;
+    int frames = kSampleFrames;
+};
+
 // Level 0 of the builder as above, with cubeCount cubes (1 to kSampleMaxCubes). The scripts'
 // assemblies must be loaded already (ScriptDataBuilder::Start with sampleAssembly); the
-// built-in resources, shaders and primitive meshes are added here. False, reported, when an
-// object or a script cannot be made.
+// built-in resources, shaders and primitive meshes are added here, and the player settings
+// take the options' orientations. False, reported, when an object or a script cannot be made.
 bool AddSampleLevel(DataFolderBuilder& builder, ScriptDataBuilder& scripts, const std::string& sampleAssembly,
-                    int cubeCount);
+                    const SampleOptions& options);
