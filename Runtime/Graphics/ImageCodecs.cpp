@@ -288,6 +288,12 @@ bool DecodeJPEG(JPEGDecode* job)
     jpeg_read_header(&cinfo, TRUE);
     if (!AcceptImageSize(*job->target, cinfo.image_width, cinfo.image_height))
         std::longjmp(err.jump, 1);
+    // Grey and colour images leave the library in the layout of their destination (RGB24
+    // rows, or RGBA ones for compression), so their rows decode in place.
+    const bool expanded = cinfo.jpeg_color_space == JCS_GRAYSCALE || cinfo.jpeg_color_space == JCS_YCbCr ||
+                          cinfo.jpeg_color_space == JCS_RGB;
+    if (expanded)
+        cinfo.out_color_space = job->target->compress ? JCS_EXT_RGBA : JCS_RGB;
     jpeg_start_decompress(&cinfo);
     const uint64_t rowBytes = uint64_t(cinfo.output_components) * uint64_t(cinfo.output_width);
     if (rowBytes == 0 || rowBytes > 0x7FFFFFFFu)
@@ -295,7 +301,7 @@ bool DecodeJPEG(JPEGDecode* job)
     JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                                 JDIMENSION(rowBytes), 1);
     const int components = cinfo.output_components;
-    if (components != 1 && components != 3)
+    if (components != 1 && components != 3 && !(expanded && components == 4))
         std::longjmp(err.jump, 1);
     DecodeTarget* t = job->target;
     t->width = int(cinfo.output_width);
@@ -303,8 +309,7 @@ bool DecodeJPEG(JPEGDecode* job)
     if (!PrepareTarget(t))
         std::longjmp(err.jump, 1);
     const int width = t->width, height = t->height;
-    // Colour rows already have the texture's RGB24 layout: they decode in place.
-    const bool direct = components == 3 && !t->compress;
+    const bool direct = components == (t->compress ? 4 : 3);
     while (cinfo.output_scanline < cinfo.output_height)
     {
         const int k = int(cinfo.output_scanline);

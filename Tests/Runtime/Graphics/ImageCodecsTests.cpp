@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -53,7 +54,7 @@ std::vector<UInt8> MakePNG(int width, int height, int colorType, int bitDepth, c
 }
 
 // A JPEG of one colour (RGB), written by libjpeg-turbo.
-std::vector<UInt8> MakeJPEG(int width, int height, UInt8 r, UInt8 g, UInt8 b, bool progressive = false)
+std::vector<UInt8> MakeJPEG(int width, int height, UInt8 r, UInt8 g, UInt8 b, bool progressive = false, bool grey = false)
 {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
@@ -64,8 +65,8 @@ std::vector<UInt8> MakeJPEG(int width, int height, UInt8 r, UInt8 g, UInt8 b, bo
     jpeg_mem_dest(&cinfo, &buffer, &size);
     cinfo.image_width = JDIMENSION(width);
     cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
+    cinfo.input_components = grey ? 1 : 3;
+    cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 95, TRUE);
     if (progressive)
@@ -74,6 +75,8 @@ std::vector<UInt8> MakeJPEG(int width, int height, UInt8 r, UInt8 g, UInt8 b, bo
     std::vector<UInt8> row(size_t(width) * 3);
     for (int x = 0; x < width; ++x)
         row[size_t(x) * 3] = r, row[size_t(x) * 3 + 1] = g, row[size_t(x) * 3 + 2] = b;
+    if (grey)
+        std::fill(row.begin(), row.end(), r);
     while (cinfo.next_scanline < cinfo.image_height)
     {
         JSAMPROW p = row.data();
@@ -258,6 +261,37 @@ TEST_F(ImageCodecsTest, RedJPEGLoadsRedAndATruncatedOneWarnsOnce)
     const UInt8 soi[] = {0xFF, 0xD8};
     EXPECT_FALSE(LoadJPEGIntoTexture(*empty, soi, 2, false, &temporary));
     EXPECT_EQ(1, empty->GetDataWidth());
+}
+
+// Grey and colour images decode straight into the texture's RGB24 rows, or into RGBA rows with
+// an opaque alpha for compression.
+TEST_F(ImageCodecsTest, GreyAndColourJPEGsDecodeToRGBAndToOpaqueRGBA)
+{
+    struct Case
+    {
+        const char* what;
+        bool grey, compress;
+        UInt8 expected[3];
+    };
+    const Case cases[] = {{"grey", true, false, {90, 90, 90}},
+                          {"grey for compression", true, true, {90, 90, 90}},
+                          {"colour for compression", false, true, {250, 20, 90}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::vector<UInt8> file = MakeJPEG(8, 4, c.grey ? 90 : 250, 20, 90, false, c.grey);
+        Texture2D* t = MakeTexture(1, 1, kTexFormatARGB32);
+        UInt8* temporary = nullptr;
+        ASSERT_TRUE(LoadJPEGIntoTexture(*t, file.data(), file.size(), c.compress, &temporary));
+        ASSERT_EQ(8, t->GetDataWidth());
+        const UInt8* p = c.compress ? temporary + (2 * 8 + 5) * 4 : t->GetRawImageData() + (2 * 8 + 5) * 3;
+        ASSERT_NE(nullptr, p);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(c.expected[i], p[i], 6) << i;
+        if (c.compress)
+            EXPECT_EQ(255, p[3]);
+        FreeDecodeTemporary(&temporary);
+    }
 }
 
 // Small files declaring 9224 x 8200 on a device without non-power-of-two textures: the copies
