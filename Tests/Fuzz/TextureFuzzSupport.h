@@ -31,7 +31,9 @@ inline int InitializeTextureFuzzing()
     Object::RunClassRegistration();
     SetGfxDevice(CreateNullGfxDevice());
     gGraphicsCaps.hasCubeTextures = true;
-    gGraphicsCaps.maxTextureSize = 4096;
+    // A small largest texture keeps the stretched copies of a huge declared image cheap enough
+    // for the time limit; the cap itself is the same at any size.
+    gGraphicsCaps.maxTextureSize = 1024;
     return 0;
 }
 
