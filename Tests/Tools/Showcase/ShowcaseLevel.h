@@ -13,8 +13,9 @@
 // kShowcaseSunColor, and the point light "Green Light" at kShowcaseGreenLightPosition, which
 // the forward loop draws only as a pixel light. "Grab Quad", a unit quad facing the camera at
 // kShowcaseQuadPosition scaled by kShowcaseQuadSize, is drawn after the sky by a shader that
-// grabs the screen and shows it at kShowcaseGrabScale. Two script components, EarlyWaker
-// (execution order -100) and LateWaker (order 0), log their Awake.
+// grabs the screen and shows it at kShowcaseGrabScale. "Wakers" carries two script components,
+// EarlyWaker (execution order -100) and LateWaker (order 0), that log their Awake; the director
+// clones it at its first frame, after logging "cloning Wakers".
 const float kShowcaseCameraPosition[3] = {0.0f, 0.0f, -3.0f};
 const float kShowcaseFieldOfView = 60.0f;
 const float kShowcaseSkyTint[3] = {0.25f, 0.125f, 0.375f};

@@ -157,7 +157,10 @@ namespace
 
     TEST_F(ShowcaseRun, ScriptsWakeByExecutionOrderAndScriptsSwitchTheQualityLevel)
     {
-        const size_t early = s_Output.find("awake early\n"), late = s_Output.find("awake late\n");
+        // A clone's scripts wake by execution order (the level's own by instance ID).
+        const size_t cloned = s_Output.find("cloning Wakers\n");
+        ASSERT_NE(std::string::npos, cloned) << s_Output;
+        const size_t early = s_Output.find("awake early\n", cloned), late = s_Output.find("awake late\n", cloned);
         ASSERT_NE(std::string::npos, early) << s_Output;
         ASSERT_NE(std::string::npos, late) << s_Output;
         EXPECT_LT(early, late) << "order -100 wakes before order 0";

@@ -1,9 +1,11 @@
 using VireoEngine;
 
-// Takes a screenshot at beforeFrame, switches to quality level switchLevel at switchFrame,
-// takes another at afterFrame and quits after quitAfterFrames frames.
+// Clones wakers at its first frame, takes a screenshot at beforeFrame, switches to quality
+// level switchLevel at switchFrame, takes another at afterFrame and quits after
+// quitAfterFrames frames.
 public class ShowcaseDirector : MonoBehaviour
 {
+    public GameObject wakers;
     public int beforeFrame = 3;
     public int switchFrame = 4;
     public int switchLevel = 0;
@@ -20,6 +22,11 @@ public class ShowcaseDirector : MonoBehaviour
     void Update()
     {
         ++frame;
+        if (frame == 1 && wakers != null)
+        {
+            Debug.Log("cloning " + wakers.name);
+            Instantiate(wakers);
+        }
         if (frame == beforeFrame)
             Application.CaptureScreenshot("before.png");
         if (frame == switchFrame)

@@ -198,15 +198,16 @@ SubShader {
             return false;
         quad->GetGameObject().QueryComponent<Transform>()->SetLocalScale(Vector3f(kShowcaseQuadSize, kShowcaseQuadSize, 1.0f));
 
-        // The early script's component is made first: woken by instance ID alone it would come
-        // second.
+        // The director clones "Wakers". The late script's component comes first, so its clone
+        // is made first and has the larger instance ID (run-time IDs count down): woken by
+        // instance ID alone (largest first) it would come first.
         MonoScript* early = scripts.AddScript(shared, "EarlyWaker", "", kShowcaseAssembly, kShowcaseEarlyOrder);
         MonoScript* late = scripts.AddScript(shared, "LateWaker", "", kShowcaseAssembly, 0);
-        GameObject* earlyObject = CreatePlacedObject(builder, level, "Early Script", Vector3f(0, 0, 0));
-        GameObject* lateObject = CreatePlacedObject(builder, level, "Late Script", Vector3f(0, 0, 0));
-        return early != nullptr && late != nullptr && earlyObject != nullptr && lateObject != nullptr &&
-               scripts.AddScriptComponent(level, *earlyObject, *early) != nullptr &&
-               scripts.AddScriptComponent(level, *lateObject, *late) != nullptr;
+        GameObject* wakers = CreatePlacedObject(builder, level, "Wakers", Vector3f(0, 0, 0));
+        return early != nullptr && late != nullptr && wakers != nullptr &&
+               scripts.AddScriptComponent(level, *wakers, *late) != nullptr &&
+               scripts.AddScriptComponent(level, *wakers, *early) != nullptr &&
+               scripts.SetReferenceField(*directing, "wakers", wakers);
     }
 }
 
