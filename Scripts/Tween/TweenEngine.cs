@@ -165,12 +165,15 @@ public partial class TweenEngine : MonoBehaviour
                     args[key] = value = (float)(double)value;
             }
             string lower = LowerInvariant(key.ToString());
-            if (result.ContainsKey(lower))
+            try
+            {
+                result.Add(lower, value);
+            }
+            catch (ArgumentException)
             {
                 Debug.LogError("Tween table key given twice in different letter case: " + lower);
                 return null;
             }
-            result.Add(lower, value);
         }
         return result;
     }
@@ -194,9 +197,9 @@ public partial class TweenEngine : MonoBehaviour
             Debug.LogError("A tween needs an object and a table");
             return;
         }
-        if (!args.ContainsKey(KeyTweenId))
+        if (args[KeyTweenId] == null && !args.ContainsKey(KeyTweenId))
             args[KeyTweenId] = MakeTweenId();
-        if (!args.ContainsKey(KeyHost))
+        if (args[KeyHost] == null && !args.ContainsKey(KeyHost))
             args[KeyHost] = target;
         Tweens.Insert(0, args);
         target.AddComponent("TweenEngine");
@@ -244,15 +247,16 @@ public partial class TweenEngine : MonoBehaviour
         kind = args[KeyKind] as string;
         label = args[KeyLabel] as string;
         variant = args[KeyVariant] as string;
-        duration = args.ContainsKey(KeyDuration) ? (float)args[KeyDuration] : TweenDefaults.duration;
+        duration = ReadFloat(KeyDuration, TweenDefaults.duration);
         usesPhysics = rigidbody != null;
-        delay = args.ContainsKey(KeyStartDelay) ? (float)args[KeyStartDelay] : TweenDefaults.delay;
+        delay = ReadFloat(KeyStartDelay, TweenDefaults.delay);
         colourProperty = ReadSetting(KeyColourProperty, TweenDefaults.colourProperty, "The colour property of a tween names no material colour");
         loopMode = ReadSetting(KeyLooping, TweenLoopMode.none, "The looping of a tween names no loop mode");
         easing = ReadSetting(KeyEasing, TweenDefaults.easing, "The easing of a tween names no easing curve");
         space = ReadSetting(KeySpaceMode, TweenDefaults.space, "The space of a tween names no space");
-        inLocalSpace = args.ContainsKey(KeyInLocalSpace) ? (bool)args[KeyInLocalSpace] : TweenDefaults.inLocalSpace;
-        realTime = args.ContainsKey(KeyRealTime) ? (bool)args[KeyRealTime] : TweenDefaults.realTime;
+        object local = args[KeyInLocalSpace], real = args[KeyRealTime];
+        inLocalSpace = local != null ? (bool)local : TweenDefaults.inLocalSpace;
+        realTime = real != null ? (bool)real : TweenDefaults.realTime;
         SelectEasing();
         // Applies that ease need a curve: recoil and values past it take the default one.
         bool fallback = easeFunction == null;
@@ -269,9 +273,10 @@ public partial class TweenEngine : MonoBehaviour
 
     T ReadSetting<T>(string key, T fallback, string warning) where T : struct
     {
-        if (!args.ContainsKey(key))
-            return fallback;
+        // One look-up: a key held with no value counts as absent.
         object value = args[key];
+        if (value == null)
+            return fallback;
         if (value is T)
             return (T)value;
         string name = value as string;
@@ -410,9 +415,10 @@ public partial class TweenEngine : MonoBehaviour
     // below, which would make it endless or negative, discards the tween with a warning.
     void ApplyRate(float distance)
     {
-        if (!args.ContainsKey(KeyRate))
+        object given = args[KeyRate];
+        if (given == null)
             return;
-        float rate = (float)args[KeyRate];
+        float rate = (float)given;
         if (!(rate > 0f))
         {
             Debug.LogWarning("A tween's rate must be above 0, not " + rate);
@@ -425,11 +431,13 @@ public partial class TweenEngine : MonoBehaviour
     // Reads a float of the table; absent: the fallback.
     float ReadFloat(string key, float fallback)
     {
-        return args.ContainsKey(key) ? (float)args[key] : fallback;
+        object value = args[key];
+        return value != null ? (float)value : fallback;
     }
 
     static bool IsTrue(TweenArgs table, string key)
     {
-        return table.ContainsKey(key) && (bool)table[key];
+        object value = table[key];
+        return value != null && (bool)value;
     }
 }

@@ -117,9 +117,10 @@ public partial class TweenEngine
     // The components of the axis keys that the table holds, over the given vector.
     static Vector3 ReadAxes(TweenArgs args, Vector3 over)
     {
-        if (args.ContainsKey(KeyAxisX)) over.x = (float)args[KeyAxisX];
-        if (args.ContainsKey(KeyAxisY)) over.y = (float)args[KeyAxisY];
-        if (args.ContainsKey(KeyAxisZ)) over.z = (float)args[KeyAxisZ];
+        object x = args[KeyAxisX], y = args[KeyAxisY], z = args[KeyAxisZ];
+        if (x != null) over.x = (float)x;
+        if (y != null) over.y = (float)y;
+        if (z != null) over.z = (float)z;
         return over;
     }
 
@@ -155,9 +156,9 @@ public partial class TweenEngine
     {
         workPoints = new Vector3[3];
         workPoints[0] = workPoints[1] = CurrentPosition();
-        if (args.ContainsKey(KeyLocation))
+        object value = args[KeyLocation];
+        if (value != null)
         {
-            object value = args[KeyLocation];
             if (value is Transform) workPoints[1] = ((Transform)value).position;
             else if (value is Vector3) workPoints[1] = (Vector3)value;
         }
