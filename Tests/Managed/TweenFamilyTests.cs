@@ -115,6 +115,42 @@ namespace VireoEngineTests
         }
 
         [Test]
+        public void ASoundShotLastsItsClipAtItsPitchOnASourceOfItsOwn()
+        {
+            GameObject go = Make("Shot");
+            AudioClip clip = AudioClip.Create("Two seconds", 88200, 1, 44100, false, false);
+            TweenEngine.SoundShot(go, TweenEngine.Hash("soundClip", clip, "soundPitch", 2, "startDelay", 0));
+            Frames(1);
+            TweenEngine shot = TweenOf(go);
+            AudioSource source = go.GetComponent<AudioSource>();
+            Assert.IsNotNull(source, "a source of its own");
+            Assert.AreSame(clip, source.clip);
+            Assert.AreEqual(2f, source.pitch);
+            // The duration is the clip's length played at the pitch.
+            Assert.AreEqual(clip.length / 2f, shot.duration, 1e-5);
+            Frames(70);
+            Assert.AreEqual(0, TweenEngine.CountOn(go));
+            Assert.IsNotNull(go.GetComponent<AudioSource>(), "the added source stays");
+        }
+
+        [Test]
+        public void ADuplicateDroppedAtItsStartSetsNothingUp()
+        {
+            GameObject go = Make("Twice");
+            TweenEngine.PositionTo(go, TweenEngine.Hash("axisX", 2));
+            TweenEngine.PositionTo(go, TweenEngine.Hash("axisX", 2));
+            Component[] both = go.GetComponents(typeof(TweenEngine));
+            Frames(1);
+            TweenEngine first = (TweenEngine)both[0], second = (TweenEngine)both[1];
+            Assert.IsTrue(first.isRunning);
+            Assert.IsNotNull(first.workPoints);
+            Assert.IsFalse(second.isRunning);
+            Assert.IsNull(second.workPoints, "no set-up for the dropped one");
+            Assert.IsNull(second.applyStep);
+            Assert.AreEqual(1, TweenEngine.CountEverywhere());
+        }
+
+        [Test]
         public void ARateOfZeroOrBelowIsRefused()
         {
             Native.BeginLogCapture();
