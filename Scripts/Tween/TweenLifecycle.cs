@@ -113,8 +113,25 @@ public partial class TweenEngine
 
     void Update()
     {
-        if (isRunning && !usesPhysics)
-            Step();
+        if (!isRunning || usesPhysics)
+            return;
+        // The usual frame of a running forward pass, without the calls between.
+        if (!reverse && percentage < 1f)
+        {
+            if (applyStep != null)
+                applyStep();
+            if (hasUpdate || args.Count != callbackCount)
+                SendCallback(KeyUpdateMessage);
+            if (!realTime)
+            {
+                elapsed += Time.deltaTime;
+                percentage = elapsed / duration;
+            }
+            else
+                AdvancePercentage();
+            return;
+        }
+        Step();
     }
 
     void FixedUpdate()
