@@ -1,6 +1,6 @@
 // A game project of two levels built by the data builder and played headless by the real
 // player: a prefab instantiated from a script, a texture with import settings, a sound, a
-// font, an XML text asset loaded by name and read with System.Xml, and System.Linq in the
+// font, a mesh file, an XML text asset loaded by name and read with System.Xml, and System.Linq in the
 // scripts. Each is checked by what the scripts log.
 #include <gtest/gtest.h>
 
@@ -66,6 +66,7 @@ public class Showcase : MonoBehaviour
     public AudioClip sound;
     public Font font;
     public Texture2D texture;
+    public Mesh shape;
     int frame;
 
     void Start()
@@ -79,6 +80,8 @@ public class Showcase : MonoBehaviour
         Debug.Log("font " + font.name);
         Debug.Log("texture " + texture.name + " " + texture.width + "x" + texture.height + " " + texture.format +
                   " mipmaps " + texture.mipmapCount + " " + texture.wrapMode + " " + texture.filterMode);
+        Debug.Log("mesh " + shape.name + " " + shape.vertexCount + " vertices, " + shape.triangles.Length / 3 +
+                  " triangles, normal " + shape.normals[0]);
         TextAsset table = (TextAsset)Resources.Load("Tables/waves");
         XmlDocument document = new XmlDocument();
         document.LoadXml(table.text);
@@ -120,7 +123,8 @@ public class SecondLevel : MonoBehaviour
   {"name": "Game", "components": [
     {"class": "AudioSource"},
     {"script": "Showcase", "ball": {"asset": "Prefabs/Ball.prefab"}, "sound": {"asset": "Sounds/Beep.wav"},
-     "font": {"asset": "Fonts/Face.ttf"}, "texture": {"asset": "Textures/Plain.png"}}
+     "font": {"asset": "Fonts/Face.ttf"}, "texture": {"asset": "Textures/Plain.png"},
+     "shape": {"asset": "Meshes/Tri.mesh"}}
   ]}
 ]})"},
             {"Scenes/Second.scene", R"({"objects": [
@@ -140,6 +144,7 @@ public class SecondLevel : MonoBehaviour
             {"Textures/Plain.png", Png()},
             {"Textures/Plain.png.import",
              R"({"format": "RGB24", "mipmaps": true, "wrap": "Clamp", "filter": "Point", "readable": true})"},
+            {"Meshes/Tri.mesh", R"({"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "triangles": [0, 1, 2]})"},
             {"Resources/Tables/waves.xml", R"(<waves><wave mobs="3"/><wave mobs="5"/><wave mobs="8"/></waves>)"},
         };
     }
@@ -180,7 +185,8 @@ TEST(ProjectFeatures, TwoLevelsWithPrefabSoundFontTextureAndXmlPlayHeadless)
     const std::string output = ReadFile(out);
     EXPECT_EQ(0, status) << output;
     for (const char* line : {"instantiated Ball(Clone)", "ball Ball(Clone) bounce 9", "sound Beep 22050 Hz, playing True",
-                             "font Face", "texture Plain 8x8 RGB24 mipmaps 4 Clamp Point", "waves 3, mobs 16",
+                             "font Face", "texture Plain 8x8 RGB24 mipmaps 4 Clamp Point",
+                             "mesh Tri 3 vertices, 1 triangles, normal (0.0, 0.0, ", "waves 3, mobs 16",
                              "second level 1 on Keeper"})
         EXPECT_NE(std::string::npos, output.find(line)) << line << "\n" << output;
     // The sound reached the output: the disk driver's file holds samples that are not silence.

@@ -27,6 +27,7 @@
 #include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/TextureImage.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Graphics/ImageCodecs.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -646,6 +647,7 @@ public:
     bool ImportTextAsset(const std::string& path, const std::string& absolute, SerializedFileWriter& into, SInt32& id);
     bool ImportSound(const std::string& path, const std::string& absolute, SerializedFileWriter& into, SInt32& id);
     bool ImportFont(const std::string& path, const std::string& absolute, SerializedFileWriter& into, SInt32& id);
+    bool ImportMesh(const std::string& path, SerializedFileWriter& into, SInt32& id);
     // The import settings beside an asset ("<asset>.import"), an empty object without a file;
     // false, reported, for a bad file or a key outside known.
     bool ReadImportSettings(const std::string& path, const std::set<std::string>& known, Json& settings);
@@ -1129,6 +1131,8 @@ bool ProjectBuilder::Impl::ImportAsset(const std::string& path, SerializedFileWr
         ok = ImportSound(path, absolute, into, id);
     else if (extension == "ttf" || extension == "otf")
         ok = ImportFont(path, absolute, into, id);
+    else if (extension == "mesh")
+        ok = ImportMesh(path, into, id);
     else if (extension == "shader")
     {
         Shader* shader = AddShaderFromFile(*m_Builder, into, absolute);
@@ -1386,6 +1390,117 @@ bool ProjectBuilder::Impl::ImportFont(const std::string& path, const std::string
             font->SetDefaultMaterial(PPtr<Object>(material));
     }
     id = font->GetInstanceID();
+    return true;
+}
+
+namespace
+{
+    // A list of points of `size` numbers each; false with a message otherwise.
+    template<class Point>
+    bool ReadPoints(const Json& document, const char* key, int size, std::vector<Point>& out, std::string& error)
+    {
+        out.clear();
+        Json::const_iterator list = document.find(key);
+        if (list == document.end())
+            return true;
+        if (!list->is_array())
+        {
+            error = std::string("\"") + key + "\" is a list of points";
+            return false;
+        }
+        for (const Json& point : *list)
+        {
+            if (!point.is_array() || int(point.size()) != size)
+            {
+                error = std::string("each of \"") + key + "\" is a list of " + std::to_string(size) + " numbers";
+                return false;
+            }
+            float values[3] = {0, 0, 0};
+            for (int i = 0; i < size; ++i)
+            {
+                if (!point[size_t(i)].is_number())
+                {
+                    error = std::string("each of \"") + key + "\" is a list of " + std::to_string(size) + " numbers";
+                    return false;
+                }
+                values[i] = point[size_t(i)].get<float>();
+            }
+            Point made;
+            std::memcpy(&made, values, sizeof(Point));
+            out.push_back(made);
+        }
+        return true;
+    }
+}
+
+// A mesh as a JSON document: "vertices" ([x, y, z] each), "triangles" (vertex indices, three a
+// triangle), and optionally "normals" (one a vertex; worked out when left out) and "uv".
+bool ProjectBuilder::Impl::ImportMesh(const std::string& path, SerializedFileWriter& into, SInt32& id)
+{
+    Json document;
+    if (!ReadDocument(path, document))
+        return false;
+    static const std::set<std::string> known = {"vertices", "normals", "uv", "triangles"};
+    for (Json::const_iterator item = document.begin(); item != document.end(); ++item)
+        if (!IsJsonLineKey(item.key()) && known.count(item.key()) == 0)
+        {
+            Error(path, JsonKeyLine(document, item.key()), "unknown key '" + item.key() + "' of a mesh");
+            return false;
+        }
+    std::vector<Vector3f> vertices, normals;
+    std::vector<Vector2f> uv;
+    std::string error;
+    for (const std::pair<const char*, bool>& read :
+         {std::make_pair("vertices", ReadPoints(document, "vertices", 3, vertices, error)),
+          std::make_pair("normals", error.empty() && ReadPoints(document, "normals", 3, normals, error)),
+          std::make_pair("uv", error.empty() && ReadPoints(document, "uv", 2, uv, error))})
+        if (!read.second)
+        {
+            Error(path, JsonKeyLine(document, read.first), error.empty() ? "not a list of points" : error);
+            return false;
+        }
+    if (vertices.empty())
+    {
+        Error(path, JsonKeyLine(document, "vertices"), "a mesh needs \"vertices\"");
+        return false;
+    }
+    if ((!normals.empty() && normals.size() != vertices.size()) || (!uv.empty() && uv.size() != vertices.size()))
+    {
+        Error(path, JsonKeyLine(document, normals.size() != vertices.size() ? "normals" : "uv"),
+              "a mesh has one normal and one uv per vertex");
+        return false;
+    }
+    std::vector<UInt32> triangles;
+    Json::const_iterator list = document.find("triangles");
+    const int trianglesLine = JsonKeyLine(document, "triangles");
+    if (list == document.end() || !list->is_array() || list->empty() || list->size() % 3 != 0)
+    {
+        Error(path, trianglesLine, "\"triangles\" is a list of vertex indices, three a triangle");
+        return false;
+    }
+    for (const Json& index : *list)
+    {
+        if (!index.is_number_unsigned() || index.get<UInt64>() >= vertices.size())
+        {
+            Error(path, trianglesLine, "the triangle index " + JsonText(index) + " names no vertex");
+            return false;
+        }
+        triangles.push_back(UInt32(index.get<UInt64>()));
+    }
+    Mesh* mesh = m_Builder->CreateObject<Mesh>(into);
+    if (mesh == nullptr)
+        return false;
+    mesh->SetName(WithoutExtension(BaseName(path)).c_str());
+    mesh->SetVertices(vertices.data(), vertices.size());
+    if (!uv.empty())
+        mesh->SetUv(0, uv.data(), uv.size());
+    mesh->SetIndices(triangles.data(), UInt32(triangles.size()), 0, kTopologyTriangles);
+    if (normals.empty())
+        mesh->RecalculateNormals();
+    else
+        mesh->SetNormals(normals.data(), normals.size());
+    mesh->RecalculateBounds();
+    id = mesh->GetInstanceID();
     return true;
 }
 
