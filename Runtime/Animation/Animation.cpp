@@ -1,4 +1,5 @@
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationRendererTargets.h"
 
 #include <algorithm>
 #include <cstring>
@@ -84,6 +85,12 @@ void Animation::InitializeClass()
     AnimationClip::SetClipChangedCallback(&AnimationState::OnClipChanged);
     RegisterFieldRename("Animation", "m_PlayFixedFrameRate", "m_AnimatePhysics");
     RegisterFieldRename("Animation", "m_AnimateIfVisible", "m_AnimateOnlyIfVisible");
+    InstallAnimationRendererTargets();
+}
+
+void Animation::CleanupClass()
+{
+    RemoveAnimationRendererTargets();
 }
 
 template<class TransferFunction>

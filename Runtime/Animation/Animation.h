@@ -93,7 +93,7 @@ public:
     ~Animation() override;
 
     static void InitializeClass();
-    static void CleanupClass() {}
+    static void CleanupClass();
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void Reset() override {}

@@ -173,9 +173,11 @@ AnimationRendererTargets& GetAnimationRendererTargets()
     return *gTargets;
 }
 
-void SetAnimationRendererTargets(AnimationRendererTargets* targets)
+AnimationRendererTargets* SetAnimationRendererTargets(AnimationRendererTargets* targets)
 {
+    AnimationRendererTargets* previous = gTargets != &gNullTargets ? gTargets : nullptr;
     gTargets = targets != nullptr ? targets : &gNullTargets;
+    return previous;
 }
 
 void SetAnimationScriptFieldHooks(const AnimationScriptFieldHooks& hooks)

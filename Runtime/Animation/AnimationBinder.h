@@ -62,8 +62,9 @@ public:
     virtual void SetMaterialTextureScaleOffsetComponent(Object& /*renderer*/, int /*materialIndex*/, int /*propertyID*/, int /*component*/, float /*value*/) {}
 };
 AnimationRendererTargets& GetAnimationRendererTargets();
-// Null restores the null form. The targets must outlive their installation.
-void SetAnimationRendererTargets(AnimationRendererTargets* targets);
+// Null restores the null form. The targets must outlive their installation. Answers the
+// targets installed before (null for the null form).
+AnimationRendererTargets* SetAnimationRendererTargets(AnimationRendererTargets* targets);
 
 // What binding needs of the scripting layer for the fields of script components: whether a
 // script component runs the script (or a script derived from it), and the address of a float

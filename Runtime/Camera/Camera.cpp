@@ -687,3 +687,8 @@ void Camera::RenderGUILayer()
     if (layer != nullptr && layer->GetEnabled())
         layer->RenderGUILayer();
 }
+
+float GetCameraViewportWidthAtFarPlane(const Camera& camera)
+{
+    return camera.GetFarPlaneWorldWidth();
+}

@@ -278,3 +278,7 @@ void SetCameraRenderFunction(CameraRenderFunction function);
 // The scripting runtime's "CullAllTerrains" with the culling mask; null when it has none.
 typedef void (*CullAllTerrainsFunction)(UInt32 cullingMask);
 void SetCullAllTerrainsFunction(CullAllTerrainsFunction function);
+
+// The world distance between the points the lower corners of the camera's pixel viewport reach
+// at the far clip distance.
+float GetCameraViewportWidthAtFarPlane(const Camera& camera);

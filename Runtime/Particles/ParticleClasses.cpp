@@ -6,6 +6,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Particles/ParticleEntryPoints.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 
 namespace
 {
@@ -31,5 +32,7 @@ void RegisterParticleClasses()
 {
     SetEngineClassCallbacks(ClassID_ParticleSystem, &ParticleSystem::RegisterClass, &ParticleSystem::InitializeClass, nullptr,
                             &ParticleSystem::CleanupClass);
+    SetEngineClassCallbacks(ClassID_ParticleSystemRenderer, &ParticleSystemRenderer::RegisterClass,
+                            &ParticleSystemRenderer::InitializeClass, nullptr, &ParticleSystemRenderer::CleanupClass);
     SetParticlesModule(&gParticleSystemsModule);
 }

@@ -15,6 +15,8 @@
 #include "Runtime/Particles/CollisionModule.h"
 #include "Runtime/Particles/ColorModules.h"
 #include "Runtime/Particles/ForceModules.h"
+#include "Runtime/Particles/ParticleRendering.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/ParticleSystemUtils.h"
 #include "Runtime/Particles/RotationModules.h"
 #include "Runtime/Particles/SizeModules.h"
@@ -89,18 +91,6 @@ namespace
     {
         return gParticleScheduler != nullptr ? gParticleScheduler : GetJobSchedulerIfCreated();
     }
-}
-
-namespace
-{
-    ParticleRenderModeSource* gRenderModeSource = nullptr;
-}
-
-ParticleRenderModeSource* SetParticleRenderModeSource(ParticleRenderModeSource* source)
-{
-    ParticleRenderModeSource* previous = gRenderModeSource;
-    gRenderModeSource = source;
-    return previous;
 }
 
 ParticleRaycastBudgetSource* SetParticleRaycastBudgetSource(ParticleRaycastBudgetSource* source)
@@ -795,6 +785,8 @@ void ParticleSystem::PrepareUpdate(float dt)
             r.emitterVelocity = m_Settings->moveWithTransform ? Vector3f(0.0f, 0.0f, 0.0f) : (transform->GetPosition() - p0) / dt;
     }
     MergeStagingParticles();
+    if (GetParticleRenderMode(*this) == kParticleRenderMesh)
+        EnableAxisOfRotationInHierarchy(*this, true);
     m_ShapeModule.ForgetMeshIfGone();
     // A system asking past the bounds is told so once, here on the main thread; its updates
     // only mark what they cut.
@@ -984,6 +976,42 @@ void ParticleSystem::FinishUpdate()
     FreeSubEmitterData();
     CollisionModule::FreePlanes(*m_Runtime);
     MergeStagingParticles();
+    if (ParticleSystemRenderer* renderer = GetParticleSystemRenderer(*this))
+    {
+        const float inf = std::numeric_limits<float>::infinity();
+        Vector3f min(inf, inf, inf);
+        Vector3f max(-inf, -inf, -inf);
+        ComputeHierarchyBounds(*this, *renderer, min, max, true);
+        renderer->SetLocalAABB(AABB((min + max) * 0.5f, (max - min) * 0.5f));
+    }
+}
+
+void ParticleSystem::ComputeRenderValues(const ParticleArrays& particles, ParticleRenderValues& values, size_t from,
+                                         size_t to) const
+{
+    for (size_t i = from; i < to; ++i)
+    {
+        values.color[i] = particles.color[i];
+        values.size[i] = particles.size[i];
+    }
+    if (m_ColorModule->GetEnabled())
+        m_ColorModule->Update(particles, values.color.data(), from, to);
+    if (m_ColorBySpeedModule->GetEnabled())
+        m_ColorBySpeedModule->Update(particles, values.color.data(), from, to);
+    if (m_SizeModule->GetEnabled())
+        m_SizeModule->Update(particles, values.size.data(), from, to);
+    if (m_SizeBySpeedModule->GetEnabled())
+        m_SizeBySpeedModule->Update(particles, values.size.data(), from, to);
+    if (!m_UVModule->GetEnabled())
+    {
+        if (values.HasSheetFrames())
+            for (size_t i = from; i < to; ++i)
+                values.sheetFrame[i] = 0.0f;
+        return;
+    }
+    if (!values.HasSheetFrames())
+        values.sheetFrame.resize_initialized(values.count, 0.0f);
+    m_UVModule->Update(particles, values.sheetFrame.data(), from, to);
 }
 
 float ParticleSystem::GetStepDuration(bool fixedStep, float d)
@@ -1225,12 +1253,29 @@ void ParticleSystem::UpdateBounds(const ParticleArrays& particles)
     if (IsProcedural())
         ComputeProceduralBounds(lo, hi);
     else
+    {
         for (size_t i = 0; i < count; ++i)
         {
             const Vector3f& p = particles.position[i];
             lo = Vector3f(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
             hi = Vector3f(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
         }
+        // Stretched particles reach back along their velocity to the tail the renderer draws.
+        ParticleSystemRenderer* renderer = GetParticleSystemRenderer(*this);
+        if (renderer != nullptr && renderer->GetRenderMode() == kParticleRenderStretched)
+            for (size_t i = 0; i < count; ++i)
+            {
+                const Vector3f w = particles.velocity[i] + particles.animatedVelocity[i];
+                const float speedSquared = SqrMagnitude(w);
+                if (!(speedSquared > 0.00001f))
+                    continue;
+                const Vector3f p = particles.position[i] -
+                                   particles.velocity[i] * (renderer->GetVelocityScale() +
+                                                            renderer->GetLengthScale() * particles.size[i] / std::sqrt(speedSquared));
+                lo = Vector3f(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+                hi = Vector3f(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+            }
+    }
     float minimum, maximum;
     m_InitialModule.startSize.GetValueRange(minimum, maximum);
     float margin = maximum * 0.71f;
@@ -1288,7 +1333,7 @@ bool ParticleSystem::CanSimulateProcedurally() const
 
 bool ParticleSystem::IsProcedural() const
 {
-    if (gRenderModeSource != nullptr && gRenderModeSource(*this) == 1)
+    if (GetParticleRenderMode(*this) == kParticleRenderStretched)
         return false;
     // The recorded capability is only refreshed by a read; a module switched on since then
     // (collision, sub-emitters, ...) must still keep the system on the stepped path.

@@ -28,11 +28,7 @@ typedef int ParticleRaycastBudgetSource();
 // Answers the source it replaces.
 ParticleRaycastBudgetSource* SetParticleRaycastBudgetSource(ParticleRaycastBudgetSource* source);
 
-// The render mode of the system's renderer ("m_RenderMode"; 1 is stretched), answered by the
-// renderer once it is installed; without one every system counts as billboarded (0).
-class ParticleSystem;
-typedef int ParticleRenderModeSource(const ParticleSystem& system);
-ParticleRenderModeSource* SetParticleRenderModeSource(ParticleRenderModeSource* source);
+struct ParticleRenderValues;
 
 // Emits and simulates the particles of one game object: a serialized header, sixteen modules,
 // the live and the staging particles, and the playback state. It reaches its renderer by
@@ -167,6 +163,10 @@ public:
     SubModule& GetSubModule() { return *m_SubModule; }
     // 1 by 1 unless the texture sheet module is on.
     void GetNumTiles(int& x, int& y) const;
+    // The drawn colours, sizes and sheet positions of particles from to to - 1 of particles
+    // (this system's own or a combined copy): the stored values through the colour, size and
+    // texture sheet modules.
+    void ComputeRenderValues(const ParticleArrays& particles, ParticleRenderValues& values, size_t from, size_t to) const;
 
 private:
     bool IsGameObjectActive() const;

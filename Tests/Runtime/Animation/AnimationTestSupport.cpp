@@ -152,12 +152,14 @@ void FakeSkinnedMeshRenderer::Transfer(TransferFunction& transfer)
 
 FakeRendererTargets::FakeRendererTargets()
 {
-    SetAnimationRendererTargets(this);
+    // The model's start-up installs the real targets; the fake stands in for them afterwards.
+    EnsureAnimationModel();
+    m_Previous = SetAnimationRendererTargets(this);
 }
 
 FakeRendererTargets::~FakeRendererTargets()
 {
-    SetAnimationRendererTargets(nullptr);
+    SetAnimationRendererTargets(m_Previous);
 }
 
 int FakeRendererTargets::GetBlendShapeWeightCount(Object& renderer)

@@ -136,4 +136,7 @@ public:
     void SetMaterialColorComponent(Object& renderer, int materialIndex, int propertyID, int component, float value) override;
     void SetMaterialTextureScaleOffsetComponent(Object& renderer, int materialIndex, int propertyID, int component, float value) override;
     std::vector<std::string> writes;
+
+private:
+    AnimationRendererTargets* m_Previous = nullptr;
 };

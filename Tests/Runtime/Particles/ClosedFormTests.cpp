@@ -7,8 +7,11 @@
 #include "Runtime/Particles/CollisionModule.h"
 #include "Runtime/Particles/ForceModules.h"
 #include "Runtime/Particles/RotationModules.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/SubModule.h"
 #include "Runtime/Particles/VelocityModule.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Tests/Runtime/Particles/ParticleTestSupport.h"
 
 namespace
@@ -24,7 +27,6 @@ namespace
         void TearDown() override
         {
             SetParticleGravitySource(nullptr);
-            SetParticleRenderModeSource(nullptr);
             ParticleTest::TearDown();
         }
 
@@ -89,7 +91,8 @@ TEST_F(ClosedFormTest, AStretchedRendererKeepsTheCapabilityButStepsAndBoundsByPa
     const Vector3f closedMax = ps.GetRuntime().boundsMax;
     EXPECT_NEAR(10.71f, closedMax.z, 1e-4f);
 
-    SetParticleRenderModeSource([](const ParticleSystem&) { return 1; });
+    static_cast<ParticleSystemRenderer*>(AddComponent(*ps.GetGameObjectPtr(), ClassID_ParticleSystemRenderer))
+        ->SetRenderMode(kParticleRenderStretched);
     EXPECT_TRUE(ps.GetRuntime().proceduralCapable);
     EXPECT_FALSE(ps.IsProcedural());
     ps.UpdateBounds(ps.GetParticles());

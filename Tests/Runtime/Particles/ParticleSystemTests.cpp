@@ -293,10 +293,10 @@ TEST_F(ParticleTest, AddingTheComponentAsksForItsRenderer)
     std::string error;
     Component* added = AddComponent(*go, ClassID_ParticleSystem, nullptr, &error);
     ASSERT_NE(nullptr, added) << error;
-    // The renderer class has not landed: adding it fails and the reason is logged as is.
-    ASSERT_EQ(1u, capture.Count());
-    EXPECT_EQ("Can't add component because the component 'ParticleSystemRenderer' can't be produced.", capture.Messages()[0]);
-    EXPECT_EQ(int(kReportLog), capture.Reports()[0].mode);
+    EXPECT_EQ(0u, capture.Count());
+    Component* renderer = go->FindComponentDerivedFrom(ClassID_ParticleSystemRenderer);
+    ASSERT_NE(nullptr, renderer) << "the system's renderer comes with it";
+    EXPECT_EQ(ClassID_ParticleSystemRenderer, renderer->GetClassID());
     EXPECT_TRUE(static_cast<ParticleSystem*>(added)->IsPlaying()) << "created from code and active: plays on awake";
 }
 

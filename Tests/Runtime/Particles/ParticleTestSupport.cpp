@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Tests/Runtime/Particles/CollisionProbe.h"
 #include "Tests/Support/EngineClassModel.h"
 
@@ -23,6 +24,7 @@ void EnsureParticleTestModel()
     StartEngineClassModel([] { ParticleCollisionProbe::RegisterClass(); },
                           [] {
                               ParticleSystem::InitializeClass();
+                              ParticleSystemRenderer::InitializeClass();
                               ParticleCollisionProbe::InitializeClass();
                           });
 }
