@@ -5,7 +5,10 @@
 #include <cstring>
 #include <limits>
 #include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/SerializedStateUtility.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -56,8 +59,6 @@ Animation::Animation(MemLabelId label)
     , m_ActiveStateCount(0)
     , m_DirtyMask(0)
     , m_ManagerNode(this)
-    , m_CullingNode(this)
-    , m_CullingSeen(false)
     , m_UpdateDepth(0)
 {
     for (AnimationState*& state : m_ActiveStates)
@@ -66,7 +67,7 @@ Animation::Animation(MemLabelId label)
 
 Animation::~Animation()
 {
-    m_CullingRenderers.clear();
+    ClearCullingRenderers();
     m_UpdateDepth = 0;
     CleanupAnimationStates();
     for (AnimationState* state : m_DeferredDeletes)
@@ -76,7 +77,7 @@ Animation::~Animation()
     m_BoundTargets.clear();
     m_MaterialBindings.clear();
     m_DirtyMask |= kRebindDirtyMask;
-    m_CullingNode.RemoveFromList();
+    UnlinkFromCulling();
     m_ManagerNode.RemoveFromList();
 }
 
@@ -172,10 +173,172 @@ void Animation::AwakeAfterLoad(AwakeFromLoadMode mode)
     GameObject* go = GetGameObjectPtr();
     const bool active = go != nullptr && go->IsActive();
     UpdateEnabledState(active);
-    m_CullingRenderers.clear();
-    m_CullingNode.RemoveFromList();
+    ClearCullingRenderers();
+    UnlinkFromCulling();
+    if (m_CullingType != kCulling_AlwaysAnimate)
+        EnterCullingSource();
     if (m_PlayAutomatically && (int(mode) & 0xd) != 0 && active)
         PlayDefault(kStopAll);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Culling
+
+namespace
+{
+    void CullingRendererEvent(void* userData, Object* sender, int eventKind)
+    {
+        static_cast<Animation*>(userData)->OnCullingRendererEvent(*static_cast<Renderer*>(sender), eventKind);
+    }
+}
+
+void Animation::SetCullingType(int type)
+{
+    if (type == m_CullingType)
+        return;
+    if (m_CullingType == kCulling_BasedOnRenderers)
+        ClearCullingRenderers();
+    else if (m_CullingType == kCulling_BasedOnClipBounds || m_CullingType == kCulling_BasedOnUserBounds)
+        UnlinkFromCulling();
+    else
+        RemoveFromManager();
+    m_CullingType = type;
+    EnterCullingSource();
+}
+
+void Animation::EnterCullingSource()
+{
+    if (m_CullingType == kCulling_BasedOnClipBounds || m_CullingType == kCulling_BasedOnUserBounds)
+    {
+        if (m_CullingType == kCulling_BasedOnClipBounds)
+            m_ClipBounds = CalculateClipBounds();
+        if (!IsListedForCulling())
+            GetRendererScene().AddAnimationForCulling(*this);
+    }
+    else if (m_CullingType == kCulling_BasedOnRenderers)
+    {
+        BuildAnimationStates();
+        if (!m_AnimationStates.empty())
+            RecomputeCullingRenderers();
+    }
+    else if (!m_ManagerNode.IsInList())
+        AddToManager();
+}
+
+void Animation::SetVisible(bool visible)
+{
+    const bool wasListed = m_ManagerNode.IsInList();
+    m_Visible = visible;
+    AddToManager();
+    if (m_ManagerNode.IsInList() && !wasListed)
+        UpdateAnimation(CurrentTime());
+}
+
+void Animation::ClearCullingRenderers()
+{
+    for (Renderer* renderer : m_CullingRenderers)
+        renderer->RemoveEvent(&CullingRendererEvent, this);
+    m_CullingRenderers.clear();
+}
+
+void Animation::RecomputeCullingRenderers()
+{
+    ClearCullingRenderers();
+    if (Transform* transform = QueryComponent<Transform>())
+        CollectCullingRenderers(*transform);
+    CheckRendererVisibility();
+}
+
+void Animation::CollectCullingRenderers(Transform& transform)
+{
+    if (GameObject* go = transform.GetGameObjectPtr())
+        if (Component* found = go->FindComponentDerivedFrom(ClassID_Renderer))
+        {
+            Renderer* renderer = static_cast<Renderer*>(found);
+            m_CullingRenderers.push_back(renderer);
+            renderer->AddEvent(&CullingRendererEvent, this);
+        }
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+        CollectCullingRenderers(transform.GetChild(i));
+}
+
+void Animation::CheckRendererVisibility()
+{
+    bool visible = false;
+    for (Renderer* renderer : m_CullingRenderers)
+        visible = visible || renderer->IsVisibleInScene();
+    SetVisible(visible);
+}
+
+void Animation::OnCullingRendererEvent(Renderer& renderer, int eventKind)
+{
+    if (eventKind == kBecameVisibleEvent)
+        SetVisible(true);
+    else if (eventKind == kBecameInvisibleEvent)
+        CheckRendererVisibility();
+    else if (eventKind == kWillDestroyEvent)
+    {
+        auto it = std::find(m_CullingRenderers.begin(), m_CullingRenderers.end(), &renderer);
+        if (it != m_CullingRenderers.end())
+        {
+            *it = m_CullingRenderers.back();
+            m_CullingRenderers.pop_back();
+        }
+        renderer.RemoveEvent(&CullingRendererEvent, this);
+        CheckRendererVisibility();
+    }
+}
+
+AABB Animation::CalculateClipBounds()
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    Vector3f lo(inf, inf, inf), hi(-inf, -inf, -inf);
+    for (const PPtr<AnimationClip>& reference : m_Animations)
+    {
+        AnimationClip* clip = reference;
+        if (clip == nullptr)
+            continue;
+        const AABB& b = clip->GetBounds();
+        lo = min(lo, min(b.m_Center - b.m_Extent, b.m_Center + b.m_Extent));
+        hi = max(hi, max(b.m_Center - b.m_Extent, b.m_Center + b.m_Extent));
+    }
+    if ((lo.x == inf || hi.x == -inf) && (lo.y == inf || hi.y == -inf) && (lo.z == inf || hi.z == -inf))
+        return AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    return AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f);
+}
+
+AABB Animation::GetLocalBounds() const
+{
+    if (m_CullingType == kCulling_BasedOnUserBounds)
+        return m_UserAABB;
+    if (m_CullingType == kCulling_BasedOnClipBounds)
+        return m_ClipBounds;
+    return AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+}
+
+void Animation::SetLocalBounds(const AABB& bounds)
+{
+    m_UserAABB = bounds;
+    SetCullingType(kCulling_BasedOnUserBounds);
+}
+
+AABB Animation::GetWorldCullingBounds()
+{
+    const AABB local = GetLocalBounds();
+    Transform* transform = QueryComponent<Transform>();
+    return transform != nullptr ? TransformAABB(local, transform->GetLocalToWorldMatrix()) : local;
+}
+
+int Animation::GetCullingLayer() const
+{
+    GameObject* go = GetGameObjectPtr();
+    return go != nullptr ? int(go->GetLayer()) : 0;
+}
+
+void Animation::RecomputeClipBoundsIfCulledByThem()
+{
+    if (m_CullingType == kCulling_BasedOnClipBounds)
+        m_ClipBounds = CalculateClipBounds();
 }
 
 void Animation::Deactivate(DeactivateOperation operation)
@@ -353,6 +516,7 @@ void Animation::AddClip(AnimationClip* source, const std::string& name, int firs
         m_AnimationStates.push_back(state);
         state->Init(name, clip, CurrentTime(), clip->GetWrapMode() != 0 ? clip->GetWrapMode() : m_WrapMode, false);
     }
+    RecomputeClipBoundsIfCulledByThem();
 }
 
 void Animation::RemoveClip(AnimationClip* clip)
@@ -373,6 +537,7 @@ void Animation::RemoveClip(AnimationClip* clip)
     for (AnimationState* state : doomed)
         DestroyState(state);
     m_DirtyMask |= kRebindDirtyMask;
+    RecomputeClipBoundsIfCulledByThem();
 }
 
 void Animation::RemoveClipNamed(const std::string& name)
@@ -396,6 +561,7 @@ void Animation::RemoveClipNamed(const std::string& name)
     for (AnimationState* state : doomed)
         DestroyState(state);
     m_DirtyMask |= kRebindDirtyMask;
+    RecomputeClipBoundsIfCulledByThem();
 }
 
 void Animation::SyncLayer(int layer)

@@ -5,6 +5,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Utilities/IntrusiveList.h"
 
@@ -13,7 +14,7 @@ class Renderer;
 // The legacy animation component: a list of clips, one AnimationState per clip (plus queued
 // clones), played, cross-faded, blended and queued by the scripts, and advanced once per
 // update by the AnimationManager.
-class Animation : public Behaviour
+class Animation : public Behaviour, public SceneCulledAnimation
 {
     REGISTER_DERIVED_CLASS(Animation, Behaviour)
     DECLARE_OBJECT_SERIALIZE()
@@ -116,6 +117,23 @@ public:
     int GetCullingType() const { return m_CullingType; }
     bool IsVisible() const { return m_Visible; }
 
+    // Culling: where visibility comes from (always, the hierarchy's renderers, the clips'
+    // bounds or the user's box) and what becoming visible or invisible does.
+    void SetCullingType(int type);
+    void SetVisible(bool visible);
+    void SetVisibleFromScene(bool visible) override { SetVisible(visible); }
+    AABB GetWorldCullingBounds() override;
+    int GetCullingLayer() const override;
+    void ClearCullingRenderers();
+    void RecomputeCullingRenderers();
+    void CheckRendererVisibility();
+    void OnCullingRendererEvent(Renderer& renderer, int eventKind);
+    AABB CalculateClipBounds();
+    AABB GetLocalBounds() const;
+    void SetLocalBounds(const AABB& bounds);
+    bool GetAnimateOnlyIfVisible() const { return m_CullingType == kCulling_BasedOnRenderers; }
+    const std::vector<Renderer*>& GetCullingRenderers() const { return m_CullingRenderers; }
+
     void BuildAnimationStates();
     void CleanupAnimationStates();
     AnimationClip* CheckLegacyClip(AnimationClip* clip);
@@ -189,6 +207,9 @@ private:
     void NotifyAnimatedTransforms();
     void NotifyChangedTargets();
     void UpdateEnabledState(bool active);
+    void CollectCullingRenderers(Transform& transform);
+    void EnterCullingSource();
+    void RecomputeClipBoundsIfCulledByThem();
     void ReportStateNotFound(const std::string& name);
     void ReportStateNotAttached(const AnimationState& state);
 
@@ -217,8 +238,6 @@ private:
     std::vector<QueuedAnimation> m_Queued;
     AABB m_ClipBounds;
     AABB m_UserAABB;
-    IntrusiveListNode<Animation> m_CullingNode;
-    bool m_CullingSeen;
     // While states advance or events fire, states are not deleted but parked here: a handler
     // may remove the clip whose events are being walked.
     int m_UpdateDepth;

@@ -66,39 +66,18 @@ namespace
 
 IMPLEMENT_CLASS(Motion)
 
-Motion::Motion(MemLabelId label) : NamedObject(label)
+Motion::Motion(MemLabelId label) : NamedObject(label), m_Dependents(this)
 {
 }
 
 Motion::~Motion()
 {
-    m_Dependents.clear();
-}
-
-void Motion::AddDependent(Object& dependent)
-{
-    if (std::find(m_Dependents.begin(), m_Dependents.end(), &dependent) == m_Dependents.end())
-        m_Dependents.push_back(&dependent);
-}
-
-void Motion::RemoveDependent(Object& dependent)
-{
-    auto it = std::find(m_Dependents.begin(), m_Dependents.end(), &dependent);
-    if (it == m_Dependents.end())
-        return;
-    *it = m_Dependents.back();
-    m_Dependents.pop_back();
+    UnlinkAllDependents(m_Dependents);
 }
 
 void Motion::NotifyObjectUsers(const EngineMessage& message)
 {
-    int i = int(m_Dependents.size()) - 1;
-    while (i >= 0)
-    {
-        MessageData data;
-        SendEngineMessageToObject(m_Dependents[size_t(i)], message, data);
-        i = std::min(i - 1, int(m_Dependents.size()) - 1);
-    }
+    SendMessageToDependents(m_Dependents, message);
 }
 
 // ---------------------------------------------------------------------------------------------

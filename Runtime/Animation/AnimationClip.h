@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/MotivoAllocator.h"
+#include "Runtime/BaseClasses/DependentsList.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Utilities/IntrusiveList.h"
@@ -22,15 +23,15 @@ public:
     explicit Motion(MemLabelId label);
     ~Motion() override;
 
-    // A dependent is told through engine messages; adding it twice keeps one link.
-    void AddDependent(Object& dependent);
-    void RemoveDependent(Object& dependent);
-    int GetDependentCount() const { return int(m_Dependents.size()); }
+    // The motion's dependents, linked both ways: a dependent keeps its end in a list or a
+    // single back-reference of its own, and whichever side is destroyed first unlinks both.
+    DependentsList& GetDependents() { return m_Dependents; }
+    int GetDependentCount() const { return int(m_Dependents.links.size()); }
     // Last link first; receivers may unlink themselves while the notice runs.
     void NotifyObjectUsers(const EngineMessage& message);
 
 private:
-    std::vector<Object*> m_Dependents;
+    DependentsList m_Dependents;
 };
 
 typedef IntrusiveList<AnimationState> ClipUsersList;

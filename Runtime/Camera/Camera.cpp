@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraGrabPass.h"
 #include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/RendererScene.h"
 
 #include <cmath>
 #include <cstring>
@@ -657,6 +658,8 @@ void Camera::Cull(bool useOcclusion)
         if (m_CullingState == nullptr)
             m_CullingState = new SceneCullingState();
         CullScene(*m_CullingState, params, nullptr, m_VisibleNodes);
+        if (RendererScene* scene = GetRendererScenePtr())
+            scene->ApplyCulledAnimationVisibility();
     }
 }
 

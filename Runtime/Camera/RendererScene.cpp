@@ -244,7 +244,59 @@ void RendererScene::Cull(SceneNodeCullParameters& parameters, const LODParameter
     parameters.lodMasks = lodManager != nullptr ? lodManager->CalculateLODMasks(lod) : nullptr;
     CullNodes(parameters, callback, userData);
     parameters.lodMasks = nullptr;
+    CullAnimations(parameters);
     NotifyBecameVisible();
+}
+
+void RendererScene::AddAnimationForCulling(SceneCulledAnimation& animation)
+{
+    animation.m_CullingMark = 0;
+    m_Animations.push_back(animation.m_CullingNode);
+}
+
+void RendererScene::CullAnimations(const SceneNodeCullParameters& parameters)
+{
+    for (SceneCulledAnimation& animation : m_Animations)
+    {
+        if (animation.m_CullingMark != 0)
+            continue;
+        const int layer = animation.GetCullingLayer();
+        if ((parameters.cullingMask & (UInt32(1) << (layer & 31))) == 0)
+            continue;
+        const AABB bounds = animation.GetWorldCullingBounds();
+        if (IntersectAABBPlanes(bounds, parameters.planes, parameters.planeCount) &&
+            !IsLayerDistanceCulled(layer, bounds, parameters))
+            animation.m_CullingMark = 1;
+    }
+}
+
+namespace
+{
+    // Walks the animations through a moved copy of the list, so that a handler may unlink or
+    // destroy any of them; each one goes back to the scene's list before it is visited.
+    template<class Visit>
+    void WalkCulledAnimations(IntrusiveList<SceneCulledAnimation>& list, Visit visit)
+    {
+        IntrusiveList<SceneCulledAnimation> pending;
+        while (!list.empty())
+            pending.push_back(list.front());
+        while (!pending.empty())
+        {
+            IntrusiveListNode<SceneCulledAnimation>& node = pending.front();
+            list.push_back(node);
+            visit(*node.owner);
+        }
+    }
+}
+
+void RendererScene::ApplyCulledAnimationVisibility()
+{
+    WalkCulledAnimations(m_Animations, [](SceneCulledAnimation& animation) {
+        if (animation.m_CullingMark != 1)
+            return;
+        animation.m_CullingMark = 2;
+        animation.SetVisibleFromScene(true);
+    });
 }
 
 void RendererScene::NotifyBecameVisible()
@@ -275,6 +327,12 @@ void RendererScene::UpdateVisibilityStates()
     SetCullingInProgress(false);
     for (size_t i = 0; i < m_States.size(); ++i)
         m_States[i] = UInt8((m_States[i] * 2) & kVisibleLastFrame);
+    WalkCulledAnimations(m_Animations, [](SceneCulledAnimation& animation) {
+        const bool seen = animation.m_CullingMark != 0;
+        animation.m_CullingMark = 0;
+        if (!seen)
+            animation.SetVisibleFromScene(false);
+    });
     // Without an on-screen camera no camera end would ever apply them, and a pending node
     // keeps the pointer of a renderer that may be destroyed before the next camera.
     if (m_CullingDepth == 0)

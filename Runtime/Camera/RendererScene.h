@@ -4,6 +4,7 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/SerializeTypes.h"
+#include "Runtime/Utilities/IntrusiveList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class BaseRenderer;
@@ -68,6 +69,26 @@ struct SceneNodeCullParameters
           layerCullMode(kLayerCullNone), position(0, 0, 0), lodMasks(nullptr) {}
 };
 
+// An animation that is updated only while a camera sees its bounds. The scene tests the
+// listed ones in each camera's culling and tells them after that culling; the animation
+// unlinks itself when it stops culling by bounds or is destroyed.
+class SceneCulledAnimation
+{
+public:
+    SceneCulledAnimation() : m_CullingNode(this), m_CullingMark(0) {}
+    virtual ~SceneCulledAnimation() { m_CullingNode.RemoveFromList(); }
+    virtual AABB GetWorldCullingBounds() = 0;
+    virtual int GetCullingLayer() const = 0;
+    virtual void SetVisibleFromScene(bool visible) = 0;
+
+    bool IsListedForCulling() const { return m_CullingNode.IsInList(); }
+    void UnlinkFromCulling() { m_CullingNode.RemoveFromList(); }
+
+    IntrusiveListNode<SceneCulledAnimation> m_CullingNode;
+    // 0 not seen this frame, 1 seen by a camera and not told yet, 2 seen and told.
+    UInt8 m_CullingMark;
+};
+
 // Answers whether it accepts the node.
 typedef bool (*SceneNodeCullCallback)(void* userData, const RendererSceneNode& node, const AABB& worldBounds);
 
@@ -98,7 +119,14 @@ public:
 
     // Once a frame before rendering: nodes seen last frame and not this one are told they
     // became invisible, then this frame's visibility becomes last frame's.
+    // Animations not seen this frame are told so, and every mark clears.
     void UpdateVisibilityStates();
+    // Clears the animation's mark and lists it.
+    void AddAnimationForCulling(SceneCulledAnimation& animation);
+    // Tells the animations the last culling saw; the cameras call it once their culling is
+    // done, so no transform moves and no script runs while the scene is culled.
+    void ApplyCulledAnimationVisibility();
+    IntrusiveList<SceneCulledAnimation>& GetCulledAnimations() { return m_Animations; }
 
     // Recomputes the bounds of the nodes marked dirty.
     void UpdateDirtyBounds();
@@ -111,6 +139,8 @@ public:
               void* userData);
     // Renderers culled visible for the first time are told so, once.
     void NotifyBecameVisible();
+    // Marks the listed animations whose bounds pass the culling.
+    void CullAnimations(const SceneNodeCullParameters& parameters);
 
     bool IsNodeCullable(const RendererSceneNode& node, const AABB& bounds, const SceneNodeCullParameters& parameters) const;
     static bool IsLayerDistanceCulled(int layer, const AABB& bounds, const SceneNodeCullParameters& parameters);
@@ -133,6 +163,7 @@ private:
     dynamic_array<int> m_PendingRemovals;
     dynamic_array<int> m_DirtyHandles;
     dynamic_array<int> m_CullIndices;
+    IntrusiveList<SceneCulledAnimation> m_Animations;
     int m_CullingDepth;
 };
 

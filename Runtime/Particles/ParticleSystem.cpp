@@ -195,6 +195,7 @@ ParticleSystem::~ParticleSystem()
     RemoveFromActiveList();
     FreeSubEmitterData();
     CollisionModule::FreePlanes(*m_Runtime);
+    ExternalForcesModule::ReleaseWind(*m_Runtime);
     delete m_Runtime;
     delete m_Settings;
     delete m_SizeModule;
@@ -803,6 +804,11 @@ void ParticleSystem::PrepareUpdate(float dt)
         EnableRotationalSpeed();
     if (m_CollisionModule->GetEnabled())
         m_CollisionModule->PreparePlanes(*m_Settings, r);
+    if (m_ExternalForcesModule->GetEnabled())
+    {
+        TimeManager* time = static_cast<TimeManager*>(GetManagerPtrFromTable(ManagerContext::kTimeManager));
+        ExternalForcesModule::PrepareWind(r, time != nullptr ? time->GetTimeSinceLevelLoad() : 0.0);
+    }
     if (m_SubModule->GetEnabled())
     {
         const int births = m_SubModule->GetSubEmitterCount(0);
@@ -975,6 +981,7 @@ void ParticleSystem::FinishUpdate()
         ReplaySubEmitterRecords();
     FreeSubEmitterData();
     CollisionModule::FreePlanes(*m_Runtime);
+    ExternalForcesModule::ReleaseWind(*m_Runtime);
     MergeStagingParticles();
     if (ParticleSystemRenderer* renderer = GetParticleSystemRenderer(*this))
     {
@@ -1213,7 +1220,8 @@ void ParticleSystem::UpdateModules(ParticleArrays& particles, size_t from, size_
         m_VelocityModule->Update(*m_Settings, *m_Runtime, particles, from, to);
     if (m_ForceModule->GetEnabled())
         m_ForceModule->Update(*m_Settings, *m_Runtime, particles, from, to, dt);
-    // The scene has no wind components, so the external forces add nothing.
+    if (m_ExternalForcesModule->GetEnabled())
+        m_ExternalForcesModule->Update(*m_Settings, *m_Runtime, particles, from, to, dt);
     if (m_ClampVelocityModule->GetEnabled())
         m_ClampVelocityModule->Update(*m_Settings, *m_Runtime, particles, from, to);
     if (m_RotationBySpeedModule->GetEnabled())

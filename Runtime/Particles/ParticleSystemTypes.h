@@ -102,6 +102,9 @@ struct ParticleSystemRuntime
     // The collision planes of one update, dense in slot order.
     Plane* collisionPlanes;
     int collisionPlaneCount;
+    // The scene's wind for one update.
+    struct WindForceRecord* windRecords;
+    int windRecordCount;
     bool isSubEmitter;
     bool threadedUpdate;
     bool proceduralCapable;
@@ -132,7 +135,7 @@ struct ParticleSystemRuntime
 
     ParticleSystemRuntime()
         : accumulatedTime(0.0f), delayRemaining(0.0f), playing(false), stopped(true), stopEmitting(false),
-          collisionBudget(0), raycastWindowStart(0), collisionPlanes(nullptr), collisionPlaneCount(0), isSubEmitter(false), threadedUpdate(false), proceduralCapable(true),
+          collisionBudget(0), raycastWindowStart(0), collisionPlanes(nullptr), collisionPlaneCount(0), windRecords(nullptr), windRecordCount(0), isSubEmitter(false), threadedUpdate(false), proceduralCapable(true),
           proceduralInvalid(false), culled(false), emissionCut(false), overLimitReported(false), cullTime(0.0), loopCount(0), emitterVelocity(0.0f, 0.0f, 0.0f),
           emitterScale(1.0f, 1.0f, 1.0f), boundsMin(0.0f, 0.0f, 0.0f), boundsMax(0.0f, 0.0f, 0.0f), sizeMarginFloor(0.0f),
           time(0.0f), subEmitters{nullptr, nullptr, nullptr}, subEmitterCount{0, 0, 0}, pendingSubEmits(nullptr),

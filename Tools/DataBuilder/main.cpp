@@ -4,6 +4,7 @@
 // DataBuilder texture <data folder> <PNG or JPEG file>
 // DataBuilder mesh <data folder>
 // DataBuilder tween <data folder>
+// DataBuilder effects <data folder>
 // DataBuilder project <project folder> <data folder>
 //
 // Writes a Data folder the player starts from: "mainData" with every global manager the
@@ -38,6 +39,9 @@
 //
 // The mesh folder is one level holding a camera-less game object with a MeshFilter and a
 // MeshRenderer showing a cube from "sharedassets0.assets".
+//
+// The effects level (see EffectsLevel.h) is the sample's camera and script over a looping
+// particle system, a cube whose clip animates its material colour and a culled animation.
 #include <fcntl.h>
 #include <unistd.h>
 #include <cstdarg>
@@ -63,6 +67,7 @@
 #include "Tools/DataBuilder/Scripting/SampleLevel.h"
 #include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
 #include "Tools/DataBuilder/Scripting/TweenLevel.h"
+#include "Tools/DataBuilder/Scripting/EffectsLevel.h"
 
 namespace
 {
@@ -79,6 +84,7 @@ namespace
                              "       DataBuilder texture <data folder> <PNG or JPEG file>\n"
                              "       DataBuilder mesh <data folder>\n"
                              "       DataBuilder tween <data folder>\n"
+                             "       DataBuilder effects <data folder>\n"
 
                              "       DataBuilder project <project folder> <data folder>\n");
         return 2;
@@ -174,6 +180,18 @@ namespace
         return scripts.Start(dataFolder, {"VireoEngine.dll", "VireoEditorOnly.dll", kTweenEngineAssembly, kTweenSampleAssembly}) &&
                AddTweenLevel(builder, scripts) && builder.Write(scripts.GetDataFolder());
     }
+
+    bool WriteEffects(const std::string& dataFolder)
+    {
+        DataFolderBuilder builder;
+        builder.CreateGlobalManagers();
+        Object* settings = builder.GetGlobalManager(ManagerContext::kBuildSettings);
+        if (settings != nullptr && settings->IsDerivedFrom(ClassID_BuildSettings))
+            static_cast<BuildSettings*>(settings)->levels.assign(1, "Effects.scene");
+        ScriptDataBuilder scripts(builder);
+        return scripts.Start(dataFolder, {"VireoEngine.dll", "VireoEditorOnly.dll", kSampleAssembly}) &&
+               AddEffectsLevel(builder, scripts, kSampleAssembly) && builder.Write(scripts.GetDataFolder());
+    }
 }
 
 namespace
@@ -252,6 +270,20 @@ int main(int argc, char** argv)
         {
             RemoveIfMadeByThisRun(argv[2], existed);
             std::fprintf(stderr, "DataBuilder: writing the tween sample into '%s' failed\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
+    if (argc >= 2 && std::string(argv[1]) == "effects")
+    {
+        if (argc != 3)
+            return Usage();
+        const bool existed = IsDirectoryCreated(argv[2]);
+        StartBuilderEngine(true);
+        if (!WriteEffects(argv[2]))
+        {
+            RemoveIfMadeByThisRun(argv[2], existed);
+            std::fprintf(stderr, "DataBuilder: writing the effects level into '%s' failed\n", argv[2]);
             return 1;
         }
         return 0;

@@ -16,6 +16,11 @@ namespace
     {
         static_cast<TransformListener*>(receiver)->masks.push_back(data.GetInt());
     }
+    // A motion's notice reaches a listener as mask -1.
+    void RecordMotionChanged(Object* receiver, int, MessageData&)
+    {
+        static_cast<TransformListener*>(receiver)->masks.push_back(-1);
+    }
 }
 
 void EnsureAnimationModel()
@@ -35,6 +40,7 @@ void EnsureAnimationModel()
     if (GetMessageTablePtr() == nullptr)
         MessageTable::Create();
     RegisterMessageTable(ClassID_TransformListener, kOnTransformChanged, &RecordTransformChanged, kMessageParameterInt);
+    RegisterMessageTable(ClassID_TransformListener, kOnDidModifyMotion, &RecordMotionChanged);
     Object::RunClassInitializers();
     GetMessageTable().Initialize();
     InitManagerTableClassIDs();
