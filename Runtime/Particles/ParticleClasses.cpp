@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/EngineClassList.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Particles/ParticleEntryPoints.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
@@ -20,8 +21,7 @@ namespace
             ParticleSystem::BeginUpdateAll(time != nullptr ? time->GetActiveTime().deltaTime : 0.0f);
         }
         void ParticleSystemEndUpdateAll() override { ParticleSystem::EndUpdateAll(); }
-        // The legacy emitters are not part of this library.
-        void ParticleEmitterUpdateAll() override {}
+        void ParticleEmitterUpdateAll() override { ParticleEmitter::UpdateAll(); }
         void SetModuleRandomGeneratorState(int, const uint32_t*) override {}
     };
 
@@ -32,6 +32,10 @@ void RegisterParticleClasses()
 {
     SetEngineClassCallbacks(ClassID_ParticleSystem, &ParticleSystem::RegisterClass, &ParticleSystem::InitializeClass, nullptr,
                             &ParticleSystem::CleanupClass);
+    // The abstract base of the legacy emitters; no concrete emitter, animator or collider is
+    // registered.
+    SetEngineClassCallbacks(ClassID_ParticleEmitter, &ParticleEmitter::RegisterClass, &ParticleEmitter::InitializeClass,
+                            nullptr, &ParticleEmitter::CleanupClass);
     SetEngineClassCallbacks(ClassID_ParticleSystemRenderer, &ParticleSystemRenderer::RegisterClass,
                             &ParticleSystemRenderer::InitializeClass, nullptr, &ParticleSystemRenderer::CleanupClass);
     SetParticlesModule(&gParticleSystemsModule);

@@ -19,6 +19,7 @@
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/Word.h"
 #include "Tests/Runtime/Physics/ContactProbe.h"
+#include "Tests/Runtime/Physics/LegacyEmitterProbe.h"
 #include "Tests/Support/TypeTreeLines.h"
 #include "Tests/Support/EngineClassModel.h"
 
@@ -28,7 +29,10 @@ void EnsurePhysicsTestModel()
     if (done)
         return;
     done = true;
-    StartEngineClassModel([] { ContactProbe::RegisterClass(); },
+    StartEngineClassModel([] {
+                              ContactProbe::RegisterClass();
+                              LegacyEmitterProbe::RegisterLegacyClasses();
+                          },
                           [] {
                               Rigidbody::InitializeClass();
                               Collider::InitializeClass();
