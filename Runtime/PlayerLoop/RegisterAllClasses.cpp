@@ -19,6 +19,7 @@
 #include "Runtime/Graphics/TextureClasses.h"
 #include "Runtime/Filters/Misc/DynamicFontFreeType/DynamicFontFreeType.h"
 #include "Runtime/IMGUI/GUIEntryPoints.h"
+#include "Runtime/IMGUI/GUIText.h"
 #include "Runtime/Misc/DefaultResources.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -132,6 +133,7 @@ void RegisterAllClasses()
     RegisterMeshClasses();
     RegisterCameraClasses();
     RegisterGUILayerClasses();
+    RegisterGUITextClass();
     RegisterLightClasses();
     SetLightingQualitySource(&CurrentLightingQuality);
     SetCameraFrameValuesSource(&CurrentCameraFrameValues);

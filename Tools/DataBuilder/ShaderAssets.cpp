@@ -1,11 +1,15 @@
 #include "Tools/DataBuilder/ShaderAssets.h"
 
+#include <cstring>
 #include <vector>
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/GfxDevice/GfxCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/TextureImage.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -117,6 +121,43 @@ Vireo::Material* AddMaterial(DataFolderBuilder& builder, SerializedFileWriter& f
     return material;
 }
 
+namespace
+{
+const SInt32 kBuiltinFontLocalID = 10102;
+const SInt32 kBuiltinFontTextureLocalID = 10103;
+const unsigned kBuiltinFontTextureSide = 256;
+
+// The built-in font, when the resources hold it, gets its glyph texture (8-bit alpha, empty
+// until glyphs are asked for) and the font material, which draws that texture.
+bool LinkBuiltinFont(DataFolderBuilder& builder, SerializedFileWriter& resources, Vireo::Material& material)
+{
+    std::vector<Object*> fonts;
+    Object::FindObjectsOfType(ClassID_Font, &fonts, true);
+    Font* font = nullptr;
+    for (Object* o : fonts)
+    {
+        const ObjectLocations::Location* at = builder.GetLocations().Find(o->GetInstanceID());
+        if (at != nullptr && at->pathName == resources.GetPathName() && at->localID == kBuiltinFontLocalID)
+            font = static_cast<Font*>(o);
+    }
+    if (font == nullptr)
+        return true;
+    Texture2D* texture =
+        static_cast<Texture2D*>(builder.CreateObject(resources, ClassID_Texture2D, kBuiltinFontTextureLocalID));
+    if (texture == nullptr)
+        return false;
+    texture->Reset();
+    texture->SetName("Arial");
+    if (!texture->InitTexture(kBuiltinFontTextureSide, kBuiltinFontTextureSide, kTexFormatAlpha8, 0))
+        return false;
+    std::memset(texture->GetRawImageData(), 0, texture->GetRawImageDataSize());
+    font->SetTextureObject(PPtr<Object>(texture));
+    font->SetDefaultMaterial(PPtr<Object>(&material));
+    material.SetTexture(FastPropertyName("_MainTex"), texture);
+    return true;
+}
+}
+
 bool AddBuiltinShaders(DataFolderBuilder& builder, const std::string& shaderFolder)
 {
     SerializedFileWriter& resources = builder.GetFile(kBuiltinResourceFile);
@@ -138,5 +179,8 @@ bool AddBuiltinShaders(DataFolderBuilder& builder, const std::string& shaderFold
         if (entry.localID == kFontShaderLocalID)
             fontShader = shader;
     }
-    return AddMaterial(builder, resources, fontShader, "Arial", kFontMaterialLocalID) != nullptr;
+    Vireo::Material* fontMaterial = AddMaterial(builder, resources, fontShader, "Arial", kFontMaterialLocalID);
+    if (fontMaterial == nullptr)
+        return false;
+    return LinkBuiltinFont(builder, resources, *fontMaterial);
 }

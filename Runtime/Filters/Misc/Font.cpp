@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include "Runtime/Filters/Misc/DynamicFontFreeType/DynamicFontFreeType.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/GfxDevice/TextureImage.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -377,13 +379,34 @@ bool Font::ResetCachedTexture()
         m_TextureData.Apply();
     }
     std::fill(m_TextureData.pixels.begin(), m_TextureData.pixels.end(), UInt8(0));
-    m_TextureData.Apply();
+    ApplyTexture();
     ResetPackingState();
     m_PageIndex = 0;
     // A size of 0 counts as the default size, so it does not shrink pages to one texel.
     unsigned fontSize = unsigned(m_FontSize > 0 ? m_FontSize : 16);
     m_AreaSide = std::min(m_TexWidth, std::max(m_AreaSide, NextPowerOfTwo(8 * fontSize)));
     return true;
+}
+
+void Font::ApplyTexture()
+{
+    m_TextureData.Apply();
+    Texture2D* found = PPtr<Texture2D>::FromInstanceID(m_Texture.GetInstanceID()).Get();
+    if (found == nullptr || m_TextureData.width == 0)
+        return;
+    Texture2D& texture = *found;
+    const int w = int(m_TextureData.width), h = int(m_TextureData.height);
+    if (texture.GetDataWidth() != w || texture.GetDataHeight() != h || texture.GetTextureFormat() != kTexFormatAlpha8 ||
+        texture.GetRawImageData() == nullptr)
+    {
+        if (!texture.InitTexture(w, h, kTexFormatAlpha8, 0))
+            return;
+    }
+    if (texture.GetRawImageDataSize() < m_TextureData.pixels.size())
+        return;
+    std::memcpy(texture.GetRawImageData(), m_TextureData.pixels.data(), m_TextureData.pixels.size());
+    texture.SetIsReadable(true);
+    texture.Apply(false, false);
 }
 
 void Font::GrowTexture(int largestSize)
@@ -553,7 +576,7 @@ bool Font::RequestCharacters(const UInt16* text, int count, int size, int style,
         if (failed)
             continue;
         if (added)
-            m_TextureData.Apply();
+            ApplyTexture();
         break;
     }
     if (rebuilt)

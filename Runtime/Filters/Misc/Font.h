@@ -89,6 +89,9 @@ public:
     bool ResetCachedTexture();
     bool AddCharacterToTexture(int code, int size, int style);
     void GrowTexture(int largestSize);
+    // Counts an upload of the glyph pixels and copies them into m_Texture when that is a
+    // Texture2D (8-bit alpha, re-initialised at the glyph texture's size when it differs).
+    void ApplyTexture();
     bool IsRectFree(int x, int y, int w, int h) const;
     void ResetPackingState();
     bool LoadFontData();
