@@ -79,8 +79,8 @@ namespace
         state.SetItemsProcessed(state.iterations() * kParticles);
     }
 
-    // The same corners, normals, colours and coordinates by a loop that knows it draws
-    // camera-facing squares through an identity view.
+    // The same camera-space corners, normals, colours and coordinates by a loop that knows it
+    // draws camera-facing squares without texture sheets.
     void PlainBillboardLoop(benchmark::State& state)
     {
         Fixture& f = GetFixture();
@@ -91,7 +91,7 @@ namespace
             ParticleQuadVertex* v = out.data();
             for (int i = 0; i < kParticles; ++i, v += 4)
             {
-                const Vector3f p = f.particles.position[i];
+                const Vector3f p = f.identity.MultiplyPoint3(f.particles.position[i]);
                 const float half = 0.5f * std::min(f.values.size[i], p.z * f.context.maxSizeSlope + f.context.maxSizeOffset);
                 const float cs = std::cos(f.particles.rotation[i]), sn = std::sin(f.particles.rotation[i]);
                 const Vector3f e0(sn - cs, sn + cs, 0.0f), e1(sn + cs, cs - sn, 0.0f);

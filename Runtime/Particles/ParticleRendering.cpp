@@ -117,10 +117,17 @@ namespace
         return std::min(size, z * c.maxSizeSlope + c.maxSizeOffset);
     }
 
-    void WriteBillboardQuads(const ParticleRenderContext& c, const Matrix4x4f& M, const Matrix4x4f& vinvRotation,
-                             const ParticleArrays& particles, const ParticleRenderValues& values, ParticleQuadVertex* out,
-                             size_t first, size_t end)
+    // Camera-facing squares: the corner directions lie in the view plane, so their normals
+    // take only the first two columns of the inverse view's rotation, and opposite corners
+    // mirror each other about the facing normal.
+    template<bool kSheets>
+    void WriteBillboardQuadsOf(const ParticleRenderContext& c, const Matrix4x4f& M, const Matrix4x4f& vinvRotation,
+                               const ParticleArrays& particles, const ParticleRenderValues& values, ParticleQuadVertex* out,
+                               size_t first, size_t end)
     {
+        const Vector3f column0 = vinvRotation.GetAxisX() * c.cornerWeight;
+        const Vector3f column1 = vinvRotation.GetAxisY() * c.cornerWeight;
+        const Vector3f facing = c.facingNormal;
         for (size_t i = first; i < end; ++i, out += 4)
         {
             const Vector3f p = M.MultiplyPoint3(particles.position[i]);
@@ -130,10 +137,42 @@ namespace
             const float sn = std::sin(r);
             const Vector3f e0(sn - cs, sn + cs, 0.0f);
             const Vector3f e1(sn + cs, cs - sn, 0.0f);
-            const Vector3f e[4] = {e0, e1, -e0, -e1};
-            const Vector3f corners[4] = {p + e[0] * half, p + e[1] * half, p + e[2] * half, p + e[3] * half};
-            WriteCorners(c, vinvRotation, corners, e, values.color[i], values, i, out);
+            const Vector3f n0 = column0 * e0.x + column1 * e0.y;
+            const Vector3f n1 = column0 * e1.x + column1 * e1.y;
+            const Vector3f h0 = e0 * half;
+            const Vector3f h1 = e1 * half;
+            const ColorRGBA32 color = values.color[i];
+            out[0].position = p + h0;
+            out[1].position = p + h1;
+            out[2].position = p - h0;
+            out[3].position = p - h1;
+            out[0].normal = facing + n0;
+            out[1].normal = facing + n1;
+            out[2].normal = facing - n0;
+            out[3].normal = facing - n1;
+            for (int k = 0; k < 4; ++k)
+                out[k].color = color;
+            if (kSheets)
+                CornerUVs(c, values, i, out);
+            else
+                for (int k = 0; k < 4; ++k)
+                {
+                    out[k].u = out[k].nextU = kCornerUV[k][0];
+                    out[k].v = out[k].nextV = kCornerUV[k][1];
+                    out[k].blend = 0.0f;
+                    out[k].unused = 0.0f;
+                }
         }
+    }
+
+    void WriteBillboardQuads(const ParticleRenderContext& c, const Matrix4x4f& M, const Matrix4x4f& vinvRotation,
+                             const ParticleArrays& particles, const ParticleRenderValues& values, ParticleQuadVertex* out,
+                             size_t first, size_t end)
+    {
+        if (c.hasSheetFrames)
+            WriteBillboardQuadsOf<true>(c, M, vinvRotation, particles, values, out, first, end);
+        else
+            WriteBillboardQuadsOf<false>(c, M, vinvRotation, particles, values, out, first, end);
     }
 
     void WriteOrientedQuads(const ParticleRenderContext& c, const Matrix4x4f& M, const Matrix4x4f& vinvRotation,
