@@ -120,6 +120,10 @@ TEST(ProjectProgram, BuildsTheLevelTheAssetsAndTheScriptsOnceAndAlikeEachTime)
     const Build again = RunBuilder(project, data, folder.Path() + "/again");
     ASSERT_EQ(0, again.status) << again.errors;
     EXPECT_EQ(written, fs::last_write_time(data + "/mainData"));
+    // A folder that lost its main file is built again.
+    fs::remove(data + "/mainData");
+    ASSERT_EQ(0, RunBuilder(project, data, folder.Path() + "/lost").status);
+    EXPECT_EQ(mainData, ReadFile(data + "/mainData"));
 
     // The same project elsewhere gives the same files.
     const std::string other = folder.Path() + "/Other";
@@ -131,7 +135,6 @@ TEST(ProjectProgram, BuildsTheLevelTheAssetsAndTheScriptsOnceAndAlikeEachTime)
     WriteProject(project, {{"Materials/M.mat", "{\"m_Shader\": {\"builtin\": \"VertexLit\"}}"}});
     ASSERT_EQ(0, RunBuilder(project, data, folder.Path() + "/changed").status);
     EXPECT_NE(ReadFile(data + "/sharedassets0.assets"), ReadFile(other + "/sharedassets0.assets"));
-    EXPECT_EQ(mainData.size() > 0, true);
 }
 
 // Every kind of mistake gives one line "file:line: message" and a non-zero status, and leaves

@@ -497,7 +497,7 @@ public:
 
         m_Stamp = ComputeStamp();
         std::string previous;
-        if (ReadTextFile(m_Data + "/" + kStampFileName, previous) && previous == m_Stamp)
+        if (ReadTextFile(m_Data + "/" + kStampFileName, previous) && previous == m_Stamp && IsFileCreated(m_Data + "/mainData"))
         {
             upToDate = true;
             return true;
