@@ -1,0 +1,165 @@
+// The screen GUI level (ScreenGUILevel.h) played by the real player program, headless: the
+// screenshot its script takes, read back by libpng, shows the GUI textures over the camera's
+// clear colour, the nearer one over the farther, and the GUI text in the built-in font.
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+#include "Tests/Platform/UIKit/ScopedTestFolder.h"
+#include "Tests/Support/ChildProcess.h"
+#include "Tests/Tools/ScreenGUI/ScreenGUILevel.h"
+
+namespace
+{
+    namespace fs = std::filesystem;
+
+    struct Image
+    {
+        int width = 0, height = 0;
+        std::vector<unsigned char> rgba;  // top row first
+        const unsigned char* At(int x, int yFromBottom) const
+        {
+            return &rgba[(size_t(height - 1 - yFromBottom) * size_t(width) + size_t(x)) * 4];
+        }
+        // The pixel at a viewport point.
+        const unsigned char* AtViewport(double x, double y) const
+        {
+            return At(std::min(width - 1, int(x * width)), std::min(height - 1, int(y * height)));
+        }
+    };
+
+    bool ReadPNG(const std::string& path, Image& image)
+    {
+        png_image png = {};
+        png.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&png, path.c_str()))
+            return false;
+        png.format = PNG_FORMAT_RGBA;
+        image.width = int(png.width);
+        image.height = int(png.height);
+        image.rgba.resize(PNG_IMAGE_SIZE(png));
+        return png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr) != 0;
+    }
+
+    int ToByte(double value) { return int(std::lround(std::min(1.0, std::max(0.0, value)) * 255.0)); }
+
+    std::string Show(const unsigned char* p)
+    {
+        return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + ")";
+    }
+
+    // A GUI texture of a white texture shows its tint doubled (the tint's bytes over 255, times 2).
+    void ExpectTinted(const float tint[4], const unsigned char* p, const std::string& what)
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            const int byte = int(std::min(1.0f, std::max(0.0f, tint[c])) * 255.0f + 0.5f);
+            EXPECT_NEAR(std::min(255, ToByte(2.0 * byte / 255.0)), int(p[c]), 3) << what << " is " << Show(p) << ", channel " << c;
+        }
+    }
+
+    void ExpectClear(const unsigned char* p, const std::string& what)
+    {
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(ToByte(kScreenGUIClearColor[c]), int(p[c]), 3) << what << " is " << Show(p) << ", channel " << c;
+    }
+
+    class ScreenGUIRun : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            s_Folder = new ScopedTestFolder();
+            const fs::path bundle = fs::path(s_Folder->Path()) / "bundle";
+            const fs::path managed = bundle / "Data" / "Managed";
+            std::error_code error;
+            fs::create_directories(managed, error);
+            const std::string program = (bundle / "Vireo").string();
+            fs::create_hard_link(VIREO_PLAYER_PROGRAM, program, error);
+            if (error)
+                fs::copy_file(VIREO_PLAYER_PROGRAM, program, error);
+            for (const char* assembly : {"VireoEngine.dll", "VireoScreenGUI.dll", "VireoScript.Lang.dll"})
+                fs::copy_file(fs::path(VIREO_MANAGED_FOLDER) / assembly, managed / assembly, error);
+            const std::string home = (fs::path(s_Folder->Path()) / "home").string();
+            fs::create_directories(home, error);
+            const EnvironmentChanges changes = {{"HOME", home.c_str()},           {"XDG_DATA_HOME", home.c_str()},
+                                                {"XDG_CONFIG_HOME", home.c_str()}, {"XDG_CACHE_HOME", home.c_str()},
+                                                {"SDL_VIDEODRIVER", nullptr},      {"WAYLAND_DISPLAY", nullptr},
+                                                {"DISPLAY", nullptr}};
+            const std::string log = s_Folder->Path() + "/writer.txt";
+            s_WriterStatus = WaitForProgram(StartProgram({VIREO_SCREEN_GUI_WRITER, (bundle / "Data").string()}, changes, log));
+            s_WriterOutput = ReadFile(log);
+            if (s_WriterStatus != 0)
+                return;
+            const std::string out = s_Folder->Path() + "/player.txt";
+            s_Status = WaitForProgram(StartProgram({program}, changes, out));
+            s_Output = ReadFile(out);
+            for (fs::recursive_directory_iterator i(home, error), end; i != end; i.increment(error))
+                if (i->path().filename() == "gui.png")
+                    s_Shot = i->path().string();
+        }
+
+        static void TearDownTestSuite()
+        {
+            delete s_Folder;
+            s_Folder = nullptr;
+        }
+
+        void SetUp() override
+        {
+            ASSERT_EQ(0, s_WriterStatus) << s_WriterOutput;
+            ASSERT_EQ(0, s_Status) << s_Output;
+            ASSERT_TRUE(ReadPNG(s_Shot, m_Image) && m_Image.width > 64 && m_Image.height > 64) << s_Shot << "\n" << s_Output;
+        }
+
+        Image m_Image;
+        static ScopedTestFolder* s_Folder;
+        static int s_WriterStatus, s_Status;
+        static std::string s_WriterOutput, s_Output, s_Shot;
+    };
+
+    ScopedTestFolder* ScreenGUIRun::s_Folder = nullptr;
+    int ScreenGUIRun::s_WriterStatus = -1, ScreenGUIRun::s_Status = -1;
+    std::string ScreenGUIRun::s_WriterOutput, ScreenGUIRun::s_Output, ScreenGUIRun::s_Shot;
+
+    TEST_F(ScreenGUIRun, TheGUITexturesDrawOverTheClearColourNearestLast)
+    {
+        EXPECT_NE(std::string::npos, s_Output.find("screenshot gui.png at frame " + std::to_string(kScreenGUIShotFrame)))
+            << s_Output;
+        EXPECT_EQ(std::string::npos, s_Output.find("OpenGLES error")) << s_Output;
+        ExpectClear(m_Image.At(0, 0), "the lower left corner");
+        ExpectClear(m_Image.At(m_Image.width - 1, m_Image.height / 2), "the right edge");
+        // The panel spans x 0.1 to 0.5 and y 0.2 to 0.4; the cover x 0.4 to 0.5, y 0.15 to 0.45.
+        ExpectTinted(kScreenGUIPanelTint, m_Image.AtViewport(0.2, 0.3), "the panel");
+        ExpectTinted(kScreenGUIPanelTint, m_Image.AtViewport(0.11, 0.21), "the panel's lower left");
+        ExpectTinted(kScreenGUICoverTint, m_Image.AtViewport(0.45, 0.3), "the cover over the panel");
+        ExpectTinted(kScreenGUICoverTint, m_Image.AtViewport(0.45, 0.17), "the cover below the panel");
+        ExpectClear(m_Image.AtViewport(0.09, 0.3), "left of the panel");
+        ExpectClear(m_Image.AtViewport(0.2, 0.41), "above the panel");
+    }
+
+    TEST_F(ScreenGUIRun, TheGUITextDrawsInTheBuiltInFontBelowItsPosition)
+    {
+        // Pixel-correct text in the upper left anchor hangs below its position: white ink in
+        // the 20 rows under it, to the right of it, and none above it or left of it.
+        const int x = int(std::floor(kScreenGUILabelPosition[0] * m_Image.width + 0.5));
+        const int y = int(std::floor(kScreenGUILabelPosition[1] * m_Image.height + 0.5));
+        int below = 0, outside = 0;
+        for (int py = y - 20; py < y + 10; ++py)
+            for (int px = x - 10; px < x + 80; ++px)
+            {
+                const unsigned char* p = m_Image.At(px, py);
+                const bool ink = p[0] > 200 && p[1] > 200 && p[2] > 200;
+                if (py < y && px >= x)
+                    below += ink ? 1 : 0;
+                else
+                    outside += ink ? 1 : 0;
+            }
+        EXPECT_GT(below, 40) << "the label's ink";
+        EXPECT_EQ(0, outside);
+    }
+}
