@@ -147,7 +147,9 @@ struct ConvexMeshDesc
 
 enum TriangleMeshFlags
 {
-    kMeshFlipNormals = 1
+    kMeshFlipNormals = 1,
+    // Three 16-bit indices per triangle in place of three 32-bit ones.
+    kMeshIndices16 = 2
 };
 
 struct TriangleMeshDesc
@@ -155,7 +157,7 @@ struct TriangleMeshDesc
     uint32_t numVertices;
     uint32_t numTriangles;
     uint32_t pointStrideBytes;
-    uint32_t triangleStrideBytes;   // 3 uint32 indices per triangle
+    uint32_t triangleStrideBytes;   // 3 uint32 indices per triangle (3 uint16 with kMeshIndices16)
     const void* points;
     const void* triangles;
     uint32_t flags;

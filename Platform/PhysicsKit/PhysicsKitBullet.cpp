@@ -2219,7 +2219,10 @@ bool CookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream)
 {
     if (desc.numVertices == 0 || desc.numTriangles == 0 || desc.numVertices > kMaxCookedCount ||
         desc.numTriangles > kMaxCookedCount || desc.points == nullptr || desc.triangles == nullptr ||
-        desc.pointStrideBytes < 12 || desc.triangleStrideBytes < 12)
+        desc.pointStrideBytes < 12)
+        return false;
+    const bool sixteen = (desc.flags & kMeshIndices16) != 0;
+    if (desc.triangleStrideBytes < (sixteen ? 6u : 12u))
         return false;
     stream.StoreDword(kTriangleTag).StoreDword(kCookedVersion).StoreDword(desc.numVertices).StoreDword(desc.numTriangles);
     for (uint32_t i = 0; i < desc.numVertices; ++i)
@@ -2230,8 +2233,19 @@ bool CookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream)
     const bool flip = (desc.flags & kMeshFlipNormals) != 0;
     for (uint32_t t = 0; t < desc.numTriangles; ++t)
     {
-        const uint32_t* tri =
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(desc.triangles) + size_t(t) * desc.triangleStrideBytes);
+        const uint8_t* at = static_cast<const uint8_t*>(desc.triangles) + size_t(t) * desc.triangleStrideBytes;
+        uint32_t tri[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            if (sixteen)
+            {
+                uint16_t index;
+                std::memcpy(&index, at + 2 * k, 2);
+                tri[k] = index;
+            }
+            else
+                std::memcpy(&tri[k], at + 4 * k, 4);
+        }
         stream.StoreDword(tri[0]).StoreDword(flip ? tri[2] : tri[1]).StoreDword(flip ? tri[1] : tri[2]);
     }
     return true;

@@ -230,4 +230,5 @@ void RenderManager::UpdateAllRenderers()
 {
     // The particle jobs were waited for by the particle step just before.
     Renderer::FlushPendingSceneUpdates();
+    Renderer::UpdateRenderersInUpdateList();
 }

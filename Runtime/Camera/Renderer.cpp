@@ -143,6 +143,8 @@ namespace
         }
     };
     PendingSceneUpdates gPendingSceneUpdates;
+    // The renderers refreshed every frame, in joining order.
+    PendingSceneUpdates gUpdateList;
 
     PPtr<Transform> gIdentityTransform;
     PPtr<GameObject> gIdentityGameObject;
@@ -172,7 +174,7 @@ IMPLEMENT_CLASS(Renderer)
 IMPLEMENT_OBJECT_SERIALIZE(Renderer)
 
 Renderer::Renderer(MemLabelId label, RendererType type)
-    : Component(label), BaseRenderer(type), m_SceneHandle(-1), m_PendingNode(this), m_Materials(kMemRenderer),
+    : Component(label), BaseRenderer(type), m_SceneHandle(-1), m_PendingNode(this), m_UpdateListNode(this), m_Materials(kMemRenderer),
       m_SubsetIndices(kMemRenderer), m_LODGroup(nullptr), m_Enabled(true), m_IsRenderable(true),
       m_UseLightProbes(false), m_LastLightProbeTetIndex(-1)
 {
@@ -191,6 +193,7 @@ Renderer::~Renderer()
     if (m_LODGroup != nullptr)
         m_LODGroup->RemoveFromCachedRenderers(this);
     m_PendingNode.RemoveFromList();
+    m_UpdateListNode.RemoveFromList();
 }
 
 template<class TransferFunction>
@@ -264,6 +267,28 @@ void Renderer::FlushPendingSceneUpdates()
     }
 }
 
+void Renderer::UpdateRenderersInUpdateList()
+{
+    for (IntrusiveListNode<Renderer>* node = gUpdateList.root.next; node != &gUpdateList.root; node = node->next)
+        node->owner->TransformChanged();
+}
+
+void Renderer::SetInUpdateList(bool on)
+{
+    if (on == m_UpdateListNode.IsInList())
+        return;
+    if (!on)
+    {
+        m_UpdateListNode.RemoveFromList();
+        return;
+    }
+    IntrusiveListNode<Renderer>& root = gUpdateList.root;
+    m_UpdateListNode.previous = root.previous;
+    m_UpdateListNode.next = &root;
+    root.previous->next = &m_UpdateListNode;
+    root.previous = &m_UpdateListNode;
+}
+
 void Renderer::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
@@ -297,6 +322,7 @@ void Renderer::Deactivate(DeactivateOperation operation)
     Super::Deactivate(operation);
     RemoveFromScene();
     SetPendingSceneUpdate(false);
+    SetInUpdateList(false);
 }
 
 void Renderer::RendererBecameVisible()

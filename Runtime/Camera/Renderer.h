@@ -35,6 +35,9 @@ public:
     // Registers (or refreshes) every renderer queued since the last flush, the latest first.
     // The player calls it once a frame before skinning and rendering, and after a level load.
     static void FlushPendingSceneUpdates();
+    // Marks the transform information of every renderer in the per-frame update list dirty,
+    // in joining order; the player calls it once a frame after the flush.
+    static void UpdateRenderersInUpdateList();
     static Transform* GetIdentityTransform();
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
@@ -83,6 +86,12 @@ public:
     // The scene moved this renderer's node.
     void SetSceneHandle(int handle) { m_SceneHandle = handle; }
     bool IsPendingSceneUpdate() const { return m_PendingNode.IsInList(); }
+    // Joins (at the end) or leaves the list of renderers whose transform information is
+    // refreshed every frame, for renderers whose bounds move without their transform:
+    // skinned meshes and particles. Joining twice or leaving when not in it does nothing.
+    void SetPerFrameTransformUpdate(bool on) { SetInUpdateList(on); }
+    void SetInUpdateList(bool on);
+    bool IsInUpdateList() const { return m_UpdateListNode.IsInList(); }
     void BoundsChanged();
     void TransformChanged();
     void LayerChanged();
@@ -116,6 +125,7 @@ protected:
 private:
     int m_SceneHandle;
     IntrusiveListNode<Renderer> m_PendingNode;
+    IntrusiveListNode<Renderer> m_UpdateListNode;
     MaterialArray m_Materials;
     SubsetIndexArray m_SubsetIndices;
     PPtr<Transform> m_StaticBatchRoot;

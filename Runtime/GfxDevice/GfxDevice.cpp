@@ -35,7 +35,12 @@ GfxDevice::GfxDevice()
       m_Renderer(kGfxRendererOpenGLES20),
       m_UsesOpenGLTextureCoords(true),
       m_UsesHalfTexelOffset(false),
-      m_FramebufferDepthFormat(kDepthFormatNone)
+      m_FramebufferDepthFormat(kDepthFormatNone),
+      m_SkinJobs(nullptr),
+      m_SkinJobCapacity(0),
+      m_SkinJobLimit(0),
+      m_SkinJobCount(0),
+      m_SkinGroup(-1)
 {
     std::memset(&m_FogParams, 0, sizeof(m_FogParams));
     OnCreate();
@@ -44,6 +49,8 @@ GfxDevice::GfxDevice()
 
 GfxDevice::~GfxDevice()
 {
+    EndSkinning();
+    delete[] m_SkinJobs;
     m_VBOList.clear();
     if (gDevice == this)
         gDevice = nullptr;

@@ -11,6 +11,7 @@
 
 class VBO;
 class DynamicVBO;
+struct SkinMeshInfo;
 class VertexChannelMap;
 struct VertexBufferDesc;
 class GpuProgram;
@@ -246,6 +247,20 @@ public:
     int DynamicBatchMesh(const float matrix[16], const VertexBufferDesc& vertexInfo, uint32_t firstVertex,
                          uint32_t vertexCount, const uint16_t* indexData, uint32_t firstIndexByte, uint32_t indexCount);
     void EndDynamicBatching(int transformType);
+    // Skinning: one job group a frame. SkinMesh queues one mesh's job; with a buffer the job
+    // writes its locked vertex stream 0 (a stream that cannot be locked, or a job past the
+    // count given to BeginSkinning, frees the description's bone matrices and answers false).
+    // EndSkinning waits for the group, unlocks the streams and frees every job's matrices.
+    void BeginSkinning(int count);
+    bool SkinMesh(const SkinMeshInfo& info, VBO* vbo);
+    void EndSkinning();
+    // No device here skins on the GPU: no GPU skinning object is made and the rest do nothing.
+    void* CreateGPUSkinningInfo() { return nullptr; }
+    void DeleteGPUSkinningInfo(void*) {}
+    void UpdateSkinSourceData(void*, const void*, const void*, bool) {}
+    void UpdateSkinBonePoses(void*, int, const void*) {}
+    void SkinOnGPU(void*, VBO*, bool) {}
+
     // Shape 0 a cube of half-size size, 1 a sphere drawn as a dodecahedron.
     void DrawImmediateSphere(float x, float y, float z, float size) { DrawImmediateShape(x, y, z, size, 1); }
     void DrawImmediateShape(float x, float y, float z, float size, int shape);
@@ -295,6 +310,14 @@ protected:
     bool m_UsesHalfTexelOffset;
     int m_FramebufferDepthFormat;
     IntrusiveList<VBO> m_VBOList;
+
+private:
+    struct SkinJob;
+    SkinJob* m_SkinJobs;
+    int m_SkinJobCapacity;
+    int m_SkinJobLimit;
+    int m_SkinJobCount;
+    int m_SkinGroup;
 };
 
 GfxDevice& GetGfxDevice();

@@ -161,6 +161,7 @@ public:
     virtual void ReleaseCpuVertices() {}
     virtual void SetRefillHint(bool) {}
     virtual void SetStreamUsage(uint32_t stream, uint8_t usage) { m_StreamUsage[stream] = usage; }
+    uint8_t GetStreamUsage(uint32_t stream) const { return m_StreamUsage[stream]; }
     virtual void SetIndexUsageDynamic(bool dynamic) { m_IndexUsageDynamic = dynamic; }
     virtual uint32_t GetCpuCopyBytes() const = 0;
     virtual void ConfigureForSkinnedOutput() {}

@@ -28,7 +28,6 @@ namespace
         }
         void ReleaseTempRenderTexturePool() override { TempRenderTexturePool::Destroy(); }
         void ReleaseAllRenderTextures() override { RenderTexture::ReleaseAll(); }
-        void UpdateAllSkinnedMeshes() override {}
         void InitializeBuiltinResources() override
         {
             InstallImageBlitterForTextures();

@@ -18,7 +18,6 @@ public:
     virtual void ReleaseTempRenderTexturePool() = 0;
     // Releases the device resources of every render texture.
     virtual void ReleaseAllRenderTextures() = 0;
-    virtual void UpdateAllSkinnedMeshes() = 0;
     virtual void InitializeBuiltinResources() = 0;
     // An additively loaded level's lightmap settings join the current ones: a differing mode is
     // warned about, the loaded renderers' and terrains' lightmap indices move past the present

@@ -6,6 +6,7 @@
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/CollisionMeshData.h"
 #include "Runtime/Misc/DefaultResources.h"
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/CollisionMesh.h"
@@ -74,5 +75,6 @@ GameObject* CreatePrimitive(int type)
 void InstallMeshHooks()
 {
     SetMeshFilterSharedMeshFunction(&MeshFilterSharedMesh);
+    InstallCollisionMeshHooks();
     SetDynamicBatchingQuery(&DynamicBatchingFromBuildSettings);
 }

@@ -13,23 +13,6 @@ namespace
     PhysXRaycast* gRaycast = nullptr;
     const float kBoundsPadding = 1e-5f;
     const float kMinSegmentLength = 1e-6f;
-
-    struct Box
-    {
-        Vector3f center;
-        Vector3f extent;
-    };
-
-    bool Overlap(const Box& a, const Box& b)
-    {
-        return std::fabs(a.center.x - b.center.x) <= a.extent.x + b.extent.x &&
-               std::fabs(a.center.y - b.center.y) <= a.extent.y + b.extent.y &&
-               std::fabs(a.center.z - b.center.z) <= a.extent.z + b.extent.z;
-    }
-
-    Vector3f Min(const Vector3f& a, const Vector3f& b) { return Vector3f(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)); }
-    Vector3f Max(const Vector3f& a, const Vector3f& b) { return Vector3f(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)); }
-    Vector3f AbsPerAxis(const Vector3f& v) { return Vector3f(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)); }
 }
 
 void PhysXRaycast::Create()
@@ -55,47 +38,42 @@ int PhysXRaycast::BatchIntersect(const BatchedRaycast* segments, int count, Batc
     PhysicsKit::Scene* scene = GetDynamicsScene();
     if (scene == nullptr || segments == nullptr || results == nullptr || count <= 0)
         return 0;
-    Vector3f lo = segments[0].from, hi = segments[0].from;
-    for (int i = 0; i < count; ++i)
-    {
-        lo = Min(lo, Min(segments[i].from, segments[i].to));
-        hi = Max(hi, Max(segments[i].from, segments[i].to));
-    }
+    const MinMaxAABB batch = ComputeSegmentsBounds(segments, size_t(count));
     const Vector3f pad(kBoundsPadding, kBoundsPadding, kBoundsPadding);
-    lo -= pad;
-    hi += pad;
+    const Vector3f lo = batch.GetMin() - pad;
+    const Vector3f hi = batch.GetMax() + pad;
 
     PhysicsKit::Shape* shapes[kMaxCandidates];
-    Box bounds[kMaxCandidates];
+    AABB bounds[kMaxCandidates];
     m_Lock.WaitForSignal();
     const int candidates = scene->OverlapAABBShapes(ToKit(lo), ToKit(hi), staticOnly, layerMask, shapes, kMaxCandidates);
     for (int c = 0; c < candidates; ++c)
     {
         PhysicsKit::Vec3 mn, mx;
         shapes[c]->GetWorldBounds(mn, mx);
-        bounds[c].center = (ToVector(mn) + ToVector(mx)) * 0.5f;
-        bounds[c].extent = (ToVector(mx) - ToVector(mn)) * 0.5f + pad;
+        bounds[c] = AABB((ToVector(mn) + ToVector(mx)) * 0.5f, (ToVector(mx) - ToVector(mn)) * 0.5f + pad);
     }
     m_Lock.Signal();
+    if (candidates <= 0)
+        return 0;
 
     int written = 0;
     for (int i = 0; i < count; ++i)
     {
+        if (!IntersectSegmentBoundsAnyAABB(segments[i], bounds, UInt32(candidates)))
+            continue;
         const Vector3f delta = segments[i].to - segments[i].from;
         const float length = Magnitude(delta);
         if (!(length > kMinSegmentLength))
             continue;
         const Vector3f direction = delta / length;
-        Box segment;
-        segment.center = segments[i].from + direction * (length * 0.5f);
-        segment.extent = AbsPerAxis(direction * (length * 0.5f)) + pad;
 
         bool found = false;
         float best = 0;
         BatchedRaycastResult result;
         for (int c = 0; c < candidates; ++c)
         {
-            if (!Overlap(segment, bounds[c]))
+            if (!IntersectSegmentBoundsAnyAABB(segments[i], &bounds[c], 1))
                 continue;
             m_Lock.WaitForSignal();
             PhysicsKit::RaycastHit hit;

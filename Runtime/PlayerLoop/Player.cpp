@@ -21,6 +21,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/CameraEntryPoints.h"
 #include "Runtime/PlayerLoop/GfxDeviceEntryPoints.h"
+#include "Runtime/Filters/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/GraphicsEntryPoints.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/IMGUI/GUIEntryPoints.h"
@@ -402,6 +403,12 @@ int PlayerLoop(bool noGraphics, bool performRendering)
         EnterStep(kStepPhysicsSecondaryScenes);
         if (physics != nullptr)
             physics->SimulateSecondaryScenes();
+        // The cloth step's skinning: renderers whose cloth simulates skin into their own
+        // buffers, which go to the device after the simulation. No component makes cloth, so
+        // the list stays empty.
+        std::vector<SkinnedMeshRenderer*> clothSkinned;
+        SkinnedMeshRenderer::UpdateAllSkinnedMeshes(0, &clothSkinned);
+        SkinnedMeshRenderer::UploadSkinnedBuffers(clothSkinned);
     }
     EnterStep(kStepParticlesEnd);
     GetParticlesModule().ParticleSystemEndUpdateAll();
@@ -409,7 +416,7 @@ int PlayerLoop(bool noGraphics, bool performRendering)
     if (performRendering && GfxDeviceIsValidState())
     {
         EnterStep(kStepSkinnedMeshes);
-        GetGraphicsModule().UpdateAllSkinnedMeshes();
+        SkinnedMeshRenderer::UpdateAllSkinnedMeshes(1, nullptr);
     }
 
     EnterStep(kStepScriptMessages);

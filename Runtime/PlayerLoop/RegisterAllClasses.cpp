@@ -12,6 +12,7 @@
 #include "Runtime/Camera/RendererClasses.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Filters/Mesh/MeshClasses.h"
+#include "Runtime/Filters/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Filters/Misc/FontClasses.h"
 #include "Runtime/Input/InputClasses.h"
 #include "Runtime/Filters/Misc/Font.h"
@@ -82,6 +83,13 @@ namespace
         return values;
     }
 
+    // Skinning blends the current quality level's bones per vertex; four without settings.
+    int CurrentSkinQuality()
+    {
+        QualitySettings* quality = GetQualitySettingsIfLoaded();
+        return quality != nullptr ? quality->GetCurrent().blendWeights : 4;
+    }
+
     // Lights and shadows read the current quality level; the default level's values without it.
     LightingQuality CurrentLightingQuality()
     {
@@ -131,6 +139,7 @@ void RegisterAllClasses()
     RegisterTextureClasses();
     RegisterRendererClasses();
     RegisterMeshClasses();
+    SetSkinQualitySource(&CurrentSkinQuality);
     RegisterCameraClasses();
     RegisterGUILayerClasses();
     RegisterGUITextClass();

@@ -6,6 +6,7 @@
 // DataBuilder tween <data folder>
 // DataBuilder effects <data folder>
 // DataBuilder project <project folder> <data folder>
+// DataBuilder skinned <data folder>
 //
 // Writes a Data folder the player starts from: "mainData" with every global manager the
 // engine has a class for (the build settings listing the levels) and the first level's
@@ -37,6 +38,9 @@
 // camera's script sliding the cube and shaking the camera with the tween library's
 // engine, whose script asset the level's shared assets hold.
 //
+// The skinned folder is one level (see SkinnedLevel.h): the sample's camera looking at a skinned
+// strip whose bone a script bends, and off to the side a ball and a box dropped on meshes.
+//
 // The mesh folder is one level holding a camera-less game object with a MeshFilter and a
 // MeshRenderer showing a cube from "sharedassets0.assets".
 //
@@ -65,6 +69,7 @@
 #include "Tools/DataBuilder/ShaderAssets.h"
 #include "Tools/DataBuilder/Project/ProjectBuilder.h"
 #include "Tools/DataBuilder/Scripting/SampleLevel.h"
+#include "Tools/DataBuilder/Scripting/SkinnedLevel.h"
 #include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
 #include "Tools/DataBuilder/Scripting/TweenLevel.h"
 #include "Tools/DataBuilder/Scripting/EffectsLevel.h"
@@ -85,8 +90,8 @@ namespace
                              "       DataBuilder mesh <data folder>\n"
                              "       DataBuilder tween <data folder>\n"
                              "       DataBuilder effects <data folder>\n"
-
-                             "       DataBuilder project <project folder> <data folder>\n");
+                             "       DataBuilder project <project folder> <data folder>\n"
+                             "       DataBuilder skinned <data folder>\n");
         return 2;
     }
 
@@ -100,6 +105,18 @@ namespace
         if (withScripts)
             RegisterScriptingClasses();
         InitializeDataBuilderEngine();
+    }
+
+    bool WriteSkinned(const std::string& dataFolder)
+    {
+        DataFolderBuilder builder;
+        builder.CreateGlobalManagers();
+        Object* settings = builder.GetGlobalManager(ManagerContext::kBuildSettings);
+        if (settings != nullptr && settings->IsDerivedFrom(ClassID_BuildSettings))
+            static_cast<BuildSettings*>(settings)->levels.assign(1, "Skinned.scene");
+        ScriptDataBuilder scripts(builder);
+        return scripts.Start(dataFolder, {"VireoEngine.dll", "VireoEditorOnly.dll", kSampleAssembly}) &&
+               AddSkinnedLevel(builder, scripts, kSampleAssembly) && builder.Write(scripts.GetDataFolder());
     }
 
     bool ParseNumber(const char* text, long low, long high, int& value)
@@ -284,6 +301,20 @@ int main(int argc, char** argv)
         {
             RemoveIfMadeByThisRun(argv[2], existed);
             std::fprintf(stderr, "DataBuilder: writing the effects level into '%s' failed\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
+    if (argc >= 2 && std::string(argv[1]) == "skinned")
+    {
+        if (argc != 3)
+            return Usage();
+        const bool existed = IsDirectoryCreated(argv[2]);
+        StartBuilderEngine(true);
+        if (!WriteSkinned(argv[2]))
+        {
+            RemoveIfMadeByThisRun(argv[2], existed);
+            std::fprintf(stderr, "DataBuilder: writing the skinned level into '%s' failed\n", argv[2]);
             return 1;
         }
         return 0;

@@ -36,6 +36,7 @@ namespace
         void Release(UInt32 n) { released.push_back(n); }
     };
     MeshIndexPool gMeshIndexPool;
+    MeshCollisionDataFactory* gCollisionDataFactory = nullptr;
 
     const float kInfinity = std::numeric_limits<float>::infinity();
 
@@ -79,6 +80,8 @@ namespace
 IMPLEMENT_CLASS(Mesh)
 IMPLEMENT_OBJECT_SERIALIZE(Mesh)
 
+void SetMeshCollisionDataFactory(MeshCollisionDataFactory* factory) { gCollisionDataFactory = factory; }
+
 void Mesh::InitializeClass() {}
 void Mesh::CleanupClass() {}
 
@@ -87,9 +90,9 @@ Mesh::Mesh(MemLabelId label)
     , m_MeshCompression(0), m_StreamCompression(0), m_IsReadable(true), m_KeepVertices(false), m_KeepIndices(false)
     , m_PoolIndex(0), m_MeshUsageFlags(0), m_IndexBuffer(kMemVertexData), m_SubMeshes(kMemGeometry)
     , m_BindPose(kMemGeometry), m_ShapeVertices(kMemGeometry), m_BoneBoundsCache(kMemGeometry)
-    , m_Skin(kMemGeometry), m_TwoBoneSkinCache(kMemGeometry), m_OneBoneSkinCache(kMemGeometry), m_HighestBoneIndex(-1)
+    , m_Skin(kMemGeometry), m_TwoBoneSkinCache(kMemGeometry), m_OneBoneSkinCache(kMemGeometry), m_HighestBoneIndex(-1), m_SkinHasNegativeIndex(false)
     , m_FenceValue(0), m_FencePending(false), m_InstanceOwnerID(0), m_GpuBuffer(nullptr), m_UploadedChannels(0)
-    , m_VertexUploadPending(true), m_IndexUploadPending(true), m_DynamicBuffers(false)
+    , m_VertexUploadPending(true), m_IndexUploadPending(true), m_DynamicBuffers(false), m_CollisionData(nullptr)
 {
     m_SubMeshes.push_back(SubMesh());
 }
@@ -108,6 +111,27 @@ Mesh::~Mesh()
     m_PoolIndex = 0;
     m_UserIntermediates.clear();
     m_UserComponents.clear();
+    // Its colliders hear of the loss and let go of their shapes before the kit meshes go.
+    delete m_CollisionData;
+    m_CollisionData = nullptr;
+}
+
+MeshCollisionData* Mesh::GetCollisionData()
+{
+    if (m_CollisionData == nullptr && gCollisionDataFactory != nullptr)
+        m_CollisionData = gCollisionDataFactory(*this);
+    return m_CollisionData;
+}
+
+void Mesh::AwakeAfterLoadThreaded()
+{
+    Super::AwakeAfterLoadThreaded();
+    // Usage bit 2 asks for a convex cook ahead, bit 4 for a triangle mesh.
+    if ((m_MeshUsageFlags & 6) != 0)
+    {
+        if (MeshCollisionData* data = GetCollisionData())
+            data->CookThreaded();
+    }
 }
 
 bool Mesh::ReleaseDeviceResources()
@@ -115,6 +139,8 @@ bool Mesh::ReleaseDeviceResources()
     WaitOnFence();
     SendToUsers(m_UserComponents, kOnDidModifyMeshDelete);
     ForgetIntermediateUsers();
+    if (m_CollisionData != nullptr)
+        m_CollisionData->Cleanup();
     if (m_GpuBuffer != nullptr)
     {
         if (HasGfxDevice())
@@ -146,6 +172,8 @@ void Mesh::ClearSkinCaches()
 void Mesh::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
+    if (m_CollisionData != nullptr)
+        m_CollisionData->AwakeFromLoad(mode);
     ClearSkinCaches();
     RefreshVertexLayout();
     if (m_Skin.empty() && HasGfxDevice())
@@ -283,7 +311,11 @@ void Mesh::SetChannelsDirty(UInt32 changed, bool indicesChanged)
     if (indicesChanged)
         m_IndexUploadPending = true;
     if ((changed & kChannelVertexBit) != 0 || indicesChanged)
+    {
         m_BoneBoundsCache.clear();
+        if (m_CollisionData != nullptr)
+            m_CollisionData->VertexDataHasChanged();
+    }
     NotifyUserComponents(kOnDidModifyMesh);
 }
 
@@ -388,11 +420,24 @@ SInt32 Mesh::GetHighestBoneIndex()
     if (m_HighestBoneIndex != -1)
         return m_HighestBoneIndex;
     SInt32 highest = 0;
+    bool negative = false;
     for (const BoneInfluence& b : m_Skin)
         for (int k = 0; k < 4; ++k)
+        {
             highest = std::max(highest, b.boneIndex[k]);
+            negative = negative || b.boneIndex[k] < 0;
+        }
     m_HighestBoneIndex = highest;
+    m_SkinHasNegativeIndex = negative;
     return highest;
+}
+
+bool Mesh::SkinIsUsableWithBones(int boneCount)
+{
+    if (m_Skin.empty())
+        return true;
+    const SInt32 highest = GetHighestBoneIndex();
+    return !m_SkinHasNegativeIndex && highest < boneCount && m_Skin.size() >= size_t(GetVertexCount());
 }
 
 const void* Mesh::GetSkinInfluences(int bonesPerVertex)

@@ -15,6 +15,7 @@
 #include "Runtime/Utilities/IntrusiveList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+class Mesh;
 class VBO;
 struct EngineMessage;
 
@@ -126,6 +127,23 @@ public:
     IntrusiveListNode<MeshIntermediateUser> m_MeshNode;
 };
 
+// A mesh's cooked collision data. The layer that has the physics kit makes it for the mesh
+// (through the factory below); the mesh owns it and tells it of loads, changes and releases.
+class MeshCollisionData
+{
+public:
+    virtual ~MeshCollisionData() {}
+    // On the loading thread, before the mesh is visible to the main thread.
+    virtual void CookThreaded() = 0;
+    virtual void AwakeFromLoad(AwakeFromLoadMode mode) = 0;
+    virtual void VertexDataHasChanged() = 0;
+    virtual void Cleanup() = 0;
+};
+
+typedef MeshCollisionData* MeshCollisionDataFactory(Mesh& mesh);
+// Null leaves meshes without collision data.
+void SetMeshCollisionDataFactory(MeshCollisionDataFactory* factory);
+
 // The geometry asset: vertex channels, 16-bit indices in submeshes, skin, blend shapes,
 // bounds, and the device buffer built from them.
 class Mesh : public NamedObject
@@ -141,6 +159,7 @@ public:
 
     bool ReleaseDeviceResources() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void AwakeAfterLoadThreaded() override;
     bool GetSpecialClassFlag() const override { return true; }
 
     static void InitializeClass();
@@ -182,6 +201,9 @@ public:
 
     // Skin.
     SInt32 GetHighestBoneIndex();
+    // Every bone index of the skin names one of boneCount bones and every vertex has its
+    // record (data from files is not trusted to).
+    bool SkinIsUsableWithBones(int boneCount);
     const void* GetSkinInfluences(int bonesPerVertex);
     const dynamic_array<BoneBounds>& GetBoneBounds();
 
@@ -250,6 +272,9 @@ public:
     void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
     bool GetIsReadable() const { return m_IsReadable; }
     SInt32 GetMeshUsageFlags() const { return m_MeshUsageFlags; }
+    // Made on first use; null without a factory.
+    MeshCollisionData* GetCollisionData();
+    MeshCollisionData* GetCollisionDataIfMade() const { return m_CollisionData; }
     void SetMeshUsageFlags(SInt32 flags) { m_MeshUsageFlags = flags; }
     UInt32 GetPoolIndex() const { return m_PoolIndex; }
     SInt32 GetInstanceOwnerID() const { return m_InstanceOwnerID; }
@@ -290,6 +315,7 @@ private:
     dynamic_array<BoneInfluence2> m_TwoBoneSkinCache;
     dynamic_array<SInt32> m_OneBoneSkinCache;
     SInt32 m_HighestBoneIndex;
+    bool m_SkinHasNegativeIndex;
     AABB m_LocalAABB;
     UserList m_UserComponents;
     IntrusiveList<MeshIntermediateUser> m_UserIntermediates;
@@ -301,6 +327,7 @@ private:
     bool m_VertexUploadPending;
     bool m_IndexUploadPending;
     bool m_DynamicBuffers;
+    MeshCollisionData* m_CollisionData;
 };
 
 // Draws one submesh (the last one for a larger index, 0 without submeshes) from the buffer.

@@ -5,6 +5,7 @@
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Filters/Mesh/SkinnedMeshRenderer.h"
 
 namespace
 {
@@ -27,5 +28,7 @@ void RegisterMeshClasses()
                             &MeshFilter::CleanupClass);
     SetEngineClassCallbacks(ClassID_MeshRenderer, &MeshRenderer::RegisterClass, &MeshRenderer::InitializeClass, nullptr,
                             &MeshRenderer::CleanupClass);
+    SetEngineClassCallbacks(ClassID_SkinnedMeshRenderer, &SkinnedMeshRenderer::RegisterClass,
+                            &SkinnedMeshRenderer::InitializeClass, nullptr, &SkinnedMeshRenderer::CleanupClass);
     SetMeshFilterLocalBoundsFunction(&MeshFilterLocalBounds);
 }

@@ -401,3 +401,36 @@ TEST_F(RendererBoundsQueryTest, GameObjectLocalBounds)
     r.SetRenderable(false);
     EXPECT_FALSE(GetGameObjectLocalBounds(r.GetGameObject(), out)) << "not renderable and no mesh filter";
 }
+
+using RendererUpdateListTest = RendererTest;
+
+// Renderers whose bounds move without their transform are refreshed every frame: the frame's
+// renderer update marks exactly the members dirty, once each, until they leave or deactivate.
+TEST_F(RendererUpdateListTest, MembersAreRefreshedEveryFrameUntilTheyLeave)
+{
+    TestRenderer& a = MakeRenderer("A");
+    TestRenderer& b = MakeRenderer("B");
+    TestRenderer& outside = MakeRenderer("Outside");
+    Renderer::FlushPendingSceneUpdates();
+    for (TestRenderer* r : {&a, &b, &outside})
+        r->GetTransformInfo();
+    a.SetInUpdateList(true);
+    a.SetInUpdateList(true);
+    b.SetPerFrameTransformUpdate(true);
+    EXPECT_TRUE(a.IsInUpdateList());
+    EXPECT_FALSE(outside.IsInUpdateList());
+
+    Renderer::UpdateRenderersInUpdateList();
+    EXPECT_TRUE(a.IsTransformDirty());
+    EXPECT_TRUE(b.IsTransformDirty());
+    EXPECT_FALSE(outside.IsTransformDirty());
+    EXPECT_TRUE(GetRendererScene().GetNode(a.GetSceneHandle()).boundsDirty) << "the scene re-reads the bounds";
+
+    a.SetInUpdateList(false);
+    a.SetInUpdateList(false);
+    b.GetGameObject().Deactivate();
+    EXPECT_FALSE(b.IsInUpdateList()) << "deactivation leaves the list";
+    a.GetTransformInfo();
+    Renderer::UpdateRenderersInUpdateList();
+    EXPECT_FALSE(a.IsTransformDirty());
+}
