@@ -70,7 +70,7 @@ void SkinnedMeshRenderer::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(2);
-    transfer.Transfer(m_Quality, "m_Quality", 2048);
+    transfer.TransferWithTypeString(m_Quality, "m_Quality", "int", 2048);
     transfer.Transfer(m_UpdateWhenOffscreen, "m_UpdateWhenOffscreen", 2048);
     transfer.Align();
     transfer.Transfer(m_Mesh, "m_Mesh");
@@ -80,6 +80,12 @@ void SkinnedMeshRenderer::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_DirtyAABB, "m_DirtyAABB", 1);
     transfer.Align();
 }
+
+// Classes derived from it transfer this part first, from their own files.
+template void SkinnedMeshRenderer::Transfer(BinaryWriteTransfer&);
+template void SkinnedMeshRenderer::Transfer(BinaryReadTransfer&);
+template void SkinnedMeshRenderer::Transfer(PPtrRemapTransfer&);
+template void SkinnedMeshRenderer::Transfer(TypeTreeTransfer&);
 
 void SkinnedMeshRenderer::InitializeClass()
 {

@@ -31,10 +31,9 @@ void EnsureAnimationModel()
     done = true;
     ExecuteRuntimeInitializations();
     SetEngineClassCallbacks(ClassID_MonoBehaviour, &FakeScriptBehaviour::RegisterClass, nullptr, nullptr, nullptr);
-    // No skinned mesh renderer exists yet: the stand-in takes its row.
-    SetEngineClassCallbacks(ClassID_SkinnedMeshRenderer, &FakeSkinnedMeshRenderer::RegisterClass, nullptr, nullptr, nullptr);
     RegisterAllClasses();
     FieldProbe::RegisterClass();
+    FakeSkinnedMeshRenderer::RegisterClass();
     TransformListener::RegisterClass();
     Object::RunClassRegistration();
     if (GetMessageTablePtr() == nullptr)

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Filters/Mesh/SkinnedMeshRenderer.h"
 
 // The object model with legacy animation's classes registered and initialised, once per
 // process; every test destroys what it creates.
@@ -69,7 +70,7 @@ enum
 {
     ClassID_FieldProbe = 15,
     ClassID_TransformListener = 16,
-    ClassID_FakeSkinnedMeshRenderer = 137
+    ClassID_FakeSkinnedMeshRenderer = 17
 };
 
 // Fields of every kind the general binding rule meets. Each AwakeAfterLoad is counted: it is
@@ -109,15 +110,14 @@ public:
     std::vector<int> masks;
 };
 
-// A stand-in for the skinned mesh renderer (137) on the real renderer base until skinned
-// meshes exist.
-class FakeSkinnedMeshRenderer : public Renderer
+// A skinned mesh renderer (found as class 137) whose blend-shape and material counts the test
+// sets; the fake targets record what is written to it.
+class FakeSkinnedMeshRenderer : public SkinnedMeshRenderer
 {
-    REGISTER_DERIVED_CLASS(FakeSkinnedMeshRenderer, Renderer)
+    REGISTER_DERIVED_CLASS(FakeSkinnedMeshRenderer, SkinnedMeshRenderer)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    explicit FakeSkinnedMeshRenderer(MemLabelId label) : Renderer(label, kRendererSkinnedMesh) {}
-    void Render(int, const VertexChannelMap&) override {}
+    explicit FakeSkinnedMeshRenderer(MemLabelId label) : SkinnedMeshRenderer(label) {}
     int blendShapeCount = 0;
     int materialCount = 0;
 };

@@ -12,6 +12,7 @@
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Filters/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/PlayerLoop/RegisterAllClasses.h"
@@ -74,6 +75,7 @@ void EnsureMeshRendererTestModel()
         Mesh::InitializeClass();
         MeshFilter::InitializeClass();
         MeshRenderer::InitializeClass();
+        SkinnedMeshRenderer::InitializeClass();
         Collider::InitializeClass();
         MeshCollider::InitializeClass();
     });

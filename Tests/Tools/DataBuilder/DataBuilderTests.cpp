@@ -493,11 +493,12 @@ TEST(DataBuilderCommandLine, WrongArgumentsPrintTheUsageAndWriteNothing)
                               "       DataBuilder mesh <data folder>\n"
                               "       DataBuilder tween <data folder>\n"
                               "       DataBuilder effects <data folder>\n"
-
-                              "       DataBuilder project <project folder> <data folder>\n";
+                              "       DataBuilder project <project folder> <data folder>\n"
+                              "       DataBuilder skinned <data folder>\n";
     const std::vector<std::vector<std::string>> cases = {
         {}, {data, "2", "extra"}, {data, "0"}, {data, "65"}, {data, "-1"}, {data, "abc"}, {data, "3x"}, {data, ""},
         {"texture", data}, {"mesh"}, {"mesh", data, "extra"}, {"tween"}, {"tween", data, "extra"}, {"effects"}, {"effects", data, "extra"},
+        {"skinned"}, {"skinned", data, "extra"},
         {"sample", data, "0"}, {"sample", data, "4097"}, {"sample", data, "2x"}, {"sample", data, "2", "extra"},
         {"project", data}, {"project", data, data, "extra"},
         {"sample", data, "orientation", "5"}, {"sample", data, "orientation"}, {"sample", data, "request", "0"},
