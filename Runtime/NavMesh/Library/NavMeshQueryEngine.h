@@ -1,0 +1,149 @@
+#pragma once
+
+#include "Runtime/NavMesh/Library/NavStatus.h"
+#include "Runtime/NavMesh/Library/NavTileSet.h"
+
+// Costs per area (the navigation layer 0..31) and the include mask of a query.
+struct NavMeshQueryFilter
+{
+    float areaCost[32];
+    uint32_t includeMask;
+
+    static void Init(NavMeshQueryFilter& filter, uint32_t mask);
+    static void Init(NavMeshQueryFilter& filter) { Init(filter, 0xFFFFFFFFu); }
+    bool PassFilter(const NavPoly& poly) const
+    {
+        if ((poly.flags & includeMask) == 0)
+            return false;
+        if (poly.GetType() == kNavPolyTypeOffMeshConnection && (poly.OffMeshState() & kNavOffMeshActive) == 0)
+            return false;
+        return true;
+    }
+};
+
+// Heights under a point from another source than the detail meshes (terrains).
+class dtHeightQuery
+{
+public:
+    virtual bool GetHeight(NavPolyRef ref, const float* pos, float* height) const = 0;
+
+protected:
+    ~dtHeightQuery() {}
+};
+
+struct NavNode
+{
+    float pos[3];
+    float cost;
+    float total;
+    uint32_t pidxAndFlags;
+    NavPolyRef id;
+
+    enum : uint32_t { kParentMask = 0x3FFFFFFFu, kOpen = 0x40000000u, kClosed = 0x80000000u };
+    uint32_t Parent() const { return pidxAndFlags & kParentMask; }
+    void SetParent(uint32_t p) { pidxAndFlags = (pidxAndFlags & ~kParentMask) | (p & kParentMask); }
+    bool Has(uint32_t f) const { return (pidxAndFlags & f) != 0; }
+    void Set(uint32_t f) { pidxAndFlags |= f; }
+    void Clear(uint32_t f) { pidxAndFlags &= ~f; }
+};
+
+class NavNodePool
+{
+public:
+    bool Init(int maxNodes, int hashSize);
+    void Release();
+    void Clear();
+    NavNode* GetNode(NavPolyRef id);
+    NavNode* FindNode(NavPolyRef id);
+    uint32_t GetNodeIdx(const NavNode* node) const { return node ? (uint32_t)(node - m_Nodes) + 1 : 0; }
+    NavNode* GetNodeAtIdx(uint32_t idx) { return idx ? &m_Nodes[idx - 1] : nullptr; }
+    int GetNodeCount() const { return m_NodeCount; }
+    int GetMaxNodes() const { return m_MaxNodes; }
+
+private:
+    NavNode* m_Nodes;
+    uint16_t* m_First;
+    uint16_t* m_Next;
+    int m_MaxNodes;
+    int m_HashSize;
+    int m_NodeCount;
+};
+
+class NavNodeQueue
+{
+public:
+    bool Init(int capacity);
+    void Release();
+    void Clear() { m_Size = 0; }
+    NavNode* Top() { return m_Heap[0]; }
+    NavNode* Pop();
+    void Push(NavNode* node);
+    void Modify(NavNode* node);
+    bool Empty() const { return m_Size == 0; }
+
+private:
+    void BubbleUp(int i, NavNode* node);
+    void TrickleDown(int i, NavNode* node);
+    NavNode** m_Heap;
+    int m_Capacity;
+    int m_Size;
+};
+
+class NavMeshQueryEngine
+{
+public:
+    NavStatus Init(const NavTileSet* tileSet, int maxNodes);
+    void Release();
+    const NavTileSet* GetTileSet() const { return m_TileSet; }
+    void SetHeightQuery(const dtHeightQuery* query) { m_HeightQuery = query; }
+    const dtHeightQuery* GetHeightQuery() const { return m_HeightQuery; }
+
+    NavStatus FindNearestPoly(const float* center, const float* extents, const NavMeshQueryFilter* filter, NavPolyRef* nearestRef, float* nearestPos) const;
+    NavStatus ClosestPointOnPoly(NavPolyRef ref, const float* pos, float* closest) const;
+    NavStatus ClosestPointOnPolyBoundary(NavPolyRef ref, const float* pos, float* closest) const;
+    NavStatus GetPolyHeight(NavPolyRef ref, const float* pos, float* height) const;
+
+    NavStatus InitSlicedFindPath(NavPolyRef startRef, NavPolyRef endRef, const float* startPos, const float* endPos, const NavMeshQueryFilter* filter);
+    NavStatus UpdateSlicedFindPath(int maxIterations, int* doneIterations);
+    NavStatus FinalizeSlicedFindPath(NavPolyRef* path, int* pathCount, int maxPath);
+    NavStatus FinalizeSlicedFindPathPartial(const NavPolyRef* existing, int existingCount, NavPolyRef* path, int* pathCount, int maxPath);
+
+    NavStatus GetPortalPoints(NavPolyRef from, NavPolyRef to, float* left, float* right, unsigned char& fromType, unsigned char& toType) const;
+    NavStatus GetPortalPoints(NavPolyRef from, const NavPoly* fromPoly, const NavTile* fromTile, NavPolyRef to, const NavPoly* toPoly,
+        const NavTile* toTile, float* left, float* right) const;
+
+    NavStatus FindStraightPath(const float* startPos, const float* endPos, const NavPolyRef* path, int pathCount, float* straightPath,
+        unsigned char* straightPathFlags, NavPolyRef* straightPathRefs, int* straightCount, int maxStraight) const;
+
+    NavNodePool* GetNodePool() { return &m_NodePool; }
+
+private:
+    bool GetPolyHeightFromFan(const NavTile* tile, const NavPoly* poly, const float* pos, float* h) const;
+    NavStatus ClosestPointOnGroundPoly(const NavTile* tile, const NavPoly* poly, NavPolyRef ref, const float* pos, float* closest) const;
+    float AreaFactor(const NavTile* tile, const NavPoly* poly) const;
+
+    const NavTileSet* m_TileSet;
+    const dtHeightQuery* m_HeightQuery;
+    struct QueryData
+    {
+        NavStatus status;
+        NavNode* lastBestNode;
+        float lastBestNodeCost;
+        NavPolyRef startRef, endRef;
+        float startPos[3], endPos[3];
+        const NavMeshQueryFilter* filter;
+    } m_Query;
+    NavNodePool m_TinyNodePool;
+    NavNodePool m_NodePool;
+    NavNodeQueue m_OpenList;
+};
+
+NavMeshQueryEngine* CreateNavMeshQueryEngine(const NavTileSet* tileSet, int maxNodes);
+void DestroyNavMeshQueryEngine(NavMeshQueryEngine* engine);
+
+enum NavStraightPathFlags
+{
+    kNavStraightPathStart = 1,
+    kNavStraightPathEnd = 2,
+    kNavStraightPathOffMeshConnection = 4
+};
