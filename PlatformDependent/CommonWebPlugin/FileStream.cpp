@@ -10,8 +10,9 @@
 namespace
 {
     // The dictionary never needs to exceed what the payload can reference; past this limit a
-    // header is refused rather than trusted.
-    const uint32_t kMaxDictionarySize = 1u << 30;
+    // header is refused rather than trusted, since its 13 bytes alone would make the decoder
+    // allocate the whole window (the largest preset of the LZMA tools uses 64 MiB).
+    const uint32_t kMaxDictionarySize = 1u << 28;
     const uint32_t kMinDictionarySize = 1u << 12;
     ISzAlloc gLZMAAllocator = {WebStreamLZMAAlloc, WebStreamLZMAFree};
 }

@@ -194,6 +194,17 @@ TEST(VireoWebStream, NotAContainerAndOversizedDictionaries)
     big->FeedData(Bytes(container), container.size(), true);
     big->FinishNow();
     ExpectFiles(big.stream, files);
+
+    // A header declaring a gigabyte with a gigabyte's window: refused before the decoder
+    // allocates it, however much of the payload would follow.
+    ContainerOptions huge;
+    huge.dictionaryOverride = 0x40000000u;
+    huge.lzmaSizeOverride = 0x40000000u;
+    const std::string claimed = BuildContainer(files, huge);
+    StreamRef refused;
+    refused->FeedData(Bytes(claimed), claimed.size(), true);
+    refused->FinishNow();
+    EXPECT_NE(std::string::npos, refused->GetError().find("Couldn't Decode LZMA Header, Error 2")) << refused->GetError();
 }
 
 TEST(VireoWebStream, RawPayloadLargerThanDeclaredIsReportedAndNotStored)
