@@ -77,7 +77,8 @@ public class Showcase : MonoBehaviour
         source.clip = sound;
         source.Play();
         Debug.Log("sound " + sound.name + " " + sound.frequency + " Hz, playing " + source.isPlaying);
-        Debug.Log("font " + font.name);
+        Material fontMaterial = (Material)font.material;
+        Debug.Log("font " + font.name + " drawn with " + fontMaterial.shader.name + " over " + fontMaterial.mainTexture.name);
         Debug.Log("texture " + texture.name + " " + texture.width + "x" + texture.height + " " + texture.format +
                   " mipmaps " + texture.mipmapCount + " " + texture.wrapMode + " " + texture.filterMode);
         Debug.Log("mesh " + shape.name + " " + shape.vertexCount + " vertices, " + shape.triangles.Length / 3 +
@@ -185,7 +186,7 @@ TEST(ProjectFeatures, TwoLevelsWithPrefabSoundFontTextureAndXmlPlayHeadless)
     const std::string output = ReadFile(out);
     EXPECT_EQ(0, status) << output;
     for (const char* line : {"instantiated Ball(Clone)", "ball Ball(Clone) bounce 9", "sound Beep 22050 Hz, playing True",
-                             "font Face", "texture Plain 8x8 RGB24 mipmaps 4 Clamp Point",
+                             "font Face drawn with GUI/Text Shader over Face", "texture Plain 8x8 RGB24 mipmaps 4 Clamp Point",
                              "mesh Tri 3 vertices, 1 triangles, normal (0.0, 0.0, ", "waves 3, mobs 16",
                              "second level 1 on Keeper"})
         EXPECT_NE(std::string::npos, output.find(line)) << line << "\n" << output;

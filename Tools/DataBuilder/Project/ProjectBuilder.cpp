@@ -1379,15 +1379,24 @@ bool ProjectBuilder::Impl::ImportFont(const std::string& path, const std::string
         Error(path, 1, "the file is no font the builder can read");
         return false;
     }
-    // Drawn with the built-in text shader, as the built-in font is.
+    // Drawn as the built-in font is: the built-in text shader over the font's glyph texture
+    // (8-bit alpha, empty until glyphs are asked for).
+    Texture2D* texture = m_Builder->CreateObject<Texture2D>(into);
+    if (texture == nullptr || !texture->InitTexture(256, 256, kTexFormatAlpha8, 0))
+        return false;
+    texture->SetName(name.c_str());
+    std::memset(texture->GetRawImageData(), 0, texture->GetRawImageDataSize());
+    font->SetTextureObject(PPtr<Object>(texture));
     SInt32 shader = 0;
     std::string error;
     if (ResolveBuiltin("GUI/Text Shader", shader, error))
     {
         Vireo::Material* material =
             AddMaterial(*m_Builder, into, static_cast<Shader*>(Object::FindLoadedObject(shader)), name);
-        if (material != nullptr)
-            font->SetDefaultMaterial(PPtr<Object>(material));
+        if (material == nullptr)
+            return false;
+        material->SetTexture(FastPropertyName("_MainTex"), texture);
+        font->SetDefaultMaterial(PPtr<Object>(material));
     }
     id = font->GetInstanceID();
     return true;
