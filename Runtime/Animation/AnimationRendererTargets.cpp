@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AnimationBinder.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Filters/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 
@@ -11,6 +12,11 @@ namespace
     Renderer* AsRenderer(Object& object)
     {
         return object.IsDerivedFrom(ClassID_Renderer) ? static_cast<Renderer*>(&object) : nullptr;
+    }
+
+    SkinnedMeshRenderer* AsSkinned(Object& object)
+    {
+        return object.IsDerivedFrom(ClassID_SkinnedMeshRenderer) ? static_cast<SkinnedMeshRenderer*>(&object) : nullptr;
     }
 
     FastPropertyName PropertyOf(int propertyID)
@@ -33,6 +39,18 @@ namespace
     class RendererTargets : public AnimationRendererTargets
     {
     public:
+        int GetBlendShapeWeightCount(Object& object) override
+        {
+            SkinnedMeshRenderer* renderer = AsSkinned(object);
+            return renderer != nullptr ? renderer->GetBlendShapeWeightCount() : 0;
+        }
+        // The renderer reports an index its mesh no longer has (its shapes changed since the
+        // binding).
+        void SetBlendShapeWeight(Object& object, int index, float weight) override
+        {
+            if (SkinnedMeshRenderer* renderer = AsSkinned(object))
+                renderer->SetBlendShapeWeight(index, weight);
+        }
         int GetMaterialCount(Object& object) override
         {
             Renderer* renderer = AsRenderer(object);

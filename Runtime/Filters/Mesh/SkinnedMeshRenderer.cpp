@@ -166,8 +166,9 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
     m_MeshNode.RemoveFromList();
     if (mesh != nullptr)
     {
-        ResizeBlendShapeWeights();
+        // Joined first: the weights are sized from the cached mesh, which counts only then.
         mesh->GetUserComponents().push_back(m_MeshNode);
+        ResizeBlendShapeWeights();
     }
     else
         m_BlendShapeWeights.clear();
