@@ -1,12 +1,14 @@
 #pragma once
 
 // What the player uses of the immediate-mode GUI and the text-mesh cache.
-//
-// The GUI manager is not built yet: until the GUI lands there is no GUI manager and
-// nothing is drawn. The text-mesh cache is real.
 
+struct InputEvent;
+
+// The GUI manager and its state, from engine start-up to shut-down.
 void InitGUIManager();
 void CleanupGUIManager();
+// Queues one input event (mouse moves only update the last event).
+void GUIManagerQueueEvent(const InputEvent& event);
 // Dispatches the queued events to the GUI scripts.
 void GUIManagerProcessInputEvents();
 // Whether the GUI's last event used the mouse.

@@ -7,6 +7,8 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Mono/DelayedCallManager.h"
 #include "Runtime/Mono/MonoBehaviourCalls.h"
 #include "Runtime/Mono/MonoFieldSerialization.h"
@@ -49,6 +51,10 @@ namespace
             return 0;
         return static_cast<MonoBehaviour&>(scriptComponent).GetExecutionOrder();
     }
+
+    bool DoBehaviourGUI(Behaviour& script, int layoutType) { return static_cast<MonoBehaviour&>(script).DoGUI(layoutType); }
+    bool BehaviourUsesGUILayout(Behaviour& script) { return static_cast<MonoBehaviour&>(script).GetUseGUILayout(); }
+    const GUIScriptCalls kMonoBehaviourGUICalls = {&DoBehaviourGUI, &BehaviourUsesGUILayout};
 }
 
 void SetMonoBehaviourRuntime(const MonoBehaviourRuntime* runtime)
@@ -452,6 +458,11 @@ void MonoBehaviour::AddToManager()
             renderManager->AddOnRenderObject(m_RenderObjectHook.node);
     }
     AddImageFilterToCamera();
+    if (GetMethod(kGUI) != nullptr)
+    {
+        if (GUIManager* guiManager = GetGUIManagerPtr())
+            guiManager->AddGUIScript(m_GUINode, kMonoBehaviourGUICalls);
+    }
 
     if (!m_DidAwake)
     {
@@ -531,6 +542,33 @@ void MonoBehaviour::CallOnRenderObject()
     instance = GetInstance();
     if (instance != nullptr && GetMethod(kRenderObject) != nullptr && IsGameObjectActive())
         CallMethodSlot(kRenderObject, instance);
+}
+
+bool MonoBehaviour::DoGUI(int layoutType)
+{
+    (void)layoutType;
+    ScriptingObject* instance = GetInstance();
+    GUIState* state = GetGUIStatePtr();
+    if (instance == nullptr || GetMethod(kGUI) == nullptr || state == nullptr || gRuntime == nullptr)
+        return false;
+    CallStart();
+    instance = GetInstance();
+    if (instance == nullptr || GetMethod(kGUI) == nullptr)
+        return false;
+
+    state->BeginScriptGUI(nullptr);
+    state->clip.BeginFrame(*state->currentEvent);
+    bool threw = false;
+    gRuntime->callMethod(GetMethod(kGUI), instance, this, &threw);
+    // The script may have replaced the state's event record; read it again.
+    if (threw)
+        state->clip.Clear();
+    else
+        state->clip.EndFrame(*state->currentEvent);
+    state->EndScriptGUI();
+    if (threw)
+        return false;
+    return state->currentEvent->type == InputEvent::kUsed;
 }
 
 void MonoBehaviour::RenderImageFilter(RenderTexture* source, RenderTexture* destination)

@@ -104,6 +104,12 @@ public:
 
     // The render manager's "OnRenderObject" call, for a behaviour in its list.
     void CallOnRenderObject();
+    // The GUI manager's call: the script's OnGUI for the current GUI event, inside a clip
+    // frame and the per-script GUI state; answers whether the event was used. An exception is
+    // logged, leaves the clip stack empty and answers false.
+    bool DoGUI(int layoutType);
+    bool GetUseGUILayout() const { return m_UseGUILayout; }
+    void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
     // The camera's image filter: "OnRenderImage" with (source, destination).
     void RenderImageFilter(RenderTexture* source, RenderTexture* destination);
 

@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/GraphicsEntryPoints.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/IMGUI/GUIEntryPoints.h"
+#include "Runtime/IMGUI/InputEvent.h"
 #include "Runtime/Math/ColorConversions.h"
 #include "Runtime/Misc/DefaultResources.h"
 #include "Runtime/Misc/QualitySettings.h"
@@ -26,10 +27,24 @@
 #include "Runtime/Threads/ThreadId.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "PlatformDependent/iOSPlayer/PlayerPrefs.h"
+#include "PlatformDependent/iOSPlayer/iPhoneInput.h"
 #include "PlatformDependent/iOSPlayer/ScreenManagerIPhone.h"
 
 namespace
 {
+    // The mouse emulated from touches feeds the GUI manager's queue.
+    void QueueEmulatedMouseEvent(const EmulatedMouseEvent& emulated)
+    {
+        InputEvent event;
+        event.type = emulated.type;
+        event.mousePosition = emulated.mousePosition;
+        event.delta = emulated.delta;
+        event.button = emulated.button;
+        event.pressure = emulated.pressure;
+        event.clickCount = emulated.clickCount;
+        GUIManagerQueueEvent(event);
+    }
+
     bool gEngineInitialized = false;
     bool gGraphicsInitialized = false;
 
@@ -93,6 +108,7 @@ bool InitializeEngine()
     InitScreenManager(CreatePlatformScreenManager());
     InstallScreenManagerNeighbours(true);
     InitGUIManager();
+    SetEmulatedMouseEventSink(QueueEmulatedMouseEvent);
     InitializeGradientModule();
     Object::RunClassInitializers();
     return true;
@@ -185,6 +201,7 @@ void PlayerCleanupEngine()
 
     GetShadersModule().CleanupShaders();
     GetGraphicsModule().ReleaseTempRenderTexturePool();
+    SetEmulatedMouseEventSink(nullptr);
     CleanupGUIManager();
     DestroyJobScheduler();
     CleanupCursor();

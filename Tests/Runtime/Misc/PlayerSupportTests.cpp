@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 #include "Runtime/BaseClasses/MessageIdentifier.h"
-#include "Runtime/Misc/InputEvent.h"
+#include "Runtime/IMGUI/InputEvent.h"
 #include "Runtime/Misc/LinkList.h"
 #include "Runtime/PlayerLoop/Player.h"
 #include "Runtime/Misc/WeldVertices.h"

@@ -14,7 +14,28 @@ struct InputEvent
         kMouseMove = 2,
         kMouseDrag = 3,
         kKeyDown = 4,
-        kIgnore = 11
+        kKeyUp = 5,
+        kScrollWheel = 6,
+        kRepaint = 7,
+        kLayout = 8,
+        kDragUpdated = 9,
+        kDragPerform = 10,
+        kIgnore = 11,
+        kUsed = 12,
+        kValidateCommand = 13,
+        kExecuteCommand = 14,
+        kDragExited = 15
+    };
+
+    enum Modifiers
+    {
+        kShift = 1,
+        kControl = 2,
+        kAlt = 4,
+        kCommand = 8,
+        kNumeric = 0x10,
+        kCapsLock = 0x20,
+        kFunctionKey = 0x40
     };
 
     // Every field 0, type kIgnore, no command name.

@@ -1,4 +1,4 @@
-#include "Runtime/Misc/InputEvent.h"
+#include "Runtime/IMGUI/InputEvent.h"
 
 #include <cstring>
 #include "Runtime/Memory/MemoryMacros.h"

@@ -1,0 +1,156 @@
+#include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/GUIEntryPoints.h"
+
+#include <algorithm>
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/Utilities/StartupClock.h"
+
+namespace
+{
+    GUIManager* gGUIManager = nullptr;
+}
+
+GUIManager::GUIManager()
+    : m_Calls(nullptr), m_MouseUsed(false), m_WindowsAteLastEvent(false), m_LastEventTime(0.0F),
+      m_KeyboardControl(0), m_ShowKeyboardFocus(true)
+{
+    m_LastEvent.type = InputEvent::kMouseMove;
+}
+
+GUIManager::~GUIManager()
+{
+    m_Scripts.clear();
+}
+
+void GUIManager::AddGUIScript(BehaviourListNode& node, const GUIScriptCalls& calls)
+{
+    m_Calls = &calls;
+    m_Scripts.push_back(node);
+}
+
+void GUIManager::QueueEvent(const InputEvent& event)
+{
+    if (event.type == InputEvent::kMouseMove)
+    {
+        m_LastEvent = event;
+        return;
+    }
+    if (event.type == InputEvent::kIgnore)
+        return;
+    if (event.type == InputEvent::kMouseDown || event.type == InputEvent::kMouseUp || event.type == InputEvent::kKeyDown)
+        m_LastEventTime = static_cast<float>(GetTimeSinceStartup());
+    m_LastEvent = event;
+    m_Queue.push_back(event);
+}
+
+void GUIManager::ProcessInputEvents()
+{
+    while (!m_Queue.empty())
+    {
+        InputEvent event = m_Queue.front();
+        DoGUIEvent(event, true);
+        m_Queue.pop_front();
+    }
+}
+
+void GUIManager::DoRepaint()
+{
+    InputEvent event(m_LastEvent);
+    event.type = InputEvent::kRepaint;
+    DoGUIEvent(event, false);
+}
+
+void GUIManager::DoGUIEvent(InputEvent& source, bool inputPass)
+{
+    GUIState* state = GetGUIStatePtr();
+    if (state == nullptr)
+        return;
+    state->SetEvent(source);
+    InputEvent& event = *state->currentEvent;
+    state->keyboardControl = m_KeyboardControl;
+    state->showKeyboardFocus = m_ShowKeyboardFocus;
+
+    if (m_Scripts.empty() || m_Calls == nullptr)
+    {
+        m_MouseUsed = false;
+        m_KeyboardControl = state->keyboardControl;
+        m_ShowKeyboardFocus = state->showKeyboardFocus;
+        return;
+    }
+
+    const int enteredType = event.type;
+    const GUIScriptCalls& calls = *m_Calls;
+
+    // Scripts that skip layout run at once, in list order, until one uses the event; the
+    // others are collected for the layout pass. The list is copied so a script may leave it.
+    std::vector<Behaviour*> scripts;
+    for (Behaviour& script : m_Scripts)
+        scripts.push_back(&script);
+    std::vector<Behaviour*> layoutList;
+    bool used = false;
+    for (Behaviour* script : scripts)
+    {
+        if (calls.usesGUILayout(*script))
+            layoutList.push_back(script);
+        else if (!used)
+            used = calls.doGUI(*script, 0);
+    }
+
+    m_Objects.clear();
+    if (!layoutList.empty())
+    {
+        event.type = InputEvent::kLayout;
+        for (Behaviour* script : layoutList)
+        {
+            calls.doGUI(*script, 1);
+            m_Objects.push_back(GUIObjectEntry{state->depth, script});
+        }
+        std::stable_sort(m_Objects.begin(), m_Objects.end(),
+                         [](const GUIObjectEntry& a, const GUIObjectEntry& b) { return a.depth < b.depth; });
+        event.type = enteredType;
+    }
+
+    if (inputPass)
+    {
+        state->mouseUsed = m_MouseUsed;
+        for (const GUIObjectEntry& entry : m_Objects)
+        {
+            if (used)
+                break;
+            used = calls.doGUI(*entry.script, 1);
+        }
+        if (enteredType == InputEvent::kMouseDown && !used)
+            state->keyboardControl = 0;
+        if (enteredType == InputEvent::kMouseDown || enteredType == InputEvent::kMouseUp)
+            state->mouseUsed = state->mouseUsed || used;
+    }
+    else
+    {
+        state->mouseUsed = false;
+        m_MouseUsed = false;
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+            calls.doGUI(*it->script, 1);
+    }
+
+    m_Objects.clear();
+    m_KeyboardControl = state->keyboardControl;
+    m_ShowKeyboardFocus = state->showKeyboardFocus;
+    m_MouseUsed = state->mouseUsed;
+}
+
+void InitGUIManager()
+{
+    CleanupGUIManager();
+    gGUIManager = new GUIManager();
+    InitGUIState();
+}
+
+void CleanupGUIManager()
+{
+    CleanupGUIState();
+    delete gGUIManager;
+    gGUIManager = nullptr;
+}
+
+GUIManager& GetGUIManager() { return *gGUIManager; }
+GUIManager* GetGUIManagerPtr() { return gGUIManager; }

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <deque>
+#include <vector>
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/IMGUI/InputEvent.h"
+
+// How the manager runs a script's GUI; the script component passes its own when it links in.
+struct GUIScriptCalls
+{
+    // Runs the script's OnGUI for the current event (layoutType 1 in the layout pass and for
+    // layout-using scripts, 0 for scripts that skip layout); answers whether the event was used.
+    bool (*doGUI)(Behaviour& script, int layoutType);
+    // The script's use-GUI-layout flag.
+    bool (*usesGUILayout)(Behaviour& script);
+};
+
+// The dispatcher of immediate-mode GUI events: it queues the input events, runs every script
+// with OnGUI in a layout pass and then an input pass (front to back, stopping at the first use)
+// or a repaint pass (back to front), and keeps the keyboard focus between events.
+class GUIManager
+{
+public:
+    GUIManager();
+    ~GUIManager();
+
+    // Appends the script's GUI node to the list of scripts with OnGUI; leaving it is unlinking
+    // the node.
+    void AddGUIScript(BehaviourListNode& node, const GUIScriptCalls& calls);
+    size_t GetGUIScriptCount() const { return m_Scripts.size(); }
+
+    void QueueEvent(const InputEvent& event);
+    void ProcessInputEvents();
+    void DoRepaint();
+    void DoGUIEvent(InputEvent& event, bool inputPass);
+
+    bool GetMouseUsed() const { return m_MouseUsed; }
+    float GetLastEventTime() const { return m_LastEventTime; }
+    const InputEvent& GetLastEvent() const { return m_LastEvent; }
+    size_t GetQueuedEventCount() const { return m_Queue.size(); }
+    int GetKeyboardControl() const { return m_KeyboardControl; }
+    void SetDidGUIWindowsEatLastEvent(bool value) { m_WindowsAteLastEvent = value; }
+
+private:
+    struct GUIObjectEntry
+    {
+        int depth;
+        Behaviour* script;
+    };
+
+    BehaviourList m_Scripts;
+    const GUIScriptCalls* m_Calls;
+    std::deque<InputEvent> m_Queue;
+    bool m_MouseUsed;
+    bool m_WindowsAteLastEvent;
+    float m_LastEventTime;
+    InputEvent m_LastEvent;
+    std::vector<GUIObjectEntry> m_Objects;
+    int m_KeyboardControl;
+    bool m_ShowKeyboardFocus;
+};
+
+GUIManager& GetGUIManager();
+// Null outside InitGUIManager / CleanupGUIManager.
+GUIManager* GetGUIManagerPtr();

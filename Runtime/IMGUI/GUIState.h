@@ -1,0 +1,110 @@
+#pragma once
+
+#include <vector>
+#include "Runtime/IMGUI/InputEvent.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Vector2.h"
+
+// One clip area of the GUI clip stack, in absolute GUI coordinates (origin top left, y down).
+struct GUIClipEntry
+{
+    Rectf physicalRect;          // the area, cut to the parent's area
+    Rectf screenRect;            // as pushed, relative to the parent's content
+    Vector2f scrollOffset;       // pushed offset plus what the parent's left and top edges cut off
+    Vector2f globalScrollOffset;
+    Vector2f globalRenderOffset;
+};
+
+// Nested clip areas with scroll offsets and the GUI matrix. It makes the event's mouse local to
+// the innermost area and keeps the visible rectangle drawing is culled against. Every call takes
+// the event being dispatched.
+class GUIClipStack
+{
+public:
+    GUIClipStack();
+
+    // Before a script's GUI call or a window pass: the root area, identity matrix.
+    void BeginFrame(InputEvent& event);
+    // After it: pops the root area (reporting unbalanced pushes) and gives the event back its
+    // absolute mouse position.
+    void EndFrame(InputEvent& event);
+    void Clear() { m_Stack.clear(); }
+    void Push(InputEvent& event, const Rectf& screenRect, Vector2f scrollOffset, const Vector2f& renderOffset, bool resetOffset);
+    void Pop(InputEvent& event);
+
+    Vector2f Unclip(const Vector2f& point) const;
+    Rectf Unclip(const Rectf& rect) const;
+    Vector2f Clip(const Vector2f& point) const;
+
+    const Matrix4x4f& GetMatrix() const { return m_Matrix; }
+    // An invertible matrix replaces the current one; a singular one is reported and ignored.
+    void SetMatrix(InputEvent& event, const Matrix4x4f& matrix);
+
+    bool IsEmpty() const { return m_Stack.empty(); }
+    size_t GetDepth() const { return m_Stack.size(); }
+    const GUIClipEntry* GetTop() const { return m_Stack.empty() ? nullptr : &m_Stack.back(); }
+    const Rectf& GetVisibleRect() const { return m_VisibleRect; }
+    bool IsMouseInside() const { return m_MouseInside; }
+
+private:
+    void Apply(InputEvent& event);
+    void ClipEventMouse(InputEvent& event);
+
+    std::vector<GUIClipEntry> m_Stack;
+    Matrix4x4f m_Matrix;
+    Matrix4x4f m_InverseMatrix;
+    Vector2f m_AbsoluteMousePosition;
+    Vector2f m_AbsoluteLastMousePosition;
+    Rectf m_VisibleRect;
+    bool m_MouseInside;
+};
+
+// The process-wide part of the GUI state that never resets between scripts.
+struct GUIGlobalState
+{
+    int nextControlID = 1;
+    int hotControl = 0;
+    bool hoverAllowed = true;
+};
+
+class ScriptGUIState;
+
+// What every GUI operation reads and writes while one event is dispatched.
+struct GUIState
+{
+    GUIState();
+    ~GUIState();
+    GUIState(const GUIState&) = delete;
+    GUIState& operator=(const GUIState&) = delete;
+
+    // Copies the event into the current event record.
+    void SetEvent(const InputEvent& event);
+    // Around a script's GUI call: the per-script values start fresh; answers the new call depth.
+    int BeginScriptGUI(ScriptGUIState* state);
+    void EndScriptGUI();
+
+    int keyboardControl = 0;
+    ColorRGBAf color;
+    ColorRGBAf backgroundColor;
+    ColorRGBAf contentColor;
+    bool enabled = true;
+    bool changed = false;
+    int depth = 0;
+    bool showKeyboardFocus = true;
+    ScriptGUIState* objectState = nullptr;
+    GUIClipStack clip;
+    bool mouseUsed = false;
+    GUIGlobalState* global = nullptr;
+    InputEvent* currentEvent = nullptr;
+    int callDepth = 0;
+
+private:
+    InputEvent m_OwnEvent;
+};
+
+void InitGUIState();
+void CleanupGUIState();
+GUIState& GetGUIState();
+GUIState* GetGUIStatePtr();

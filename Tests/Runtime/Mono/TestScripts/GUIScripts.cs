@@ -1,0 +1,40 @@
+using System.Text;
+using VireoEngine;
+
+namespace VireoTests
+{
+    // Records the OnGUI calls the GUI manager makes, for the GUI dispatch tests.
+    public class GUILog
+    {
+        static StringBuilder s_Log = new StringBuilder();
+
+        public static void Record(string entry)
+        {
+            if (s_Log.Length > 0)
+                s_Log.Append(',');
+            s_Log.Append(entry);
+        }
+
+        public static string TakeLog()
+        {
+            string log = s_Log.ToString();
+            s_Log.Length = 0;
+            return log;
+        }
+    }
+
+    public class GUIRecorder : MonoBehaviour
+    {
+        void Start() { GUILog.Record("Start " + name); }
+        void OnGUI() { GUILog.Record("OnGUI " + name); }
+    }
+
+    public class GUIThrower : MonoBehaviour
+    {
+        void OnGUI()
+        {
+            GUILog.Record("Throw " + name);
+            throw new System.InvalidOperationException("broken GUI");
+        }
+    }
+}
