@@ -21,6 +21,9 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderEntryPoints.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/IMGUI/GUIText.h"
+#include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -294,11 +297,33 @@ namespace
 
     void Native_SetColorSpace(int colorSpace) { SetActiveColorSpace(colorSpace); }
 
+    // The font a GUI text draws with (the script API has no setter for it).
+    void Native_SetGUITextFont(ScriptingObject* text, ScriptingObject* font)
+    {
+        if (GUIText* element = ScriptingObjectToNative<GUIText>(text))
+            element->SetFont(ScriptingObjectToNative<Font>(font));
+    }
+
+    // A screen of that size; 0 by 0 takes the screen manager away again.
+    void Native_SetScreenSize(int width, int height)
+    {
+        if (width <= 0 || height <= 0)
+        {
+            ReleaseScreenManager();
+            return;
+        }
+        if (GetScreenManager() == nullptr)
+            InitScreenManager(new ScreenManager());
+        GetScreenManager()->SetWidthAndHeight(width, height);
+    }
+
     void RegisterTestInternalCalls()
     {
         RegisterGameCenterTestInternalCalls();
         mono_add_internal_call("VireoEngineTests.Native::AddShader", reinterpret_cast<const void*>(&Native_AddShader));
         mono_add_internal_call("VireoEngineTests.Native::SetColorSpace", reinterpret_cast<const void*>(&Native_SetColorSpace));
+        mono_add_internal_call("VireoEngineTests.Native::SetGUITextFont", reinterpret_cast<const void*>(&Native_SetGUITextFont));
+        mono_add_internal_call("VireoEngineTests.Native::SetScreenSize", reinterpret_cast<const void*>(&Native_SetScreenSize));
         mono_add_internal_call("VireoEngineTests.Native::RecreateDisplays", reinterpret_cast<const void*>(&Native_RecreateDisplays));
         mono_add_internal_call("VireoEngineTests.Native::Nothing", reinterpret_cast<const void*>(&Native_Nothing));
         mono_add_internal_call("VireoEngineTests.Native::NativeVectorArithmetic", reinterpret_cast<const void*>(&Native_NativeVectorArithmetic));

@@ -15,6 +15,11 @@ namespace VireoEngineTests
         // Rebuilds the scripts' displays from `count` test screens, as the shell does.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void RecreateDisplays(int count);
+        // A screen of that size for Screen.width and height; 0 by 0 removes it.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetScreenSize(int width, int height);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetGUITextFont(GUIText text, Font font);
         // The console output since BeginLogCapture; ends the capture.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern string TakeConsole();
