@@ -1,9 +1,9 @@
 using VireoEngine;
 
 // Colour tweens and fades of an object's colour target, the audio tweens and the sound shot.
-// The colour target of this build is the object's light: the GUI elements and renderers have
-// no colour members in the script API yet, so objects without a light read (0, 0, 0, 0) and
-// are not written.
+// The colour target is the object's GUI texture, else its GUI text's material, else its light;
+// renderers have no material members in the script API yet, so objects with none of these read
+// (0, 0, 0, 0) and are not written.
 public partial class TweenEngine
 {
     internal const string KeyTint = "tint";
@@ -20,12 +20,35 @@ public partial class TweenEngine
 
     static Color ReadColour(GameObject target)
     {
+        GUITexture texture = target.GetComponent(typeof(GUITexture)) as GUITexture;
+        if (texture != null)
+            return texture.color;
+        GUIText text = target.GetComponent(typeof(GUIText)) as GUIText;
+        if (text != null)
+        {
+            Material material = text.material;
+            return material != null ? material.color : new Color(0f, 0f, 0f, 0f);
+        }
         Light light = target.GetComponent(typeof(Light)) as Light;
         return light != null ? light.color : new Color(0f, 0f, 0f, 0f);
     }
 
     static void WriteColour(GameObject target, Color colour)
     {
+        GUITexture texture = target.GetComponent(typeof(GUITexture)) as GUITexture;
+        if (texture != null)
+        {
+            texture.color = colour;
+            return;
+        }
+        GUIText text = target.GetComponent(typeof(GUIText)) as GUIText;
+        if (text != null)
+        {
+            Material material = text.material;
+            if (material != null)
+                material.color = colour;
+            return;
+        }
         Light light = target.GetComponent(typeof(Light)) as Light;
         if (light != null)
             light.color = colour;

@@ -148,7 +148,6 @@ namespace
             shaken = shaken || (line.scale == "0" && line.camera != start);
         EXPECT_TRUE(shaken) << output;
         EXPECT_EQ(start, lines.back().camera) << output;
-        EXPECT_EQ("0", lines.back().scale);
         std::smatch m;
         ASSERT_TRUE(std::regex_search(output, m, std::regex(R"(shake ended after (\S+) s real time)"))) << output;
         EXPECT_GE(std::stod(m[1]), 0.5);
@@ -161,5 +160,15 @@ namespace
         ASSERT_EQ(still.height, settled.height);
         EXPECT_EQ(0, DifferingPixels(still, settled, 2)) << "the view is back exactly where it started";
         EXPECT_GT(DifferingPixels(still, shakenPicture, 8), still.width * 2) << "the view is shaken";
+
+        // The screen fade: its GUI texture, drawn by the camera's GUI layer, blackens the frame.
+        ASSERT_NE(std::string::npos, output.find("showcase fade started, tweens 1")) << output;
+        Picture faded;
+        ASSERT_TRUE(ReadPicture(Screenshot(kTweenFadedShot), faded)) << output;
+        Picture black = faded;
+        for (size_t i = 0; i < black.rgba.size(); i += 4)
+            black.rgba[i] = black.rgba[i + 1] = black.rgba[i + 2] = 0;
+        EXPECT_EQ(0, DifferingPixels(faded, black, 2)) << "the faded frame is black";
+        EXPECT_GT(DifferingPixels(still, faded, 8), still.width * still.height / 2) << "the scene was not black before";
     }
 }

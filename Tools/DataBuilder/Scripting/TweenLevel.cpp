@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
@@ -81,6 +82,11 @@ bool AddTweenLevel(DataFolderBuilder& builder, ScriptDataBuilder& scripts)
     camera->SetFieldOfView(kSampleFieldOfView);
     camera->SetFar(100.0f);
     cameraObject->AttachComponentQuiet(*camera);
+    // The screen fade's GUI texture draws through the camera's GUI layer.
+    GUILayer* guiLayer = builder.CreateObject<GUILayer>(level);
+    if (guiLayer == nullptr)
+        return false;
+    cameraObject->AttachComponentQuiet(*guiLayer);
     if (scripts.AddScriptComponent(level, *cameraObject, *showcase) == nullptr)
         return false;
 

@@ -17,6 +17,7 @@ const float kTweenCubeStartX = -0.5f;
 const char* const kTweenStillShot = "tween-still.png";
 const char* const kTweenShakenShot = "tween-shaken.png";
 const char* const kTweenSettledShot = "tween-settled.png";
+const char* const kTweenFadedShot = "tween-faded.png";
 
 // Level 0 of the builder as above. The assemblies must be loaded already (ScriptDataBuilder::
 // Start with both). False, reported, when an object or a script cannot be made.

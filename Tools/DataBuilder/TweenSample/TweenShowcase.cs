@@ -4,12 +4,15 @@ using VireoEngine;
 // PositionTo of slideSeconds; once the cube has arrived it captures "tween-still.png", sets
 // the time scale to 0 and shakes the camera as the game does (axisX, axisY, duration and
 // realTime), captures "tween-shaken.png" while the shake runs and "tween-settled.png" once it
-// has ended, then quits. Every frame logs the cube's x and the camera's position exactly.
+// has ended. Back at time scale 1 it fades the screen to black with the tween engine's screen
+// fade, captures "tween-faded.png" once the fade has ended, then quits. Every frame logs the
+// cube's x and the camera's position exactly.
 public class TweenShowcase : MonoBehaviour
 {
     public float slideSeconds = 0.25f;
     public float shakeAmount = 0.25f;
     public float shakeSeconds = 0.5f;
+    public float fadeSeconds = 0.5f;
     public int maxFrames = 3000;
 
     GameObject cube;
@@ -64,6 +67,19 @@ public class TweenShowcase : MonoBehaviour
             Debug.Log("showcase shake ended after " + Exact(now - shakeStart) + " s real time");
             Shot("tween-settled.png");
             stage = 4;
+        }
+        else if (stage == 4)
+        {
+            Time.timeScale = 1f;
+            TweenEngine.CreateScreenFade();
+            TweenEngine.ScreenFadeTo(1f, fadeSeconds);
+            Debug.Log("showcase fade started, tweens " + TweenEngine.CountOn(TweenEngine.ScreenFadeObject));
+            stage = 5;
+        }
+        else if (stage == 5 && TweenEngine.CountOn(TweenEngine.ScreenFadeObject) == 0)
+        {
+            Shot("tween-faded.png");
+            stage = 6;
             quitAt = frame + 3;
         }
         if (frame == quitAt || frame >= maxFrames)
