@@ -163,6 +163,8 @@ namespace
 
         // The screen fade: its GUI texture, drawn by the camera's GUI layer, blackens the frame.
         ASSERT_NE(std::string::npos, output.find("showcase fade started, tweens 1")) << output;
+        EXPECT_NE(std::string::npos, output.find("showcase hit TweenScreenFade, outside none"))
+            << "the camera's GUI layer hits the fade's GUI texture\n" << output;
         Picture faded;
         ASSERT_TRUE(ReadPicture(Screenshot(kTweenFadedShot), faded)) << output;
         Picture black = faded;

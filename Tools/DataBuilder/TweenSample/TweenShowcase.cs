@@ -5,7 +5,8 @@ using VireoEngine;
 // the time scale to 0 and shakes the camera as the game does (axisX, axisY, duration and
 // realTime), captures "tween-shaken.png" while the shake runs and "tween-settled.png" once it
 // has ended. Back at time scale 1 it fades the screen to black with the tween engine's screen
-// fade, captures "tween-faded.png" once the fade has ended, then quits. Every frame logs the
+// fade, hit-tests the screen's centre and a point outside it through the camera's GUI layer,
+// captures "tween-faded.png" once the fade has ended, then quits. Every frame logs the
 // cube's x and the camera's position exactly.
 public class TweenShowcase : MonoBehaviour
 {
@@ -78,6 +79,11 @@ public class TweenShowcase : MonoBehaviour
         }
         else if (stage == 5 && TweenEngine.CountOn(TweenEngine.ScreenFadeObject) == 0)
         {
+            GUILayer layer = (GUILayer)GetComponent(typeof(GUILayer));
+            GUIElement hit = layer.HitTest(new Vector3(Screen.width * 0.5f, Screen.height * 0.5f, 0f));
+            GUIElement outside = layer.HitTest(new Vector3(-10f, -10f, 0f));
+            Debug.Log("showcase hit " + (hit != null ? hit.gameObject.name : "none") + ", outside " +
+                      (outside != null ? outside.gameObject.name : "none"));
             Shot("tween-faded.png");
             stage = 6;
             quitAt = frame + 3;
