@@ -3,7 +3,8 @@
 // sees on standard output, one fact a line.
 //
 //   HeadlessPlayer write-data <bundle> [--levels N] [--streamed NAME] [--gles N] [--aa N]
-//                  [--slot7-not-manager 1]
+//                  [--slot7-not-manager 1] [--gui-script 1] (with --scripts: a game object "GUI"
+//                  whose script logs each OnGUI call)
 //                  [--scripts MANAGED] (level 0 gets the script components of the level
 //                  tests; the engine and test assemblies are copied from the folder MANAGED)
 //   HeadlessPlayer run <bundle> [--frames N] [--trace-frame F] [--nested-at F]
@@ -12,6 +13,8 @@
 //                  [--additive 1] (the level of --load-level-at joins the current one)
 //                  [--pause-sequence F STATES] (STATES: pause states joined by ",")
 //                  [--message-at F OBJECT METHOD TEXT] (a native plug-in's script message)
+//                  [--tap-at F X Y] (one finger down at view point (X, Y) before frame F, up
+//                  before frame F + 1)
 //                  [--game-service-at F] (signs in to a local game service over the bundle's
 //                  "GameService" folder and reports two scores; its callbacks are printed)
 //
@@ -29,6 +32,7 @@
 #include "Platform/GameKit/LocalGameService.h"
 #include "PlatformDependent/iOSPlayer/GameCenterEntryPoints.h"
 #include "PlatformDependent/iOSPlayer/ScriptMessageQueue.h"
+#include "PlatformDependent/iOSPlayer/iPhoneInput.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -103,6 +107,9 @@ namespace
         std::string messageMethod;
         std::string messageText;
         int gameServiceAt = -1;
+        int tapAt = -1;
+        float tapX = 0.0F;
+        float tapY = 0.0F;
         // Real time each frame takes at least, for what happens outside the driven clock.
         int frameSleepMs = 0;
     };
@@ -115,6 +122,26 @@ namespace
     int gAxesResets = 0;
     bool gNestedDone = false;
     int gPresents = 0;
+
+    // The shell's touch events of one finger at the tap point: down, then up.
+    void Tap(bool down)
+    {
+        static const SystemTouchView view = {320.0F, 480.0F};
+        static int finger = 0;
+        SystemTouch touch = {};
+        touch.identity = &finger;
+        touch.phase = down ? kTouchBegan : kTouchEnded;
+        touch.timestamp = gFrame / 60.0;
+        touch.tapCount = 1;
+        touch.view = &view;
+        touch.location = Vector2f(gOptions.tapX, gOptions.tapY);
+        touch.previousLocation = touch.location;
+        const SystemTouchSet set = {&touch, 1};
+        if (down)
+            TouchesBegan(set, set);
+        else
+            TouchesEnded(set, set);
+    }
 
     void WatchStep(int step)
     {
@@ -232,7 +259,7 @@ namespace
     // execution orders, a script that disables and destroys the late recorder, one that
     // throws, and one whose fields of every kind the builder sets. The scripts live in the
     // shared assets file.
-    bool AddScriptedLevel(DataFolderBuilder& builder, const std::string& dataFolder)
+    bool AddScriptedLevel(DataFolderBuilder& builder, const std::string& dataFolder, bool guiScript)
     {
         ScriptDataBuilder scripts(builder);
         if (!scripts.Start(dataFolder, std::vector<std::string>(std::begin(kTestAssemblies), std::end(kTestAssemblies))))
@@ -271,6 +298,15 @@ namespace
              scripts.SetField(*fieldsComponent, "nested.note", "deep") &&
              scripts.SetReferenceField(*fieldsComponent, "link", go->QueryComponent<Transform>()) &&
              scripts.SetReferenceField(*fieldsComponent, "recorder", earlyComponent);
+        if (guiScript)
+        {
+            MonoScript* recorder = scripts.AddScript(shared, "LevelGUIRecorder", "", assembly, 0);
+            GameObject* gui = builder.CreateGameObject(level, "GUI");
+            if (recorder == nullptr || gui == nullptr)
+                return false;
+            gui->Activate();
+            ok = ok && scripts.AddScriptComponent(level, *gui, *recorder) != nullptr;
+        }
         // Values the player would never read are refused, not dropped on the way.
         for (const char* name : {"shared", "fixedValue", "skipped", "secret"})
             if (!scripts.SetField(*fieldsComponent, name, "5"))
@@ -292,6 +328,7 @@ namespace
         int gles = -1;
         int antiAliasing = -1;
         bool slot7NotManager = false;
+        bool guiScript = false;
         std::string scriptAssemblies;
         for (int i = 3; i + 1 < argc; i += 2)
         {
@@ -307,6 +344,8 @@ namespace
                 antiAliasing = IntArgument(argv[i + 1]);
             else if (std::strcmp(argv[i], "--slot7-not-manager") == 0)
                 slot7NotManager = IntArgument(argv[i + 1]) != 0;
+            else if (std::strcmp(argv[i], "--gui-script") == 0)
+                guiScript = IntArgument(argv[i + 1]) != 0;
         }
 
         SetMainThreadID(GetCurrentThreadID());
@@ -358,7 +397,7 @@ namespace
                 level.AddExternalReference(FileIdentifier(shared.GetPathName(), 0, VireoGUID()));
             }
             if (!scriptAssemblies.empty())
-                ok = AddScriptedLevel(builder, dataFolder) && ok;
+                ok = AddScriptedLevel(builder, dataFolder, guiScript) && ok;
             if (!streamed.empty())
             {
                 SerializedFileWriter& level = builder.GetFile("BuildPlayer-" + streamed);
@@ -399,6 +438,14 @@ namespace
             else if (option == "--keep") gOptions.keep = value;
             else if (option == "--keep-destroyed") gOptions.keepDestroyed = value;
             else if (option == "--additive") gOptions.additive = IntArgument(value) != 0;
+            else if (option == "--tap-at")
+            {
+                if (i + 2 >= argc)
+                    return false;
+                gOptions.tapAt = IntArgument(value);
+                gOptions.tapX = static_cast<float>(std::atof(argv[++i]));
+                gOptions.tapY = static_cast<float>(std::atof(argv[++i]));
+            }
             else if (option == "--message-at")
             {
                 if (i + 3 >= argc)
@@ -546,6 +593,8 @@ namespace
             if (gGameService != nullptr && !gGameService->WaitUntilIdle(10.0))
                 std::printf("game-service-timeout\n");
 
+            if (gFrame == gOptions.tapAt || gFrame == gOptions.tapAt + 1)
+                Tap(gFrame == gOptions.tapAt);
             gFixedPasses = gResets = gZeroTimeSteps = gAxesResets = 0;
             UpdateSensorsAndTouches();
             const int pause = RunPlayerFrame();

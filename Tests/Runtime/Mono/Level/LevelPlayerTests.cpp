@@ -430,3 +430,27 @@ TEST(DamagedSignatureLevel, AFlippedSignatureByteRefusesTheAssemblyByNameWithout
     std::error_code error;
     fs::remove_all(bundle, error);
 }
+
+// A level script's OnGUI in the player: a layout and a repaint call every frame, and a tap
+// through the shell's touch events reaches it as a mouse down in the frame it begins (a layout
+// and an input call more) and as the lift's two events in the next.
+TEST(GUIScriptLevel, OnGUIRunsEveryFrameAndATapReachesItThroughTheEmulatedMouse)
+{
+    const fs::path bundle = MakeTemporaryBundle("vireo-gui");
+    ASSERT_FALSE(bundle.empty());
+    const ProcessRun written = RunCommand(std::string(VIREO_HEADLESS_PLAYER) + " write-data " + bundle.string() +
+                                          " --scripts " + VIREO_TEST_MANAGED_FOLDER + " --gui-script 1");
+    ASSERT_EQ(0, written.status) << written.output;
+    const ProcessRun run = RunCommand(std::string(VIREO_HEADLESS_PLAYER) + " run " + bundle.string() + " --frames 6 --tap-at 3 100 100");
+    EXPECT_EQ(0, run.status) << run.output;
+    std::vector<int> calls(7, 0);
+    for (const std::string& line : run.lines)
+    {
+        int frame = 0;
+        if (std::sscanf(line.c_str(), "rec gui %d", &frame) == 1 && frame >= 0 && frame < 7)
+            ++calls[frame];
+    }
+    EXPECT_EQ((std::vector<int>{0, 2, 2, 2, 4, 6, 2}), calls) << run.output;
+    std::error_code error;
+    fs::remove_all(bundle, error);
+}

@@ -103,3 +103,9 @@ public class LevelFields : MonoBehaviour
         Debug.Log("rec fields link " + (link == null ? "null" : link.name) + " recorder " + (recorder == null ? "null" : recorder.label));
     }
 }
+
+// Logs each OnGUI call with the frame it falls in.
+public class LevelGUIRecorder : MonoBehaviour
+{
+    void OnGUI() { Debug.Log("rec gui " + Time.frameCount); }
+}
