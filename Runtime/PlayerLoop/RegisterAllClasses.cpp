@@ -3,6 +3,7 @@
 #include "External/glazework/Library/ShaderAssetParser.h"
 
 #include "Runtime/Animation/RegisterAnimationClasses.h"
+#include "Runtime/NavMesh/NavMeshManager.h"
 #include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Camera/CameraClasses.h"
 #include "Runtime/Camera/CameraRendering.h"
@@ -151,6 +152,7 @@ void RegisterAllClasses()
     RegisterMiscClasses();
     RegisterPhysicsClasses();
     RegisterParticleClasses();
+    RegisterNavMeshClasses();
     SetParticleGravitySource(&PhysicsGravity);
     SetParticleRaycastBudgetSource(&ParticleRaycastBudget);
     RegisterEngineClassList();

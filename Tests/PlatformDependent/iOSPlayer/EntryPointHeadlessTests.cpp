@@ -362,7 +362,7 @@ TEST_F(HeadlessPlayerTest, StepsRunInOrderAndANestedLoopIsRefused)
         for (const char* step : {"FixedAudio", "FixedBehaviours", "FixedAnimation", "FixedPhysics", "FixedDelayedCalls"})
             expected.push_back(step);
     }
-    for (const char* step : {"PhysicsInterpolate", "GUIInput", "SendMouseEvents", "BehaviourUpdate", "DelayedCallsUpdate",
+    for (const char* step : {"PhysicsInterpolate", "GUIInput", "SendMouseEvents", "NavMesh", "BehaviourUpdate", "DelayedCallsUpdate",
                              "Animation", "Network", "ParticlesBegin", "LateBehaviourUpdate", "DelayedCallsLateUpdate",
                              "Audio", "ParticleEmitters", "PhysicsSecondaryScenes", "ParticlesEnd", "SkinnedMeshes",
                              "ScriptMessages", "UpdateManager", "Render", "DelayedCallsEndOfFrame",
