@@ -1,6 +1,7 @@
 // The effects level played by the real player program, headless: a particle system drawn by
-// its renderer, a cube whose clip animates its material's green and an animation culled by
-// its off-screen renderer, checked on the screenshot its script takes.
+// its renderer, a cube whose clip animates its material's green, an animation culled by its
+// off-screen renderer and one woken by a skinned renderer whose animated blend-shape weight
+// stretches its bounds into view, checked on the screenshot its script takes.
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -105,6 +106,8 @@ namespace
         const int animated[3] = {255, Byte(kEffectsCubeGreen), 255};
         expectNear(kEffectsCubePosition, animated, "the cube in its material copy's animated green");
         expectNear(kEffectsSleeperTarget, clear, "the culled animation has not moved its cube into view");
+        const int white[3] = {255, 255, 255};
+        expectNear(kEffectsFlagTarget, white, "the animated blend-shape weight brought its renderer's bounds into view");
 
         // Just above the emitter the additive sparks brighten the clear colour towards yellow.
         const float above[3] = {kEffectsSparksPosition[0], kEffectsSparksPosition[1] + 0.25f, kEffectsSparksPosition[2]};

@@ -8,6 +8,7 @@
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Filters/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/GfxDevice/TextureImage.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Quaternion.h"
@@ -88,6 +89,62 @@ namespace
         animation->SetPlayAutomatically(true);
         go.AttachComponentQuiet(*animation);
         return animation;
+    }
+
+    // Watcher, Swell and Flag (see the header).
+    bool AddWatcher(DataFolderBuilder& builder, SerializedFileWriter& level, SerializedFileWriter& shared, Mesh& cube,
+                    Vireo::Material& white)
+    {
+        Mesh* triangle = builder.CreateObject<Mesh>(shared);
+        AnimationClip* swell = builder.CreateObject<AnimationClip>(shared);
+        AnimationClip* raise = builder.CreateObject<AnimationClip>(shared);
+        GameObject* watcher = PlacedObject(builder, level, "Watcher", At(kEffectsWatcherPosition));
+        GameObject* swollen = PlacedObject(builder, level, "Swell", At(kEffectsWatcherPosition));
+        GameObject* flag = PlacedObject(builder, level, "Flag", At(kEffectsWatcherPosition));
+        if (triangle == nullptr || swell == nullptr || raise == nullptr || watcher == nullptr || swollen == nullptr || flag == nullptr)
+            return false;
+        for (GameObject* child : {swollen, flag})
+        {
+            child->QueryComponent<Transform>()->SetParent(watcher->QueryComponent<Transform>());
+            child->QueryComponent<Transform>()->SetLocalPosition(Vector3f(0, 0, 0));
+        }
+
+        triangle->SetName("Swell");
+        const Vector3f corners[3] = {Vector3f(0, 0, 0), Vector3f(0.5f, 0, 0), Vector3f(0, 0.5f, 0)};
+        triangle->SetVertices(corners, 3);
+        const UInt32 indices[3] = {0, 1, 2};
+        triangle->SetIndices(indices, 3, 0, kTopologyTriangles);
+        MeshBlendShape shape;
+        shape.name = "Rise";
+        shape.aabbMaxDelta = Vector3f(0, 1, 0);
+        triangle->GetShapes().push_back(shape);
+        triangle->RecalculateBounds();
+        SkinnedMeshRenderer* skinned = builder.CreateObject<SkinnedMeshRenderer>(level);
+        if (skinned == nullptr)
+            return false;
+        swollen->AttachComponentQuiet(*skinned);
+        skinned->SetMaterialCount(1);
+        skinned->SetMaterial(&white, 0);
+        skinned->SetMesh(triangle);
+
+        swell->SetName("Swell");
+        swell->SetWrapMode(2);
+        const AnimationCurve weight = Keys({{0.0f, kEffectsSwellWeight}, {100.0f, kEffectsSwellWeight}});
+        swell->SetCurve("", ClassID_SkinnedMeshRenderer, PPtr<Object>(), "blendShapeWeights[0]", &weight);
+        if (AddAnimation(builder, level, *swollen, *swell, Animation::kCulling_AlwaysAnimate) == nullptr ||
+            !AddCube(builder, level, cube, white, *flag))
+            return false;
+
+        raise->SetName("Raise Flag");
+        raise->SetWrapMode(2);
+        const char* axes[3] = {"m_LocalPosition.x", "m_LocalPosition.y", "m_LocalPosition.z"};
+        for (int a = 0; a < 3; ++a)
+        {
+            const float local = kEffectsFlagTarget[a] - kEffectsWatcherPosition[a];
+            const AnimationCurve move = Keys({{0.0f, local}, {100.0f, local}});
+            raise->SetCurve("Flag", ClassID_Transform, PPtr<Object>(), axes[a], &move);
+        }
+        return AddAnimation(builder, level, *watcher, *raise, Animation::kCulling_BasedOnRenderers) != nullptr;
     }
 
     bool AddSparks(DataFolderBuilder& builder, SerializedFileWriter& level, SerializedFileWriter& shared)
@@ -208,5 +265,6 @@ bool AddEffectsLevel(DataFolderBuilder& builder, ScriptDataBuilder& scripts, con
     }
     GameObject* sleeper = PlacedObject(builder, level, "Sleeper", At(kEffectsSleeperPosition));
     return sleeper != nullptr && AddCube(builder, level, *mesh, *white, *sleeper) &&
-           AddAnimation(builder, level, *sleeper, *wander, Animation::kCulling_BasedOnRenderers) != nullptr;
+           AddAnimation(builder, level, *sleeper, *wander, Animation::kCulling_BasedOnRenderers) != nullptr &&
+           AddWatcher(builder, level, shared, *mesh, *white);
 }
