@@ -197,3 +197,65 @@ TEST(ProjectFeatures, TwoLevelsWithPrefabSoundFontTextureAndXmlPlayHeadless)
         heard = heard || byte != 0;
     EXPECT_TRUE(heard) << samples.size() << " bytes of audio";
 }
+
+// A script launching a tween from code adds the library's engine component by class name: the
+// library's script classes are in the data although no scene places one.
+TEST(ProjectFeatures, ALibraryComponentNoSceneHoldsIsAddedByClassName)
+{
+    ScopedTestFolder folder;
+    const std::string project = folder.Path() + "/Library";
+    const std::map<std::string, std::string> files = {
+        {"project.json", R"({"name": "Library", "levels": ["Scenes/Only.scene"], "libraries": ["VireoTween.dll"]})"},
+        {"Scenes/Only.scene", R"({"objects": [
+  {"name": "Camera", "components": [{"class": "Camera"}]},
+  {"name": "Mover", "components": [{"script": "Launcher"}]}
+]})"},
+        {"Scripts/Launcher.cs", R"(using VireoEngine;
+public class Launcher : MonoBehaviour
+{
+    int frame;
+    void Start()
+    {
+        TweenEngine.PositionTo(gameObject, new Vector3(2, 0, 0), 0.1f);
+        Debug.Log("launched, engine " + (GetComponent<TweenEngine>() != null));
+    }
+    void Update()
+    {
+        if (++frame < 20)
+            return;
+        Debug.Log("mover at " + transform.position);
+        Application.Quit();
+    }
+}
+)"},
+    };
+    for (const auto& file : files)
+    {
+        const fs::path path = fs::path(project) / file.first;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << file.second;
+    }
+    const fs::path bundle = fs::path(folder.Path()) / "bundle";
+    fs::create_directories(bundle);
+    std::error_code error;
+    const std::string program = (bundle / "Vireo").string();
+    fs::create_hard_link(VIREO_PLAYER_PROGRAM, program, error);
+    if (error)
+        fs::copy_file(VIREO_PLAYER_PROGRAM, program, error);
+    const std::string log = folder.Path() + "/builder.txt";
+    ASSERT_EQ(0, RunProgram({VIREO_DATA_BUILDER, "project", project, (bundle / "Data").string()}, {}, log)) << ReadFile(log);
+    EXPECT_EQ("", ReadFile(log));
+
+    const std::string home = folder.Path() + "/home";
+    fs::create_directories(home);
+    const std::string out = folder.Path() + "/out.txt";
+    const int status = RunProgram({program}, {{"HOME", home.c_str()}, {"XDG_DATA_HOME", home.c_str()},
+                                              {"XDG_CONFIG_HOME", home.c_str()}, {"XDG_CACHE_HOME", home.c_str()},
+                                              {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr},
+                                              {"SDL_AUDIODRIVER", "dummy"}},
+                                  out);
+    const std::string output = ReadFile(out);
+    EXPECT_EQ(0, status) << output;
+    for (const char* line : {"launched, engine True", "mover at (2.0, 0.0, 0.0)"})
+        EXPECT_NE(std::string::npos, output.find(line)) << line << "\n" << output;
+}

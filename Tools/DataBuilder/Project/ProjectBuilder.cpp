@@ -559,7 +559,7 @@ public:
         if (settings != nullptr && settings->IsDerivedFrom(ClassID_BuildSettings))
             static_cast<BuildSettings*>(settings)->levels = m_Levels;
 
-        bool ok = ImportResources();
+        bool ok = ImportResources() && AddLibraryScripts();
         for (size_t i = 0; ok && i < m_Levels.size(); ++i)
             ok = ImportLevel(int(i));
         if (!ok)
@@ -583,6 +583,26 @@ public:
         }
         m_BuildFolder.clear();
         fs::remove_all(old, failure);
+        return true;
+    }
+
+    // Every script class of the listed libraries gets its script asset with the first level's,
+    // so the game's code can add a library component by class name although no scene has one.
+    bool AddLibraryScripts()
+    {
+        if (m_Levels.empty())
+            return true;
+        SerializedFileWriter& shared = m_Builder->GetSharedAssetsFile(0);
+        for (const std::string& library : m_Libraries)
+            for (const std::string& className : m_Scripts->ListBehaviourClasses(library))
+            {
+                std::string error;
+                if (FindScript(className, shared, error) == nullptr)
+                {
+                    Error(kProjectFileName, JsonKeyLine(m_ProjectFile, "libraries"), library + ": " + error);
+                    return false;
+                }
+            }
         return true;
     }
 

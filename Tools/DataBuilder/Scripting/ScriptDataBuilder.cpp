@@ -1,8 +1,12 @@
 #include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
+#include <mono/metadata/attrdefs.h>
+#include <mono/metadata/tokentype.h>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -170,6 +174,36 @@ MonoScript* ScriptDataBuilder::AddScript(SerializedFileWriter& file, const std::
     }
     m_Manager->GetScripts().insert(PPtr<MonoScript>(script));
     return script;
+}
+
+std::vector<std::string> ScriptDataBuilder::ListBehaviourClasses(const std::string& assemblyName)
+{
+    std::vector<std::string> names;
+    if (m_Manager == nullptr)
+        return names;
+    MonoClass* behaviour = ToMono(m_Manager->GetCoreScriptingClasses().monoBehaviour);
+    const MonoManager::AssemblyNames& assemblies = m_Manager->GetAssemblyNames();
+    MonoImage* image = nullptr;
+    for (size_t slot = 0; slot < assemblies.size() && image == nullptr; ++slot)
+        if (assemblies[slot] == assemblyName)
+            image = ToMono(m_Manager->GetAssemblyImage(int(slot)));
+    if (image == nullptr || behaviour == nullptr)
+        return names;
+    const int types = mono_image_get_table_rows(image, MONO_TABLE_TYPEDEF);
+    for (int row = 0; row < types; ++row)
+    {
+        MonoClass* klass = mono_class_get(image, MONO_TOKEN_TYPE_DEF | uint32_t(row + 1));
+        // A generic definition's name carries its parameter count after a backquote.
+        if (klass == nullptr || klass == behaviour || mono_class_get_nesting_type(klass) != nullptr ||
+            std::strchr(mono_class_get_name(klass), '`') != nullptr || (mono_class_get_flags(klass) & MONO_TYPE_ATTR_ABSTRACT) != 0 ||
+            !mono_class_is_subclass_of(klass, behaviour, false))
+            continue;
+        const std::string nameSpace = mono_class_get_namespace(klass);
+        names.push_back(nameSpace.empty() ? std::string(mono_class_get_name(klass))
+                                          : nameSpace + "." + mono_class_get_name(klass));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 MonoBehaviour* ScriptDataBuilder::AddScriptComponent(SerializedFileWriter& file, Vireo::GameObject& go,

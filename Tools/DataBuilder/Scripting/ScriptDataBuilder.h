@@ -35,6 +35,10 @@ public:
     // A script asset naming the class; null, reported, when no loaded assembly has the class.
     MonoScript* AddScript(SerializedFileWriter& file, const std::string& className, const std::string& nameSpace,
                           const std::string& assemblyName, int executionOrder = 0);
+    // The classes of a loaded assembly a script component can run (MonoBehaviour subclasses that
+    // are neither abstract, generic nor nested) as "Namespace.Name" ("Name" without a
+    // namespace), sorted; empty for an assembly not loaded.
+    std::vector<std::string> ListBehaviourClasses(const std::string& assemblyName);
     // A script component of the game object with a managed instance of the script's class.
     MonoBehaviour* AddScriptComponent(SerializedFileWriter& file, Vireo::GameObject& go, MonoScript& script,
                                       bool enabled = true);
