@@ -48,6 +48,7 @@ enum ClassIDType
     ClassID_ScriptMapper = 94,
     ClassID_Animator = 95,
     ClassID_DelayedCallManager = 98,
+    ClassID_TextMesh = 102,
     ClassID_RenderSettings = 104,
     ClassID_Light = 108,
     ClassID_Animation = 111,

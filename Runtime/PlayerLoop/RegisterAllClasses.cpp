@@ -22,6 +22,7 @@
 #include "Runtime/Filters/Misc/DynamicFontFreeType/DynamicFontFreeType.h"
 #include "Runtime/IMGUI/GUIEntryPoints.h"
 #include "Runtime/IMGUI/GUIText.h"
+#include "Runtime/IMGUI/TextMesh.h"
 #include "Runtime/Misc/DefaultResources.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -114,6 +115,14 @@ namespace
         return resources != nullptr ? resources->GetResource(classID, name) : nullptr;
     }
 
+    // After a font texture rebuild every cached layout is dropped and the text meshes laid out
+    // again on the moved glyphs.
+    void FlushTextLayouts()
+    {
+        TextMeshGeneratorFlush();
+        RefreshTextMeshes();
+    }
+
     // The built-in "Arial.ttf" of the default resources, looked up once it is there.
     Font* BuiltinFont()
     {
@@ -129,7 +138,7 @@ void RegisterAllClasses()
 {
     RegisterAnimationClasses();
     Font::SetFrameCounter(&CurrentFrame);
-    Font::SetLayoutFlushCallback(&TextMeshGeneratorFlush);
+    Font::SetLayoutFlushCallback(&FlushTextLayouts);
     SetBuiltinFontProvider(&BuiltinFont);
     RegisterInputClasses();
     RegisterAudioClasses();
@@ -158,4 +167,6 @@ void RegisterAllClasses()
     RegisterEngineClassList();
     // Not a row of the engine's list: its entry follows the list, after its base Behaviour.
     RegisterSkyboxClass();
+    // Not in the engine's class list either: levels hold text meshes too.
+    RegisterTextMeshClass();
 }

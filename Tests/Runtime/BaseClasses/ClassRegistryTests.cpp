@@ -325,8 +325,8 @@ namespace
         // Before the pass nothing is registered: the wrappers only record callbacks.
         const bool emptyBefore = Object::GetClassRecord(1) == nullptr;
         Object::RunClassRegistration();
-        // Exactly the classes of the table and the cameras' Skybox component, nothing else in
-        // the class-ID space.
+        // Exactly the classes of the table, the cameras' Skybox component and the text mesh,
+        // nothing else in the class-ID space.
         int count = 0;
         bool onlyTableClasses = true;
         for (int id = 0; id < kClassIDCount; ++id)
@@ -334,12 +334,12 @@ namespace
             if (Object::GetClassRecord(id) == nullptr)
                 continue;
             ++count;
-            bool inTable = id == ClassID_Skybox;
+            bool inTable = id == ClassID_Skybox || id == ClassID_TextMesh;
             for (const ExpectedClass& c : kExpectedClasses)
                 inTable = inTable || c.id == id;
             onlyTableClasses = onlyTableClasses && inTable;
         }
-        std::exit(emptyBefore && count == 82 && onlyTableClasses ? 0 : 1);
+        std::exit(emptyBefore && count == 83 && onlyTableClasses ? 0 : 1);
     }
 }
 

@@ -26,6 +26,9 @@ TEST_F(ComponentRequirementTest, RowsApplyToTheClassAndEveryDerivedClass)
             expected.push_back(ClassID_Transform);
         if (needCamera.count(classID))
             expected.push_back(ClassID_Camera);
+        // Text meshes draw through their MeshRenderer.
+        if (classID == ClassID_TextMesh)
+            expected = {ClassID_Transform, ClassID_MeshRenderer};
         EXPECT_EQ(expected, GetRequiredComponents(classID)) << Object::ClassIDToString(classID) << " " << classID;
     }
     EXPECT_EQ(std::vector<int>{4}, GetRequiredComponents(23)) << "MeshRenderer through the Renderer row";
@@ -37,13 +40,14 @@ TEST_F(ComponentRequirementTest, RowsApplyToTheClassAndEveryDerivedClass)
 
 TEST_F(ComponentRequirementTest, RowsNamingUnregisteredClassesChangeNothing)
 {
-    // TextMesh, Joint, ConstantForce, ClothRenderer and SkinnedCloth are not registered.
+    // Joint, ConstantForce, ClothRenderer and SkinnedCloth are not registered.
     for (int classID = 0; classID < kClassIDCount; ++classID)
     {
         for (int required : GetRequiredComponents(classID))
         {
             EXPECT_NE(ClassID_AudioBehaviour, required) << classID;
-            EXPECT_NE(ClassID_MeshRenderer, required) << classID;
+            if (classID != ClassID_TextMesh)
+                EXPECT_NE(ClassID_MeshRenderer, required) << classID;
             EXPECT_NE(ClassID_Rigidbody, required) << classID;
             EXPECT_NE(ClassID_SkinnedMeshRenderer, required) << classID;
         }
