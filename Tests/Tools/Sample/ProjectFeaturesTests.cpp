@@ -1,7 +1,8 @@
 // A game project of two levels built by the data builder and played headless by the real
 // player: a prefab instantiated from a script, a texture with import settings, a sound, a
 // font, a mesh file, an XML text asset loaded by name and read with System.Xml, and System.Linq in the
-// scripts. Each is checked by what the scripts log.
+// scripts. Each is checked by what the scripts log. The sound plays when the screen is touched:
+// the same Data folder is played once more with a tap through the shell's touch events.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +19,14 @@
 namespace
 {
     namespace fs = std::filesystem;
+
+    size_t CountOf(const std::string& text, const std::string& part)
+    {
+        size_t count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+            ++count;
+        return count;
+    }
 
     std::string Wav()
     {
@@ -75,7 +84,6 @@ public class Showcase : MonoBehaviour
         Debug.Log("instantiated " + made.name);
         AudioSource source = GetComponent<AudioSource>();
         source.clip = sound;
-        source.Play();
         Debug.Log("sound " + sound.name + " " + sound.frequency + " Hz, playing " + source.isPlaying);
         Material fontMaterial = (Material)font.material;
         Debug.Log("font " + font.name + " drawn with " + fontMaterial.shader.name + " over " + fontMaterial.mainTexture.name);
@@ -92,7 +100,13 @@ public class Showcase : MonoBehaviour
 
     void Update()
     {
-        if (++frame == 5)
+        if (Input.touchCount > 0 && Input.GetTouch(0).phase == TouchPhase.Began)
+        {
+            AudioSource source = GetComponent<AudioSource>();
+            source.Play();
+            Debug.Log("touched, sound playing " + source.isPlaying);
+        }
+        if (++frame == 10)
             Application.LoadLevel(1);
     }
 }
@@ -185,17 +199,34 @@ TEST(ProjectFeatures, TwoLevelsWithPrefabSoundFontTextureAndXmlPlayHeadless)
                                   out);
     const std::string output = ReadFile(out);
     EXPECT_EQ(0, status) << output;
-    for (const char* line : {"instantiated Ball(Clone)", "ball Ball(Clone) bounce 9", "sound Beep 22050 Hz, playing True",
+    for (const char* line : {"instantiated Ball(Clone)", "ball Ball(Clone) bounce 9", "sound Beep 22050 Hz, playing False",
                              "font Face drawn with GUI/Text Shader over Face", "texture Plain 8x8 RGB24 mipmaps 4 Clamp Point",
                              "mesh Tri 3 vertices, 1 triangles, normal (0.0, 0.0, ", "waves 3, mobs 16",
                              "second level 1 on Keeper"})
         EXPECT_NE(std::string::npos, output.find(line)) << line << "\n" << output;
-    // The sound reached the output: the disk driver's file holds samples that are not silence.
-    const std::string samples = ReadFile(audio);
-    bool heard = false;
-    for (char byte : samples)
-        heard = heard || byte != 0;
-    EXPECT_TRUE(heard) << samples.size() << " bytes of audio";
+    EXPECT_EQ(std::string::npos, output.find("touched")) << output;
+    auto heard = [](const std::string& samples) {
+        for (char byte : samples)
+            if (byte != 0)
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(heard(ReadFile(audio))) << "nothing plays before a touch";
+
+    // A tap: the script plays the sound, and it reaches the output (the disk driver's file holds
+    // samples that are not silence).
+    const std::string tapped = folder.Path() + "/tapped.raw";
+    const std::string tapOut = folder.Path() + "/tap.txt";
+    const int tapStatus =
+        RunProgram({VIREO_HEADLESS_PLAYER, "run", bundle.string(), "--frames", "12", "--frame-sleep-ms", "30", "--tap-at", "3", "160", "240"},
+                   {{"HOME", home.c_str()}, {"XDG_DATA_HOME", home.c_str()}, {"XDG_CONFIG_HOME", home.c_str()},
+                    {"XDG_CACHE_HOME", home.c_str()}, {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", tapped.c_str()}},
+                   tapOut);
+    const std::string tapOutput = ReadFile(tapOut);
+    EXPECT_EQ(0, tapStatus) << tapOutput;
+    EXPECT_EQ(1, CountOf(tapOutput, "touched, sound playing True")) << tapOutput;
+    const std::string samples = ReadFile(tapped);
+    EXPECT_TRUE(heard(samples)) << samples.size() << " bytes of audio\n" << tapOutput;
 }
 
 // A script launching a tween from code adds the library's engine component by class name: the
