@@ -137,6 +137,42 @@ TEST(ProjectProgram, BuildsTheLevelTheAssetsAndTheScriptsOnceAndAlikeEachTime)
     EXPECT_NE(ReadFile(data + "/sharedassets0.assets"), ReadFile(other + "/sharedassets0.assets"));
 }
 
+// A changed texture rebuilds what uses it: the other level's files, written with the same bytes,
+// stay the very files they were (same inode, same time), and a fresh build gives the same folder.
+TEST(ProjectProgram, AChangedTextureLeavesTheOtherLevelsFilesInPlace)
+{
+    ScopedTestFolder folder;
+    const std::string project = folder.Path() + "/Project";
+    Files files = BaseProject();
+    files["project.json"] = "{\"name\": \"Test\", \"levels\": [\"Scenes/A.scene\", \"Scenes/B.scene\"]}";
+    files["Scenes/B.scene"] = Replace(Replace(files["Scenes/A.scene"], "Materials/M.mat", "Materials/N.mat"), "\"m_Depth\": 1", "\"m_Depth\": 2");
+    files["Materials/N.mat"] = Replace(files["Materials/M.mat"], "Textures/T.png", "Textures/U.png");
+    files["Textures/U.png"] = SmallPNG();
+    WriteProject(project, files);
+    const std::string data = folder.Path() + "/Data";
+    ASSERT_EQ(0, RunBuilder(project, data, folder.Path() + "/first").status);
+    auto inode = [](const std::string& path) {
+        struct stat info = {};
+        return stat(path.c_str(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    const ino_t first = inode(data + "/sharedassets0.assets"), second = inode(data + "/sharedassets1.assets");
+    const std::string secondBytes = ReadFile(data + "/sharedassets1.assets");
+    ASSERT_NE(ino_t(0), first);
+    ASSERT_NE(ino_t(0), second);
+
+    WriteProject(project, {{"Textures/U.png.import", "{\"format\": \"RGB24\"}"}});
+    const Build changed = RunBuilder(project, data, folder.Path() + "/changed");
+    ASSERT_EQ(0, changed.status) << changed.errors;
+    EXPECT_EQ(first, inode(data + "/sharedassets0.assets"));
+    EXPECT_NE(secondBytes, ReadFile(data + "/sharedassets1.assets"));
+    EXPECT_FALSE(fs::exists(data + ".old"));
+    const std::string fresh = folder.Path() + "/Fresh";
+    ASSERT_EQ(0, RunBuilder(project, fresh, folder.Path() + "/fresh").status);
+    for (const auto& entry : fs::directory_iterator(fresh))
+        if (entry.is_regular_file() && entry.path().filename() != "project.stamp")
+            EXPECT_EQ(ReadFile(entry.path().string()), ReadFile(data + "/" + entry.path().filename().string())) << entry.path().filename();
+}
+
 // Every kind of mistake gives one line "file:line: message" and a non-zero status, and leaves
 // no data folder behind.
 TEST(ProjectProgram, ErrorsNameTheFileLineAndFieldAndLeaveNoDataFolder)

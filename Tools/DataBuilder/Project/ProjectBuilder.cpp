@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -569,6 +570,7 @@ public:
             Error(m_DataArgument, 1, "the data folder could not be written");
             return false;
         }
+        KeepUnchangedFiles();
         // The new folder takes the old one's place only now.
         std::error_code failure;
         const std::string old = m_Data + ".old";
@@ -584,6 +586,32 @@ public:
         m_BuildFolder.clear();
         fs::remove_all(old, failure);
         return true;
+    }
+
+    // A file the new build wrote with the same bytes as the old folder's is the old file moved
+    // in its place: levels and assets a change did not touch keep their file (and its time).
+    void KeepUnchangedFiles()
+    {
+        std::error_code failure;
+        if (!fs::is_directory(m_Data, failure))
+            return;
+        for (fs::recursive_directory_iterator it(m_BuildFolder, failure), end; !failure && it != end; it.increment(failure))
+        {
+            if (!it->is_regular_file(failure) || it->is_symlink(failure))
+                continue;
+            const fs::path relative = fs::relative(it->path(), m_BuildFolder, failure);
+            const fs::path previous = fs::path(m_Data) / relative;
+            if (failure || fs::is_symlink(previous, failure) || !fs::is_regular_file(previous, failure) ||
+                fs::file_size(previous, failure) != it->file_size(failure) || failure)
+                continue;
+            std::ifstream a(previous, std::ios::binary), b(it->path(), std::ios::binary);
+            const std::string before((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+            const std::string after((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+            if (a.bad() || b.bad() || before != after)
+                continue;
+            std::error_code moved;
+            fs::rename(previous, it->path(), moved);
+        }
     }
 
     // Every script class of the listed libraries gets its script asset with the first level's,
