@@ -3,7 +3,6 @@
 // the ball and the box dropped on the primitive plane and quad come to rest on them.
 #include <gtest/gtest.h>
 
-#include <png.h>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -11,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "Tests/Support/ScreenshotImage.h"
 #include "Tests/Platform/UIKit/ScopedTestFolder.h"
 #include "Tests/Support/ChildProcess.h"
 #include "Tools/DataBuilder/Scripting/SampleLevel.h"
@@ -20,28 +20,8 @@ namespace
 {
     namespace fs = std::filesystem;
 
-    struct Image
-    {
-        int width = 0, height = 0;
-        std::vector<unsigned char> rgba;
-        const unsigned char* At(int x, int yFromBottom) const
-        {
-            return &rgba[(size_t(height - 1 - yFromBottom) * size_t(width) + size_t(x)) * 4];
-        }
-    };
-
-    bool ReadPNG(const std::string& path, Image& image)
-    {
-        png_image png = {};
-        png.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&png, path.c_str()))
-            return false;
-        png.format = PNG_FORMAT_RGBA;
-        image.width = int(png.width);
-        image.height = int(png.height);
-        image.rgba.resize(PNG_IMAGE_SIZE(png));
-        return png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr) != 0;
-    }
+    using Image = vireo_test::ScreenshotImage;
+    using vireo_test::ReadPNG;
 
     // The screen pixel of a world point on z = 0 for the sample camera.
     void Project(float x, float y, int width, int height, int& px, int& py)

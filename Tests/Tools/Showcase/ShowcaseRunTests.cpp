@@ -3,13 +3,13 @@
 // read back by libpng and compared with what the scene's description gives.
 #include <gtest/gtest.h>
 
-#include <png.h>
 #include <algorithm>
 #include <cmath>
 #include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "Tests/Support/ScreenshotImage.h"
 #include "Tests/Platform/UIKit/ScopedTestFolder.h"
 #include "Tests/Support/ChildProcess.h"
 #include "Tests/Tools/Showcase/ShowcaseLevel.h"
@@ -18,28 +18,8 @@ namespace
 {
     namespace fs = std::filesystem;
 
-    struct Image
-    {
-        int width = 0, height = 0;
-        std::vector<unsigned char> rgba;  // top row first
-        const unsigned char* At(int x, int yFromBottom) const
-        {
-            return &rgba[(size_t(height - 1 - yFromBottom) * size_t(width) + size_t(x)) * 4];
-        }
-    };
-
-    bool ReadPNG(const std::string& path, Image& image)
-    {
-        png_image png = {};
-        png.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&png, path.c_str()))
-            return false;
-        png.format = PNG_FORMAT_RGBA;
-        image.width = int(png.width);
-        image.height = int(png.height);
-        image.rgba.resize(PNG_IMAGE_SIZE(png));
-        return png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr) != 0;
-    }
+    using Image = vireo_test::ScreenshotImage;
+    using vireo_test::ReadPNG;
 
     int ToByte(double value) { return int(std::lround(std::min(1.0, std::max(0.0, value)) * 255.0)); }
 
