@@ -823,6 +823,15 @@ NavStatus NavMeshQueryEngine::FinalizeSlicedFindPathPartial(const NavPolyRef* ex
     return kNavSuccess | detail;
 }
 
+// A corner the funnel settles on: the path's end when no polygon follows it, the start of an
+// off-mesh link when the polygon after it is one.
+static unsigned char CornerFlags(NavPolyRef nextRef, unsigned char nextType)
+{
+    if (nextRef == 0)
+        return kNavStraightPathEnd;
+    return nextType == kNavPolyTypeOffMeshConnection ? kNavStraightPathOffMeshConnection : 0;
+}
+
 NavStatus NavMeshQueryEngine::FindStraightPath(const float* startPos, const float* endPos, const NavPolyRef* path, int pathCount,
     float* straightPath, unsigned char* straightPathFlags, NavPolyRef* straightPathRefs, int* straightCount, int maxStraight) const
 {
@@ -916,12 +925,7 @@ NavStatus NavMeshQueryEngine::FindStraightPath(const float* startPos, const floa
             {
                 NavVcopy(portalApex, portalLeft);
                 apexIndex = leftIndex;
-                unsigned char flags = 0;
-                if (leftPolyRef == 0)
-                    flags = kNavStraightPathEnd;
-                else if (leftPolyType == kNavPolyTypeOffMeshConnection)
-                    flags = kNavStraightPathOffMeshConnection;
-                if (append(portalApex, flags, leftPolyRef, result))
+                if (append(portalApex, CornerFlags(leftPolyRef, leftPolyType), leftPolyRef, result))
                 {
                     *straightCount = n;
                     return result;
@@ -946,12 +950,7 @@ NavStatus NavMeshQueryEngine::FindStraightPath(const float* startPos, const floa
             {
                 NavVcopy(portalApex, portalRight);
                 apexIndex = rightIndex;
-                unsigned char flags = 0;
-                if (rightPolyRef == 0)
-                    flags = kNavStraightPathEnd;
-                else if (rightPolyType == kNavPolyTypeOffMeshConnection)
-                    flags = kNavStraightPathOffMeshConnection;
-                if (append(portalApex, flags, rightPolyRef, result))
+                if (append(portalApex, CornerFlags(rightPolyRef, rightPolyType), rightPolyRef, result))
                 {
                     *straightCount = n;
                     return result;
