@@ -184,3 +184,10 @@ bool AddBuiltinShaders(DataFolderBuilder& builder, const std::string& shaderFold
         return false;
     return LinkBuiltinFont(builder, resources, *fontMaterial);
 }
+
+Shader* FindBuiltinShader(DataFolderBuilder& builder, const char* name)
+{
+    Object* mapper = builder.GetGlobalManager(ManagerContext::kScriptMapper);
+    return mapper != nullptr && mapper->IsDerivedFrom(ClassID_ScriptMapper) ? static_cast<ScriptMapper*>(mapper)->FindShader(name)
+                                                                            : nullptr;
+}

@@ -28,5 +28,9 @@ Vireo::Material* AddMaterial(DataFolderBuilder& builder, SerializedFileWriter& f
 // is kept as written: the player parses it again for its own device.
 bool AddBuiltinShaders(DataFolderBuilder& builder, const std::string& shaderFolder);
 
+// A shader registered with the script mapper of "mainData" (the built-in ones once
+// AddBuiltinShaders has run), by its shader name; null when there is none.
+Shader* FindBuiltinShader(DataFolderBuilder& builder, const char* name);
+
 // The folder of the engine's built-in shader sources.
 const char* GetBuiltinShaderFolder();

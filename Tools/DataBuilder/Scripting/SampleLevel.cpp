@@ -18,7 +18,6 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -104,10 +103,7 @@ bool AddSampleLevel(DataFolderBuilder& builder, ScriptDataBuilder& scripts, cons
     if (!AddBuiltinResources(builder, GetBuiltinFontFile()) || !AddPrimitiveMeshes(builder) ||
         !AddBuiltinShaders(builder, GetBuiltinShaderFolder()))
         return false;
-    Object* mapperObject = builder.GetGlobalManager(ManagerContext::kScriptMapper);
-    Shader* diffuse = mapperObject != nullptr && mapperObject->IsDerivedFrom(ClassID_ScriptMapper)
-                          ? static_cast<ScriptMapper*>(mapperObject)->FindShader("Diffuse")
-                          : nullptr;
+    Shader* diffuse = FindBuiltinShader(builder, "Diffuse");
     if (diffuse == nullptr)
     {
         ErrorString("The sample needs the built-in shader \"Diffuse\"");

@@ -17,7 +17,6 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -95,10 +94,7 @@ bool AddSkinnedLevel(DataFolderBuilder& builder, ScriptDataBuilder& scripts, con
     if (!AddBuiltinResources(builder, GetBuiltinFontFile()) || !AddPrimitiveMeshes(builder) ||
         !AddBuiltinShaders(builder, GetBuiltinShaderFolder()))
         return false;
-    Object* mapperObject = builder.GetGlobalManager(ManagerContext::kScriptMapper);
-    Shader* diffuse = mapperObject != nullptr && mapperObject->IsDerivedFrom(ClassID_ScriptMapper)
-                          ? static_cast<ScriptMapper*>(mapperObject)->FindShader("Diffuse")
-                          : nullptr;
+    Shader* diffuse = FindBuiltinShader(builder, "Diffuse");
     if (diffuse == nullptr)
     {
         ErrorString("The skinned level needs the built-in shader \"Diffuse\"");

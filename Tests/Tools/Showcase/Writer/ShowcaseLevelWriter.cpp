@@ -21,7 +21,6 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/PlayerLoop/MonoPlayerHooks.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Threads/ThreadId.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -76,13 +75,6 @@ SubShader {
         return texture;
     }
 
-    Shader* BuiltinShader(DataFolderBuilder& builder, const char* name)
-    {
-        Object* mapper = builder.GetGlobalManager(ManagerContext::kScriptMapper);
-        return mapper != nullptr && mapper->IsDerivedFrom(ClassID_ScriptMapper) ? static_cast<ScriptMapper*>(mapper)->FindShader(name)
-                                                                                : nullptr;
-    }
-
     // The saved values themselves: the builder's null device cannot run the shaders, so the
     // materials took no entries from their defaults that the setters could change.
     void SetSavedTexture(Vireo::Material& material, const char* name, Texture2D& texture)
@@ -133,8 +125,8 @@ SubShader {
         if (!AddBuiltinResources(builder, GetBuiltinFontFile()) || !AddPrimitiveMeshes(builder) ||
             !AddBuiltinShaders(builder, GetBuiltinShaderFolder()))
             return false;
-        Shader* diffuse = BuiltinShader(builder, "Diffuse");
-        Shader* skybox = BuiltinShader(builder, "RenderFX/Skybox");
+        Shader* diffuse = FindBuiltinShader(builder, "Diffuse");
+        Shader* skybox = FindBuiltinShader(builder, "RenderFX/Skybox");
         if (diffuse == nullptr || skybox == nullptr)
         {
             ErrorString("The showcase needs the built-in shaders \"Diffuse\" and \"RenderFX/Skybox\"");
