@@ -5,6 +5,7 @@
 // the results.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GLES2/gl2.h>
 #include <cstdarg>
 
 inline bool MakeHeadlessGLContext()
@@ -19,6 +20,27 @@ inline bool MakeHeadlessGLContext()
     const EGLint attributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
     EGLContext context = eglCreateContext(display, nullptr, EGL_NO_CONTEXT, attributes);
     return context != EGL_NO_CONTEXT && eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
+}
+
+// A program of the two shader texts with attribute 0 "p" and attribute 1 "c", made current: the
+// hand-written floors draw through it.
+inline GLuint MakeCurrentProgram(const char* vertexText, const char* fragmentText)
+{
+    GLuint program = glCreateProgram();
+    for (int i = 0; i < 2; ++i)
+    {
+        GLuint shader = glCreateShader(i == 0 ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
+        const char* text = i == 0 ? vertexText : fragmentText;
+        glShaderSource(shader, 1, &text, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glBindAttribLocation(program, 0, "p");
+    glBindAttribLocation(program, 1, "c");
+    glLinkProgram(program);
+    glUseProgram(program);
+    return program;
 }
 
 inline void QuietBenchmarkConsole(int, const char*, va_list) {}

@@ -222,20 +222,7 @@ namespace
             const char* vs = "attribute vec3 p; attribute vec4 c; varying lowp vec4 v;"
                              "void main() { gl_Position = vec4(p.xy * 0.2 - 1.0, 0.0, 1.0); v = c; }";
             const char* fs = "varying lowp vec4 v; void main() { gl_FragColor = v; }";
-            program = glCreateProgram();
-            for (int i = 0; i < 2; ++i)
-            {
-                GLuint shader = glCreateShader(i == 0 ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
-                const char* text = i == 0 ? vs : fs;
-                glShaderSource(shader, 1, &text, nullptr);
-                glCompileShader(shader);
-                glAttachShader(program, shader);
-                glDeleteShader(shader);
-            }
-            glBindAttribLocation(program, 0, "p");
-            glBindAttribLocation(program, 1, "c");
-            glLinkProgram(program);
-            glUseProgram(program);
+            program = MakeCurrentProgram(vs, fs);
 
             renderer = f.renderer;
             system = f.system;
