@@ -42,7 +42,11 @@ size_t GetLevelByteSize(int format, int w, int h)
     switch (format)
     {
     case 10:
-    case 35: return 8 * blocks;
+    case 35:
+    case 41:
+    case 42:
+    case 45:
+    case 46: return 8 * blocks;
     case 11:
     case 12:
     case 36: return 16 * blocks;
@@ -77,10 +81,10 @@ void SetTextureImageDecoder(TextureImageDecoder decoder)
     s_Decoder = decoder;
 }
 
-bool DecompressNativeTextureFormat(int format, int width, int height, const void* src, int dstWidth, int dstHeight,
-                                   void* dstRGBA32)
+bool DecompressNativeTextureFormat(int format, int width, int height, const void* src, size_t srcSize, int dstWidth,
+                                   int dstHeight, void* dstRGBA32)
 {
-    if (s_Decoder && s_Decoder(format, width, height, src, dstWidth, dstHeight, dstRGBA32))
+    if (s_Decoder && s_Decoder(format, width, height, src, srcSize, dstWidth, dstHeight, dstRGBA32))
         return true;
     std::memset(dstRGBA32, 0, size_t(dstWidth) * size_t(dstHeight) * 4);
     ErrorString("Texture format " + std::to_string(format) + " cannot be decompressed; uploading an empty image");

@@ -45,15 +45,16 @@ void SetTextureImageConverter(TextureImageConverter converter);
 bool ConvertTextureImage(int dstFormat, void* dst, int dstPitch, int srcFormat, const void* src, int srcPitch,
                          int width, int height);
 
-// Decodes one compressed level into dstWidth x dstHeight RGBA32 pixels; false when the format
-// cannot be decoded.
-typedef bool (*TextureImageDecoder)(int format, int width, int height, const void* src, int dstWidth,
-                                    int dstHeight, void* dstRGBA32);
+// Decodes one compressed level of srcSize bytes into RGBA32 pixels in rows dstWidth texels long
+// (callers pass the level's own width, so every format shares one layout); false when the
+// format cannot be decoded.
+typedef bool (*TextureImageDecoder)(int format, int width, int height, const void* src, size_t srcSize,
+                                    int dstWidth, int dstHeight, void* dstRGBA32);
 void SetTextureImageDecoder(TextureImageDecoder decoder);
 // A level that cannot be decoded leaves a zeroed image and reports it, so nothing unwritten
 // is ever uploaded.
-bool DecompressNativeTextureFormat(int format, int width, int height, const void* src, int dstWidth,
-                                   int dstHeight, void* dstRGBA32);
+bool DecompressNativeTextureFormat(int format, int width, int height, const void* src, size_t srcSize,
+                                   int dstWidth, int dstHeight, void* dstRGBA32);
 
 // An image the read-back writes into.
 struct GfxImageView

@@ -8,6 +8,7 @@
 
 #include "Runtime/GfxDevice/TextureImage.h"
 #include "Runtime/Graphics/ImageBlitter.h"
+#include "Runtime/Graphics/ImageDecoders.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Memory/MemoryMacros.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -140,9 +141,13 @@ void DecodeDXTBlock(int format, const uint8_t* block, uint8_t out[64])
         out[i * 4 + 3] = alphas[(bits >> (3 * i)) & 7];
 }
 
-bool TextureImageDecoderEntry(int format, int width, int height, const void* src, int dstWidth, int dstHeight,
-                              void* dst)
+bool TextureImageDecoderEntry(int format, int width, int height, const void* src, size_t srcSize, int dstWidth,
+                              int dstHeight, void* dst)
 {
+    if (format >= 30 && format <= 33)
+        return DecodePVRTCImage(format, width, height, src, srcSize, dst);
+    if (format >= 45 && format <= 47)
+        return DecodeETC2Image(format, width, height, src, srcSize, dstWidth, dstHeight, dst);
     return DecodeDXTImage(format, width, height, src, dstWidth, dstHeight, dst);
 }
 

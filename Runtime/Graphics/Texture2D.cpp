@@ -275,11 +275,11 @@ bool Texture2D::ExtractImageInternal(ImageReference* image, bool scale, int imag
                           CalculateMipMapOffset(m_Width, m_Height, m_TextureFormat, level);
     if (offset + CalculateImageSize(w, h, m_TextureFormat) > m_TexDataSize)
         return false;
-    const int dw = (w + 3) / 4 * 4, dh = (h + 3) / 4 * 4;
-    Image decoded(dw, dh, kTexFormatRGBA32);
-    if (!DecompressNativeTextureFormat(m_TextureFormat, w, h, m_TexData + offset, dw, dh, decoded.GetImageData()))
+    Image decoded(w, h, kTexFormatRGBA32);
+    if (!DecompressNativeTextureFormat(m_TextureFormat, w, h, m_TexData + offset, m_TexDataSize - offset, w, h,
+                                       decoded.GetImageData()))
         return false;
-    const ImageReference part = decoded.ClipImage(0, 0, w, h);
+    const ImageReference& part = decoded;
     if (scale)
         image->BlitImage(part, 2);
     else
@@ -306,11 +306,11 @@ bool Texture2D::GetPixels32(int mipLevel, ColorRGBA32* colors) const
         const size_t offset = CalculateMipMapOffset(m_Width, m_Height, m_TextureFormat, mipLevel);
         if (offset + CalculateImageSize(w, h, m_TextureFormat) > m_TexDataSize)
             return false;
-        const int dw = (w + 3) / 4 * 4, dh = (h + 3) / 4 * 4;
-        Image decoded(dw, dh, kTexFormatRGBA32);
-        if (!DecompressNativeTextureFormat(m_TextureFormat, w, h, m_TexData + offset, dw, dh, decoded.GetImageData()))
+        Image decoded(w, h, kTexFormatRGBA32);
+        if (!DecompressNativeTextureFormat(m_TextureFormat, w, h, m_TexData + offset, m_TexDataSize - offset, w, h,
+                                           decoded.GetImageData()))
             return false;
-        dst.BlitImage(decoded.ClipImage(0, 0, w, h), 0);
+        dst.BlitImage(decoded, 0);
         return true;
     }
     ImageReference source;

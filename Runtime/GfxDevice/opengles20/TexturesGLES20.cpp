@@ -99,11 +99,11 @@ const uint8_t* PrepareLevel(const UploadFormatGLES20& up, int format, const uint
 {
     if (up.needsDecompression)
     {
-        const int dw = std::max(w, 4), dh = std::max(h, 4);
-        const size_t need = size_t(dw) * size_t(dh) * 4;
+        // Decoded in rows of the level's width, the row length the upload below reads.
+        const size_t need = size_t(w) * size_t(h) * 4;
         if (scratch.size() < need)
             scratch.resize(need);
-        DecompressNativeTextureFormat(format, w, h, src, dw, dh, scratch.data());
+        DecompressNativeTextureFormat(format, w, h, src, GetLevelByteSize(format, w, h), w, h, scratch.data());
         if (swapDXT && (format == 11 || format == 12))
         {
             PrintConsole("swapping DXT channels\n");
