@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/GfxDevice/GfxCaps.h"
 #include "Runtime/Graphics/ImageCodecs.h"
+#include "Runtime/Graphics/ImageDecoders.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TexturePacker.h"
 #include "Runtime/Graphics/TextureFormat.h"
@@ -209,6 +211,85 @@ void BM_PackAtlas500(benchmark::State& state)
     Object::DestroyObject(atlas);
 }
 
+// Software decoding of the phone formats, 1024 x 1024, in megapixels per second; the floors are
+// a copy of the decoded bytes and, for ETC2, Mesa decoding the same blocks on upload.
+const std::vector<UInt8>& RandomBlocks(size_t bytes)
+{
+    static std::map<size_t, std::vector<UInt8>> cache;
+    std::vector<UInt8>& data = cache[bytes];
+    if (data.empty())
+    {
+        std::mt19937 random(11);
+        data.resize(bytes);
+        for (UInt8& b : data)
+            b = UInt8(random());
+    }
+    return data;
+}
+
+void DecodeBenchmark(benchmark::State& state, int format)
+{
+    const size_t bytes = format == 47 ? size_t(kSide) * kSide : PVRTCLevelBytes(format, kSide, kSide);
+    const std::vector<UInt8>& data = RandomBlocks(bytes);
+    std::vector<UInt8> out(size_t(kSide) * kSide * 4);
+    for (auto _ : state)
+    {
+        if (format == 47)
+            DecodeETC2Image(format, kSide, kSide, data.data(), data.size(), kSide, kSide, out.data());
+        else
+            DecodePVRTCImage(format, kSide, kSide, data.data(), data.size(), out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["Mpixel/s"] = benchmark::Counter(double(kSide) * kSide * double(state.iterations()) / 1e6,
+                                                    benchmark::Counter::kIsRate);
+}
+
+void BM_DecodePVRTC4(benchmark::State& state)
+{
+    DecodeBenchmark(state, 33);
+}
+
+void BM_DecodePVRTC2(benchmark::State& state)
+{
+    DecodeBenchmark(state, 31);
+}
+
+void BM_DecodeETC2RGBA8(benchmark::State& state)
+{
+    DecodeBenchmark(state, 47);
+}
+
+void BM_CopyDecodedBytes(benchmark::State& state)
+{
+    std::vector<UInt8> in(size_t(kSide) * kSide * 4, 1), out(in.size());
+    for (auto _ : state)
+    {
+        std::memcpy(out.data(), in.data(), in.size());
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+void BM_MesaETC2RGBA8Upload(benchmark::State& state)
+{
+    if (!MakeHeadlessGLContext())
+    {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    const std::vector<UInt8>& data = RandomBlocks(size_t(kSide) * kSide);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    for (auto _ : state)
+    {
+        glCompressedTexImage2D(GL_TEXTURE_2D, 0, 0x9278, kSide, kSide, 0, GLsizei(data.size()), data.data());
+        glFinish();
+    }
+    if (glGetError() != GL_NO_ERROR)
+        state.SkipWithError("the context takes no ETC2");
+    glDeleteTextures(1, &texture);
+}
+
 }  // namespace
 
 BENCHMARK(BM_EnginePNGDecode)->Unit(benchmark::kMillisecond);
@@ -216,6 +297,11 @@ BENCHMARK(BM_LibpngSimplifiedDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineJPEGDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibjpegDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackAtlas500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodePVRTC4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodePVRTC2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeETC2RGBA8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyDecodedBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MesaETC2RGBA8Upload)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -226,7 +312,15 @@ int main(int argc, char** argv)
     RatioReporter reporter({{"PNG decode, loader / libpng simplified API", "BM_EnginePNGDecode",
                              "BM_LibpngSimplifiedDecode", 1.2, 1.0},
                             {"JPEG decode, loader / libjpeg-turbo", "BM_EngineJPEGDecode", "BM_LibjpegDecode", 1.2, 1.0},
-                            {"Atlas of 500 rectangles / 20 ms", "BM_PackAtlas500", "", 1.0, 0.02}});
+                            {"Atlas of 500 rectangles / 20 ms", "BM_PackAtlas500", "", 1.0, 0.02},
+                            {"ETC2 RGBA8 decode / Mesa's decode on upload", "BM_DecodeETC2RGBA8",
+                             "BM_MesaETC2RGBA8Upload", 2.0, 1.0},
+                            {"PVRTC 4 bpp decode / copy of the decoded bytes", "BM_DecodePVRTC4", "BM_CopyDecodedBytes",
+                             0.0, 1.0},
+                            {"PVRTC 2 bpp decode / copy of the decoded bytes", "BM_DecodePVRTC2", "BM_CopyDecodedBytes",
+                             0.0, 1.0},
+                            {"ETC2 RGBA8 decode / copy of the decoded bytes", "BM_DecodeETC2RGBA8",
+                             "BM_CopyDecodedBytes", 0.0, 1.0}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     GetMemoryManager().ThreadCleanup();
