@@ -57,8 +57,7 @@ namespace VireoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern void Internal_CreateFont(Font self, string name);
 
-        // Typed as the engine object until materials exist on the script side.
-        public extern Object material
+        public extern Material material
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;

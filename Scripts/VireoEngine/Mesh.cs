@@ -27,14 +27,33 @@ namespace VireoEngine
         private int m_BoneIndex2;
         private int m_BoneIndex3;
 
-        public float weight0 { get { return m_Weight0; } }
-        public float weight1 { get { return m_Weight1; } }
-        public float weight2 { get { return m_Weight2; } }
-        public float weight3 { get { return m_Weight3; } }
-        public int boneIndex0 { get { return m_BoneIndex0; } }
-        public int boneIndex1 { get { return m_BoneIndex1; } }
-        public int boneIndex2 { get { return m_BoneIndex2; } }
-        public int boneIndex3 { get { return m_BoneIndex3; } }
+        public float weight0 { get { return m_Weight0; } set { m_Weight0 = value; } }
+        public float weight1 { get { return m_Weight1; } set { m_Weight1 = value; } }
+        public float weight2 { get { return m_Weight2; } set { m_Weight2 = value; } }
+        public float weight3 { get { return m_Weight3; } set { m_Weight3 = value; } }
+        public int boneIndex0 { get { return m_BoneIndex0; } set { m_BoneIndex0 = value; } }
+        public int boneIndex1 { get { return m_BoneIndex1; } set { m_BoneIndex1 = value; } }
+        public int boneIndex2 { get { return m_BoneIndex2; } set { m_BoneIndex2 = value; } }
+        public int boneIndex3 { get { return m_BoneIndex3; } set { m_BoneIndex3 = value; } }
+
+        public override int GetHashCode()
+        {
+            return m_BoneIndex0 ^ (m_BoneIndex1 << 2) ^ (m_BoneIndex2 >> 2) ^ (m_BoneIndex3 >> 1) ^
+                   (FloatBits.Hash(m_Weight0) << 5) ^ (FloatBits.Hash(m_Weight1) << 4) ^
+                   (FloatBits.Hash(m_Weight2) >> 4) ^ (FloatBits.Hash(m_Weight3) >> 3);
+        }
+
+        // The weights compare as one Vector4, so within its tolerance.
+        public override bool Equals(object other)
+        {
+            if (!(other is BoneWeight))
+                return false;
+            BoneWeight o = (BoneWeight)other;
+            return m_BoneIndex0 == o.m_BoneIndex0 && m_BoneIndex1 == o.m_BoneIndex1 &&
+                   m_BoneIndex2 == o.m_BoneIndex2 && m_BoneIndex3 == o.m_BoneIndex3 &&
+                   new Vector4(m_Weight0, m_Weight1, m_Weight2, m_Weight3) ==
+                       new Vector4(o.m_Weight0, o.m_Weight1, o.m_Weight2, o.m_Weight3);
+        }
     }
 
     // One input of Mesh.CombineMeshes: all the vertices of the mesh, the triangles of one submesh.

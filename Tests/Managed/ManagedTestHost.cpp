@@ -22,6 +22,9 @@
 #include "Runtime/Shaders/ShaderEntryPoints.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/IMGUI/GUIText.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -317,6 +320,20 @@ namespace
         GetScreenManager()->SetWidthAndHeight(width, height);
     }
 
+    // The cameras' window (the render manager's, which the player keeps at the screen's size).
+    void Native_SetCameraWindow(int width, int height)
+    {
+        InitializeRenderManager();
+        GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, float(width), float(height)));
+    }
+
+    // The script API only reads a camera's target texture.
+    void Native_SetCameraTarget(ScriptingObject* camera, ScriptingObject* texture)
+    {
+        if (Camera* native = ScriptingObjectToNative<Camera>(camera))
+            native->SetTargetTexture(ScriptingObjectToNative<Texture>(texture));
+    }
+
     void RegisterTestInternalCalls()
     {
         RegisterGameCenterTestInternalCalls();
@@ -324,6 +341,8 @@ namespace
         mono_add_internal_call("VireoEngineTests.Native::SetColorSpace", reinterpret_cast<const void*>(&Native_SetColorSpace));
         mono_add_internal_call("VireoEngineTests.Native::SetGUITextFont", reinterpret_cast<const void*>(&Native_SetGUITextFont));
         mono_add_internal_call("VireoEngineTests.Native::SetScreenSize", reinterpret_cast<const void*>(&Native_SetScreenSize));
+        mono_add_internal_call("VireoEngineTests.Native::SetCameraWindow", reinterpret_cast<const void*>(&Native_SetCameraWindow));
+        mono_add_internal_call("VireoEngineTests.Native::SetCameraTarget", reinterpret_cast<const void*>(&Native_SetCameraTarget));
         mono_add_internal_call("VireoEngineTests.Native::RecreateDisplays", reinterpret_cast<const void*>(&Native_RecreateDisplays));
         mono_add_internal_call("VireoEngineTests.Native::Nothing", reinterpret_cast<const void*>(&Native_Nothing));
         mono_add_internal_call("VireoEngineTests.Native::NativeVectorArithmetic", reinterpret_cast<const void*>(&Native_NativeVectorArithmetic));

@@ -73,6 +73,28 @@ namespace VireoEngineTests
         }
 
         [Test]
+        public void ARefusedTrianglesListKeepsEverySubmesh()
+        {
+            Mesh mesh = Quad();
+            mesh.subMeshCount = 2;
+            mesh.SetTriangles(new int[] { 3, 2, 1 }, 1);
+            Native.BeginLogCapture();
+            mesh.triangles = new int[] { 0, 1, 2, 3, 0, 1, 2 };
+            mesh.triangles = new int[] { 0, 1, -1 };
+            mesh.triangles = new int[] { 0, 1, 4 };
+            string log = Native.TakeLog();
+            StringAssert.Contains("Failed setting triangles. The number of supplied triangle indices must be a multiple of 3.", log);
+            StringAssert.Contains("Failed setting triangles. Some indices are referencing out of bounds vertices.", log);
+            Assert.AreEqual(2, mesh.subMeshCount, "checked before the other submeshes go");
+            CollectionAssert.AreEqual(new int[] { 0, 1, 2, 2, 1, 3 }, mesh.GetTriangles(0));
+            CollectionAssert.AreEqual(new int[] { 3, 2, 1 }, mesh.GetTriangles(1));
+            mesh.triangles = new int[] { 0, 1, 3 };
+            Assert.AreEqual(1, mesh.subMeshCount);
+            CollectionAssert.AreEqual(new int[] { 0, 1, 3 }, mesh.triangles);
+            Object.DestroyImmediate(mesh);
+        }
+
+        [Test]
         public void BoundsSkinAndDestroyedMeshes()
         {
             Mesh mesh = Quad();

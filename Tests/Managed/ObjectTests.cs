@@ -20,6 +20,11 @@ namespace VireoEngineTests
         public static extern void SetScreenSize(int width, int height);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetGUITextFont(GUIText text, Font font);
+        // The window the cameras' pixel rectangles are cut from.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetCameraWindow(int width, int height);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetCameraTarget(Camera camera, RenderTexture texture);
         // The console output since BeginLogCapture; ends the capture.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern string TakeConsole();

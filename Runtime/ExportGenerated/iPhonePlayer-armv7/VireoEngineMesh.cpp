@@ -226,6 +226,9 @@ namespace
             return;
         size_t count;
         const UInt32* data = ArrayData<UInt32>(value, count);
+        // Checked before the other submeshes go, so a refused list changes nothing.
+        if (!mesh->CheckIndices(data, UInt32(count), kTopologyTriangles, false))
+            return;
         mesh->SetSubMeshCount(1);
         mesh->SetIndices(data, UInt32(count), 0, kTopologyTriangles);
     }

@@ -23,8 +23,16 @@ namespace
         MeshFilter* filter = ScriptingObjectToNativeOrThrow<MeshFilter>(self);
         return filter != nullptr ? ObjectToScriptingObject(static_cast<Mesh*>(filter->GetSharedMesh())) : nullptr;
     }
+
+    // The value's instance ID as it is, without a class test.
+    void MeshFilter_Set_Custom_PropSharedMesh(ScriptingObject* self, ScriptingObject* value)
+    {
+        if (MeshFilter* filter = ScriptingObjectToNativeOrThrow<MeshFilter>(self))
+            filter->SetSharedMesh(PPtr<Mesh>::FromInstanceID(GetInstanceIDFromScriptingObject(value)));
+    }
 }
 
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_MeshFilter__get_mesh, MeshFilter_Get_Custom_PropMesh)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_MeshFilter__set_mesh, MeshFilter_Set_Custom_PropMesh)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_MeshFilter__get_sharedMesh, MeshFilter_Get_Custom_PropSharedMesh)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_MeshFilter__set_sharedMesh, MeshFilter_Set_Custom_PropSharedMesh)

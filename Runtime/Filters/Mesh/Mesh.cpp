@@ -799,17 +799,11 @@ bool Mesh::SetIndices(const UInt16* indices, UInt32 count, UInt32 submesh, int t
     return SetSubMeshIndices(indices, count, submesh, topology, true);
 }
 
-bool Mesh::SetSubMeshIndices(const void* indices, UInt32 count, UInt32 submesh, int topology, bool sixteenBit)
+bool Mesh::CheckIndices(const void* indices, UInt32 count, int topology, bool sixteenBit) const
 {
-    WaitOnFence();
     if (indices == nullptr && count != 0)
     {
         ErrorString("failed setting triangles. triangles is NULL");
-        return false;
-    }
-    if (submesh >= GetSubMeshCount())
-    {
-        ErrorString("Failed setting triangles. Submesh index is out of bounds.");
         return false;
     }
     if (topology == kTopologyTriangles && count % 3 != 0)
@@ -827,6 +821,24 @@ bool Mesh::SetSubMeshIndices(const void* indices, UInt32 count, UInt32 submesh, 
             return false;
         }
     }
+    return true;
+}
+
+bool Mesh::SetSubMeshIndices(const void* indices, UInt32 count, UInt32 submesh, int topology, bool sixteenBit)
+{
+    WaitOnFence();
+    if (indices == nullptr && count != 0)
+    {
+        ErrorString("failed setting triangles. triangles is NULL");
+        return false;
+    }
+    if (submesh >= GetSubMeshCount())
+    {
+        ErrorString("Failed setting triangles. Submesh index is out of bounds.");
+        return false;
+    }
+    if (!CheckIndices(indices, count, topology, sixteenBit))
+        return false;
 
     SubMesh& s = m_SubMeshes[submesh];
     const size_t begin = std::min<size_t>(s.firstByte, m_IndexBuffer.size());

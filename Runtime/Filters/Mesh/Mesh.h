@@ -232,6 +232,8 @@ public:
     bool SetIndices(const UInt32* indices, UInt32 count, UInt32 submesh, int topology);
     bool SetIndices(const UInt16* indices, UInt32 count, UInt32 submesh, int topology);
     bool SetSubMeshIndices(const void* indices, UInt32 count, UInt32 submesh, int topology, bool sixteenBit);
+    // The checks of SetSubMeshIndices but the submesh's, each failure logged.
+    bool CheckIndices(const void* indices, UInt32 count, int topology, bool sixteenBit) const;
 
     bool SetBoneWeights(const BoneInfluence* data, size_t count);
     void SetBindposes(const Matrix4x4f* data, size_t count);
