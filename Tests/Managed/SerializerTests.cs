@@ -97,8 +97,9 @@ namespace VireoEngineTests
         internal static int ErrorLines(string log)
         {
             int count = 0;
+            // A report is "mode:line:message"; a message may run over several lines.
             foreach (string line in log.Split('\n'))
-                if (line.Length > 0)
+                if (System.Text.RegularExpressions.Regex.IsMatch(line, "^[0-9]+:[0-9]+:"))
                     ++count;
             return count;
         }
