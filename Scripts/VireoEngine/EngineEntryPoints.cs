@@ -63,10 +63,128 @@ namespace VireoEngine
         }
     }
 
+    // Once a frame: what lies under the mouse (a GUI element in slot 0, a scene object in slot
+    // 1), compared with the last frame, becomes the objects' mouse messages.
     class SendMouseEvents
     {
+        struct HitInfo
+        {
+            public GameObject target;
+            public Camera camera;
+
+            public void SendMessage(string name)
+            {
+                target.SendMessage(name, null, SendMessageOptions.DontRequireReceiver);
+            }
+
+            public static implicit operator bool(HitInfo hit)
+            {
+                return hit.target != null && hit.camera != null;
+            }
+
+            public static bool Compare(HitInfo lhs, HitInfo rhs)
+            {
+                return lhs.target == rhs.target && lhs.camera == rhs.camera;
+            }
+        }
+
+        const int kIgnoreRaycastLayerBit = 1 << 2;
+
+        static HitInfo[] m_LastHit = new HitInfo[2];
+        static HitInfo[] m_MouseDownHit = new HitInfo[2];
+
         static void DoSendMouseEvents(int mouseUsed, int skipRTCameras)
         {
+            HitInfo[] current = new HitInfo[2];
+            Vector3 mouse = Input.mousePosition;
+            if (mouseUsed == 0)
+            {
+                foreach (Camera camera in Camera.allCameras)
+                {
+                    if (skipRTCameras != 0 && camera.targetTexture != null)
+                        continue;
+                    if (!camera.pixelRect.Contains(mouse))
+                        continue;
+
+                    GUILayer layer = (GUILayer)camera.GetComponent(typeof(GUILayer));
+                    if (layer != null)
+                    {
+                        GUIElement element = layer.HitTest(mouse);
+                        if (element != null)
+                        {
+                            current[0].target = element.gameObject;
+                            current[0].camera = camera;
+                        }
+                    }
+
+                    int eventMask = camera.eventMask;
+                    if (eventMask == 0)
+                        continue;
+
+                    float distance = camera.farClipPlane;
+                    RaycastHit hit;
+                    if (distance > 0.0f &&
+                        Physics.Raycast(camera.ScreenPointToRay(mouse), out hit, distance,
+                                        camera.cullingMask & eventMask & ~kIgnoreRaycastLayerBit))
+                    {
+                        Rigidbody body = hit.rigidbody;
+                        current[1].target = body != null ? body.gameObject : hit.collider.gameObject;
+                        current[1].camera = camera;
+                        continue;
+                    }
+                    CameraClearMode clear = camera.clearFlags;
+                    if (clear == CameraClearMode.Skybox || clear == CameraClearMode.SolidColor)
+                    {
+                        current[1].target = null;
+                        current[1].camera = null;
+                    }
+                }
+            }
+            for (int i = 0; i < 2; ++i)
+                SendEvents(i, current[i]);
+        }
+
+        static void SendEvents(int slot, HitInfo hit)
+        {
+            bool down = Input.GetMouseButtonDown(0);
+            bool held = Input.GetMouseButton(0);
+            if (down)
+            {
+                if (hit)
+                {
+                    m_MouseDownHit[slot] = hit;
+                    m_MouseDownHit[slot].SendMessage("OnMouseDown");
+                }
+            }
+            else if (held)
+            {
+                if (m_MouseDownHit[slot])
+                    m_MouseDownHit[slot].SendMessage("OnMouseDrag");
+            }
+            else if (m_MouseDownHit[slot])
+            {
+                if (HitInfo.Compare(hit, m_MouseDownHit[slot]))
+                    m_MouseDownHit[slot].SendMessage("OnMouseUpAsButton");
+                m_MouseDownHit[slot].SendMessage("OnMouseUp");
+                m_MouseDownHit[slot] = new HitInfo();
+            }
+
+            if (HitInfo.Compare(hit, m_LastHit[slot]))
+            {
+                if (hit)
+                    hit.SendMessage("OnMouseOver");
+            }
+            else
+            {
+                if (m_LastHit[slot])
+                    m_LastHit[slot].SendMessage("OnMouseExit");
+                if (hit)
+                {
+                    hit.SendMessage("OnMouseEnter");
+                    hit.SendMessage("OnMouseOver");
+                }
+            }
+            m_LastHit[slot] = hit;
         }
     }
 }

@@ -15,6 +15,8 @@
 //                  [--message-at F OBJECT METHOD TEXT] (a native plug-in's script message)
 //                  [--tap-at F X Y] (one finger down at view point (X, Y) before frame F, up
 //                  before frame F + 1)
+//                  [--release-at R] (the tap's finger stays down until before frame R)
+//                  [--move-at M X Y] (the held finger moves to view point (X, Y) before frame M)
 //                  [--game-service-at F] (signs in to a local game service over the bundle's
 //                  "GameService" folder and reports two scores; its callbacks are printed)
 //
@@ -110,6 +112,10 @@ namespace
         int tapAt = -1;
         float tapX = 0.0F;
         float tapY = 0.0F;
+        int releaseAt = -1;
+        int moveAt = -1;
+        float moveX = 0.0F;
+        float moveY = 0.0F;
         // Real time each frame takes at least, for what happens outside the driven clock.
         int frameSleepMs = 0;
     };
@@ -123,22 +129,30 @@ namespace
     bool gNestedDone = false;
     int gPresents = 0;
 
-    // The shell's touch events of one finger at the tap point: down, then up.
-    void Tap(bool down)
+    // The shell's touch events of one finger: down at the tap point, maybe a move, then up
+    // where it is.
+    void Tap(int phase)
     {
         static const SystemTouchView view = {320.0F, 480.0F};
         static int finger = 0;
+        static Vector2f at;
         SystemTouch touch = {};
         touch.identity = &finger;
-        touch.phase = down ? kTouchBegan : kTouchEnded;
+        touch.phase = phase;
         touch.timestamp = gFrame / 60.0;
         touch.tapCount = 1;
         touch.view = &view;
-        touch.location = Vector2f(gOptions.tapX, gOptions.tapY);
-        touch.previousLocation = touch.location;
+        touch.previousLocation = at;
+        if (phase == kTouchBegan)
+            at = touch.previousLocation = Vector2f(gOptions.tapX, gOptions.tapY);
+        else if (phase == kTouchMoved)
+            at = Vector2f(gOptions.moveX, gOptions.moveY);
+        touch.location = at;
         const SystemTouchSet set = {&touch, 1};
-        if (down)
+        if (phase == kTouchBegan)
             TouchesBegan(set, set);
+        else if (phase == kTouchMoved)
+            TouchesMoved(set, set);
         else
             TouchesEnded(set, set);
     }
@@ -446,6 +460,15 @@ namespace
                 gOptions.tapX = static_cast<float>(std::atof(argv[++i]));
                 gOptions.tapY = static_cast<float>(std::atof(argv[++i]));
             }
+            else if (option == "--release-at") gOptions.releaseAt = IntArgument(value);
+            else if (option == "--move-at")
+            {
+                if (i + 2 >= argc)
+                    return false;
+                gOptions.moveAt = IntArgument(value);
+                gOptions.moveX = static_cast<float>(std::atof(argv[++i]));
+                gOptions.moveY = static_cast<float>(std::atof(argv[++i]));
+            }
             else if (option == "--message-at")
             {
                 if (i + 3 >= argc)
@@ -593,8 +616,13 @@ namespace
             if (gGameService != nullptr && !gGameService->WaitUntilIdle(10.0))
                 std::printf("game-service-timeout\n");
 
-            if (gFrame == gOptions.tapAt || gFrame == gOptions.tapAt + 1)
-                Tap(gFrame == gOptions.tapAt);
+            const int releaseAt = gOptions.releaseAt > gOptions.tapAt ? gOptions.releaseAt : gOptions.tapAt + 1;
+            if (gOptions.tapAt >= 0 && gFrame == gOptions.tapAt)
+                Tap(kTouchBegan);
+            else if (gOptions.tapAt >= 0 && gFrame == gOptions.moveAt && gFrame < releaseAt)
+                Tap(kTouchMoved);
+            else if (gOptions.tapAt >= 0 && gFrame == releaseAt)
+                Tap(kTouchEnded);
             gFixedPasses = gResets = gZeroTimeSteps = gAxesResets = 0;
             UpdateSensorsAndTouches();
             const int pause = RunPlayerFrame();

@@ -1,0 +1,187 @@
+// Mouse messages in the player: a level built by the data builder, played headless with a
+// finger through the shell's touch events, whose objects log each mouse message they get with
+// the frame it came in.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "Tests/Platform/UIKit/ScopedTestFolder.h"
+#include "Tests/Support/ChildProcess.h"
+
+namespace
+{
+    namespace fs = std::filesystem;
+
+    const char* const kLogger = R"(using VireoEngine;
+public class MouseLogger : MonoBehaviour
+{
+    void Log(string message) { Debug.Log("mouse " + name + " " + Time.frameCount + " " + message); }
+    void OnMouseEnter() { Log("enter"); }
+    void OnMouseOver() { Log("over"); }
+    void OnMouseExit() { Log("exit"); }
+    void OnMouseDown() { Log("down"); }
+    void OnMouseDrag() { Log("drag"); }
+    void OnMouseUp() { Log("up"); }
+    void OnMouseUpAsButton() { Log("button"); }
+}
+)";
+
+    const char* const kQuitter = R"(using VireoEngine;
+public class Quitter : MonoBehaviour
+{
+    public int frames = 12;
+    void Start()
+    {
+        Camera camera = Camera.main;
+        Debug.Log("camera " + camera.name + " " + Camera.allCameras.Length + " " + camera.pixelRect);
+    }
+    void Update() { if (Time.frameCount >= frames) Application.Quit(); }
+}
+)";
+
+    // A box in the middle of the camera's view, and a box on layer 2 ("Ignore Raycast") in
+    // front of it that the ray must pass through.
+    std::map<std::string, std::string> Project()
+    {
+        return {
+            {"project.json", R"({"name": "Mouse", "levels": ["Scenes/Only.scene"]})"},
+            {"Scenes/Only.scene", R"({"objects": [
+  {"name": "Camera", "tag": "MainCamera", "components": [
+    {"class": "Transform", "m_LocalPosition": [0, 0, -10]},
+    {"class": "Camera", "m_ClearFlags": 2, "far clip plane": 100},
+    {"script": "Quitter"}
+  ]},
+  {"name": "Box", "components": [
+    {"class": "Transform", "m_LocalPosition": [0, 0, 0]},
+    {"class": "BoxCollider", "m_Size": [2, 2, 2]},
+    {"script": "MouseLogger"}
+  ]},
+  {"name": "Screen", "layer": 2, "components": [
+    {"class": "Transform", "m_LocalPosition": [0, 0, -5]},
+    {"class": "BoxCollider", "m_Size": [4, 4, 0.2]},
+    {"script": "MouseLogger"}
+  ]}
+]})"},
+            {"Scripts/MouseLogger.cs", kLogger},
+            {"Scripts/Quitter.cs", kQuitter},
+        };
+    }
+
+    class MouseEventsRun : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            const std::string project = m_Folder.Path() + "/Mouse";
+            for (const auto& file : Project())
+            {
+                const fs::path path = fs::path(project) / file.first;
+                fs::create_directories(path.parent_path());
+                std::ofstream(path, std::ios::binary) << file.second;
+            }
+            m_Bundle = fs::path(m_Folder.Path()) / "bundle";
+            fs::create_directories(m_Bundle);
+            const std::string log = m_Folder.Path() + "/builder.txt";
+            ASSERT_EQ(0, RunProgram({VIREO_DATA_BUILDER, "project", project, (m_Bundle / "Data").string()}, {}, log)) << ReadFile(log);
+        }
+
+        // The mouse messages of the run, "Object frame message" a line, in order.
+        std::vector<std::string> Play(const std::vector<std::string>& options)
+        {
+            const std::string home = m_Folder.Path() + "/home";
+            fs::create_directories(home);
+            std::vector<std::string> arguments = {VIREO_HEADLESS_PLAYER, "run", m_Bundle.string(), "--frames", "14"};
+            arguments.insert(arguments.end(), options.begin(), options.end());
+            const std::string out = m_Folder.Path() + "/out.txt";
+            const int status = RunProgram(arguments, {{"HOME", home.c_str()}, {"XDG_DATA_HOME", home.c_str()},
+                                                      {"XDG_CONFIG_HOME", home.c_str()}, {"XDG_CACHE_HOME", home.c_str()}},
+                                          out);
+            m_Output = ReadFile(out);
+            EXPECT_EQ(0, status) << m_Output;
+            EXPECT_NE(std::string::npos, m_Output.find("camera Camera 1 (x:0.00, y:0.00, width:")) << m_Output;
+            std::vector<std::string> messages;
+            std::istringstream lines(m_Output);
+            for (std::string line; std::getline(lines, line);)
+                if (line.rfind("mouse ", 0) == 0)
+                    messages.push_back(line.substr(6));
+            return messages;
+        }
+
+        // The messages of the frames from first on.
+        static std::vector<std::string> From(const std::vector<std::string>& messages, int first)
+        {
+            std::vector<std::string> kept;
+            for (const std::string& m : messages)
+            {
+                std::istringstream fields(m);
+                std::string name;
+                int frame = 0;
+                fields >> name >> frame;
+                if (frame >= first)
+                    kept.push_back(m);
+            }
+            return kept;
+        }
+
+        static std::string Joined(const std::vector<std::string>& messages)
+        {
+            std::string text;
+            for (const std::string& m : messages)
+                text += m + "\n";
+            return text;
+        }
+
+        ScopedTestFolder m_Folder;
+        fs::path m_Bundle;
+        std::string m_Output;
+    };
+}
+
+// Press and release on the box: down as the finger lands, then in the release frame
+// up-as-button, up and over, in that order. The box on layer 2 in front gets nothing.
+TEST_F(MouseEventsRun, ATapOnABoxSendsDownThenButtonUpAndOver)
+{
+    const std::vector<std::string> messages = Play({"--tap-at", "5", "160", "240"});
+    ASSERT_FALSE(messages.empty()) << m_Output;
+    for (const std::string& m : messages)
+        EXPECT_EQ(0u, m.rfind("Box ", 0)) << "only the box is hit: " << m;
+    // Frame numbers count from the first played frame; find the press.
+    int down = -1;
+    for (const std::string& m : messages)
+        if (m.find(" down") != std::string::npos && std::sscanf(m.c_str(), "Box %d", &down) == 1)
+            break;
+    ASSERT_GE(down, 0) << Joined(messages);
+    const std::string d = std::to_string(down), r = std::to_string(down + 1);
+    const std::vector<std::string> expected = {"Box " + d + " down", "Box " + d + " enter", "Box " + d + " over",
+                                               "Box " + r + " button", "Box " + r + " up", "Box " + r + " over"};
+    const std::vector<std::string> tail = From(messages, down);
+    ASSERT_GE(tail.size(), expected.size()) << Joined(messages);
+    EXPECT_EQ(expected, std::vector<std::string>(tail.begin(), tail.begin() + 6)) << Joined(messages);
+    // The emulated mouse stays where the finger left: the box keeps getting over.
+    for (size_t i = 6; i < tail.size(); ++i)
+        EXPECT_NE(std::string::npos, tail[i].find(" over")) << Joined(messages);
+}
+
+// Press on the box, drag off it and release elsewhere: drag every held frame, exit when the
+// finger leaves, and on release up without up-as-button.
+TEST_F(MouseEventsRun, DraggingOffTheBoxSendsDragExitAndUpWithoutButton)
+{
+    const std::vector<std::string> messages =
+        Play({"--tap-at", "4", "160", "240", "--move-at", "6", "20", "20", "--release-at", "8"});
+    int down = -1;
+    for (const std::string& m : messages)
+        if (m.find(" down") != std::string::npos && std::sscanf(m.c_str(), "Box %d", &down) == 1)
+            break;
+    ASSERT_GE(down, 0) << Joined(messages);
+    auto at = [&](int offset, const char* message) { return "Box " + std::to_string(down + offset) + " " + message; };
+    const std::vector<std::string> expected = {at(0, "down"), at(0, "enter"), at(0, "over"),
+                                               at(1, "drag"), at(1, "over"),
+                                               at(2, "drag"), at(2, "exit"),
+                                               at(3, "drag"),
+                                               at(4, "up")};
+    EXPECT_EQ(expected, From(messages, down)) << m_Output;
+}
