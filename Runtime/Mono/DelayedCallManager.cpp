@@ -8,6 +8,7 @@
 #include "Runtime/Memory/MemoryMacros.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MainThreadReleases.h"
 #include "Runtime/Utilities/MemoryPool.h"
 
 IMPLEMENT_CLASS(DelayedCallManager)
@@ -198,6 +199,7 @@ void DelayedCallManager::RunCleanups(const std::vector<Callback>& removed)
 void DelayedCallManager::Update(int modeMask)
 {
     Coroutine::ProcessPendingManagedReleases();
+    ProcessMainThreadReleases();
     float now = float(gTimeSource->currentTime());
     int frame = gTimeSource->frameCount();
     ++m_TimeStamp;

@@ -220,12 +220,19 @@ ScriptingObject* TrackedObjectToScriptingObject(void* record, uint32_t* handleWo
     ScriptingObject* view = ScriptingObjectNew(klass);
     if (view == nullptr)
         return nullptr;
-    // The first field after the object header; pointer-sized (IntPtr) on the managed side.
-    void* iterator = nullptr;
+    // The first field after the object header; pointer-sized (IntPtr) on the managed side. It
+    // belongs to the uppermost class with fields (TrackedHandle for the handles built on it).
     MonoClassField* first = nullptr;
-    while ((first = mono_class_get_fields(ToMono(klass), &iterator)) != nullptr)
-        if ((mono_field_get_flags(first) & MONO_FIELD_ATTR_STATIC) == 0)
-            break;
+    for (MonoClass* owner = ToMono(klass); owner != nullptr; owner = mono_class_get_parent(owner))
+    {
+        void* iterator = nullptr;
+        while (MonoClassField* field = mono_class_get_fields(owner, &iterator))
+            if ((mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC) == 0)
+            {
+                first = field;
+                break;
+            }
+    }
     if (first != nullptr)
         mono_field_set_value(ToMono(view), first, &record);
     *handleWord = ScriptingGCHandleNewPinned(view);

@@ -1,3 +1,4 @@
+using System.Collections;
 using System.Runtime.CompilerServices;
 
 namespace VireoEngine
@@ -14,9 +15,105 @@ namespace VireoEngine
         PlayNow = 2
     }
 
-    // The legacy animation component.
-    public sealed class Animation : Behaviour
+    // What decides whether an animation runs while nothing sees it.
+    public enum AnimationCullingType
     {
+        AlwaysAnimate = 0,
+        BasedOnRenderers = 1,
+        BasedOnClipBounds = 2,
+        BasedOnUserBounds = 3
+    }
+
+    // The legacy animation component. Enumerating it walks its states, asking for the count and
+    // the state afresh at each step.
+    public sealed class Animation : Behaviour, IEnumerable
+    {
+        public extern AnimationClip clip
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern WrapMode wrapMode
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern bool animateOnlyIfVisible
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern AnimationCullingType cullingType
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        // Setting the bounds makes the culling use them.
+        public Bounds localBounds
+        {
+            get { Bounds b; INTERNAL_get_localBounds(out b); return b; }
+            set { INTERNAL_set_localBounds(ref value); }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_get_localBounds(out Bounds value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_set_localBounds(ref Bounds value);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void AddClip(AnimationClip clip, string newName, int firstFrame, int lastFrame, bool addLoopFrame);
+        public void AddClip(AnimationClip clip, string newName, int firstFrame, int lastFrame)
+        {
+            AddClip(clip, newName, firstFrame, lastFrame, false);
+        }
+        // The whole clip.
+        public void AddClip(AnimationClip clip, string newName)
+        {
+            AddClip(clip, newName, -2147483648, 2147483647);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void RemoveClip(AnimationClip clip);
+        public void RemoveClip(string clipName) { RemoveClip2(clipName); }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void RemoveClip2(string clipName);
+
+        public IEnumerator GetEnumerator() { return new Animation.StateEnumerator(this); }
+
+        public AnimationClip ClipOfState(string name)
+        {
+            AnimationState state = GetState(name);
+            return state ? state.clip : null;
+        }
+
+        // The forwarding forms kept for old scripts.
+        public bool PlayDefault(PlayMode mode) { return PlayDefaultAnimation(mode); }
+        public bool PlayNamed(string animation, PlayMode mode) { return Play(animation, mode); }
+
+        // Holds no snapshot of the states.
+        sealed class StateEnumerator : IEnumerator
+        {
+            Animation m_Outer;
+            int m_CurrentIndex = -1;
+
+            internal StateEnumerator(Animation outer) { m_Outer = outer; }
+
+            public object Current { get { return m_Outer.GetStateAtIndex(m_CurrentIndex); } }
+
+            public bool MoveNext()
+            {
+                int count = m_Outer.GetStateCount();
+                m_CurrentIndex++;
+                return m_CurrentIndex < count;
+            }
+
+            public void Reset() { m_CurrentIndex = -1; }
+        }
+
         public extern bool playAutomatically
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
@@ -71,8 +168,8 @@ namespace VireoEngine
         [MethodImpl(MethodImplOptions.InternalCall)] public extern AnimationState CrossFadeQueued(string animation, float fadeLength, QueueMode queue, PlayMode mode);
         [MethodImpl(MethodImplOptions.InternalCall)] public extern AnimationState PlayQueued(string animation, QueueMode queue, PlayMode mode);
         [MethodImpl(MethodImplOptions.InternalCall)] public extern int GetClipCount();
-        [MethodImpl(MethodImplOptions.InternalCall)] extern AnimationState GetState(string name);
-        [MethodImpl(MethodImplOptions.InternalCall)] internal extern AnimationState GetStateAtIndex(int index);
-        [MethodImpl(MethodImplOptions.InternalCall)] internal extern int GetStateCount();
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern AnimationState GetState(string name);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern AnimationState GetStateAtIndex(int index);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern int GetStateCount();
     }
 }

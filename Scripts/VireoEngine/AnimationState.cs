@@ -5,9 +5,8 @@ namespace VireoEngine
 {
     // One clip playing on an Animation component. The native state owns the link: once it is
     // destroyed every call raises a NullReferenceException.
-    public sealed class AnimationState
+    public sealed class AnimationState : TrackedHandle
     {
-        internal IntPtr m_Ptr;
 
         public extern bool enabled
         {
@@ -31,6 +30,21 @@ namespace VireoEngine
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern float normalizedTime
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+        }
+
+        public extern int layer
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern AnimationClip clip
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
         }
 
         public extern float length

@@ -12,8 +12,8 @@ namespace VireoEngine
         private PCMReaderCallback m_PCMReaderCallback;
         private PCMSetPositionCallback m_PCMSetPositionCallback;
 
-        // Clips are made through Construct_Internal, never by their constructor.
-        private AudioClip() {}
+        // Clips are made by MakeClip (through Construct_Internal), never by their constructor.
+        public AudioClip() {}
 
         public extern float length { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern int samples { [MethodImpl(MethodImplOptions.InternalCall)] get; }
@@ -26,38 +26,38 @@ namespace VireoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void SetData(float[] data, int offsetSamples);
 
-        public static AudioClip Create(string name, int lengthSamples, int channels, int frequency, bool _3D, bool stream)
+        public static AudioClip MakeClip(string name, int lengthSamples, int channels, int frequency, bool _3D, bool stream)
         {
-            return Create(name, lengthSamples, channels, frequency, _3D, stream, null, null);
+            return MakeClip(name, lengthSamples, channels, frequency, _3D, stream, null, null);
         }
 
-        public static AudioClip Create(string name, int lengthSamples, int channels, int frequency, bool _3D, bool stream,
+        public static AudioClip MakeClip(string name, int lengthSamples, int channels, int frequency, bool _3D, bool stream,
                                        PCMReaderCallback pcmreadercallback)
         {
-            return Create(name, lengthSamples, channels, frequency, _3D, stream, pcmreadercallback, null);
+            return MakeClip(name, lengthSamples, channels, frequency, _3D, stream, pcmreadercallback, null);
         }
 
-        public static AudioClip Create(string name, int lengthSamples, int channels, int frequency, bool _3D, bool stream,
+        public static AudioClip MakeClip(string name, int lengthSamples, int channels, int frequency, bool _3D, bool stream,
                                        PCMReaderCallback pcmreadercallback, PCMSetPositionCallback pcmsetpositioncallback)
         {
             if (name == null)
                 throw new NullReferenceException();
             AudioClip clip = Construct_Internal();
             if (pcmreadercallback != null)
-                clip.PCMReader += pcmreadercallback;
+                clip.pcmReaderCallback += pcmreadercallback;
             if (pcmsetpositioncallback != null)
-                clip.PCMSetPosition += pcmsetpositioncallback;
+                clip.pcmSetPositionCallback += pcmsetpositioncallback;
             clip.Init_Internal(name, lengthSamples, channels, frequency, _3D, stream);
             return clip;
         }
 
-        private event PCMReaderCallback PCMReader
+        public event PCMReaderCallback pcmReaderCallback
         {
             add { m_PCMReaderCallback = (PCMReaderCallback)Delegate.Combine(m_PCMReaderCallback, value); }
             remove { m_PCMReaderCallback = (PCMReaderCallback)Delegate.Remove(m_PCMReaderCallback, value); }
         }
 
-        private event PCMSetPositionCallback PCMSetPosition
+        public event PCMSetPositionCallback pcmSetPositionCallback
         {
             add { m_PCMSetPositionCallback = (PCMSetPositionCallback)Delegate.Combine(m_PCMSetPositionCallback, value); }
             remove { m_PCMSetPositionCallback = (PCMSetPositionCallback)Delegate.Remove(m_PCMSetPositionCallback, value); }

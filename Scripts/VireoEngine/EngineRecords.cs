@@ -17,24 +17,6 @@ namespace VireoEngine
     {
     }
 
-    public struct Keyframe
-    {
-        float m_Time;
-        float m_Value;
-        float m_InTangent;
-        float m_OutTangent;
-
-        public Keyframe(float time, float value, float inTangent, float outTangent)
-        {
-            m_Time = time;
-            m_Value = value;
-            m_InTangent = inTangent;
-            m_OutTangent = outTangent;
-        }
-
-        public float time { get { return m_Time; } }
-    }
-
     public struct GradientColorKey
     {
     }

@@ -110,6 +110,39 @@ namespace VireoEngine
             get;
         }
 
+        // Never registered in this player: always null.
+        public extern ConstantForce constantForce
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern NetworkView networkView
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern GUIElement guiElement
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        // Never registered in this player: always null.
+        public extern HingeJoint hingeJoint
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        // Kept for old scripts: both only log that they are no longer supported.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void PlayAnimation(AnimationClip animation);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void StopAnimation();
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern Component GetComponent(Type type);
 

@@ -1,9 +1,10 @@
+using System.Collections.Generic;
 using System.Runtime.CompilerServices;
 
 namespace VireoEngine
 {
     // Emits and simulates the particles of its game object. The forms with children act on
-    // every particle system at or below the game object.
+    // the system and the systems below it, down each child that has a particle system itself.
     public sealed class ParticleSystem : Component
     {
         public extern bool isPlaying
@@ -77,8 +78,33 @@ namespace VireoEngine
         ParticleSystem[] Systems(bool withChildren)
         {
             if (withChildren)
-                return GetComponentsInChildren<ParticleSystem>();
+                return CollectSystems(this);
             return new ParticleSystem[] { this };
+        }
+
+        // The root, then depth first by child order; null for a destroyed root.
+        static ParticleSystem[] CollectSystems(ParticleSystem root)
+        {
+            if (!root)
+                return null;
+            List<ParticleSystem> systems = new List<ParticleSystem>();
+            systems.Add(root);
+            CollectChildSystems(root.transform, systems);
+            return systems.ToArray();
+        }
+
+        // A child without a particle system ends the walk down it.
+        static void CollectChildSystems(Transform parent, List<ParticleSystem> systems)
+        {
+            foreach (Transform child in parent)
+            {
+                ParticleSystem system = child.gameObject.GetComponent<ParticleSystem>();
+                if (system)
+                {
+                    systems.Add(system);
+                    CollectChildSystems(child, systems);
+                }
+            }
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -89,5 +115,31 @@ namespace VireoEngine
         static extern void Internal_Clear(ParticleSystem self);
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern bool Internal_IsAlive(ParticleSystem self);
+    }
+
+    public enum ParticleSystemRenderMode
+    {
+        Billboard = 0,
+        Stretch = 1,
+        HorizontalBillboard = 2,
+        VerticalBillboard = 3,
+        Mesh = 4
+    }
+
+    // Draws the particles of its game object's system and of the systems below it.
+    public sealed class ParticleSystemRenderer : Renderer
+    {
+        // Stored unchecked; there is no getter.
+        public extern ParticleSystemRenderMode renderMode
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        // The first particle mesh.
+        public extern Mesh mesh
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
     }
 }

@@ -28,6 +28,16 @@ namespace VireoEngine
             return Raycast(origin, direction, out hitInfo, float.PositiveInfinity, kDefaultRaycastLayers);
         }
 
+        public static bool Raycast(Ray ray, out RaycastHit hitInfo, float distance, int layerMask)
+        {
+            return Raycast(ray.origin, ray.direction, out hitInfo, distance, layerMask);
+        }
+
+        public static RaycastHit[] RaycastAll(Ray ray, float distance, int layerMask)
+        {
+            return RaycastAll(ray.origin, ray.direction, distance, layerMask);
+        }
+
         // In the order the physics engine reports them, not by distance.
         public static RaycastHit[] RaycastAll(Vector3 origin, Vector3 direction, float distance, int layerMask)
         {

@@ -118,7 +118,7 @@ namespace VireoEngineTests
         public void ASoundShotLastsItsClipAtItsPitchOnASourceOfItsOwn()
         {
             GameObject go = Make("Shot");
-            AudioClip clip = AudioClip.Create("Two seconds", 88200, 1, 44100, false, false);
+            AudioClip clip = AudioClip.MakeClip("Two seconds", 88200, 1, 44100, false, false);
             TweenEngine.SoundShot(go, TweenEngine.Hash("soundClip", clip, "soundPitch", 2, "startDelay", 0));
             Frames(1);
             TweenEngine shot = TweenOf(go);

@@ -2,6 +2,8 @@
 // VireoEngine.AnimationEvent, and the delivery of animation events to script components.
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationBinder.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationCurve.h"
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
@@ -10,6 +12,8 @@
 #include "Runtime/Mono/MonoFieldSerialization.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptObjects.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Scripting/ScriptingAccessors.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -341,6 +345,22 @@ namespace
         AnimationState* state = StateOrThrow(self);
         return state != nullptr ? state->GetLength() : 0.0f;
     }
+    // Time over length in double precision, then narrowed.
+    float AnimationState_Get_NormalizedTime(ScriptingObject* self)
+    {
+        AnimationState* state = StateOrThrow(self);
+        return state != nullptr ? float(state->GetTime() / double(state->GetLength())) : 0.0f;
+    }
+    void AnimationState_Set_Layer(ScriptingObject* self, int layer)
+    {
+        if (AnimationState* state = StateOrThrow(self))
+            state->SetLayer(layer);
+    }
+    ScriptingObject* AnimationState_Get_Clip(ScriptingObject* self)
+    {
+        AnimationState* state = StateOrThrow(self);
+        return state != nullptr ? ObjectToScriptingObject(state->GetClip()) : nullptr;
+    }
     ScriptingString* AnimationState_Get_Name(ScriptingObject* self)
     {
         AnimationState* state = StateOrThrow(self);
@@ -454,12 +474,202 @@ namespace
     ScriptingObject* Animation_GetStateAtIndex(ScriptingObject* self, int index)
     {
         Animation* a = Self(self);
-        return a != nullptr ? StateWrapper(a->GetStateAtIndex(index), ToMono(self)) : nullptr;
+        if (a == nullptr)
+            return nullptr;
+        if (index < 0 || index >= a->GetStateCount())
+        {
+            RaiseVireoException("Animation State out of bounds!");
+            return nullptr;
+        }
+        return StateWrapper(a->GetStateAtIndex(index), ToMono(self));
     }
     int Animation_GetStateCount(ScriptingObject* self)
     {
         Animation* a = Self(self);
         return a != nullptr ? a->GetStateCount() : 0;
+    }
+    ScriptingObject* Animation_Get_Clip(ScriptingObject* self)
+    {
+        Animation* a = Self(self);
+        return a != nullptr ? ObjectToScriptingObject(a->GetClip()) : nullptr;
+    }
+    // Null (or an object that is no clip) clears the default clip.
+    void Animation_Set_Clip(ScriptingObject* self, ScriptingObject* clip)
+    {
+        if (Animation* a = Self(self))
+            a->SetClip(ScriptingObjectToNative<AnimationClip>(clip));
+    }
+    int Animation_Get_WrapMode(ScriptingObject* self)
+    {
+        Animation* a = Self(self);
+        return a != nullptr ? a->GetWrapMode() : 0;
+    }
+    void Animation_Set_WrapMode(ScriptingObject* self, int mode)
+    {
+        if (Animation* a = Self(self))
+            a->SetWrapMode(mode);
+    }
+    ScriptingBool Animation_Get_AnimateOnlyIfVisible(ScriptingObject* self)
+    {
+        Animation* a = Self(self);
+        return a != nullptr && a->GetAnimateOnlyIfVisible() ? 1 : 0;
+    }
+    void Animation_Set_AnimateOnlyIfVisible(ScriptingObject* self, ScriptingBool value)
+    {
+        if (Animation* a = Self(self))
+            a->SetCullingType(value != 0 ? Animation::kCulling_BasedOnRenderers : Animation::kCulling_AlwaysAnimate);
+    }
+    int Animation_Get_CullingType(ScriptingObject* self)
+    {
+        Animation* a = Self(self);
+        return a != nullptr ? a->GetCullingType() : 0;
+    }
+    void Animation_Set_CullingType(ScriptingObject* self, int type)
+    {
+        if (Animation* a = Self(self))
+            a->SetCullingType(type);
+    }
+    void Animation_Get_LocalBounds(ScriptingObject* self, AABB* bounds)
+    {
+        if (Animation* a = Self(self))
+            *bounds = a->GetLocalBounds();
+    }
+    void Animation_Set_LocalBounds(ScriptingObject* self, const AABB* bounds)
+    {
+        if (Animation* a = Self(self))
+            a->SetLocalBounds(*bounds);
+    }
+    // The clip is resolved before the name is read.
+    void Animation_AddClip(ScriptingObject* self, ScriptingObject* clip, ScriptingString* name, int firstFrame, int lastFrame,
+                           ScriptingBool addLoopFrame)
+    {
+        Animation* a = Self(self);
+        if (a == nullptr)
+            return;
+        AnimationClip* source = ScriptingObjectToNativeOrThrow<AnimationClip>(clip);
+        if (source == nullptr)
+            return;
+        a->AddClip(source, ScriptingStringToStdString(name), firstFrame, lastFrame, addLoopFrame != 0);
+    }
+    void Animation_RemoveClip(ScriptingObject* self, ScriptingObject* clip)
+    {
+        Animation* a = Self(self);
+        if (a == nullptr)
+            return;
+        if (AnimationClip* removed = ScriptingObjectToNativeOrThrow<AnimationClip>(clip))
+            a->RemoveClip(removed);
+    }
+    void Animation_RemoveClip2(ScriptingObject* self, ScriptingString* name)
+    {
+        if (Animation* a = Self(self))
+            a->RemoveClipNamed(ScriptingStringToStdString(name));
+    }
+
+    // AnimationClip ------------------------------------------------------------------------
+
+    AnimationClip* Clip(ScriptingObject* self) { return ScriptingObjectToNativeOrThrow<AnimationClip>(self); }
+
+    // Bound to its managed object before it wakes.
+    void AnimationClip_CUSTOM_Internal_CreateAnimationClip(ScriptingObject* self)
+    {
+        Object* clip = Object::CreateObjectOfClass(ClassID_AnimationClip, 0, kMemAnimation, kCreateObjectDefault);
+        if (clip == nullptr)
+            return;
+        clip->Reset();
+        BindScriptingObject(self, clip);
+        clip->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    }
+    float AnimationClip_Get_Length(ScriptingObject* self)
+    {
+        AnimationClip* clip = Clip(self);
+        return clip != nullptr ? clip->GetRange().second : 0.0f;
+    }
+    float AnimationClip_Get_StartTime(ScriptingObject* self)
+    {
+        AnimationClip* clip = Clip(self);
+        return clip != nullptr ? clip->GetRange().first : 0.0f;
+    }
+    float AnimationClip_Get_StopTime(ScriptingObject* self)
+    {
+        AnimationClip* clip = Clip(self);
+        return clip != nullptr ? clip->GetRange().second : 0.0f;
+    }
+    float AnimationClip_Get_FrameRate(ScriptingObject* self)
+    {
+        AnimationClip* clip = Clip(self);
+        return clip != nullptr ? clip->GetSampleRate() : 0.0f;
+    }
+    AnimationCurve* CurveRecord(ScriptingObject* curve)
+    {
+        return curve != nullptr ? *reinterpret_cast<AnimationCurve**>(reinterpret_cast<char*>(curve) + sizeof(MonoObject)) : nullptr;
+    }
+    void AnimationClip_CUSTOM_SetCurve(ScriptingObject* self, ScriptingString* path, ScriptingObject* type,
+                                       ScriptingString* property, ScriptingObject* curve)
+    {
+        if (type == nullptr)
+        {
+            RaiseNullReferenceException("(null)");
+            return;
+        }
+        ScriptingClass* klass = ScriptingTypeToClass(type);
+        const int classID = klass != nullptr ? GetClassIDForScriptingClass(klass) : -1;
+        PPtr<Object> script;
+        if (classID == ClassID_MonoBehaviour)
+        {
+            MonoScript* found = FindScriptForClass(klass);
+            if (found == nullptr)
+            {
+                ErrorString("The script class couldn't be found");
+                return;
+            }
+            script = PPtr<Object>::FromInstanceID(found->GetInstanceID());
+        }
+        AnimationClip* clip = Clip(self);
+        if (clip == nullptr)
+            return;
+        clip->SetCurve(ScriptingStringToStdString(path), classID, script, ScriptingStringToStdString(property), CurveRecord(curve));
+    }
+    void AnimationClip_EnsureQuaternionContinuity(ScriptingObject* self)
+    {
+        if (AnimationClip* clip = Clip(self))
+            clip->EnsureQuaternionContinuity();
+    }
+    void AnimationClip_ClearCurves(ScriptingObject* self)
+    {
+        if (AnimationClip* clip = Clip(self))
+            clip->ClearCurves();
+    }
+    int AnimationClip_Get_WrapMode(ScriptingObject* self)
+    {
+        AnimationClip* clip = Clip(self);
+        return clip != nullptr ? clip->GetWrapMode() : 0;
+    }
+    void AnimationClip_Set_WrapMode(ScriptingObject* self, int mode)
+    {
+        if (AnimationClip* clip = Clip(self))
+            clip->SetWrapMode(mode);
+    }
+    // The event is checked before the clip.
+    void AnimationClip_AddEvent(ScriptingObject* self, ScriptingObject* event)
+    {
+        AnimationEvent* record = event != nullptr ? static_cast<AnimationEvent*>(GetPointer(event)) : nullptr;
+        if (record == nullptr)
+        {
+            RaiseNullReferenceException("(null)");
+            return;
+        }
+        if (AnimationClip* clip = Clip(self))
+            clip->AddEvent(*record);
+    }
+    void AnimationClip_Get_LocalBounds(ScriptingObject* self, AABB* bounds)
+    {
+        if (AnimationClip* clip = Clip(self))
+            *bounds = clip->GetBounds();
+    }
+    void AnimationClip_Set_LocalBounds(ScriptingObject* self, const AABB* bounds)
+    {
+        if (AnimationClip* clip = Clip(self))
+            clip->SetBounds(*bounds);
     }
 }
 
@@ -500,6 +710,9 @@ VIREO_REGISTER_INTERNAL_CALL(VireoEngine_AnimationState__get_speed, AnimationSta
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_AnimationState__set_speed, AnimationState_Set_Speed)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_AnimationState__get_length, AnimationState_Get_Length)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_AnimationState__get_name, AnimationState_Get_Name)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_AnimationState__get_normalizedTime, AnimationState_Get_NormalizedTime)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_AnimationState__set_layer, AnimationState_Set_Layer)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_AnimationState__get_clip, AnimationState_Get_Clip)
 
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Animation__get_playAutomatically, Animation_Get_PlayAutomatically)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Animation__set_playAutomatically, Animation_Set_PlayAutomatically)
@@ -523,3 +736,30 @@ VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Animation__GetClipCount, Animation_GetC
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Animation__GetState, Animation_GetState)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Animation__GetStateAtIndex, Animation_GetStateAtIndex)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Animation__GetStateCount, Animation_GetStateCount)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Animation__get_clip, Animation_Get_Clip)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Animation__set_clip, Animation_Set_Clip)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Animation__get_wrapMode, Animation_Get_WrapMode)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Animation__set_wrapMode, Animation_Set_WrapMode)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Animation__get_animateOnlyIfVisible, Animation_Get_AnimateOnlyIfVisible)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Animation__set_animateOnlyIfVisible, Animation_Set_AnimateOnlyIfVisible)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Animation__get_cullingType, Animation_Get_CullingType)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Animation__set_cullingType, Animation_Set_CullingType)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Animation__INTERNAL_get_localBounds, Animation_Get_LocalBounds)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Animation__INTERNAL_set_localBounds, Animation_Set_LocalBounds)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Animation__AddClip, Animation_AddClip)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Animation__RemoveClip, Animation_RemoveClip)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Animation__RemoveClip2, Animation_RemoveClip2)
+
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_AnimationClip__Internal_CreateAnimationClip, AnimationClip_CUSTOM_Internal_CreateAnimationClip)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_AnimationClip__get_length, AnimationClip_Get_Length)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_AnimationClip__get_startTime, AnimationClip_Get_StartTime)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_AnimationClip__get_stopTime, AnimationClip_Get_StopTime)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_AnimationClip__get_frameRate, AnimationClip_Get_FrameRate)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_AnimationClip__SetCurve, AnimationClip_CUSTOM_SetCurve)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_AnimationClip__INTERNAL_CALL_EnsureQuaternionContinuity, AnimationClip_EnsureQuaternionContinuity)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_AnimationClip__INTERNAL_CALL_ClearCurves, AnimationClip_ClearCurves)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_AnimationClip__get_wrapMode, AnimationClip_Get_WrapMode)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_AnimationClip__set_wrapMode, AnimationClip_Set_WrapMode)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_AnimationClip__AddEvent, AnimationClip_AddEvent)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_AnimationClip__INTERNAL_get_localBounds, AnimationClip_Get_LocalBounds)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_AnimationClip__INTERNAL_set_localBounds, AnimationClip_Set_LocalBounds)

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Misc/CreatePrimitive.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoObjectQueries.h"
@@ -62,6 +63,26 @@ namespace
     ScriptingObject* GameObject_Get_Custom_PropCollider(ScriptingObject* self) { return GameObjectAccessor(self, ClassID_Collider, false); }
     ScriptingObject* GameObject_Get_Custom_PropParticleEmitter(ScriptingObject* self) { return GameObjectAccessor(self, ClassID_ParticleEmitter, false); }
     ScriptingObject* GameObject_Get_Custom_PropParticleSystem(ScriptingObject* self) { return GameObjectAccessor(self, ClassID_ParticleSystem, false); }
+    ScriptingObject* GameObject_Get_Custom_PropNetworkView(ScriptingObject* self) { return GameObjectAccessor(self, ClassID_NetworkView, false); }
+    ScriptingObject* GameObject_Get_Custom_PropGuiElement(ScriptingObject* self) { return GameObjectAccessor(self, ClassID_GUIElement, false); }
+    // Constant forces (75) and hinge joints (59) are not registered classes in this player.
+    ScriptingObject* GameObject_Get_Custom_PropUnregistered(ScriptingObject* self)
+    {
+        Self(self);
+        return nullptr;
+    }
+
+    void GameObject_CUSTOM_PlayAnimation(ScriptingObject* self, ScriptingObject*)
+    {
+        if (GameObject* go = Self(self))
+            ErrorStringObject("gameObject.PlayAnimation(); is not supported anymore. Use animation.Play();", go);
+    }
+
+    void GameObject_CUSTOM_StopAnimation(ScriptingObject* self)
+    {
+        if (GameObject* go = Self(self))
+            ErrorStringObject("gameObject.StopAnimation(); is not supported anymore. Use animation.Stop();", go);
+    }
 
     ScriptingObject* GameObject_CUSTOM_GetComponent(ScriptingObject* self, ScriptingObject* type)
     {
@@ -238,6 +259,12 @@ VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__get_guiTexture, GameObject_
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__get_collider, GameObject_Get_Custom_PropCollider)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__get_particleEmitter, GameObject_Get_Custom_PropParticleEmitter)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__get_particleSystem, GameObject_Get_Custom_PropParticleSystem)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__get_constantForce, GameObject_Get_Custom_PropUnregistered)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__get_networkView, GameObject_Get_Custom_PropNetworkView)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__get_guiElement, GameObject_Get_Custom_PropGuiElement)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__get_hingeJoint, GameObject_Get_Custom_PropUnregistered)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__PlayAnimation, GameObject_CUSTOM_PlayAnimation)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__StopAnimation, GameObject_CUSTOM_StopAnimation)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__GetComponent, GameObject_CUSTOM_GetComponent)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__GetComponentByName, GameObject_CUSTOM_GetComponentByName)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__GetComponentsInternal, GameObject_CUSTOM_GetComponentsInternal)

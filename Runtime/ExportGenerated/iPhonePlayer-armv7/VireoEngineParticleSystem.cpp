@@ -1,7 +1,9 @@
 // Internal calls of VireoEngine.ParticleSystem, in the order the managed class declares them.
 // Each waits for the frame's particle jobs before it touches the system.
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 
 namespace
@@ -93,6 +95,30 @@ namespace
     }
 }
 
+namespace
+{
+    ParticleSystemRenderer* RendererSelf(ScriptingObject* self) { return ScriptingObjectToNativeOrThrow<ParticleSystemRenderer>(self); }
+
+    void ParticleSystemRenderer_Set_Custom_PropRenderMode(ScriptingObject* self, int mode)
+    {
+        if (ParticleSystemRenderer* renderer = RendererSelf(self))
+            renderer->SetRenderMode(mode);
+    }
+
+    ScriptingObject* ParticleSystemRenderer_Get_Custom_PropMesh(ScriptingObject* self)
+    {
+        ParticleSystemRenderer* renderer = RendererSelf(self);
+        return renderer != nullptr ? ObjectToScriptingObject(static_cast<Mesh*>(renderer->GetMesh(0))) : nullptr;
+    }
+
+    // Stored by instance ID (0 for null, no class test); the cached indices follow.
+    void ParticleSystemRenderer_Set_Custom_PropMesh(ScriptingObject* self, ScriptingObject* mesh)
+    {
+        if (ParticleSystemRenderer* renderer = RendererSelf(self))
+            renderer->SetMesh(0, PPtr<Mesh>::FromInstanceID(mesh != nullptr ? GetInstanceIDFromScriptingObject(mesh) : 0));
+    }
+}
+
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_ParticleSystem__get_isPlaying, ParticleSystem_Get_Custom_PropIsPlaying)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_ParticleSystem__get_loop, ParticleSystem_Get_Custom_PropLoop)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_ParticleSystem__set_loop, ParticleSystem_Set_Custom_PropLoop)
@@ -106,3 +132,6 @@ VIREO_REGISTER_INTERNAL_CALL(VireoEngine_ParticleSystem__Internal_Play, Particle
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_ParticleSystem__Internal_Stop, ParticleSystem_CUSTOM_Internal_Stop)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_ParticleSystem__Internal_Clear, ParticleSystem_CUSTOM_Internal_Clear)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_ParticleSystem__Internal_IsAlive, ParticleSystem_CUSTOM_Internal_IsAlive)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_ParticleSystemRenderer__set_renderMode, ParticleSystemRenderer_Set_Custom_PropRenderMode)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_ParticleSystemRenderer__get_mesh, ParticleSystemRenderer_Get_Custom_PropMesh)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_ParticleSystemRenderer__set_mesh, ParticleSystemRenderer_Set_Custom_PropMesh)

@@ -17,20 +17,26 @@ namespace
         return true;
     }
 
+    // The caller's hit may be a heap field: only a hit is written (through the barrier); a
+    // miss or a refused direction only clears its collider.
     ScriptingBool Physics_CUSTOM_INTERNAL_CALL_Internal_Raycast(Vector3f* origin, Vector3f* direction, void* hitInfo,
                                                                 float distance, int layerMask)
     {
+        ClearRaycastHitCollider(hitInfo);
         Ray ray;
         PhysicsManager* manager = GetPhysicsManagerPtr();
+        if (manager == nullptr || !MakeRay(*origin, *direction, ray))
+            return 0;
         RaycastHit hit;
         hit.point = hit.normal = Vector3f(0, 0, 0);
         hit.faceID = 0;
         hit.distance = 0;
         hit.uv = Vector2f(0, 0);
         hit.collider = nullptr;
-        const bool found = manager != nullptr && MakeRay(*origin, *direction, ray) && manager->Raycast(ray, distance, hit, layerMask);
+        if (!manager->Raycast(ray, distance, hit, layerMask))
+            return 0;
         RaycastHitToScripting(hit, hitInfo);
-        return found ? 1 : 0;
+        return 1;
     }
 
     ScriptingArray* Physics_CUSTOM_INTERNAL_CALL_RaycastAll(Vector3f* origin, Vector3f* direction, float distance, int layerMask)

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Mono/MonoAudioScripting.h"
+#include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptBridge.h"
@@ -309,6 +311,42 @@ TEST_F(AudioManagedTest, ScriptClipIsFilledByItsReader)
     EXPECT_EQ(1.0f / 1024.0f, samples[0]);
     EXPECT_EQ(2.0f / 1024.0f, samples[1]);
     EXPECT_EQ(3.0f / 1024.0f, samples[2]);
+    Object::DestroyObject(clip);
+}
+
+TEST_F(AudioManagedTest, AStreamedScriptClipsReaderFeedsTheMixFromTheKitsThread)
+{
+    auto field = [](const char* name) {
+        MonoClass* klass = ToMono(SharedMonoManager().FindClass("VireoTests", "AudioScriptCalls"));
+        int value = 0;
+        mono_field_static_get_value(mono_class_vtable(mono_domain_get(), klass), mono_class_get_field_from_name(klass, name), &value);
+        return value;
+    };
+    AudioClip* clip = ScriptingObjectToNative<AudioClip>(Call("MakeRecordingClip", nullptr, 20000, false));
+    ASSERT_NE(nullptr, clip);
+    AudioSource* source = NewObject("Reader", "AudioSource").QueryComponent<AudioSource>();
+    source->SetAudioClip(clip);
+    source->Play();
+    m_Manager->Update();
+    // The kit's stream thread fills the source's buffer ahead of the mix.
+    for (int wait = 0; wait < 200 && field("largestRead") == 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::vector<float> out;
+    std::thread mixer([this, &out] { out = Pull(2048); });
+    mixer.join();
+
+    ScriptingInvocation main("VireoTests", "AudioScriptCalls", "MainThread");
+    const int mainThread = *static_cast<int*>(mono_object_unbox(ToMono(main.Call())));
+    EXPECT_NE(0, field("readerThread"));
+    EXPECT_NE(mainThread, field("readerThread"));
+    EXPECT_GT(field("largestRead"), 0);
+    EXPECT_LE(field("largestRead"), 4096);
+    // The reader's ramp comes out of the mix.
+    for (int i = 1; i < 8; ++i)
+        EXPECT_FLOAT_EQ(float(i) / 1024.0f, out[size_t(i) * 2]) << i;
+    EXPECT_FLOAT_EQ(1023.0f / 1024.0f, out[1023 * 2]);
+    source->Stop(true);
     Object::DestroyObject(clip);
 }
 }

@@ -20,11 +20,33 @@ namespace VireoTests
             clip.GetData(lastData, 0);
         }
 
+        // A streamed clip whose reader counts up: where the reader last ran and the largest
+        // buffer it was handed.
+        public static int readerThread;
+        public static int largestRead;
+
+        public static AudioClip MakeRecordingClip(int frames)
+        {
+            readerThread = 0;
+            largestRead = 0;
+            int next = 0;
+            return AudioClip.MakeClip("recording", frames, 1, 44100, false, true, delegate(float[] data)
+            {
+                readerThread = System.Threading.Thread.CurrentThread.ManagedThreadId;
+                if (data.Length > largestRead)
+                    largestRead = data.Length;
+                for (int i = 0; i < data.Length; ++i)
+                    data[i] = (next++ % 1024) / 1024.0f;
+            });
+        }
+
+        public static int MainThread() { return System.Threading.Thread.CurrentThread.ManagedThreadId; }
+
         // A one-channel sample whose reader counts up in steps of 1/1024.
         public static AudioClip MakeCountingClip(int frames)
         {
             int next = 0;
-            return AudioClip.Create("counting", frames, 1, 44100, false, false, delegate(float[] data)
+            return AudioClip.MakeClip("counting", frames, 1, 44100, false, false, delegate(float[] data)
             {
                 for (int i = 0; i < data.Length; ++i)
                     data[i] = (next++ % 1024) / 1024.0f;

@@ -34,5 +34,26 @@ namespace VireoTests
             system.Clear(true);
             return stopped + " " + system.isPlaying + " " + system.IsAlive(true);
         }
+    
+        // Plays the tree (or the system alone) and answers "name:isPlaying" for every system
+        // below go, in hierarchy order.
+        public static string PlayTree(GameObject go, bool withChildren)
+        {
+            Find(go).Play(withChildren);
+            System.Collections.Generic.List<string> states = new System.Collections.Generic.List<string>();
+            foreach (ParticleSystem system in go.GetComponentsInChildren<ParticleSystem>())
+                states.Add(system.name + ":" + system.isPlaying);
+            return string.Join(" ", states.ToArray());
+        }
+
+        // The renderer's mesh as a script sets it, then read back.
+        public static string SetRendererMesh(GameObject go, Mesh mesh)
+        {
+            ParticleSystemRenderer renderer = go.GetComponent<ParticleSystemRenderer>();
+            renderer.renderMode = ParticleSystemRenderMode.Mesh;
+            renderer.mesh = mesh;
+            Mesh read = renderer.mesh;
+            return read == null ? "null" : read.name;
+        }
     }
 }

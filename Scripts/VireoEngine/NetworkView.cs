@@ -1,0 +1,7 @@
+namespace VireoEngine
+{
+    // The network component of a game object.
+    public sealed class NetworkView : Behaviour
+    {
+    }
+}
