@@ -453,6 +453,13 @@ void AnimationClip::Transfer(TransferFunction& transfer)
             Refuse(failure);
             return;
         }
+        // The file's counts fit its bytes; what the samplers index must fit the clip too. A
+        // clip that fails keeps its curves and loads without muscle data.
+        if (!motivo::ValidateClipMuscleConstant(*m_MuscleClip, failure))
+        {
+            m_MuscleClip = nullptr;
+            m_MuscleClipAllocator.Release();
+        }
     }
     transfer.Transfer(m_Events, "m_Events", 1);
     if constexpr (TransferFunction::IsReading())

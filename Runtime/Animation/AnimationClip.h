@@ -5,7 +5,7 @@
 #include "Runtime/Animation/AnimationClipCurves.h"
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
-#include "Runtime/Animation/MotivoAllocator.h"
+#include "Runtime/Motivo/Allocator.h"
 #include "Runtime/BaseClasses/DependentsList.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Geometry/AABB.h"

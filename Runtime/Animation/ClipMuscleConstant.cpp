@@ -9,26 +9,8 @@ namespace motivo
 {
 namespace
 {
-    float4 Float4(float x, float y, float z, float w)
-    {
-        float4 v;
-        v.x = x;
-        v.y = y;
-        v.z = z;
-        v.w = w;
-        return v;
-    }
-
-    void InitHandPose(HandPose& pose)
-    {
-        pose.m_GrabX = IdentityXForm();
-        for (float& dof : pose.m_DoFArray)
-            dof = 0.0f;
-        pose.m_Override = pose.m_CloseOpen = pose.m_InOut = pose.m_Grab = 0.0f;
-    }
-
     template<class T>
-    T* AllocateArray(memory::Allocator& allocator, UInt32 count, size_t alignment)
+    T* AllocateFileArray(memory::Allocator& allocator, UInt32 count, size_t alignment)
     {
         allocator.NoteAllocation(sizeof(T) * count, count, alignment, "unknow", __FILE__, __LINE__);
         void* memory = allocator.Allocate(sizeof(T) * count, alignment);
@@ -41,9 +23,9 @@ namespace
     }
 
     template<class T>
-    T* CreateRecord(memory::Allocator& allocator)
+    T* CreateFileRecord(memory::Allocator& allocator)
     {
-        return AllocateArray<T>(allocator, 1, 4);
+        return AllocateFileArray<T>(allocator, 1, 4);
     }
 
     // Default element of a new array: ValueConstant starts as (0, 0, 6, 0).
@@ -160,7 +142,7 @@ namespace
     void WalkValueArrayConstant(Visitor& v, ValueArrayConstant& constant)
     {
         v.Begin("data", "ValueArrayConstant");
-        v.Vector(constant.m_ValueArray, "m_ValueArray", 16);
+        v.Vector(constant.m_Count, constant.m_ValueArray, "m_ValueArray", 16);
         v.End();
     }
 
@@ -169,7 +151,7 @@ namespace
     {
         v.Begin("data", "Clip");
         v.Begin("m_StreamedClip", "StreamedClip");
-        v.Vector(clip.m_StreamedClip.data, "data", 4);
+        v.Vector(clip.m_StreamedClip.data.count, clip.m_StreamedClip.data.data, "data", 4);
         v.Leaf(clip.m_StreamedClip.curveCount, "curveCount", "UInt32");
         v.End();
         v.Begin("m_DenseClip", "DenseClip");
@@ -177,7 +159,7 @@ namespace
         v.Leaf(clip.m_DenseClip.m_CurveCount, "m_CurveCount", "UInt32");
         v.Leaf(clip.m_DenseClip.m_SampleRate, "m_SampleRate", "float");
         v.Leaf(clip.m_DenseClip.m_BeginTime, "m_BeginTime", "float");
-        v.Vector(clip.m_DenseClip.m_SampleArray, "m_SampleArray", 4);
+        v.Vector(clip.m_DenseClip.m_SampleArray.count, clip.m_DenseClip.m_SampleArray.data, "m_SampleArray", 4);
         v.End();
         v.Begin("m_Binding", "OffsetPtr");
         if (ValueArrayConstant* binding = v.Resolve(clip.m_Binding))
@@ -208,8 +190,8 @@ namespace
         v.Leaf(c.m_CycleOffset, "m_CycleOffset", "float");
         v.Leaf(c.m_AverageAngularSpeed, "m_AverageAngularSpeed", "float");
         v.StaticArray(c.m_IndexArray, ClipMuscleConstant::kIndexArrayCount, "m_IndexArray", "SInt32");
-        v.Vector(c.m_AdditionalCurveIndexArray, "m_AdditionalCurveIndexArray", 4);
-        v.Vector(c.m_ValueArrayDelta, "m_ValueArrayDelta", 8);
+        v.Vector(c.m_AdditionalCurveIndexArray.count, c.m_AdditionalCurveIndexArray.data, "m_AdditionalCurveIndexArray", 4);
+        v.Vector(c.m_ValueArrayDelta.count, c.m_ValueArrayDelta.data, "m_ValueArrayDelta", 8);
         v.Leaf(c.m_Mirror, "m_Mirror", "bool");
         v.Leaf(c.m_LoopBlend, "m_LoopBlend", "bool");
         v.Leaf(c.m_LoopBlendOrientation, "m_LoopBlendOrientation", "bool");
@@ -243,10 +225,10 @@ namespace
             for (int i = 0; i < capacity; ++i)
                 WalkGoal(*this, goals[i], "data");
         }
-        template<class T> void Vector(OffsetVector<T>& vector, const char*, size_t)
+        template<class T> void Vector(UInt32& vectorCount, OffsetPtr<T>& data, const char*, size_t)
         {
-            T* items = vector.Begin();
-            const UInt32 count = items != nullptr ? vector.count : 0;
+            T* items = data.Get();
+            const UInt32 count = items != nullptr ? vectorCount : 0;
             m_Transfer.Write4(count);
             for (UInt32 i = 0; i < count; ++i)
                 WalkElement(*this, items[i]);
@@ -255,7 +237,7 @@ namespace
         template<class T> T* Resolve(OffsetPtr<T>& pointer)
         {
             if (pointer.IsNull())
-                pointer.Set(CreateRecord<T>(m_Allocator));
+                pointer.Set(CreateFileRecord<T>(m_Allocator));
             T* record = pointer.Get();
             // Nothing could be linked: a transient default keeps the layout.
             return record != nullptr ? record : m_Scratch.Make<T>();
@@ -291,7 +273,7 @@ namespace
             for (int i = 0; i < count && !failure; ++i)
                 WalkGoal(*this, goals[i], "data");
         }
-        template<class T> void Vector(OffsetVector<T>& vector, const char*, size_t fileElementBytes)
+        template<class T> void Vector(UInt32& vectorCount, OffsetPtr<T>& data, const char*, size_t fileElementBytes)
         {
             if (failure)
                 return;
@@ -301,17 +283,18 @@ namespace
                 Fail("an array count larger than the data left");
                 return;
             }
-            vector.count = 0;
-            vector.data.Set(nullptr);
+            vectorCount = 0;
+            data.Set(nullptr);
             if (count == 0)
                 return;
-            T* items = AllocateArray<T>(m_Allocator, count, 4);
-            if (items == nullptr || !vector.data.Set(items))
+            T* items = AllocateFileArray<T>(m_Allocator, count, 4);
+            if (items == nullptr)
             {
                 Fail("an array that could not be allocated");
                 return;
             }
-            vector.count = count;
+            data.Set(items);
+            vectorCount = count;
             for (UInt32 i = 0; i < count; ++i)
                 InitElement(items[i]);
             for (UInt32 i = 0; i < count && !failure; ++i)
@@ -321,8 +304,8 @@ namespace
         {
             if (failure)
                 return nullptr;
-            if (pointer.IsNull() && !pointer.Set(CreateRecord<T>(m_Allocator)))
-                Fail("a record that could not be allocated");
+            if (pointer.IsNull())
+                pointer.Set(CreateFileRecord<T>(m_Allocator));
             T* record = pointer.Get();
             if (record == nullptr)
                 Fail("a record that could not be allocated");
@@ -403,7 +386,7 @@ namespace
             m_Transfer.EndArray();
             m_Transfer.EndField();
         }
-        template<class T> void Vector(OffsetVector<T>&, const char* name, size_t)
+        template<class T> void Vector(UInt32&, OffsetPtr<T>&, const char* name, size_t)
         {
             m_Transfer.BeginField(name, "vector", nullptr, 0);
             SInt32 size = 0;
@@ -419,50 +402,6 @@ namespace
         TypeTreeTransfer& m_Transfer;
         ScratchRecords m_Scratch;
     };
-}
-
-xform IdentityXForm()
-{
-    xform x;
-    x.t = Float4(0, 0, 0, 0);
-    x.q = Float4(0, 0, 0, 1);
-    x.s = Float4(1, 1, 1, 1);
-    return x;
-}
-
-ClipMuscleConstant::ClipMuscleConstant()
-{
-    m_DeltaPose.m_RootX = IdentityXForm();
-    m_DeltaPose.m_LookAtPosition = Float4(0, 0, 0, 0);
-    m_DeltaPose.m_LookAtWeight = Float4(0, 0, 0, 0);
-    for (HumanGoal& goal : m_DeltaPose.m_GoalArray)
-    {
-        goal.m_X = IdentityXForm();
-        goal.m_WeightT = goal.m_WeightR = 0.0f;
-    }
-    InitHandPose(m_DeltaPose.m_LeftHandPose);
-    InitHandPose(m_DeltaPose.m_RightHandPose);
-    for (float& dof : m_DeltaPose.m_DoFArray)
-        dof = 0.0f;
-    m_StartX = m_LeftFootStartX = m_RightFootStartX = m_MotionStartX = m_MotionStopX = IdentityXForm();
-    m_AverageSpeed = Float4(0, 0, 0, 0);
-    m_StartTime = 0.0f;
-    m_StopTime = 1.0f;
-    m_OrientationOffsetY = m_Level = m_CycleOffset = m_AverageAngularSpeed = 0.0f;
-    for (SInt32& index : m_IndexArray)
-        index = -1;
-    m_Mirror = m_LoopBlend = m_LoopBlendOrientation = m_LoopBlendPositionY = m_LoopBlendPositionXZ = false;
-    m_KeepOriginalOrientation = false;
-    m_KeepOriginalPositionY = true;
-    m_KeepOriginalPositionXZ = false;
-    m_HeightFromFeet = false;
-}
-
-ClipMuscleConstant* CreateClipMuscleConstant(memory::Allocator& allocator, size_t alignment)
-{
-    allocator.NoteAllocation(sizeof(ClipMuscleConstant), 1, alignment, "unknow", __FILE__, __LINE__);
-    void* memory = allocator.Allocate(sizeof(ClipMuscleConstant), alignment);
-    return memory != nullptr ? new (memory) ClipMuscleConstant() : nullptr;
 }
 
 void WriteClipMuscleConstant(ClipMuscleConstant& constant, BinaryWriteTransfer& transfer, memory::Allocator& allocator)

@@ -315,6 +315,15 @@ TEST_F(ClipFixture, LoadedMuscleClipAnswersOnlyWithCurves)
     EXPECT_NE(nullptr, withCurves->GetRuntimeAsset());
     EXPECT_EQ(2u, withCurves->GetRuntimeAsset()->m_Clip.Get()->m_StreamedClip.curveCount);
     Object::DestroyObject(withCurves);
+
+    // A muscle clip whose root slot names a curve it lacks loads without muscle data, quietly.
+    bytes[clipStart + 60] = 5;
+    bytes[clipStart + 61] = bytes[clipStart + 62] = bytes[clipStart + 63] = 0;
+    AnimationReports reports;
+    AnimationClip* unsound = Read(bytes);
+    EXPECT_EQ(nullptr, unsound->GetRuntimeAsset());
+    EXPECT_TRUE(reports.Entries().empty());
+    Object::DestroyObject(unsound);
 }
 
 // Damaged files: each is refused with a message, the clip is left empty, and nothing is read

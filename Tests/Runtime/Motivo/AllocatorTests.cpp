@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
-#include "Runtime/Animation/MotivoAllocator.h"
-#include "Runtime/Animation/PoseBlobWriter.h"
+#include "Runtime/Motivo/Allocator.h"
+#include "Runtime/Motivo/BlobTransfer.h"
 
 using namespace motivo;
 
@@ -80,7 +80,7 @@ TEST(PoseHelpers, DefaultTransformsAreIdentities)
         EXPECT_EQ(1.0f, items[i].s.w);
     }
     allocator.Deallocate(items);
-    PoseArray* pose = CreatePoseArray(allocator, 16);
+    SkeletonPose* pose = CreatePoseArray(allocator, 16);
     ASSERT_NE(nullptr, pose);
     EXPECT_EQ(0u, pose->m_Count);
     EXPECT_TRUE(pose->m_X.IsNull());
@@ -95,7 +95,7 @@ TEST(PoseBlobWriter, ANullPointerWritesZeroOffsetAndSlotOnly)
 {
     dynamic_array<UInt8> bytes;
     BlobWriter writer(bytes, 0, -2);
-    OffsetPtr<PoseArray> pointer;
+    OffsetPtr<SkeletonPose> pointer;
     BlobTransfer(writer, pointer, "Base");
     ASSERT_EQ(8u, bytes.size());
     EXPECT_EQ(0, WordAt(bytes, 0));
@@ -106,9 +106,9 @@ TEST(PoseBlobWriter, PointeesFollowAlignedAndOffsetsAreRelativeToTheField)
 {
     alignas(16) xform items[2] = {IdentityXForm(), IdentityXForm()};
     items[1].t.x = 5.0f;
-    PoseArray pose;
+    SkeletonPose pose;
     pose.m_Count = 2;
-    ASSERT_TRUE(pose.m_X.Set(items));
+    pose.m_X.Set(items);
 
     dynamic_array<UInt8> bytes;
     BlobWriter writer(bytes, 0, -2);
@@ -135,4 +135,100 @@ TEST(PoseBlobWriter, Float4LandsOnSixteenAfterScalars)
     EXPECT_EQ(7, WordAt(bytes, 0));
     EXPECT_EQ(1.0f, FloatAt(bytes, 16));
     EXPECT_EQ(4.0f, FloatAt(bytes, 28));
+}
+
+TEST(RuntimeAllocator, AlignRoundsUpToThePowerOfTwo)
+{
+    memory::InPlaceAllocator allocator(nullptr, 0);
+    EXPECT_EQ(32u, allocator.AlignAddress(17, 16));
+    EXPECT_EQ(48u, allocator.AlignAddress(48, 16));
+    EXPECT_EQ(7u, allocator.AlignAddress(7, 1));
+}
+
+TEST(RuntimeAllocator, InPlaceHandsOutTheBufferThenNothing)
+{
+    alignas(16) unsigned char buffer[192];
+    memory::InPlaceAllocator allocator(buffer, sizeof(buffer));
+    EXPECT_EQ(static_cast<void*>(buffer), allocator.Allocate(192, 16));
+    EXPECT_EQ(nullptr, allocator.Allocate(1, 1));
+    EXPECT_EQ(192u, allocator.GetUsed());  // a refused request leaves the cursor
+
+    memory::InPlaceAllocator pieces(buffer, sizeof(buffer));
+    pieces.Allocate(3, 1);
+    EXPECT_EQ(static_cast<void*>(buffer + 16), pieces.Allocate(16, 16));
+}
+
+namespace
+{
+    struct Noting : memory::Allocator
+    {
+        void* Allocate(size_t size, size_t alignment) override { ++allocations; lastAlignment = alignment; return ::operator new(size); }
+        void Deallocate(void* p) override { ::operator delete(p); }
+        void NoteAllocation(size_t size, size_t count, size_t alignment, const char* label, const char* file, int line) override
+        {
+            ++notes;
+            noted = size;
+            notedCount = count;
+            EXPECT_EQ(std::string("unknow"), label);
+            EXPECT_EQ(nullptr, file);
+            EXPECT_EQ(0, line);
+            (void)alignment;
+        }
+        int allocations = 0, notes = 0;
+        size_t noted = 0, notedCount = 0, lastAlignment = 0;
+    };
+}
+
+TEST(RuntimeAllocator, HelpersNoteThenAllocateAndAnswerNullForNoElements)
+{
+    Noting allocator;
+    EXPECT_EQ(nullptr, memory::AllocateArray<float4>(allocator, 0, 16));
+    EXPECT_EQ(nullptr, memory::AllocateZeroArray<OffsetPtr<int>>(allocator, 0, 4));
+    EXPECT_EQ(nullptr, CreateDefaultXFormArray(allocator, 0, 16));
+    EXPECT_EQ(0, allocator.notes);
+    EXPECT_EQ(0, allocator.allocations);
+
+    OffsetPtr<int>* pointers = memory::AllocateZeroArray<OffsetPtr<int>>(allocator, 3, 4);
+    EXPECT_EQ(1, allocator.notes);
+    EXPECT_EQ(24u, allocator.noted);
+    EXPECT_EQ(3u, allocator.notedCount);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(pointers[i].IsNull());
+    allocator.Deallocate(pointers);
+
+    SkeletonNodeWeights* record = memory::AllocateRecord<SkeletonNodeWeights>(allocator, 4);
+    EXPECT_EQ(12u, allocator.noted);
+    EXPECT_EQ(1u, allocator.notedCount);
+    EXPECT_EQ(0u, record->m_Count);
+    EXPECT_TRUE(record->m_Data.IsNull());
+    allocator.Deallocate(record);
+}
+
+TEST(RuntimeAllocator, BlocksOfTheRuntimeHeapLieInOneRange)
+{
+    memory::MotivoAllocator allocator(kMemAnimation);
+    void* small = allocator.Allocate(16, 16);
+    // Large enough that the system heap would map it far from small blocks.
+    void* large = allocator.Allocate(64u << 20, 64);
+    ASSERT_NE(nullptr, small);
+    ASSERT_NE(nullptr, large);
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(large) % 64);
+    EXPECT_TRUE(memory::RuntimeHeapContains(small));
+    EXPECT_TRUE(memory::RuntimeHeapContains(large));
+    OffsetPtr<char> link;
+    std::memcpy(small, &link, sizeof(link));
+    reinterpret_cast<OffsetPtr<char>*>(small)->Set(static_cast<char*>(large) + (64u << 20) - 1);
+    EXPECT_EQ(static_cast<char*>(large) + (64u << 20) - 1, reinterpret_cast<OffsetPtr<char>*>(small)->Get());
+    allocator.Deallocate(large);
+    allocator.Deallocate(small);
+
+    memory::ChainedAllocator chained(1024);
+    EXPECT_TRUE(memory::RuntimeHeapContains(chained.Allocate(8, 4)));
+}
+
+TEST(RuntimeAllocatorDeathTest, AnOffsetBeyondThirtyTwoBitsIsFatal)
+{
+    OffsetPtr<char> pointer;
+    char* far = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(&pointer) + (uintptr_t(3) << 30));
+    EXPECT_DEATH(pointer.Set(far), "cannot reach its target");
 }
