@@ -505,6 +505,8 @@ namespace Serialization
                 return value;
             }
             entry.DeclaredType = type;
+            if (type == null && !entry.NameRequired)
+                throw new FormatException("The stored type " + typeName + " is not one this game can read");
             if (type == null)
             {
                 // An object of a type this game does not know: passed over whole.

@@ -58,5 +58,111 @@ namespace VireoEngineTests
                 Assert.AreEqual(BitConverter.DoubleToInt64Bits(d), BitConverter.DoubleToInt64Bits((double)copy.any));
             }
         }
+
+        static string JsonOf(object item) { return VireoSerializer.JSONSerialize(item); }
+
+        [Test]
+        public void TheTextIsTheSameInEveryCultureAndStrictJson()
+        {
+            Holder h = SerializerTests.MakeHolder();
+            h.node = new GraphNode { name = "n" };
+            h.node.other = h.node;
+            string invariant;
+            CultureInfo saved = Thread.CurrentThread.CurrentCulture;
+            try
+            {
+                Thread.CurrentThread.CurrentCulture = CultureInfo.InvariantCulture;
+                invariant = JsonOf(h);
+                Thread.CurrentThread.CurrentCulture = new CultureInfo("de-DE");
+                Assert.AreEqual(invariant, JsonOf(h));
+                SerializerTests.AssertHolder(h, VireoSerializer.JSONDeserialize<Holder>(invariant));
+                Thread.CurrentThread.CurrentCulture = new CultureInfo("tr-TR");
+                Assert.AreEqual(invariant, JsonOf(h));
+            }
+            finally
+            {
+                Thread.CurrentThread.CurrentCulture = saved;
+            }
+            StringAssert.Contains(",] ", invariant, "a separator and closer inside a string stay");
+            byte[] bytes = Encoding.UTF8.GetBytes(invariant);
+            using (System.Xml.XmlDictionaryReader strict = System.Runtime.Serialization.Json.JsonReaderWriterFactory.CreateJsonReader(
+                       bytes, System.Xml.XmlDictionaryReaderQuotas.Max))
+                while (strict.Read()) { }
+        }
+
+        [Test]
+        public void TheStorageWritesReferencesArraysAndClosersInItsForm()
+        {
+            GraphNode a = new GraphNode { name = "a" };
+            a.other = a;
+            string text = JsonOf(a);
+            StringAssert.Contains("\"other\":{\"$ref\":0}", text);
+            Assert.IsFalse(text.Contains(",]") || text.Contains(",}"), text);
+            Assert.AreEqual("{\"$type\":\"System.Int32[]\",\"$count\":0,\"$values\":[]}", JsonOf(new int[0]));
+            Assert.AreEqual(0, VireoSerializer.JSONDeserialize<int[]>(JsonOf(new int[0])).Length);
+            string grid = JsonOf(new int[2, 3] { { 1, 2, 3 }, { 4, 5, 6 } });
+            StringAssert.Contains("\"$rank\":2,\"$length\":2,\"$dim0\":2,\"$dim1\":3,\"$count0\":3,\"$values0\":[1,2,3],\"$count1\":3,\"$values1\":[4,5,6]", grid);
+            Assert.AreEqual(6, VireoSerializer.JSONDeserialize<int[,]>(grid)[1, 2]);
+            Assert.AreEqual("{\"$type\":\"System.DateTime\",\"$value\":\"2020-01-02T03:04:05.0000001\"}", JsonOf((object)new DateTime(2020, 1, 2, 3, 4, 5).AddTicks(1)));
+            string quoted = "\"q\" \\ \u2028";
+            Assert.AreEqual(quoted, ((Pair)VireoSerializer.JSONDeserialize(JsonOf(new Pair { B = quoted }))).B);
+        }
+
+        [Test]
+        public void BoxedValuesComeBackAsTheirTypes()
+        {
+            object[] boxes = { 1.5f, 2.0, 7, 7L, true, (short)3, Difficulty.Hard, 'c', Guid.Empty, TimeSpan.FromSeconds(1.5), 2.5m, (byte)1, ulong.MaxValue };
+            object[] copy = VireoSerializer.JSONDeserialize<object[]>(JsonOf(boxes));
+            for (int i = 0; i < boxes.Length; ++i)
+            {
+                Assert.AreEqual(boxes[i], copy[i]);
+                Assert.AreEqual(boxes[i].GetType(), copy[i].GetType());
+            }
+            Dictionary<string, List<int>> table = new Dictionary<string, List<int>> { { "a", new List<int> { 1, 2 } } };
+            CollectionAssert.AreEqual(new[] { 1, 2 }, VireoSerializer.JSONDeserialize<Dictionary<string, List<int>>>(JsonOf(table))["a"]);
+        }
+
+        [Test]
+        public void DamagedTextReadsAsNullWithOneErrorLine()
+        {
+            string good = JsonOf(SerializerTests.MakeHolder());
+            StringBuilder deep = new StringBuilder();
+            for (int i = 0; i < 100000; ++i)
+                deep.Append("{\"$type\":\"VireoEngineTests.GraphNode\",\"other\":");
+            deep.Append("null");
+            Dictionary<string, string> cases = new Dictionary<string, string>
+            {
+                { "nesting 100,000 deep", deep.ToString() },
+                { "arrays 100,000 deep", new string('[', 100000) },
+                { "a count past the text", "{\"$type\":\"System.Int32[]\",\"$count\":2147483647,\"$values\":[1]}" },
+                { "a negative count", "{\"$type\":\"System.Int32[]\",\"$count\":-2,\"$values\":[1]}" },
+                { "a reference to nothing", "{\"$ref\":5}" },
+                { "a type outside the admitted assemblies", "{\"$type\":\"System.Diagnostics.Process, System\"}" },
+                { "text", "hello" },
+            };
+            foreach (KeyValuePair<string, string> item in cases)
+            {
+                Native.BeginLogCapture();
+                object read = VireoSerializer.JSONDeserialize(item.Value);
+                string log = Native.TakeLog();
+                Assert.IsNull(read, item.Key);
+                Assert.AreEqual(1, SerializerTests.ErrorLines(log), item.Key + "\n" + log);
+            }
+            Native.BeginLogCapture();
+            int failed = 0;
+            for (int length = 0; length < good.Length; ++length)
+                if (VireoSerializer.JSONDeserialize(good.Substring(0, length)) == null)
+                    ++failed;
+            string cutLog = Native.TakeLog();
+            Assert.AreEqual(good.Length, failed);
+            Assert.AreEqual(good.Length, SerializerTests.ErrorLines(cutLog));
+        }
+
+        [Test]
+        public void AnUnknownMemberAndAnUnknownTypeArePassedOver()
+        {
+            string text = "{\"$type\":\"VireoEngineTests.Pair\",\"gone\":{\"$type\":\"VireoEngineTests.Retired\",\"x\":[1,{\"y\":2}]},\"a\":3}";
+            Assert.AreEqual(3, VireoSerializer.JSONDeserialize<Pair>(text).a);
+        }
     }
 }

@@ -158,7 +158,10 @@ namespace VireoEngineTests
             CollectionAssert.AreEqual(h.levels, copy.levels);
             CollectionAssert.AreEqual(h.words, copy.words);
             Assert.AreEqual(42, copy.Count);
-            Assert.IsNull(copy.node);
+            if (h.node == null)
+                Assert.IsNull(copy.node);
+            else
+                Assert.AreSame(copy.node, copy.node.other);
         }
 
         [Test]

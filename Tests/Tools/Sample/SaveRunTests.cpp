@@ -1,6 +1,7 @@
 // A game project that lists the serializer's library: one player run saves a dictionary of
 // profiles to a file under the persistent data folder, a second run of the same Data folder
-// reads it back and compares it with what the first one wrote. The profiles hold lists,
+// reads it back and compares it with what the first one wrote; another project round-trips a graph
+// through JSON with the JSON library copied into its own Data folder. The profiles hold lists,
 // dictionaries, an enum, a date and a text beyond ASCII, and the locale is unset, as on a bare
 // device. A value type of the game's scripts goes through the game's own flattener, which the
 // serializer's start-up scan finds.
@@ -111,18 +112,10 @@ public class Saver : MonoBehaviour
 )";
 }
 
-TEST(SaveRun, ASecondRunReadsTheProfilesTheFirstOneSaved)
+// The project's files built into a bundle with the player beside its Data folder.
+static std::string BuildBundle(const ScopedTestFolder& folder, const std::map<std::string, std::string>& files)
 {
-    ScopedTestFolder folder;
-    const std::string project = folder.Path() + "/Profiles";
-    const std::map<std::string, std::string> files = {
-        {"project.json", R"({"name": "Profiles", "levels": ["Scenes/Only.scene"], "libraries": ["VireoSerialization.dll"]})"},
-        {"Scenes/Only.scene", R"({"objects": [
-  {"name": "Camera", "components": [{"class": "Camera"}]},
-  {"name": "Store", "components": [{"script": "Saver"}]}
-]})"},
-        {"Scripts/Profiles.cs", kProfiles},
-    };
+    const std::string project = folder.Path() + "/Project";
     for (const auto& file : files)
     {
         const fs::path path = fs::path(project) / file.first;
@@ -137,17 +130,38 @@ TEST(SaveRun, ASecondRunReadsTheProfilesTheFirstOneSaved)
     if (error)
         fs::copy_file(VIREO_PLAYER_PROGRAM, program, error);
     const std::string log = folder.Path() + "/builder.txt";
-    ASSERT_EQ(0, RunProgram({VIREO_DATA_BUILDER, "project", project, (bundle / "Data").string()}, {}, log)) << ReadFile(log);
+    const int built = RunProgram({VIREO_DATA_BUILDER, "project", project, (bundle / "Data").string()}, {}, log);
+    EXPECT_EQ(0, built) << ReadFile(log);
     EXPECT_EQ("", ReadFile(log));
+    return built == 0 ? program : std::string();
+}
 
+// Plays the bundle with a home of its own and no locale.
+static int Play(const ScopedTestFolder& folder, const std::string& program, const std::string& out)
+{
     const std::string home = folder.Path() + "/home";
     fs::create_directories(home);
+    return RunProgram({program}, {{"HOME", home.c_str()}, {"XDG_DATA_HOME", home.c_str()}, {"XDG_CONFIG_HOME", home.c_str()},
+                                  {"XDG_CACHE_HOME", home.c_str()}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr},
+                                  {"SDL_VIDEODRIVER", nullptr}, {"SDL_AUDIODRIVER", "dummy"}, {"LANG", nullptr},
+                                  {"LC_ALL", nullptr}, {"LC_CTYPE", nullptr}, {"LANGUAGE", nullptr}},
+                      out);
+}
+
+TEST(SaveRun, ASecondRunReadsTheProfilesTheFirstOneSaved)
+{
+    ScopedTestFolder folder;
+    const std::string program = BuildBundle(folder, {
+        {"project.json", R"({"name": "Profiles", "levels": ["Scenes/Only.scene"], "libraries": ["VireoSerialization.dll"]})"},
+        {"Scenes/Only.scene", R"({"objects": [
+  {"name": "Camera", "components": [{"class": "Camera"}]},
+  {"name": "Store", "components": [{"script": "Saver"}]}
+]})"},
+        {"Scripts/Profiles.cs", kProfiles},
+    });
+    ASSERT_FALSE(program.empty());
     auto play = [&](const std::string& out) {
-        return RunProgram({program}, {{"HOME", home.c_str()}, {"XDG_DATA_HOME", home.c_str()}, {"XDG_CONFIG_HOME", home.c_str()},
-                                      {"XDG_CACHE_HOME", home.c_str()}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr},
-                                      {"SDL_VIDEODRIVER", nullptr}, {"SDL_AUDIODRIVER", "dummy"}, {"LANG", nullptr},
-                                      {"LC_ALL", nullptr}, {"LC_CTYPE", nullptr}, {"LANGUAGE", nullptr}},
-                          out);
+        return Play(folder, program, out);
     };
     const std::string expected = "[0: Zoë € Gold 638766615670000891 badge 12 scores 10 20 30 cave=1 forest=3 friend Ann]"
                                  "[2: Ann Silver 638396640000000000 badge 0 scores friend Zoë €]";
@@ -163,4 +177,103 @@ TEST(SaveRun, ASecondRunReadsTheProfilesTheFirstOneSaved)
     EXPECT_EQ(0, loaded) << loadOutput;
     EXPECT_NE(std::string::npos, loadOutput.find("loaded " + expected + " through the badge flattener 2")) << loadOutput;
     EXPECT_NE(std::string::npos, loadOutput.find("loaded equal True, friends shared True")) << loadOutput;
+}
+
+namespace
+{
+    const char* const kJsonRoundTrip = R"(using System;
+using System.Collections.Generic;
+using Serialization;
+using VireoEngine;
+
+public enum Mood { Calm, Angry = 4 }
+
+public class Sample
+{
+    public Sample self;
+    public List<Sample> twice = new List<Sample>();
+    public Dictionary<string, List<int>> table = new Dictionary<string, List<int>>();
+    public int[,] grid = new int[2, 3];
+    public int[] none = new int[0];
+    public DateTime when;
+    public float single;
+    public double[] doubles;
+    public long big;
+    public decimal money;
+    public char letter;
+    public Guid id;
+    public TimeSpan span;
+    public Mood mood;
+    public string text;
+    public object[] boxes;
+}
+
+public class JsonCheck : MonoBehaviour
+{
+    void Start()
+    {
+        Sample s = new Sample();
+        s.self = s;
+        Sample other = new Sample();
+        s.twice.Add(other);
+        s.twice.Add(other);
+        s.table["a"] = new List<int> { 1, 2 };
+        s.grid[1, 2] = 6;
+        s.when = new DateTime(2021, 6, 7, 8, 9, 10).AddTicks(1234567);
+        s.single = 0.1f;
+        s.doubles = new[] { 0.1, BitConverter.Int64BitsToDouble(long.MinValue), double.NaN, double.PositiveInfinity, double.NegativeInfinity };
+        s.big = long.MaxValue;
+        s.money = 12.345m;
+        s.letter = 'q';
+        s.id = new Guid("0f8fad5b-d9cb-469f-a165-70867728950e");
+        s.span = TimeSpan.FromTicks(123456789);
+        s.mood = Mood.Angry;
+        s.text = "\" \\ \n { ,] Zo\u00eb \u20ac";
+        s.boxes = new object[] { 1.5f, 2.0, 7, 7L, true, (short)3, Mood.Angry };
+        string text = VireoSerializer.JSONSerialize(s);
+        Sample r = VireoSerializer.JSONDeserialize<Sample>(text);
+        bool same = r.self == r && r.twice[0] == r.twice[1] && r.table["a"][1] == 2 && r.grid[1, 2] == 6 && r.none.Length == 0 &&
+                    r.when == s.when && r.single == 0.1f && r.big == long.MaxValue && r.money == 12.345m && r.letter == 'q' &&
+                    r.id == s.id && r.span == s.span && r.mood == Mood.Angry && r.text == s.text;
+        for (int i = 0; i < s.doubles.Length; ++i)
+            same &= BitConverter.DoubleToInt64Bits(s.doubles[i]) == BitConverter.DoubleToInt64Bits(r.doubles[i]);
+        for (int i = 0; i < s.boxes.Length; ++i)
+            same &= s.boxes[i].Equals(r.boxes[i]) && s.boxes[i].GetType() == r.boxes[i].GetType();
+        Debug.Log("json round trip " + same + " again " + (VireoSerializer.JSONSerialize(r) == text));
+        byte[] bytes;
+        using (new JSONModeScope())
+            bytes = VireoSerializer.Serialize(new List<int> { 4, 5 });
+        Debug.Log("json mode bytes " + System.Text.Encoding.UTF8.GetString(bytes));
+        foreach (System.Reflection.Assembly assembly in AppDomain.CurrentDomain.GetAssemblies())
+            if (assembly.GetName().Name == "Newtonsoft.Json")
+                Debug.Log("json reader from " + assembly.Location);
+        Application.Quit();
+    }
+}
+)";
+}
+
+// The JSON storage reads through the JSON library copied into the game's own Data folder.
+TEST(SaveRun, AGraphRoundTripsThroughJsonInThePlayer)
+{
+    ScopedTestFolder folder;
+    const std::string program = BuildBundle(folder, {
+        {"project.json", R"({"name": "Json", "levels": ["Scenes/Only.scene"], "libraries": ["VireoSerialization.dll", "Newtonsoft.Json.dll"]})"},
+        {"Scenes/Only.scene", R"({"objects": [
+  {"name": "Camera", "components": [{"class": "Camera"}]},
+  {"name": "Check", "components": [{"script": "JsonCheck"}]}
+]})"},
+        {"Scripts/JsonCheck.cs", kJsonRoundTrip},
+    });
+    ASSERT_FALSE(program.empty());
+    const std::string out = folder.Path() + "/json.txt";
+    const int status = Play(folder, program, out);
+    const std::string output = ReadFile(out);
+    EXPECT_EQ(0, status) << output;
+    EXPECT_NE(std::string::npos, output.find("json round trip True again True")) << output;
+    EXPECT_NE(std::string::npos,
+              output.find(R"(json mode bytes {"$type":"System.Collections.Generic.List`1[[System.Int32]]","$items":[4,5]})"))
+        << output;
+    EXPECT_NE(std::string::npos, output.find("json reader from " + (fs::path(program).parent_path() / "Data/Managed/Newtonsoft.Json.dll").string()))
+        << output;
 }

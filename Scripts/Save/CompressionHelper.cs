@@ -1,0 +1,157 @@
+using System;
+using System.IO;
+using System.Runtime.InteropServices;
+
+namespace Serialization
+{
+    // Turns bytes into a printable text and back: a fixed prefix, then the Base64 text of the
+    // byte count (32-bit little-endian) followed by one zlib stream of the bytes (level 6).
+    public static class CompressionHelper
+    {
+        public static readonly string methodName = "VireoZlib";
+        public const string Separator = ":";
+        public static readonly string Prefix = methodName + Separator;
+
+        // Deflate never expands its input more than 1032 times.
+        const long MaxExpansion = 1032;
+
+        // zlib's stream record: its uLong fields are pointer-sized on this system's ABI.
+        [StructLayout(LayoutKind.Sequential)]
+        struct ZStream
+        {
+            public IntPtr nextIn;
+            public uint availIn;
+            public UIntPtr totalIn;
+            public IntPtr nextOut;
+            public uint availOut;
+            public UIntPtr totalOut;
+            public IntPtr msg;
+            public IntPtr state;
+            public IntPtr zalloc;
+            public IntPtr zfree;
+            public IntPtr opaque;
+            public int dataType;
+            public UIntPtr adler;
+            public UIntPtr reserved;
+        }
+
+        const string Library = "libz.so.1";
+        const int Z_OK = 0, Z_STREAM_END = 1, Z_NEED_DICT = 2, Z_BUF_ERROR = -5, Z_FINISH = 4, Z_NO_FLUSH = 0;
+
+        [DllImport(Library)] static extern IntPtr zlibVersion();
+        [DllImport(Library)] static extern int deflateInit2_(ref ZStream strm, int level, int method, int windowBits, int memLevel, int strategy, IntPtr version, int size);
+        [DllImport(Library)] static extern int deflate(ref ZStream strm, int flush);
+        [DllImport(Library)] static extern int deflateEnd(ref ZStream strm);
+        [DllImport(Library)] static extern uint deflateBound(ref ZStream strm, UIntPtr sourceLength);
+        [DllImport(Library)] static extern int inflateInit_(ref ZStream strm, IntPtr version, int size);
+        [DllImport(Library)] static extern int inflate(ref ZStream strm, int flush);
+        [DllImport(Library)] static extern int inflateEnd(ref ZStream strm);
+
+        static string Message(ZStream stream, int code)
+        {
+            return stream.msg != IntPtr.Zero ? Marshal.PtrToStringAnsi(stream.msg) : "zlib error " + code;
+        }
+
+        public static string Compress(byte[] data)
+        {
+            if (data == null)
+                throw new ArgumentNullException("data");
+            ZStream stream = new ZStream();
+            int code = deflateInit2_(ref stream, 6, 8, 15, 8, 0, zlibVersion(), Marshal.SizeOf(typeof(ZStream)));
+            if (code != Z_OK)
+                throw new IOException("the compressor did not start: " + code);
+            GCHandle input = GCHandle.Alloc(data, GCHandleType.Pinned);
+            try
+            {
+                byte[] output = new byte[4 + deflateBound(ref stream, (UIntPtr)(uint)data.Length)];
+                GCHandle pinned = GCHandle.Alloc(output, GCHandleType.Pinned);
+                try
+                {
+                    BitConverter.GetBytes(data.Length).CopyTo(output, 0);
+                    if (!BitConverter.IsLittleEndian)
+                        Array.Reverse(output, 0, 4);
+                    stream.nextIn = input.AddrOfPinnedObject();
+                    stream.availIn = (uint)data.Length;
+                    stream.nextOut = pinned.AddrOfPinnedObject() + 4;
+                    stream.availOut = (uint)(output.Length - 4);
+                    code = deflate(ref stream, Z_FINISH);
+                    if (code != Z_STREAM_END)
+                        throw new IOException("the compressor failed: " + Message(stream, code));
+                    int length = output.Length - (int)stream.availOut;
+                    return Prefix + Convert.ToBase64String(output, 0, length);
+                }
+                finally
+                {
+                    pinned.Free();
+                }
+            }
+            finally
+            {
+                input.Free();
+                deflateEnd(ref stream);
+            }
+        }
+
+        // The bytes of a compressed text, or null when it does not begin with the prefix.
+        public static byte[] Decompress(string text)
+        {
+            if (text == null)
+                throw new ArgumentNullException("text");
+            if (!text.StartsWith(Prefix, StringComparison.Ordinal))
+                return null;
+            byte[] payload = Convert.FromBase64String(text.Substring(Prefix.Length));
+            if (payload.Length < 4)
+                throw new InvalidDataException("the compressed data has no length");
+            int length = BitConverter.ToInt32(payload, 0);
+            if (length < 0)
+                throw new InvalidDataException("the compressed data claims a length of " + length);
+            if (length > (payload.Length - 4) * MaxExpansion)
+                throw new InvalidDataException("the compressed data cannot inflate to " + length + " bytes");
+            if (payload.Length < 6)
+                throw new InvalidDataException("the compressed data ends in its header");
+            int header = payload[4] << 8 | payload[5];
+            if (header % 31 != 0)
+                throw new InvalidDataException("the compressed data has a bad header check");
+            if ((payload[4] & 0x0F) != 8)
+                throw new InvalidDataException("the compressed data uses an unknown method " + (payload[4] & 0x0F));
+            if ((payload[5] & 0x20) != 0)
+                throw new InvalidDataException("the compressed data needs a preset dictionary");
+            byte[] result = new byte[length];
+            ZStream stream = new ZStream();
+            int code = inflateInit_(ref stream, zlibVersion(), Marshal.SizeOf(typeof(ZStream)));
+            if (code != Z_OK)
+                throw new IOException("the decompressor did not start: " + code);
+            GCHandle input = GCHandle.Alloc(payload, GCHandleType.Pinned);
+            GCHandle output = GCHandle.Alloc(result, GCHandleType.Pinned);
+            try
+            {
+                stream.nextIn = input.AddrOfPinnedObject() + 4;
+                stream.availIn = (uint)(payload.Length - 4);
+                stream.nextOut = output.AddrOfPinnedObject();
+                stream.availOut = (uint)length;
+                // Inflates until the array is full or the stream has ended; zlib checks the
+                // Adler-32 whenever the stream ends inside the array.
+                while (stream.availOut > 0)
+                {
+                    code = inflate(ref stream, Z_NO_FLUSH);
+                    if (code == Z_STREAM_END)
+                        break;
+                    if (code == Z_NEED_DICT)
+                        throw new InvalidDataException("the compressed data needs a preset dictionary");
+                    // No progress is possible once the input is used up.
+                    if (code == Z_BUF_ERROR)
+                        throw new InvalidDataException("the compressed data ends early");
+                    if (code != Z_OK)
+                        throw new InvalidDataException("the compressed data is damaged: " + Message(stream, code));
+                }
+                return result;
+            }
+            finally
+            {
+                input.Free();
+                output.Free();
+                inflateEnd(ref stream);
+            }
+        }
+    }
+}
