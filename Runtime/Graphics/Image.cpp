@@ -50,8 +50,8 @@ int WrapCoordinate(int v, int side, int clamp)
         return 0;
     if (clamp)
         return std::min(std::max(v, 0), side - 1);
-    const int m = v % side;
-    return m < 0 ? m + side : m;
+    const int64_t m = int64_t(v) % int64_t(side);
+    return int(m < 0 ? m + side : m);
 }
 
 uint8_t ToByte(float v)
@@ -452,12 +452,13 @@ ColorRGBAf GetImagePixelBilinear(const uint8_t* data, int width, int height, int
         Error(kUnsupportedRead);
         return ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
     }
-    const float x = u * float(width), y = v * float(height);
+    // NaN reads as 0; coordinates far outside any image wrap or clamp the same as their
+    // int-range neighbours, infinities included.
+    auto bounded = [](float c) { return std::isnan(c) ? 0.0f : std::max(-1.0e9f, std::min(1.0e9f, c)); };
+    const float x = bounded(u * float(width)), y = bounded(v * float(height));
     const float fx0 = std::floor(x), fy0 = std::floor(y);
     const float fx = x - fx0, fy = y - fy0;
-    // Coordinates far outside any image wrap or clamp the same as their int-range neighbours.
-    const int x0 = int(std::max(-1.0e9f, std::min(1.0e9f, fx0)));
-    const int y0 = int(std::max(-1.0e9f, std::min(1.0e9f, fy0)));
+    const int x0 = int(fx0), y0 = int(fy0);
     const ColorRGBAf t00 = ToFloat(GetImagePixel(data, width, height, format, clamp, x0, y0));
     const ColorRGBAf t10 = ToFloat(GetImagePixel(data, width, height, format, clamp, x0 + 1, y0));
     const ColorRGBAf t01 = ToFloat(GetImagePixel(data, width, height, format, clamp, x0, y0 + 1));

@@ -87,12 +87,9 @@ namespace VireoEngine
             return GetPixels(x, y, blockWidth, blockHeight, 0);
         }
 
-        public Color[] GetPixels(int x, int y, int blockWidth, int blockHeight, int miplevel)
-        {
-            Color[] colors = new Color[Math.Max(0, blockWidth) * Math.Max(0, blockHeight)];
-            Internal_GetPixels(this, x, y, blockWidth, blockHeight, miplevel, colors);
-            return colors;
-        }
+        // A colour per texel of the block; zeros where the read is refused.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern Color[] GetPixels(int x, int y, int blockWidth, int blockHeight, int miplevel);
 
         public void Apply()
         {
@@ -150,10 +147,6 @@ namespace VireoEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern void INTERNAL_CALL_GetPixelBilinear(Texture2D self, float u, float v, out Color color);
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        private static extern void Internal_GetPixels(Texture2D self, int x, int y, int blockWidth, int blockHeight,
-                                                      int miplevel, Color[] colors);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         private extern bool Internal_ResizeWH(int width, int height);

@@ -1,16 +1,23 @@
 // Internal calls of VireoEngine.Texture, Texture2D and Cubemap, in the order the managed classes
 // declare them.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TexturePacker.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 namespace
 {
@@ -22,6 +29,19 @@ namespace
     Texture2D* Tex2D(ScriptingObject* self)
     {
         return ScriptingObjectToNativeOrThrow<Texture2D>(self);
+    }
+
+    // The texture when scripts may touch its pixels; otherwise VireoException is raised
+    // before anything changes.
+    Texture2D* Readable(ScriptingObject* self)
+    {
+        Texture2D* t = Tex2D(self);
+        if (t == nullptr || t->IsReadable())
+            return t;
+        RaiseVireoException("Texture '%s' is not readable, the texture memory can not be accessed from scripts. You "
+                            "can make the texture readable in the Texture Import Settings.",
+                            t->GetName());
+        return nullptr;
     }
 
     int Texture_CUSTOM_Internal_GetWidth(ScriptingObject* texture)
@@ -98,7 +118,12 @@ namespace
         if (t == nullptr)
             return;
         t->Reset();
-        t->InitTexture(width, height, format, mipmap ? Texture2D::kMipmapMask : 0, 1, intptr_t(nativeTexture));
+        if (!t->InitTexture(width, height, format, mipmap ? Texture2D::kMipmapMask : 0, 1, intptr_t(nativeTexture)))
+        {
+            DestroyObjectHighLevel(t);
+            RaiseVireoException("Failed to create texture because of invalid parameters.");
+            return;
+        }
         t->SetColorSpace(linear ? 0 : 1);
         t->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
         BindScriptingObject(self, t);
@@ -119,7 +144,7 @@ namespace
     void Texture2D_CUSTOM_SetPixels(ScriptingObject* self, int x, int y, int blockWidth, int blockHeight,
                                     ScriptingArray* colors, int miplevel)
     {
-        Texture2D* t = Tex2D(self);
+        Texture2D* t = Readable(self);
         if (t == nullptr)
             return;
         const int count = GetScriptingArraySizeOrZero(colors);
@@ -130,7 +155,7 @@ namespace
 
     void Texture2D_CUSTOM_SetPixels32(ScriptingObject* self, ScriptingArray* colors, int miplevel)
     {
-        Texture2D* t = Tex2D(self);
+        Texture2D* t = Readable(self);
         if (t == nullptr)
             return;
         const int count = GetScriptingArraySizeOrZero(colors);
@@ -141,7 +166,7 @@ namespace
 
     void Texture2D_CUSTOM_Apply(ScriptingObject* self, ScriptingBool updateMipmaps, ScriptingBool makeNoLongerReadable)
     {
-        if (Texture2D* t = Tex2D(self))
+        if (Texture2D* t = Readable(self))
         {
             if (!t->CheckReadable())
                 return;
@@ -168,7 +193,7 @@ namespace
 
     ScriptingArray* Texture2D_CUSTOM_EncodeToPNG(ScriptingObject* self)
     {
-        Texture2D* t = Tex2D(self);
+        Texture2D* t = Readable(self);
         std::vector<UInt8> png;
         if (t == nullptr || !t->EncodeToPNG(png))
             return nullptr;
@@ -180,26 +205,49 @@ namespace
 
     void Texture2D_CUSTOM_INTERNAL_CALL_SetPixel(ScriptingObject* self, int x, int y, const ColorRGBAf* color)
     {
-        if (Texture2D* t = Tex2D(self))
+        if (Texture2D* t = Readable(self))
             t->SetPixel(0, x, y, *color);
     }
 
     void Texture2D_CUSTOM_INTERNAL_CALL_GetPixelBilinear(ScriptingObject* self, float u, float v, ColorRGBAf* color)
     {
-        Texture2D* t = Tex2D(self);
+        Texture2D* t = Readable(self);
         *color = t != nullptr ? t->GetPixelBilinear(0, u, v) : ColorRGBAf(1, 1, 1, 1);
     }
 
-    void Texture2D_CUSTOM_Internal_GetPixels(ScriptingObject* self, int x, int y, int blockWidth, int blockHeight,
-                                             int miplevel, ScriptingArray* colors)
+    // The result has a colour for every texel of the block, zero where the read is refused. A
+    // block with more texels than its level (it can never fit) is refused before anything is
+    // allocated, with an empty result: sizes are taken in 64 bits.
+    ScriptingArray* Texture2D_CUSTOM_GetPixels(ScriptingObject* self, int x, int y, int blockWidth, int blockHeight,
+                                               int miplevel)
     {
-        Texture2D* t = Tex2D(self);
-        if (t == nullptr || GetScriptingArraySizeOrZero(colors) < blockWidth * blockHeight)
-            return;
-        ColorRGBAf* out = blockWidth * blockHeight > 0
-                              ? reinterpret_cast<ColorRGBAf*>(GetScriptingArrayStart(colors, sizeof(ColorRGBAf)))
-                              : nullptr;
-        t->GetPixels(x, y, blockWidth, blockHeight, miplevel, out, 0);
+        Texture2D* t = Readable(self);
+        if (t == nullptr)
+            return nullptr;
+        MonoClass* klass = nullptr;
+        if (MonoManager* manager = GetMonoManagerPtr())
+            if (MonoImage* image = ToMono(manager->GetEngineImage()))
+                klass = mono_class_from_name(image, "VireoEngine", "Color");
+        if (klass == nullptr)
+            return nullptr;
+        const int64_t count = int64_t(std::max(blockWidth, 0)) * int64_t(std::max(blockHeight, 0));
+        const int level = miplevel >= 0 && miplevel < 32 ? miplevel : 0;
+        const int64_t levelTexels = int64_t(std::max(1, t->GetDataWidth() >> level)) * int64_t(std::max(1, t->GetDataHeight() >> level));
+        if (count > levelTexels)
+        {
+            const bool wide = int64_t(blockWidth) > int64_t(std::max(1, t->GetDataWidth() >> level));
+            ErrorStringObject(FormatString("Texture rectangle is out of bounds (%d + %d > %d)", wide ? x : y,
+                                           wide ? blockWidth : blockHeight,
+                                           std::max(1, (wide ? t->GetDataWidth() : t->GetDataHeight()) >> level)),
+                              t);
+            return ToScripting(mono_array_new(mono_domain_get(), klass, 0));
+        }
+        MonoArray* array = mono_array_new(mono_domain_get(), klass, uintptr_t(count));
+        if (count > 0)
+            t->GetPixels(x, y, blockWidth, blockHeight, miplevel, reinterpret_cast<ColorRGBAf*>(mono_array_addr_with_size(array, int(sizeof(ColorRGBAf)), 0)), 0);
+        else
+            t->GetPixels(x, y, blockWidth, blockHeight, miplevel, nullptr, 0);
+        return ToScripting(array);
     }
 
     ScriptingBool Texture2D_CUSTOM_Internal_ResizeWH(ScriptingObject* self, int width, int height)
@@ -277,7 +325,7 @@ VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Texture2D__LoadImage, Texture2D_CUSTOM_
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Texture2D__EncodeToPNG, Texture2D_CUSTOM_EncodeToPNG)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Texture2D__INTERNAL_CALL_SetPixel, Texture2D_CUSTOM_INTERNAL_CALL_SetPixel)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Texture2D__INTERNAL_CALL_GetPixelBilinear, Texture2D_CUSTOM_INTERNAL_CALL_GetPixelBilinear)
-VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Texture2D__Internal_GetPixels, Texture2D_CUSTOM_Internal_GetPixels)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Texture2D__GetPixels, Texture2D_CUSTOM_GetPixels)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Texture2D__Internal_ResizeWH, Texture2D_CUSTOM_Internal_ResizeWH)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Texture2D__Internal_PackTextures, Texture2D_CUSTOM_Internal_PackTextures)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Cubemap__Apply, Cubemap_CUSTOM_Apply)
