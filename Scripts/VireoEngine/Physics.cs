@@ -13,11 +13,6 @@ namespace VireoEngine
             return INTERNAL_CALL_Internal_Raycast(ref origin, ref direction, out hitInfo, distance, layerMask);
         }
 
-        public static bool Raycast(Ray ray, out RaycastHit hitInfo, float distance, int layerMask)
-        {
-            return Raycast(ray.origin, ray.direction, out hitInfo, distance, layerMask);
-        }
-
         public static bool Raycast(Vector3 origin, Vector3 direction, out RaycastHit hitInfo, float distance)
         {
             return Raycast(origin, direction, out hitInfo, distance, kDefaultRaycastLayers);
