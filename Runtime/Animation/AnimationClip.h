@@ -91,6 +91,12 @@ public:
     Events& GetEvents() { return m_Events; }
     ClipUsersList& GetClipUsers() { return m_ClipUsers; }
     motivo::memory::ChainedAllocator& GetMuscleClipAllocator() { return m_MuscleClipAllocator; }
+    // Muscle data built from the muscle clip allocator's blocks, with its size hint for files.
+    void SetMuscleClip(motivo::ClipMuscleConstant* constant, UInt32 size)
+    {
+        m_MuscleClip = constant;
+        m_MuscleClipSize = size;
+    }
 
     // Dependents get "OnDidModifyMotion", the range is forgotten, playing states refresh.
     void NotifyModified();

@@ -248,10 +248,12 @@ void SampleClip(const Clip& clip, float time, ClipMemory& memory, ClipOutput& ou
     int32_t frame0, frame1;
     float r;
     DenseFrames(dense, time, frame0, frame1, r);
-    const float* s0 = dense.m_SampleArray.Begin() + size_t(frame0) * dense.m_CurveCount;
-    const float* s1 = dense.m_SampleArray.Begin() + size_t(frame1) * dense.m_CurveCount;
-    for (uint32_t c = 0; c < dense.m_CurveCount; ++c)
-        values[c] = s0[c] + (s1[c] - s0[c]) * r;
+    const uint32_t count = dense.m_CurveCount;
+    const float* __restrict s0 = dense.m_SampleArray.Begin() + size_t(frame0) * count;
+    const float* __restrict s1 = dense.m_SampleArray.Begin() + size_t(frame1) * count;
+    float* __restrict out = values;
+    for (uint32_t c = 0; c < count; ++c)
+        out[c] = s0[c] + (s1[c] - s0[c]) * r;
 }
 
 float SampleClipCurve(const Clip& clip, float time, ClipMemory& memory, uint32_t curve)

@@ -1,12 +1,14 @@
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 
 #include <cstring>
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/SerializationMetaFlags.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryWriteTransfer.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tools/DataBuilder/MuscleClipBuilder.h"
 #include "Runtime/Utilities/Word.h"
 
 namespace
@@ -223,6 +225,9 @@ bool SerializedFileWriter::WriteToMemory(std::vector<UInt8>& out)
             WrittenObject written = {pair.first, UInt32(data.size()), 0};
             if (pair.second.object != nullptr)
             {
+                // Every clip the build writes carries the muscle data of its curves.
+                if (AnimationClip* clip = dynamic_cast<AnimationClip*>(pair.second.object))
+                    BuildMuscleClip(*clip, false);
                 dynamic_array<UInt8> bytes(kMemSerializationTemp);
                 MemoryCacheWriter cacher(bytes);
                 BinaryWriteTransfer transfer(kReadWriteFromSerializedFile | kSerializedFileData);

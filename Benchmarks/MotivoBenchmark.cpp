@@ -1,0 +1,347 @@
+// SampleClip of a 30-node clip (300 curves) played forwards, streamed and dense, against a
+// plain loop that evaluates the same cubic keys through a cursor per curve or lerps the
+// same frames from a flat array (the floors); ComputeGlobalPose and a four-pose
+// BlendSkeletonPoses over 30 nodes against the same formulas (the same refined reciprocal
+// square root included) as a plain scalar loop.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+#include "Benchmarks/RatioReporter.h"
+#include "Runtime/Motivo/Clip.h"
+#include "Runtime/Motivo/Skeleton.h"
+
+using namespace motivo;
+
+namespace
+{
+    const uint32_t kCurves = 300;
+    const int kSegments = 30;
+    const float kLength = 1.0f;
+    const float kStep = 1.0f / 60.0f;
+
+    struct Segment { float time, a, b, c, d; };
+
+    uint32_t Word(float v)
+    {
+        uint32_t w;
+        std::memcpy(&w, &v, 4);
+        return w;
+    }
+
+    // The same keys as a stream and as plain per-curve segment lists, and frames of both.
+    struct ClipData
+    {
+        memory::MotivoAllocator allocator{kMemAnimation};
+        std::vector<std::vector<Segment>> segments;
+        std::vector<float> frames;
+        int32_t frameCount = int32_t(kLength * 60.0f) + 1;
+        Clip* streamed = memory::AllocateRecord<Clip>(allocator, 4);
+        Clip* dense = memory::AllocateRecord<Clip>(allocator, 4);
+
+        ClipData()
+        {
+            std::mt19937 random(3);
+            std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+            segments.resize(kCurves);
+            std::vector<uint32_t> words;
+            for (int s = 0; s < kSegments; ++s)
+            {
+                const float time = kLength * float(s) / kSegments;
+                words.push_back(Word(time));
+                words.push_back(kCurves);
+                for (uint32_t c = 0; c < kCurves; ++c)
+                {
+                    const Segment key = { time, value(random), value(random), value(random), value(random) };
+                    segments[c].push_back(key);
+                    words.push_back(c);
+                    words.push_back(Word(key.a));
+                    words.push_back(Word(key.b));
+                    words.push_back(Word(key.c));
+                    words.push_back(Word(key.d));
+                }
+            }
+            words.push_back(Word(kLength + 1.0f));
+            words.push_back(1);
+            for (int i = 0; i < 5; ++i)
+                words.push_back(0);
+            uint32_t* data = memory::AllocateArray<uint32_t>(allocator, uint32_t(words.size()), 4);
+            std::memcpy(data, words.data(), words.size() * 4);
+            streamed->m_StreamedClip.data.count = uint32_t(words.size());
+            streamed->m_StreamedClip.data.data.Set(data);
+            streamed->m_StreamedClip.curveCount = kCurves;
+            streamed->m_Binding.Set(Binding());
+
+            frames.resize(size_t(frameCount) * kCurves);
+            for (float& f : frames)
+                f = value(random);
+            float* samples = memory::AllocateArray<float>(allocator, uint32_t(frames.size()), 4);
+            std::memcpy(samples, frames.data(), frames.size() * 4);
+            DenseClip& d = dense->m_DenseClip;
+            d.m_FrameCount = frameCount;
+            d.m_CurveCount = kCurves;
+            d.m_SampleRate = 60.0f;
+            d.m_BeginTime = 0.0f;
+            d.m_SampleArray.count = uint32_t(frames.size());
+            d.m_SampleArray.data.Set(samples);
+            dense->m_Binding.Set(Binding());
+        }
+        ValueArrayConstant* Binding()
+        {
+            ValueArrayConstant* binding = memory::AllocateRecord<ValueArrayConstant>(allocator, 4);
+            ValueConstant* entries = memory::AllocateArray<ValueConstant>(allocator, kCurves, 4);
+            for (uint32_t c = 0; c < kCurves; ++c)
+                entries[c] = { c + 1, 0, kFloatType, c };
+            binding->m_Count = kCurves;
+            binding->m_ValueArray.Set(entries);
+            return binding;
+        }
+    };
+
+    ClipData& Data()
+    {
+        static ClipData* data = new ClipData();
+        return *data;
+    }
+
+    float Advance(float t) { t += kStep; return t >= kLength ? 0.0f : t; }
+
+    void BM_SampleClipStreamed(benchmark::State& state)
+    {
+        ClipData& data = Data();
+        ClipMemory* memory = CreateClipMemory(*data.streamed, data.allocator);
+        ClipOutput* output = CreateClipOutput(*data.streamed, data.allocator);
+        float t = 0.0f;
+        for (auto _ : state)
+        {
+            SampleClip(*data.streamed, t, *memory, *output);
+            benchmark::DoNotOptimize(output->m_Values->m_FloatValues[7]);
+            t = Advance(t);
+        }
+    }
+    BENCHMARK(BM_SampleClipStreamed);
+
+    void BM_PlainKeyLoop(benchmark::State& state)
+    {
+        ClipData& data = Data();
+        std::vector<int> cursor(kCurves, 0);
+        std::vector<float> out(kCurves);
+        float t = 0.0f, last = -1.0f;
+        for (auto _ : state)
+        {
+            if (t < last)
+                std::fill(cursor.begin(), cursor.end(), 0);
+            for (uint32_t c = 0; c < kCurves; ++c)
+            {
+                const std::vector<Segment>& keys = data.segments[c];
+                int& k = cursor[c];
+                while (k + 1 < int(keys.size()) && keys[size_t(k) + 1].time < t)
+                    ++k;
+                const Segment& s = keys[size_t(k)];
+                const float u = t - s.time;
+                out[c] = ((s.a * u + s.b) * u + s.c) * u + s.d;
+            }
+            benchmark::DoNotOptimize(out[7]);
+            last = t;
+            t = Advance(t);
+        }
+    }
+    BENCHMARK(BM_PlainKeyLoop);
+
+    void BM_SampleClipDense(benchmark::State& state)
+    {
+        ClipData& data = Data();
+        ClipMemory* memory = CreateClipMemory(*data.dense, data.allocator);
+        ClipOutput* output = CreateClipOutput(*data.dense, data.allocator);
+        float t = 0.0f;
+        for (auto _ : state)
+        {
+            SampleClip(*data.dense, t, *memory, *output);
+            benchmark::DoNotOptimize(output->m_Values->m_FloatValues[7]);
+            t = Advance(t + 0.003f);
+        }
+    }
+    BENCHMARK(BM_SampleClipDense);
+
+    void BM_PlainFrameLerp(benchmark::State& state)
+    {
+        ClipData& data = Data();
+        std::vector<float> out(kCurves);
+        float t = 0.0f;
+        for (auto _ : state)
+        {
+            const float f = t * 60.0f;
+            const int w = int(f);
+            const float r = f - float(w);
+            const int f0 = std::min(w, data.frameCount - 1), f1 = std::min(w + 1, data.frameCount - 1);
+            const float* s0 = data.frames.data() + size_t(f0) * kCurves;
+            const float* s1 = data.frames.data() + size_t(f1) * kCurves;
+            for (uint32_t c = 0; c < kCurves; ++c)
+                out[c] = s0[c] + (s1[c] - s0[c]) * r;
+            benchmark::DoNotOptimize(out[7]);
+            t = Advance(t + 0.003f);
+        }
+    }
+    BENCHMARK(BM_PlainFrameLerp);
+
+    // A 30-node skeleton: a spine of ten with two limbs of ten.
+    struct PoseData
+    {
+        memory::MotivoAllocator allocator{kMemAnimation};
+        Skeleton* skeleton = memory::AllocateRecord<Skeleton>(allocator, 4);
+        SkeletonPose* local[4];
+        SkeletonPose* global;
+        std::vector<int32_t> parents;
+        PoseData()
+        {
+            const uint32_t n = 30;
+            SkeletonNode* nodes = memory::AllocateArray<SkeletonNode>(allocator, n, 4);
+            for (uint32_t i = 0; i < n; ++i)
+            {
+                const int32_t parent = i == 0 ? -1 : (i == 10 || i == 20 ? 5 : int32_t(i) - 1);
+                nodes[i] = { parent, -1 };
+                parents.push_back(parent);
+            }
+            skeleton->m_Count = n;
+            skeleton->m_Node.Set(nodes);
+            std::mt19937 random(5);
+            std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+            for (SkeletonPose*& pose : local)
+            {
+                pose = CreateSkeletonPose(*skeleton, allocator);
+                for (uint32_t i = 0; i < n; ++i)
+                {
+                    xform& x = pose->m_X[i];
+                    x.t = Float4(value(random), value(random), value(random), 0);
+                    x.q = Normalize(Float4(value(random), value(random), value(random), 1.0f));
+                    x.s = Float4(1.0f + 0.1f * value(random), 1.0f, 1.0f + 0.1f * value(random), 1.0f);
+                }
+            }
+            global = CreateSkeletonPose(*skeleton, allocator);
+        }
+    };
+
+    PoseData& Poses()
+    {
+        static PoseData* data = new PoseData();
+        return *data;
+    }
+
+    // The formulas of the kernels written out on scalars, with the same refined reciprocal
+    // square root.
+    struct Scalar
+    {
+        static void Normalize(float* q)
+        {
+            const float k = motivo::RSqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+            for (int i = 0; i < 4; ++i)
+                q[i] *= k;
+        }
+        static void Compose(const xform& p, const xform& c, xform& r)
+        {
+            const float vx = p.s.x * c.t.x, vy = p.s.y * c.t.y, vz = p.s.z * c.t.z;
+            const float qx = p.q.x, qy = p.q.y, qz = p.q.z, qw = p.q.w;
+            const float a = 2.0f * qw * qw - 1.0f, d = 2.0f * (qx * vx + qy * vy + qz * vz), w2 = 2.0f * qw;
+            r.t.x = p.t.x + a * vx + d * qx + w2 * (qy * vz - qz * vy);
+            r.t.y = p.t.y + a * vy + d * qy + w2 * (qz * vx - qx * vz);
+            r.t.z = p.t.z + a * vz + d * qz + w2 * (qx * vy - qy * vx);
+            r.t.w = p.t.w + p.s.w * c.t.w;
+            float q[4] = { qw * c.q.x + qx * c.q.w + qy * c.q.z - qz * c.q.y, qw * c.q.y - qx * c.q.z + qy * c.q.w + qz * c.q.x,
+                           qw * c.q.z + qx * c.q.y - qy * c.q.x + qz * c.q.w, qw * c.q.w - qx * c.q.x - qy * c.q.y - qz * c.q.z };
+            Normalize(q);
+            r.q = Float4(q[0], q[1], q[2], q[3]);
+            r.s = Float4(p.s.x * c.s.x, p.s.y * c.s.y, p.s.z * c.s.z, p.s.w * c.s.w);
+        }
+    };
+
+    void BM_ComputeGlobalPose(benchmark::State& state)
+    {
+        PoseData& data = Poses();
+        for (auto _ : state)
+        {
+            ComputeGlobalPose(*data.skeleton, *data.local[0], *data.global);
+            benchmark::DoNotOptimize(data.global->m_X[29].t.x);
+        }
+    }
+    BENCHMARK(BM_ComputeGlobalPose);
+
+    void BM_ScalarGlobalPose(benchmark::State& state)
+    {
+        PoseData& data = Poses();
+        const xform* l = data.local[0]->m_X.Get();
+        xform* g = data.global->m_X.Get();
+        for (auto _ : state)
+        {
+            g[0] = l[0];
+            for (uint32_t n = 1; n < 30; ++n)
+                Scalar::Compose(g[data.parents[n]], l[n], g[n]);
+            benchmark::DoNotOptimize(g[29].t.x);
+        }
+    }
+    BENCHMARK(BM_ScalarGlobalPose);
+
+    const float kWeights[4] = { 0.4f, 0.3f, 0.2f, 0.1f };
+
+    void BM_BlendSkeletonPoses(benchmark::State& state)
+    {
+        PoseData& data = Poses();
+        const SkeletonPose* poses[4] = { data.local[0], data.local[1], data.local[2], data.local[3] };
+        for (auto _ : state)
+        {
+            BlendSkeletonPoses(*data.global, poses, kWeights, 4);
+            benchmark::DoNotOptimize(data.global->m_X[29].q.x);
+        }
+    }
+    BENCHMARK(BM_BlendSkeletonPoses);
+
+    void BM_ScalarBlendPoses(benchmark::State& state)
+    {
+        PoseData& data = Poses();
+        xform* r = data.global->m_X.Get();
+        for (auto _ : state)
+        {
+            for (uint32_t i = 0; i < 30; ++i)
+            {
+                float t[4] = { 0, 0, 0, 0 }, q[4] = { 0, 0, 0, 0 }, s[4] = { 1, 1, 1, 1 };
+                for (int k = 0; k < 4; ++k)
+                {
+                    const xform& x = data.local[k]->m_X[i];
+                    const float w = kWeights[k];
+                    const float* xt = &x.t.x;
+                    const float* xq = &x.q.x;
+                    const float* xs = &x.s.x;
+                    const float sign = q[0] * xq[0] + q[1] * xq[1] + q[2] * xq[2] + q[3] * xq[3] < 0.0f ? -w : w;
+                    for (int c = 0; c < 4; ++c)
+                    {
+                        t[c] += w * xt[c];
+                        q[c] += sign * xq[c];
+                        s[c] = std::copysign(1.0f, xs[c]) * std::fabs(s[c]) * powf(std::fabs(xs[c]), w);
+                    }
+                }
+                q[3] += 0.0f;  // the weights add up to 1: no identity share
+                Scalar::Normalize(q);
+                r[i].t = Float4(t[0], t[1], t[2], t[3]);
+                r[i].q = Float4(q[0], q[1], q[2], q[3]);
+                r[i].s = Float4(s[0], s[1], s[2], s[3]);
+            }
+            benchmark::DoNotOptimize(r[29].q.x);
+        }
+    }
+    BENCHMARK(BM_ScalarBlendPoses);
+}
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter({
+        {"SampleClip streamed against the plain key loop", "BM_SampleClipStreamed", "BM_PlainKeyLoop", 1.2, 1.0},
+        {"SampleClip dense against the plain frame lerp", "BM_SampleClipDense", "BM_PlainFrameLerp", 1.2, 1.0},
+        {"ComputeGlobalPose against the scalar loop", "BM_ComputeGlobalPose", "BM_ScalarGlobalPose", 1.0, 1.0},
+        {"BlendSkeletonPoses of four against the scalar loop", "BM_BlendSkeletonPoses", "BM_ScalarBlendPoses", 1.0, 1.0},
+    });
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
