@@ -23,6 +23,11 @@ namespace VireoEngine
             return Raycast(origin, direction, out hitInfo, float.PositiveInfinity, kDefaultRaycastLayers);
         }
 
+        public static bool Raycast(Ray ray, out RaycastHit hitInfo, float distance, int layerMask)
+        {
+            return Raycast(ray.origin, ray.direction, out hitInfo, distance, layerMask);
+        }
+
         public static RaycastHit[] RaycastAll(Ray ray, float distance, int layerMask)
         {
             return RaycastAll(ray.origin, ray.direction, distance, layerMask);
