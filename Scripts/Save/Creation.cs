@@ -25,6 +25,24 @@ namespace Serialization
             }
         }
 
+        // Whether a type carries a marker (its bases searched); reflection asked once per type.
+        static readonly Dictionary<KeyValuePair<Type, Type>, bool> typeMarkers = new Dictionary<KeyValuePair<Type, Type>, bool>();
+
+        internal static bool HasTypeMarker(Type type, Type marker)
+        {
+            KeyValuePair<Type, Type> key = new KeyValuePair<Type, Type>(type, marker);
+            lock (typeMarkers)
+            {
+                bool has;
+                if (!typeMarkers.TryGetValue(key, out has))
+                {
+                    has = type.IsDefined(marker, true);
+                    typeMarkers[key] = has;
+                }
+                return has;
+            }
+        }
+
         public static object CreateObject(Type type)
         {
             IObjectFactory factory;
@@ -47,21 +65,22 @@ namespace Serialization
             }
             if (typeof(ScriptableObject).IsAssignableFrom(type))
                 return ScriptableObject.CreateInstance(type);
-            if (type.IsDefined(typeof(CreateThroughEventAttribute), true))
+            if (HasTypeMarker(type, typeof(CreateThroughEventAttribute)))
                 return CreateObjectThroughEvent(type);
             if (type.IsValueType)
                 return Activator.CreateInstance(type);
             if (type.IsAbstract || type.IsInterface)
                 return CreateObjectThroughEvent(type);
-            ConstructorInfo constructor = type.GetConstructor(BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic,
-                                                              null, Type.EmptyTypes, null);
-            if (constructor == null)
-                return CreateObjectThroughEvent(type);
+            // The parameterless constructor, public or not (the runtime keeps it per type).
             try
             {
-                return constructor.Invoke(null);
+                return Activator.CreateInstance(type, true);
             }
-            catch (Exception)
+            catch (MissingMethodException)
+            {
+                return CreateObjectThroughEvent(type);
+            }
+            catch (TargetInvocationException)
             {
                 return CreateObjectThroughEvent(type);
             }

@@ -37,13 +37,25 @@ namespace Serialization
         static readonly Dictionary<MethodInfo, Delegate> delegates = new Dictionary<MethodInfo, Delegate>();
         static readonly AutoCreateDictionary<Type, Dictionary<string, InvokerFactory>> registry =
             new AutoCreateDictionary<Type, Dictionary<string, InvokerFactory>>();
-        static readonly Dictionary<MethodInfo, Invoker> invokers = new Dictionary<MethodInfo, Invoker>();
+        // Read without the lock: a new invoker goes into a copy that then replaces the table.
+        static volatile Dictionary<MethodInfo, Invoker> invokers = new Dictionary<MethodInfo, Invoker>(SameMethod.Instance);
+
+        // The runtime hands out one reflected object per method and reflected type: compared by
+        // identity, a second object for the same method only costs a second entry.
+        sealed class SameMethod : IEqualityComparer<MethodInfo>
+        {
+            public static readonly SameMethod Instance = new SameMethod();
+            public bool Equals(MethodInfo a, MethodInfo b) { return ReferenceEquals(a, b); }
+            public int GetHashCode(MethodInfo m) { return System.Runtime.CompilerServices.RuntimeHelpers.GetHashCode(m); }
+        }
 
         public static object Invoke(MethodInfo method, object target, object[] args)
         {
             if (method == null)
                 throw new NullReferenceException("no method to invoke");
             Invoker invoker;
+            if (invokers.TryGetValue(method, out invoker))
+                return invoker(target, args);
             lock (sync)
             {
                 if (!invokers.TryGetValue(method, out invoker))
@@ -54,8 +66,11 @@ namespace Serialization
                         entry.TryGetValue(GetMethodKey(method), out factory))
                     {
                         Delegate typed = ToOpenDelegate(method);
-                        invoker = (t, a) => factory(t, a, typed);
-                        invokers[method] = invoker;
+                        Func<Delegate, Invoker> binder;
+                        invoker = binders.TryGetValue(factory, out binder) ? binder(typed) : (t, a) => factory(t, a, typed);
+                        Dictionary<MethodInfo, Invoker> grown = new Dictionary<MethodInfo, Invoker>(invokers, SameMethod.Instance);
+                        grown[method] = invoker;
+                        invokers = grown;
                     }
                 }
             }
@@ -64,50 +79,56 @@ namespace Serialization
             return method.Invoke(target, args);
         }
 
-        static void Register(Type type, string key, InvokerFactory factory)
+        // Per registration, the invoker made once per method with its delegate already cast.
+        static readonly Dictionary<InvokerFactory, Func<Delegate, Invoker>> binders = new Dictionary<InvokerFactory, Func<Delegate, Invoker>>();
+
+        static void Register(Type type, string key, InvokerFactory factory, Func<Delegate, Invoker> binder)
         {
             lock (sync)
+            {
                 registry[type][key] = factory;
+                binders[factory] = binder;
+            }
         }
 
         public static void RegisterAction<T>()
         {
-            Register(typeof(T), GetTypeKey(new[] { typeof(void) }), InvokeAction<T>);
+            Register(typeof(T), GetTypeKey(new[] { typeof(void) }), InvokeAction<T>, BindAction<T>);
         }
 
         public static void RegisterAction<T, A>()
         {
-            Register(typeof(T), GetTypeKey(new[] { typeof(A), typeof(void) }), InvokeAction<T, A>);
+            Register(typeof(T), GetTypeKey(new[] { typeof(A), typeof(void) }), InvokeAction<T, A>, BindAction<T, A>);
         }
 
         public static void RegisterAction<T, A, B>()
         {
-            Register(typeof(T), GetTypeKey(new[] { typeof(A), typeof(B), typeof(void) }), InvokeAction<T, A, B>);
+            Register(typeof(T), GetTypeKey(new[] { typeof(A), typeof(B), typeof(void) }), InvokeAction<T, A, B>, BindAction<T, A, B>);
         }
 
         public static void RegisterAction<T, A, B, C>()
         {
-            Register(typeof(T), GetTypeKey(new[] { typeof(A), typeof(B), typeof(C), typeof(void) }), InvokeAction<T, A, B, C>);
+            Register(typeof(T), GetTypeKey(new[] { typeof(A), typeof(B), typeof(C), typeof(void) }), InvokeAction<T, A, B, C>, BindAction<T, A, B, C>);
         }
 
         public static void RegisterFunc<T, R>()
         {
-            Register(typeof(T), GetTypeKey(new[] { typeof(R) }), InvokeFunc<T, R>);
+            Register(typeof(T), GetTypeKey(new[] { typeof(R) }), InvokeFunc<T, R>, BindFunc<T, R>);
         }
 
         public static void RegisterFunc<T, A, R>()
         {
-            Register(typeof(T), GetTypeKey(new[] { typeof(A), typeof(R) }), InvokeFunc<T, A, R>);
+            Register(typeof(T), GetTypeKey(new[] { typeof(A), typeof(R) }), InvokeFunc<T, A, R>, BindFunc<T, A, R>);
         }
 
         public static void RegisterFunc<T, A, B, R>()
         {
-            Register(typeof(T), GetTypeKey(new[] { typeof(A), typeof(B), typeof(R) }), InvokeFunc<T, A, B, R>);
+            Register(typeof(T), GetTypeKey(new[] { typeof(A), typeof(B), typeof(R) }), InvokeFunc<T, A, B, R>, BindFunc<T, A, B, R>);
         }
 
         public static void RegisterFunc<T, A, B, C, R>()
         {
-            Register(typeof(T), GetTypeKey(new[] { typeof(A), typeof(B), typeof(C), typeof(R) }), InvokeFunc<T, A, B, C, R>);
+            Register(typeof(T), GetTypeKey(new[] { typeof(A), typeof(B), typeof(C), typeof(R) }), InvokeFunc<T, A, B, C, R>, BindFunc<T, A, B, C, R>);
         }
 
         public static object InvokeAction<T>(object target, object[] args, Delegate typed)
@@ -153,6 +174,15 @@ namespace Serialization
         {
             return ((Func<T, A, B, C, R>)typed)((T)target, (A)args[0], (B)args[1], (C)args[2]);
         }
+
+        static Invoker BindAction<T>(Delegate d) { Action<T> f = (Action<T>)d; return (t, a) => { f((T)t); return null; }; }
+        static Invoker BindAction<T, A>(Delegate d) { Action<T, A> f = (Action<T, A>)d; return (t, a) => { f((T)t, (A)a[0]); return null; }; }
+        static Invoker BindAction<T, A, B>(Delegate d) { Action<T, A, B> f = (Action<T, A, B>)d; return (t, a) => { f((T)t, (A)a[0], (B)a[1]); return null; }; }
+        static Invoker BindAction<T, A, B, C>(Delegate d) { Action<T, A, B, C> f = (Action<T, A, B, C>)d; return (t, a) => { f((T)t, (A)a[0], (B)a[1], (C)a[2]); return null; }; }
+        static Invoker BindFunc<T, R>(Delegate d) { Func<T, R> f = (Func<T, R>)d; return (t, a) => f((T)t); }
+        static Invoker BindFunc<T, A, R>(Delegate d) { Func<T, A, R> f = (Func<T, A, R>)d; return (t, a) => f((T)t, (A)a[0]); }
+        static Invoker BindFunc<T, A, B, R>(Delegate d) { Func<T, A, B, R> f = (Func<T, A, B, R>)d; return (t, a) => f((T)t, (A)a[0], (B)a[1]); }
+        static Invoker BindFunc<T, A, B, C, R>(Delegate d) { Func<T, A, B, C, R> f = (Func<T, A, B, C, R>)d; return (t, a) => f((T)t, (A)a[0], (B)a[1], (C)a[2]); }
 
         static readonly Type[] actionTypes = { typeof(Action), typeof(Action<>), typeof(Action<,>), typeof(Action<,,>), typeof(Action<,,,>) };
         static readonly Type[] funcTypes = { typeof(Func<>), typeof(Func<,>), typeof(Func<,,>), typeof(Func<,,,>), typeof(Func<,,,,>) };

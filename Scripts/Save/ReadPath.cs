@@ -126,7 +126,7 @@ namespace Serialization
             DeferredSetter source = value as DeferredSetter;
             if (source == null)
             {
-                if (!value.GetType().IsDefined(typeof(DeferredValueAttribute), true))
+                if (!HasTypeMarker(value.GetType(), typeof(DeferredValueAttribute)))
                     return null;
                 object captured = value;
                 source = new DeferredSetter(parameters => captured);

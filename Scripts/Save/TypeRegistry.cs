@@ -256,11 +256,27 @@ namespace Serialization
             }
         }
 
+        static readonly Dictionary<Type, bool> admittedTypes = new Dictionary<Type, bool>();
+
         // Whether stored data may make the serializer build this type.
         public static bool IsAdmittedType(Type type)
         {
             if (type == null)
                 return false;
+            lock (admittedTypes)
+            {
+                bool admitted;
+                if (admittedTypes.TryGetValue(type, out admitted))
+                    return admitted;
+            }
+            bool answer = DecideAdmitted(type);
+            lock (admittedTypes)
+                admittedTypes[type] = answer;
+            return answer;
+        }
+
+        static bool DecideAdmitted(Type type)
+        {
             if (type.IsArray)
                 return IsAdmittedType(type.GetElementType());
             if (type.IsPointer || type.IsByRef || type.IsGenericParameter)
