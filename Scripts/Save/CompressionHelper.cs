@@ -42,7 +42,7 @@ namespace Serialization
         [DllImport(Library)] static extern int deflateInit2_(ref ZStream strm, int level, int method, int windowBits, int memLevel, int strategy, IntPtr version, int size);
         [DllImport(Library)] static extern int deflate(ref ZStream strm, int flush);
         [DllImport(Library)] static extern int deflateEnd(ref ZStream strm);
-        [DllImport(Library)] static extern uint deflateBound(ref ZStream strm, UIntPtr sourceLength);
+        [DllImport(Library)] static extern UIntPtr deflateBound(ref ZStream strm, UIntPtr sourceLength);
         [DllImport(Library)] static extern int inflateInit_(ref ZStream strm, IntPtr version, int size);
         [DllImport(Library)] static extern int inflate(ref ZStream strm, int flush);
         [DllImport(Library)] static extern int inflateEnd(ref ZStream strm);
@@ -63,7 +63,11 @@ namespace Serialization
             GCHandle input = GCHandle.Alloc(data, GCHandleType.Pinned);
             try
             {
-                byte[] output = new byte[4 + deflateBound(ref stream, (UIntPtr)(uint)data.Length)];
+                // zlib's lengths are 32-bit: a bound past them cannot be written in one call.
+                ulong bound = (ulong)deflateBound(ref stream, (UIntPtr)(uint)data.Length);
+                if (bound > int.MaxValue - 4)
+                    throw new ArgumentException("the data is too large to compress in one piece");
+                byte[] output = new byte[4 + (int)bound];
                 GCHandle pinned = GCHandle.Alloc(output, GCHandleType.Pinned);
                 try
                 {

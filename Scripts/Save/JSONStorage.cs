@@ -198,15 +198,45 @@ namespace Serialization
             builder.Append(closer);
         }
 
+        // The written forms of member names and object openers, made once per name and type.
+        static readonly Dictionary<string, string> nameFragments = new Dictionary<string, string>();
+        static readonly Dictionary<Type, string> openerFragments = new Dictionary<Type, string>();
+
         void Name(string name)
         {
-            builder.Append('"').Append(VireoSerializer.EscapeText(name)).Append("\":");
+            string fragment;
+            lock (nameFragments)
+            {
+                if (!nameFragments.TryGetValue(name, out fragment))
+                {
+                    fragment = "\"" + VireoSerializer.EscapeText(name) + "\":";
+                    if (nameFragments.Count < 65536)
+                        nameFragments[name] = fragment;
+                }
+            }
+            builder.Append(fragment);
+        }
+
+        // Digits are the same in every culture; the sign is written here.
+        void Integer(long value)
+        {
+            if (value < 0)
+            {
+                builder.Append('-');
+                if (value == long.MinValue)
+                {
+                    builder.Append("9223372036854775808");
+                    return;
+                }
+                value = -value;
+            }
+            builder.Append((ulong)value);
         }
 
         void Number(string key, int value)
         {
             Name(key);
-            builder.Append(value.ToString(Invariant));
+            Integer(value);
             Separator();
         }
 
@@ -231,12 +261,20 @@ namespace Serialization
             if (isReference)
             {
                 Name(ReferenceKey);
-                builder.Append(id.ToString(Invariant));
+                Integer(id);
             }
             else
             {
-                Name(TypeKey);
-                WriteString(VireoSerializer.TypeName(type));
+                string opener;
+                lock (openerFragments)
+                {
+                    if (!openerFragments.TryGetValue(type, out opener))
+                    {
+                        opener = "\"" + TypeKey + "\":\"" + VireoSerializer.EscapeText(VireoSerializer.TypeName(type)) + "\"";
+                        openerFragments[type] = opener;
+                    }
+                }
+                builder.Append(opener);
             }
             Separator();
         }
@@ -374,6 +412,13 @@ namespace Serialization
                 case TypeCode.Char: WriteString(((char)value).ToString()); return;
                 case TypeCode.Decimal: WriteString(((decimal)value).ToString(Invariant)); return;
                 case TypeCode.UInt64: WriteString(((ulong)value).ToString(Invariant)); return;
+                case TypeCode.Int32: Integer((int)value); return;
+                case TypeCode.Int64: Integer((long)value); return;
+                case TypeCode.Int16: Integer((short)value); return;
+                case TypeCode.SByte: Integer((sbyte)value); return;
+                case TypeCode.Byte: Integer((byte)value); return;
+                case TypeCode.UInt16: Integer((ushort)value); return;
+                case TypeCode.UInt32: Integer((uint)value); return;
             }
             if (value is Guid)
                 WriteString(((Guid)value).ToString("D"));
