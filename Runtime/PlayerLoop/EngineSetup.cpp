@@ -1,4 +1,7 @@
 #include "Runtime/PlayerLoop/EngineSetup.h"
+#include "Runtime/Mono/MonoNetworkScripting.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Network/NetworkManager.h"
 
 #include <vector>
 #include "Runtime/Audio/AudioManager.h"
@@ -109,6 +112,8 @@ bool InitializeEngine()
     InstallScreenManagerNeighbours(true);
     InitGUIManager();
     SetEmulatedMouseEventSink(QueueEmulatedMouseEvent);
+    SetNetworkScriptingServices(&GetMonoNetworkScriptingServices());
+    SetRPCMethodHook(&RegisterRPCMethodName);
     InitializeGradientModule();
     Object::RunClassInitializers();
     return true;
@@ -202,6 +207,8 @@ void PlayerCleanupEngine()
     GetShadersModule().CleanupShaders();
     GetGraphicsModule().ReleaseTempRenderTexturePool();
     SetEmulatedMouseEventSink(nullptr);
+    SetRPCMethodHook(nullptr);
+    SetNetworkScriptingServices(nullptr);
     CleanupGUIManager();
     DestroyJobScheduler();
     CleanupCursor();

@@ -4,6 +4,7 @@
 
 #include "Runtime/Animation/RegisterAnimationClasses.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Camera/CameraClasses.h"
 #include "Runtime/Camera/CameraRendering.h"
@@ -162,6 +163,7 @@ void RegisterAllClasses()
     RegisterPhysicsClasses();
     RegisterParticleClasses();
     RegisterNavMeshClasses();
+    RegisterNetworkClasses();
     SetParticleGravitySource(&PhysicsGravity);
     SetParticleRaycastBudgetSource(&ParticleRaycastBudget);
     RegisterEngineClassList();

@@ -250,10 +250,10 @@ TEST_F(LookupTest, CoreFillReportsMissingRequiredEntriesOnly)
                                         "Unable to find method BeginGUI in GUIUtility",
                                         "Unable to find method EndGUI in GUIUtility"}),
               log.Messages())
-        << "the optional networking classes are missing without a word";
+        << "optional classes that are missing are passed over without a word";
     EXPECT_EQ(nullptr, table.coroutine);
     EXPECT_EQ(nullptr, table.beginGUI);
-    EXPECT_EQ(nullptr, table.rpc);
+    EXPECT_NE(nullptr, table.rpc);
     EXPECT_NE(nullptr, table.waitForSeconds);
 }
 
@@ -304,8 +304,9 @@ TEST(CoreScriptingClassesTest, TheLoadedTableHoldsTheEngineClassesAndMethods)
     ASSERT_NE(nullptr, core.gcUserProfileData);
     EXPECT_STREQ("GcUserProfileData", ScriptingClassGetName(core.gcUserProfileData));
 
+    ASSERT_NE(nullptr, core.rpc);
+    EXPECT_STREQ("RPC", ScriptingClassGetName(core.rpc));
     // Features without managed classes yet, and the optional ones of other platforms.
-    EXPECT_EQ(nullptr, core.rpc);
     EXPECT_EQ(nullptr, core.cullAllTerrains);
     EXPECT_EQ(nullptr, core.webCamDevice);
 }

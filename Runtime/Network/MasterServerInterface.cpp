@@ -1,0 +1,6 @@
+#include "Runtime/Network/MasterServerInterface.h"
+
+bool DispatchToMasterServer(NetworkKit::Packet&)
+{
+    return false;
+}
