@@ -1,0 +1,368 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Motivo/StateMachine.h"
+#include "Tests/Runtime/Motivo/BlendTreeSupport.h"
+
+using namespace motivo;
+using namespace motivo::statemachine;
+
+namespace
+{
+    // Controller parameters: 1 float, 2 bool, 3 int, 4 bool, 5 bool.
+    enum { kSpeed = 1, kGo = 2, kCount = 3, kAny = 4, kOther = 5 };
+
+    struct TransitionSpec
+    {
+        uint32_t destination;
+        float duration;
+        float offset;
+        bool atomic;
+        std::vector<ConditionConstant> conditions;
+    };
+    struct StateSpec
+    {
+        std::vector<BlendTreeConstant*> trees;  // per motion set, null for none
+        float speed = 1.0f;
+        bool output = false;
+        bool mirror = false;
+        std::vector<TransitionSpec> transitions;
+    };
+
+    StateSpec WithTrees(std::vector<BlendTreeConstant*> trees)
+    {
+        StateSpec spec;
+        spec.trees = std::move(trees);
+        return spec;
+    }
+
+    ConditionConstant If(uint32_t id) { return { kConditionIf, id, 0.0f, 0.0f }; }
+    ConditionConstant Exit(float time) { return { kConditionExitTime, 0, 0.0f, time }; }
+
+    TransitionConstant* MakeTransition(memory::Allocator& a, const TransitionSpec& spec)
+    {
+        TransitionConstant* t = memory::AllocateRecord<TransitionConstant>(a, 4);
+        OffsetPtr<ConditionConstant>* conditions = memory::AllocateZeroArray<OffsetPtr<ConditionConstant>>(a, uint32_t(spec.conditions.size()), 4);
+        for (size_t c = 0; c < spec.conditions.size(); ++c)
+        {
+            ConditionConstant* condition = memory::AllocateRecord<ConditionConstant>(a, 4);
+            *condition = spec.conditions[c];
+            conditions[c].Set(condition);
+        }
+        t->m_ConditionConstantCount = uint32_t(spec.conditions.size());
+        t->m_ConditionConstantArray.Set(conditions);
+        t->m_DestinationState = spec.destination;
+        t->m_TransitionDuration = spec.duration;
+        t->m_TransitionOffset = spec.offset;
+        t->m_Atomic = spec.atomic;
+        return t;
+    }
+
+    OffsetPtr<TransitionConstant>* MakeTransitions(memory::Allocator& a, const std::vector<TransitionSpec>& specs)
+    {
+        OffsetPtr<TransitionConstant>* array = memory::AllocateZeroArray<OffsetPtr<TransitionConstant>>(a, uint32_t(specs.size()), 4);
+        for (size_t i = 0; i < specs.size(); ++i)
+            array[i].Set(MakeTransition(a, specs[i]));
+        return array;
+    }
+
+    // Each tree's leaves (clip IDs in node order) become the state's leaf list, numbered on
+    // from the previous states' lists of the same motion set.
+    StateMachineConstant* MakeMachine(memory::Allocator& a, uint32_t sets, const std::vector<StateSpec>& states,
+                                      const std::vector<TransitionSpec>& any, uint32_t defaultState)
+    {
+        StateMachineConstant* machine = memory::AllocateRecord<StateMachineConstant>(a, 4);
+        OffsetPtr<StateConstant>* array = memory::AllocateZeroArray<OffsetPtr<StateConstant>>(a, uint32_t(states.size()), 4);
+        std::vector<uint32_t> offsets(sets, 0);
+        for (size_t s = 0; s < states.size(); ++s)
+        {
+            const StateSpec& spec = states[s];
+            StateConstant* state = memory::AllocateRecord<StateConstant>(a, 4);
+            state->m_TransitionConstantCount = uint32_t(spec.transitions.size());
+            state->m_TransitionConstantArray.Set(MakeTransitions(a, spec.transitions));
+            state->m_BlendTreeConstantIndexCount = sets;
+            int32_t* indices = memory::AllocateArray<int32_t>(a, sets, 4);
+            LeafInfoConstant* leaves = memory::AllocateZeroArray<LeafInfoConstant>(a, sets, 4);
+            OffsetPtr<BlendTreeConstant>* trees = memory::AllocateZeroArray<OffsetPtr<BlendTreeConstant>>(a, sets, 4);
+            uint32_t treeCount = 0;
+            for (uint32_t m = 0; m < sets; ++m)
+            {
+                BlendTreeConstant* tree = m < spec.trees.size() ? spec.trees[m] : nullptr;
+                indices[m] = tree != nullptr ? int32_t(treeCount) : -1;
+                std::vector<uint32_t> ids;
+                if (tree != nullptr)
+                {
+                    trees[treeCount++].Set(tree);
+                    for (uint32_t n = 0; n < tree->m_NodeCount; ++n)
+                        if (tree->m_NodeArray[n]->m_ClipID != 0xFFFFFFFFu)
+                            ids.push_back(tree->m_NodeArray[n]->m_ClipID);
+                }
+                uint32_t* idArray = memory::AllocateArray<uint32_t>(a, uint32_t(ids.size()), 4);
+                for (size_t i = 0; i < ids.size(); ++i)
+                    idArray[i] = ids[i];
+                leaves[m].m_Count = uint32_t(ids.size());
+                leaves[m].m_IDArray.Set(idArray);
+                leaves[m].m_IndexOffset = offsets[m];
+                offsets[m] += uint32_t(ids.size());
+            }
+            state->m_BlendTreeConstantIndexArray.Set(indices);
+            state->m_LeafInfoArray.Set(leaves);
+            state->m_BlendTreeCount = treeCount;
+            state->m_BlendTreeConstantArray.Set(trees);
+            state->m_Speed = spec.speed;
+            state->m_IKOnFeet = spec.output;
+            state->m_Mirror = spec.mirror;
+            array[s].Set(state);
+        }
+        machine->m_StateConstantCount = uint32_t(states.size());
+        machine->m_StateConstantArray.Set(array);
+        machine->m_AnyStateTransitionConstantCount = uint32_t(any.size());
+        machine->m_AnyStateTransitionConstantArray.Set(MakeTransitions(a, any));
+        machine->m_DefaultState = defaultState;
+        machine->m_MotionSetCount = sets;
+        return machine;
+    }
+
+    struct MachineRun
+    {
+        MachineRun(memory::Allocator& a, const StateMachineConstant& m) : allocator(a), machine(m)
+        {
+            parameters = MakeDescription(a, { { kSpeed, kFloatType }, { kGo, kBoolType }, { kCount, kIntType }, { kAny, kBoolType }, { kOther, kBoolType } });
+            values = CreateValueArray(parameters, a);
+            const StateMachineConstant* machines[1] = { &m };
+            capacity = GetClipCapacity(machines, 1);
+            memory = CreateStateMachineMemory(m, a);
+            workspace = CreateStateMachineWorkspace(m, capacity, a);
+            workspace->m_ValuesConstant = parameters;
+            output = CreateStateMachineOutput(m, capacity, a);
+            weights.assign(m.m_MotionSetCount, 1.0f);
+        }
+        ~MachineRun()
+        {
+            DestroyStateMachineOutput(output, allocator);
+            DestroyStateMachineWorkspace(workspace, allocator);
+            DestroyStateMachineMemory(memory, allocator);
+            DestroyValueArray(values, allocator);
+        }
+        void Step(float dt)
+        {
+            StateMachineInput input = { dt, values, weights.data(), 0.0f, false };
+            EvaluateStateMachine(machine, input, *output, *memory, *workspace);
+        }
+        void SetBool(uint32_t id, bool on) { values->m_BoolValues[parameters->m_ValueArray[uint32_t(FindValueIndex(parameters, id))].m_Index] = on; }
+        memory::Allocator& allocator;
+        const StateMachineConstant& machine;
+        ValueArrayConstant* parameters;
+        ValueArray* values;
+        uint32_t capacity;
+        StateMachineMemory* memory;
+        StateMachineWorkspace* workspace;
+        StateMachineOutput* output;
+        std::vector<float> weights;
+    };
+}
+
+TEST(StateMachineRecords, CreationFromTheConstant)
+{
+    CountingAllocator a;
+    BlendTreeConstant* tree = MakeTree(a.heap, { Leaf(0) });
+    StateMachineConstant* machine = MakeMachine(a.heap, 2, { StateSpec(), StateSpec(), WithTrees({ tree, nullptr }) }, {}, 2);
+    StateMachineMemory* memory = CreateStateMachineMemory(*machine, a);
+    EXPECT_EQ(2u, memory->m_CurrentStateIndex);
+    EXPECT_EQ(3u, memory->m_StateMemoryCount);
+    for (uint32_t s = 0; s < 3; ++s)
+    {
+        EXPECT_EQ(0.0f, memory->m_StateMemoryArray[s]->m_PreviousTime);
+        EXPECT_EQ(0.0f, memory->m_StateMemoryArray[s]->m_Duration);
+    }
+    EXPECT_FALSE(memory->m_InTransition);
+    EXPECT_EQ(0u, memory->m_TransitionId);
+    EXPECT_EQ(2u, memory->m_MotionSetCount);
+
+    StateMachineWorkspace* workspace = CreateStateMachineWorkspace(*machine, 4, a);
+    StateWorkspace& third = *workspace->m_StateWorkspaceArray[2];
+    EXPECT_NE(nullptr, third.m_BlendTreeMemory[0]);
+    EXPECT_EQ(4u, third.m_BlendTreeOutput[0]->m_Capacity);
+    EXPECT_EQ(nullptr, third.m_BlendTreeMemory[1]);
+    EXPECT_EQ(nullptr, third.m_BlendTreeOutput[1]);
+    EXPECT_EQ(nullptr, third.m_BlendTreeWorkspace[1]);
+
+    StateMachineOutput* output = CreateStateMachineOutput(*machine, 4, a);
+    for (statemachine::BlendingState* state : { &output->m_Current, &output->m_Next })
+        for (uint32_t m = 0; m < 2; ++m)
+        {
+            EXPECT_EQ(0u, state->m_ClipLists[m].m_Count);
+            state->m_ClipLists[m].m_Weight[3] = 1.0f;  // room for four
+        }
+    DestroyStateMachineOutput(output, a);
+    DestroyStateMachineWorkspace(workspace, a);
+    DestroyStateMachineMemory(memory, a);
+    DestroyStateMachineMemory(nullptr, a);
+    EXPECT_EQ(a.allocations, a.deallocations);
+}
+
+TEST(StateMachineEvaluation, StateTimeFollowsTheLayeredDuration)
+{
+    memory::MotivoAllocator a(kMemAnimation);
+    BlendTreeConstant* tree = MakeTree(a, { Leaf(7, 2.0f) });
+    StateSpec forward;
+    forward.trees = { tree };
+    StateSpec backward = forward;
+    backward.speed = -2.0f;
+    StateMachineConstant* machine = MakeMachine(a, 1, { forward, backward, StateSpec() }, {}, 0);
+    MachineRun run(a, *machine);
+    run.Step(0.5f);
+    EXPECT_EQ(0.25f, run.output->m_Current.m_Time);
+    EXPECT_EQ(0.0f, run.output->m_Current.m_PreviousTime);
+    EXPECT_EQ(2.0f, run.memory->m_StateMemoryArray[0]->m_Duration);
+    ASSERT_EQ(1u, run.output->m_Current.m_ClipLists[0].m_Count);
+    EXPECT_FALSE(run.output->m_Current.m_ClipLists[0].m_Reverse[0]);
+    EXPECT_EQ(1.0f, run.memory->m_MotionSetAutoWeightArray[0]);
+
+    run.memory->m_CurrentStateIndex = 1;
+    run.Step(0.5f);
+    EXPECT_EQ(0.5f, run.output->m_Current.m_Time);
+    EXPECT_EQ(1.0f, run.memory->m_StateMemoryArray[1]->m_Duration);
+    EXPECT_TRUE(run.output->m_Current.m_ClipLists[0].m_Reverse[0]);
+    EXPECT_EQ(1, run.output->m_Current.m_ClipLists[0].m_ClipIndex[0]);  // the second state's leaf
+
+    run.memory->m_CurrentStateIndex = 2;  // no tree: seconds
+    run.Step(0.3f);
+    EXPECT_FLOAT_EQ(0.3f, run.output->m_Current.m_Time);
+    EXPECT_EQ(0.0f, run.memory->m_MotionSetAutoWeightArray[0]);
+}
+
+TEST(StateMachineEvaluation, ConditionsAndExitTimes)
+{
+    memory::MotivoAllocator a(kMemAnimation);
+    ValueArrayConstant* parameters = MakeDescription(a, { { kSpeed, kFloatType }, { kGo, kBoolType }, { kCount, kIntType } });
+    ValueArray* values = CreateValueArray(parameters, a);
+    values->m_FloatValues[0] = 0.7f;
+    values->m_BoolValues[0] = 1;
+    values->m_IntValues[0] = 3;
+    struct Case { ConditionConstant condition; float previous, current; bool passes; };
+    const Case cases[] = {
+        { Exit(0.9f), 0.8f, 1.05f, true }, { Exit(0.9f), 1.95f, 2.0f, false },
+        { Exit(1.5f), 1.4f, 1.6f, true }, { Exit(1.5f), 1.5f, 1.6f, false },
+        { If(kGo), 0, 0, true }, { { kConditionIfNot, kGo, 0, 0 }, 0, 0, false },
+        { { kConditionGreater, kSpeed, 0.5f, 0 }, 0, 0, true }, { { kConditionLess, kCount, 2.5f, 0 }, 0, 0, false },
+        { { kConditionEquals, kCount, 3.0f, 0 }, 0, 0, true }, { { kConditionNotEqual, kCount, 3.0f, 0 }, 0, 0, false },
+        { { kConditionGreater, kGo, -1.0f, 0 }, 0, 0, false },  // a bool named by a mode-3 condition
+        { If(99), 0, 0, false },                                // a parameter the controller lacks
+        { { 8, kGo, 0, 0 }, 0, 0, false },
+    };
+    for (const Case& c : cases)
+    {
+        TransitionConstant* transition = MakeTransition(a, { 1, 0.3f, 0.2f, false, { c.condition } });
+        TransitionResult result;
+        EvaluateTransition(*transition, { values, 1.0f, c.current, c.previous }, result, parameters);
+        EXPECT_EQ(c.passes, result.m_Passed) << c.condition.m_ConditionMode << " " << c.previous << " " << c.current;
+        EXPECT_EQ(0.2f, result.m_NextStartTime);
+        EXPECT_EQ(0.3f, result.m_Duration);
+    }
+    TransitionConstant* none = MakeTransition(a, { 1, 0, 0, false, {} });
+    TransitionResult result;
+    EvaluateTransition(*none, { values, 1.0f, 5.0f, 0.0f }, result, parameters);
+    EXPECT_FALSE(result.m_Passed);
+}
+
+TEST(StateMachineEvaluation, TransitionsRunCompleteAndInterrupt)
+{
+    memory::MotivoAllocator a(kMemAnimation);
+    BlendTreeConstant* tree = MakeTree(a, { Leaf(0, 2.0f) });
+    StateSpec idle;
+    idle.trees = { tree };
+    idle.transitions = { { 1, 0.25f, 0.1f, false, { If(kGo) } }, { 2, 0.5f, 0.0f, false, { If(kOther) } },
+                         { 3, 0.5f, 0.0f, false, { If(kGo) } }, { 3, 0.5f, 0.0f, false, { { kConditionEquals, kCount, 1.0f, 0.0f } } } };
+    StateSpec target;
+    target.trees = { tree };
+    StateMachineConstant* machine = MakeMachine(a, 1, { idle, target, target, target }, { { 2, 0.0f, 0.0f, false, { If(kAny) } }, { 3, 0.0f, 0.0f, false, { If(kAny) } } }, 0);
+
+    // A transition of a quarter of a 2 s state completes after 0.5 s.
+    MachineRun run(a, *machine);
+    run.SetBool(kGo, true);
+    run.Step(0.1f);
+    EXPECT_TRUE(run.memory->m_InTransition);
+    EXPECT_EQ(0.0f, run.output->m_BlendFactor);  // from an idle state: 0 in its first evaluation
+    EXPECT_EQ(1u, run.memory->m_NextStateIndex);
+    EXPECT_FLOAT_EQ(0.1f + 0.05f, run.output->m_Next.m_Time);  // the offset, then one step
+    run.SetBool(kGo, false);
+    const float expected[] = { 0.2f, 0.4f, 0.6f, 0.8f };
+    for (float e : expected)
+    {
+        run.Step(0.1f);
+        EXPECT_NEAR(e, run.output->m_BlendFactor, 1e-6f);
+        EXPECT_EQ(0u, run.memory->m_CurrentStateIndex);
+    }
+    run.Step(0.1f);
+    EXPECT_FALSE(run.memory->m_InTransition);
+    EXPECT_EQ(1u, run.memory->m_CurrentStateIndex);
+    EXPECT_EQ(0.0f, run.output->m_BlendFactor);
+    EXPECT_FLOAT_EQ(0.1f + 0.05f * 6, run.output->m_Current.m_Time);
+
+    // Two any-state transitions pass: the lower index wins over both and over a state's own.
+    MachineRun both(a, *machine);
+    both.SetBool(kAny, true);
+    both.SetBool(kGo, true);
+    both.Step(0.1f);
+    EXPECT_EQ(uint32_t(kAnyStateTransitionBase), both.memory->m_TransitionId);
+    EXPECT_EQ(2u, both.memory->m_NextStateIndex);
+    // Duration 0: complete in the evaluation after the one that started it.
+    both.SetBool(kAny, false);
+    both.Step(0.1f);
+    EXPECT_FALSE(both.memory->m_InTransition);
+    EXPECT_EQ(2u, both.memory->m_CurrentStateIndex);
+
+    // A non-atomic state transition with ID 2: transition 1 interrupts it, transition 3 may not.
+    MachineRun interrupted(a, *machine);
+    interrupted.memory->m_InTransition = true;
+    interrupted.memory->m_TransitionId = 2;
+    interrupted.memory->m_NextStateIndex = 3;
+    interrupted.memory->m_TransitionDuration = 0.5f;
+    interrupted.memory->m_TransitionTime = 0.6f;
+    interrupted.SetBool(kOther, true);
+    interrupted.Step(0.1f);
+    EXPECT_EQ(1u, interrupted.memory->m_TransitionId);
+    EXPECT_EQ(2u, interrupted.memory->m_NextStateIndex);
+    EXPECT_TRUE(interrupted.memory->m_InInterruptedTransition);
+    // It restarts at 0 and already advances one step: 0.1 / (0.5 × 2 s).
+    EXPECT_NEAR(0.1f, interrupted.output->m_BlendFactor, 1e-6f);
+
+    MachineRun later(a, *machine);
+    later.memory->m_InTransition = true;
+    later.memory->m_TransitionId = 2;
+    later.memory->m_NextStateIndex = 3;
+    later.memory->m_TransitionDuration = 0.5f;
+    later.memory->m_StateMemoryArray[0]->m_PreviousTime = 0.0f;
+    later.SetBool(kGo, true);  // passes transitions 0 and 2: 0 may interrupt
+    later.Step(0.1f);
+    EXPECT_EQ(0u, later.memory->m_TransitionId);
+    MachineRun blocked(a, *machine);
+    blocked.memory->m_InTransition = true;
+    blocked.memory->m_TransitionId = 1;
+    blocked.memory->m_NextStateIndex = 2;
+    blocked.memory->m_TransitionDuration = 0.5f;
+    blocked.values->m_IntValues[0] = 1;
+    blocked.Step(0.1f);  // only transition 3 would pass; it may not interrupt
+    EXPECT_EQ(1u, blocked.memory->m_TransitionId);
+    EXPECT_FALSE(blocked.memory->m_InInterruptedTransition);
+    MachineRun idleCount(a, *machine);
+    idleCount.values->m_IntValues[0] = 1;
+    idleCount.Step(0.1f);  // from an idle state the same transition starts
+    EXPECT_EQ(3u, idleCount.memory->m_TransitionId);
+}
+
+TEST(StateMachineEvaluation, AnAtomicTransitionIsNotInterrupted)
+{
+    memory::MotivoAllocator a(kMemAnimation);
+    StateSpec idle;
+    idle.transitions = { { 1, 0.5f, 0.0f, true, { If(kGo) } } };
+    StateMachineConstant* machine = MakeMachine(a, 1, { idle, StateSpec(), StateSpec() }, { { 2, 0.5f, 0.0f, false, { If(kAny) } } }, 0);
+    MachineRun run(a, *machine);
+    run.SetBool(kGo, true);
+    run.Step(0.1f);
+    run.SetBool(kAny, true);
+    run.Step(0.1f);
+    EXPECT_EQ(0u, run.memory->m_TransitionId);
+    EXPECT_EQ(1u, run.memory->m_NextStateIndex);
+    EXPECT_TRUE(IsCurrentTransitionAtomic(*machine, *run.memory));
+}
