@@ -52,6 +52,8 @@
 #include "Runtime/Misc/PreloadLevelOperation.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Runtime/PlayerLoop/MonoPlayerHooks.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -118,6 +120,8 @@ namespace
         float moveY = 0.0F;
         // Real time each frame takes at least, for what happens outside the driven clock.
         int frameSleepMs = 0;
+        int networkConnectAt = -1;
+        int networkConnectPort = 0;
     };
 
     Options gOptions;
@@ -334,6 +338,43 @@ namespace
         return ok;
     }
 
+    // The networked level: "Driver" (NetDriver, its view for the calls, scene ID 1, not
+    // synchronised), "Cube" (NetSpinner, its transform under a reliable view, scene ID 2) and
+    // "Counter" (NetCounter, observed by an unreliable view, scene ID 3).
+    bool AddNetworkLevel(DataFolderBuilder& builder, const std::string& dataFolder)
+    {
+        ScriptDataBuilder scripts(builder);
+        if (!scripts.Start(dataFolder, std::vector<std::string>(std::begin(kTestAssemblies), std::end(kTestAssemblies))))
+            return false;
+        SerializedFileWriter& level = builder.GetLevelFile(0);
+        SerializedFileWriter& shared = builder.GetSharedAssetsFile(0);
+        const std::string assembly = kTestAssemblies[2];
+        struct Entry { const char* name; const char* script; UInt32 viewID; int sync; bool observeScript; };
+        const Entry entries[] = {{"Driver", "NetDriver", 1, kStateSyncOff, false},
+                                 {"Cube", "NetSpinner", 2, kStateSyncReliableDeltaCompressed, false},
+                                 {"Counter", "NetCounter", 3, kStateSyncUnreliable, true}};
+        for (const Entry& e : entries)
+        {
+            MonoScript* script = scripts.AddScript(shared, e.script, "", assembly, 0);
+            GameObject* go = builder.CreateGameObject(level, e.name);
+            if (script == nullptr || go == nullptr)
+                return false;
+            MonoBehaviour* behaviour = scripts.AddScriptComponent(level, *go, *script);
+            NetworkView* view = static_cast<NetworkView*>(builder.CreateObject(level, ClassID_NetworkView));
+            if (behaviour == nullptr || view == nullptr)
+                return false;
+            go->AttachComponent(*view);
+            view->SetViewIDRaw(NetworkViewID::Scene(e.viewID));
+            view->SetStateSynchronization(e.sync);
+            if (e.observeScript)
+                view->SetObserved(behaviour);
+            else
+                view->SetObserved(go->QueryComponent<Transform>());
+            go->Activate();
+        }
+        return true;
+    }
+
     int WriteData(int argc, char** argv)
     {
         const std::string dataFolder = AppendPathName(argv[2], "Data");
@@ -343,6 +384,7 @@ namespace
         int antiAliasing = -1;
         bool slot7NotManager = false;
         bool guiScript = false;
+        bool networkScene = false;
         std::string scriptAssemblies;
         for (int i = 3; i + 1 < argc; i += 2)
         {
@@ -360,6 +402,8 @@ namespace
                 slot7NotManager = IntArgument(argv[i + 1]) != 0;
             else if (std::strcmp(argv[i], "--gui-script") == 0)
                 guiScript = IntArgument(argv[i + 1]) != 0;
+            else if (std::strcmp(argv[i], "--network-scene") == 0)
+                networkScene = IntArgument(argv[i + 1]) != 0;
         }
 
         SetMainThreadID(GetCurrentThreadID());
@@ -410,7 +454,9 @@ namespace
                 ok = AddActiveGameObject(builder, level, FormatString("Level %d", i)) && ok;
                 level.AddExternalReference(FileIdentifier(shared.GetPathName(), 0, VireoGUID()));
             }
-            if (!scriptAssemblies.empty())
+            if (!scriptAssemblies.empty() && networkScene)
+                ok = AddNetworkLevel(builder, dataFolder) && ok;
+            else if (!scriptAssemblies.empty())
                 ok = AddScriptedLevel(builder, dataFolder, guiScript) && ok;
             if (!streamed.empty())
             {
@@ -480,6 +526,13 @@ namespace
             }
             else if (option == "--game-service-at") gOptions.gameServiceAt = IntArgument(value);
             else if (option == "--frame-sleep-ms") gOptions.frameSleepMs = IntArgument(value);
+            else if (option == "--network-connect-at")
+            {
+                if (i + 1 >= argc)
+                    return false;
+                gOptions.networkConnectAt = IntArgument(value);
+                gOptions.networkConnectPort = IntArgument(argv[++i]);
+            }
             else if (option == "--load-level-at")
             {
                 if (i + 1 >= argc)
@@ -608,6 +661,11 @@ namespace
             }
             if (gFrame == gOptions.quitAt)
                 GetInputManager().SetShouldQuit(true);
+            if (gFrame == gOptions.networkConnectAt)
+            {
+                NetworkManager* network = GetNetworkManagerPtr();
+                std::printf("network-connect %d\n", network != nullptr ? network->Connect("127.0.0.1", gOptions.networkConnectPort, "") : -99);
+            }
             if (gFrame == gOptions.messageAt)
                 QueueScriptMessage(gOptions.messageObject.c_str(), gOptions.messageMethod.c_str(), gOptions.messageText.c_str());
             if (gFrame == gOptions.gameServiceAt)

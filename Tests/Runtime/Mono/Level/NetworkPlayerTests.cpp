@@ -1,0 +1,122 @@
+// Two headless players on one Data folder from the data builder: the server's script starts
+// the server, the second player joins through the network manager's connect call made by this
+// test's player program, and both log what their scripts see (TestScripts/NetworkScripts.cs,
+// lines starting with "net ").
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "Tests/Support/ChildProcess.h"
+
+namespace
+{
+    namespace fs = std::filesystem;
+
+    std::vector<std::string> NetLines(const std::string& path)
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(ReadFile(path));
+        std::string line;
+        while (std::getline(in, line))
+            if (line.compare(0, 4, "net ") == 0)
+                lines.push_back(line);
+        return lines;
+    }
+
+    bool Has(const std::vector<std::string>& lines, const std::string& line)
+    {
+        for (const std::string& l : lines)
+            if (l == line)
+                return true;
+        return false;
+    }
+
+    std::string LastStartingWith(const std::vector<std::string>& lines, const std::string& prefix)
+    {
+        std::string last;
+        for (const std::string& l : lines)
+            if (l.compare(0, prefix.size(), prefix) == 0)
+                last = l;
+        return last;
+    }
+
+    std::vector<double> Numbers(const std::string& line, size_t skip)
+    {
+        std::istringstream in(line);
+        std::string word;
+        std::vector<double> out;
+        for (size_t i = 0; in >> word; ++i)
+            if (i >= skip)
+                out.push_back(std::strtod(word.c_str(), nullptr));
+        return out;
+    }
+
+    int FreeUdpPort()
+    {
+        const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        socklen_t length = sizeof(address);
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+        close(fd);
+        return ntohs(address.sin_port);
+    }
+
+    TEST(NetworkPlayerTest, TwoPlayersServeJoinCallAndSynchroniseTheirViews)
+    {
+        std::string pattern = (fs::temp_directory_path() / "vireo-net-XXXXXX").string();
+        ASSERT_NE(nullptr, mkdtemp(&pattern[0]));
+        const fs::path bundle = pattern;
+        ASSERT_EQ(0, RunProgram({VIREO_HEADLESS_PLAYER, "write-data", bundle.string(), "--scripts", VIREO_TEST_MANAGED_FOLDER,
+                                 "--network-scene", "1"},
+                                {}, (bundle / "write.txt").string()))
+            << ReadFile((bundle / "write.txt").string());
+
+        const std::string port = std::to_string(FreeUdpPort());
+        const std::string serverOut = (bundle / "server.txt").string(), clientOut = (bundle / "client.txt").string();
+        // Frames of 4 ms: the server quits at frame 260, the client runs on past it.
+        const pid_t server = StartProgram({VIREO_HEADLESS_PLAYER, "run", bundle.string(), "--frames", "400", "--frame-sleep-ms",
+                                           "4", "--quit-at", "260"},
+                                          {{"VIREO_NET_ROLE", "server"}, {"VIREO_NET_PORT", port.c_str()}}, serverOut);
+        const pid_t client = StartProgram({VIREO_HEADLESS_PLAYER, "run", bundle.string(), "--frames", "500", "--frame-sleep-ms",
+                                           "4", "--network-connect-at", "10", port},
+                                          {{"VIREO_NET_ROLE", "client"}}, clientOut);
+        EXPECT_EQ(0, WaitForProgram(server)) << ReadFile(serverOut);
+        EXPECT_EQ(0, WaitForProgram(client)) << ReadFile(clientOut);
+        const std::vector<std::string> s = NetLines(serverOut), c = NetLines(clientOut);
+
+        EXPECT_TRUE(Has(s, "net InitializeServer 0")) << ReadFile(serverOut);
+        EXPECT_TRUE(Has(s, "net OnServerInitialized 0"));
+        EXPECT_TRUE(Has(s, "net OnPlayerConnected 1")) << ReadFile(serverOut);
+        EXPECT_TRUE(Has(c, "net OnConnectedToServer")) << ReadFile(clientOut);
+        // The buffered call: the server ran it itself (sender -1), the client got it on joining.
+        EXPECT_TRUE(Has(s, "net Greet 42 hello 1.5 -2 3 sender -1 view SceneID: 1 Level Prefix: 0 timed True"));
+        EXPECT_TRUE(Has(c, "net Greet 42 hello 1.5 -2 3 sender 0 view SceneID: 1 Level Prefix: 0 timed True"));
+        EXPECT_TRUE(Has(s, "net FromClient 7 sender 1"));
+
+        // The cube stopped at the server's frame 60; its last state is on the client.
+        const std::vector<double> want = Numbers(LastStartingWith(s, "net cube server "), 3);
+        const std::vector<double> got = Numbers(LastStartingWith(c, "net cube client "), 3);
+        ASSERT_EQ(7u, want.size());
+        ASSERT_EQ(7u, got.size());
+        EXPECT_GT(std::fabs(want[0]), 1.0) << "the server's cube moved";
+        for (size_t i = 0; i < 7; ++i)
+            EXPECT_NEAR(want[i], got[i], 1e-5) << i;
+        EXPECT_EQ("net counter server 180", LastStartingWith(s, "net counter server "));
+        EXPECT_EQ("net counter client 180", LastStartingWith(c, "net counter client "));
+
+        // The server quits: its own scripts and the client hear 19.
+        EXPECT_TRUE(Has(s, "net OnDisconnectedFromServer 19"));
+        EXPECT_TRUE(Has(c, "net OnDisconnectedFromServer 19")) << ReadFile(clientOut);
+        std::error_code ignored;
+        fs::remove_all(bundle, ignored);
+    }
+}
