@@ -230,8 +230,17 @@ namespace Serialization
                 }
                 value = -value;
             }
-            builder.Append((ulong)value);
+            ulong rest = (ulong)value;
+            int at = digits.Length;
+            do
+            {
+                digits[--at] = (char)('0' + (int)(rest % 10));
+                rest /= 10;
+            } while (rest != 0);
+            builder.Append(digits, at, digits.Length - at);
         }
+
+        readonly char[] digits = new char[20];
 
         void Number(string key, int value)
         {
