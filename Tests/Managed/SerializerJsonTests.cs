@@ -166,3 +166,31 @@ namespace VireoEngineTests
         }
     }
 }
+
+namespace VireoEngineTests
+{
+    public class Wrapped { public int n; }
+    public class WrappedHolder { public Wrapped wrapped; public GraphNode node; }
+
+    // Keeps its value as JSON text of its own, read back while the outer text is being read.
+    [Flattener(typeof(Wrapped))]
+    public class WrappedFlattener : ValueFlattener<Wrapped>
+    {
+        public override IEnumerable<object> Store(Wrapped value) { return new object[] { VireoSerializer.JSONSerialize(new Pair { a = value.n }) }; }
+        public override object Restore(object[] data, object instance) { return new Wrapped { n = VireoSerializer.JSONDeserialize<Pair>((string)data[0]).a }; }
+    }
+
+    public class SerializerNestedJsonTests
+    {
+        [Test]
+        public void AJsonReadInsideAJsonReadLeavesTheOuterOneItsHeader()
+        {
+            GraphNode node = new GraphNode { name = "n" };
+            node.other = node;
+            WrappedHolder holder = new WrappedHolder { wrapped = new Wrapped { n = 4 }, node = node };
+            WrappedHolder copy = VireoSerializer.JSONDeserialize<WrappedHolder>(VireoSerializer.JSONSerialize(holder));
+            Assert.AreEqual(4, copy.wrapped.n);
+            Assert.AreSame(copy.node, copy.node.other);
+        }
+    }
+}
