@@ -26,18 +26,23 @@ namespace Serialization
         }
 
         // Whether a type carries a marker (its bases searched); reflection asked once per type.
-        static readonly Dictionary<KeyValuePair<Type, Type>, bool> typeMarkers = new Dictionary<KeyValuePair<Type, Type>, bool>();
+        static readonly Dictionary<Type, Dictionary<Type, bool>> typeMarkers = new Dictionary<Type, Dictionary<Type, bool>>();
 
         internal static bool HasTypeMarker(Type type, Type marker)
         {
-            KeyValuePair<Type, Type> key = new KeyValuePair<Type, Type>(type, marker);
             lock (typeMarkers)
             {
+                Dictionary<Type, bool> answers;
+                if (!typeMarkers.TryGetValue(marker, out answers))
+                {
+                    answers = new Dictionary<Type, bool>();
+                    typeMarkers[marker] = answers;
+                }
                 bool has;
-                if (!typeMarkers.TryGetValue(key, out has))
+                if (!answers.TryGetValue(type, out has))
                 {
                     has = type.IsDefined(marker, true);
-                    typeMarkers[key] = has;
+                    answers[type] = has;
                 }
                 return has;
             }
