@@ -280,12 +280,7 @@ void SetGameCenterBridgeTarget(GameCenterScriptTarget* target)
 
 Texture2D* CreateProfileImageTexture(int awakeMode, int memLabel)
 {
-    Texture2D* texture = static_cast<Texture2D*>(Object::CreateObjectOfClass(ClassID_Texture2D, 0, memLabel, kCreateObjectDefault));
-    if (texture == nullptr)
-        return nullptr;
-    texture->Reset();
-    texture->AwakeAfterLoad(AwakeFromLoadMode(awakeMode));
-    return texture;
+    return CreateTexture2DFromCode(AwakeFromLoadMode(awakeMode), MemLabelId(memLabel));
 }
 
 Texture2D* CreateDefaultProfileImage()

@@ -96,7 +96,7 @@
     DATA(SphereCollider, Collider, false)                                                 \
     DATA(ParticleEmitter, Component, true)                                                \
     DATA(NetworkManager, GlobalGameManager, false)      /* init, cleanup */               \
-    DATA(TerrainData, NamedObject, false)               /* init, cleanup */               \
+    DATA(TerrainData, NamedObject, false)               /* terrain: init, cleanup */      \
     DATA(TerrainCollider, Collider, false)              /* init, cleanup */
 
 // Bases without a wrapper of their own.

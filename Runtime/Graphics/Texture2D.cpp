@@ -797,6 +797,16 @@ void Texture2D::Apply(bool updateMipMaps, bool makeNoLongerReadable)
         ApplyKeepMipMaps();
 }
 
+Texture2D* CreateTexture2DFromCode(AwakeFromLoadMode mode, MemLabelId label)
+{
+    Texture2D* texture = static_cast<Texture2D*>(Object::CreateObjectOfClass(ClassID_Texture2D, 0, label, kCreateObjectDefault));
+    if (texture == nullptr)
+        return nullptr;
+    texture->Reset();
+    texture->AwakeAfterLoad(mode);
+    return texture;
+}
+
 // Cubemap's transfers build on these.
 template void Texture2D::Transfer(BinaryWriteTransfer&);
 template void Texture2D::Transfer(BinaryReadTransfer&);

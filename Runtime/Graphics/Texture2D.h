@@ -129,3 +129,7 @@ protected:
 
     template<class TransferFunction> friend void TransferTexture2DFields(Texture2D&, TransferFunction&);
 };
+
+// A texture made from code: constructed under the label with a new run-time instance ID,
+// reset and woken with the mode.
+Texture2D* CreateTexture2DFromCode(AwakeFromLoadMode mode, MemLabelId label);

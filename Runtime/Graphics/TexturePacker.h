@@ -31,3 +31,14 @@ bool PackTextures(Texture2D& atlas, int maxAtlasSize, int textureCount, Texture2
                   int padding, bool finish, bool markNoLongerReadable);
 bool PackDistinctTextures(Texture2D& atlas, int sizeLimit, int count, Texture2D* const* textures, Rectf* outRects,
                           int padding, int initOptions);
+
+// The atlas packing other areas call: the distinct non-null textures into the atlas, at most
+// the smaller of maxAtlasSize and the device's largest side; rectangles in normalised atlas
+// coordinates, a zero one for a null texture. With upload the atlas gets its mip levels
+// (unless compressed) and is uploaded. False when packing fails; then only the rectangles of
+// null textures were written.
+inline bool PackTextureAtlas(Texture2D& atlas, int maxAtlasSize, int textureCount, Texture2D* const* textures, Rectf* outRects,
+                             int padding, bool upload, bool markNoLongerReadable)
+{
+    return PackTextures(atlas, maxAtlasSize, textureCount, textures, outRects, padding, upload, markNoLongerReadable);
+}

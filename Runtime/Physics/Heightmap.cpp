@@ -5,15 +5,21 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/TerrainCollider.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
-Heightmap::Heightmap() : m_Width(0), m_Height(0), m_Scale(1, 1, 1), m_HeightField(nullptr) {}
+Heightmap::Heightmap() : m_Width(0), m_Height(0), m_Levels(0), m_Scale(1, 1, 1), m_HeightField(nullptr) {}
 
 Heightmap::~Heightmap()
 {
+    // A collider still linked would keep a shape on the heightfield released below.
     while (!m_TerrainColliders.empty())
-        m_TerrainColliders.begin()->m_HeightmapNode.RemoveFromList();
+    {
+        TerrainCollider& collider = *m_TerrainColliders.begin();
+        collider.m_HeightmapNode.RemoveFromList();
+        collider.Cleanup();
+    }
     if (m_HeightField != nullptr)
         if (PhysicsKit::Sdk* sdk = GetPhysicsSDK())
             sdk->ReleaseHeightField(*m_HeightField);
@@ -66,7 +72,10 @@ int Heightmap::GetMaterialIndex() const
 
 bool Heightmap::BuildHeightFieldDesc(PhysicsKit::HeightFieldDesc& desc, std::vector<PhysicsKit::HeightFieldSample>& samples) const
 {
-    // A grid whose samples do not fill it would be read past their end.
+    // An empty heightmap has no surface; a grid whose samples do not fill it would be read past
+    // their end.
+    if (m_Width == 0 && m_Height == 0 && m_Heights.empty())
+        return false;
     if (!IsValid())
     {
         ErrorString(FormatString("The heightmap has %d samples but its size %d x %d needs %lld; its collision surface is not built.",
@@ -147,3 +156,22 @@ void Heightmap::UpdatePhysics()
     CreateOrUpdateNx();
     RecreateShapes();
 }
+
+template<class TransferFunction>
+void Heightmap::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_Heights);
+    transfer.Align();
+    TRANSFER(m_PrecomputedError);
+    TRANSFER(m_MinMaxPatchHeights);
+    TRANSFER(m_DefaultPhysicMaterial);
+    transfer.TransferWithTypeString(m_Width, "m_Width", "int");
+    transfer.TransferWithTypeString(m_Height, "m_Height", "int");
+    transfer.TransferWithTypeString(m_Levels, "m_Levels", "int");
+    TRANSFER(m_Scale);
+}
+
+template void Heightmap::Transfer(BinaryWriteTransfer&);
+template void Heightmap::Transfer(BinaryReadTransfer&);
+template void Heightmap::Transfer(PPtrRemapTransfer&);
+template void Heightmap::Transfer(TypeTreeTransfer&);

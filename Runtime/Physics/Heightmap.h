@@ -43,9 +43,18 @@ public:
     IntrusiveList<TerrainCollider>& GetTerrainColliders() { return m_TerrainColliders; }
     int GetMaterialIndex() const;
 
+    // The serialized form inside the terrain asset; the error and patch-height arrays and the
+    // level count are stored and loaded only.
+    template<class TransferFunction> void Transfer(TransferFunction& transfer);
+    static const char* GetTypeString() { return "Heightmap"; }
+    static constexpr bool MightContainPPtr() { return true; }
+
     std::vector<SInt16> m_Heights;   // sample (x, z) at x * m_Height + z
+    std::vector<float> m_PrecomputedError;
+    std::vector<float> m_MinMaxPatchHeights;
     int m_Width;
     int m_Height;
+    int m_Levels;
     Vector3f m_Scale;
     PPtr<PhysicMaterial> m_DefaultPhysicMaterial;
 

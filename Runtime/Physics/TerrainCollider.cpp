@@ -40,7 +40,7 @@ void TerrainCollider::InitializeClass()
     RegisterMessageTable(ClassID_TerrainCollider, kOnTerrainChanged, &OnTerrainChangedHandler, kMessageParameterInt);
 }
 
-TerrainCollider::TerrainCollider(MemLabelId label) : Collider(label), m_HeightmapNode(this), m_CreateTreeColliders(true) {}
+TerrainCollider::TerrainCollider(MemLabelId label) : Collider(label), m_HeightmapNode(this), m_CreateTreeColliders(true), m_User(nullptr) {}
 
 TerrainCollider::~TerrainCollider()
 {
@@ -96,7 +96,14 @@ void TerrainCollider::Create(const Rigidbody* ignoreRigidbody)
     desc.meshFlags = PhysicsKit::kMeshSmoothSphereCollisions;
     CreateShape(desc, ignoreRigidbody);
     if (m_Shape != nullptr)
+    {
         heightmap.GetTerrainColliders().push_back(m_HeightmapNode);
+        if (GameObject* go = GetGameObjectPtr())
+        {
+            m_User = terrain;
+            terrain->AddUser(go->GetInstanceID());
+        }
+    }
     if (m_CreateTreeColliders)
         CreateTreeColliders(*terrain);
 }
@@ -171,6 +178,10 @@ void TerrainCollider::Cleanup()
 {
     Collider::Cleanup();
     ReleaseTreeColliders();
+    if (m_User != nullptr && m_HeightmapNode.IsInList())
+        if (GameObject* go = GetGameObjectPtr())
+            m_User->RemoveUser(go->GetInstanceID());
+    m_User = nullptr;
     m_HeightmapNode.RemoveFromList();
 }
 

@@ -26,6 +26,10 @@ public:
     virtual int GetTreePrototypePrefab(int index) const = 0;
     virtual int GetTreeInstanceCount() const = 0;
     virtual TerrainTreeInstance GetTreeInstance(int index) const = 0;
+    // The game object of a collider joins the asset's users while the collider's shape uses
+    // the heightmap, so that it hears of the asset's destruction before the heightfield goes.
+    virtual void AddUser(int gameObjectInstanceID) = 0;
+    virtual void RemoveUser(int gameObjectInstanceID) = 0;
 
 protected:
     ~TerrainPhysicsSource() {}
@@ -69,5 +73,8 @@ private:
 
     TerrainDataPPtr m_TerrainData;
     bool m_CreateTreeColliders;
+    // The asset whose users this collider's game object joined; valid while the collider is
+    // linked into that asset's heightmap.
+    TerrainPhysicsSource* m_User;
     std::vector<PhysicsKit::Shape*> m_TreeShapes;
 };

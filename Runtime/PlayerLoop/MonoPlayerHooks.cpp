@@ -1,6 +1,7 @@
 #include "Runtime/PlayerLoop/MonoPlayerHooks.h"
 
 #include "Runtime/BaseClasses/ScriptingBackend.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
@@ -38,9 +39,28 @@ namespace
         call.Call();
     }
 
+    ScriptingMethod* CullAllTerrainsMethod()
+    {
+        MonoManager* manager = GetMonoManagerPtr();
+        return manager != nullptr ? manager->GetCoreScriptingClasses().cullAllTerrains : nullptr;
+    }
+
+    // Each camera's terrain step: the loaded assemblies' VireoEngine.Terrain.CullAllTerrains.
+    void CullAllTerrains(UInt32 cullingMask)
+    {
+        ScriptingMethod* method = CullAllTerrainsMethod();
+        if (method == nullptr)
+            return;
+        ScriptingInvocation call(method);
+        call.arguments.AddInt(int32_t(cullingMask));
+        call.Call();
+    }
+
     void OnScriptAssembliesLoaded()
     {
         InstallMonoBehaviourCalls();
+        // Without the method no camera calls into scripts for terrains.
+        SetCullAllTerrainsFunction(CullAllTerrainsMethod() != nullptr ? &CullAllTerrains : nullptr);
     }
 }
 

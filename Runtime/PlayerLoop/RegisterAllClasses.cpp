@@ -37,6 +37,7 @@
 #include "Runtime/Physics/PhysicsClasses.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Shaders/ShaderClasses.h"
+#include "Runtime/Terrain/TerrainData.h"
 
 namespace
 {
@@ -164,6 +165,7 @@ void RegisterAllClasses()
     RegisterParticleClasses();
     RegisterNavMeshClasses();
     RegisterNetworkClasses();
+    RegisterTerrainClasses();
     SetParticleGravitySource(&PhysicsGravity);
     SetParticleRaycastBudgetSource(&ParticleRaycastBudget);
     RegisterEngineClassList();

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <map>
+#include <set>
 #include <gtest/gtest.h>
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -13,7 +14,8 @@
 
 namespace
 {
-    // A terrain asset standing in until terrains exist: a heightmap and a list of trees.
+    // A terrain asset in states a real one is not put in (samples that do not fill the grid, a
+    // grid resized in place): a heightmap and a list of trees.
     class FakeTerrain : public TerrainPhysicsSource
     {
     public:
@@ -34,6 +36,8 @@ namespace
         int GetTreePrototypePrefab(int index) const override { return prototypes[size_t(index)]; }
         int GetTreeInstanceCount() const override { return int(trees.size()); }
         TerrainTreeInstance GetTreeInstance(int index) const override { return trees[size_t(index)]; }
+        void AddUser(int id) override { users.insert(id); }
+        void RemoveUser(int id) override { users.erase(id); }
 
         static std::map<int, FakeTerrain*>& Registry()
         {
@@ -50,6 +54,7 @@ namespace
         Heightmap heightmap;
         std::vector<int> prototypes;
         std::vector<TerrainTreeInstance> trees;
+        std::set<int> users;
     };
 
     TerrainDataPPtr Ref(const FakeTerrain& terrain)

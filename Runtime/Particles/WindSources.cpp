@@ -1,0 +1,7 @@
+#include "Runtime/Particles/WindSources.h"
+
+WindSourceList& GetWindSources()
+{
+    static WindSourceList sources;
+    return sources;
+}
