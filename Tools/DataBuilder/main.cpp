@@ -7,6 +7,7 @@
 // DataBuilder effects <data folder>
 // DataBuilder project <project folder> <data folder>
 // DataBuilder skinned <data folder>
+// DataBuilder terrain <data folder>
 //
 // Writes a Data folder the player starts from: "mainData" with every global manager the
 // engine has a class for (the build settings listing the levels) and the first level's
@@ -44,6 +45,10 @@
 // The mesh folder is one level holding a camera-less game object with a MeshFilter and a
 // MeshRenderer showing a cube from "sharedassets0.assets".
 //
+// The terrain folder is one level (see TerrainLevel.h): a terrain asset with its collider, a
+// rigid-body ball dropped on its hill, a tree capsule for a ray, and two cameras, the level's
+// assembly defining the terrains' culling call.
+//
 // The effects level (see EffectsLevel.h) is the sample's camera and script over a looping
 // particle system, a cube whose clip animates its material colour and a culled animation.
 #include <fcntl.h>
@@ -70,6 +75,7 @@
 #include "Tools/DataBuilder/Project/ProjectBuilder.h"
 #include "Tools/DataBuilder/Scripting/SampleLevel.h"
 #include "Tools/DataBuilder/Scripting/SkinnedLevel.h"
+#include "Tools/DataBuilder/Scripting/TerrainLevel.h"
 #include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
 #include "Tools/DataBuilder/Scripting/TweenLevel.h"
 #include "Tools/DataBuilder/Scripting/EffectsLevel.h"
@@ -77,6 +83,7 @@
 namespace
 {
     const char* const kSampleAssembly = "VireoSample.dll";
+    const char* const kTerrainAssembly = "VireoTerrainSample.dll";
     // The runtime library the second script language's compiled scripts need, loaded with the
     // game's assemblies.
     const char* const kScriptLangAssembly = "VireoScript.Lang.dll";
@@ -91,7 +98,8 @@ namespace
                              "       DataBuilder tween <data folder>\n"
                              "       DataBuilder effects <data folder>\n"
                              "       DataBuilder project <project folder> <data folder>\n"
-                             "       DataBuilder skinned <data folder>\n");
+                             "       DataBuilder skinned <data folder>\n"
+                             "       DataBuilder terrain <data folder>\n");
         return 2;
     }
 
@@ -117,6 +125,18 @@ namespace
         ScriptDataBuilder scripts(builder);
         return scripts.Start(dataFolder, {"VireoEngine.dll", "VireoEditorOnly.dll", kSampleAssembly}) &&
                AddSkinnedLevel(builder, scripts, kSampleAssembly) && builder.Write(scripts.GetDataFolder());
+    }
+
+    bool WriteTerrain(const std::string& dataFolder)
+    {
+        DataFolderBuilder builder;
+        builder.CreateGlobalManagers();
+        Object* settings = builder.GetGlobalManager(ManagerContext::kBuildSettings);
+        if (settings != nullptr && settings->IsDerivedFrom(ClassID_BuildSettings))
+            static_cast<BuildSettings*>(settings)->levels.assign(1, "Terrain.scene");
+        ScriptDataBuilder scripts(builder);
+        return scripts.Start(dataFolder, {"VireoEngine.dll", "VireoEditorOnly.dll", kSampleAssembly, kTerrainAssembly}) &&
+               AddTerrainLevel(builder, scripts, kSampleAssembly, kTerrainAssembly) && builder.Write(scripts.GetDataFolder());
     }
 
     bool ParseNumber(const char* text, long low, long high, int& value)
@@ -315,6 +335,20 @@ int main(int argc, char** argv)
         {
             RemoveIfMadeByThisRun(argv[2], existed);
             std::fprintf(stderr, "DataBuilder: writing the skinned level into '%s' failed\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
+    if (argc >= 2 && std::string(argv[1]) == "terrain")
+    {
+        if (argc != 3)
+            return Usage();
+        const bool existed = IsDirectoryCreated(argv[2]);
+        StartBuilderEngine(true);
+        if (!WriteTerrain(argv[2]))
+        {
+            RemoveIfMadeByThisRun(argv[2], existed);
+            std::fprintf(stderr, "DataBuilder: writing the terrain level into '%s' failed\n", argv[2]);
             return 1;
         }
         return 0;
