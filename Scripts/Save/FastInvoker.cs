@@ -37,8 +37,9 @@ namespace Serialization
         static readonly Dictionary<MethodInfo, Delegate> delegates = new Dictionary<MethodInfo, Delegate>();
         static readonly AutoCreateDictionary<Type, Dictionary<string, InvokerFactory>> registry =
             new AutoCreateDictionary<Type, Dictionary<string, InvokerFactory>>();
-        // Read without the lock: a new invoker goes into a copy that then replaces the table.
-        static volatile Dictionary<MethodInfo, Invoker> invokers = new Dictionary<MethodInfo, Invoker>(SameMethod.Instance);
+        // Read without the lock: a new invoker goes into a copy that replaces the table whole
+        // (a reader that still sees the old table takes the locked path and finds it there).
+        static Dictionary<MethodInfo, Invoker> invokers = new Dictionary<MethodInfo, Invoker>(SameMethod.Instance);
 
         // The runtime hands out one reflected object per method and reflected type: compared by
         // identity, a second object for the same method only costs a second entry.
@@ -51,7 +52,8 @@ namespace Serialization
 
         public static object Invoke(MethodInfo method, object target, object[] args)
         {
-            if (method == null)
+            // Compared as an object: the reflected method's own equality operator is a call.
+            if ((object)method == null)
                 throw new NullReferenceException("no method to invoke");
             Invoker invoker;
             if (invokers.TryGetValue(method, out invoker))
