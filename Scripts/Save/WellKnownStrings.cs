@@ -88,6 +88,8 @@ namespace Serialization
             "VireoEngine.Quaternion[]", "System.Collections.Generic.List`1[[VireoEngine.Vector3]]",
             "System.Collections.Generic.List`1[[VireoEngine.Vector2]]", "VireoEngine.Terrain",
             "System.Int32",
+            // Retired: no longer names a stored class.
+            "Serialization.RetiredRecord",
         };
     }
 }

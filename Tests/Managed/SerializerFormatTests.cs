@@ -415,7 +415,7 @@ namespace VireoEngineTests
             Assert.AreEqual(WellKnownStrings.MemberNames[0], ReadName(50000));
             Assert.AreEqual(WellKnownStrings.MemberNames[WellKnownStrings.MemberNames.Length - 1],
                             ReadName(50000 + WellKnownStrings.MemberNames.Length - 1));
-            int retired = Array.IndexOf(WellKnownStrings.TypeNames, "VireoEngine.Terrain");
+            int retired = Array.IndexOf(WellKnownStrings.TypeNames, "Serialization.RetiredRecord");
             Assert.IsNull(VireoSerializer.ResolveType((ushort)(60000 + retired)));
             Assert.AreEqual(typeof(Guid), VireoSerializer.ResolveType((ushort)(60000 + Array.IndexOf(WellKnownStrings.TypeNames, "System.Guid"))));
             int first = Array.IndexOf(WellKnownStrings.TypeNames, "System.Int32");
