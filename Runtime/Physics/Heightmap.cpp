@@ -42,20 +42,28 @@ float Heightmap::GetHeight(int x, int z) const
 
 float Heightmap::GetInterpolatedHeight(double u, double v) const
 {
+    if (!IsValid())
+        return 0.0f;
     const double fx = u * double(m_Width - 1);
     const double fz = v * double(m_Height - 1);
     const int ix = int(fx);
     const int iz = int(fz);
     const float dx = float(fx - double(ix));
     const float dz = float(fz - double(iz));
-    const float h00 = GetHeight(ix, iz);
-    const float h11 = GetHeight(ix + 1, iz + 1);
+    // The samples read once the grid is known to be whole, each clamped to the border.
+    const float scale = m_Scale.y / kHeightmapSampleMax;
+    const int x0 = std::max(0, std::min(ix, m_Width - 1)), x1 = std::max(0, std::min(ix + 1, m_Width - 1));
+    const int z0 = std::max(0, std::min(iz, m_Height - 1)), z1 = std::max(0, std::min(iz + 1, m_Height - 1));
+    const SInt16* column0 = m_Heights.data() + size_t(x0) * size_t(m_Height);
+    const SInt16* column1 = m_Heights.data() + size_t(x1) * size_t(m_Height);
+    const float h00 = scale * float(column0[z0]);
+    const float h11 = scale * float(column1[z1]);
     if (dx > dz)
     {
-        const float h10 = GetHeight(ix + 1, iz);
+        const float h10 = scale * float(column1[z0]);
         return h00 + dx * (h10 - h00) + dz * (h11 - h10);
     }
-    const float h01 = GetHeight(ix, iz + 1);
+    const float h01 = scale * float(column0[z1]);
     return h00 + dz * (h01 - h00) + dx * (h11 - h01);
 }
 

@@ -51,6 +51,8 @@ namespace
     // One splat's texels at the mip level that matches the base map, walked in 16.16.
     struct Sampler
     {
+        // The texels walked: the texture's own level when it is stored as such, else a copy.
+        const ColorRGBA32* texels = nullptr;
         std::vector<ColorRGBA32> pixels;
         int64_t maskX = 0, maskY = 0, stepX = 0, stepY = 0, startX = 0, x = 0, y = 0;
         int64_t width = 1;
@@ -127,21 +129,37 @@ bool SplatDatabase::GetAlphaWeights(std::vector<UInt8>& weights)
     for (size_t t = 0; t < m_AlphaTextures.size(); ++t)
     {
         Texture2D* alpha = ResolveTexture(m_AlphaTextures[t]);
-        buffer.assign(texels, ColorRGBA32());
-        if (alpha == nullptr || alpha->GetDataWidth() != res || alpha->GetDataHeight() != res || !alpha->GetPixels32(0, buffer.data()))
+        const bool valid = alpha != nullptr && alpha->GetDataWidth() == res && alpha->GetDataHeight() == res;
+        // Red, green, blue and alpha at their offsets in the texel; read in place when the level
+        // is stored in one of the two byte orders, else through a copy.
+        const UInt8* source = nullptr;
+        int offsets[4] = {0, 1, 2, 3};
+        ImageReference level;
+        const int format = valid ? alpha->GetTextureFormat() : 0;
+        if ((format == kTexFormatRGBA32 || format == kTexFormatARGB32) && alpha->GetImageReference(&level, 0, 0) &&
+            level.GetRowBytes() == res * 4)
         {
-            ErrorStringWithInstanceID(FormatString("splatdatabase alphamap %d is invalid", int(t)), owner);
-            buffer.assign(texels, ColorRGBA32());
+            source = level.GetImageData();
+            if (format == kTexFormatARGB32)
+                offsets[0] = 1, offsets[1] = 2, offsets[2] = 3, offsets[3] = 0;
+        }
+        else
+        {
+            buffer.resize(texels);
+            if (!valid || !alpha->GetPixels32(0, buffer.data()))
+            {
+                ErrorStringWithInstanceID(FormatString("splatdatabase alphamap %d is invalid", int(t)), owner);
+                buffer.assign(texels, ColorRGBA32());
+            }
+            source = reinterpret_cast<const UInt8*>(buffer.data());
         }
         const int k = std::min(4, int(n) - 4 * int(t));
         if (k <= 0)
             continue;
-        for (size_t p = 0; p < texels; ++p)
-        {
-            const UInt8 bytes[4] = {buffer[p].r, buffer[p].g, buffer[p].b, buffer[p].a};
+        UInt8* out = weights.data() + 4 * t;
+        for (size_t p = 0; p < texels; ++p, source += 4, out += n)
             for (int j = 0; j < k; ++j)
-                weights[p * n + 4 * t + size_t(j)] = bytes[j];
-        }
+                out[j] = source[offsets[j]];
     }
     return true;
 }
@@ -185,6 +203,7 @@ void SplatDatabase::RecalculateBaseMap(bool upload)
         {
             ErrorStringWithInstanceID(FormatString("Terrain splat %d is null.", int(s)), owner);
             sampler.pixels.assign(1, ColorRGBA32(255, 255, 255, 255));
+            sampler.texels = sampler.pixels.data();
             continue;
         }
         anyColorSpace = anyColorSpace || texture->GetColorSpace() != 0;
@@ -198,11 +217,19 @@ void SplatDatabase::RecalculateBaseMap(bool upload)
         m = std::max(0, std::min(m, texture->CountDataMipmaps() - 1));
         const int block = GetTextureFormatBlockSize(texture->GetTextureFormat());
         const int64_t mw = std::max(std::max(1, w >> m), block), mh = std::max(std::max(1, h >> m), block);
-        sampler.pixels.assign(size_t(mw) * size_t(mh), ColorRGBA32());
-        if (!texture->GetPixels32(m, sampler.pixels.data()))
+        ImageReference level;
+        if (texture->GetTextureFormat() == kTexFormatRGBA32 && texture->GetImageReference(&level, 0, m) && level.GetWidth() == mw &&
+            level.GetHeight() == mh && level.GetRowBytes() == mw * 4)
+            sampler.texels = reinterpret_cast<const ColorRGBA32*>(level.GetImageData());
+        else
         {
-            sampler.pixels.assign(size_t(mw) * size_t(mh), ColorRGBA32());
-            ErrorStringWithInstanceID("Failed to get pixels of splat texture", owner);
+            sampler.pixels.resize(size_t(mw) * size_t(mh));
+            if (!texture->GetPixels32(m, sampler.pixels.data()))
+            {
+                sampler.pixels.assign(size_t(mw) * size_t(mh), ColorRGBA32());
+                ErrorStringWithInstanceID("Failed to get pixels of splat texture", owner);
+            }
+            sampler.texels = sampler.pixels.data();
         }
         sampler.width = mw;
         sampler.maskX = mw * 65536 - 1;
@@ -220,32 +247,40 @@ void SplatDatabase::RecalculateBaseMap(bool upload)
         const int64_t res = m_AlphamapResolution;
         const int64_t alphaStep = (res * 65536) / b;
         int64_t alphaY = 0;
-        UInt8* out = base;
+        // The walk of each splat in plain arrays, and the texels written as words: stores of
+        // neither alias the coordinates, so the inner loop keeps them in place.
+        std::vector<int64_t> x(n), stepX(n), maskX(n);
+        std::vector<const ColorRGBA32*> rows(n);
+        for (size_t s = 0; s < n; ++s)
+        {
+            stepX[s] = samplers[s].stepX;
+            maskX[s] = samplers[s].maskX;
+        }
+        UInt32* out = reinterpret_cast<UInt32*>(base);
         for (int r = 0; r < b; ++r)
         {
-            for (Sampler& sampler : samplers)
+            for (size_t s = 0; s < n; ++s)
             {
-                sampler.x = (sampler.startX + sampler.stepX / 2) & sampler.maskX;
-                sampler.rowStart = size_t(sampler.y >> 16) * size_t(sampler.width);
+                const Sampler& sampler = samplers[s];
+                x[s] = (sampler.startX + sampler.stepX / 2) & sampler.maskX;
+                rows[s] = sampler.texels + size_t(sampler.y >> 16) * size_t(sampler.width);
             }
             int64_t alphaX = 0;
-            const size_t row = size_t(alphaY >> 16) * size_t(res);
+            const UInt8* weightRow = weights.data() + size_t(alphaY >> 16) * size_t(res) * n;
             for (int c = 0; c < b; ++c)
             {
-                const UInt8* w = weights.data() + (row + size_t(alphaX >> 16)) * n;
+                const UInt8* w = weightRow + size_t(alphaX >> 16) * n;
                 UInt32 sum = 0;
                 for (size_t s = 0; s < n; ++s)
                 {
-                    Sampler& sampler = samplers[s];
-                    const ColorRGBA32& texel = sampler.pixels[sampler.rowStart + size_t(sampler.x >> 16)];
+                    const ColorRGBA32& texel = rows[s][x[s] >> 16];
                     const UInt32 wt = w[s];
-                    sampler.x = (sampler.x + sampler.stepX) & sampler.maskX;
+                    x[s] = (x[s] + stepX[s]) & maskX[s];
                     // One word for all channels, unclamped: an overweight texel carries into the next.
                     sum += ((wt * texel.r) >> 8) | (((wt * texel.g) >> 8) << 8) | (((wt * texel.b) >> 8) << 16);
                 }
-                const UInt8 bytes[4] = {UInt8(sum), UInt8(sum >> 8), UInt8(sum >> 16), UInt8(sum >> 24)};
-                std::memcpy(out, bytes, 4);
-                out += 4;
+                // Bytes red, green, blue, alpha: the word's low byte first.
+                *out++ = sum;
                 alphaX += alphaStep;
             }
             for (Sampler& sampler : samplers)

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <thread>
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
@@ -506,4 +507,54 @@ TEST_F(TerrainTest, HeightsThroughTheTerrainManager)
     TerrainData::InitializeClass();
     EXPECT_NE(nullptr, GetTerrainManager());
     EXPECT_EQ(terrain, static_cast<TerrainData*>(ResolveTerrainData(terrain->GetInstanceID())));
+}
+
+TEST_F(TerrainTest, AwakeModesKeepTheirOrderAndTellTheUsers)
+{
+    struct Case
+    {
+        bool threaded;
+        std::vector<std::string> told;
+        size_t alphaTextures;
+    };
+    // Without the threaded step the base map is computed last; with it, it was computed on the
+    // loading thread and is registered last. Both tell the users twice before the physics.
+    const Case cases[] = {
+        {false, {"8 base:none field:0", "8 base:none field:0"}, 1},
+        {true, {"8 base:unregistered field:0", "8 base:unregistered field:0"}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        TerrainData* terrain = Make<TerrainData>();
+        SetGrid(*terrain, 3, 3, Vector3f(1, 1, 1));
+        terrain->GetSplatDatabase().m_BaseMapResolution = 4;
+        terrain->GetSplatDatabase().m_AlphamapResolution = 4;
+        terrain->GetSplatDatabase().GetSplatPrototypes().push_back(SplatPrototype());
+        GameObject& user = MakeGameObject("User");
+        Add<TerrainChangeProbe>(user);
+        terrain->AddUser(user.GetInstanceID());
+        terrain->AddUser(123457);  // a user that no longer exists is skipped
+        TerrainChangeProbe::Watched() = terrain;
+        TerrainChangeProbe::Log().clear();
+        if (c.threaded)
+        {
+            std::thread loader([terrain] { terrain->AwakeAfterLoadThreaded(); });
+            loader.join();
+            EXPECT_TRUE(TerrainChangeProbe::Log().empty());
+        }
+        terrain->AwakeAfterLoad(c.threaded ? kDidLoadThreaded : kDefaultAwakeFromLoad);
+        EXPECT_EQ(c.told, TerrainChangeProbe::Log()) << c.threaded;
+        EXPECT_EQ(c.alphaTextures, terrain->GetSplatDatabase().GetAlphaTextures().size()) << "alpha maps are made only without bit 2";
+        for (const PPtr<Texture2D>& t : terrain->GetSplatDatabase().GetAlphaTextures())
+            m_Made.push_back(t.GetInstanceID());
+        ASSERT_NE(nullptr, terrain->GetSplatDatabase().GetBaseMap());
+        EXPECT_NE(0, terrain->GetSplatDatabase().GetBaseMap()->GetInstanceID());
+        EXPECT_NE(nullptr, terrain->GetHeightmap().GetNxHeightField());
+        EXPECT_EQ(2u, terrain->GetUsers().size()) << "references that do not resolve stay in the set";
+        TerrainChangeProbe::Log().clear();
+        Object::DestroyObject(terrain);
+        EXPECT_EQ((std::vector<std::string>{"256 base:registered field:1"}), TerrainChangeProbe::Log());
+        TerrainChangeProbe::Watched() = nullptr;
+        TerrainChangeProbe::Log().clear();
+    }
 }

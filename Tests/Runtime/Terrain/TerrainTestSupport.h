@@ -11,6 +11,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Tests/Runtime/Terrain/TerrainChangeProbe.h"
 #include "Tests/Support/EngineClassModel.h"
 
 // The engine's class model with every class initialised, as the player starts it, and a
@@ -24,7 +25,11 @@ protected:
         if (!started)
         {
             started = true;
-            StartEngineClassModel([] {}, [] { Object::RunClassInitializers(); });
+            StartEngineClassModel([] { TerrainChangeProbe::RegisterClass(); },
+                                  [] {
+                                      Object::RunClassInitializers();
+                                      TerrainChangeProbe::InitializeClass();
+                                  });
             // Textures upload and shaders take their states from a device that lasts the process.
             static GfxDevice* lasting = CreateNullGfxDevice();
             SetGfxDevice(lasting);
