@@ -755,10 +755,14 @@ void NetworkManager::HandleNewClient(BitStream& in, const SystemAddress& sender,
 void NetworkManager::HandleSetPlayerID(BitStream& in, const SystemAddress& sender)
 {
     // Only the server this client connected to assigns its player ID, and only once.
-    if (m_PeerType == kServer || m_ServerAddress.IsUnassigned() ||
-        sender != (m_UseProxy ? m_ProxyAddress : m_ServerAddress) || m_PeerType == kClient)
+    if (m_PeerType == kServer || m_ServerAddress.IsUnassigned() || sender != (m_UseProxy ? m_ProxyAddress : m_ServerAddress))
     {
         Report(kErrorLevel, FormatString("Set player ID message from %s ignored: it is not this client's server", sender.ToString().c_str()));
+        return;
+    }
+    if (m_PeerType == kClient)
+    {
+        Report(kErrorLevel, FormatString("Set player ID message from %s ignored: this client already has its player ID", sender.ToString().c_str()));
         return;
     }
     in.IgnoreBits(8);
