@@ -558,3 +558,51 @@ TEST_F(TerrainTest, AwakeModesKeepTheirOrderAndTellTheUsers)
         TerrainChangeProbe::Log().clear();
     }
 }
+
+TEST_F(TerrainTest, MeshPrototypesTakeThePrefabsMeshWithItsDefaults)
+{
+    Texture2D* bark = MakeTexture(4, 4, std::vector<ColorRGBA32>(16, ColorRGBA32(90, 60, 30, 255)));
+    Shader* shader = static_cast<Shader*>(Object::AssignNewInstanceID(Shader::Produce(kMemShader, kCreateObjectDefault)));
+    m_Made.push_back(shader->GetInstanceID());
+    ASSERT_TRUE(shader->SetScript("Shader \"Test/Textured\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } "
+                                  "SubShader { Pass { Color (1,1,1,1) } } }"));
+    Material* material = Material::CreateMaterial(shader, 0);
+    m_Made.push_back(material->GetInstanceID());
+    material->SetTexture(FastPropertyName("_MainTex"), bark);
+    auto prefab = [&](const char* name, bool withUVs) -> GameObject& {
+        Mesh* mesh = Make<Mesh>();
+        const Vector3f positions[3] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
+        const Vector2f uvs[3] = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(0, 1)};
+        mesh->SetVertices(positions, 3);
+        if (withUVs)
+            mesh->SetUv(0, uvs, 3);
+        const UInt32 indices[3] = {0, 1, 2};
+        mesh->SetIndices(indices, 3, 0, kTopologyTriangles);
+        GameObject& go = MakeGameObject(name);
+        Add<MeshFilter>(go).SetSharedMeshFromObject(mesh);
+        MeshRenderer& renderer = Add<MeshRenderer>(go);
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(material, 0);
+        return go;
+    };
+    GameObject& bush = prefab("Bush", true);
+    GameObject& bare = prefab("Bare", false);
+    TerrainData* terrain = Make<TerrainData>();
+    std::vector<DetailPrototype>& prototypes = terrain->GetDetailDatabase().GetPrototypes();
+    prototypes.resize(3);
+    prototypes[0].usePrototypeMesh = 1;
+    prototypes[0].prototype = &bush;
+    prototypes[1].usePrototypeMesh = 1;
+    prototypes[1].prototype = &bare;
+    prototypes[2].usePrototypeMesh = 1;  // no game object
+    std::vector<Texture2D*> textures;
+    terrain->GetDetailDatabase().BuildPrototypeMeshes(textures);
+    ASSERT_EQ(3u, prototypes[0].vertices.size());
+    EXPECT_EQ(0xFFFFFFFFu, prototypes[0].colors[2].GetUInt32()) << "no colour channel: opaque white";
+    EXPECT_EQ(Vector3f(0, 1, 0), prototypes[0].normals[1]) << "no normals: up";
+    EXPECT_EQ((std::vector<UInt16>{0, 1, 2}), prototypes[0].triangles);
+    EXPECT_EQ(bark, textures[0]) << "the material's main texture goes into the atlas";
+    EXPECT_TRUE(prototypes[1].vertices.empty()) << "no texture coordinates";
+    EXPECT_EQ(nullptr, textures[1]);
+    EXPECT_TRUE(prototypes[2].vertices.empty());
+}
