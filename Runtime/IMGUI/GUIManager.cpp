@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/ScriptGUIState.h"
 #include "Runtime/Utilities/StartupClock.h"
 
 namespace
@@ -12,7 +14,7 @@ namespace
 
 GUIManager::GUIManager()
     : m_Calls(nullptr), m_MouseUsed(false), m_WindowsAteLastEvent(false), m_LastEventTime(0.0F),
-      m_KeyboardControl(0), m_ShowKeyboardFocus(true)
+      m_KeyboardControl(0), m_ShowKeyboardFocus(true), m_NamedControls(nullptr)
 {
     m_LastEvent.type = InputEvent::kMouseMove;
 }
@@ -20,6 +22,23 @@ GUIManager::GUIManager()
 GUIManager::~GUIManager()
 {
     m_Scripts.clear();
+    delete m_NamedControls;
+}
+
+void GUIManager::LendKeyboardState(GUIState& state)
+{
+    state.keyboardControl = m_KeyboardControl;
+    state.showKeyboardFocus = m_ShowKeyboardFocus;
+    state.namedControls = m_NamedControls;
+    m_NamedControls = nullptr;
+}
+
+void GUIManager::TakeKeyboardStateBack(GUIState& state)
+{
+    m_KeyboardControl = state.keyboardControl;
+    m_ShowKeyboardFocus = state.showKeyboardFocus;
+    m_NamedControls = state.namedControls;
+    state.namedControls = nullptr;
 }
 
 void GUIManager::AddGUIScript(BehaviourListNode& node, const GUIScriptCalls& calls)
@@ -65,21 +84,24 @@ void GUIManager::DoGUIEvent(InputEvent& source, bool inputPass)
     GUIState* state = GetGUIStatePtr();
     if (state == nullptr)
         return;
+    if (m_Calls != nullptr && m_Calls->makeMasterEventCurrent != nullptr)
+        m_Calls->makeMasterEventCurrent();
     state->SetEvent(source);
     InputEvent& event = *state->currentEvent;
-    state->keyboardControl = m_KeyboardControl;
-    state->showKeyboardFocus = m_ShowKeyboardFocus;
+    LendKeyboardState(*state);
 
     if (m_Scripts.empty() || m_Calls == nullptr)
     {
         m_MouseUsed = false;
-        m_KeyboardControl = state->keyboardControl;
-        m_ShowKeyboardFocus = state->showKeyboardFocus;
+        TakeKeyboardStateBack(*state);
         return;
     }
 
     const int enteredType = event.type;
     const GUIScriptCalls& calls = *m_Calls;
+    int tabDirection = 0;
+    if (event.type == InputEvent::kKeyDown && (event.keyCode == 9 || event.keyCode == 25))
+        tabDirection = (event.modifiers & InputEvent::kShift) != 0 ? -1 : 1;
 
     // Scripts that skip layout run at once, in list order, until one uses the event; the
     // others are collected for the layout pass. The list is copied so a script may leave it.
@@ -132,9 +154,17 @@ void GUIManager::DoGUIEvent(InputEvent& source, bool inputPass)
             calls.doGUI(*it->script, 1);
     }
 
+    if (tabDirection != 0 && !used && !m_Objects.empty() && calls.getGUIState != nullptr)
+    {
+        std::vector<ScriptGUIState*> states;
+        for (const GUIObjectEntry& entry : m_Objects)
+            if (ScriptGUIState* s = calls.getGUIState(*entry.script))
+                states.push_back(s);
+        state->keyboardControl = NextKeyboardControl(states, tabDirection > 0);
+    }
+
     m_Objects.clear();
-    m_KeyboardControl = state->keyboardControl;
-    m_ShowKeyboardFocus = state->showKeyboardFocus;
+    TakeKeyboardStateBack(*state);
     m_MouseUsed = state->mouseUsed;
 }
 
@@ -143,10 +173,12 @@ void InitGUIManager()
     CleanupGUIManager();
     gGUIManager = new GUIManager();
     InitGUIState();
+    GUIStyle::SetDefaultFont(nullptr);
 }
 
 void CleanupGUIManager()
 {
+    CleanupGUIStyleResources();
     CleanupGUIState();
     delete gGUIManager;
     gGUIManager = nullptr;

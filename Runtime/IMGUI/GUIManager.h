@@ -3,6 +3,7 @@
 #include <deque>
 #include <vector>
 #include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/InputEvent.h"
 
 // How the manager runs a script's GUI; the script component passes its own when it links in.
@@ -13,6 +14,10 @@ struct GUIScriptCalls
     bool (*doGUI)(Behaviour& script, int layoutType);
     // The script's use-GUI-layout flag.
     bool (*usesGUILayout)(Behaviour& script);
+    // The script's control-ID state, for Tab navigation.
+    ScriptGUIState* (*getGUIState)(Behaviour& script);
+    // Points the GUI state's current event at the scripts' master event record.
+    void (*makeMasterEventCurrent)();
 };
 
 // The dispatcher of immediate-mode GUI events: it queues the input events, runs every script
@@ -39,6 +44,7 @@ public:
     const InputEvent& GetLastEvent() const { return m_LastEvent; }
     size_t GetQueuedEventCount() const { return m_Queue.size(); }
     int GetKeyboardControl() const { return m_KeyboardControl; }
+    bool GetDidGUIWindowsEatLastEvent() const { return m_WindowsAteLastEvent; }
     void SetDidGUIWindowsEatLastEvent(bool value) { m_WindowsAteLastEvent = value; }
 
 private:
@@ -47,6 +53,9 @@ private:
         int depth;
         Behaviour* script;
     };
+
+    void LendKeyboardState(GUIState& state);
+    void TakeKeyboardStateBack(GUIState& state);
 
     BehaviourList m_Scripts;
     const GUIScriptCalls* m_Calls;
@@ -58,6 +67,7 @@ private:
     std::vector<GUIObjectEntry> m_Objects;
     int m_KeyboardControl;
     bool m_ShowKeyboardFocus;
+    NamedControlMap* m_NamedControls;
 };
 
 GUIManager& GetGUIManager();

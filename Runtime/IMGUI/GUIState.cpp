@@ -1,6 +1,12 @@
 #include "Runtime/IMGUI/GUIState.h"
 
 #include <cmath>
+#include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/ScriptGUIState.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -122,6 +128,45 @@ void GUIClipStack::Apply(InputEvent& event)
     ClipEventMouse(event);
     const GUIClipEntry& e = m_Stack.back();
     m_VisibleRect = Rectf(-e.scrollOffset.x, -e.scrollOffset.y, e.physicalRect.width, e.physicalRect.height);
+    if (event.type == InputEvent::kRepaint && HasGfxDevice())
+        LoadDeviceState(e);
+}
+
+void GUIClipStack::LoadDeviceState(const GUIClipEntry& e)
+{
+    GfxDevice& device = GetGfxDevice();
+    const float x0 = std::floor(e.physicalRect.x - e.globalRenderOffset.x + 0.5F);
+    const float y0 = std::floor(e.physicalRect.y - e.globalRenderOffset.y + 0.5F);
+    float W = 0.0F, H = 0.0F;
+    if (RenderTexture* target = RenderTexture::GetActive())
+    {
+        W = float(target->GetDataWidth());
+        H = float(target->GetDataHeight());
+    }
+    else if (ScreenManager* screen = GetScreenManager())
+    {
+        W = float(screen->GetWidth());
+        H = float(screen->GetHeight());
+    }
+    if (W <= 0.0F || H <= 0.0F)
+        return;
+    SetViewportFromRect(Rectf(0.0F, 0.0F, W, H));
+    // A point v of the clip's local space lands on pixel matrix x ((x0, y0) + scroll + v),
+    // with y growing downwards.
+    Matrix4x4f ortho;
+    ortho.SetOrtho(0.0F, W, H, 0.0F, -1.0F, 100.0F);
+    Matrix4x4f local;
+    local.SetTranslate(Vector3f(x0 + e.scrollOffset.x, y0 + e.scrollOffset.y, 0.0F));
+    Matrix4x4f placed, projection;
+    MultiplyMatrices4x4(m_Matrix, local, placed);
+    MultiplyMatrices4x4(ortho, placed, projection);
+    ApplyTexelOffset(device, true, projection);
+    device.SetProjectionMatrix(projection.GetPtr());
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device.SetViewMatrix(identity.GetPtr());
+    device.SetWorldMatrix(identity.GetPtr());
+    SetGUIClipRect(m_VisibleRect);
 }
 
 Vector2f GUIClipStack::Unclip(const Vector2f& p) const
@@ -182,13 +227,145 @@ int GUIState::BeginScriptGUI(ScriptGUIState* state)
     enabled = true;
     changed = false;
     depth = 1;
+    if (state != nullptr)
+        state->BeginPass();
     return ++callDepth;
 }
 
 void GUIState::EndScriptGUI()
 {
+    hasNextControlName = false;
+    nextControlName.clear();
+    hasMouseTooltip = hasKeyboardTooltip = false;
+    mouseTooltip = UTF16String();
+    keyboardTooltip = UTF16String();
     objectState = nullptr;
     --callDepth;
+}
+
+int GUIState::GetControlID(int hint, int focusType, const Rectf* rect)
+{
+    if (objectState == nullptr)
+        return global->nextControlID++;
+    const InputEvent& event = *currentEvent;
+    int id = -1;
+    if (event.type != InputEvent::kUsed)
+    {
+        const bool keyboard = focusType != kFocusNative && focusType != kFocusPassive;
+        ControlIDEntry& entry = objectState->Lookup(hint, keyboard, global->nextControlID);
+        id = entry.id;
+        ScriptGUIState& s = *objectState;
+        if (event.type == InputEvent::kKeyDown && enabled && keyboard)
+        {
+            if (s.scanState == ScriptGUIState::kRightAfterFocused)
+            {
+                s.nextKeyboardControl = id;
+                s.scanState = ScriptGUIState::kBeyondFocused;
+            }
+            else if (s.scanState == ScriptGUIState::kBeforeFocused)
+            {
+                if (s.firstKeyboardControl == -1)
+                    s.firstKeyboardControl = id;
+                if (id == keyboardControl)
+                {
+                    s.scanState = ScriptGUIState::kRightAfterFocused;
+                    s.hasKeyboardFocus = true;
+                }
+                else
+                    s.previousKeyboardControl = id;
+            }
+            s.lastKeyboardControl = id;
+        }
+        if (rect != nullptr && event.type != InputEvent::kLayout && focusType != kFocusNative && focusType != kFocusPassive)
+            entry.rect = *rect;
+    }
+    if (focusType != kFocusPassive && hasNextControlName)
+    {
+        if (namedControls == nullptr)
+            namedControls = new NamedControlMap();
+        // Windows are not built yet: every named control lies outside them.
+        (*namedControls)[nextControlName] = NamedControl{id, -1};
+        hasNextControlName = false;
+        nextControlName.clear();
+    }
+    return id;
+}
+
+std::string GUIState::GetNameOfFocusedControl() const
+{
+    if (namedControls == nullptr)
+        return std::string();
+    for (const auto& named : *namedControls)
+        if (named.second.id == keyboardControl)
+            return named.first;
+    return std::string();
+}
+
+void GUIState::FocusControl(const std::string& name)
+{
+    if (namedControls != nullptr)
+    {
+        auto found = namedControls->find(name);
+        if (found != namedControls->end())
+        {
+            keyboardControl = found->second.id;
+            return;
+        }
+    }
+    keyboardControl = 0;
+}
+
+void GUIState::SetNextControlName(const char* name)
+{
+    hasNextControlName = name != nullptr;
+    nextControlName = name != nullptr ? name : "";
+}
+
+int GUIState::GetEventType(const InputEvent& event) const
+{
+    const int type = event.type;
+    if (!enabled)
+        return type == InputEvent::kRepaint || type == InputEvent::kLayout || type == InputEvent::kUsed ? type : int(InputEvent::kIgnore);
+    if (type == InputEvent::kMouseDown || type == InputEvent::kMouseUp || type == InputEvent::kDragUpdated ||
+        type == InputEvent::kDragPerform)
+        return clip.IsMouseInside() ? type : int(InputEvent::kIgnore);
+    return type;
+}
+
+int GUIState::GetEventTypeForControl(const InputEvent& event, int controlID) const
+{
+    const int hot = global->hotControl;
+    if (hot == 0)
+        return GetEventType(event);
+    const int type = event.type;
+    if (!enabled)
+        return type <= InputEvent::kScrollWheel ? int(InputEvent::kIgnore) : type;
+    if (type <= InputEvent::kMouseDrag)
+        return clip.IsMouseInside() || controlID == hot ? type : int(InputEvent::kIgnore);
+    if (type <= InputEvent::kScrollWheel)
+        return clip.IsMouseInside() || controlID == hot || controlID == keyboardControl ? type : int(InputEvent::kIgnore);
+    return type;
+}
+
+void GUIState::SetMouseTooltip(const UTF16String& text)
+{
+    mouseTooltip = text;
+    hasMouseTooltip = true;
+}
+
+void GUIState::SetKeyboardTooltip(const UTF16String& text)
+{
+    keyboardTooltip = text;
+    hasKeyboardTooltip = true;
+}
+
+const UTF16String* GUIState::GetTooltip() const
+{
+    if (hasMouseTooltip)
+        return &mouseTooltip;
+    if (hasKeyboardTooltip)
+        return &keyboardTooltip;
+    return nullptr;
 }
 
 void InitGUIState()

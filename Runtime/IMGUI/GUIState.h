@@ -1,7 +1,10 @@
 #pragma once
 
+#include <map>
+#include <string>
 #include <vector>
 #include "Runtime/IMGUI/InputEvent.h"
+#include "Runtime/IMGUI/TextMeshGenerator.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
@@ -51,6 +54,8 @@ public:
 private:
     void Apply(InputEvent& event);
     void ClipEventMouse(InputEvent& event);
+    // Repaint only: viewport, projection and clip-texture matrix for the entry.
+    void LoadDeviceState(const GUIClipEntry& entry);
 
     std::vector<GUIClipEntry> m_Stack;
     Matrix4x4f m_Matrix;
@@ -71,6 +76,23 @@ struct GUIGlobalState
 
 class ScriptGUIState;
 
+// A named control: its ID and the window it lies in (-1 none).
+struct NamedControl
+{
+    int id;
+    int windowID;
+};
+typedef std::map<std::string, NamedControl> NamedControlMap;
+
+// Focus types of control IDs: only kKeyboard takes keyboard focus; a passive ID also neither
+// takes a pending control name nor records its rectangle.
+enum FocusType
+{
+    kFocusNative = 0,
+    kFocusKeyboard = 1,
+    kFocusPassive = 2
+};
+
 // What every GUI operation reads and writes while one event is dispatched.
 struct GUIState
 {
@@ -79,13 +101,35 @@ struct GUIState
     GUIState(const GUIState&) = delete;
     GUIState& operator=(const GUIState&) = delete;
 
+    // The record the state starts with, current again when the scripts' record goes.
+    InputEvent* GetOwnEvent() { return &m_OwnEvent; }
     // Copies the event into the current event record.
     void SetEvent(const InputEvent& event);
     // Around a script's GUI call: the per-script values start fresh; answers the new call depth.
     int BeginScriptGUI(ScriptGUIState* state);
     void EndScriptGUI();
 
+    // The next control ID of the running script (a fresh one outside any script); -1 while the
+    // event is used. A rectangle, when given, is recorded for keyboard-focusable IDs.
+    int GetControlID(int hint, int focusType, const Rectf* rect = nullptr);
+    // The name of the control with keyboard focus, "" when none.
+    std::string GetNameOfFocusedControl() const;
+    void FocusControl(const std::string& name);
+    void SetNextControlName(const char* name);
+
+    // The event's type as controls see it: mouse presses outside the clip and everything but
+    // repaint, layout and used with the GUI disabled read as ignore.
+    int GetEventType(const InputEvent& event) const;
+    int GetEventTypeForControl(const InputEvent& event, int controlID) const;
+
+    void SetMouseTooltip(const UTF16String& text);
+    void SetKeyboardTooltip(const UTF16String& text);
+    // Mouse tooltip if set, else keyboard tooltip, else null.
+    const UTF16String* GetTooltip() const;
+    const UTF16String* GetMouseTooltip() const { return hasMouseTooltip ? &mouseTooltip : nullptr; }
+
     int keyboardControl = 0;
+    NamedControlMap* namedControls = nullptr;
     ColorRGBAf color;
     ColorRGBAf backgroundColor;
     ColorRGBAf contentColor;
@@ -93,6 +137,12 @@ struct GUIState
     bool changed = false;
     int depth = 0;
     bool showKeyboardFocus = true;
+    bool hasNextControlName = false;
+    std::string nextControlName;
+    bool hasMouseTooltip = false;
+    UTF16String mouseTooltip;
+    bool hasKeyboardTooltip = false;
+    UTF16String keyboardTooltip;
     ScriptGUIState* objectState = nullptr;
     GUIClipStack clip;
     bool mouseUsed = false;

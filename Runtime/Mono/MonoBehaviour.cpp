@@ -9,6 +9,7 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/ScriptGUIState.h"
 #include "Runtime/Mono/DelayedCallManager.h"
 #include "Runtime/Mono/MonoBehaviourCalls.h"
 #include "Runtime/Mono/MonoFieldSerialization.h"
@@ -54,7 +55,9 @@ namespace
 
     bool DoBehaviourGUI(Behaviour& script, int layoutType) { return static_cast<MonoBehaviour&>(script).DoGUI(layoutType); }
     bool BehaviourUsesGUILayout(Behaviour& script) { return static_cast<MonoBehaviour&>(script).GetUseGUILayout(); }
-    const GUIScriptCalls kMonoBehaviourGUICalls = {&DoBehaviourGUI, &BehaviourUsesGUILayout};
+    ScriptGUIState* BehaviourGUIState(Behaviour& script) { return static_cast<MonoBehaviour&>(script).GetGUIState(); }
+    const GUIScriptCalls kMonoBehaviourGUICalls = {&DoBehaviourGUI, &BehaviourUsesGUILayout, &BehaviourGUIState,
+                                                   &MakeMasterGUIEventCurrent};
 }
 
 void SetMonoBehaviourRuntime(const MonoBehaviourRuntime* runtime)
@@ -546,7 +549,6 @@ void MonoBehaviour::CallOnRenderObject()
 
 bool MonoBehaviour::DoGUI(int layoutType)
 {
-    (void)layoutType;
     ScriptingObject* instance = GetInstance();
     GUIState* state = GetGUIStatePtr();
     if (instance == nullptr || GetMethod(kGUI) == nullptr || state == nullptr || gRuntime == nullptr)
@@ -555,19 +557,25 @@ bool MonoBehaviour::DoGUI(int layoutType)
     instance = GetInstance();
     if (instance == nullptr || GetMethod(kGUI) == nullptr)
         return false;
+    if (m_GUIState == nullptr)
+        m_GUIState.reset(new ScriptGUIState());
 
-    state->BeginScriptGUI(nullptr);
+    // The script may point the state at another event record: always read it afresh.
     state->clip.BeginFrame(*state->currentEvent);
-    bool threw = false;
-    gRuntime->callMethod(GetMethod(kGUI), instance, this, &threw);
-    // The script may have replaced the state's event record; read it again.
-    if (threw)
+    state->BeginScriptGUI(m_GUIState.get());
+    const GUIPassResult result = InvokeGUIPass(*this, layoutType);
+    if (result != kGUIPassReturned)
+    {
         state->clip.Clear();
+        state->EndScriptGUI();
+        if (result == kGUIPassExceptionLogged)
+            return false;
+    }
     else
+    {
+        state->EndScriptGUI();
         state->clip.EndFrame(*state->currentEvent);
-    state->EndScriptGUI();
-    if (threw)
-        return false;
+    }
     return state->currentEvent->type == InputEvent::kUsed;
 }
 

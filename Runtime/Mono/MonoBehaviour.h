@@ -1,7 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/IMGUI/ScriptGUIState.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -109,6 +111,8 @@ public:
     // logged, leaves the clip stack empty and answers false.
     bool DoGUI(int layoutType);
     bool GetUseGUILayout() const { return m_UseGUILayout; }
+    // The control IDs of the script's OnGUI; null until its first GUI pass.
+    ScriptGUIState* GetGUIState() const { return m_GUIState.get(); }
     void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
     // The camera's image filter: "OnRenderImage" with (source, destination).
     void RenderImageFilter(RenderTexture* source, RenderTexture* destination);
@@ -147,6 +151,7 @@ private:
     bool m_DidAwake;
     bool m_DidStart;
     bool m_UseGUILayout;
+    std::unique_ptr<ScriptGUIState> m_GUIState;
     bool m_IsDestroying;
     bool m_IsAddedToManager;
     AudioCustomFilter* m_AudioCustomFilter;

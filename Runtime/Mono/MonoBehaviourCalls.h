@@ -133,3 +133,17 @@ void InvokeRenderImageMethod(MonoBehaviour& behaviour, RenderTexture* source, Re
 // The attribute classes the image filter flags come from; null without a scripting manager.
 ScriptingClass* GetImageEffectOpaqueClass();
 ScriptingClass* GetImageEffectTransformsToLDRClass();
+
+// The managed side of one script's GUI pass: GUIUtility.BeginGUI, the script's OnGUI, then
+// GUIUtility.EndGUI, or, when OnGUI threw, GUIUtility.EndGUIFromException and the exception
+// logged unless that declared it handled.
+enum GUIPassResult
+{
+    kGUIPassReturned = 0,
+    kGUIPassExceptionHandled = 1,
+    kGUIPassExceptionLogged = 2
+};
+GUIPassResult InvokeGUIPass(MonoBehaviour& behaviour, int layoutType);
+// Event.Internal_MakeMasterEventCurrent: the GUI state's current event becomes the master
+// event's record.
+void MakeMasterGUIEventCurrent();

@@ -362,6 +362,56 @@ void InvokeRenderImageMethod(MonoBehaviour& behaviour, RenderTexture* source, Re
         LogManagedException(exception, behaviour.GetInstanceID());
 }
 
+GUIPassResult InvokeGUIPass(MonoBehaviour& behaviour, int layoutType)
+{
+    const CoreScriptingClasses* core = Core();
+    ScriptingMethod* method = behaviour.GetMethod(kGUI);
+    if (method == nullptr || behaviour.GetInstance() == nullptr)
+        return kGUIPassReturned;
+    int skinMode = 0, instanceID = behaviour.GetInstanceID(), layout = layoutType;
+    ScriptingException* exception = nullptr;
+    if (core != nullptr && core->beginGUI != nullptr)
+    {
+        void* arguments[3] = {&skinMode, &instanceID, &layout};
+        RuntimeInvoke(core->beginGUI, nullptr, arguments, &exception);
+    }
+    if (exception == nullptr)
+        RuntimeInvoke(method, ToMono(behaviour.GetInstance()), nullptr, &exception);
+    if (exception == nullptr)
+    {
+        if (core != nullptr && core->endGUI != nullptr)
+        {
+            void* arguments[1] = {&layout};
+            RuntimeInvoke(core->endGUI, nullptr, arguments, &exception);
+        }
+        if (exception == nullptr)
+            return kGUIPassReturned;
+    }
+    bool handled = false;
+    if (core != nullptr && core->endGUIFromException != nullptr)
+    {
+        ScriptingException* failure = nullptr;
+        void* arguments[1] = {exception};
+        MonoObject* result = RuntimeInvoke(core->endGUIFromException, nullptr, arguments, &failure);
+        handled = failure == nullptr && result != nullptr && *static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0;
+    }
+    if (handled)
+        return kGUIPassExceptionHandled;
+    LogManagedException(exception, instanceID);
+    return kGUIPassExceptionLogged;
+}
+
+void MakeMasterGUIEventCurrent()
+{
+    const CoreScriptingClasses* core = Core();
+    if (core == nullptr || core->makeMasterEventCurrent == nullptr || !IsCurrentThreadAttachedToScripting())
+        return;
+    ScriptingException* exception = nullptr;
+    RuntimeInvoke(core->makeMasterEventCurrent, nullptr, nullptr, &exception);
+    if (exception != nullptr)
+        LogManagedException(exception, 0);
+}
+
 ScriptingClass* GetImageEffectOpaqueClass()
 {
     const CoreScriptingClasses* core = Core();

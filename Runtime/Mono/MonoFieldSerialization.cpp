@@ -6,6 +6,9 @@
 #include <cstring>
 #include <vector>
 #include "Runtime/Animation/AnimationCurve.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/RectOffset.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Gradient.h"
@@ -19,6 +22,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingAccessors.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptObjects.h"
@@ -345,6 +349,7 @@ namespace
         kArrayColor32,
         kArrayLayerMask,
         kArrayRectOffset,
+        kArrayGUIStyle,
         kArrayObject,
         kArrayNested
     };
@@ -404,6 +409,7 @@ namespace
         if (klass == core.rect) return kArrayRect;
         if (klass == core.layerMask) return kArrayLayerMask;
         if (klass == core.rectOffset) return kArrayRectOffset;
+        if (klass == core.guiStyle) return kArrayGUIStyle;
         if (code == kTypeClass && GetClassIDForScriptingClass(ToScripting(elementClass)) != -1)
             return kArrayObject;
         if (code == kTypeClass)
@@ -631,46 +637,79 @@ namespace
         return wrapper;
     }
 
-    // Rect offsets: copied out of their native records, a null element as a zeroed one; read
-    // into new objects. A remap pass gives null elements their objects.
-    template<class TransferFunction>
-    void TransferRectOffsetArray(TransferFunction& transfer, UInt32 ownerHandle, const ScriptArrayLevel& level, const char* name)
+    // A GUI style read from data runs its managed Apply (caching its font and backgrounds).
+    void ApplyGUIStyleAfterTransfer(MonoObject* wrapper)
+    {
+        if (wrapper == nullptr)
+            return;
+        MonoMethod* apply = mono_class_get_method_from_name(mono_object_get_class(wrapper), "Apply", 0);
+        if (apply == nullptr)
+            return;
+        MonoObject* exception = nullptr;
+        mono_runtime_invoke(apply, wrapper, nullptr, &exception);
+        if (exception != nullptr)
+            LogManagedException(reinterpret_cast<ScriptingException*>(exception), 0);
+    }
+
+    template<class Record>
+    void AfterRecordRead(MonoObject*) {}
+    template<>
+    void AfterRecordRead<GUIStyle>(MonoObject* wrapper) { ApplyGUIStyleAfterTransfer(wrapper); }
+
+    // Native-backed elements (rect offsets, GUI styles): copied out of their native records,
+    // a null element as a default one; read into new objects. A remap pass gives null
+    // elements their objects; references inside the records are remapped in place.
+    template<class Record, class TransferFunction>
+    void TransferNativeRecordArray(TransferFunction& transfer, UInt32 ownerHandle, const ScriptArrayLevel& level, const char* name)
     {
         if constexpr (TransferFunction::IsRemapPPtrTransfer())
         {
-            if (!transfer.IsWritingBack())
-                return;
             size_t count = 0;
             MonoArray* array = CurrentArray(ownerHandle, level, count);
             for (size_t i = 0; i < count; ++i)
-                if (mono_array_get(array, MonoObject*, i) == nullptr)
-                    mono_array_setref(array, i, NewNativeBackedObject(level.elementClass));
+            {
+                MonoObject* element = mono_array_get(array, MonoObject*, i);
+                if (element == nullptr && transfer.IsWritingBack())
+                {
+                    element = NewNativeBackedObject(level.elementClass);
+                    array = CurrentArray(ownerHandle, level, count);
+                    mono_array_setref(array, i, element);
+                }
+                if constexpr (Record::MightContainPPtr())
+                    if (Record* record = NativeRecordOf<Record>(element))
+                        transfer.Transfer(*record, name, kFieldMeta);
+            }
             return;
         }
         else
         {
-            std::vector<RectOffset> offsets;
+            std::vector<Record> records;
             if constexpr (!TransferFunction::IsReading())
             {
                 size_t count = 0;
                 MonoArray* array = CurrentArray(ownerHandle, level, count);
-                offsets.resize(count);
+                records.resize(count);
                 for (size_t i = 0; i < count; ++i)
-                    if (const RectOffset* record = NativeRecordOf<RectOffset>(mono_array_get(array, MonoObject*, i)))
-                        offsets[i] = *record;
+                    if (const Record* record = NativeRecordOf<Record>(mono_array_get(array, MonoObject*, i)))
+                        records[i] = *record;
             }
-            transfer.Transfer(offsets, name, kFieldMeta);
+            transfer.Transfer(records, name, kFieldMeta);
             if constexpr (TransferFunction::IsReading())
             {
-                MonoArray* array = mono_array_new(mono_domain_get(), level.elementClass, offsets.size());
-                for (size_t i = 0; i < offsets.size(); ++i)
+                MonoArray* array = mono_array_new(mono_domain_get(), level.elementClass, records.size());
+                uint32_t arrayHandle = mono_gchandle_new(reinterpret_cast<MonoObject*>(array), false);
+                for (size_t i = 0; i < records.size(); ++i)
                 {
                     MonoObject* wrapper = NewNativeBackedObject(level.elementClass);
-                    if (RectOffset* record = NativeRecordOf<RectOffset>(wrapper))
-                        *record = offsets[i];
+                    if (Record* record = NativeRecordOf<Record>(wrapper))
+                        *record = records[i];
+                    array = reinterpret_cast<MonoArray*>(mono_gchandle_get_target(arrayHandle));
                     mono_array_setref(array, i, wrapper);
+                    AfterRecordRead<Record>(wrapper);
                 }
-                StoreArray(ownerHandle, level, array, offsets.size());
+                array = reinterpret_cast<MonoArray*>(mono_gchandle_get_target(arrayHandle));
+                mono_gchandle_free(arrayHandle);
+                StoreArray(ownerHandle, level, array, records.size());
             }
         }
     }
@@ -817,7 +856,12 @@ namespace
         }
         if (level.kind == kArrayRectOffset)
         {
-            TransferRectOffsetArray(transfer, handle, level, name);
+            TransferNativeRecordArray<RectOffset>(transfer, handle, level, name);
+            return;
+        }
+        if (level.kind == kArrayGUIStyle)
+        {
+            TransferNativeRecordArray<GUIStyle>(transfer, handle, level, name);
             return;
         }
         // Values hold no references: a remap pass only makes the missing list.
@@ -870,12 +914,23 @@ namespace
         const char* name, MonoClass* fieldClass)
     {
         MonoObject* wrapper = GetOrCreateNativeBackedObject(level.instanceHandle, field, fieldClass);
-        if constexpr (TransferFunction::IsRemapPPtrTransfer())
-            return;
         Record* record = NativeRecordOf<Record>(wrapper);
-        // The type tree describes the field without an instance as well.
-        Record description;
-        transfer.Transfer(record != nullptr ? *record : description, name, kFieldMeta);
+        if constexpr (TransferFunction::IsRemapPPtrTransfer())
+        {
+            if constexpr (Record::MightContainPPtr())
+                if (record != nullptr)
+                    transfer.Transfer(*record, name, kFieldMeta);
+            return;
+        }
+        else
+        {
+            // The type tree describes the field without an instance as well.
+            Record description;
+            transfer.Transfer(record != nullptr ? *record : description, name, kFieldMeta);
+            if constexpr (TransferFunction::IsReading())
+                if (record != nullptr)
+                    AfterRecordRead<Record>(wrapper);
+        }
     }
 
     bool IsSubclass(MonoClass* klass, ScriptingClass* base)
@@ -966,9 +1021,11 @@ namespace
                     TransferNativeBackedField<AnimationCurveTpl<float>>(transfer, level, field, name, fieldClass);
                     break;
                 }
-                // GUI styles have no native record in this player yet.
                 if (sc == core.guiStyle)
+                {
+                    TransferNativeBackedField<GUIStyle>(transfer, level, field, name, fieldClass);
                     break;
+                }
                 if (fieldClass == klass)
                     break;
                 if (level.depth > kMaxNestingDepth)

@@ -126,6 +126,7 @@ void FillCoreScriptingClasses(CoreScriptingClasses& t, ScriptingClassTable& clas
     t.iDisposableDispose = N("System", "IDisposable", "Dispose");
     t.beginGUI = M(kEngine, "GUIUtility", "BeginGUI");
     t.endGUI = M(kEngine, "GUIUtility", "EndGUI");
+    t.endGUIFromException = M(kEngine, "GUIUtility", "EndGUIFromException");
     t.callGUIWindowDelegate = M(kEngine, "GUI", "CallWindowDelegate");
     t.cullAllTerrains = N(kEngine, "Terrain", "CullAllTerrains");
     t.cullAllTerrainsShadowCaster = N(kEngine, "Terrain", "CullAllTerrainsShadowCaster");

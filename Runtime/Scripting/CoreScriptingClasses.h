@@ -87,6 +87,7 @@ struct CoreScriptingClasses
     ScriptingMethod* iDisposableDispose;    // System.IDisposable
     ScriptingMethod* beginGUI;              // GUIUtility
     ScriptingMethod* endGUI;
+    ScriptingMethod* endGUIFromException;
     ScriptingMethod* callGUIWindowDelegate; // GUI
     ScriptingMethod* cullAllTerrains;       // Terrain
     ScriptingMethod* cullAllTerrainsShadowCaster;

@@ -49,9 +49,4 @@ namespace VireoEngine
     {
     }
 
-
-    [StructLayout(LayoutKind.Sequential)]
-    public sealed class GUIStyle
-    {
-    }
 }

@@ -27,6 +27,12 @@ namespace VireoEngine
             this.bottom = bottom;
         }
 
+        internal RectOffset(GUIStyle sourceStyle, IntPtr source)
+        {
+            m_SourceStyle = sourceStyle;
+            m_Ptr = source;
+        }
+
         ~RectOffset()
         {
             if (m_SourceStyle == null)
@@ -69,6 +75,40 @@ namespace VireoEngine
             get;
             [MethodImpl(MethodImplOptions.InternalCall)]
             set;
+        }
+    
+
+        public extern int horizontal
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern int vertical
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public Rect Add(Rect rect)
+        {
+            return INTERNAL_CALL_Add(this, ref rect);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern Rect INTERNAL_CALL_Add(RectOffset self, ref Rect rect);
+
+        public Rect Remove(Rect rect)
+        {
+            return INTERNAL_CALL_Remove(this, ref rect);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern Rect INTERNAL_CALL_Remove(RectOffset self, ref Rect rect);
+
+        public override string ToString()
+        {
+            return string.Format(System.Globalization.CultureInfo.InvariantCulture, "RectOffset (l:{0} r:{1} t:{2} b:{3})", left, right, top, bottom);
         }
     }
 }

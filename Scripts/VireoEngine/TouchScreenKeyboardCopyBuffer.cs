@@ -5,7 +5,7 @@ namespace VireoEngine
     public partial class GUIUtility
     {
         // The system's copy buffer, shared with the on-screen keyboard's text input.
-        internal static extern string systemCopyBuffer
+        public static extern string systemCopyBuffer
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;

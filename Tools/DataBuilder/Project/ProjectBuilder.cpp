@@ -48,6 +48,7 @@
 #include "Tools/DataBuilder/ShaderAssets.h"
 #include "Tools/DataBuilder/Project/JsonDocument.h"
 #include "Tools/DataBuilder/Project/ObjectFields.h"
+#include "Tools/DataBuilder/Scripting/BuiltinGUISkin.h"
 #include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
 
 namespace fs = std::filesystem;
@@ -548,7 +549,7 @@ public:
             return false;
         }
         if (!AddBuiltinResources(*m_Builder, GetBuiltinFontFile()) || !AddPrimitiveMeshes(*m_Builder) ||
-            !AddBuiltinShaders(*m_Builder, GetBuiltinShaderFolder()))
+            !AddBuiltinShaders(*m_Builder, GetBuiltinShaderFolder()) || !AddBuiltinGUISkin(*m_Builder, *m_Scripts))
         {
             Error(kProjectFileName, 1, "the built-in resources could not be written");
             return false;

@@ -156,11 +156,12 @@ bool ScriptDataBuilder::Start(const std::string& folder, const std::vector<std::
 
 MonoScript* ScriptDataBuilder::AddScript(SerializedFileWriter& file, const std::string& className,
                                          const std::string& nameSpace, const std::string& assemblyName,
-                                         int executionOrder)
+                                         int executionOrder, SInt32 localID)
 {
     if (m_Manager == nullptr)
         return nullptr;
-    MonoScript* script = m_Builder.CreateObject<MonoScript>(file);
+    MonoScript* script = localID != 0 ? static_cast<MonoScript*>(m_Builder.CreateObject(file, ClassID_MonoScript, localID))
+                                      : m_Builder.CreateObject<MonoScript>(file);
     if (script == nullptr)
         return nullptr;
     script->SetName(className.c_str());

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <vector>
+#include "Runtime/Serialize/SerializeTypes.h"
 
 class DataFolderBuilder;
 class MonoBehaviour;
@@ -32,9 +33,10 @@ public:
     // folder, against which relative paths resolve from then on: write the folder here.
     const std::string& GetDataFolder() const { return m_DataFolder; }
 
-    // A script asset naming the class; null, reported, when no loaded assembly has the class.
+    // A script asset naming the class (at the local ID, 0: the file's next); null, reported,
+    // when no loaded assembly has the class.
     MonoScript* AddScript(SerializedFileWriter& file, const std::string& className, const std::string& nameSpace,
-                          const std::string& assemblyName, int executionOrder = 0);
+                          const std::string& assemblyName, int executionOrder = 0, SInt32 localID = 0);
     // The classes of a loaded assembly a script component can run (MonoBehaviour subclasses that
     // are neither abstract, generic nor nested) as "Namespace.Name" ("Name" without a
     // namespace), sorted; empty for an assembly not loaded.

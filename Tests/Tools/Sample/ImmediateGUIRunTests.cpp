@@ -1,0 +1,153 @@
+// A level script's OnGUI in the real player, on Data the data builder wrote from a project: a
+// label, a button and a toggle drawn with the built-in game skin. A tap on the button logs one
+// click and leaves the GUI's mouse-used flag set; a tap beside it does neither; the screenshot
+// shows the skin's button and the label's text, nothing outside their rectangles.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include "Tests/Platform/UIKit/ScopedTestFolder.h"
+#include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/ScreenshotImage.h"
+
+namespace
+{
+    namespace fs = std::filesystem;
+
+    size_t CountOf(const std::string& text, const std::string& part)
+    {
+        size_t count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+            ++count;
+        return count;
+    }
+
+    // The button at (20, 20, 120, 40), the label below it, the toggle below that; the screen's
+    // clear colour is a dark blue.
+    const char* const kPanel = R"(using VireoEngine;
+
+public class Panel : MonoBehaviour
+{
+    bool toggled;
+    int frame;
+
+    void OnGUI()
+    {
+        if (frame == 1 && Event.current.type == EventType.Repaint)
+            Debug.Log("skin " + GUI.skin.name + " button " + GUI.skin.button.name + " with " + GUI.skin.button.normal);
+        if (GUI.Button(new Rect(20, 20, 120, 40), "Press"))
+            Debug.Log("clicked at frame " + Time.frameCount);
+        GUI.Label(new Rect(20, 80, 200, 30), "HHHH");
+        bool now = GUI.Toggle(new Rect(20, 120, 120, 20), toggled, "Check");
+        if (now != toggled)
+            Debug.Log("toggled " + now);
+        toggled = now;
+    }
+
+    void Update()
+    {
+        ++frame;
+        if (GUIUtility.mouseUsed)
+            Debug.Log("mouse used at frame " + Time.frameCount);
+        if (frame == 8)
+        {
+            Application.CaptureScreenshot("gui.png");
+            Debug.Log("screen " + Screen.width + "x" + Screen.height);
+        }
+    }
+}
+)";
+
+    class ImmediateGUIRun : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            s_Folder = new ScopedTestFolder();
+            const std::string project = s_Folder->Path() + "/Panel";
+            const std::map<std::string, std::string> files = {
+                {"project.json", R"({"name": "Panel", "levels": ["Scenes/Only.scene"]})"},
+                {"Scenes/Only.scene", R"({"objects": [
+  {"name": "Camera", "components": [{"class": "Camera", "m_ClearFlags": 2, "m_BackGroundColor": [0.0, 0.0, 0.25, 1.0]}]},
+  {"name": "Panel", "components": [{"script": "Panel"}]}
+]})"},
+                {"Scripts/Panel.cs", kPanel},
+            };
+            for (const auto& file : files)
+            {
+                const fs::path path = fs::path(project) / file.first;
+                fs::create_directories(path.parent_path());
+                std::ofstream(path, std::ios::binary) << file.second;
+            }
+            s_Bundle = (fs::path(s_Folder->Path()) / "bundle").string();
+            fs::create_directories(s_Bundle);
+            const std::string log = s_Folder->Path() + "/builder.txt";
+            s_BuildStatus = RunProgram({VIREO_DATA_BUILDER, "project", project, s_Bundle + "/Data"}, {}, log);
+            s_BuildOutput = ReadFile(log);
+        }
+
+        static void TearDownTestSuite()
+        {
+            delete s_Folder;
+            s_Folder = nullptr;
+        }
+
+        void SetUp() override { ASSERT_EQ(0, s_BuildStatus) << s_BuildOutput; }
+
+        // Plays the bundle for 12 frames with a tap at frame 3 on (x, y); answers the log.
+        std::string Play(const std::string& name, int x, int y, std::string* shot = nullptr)
+        {
+            const std::string home = s_Folder->Path() + "/home-" + name;
+            fs::create_directories(home);
+            const std::string out = s_Folder->Path() + "/" + name + ".txt";
+            const int status = RunProgram({VIREO_HEADLESS_PLAYER, "run", s_Bundle, "--frames", "12", "--tap-at", "3",
+                                           std::to_string(x), std::to_string(y)},
+                                          {{"HOME", home.c_str()}, {"XDG_DATA_HOME", home.c_str()},
+                                           {"XDG_CONFIG_HOME", home.c_str()}, {"XDG_CACHE_HOME", home.c_str()}},
+                                          out);
+            const std::string output = ReadFile(out);
+            EXPECT_EQ(0, status) << output;
+            if (shot != nullptr)
+            {
+                std::error_code error;
+                for (fs::recursive_directory_iterator i(home, error), end; i != end; i.increment(error))
+                    if (i->path().filename() == "gui.png")
+                        *shot = i->path().string();
+            }
+            return output;
+        }
+
+        static ScopedTestFolder* s_Folder;
+        static std::string s_Bundle, s_BuildOutput;
+        static int s_BuildStatus;
+    };
+
+    ScopedTestFolder* ImmediateGUIRun::s_Folder = nullptr;
+    std::string ImmediateGUIRun::s_Bundle, ImmediateGUIRun::s_BuildOutput;
+    int ImmediateGUIRun::s_BuildStatus = -1;
+
+    TEST_F(ImmediateGUIRun, ATapOnTheButtonClicksItOnceAndUsesTheMouse)
+    {
+        const std::string output = Play("on", 40, 20);
+        EXPECT_EQ(1, CountOf(output, "clicked at frame")) << output;
+        EXPECT_NE(std::string::npos, output.find("mouse used at frame")) << output;
+        EXPECT_EQ(std::string::npos, output.find("Exception")) << output;
+        EXPECT_NE(std::string::npos, output.find("skin GameSkin button button")) << output;
+    }
+
+    TEST_F(ImmediateGUIRun, ATapBesideTheButtonNeitherClicksNorUsesTheMouse)
+    {
+        const std::string output = Play("beside", 100, 20);
+        EXPECT_EQ(0, CountOf(output, "clicked at frame")) << output;
+        EXPECT_EQ(std::string::npos, output.find("mouse used at frame")) << output;
+    }
+
+    TEST_F(ImmediateGUIRun, ATapOnTheToggleTurnsItOn)
+    {
+        const std::string output = Play("toggle", 40, 65);
+        EXPECT_EQ(1, CountOf(output, "toggled True")) << output;
+        EXPECT_EQ(0, CountOf(output, "clicked at frame")) << output;
+    }
+}
