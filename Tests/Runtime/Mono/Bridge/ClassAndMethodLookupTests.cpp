@@ -248,7 +248,8 @@ TEST_F(LookupTest, CoreFillReportsMissingRequiredEntriesOnly)
     FillCoreScriptingClasses(table, classes, methods, SharedMonoManager());
     EXPECT_EQ((std::vector<std::string>{"Unable to find type VireoEngine.Coroutine",
                                         "Unable to find method BeginGUI in GUIUtility",
-                                        "Unable to find method EndGUI in GUIUtility"}),
+                                        "Unable to find method EndGUI in GUIUtility",
+                                        "Unable to find method EndGUIFromException in GUIUtility"}),
               log.Messages())
         << "optional classes that are missing are passed over without a word";
     EXPECT_EQ(nullptr, table.coroutine);
