@@ -2,15 +2,19 @@
 // plain loop that evaluates the same cubic keys through a cursor per curve or lerps the
 // same frames from a flat array (the floors); ComputeGlobalPose and a four-pose
 // BlendSkeletonPoses over 30 nodes against the same formulas (the same refined reciprocal
-// square root included) as a plain scalar loop.
+// square root included) as a plain scalar loop; and on a 16-node humanoid the time per call of
+// BuildSkeletonFromHumanPose, ApplyHumanIK with two foot goals and SpreadLimbTwist beside
+// ComputeGlobalPose of the same skeleton.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
 #include "Benchmarks/RatioReporter.h"
 #include "Runtime/Motivo/Clip.h"
+#include "Runtime/Motivo/HumanIK.h"
 #include "Runtime/Motivo/Skeleton.h"
 
 using namespace motivo;
@@ -330,6 +334,134 @@ namespace
         }
     }
     BENCHMARK(BM_ScalarBlendPoses);
+
+    // A T-posed humanoid: hips, legs, spine, head and arms with bone axes along each bone.
+    struct Humanoid
+    {
+        memory::MotivoAllocator a{kMemAnimation};
+        Skeleton* skeleton = memory::AllocateRecord<Skeleton>(a, 4);
+        HumanConstant* human = memory::AllocateRecord<HumanConstant>(a, 16);
+        SkeletonPose* reference;
+        SkeletonPose* local;
+        SkeletonPose* global;
+        SkeletonPose* scratch;
+        HumanPose pose, output;
+
+        static float4 About(float x, float y, float z, float radians)
+        {
+            const float s = std::sin(radians * 0.5f);
+            return Float4(x * s, y * s, z * s, std::cos(radians * 0.5f));
+        }
+        Humanoid()
+        {
+            struct Bone { int32_t parent; float x, y; float4 frame; int human; };
+            const float4 down = About(0, 0, 1, -1.5707964f), up = About(0, 0, 1, 1.5707964f), left = About(0, 1, 0, 3.1415927f),
+                         right = Float4(0, 0, 0, 1);
+            const Bone bones[16] = {
+                { -1, 0, 0, right, -1 }, { 0, 0, 1.0f, up, kHips },
+                { 1, -0.1f, -0.05f, down, kLeftUpperLeg }, { 2, 0, -0.45f, down, kLeftLowerLeg }, { 3, 0, -0.45f, down, kLeftFoot },
+                { 1, 0.1f, -0.05f, down, kRightUpperLeg }, { 5, 0, -0.45f, down, kRightLowerLeg }, { 6, 0, -0.45f, down, kRightFoot },
+                { 1, 0, 0.1f, up, kSpine }, { 8, 0, 0.5f, up, kHead },
+                { 8, -0.2f, 0.35f, left, kLeftUpperArm }, { 10, -0.3f, 0, left, kLeftLowerArm }, { 11, -0.25f, 0, left, kLeftHand },
+                { 8, 0.2f, 0.35f, right, kRightUpperArm }, { 13, 0.3f, 0, right, kRightLowerArm }, { 14, 0.25f, 0, right, kRightHand },
+            };
+            SkeletonNode* nodes = memory::AllocateArray<SkeletonNode>(a, 16, 4);
+            BoneAxes* axes = memory::AllocateArray<BoneAxes>(a, 15, 16);
+            skeleton->m_Count = 16;
+            skeleton->m_Node.Set(nodes);
+            skeleton->m_AxesArray.Set(axes);
+            skeleton->m_AxesCount = 15;
+            reference = CreateSkeletonPose(*skeleton, a);
+            for (int b = 0; b < kHumanBoneCount; ++b)
+            {
+                human->m_HumanBoneIndex[b] = -1;
+                human->m_HumanBoneMass[b] = 1.0f;
+            }
+            for (int32_t i = 0; i < 16; ++i)
+            {
+                nodes[i] = { bones[i].parent, i - 1 };
+                reference->m_X[uint32_t(i)].t = Float4(bones[i].x, bones[i].y, 0, 0);
+                if (i > 0)
+                    axes[i - 1] = { bones[i].frame, bones[i].frame, Float4(1, 1, 1, 1), Float4(-1, -1, -1, 0), Float4(1, 1, 1, 0), 0.1f, 1 };
+                if (bones[i].human >= 0)
+                    human->m_HumanBoneIndex[bones[i].human] = i;
+            }
+            human->m_RootX = IdentityXForm();
+            human->m_Skeleton.Set(skeleton);
+            human->m_SkeletonPose.Set(reference);
+            human->m_Scale = 1.0f;
+            human->m_UpperArmTwist = human->m_LowerArmTwist = human->m_UpperLegTwist = human->m_LowerLegTwist = 0.5f;
+            local = CreateSkeletonPose(*skeleton, a);
+            global = CreateSkeletonPose(*skeleton, a);
+            scratch = CreateSkeletonPose(*skeleton, a);
+            InitHumanPose(pose);
+            pose.m_DoFArray[21] = pose.m_DoFArray[29] = 0.3f;
+            pose.m_DoFArray[39] = pose.m_DoFArray[48] = 0.4f;
+            pose.m_DoFArray[40] = 0.5f;
+            pose.m_DoFArray[22] = 0.4f;
+            InitHumanPose(output);
+        }
+    };
+
+    Humanoid& Body()
+    {
+        static Humanoid* body = new Humanoid();
+        return *body;
+    }
+
+    void BM_BuildSkeletonFromHumanPose(benchmark::State& state)
+    {
+        Humanoid& h = Body();
+        for (auto _ : state)
+        {
+            BuildSkeletonFromHumanPose(*h.human, h.pose, nullptr, IdentityXForm(), h.output, *h.local, *h.global);
+            benchmark::DoNotOptimize(h.local->m_X[3].q.x);
+        }
+    }
+    BENCHMARK(BM_BuildSkeletonFromHumanPose);
+
+    void BM_ApplyHumanIKTwoFeet(benchmark::State& state)
+    {
+        Humanoid& h = Body();
+        BuildSkeletonFromHumanPose(*h.human, h.pose, nullptr, IdentityXForm(), h.output, *h.local, *h.global);
+        std::vector<xform> start(h.local->m_X.Get(), h.local->m_X.Get() + 16);
+        h.output.m_GoalArray[0].m_X.t = Float4(-0.05f, 0.2f, 0.1f, 0);
+        h.output.m_GoalArray[1].m_X.t = Float4(0.12f, 0.15f, -0.05f, 0);
+        h.output.m_GoalArray[0].m_WeightT = h.output.m_GoalArray[1].m_WeightT = 1.0f;
+        for (auto _ : state)
+        {
+            std::copy(start.begin(), start.end(), h.local->m_X.Get());
+            ComputeGlobalPose(*h.skeleton, *h.local, *h.global);
+            ApplyHumanIK(*h.human, h.output, *h.local, *h.global, *h.scratch);
+            benchmark::DoNotOptimize(h.local->m_X[3].q.x);
+        }
+    }
+    BENCHMARK(BM_ApplyHumanIKTwoFeet);
+
+    void BM_SpreadLimbTwist(benchmark::State& state)
+    {
+        Humanoid& h = Body();
+        BuildSkeletonFromHumanPose(*h.human, h.pose, nullptr, IdentityXForm(), h.output, *h.local, *h.global);
+        std::vector<xform> start(h.local->m_X.Get(), h.local->m_X.Get() + 16);
+        for (auto _ : state)
+        {
+            std::copy(start.begin(), start.end(), h.local->m_X.Get());
+            SpreadLimbTwist(*h.human, *h.local, *h.scratch);
+            benchmark::DoNotOptimize(h.local->m_X[3].q.x);
+        }
+    }
+    BENCHMARK(BM_SpreadLimbTwist);
+
+    void BM_HumanoidGlobalPose(benchmark::State& state)
+    {
+        Humanoid& h = Body();
+        for (auto _ : state)
+        {
+            ComputeGlobalPose(*h.skeleton, *h.local, *h.global);
+            benchmark::DoNotOptimize(h.global->m_X[15].t.x);
+        }
+    }
+    BENCHMARK(BM_HumanoidGlobalPose);
 }
 
 int main(int argc, char** argv)
@@ -340,6 +472,9 @@ int main(int argc, char** argv)
         {"SampleClip dense against the plain frame lerp", "BM_SampleClipDense", "BM_PlainFrameLerp", 1.2, 1.0},
         {"ComputeGlobalPose against the scalar loop", "BM_ComputeGlobalPose", "BM_ScalarGlobalPose", 1.0, 1.0},
         {"BlendSkeletonPoses of four against the scalar loop", "BM_BlendSkeletonPoses", "BM_ScalarBlendPoses", 1.0, 1.0},
+        {"BuildSkeletonFromHumanPose in humanoid global poses", "BM_BuildSkeletonFromHumanPose", "BM_HumanoidGlobalPose", 0.0, 1.0},
+        {"ApplyHumanIK with two foot goals in humanoid global poses", "BM_ApplyHumanIKTwoFeet", "BM_HumanoidGlobalPose", 0.0, 1.0},
+        {"SpreadLimbTwist in humanoid global poses", "BM_SpreadLimbTwist", "BM_HumanoidGlobalPose", 0.0, 1.0},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

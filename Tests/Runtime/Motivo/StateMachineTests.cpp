@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include "Runtime/Motivo/StateMachine.h"
 #include "Tests/Runtime/Motivo/BlendTreeSupport.h"
 
@@ -365,4 +366,80 @@ TEST(StateMachineEvaluation, AnAtomicTransitionIsNotInterrupted)
     EXPECT_EQ(0u, run.memory->m_TransitionId);
     EXPECT_EQ(1u, run.memory->m_NextStateIndex);
     EXPECT_TRUE(IsCurrentTransitionAtomic(*machine, *run.memory));
+}
+
+// Two layers: a locomotion machine of one state playing a 1D tree of three clips, and a
+// machine of three states (idle without a tree, walk and jump of 1 s clips) with a state
+// transition out of each and an any-state transition to walk that interrupts the way back.
+TEST(StateMachineEvaluation, TwoLayersSteppedSixHundredTimesAllocateNothing)
+{
+    CountingAllocator counting;
+    memory::Allocator& a = counting;
+    NodeSpec blend;
+    blend.type = kBlend1D;
+    blend.x = kSpeed;
+    blend.children = { 1, 2, 3 };
+    blend.thresholds = { 0, 1, 2 };
+    StateSpec locomotion = WithTrees({ MakeTree(a, { blend, Leaf(0), Leaf(1), Leaf(2) }) });
+    StateMachineConstant* first = MakeMachine(a, 1, { locomotion }, {}, 0);
+
+    enum { kWalk = kGo, kJump = kAny, kBack = kOther };
+    StateSpec idle, walk = WithTrees({ MakeTree(a, { Leaf(3) }) }), jump = WithTrees({ MakeTree(a, { Leaf(4) }) });
+    idle.transitions = { { 1, 0.25f, 0.0f, false, { If(kWalk) } } };
+    walk.transitions = { { 2, 0.5f, 0.0f, false, { If(kJump) } } };
+    jump.transitions = { { 0, 1.0f, 0.0f, false, { { kConditionLess, kSpeed, 0.05f, 0.0f } } } };
+    StateMachineConstant* second = MakeMachine(a, 1, { idle, walk, jump }, { { 1, 0.5f, 0.0f, false, { { kConditionEquals, kCount, 7.0f, 0.0f } } } }, 0);
+
+    MachineRun layer0(a, *first), layer1(a, *second);
+    ValueArray* own = layer1.values;
+    layer1.values = layer0.values;  // one controller parameter set
+    const int allocations = counting.allocations;
+
+    // The expected (current, next, in transition, blend factor) after each step of 0.125 s,
+    // worked from the rules: a transition of fraction d from a state of D seconds (1 when D
+    // is 0) advances 0.125 / (d·D) per step from the step after it starts; an interrupting one
+    // restarts at 0 and advances at once.
+    struct Row { int step; uint32_t current, next; bool inTransition; float blend; };
+    const Row rows[] = {
+        { 99, 0, 0, false, 0 },     { 100, 0, 1, true, 0 },      { 101, 0, 1, true, 0.5f },  { 102, 1, 1, false, 0 },
+        { 150, 1, 2, true, 0 },     { 151, 1, 2, true, 0.25f },  { 153, 1, 2, true, 0.75f }, { 154, 2, 2, false, 0 },
+        { 200, 2, 0, true, 0 },     { 202, 2, 0, true, 0.25f },  { 203, 2, 1, true, 0.25f }, { 205, 2, 1, true, 0.75f },
+        { 206, 1, 1, false, 0 },    { 599, 1, 1, false, 0 },
+    };
+    size_t row = 0;
+    for (int step = 0; step < 600; ++step)
+    {
+        ValueArray& v = *layer0.values;
+        v.m_FloatValues[0] = step == 200 ? 0.0f : (step < 200 ? 0.9f + 0.8f * std::sin(0.05f * float(step)) : 0.9f);
+        v.m_BoolValues[0] = step == 100;  // walk
+        v.m_BoolValues[1] = step == 150;  // jump
+        v.m_IntValues[0] = step == 203 ? 7 : 0;
+        layer0.Step(0.125f);
+        layer1.Step(0.125f);
+
+        const BlendingClipList& clips = layer0.output->m_Current.m_ClipLists[0];
+        ASSERT_GE(2u, clips.m_Count);
+        ASSERT_LE(1u, clips.m_Count);
+        float sum = 0.0f;
+        for (uint32_t c = 0; c < clips.m_Count; ++c)
+            sum += clips.m_Weight[c];
+        ASSERT_NEAR(1.0f, sum, 1e-6f) << step;
+        ASSERT_EQ(0u, layer0.memory->m_CurrentStateIndex);
+
+        const StateMachineMemory& m = *layer1.memory;
+        if (row < sizeof(rows) / sizeof(rows[0]) && rows[row].step == step)
+        {
+            const Row& r = rows[row++];
+            EXPECT_EQ(r.current, m.m_CurrentStateIndex) << step;
+            EXPECT_EQ(r.inTransition, m.m_InTransition) << step;
+            if (r.inTransition)
+            {
+                EXPECT_EQ(r.next, m.m_NextStateIndex) << step;
+            }
+            EXPECT_EQ(r.blend, layer1.output->m_BlendFactor) << step;
+        }
+    }
+    EXPECT_EQ(sizeof(rows) / sizeof(rows[0]), row);
+    EXPECT_EQ(allocations, counting.allocations);
+    layer1.values = own;
 }
