@@ -7,6 +7,7 @@
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
+#include "Runtime/Mono/MainThreadReleases.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourCalls.h"
 #include "Runtime/Mono/MonoFieldSerialization.h"
@@ -231,12 +232,17 @@ namespace
         SetPointer(ToMono(self), new AnimationEvent());
     }
 
-    // Runs on the collector's finaliser thread; the record belongs to the managed event alone.
+    void DeleteEvent(void* event) { delete static_cast<AnimationEvent*>(event); }
+
+    // Runs on the collector's finaliser thread; the record belongs to the managed event alone
+    // and is freed on the main thread.
     void AnimationEvent_CUSTOM_Destroy(ScriptingObject* self)
     {
+        if (self == nullptr)
+            return;
         AnimationEvent* event = static_cast<AnimationEvent*>(GetPointer(self));
         SetPointer(ToMono(self), nullptr);
-        delete event;
+        ReleaseOnMainThread(&DeleteEvent, event);
     }
 
 #define VIREO_EVENT_FLOAT_PROPERTY(Name, Field)                                          \
