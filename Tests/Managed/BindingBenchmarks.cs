@@ -95,5 +95,66 @@ namespace VireoEngineTests
                 Object.DestroyImmediate(clone);
             Object.DestroyImmediate(root);
         }
+    
+        [Test]
+        public void CurveEvaluationAgainstTheEnginesOwn()
+        {
+            const int count = 1000000;
+            AnimationCurve curve = new AnimationCurve(new Keyframe(0, 0, 0, 1), new Keyframe(1, 2, 1, 0), new Keyframe(2, 1, 0, 0));
+            float sum = 0;
+            double managed = Milliseconds(() =>
+            {
+                sum = 0;
+                for (int i = 0; i < count; i++)
+                    sum += curve.Evaluate((i % 2000) * 0.001f);
+            });
+            Native.NativeCurveEvaluation(curve, count);
+            double native = Math.Abs(Native.NativeCurveEvaluation(curve, count));
+            Report("AnimationCurve.Evaluate 1,000,000 times (engine loop as baseline)", managed, native);
+            Assert.IsFalse(float.IsNaN(sum));
+        }
+
+        [Test]
+        public void RaycastsAgainstThePhysicsManagersOwn()
+        {
+            const int rays = 10000;
+            Native.SetPhysicsScene(true);
+            List<GameObject> boxes = new List<GameObject>();
+            try
+            {
+                // 1,000 unit boxes on a 40 x 25 grid in the plane z = 10; rays along +z.
+                for (int i = 0; i < 1000; i++)
+                {
+                    // Placed before the collider makes its shape: no step moves shapes here.
+                    GameObject box = new GameObject("Box" + i);
+                    box.transform.position = new Vector3((i % 40) * 2, (i / 40) * 2, 10);
+                    box.AddComponent<BoxCollider>();
+                    boxes.Add(box);
+                }
+                Vector3[] origins = new Vector3[rays];
+                for (int i = 0; i < rays; i++)
+                    origins[i] = new Vector3((i % 100) * 0.8f, (i / 100) * 0.5f, 0);
+                Vector3 direction = Vector3.forward;
+                int hits = 0;
+                double managed = Milliseconds(() =>
+                {
+                    hits = 0;
+                    RaycastHit hit;
+                    for (int i = 0; i < rays; i++)
+                        if (Physics.Raycast(origins[i], direction, out hit, 100.0f, -1))
+                            hits++;
+                });
+                Native.NativeRaycasts(origins, ref direction, 100.0f);
+                double native = Math.Abs(Native.NativeRaycasts(origins, ref direction, 100.0f));
+                Report("Physics.Raycast of 10,000 rays against 1,000 boxes (PhysicsManager::Raycast as baseline)", managed, native);
+                Assert.Greater(hits, 0);
+            }
+            finally
+            {
+                foreach (GameObject box in boxes)
+                    Object.DestroyImmediate(box);
+                Native.SetPhysicsScene(false);
+            }
+        }
     }
 }

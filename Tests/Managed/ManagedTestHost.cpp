@@ -43,6 +43,11 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/VireoEngineRandom.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Animation/AnimationCurve.h"
+#include "Runtime/Geometry/Ray.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/RaycastHit.h"
+#include <cmath>
 #include "Tests/Support/ReportCapture.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptObjects.h"
@@ -231,6 +236,55 @@ namespace
         return sum.x == 12345.0f ? -elapsed : elapsed;
     }
 
+    double Native_NativeCurveEvaluation(ScriptingObject* managed, int count)
+    {
+        const AnimationCurve* curve = managed != nullptr ? *reinterpret_cast<AnimationCurve**>(reinterpret_cast<char*>(managed) + sizeof(MonoObject)) : nullptr;
+        if (curve == nullptr)
+            return 0.0;
+        const auto start = std::chrono::steady_clock::now();
+        float sum = 0.0f;
+        for (int i = 0; i < count; ++i)
+            sum += curve->Evaluate(float(i % 2000) * 0.001f);
+        const double elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        return std::isnan(sum) ? -elapsed : elapsed;
+    }
+
+    double Native_NativeRaycasts(ScriptingArray* origins, const Vector3f* direction, float distance)
+    {
+        PhysicsManager* physics = GetPhysicsManagerPtr();
+        MonoArray* array = reinterpret_cast<MonoArray*>(origins);
+        if (physics == nullptr || array == nullptr)
+            return 0.0;
+        const size_t count = mono_array_length(array);
+        const Vector3f* at = reinterpret_cast<const Vector3f*>(mono_array_addr_with_size(array, int(sizeof(Vector3f)), 0));
+        const auto start = std::chrono::steady_clock::now();
+        int hits = 0;
+        RaycastHit hit;
+        for (size_t i = 0; i < count; ++i)
+            if (physics->Raycast(Ray(at[i], *direction), distance, hit, -1))
+                ++hits;
+        const double elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        return hits < 0 ? -elapsed : elapsed;
+    }
+
+    PhysicsManager* gBenchmarkPhysics = nullptr;
+    void Native_SetPhysicsScene(ScriptingBool present)
+    {
+        if (present != 0 && gBenchmarkPhysics == nullptr)
+        {
+            PhysicsManager::InitializeClass();
+            gBenchmarkPhysics = static_cast<PhysicsManager*>(Object::CreateObjectOfClass(ClassID_PhysicsManager, 0, kMemManager, kCreateObjectDefault));
+            SetManagerInTable(ManagerContext::kPhysicsManager, gBenchmarkPhysics);
+            gBenchmarkPhysics->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        }
+        else if (present == 0 && gBenchmarkPhysics != nullptr)
+        {
+            SetManagerInTable(ManagerContext::kPhysicsManager, nullptr);
+            Object::DestroyObject(gBenchmarkPhysics);
+            gBenchmarkPhysics = nullptr;
+        }
+    }
+
     // The player has a script for every class of its script assemblies; the tests' classes
     // get theirs on request.
     void Native_RegisterScript(ScriptingObject* type)
@@ -359,6 +413,9 @@ namespace
         mono_add_internal_call("VireoEngineTests.Native::MultiplyMatrices", reinterpret_cast<const void*>(&Native_MultiplyMatrices));
         mono_add_internal_call("VireoEngineTests.Native::InvertMatrix", reinterpret_cast<const void*>(&Native_InvertMatrix));
         mono_add_internal_call("VireoEngineTests.Native::CheckValueTypeLayouts", reinterpret_cast<const void*>(&Native_CheckValueTypeLayouts));
+        mono_add_internal_call("VireoEngineTests.Native::NativeCurveEvaluation", reinterpret_cast<const void*>(&Native_NativeCurveEvaluation));
+        mono_add_internal_call("VireoEngineTests.Native::NativeRaycasts", reinterpret_cast<const void*>(&Native_NativeRaycasts));
+        mono_add_internal_call("VireoEngineTests.Native::SetPhysicsScene", reinterpret_cast<const void*>(&Native_SetPhysicsScene));
         mono_add_internal_call("VireoEngineTests.Native::SetRandomState", reinterpret_cast<const void*>(&Native_SetRandomState));
         mono_add_internal_call("VireoEngineTests.Native::GetRandomStateW", reinterpret_cast<const void*>(&Native_GetRandomStateW));
         mono_add_internal_call("VireoEngineTests.Native::BeginLogCapture", reinterpret_cast<const void*>(&Native_BeginLogCapture));

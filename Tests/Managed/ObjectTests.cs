@@ -49,6 +49,14 @@ namespace VireoEngineTests
         public static extern Matrix4x4 InvertMatrix(ref Matrix4x4 m);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool CheckValueTypeLayouts();
+        // The engine's own loops for the benchmarks' baselines: milliseconds of the loop.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern double NativeCurveEvaluation(AnimationCurve curve, int count);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern double NativeRaycasts(Vector3[] origins, ref Vector3 direction, float distance);
+        // A physics manager with its scene in the manager table, or none.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetPhysicsScene(bool present);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetRandomState(uint x, uint y, uint z, uint w);

@@ -20,6 +20,7 @@
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Tests/Runtime/Mono/Bridge/MonoTestSupport.h"
+#include "Tests/Support/ReportCapture.h"
 #include "Tests/Runtime/Mono/MonoScriptTestSupport.h"
 
 // Ray queries, rigid-body constraints and single-collider rays of the script API
@@ -175,4 +176,24 @@ TEST_F(PhysicsQueryManagedTest, AColliderAloneAnswersItsRayUntilDisabled)
     BoxCollider& box = Box("Alone", 5);
     Box("Other", 3);
     EXPECT_EQ("True True False True 5 0", Call("ColliderRaycast", &box.GetGameObject()));
+}
+
+TEST_F(PhysicsQueryManagedTest, BodyRulesForForcesMovesInertiaAndInterpolation)
+{
+    GameObject* go = CreateGameObject("Rules", "Transform", nullptr);
+    objects.push_back(go);
+    std::string error;
+    ASSERT_NE(nullptr, AddComponent(*go, ClassID_BoxCollider, nullptr, &error)) << error;
+    ASSERT_NE(nullptr, AddComponent(*go, ClassID_Rigidbody, nullptr, &error)) << error;
+    ReportCapture capture;
+    EXPECT_EQ("0 3 True 1", Call("BodyRules", go));
+    ASSERT_EQ(1u, capture.Count());
+    EXPECT_EQ("Inertia tensor must be larger then zero in all coordinates.", capture.Reports()[0].message);
+}
+
+TEST_F(PhysicsQueryManagedTest, ShapeValuesSetWhileDisabledApplyWhenEnabled)
+{
+    // The box at z = 5 grows to 6 deep around a centre moved to z = 6: its face is at 3.
+    BoxCollider& box = Box("Grown", 5);
+    EXPECT_EQ("6 1 False True 3", Call("DisabledShape", &box.GetGameObject()));
 }

@@ -87,5 +87,39 @@ namespace VireoTests
             collider.enabled = true;
             return first + " " + again + " " + (hit.collider == null) + " " + bounds.center.z + " " + bounds.extents.z;
         }
+    
+        // A kinematic body ignores forces; dynamic bodies move at once; the inertia guard keeps
+        // the tensor; interpolation keeps one byte.
+        public static string BodyRules(GameObject go)
+        {
+            Rigidbody body = go.rigidbody;
+            List<string> seen = new List<string>();
+            body.isKinematic = true;
+            body.AddForceAtPosition(new Vector3(0, 100, 0), Vector3.zero, ForceMode.VelocityChange);
+            seen.Add(body.velocity.y.ToString());
+            body.isKinematic = false;
+            body.MovePosition(new Vector3(0, 3, 0));
+            seen.Add(body.position.y.ToString());
+            Vector3 before = body.inertiaTensor;
+            body.inertiaTensor = new Vector3(1, 0, 1);
+            seen.Add((body.inertiaTensor == before).ToString());
+            body.interpolation = (RigidbodyInterpolation)257;
+            seen.Add(((int)body.interpolation).ToString());
+            return string.Join(" ", seen.ToArray());
+        }
+
+        // Shape values set on a disabled collider are kept and read back at once.
+        public static string DisabledShape(GameObject go)
+        {
+            BoxCollider box = (BoxCollider)go.collider;
+            box.enabled = false;
+            box.size = new Vector3(2, 4, 6);
+            box.center = new Vector3(0, 0, 1);
+            string read = box.size.z + " " + box.center.z + " " + box.enabled;
+            box.enabled = true;
+            RaycastHit hit;
+            bool found = Physics.Raycast(new Ray(Vector3.zero, Vector3.forward), out hit, 100.0f, -1);
+            return read + " " + found + " " + hit.distance.ToString("0.###");
+        }
     }
 }
