@@ -9,6 +9,10 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ShadowKeywords.h"
+#include "Runtime/Camera/ShadowMaps.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Shaders/IntShader.h"
@@ -117,9 +121,31 @@ namespace
         renderer.Render(o.subsetIndex, channels);
     }
 
-    // The drawing half: passes of equal state after one another share one pass set-up and go to
-    // the batcher together. No shadow maps are made yet, so no light casts a shadow here.
-    void RenderForwardPasses(ForwardRenderLoop& loop, bool restrictBatching, bool sRGBWrite, bool clearFirst)
+    void Pad(MinMaxAABB& bounds)
+    {
+        const Vector3f pad(0.01f, 0.01f, 0.01f);
+        bounds.m_Min = bounds.m_Min - pad;
+        bounds.m_Max = bounds.m_Max + pad;
+    }
+
+    void Grow(MinMaxAABB& bounds, const AABB& box)
+    {
+        bounds.Encapsulate(box.GetMin());
+        bounds.Encapsulate(box.GetMax());
+    }
+
+    const ForwardShadowLight* FindShadowLight(const ForwardRenderLoop& loop, const Light* light)
+    {
+        for (const ForwardShadowLight& s : loop.shadowLights)
+            if (s.light == light)
+                return s.shadowMap != nullptr ? &s : nullptr;
+        return nullptr;
+    }
+
+    // The drawing half: shadow maps first, then passes of equal state after one another share
+    // one pass set-up and go to the batcher together.
+    void RenderForwardPasses(ForwardRenderLoop& loop, Light* mainShadowLight, RenderTexture* prePassShadowMap,
+                             bool restrictBatching, bool sRGBWrite, bool clearFirst)
     {
         RenderLoopContext& context = *loop.context;
         const RenderObjectList& objects = *loop.objects;
@@ -131,8 +157,37 @@ namespace
         const bool scissorWasOn = device.IsScissorEnabled();
         int savedScissor[4];
         device.GetScissorRect(savedScissor);
-        const Light* mainShadowLight = nullptr;
-        const bool shadowsActive = false;
+        const bool softShadows = AreSoftShadowsEnabled();
+        const CameraShadowData shadowData = *context.shadowData;
+        const bool shadowsActive = mainShadowLight != nullptr || !loop.shadowLights.empty();
+        const LightmapSettings* lightmaps = GetLightmapSettings();
+        const bool dualInForward = lightmaps != nullptr && lightmaps->GetUseDualLightmapsInForward();
+
+        // A map of the forward loop's own is the depth map, read through _World2Shadow; only the
+        // pre-pass loop's collected texture is read in screen space.
+        RenderTexture* mainMap = prePassShadowMap;
+        Matrix4x4f mainMatrix;
+        mainMatrix.SetIdentity();
+        if (mainShadowLight != nullptr && prePassShadowMap == nullptr)
+        {
+            Pad(loop.mainReceiverBounds);
+            mainMap = RenderForwardShadowMap(loop, shadowData, *mainShadowLight, mainMatrix, loop.mainReceiverBounds,
+                                             softShadows, dualInForward);
+            if (mainMap == nullptr)
+                mainShadowLight = nullptr;
+        }
+        for (ForwardShadowLight& s : loop.shadowLights)
+        {
+            Pad(s.receiverBounds);
+            s.shadowMap = RenderForwardShadowMap(loop, shadowData, *s.light, s.worldToShadow, s.receiverBounds,
+                                                 softShadows, false);
+        }
+        if (shadowsActive)
+        {
+            context.camera->SetupRender(2);
+            ClearShadowKeywords();
+        }
+
         RenderSettings* settings = GetRenderSettingsPtr();
         BatchRenderer& batcher = loop.batcher;
 
@@ -167,7 +222,8 @@ namespace
                 currentQueue = o.queue;
             }
 
-            const bool receivesShadow = shadowsActive && renderer.GetReceiveShadows();
+            const bool receivesShadow = shadowsActive && renderer.GetReceiveShadows() &&
+                                        IsWithinShadowRange(*context.shadowData, o.node->transformInfo.worldAABB);
             ForwardStateKey key;
             key.rendererKind = int(renderer.GetRendererType());
             key.transformType = o.node->transformInfo.transformType;
@@ -220,8 +276,18 @@ namespace
                     const bool scissored = light.GetType() != kLightDirectional;
                     if (scissored)
                         SetLightScissorRect(light.GetScreenRect(), context.renderRect, false, device);
+                    bool keywords = false;
+                    if (receivesShadow && light.GetShadowType() != 0)
+                        if (const ForwardShadowLight* s = FindShadowLight(loop, &light))
+                        {
+                            SetupShadowMapSampling(*context.camera, light, s->shadowMap, s->worldToShadow, false);
+                            SelectShadowKeywords(light.GetType(), light.GetShadowType(), false, softShadows);
+                            keywords = true;
+                        }
                     if (const VertexChannelMap* c = o.material->SetPassWithShader(passIndex, o.shader, r.subshaderIndex))
                         DrawAtOnce(o, renderer, *c);
+                    if (keywords)
+                        ClearShadowKeywords();
                     if (scissored)
                         ApplyScissorState(scissorWasOn, savedScissor, device);
                 }
@@ -232,15 +298,28 @@ namespace
             {
                 device.SetWorldMatrix(kIdentity);
                 if (mode == Glazework::kLightModeForwardBase)
+                {
                     SetupForwardBaseLights(set);
+                    SetupLightmaps(lightmaps, o.lightmapIndex, scaleOffset, false);
+                    if (receivesShadow && mainShadowLight != nullptr && set.mainLight == mainShadowLight)
+                    {
+                        SetupShadowMapSampling(*context.camera, *mainShadowLight, mainMap, mainMatrix, false);
+                        SelectShadowKeywords(mainShadowLight->GetType(), mainShadowLight->GetShadowType(),
+                                             prePassShadowMap != nullptr, softShadows);
+                    }
+                }
                 else if (mode == Glazework::kLightModeVertex || mode == Glazework::kLightModeVertexLM ||
                          mode == Glazework::kLightModeVertexLMRGBM)
+                {
+                    SetupLightmaps(lightmaps, o.lightmapIndex, scaleOffset, true);
                     SetupVertexLights(set.vertexLightCount, set.GetVertexLights());
+                }
                 else if (mode == Glazework::kLightModeAlways)
                 {
                     device.DisableLights(0);
                     const float zeroSH[27] = {};
                     SetSHConstants(zeroSH, device.GetBuiltinParamValues());
+                    SetupLightmaps(lightmaps, o.lightmapIndex, scaleOffset, false);
                 }
                 channels = o.material->SetPassWithShader(passIndex, o.shader, r.subshaderIndex);
             }
@@ -261,6 +340,17 @@ namespace
         batcher.Flush();
         ClearShadowKeywords();
         ApplyScissorState(scissorWasOn, savedScissor, device);
+        if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+        {
+            if (mainMap != nullptr && mainMap != prePassShadowMap)
+                pool->ReleaseTempBuffer(mainMap);
+            for (ForwardShadowLight& s : loop.shadowLights)
+                if (s.shadowMap != nullptr)
+                {
+                    pool->ReleaseTempBuffer(s.shadowMap);
+                    s.shadowMap = nullptr;
+                }
+        }
         if (!context.noQueueCallbacks)
         {
             it = renderables.lower_bound(context.queueStart);
@@ -296,7 +386,8 @@ bool ForwardStateKey::Equals(const ForwardStateKey& o) const
 }
 
 void RenderLoopForward(ForwardRenderLoop& loop, RenderLoopContext& context, RenderObjectList& objects,
-                       bool opaquePass, bool linear, bool clearFirst, bool restrictBatching)
+                       bool opaquePass, bool linear, bool clearFirst, bool restrictBatching,
+                       RenderTexture* prePassShadowMap)
 {
     loop.context = &context;
     loop.objects = &objects;
@@ -304,8 +395,14 @@ void RenderLoopForward(ForwardRenderLoop& loop, RenderLoopContext& context, Rend
     loop.lightData.resize_uninitialized(0);
     loop.lightCandidates.resize_uninitialized(0);
     loop.passRecords.resize_uninitialized(0);
+    loop.shadowLights.resize_uninitialized(0);
+    loop.receiverIndices.resize_uninitialized(0);
+    loop.mainReceiverBounds.Init();
 
-    const int pixelLightCount = GetLightingQuality().pixelLightCount;
+    const LightingQuality quality = GetLightingQuality();
+    const int pixelLightCount = quality.pixelLightCount;
+    const bool shadowsOn = opaquePass && DeviceSupportsShadows() && quality.shadows != 0 && quality.shadowDistance > 0.0f;
+    Light* mainShadowLight = nullptr;
     ColorRGBAf ambient(0, 0, 0, 0);
     if (RenderSettings* settings = GetRenderSettingsPtr())
         ambient = settings->GetAmbientLight();
@@ -335,6 +432,52 @@ void RenderLoopForward(ForwardRenderLoop& loop, RenderLoopContext& context, Rend
                                                                loop.lightData, loop.lightCandidates));
         const ObjectLightSet& set = *reinterpret_cast<const ObjectLightSet*>(loop.lightData.data() + r.lightSetOffset);
         const bool hasPixelLights = set.pixelLightCount > 0;
+
+        const AABB& bounds = o.node->transformInfo.worldAABB;
+        if (shadowsOn && IsWithinShadowRange(*context.shadowData, bounds))
+        {
+            loop.receiverIndices.push_back(objectIndex);
+            if (renderer.GetReceiveShadows())
+            {
+                Light* main = set.mainLight;
+                if (main != nullptr && main->GetShadowType() != 0)
+                {
+                    if (mainShadowLight == nullptr)
+                        mainShadowLight = main;
+                    if (main == mainShadowLight)
+                        Grow(loop.mainReceiverBounds, bounds);
+                }
+                if (ss.forwardAddUsesShadows)
+                    for (int l = 0; l < set.pixelLightCount; ++l)
+                    {
+                        Light* light = set.GetPixelLights()[l];
+                        if (light->GetShadowType() == 0)
+                            continue;
+                        ForwardShadowLight* found = nullptr;
+                        for (ForwardShadowLight& s : loop.shadowLights)
+                            if (s.light == light)
+                                found = &s;
+                        if (found != nullptr)
+                        {
+                            Grow(found->receiverBounds, bounds);
+                            continue;
+                        }
+                        if (light->GetType() != kLightDirectional)
+                        {
+                            const float viewZ = context.worldToCamera.MultiplyPoint3(light->GetWorldPosition()).z;
+                            if (-viewZ - light->GetRange() > quality.shadowDistance)
+                                continue;
+                        }
+                        ForwardShadowLight added;
+                        added.worldToShadow.SetIdentity();
+                        added.receiverBounds.Init();
+                        Grow(added.receiverBounds, bounds);
+                        added.light = light;
+                        added.shadowMap = nullptr;
+                        loop.shadowLights.push_back(added);
+                    }
+            }
+        }
 
         int usable = 0;
         for (int j = 0; j < ss.GetPassCount() && usable < 2; ++j)
@@ -371,5 +514,52 @@ void RenderLoopForward(ForwardRenderLoop& loop, RenderLoopContext& context, Rend
                   return opaquePass ? ForwardPassLessOpaque(a, b, objects) : ForwardPassLessTransparent(a, b, objects);
               });
 
-    RenderForwardPasses(loop, restrictBatching, linear, clearFirst);
+    RenderForwardPasses(loop, mainShadowLight, prePassShadowMap, restrictBatching, linear, clearFirst);
+}
+
+RenderTexture* RenderForwardShadowMap(ForwardRenderLoop& loop, CameraShadowData data, Light& light,
+                                      Matrix4x4f& matrix, const MinMaxAABB& receiverBounds, bool softShadows,
+                                      bool dualLightmapsInForward)
+{
+    (void)loop;
+    SelectShadowKeywords(light.GetType(), light.GetShadowType(), false, softShadows);
+    GetGfxDevice().SetViewMatrix(data.camera->GetWorldToCameraMatrix().GetPtr());
+    Matrix4x4f matrices[4];
+    matrices[0] = matrix;
+    RenderTexture* map = RenderLightShadowMap(data, receiverBounds, !dualLightmapsInForward, light, matrices);
+    matrix = matrices[0];
+    ClearShadowKeywords();
+    return map;
+}
+
+void SetupShadowMapSampling(const Camera& camera, const Light& light, RenderTexture* map, const Matrix4x4f& matrix,
+                            bool dropFade)
+{
+    static const FastPropertyName mapName("_ShadowMapTexture");
+    Glazework::GetGlobalProperties().SetTexture(mapName, map);
+    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    auto vector = [&values](const char* name, float x, float y, float z, float w) {
+        FastPropertyName property(name);
+        if (property.IsBuiltinVector())
+            values.SetVector(property.BuiltinIndex(), x, y, z, w);
+    };
+    static const FastPropertyName world2Shadow("_World2Shadow");
+    if (world2Shadow.IsBuiltinMatrix())
+        std::memcpy(values.matrices[world2Shadow.BuiltinIndex()], matrix.GetPtr(), sizeof(float) * 16);
+    if (light.GetType() == kLightPoint)
+    {
+        const Vector3f p = light.GetWorldPosition();
+        vector("_LightPositionRange", p.x, p.y, p.z, 1.0f / light.GetRange());
+    }
+    Vector4f data, center;
+    ComputeShadowFadeParams(camera, light.GetShadowSettings().m_Strength, data, center);
+    vector("vireo_LightmapFade", data.x, data.y, data.z, data.w);
+    vector("_LightShadowData", data.x, data.y, dropFade ? 0.0f : data.z, dropFade ? 0.0f : data.w);
+    vector("vireo_ShadowFadeCenterAndType", center.x, center.y, center.z, center.w);
+    const float hw = map != nullptr ? 0.5f / float(map->GetDataWidth()) : 0.0f;
+    const float hh = map != nullptr ? 0.5f / float(map->GetDataHeight()) : 0.0f;
+    vector("_ShadowOffsets0", -hw, -hh, 0.0f, 0.0f);
+    vector("_ShadowOffsets1", hw, -hh, 0.0f, 0.0f);
+    vector("_ShadowOffsets2", -hw, hh, 0.0f, 0.0f);
+    vector("_ShadowOffsets3", hw, hh, 0.0f, 0.0f);
 }

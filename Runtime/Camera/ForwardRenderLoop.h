@@ -3,6 +3,7 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/ShadowKeywords.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -51,6 +52,15 @@ struct ForwardStateKey
     bool Equals(const ForwardStateKey& other) const;
 };
 
+// A point, spot or extra directional light whose shadow some object of the call receives.
+struct ForwardShadowLight
+{
+    Matrix4x4f worldToShadow;
+    MinMaxAABB receiverBounds;
+    Light* light;
+    RenderTexture* shadowMap;
+};
+
 // Reused from frame to frame by one render loop.
 struct ForwardRenderLoop
 {
@@ -60,17 +70,35 @@ struct ForwardRenderLoop
     dynamic_array<UInt8> lightData;
     dynamic_array<LightCandidate> lightCandidates;
     dynamic_array<ForwardPassRecord> passRecords;
+    dynamic_array<ForwardShadowLight> shadowLights;
+    MinMaxAABB mainReceiverBounds;
+    dynamic_array<int> receiverIndices;
     BatchRenderer batcher;
 };
 
 ForwardRenderLoop* CreateForwardRenderLoop();
 void DeleteForwardRenderLoop(ForwardRenderLoop* loop);
 
-// Draws the list with forward lighting; opaquePass picks the sort order, clearFirst clears the
-// camera just before drawing, restrictBatching (the pre-pass leftovers) keeps objects of static
-// batch 0 out of dynamic batches.
+// Draws the list with forward lighting; opaquePass picks the sort order and makes the shadow
+// maps, clearFirst clears the camera just before drawing, restrictBatching (the pre-pass
+// leftovers) keeps objects of static batch 0 out of dynamic batches. prePassShadowMap is the
+// main light's shadow collected in screen space by the pre-pass loop, else null.
 void RenderLoopForward(ForwardRenderLoop& loop, RenderLoopContext& context, RenderObjectList& objects,
-                       bool opaquePass, bool linear, bool clearFirst, bool restrictBatching = false);
+                       bool opaquePass, bool linear, bool clearFirst, bool restrictBatching = false,
+                       RenderTexture* prePassShadowMap = nullptr);
+
+// Makes the light's shadow map for the receiver bounds with the shadow keywords of its casters
+// set, and answers it (null when the light casts no shadow); matrix is its world-to-shadow
+// matrix. On a device that collects directional shadows in screen space a directional light's
+// answer is the collected (and, for soft shadows, blurred) screen texture instead.
+RenderTexture* RenderForwardShadowMap(ForwardRenderLoop& loop, CameraShadowData data, Light& light,
+                                      Matrix4x4f& matrix, const MinMaxAABB& receiverBounds, bool softShadows,
+                                      bool dualLightmapsInForward);
+// The receivers' view of a shadow map: _ShadowMapTexture, _World2Shadow, the fade values and
+// the four half-texel offsets (_LightPositionRange for a point light). dropFade zeroes the
+// last two values of _LightShadowData.
+void SetupShadowMapSampling(const Camera& camera, const Light& light, RenderTexture* map, const Matrix4x4f& matrix,
+                            bool dropFade);
 
 // The two pass orders: true when a is drawn before b.
 bool ForwardPassLessOpaque(const ForwardPassRecord& a, const ForwardPassRecord& b, const RenderObjectList& objects);

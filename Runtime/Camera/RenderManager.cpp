@@ -6,6 +6,11 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 
 namespace
 {
@@ -46,6 +51,52 @@ void CleanupRenderManager()
 void SetupObjectMatrix(const Matrix4x4f& matrix, int transformType)
 {
     GetGfxDevice().SetWorldMatrixAndType(matrix.GetPtr(), transformType);
+}
+
+bool SetupLightmaps(const LightmapSettings* settings, int index, const Vector4f& scaleOffset, bool setMatrix)
+{
+    const LightmapSettings::TextureIDRow* row = nullptr;
+    if (settings != nullptr && index >= 0 && index < settings->GetLightmapTextureIDCount() &&
+        settings->GetLightmapTextureIDs()[index].ids[0] != 0)
+        row = &settings->GetLightmapTextureIDs()[index];
+    if (row == nullptr)
+    {
+        g_ShaderKeywords.Enable(kKeywordLightmapOff);
+        g_ShaderKeywords.Enable(kKeywordDirLightmapOff);
+        g_ShaderKeywords.Disable(kKeywordLightmapOn);
+        g_ShaderKeywords.Disable(kKeywordDirLightmapOn);
+        return false;
+    }
+    g_ShaderKeywords.Enable(kKeywordLightmapOn);
+    g_ShaderKeywords.Disable(kKeywordLightmapOff);
+    const bool directional = settings->GetLightmapsMode() == kDirectionalLightmapsMode;
+    g_ShaderKeywords.Enable(directional ? kKeywordDirLightmapOn : kKeywordDirLightmapOff);
+    g_ShaderKeywords.Disable(directional ? kKeywordDirLightmapOff : kKeywordDirLightmapOn);
+
+    static const FastPropertyName kTextures[3] = {FastPropertyName("vireo_Lightmap"), FastPropertyName("vireo_LightmapInd"),
+                                                  FastPropertyName("vireo_LightmapThird")};
+    for (int i = 0; i < 3; ++i)
+    {
+        const int id = row->ids[i] != 0 ? row->ids[i] : GetBuiltinBlackTextureID();
+        if (kTextures[i].IsBuiltinTexture())
+            Glazework::GetBuiltinTexEnv(kTextures[i].BuiltinIndex()).SetTexture(id, kTexDim2D, nullptr, nullptr);
+    }
+    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    static const FastPropertyName st("vireo_LightmapST");
+    if (st.IsBuiltinVector())
+        values.SetVector(st.BuiltinIndex(), scaleOffset.x, scaleOffset.y, scaleOffset.z, scaleOffset.w);
+    static const FastPropertyName matrix("vireo_LightmapMatrix");
+    if (setMatrix && matrix.IsBuiltinMatrix())
+    {
+        float* m = values.matrices[matrix.BuiltinIndex()];
+        for (int i = 0; i < 16; ++i)
+            m[i] = (i % 5) == 0 ? 1.0f : 0.0f;
+        m[0] = scaleOffset.x;
+        m[5] = scaleOffset.y;
+        m[12] = scaleOffset.z;
+        m[13] = scaleOffset.w;
+    }
+    return true;
 }
 
 RenderManager::RenderManager()

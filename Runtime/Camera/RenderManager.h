@@ -94,3 +94,12 @@ void CleanupRenderManager();
 
 // The object's world matrix and transform type, to the device.
 void SetupObjectMatrix(const Matrix4x4f& matrix, int transformType);
+
+class LightmapSettings;
+struct Vector4f;
+// Binds the lightmaps of entry index (vireo_Lightmap, vireo_LightmapInd, vireo_LightmapThird,
+// a missing second or third one as the black texture) with vireo_LightmapST = scaleOffset and,
+// with setMatrix, vireo_LightmapMatrix, and switches LIGHTMAP_ON and DIRLIGHTMAP_ON/OFF (by the
+// directional mode) on. False, with the OFF keywords, for no settings, an index past the
+// entries (255 included) or an entry without its first texture.
+bool SetupLightmaps(const LightmapSettings* settings, int index, const Vector4f& scaleOffset, bool setMatrix);

@@ -234,3 +234,149 @@ void CalculateLightScreenRect(const CameraShadowData& data, const Light& light, 
     out = Rectf((bounds.m_Min.x + 1.0f) * 0.5f, (bounds.m_Min.y + 1.0f) * 0.5f, (bounds.m_Max.x - bounds.m_Min.x) * 0.5f,
                 (bounds.m_Max.y - bounds.m_Min.y) * 0.5f);
 }
+
+namespace
+{
+    // Clip-space direction of each plane, in the order left, right, bottom, top, near, far.
+    const Vector3f kPlaneDirections[6] = {Vector3f(-1, 0, 0), Vector3f(1, 0, 0), Vector3f(0, -1, 0),
+                                          Vector3f(0, 1, 0),  Vector3f(0, 0, -1), Vector3f(0, 0, 1)};
+    // The side planes in cyclic order: left, bottom, right, top.
+    const int kSideCycle[4] = {0, 2, 1, 3};
+
+    Vector3f EdgePoint(const Vector3f& clip, const Matrix4x4f& clipToWorld, const Vector3f& cameraPosition,
+                       float nearFactor, float farFactor)
+    {
+        const float* m = clipToWorld.GetPtr();
+        const float x = m[0] * clip.x + m[4] * clip.y + m[8] * clip.z + m[12];
+        const float y = m[1] * clip.x + m[5] * clip.y + m[9] * clip.z + m[13];
+        const float z = m[2] * clip.x + m[6] * clip.y + m[10] * clip.z + m[14];
+        const float w = m[3] * clip.x + m[7] * clip.y + m[11] * clip.z + m[15];
+        Vector3f p(0.0f, 0.0f, 0.0f);
+        if (std::fabs(w) > 0.0000001f)
+            p = Vector3f(x / w, y / w, z / w);
+        const float factor = clip.z < 0.0f ? nearFactor : farFactor;
+        return cameraPosition + (p - cameraPosition) * factor;
+    }
+
+    struct PlaneBuilder
+    {
+        const Plane* frustum;
+        const Matrix4x4f& clipToWorld;
+        const Vector3f& cameraPosition;
+        float nearFactor;
+        float farFactor;
+        bool directional;
+        Vector3f light;
+        ShadowCasterPlanes& out;
+
+        bool Full() const { return out.count >= 10; }
+        void Add(const Plane& p)
+        {
+            if (!Full())
+                out.planes[out.count++] = p;
+        }
+        // The plane through the common edge of planes a and b; c picks the edge's end points.
+        void AddEdge(int a, int b, int c)
+        {
+            if (Full())
+                return;
+            const Vector3f base = kPlaneDirections[a] + kPlaneDirections[b];
+            const Vector3f p0 = EdgePoint(base + kPlaneDirections[c], clipToWorld, cameraPosition, nearFactor, farFactor);
+            const Vector3f p1 = EdgePoint(base - kPlaneDirections[c], clipToWorld, cameraPosition, nearFactor, farFactor);
+            const Vector3f e = p0 - p1;
+            const Vector3f sum = frustum[a].normal + frustum[b].normal;
+            Vector3f n;
+            if (directional)
+            {
+                const float length = Magnitude(e);
+                const Vector3f edge = length > 0.0f ? e / length : e;
+                n = Cross(edge, light);
+                const float nl = Magnitude(n);
+                if (nl < 0.001f)
+                    return;
+                n = n / nl;
+                if (Dot(n, sum) < 0.0f)
+                    n = -n;
+                Add(Plane(n, -Dot(n, p1)));
+            }
+            else
+            {
+                n = Cross(e, light - p1);
+                const float nl = Magnitude(n);
+                if (nl > 0.0f)
+                    n = n / nl;
+                float d = -Dot(n, p1);
+                if (Dot(n, sum) < 0.0f)
+                {
+                    n = -n;
+                    d = -d;
+                }
+                Add(Plane(n, d));
+            }
+        }
+    };
+}
+
+void BuildShadowCasterPlanes(const Plane frustum[6], const Matrix4x4f& clipToWorld, const Vector3f& cameraPosition,
+                             float nearFactor, float farFactor, int lightKind, const Vector3f& lightVector,
+                             ShadowCasterPlanes& out, const bool excluded[6])
+{
+    out.count = 0;
+    const bool directional = lightKind == kLightDirectional;
+    bool facing[6], usable[6];
+    PlaneBuilder builder{frustum, clipToWorld, cameraPosition, nearFactor, farFactor, directional, lightVector, out};
+    for (int i = 0; i < 6; ++i)
+    {
+        Plane p = frustum[i];
+        usable[i] = true;
+        if (directional)
+            facing[i] = Dot(p.normal, lightVector) < 0.0f;
+        else
+        {
+            const float s = Dot(p.normal, lightVector) + p.d;
+            facing[i] = s > -0.01f;
+            if (facing[i])
+                usable[i] = s >= 0.01f;
+            if (s < 0.0f)
+                p.d -= s;
+        }
+        if (facing[i] && !excluded[i])
+        {
+            builder.Add(p);
+            if (builder.Full())
+                return;
+        }
+    }
+    for (int k = 0; k < 4; ++k)
+    {
+        const int a = kSideCycle[k], b = kSideCycle[(k + 1) % 4];
+        if (!excluded[a] && facing[a] != facing[b] && usable[a] && usable[b])
+            builder.AddEdge(a, b, 5);
+        if (builder.Full())
+            return;
+    }
+    for (int cap = 4; cap <= 5; ++cap)
+    {
+        if (excluded[cap])
+            continue;
+        for (int k = 0; k < 4; ++k)
+        {
+            const int s = kSideCycle[k];
+            if (facing[cap] != facing[s] && usable[cap] && usable[s])
+                builder.AddEdge(cap, s, kSideCycle[(k + 1) % 4]);
+            if (builder.Full())
+                return;
+        }
+    }
+}
+
+void BuildShadowCasterPlanesForLight(const Plane frustum[6], const Matrix4x4f& clipToWorld,
+                                     const Vector3f& cameraPosition, float nearFactor, float farFactor,
+                                     const Light& light, ShadowCasterPlanes& out)
+{
+    const bool none[6] = {};
+    const Vector3f vector = light.GetType() == kLightDirectional ? light.GetLocalToWorldMatrixNoScale().GetAxisZ()
+                                                                  : light.GetWorldPosition();
+    BuildShadowCasterPlanes(frustum, clipToWorld, cameraPosition, nearFactor, farFactor, light.GetType(), vector, out,
+                            none);
+}

@@ -112,3 +112,23 @@ void CalculateLightScreenRect(const CameraShadowData& data, const Light& light, 
 // Six planes (left, right, bottom, top, near, far, normals inwards) of a projection matrix,
 // each divided by the length of its normal.
 void ExtractShadowProjectionPlanes(const Matrix4x4f& matrix, Plane planes[6]);
+
+// Culling planes for shadow casters, at most ten: the frustum planes that face the light and
+// the silhouette planes through the edges between a facing and a non-facing plane, so that
+// the volume holds everything that can throw a shadow into the frustum. Light kind 1
+// (directional) takes lightVector as the direction the light travels, any other kind as the
+// light's position. End points of edges are scaled from the camera position by nearFactor
+// (clip z below 0) or farFactor.
+struct ShadowCasterPlanes
+{
+    Plane planes[10];
+    int count = 0;
+};
+void BuildShadowCasterPlanes(const Plane frustum[6], const Matrix4x4f& clipToWorld, const Vector3f& cameraPosition,
+                             float nearFactor, float farFactor, int lightKind, const Vector3f& lightVector,
+                             ShadowCasterPlanes& out, const bool excluded[6]);
+// The same with the light's transform: a directional light's local +Z in world space, else
+// its position; no plane excluded.
+void BuildShadowCasterPlanesForLight(const Plane frustum[6], const Matrix4x4f& clipToWorld,
+                                     const Vector3f& cameraPosition, float nearFactor, float farFactor,
+                                     const Light& light, ShadowCasterPlanes& out);

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/CameraEntryPoints.h"
+#include "Runtime/Camera/ShadowMaps.h"
 #include "Runtime/GfxDevice/GfxCaps.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/PlayerLoop/GfxDeviceEntryPoints.h"
@@ -146,6 +147,8 @@ void PlayerCleanupEngine()
     if (IsGfxDevice())
         GfxDeviceFinishRendering();
     TextMeshGeneratorFlush();
+    // Installed with the script assemblies; the next start-up installs it again.
+    SetCullAllTerrainsShadowCasterFunction(nullptr);
 
     // Scene objects first, whole hierarchies at a time, so components go with their owners.
     for (int instanceID : AllInstanceIDs(ClassID_GameObject))

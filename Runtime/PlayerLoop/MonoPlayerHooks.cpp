@@ -2,8 +2,11 @@
 
 #include "Runtime/BaseClasses/ScriptingBackend.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/ShadowMaps.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ApplicationServices.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
@@ -56,11 +59,36 @@ namespace
         call.Call();
     }
 
+    ScriptingMethod* CullAllTerrainsShadowCasterMethod()
+    {
+        ScriptingManager* manager = GetScriptingManagerPtr();
+        return manager != nullptr ? manager->GetCoreScriptingClasses().cullAllTerrainsShadowCaster : nullptr;
+    }
+
+    // Terrains add their shadow casters for the light as one-frame renderers of the camera.
+    void InvokeCullAllTerrainsShadowCaster(Light& light)
+    {
+        ScriptingMethod* method = CullAllTerrainsShadowCasterMethod();
+        if (method == nullptr || !GetScriptingBackend().HasManagedObjects())
+            return;
+        ScriptingObject* managed = ObjectToScriptingObject(&light);
+        if (managed == nullptr)
+            return;
+        ScriptingInvocation call(method);
+        call.arguments.AddObject(managed);
+        call.logContext = &light;
+        call.Call();
+    }
+
     void OnScriptAssembliesLoaded()
     {
         InstallMonoBehaviourCalls();
         // Without the method no camera calls into scripts for terrains.
         SetCullAllTerrainsFunction(CullAllTerrainsMethod() != nullptr ? &CullAllTerrains : nullptr);
+        // Null while the engine assembly's Terrain has no such method.
+        SetCullAllTerrainsShadowCasterFunction(CullAllTerrainsShadowCasterMethod() != nullptr
+                                                   ? &InvokeCullAllTerrainsShadowCaster
+                                                   : nullptr);
     }
 }
 

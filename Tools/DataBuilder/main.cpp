@@ -8,6 +8,7 @@
 // DataBuilder project <project folder> <data folder>
 // DataBuilder skinned <data folder>
 // DataBuilder terrain <data folder>
+// DataBuilder shadows <data folder>
 //
 // Writes a Data folder the player starts from: "mainData" with every global manager the
 // engine has a class for (the build settings listing the levels) and the first level's
@@ -51,6 +52,9 @@
 //
 // The effects level (see EffectsLevel.h) is the sample's camera and script over a looping
 // particle system, a cube whose clip animates its material colour and a culled animation.
+//
+// The shadows level (see ShadowsLevel.h) is a box throwing a directional light's shadow on a
+// floor beside a lightmapped square, under the sample's camera script.
 #include <fcntl.h>
 #include <unistd.h>
 #include <cstdarg>
@@ -79,6 +83,7 @@
 #include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
 #include "Tools/DataBuilder/Scripting/TweenLevel.h"
 #include "Tools/DataBuilder/Scripting/EffectsLevel.h"
+#include "Tools/DataBuilder/Scripting/ShadowsLevel.h"
 
 namespace
 {
@@ -99,7 +104,8 @@ namespace
                              "       DataBuilder effects <data folder>\n"
                              "       DataBuilder project <project folder> <data folder>\n"
                              "       DataBuilder skinned <data folder>\n"
-                             "       DataBuilder terrain <data folder>\n");
+                             "       DataBuilder terrain <data folder>\n"
+                             "       DataBuilder shadows <data folder>\n");
         return 2;
     }
 
@@ -218,6 +224,18 @@ namespace
                AddTweenLevel(builder, scripts) && builder.Write(scripts.GetDataFolder());
     }
 
+    bool WriteShadows(const std::string& dataFolder)
+    {
+        DataFolderBuilder builder;
+        builder.CreateGlobalManagers();
+        Object* settings = builder.GetGlobalManager(ManagerContext::kBuildSettings);
+        if (settings != nullptr && settings->IsDerivedFrom(ClassID_BuildSettings))
+            static_cast<BuildSettings*>(settings)->levels.assign(1, "Shadows.scene");
+        ScriptDataBuilder scripts(builder);
+        return scripts.Start(dataFolder, {"VireoEngine.dll", "VireoEditorOnly.dll", kSampleAssembly}) &&
+               AddShadowsLevel(builder, scripts, kSampleAssembly) && builder.Write(scripts.GetDataFolder());
+    }
+
     bool WriteEffects(const std::string& dataFolder)
     {
         DataFolderBuilder builder;
@@ -321,6 +339,20 @@ int main(int argc, char** argv)
         {
             RemoveIfMadeByThisRun(argv[2], existed);
             std::fprintf(stderr, "DataBuilder: writing the effects level into '%s' failed\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
+    if (argc >= 2 && std::string(argv[1]) == "shadows")
+    {
+        if (argc != 3)
+            return Usage();
+        const bool existed = IsDirectoryCreated(argv[2]);
+        StartBuilderEngine(true);
+        if (!WriteShadows(argv[2]))
+        {
+            RemoveIfMadeByThisRun(argv[2], existed);
+            std::fprintf(stderr, "DataBuilder: writing the shadows level into '%s' failed\n", argv[2]);
             return 1;
         }
         return 0;
