@@ -287,6 +287,23 @@ TEST_F(TerrainTest, SplatCases)
         EXPECT_EQ(kReportWarning, capture.Reports()[0].mode);
         EXPECT_EQ(terrain->GetInstanceID(), capture.Reports()[0].instanceID);
     }
+    // A splat texture without texel data blends as black.
+    {
+        TerrainData* terrain = Make<TerrainData>();
+        SetGrid(*terrain, 2, 2, Vector3f(10, 1, 10));
+        SplatDatabase& splats = terrain->GetSplatDatabase();
+        splats.m_BaseMapResolution = 2;
+        splats.m_AlphamapResolution = 1;
+        SplatPrototype s;
+        s.texture = Make<Texture2D>();
+        splats.GetSplatPrototypes().push_back(s);
+        splats.GetAlphaTextures().push_back(MakeTexture(1, 1, {ColorRGBA32(255, 0, 0, 0)}));
+        ReportCapture capture;
+        splats.RecalculateBaseMap(false);
+        EXPECT_EQ(1, capture.Count("Failed to get pixels of splat texture"));
+        EXPECT_EQ(terrain->GetInstanceID(), capture.Reports()[0].instanceID);
+        EXPECT_EQ(0, splats.GetBaseMap()->GetRawImageData()[0]);
+    }
     // Resolutions read from the asset that cannot be used are refused, naming the asset.
     for (int resolution : {0, -3, 40000})
     {
