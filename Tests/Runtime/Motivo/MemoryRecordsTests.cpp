@@ -179,3 +179,36 @@ TEST(MemoryRecords, NoLayersPackNullLayerArrays)
     // its integer at 408, floats at 412 and the vector at 432.
     EXPECT_EQ(448u, bytes.size());
 }
+
+#include "Runtime/Motivo/RuntimeObjects.h"
+
+TEST(RuntimeObjects, StepRecordsStartAsTheEvaluationExpects)
+{
+    CountingAllocator allocator;
+    AvatarStepArgs* args = CreateAvatarStepArgs(allocator);
+    EXPECT_EQ(0.0f, args->m_DeltaTime);
+    EXPECT_EQ(-1, args->m_TargetIndex);
+    EXPECT_EQ(1.0f, args->m_TargetTime);
+    EXPECT_EQ(1.0f, args->m_FeetPivotFactor);
+    EXPECT_FALSE(args->m_StabilizeFeet || args->m_UseForcedTime || args->m_SinglePose);
+    AvatarState* state = CreateAvatarState(allocator);
+    EXPECT_TRUE(state->m_ControllerMemory.IsNull());
+    EXPECT_TRUE(SameBits(IdentityXForm(), state->m_RightFootX));
+    EXPECT_EQ(0.5f, state->m_PivotWeight);
+    EXPECT_TRUE(state->m_FirstEval);
+    // Without a skeleton the result still holds its two human poses.
+    AvatarStepResult* bare = CreateAvatarStepResult(nullptr, allocator);
+    EXPECT_EQ(nullptr, bare->m_SkeletonPose);
+    EXPECT_TRUE(SameBits(IdentityXForm(), bare->m_HumanPose[1].m_RootX));
+    memory::MotivoAllocator heap(kMemAnimation);
+    Skeleton* skeleton = MakeSkeleton(heap, { -1, 0, 1 });
+    AvatarStepResult* result = CreateAvatarStepResult(skeleton, allocator);
+    EXPECT_EQ(3u, result->m_SkeletonPose->m_Count);
+    EXPECT_EQ(0.0f, result->m_GravityWeight);
+    DestroyAvatarStepResult(result, allocator);
+    DestroyAvatarStepResult(bare, allocator);
+    DestroyAvatarStepResult(nullptr, allocator);
+    DestroyAvatarState(state, allocator);
+    DestroyAvatarStepArgs(args, allocator);
+    EXPECT_EQ(allocator.allocations, allocator.deallocations);
+}
