@@ -1,7 +1,8 @@
 // Internal calls of VireoEngine.TouchScreenKeyboard, VireoEngine.iPhoneKeyboard and the copy
 // buffer of VireoEngine.GUIUtility. They act on the shell's one on-screen keyboard and copy
-// buffer through the shell's services.
+// buffer through the shell's services; VireoEngine.iPhone answers the device generation.
 #include <string>
+#include "PlatformDependent/iOSPlayer/DeviceInfo.h"
 #include "PlatformDependent/iOSPlayer/KeyboardHandle.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -104,6 +105,8 @@ namespace
     {
         GetShellServices().setCopyBuffer(ScriptingStringToStdString(value).c_str());
     }
+
+    int iPhone_Get_Custom_PropGeneration() { return detectDeviceGeneration(); }
 }
 
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_TouchScreenKeyboard__Destroy, TouchScreenKeyboard_CUSTOM_Destroy)
@@ -116,3 +119,4 @@ VIREO_REGISTER_INTERNAL_CALL(VireoEngine_TouchScreenKeyboard__get_done, TouchScr
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_iPhoneKeyboard__Destroy, iPhoneKeyboard_CUSTOM_Destroy)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUIUtility__get_systemCopyBuffer, GUIUtility_Get_Custom_PropSystemCopyBuffer)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUIUtility__set_systemCopyBuffer, GUIUtility_Set_Custom_PropSystemCopyBuffer)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_iPhone__get_generation, iPhone_Get_Custom_PropGeneration)

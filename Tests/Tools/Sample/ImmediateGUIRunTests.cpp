@@ -54,8 +54,10 @@ public class Panel : MonoBehaviour
         if (frame == 8)
         {
             Application.CaptureScreenshot("gui.png");
-            Debug.Log("screen " + Screen.width + "x" + Screen.height);
+            Debug.Log("screenshot at frame " + frame + " of " + Screen.width + "x" + Screen.height);
         }
+        if (frame >= 10)
+            Application.Quit();
     }
 }
 )";
@@ -119,6 +121,34 @@ public class Panel : MonoBehaviour
             return output;
         }
 
+        // Plays the bundle with the real player program, headless on Mesa, and reads back the
+        // screenshot its script takes at frame 8.
+        bool Screenshot(vireo_test::ScreenshotImage& image, std::string& output)
+        {
+            std::error_code error;
+            const std::string program = s_Bundle + "/Vireo";
+            if (!fs::exists(program))
+            {
+                fs::create_hard_link(VIREO_PLAYER_PROGRAM, program, error);
+                if (error)
+                    fs::copy_file(VIREO_PLAYER_PROGRAM, program, error);
+            }
+            const std::string home = s_Folder->Path() + "/home-shot";
+            fs::create_directories(home);
+            const std::string out = s_Folder->Path() + "/shot.txt";
+            const int status = RunProgram({program}, {{"HOME", home.c_str()}, {"XDG_DATA_HOME", home.c_str()},
+                                                      {"XDG_CONFIG_HOME", home.c_str()}, {"XDG_CACHE_HOME", home.c_str()},
+                                                      {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr},
+                                                      {"SDL_VIDEODRIVER", nullptr}},
+                                          out);
+            output = ReadFile(out);
+            EXPECT_EQ(0, status) << output;
+            for (fs::recursive_directory_iterator i(home, error), end; i != end; i.increment(error))
+                if (i->path().filename() == "gui.png")
+                    return vireo_test::ReadPNG(i->path().string(), image);
+            return false;
+        }
+
         static ScopedTestFolder* s_Folder;
         static std::string s_Bundle, s_BuildOutput;
         static int s_BuildStatus;
@@ -149,5 +179,63 @@ public class Panel : MonoBehaviour
         const std::string output = Play("toggle", 40, 65);
         EXPECT_EQ(1, CountOf(output, "toggled True")) << output;
         EXPECT_EQ(0, CountOf(output, "clicked at frame")) << output;
+    }
+
+    // The pixel at GUI coordinates (origin top left, y down).
+    const unsigned char* AtGUI(const vireo_test::ScreenshotImage& image, int x, int y)
+    {
+        return &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
+    }
+
+    std::string Show(const unsigned char* p)
+    {
+        return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + ")";
+    }
+
+    bool IsInk(const unsigned char* p) { return p[0] > 150 && p[1] > 150 && p[2] > 150; }
+
+    TEST_F(ImmediateGUIRun, TheScreenshotShowsTheSkinButtonAndTheLabelTextInsideTheirRectangles)
+    {
+        vireo_test::ScreenshotImage image;
+        std::string output;
+        ASSERT_TRUE(Screenshot(image, output)) << output;
+        ASSERT_GE(image.width, 240);
+        ASSERT_GE(image.height, 160);
+        EXPECT_NE(std::string::npos, output.find("screenshot at frame 8")) << output;
+        EXPECT_EQ(std::string::npos, output.find("Unsupported")) << output;
+        // The clear colour around the controls.
+        const int clear[4][2] = {{10, 40}, {150, 40}, {60, 10}, {300, 90}};
+        for (const auto& at : clear)
+        {
+            const unsigned char* p = AtGUI(image, at[0], at[1]);
+            EXPECT_NEAR(0, p[0], 3) << at[0] << "," << at[1] << " " << Show(p);
+            EXPECT_NEAR(64, p[2], 3) << at[0] << "," << at[1] << " " << Show(p);
+        }
+        // The button's panel (the skin image's grey fill, 0.3 of white) left of its text, and
+        // its lighter edge on the rectangle's border.
+        const unsigned char* fill = AtGUI(image, 28, 40);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(77, fill[c], 4) << "the button's fill " << Show(fill);
+        const unsigned char* edge = AtGUI(image, 20, 40);
+        EXPECT_NEAR(166, edge[0], 4) << "the button's edge " << Show(edge);
+        // The button's text lies inside it, centred.
+        int buttonInk = 0;
+        for (int y = 22; y < 58; ++y)
+            for (int x = 60; x < 100; ++x)
+                buttonInk += IsInk(AtGUI(image, x, y)) ? 1 : 0;
+        EXPECT_GT(buttonInk, 20) << "the button's text";
+        // The label's text shows inside its padded rectangle and nowhere beside it.
+        int inside = 0, outside = 0;
+        for (int y = 70; y < 115; ++y)
+            for (int x = 10; x < 240; ++x)
+            {
+                const bool ink = IsInk(AtGUI(image, x, y));
+                if (x >= 22 && x < 218 && y >= 83 && y < 107)
+                    inside += ink ? 1 : 0;
+                else
+                    outside += ink ? 1 : 0;
+            }
+        EXPECT_GT(inside, 40) << "the label's text";
+        EXPECT_EQ(0, outside);
     }
 }

@@ -108,3 +108,26 @@ TEST_F(GUIDispatchManagedTest, ExceptionIsLoggedOnceAndTheNextScriptStillRuns)
     EXPECT_EQ(0, GetGUIState().callDepth);
     EXPECT_FALSE(GUIManagerDidLastEventUseMouse());
 }
+
+TEST_F(GUIDispatchManagedTest, ExitGUIEndsAPassSilentlyAlsoWhenWrapped)
+{
+    AddScript("Plain", "GUIExiter");
+    AddScript("Wrapped", "GUIExiter");
+    AddScript("After", "GUIRecorder");
+    ReportCapture reports;
+    MouseDown();
+    EXPECT_EQ("Exit Plain,Exit Wrapped,Start After,OnGUI After,Exit Plain,Exit Wrapped,OnGUI After", TakeLog());
+    EXPECT_EQ(0, reports.CountContaining("Exception"));
+    EXPECT_TRUE(GetGUIState().clip.IsEmpty());
+    EXPECT_EQ(0, GetGUIState().callDepth);
+}
+
+TEST_F(GUIDispatchManagedTest, GUIDepthOrdersTheInputPassFrontToBackAndTheRepaintBackToFront)
+{
+    AddScript("Back", "GUIDepthRecorder");
+    AddScript("Front", "GUIDepthRecorder");
+    MouseDown();
+    EXPECT_EQ("Layout Back,Layout Front,MouseDown Front,MouseDown Back", TakeLog());
+    GUIManagerDoRepaint();
+    EXPECT_EQ("Layout Back,Layout Front,Repaint Back,Repaint Front", TakeLog());
+}

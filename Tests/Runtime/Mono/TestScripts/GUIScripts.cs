@@ -37,4 +37,26 @@ namespace VireoTests
             throw new System.InvalidOperationException("broken GUI");
         }
     }
+
+    // Leaves its pass through the GUI's exit exception, plainly or wrapped in another one.
+    public class GUIExiter : MonoBehaviour
+    {
+        void OnGUI()
+        {
+            GUILog.Record("Exit " + name);
+            if (name == "Wrapped")
+                throw new System.InvalidOperationException("outer", new GUIExitException());
+            GUIUtility.ExitGUI();
+        }
+    }
+
+    // "Front" draws at GUI depth 0, every other name at depth 1.
+    public class GUIDepthRecorder : MonoBehaviour
+    {
+        void OnGUI()
+        {
+            GUI.depth = name == "Front" ? 0 : 1;
+            GUILog.Record(Event.current.type + " " + name);
+        }
+    }
 }
