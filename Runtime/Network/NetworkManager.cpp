@@ -334,8 +334,8 @@ int NetworkManager::Connect(const std::string& address, int port, const std::str
 
 void NetworkManager::Disconnect(int timeoutMs, bool resetParameters)
 {
-    if (INetworkManager* master = GetMasterServerInterface())
-        master->ResetConnectionState();
+    if (MasterServerInterface* master = GetMasterServerInterfacePtr())
+        master->StopForDisconnect();
     m_Peer->Shutdown(unsigned(timeoutMs < 0 ? 0 : timeoutMs));
     if (m_PeerType == kServer || m_PeerType == kClient)
         SendToAll(kOnDisconnectedFromServer, NetworkKit::kIDDisconnectionNotification, true);
@@ -1130,4 +1130,5 @@ void RegisterNetworkClasses()
     SetEngineClassCallbacks(ClassID_NetworkManager, &NetworkManager::RegisterClass, &NetworkManager::InitializeClass, nullptr,
                             &NetworkManager::CleanupClass);
     SetEngineClassCallbacks(ClassID_NetworkView, &NetworkView::RegisterClass, nullptr, nullptr, nullptr);
+    SetEngineClassCallbacks(ClassID_MasterServerInterface, &MasterServerInterface::RegisterClass, nullptr, nullptr, nullptr);
 }

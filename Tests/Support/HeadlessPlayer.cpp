@@ -7,6 +7,7 @@
 //                  whose script logs each OnGUI call)
 //                  [--scripts MANAGED] (level 0 gets the script components of the level
 //                  tests; the engine and test assemblies are copied from the folder MANAGED)
+//                  [--network-scene 1] (with --scripts: level 0 is the networked level instead)
 //   HeadlessPlayer run <bundle> [--frames N] [--trace-frame F] [--nested-at F]
 //                  [--pause-at F] [--resume-at F] [--quit-at F] [--time-scale-zero-at F]
 //                  [--focus-at F] [--keep NAME] [--keep-destroyed NAME] [--load-level-at F NAME]
@@ -19,6 +20,9 @@
 //                  [--move-at M X Y] (the held finger moves to view point (X, Y) before frame M)
 //                  [--game-service-at F] (signs in to a local game service over the bundle's
 //                  "GameService" folder and reports two scores; its callbacks are printed)
+//                  [--network-connect-at F PORT] (the network manager connects to 127.0.0.1:PORT)
+//                  [--master-register-at F PORT] (the host registers with the master server at
+//                  127.0.0.1:PORT)
 //
 // A run ends with ShutdownPlayer and status 0 unless the engine itself ends the process.
 #include <chrono>
@@ -52,6 +56,7 @@
 #include "Runtime/Misc/PreloadLevelOperation.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/PlayerLoop/MonoPlayerHooks.h"
@@ -121,6 +126,8 @@ namespace
         // Real time each frame takes at least, for what happens outside the driven clock.
         int frameSleepMs = 0;
         int networkConnectAt = -1;
+        int masterRegisterAt = -1;
+        int masterPort = 0;
         int networkConnectPort = 0;
     };
 
@@ -526,6 +533,13 @@ namespace
             }
             else if (option == "--game-service-at") gOptions.gameServiceAt = IntArgument(value);
             else if (option == "--frame-sleep-ms") gOptions.frameSleepMs = IntArgument(value);
+            else if (option == "--master-register-at")
+            {
+                if (i + 1 >= argc)
+                    return false;
+                gOptions.masterRegisterAt = IntArgument(value);
+                gOptions.masterPort = IntArgument(argv[++i]);
+            }
             else if (option == "--network-connect-at")
             {
                 if (i + 1 >= argc)
@@ -661,6 +675,14 @@ namespace
             }
             if (gFrame == gOptions.quitAt)
                 GetInputManager().SetShouldQuit(true);
+            if (gFrame == gOptions.masterRegisterAt)
+            {
+                if (MasterServerInterface* master = GetMasterServerInterfacePtr())
+                {
+                    master->SetMasterServerAddress(NetworkKit::SystemAddress(127, 0, 0, 1, uint16_t(gOptions.masterPort)));
+                    master->RegisterHost("vireo-test", "net game", "two players");
+                }
+            }
             if (gFrame == gOptions.networkConnectAt)
             {
                 NetworkManager* network = GetNetworkManagerPtr();

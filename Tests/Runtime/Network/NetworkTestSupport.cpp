@@ -109,7 +109,8 @@ namespace
 void NetworkProbe::InitializeClass()
 {
     const EngineMessage* messages[] = {&kOnServerInitialized, &kOnPlayerConnected, &kOnConnectedToServer,
-                                       &kOnPlayerDisconnected, &kOnDisconnectedFromServer, &kOnFailedToConnect};
+                                       &kOnPlayerDisconnected, &kOnDisconnectedFromServer, &kOnFailedToConnect,
+                                       &kOnMasterServerEvent, &kOnFailedToConnectToMasterServer, &kOnDisconnectedFromMasterServer};
     for (const EngineMessage* m : messages)
         RegisterMessageTable(ClassID_NetworkProbe, *m, &HandleMessage, m->parameterClassID);
 }

@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 #include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/MasterServerStandIn.h"
 
 namespace
 {
@@ -81,16 +83,42 @@ namespace
             << ReadFile((bundle / "write.txt").string());
 
         const std::string port = std::to_string(FreeUdpPort());
+        MasterServerStandIn master;
+        ASSERT_TRUE(master.Start());
+        const std::string masterPort = std::to_string(master.GetPort());
         const std::string serverOut = (bundle / "server.txt").string(), clientOut = (bundle / "client.txt").string();
         // Frames of 4 ms: the server quits at frame 260, the client runs on past it.
         const pid_t server = StartProgram({VIREO_HEADLESS_PLAYER, "run", bundle.string(), "--frames", "400", "--frame-sleep-ms",
-                                           "4", "--quit-at", "260"},
+                                           "4", "--quit-at", "260", "--master-register-at", "20", masterPort},
                                           {{"VIREO_NET_ROLE", "server"}, {"VIREO_NET_PORT", port.c_str()}}, serverOut);
         const pid_t client = StartProgram({VIREO_HEADLESS_PLAYER, "run", bundle.string(), "--frames", "500", "--frame-sleep-ms",
                                            "4", "--network-connect-at", "10", port},
                                           {{"VIREO_NET_ROLE", "client"}}, clientOut);
-        EXPECT_EQ(0, WaitForProgram(server)) << ReadFile(serverOut);
-        EXPECT_EQ(0, WaitForProgram(client)) << ReadFile(clientOut);
+        // The master stand-in answers while the players run (at most 90 s).
+        int serverStatus = -2, clientStatus = -2;
+        size_t mostRows = 0;
+        for (int waited = 0; waited < 45000 && (serverStatus == -2 || clientStatus == -2); ++waited)
+        {
+            master.Pump();
+            mostRows = std::max(mostRows, master.RowCount());
+            int status = 0;
+            if (serverStatus == -2 && waitpid(server, &status, WNOHANG) == server)
+                serverStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            if (clientStatus == -2 && waitpid(client, &status, WNOHANG) == client)
+                clientStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            poll(nullptr, 0, 2);
+        }
+        if (serverStatus == -2)
+            kill(server, SIGKILL), waitpid(server, nullptr, 0);
+        if (clientStatus == -2)
+            kill(client, SIGKILL), waitpid(client, nullptr, 0);
+        for (int i = 0; i < 200 && master.RowCount() != 0; ++i)
+        {
+            master.Pump();
+            poll(nullptr, 0, 5);
+        }
+        EXPECT_EQ(0, serverStatus) << ReadFile(serverOut);
+        EXPECT_EQ(0, clientStatus) << ReadFile(clientOut);
         const std::vector<std::string> s = NetLines(serverOut), c = NetLines(clientOut);
 
         EXPECT_TRUE(Has(s, "net InitializeServer 0")) << ReadFile(serverOut);
@@ -112,6 +140,12 @@ namespace
             EXPECT_NEAR(want[i], got[i], 1e-5) << i;
         EXPECT_EQ("net counter server 180", LastStartingWith(s, "net counter server "));
         EXPECT_EQ("net counter client 180", LastStartingWith(c, "net counter client "));
+
+        // The test registered the host: the master server's identifier reached the script, and
+        // the row went when the server quit.
+        EXPECT_TRUE(Has(s, "net OnMasterServerEvent 3")) << ReadFile(serverOut);
+        EXPECT_EQ(1u, mostRows);
+        EXPECT_EQ(0u, master.RowCount());
 
         // The server quits: its own scripts and the client hear 19.
         EXPECT_TRUE(Has(s, "net OnDisconnectedFromServer 19"));
