@@ -46,12 +46,12 @@ namespace
         {11010, "GameSkin/slider thumb active.png", 10, 12, {0.2F, 0.2F, 0.2F, 1}, {0.6F, 0.6F, 0.6F, 1}, false},
         {11011, "GameSkin/slider thumb.png", 10, 12, {0.45F, 0.45F, 0.45F, 1}, {0.7F, 0.7F, 0.7F, 1}, false},
         {11012, "GameSkin/slidert humb hover.png", 10, 12, {0.55F, 0.55F, 0.55F, 1}, {0.8F, 0.8F, 0.8F, 1}, false},
-        {11013, "GameSkin/toggle active.png", 14, 14, {0.15F, 0.15F, 0.15F, 1}, {0.55F, 0.55F, 0.55F, 1}, false},
-        {11014, "GameSkin/toggle hover.png", 14, 14, {0.4F, 0.4F, 0.4F, 1}, {0.75F, 0.75F, 0.75F, 1}, false},
-        {11015, "GameSkin/toggle on hover.png", 14, 14, {0.4F, 0.4F, 0.4F, 1}, {0.75F, 0.75F, 0.75F, 1}, true},
-        {11016, "GameSkin/toggle on.png", 14, 14, {0.3F, 0.3F, 0.3F, 1}, {0.65F, 0.65F, 0.65F, 1}, true},
-        {11017, "GameSkin/toggle on active.png", 14, 14, {0.15F, 0.15F, 0.15F, 1}, {0.55F, 0.55F, 0.55F, 1}, true},
-        {11018, "GameSkin/toggle.png", 14, 14, {0.3F, 0.3F, 0.3F, 1}, {0.65F, 0.65F, 0.65F, 1}, false},
+        {11013, "GameSkin/toggle active.png", 16, 16, {0.15F, 0.15F, 0.15F, 1}, {0.55F, 0.55F, 0.55F, 1}, false},
+        {11014, "GameSkin/toggle hover.png", 16, 16, {0.4F, 0.4F, 0.4F, 1}, {0.75F, 0.75F, 0.75F, 1}, false},
+        {11015, "GameSkin/toggle on hover.png", 16, 16, {0.4F, 0.4F, 0.4F, 1}, {0.75F, 0.75F, 0.75F, 1}, true},
+        {11016, "GameSkin/toggle on.png", 16, 16, {0.3F, 0.3F, 0.3F, 1}, {0.65F, 0.65F, 0.65F, 1}, true},
+        {11017, "GameSkin/toggle on active.png", 16, 16, {0.15F, 0.15F, 0.15F, 1}, {0.55F, 0.55F, 0.55F, 1}, true},
+        {11018, "GameSkin/toggle.png", 16, 16, {0.3F, 0.3F, 0.3F, 1}, {0.65F, 0.65F, 0.65F, 1}, false},
         {11019, "GameSkin/vertical scrollbar thumb.png", 8, 12, {0.45F, 0.45F, 0.45F, 1}, {0.7F, 0.7F, 0.7F, 1}, false},
         {11020, "GameSkin/vertical scrollbar.png", 8, 12, {0.1F, 0.1F, 0.1F, 0.8F}, {0.3F, 0.3F, 0.3F, 0.8F}, false},
         {11021, "GameSkin/verticalslider.png", 6, 12, {0.1F, 0.1F, 0.1F, 0.8F}, {0.4F, 0.4F, 0.4F, 0.8F}, false},
@@ -69,7 +69,16 @@ namespace
         if (texture == nullptr || !texture->InitTexture(image.width, image.height, kTexFormatRGBA32, 0))
             return nullptr;
         texture->SetName(image.name);
-        const int w = image.width, h = image.height;
+        // Point sampling: a nine-sliced panel's stretched slices must not blend in the clear
+        // texels beside the toggle's box.
+        texture->SetFilterMode(0);
+        const bool toggle = std::strstr(image.name, "toggle") != nullptr;
+        const int w = toggle ? 14 : image.width, h = toggle ? 14 : image.height;
+        // Rows count from the bottom: the box's rows are the top ones.
+        const int rowOffset = image.height - h;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                texture->SetPixel(0, x, y, ColorRGBAf(0.0F, 0.0F, 0.0F, 0.0F));
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
             {
@@ -86,7 +95,7 @@ namespace
                     if ((cx >= 0 && cx <= 2 && up == 2 - cx + 2) || (cx >= 2 && cx <= 7 && up == cx))
                         color = ColorRGBAf(0.9F, 0.9F, 0.9F, 1.0F);
                 }
-                texture->SetPixel(0, x, y, color);
+                texture->SetPixel(0, x, y + rowOffset, color);
             }
         return texture;
     }
