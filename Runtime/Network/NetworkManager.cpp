@@ -11,6 +11,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Network/RPCArguments.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -65,15 +66,6 @@ namespace
         return GetTimeManager().GetRealtime();
     }
 
-    // The byte that names a packet: its first, or byte 9 behind a timestamp prefix.
-    int PacketIdentifier(const Packet& packet)
-    {
-        if (packet.length() == 0)
-            return -1;
-        if (packet.data()[0] == NetworkKit::kIDTimestamp && packet.length() > 9)
-            return packet.data()[9];
-        return packet.data()[0];
-    }
 }
 
 void SetNetworkScriptingServices(const NetworkScriptingServices* services)
@@ -431,7 +423,7 @@ void NetworkManager::HandlePacket(std::unique_ptr<Packet> packet)
         return;
     m_CurrentPacket = std::move(packet);
     m_CurrentSender = m_CurrentPacket->sender;
-    const int identifier = PacketIdentifier(*m_CurrentPacket);
+    const int identifier = EngineMessageIdentifier(m_CurrentPacket->data(), m_CurrentPacket->length());
     // A packet from the master server goes to the master-server interface only.
     if (DispatchToMasterServer(*m_CurrentPacket))
     {
@@ -915,9 +907,7 @@ void NetworkManager::HandleRelayedFromProxy()
         Report(kErrorLevel, "Relayed message from the proxy is cut short; ignored");
         return;
     }
-    int relayed = packet.data()[7];
-    if (relayed == NetworkKit::kIDTimestamp)
-        relayed = packet.length() > 16 ? packet.data()[16] : -1;
+    const int relayed = RelayedMessageIdentifier(packet.data(), packet.length());
     switch (relayed)
     {
     case NetworkKit::kIDRemoteProcedureCall:

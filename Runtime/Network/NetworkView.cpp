@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Network/BitstreamPacker.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/RPCArguments.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -54,68 +55,6 @@ namespace
     std::string TypeNameOf(const RPCValue& value)
     {
         return !value.typeName.empty() ? value.typeName : std::string(KindName(value.kind));
-    }
-
-    void WriteValue(BitStream& stream, const RPCValue& value)
-    {
-        switch (value.kind)
-        {
-        case kRPCBool: stream.WriteBit(value.boolean); break;
-        case kRPCInt:
-        case kRPCNetworkPlayer: stream.WriteInt32(value.integer); break;
-        case kRPCFloat: stream.WriteFloat(value.single); break;
-        case kRPCString: stream.WriteString(value.text); break;
-        case kRPCViewID: value.viewID.Write(stream); break;
-        case kRPCVector3:
-            stream.WriteFloat(value.vector.x);
-            stream.WriteFloat(value.vector.y);
-            stream.WriteFloat(value.vector.z);
-            break;
-        case kRPCQuaternion:
-            stream.WriteFloat(value.rotation.x);
-            stream.WriteFloat(value.rotation.y);
-            stream.WriteFloat(value.rotation.z);
-            stream.WriteFloat(value.rotation.w);
-            break;
-        case kRPCByteArray:
-            stream.WriteInt32(SInt32(value.bytes.size()));
-            stream.WriteBytes(value.bytes.data(), value.bytes.size());
-            break;
-        default: break;
-        }
-    }
-
-    // False when the stream runs out or holds a length past its end.
-    bool ReadValue(BitStream& stream, int kind, RPCValue& value)
-    {
-        value.kind = kind;
-        switch (kind)
-        {
-        case kRPCBool: return stream.ReadBit(value.boolean);
-        case kRPCInt:
-        case kRPCNetworkPlayer: return stream.ReadInt32(value.integer);
-        case kRPCFloat: return stream.ReadFloat(value.single);
-        case kRPCString:
-            if (!stream.ReadString(value.text))
-                value.textIsNull = true;
-            return !value.textIsNull;
-        case kRPCViewID: return value.viewID.Read(stream);
-        case kRPCVector3:
-            return stream.ReadFloat(value.vector.x) && stream.ReadFloat(value.vector.y) && stream.ReadFloat(value.vector.z);
-        case kRPCQuaternion:
-            return stream.ReadFloat(value.rotation.x) && stream.ReadFloat(value.rotation.y) &&
-                   stream.ReadFloat(value.rotation.z) && stream.ReadFloat(value.rotation.w);
-        case kRPCByteArray:
-        {
-            SInt32 length = 0;
-            // The length is checked against the bytes present before anything is allocated.
-            if (!stream.ReadInt32(length) || length < 0 || size_t(length) > stream.GetNumberOfUnreadBits() / 8)
-                return false;
-            value.bytes.resize(size_t(length));
-            return stream.ReadBytes(value.bytes.data(), size_t(length));
-        }
-        default: return false;
-        }
     }
 
     bool IsScriptComponent(Component& component)
@@ -602,7 +541,7 @@ bool NetworkView::PackArguments(const char* name, BitStream& stream, const std::
             if (kind == kRPCString && value.text.size() > size_t(NetworkKit::kMaxEncodedStringBytes))
                 Report(NetworkManager::kAlways, "Strings sent via RPC calls may not be larger than 4096 UTF8 characters");
             if (write)
-                WriteValue(stream, value);
+                WriteRPCValue(stream, value);
         }
         found = true;
     }
@@ -760,10 +699,10 @@ void NetworkView::InvokeRPC(const std::string& name, BitStream& arguments, size_
             {
                 // A string that cannot be decoded reaches the script as null; the bits that
                 // follow cannot be trusted, so the walk stops there.
-                ok = ReadValue(arguments, kind, values[p]) || (values[p].textIsNull && p + 1 == method.kinds.size());
+                ok = ReadRPCValue(arguments, kind, values[p]) || (values[p].textIsNull && p + 1 == method.kinds.size());
             }
             else
-                ok = ReadValue(arguments, kind, values[p]);
+                ok = ReadRPCValue(arguments, kind, values[p]);
         }
         if (!ok)
         {
