@@ -6,6 +6,7 @@
 #include "Runtime/Serialize/LoadAwakeQueue.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/ImageBlitter.h"
+#include "Runtime/Graphics/ProceduralTextureQueue.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 
@@ -14,7 +15,14 @@ namespace
     class DefaultGraphicsModule : public IGraphicsModule
     {
     public:
-        void UpdateProceduralTextureQueue() override {}
+        void UpdateProceduralTextureQueue(float time) override
+        {
+            if (ProceduralTextureQueue* queue = GetProceduralTextureQueue())
+            {
+                queue->SetCurrentTime(time);
+                queue->Update(false);
+            }
+        }
         void CreateTempRenderTexturePool() override { TempRenderTexturePool::Create(); }
         void AgeTempRenderTexturePool() override
         {

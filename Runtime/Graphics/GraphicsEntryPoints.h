@@ -8,8 +8,8 @@ class Object;
 class IGraphicsModule
 {
 public:
-    // Updates the procedural-texture queue when one exists.
-    virtual void UpdateProceduralTextureQueue() = 0;
+    // Updates the procedural-texture queue when one exists; animated materials follow `time`.
+    virtual void UpdateProceduralTextureQueue(float time) = 0;
     // The temporary render-texture pool: created at engine start, aged once per frame (textures
     // unused for more than 15 frames are destroyed), emptied and released at shut-down.
     virtual void CreateTempRenderTexturePool() = 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/TwiddledOrder.h"
 
 namespace
 {
@@ -44,25 +45,6 @@ BlockColor UnpackColorB(uint32_t c)
 bool IsPowerOfTwo(int v)
 {
     return v > 0 && (v & (v - 1)) == 0;
-}
-
-// Index of block (x, y) in the twiddled order: the low bits of row and column interleave, row
-// bits in the even places; the larger side's remaining bits follow.
-uint32_t TwiddleIndex(uint32_t x, uint32_t y, uint32_t blocksX, uint32_t blocksY)
-{
-    const uint32_t minSide = std::min(blocksX, blocksY);
-    uint32_t index = 0, bit = 1, shift = 0;
-    while (bit < minSide)
-    {
-        if (y & bit)
-            index |= 1u << (2 * shift);
-        if (x & bit)
-            index |= 1u << (2 * shift + 1);
-        bit <<= 1;
-        ++shift;
-    }
-    const uint32_t rest = (blocksX > blocksY ? x : y) >> shift;
-    return index | (rest << (2 * shift));
 }
 
 UnpackedBlock LoadBlock(const uint8_t* data, uint32_t index)
@@ -213,13 +195,13 @@ bool DecodePVRTCImage(int format, int width, int height, const void* src, size_t
             if (!any)
                 continue;
             const int nx = (qx + 1) % blocksX, ny = (qy + 1) % blocksY;
-            const UnpackedBlock p = LoadBlock(data, TwiddleIndex(uint32_t(qx), uint32_t(qy), uint32_t(blocksX),
+            const UnpackedBlock p = LoadBlock(data, TwiddledBlockIndex(uint32_t(qx), uint32_t(qy), uint32_t(blocksX),
                                                                  uint32_t(blocksY)));
-            const UnpackedBlock q = LoadBlock(data, TwiddleIndex(uint32_t(nx), uint32_t(qy), uint32_t(blocksX),
+            const UnpackedBlock q = LoadBlock(data, TwiddledBlockIndex(uint32_t(nx), uint32_t(qy), uint32_t(blocksX),
                                                                  uint32_t(blocksY)));
-            const UnpackedBlock r = LoadBlock(data, TwiddleIndex(uint32_t(qx), uint32_t(ny), uint32_t(blocksX),
+            const UnpackedBlock r = LoadBlock(data, TwiddledBlockIndex(uint32_t(qx), uint32_t(ny), uint32_t(blocksX),
                                                                  uint32_t(blocksY)));
-            const UnpackedBlock s = LoadBlock(data, TwiddleIndex(uint32_t(nx), uint32_t(ny), uint32_t(blocksX),
+            const UnpackedBlock s = LoadBlock(data, TwiddledBlockIndex(uint32_t(nx), uint32_t(ny), uint32_t(blocksX),
                                                                  uint32_t(blocksY)));
             mod.Unpack(p, 0, 0, twoBit);
             mod.Unpack(q, blockWidth, 0, twoBit);

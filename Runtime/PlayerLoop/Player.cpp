@@ -250,7 +250,11 @@ int PlayerLoop(bool noGraphics, bool performRendering)
     gInPlayerLoop = true;
 
     EnterStep(kStepProceduralTextures);
-    GetGraphicsModule().UpdateProceduralTextureQueue();
+    {
+        // Time-driven procedural materials follow the game time of the previous frame.
+        TimeManager* time = GetManagerOfSlot<TimeManager>(ManagerContext::kTimeManager);
+        GetGraphicsModule().UpdateProceduralTextureQueue(time != nullptr ? float(time->GetFrameTime().currentTime) : 0.0f);
+    }
 
     if (!noGraphics)
     {

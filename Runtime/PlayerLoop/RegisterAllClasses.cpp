@@ -29,7 +29,10 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/ColorConversions.h"
+#include "Runtime/Graphics/ProceduralMaterial.h"
+#include "Runtime/Graphics/ProceduralTextureQueue.h"
 #include "Runtime/Misc/MiscClasses.h"
+#include "Runtime/Serialize/LoadProgress.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Particles/InitialModule.h"
 #include "Runtime/Particles/ParticleClasses.h"
@@ -41,8 +44,30 @@
 
 namespace
 {
-    // Textures read on the loading thread reach the device in the preload manager's step.
-    const PreloadTextureHooks kTextureHooks = {&Texture2D::UploadQueuedTextures, nullptr, nullptr, nullptr, nullptr};
+    // Textures read on the loading thread reach the device in the preload manager's step,
+    // and procedural materials are generated before a level that holds them wakes.
+    bool ProceduralQueueHasWork()
+    {
+        ProceduralTextureQueue* queue = GetProceduralTextureQueue();
+        return queue != nullptr && !queue->IsIdle();
+    }
+    void UpdateProceduralQueue(bool)
+    {
+        if (ProceduralTextureQueue* queue = GetProceduralTextureQueue())
+            queue->Update(false);
+    }
+    void BeginProceduralLoad()
+    {
+        if (ProceduralTextureQueue* queue = GetProceduralTextureQueue())
+            queue->BeginLoadGeneration();
+    }
+    void WaitForProceduralLoad(LoadProgress& progress)
+    {
+        if (ProceduralTextureQueue* queue = GetProceduralTextureQueue())
+            queue->WaitForLoadGeneration(&progress);
+    }
+    const PreloadTextureHooks kTextureHooks = {&Texture2D::UploadQueuedTextures, &ProceduralQueueHasWork,
+                                               &UpdateProceduralQueue, &BeginProceduralLoad, &WaitForProceduralLoad};
 
     // The frame counter font glyphs are stamped with.
     int CurrentFrame()
@@ -173,4 +198,6 @@ void RegisterAllClasses()
     RegisterSkyboxClass();
     // Not in the engine's class list either: levels hold text meshes too.
     RegisterTextMeshClass();
+    // Nor are the procedural materials, their textures and packages.
+    RegisterProceduralClasses();
 }
