@@ -38,7 +38,8 @@ void IdentifierCallback(ProceduralLinkerHandle*, int kind, uint32_t oldIdentifie
 
 void Fail(ProceduralMaterial& material, const char* message)
 {
-    ErrorStringObject(FormatString("%s (material %s)", message, material.GetName()).c_str(), &material);
+    const Object* object = &material;
+    ErrorStringObject(FormatString("%s (material %s)", message, material.GetName()).c_str(), object);
     material.SetFlag(ProceduralMaterial::kFailed, true);
 }
 
@@ -199,6 +200,9 @@ void PackSubstances(const std::vector<ProceduralMaterial*>& materials)
 {
     if (materials.empty())
         return;
+    // Inputs and the shared records' counts change only under the input lock; it is taken
+    // before the link's own lock, in the order a main-thread input change takes them.
+    AutoLock inputs(GetProceduralInputLock());
     AutoLock link(gLinkMutex);
     Linker linker;
     if (!linker.Create())

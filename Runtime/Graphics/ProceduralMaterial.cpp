@@ -339,6 +339,7 @@ ProceduralMaterial* ProceduralMaterial::Clone()
 
 void ProceduralMaterial::ReleaseHandle()
 {
+    AutoLock lock(GetProceduralInputLock());
     if (m_HandleRecord != nullptr)
     {
         ProceduralHandleRecord* record = m_HandleRecord;

@@ -178,8 +178,11 @@ bool ProceduralTextureQueue::RenderNextRequest()
             }
         }
         else
+        {
+            const Object* object = &material;
             ErrorStringObject(FormatString("Failed to generate the textures of material %s", material.GetName()).c_str(),
-                              &material);
+                              object);
+        }
     }
     {
         AutoLock results(m_ResultsLock);

@@ -9,6 +9,7 @@
 // DataBuilder skinned <data folder>
 // DataBuilder terrain <data folder>
 // DataBuilder shadows <data folder>
+// DataBuilder procedural <data folder>
 //
 // Writes a Data folder the player starts from: "mainData" with every global manager the
 // engine has a class for (the build settings listing the levels) and the first level's
@@ -50,6 +51,10 @@
 // rigid-body ball dropped on its hill, a tree capsule for a ray, and two cameras, the level's
 // assembly defining the terrains' culling call.
 //
+// The procedural level (see ProceduralLevel.h) is the effects level's camera and script over
+// quads of two procedural materials (one generated at load, one left to its placeholder) and of
+// a PVRTC and an ETC2 texture.
+//
 // The effects level (see EffectsLevel.h) is the sample's camera and script over a looping
 // particle system, a cube whose clip animates its material colour and a culled animation.
 //
@@ -83,6 +88,7 @@
 #include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
 #include "Tools/DataBuilder/Scripting/TweenLevel.h"
 #include "Tools/DataBuilder/Scripting/EffectsLevel.h"
+#include "Tools/DataBuilder/Scripting/ProceduralLevel.h"
 #include "Tools/DataBuilder/Scripting/ShadowsLevel.h"
 
 namespace
@@ -105,7 +111,8 @@ namespace
                              "       DataBuilder project <project folder> <data folder>\n"
                              "       DataBuilder skinned <data folder>\n"
                              "       DataBuilder terrain <data folder>\n"
-                             "       DataBuilder shadows <data folder>\n");
+                             "       DataBuilder shadows <data folder>\n"
+                             "       DataBuilder procedural <data folder>\n");
         return 2;
     }
 
@@ -236,6 +243,18 @@ namespace
                AddShadowsLevel(builder, scripts, kSampleAssembly) && builder.Write(scripts.GetDataFolder());
     }
 
+    bool WriteProcedural(const std::string& dataFolder)
+    {
+        DataFolderBuilder builder;
+        builder.CreateGlobalManagers();
+        Object* settings = builder.GetGlobalManager(ManagerContext::kBuildSettings);
+        if (settings != nullptr && settings->IsDerivedFrom(ClassID_BuildSettings))
+            static_cast<BuildSettings*>(settings)->levels.assign(1, "Procedural.scene");
+        ScriptDataBuilder scripts(builder);
+        return scripts.Start(dataFolder, {"VireoEngine.dll", "VireoEditorOnly.dll", kSampleAssembly}) &&
+               AddProceduralLevel(builder, scripts, kSampleAssembly) && builder.Write(scripts.GetDataFolder());
+    }
+
     bool WriteEffects(const std::string& dataFolder)
     {
         DataFolderBuilder builder;
@@ -353,6 +372,20 @@ int main(int argc, char** argv)
         {
             RemoveIfMadeByThisRun(argv[2], existed);
             std::fprintf(stderr, "DataBuilder: writing the shadows level into '%s' failed\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
+    if (argc >= 2 && std::string(argv[1]) == "procedural")
+    {
+        if (argc != 3)
+            return Usage();
+        const bool existed = IsDirectoryCreated(argv[2]);
+        StartBuilderEngine(true);
+        if (!WriteProcedural(argv[2]))
+        {
+            RemoveIfMadeByThisRun(argv[2], existed);
+            std::fprintf(stderr, "DataBuilder: writing the procedural level into '%s' failed\n", argv[2]);
             return 1;
         }
         return 0;
