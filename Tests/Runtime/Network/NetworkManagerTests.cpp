@@ -74,8 +74,16 @@ namespace
         EXPECT_EQ(0u, server->GetPlayers().size());
         Use(client);
         client->Disconnect(0, true);
+        // At the fullest debug level no line names the password (the handshake carries only
+        // an HMAC of the server's challenge).
+        server->SetDebugLevel(2);
+        client->SetDebugLevel(2);
+        ReportCapture capture;
         ASSERT_EQ(0, client->Connect("127.0.0.1", server->GetPeer().GetLocalPort(), "opensesame"));
         EXPECT_TRUE(PumpUntil([&] { return client->IsClient(); }));
+        EXPECT_GT(capture.Count(), 3u);
+        for (const CapturedReport& r : capture.Reports())
+            EXPECT_EQ(std::string::npos, r.message.find("opensesame")) << r.message;
     }
 
     TEST_F(NetworkManagerTest, AServerTransformReachesTheClientsCopyWithinTheThreshold)
