@@ -110,3 +110,32 @@ namespace
         (void)view;
     }
 }
+
+namespace
+{
+    using NetworkDispatchTest = NetworkPairTest;
+
+    TEST_F(NetworkDispatchTest, ATimestampedPacketIsDispatchedOnByteNineAndAShortOneAs27)
+    {
+        Use(server);
+        ASSERT_EQ(0, server->InitializeServer(4, 0, false));
+        const struct { std::vector<uint8_t> bytes; const char* report; } cases[] = {
+            {{27, 0, 0, 0, 0, 0, 0, 0, 1}, "Unhandled message 27 from 127.0.0.1:9"},
+            {{27, 0, 0, 0, 0, 0, 0, 0, 1, 200}, "Unhandled message 200 from 127.0.0.1:9"},
+            {{99}, "Unhandled message 99 from 127.0.0.1:9"},
+        };
+        for (const auto& c : cases)
+        {
+            std::unique_ptr<NetworkKit::Packet> packet(new NetworkKit::Packet);
+            packet->sender = NetworkKit::SystemAddress(127, 0, 0, 1, 9);
+            packet->bytes = c.bytes;
+            ReportCapture capture;
+            server->HandlePacket(std::move(packet));
+            ASSERT_EQ(1u, capture.Count());
+            EXPECT_EQ(c.report, capture.Reports()[0].message);
+        }
+        // With no player connected no sending pass happens.
+        Pump(8);
+        EXPECT_EQ(-1.0, server->GetLastSendTime());
+    }
+}
