@@ -9,7 +9,9 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ShadowKeywords.h"
+#include "Runtime/Camera/ScreenShadows.h"
 #include "Runtime/Camera/ShadowMaps.h"
+#include "Runtime/GfxDevice/GfxCaps.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -166,13 +168,14 @@ namespace
         // A map of the forward loop's own is the depth map, read through _World2Shadow; only the
         // pre-pass loop's collected texture is read in screen space.
         RenderTexture* mainMap = prePassShadowMap;
+        bool mainScreenSpace = prePassShadowMap != nullptr;
         Matrix4x4f mainMatrix;
         mainMatrix.SetIdentity();
         if (mainShadowLight != nullptr && prePassShadowMap == nullptr)
         {
             Pad(loop.mainReceiverBounds);
             mainMap = RenderForwardShadowMap(loop, shadowData, *mainShadowLight, mainMatrix, loop.mainReceiverBounds,
-                                             softShadows, dualInForward);
+                                             softShadows, dualInForward, &mainScreenSpace);
             if (mainMap == nullptr)
                 mainShadowLight = nullptr;
         }
@@ -180,7 +183,7 @@ namespace
         {
             Pad(s.receiverBounds);
             s.shadowMap = RenderForwardShadowMap(loop, shadowData, *s.light, s.worldToShadow, s.receiverBounds,
-                                                 softShadows, false);
+                                                 softShadows, false, &s.screenSpace);
         }
         if (shadowsActive)
         {
@@ -281,7 +284,7 @@ namespace
                         if (const ForwardShadowLight* s = FindShadowLight(loop, &light))
                         {
                             SetupShadowMapSampling(*context.camera, light, s->shadowMap, s->worldToShadow, false);
-                            SelectShadowKeywords(light.GetType(), light.GetShadowType(), false, softShadows);
+                            SelectShadowKeywords(light.GetType(), light.GetShadowType(), s->screenSpace, softShadows);
                             keywords = true;
                         }
                     if (const VertexChannelMap* c = o.material->SetPassWithShader(passIndex, o.shader, r.subshaderIndex))
@@ -305,7 +308,7 @@ namespace
                     {
                         SetupShadowMapSampling(*context.camera, *mainShadowLight, mainMap, mainMatrix, false);
                         SelectShadowKeywords(mainShadowLight->GetType(), mainShadowLight->GetShadowType(),
-                                             prePassShadowMap != nullptr, softShadows);
+                                             mainScreenSpace, softShadows);
                     }
                 }
                 else if (mode == Glazework::kLightModeVertex || mode == Glazework::kLightModeVertexLM ||
@@ -474,6 +477,7 @@ void RenderLoopForward(ForwardRenderLoop& loop, RenderLoopContext& context, Rend
                         Grow(added.receiverBounds, bounds);
                         added.light = light;
                         added.shadowMap = nullptr;
+                        added.screenSpace = false;
                         loop.shadowLights.push_back(added);
                     }
             }
@@ -517,17 +521,149 @@ void RenderLoopForward(ForwardRenderLoop& loop, RenderLoopContext& context, Rend
     RenderForwardPasses(loop, mainShadowLight, prePassShadowMap, restrictBatching, linear, clearFirst);
 }
 
+namespace
+{
+    struct CollectorEntry
+    {
+        UInt32 key;
+        UInt32 materialKey;
+        int objectIndex;
+    };
+
+    // The directional light's shadow at every receiver pixel, drawn with the receivers'
+    // collector passes into a screen-size texture that replaces the map (released here); blurred
+    // for soft shadows.
+    RenderTexture* CollectScreenSpaceShadows(ForwardRenderLoop& loop, const CameraShadowData& data, Light& light,
+                                             RenderTexture* map, const Matrix4x4f matrices[4], bool dropFade,
+                                             bool softShadows)
+    {
+        TempRenderTexturePool* pool = GetTempRenderTexturePool();
+        if (pool == nullptr)
+            return map;
+        Camera& camera = *loop.context->camera;
+        const RenderObjectList& objects = *loop.objects;
+        static dynamic_array<CollectorEntry> entries;
+        entries.resize_uninitialized(0);
+        const float* m = camera.GetWorldToClipMatrix().GetPtr();
+        for (int index : loop.receiverIndices)
+        {
+            const RenderObjectRecord& o = objects[size_t(index)];
+            const int subShader = loop.objectRecords[size_t(index)].subshaderIndex;
+            Glazework::IntShader* s = o.shader != nullptr ? o.shader->GetShaderLabShader() : nullptr;
+            if (s == nullptr || subShader < 0 ||
+                (o.shader->GetShadowCollectorPass() == nullptr && s->GetSubShader(subShader).shadowCollectorPass == nullptr))
+                continue;
+            BaseRenderer& renderer = *o.node->renderer;
+            const TransformInfo& info = renderer.GetTransformInfo();
+            const Vector3f c = info.worldAABB.GetCenter();
+            const float z = m[2] * c.x + m[6] * c.y + m[10] * c.z + m[14];
+            const float w = m[3] * c.x + m[7] * c.y + m[11] * c.z + m[15];
+            const UInt32 depth = ComputeShadowDepthKey(w != 0.0f ? z / w : z);
+            const UInt32 key = depth | ((info.transformType & 3u) << 14) | (UInt32(renderer.GetMeshID()) << 16);
+            entries.push_back(CollectorEntry{key, o.material->GetShadowCollectorHash(), index});
+        }
+        std::sort(entries.begin(), entries.end(), [](const CollectorEntry& a, const CollectorEntry& b) {
+            return a.materialKey != b.materialKey ? a.materialKey < b.materialKey : a.key < b.key;
+        });
+
+        RenderTexture* target = static_cast<RenderTexture*>(camera.GetCurrentTargetTexture());
+        const bool sharedDepth = target != nullptr && target->GetDepthFormat() != 0;
+        RenderTexture* collected = pool->GetTempBuffer(-1, -1, sharedDepth ? 0 : 1, kRTFormatARGB32, 0,
+                                                       TempRenderTexturePool::kReadWriteLinear, 1);
+        if (collected == nullptr)
+            return map;
+        if (sharedDepth)
+        {
+            target->EnsureCreated();
+            collected->EnsureCreated();
+            RenderSurfaceHandle color = collected->GetColorSurfaceHandle();
+            RenderTexture::SetActiveSurfaces(1, &color, target->GetDepthSurfaceHandle(), collected,
+                                             collected->GetWidth(), collected->GetHeight(), -1, 0);
+        }
+        else
+            RenderTexture::SetActive(collected);
+        GfxDevice& device = GetGfxDevice();
+        const float clear[4] = {1.0f, 1.0f, 1.0f, 0.0f};
+        device.Clear(kGfxClearAll, clear, 1.0f, 0);
+        camera.SetupRender(0);
+        SetupShadowMapSampling(camera, light, map, matrices[0], dropFade);
+        PublishCascadeParams(matrices, data.splitDistances, data.splitSpheres);
+        light.SetLightColorAndTexture(1.0f);
+        device.SetViewMatrix(camera.GetWorldToCameraMatrix().GetPtr());
+        device.SetInverseScale(1.0f);
+
+        BatchRenderer& batcher = loop.batcher;
+        const VertexChannelMap* channels = nullptr;
+        const CollectorEntry* previous = nullptr;
+        for (const CollectorEntry& e : entries)
+        {
+            const RenderObjectRecord& o = objects[size_t(e.objectIndex)];
+            const int subShader = loop.objectRecords[size_t(e.objectIndex)].subshaderIndex;
+            BaseRenderer& renderer = *o.node->renderer;
+            const TransformInfo& info = renderer.GetTransformInfo();
+            if (renderer.GetCustomProperties() != nullptr)
+                batcher.Flush();
+            const bool changed = renderer.ApplyCustomProperties(*o.material, o.shader, subShader);
+            if (changed || sharedDepth)
+            {
+                batcher.Flush();
+                if (const VertexChannelMap* c = o.material->SetShadowCollectorPass(o.shader, subShader))
+                {
+                    SetupObjectMatrix(info.worldMatrix, int(info.transformType));
+                    renderer.Render(o.subsetIndex, *c);
+                }
+                previous = nullptr;
+                continue;
+            }
+            if (previous == nullptr || previous->materialKey != e.materialKey ||
+                (previous->key & ~0x3FFFu) != (e.key & ~0x3FFFu) || objects[size_t(previous->objectIndex)].material != o.material)
+            {
+                batcher.Flush();
+                channels = o.material->SetShadowCollectorPass(o.shader, subShader);
+            }
+            previous = &e;
+            if (channels == nullptr)
+                continue;
+            if (BatchRenderable* batchable = renderer.GetBatchRenderable())
+                batcher.Add(batchable, o.subsetIndex, channels, info.worldMatrix.GetPtr(), int(info.transformType));
+            else
+            {
+                batcher.Flush();
+                SetupObjectMatrix(info.worldMatrix, int(info.transformType));
+                renderer.Render(o.subsetIndex, *channels);
+            }
+        }
+        batcher.Flush();
+        pool->ReleaseTempBuffer(map);
+        const ShadowSettings& settings = light.GetShadowSettings();
+        if (settings.m_Type == 2 && softShadows)
+            collected = BlurScreenShadows(collected, camera.GetFar(), settings.m_Softness, settings.m_SoftnessFade);
+        return collected;
+    }
+}  // namespace
+
 RenderTexture* RenderForwardShadowMap(ForwardRenderLoop& loop, CameraShadowData data, Light& light,
                                       Matrix4x4f& matrix, const MinMaxAABB& receiverBounds, bool softShadows,
-                                      bool dualLightmapsInForward)
+                                      bool dualLightmapsInForward, bool* screenSpace)
 {
-    (void)loop;
+    if (screenSpace != nullptr)
+        *screenSpace = false;
     SelectShadowKeywords(light.GetType(), light.GetShadowType(), false, softShadows);
     GetGfxDevice().SetViewMatrix(data.camera->GetWorldToCameraMatrix().GetPtr());
     Matrix4x4f matrices[4];
     matrices[0] = matrix;
     RenderTexture* map = RenderLightShadowMap(data, receiverBounds, !dualLightmapsInForward, light, matrices);
     matrix = matrices[0];
+    if (GetGraphicsCaps().hasScreenSpaceShadowCollection && map != nullptr && light.GetType() == kLightDirectional)
+    {
+        SelectShadowKeywords(kLightDirectional, light.GetShadowType(), false, softShadows);
+        RenderTexture* collected =
+            CollectScreenSpaceShadows(loop, data, light, map, matrices, dualLightmapsInForward, softShadows);
+        ClearShadowKeywords();
+        if (screenSpace != nullptr)
+            *screenSpace = collected != map;
+        return collected;
+    }
     ClearShadowKeywords();
     return map;
 }

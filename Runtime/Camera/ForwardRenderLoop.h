@@ -59,6 +59,8 @@ struct ForwardShadowLight
     MinMaxAABB receiverBounds;
     Light* light;
     RenderTexture* shadowMap;
+    // The map is the light's shadow collected in screen space.
+    bool screenSpace;
 };
 
 // Reused from frame to frame by one render loop.
@@ -93,7 +95,7 @@ void RenderLoopForward(ForwardRenderLoop& loop, RenderLoopContext& context, Rend
 // answer is the collected (and, for soft shadows, blurred) screen texture instead.
 RenderTexture* RenderForwardShadowMap(ForwardRenderLoop& loop, CameraShadowData data, Light& light,
                                       Matrix4x4f& matrix, const MinMaxAABB& receiverBounds, bool softShadows,
-                                      bool dualLightmapsInForward);
+                                      bool dualLightmapsInForward, bool* screenSpace = nullptr);
 // The receivers' view of a shadow map: _ShadowMapTexture, _World2Shadow, the fade values and
 // the four half-texel offsets (_LightPositionRange for a point light). dropFade zeroes the
 // last two values of _LightShadowData.

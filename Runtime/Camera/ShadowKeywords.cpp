@@ -89,5 +89,6 @@ void SelectShadowKeywords(int lightType, int shadowType, bool screenSpace, bool 
 bool AreSoftShadowsEnabled()
 {
     const LightingQuality quality = GetLightingQuality();
-    return !GetGraphicsCaps().softShadowsUnusable && quality.shadows >= 2 && quality.shadowDistance > 0.0f;
+    // On the ES 2.0 device soft shadows are off and hard shadows stay on.
+    return !GetGraphicsCaps().forcesShadowsOff && quality.shadows >= 2 && quality.shadowDistance > 0.0f;
 }

@@ -130,6 +130,11 @@ namespace
         MinMaxAABB* casterBounds;
         bool excludeLightmapped;
         UInt32 mask;
+        // The last material met and what it casts with: neighbouring renderers mostly share
+        // their material, so most slots skip the look-ups.
+        int lastMaterialID = 0;
+        ShadowCasterPart lastPart = {};
+        bool lastCasts = false;
         Plane spotPlanes[6];
         Matrix4x4f spotWorldToClip;
     };
@@ -141,7 +146,8 @@ namespace
             return false;
         if (c.excludeLightmapped && renderer.HasLightmapIndex())
             return false;
-        const int layer = renderer.GetLayer();
+        // The scene node keeps the renderer's layer.
+        const int layer = node.layer;
         if ((c.mask & (UInt32(1) << (layer & 31))) == 0)
             return false;
         const float distance = c.data->layerCullDistances[layer & 31];
@@ -163,7 +169,18 @@ namespace
         const std::string& tag = c.data->replacementTag;
         for (int i = 0; i < renderer.GetMaterialCount(); ++i)
         {
-            Vireo::Material* material = renderer.GetMaterial(i);
+            const PPtr<Vireo::Material> reference = renderer.GetMaterial(i);
+            if (replacement == nullptr && reference.GetInstanceID() != 0 && reference.GetInstanceID() == c.lastMaterialID)
+            {
+                if (c.lastCasts)
+                {
+                    ShadowCasterPart part = c.lastPart;
+                    part.subsetIndex = renderer.GetSubsetIndex(i);
+                    c.parts->push_back(part);
+                }
+                continue;
+            }
+            Vireo::Material* material = reference;
             if (material == nullptr)
                 continue;
             Shader* shader = material->GetShader();
@@ -186,7 +203,14 @@ namespace
                 if (subShader == -1)
                     continue;
             }
-            if (shader == nullptr || subShader < 0 || !shader->HasShadowCasterPass(subShader))
+            const bool casts = shader != nullptr && subShader >= 0 && shader->HasShadowCasterPass(subShader);
+            if (replacement == nullptr)
+            {
+                c.lastMaterialID = reference.GetInstanceID();
+                c.lastPart = ShadowCasterPart{0, subShader, shader, material};
+                c.lastCasts = casts;
+            }
+            if (!casts)
                 continue;
             c.parts->push_back(ShadowCasterPart{renderer.GetSubsetIndex(i), subShader, shader, material});
         }
@@ -256,6 +280,59 @@ namespace
         LODGroupManager* lodManager = GetLODGroupManagerPtr();
         parameters.lodMasks = lodManager != nullptr ? lodManager->CalculateLODMasks(lod) : nullptr;
         scene->CullNodes(parameters, callback, context);
+    }
+
+    // The casters that can throw a shadow into the camera's view of the shadow distance, each
+    // with its parts; casterBounds grows by the directional casters the camera sees.
+    void CullShadowCasters(const CameraShadowData& data, Light& light, bool excludeLightmapped,
+                           dynamic_array<ShadowCasterRecord>& casters, dynamic_array<ShadowCasterPart>& parts,
+                           MinMaxAABB& casterBounds)
+    {
+        const Camera& camera = *data.camera;
+        const int type = light.GetType();
+        casters.resize_uninitialized(0);
+        parts.resize_uninitialized(0);
+        casters.reserve(64);
+        parts.reserve(64);
+        if (!(camera.GetNear() < data.shadowDistance))
+            return;
+        if (gCullTerrainsShadowCaster != nullptr)
+        {
+            BeginDeferredDestroys();
+            gCullTerrainsShadowCaster(light);
+            EndDeferredDestroys();
+        }
+        CasterCullContext context;
+        context.data = &data;
+        context.casters = &casters;
+        context.parts = &parts;
+        context.casterBounds = &casterBounds;
+        context.excludeLightmapped = excludeLightmapped;
+        context.mask = camera.GetCullingMask() & light.GetCullingMask();
+        if (context.mask == 0)
+            return;
+        if (type == kLightDirectional)
+        {
+            ShadowCasterPlanes planes;
+            BuildShadowCasterPlanesForLight(data.shadowPlanes, data.cullClipToWorld, data.position, 1.0f,
+                                            data.distanceRatio, light, planes);
+            CullCasters(planes.planes, planes.count, &CullCasterForDirectionalLight, &context, camera);
+        }
+        else if (type == kLightSpot)
+        {
+            Matrix4x4f projection;
+            projection.SetPerspectiveCotan(light.GetCotanHalfSpotAngle(), 0.0001f, light.GetRange());
+            context.spotWorldToClip = Multiply(projection, SpotViewMatrix(light));
+            ExtractProjectionPlanes(context.spotWorldToClip, context.spotPlanes);
+            CullCasters(context.spotPlanes, 6, &CullCasterForSpotLight, &context, camera);
+        }
+        else if (type == kLightPoint)
+        {
+            PointCullContext point;
+            point.base = context;
+            point.sphere = Sphere(light.GetWorldPosition(), light.GetRange());
+            CullCasters(nullptr, 0, &CullCasterForPointLight, &point, camera);
+        }
     }
 
     void DrawPart(const ShadowCasterRecord& caster, const ShadowCasterPart& part, const VertexChannelMap& channels)
@@ -850,52 +927,8 @@ RenderTexture* RenderLightShadowMap(CameraShadowData& data, const MinMaxAABB& re
 
     static dynamic_array<ShadowCasterRecord> casters;
     static dynamic_array<ShadowCasterPart> parts;
-    casters.resize_uninitialized(0);
-    parts.resize_uninitialized(0);
-    casters.reserve(64);
-    parts.reserve(64);
     MinMaxAABB casterBounds;
-    if (camera.GetNear() < data.shadowDistance)
-    {
-        if (gCullTerrainsShadowCaster != nullptr)
-        {
-            BeginDeferredDestroys();
-            gCullTerrainsShadowCaster(light);
-            EndDeferredDestroys();
-        }
-        CasterCullContext context;
-        context.data = &data;
-        context.casters = &casters;
-        context.parts = &parts;
-        context.casterBounds = &casterBounds;
-        context.excludeLightmapped = excludeLightmapped;
-        context.mask = camera.GetCullingMask() & light.GetCullingMask();
-        if (context.mask != 0)
-        {
-            if (type == kLightDirectional)
-            {
-                ShadowCasterPlanes planes;
-                BuildShadowCasterPlanesForLight(data.shadowPlanes, data.cullClipToWorld, data.position, 1.0f,
-                                                data.distanceRatio, light, planes);
-                CullCasters(planes.planes, planes.count, &CullCasterForDirectionalLight, &context, camera);
-            }
-            else if (type == kLightSpot)
-            {
-                Matrix4x4f projection;
-                projection.SetPerspectiveCotan(light.GetCotanHalfSpotAngle(), 0.0001f, light.GetRange());
-                context.spotWorldToClip = Multiply(projection, SpotViewMatrix(light));
-                ExtractProjectionPlanes(context.spotWorldToClip, context.spotPlanes);
-                CullCasters(context.spotPlanes, 6, &CullCasterForSpotLight, &context, camera);
-            }
-            else if (type == kLightPoint)
-            {
-                PointCullContext point;
-                point.base = context;
-                point.sphere = Sphere(light.GetWorldPosition(), light.GetRange());
-                CullCasters(nullptr, 0, &CullCasterForPointLight, &point, camera);
-            }
-        }
-    }
+    CullShadowCasters(data, light, excludeLightmapped, casters, parts, casterBounds);
     if (casters.empty())
     {
         pool->ReleaseTempBuffer(map);
@@ -924,6 +957,20 @@ void SetCullAllTerrainsShadowCasterFunction(CullAllTerrainsShadowCasterFunction 
 }
 
 CullAllTerrainsShadowCasterFunction GetCullAllTerrainsShadowCasterFunction() { return gCullTerrainsShadowCaster; }
+
+int CountShadowCasters(const CameraShadowData& data, Light& light, bool excludeLightmapped)
+{
+    static dynamic_array<ShadowCasterRecord> casters;
+    static dynamic_array<ShadowCasterPart> parts;
+    MinMaxAABB bounds;
+    if (data.camera == nullptr)
+        return 0;
+    CullShadowCasters(data, light, excludeLightmapped, casters, parts, bounds);
+    const int count = int(casters.size());
+    casters.resize_uninitialized(0);
+    parts.resize_uninitialized(0);
+    return count;
+}
 
 int GetShadowCasterDrawCount() { return gShadowCasterDraws; }
 void ResetShadowCasterDrawCount() { gShadowCasterDraws = 0; }

@@ -66,6 +66,9 @@ typedef void (*CullAllTerrainsShadowCasterFunction)(Light& light);
 void SetCullAllTerrainsShadowCasterFunction(CullAllTerrainsShadowCasterFunction function);
 CullAllTerrainsShadowCasterFunction GetCullAllTerrainsShadowCasterFunction();
 
+// The casters the light's map would draw for the camera of data: its culling alone.
+int CountShadowCasters(const CameraShadowData& data, Light& light, bool excludeLightmapped);
+
 // The number of caster parts drawn into shadow maps since the last reset (a statistic).
 int GetShadowCasterDrawCount();
 void ResetShadowCasterDrawCount();

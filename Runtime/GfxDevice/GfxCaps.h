@@ -82,10 +82,10 @@ struct GfxCaps
     bool hasStencilWithDepthTexture = false;
     bool hasNativeShadowMap = false;
     // Shadow facts neither GLES device has: directional shadows collected into a screen-size
-    // texture, spot lights kept off native shadow maps, soft shadows that cannot be drawn.
+    // texture, spot lights kept off native shadow maps. (Soft shadows that cannot be drawn are
+    // forcesShadowsOff, set by the ES 2.0 device.)
     bool hasScreenSpaceShadowCollection = false;
     bool avoidsNativeShadowMapsForSpot = false;
-    bool softShadowsUnusable = false;
     bool noNativeShadowKeyword = true;
     bool clearsRenderTargetsOnBind = false;
     bool hasTwoSidedStencil = false;

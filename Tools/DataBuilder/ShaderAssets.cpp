@@ -32,7 +32,9 @@ struct BuiltinShader
 // The table's IDs; the three shaders the table does not list (they are found by their shader
 // names through the script mapper) take free IDs below the table's first.
 const BuiltinShader kBuiltinShaders[] = {
+    {60, "Shadow-ScreenBlur.shader"},
     {66, "Internal-BlitCopy.shader"},
+    {67, "Shadow-ScreenBlurRotated.shader"},
     {68, "Internal-Clear.shader"},
     {9000, "Internal-GUITextureClip.shader"},
     {9001, "Internal-GUITextureClipText.shader"},

@@ -197,3 +197,69 @@ TEST_F(LightTest, DeviceSupportsShadowsNeedsEveryCapability)
         EXPECT_EQ(c.expected, DeviceSupportsShadows()) << c.what;
     }
 }
+
+namespace
+{
+    bool InsideAll(const ShadowCasterPlanes& planes, const Vector3f& p)
+    {
+        for (int i = 0; i < planes.count; ++i)
+            if (Dot(planes.planes[i].normal, p) + planes.planes[i].d < 0.0f)
+                return false;
+        return true;
+    }
+}
+
+// A point light inside the frustum faces all six planes and no two differ: the planes are the
+// frustum's own. One lying on a plane (|s| < 0.01) keeps that plane but gives it no edges;
+// the volume then stays the frustum.
+TEST_F(LightTest, CasterPlanesOfAPointLightInsideTheFrustum)
+{
+    SetLightingQualitySource(&CloseFitAt150);
+    const CameraShadowData data = MakeCameraShadowData(Vector3f(0, 0, 0), 100.0f);
+    const bool none[6] = {};
+    ShadowCasterPlanes planes;
+    BuildShadowCasterPlanes(data.shadowPlanes, data.cullClipToWorld, data.position, 1.0f, data.distanceRatio, kLightPoint,
+                            Vector3f(0, 0, -20), planes, none);
+    ASSERT_EQ(6, planes.count);
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_TRUE(CompareApproximately(data.shadowPlanes[i].normal, planes.planes[i].normal, 1e-6f)) << i;
+        EXPECT_NEAR(data.shadowPlanes[i].d, planes.planes[i].d, 1e-5f) << i;
+    }
+    // On the near plane (z = -0.3): still facing, unusable for edges.
+    BuildShadowCasterPlanes(data.shadowPlanes, data.cullClipToWorld, data.position, 1.0f, data.distanceRatio, kLightPoint,
+                            Vector3f(0, 0, -0.305f), planes, none);
+    EXPECT_EQ(6, planes.count);
+    // Excluded planes are left out.
+    const bool sides[6] = {true, true, true, true, false, false};
+    BuildShadowCasterPlanes(data.shadowPlanes, data.cullClipToWorld, data.position, 1.0f, data.distanceRatio, kLightPoint,
+                            Vector3f(0, 0, -20), planes, sides);
+    EXPECT_EQ(2, planes.count);
+}
+
+// A directional light straight down onto a camera looking along -z faces only the bottom
+// plane: with the silhouette planes through its edges the volume is the frustum (cut at the
+// shadow distance) stretched up towards the light. Casters above it are kept, casters below
+// or beside it and beyond the shadow distance are not.
+TEST_F(LightTest, CasterPlanesOfADirectionalLightStretchTowardsIt)
+{
+    SetLightingQualitySource(&CloseFitAt150);
+    const CameraShadowData data = MakeCameraShadowData(Vector3f(0, 0, 0), 100.0f);
+    Light& sun = MakeLight(kLightDirectional);
+    sun.QueryComponent<Transform>()->SetRotation(AxisAngleToQuaternion(Vector3f(1, 0, 0), 90.0f * kDeg2Rad));
+    sun.CacheTransform();
+    const bool none[6] = {};
+    ShadowCasterPlanes planes;
+    BuildShadowCasterPlanes(data.shadowPlanes, data.cullClipToWorld, data.position, 1.0f, data.distanceRatio,
+                            kLightDirectional, Vector3f(0, -1, 0), planes, none);
+    EXPECT_EQ(5, planes.count) << "the bottom plane and four silhouette planes";
+    // The light's own direction (its turned +Z) gives the same volume.
+    BuildShadowCasterPlanesForLight(data.shadowPlanes, data.cullClipToWorld, data.position, 1.0f, data.distanceRatio, sun,
+                                    planes);
+    EXPECT_TRUE(InsideAll(planes, Vector3f(0, 0, -50))) << "inside the frustum";
+    EXPECT_TRUE(InsideAll(planes, Vector3f(0, 500, -50))) << "far above it, towards the light";
+    EXPECT_FALSE(InsideAll(planes, Vector3f(0, -60, -50))) << "below the frustum";
+    EXPECT_FALSE(InsideAll(planes, Vector3f(200, 30, -50))) << "beside it";
+    EXPECT_FALSE(InsideAll(planes, Vector3f(0, 0, -120))) << "beyond the shadow distance";
+    EXPECT_FALSE(InsideAll(planes, Vector3f(0, 0, 5))) << "behind the camera";
+}

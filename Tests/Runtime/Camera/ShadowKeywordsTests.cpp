@@ -112,7 +112,7 @@ TEST_F(ShadowKeywordsTest, SoftShadowsNeedTheQualityLevelAndTheDevice)
     {
         gQuality.shadows = c.shadows;
         gQuality.shadowDistance = c.distance;
-        gGraphicsCaps.softShadowsUnusable = c.unusable;
+        gGraphicsCaps.forcesShadowsOff = c.unusable;
         EXPECT_EQ(c.enabled, AreSoftShadowsEnabled()) << c.shadows << " " << c.distance << " " << c.unusable;
     }
 }

@@ -154,3 +154,51 @@ TEST_F(LightmapTest, DirectionalLightmapsScaleByTheDirectionalPart)
     ExpectPixelWithin(ToByte(2 * t2.r), ToByte(2 * t2.g), ToByte(2 * t2.b), ReadPixel(20, 44), 2, "whole");
 }
 
+
+// A statically batched renderer draws its lightmap with scale-offset (1, 1, 0, 0), whatever
+// its own: the quarters show the four texels where (0.5, 0.5, 0, 0) would show the first one.
+TEST_F(LightmapTest, StaticallyBatchedRenderersUseTheWholeLightmap)
+{
+    MakeLightmaps(kSingleLightmapsMode);
+    MeshRenderer& square = MakeLightmappedSquare(*DiffuseMaterial(ColorRGBAf(1, 1, 1, 1)));
+    square.SetLightmapIndex(0);
+    square.SetLightmapTilingOffset(Vector4f(0.5f, 0.5f, 0, 0));
+    Renderer::SubsetIndexArray subsets;
+    subsets.push_back(0);
+    square.SetSubsetIndices(subsets);
+    Renderer::FlushPendingSceneUpdates();
+    ASSERT_NE(0, square.GetStaticBatchIndex());
+    Camera& camera = MakeCamera(ColorRGBAf(0, 0, 0, 1));
+    RenderCamera(camera);
+    for (int q = 0; q < 4; ++q)
+    {
+        const ColorRGBAf& t = kTexels[q];
+        ExpectPixelWithin(ToByte(2 * t.r), ToByte(2 * t.g), ToByte(2 * t.b),
+                          ReadPixel(q % 2 == 0 ? 20 : 44, q / 2 == 0 ? 20 : 44), 2, "quarter");
+    }
+}
+
+// "VertexLit" draws a lightmapped object in vertex-lit fallback with its VERTEXLM pass: the
+// lightmap through vireo_LightmapMatrix, tinted by the colour, times the texture doubled.
+TEST_F(LightmapTest, VertexLitDrawsLightmappedObjectsWithItsLightmapPass)
+{
+    MakeLightmaps(kSingleLightmapsMode);
+    Material* material = MakeMaterial(BuiltinShader("VertexLit.shader"));
+    material->SetTexture(FastPropertyName("_MainTex"), SolidTexture(ColorRGBAf(1, 1, 1, 1)));
+    material->SetColor(FastPropertyName("_Color"), ColorRGBAf(1, 0.5f, 1, 1));
+    MeshRenderer& square = MakeLightmappedSquare(*material);
+    square.SetLightmapIndex(0);
+    square.SetLightmapTilingOffset(Vector4f(0.5f, 0.5f, 0.25f, 0.25f));
+    Camera& camera = MakeCamera(ColorRGBAf(0, 0, 0, 1));
+    RenderCamera(camera);
+    for (int q = 0; q < 4; ++q)
+    {
+        const ColorRGBAf& t = kTexels[q];
+        ExpectPixelWithin(ToByte(2 * t.r), ToByte(t.g), ToByte(2 * t.b), ReadPixel(q % 2 == 0 ? 20 : 44, q / 2 == 0 ? 20 : 44),
+                          2, "quarter");
+    }
+    // Not lightmapped: the vertex-lit pass, no lightmap.
+    square.SetLightmapIndex(-1);
+    RenderCamera(camera);
+    EXPECT_FALSE(g_ShaderKeywords.IsEnabled(kKeywordLightmapOn));
+}

@@ -129,3 +129,67 @@ TEST_F(DirectionalShadowTest, StrengthAndDistanceFade)
     for (size_t i = 0; i < far.size(); ++i)
         ASSERT_NEAR(m_Lit[i].r, far[i].r, 2) << i;
 }
+
+namespace
+{
+// A spot or point light above the box: the floor darkens where the segment to the light
+// meets the box.
+class LocalLightShadowTest : public ShadowSceneTest
+{
+protected:
+    void MakeScene(int type)
+    {
+        m_Floor = &MakeFloor(*DiffuseMaterial(ColorRGBAf(1, 1, 1, 1)));
+        m_Box = &MakeBox(*DiffuseMaterial(ColorRGBAf(1, 1, 1, 1)));
+        m_Light = &MakeShadowLight(type, m_LightPosition, Vector3f(0.0f, -1.0f, 0.05f));
+        m_Light->SetIntensity(1.0f);
+        m_Light->SetRange(12.0f);
+        m_Light->SetSpotAngle(100.0f);
+        m_Light->SetCookie(SolidTexture(ColorRGBAf(1, 1, 1, 1)));
+        m_Camera = &MakeViewCamera();
+    }
+    std::vector<Pixel> Frame()
+    {
+        RenderCamera(*m_Camera);
+        return Capture();
+    }
+    void Reference()
+    {
+        m_Light->GetShadowSettingsForWrite().m_Type = 0;
+        m_Lit = Frame();
+        m_Light->SetIntensity(0.0f);
+        m_Dark = Frame();
+        m_Light->SetIntensity(1.0f);
+        m_Light->GetShadowSettingsForWrite().m_Type = 1;
+    }
+    std::vector<int> ExpectedMask()
+    {
+        return FloorMask(*m_Camera, [&](const Vector3f& p) { return RayHitsBox(p, m_LightPosition - p, 1.0f); });
+    }
+
+    Vector3f m_LightPosition = Vector3f(0.35f, 2.4f, 0.3f);
+    MeshRenderer* m_Floor = nullptr;
+    MeshRenderer* m_Box = nullptr;
+    Light* m_Light = nullptr;
+    Camera* m_Camera = nullptr;
+    std::vector<Pixel> m_Lit, m_Dark;
+};
+}  // namespace
+
+// A spot light's perspective map and a point light's cube map darken the floor where the box
+// stands between it and the light, and nowhere else; the box's own faces are left out.
+TEST_F(LocalLightShadowTest, SpotShadowDarkensTheProjectedRegion)
+{
+    MakeScene(kLightSpot);
+    Reference();
+    EXPECT_GT(ExpectShadowMatches(ExpectedMask(), m_Lit, m_Dark, Frame(), true), 200);
+    EXPECT_EQ(0u, GetTempRenderTexturePool()->GetTakenCount());
+}
+
+TEST_F(LocalLightShadowTest, PointShadowDarkensTheProjectedRegion)
+{
+    MakeScene(kLightPoint);
+    Reference();
+    EXPECT_GT(ExpectShadowMatches(ExpectedMask(), m_Lit, m_Dark, Frame(), true), 200);
+    EXPECT_EQ(0u, GetTempRenderTexturePool()->GetTakenCount());
+}

@@ -205,15 +205,15 @@ protected:
     // lit picture's elsewhere; every other interior pixel is the lit one's. Answers the count
     // of shadowed pixels checked.
     int ExpectShadowMatches(const std::vector<int>& mask, const std::vector<Pixel>& lit,
-                            const std::vector<Pixel>& dark, const std::vector<Pixel>& actual)
+                            const std::vector<Pixel>& dark, const std::vector<Pixel>& actual, bool floorOnly = false)
     {
         int shadowed = 0, failures = 0;
         for (int y = 0; y < m_Height; ++y)
             for (int x = 0; x < m_Width; ++x)
             {
-                if (!IsInterior(mask, x, y))
-                    continue;
                 const size_t i = size_t(y * m_Width + x);
+                if (!IsInterior(mask, x, y) || (floorOnly && mask[i] < 0))
+                    continue;
                 const Pixel& want = mask[i] == 1 ? dark[i] : lit[i];
                 shadowed += mask[i] == 1;
                 const Pixel& got = actual[i];
