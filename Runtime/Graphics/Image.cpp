@@ -480,6 +480,17 @@ bool GetImagePixelBlock(const uint8_t* data, int width, int height, int format, 
     {
         if (data == nullptr)
             return false;
+        // The common layout row by row, without the per-texel format dispatch.
+        if (format == kTexFormatRGBA32)
+        {
+            for (int j = 0; j < blockHeight; ++j)
+            {
+                const uint8_t* p = data + (size_t(y + j) * size_t(width) + size_t(x)) * 4;
+                for (int i = 0; i < blockWidth; ++i, p += 4)
+                    *colors++ = ColorRGBAf(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
+            }
+            return true;
+        }
         for (int j = 0; j < blockHeight; ++j)
             for (int i = 0; i < blockWidth; ++i)
                 *colors++ = ToFloat(ReadTexel(data, width, format, x + i, y + j));

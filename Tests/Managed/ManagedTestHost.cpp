@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -41,6 +42,7 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
 #include "Runtime/Mono/MonoScriptingBackend.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/VireoEngineRandom.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Animation/AnimationCurve.h"
@@ -285,6 +287,50 @@ namespace
         }
     }
 
+    // The floors of the rendering benchmarks, in milliseconds: the camera's own conversion of
+    // the same points, two copies of a vertex array's bytes, and RGBA32 bytes turned into
+    // float colours by a plain loop, each result in a new buffer as the script calls give.
+    double Native_NativeWorldToScreen(ScriptingObject* camera, int count)
+    {
+        Camera* native = ScriptingObjectToNative<Camera>(camera);
+        if (native == nullptr)
+            return 0.0;
+        const auto start = std::chrono::steady_clock::now();
+        float sum = 0.0f;
+        for (int i = 0; i < count; ++i)
+            sum += native->WorldToScreenPoint(Vector3f(float(i % 100) * 0.01f, 0.5f, 10.0f)).x;
+        const double elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        return sum == 12345.0f ? -elapsed : elapsed;
+    }
+
+    double Native_CopyVertexBytes(int count)
+    {
+        const size_t n = size_t(count);
+        std::vector<Vector3f> source(n, Vector3f(1.0f, 2.0f, 3.0f)), mesh(n, Vector3f());
+        const auto start = std::chrono::steady_clock::now();
+        std::memcpy(mesh.data(), source.data(), source.size() * sizeof(Vector3f));
+        // The getter hands out a new array; so does the floor.
+        std::unique_ptr<Vector3f[]> back(new Vector3f[n]);
+        std::memcpy(back.get(), mesh.data(), mesh.size() * sizeof(Vector3f));
+        const double elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        return back[size_t(count / 2)].x == 12345.0f ? -elapsed : elapsed;
+    }
+
+    double Native_BytesToColors(int count)
+    {
+        std::vector<UInt8> bytes(size_t(count) * 4, 200);
+        const auto start = std::chrono::steady_clock::now();
+        // GetPixels hands out a new array; so does the floor.
+        std::vector<ColorRGBAf> colors(bytes.size() / 4);
+        for (size_t i = 0; i < colors.size(); ++i)
+        {
+            const UInt8* p = &bytes[i * 4];
+            colors[i] = ColorRGBAf(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
+        }
+        const double elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        return colors[colors.size() / 2].r == 12345.0f ? -elapsed : elapsed;
+    }
+
     // The player has a script for every class of its script assemblies; the tests' classes
     // get theirs on request.
     void Native_RegisterScript(ScriptingObject* type)
@@ -400,6 +446,9 @@ namespace
         mono_add_internal_call("VireoEngineTests.Native::RecreateDisplays", reinterpret_cast<const void*>(&Native_RecreateDisplays));
         mono_add_internal_call("VireoEngineTests.Native::Nothing", reinterpret_cast<const void*>(&Native_Nothing));
         mono_add_internal_call("VireoEngineTests.Native::NativeVectorArithmetic", reinterpret_cast<const void*>(&Native_NativeVectorArithmetic));
+        mono_add_internal_call("VireoEngineTests.Native::NativeWorldToScreen", reinterpret_cast<const void*>(&Native_NativeWorldToScreen));
+        mono_add_internal_call("VireoEngineTests.Native::CopyVertexBytes", reinterpret_cast<const void*>(&Native_CopyVertexBytes));
+        mono_add_internal_call("VireoEngineTests.Native::BytesToColors", reinterpret_cast<const void*>(&Native_BytesToColors));
         mono_add_internal_call("VireoEngineTests.Native::RegisterScript", reinterpret_cast<const void*>(&Native_RegisterScript));
         mono_add_internal_call("VireoEngineTests.Native::ResetFrames", reinterpret_cast<const void*>(&Native_ResetFrames));
         mono_add_internal_call("VireoEngineTests.Native::BeginFrame", reinterpret_cast<const void*>(&Native_BeginFrame));

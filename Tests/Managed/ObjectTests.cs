@@ -25,6 +25,13 @@ namespace VireoEngineTests
         public static extern void SetCameraWindow(int width, int height);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetCameraTarget(Camera camera, RenderTexture texture);
+        // Floors of the rendering benchmarks, in milliseconds.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern double NativeWorldToScreen(Camera camera, int count);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern double CopyVertexBytes(int count);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern double BytesToColors(int count);
         // The console output since BeginLogCapture; ends the capture.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern string TakeConsole();

@@ -48,8 +48,14 @@ namespace
             count = 0;
         MonoArray* array = mono_array_new(mono_domain_get(), klass, uintptr_t(count));
         char* out = mono_array_addr_with_size(array, int(sizeof(T)), 0);
-        for (size_t i = 0; i < count; ++i)
-            std::memcpy(out + i * sizeof(T), source + i * size_t(stride), sizeof(T));
+        if (size_t(stride) == sizeof(T))
+        {
+            if (count != 0)
+                std::memcpy(out, source, count * sizeof(T));
+        }
+        else
+            for (size_t i = 0; i < count; ++i)
+                std::memcpy(out + i * sizeof(T), source + i * size_t(stride), sizeof(T));
         return reinterpret_cast<ScriptingArray*>(array);
     }
 

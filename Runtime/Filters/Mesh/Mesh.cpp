@@ -590,6 +590,11 @@ namespace
         const int stride = vd.GetChannelStride(channel);
         const ChannelInfo& info = vd.GetChannel(channel);
         const size_t bytes = std::min(sizeof(T), size_t(info.dimension) * size_t(GetChannelFormatSize(info.format)));
+        if (bytes == sizeof(T) && size_t(stride) == sizeof(T))
+        {
+            std::memcpy(dst, data, count * sizeof(T));
+            return;
+        }
         for (size_t v = 0; v < count; ++v)
             std::memcpy(dst + v * size_t(stride), &data[v], bytes);
     }

@@ -1,7 +1,8 @@
 // Rendering driven from scripts in the real player, headless: a level built by the data builder
 // whose script narrows its camera to the left half of the screen and tints a cube through its
 // renderer's own material copy; the screenshots before and after the tint show both, and the
-// built-in font's material draws over the font's texture.
+// built-in font's material draws over the font's texture. Disabling the renderer tells its
+// scripts that it went out of sight.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -45,9 +46,28 @@ public class Painter : MonoBehaviour
             Debug.Log("tinted " + cube.sharedMaterial.name);
             Application.CaptureScreenshot("after.png");
         }
-        if (frame == 6)
+        if (frame == 5)
+        {
+            Debug.Log("seen " + cube.isVisible);
+            cube.enabled = false;
+            Debug.Log("disabled, seen " + cube.isVisible);
+        }
+        if (frame == 7)
+        {
+            cube.enabled = true;
+            Debug.Log("enabled again");
+        }
+        if (frame == 9)
             Application.Quit();
     }
+}
+)";
+
+    const char* const kWatcher = R"(using VireoEngine;
+public class Watcher : MonoBehaviour
+{
+    void OnBecameVisible() { Debug.Log("became visible"); }
+    void OnBecameInvisible() { Debug.Log("became invisible"); }
 }
 )";
 
@@ -66,11 +86,13 @@ public class Painter : MonoBehaviour
   {"name": "Cube", "components": [
     {"class": "Transform", "m_LocalScale": [1, 1, 1]},
     {"class": "MeshFilter", "m_Mesh": {"builtin": "Cube"}},
-    {"class": "MeshRenderer", "m_Materials": [{"asset": "Materials/Red.mat"}]}
+    {"class": "MeshRenderer", "m_Materials": [{"asset": "Materials/Red.mat"}]},
+    {"script": "Watcher"}
   ]}
 ]})"},
             {"Materials/Red.mat", R"({"m_Shader": {"builtin": "Diffuse"}, "m_SavedProperties": {"m_Colors": {"_Color": [1, 0, 0, 1]}}})"},
             {"Scripts/Painter.cs", kPainter},
+            {"Scripts/Watcher.cs", kWatcher},
         };
     }
 
@@ -117,11 +139,23 @@ TEST(RenderScriptRun, ACameraRectAndATintedMaterialCopyShowInTheFrames)
     for (const char* line : {"font Arial texture Arial True", "cube shared Red", "tinted Red (Instance)"})
         EXPECT_NE(std::string::npos, output.find(line)) << line << "\n" << output;
 
+    // Disabling the seen renderer tells its scripts at once; enabled again, it is seen in the
+    // next frame it renders.
+    const size_t seen = output.find("seen True"), gone = output.find("became invisible"), disabled = output.find("disabled, seen False");
+    EXPECT_TRUE(seen != std::string::npos && gone != std::string::npos && disabled != std::string::npos && seen < gone &&
+                gone < disabled)
+        << output;
+    const size_t again = output.find("enabled again");
+    ASSERT_NE(std::string::npos, again) << output;
+    EXPECT_NE(std::string::npos, output.find("became visible", again)) << output;
+
     std::map<std::string, Image> shots;
     for (fs::recursive_directory_iterator i(home, error), end; i != end; i.increment(error))
         for (const char* name : {"before.png", "after.png"})
             if (i->path().filename() == name)
+            {
                 ASSERT_TRUE(vireo_test::ReadPNG(i->path().string(), shots[name])) << i->path();
+            }
     ASSERT_EQ(2u, shots.size()) << output;
 
     for (const auto& shot : shots)
