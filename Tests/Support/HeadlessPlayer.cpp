@@ -18,6 +18,8 @@
 //                  before frame F + 1)
 //                  [--release-at R] (the tap's finger stays down until before frame R)
 //                  [--move-at M X Y] (the held finger moves to view point (X, Y) before frame M)
+//                  [--tap-again-at G] (a second tap at the same point: down before frame G, up
+//                  before frame G + 1)
 //                  [--game-service-at F] (signs in to a local game service over the bundle's
 //                  "GameService" folder and reports two scores; its callbacks are printed)
 //                  [--network-connect-at F PORT] (the network manager connects to 127.0.0.1:PORT)
@@ -120,6 +122,7 @@ namespace
         float tapX = 0.0F;
         float tapY = 0.0F;
         int releaseAt = -1;
+        int tapAgainAt = -1;
         int moveAt = -1;
         float moveX = 0.0F;
         float moveY = 0.0F;
@@ -514,6 +517,7 @@ namespace
                 gOptions.tapY = static_cast<float>(std::atof(argv[++i]));
             }
             else if (option == "--release-at") gOptions.releaseAt = IntArgument(value);
+            else if (option == "--tap-again-at") gOptions.tapAgainAt = IntArgument(value);
             else if (option == "--move-at")
             {
                 if (i + 2 >= argc)
@@ -702,6 +706,10 @@ namespace
             else if (gOptions.tapAt >= 0 && gFrame == gOptions.moveAt && gFrame < releaseAt)
                 Tap(kTouchMoved);
             else if (gOptions.tapAt >= 0 && gFrame == releaseAt)
+                Tap(kTouchEnded);
+            else if (gOptions.tapAt >= 0 && gOptions.tapAgainAt > releaseAt && gFrame == gOptions.tapAgainAt)
+                Tap(kTouchBegan);
+            else if (gOptions.tapAt >= 0 && gOptions.tapAgainAt > releaseAt && gFrame == gOptions.tapAgainAt + 1)
                 Tap(kTouchEnded);
             gFixedPasses = gResets = gZeroTimeSteps = gAxesResets = 0;
             UpdateSensorsAndTouches();

@@ -33,13 +33,27 @@ public class MouseLogger : MonoBehaviour
     const char* const kQuitter = R"(using VireoEngine;
 public class Quitter : MonoBehaviour
 {
-    public int frames = 12;
+    public int frames = 16;
     void Start()
     {
         Camera camera = Camera.main;
         Debug.Log("camera " + camera.name + " " + Camera.allCameras.Length + " " + camera.pixelRect);
     }
     void Update() { if (Time.frameCount >= frames) Application.Quit(); }
+}
+)";
+
+    // From its eighth frame on, a GUI button covering the whole screen.
+    const char* const kCover = R"(using VireoEngine;
+public class Cover : MonoBehaviour
+{
+    int frame;
+    void Update() { ++frame; }
+    void OnGUI()
+    {
+        if (frame >= 8 && GUI.Button(new Rect(0, 0, Screen.width, Screen.height), "Cover"))
+            Debug.Log("cover pressed");
+    }
 }
 )";
 
@@ -60,6 +74,7 @@ public class Quitter : MonoBehaviour
     {"class": "BoxCollider", "m_Size": [2, 2, 2]},
     {"script": "MouseLogger"}
   ]},
+  {"name": "Cover", "components": [{"script": "Cover"}]},
   {"name": "Screen", "layer": 2, "components": [
     {"class": "Transform", "m_LocalPosition": [0, 0, -5]},
     {"class": "BoxCollider", "m_Size": [4, 4, 0.2]},
@@ -68,6 +83,7 @@ public class Quitter : MonoBehaviour
 ]})"},
             {"Scripts/MouseLogger.cs", kLogger},
             {"Scripts/Quitter.cs", kQuitter},
+            {"Scripts/Cover.cs", kCover},
         };
     }
 
@@ -94,7 +110,7 @@ public class Quitter : MonoBehaviour
         {
             const std::string home = m_Folder.Path() + "/home";
             fs::create_directories(home);
-            std::vector<std::string> arguments = {VIREO_HEADLESS_PLAYER, "run", m_Bundle.string(), "--frames", "14"};
+            std::vector<std::string> arguments = {VIREO_HEADLESS_PLAYER, "run", m_Bundle.string(), "--frames", "18"};
             arguments.insert(arguments.end(), options.begin(), options.end());
             const std::string out = m_Folder.Path() + "/out.txt";
             const int status = RunProgram(arguments, {{"HOME", home.c_str()}, {"XDG_DATA_HOME", home.c_str()},
@@ -184,4 +200,26 @@ TEST_F(MouseEventsRun, DraggingOffTheBoxSendsDragExitAndUpWithoutButton)
                                                at(3, "drag"),
                                                at(4, "up")};
     EXPECT_EQ(expected, From(messages, down)) << m_Output;
+}
+
+// A first tap leaves the mouse over the box; a second one lands on a GUI button drawn over it,
+// which uses the press: the box is left (exit), not pressed, and gets it back once the GUI no
+// longer holds the mouse.
+TEST_F(MouseEventsRun, AGUIButtonThatUsesTheTapTakesTheMouseOffTheBox)
+{
+    const std::vector<std::string> messages = Play({"--tap-at", "2", "160", "240", "--tap-again-at", "11"});
+    int down = -1;
+    for (const std::string& m : messages)
+        if (m.find(" down") != std::string::npos && std::sscanf(m.c_str(), "Box %d", &down) == 1)
+            break;
+    ASSERT_GE(down, 0) << Joined(messages);
+    const int second = down + 9;
+    EXPECT_NE(std::string::npos, m_Output.find("cover pressed")) << m_Output;
+    const std::vector<std::string> tail = From(messages, second);
+    ASSERT_FALSE(tail.empty()) << Joined(messages);
+    EXPECT_EQ("Box " + std::to_string(second) + " exit", tail[0]) << Joined(messages);
+    for (const std::string& m : tail)
+        EXPECT_TRUE(m.find(" down") == std::string::npos && m.find(" up") == std::string::npos &&
+                    m.find(" button") == std::string::npos)
+            << m << "\n" << Joined(messages);
 }
