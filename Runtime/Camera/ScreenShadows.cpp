@@ -27,7 +27,8 @@ namespace
     {
         int& id = gBlurMaterials[rotated ? 1 : 0];
         Vireo::Material* material = id != 0 ? static_cast<Vireo::Material*>(Object::FindLoadedObject(id)) : nullptr;
-        if (material != nullptr && material->GetShader() != nullptr)
+        // The shader itself, not the default a material falls back to when its shader is gone.
+        if (material != nullptr && material->GetShaderReference() != nullptr)
             return material;
         if (material != nullptr)
             Object::DestroyObject(material);

@@ -10,6 +10,9 @@
 #include "Platform/ProceduralKit/ProceduralKit.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/EngineClassList.h"
+#include "Runtime/GfxDevice/TextureImage.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/ImageBlitter.h"
 #include "Runtime/Graphics/ImageDecoders.h"
 #include "Runtime/Graphics/ProceduralMaterial.h"
 #include "Runtime/Graphics/ProceduralTexture.h"
@@ -68,6 +71,9 @@ protected:
             RegisterProceduralClasses();
             Object::RunClassRegistration();
         }
+        // Other tests of this program take the image side's converter and decoders away.
+        InstallImageBlitterForTextures();
+        InstallTextureDecoders();
         ProceduralKitClearFailures();
         ProceduralTextureQueue::Create();
         m_Package = Make<SubstanceArchive>(ClassID_SubstanceArchive);
@@ -80,6 +86,9 @@ protected:
         Object::DestroyObject(m_Package);
         ProceduralTextureQueue::Destroy();
         ProceduralKitClearFailures();
+        // The device's own tests run without the image side's converter and decoders.
+        SetTextureImageConverter(nullptr);
+        SetTextureImageDecoder(nullptr);
         Device().InvalidateState();
         GLES20DeviceTest::TearDown();
     }
