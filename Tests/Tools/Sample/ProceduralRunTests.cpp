@@ -3,43 +3,18 @@
 // to load later shows its placeholder, and PVRTC and ETC2 textures draw decoded on Mesa.
 #include <gtest/gtest.h>
 
-#include <png.h>
 #include <cmath>
 #include <deque>
-#include <filesystem>
 #include <string>
 #include <vector>
 #include "Tests/Platform/UIKit/ScopedTestFolder.h"
+#include "Tests/Support/BuiltLevelRun.h"
 #include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/ScreenshotImage.h"
 #include "Tools/DataBuilder/Scripting/ProceduralLevel.h"
 
 namespace
 {
-    namespace fs = std::filesystem;
-
-    struct Picture
-    {
-        int width = 0, height = 0;
-        std::vector<unsigned char> rgba;  // top row first
-        const unsigned char* At(int x, int yFromBottom) const
-        {
-            return &rgba[(size_t(height - 1 - yFromBottom) * size_t(width) + size_t(x)) * 4];
-        }
-    };
-
-    bool ReadPicture(const std::string& path, Picture& picture)
-    {
-        png_image png = {};
-        png.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&png, path.c_str()))
-            return false;
-        png.format = PNG_FORMAT_RGBA;
-        picture.width = int(png.width);
-        picture.height = int(png.height);
-        picture.rgba.resize(PNG_IMAGE_SIZE(png));
-        return png_image_finish_read(&png, nullptr, picture.rgba.data(), 0, nullptr) != 0;
-    }
-
     // The pixel a world point lands on: the camera looks along +z with no turn.
     void Project(const float world[3], int width, int height, int& x, int& y)
     {
@@ -54,40 +29,16 @@ namespace
     TEST(ProceduralRun, GeneratedPlaceholderAndDecodedTexturesShowInThePlayer)
     {
         ScopedTestFolder folder;
-        const fs::path bundle = fs::path(folder.Path()) / "procedural";
-        const fs::path managed = bundle / "Data" / "Managed";
-        std::error_code error;
-        fs::create_directories(managed, error);
-        const std::string program = (bundle / "Vireo").string();
-        fs::create_hard_link(VIREO_PLAYER_PROGRAM, program, error);
-        if (error)
-            fs::copy_file(VIREO_PLAYER_PROGRAM, program, error);
-        for (const char* assembly : {"VireoEngine.dll", "VireoSample.dll"})
-            fs::copy_file(fs::path(VIREO_MANAGED_FOLDER) / assembly, managed / assembly, error);
-        const std::string home = folder.Path() + "/home";
-        fs::create_directories(home, error);
-        const EnvironmentChanges changes = {{"HOME", home.c_str()},         {"XDG_DATA_HOME", home.c_str()},
-                                            {"XDG_CONFIG_HOME", home.c_str()}, {"XDG_CACHE_HOME", home.c_str()},
-                                            {"SDL_VIDEODRIVER", nullptr},      {"WAYLAND_DISPLAY", nullptr},
-                                            {"DISPLAY", nullptr}};
-        const std::string builderLog = folder.Path() + "/builder.txt";
-        ASSERT_EQ(0, WaitForProgram(StartProgram({VIREO_DATA_BUILDER, "procedural", (bundle / "Data").string()}, changes,
-                                                 builderLog)))
-            << ReadFile(builderLog);
-        const std::string out = folder.Path() + "/out.txt";
-        const int status = WaitForProgram(StartProgram({program}, changes, out));
-        const std::string output = ReadFile(out);
-        EXPECT_EQ(0, status) << output;
+        const vireo_test::BuiltLevelRun run = vireo_test::RunBuiltLevel(folder, "procedural", kProceduralScreenshot);
+        ASSERT_EQ(0, run.builderStatus) << run.builderLog;
+        const std::string& output = run.output;
+        EXPECT_EQ(0, run.status) << output;
         EXPECT_EQ(std::string::npos, output.find("OpenGLES error")) << output;
         EXPECT_EQ(std::string::npos, output.find("cannot be decompressed")) << output;
         EXPECT_EQ(std::string::npos, output.find("Failed to pack")) << output;
-        std::string shot;
-        for (fs::recursive_directory_iterator i(home, error), end; i != end; i.increment(error))
-            if (i->path().filename() == kProceduralScreenshot)
-                shot = i->path().string();
-        ASSERT_FALSE(shot.empty()) << output;
-        Picture picture;
-        ASSERT_TRUE(ReadPicture(shot, picture)) << shot;
+        ASSERT_FALSE(run.screenshot.empty()) << output;
+        vireo_test::ScreenshotImage picture;
+        ASSERT_TRUE(vireo_test::ReadPNG(run.screenshot, picture)) << run.screenshot;
 
         auto expectNear = [&](const float world[3], const int expected[3], const char* what) {
             int x = 0, y = 0;

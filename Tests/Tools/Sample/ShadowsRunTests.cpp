@@ -4,17 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include "Tests/Platform/UIKit/ScopedTestFolder.h"
+#include "Tests/Support/BuiltLevelRun.h"
 #include "Tests/Support/ChildProcess.h"
 #include "Tests/Support/ScreenshotImage.h"
 #include "Tools/DataBuilder/Scripting/ShadowsLevel.h"
 
 namespace
 {
-    namespace fs = std::filesystem;
-
     struct V3
     {
         double x, y, z;
@@ -42,37 +40,14 @@ namespace
     TEST(ShadowsRun, TheBoxShadowsTheFloorAndThePatchShowsItsLightmap)
     {
         ScopedTestFolder folder;
-        const fs::path bundle = fs::path(folder.Path()) / "shadows";
-        const fs::path managed = bundle / "Data" / "Managed";
-        std::error_code error;
-        fs::create_directories(managed, error);
-        const std::string program = (bundle / "Vireo").string();
-        fs::create_hard_link(VIREO_PLAYER_PROGRAM, program, error);
-        if (error)
-            fs::copy_file(VIREO_PLAYER_PROGRAM, program, error);
-        for (const char* assembly : {"VireoEngine.dll", "VireoSample.dll"})
-            fs::copy_file(fs::path(VIREO_MANAGED_FOLDER) / assembly, managed / assembly, error);
-        const std::string home = folder.Path() + "/home";
-        fs::create_directories(home, error);
-        const EnvironmentChanges changes = {{"HOME", home.c_str()},         {"XDG_DATA_HOME", home.c_str()},
-                                            {"XDG_CONFIG_HOME", home.c_str()}, {"XDG_CACHE_HOME", home.c_str()},
-                                            {"SDL_VIDEODRIVER", nullptr},      {"WAYLAND_DISPLAY", nullptr},
-                                            {"DISPLAY", nullptr}};
-        const std::string builderLog = folder.Path() + "/builder.txt";
-        ASSERT_EQ(0, WaitForProgram(StartProgram({VIREO_DATA_BUILDER, "shadows", (bundle / "Data").string()}, changes, builderLog)))
-            << ReadFile(builderLog);
-        const std::string out = folder.Path() + "/out.txt";
-        const int status = WaitForProgram(StartProgram({program}, changes, out));
-        const std::string output = ReadFile(out);
-        EXPECT_EQ(0, status) << output;
+        const vireo_test::BuiltLevelRun run = vireo_test::RunBuiltLevel(folder, "shadows", kShadowsScreenshot);
+        ASSERT_EQ(0, run.builderStatus) << run.builderLog;
+        const std::string& output = run.output;
+        EXPECT_EQ(0, run.status) << output;
         EXPECT_EQ(std::string::npos, output.find("OpenGLES error")) << output;
-        std::string shot;
-        for (fs::recursive_directory_iterator i(home, error), end; i != end; i.increment(error))
-            if (i->path().filename() == kShadowsScreenshot)
-                shot = i->path().string();
-        ASSERT_FALSE(shot.empty()) << output;
+        ASSERT_FALSE(run.screenshot.empty()) << output;
         vireo_test::ScreenshotImage picture;
-        ASSERT_TRUE(vireo_test::ReadPNG(shot, picture)) << shot;
+        ASSERT_TRUE(vireo_test::ReadPNG(run.screenshot, picture)) << run.screenshot;
 
         auto expectNear = [&](V3 world, const int expected[3], const char* what) {
             int x = 0, y = 0;

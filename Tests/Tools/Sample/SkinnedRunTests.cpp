@@ -12,6 +12,7 @@
 #include <vector>
 #include "Tests/Support/ScreenshotImage.h"
 #include "Tests/Platform/UIKit/ScopedTestFolder.h"
+#include "Tests/Support/BuiltLevelRun.h"
 #include "Tests/Support/ChildProcess.h"
 #include "Tools/DataBuilder/Scripting/SampleLevel.h"
 #include "Tools/DataBuilder/Scripting/SkinnedLevel.h"
@@ -59,34 +60,15 @@ namespace
         static void SetUpTestSuite()
         {
             s_Folder = new ScopedTestFolder();
-            const fs::path bundle = fs::path(s_Folder->Path()) / "skinned";
-            const fs::path managed = bundle / "Data" / "Managed";
-            std::error_code error;
-            fs::create_directories(managed, error);
-            const std::string program = (bundle / "Vireo").string();
-            fs::create_hard_link(VIREO_PLAYER_PROGRAM, program, error);
-            if (error)
-                fs::copy_file(VIREO_PLAYER_PROGRAM, program, error);
-            for (const char* assembly : {"VireoEngine.dll", "VireoSample.dll"})
-                fs::copy_file(fs::path(VIREO_MANAGED_FOLDER) / assembly, managed / assembly, error);
-            const std::string home = s_Folder->Path() + "/home";
-            fs::create_directories(home, error);
-            const EnvironmentChanges changes = {{"HOME", home.c_str()},        {"XDG_DATA_HOME", home.c_str()},
-                                                {"XDG_CONFIG_HOME", home.c_str()}, {"XDG_CACHE_HOME", home.c_str()},
-                                                {"SDL_VIDEODRIVER", nullptr},      {"WAYLAND_DISPLAY", nullptr},
-                                                {"DISPLAY", nullptr}};
-            const std::string builderLog = s_Folder->Path() + "/builder.txt";
-            s_BuilderStatus = WaitForProgram(
-                StartProgram({VIREO_DATA_BUILDER, "skinned", (bundle / "Data").string()}, changes, builderLog));
-            s_BuilderOutput = ReadFile(builderLog);
+            const vireo_test::BuiltLevelRun run =
+                vireo_test::RunBuiltLevel(*s_Folder, "skinned", kSkinnedScreenshot, {"VireoEngine.dll", "VireoSample.dll"});
+            s_BuilderStatus = run.builderStatus;
+            s_BuilderOutput = run.builderLog;
             if (s_BuilderStatus != 0)
                 return;
-            const std::string out = s_Folder->Path() + "/run.txt";
-            s_Status = WaitForProgram(StartProgram({program}, changes, out));
-            s_Output = ReadFile(out);
-            for (fs::recursive_directory_iterator i(home, error), end; i != end; i.increment(error))
-                if (i->path().filename() == kSkinnedScreenshot)
-                    s_Screenshot = i->path().string();
+            s_Status = run.status;
+            s_Output = run.output;
+            s_Screenshot = run.screenshot;
             std::stringstream lines(s_Output);
             std::string line;
             while (std::getline(lines, line))
