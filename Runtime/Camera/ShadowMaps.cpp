@@ -351,7 +351,7 @@ namespace
         std::memcpy(world, device.GetWorldMatrix(), sizeof(world));
         device.SetInverseScale(1.0f);
 
-        // Sort keys live in a reused array: the spec's stack buffer is a detail of allocation.
+        // Sort keys live in a reused array: a fixed stack buffer would cap the caster count for no gain.
         static dynamic_array<ShadowCasterSortKey> keys;
         keys.resize_uninitialized(0);
         const float* m = data.cullWorldToClip.GetPtr();

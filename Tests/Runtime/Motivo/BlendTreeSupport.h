@@ -10,7 +10,7 @@
 // that makes each child weigh 1 at its own position and 0 at its neighbours': for the
 // cartesian blend v = c[j] - c[i] with scalar 1/|v|², for the directional one v = (signed
 // angle from c[i] to c[j], (|c[j]| - |c[i]|)·k) with k = 2/(|c[i]| + |c[j]|).
-struct NodeSpec
+struct NodeDesc
 {
     uint32_t type = motivo::kBlend1D;
     uint32_t x = 0, y = 0;
@@ -23,9 +23,9 @@ struct NodeSpec
     bool mirror = false;
 };
 
-inline NodeSpec Leaf(uint32_t clip, float duration = 1.0f)
+inline NodeDesc Leaf(uint32_t clip, float duration = 1.0f)
 {
-    NodeSpec n;
+    NodeDesc n;
     n.clip = clip;
     n.duration = duration;
     return n;
@@ -84,7 +84,7 @@ inline motivo::Blend2dDataConstant* Make2dData(motivo::memory::Allocator& a, con
 }
 
 // Parameters are the distinct x and y identifiers of the nodes, floats in order of appearance.
-inline motivo::BlendTreeConstant* MakeTree(motivo::memory::Allocator& a, const std::vector<NodeSpec>& nodes)
+inline motivo::BlendTreeConstant* MakeTree(motivo::memory::Allocator& a, const std::vector<NodeDesc>& nodes)
 {
     using namespace motivo;
     BlendTreeConstant* tree = memory::AllocateRecord<BlendTreeConstant>(a, 4);
@@ -98,38 +98,38 @@ inline motivo::BlendTreeConstant* MakeTree(motivo::memory::Allocator& a, const s
     };
     for (size_t i = 0; i < nodes.size(); ++i)
     {
-        const NodeSpec& spec = nodes[i];
+        const NodeDesc& desc = nodes[i];
         BlendTreeNodeConstant* node = memory::AllocateRecord<BlendTreeNodeConstant>(a, 4);
-        node->m_BlendType = spec.type;
-        node->m_BlendEventID = spec.x;
-        node->m_BlendEventYID = spec.y;
-        node->m_ChildCount = uint32_t(spec.children.size());
+        node->m_BlendType = desc.type;
+        node->m_BlendEventID = desc.x;
+        node->m_BlendEventYID = desc.y;
+        node->m_ChildCount = uint32_t(desc.children.size());
         uint32_t* children = memory::AllocateArray<uint32_t>(a, node->m_ChildCount, 4);
         for (uint32_t m = 0; m < node->m_ChildCount; ++m)
-            children[m] = spec.children[m];
+            children[m] = desc.children[m];
         node->m_ChildIndices.Set(children);
-        if (!spec.children.empty())
+        if (!desc.children.empty())
         {
-            addParameter(spec.x);
-            if (spec.type != kBlend1D)
-                addParameter(spec.y);
-            if (spec.type == kBlend1D)
+            addParameter(desc.x);
+            if (desc.type != kBlend1D)
+                addParameter(desc.y);
+            if (desc.type == kBlend1D)
             {
                 Blend1dDataConstant* data = memory::AllocateRecord<Blend1dDataConstant>(a, 4);
-                float* t = memory::AllocateArray<float>(a, uint32_t(spec.thresholds.size()), 4);
-                for (size_t m = 0; m < spec.thresholds.size(); ++m)
-                    t[m] = spec.thresholds[m];
-                data->m_ChildThresholdCount = uint32_t(spec.thresholds.size());
+                float* t = memory::AllocateArray<float>(a, uint32_t(desc.thresholds.size()), 4);
+                for (size_t m = 0; m < desc.thresholds.size(); ++m)
+                    t[m] = desc.thresholds[m];
+                data->m_ChildThresholdCount = uint32_t(desc.thresholds.size());
                 data->m_ChildThresholdArray.Set(t);
                 node->m_Blend1dData.Set(data);
             }
             else
-                node->m_Blend2dData.Set(Make2dData(a, spec.positions, spec.type));
+                node->m_Blend2dData.Set(Make2dData(a, desc.positions, desc.type));
         }
-        node->m_ClipID = spec.clip;
-        node->m_Duration = spec.duration;
-        node->m_CycleOffset = spec.cycleOffset;
-        node->m_Mirror = spec.mirror;
+        node->m_ClipID = desc.clip;
+        node->m_Duration = desc.duration;
+        node->m_CycleOffset = desc.cycleOffset;
+        node->m_Mirror = desc.mirror;
         array[i].Set(node);
     }
     tree->m_NodeCount = uint32_t(nodes.size());

@@ -9,9 +9,9 @@ namespace
 {
     const uint32_t kX = 11, kY = 12;
 
-    NodeSpec Node(uint32_t type, std::vector<uint32_t> children)
+    NodeDesc Node(uint32_t type, std::vector<uint32_t> children)
     {
-        NodeSpec n;
+        NodeDesc n;
         n.type = type;
         n.x = kX;
         n.y = kY;
@@ -30,7 +30,7 @@ namespace
 TEST(BlendTree, OneDimensionalWeightsTwoNeighbours)
 {
     memory::MotivoAllocator a(kMemAnimation);
-    NodeSpec root = Node(kBlend1D, { 1, 2, 3 });
+    NodeDesc root = Node(kBlend1D, { 1, 2, 3 });
     root.thresholds = { 0, 1, 2 };
     BlendTreeConstant* tree = MakeTree(a, { root, Leaf(0), Leaf(1), Leaf(2) });
     TreeRun run(a, *tree);
@@ -43,7 +43,7 @@ TEST(BlendTree, OneDimensionalWeightsTwoNeighbours)
     }
 
     // Equal thresholds with x on both: the zero divisor gives 0 and the last takes the weight.
-    NodeSpec equal = Node(kBlend1D, { 1, 2, 3 });
+    NodeDesc equal = Node(kBlend1D, { 1, 2, 3 });
     equal.thresholds = { 0, 1, 1 };
     BlendTreeConstant* same = MakeTree(a, { equal, Leaf(0), Leaf(1), Leaf(2) });
     TreeRun sameRun(a, *same);
@@ -54,7 +54,7 @@ TEST(BlendTree, OneDimensionalWeightsTwoNeighbours)
 TEST(BlendTree, SimpleDirectional)
 {
     memory::MotivoAllocator a(kMemAnimation);
-    NodeSpec root = Node(kBlend2DSimpleDirectional, { 1, 2, 3 });
+    NodeDesc root = Node(kBlend2DSimpleDirectional, { 1, 2, 3 });
     root.positions = { { 0, 0 }, { 1, 0 }, { 0, 1 } };
     BlendTreeConstant* tree = MakeTree(a, { root, Leaf(0), Leaf(1), Leaf(2) });
     TreeRun run(a, *tree);
@@ -67,7 +67,7 @@ TEST(BlendTree, SimpleDirectional)
         ExpectWeights(c.w, run.Weights(3), "centre");
     }
 
-    NodeSpec noCentre = Node(kBlend2DSimpleDirectional, { 1, 2 });
+    NodeDesc noCentre = Node(kBlend2DSimpleDirectional, { 1, 2 });
     noCentre.positions = { { 1, 0 }, { 0, 1 } };
     BlendTreeConstant* two = MakeTree(a, { noCentre, Leaf(0), Leaf(1) });
     TreeRun twoRun(a, *two);
@@ -76,7 +76,7 @@ TEST(BlendTree, SimpleDirectional)
     ExpectWeights({ 0.5f, 0.5f }, twoRun.Weights(2), "no B");
 
     // A and B opposite: the determinant is 0 and the centre weight 1 is shared.
-    NodeSpec opposite = Node(kBlend2DSimpleDirectional, { 1, 2 });
+    NodeDesc opposite = Node(kBlend2DSimpleDirectional, { 1, 2 });
     opposite.positions = { { 1, 0 }, { -1, 0 } };
     BlendTreeConstant* line = MakeTree(a, { opposite, Leaf(0), Leaf(1) });
     TreeRun lineRun(a, *line);
@@ -93,7 +93,7 @@ TEST(BlendTree, FreeformChildrenWeighOneAtTheirOwnPosition)
     for (uint32_t type : { uint32_t(kBlend2DFreeformDirectional), uint32_t(kBlend2DFreeformCartesian) })
     {
         const auto& positions = type == kBlend2DFreeformDirectional ? directional : cartesian;
-        NodeSpec root = Node(type, { 1, 2, 3, 4, 5 });
+        NodeDesc root = Node(type, { 1, 2, 3, 4, 5 });
         root.positions = positions;
         BlendTreeConstant* tree = MakeTree(a, { root, Leaf(0), Leaf(1), Leaf(2), Leaf(3), Leaf(4) });
         TreeRun run(a, *tree);
@@ -143,17 +143,17 @@ TEST(BlendTree, LeavesReverseSumAndCounts)
     EXPECT_EQ(1.0f, emptyRun.output->m_DurationSum);
     EXPECT_EQ(0u, CountMaxBlendTreeClips(*empty));
 
-    NodeSpec line = Node(kBlend1D, { 1, 2, 3 });
+    NodeDesc line = Node(kBlend1D, { 1, 2, 3 });
     line.thresholds = { 0, 1, 2 };
     EXPECT_EQ(2u, CountMaxBlendTreeClips(*MakeTree(a, { line, Leaf(0), Leaf(1), Leaf(2) })));
-    NodeSpec square = Node(kBlend2DFreeformCartesian, { 1, 2, 3, 4 });
+    NodeDesc square = Node(kBlend2DFreeformCartesian, { 1, 2, 3, 4 });
     square.positions = { { 0, 0 }, { 1, 0 }, { 0, 1 }, { 1, 1 } };
     EXPECT_EQ(4u, CountMaxBlendTreeClips(*MakeTree(a, { square, Leaf(0), Leaf(1), Leaf(2), Leaf(3) })));
-    NodeSpec root = Node(kBlend1D, { 1, 2 });
+    NodeDesc root = Node(kBlend1D, { 1, 2 });
     root.thresholds = { 0, 1 };
-    NodeSpec left = Node(kBlend2DFreeformCartesian, { 3, 4, 5 });
+    NodeDesc left = Node(kBlend2DFreeformCartesian, { 3, 4, 5 });
     left.positions = { { 0, 0 }, { 1, 0 }, { 0, 1 } };
-    NodeSpec right = Node(kBlend2DFreeformCartesian, { 6, 7, 8 });
+    NodeDesc right = Node(kBlend2DFreeformCartesian, { 6, 7, 8 });
     right.positions = left.positions;
     BlendTreeConstant* nested = MakeTree(a, { root, left, right, Leaf(0), Leaf(1), Leaf(2), Leaf(3), Leaf(4), Leaf(5) });
     EXPECT_EQ(6u, CountMaxBlendTreeClips(*nested));

@@ -12,7 +12,7 @@ namespace
     // Controller parameters: 1 float, 2 bool, 3 int, 4 bool, 5 bool.
     enum { kSpeed = 1, kGo = 2, kCount = 3, kAny = 4, kOther = 5 };
 
-    struct TransitionSpec
+    struct TransitionDesc
     {
         uint32_t destination;
         float duration;
@@ -20,45 +20,45 @@ namespace
         bool atomic;
         std::vector<ConditionConstant> conditions;
     };
-    struct StateSpec
+    struct StateDesc
     {
         std::vector<BlendTreeConstant*> trees;  // per motion set, null for none
         float speed = 1.0f;
         bool output = false;
         bool mirror = false;
-        std::vector<TransitionSpec> transitions;
+        std::vector<TransitionDesc> transitions;
     };
 
-    StateSpec WithTrees(std::vector<BlendTreeConstant*> trees)
+    StateDesc WithTrees(std::vector<BlendTreeConstant*> trees)
     {
-        StateSpec spec;
-        spec.trees = std::move(trees);
-        return spec;
+        StateDesc desc;
+        desc.trees = std::move(trees);
+        return desc;
     }
 
     ConditionConstant If(uint32_t id) { return { kConditionIf, id, 0.0f, 0.0f }; }
     ConditionConstant Exit(float time) { return { kConditionExitTime, 0, 0.0f, time }; }
 
-    TransitionConstant* MakeTransition(memory::Allocator& a, const TransitionSpec& spec)
+    TransitionConstant* MakeTransition(memory::Allocator& a, const TransitionDesc& desc)
     {
         TransitionConstant* t = memory::AllocateRecord<TransitionConstant>(a, 4);
-        OffsetPtr<ConditionConstant>* conditions = memory::AllocateZeroArray<OffsetPtr<ConditionConstant>>(a, uint32_t(spec.conditions.size()), 4);
-        for (size_t c = 0; c < spec.conditions.size(); ++c)
+        OffsetPtr<ConditionConstant>* conditions = memory::AllocateZeroArray<OffsetPtr<ConditionConstant>>(a, uint32_t(desc.conditions.size()), 4);
+        for (size_t c = 0; c < desc.conditions.size(); ++c)
         {
             ConditionConstant* condition = memory::AllocateRecord<ConditionConstant>(a, 4);
-            *condition = spec.conditions[c];
+            *condition = desc.conditions[c];
             conditions[c].Set(condition);
         }
-        t->m_ConditionConstantCount = uint32_t(spec.conditions.size());
+        t->m_ConditionConstantCount = uint32_t(desc.conditions.size());
         t->m_ConditionConstantArray.Set(conditions);
-        t->m_DestinationState = spec.destination;
-        t->m_TransitionDuration = spec.duration;
-        t->m_TransitionOffset = spec.offset;
-        t->m_Atomic = spec.atomic;
+        t->m_DestinationState = desc.destination;
+        t->m_TransitionDuration = desc.duration;
+        t->m_TransitionOffset = desc.offset;
+        t->m_Atomic = desc.atomic;
         return t;
     }
 
-    OffsetPtr<TransitionConstant>* MakeTransitions(memory::Allocator& a, const std::vector<TransitionSpec>& specs)
+    OffsetPtr<TransitionConstant>* MakeTransitions(memory::Allocator& a, const std::vector<TransitionDesc>& specs)
     {
         OffsetPtr<TransitionConstant>* array = memory::AllocateZeroArray<OffsetPtr<TransitionConstant>>(a, uint32_t(specs.size()), 4);
         for (size_t i = 0; i < specs.size(); ++i)
@@ -68,18 +68,18 @@ namespace
 
     // Each tree's leaves (clip IDs in node order) become the state's leaf list, numbered on
     // from the previous states' lists of the same motion set.
-    StateMachineConstant* MakeMachine(memory::Allocator& a, uint32_t sets, const std::vector<StateSpec>& states,
-                                      const std::vector<TransitionSpec>& any, uint32_t defaultState)
+    StateMachineConstant* MakeMachine(memory::Allocator& a, uint32_t sets, const std::vector<StateDesc>& states,
+                                      const std::vector<TransitionDesc>& any, uint32_t defaultState)
     {
         StateMachineConstant* machine = memory::AllocateRecord<StateMachineConstant>(a, 4);
         OffsetPtr<StateConstant>* array = memory::AllocateZeroArray<OffsetPtr<StateConstant>>(a, uint32_t(states.size()), 4);
         std::vector<uint32_t> offsets(sets, 0);
         for (size_t s = 0; s < states.size(); ++s)
         {
-            const StateSpec& spec = states[s];
+            const StateDesc& desc = states[s];
             StateConstant* state = memory::AllocateRecord<StateConstant>(a, 4);
-            state->m_TransitionConstantCount = uint32_t(spec.transitions.size());
-            state->m_TransitionConstantArray.Set(MakeTransitions(a, spec.transitions));
+            state->m_TransitionConstantCount = uint32_t(desc.transitions.size());
+            state->m_TransitionConstantArray.Set(MakeTransitions(a, desc.transitions));
             state->m_BlendTreeConstantIndexCount = sets;
             int32_t* indices = memory::AllocateArray<int32_t>(a, sets, 4);
             LeafInfoConstant* leaves = memory::AllocateZeroArray<LeafInfoConstant>(a, sets, 4);
@@ -87,7 +87,7 @@ namespace
             uint32_t treeCount = 0;
             for (uint32_t m = 0; m < sets; ++m)
             {
-                BlendTreeConstant* tree = m < spec.trees.size() ? spec.trees[m] : nullptr;
+                BlendTreeConstant* tree = m < desc.trees.size() ? desc.trees[m] : nullptr;
                 indices[m] = tree != nullptr ? int32_t(treeCount) : -1;
                 std::vector<uint32_t> ids;
                 if (tree != nullptr)
@@ -109,9 +109,9 @@ namespace
             state->m_LeafInfoArray.Set(leaves);
             state->m_BlendTreeCount = treeCount;
             state->m_BlendTreeConstantArray.Set(trees);
-            state->m_Speed = spec.speed;
-            state->m_IKOnFeet = spec.output;
-            state->m_Mirror = spec.mirror;
+            state->m_Speed = desc.speed;
+            state->m_IKOnFeet = desc.output;
+            state->m_Mirror = desc.mirror;
             array[s].Set(state);
         }
         machine->m_StateConstantCount = uint32_t(states.size());
@@ -166,7 +166,7 @@ TEST(StateMachineRecords, CreationFromTheConstant)
 {
     CountingAllocator a;
     BlendTreeConstant* tree = MakeTree(a.heap, { Leaf(0) });
-    StateMachineConstant* machine = MakeMachine(a.heap, 2, { StateSpec(), StateSpec(), WithTrees({ tree, nullptr }) }, {}, 2);
+    StateMachineConstant* machine = MakeMachine(a.heap, 2, { StateDesc(), StateDesc(), WithTrees({ tree, nullptr }) }, {}, 2);
     StateMachineMemory* memory = CreateStateMachineMemory(*machine, a);
     EXPECT_EQ(2u, memory->m_CurrentStateIndex);
     EXPECT_EQ(3u, memory->m_StateMemoryCount);
@@ -205,11 +205,11 @@ TEST(StateMachineEvaluation, StateTimeFollowsTheLayeredDuration)
 {
     memory::MotivoAllocator a(kMemAnimation);
     BlendTreeConstant* tree = MakeTree(a, { Leaf(7, 2.0f) });
-    StateSpec forward;
+    StateDesc forward;
     forward.trees = { tree };
-    StateSpec backward = forward;
+    StateDesc backward = forward;
     backward.speed = -2.0f;
-    StateMachineConstant* machine = MakeMachine(a, 1, { forward, backward, StateSpec() }, {}, 0);
+    StateMachineConstant* machine = MakeMachine(a, 1, { forward, backward, StateDesc() }, {}, 0);
     MachineRun run(a, *machine);
     run.Step(0.5f);
     EXPECT_EQ(0.25f, run.output->m_Current.m_Time);
@@ -270,11 +270,11 @@ TEST(StateMachineEvaluation, TransitionsRunCompleteAndInterrupt)
 {
     memory::MotivoAllocator a(kMemAnimation);
     BlendTreeConstant* tree = MakeTree(a, { Leaf(0, 2.0f) });
-    StateSpec idle;
+    StateDesc idle;
     idle.trees = { tree };
     idle.transitions = { { 1, 0.25f, 0.1f, false, { If(kGo) } }, { 2, 0.5f, 0.0f, false, { If(kOther) } },
                          { 3, 0.5f, 0.0f, false, { If(kGo) } }, { 3, 0.5f, 0.0f, false, { { kConditionEquals, kCount, 1.0f, 0.0f } } } };
-    StateSpec target;
+    StateDesc target;
     target.trees = { tree };
     StateMachineConstant* machine = MakeMachine(a, 1, { idle, target, target, target }, { { 2, 0.0f, 0.0f, false, { If(kAny) } }, { 3, 0.0f, 0.0f, false, { If(kAny) } } }, 0);
 
@@ -355,9 +355,9 @@ TEST(StateMachineEvaluation, TransitionsRunCompleteAndInterrupt)
 TEST(StateMachineEvaluation, AnAtomicTransitionIsNotInterrupted)
 {
     memory::MotivoAllocator a(kMemAnimation);
-    StateSpec idle;
+    StateDesc idle;
     idle.transitions = { { 1, 0.5f, 0.0f, true, { If(kGo) } } };
-    StateMachineConstant* machine = MakeMachine(a, 1, { idle, StateSpec(), StateSpec() }, { { 2, 0.5f, 0.0f, false, { If(kAny) } } }, 0);
+    StateMachineConstant* machine = MakeMachine(a, 1, { idle, StateDesc(), StateDesc() }, { { 2, 0.5f, 0.0f, false, { If(kAny) } } }, 0);
     MachineRun run(a, *machine);
     run.SetBool(kGo, true);
     run.Step(0.1f);
@@ -375,16 +375,16 @@ TEST(StateMachineEvaluation, TwoLayersSteppedSixHundredTimesAllocateNothing)
 {
     CountingAllocator counting;
     memory::Allocator& a = counting;
-    NodeSpec blend;
+    NodeDesc blend;
     blend.type = kBlend1D;
     blend.x = kSpeed;
     blend.children = { 1, 2, 3 };
     blend.thresholds = { 0, 1, 2 };
-    StateSpec locomotion = WithTrees({ MakeTree(a, { blend, Leaf(0), Leaf(1), Leaf(2) }) });
+    StateDesc locomotion = WithTrees({ MakeTree(a, { blend, Leaf(0), Leaf(1), Leaf(2) }) });
     StateMachineConstant* first = MakeMachine(a, 1, { locomotion }, {}, 0);
 
     enum { kWalk = kGo, kJump = kAny, kBack = kOther };
-    StateSpec idle, walk = WithTrees({ MakeTree(a, { Leaf(3) }) }), jump = WithTrees({ MakeTree(a, { Leaf(4) }) });
+    StateDesc idle, walk = WithTrees({ MakeTree(a, { Leaf(3) }) }), jump = WithTrees({ MakeTree(a, { Leaf(4) }) });
     idle.transitions = { { 1, 0.25f, 0.0f, false, { If(kWalk) } } };
     walk.transitions = { { 2, 0.5f, 0.0f, false, { If(kJump) } } };
     jump.transitions = { { 0, 1.0f, 0.0f, false, { { kConditionLess, kSpeed, 0.05f, 0.0f } } } };
