@@ -127,7 +127,6 @@ public:
     void SetLoadingBehavior(int behavior) { m_LoadingBehavior = behavior; }
     int GetLoadGeneration() const { return m_LoadGeneration; }
     int GetAnimationUpdateRate() const { return m_AnimationUpdateRate; }
-    void SetAnimationUpdateRate(int milliseconds) { m_AnimationUpdateRate = milliseconds; }
     float GetLastAnimationTime() const { return m_LastAnimationTime; }
     int GetWidthSetting() const { return m_Width; }
     int GetHeightSetting() const { return m_Height; }
