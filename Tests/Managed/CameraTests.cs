@@ -113,7 +113,9 @@ namespace VireoEngineTests
             camera.fieldOfView = 90f;
             AreClose(new Vector3(240f + 24f, 160f + 16f, 10f), camera.WorldToScreenPoint(new Vector3(1.5f, 1, 10)), 1e-3f);
 
+            // A camera moved after a conversion converts from its new place.
             Camera moved = MakeCamera("Moved");
+            AreClose(new Vector3(267.7128f, 187.7128f, 10f), moved.WorldToScreenPoint(new Vector3(1, 1, 10)), 1e-3f);
             moved.transform.position = new Vector3(0, 0, -10);
             AreClose(new Vector3(267.7128f, 187.7128f, 20f), moved.WorldToScreenPoint(new Vector3(2, 2, 10)), 1e-3f);
         }

@@ -573,7 +573,11 @@ int main(int argc, char** argv)
     InitializeBehaviourManagers();
     if (GetMessageTablePtr() == nullptr)
     {
+        // The class initialisers register the engine's message handlers (a camera hears its
+        // transform move, a collider its layer change) between the table's creation and its
+        // initialisation, as the player's start-up does.
         MessageTable::Create();
+        Object::RunClassInitializers();
         GetMessageTable().Initialize();
     }
     InitManagerTableClassIDs();
