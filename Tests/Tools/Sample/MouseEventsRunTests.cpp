@@ -87,19 +87,63 @@ public class Cover : MonoBehaviour
         };
     }
 
+    // Sets its camera's event mask, which the level file does not carry.
+    const char* const kMasks = R"(using VireoEngine;
+public class Masks : MonoBehaviour
+{
+    public int events = -1;
+    void Awake() { GetComponent<Camera>().eventMask = events; }
+}
+)";
+
+    // A camera line of a level: name, depth, clear flags and its masks.
+    std::string CameraObject(const std::string& name, int depth, int clearFlags, unsigned culling, int events,
+                             const std::string& more = "")
+    {
+        return "  {\"name\": \"" + name + "\"" + (depth == 0 ? ", \"tag\": \"MainCamera\"" : "") +
+               ", \"components\": [\n    {\"class\": \"Transform\", \"m_LocalPosition\": [0, 0, -10]},\n"
+               "    {\"class\": \"Camera\", \"m_ClearFlags\": " + std::to_string(clearFlags) +
+               ", \"m_Depth\": " + std::to_string(depth) + ", \"far clip plane\": 100, \"m_CullingMask\": {\"m_Bits\": " + std::to_string(culling) + "}},\n" + more +
+               "    {\"script\": \"Masks\", \"events\": " + std::to_string(events) + "}\n  ]},\n";
+    }
+
+    // The box in the middle, seen by a first camera; further cameras drawn after it.
+    std::map<std::string, std::string> CameraProject(const std::string& cameras, const std::string& objects = "")
+    {
+        return {
+            {"project.json", R"({"name": "Mouse", "levels": ["Scenes/Only.scene"]})"},
+            {"Scenes/Only.scene", "{\"objects\": [\n" + CameraObject("Camera", 0, 2, ~(1u << 9), -1, "    {\"script\": \"Quitter\"},\n") +
+                                      cameras + objects +
+                                      R"(  {"name": "Box", "components": [
+    {"class": "Transform", "m_LocalPosition": [0, 0, 0]},
+    {"class": "BoxCollider", "m_Size": [2, 2, 2]},
+    {"script": "MouseLogger"}
+  ]}
+]})"},
+            {"Scripts/MouseLogger.cs", kLogger},
+            {"Scripts/Quitter.cs", kQuitter},
+            {"Scripts/Masks.cs", kMasks},
+        };
+    }
+
     class MouseEventsRun : public ::testing::Test
     {
     protected:
-        void SetUp() override
+        void SetUp() override { Build(Project()); }
+
+        // Writes the project's files and builds its bundle, replacing an earlier one.
+        void Build(const std::map<std::string, std::string>& files)
         {
             const std::string project = m_Folder.Path() + "/Mouse";
-            for (const auto& file : Project())
+            fs::remove_all(project);
+            for (const auto& file : files)
             {
                 const fs::path path = fs::path(project) / file.first;
                 fs::create_directories(path.parent_path());
                 std::ofstream(path, std::ios::binary) << file.second;
             }
             m_Bundle = fs::path(m_Folder.Path()) / "bundle";
+            fs::remove_all(m_Bundle);
             fs::create_directories(m_Bundle);
             const std::string log = m_Folder.Path() + "/builder.txt";
             ASSERT_EQ(0, RunProgram({VIREO_DATA_BUILDER, "project", project, (m_Bundle / "Data").string()}, {}, log)) << ReadFile(log);
@@ -118,7 +162,7 @@ public class Cover : MonoBehaviour
                                           out);
             m_Output = ReadFile(out);
             EXPECT_EQ(0, status) << m_Output;
-            EXPECT_NE(std::string::npos, m_Output.find("camera Camera 1 (x:0.00, y:0.00, width:")) << m_Output;
+            EXPECT_NE(std::string::npos, m_Output.find("camera Camera ")) << m_Output;
             std::vector<std::string> messages;
             std::istringstream lines(m_Output);
             for (std::string line; std::getline(lines, line);)
@@ -162,6 +206,7 @@ public class Cover : MonoBehaviour
 TEST_F(MouseEventsRun, ATapOnABoxSendsDownThenButtonUpAndOver)
 {
     const std::vector<std::string> messages = Play({"--tap-at", "5", "160", "240"});
+    EXPECT_NE(std::string::npos, m_Output.find("camera Camera 1 (x:0.00, y:0.00, width:")) << m_Output;
     ASSERT_FALSE(messages.empty()) << m_Output;
     for (const std::string& m : messages)
         EXPECT_EQ(0u, m.rfind("Box ", 0)) << "only the box is hit: " << m;
@@ -222,4 +267,64 @@ TEST_F(MouseEventsRun, AGUIButtonThatUsesTheTapTakesTheMouseOffTheBox)
         EXPECT_TRUE(m.find(" down") == std::string::npos && m.find(" up") == std::string::npos &&
                     m.find(" button") == std::string::npos)
             << m << "\n" << Joined(messages);
+}
+
+// A later camera that hits nothing keeps the box an earlier camera found when it only clears
+// depth (or nothing); one that clears to the skybox or a colour takes it away.
+TEST_F(MouseEventsRun, ACameraThatHitsNothingKeepsOrClearsTheHitByItsClearFlags)
+{
+    struct Case
+    {
+        const char* name;
+        std::string cameras;
+        bool boxPressed;
+    };
+    const Case cases[] = {
+        {"depth only", CameraObject("Over", 1, 3, 1 << 8, -1), true},
+        {"nothing", CameraObject("Over", 1, 4, 1 << 8, -1), true},
+        {"solid colour", CameraObject("Over", 1, 2, 1 << 8, -1), false},
+        {"depth only, then skybox", CameraObject("Over", 1, 3, 1 << 8, -1) + CameraObject("Last", 2, 1, 1 << 8, -1), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(Build(CameraProject(c.cameras)));
+        const std::string all = Joined(Play({"--tap-at", "4", "160", "240"}));
+        EXPECT_EQ(c.boxPressed, all.find(" down\n") != std::string::npos) << all;
+    }
+}
+
+// A camera with event mask 0 still hit-tests its GUI layer, so the element under the finger is
+// pressed through the GUI slot, but casts no scene ray: the box only it sees gets nothing, and
+// its clear flags do not take away the box the first camera found.
+TEST_F(MouseEventsRun, ACameraWithEventMaskZeroHitsItsGUILayerButNoSceneObject)
+{
+    const std::string guiCamera = CameraObject("Gui", 1, 1, ~0u, 0, "    {\"class\": \"GUILayer\"},\n");
+    const std::string objects = R"(  {"name": "Badge", "components": [
+    {"class": "Transform", "m_LocalPosition": [0.5, 0.5, 0], "m_LocalScale": [0.3, 0.3, 1]},
+    {"class": "GUITexture"},
+    {"script": "MouseLogger"}
+  ]},
+  {"name": "Hidden", "layer": 9, "components": [
+    {"class": "Transform", "m_LocalPosition": [0, 0, -3]},
+    {"class": "BoxCollider", "m_Size": [2, 2, 0.2]},
+    {"script": "MouseLogger"}
+  ]},
+)";
+    ASSERT_NO_FATAL_FAILURE(Build(CameraProject(guiCamera, objects)));
+    const std::vector<std::string> messages = Play({"--tap-at", "4", "160", "240"});
+    const std::string all = Joined(messages);
+    int badge = -1, box = -1;
+    for (const std::string& m : messages)
+    {
+        if (m.find(" down") == std::string::npos)
+            continue;
+        std::sscanf(m.c_str(), "Badge %d", &badge);
+        std::sscanf(m.c_str(), "Box %d", &box);
+    }
+    ASSERT_GE(badge, 0) << all;
+    EXPECT_EQ(badge, box) << "both slots are pressed in the same frame\n" << all;
+    EXPECT_EQ(std::string::npos, all.find("Hidden")) << all;
+    // Slot 0 (the GUI element) is complete before slot 1 (the scene object) starts.
+    EXPECT_LT(all.find("Badge " + std::to_string(badge) + " over"), all.find("Box " + std::to_string(box) + " down")) << all;
 }
