@@ -128,7 +128,8 @@ TEST(ProjectProgram, BuildsTheLevelTheAssetsAndTheScriptsOnceAndAlikeEachTime)
     // The same project elsewhere gives the same files.
     const std::string other = folder.Path() + "/Other";
     ASSERT_EQ(0, RunBuilder(project, other, folder.Path() + "/other").status);
-    for (const char* file : {"mainData", "sharedassets0.assets", "vireo default resources"})
+    for (const char* file : {"mainData", "sharedassets0.assets", "vireo default resources", "Managed/VireoGame.dll",
+                             "Managed/VireoGame.dll.mdb"})
         EXPECT_EQ(ReadFile(data + "/" + file), ReadFile(other + "/" + file)) << file;
 
     // A changed asset is built again.
