@@ -26,11 +26,6 @@ Heightmap::~Heightmap()
     m_HeightField = nullptr;
 }
 
-bool Heightmap::IsValid() const
-{
-    return m_Width > 0 && m_Height > 0 && m_Heights.size() == size_t(m_Width) * size_t(m_Height);
-}
-
 float Heightmap::GetHeight(int x, int z) const
 {
     if (!IsValid())
@@ -38,38 +33,6 @@ float Heightmap::GetHeight(int x, int z) const
     x = std::max(0, std::min(x, m_Width - 1));
     z = std::max(0, std::min(z, m_Height - 1));
     return m_Scale.y / kHeightmapSampleMax * float(m_Heights[size_t(x) * size_t(m_Height) + size_t(z)]);
-}
-
-float Heightmap::GetInterpolatedHeight(double u, double v) const
-{
-    if (!IsValid())
-        return 0.0f;
-    const double fx = u * double(m_Width - 1);
-    const double fz = v * double(m_Height - 1);
-    const int ix = int(fx);
-    const int iz = int(fz);
-    const float dx = float(fx - double(ix));
-    const float dz = float(fz - double(iz));
-    // The samples read once the grid is known to be whole, each clamped to the border.
-    const float scale = m_Scale.y / kHeightmapSampleMax;
-    const int x0 = std::max(0, std::min(ix, m_Width - 1)), x1 = std::max(0, std::min(ix + 1, m_Width - 1));
-    const int z0 = std::max(0, std::min(iz, m_Height - 1)), z1 = std::max(0, std::min(iz + 1, m_Height - 1));
-    const SInt16* column0 = m_Heights.data() + size_t(x0) * size_t(m_Height);
-    const SInt16* column1 = m_Heights.data() + size_t(x1) * size_t(m_Height);
-    const float h00 = scale * float(column0[z0]);
-    const float h11 = scale * float(column1[z1]);
-    if (dx > dz)
-    {
-        const float h10 = scale * float(column1[z0]);
-        return h00 + dx * (h10 - h00) + dz * (h11 - h10);
-    }
-    const float h01 = scale * float(column0[z1]);
-    return h00 + dz * (h01 - h00) + dx * (h11 - h01);
-}
-
-Vector3f Heightmap::GetSize() const
-{
-    return Vector3f(m_Scale.x * float(m_Width - 1), m_Scale.y, m_Scale.z * float(m_Height - 1));
 }
 
 int Heightmap::GetMaterialIndex() const

@@ -6,7 +6,8 @@
 bool TerrainManager::GetInterpolatedHeight(const Object* terrainData, const Vector3f& terrainPosition, const Vector3f& worldPosition,
                                            float& height)
 {
-    if (terrainData == nullptr || !IsDerivedFromClassID(terrainData->GetClassIDOfInstance(), ClassID_TerrainData))
+    if (terrainData == nullptr ||
+        (terrainData->GetClassID() != ClassID_TerrainData && !IsDerivedFromClassID(terrainData->GetClassID(), ClassID_TerrainData)))
         return false;
     const Heightmap& heightmap = static_cast<const TerrainData*>(terrainData)->GetHeightmap();
     const Vector3f size = heightmap.GetSize();
