@@ -34,9 +34,19 @@ namespace Serialization
 
     public class ReflectedGetSet : GetSet
     {
+        // A converter class no one registered is made once and registered on first use.
         static IMemberConverter ConverterOf(MemberConverterAttribute attribute)
         {
-            return VireoSerializer.MemberConverters[attribute.converterType];
+            lock (VireoSerializer.MemberConverters)
+            {
+                IMemberConverter converter;
+                if (!VireoSerializer.MemberConverters.TryGetValue(attribute.converterType, out converter))
+                {
+                    converter = (IMemberConverter)Activator.CreateInstance(attribute.converterType);
+                    VireoSerializer.MemberConverters[attribute.converterType] = converter;
+                }
+                return converter;
+            }
         }
 
         public ReflectedGetSet(PropertyInfo p)
