@@ -151,6 +151,51 @@ void GenericBilinearRow(const BlitPlan& plan, const BlitRowJob& job)
     }
 }
 
+// The generic filter for 32-bit pixels whose channels each fill one byte (RGBA32 and its
+// orders): the same sums on the bytes in place, without the per-channel shifts. A byte that no
+// channel covers comes out 0, as in the generic form.
+uint32_t ByteLanesOf(const BlitPlan& plan)
+{
+    if (plan.srcFormat.BytesPerPixel() != 4 || (plan.srcFormat.flags & BlitFormat::kGrayAlpha))
+        return 0;
+    uint32_t lanes = 0;
+    for (const BlitChannelParams* ch : {&plan.r, &plan.g, &plan.b, &plan.a})
+    {
+        if (ch->mask == 0)
+            continue;
+        if (ch->left != 0 || ch->right > 24 || ch->right % 8 != 0 || ch->mask != (0xFFu << ch->right))
+            return 0;
+        const uint32_t lane = 1u << (ch->right / 8);
+        if (lanes & lane)
+            return 0;
+        lanes |= lane;
+    }
+    return lanes;
+}
+
+void ByteLaneBilinearRow(const BlitPlan& plan, const BlitRowJob& job)
+{
+    const uint32_t lanes = ByteLanesOf(plan);
+    const uint32_t fy = job.yFraction, gy = 65536 - fy;
+    for (uint32_t i = 0; i < job.count; ++i)
+    {
+        const uint32_t x = job.xStart + i * job.xStep;
+        const uint32_t c = x >> 16, fx = x & 65535, gx = 65536 - fx;
+        const uint32_t c1 = std::min(c + 1, job.srcWidth - 1);
+        const uint8_t* s0 = job.src + size_t(c) * 4;
+        const uint8_t* s1 = job.src + size_t(c1) * 4;
+        const uint8_t* n0 = job.nextSrc + size_t(c) * 4;
+        const uint8_t* n1 = job.nextSrc + size_t(c1) * 4;
+        uint8_t* d = job.dst + size_t(i) * 4;
+        for (int l = 0; l < 4; ++l)
+        {
+            const uint32_t h0 = (uint32_t(s1[l]) * fx + uint32_t(s0[l]) * gx) >> 16;
+            const uint32_t h1 = (uint32_t(n1[l]) * fx + uint32_t(n0[l]) * gx) >> 16;
+            d[l] = (lanes >> l) & 1 ? uint8_t((fy * h1 + gy * h0) >> 16) : uint8_t(0);
+        }
+    }
+}
+
 // ---- the well-known formats and their dedicated converters
 
 BlitFormat s_WellKnown[kWellKnownBlitFormatCount];
@@ -510,6 +555,8 @@ void BuildBlitPlan(BlitPlan& plan, const BlitFormat& dst, const BlitFormat& src,
             BilinearParams(plan.b, src.bMask);
         }
         BilinearParams(plan.a, src.aMask);
+        if (plan.converter == &GenericBilinearRow && ByteLanesOf(plan) != 0)
+            plan.converter = &ByteLaneBilinearRow;
     }
 }
 

@@ -167,6 +167,42 @@ TEST(ImageBlitter, BilinearScaling)
     EXPECT_EQ(0x8000, out3[1] & 0x8000);
 }
 
+// Formats of four byte channels filter each byte on its own, whatever the channels' order; a
+// byte no channel covers comes out 0. 2x2 -> 3x3: the middle row and column sit halfway.
+TEST(ImageBlitter, BilinearScalingOfByteChannelsInEveryOrder)
+{
+    const uint8_t src[2][2][4] = {{{10, 20, 30, 40}, {50, 61, 70, 255}}, {{0, 1, 2, 3}, {100, 200, 250, 7}}};
+    BlitFormat bgra, noAlpha;
+    bgra.InitRGBA(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, kU);
+    noAlpha.InitRGBA(32, 0xFF, 0xFF00, 0xFF0000, 0, kU);
+    struct Case
+    {
+        const char* name;
+        BlitFormat format;
+        bool lastByteFiltered;
+    };
+    const Case cases[] = {{"RGBA32", BlitFormatForTextureFormat(4), true}, {"BGRA", bgra, true}, {"no alpha", noAlpha, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        uint8_t dst[3][3][4];
+        std::memset(dst, 0xEE, sizeof(dst));
+        blitImage(BlitSurface(3, 3, 12, c.format, dst), BlitSurface(2, 2, 8, c.format, const_cast<uint8_t(*)[2][4]>(src)),
+                  kBlitBilinear);
+        for (int l = 0; l < 4; ++l)
+        {
+            const bool filtered = l < 3 || c.lastByteFiltered;
+            auto half = [](int a, int b) { return (a + b) >> 1; };
+            EXPECT_EQ(filtered ? src[0][0][l] : 0, dst[0][0][l]) << "byte " << l;
+            EXPECT_EQ(filtered ? src[1][1][l] : 0, dst[2][2][l]) << "byte " << l;
+            EXPECT_EQ(filtered ? half(src[0][0][l], src[0][1][l]) : 0, dst[0][1][l]) << "byte " << l;
+            EXPECT_EQ(filtered ? half(src[0][1][l], src[1][1][l]) : 0, dst[1][2][l]) << "byte " << l;
+            EXPECT_EQ(filtered ? half(half(src[0][0][l], src[0][1][l]), half(src[1][0][l], src[1][1][l])) : 0, dst[1][1][l])
+                << "byte " << l;
+        }
+    }
+}
+
 TEST(ImageBlitter, CopiesAndRefusals)
 {
     // Mode 0 with different sizes copies the overlapping top-left rectangle.
