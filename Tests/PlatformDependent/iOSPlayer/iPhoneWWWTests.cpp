@@ -195,12 +195,14 @@ TEST_F(URLConnections, ASilentServerEndsADownloadAfterItsInactivityTimeoutUnless
     const double before = WWW::GetInactivityTimeout();
     EXPECT_EQ(60.0, before);
     WWW::SetInactivityTimeout(0.2);
+    // Timed from before the request starts: on a loaded machine the second request's set-up
+    // may use up part of the first one's timeout.
+    const auto start = std::chrono::steady_clock::now();
     Download timed(Get(server.Url("/silent")));
     WWW::SetInactivityTimeout(0.0);
     Download patient(Get(server.Url("/silent")));
     WWW::SetInactivityTimeout(before);
 
-    const auto start = std::chrono::steady_clock::now();
     timed->BlockUntilDone();
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
     ASSERT_NE(nullptr, timed->GetError());
