@@ -178,6 +178,7 @@ namespace Serialization
                 Invoker generated = null;
                 if (Fits(method))
                 {
+                    // A runtime that cannot emit code keeps the delegate-calling invoker.
                     try { generated = Generate(method, bound); }
                     catch (Exception) { generated = null; }
                 }
