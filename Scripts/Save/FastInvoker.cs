@@ -54,7 +54,7 @@ namespace Serialization
                 InvokerTable.Slot slot = slots[i];
                 if (slot == null)
                     break;
-                if ((object)slot.method == method)
+                if ((object)slot.method == (object)method)
                     return slot.invoker(target, args);
             }
             Invoker invoker;
@@ -127,7 +127,7 @@ namespace Serialization
                     Slot slot = s[i];
                     if (slot == null)
                         return null;
-                    if ((object)slot.method == method)
+                    if ((object)slot.method == (object)method)
                         return slot.invoker;
                 }
             }
