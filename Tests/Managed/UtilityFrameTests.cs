@@ -25,7 +25,8 @@ namespace VireoEngineTests
             Native.ResetFrames(clock);
             Time.timeScale = 1f;
             foreach (Type script in new[] { typeof(Loom), typeof(RoutineRunner), typeof(RoutineOwner), typeof(SaveGameManager),
-                                            typeof(UniqueIdentifier), typeof(StoreInformation), typeof(PrefabOrigin), typeof(EmptyBehaviour) })
+                                            typeof(UniqueIdentifier), typeof(StoreInformation), typeof(PrefabOrigin), typeof(EmptyBehaviour),
+                                            typeof(ExtendedStoreInformation), typeof(SaveNotifyMarker), typeof(ForceStoreMarker) })
                 Native.RegisterScript(script);
             LevelSerializer.IsRestoring = false;
             Loom.Initialize();
@@ -566,8 +567,10 @@ namespace VireoEngineTests
         [Test]
         public void MoveOnPathAdvancesItsLookAheadPoint()
         {
-            // One frame of half a second.
-            clock += 0.5;
+            // One frame of half a second of game time: a quarter second twice as fast, as the
+            // time manager holds a longer frame to its maximum step.
+            Time.timeScale = 2f;
+            clock += 0.25;
             Native.PlayFrame(clock);
             Assert.AreEqual(0.5f, Time.deltaTime);
             Spline line = new Spline(new[] { Vector3.zero, new Vector3(10, 0, 0) });

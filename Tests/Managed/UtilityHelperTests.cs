@@ -351,6 +351,47 @@ namespace VireoEngineTests
         }
 
         [Test]
+        public void ExtendedInformationAndTheRunnerEnsureTheirIdentity()
+        {
+            NoManagers();
+            Manager("Manager");
+            GameObject extended = Make("Extended");
+            extended.AddComponent<UniqueIdentifier>();
+            extended.AddComponent<ExtendedStoreInformation>();
+            Assert.AreEqual(1, extended.GetComponents<UniqueIdentifier>().Length, "the plain identifier goes");
+            Assert.IsTrue(extended.GetComponent<SaveNotifyMarker>() != null, "its companion is added");
+            extended.AddComponent<UniqueIdentifier>();
+            Assert.AreEqual(2, extended.GetComponents<UniqueIdentifier>().Length, "a plain identifier keeps a derived one");
+
+            GameObject root = Make("Tree");
+            GameObject marked = Make("Marked"), identified = Make("Identified"), hidden = Make("Hidden Marked");
+            foreach (GameObject child in new[] { marked, identified, hidden })
+            {
+                child.transform.parent = root.transform;
+                child.AddComponent<ForceStoreMarker>();
+            }
+            UniqueIdentifier own = identified.AddComponent<UniqueIdentifier>();
+            hidden.SetActive(false);
+            ExtendedStoreInformation.AddIdentifiersToTree(root);
+            Assert.AreEqual(typeof(StoreInformation), marked.GetComponent<UniqueIdentifier>().GetType());
+            Assert.IsTrue(hidden.GetComponent<StoreInformation>() != null, "inactive objects too");
+            Assert.IsTrue(identified.GetComponent<UniqueIdentifier>() == own, "an object with an identifier keeps it");
+            Assert.AreEqual(1, identified.GetComponents<UniqueIdentifier>().Length);
+            Assert.IsTrue(root.GetComponent<UniqueIdentifier>() == null);
+
+            GameObject hosted = Make("Hosted");
+            string id = hosted.AddComponent<UniqueIdentifier>().ObjectId;
+            RoutineRunner runner = hosted.AddComponent<RoutineRunner>();
+            runner.EnsureIdentifier();
+            UniqueIdentifier[] after = hosted.GetComponents<UniqueIdentifier>();
+            Assert.AreEqual(1, after.Length);
+            Assert.AreEqual(typeof(StoreInformation), after[0].GetType(), "the plain identifier is replaced");
+            Assert.AreEqual(id, after[0].ObjectId, "under the same identifier");
+            runner.EnsureIdentifier();
+            Assert.IsTrue(hosted.GetComponent<UniqueIdentifier>() == after[0], "once it is there nothing changes");
+        }
+
+        [Test]
         public void IdsKindsAndFindingByName()
         {
             NoManagers();
