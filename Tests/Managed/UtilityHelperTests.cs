@@ -56,6 +56,17 @@ namespace VireoEngineTests
             Assert.AreEqual(new[] { 1f, 0f, 0.2f, 1f }, new[] { c.r, c.g, c.b, c.a });
             Assert.AreEqual(2, ScriptHelpers.LayerMaskOf(33));
             Assert.AreEqual(0, ScriptHelpers.LayerMaskOf("No Such Layer"), "an unknown name adds no bit");
+
+            const string flag = "utility test flag";
+            PlayerPrefs.DeleteKey(PreferenceFlags.KeyPrefix + flag);
+            Assert.IsFalse(ScriptHelpers.flags[flag]);
+            ScriptHelpers.flags[flag] = true;
+            Assert.IsTrue(ScriptHelpers.flags[flag]);
+            Assert.AreEqual(1, PlayerPrefs.GetInt(PreferenceFlags.KeyPrefix + flag));
+            ScriptHelpers.flags[flag] = false;
+            Assert.IsFalse(ScriptHelpers.flags[flag]);
+            Assert.AreEqual(0, PlayerPrefs.GetInt(PreferenceFlags.KeyPrefix + flag, 5));
+            PlayerPrefs.DeleteKey(PreferenceFlags.KeyPrefix + flag);
         }
 
         [Test]
