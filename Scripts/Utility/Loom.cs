@@ -112,6 +112,8 @@ namespace ScriptUtilities
                     actions.Add(action);
                 return;
             }
+            // Game time is single precision: after about 18 hours of play due times fall on steps
+            // of 7.8 ms.
             lock (delayed)
                 delayed.Add(new DelayedQueueItem { action = action, dueTime = (float)((double)Time.time + delay) });
         }
