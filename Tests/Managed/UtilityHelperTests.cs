@@ -335,6 +335,8 @@ namespace VireoEngineTests
             parent.AddComponent<UniqueIdentifier>();
             Assert.AreEqual(SaveGameManager.IdOf(hidden), inactive.ObjectIdText);
             Assert.IsTrue(UniqueIdentifier.LiveIdentifiers.Contains(inactive));
+            hidden.SetActive(true);
+            Assert.AreEqual(1, UniqueIdentifier.LiveIdentifiers.FindAll(i => ReferenceEquals(i, inactive)).Count, "listed once when it wakes");
 
             GameObject twins = Make("Twins");
             UniqueIdentifier firstTwin = twins.AddComponent<UniqueIdentifier>();
