@@ -23,6 +23,14 @@ namespace VireoEngineTests
         public float plain;
     }
 
+    public interface IMarked
+    {
+    }
+
+    public class MarkedBehaviour : MonoBehaviour, IMarked
+    {
+    }
+
     public class XmlRecord
     {
         public string name;
@@ -103,6 +111,61 @@ namespace VireoEngineTests
             Assert.AreEqual(0.5f, a.transform.localScale.x, 1e-6f, "the engine's scale after re-parenting");
             Assert.AreEqual(1f, b.transform.localScale.x, "the old local scale");
             Assert.IsNull(ScriptHelpers.AttachTo((Transform)null, parent), "errors are swallowed");
+        }
+
+        [Test]
+        public void HierarchyHelpersActivateCloneDestroyAndFindByInterface()
+        {
+            Native.RegisterScript(typeof(MarkedBehaviour));
+            GameObject root = Make("Helper Root");
+            GameObject a = Make("Helper A"), b = Make("Helper B"), deep = Make("Helper Deep"), leaf = Make("Helper Leaf");
+            a.transform.parent = root.transform;
+            b.transform.parent = root.transform;
+            deep.transform.parent = a.transform;
+            leaf.transform.parent = a.transform;
+            MarkedBehaviour onA = a.AddComponent<MarkedBehaviour>();
+            MarkedBehaviour onDeep = deep.AddComponent<MarkedBehaviour>();
+
+            Assert.AreSame(onA, ScriptHelpers.FindInterface<IMarked>(a));
+            Assert.AreSame(onA, ScriptHelpers.FindInterface<IMarked>(a.transform));
+            Assert.IsNull(ScriptHelpers.FindInterface<IMarked>(root));
+            Assert.IsNull(ScriptHelpers.GetInterface<IMarked>(b));
+            Assert.IsTrue(ScriptHelpers.GetInterface<Transform>(a) == a.transform, "all components, not only scripts");
+            Assert.AreEqual(1, ScriptHelpers.FindInterfaces<IMarked>(a).Count);
+            Assert.AreSame(onA, ScriptHelpers.FindInterfaceInParents<IMarked>(leaf));
+            Assert.AreSame(onDeep, ScriptHelpers.FindInterfaceInParents<IMarked>(deep), "the object itself first");
+            Assert.IsNull(ScriptHelpers.FindInterfaceInParents<IMarked>(b));
+            Assert.AreEqual(2, ScriptHelpers.FindInterfacesInChildren<IMarked>(root).Length);
+            Assert.IsTrue(ScriptHelpers.FindInChild<MarkedBehaviour>(root, "Helper A") == onA);
+            Assert.Throws<NullReferenceException>(() => ScriptHelpers.FindInChild<MarkedBehaviour>(root, "Nobody"));
+
+            ScriptHelpers.DeactivateChildren(root.transform);
+            Assert.IsTrue(root.activeSelf);
+            foreach (GameObject child in new[] { a, b, deep, leaf })
+                Assert.IsFalse(child.activeSelf, child.name);
+            Assert.AreEqual(0, ScriptHelpers.FindInterfacesInChildren<IMarked>(root).Length, "inactive objects are left out");
+            Assert.AreEqual(2, ScriptHelpers.FindDescendant(root, "Helper Deep").Length, "its transform and its script, inactive too");
+            ScriptHelpers.Activate(a.transform);
+            Assert.IsTrue(a.activeSelf);
+
+            ScriptHelpers.EnsureComponent(b, typeof(EmptyBehaviour));
+            ScriptHelpers.EnsureComponent(b, typeof(EmptyBehaviour));
+            Assert.AreEqual(1, b.GetComponents<EmptyBehaviour>().Length);
+            b.AddComponent<EmptyBehaviour>();
+            ScriptHelpers.RemoveComponents(b, typeof(EmptyBehaviour));
+            Assert.AreEqual(0, b.GetComponents<EmptyBehaviour>().Length);
+
+            GameObject clone = ScriptHelpers.InstantiateUnder(b, leaf.transform);
+            made.Add(clone);
+            Assert.IsTrue(clone.transform.parent == b.transform);
+            Assert.AreEqual("Helper Leaf(Clone)", clone.name);
+            GameObject loose = ScriptHelpers.Instantiate(leaf.transform);
+            made.Add(loose);
+            Assert.IsTrue(loose.transform.parent == null);
+
+            ScriptHelpers.DestroyChildren(root.transform);
+            Frames(1);
+            Assert.AreEqual(0, root.transform.childCount);
         }
 
         [Test]
