@@ -1,6 +1,7 @@
 using System;
 using System.Collections;
 using System.Collections.Generic;
+using System.Reflection;
 using NUnit.Framework;
 using ScriptUtilities;
 using Serialization;
@@ -14,6 +15,8 @@ namespace VireoEngineTests
         public List<object> received = new List<object>();
         void WithSource(object source) { received.Add(source); }
         void WithoutArgument() { received.Add("none"); }
+        void Failing(object source) { throw new InvalidOperationException("listener failed"); }
+        void TwoArguments(object a, object b) { received.Add("two"); }
     }
 
     public class Timed
@@ -301,6 +304,18 @@ namespace VireoEngineTests
             Assert.AreEqual(1, b.received.Count);
             Broadcaster.Send(a, "NoSuchMethod");
             Broadcaster.Disconnect(a, new BroadcastListener());
+
+            // A failing listener ends the send there and the failure reaches the sender.
+            object failingSource = new object();
+            BroadcastListener first = new BroadcastListener(), second = new BroadcastListener();
+            Broadcaster.Connect(failingSource, first);
+            Broadcaster.Connect(failingSource, second);
+            TargetInvocationException failure = Assert.Throws<TargetInvocationException>(() => Broadcaster.Send(failingSource, "Failing"));
+            Assert.AreEqual("listener failed", failure.InnerException.Message);
+            Assert.Throws<TargetParameterCountException>(() => Broadcaster.Send(failingSource, "TwoArguments"));
+            Assert.AreEqual(0, first.received.Count + second.received.Count);
+            Broadcaster.Disconnect(failingSource, first);
+            Broadcaster.Disconnect(failingSource, second);
 
             int before = Broadcaster.Count;
             for (int i = 0; i < 10; ++i)
