@@ -78,17 +78,31 @@ namespace Serialization
                     Enlist(child);
         }
 
+        // The list is searched by reference: the engine's equality would take a component in
+        // its tear-down for any destroyed one, and costs an engine call for each element.
+        static int IndexInLive(UniqueIdentifier identifier)
+        {
+            for (int i = 0; i < live.Count; ++i)
+                if (ReferenceEquals(live[i], identifier))
+                    return i;
+            return -1;
+        }
+
+        // An inactive child registered by its parent registers once, also when it wakes later.
         static void Enlist(UniqueIdentifier identifier)
         {
             identifier.ObjectIdText = SaveGameManager.IdOf(identifier.gameObject);
-            if (!live.Contains(identifier))
+            if (IndexInLive(identifier) < 0)
                 live.Add(identifier);
         }
 
         protected virtual void OnDestroy()
         {
-            if (live.Count > 0)
-                live.Remove(this);
+            if (live.Count == 0)
+                return;
+            int index = IndexInLive(this);
+            if (index >= 0)
+                live.RemoveAt(index);
         }
     }
 

@@ -33,7 +33,11 @@ namespace ScriptUtilities
         static Predicate<DelayedQueueItem> isDue;
         static float dueAt;
 
-        readonly List<Action> actions = new List<Action>();
+        // The immediate queue and the emptied list it swaps with at each drain, both under one
+        // lock; the delayed queue is its own lock.
+        readonly object actionsLock = new object();
+        List<Action> actions = new List<Action>();
+        List<Action> batch = new List<Action>();
         readonly List<DelayedQueueItem> delayed = new List<DelayedQueueItem>();
 
         public static Loom Current
@@ -78,16 +82,19 @@ namespace ScriptUtilities
             QueueAction(action, 0f);
         }
 
+        // Off the main thread a torn-down dispatcher (or none yet) is not used: the action waits
+        // for the main thread to make the next one. The test is the flag, not the engine's null
+        // test, which belongs to the main thread.
         public static void QueueAction(Action action, float delay)
         {
             Loom loom = Current;
-            if (loom == null)
+            if (!initialized)
             {
                 lock (early)
                 {
                     // The main thread may have made the dispatcher meanwhile.
                     loom = initialized ? current : null;
-                    if (loom == null)
+                    if (ReferenceEquals(loom, null))
                     {
                         early.Add(new EarlyItem { action = action, delay = delay });
                         return;
@@ -101,10 +108,12 @@ namespace ScriptUtilities
         {
             if (delay == 0f)
             {
-                lock (actions)
+                lock (actionsLock)
                     actions.Add(action);
                 return;
             }
+            // Game time is single precision: after about 18 hours of play due times fall on steps
+            // of 7.8 ms.
             lock (delayed)
                 delayed.Add(new DelayedQueueItem { action = action, dueTime = (float)((double)Time.time + delay) });
         }
@@ -115,7 +124,7 @@ namespace ScriptUtilities
             get
             {
                 int count;
-                lock (actions)
+                lock (actionsLock)
                     count = actions.Count;
                 lock (delayed)
                     count += delayed.Count;
@@ -153,25 +162,32 @@ namespace ScriptUtilities
             }
         }
 
-        // The batches are copied under their locks and run outside them, so a worker that
+        // The batches are taken under their locks and run outside them, so a worker that
         // queues while an action waits for it never blocks; a throwing action is logged and the
-        // rest of the batch still runs.
+        // rest of the batch still runs. The immediate batch is the queue's list itself, swapped
+        // for the emptied list of the last drain.
         public void Update()
         {
-            List<Action> batch;
-            lock (actions)
+            List<Action> running;
+            lock (actionsLock)
             {
-                batch = new List<Action>(actions);
-                actions.Clear();
+                running = actions;
+                actions = batch ?? new List<Action>();
+                batch = null;
             }
-            foreach (Action action in batch)
-                Run(action);
+            // An action that queues again adds to the other list: it runs at the next drain.
+            for (int i = 0; i < running.Count; ++i)
+                Run(running[i]);
+            running.Clear();
+            batch = running;
 
+            // An item appended while this test runs is seen at the next drain, as if queued
+            // just after this one.
+            if (delayed.Count == 0)
+                return;
             List<DelayedQueueItem> due;
             lock (delayed)
             {
-                if (delayed.Count == 0)
-                    return;
                 if (isDue == null)
                     isDue = item => item.dueTime <= dueAt;
                 dueAt = Time.time;

@@ -158,9 +158,19 @@ namespace ScriptUtilities
             public void Reset() { }
         }
 
+        // One engine call a step: reading a destroyed owner's flag throws.
         bool OwnerGone()
         {
-            return hasOwner && (owner == null || !owner.enabled);
+            if (!hasOwner)
+                return false;
+            try
+            {
+                return !owner.enabled;
+            }
+            catch (NullReferenceException)
+            {
+                return true;
+            }
         }
 
         IEnumerator Drive()

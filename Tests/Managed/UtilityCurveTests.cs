@@ -35,7 +35,7 @@ namespace VireoEngineTests
             Assert.AreEqual(expected.z, actual.z, what + " z");
         }
 
-        static readonly object[] EasingCases =
+        public static readonly object[] EasingCases =
         {
             // form, t, kind, expected (single precision, exact)
             new object[] { "in", 0.5, EasingType.Sine, 0.29289323f },

@@ -1,6 +1,7 @@
 using System;
 using System.Collections;
 using System.Collections.Generic;
+using System.Reflection;
 using System.Threading;
 using NUnit.Framework;
 using ScriptUtilities;
@@ -25,7 +26,8 @@ namespace VireoEngineTests
             Native.ResetFrames(clock);
             Time.timeScale = 1f;
             foreach (Type script in new[] { typeof(Loom), typeof(RoutineRunner), typeof(RoutineOwner), typeof(SaveGameManager),
-                                            typeof(UniqueIdentifier), typeof(StoreInformation), typeof(PrefabOrigin), typeof(EmptyBehaviour) })
+                                            typeof(UniqueIdentifier), typeof(StoreInformation), typeof(PrefabOrigin), typeof(EmptyBehaviour),
+                                            typeof(ExtendedStoreInformation), typeof(SaveNotifyMarker), typeof(ForceStoreMarker) })
                 Native.RegisterScript(script);
             LevelSerializer.IsRestoring = false;
             Loom.Initialize();
@@ -241,7 +243,20 @@ namespace VireoEngineTests
             ManualResetEvent thrown = new ManualResetEvent(false);
             Loom.RunAsync(() => { thrown.Set(); throw new InvalidOperationException("background failure"); });
             Assert.IsTrue(thrown.WaitOne(5000));
-            Thread.Sleep(50);
+
+            // The thread's start routine, run here to read its log.
+            MethodInfo start = typeof(Loom).GetMethod("RunAction", BindingFlags.NonPublic | BindingFlags.Static);
+            Native.BeginLogCapture();
+            string log;
+            try
+            {
+                start.Invoke(null, new object[] { (Action)(() => { throw new InvalidOperationException("caught in the background"); }) });
+            }
+            finally
+            {
+                log = Native.TakeLog();
+            }
+            StringAssert.Contains("A queued action failed: System.InvalidOperationException: caught in the background", log);
         }
     }
 
@@ -475,6 +490,41 @@ namespace VireoEngineTests
             Assert.IsFalse(animationWait.IsDone, "not while a level is restored");
             LevelSerializer.IsRestoring = false;
             Assert.Throws<NullReferenceException>(() => { bool done = animationWait.IsDone; }, "no state of that name");
+
+            AnimationClip clip = new AnimationClip();
+            clip.SetCurve("", typeof(Transform), "localPosition.x", AnimationCurve.LineBetween(0, 0, 2, 4));
+            Animation animation = go.GetComponent<Animation>();
+            animation.AddClip(clip, "slide");
+            Assert.IsTrue(animation.Play("slide"));
+            AnimationState state = animation["slide"];
+            AnimationWait fade = AnimationWait.ForFadeOut(go, "slide");
+            AnimationWait end = AnimationWait.ForTime(go, "slide", 3f);
+            Frames(5);
+            Assert.IsFalse(fade.IsDone, "full weight");
+            state.weight = 0.001f;
+            Assert.IsTrue(fade.IsDone, "faded to 0.001");
+            Assert.IsTrue(state.enabled, "a weight above 0 leaves the state on");
+            state.weight = 0f;
+            Assert.IsTrue(fade.IsDone);
+            Assert.IsFalse(state.enabled, "a weight of 0 turns it off");
+
+            state.enabled = true;
+            state.weight = 1f;
+            state.time = 1.98f;
+            Assert.IsFalse(end.IsDone, "a time above 1 waits for the end");
+            state.time = 2f;
+            Assert.IsTrue(end.IsDone);
+            Assert.IsFalse(state.enabled);
+
+            AnimationWait stopped = AnimationWait.ForWeight(go, "slide", 1f);
+            state.enabled = true;
+            state.weight = 0.5f;
+            state.time = 1f;
+            Frames(5);
+            Assert.IsFalse(stopped.IsDone);
+            animation.Stop("slide");
+            Assert.IsTrue(stopped.IsDone, "a stopped animation is done");
+            Object.DestroyImmediate(clip);
         }
 
         [Test]
@@ -527,12 +577,14 @@ namespace VireoEngineTests
             Assert.AreEqual(new Vector3(1, 7, 3), v.Target);
             EasedRotation r = new EasedRotation(new Quaternion(0.1f, 0.2f, 0.3f, 0.9f));
             r.y = 0.5f;
-            Assert.AreEqual(new Quaternion(0.1f, 0.5f, 0.3f, 0.9f).y, 0.5f);
             Frames(30);
             Assert.AreEqual(0.2f, r.y, "the components are those of the last evaluated value");
             Quaternion now = r.Value;
             Assert.AreEqual(now.y, r.y);
-            Assert.AreNotEqual(0.2f, now.y);
+            // The transition has ended on the target (0.1, 0.5, 0.3, 0.9), up to its length.
+            Assert.AreEqual(0.1f / 0.9f, now.x / now.w, 1e-4f);
+            Assert.AreEqual(0.5f / 0.9f, now.y / now.w, 1e-4f, "only y changed");
+            Assert.AreEqual(0.3f / 0.9f, now.z / now.w, 1e-4f);
 
             EasedVector3 pinned = new EasedVector3(0, 2, 0) { pinUnchanged = true, duration = 0.5f, easing = EasingType.Sine,
                                                              mode = EaseMode.Slerp };
@@ -566,8 +618,10 @@ namespace VireoEngineTests
         [Test]
         public void MoveOnPathAdvancesItsLookAheadPoint()
         {
-            // One frame of half a second.
-            clock += 0.5;
+            // One frame of half a second of game time: a quarter second twice as fast, as the
+            // time manager holds a longer frame to its maximum step.
+            Time.timeScale = 2f;
+            clock += 0.25;
             Native.PlayFrame(clock);
             Assert.AreEqual(0.5f, Time.deltaTime);
             Spline line = new Spline(new[] { Vector3.zero, new Vector3(10, 0, 0) });

@@ -1,6 +1,7 @@
 using System;
 using System.Collections;
 using System.Collections.Generic;
+using System.Reflection;
 using NUnit.Framework;
 using ScriptUtilities;
 using Serialization;
@@ -14,6 +15,8 @@ namespace VireoEngineTests
         public List<object> received = new List<object>();
         void WithSource(object source) { received.Add(source); }
         void WithoutArgument() { received.Add("none"); }
+        void Failing(object source) { throw new InvalidOperationException("listener failed"); }
+        void TwoArguments(object a, object b) { received.Add("two"); }
     }
 
     public class Timed
@@ -21,6 +24,14 @@ namespace VireoEngineTests
         [MemberConverter(typeof(TimeOffsetConverter))]
         public float due;
         public float plain;
+    }
+
+    public interface IMarked
+    {
+    }
+
+    public class MarkedBehaviour : MonoBehaviour, IMarked
+    {
     }
 
     public class XmlRecord
@@ -56,6 +67,17 @@ namespace VireoEngineTests
             Assert.AreEqual(new[] { 1f, 0f, 0.2f, 1f }, new[] { c.r, c.g, c.b, c.a });
             Assert.AreEqual(2, ScriptHelpers.LayerMaskOf(33));
             Assert.AreEqual(0, ScriptHelpers.LayerMaskOf("No Such Layer"), "an unknown name adds no bit");
+
+            const string flag = "utility test flag";
+            PlayerPrefs.DeleteKey(PreferenceFlags.KeyPrefix + flag);
+            Assert.IsFalse(ScriptHelpers.flags[flag]);
+            ScriptHelpers.flags[flag] = true;
+            Assert.IsTrue(ScriptHelpers.flags[flag]);
+            Assert.AreEqual(1, PlayerPrefs.GetInt(PreferenceFlags.KeyPrefix + flag));
+            ScriptHelpers.flags[flag] = false;
+            Assert.IsFalse(ScriptHelpers.flags[flag]);
+            Assert.AreEqual(0, PlayerPrefs.GetInt(PreferenceFlags.KeyPrefix + flag, 5));
+            PlayerPrefs.DeleteKey(PreferenceFlags.KeyPrefix + flag);
         }
 
         [Test]
@@ -92,6 +114,61 @@ namespace VireoEngineTests
             Assert.AreEqual(0.5f, a.transform.localScale.x, 1e-6f, "the engine's scale after re-parenting");
             Assert.AreEqual(1f, b.transform.localScale.x, "the old local scale");
             Assert.IsNull(ScriptHelpers.AttachTo((Transform)null, parent), "errors are swallowed");
+        }
+
+        [Test]
+        public void HierarchyHelpersActivateCloneDestroyAndFindByInterface()
+        {
+            Native.RegisterScript(typeof(MarkedBehaviour));
+            GameObject root = Make("Helper Root");
+            GameObject a = Make("Helper A"), b = Make("Helper B"), deep = Make("Helper Deep"), leaf = Make("Helper Leaf");
+            a.transform.parent = root.transform;
+            b.transform.parent = root.transform;
+            deep.transform.parent = a.transform;
+            leaf.transform.parent = a.transform;
+            MarkedBehaviour onA = a.AddComponent<MarkedBehaviour>();
+            MarkedBehaviour onDeep = deep.AddComponent<MarkedBehaviour>();
+
+            Assert.AreSame(onA, ScriptHelpers.FindInterface<IMarked>(a));
+            Assert.AreSame(onA, ScriptHelpers.FindInterface<IMarked>(a.transform));
+            Assert.IsNull(ScriptHelpers.FindInterface<IMarked>(root));
+            Assert.IsNull(ScriptHelpers.GetInterface<IMarked>(b));
+            Assert.IsTrue(ScriptHelpers.GetInterface<Transform>(a) == a.transform, "all components, not only scripts");
+            Assert.AreEqual(1, ScriptHelpers.FindInterfaces<IMarked>(a).Count);
+            Assert.AreSame(onA, ScriptHelpers.FindInterfaceInParents<IMarked>(leaf));
+            Assert.AreSame(onDeep, ScriptHelpers.FindInterfaceInParents<IMarked>(deep), "the object itself first");
+            Assert.IsNull(ScriptHelpers.FindInterfaceInParents<IMarked>(b));
+            Assert.AreEqual(2, ScriptHelpers.FindInterfacesInChildren<IMarked>(root).Length);
+            Assert.IsTrue(ScriptHelpers.FindInChild<MarkedBehaviour>(root, "Helper A") == onA);
+            Assert.Throws<NullReferenceException>(() => ScriptHelpers.FindInChild<MarkedBehaviour>(root, "Nobody"));
+
+            ScriptHelpers.DeactivateChildren(root.transform);
+            Assert.IsTrue(root.activeSelf);
+            foreach (GameObject child in new[] { a, b, deep, leaf })
+                Assert.IsFalse(child.activeSelf, child.name);
+            Assert.AreEqual(0, ScriptHelpers.FindInterfacesInChildren<IMarked>(root).Length, "inactive objects are left out");
+            Assert.AreEqual(2, ScriptHelpers.FindDescendant(root, "Helper Deep").Length, "its transform and its script, inactive too");
+            ScriptHelpers.Activate(a.transform);
+            Assert.IsTrue(a.activeSelf);
+
+            ScriptHelpers.EnsureComponent(b, typeof(EmptyBehaviour));
+            ScriptHelpers.EnsureComponent(b, typeof(EmptyBehaviour));
+            Assert.AreEqual(1, b.GetComponents<EmptyBehaviour>().Length);
+            b.AddComponent<EmptyBehaviour>();
+            ScriptHelpers.RemoveComponents(b, typeof(EmptyBehaviour));
+            Assert.AreEqual(0, b.GetComponents<EmptyBehaviour>().Length);
+
+            GameObject clone = ScriptHelpers.InstantiateUnder(b, leaf.transform);
+            made.Add(clone);
+            Assert.IsTrue(clone.transform.parent == b.transform);
+            Assert.AreEqual("Helper Leaf(Clone)", clone.name);
+            GameObject loose = ScriptHelpers.Instantiate(leaf.transform);
+            made.Add(loose);
+            Assert.IsTrue(loose.transform.parent == null);
+
+            ScriptHelpers.DestroyChildren(root.transform);
+            Frames(1);
+            Assert.AreEqual(0, root.transform.childCount);
         }
 
         [Test]
@@ -228,6 +305,18 @@ namespace VireoEngineTests
             Broadcaster.Send(a, "NoSuchMethod");
             Broadcaster.Disconnect(a, new BroadcastListener());
 
+            // A failing listener ends the send there and the failure reaches the sender.
+            object failingSource = new object();
+            BroadcastListener first = new BroadcastListener(), second = new BroadcastListener();
+            Broadcaster.Connect(failingSource, first);
+            Broadcaster.Connect(failingSource, second);
+            TargetInvocationException failure = Assert.Throws<TargetInvocationException>(() => Broadcaster.Send(failingSource, "Failing"));
+            Assert.AreEqual("listener failed", failure.InnerException.Message);
+            Assert.Throws<TargetParameterCountException>(() => Broadcaster.Send(failingSource, "TwoArguments"));
+            Assert.AreEqual(0, first.received.Count + second.received.Count);
+            Broadcaster.Disconnect(failingSource, first);
+            Broadcaster.Disconnect(failingSource, second);
+
             int before = Broadcaster.Count;
             for (int i = 0; i < 10; ++i)
                 Connect(a, new BroadcastListener());
@@ -324,6 +413,8 @@ namespace VireoEngineTests
             parent.AddComponent<UniqueIdentifier>();
             Assert.AreEqual(SaveGameManager.IdOf(hidden), inactive.ObjectIdText);
             Assert.IsTrue(UniqueIdentifier.LiveIdentifiers.Contains(inactive));
+            hidden.SetActive(true);
+            Assert.AreEqual(1, UniqueIdentifier.LiveIdentifiers.FindAll(i => ReferenceEquals(i, inactive)).Count, "listed once when it wakes");
 
             GameObject twins = Make("Twins");
             UniqueIdentifier firstTwin = twins.AddComponent<UniqueIdentifier>();
@@ -348,6 +439,47 @@ namespace VireoEngineTests
 
             UniqueIdentifier.LiveIdentifiers = UniqueIdentifier.LiveIdentifiers;
             Assert.IsFalse(UniqueIdentifier.LiveIdentifiers.Contains(firstTwin));
+        }
+
+        [Test]
+        public void ExtendedInformationAndTheRunnerEnsureTheirIdentity()
+        {
+            NoManagers();
+            Manager("Manager");
+            GameObject extended = Make("Extended");
+            extended.AddComponent<UniqueIdentifier>();
+            extended.AddComponent<ExtendedStoreInformation>();
+            Assert.AreEqual(1, extended.GetComponents<UniqueIdentifier>().Length, "the plain identifier goes");
+            Assert.IsTrue(extended.GetComponent<SaveNotifyMarker>() != null, "its companion is added");
+            extended.AddComponent<UniqueIdentifier>();
+            Assert.AreEqual(2, extended.GetComponents<UniqueIdentifier>().Length, "a plain identifier keeps a derived one");
+
+            GameObject root = Make("Tree");
+            GameObject marked = Make("Marked"), identified = Make("Identified"), hidden = Make("Hidden Marked");
+            foreach (GameObject child in new[] { marked, identified, hidden })
+            {
+                child.transform.parent = root.transform;
+                child.AddComponent<ForceStoreMarker>();
+            }
+            UniqueIdentifier own = identified.AddComponent<UniqueIdentifier>();
+            hidden.SetActive(false);
+            ExtendedStoreInformation.AddIdentifiersToTree(root);
+            Assert.AreEqual(typeof(StoreInformation), marked.GetComponent<UniqueIdentifier>().GetType());
+            Assert.IsTrue(hidden.GetComponent<StoreInformation>() != null, "inactive objects too");
+            Assert.IsTrue(identified.GetComponent<UniqueIdentifier>() == own, "an object with an identifier keeps it");
+            Assert.AreEqual(1, identified.GetComponents<UniqueIdentifier>().Length);
+            Assert.IsTrue(root.GetComponent<UniqueIdentifier>() == null);
+
+            GameObject hosted = Make("Hosted");
+            string id = hosted.AddComponent<UniqueIdentifier>().ObjectId;
+            RoutineRunner runner = hosted.AddComponent<RoutineRunner>();
+            runner.EnsureIdentifier();
+            UniqueIdentifier[] after = hosted.GetComponents<UniqueIdentifier>();
+            Assert.AreEqual(1, after.Length);
+            Assert.AreEqual(typeof(StoreInformation), after[0].GetType(), "the plain identifier is replaced");
+            Assert.AreEqual(id, after[0].ObjectId, "under the same identifier");
+            runner.EnsureIdentifier();
+            Assert.IsTrue(hosted.GetComponent<UniqueIdentifier>() == after[0], "once it is there nothing changes");
         }
 
         [Test]

@@ -1,9 +1,12 @@
 // A game project that lists the script utility library: in the real player, a game script's
 // routine waits on a condition that a worker thread's action (handed to the main thread by the
 // dispatcher) fulfils, an action queued before the dispatcher existed runs on the main thread,
-// the scene's identifier components keep one identity per object and register an inactive
-// child, two same-named materials are told apart by their position, and an object kept across
-// a level load is found by its permanent identifier in the next level.
+// the dispatcher's immediate and delayed queues keep their order past a throwing action and a
+// worker that queues while an action waits for it, the routine runner's jobs nest, wait,
+// stop, stand still during a restore and leave its list, the scene's identifier components
+// keep one identity per object and register an inactive child, two same-named materials are
+// told apart by their position, and an object kept across a level load is found by its
+// permanent identifier in the next level.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,6 +22,7 @@ namespace
 
     const char* const kScripts = R"(using System;
 using System.Collections;
+using System.Collections.Generic;
 using System.Threading;
 using ScriptUtilities;
 using Serialization;
@@ -38,6 +42,174 @@ public class Early : MonoBehaviour
         worker.Join();
         SaveGameManager.RunWhenReady(() => Debug.Log("ready action 1"));
         SaveGameManager.RunWhenReady(() => Debug.Log("ready action 2"));
+    }
+}
+
+// The dispatcher's queues, a throwing action and a worker that queues while an action waits.
+public class LoomChecks : MonoBehaviour
+{
+    public static bool done;
+
+    IEnumerator Start()
+    {
+        List<string> ran = new List<string>();
+        Loom.QueueAction(() => ran.Add("delay -1"), -1f);
+        Loom.QueueAction(() => ran.Add("delay NaN"), float.NaN);
+        Loom.QueueAction(() => ran.Add("delay 0"), 0f);
+        int outer = 0, inner = 0;
+        Loom.QueueAction(() =>
+        {
+            outer = Time.frameCount;
+            Loom.QueueAction(() => inner = Time.frameCount);
+        });
+        Loom.QueueAction(() => { throw new InvalidOperationException("a failing upload callback"); });
+        Loom.QueueAction(() => ran.Add("after the throw"));
+        bool joined = false, workerRan = false;
+        Loom.QueueAction(() =>
+        {
+            Thread worker = new Thread(() => Loom.QueueAction(() => workerRan = true));
+            worker.Start();
+            joined = worker.Join(5000);
+        });
+        for (int i = 0; i < 10; ++i)
+            yield return null;
+        Debug.Log("loom ran " + string.Join(", ", ran.ToArray()));
+        Debug.Log("an action queued by an action ran the next frame " + (outer > 0 && inner == outer + 1));
+        Debug.Log("a worker queued while an action waited for it: joined " + joined + " ran " + workerRan);
+        done = true;
+    }
+}
+
+// A routine object that counts its notifications and steps.
+public class Counted : IEnumerator, IRoutineNotify
+{
+    public int started, stopped, steps, length;
+    public object Current { get { return null; } }
+    public bool MoveNext() { return ++steps <= length; }
+    public void Reset() { }
+    public void RoutineStarted() { ++started; }
+    public void RoutineStopped() { ++stopped; }
+}
+
+public class Owner : RoutineBehaviour
+{
+}
+
+// The routine runner's jobs, driven by an engine coroutine that the restore flag leaves alone.
+public class RoutineChecks : MonoBehaviour
+{
+    public static bool done;
+    static readonly List<string> order = new List<string>();
+
+    static IEnumerator Level(string name, IEnumerator inner)
+    {
+        order.Add(name + " begins");
+        if (inner != null)
+            yield return inner;
+        yield return null;
+        order.Add(name + " ends");
+    }
+
+    static IEnumerator Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            yield return null;
+    }
+
+    static IEnumerator WaitOn(RoutineJob other, int[] resumed)
+    {
+        yield return other;
+        resumed[0] = Time.frameCount;
+    }
+
+    static IEnumerator Guarded(WaitCondition condition, List<string> log)
+    {
+        log.Add("before");
+        yield return condition;
+        log.Add("after");
+    }
+
+    static IEnumerator Forever(int[] steps)
+    {
+        while (true)
+        {
+            ++steps[0];
+            yield return null;
+        }
+    }
+
+    IEnumerator Start()
+    {
+        RoutineJob nested = RoutineJob.Start(Level("outer", Level("middle", Level("inner", null))));
+        while (!nested.IsFinished)
+            yield return null;
+        Debug.Log("nested routines " + string.Join(", ", order.ToArray()));
+
+        RoutineJob other = RoutineJob.Start(Frames(3));
+        int otherDone = 0;
+        other.Finished += () => otherDone = Time.frameCount;
+        int[] resumed = { 0 };
+        RoutineJob waiting = RoutineJob.Start(WaitOn(other, resumed));
+        while (!waiting.IsFinished)
+            yield return null;
+        Debug.Log("a yielded job was waited on " + (otherDone > 0 && resumed[0] > otherDone));
+
+        List<string> log = new List<string>();
+        WaitCondition condition = new WaitCondition();
+        int stops = 0, finishes = 0;
+        RoutineJob guarded = RoutineJob.Create(Level("guard", Guarded(condition, log)));
+        guarded.Stopped += () => ++stops;
+        guarded.Finished += () => ++finishes;
+        guarded.Begin();
+        yield return null;
+        yield return null;
+        condition.IsCancelled = true;
+        yield return null;
+        yield return null;
+        Debug.Log("a cancelled condition: " + string.Join(" ", log.ToArray()) + ", stopped " + stops + " finished " + finishes);
+
+        int[] steps = { 0 };
+        RoutineJob forever = RoutineJob.Start(Forever(steps));
+        yield return null;
+        int before = steps[0];
+        LevelSerializer.IsRestoring = true;
+        for (int i = 0; i < 5; ++i)
+            yield return null;
+        int during = steps[0];
+        LevelSerializer.IsRestoring = false;
+        yield return null;
+        Debug.Log("a restore froze the body " + (before > 0 && during == before) + " and it went on " + (steps[0] > during));
+
+        RoutineRunner.Instance.ScheduleRestart();
+        float restartAt = Time.time + 0.02f;
+        for (int i = 0; i < 600 && Time.time <= restartAt + 0.05f; ++i)
+            yield return null;
+        int afterRestart = steps[0];
+        for (int i = 0; i < 10; ++i)
+            yield return null;
+        Debug.Log("after a restart the routine steps once a frame " + (steps[0] - afterRestart == 10));
+        forever.Stop();
+
+        Owner owner = new GameObject("Owner").AddComponent<Owner>();
+        RoutineJob owned = owner.StartRoutine(Forever(new int[1]));
+        yield return null;
+        owner.enabled = false;
+        yield return null;
+        yield return null;
+        Debug.Log("a disabled owner ended its job " + owned.IsFinished);
+
+        Counted plain = new Counted { length = 2 };
+        RoutineJob.Start(plain);
+        Counted early = new Counted { length = 1000 };
+        RoutineJob stopped = RoutineJob.Start(early);
+        yield return null;
+        stopped.Stop();
+        for (int i = 0; i < 4; ++i)
+            yield return null;
+        Debug.Log("notified: started " + plain.started + " stopped " + plain.stopped + ", stopped early: started " + early.started +
+                  " stopped " + early.stopped);
+        Debug.Log("jobs left listed " + RoutineRunner.Instance.jobs.Count + " and on the owner " + owner.GetComponent<RoutineRunner>().jobs.Count);
+        done = true;
     }
 }
 
@@ -96,6 +268,8 @@ public class Checker : RoutineBehaviour
         Debug.Log("materials at " + Math.Min(first.Position, second.Position) + " and " + Math.Max(first.Position, second.Position) +
                   ", position 1 resolves back " + (back == (first.Position == 1 ? one : two)) + " as " + first.TypeName);
 
+        while (!LoomChecks.done || !RoutineChecks.done)
+            yield return null;
         keptId = GameObject.Find("Keeper").GetComponent<UniqueIdentifier>().ObjectId;
         Debug.Log("kept " + keptId.Length);
         Application.LoadLevel(1);
@@ -166,7 +340,9 @@ TEST(UtilityRun, RoutinesTheDispatcherAndPermanentIdentifiersWorkInThePlayer)
   {"name": "Keeper", "components": [{"script": "Keep"}, {"script": "Serialization.UniqueIdentifier"}]},
   {"name": "Manager A", "components": [{"script": "Serialization.SaveGameManager"}]},
   {"name": "Manager B", "components": [{"script": "Serialization.SaveGameManager"}]},
-  {"name": "Checker", "components": [{"script": "Checker"}]}
+  {"name": "Checker", "components": [{"script": "Checker"}]},
+  {"name": "Loom Checks", "components": [{"script": "LoomChecks"}]},
+  {"name": "Routine Checks", "components": [{"script": "RoutineChecks"}]}
 ]})"},
         {"Scenes/Second.scene", R"({"objects": [
   {"name": "Second Manager", "components": [{"script": "Serialization.SaveGameManager"}]},
@@ -186,7 +362,15 @@ TEST(UtilityRun, RoutinesTheDispatcherAndPermanentIdentifiersWorkInThePlayer)
                              "twins 1 stored 1 StoreInformation prefabbed 1 PrefabOrigin awakened True",
                              "worker action on the main thread True", "the routine waited True", "a nested routine ran",
                              "materials at 0 and 1, position 1 resolves back True as VireoEngine.Material", "kept 36",
-                             "after the load the kept object is found True with its identifier True by a new manager True"})
+                             "after the load the kept object is found True with its identifier True by a new manager True",
+                             "loom ran delay 0, after the throw, delay -1", "an action queued by an action ran the next frame True",
+                             "a worker queued while an action waited for it: joined True ran True",
+                             "A queued action failed: System.InvalidOperationException: a failing upload callback",
+                             "nested routines outer begins, middle begins, inner begins, inner ends, middle ends, outer ends",
+                             "a yielded job was waited on True", "a cancelled condition: before, stopped 1 finished 1",
+                             "a restore froze the body True and it went on True", "after a restart the routine steps once a frame True",
+                             "a disabled owner ended its job True", "notified: started 1 stopped 1, stopped early: started 1 stopped 2",
+                             "jobs left listed 0 and on the owner 0"})
         EXPECT_NE(std::string::npos, output.find(line)) << line << "\n" << output;
     const size_t first = output.find("ready action 1"), second = output.find("ready action 2");
     EXPECT_TRUE(first != std::string::npos && second != std::string::npos && first < second) << output;
