@@ -96,6 +96,61 @@ namespace Serialization
             }
         }
 
+        static readonly sbyte[] Base64Values = MakeBase64Values();
+
+        static sbyte[] MakeBase64Values()
+        {
+            sbyte[] values = new sbyte[128];
+            for (int i = 0; i < values.Length; ++i)
+                values[i] = -1;
+            const string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+            for (int i = 0; i < alphabet.Length; ++i)
+                values[alphabet[i]] = (sbyte)i;
+            return values;
+        }
+
+        static int Base64Value(char c)
+        {
+            return c < 128 ? Base64Values[c] : -1;
+        }
+
+        // The bytes of the Base64 text from a place on, read in place when the text is in the
+        // plain form (groups of four alphabet characters, the last group padded with "=" and
+        // its spare bits zero); null for anything else, which the class library reads.
+        static byte[] FromBase64(string text, int start)
+        {
+            int n = text.Length - start;
+            if (n == 0 || n % 4 != 0)
+                return null;
+            int pad = text[text.Length - 1] != '=' ? 0 : text[text.Length - 2] != '=' ? 1 : 2;
+            byte[] bytes = new byte[n / 4 * 3 - pad];
+            int end = pad > 0 ? text.Length - 4 : text.Length;
+            int at = 0;
+            for (int i = start; i < end; i += 4)
+            {
+                int a = Base64Value(text[i]), b = Base64Value(text[i + 1]), c = Base64Value(text[i + 2]), d = Base64Value(text[i + 3]);
+                if ((a | b | c | d) < 0)
+                    return null;
+                int group = a << 18 | b << 12 | c << 6 | d;
+                bytes[at] = (byte)(group >> 16);
+                bytes[at + 1] = (byte)(group >> 8);
+                bytes[at + 2] = (byte)group;
+                at += 3;
+            }
+            if (pad > 0)
+            {
+                int a = Base64Value(text[end]), b = Base64Value(text[end + 1]);
+                int c = pad == 1 ? Base64Value(text[end + 2]) : 0;
+                if ((a | b | c) < 0 || (pad == 2 ? b & 0x0F : c & 0x03) != 0)
+                    return null;
+                int group = a << 18 | b << 12 | c << 6;
+                bytes[at] = (byte)(group >> 16);
+                if (pad == 1)
+                    bytes[at + 1] = (byte)(group >> 8);
+            }
+            return bytes;
+        }
+
         // The bytes of a compressed text, or null when it does not begin with the prefix.
         public static byte[] Decompress(string text)
         {
@@ -103,7 +158,7 @@ namespace Serialization
                 throw new ArgumentNullException("text");
             if (!text.StartsWith(Prefix, StringComparison.Ordinal))
                 return null;
-            byte[] payload = Convert.FromBase64String(text.Substring(Prefix.Length));
+            byte[] payload = FromBase64(text, Prefix.Length) ?? Convert.FromBase64String(text.Substring(Prefix.Length));
             if (payload.Length < 4)
                 throw new InvalidDataException("the compressed data has no length");
             int length = BitConverter.ToInt32(payload, 0);
