@@ -130,8 +130,11 @@ namespace Serialization
 
         public JsonToken Peek()
         {
-            Read();
-            pushedBack = true;
+            if (!pushedBack)
+            {
+                Read();
+                pushedBack = true;
+            }
             return Token;
         }
 
@@ -704,6 +707,11 @@ namespace Serialization
         public object ReadEntryHeader(Entry entry)
         {
             JsonToken token = reader.Read();
+            if (token >= JsonToken.Int && token <= JsonToken.Boolean)
+            {
+                Type slot = entry.DeclaredType;
+                return slot != null ? ToSlotType(reader.Value, slot) : reader.Value;
+            }
             if (token != JsonToken.ObjectStart)
             {
                 if (token == JsonToken.ArrayStart || token == JsonToken.ArrayEnd || token == JsonToken.ObjectEnd ||
