@@ -184,6 +184,11 @@ public static class SerializerBench
         while (reader.Read()) { }
     }
 
+    // The replay alone, on a storage that does nothing, reported beside the storages.
+    static readonly EmptyStorage empty = new EmptyStorage();
+    public static void ReplayJsonWrites() { Replay(jsonWrites, empty); }
+    public static void ReplayJsonReads() { Replay(jsonReads, empty); }
+
     public static void WriteBinaryStorage()
     {
         BinaryGraphStorage storage = new BinaryGraphStorage();
