@@ -4,7 +4,8 @@
 //   BinaryFormatter on the same graph as the outside reference;
 // - the JSON storage alone on the calls the serializer makes for that graph, writing against
 //   a StringBuilder appending the same text and reading against the JSON tokenizer reading it
-//   token by token, with the binary storage on the same calls beside;
+//   token by token, with the binary storage on the same calls and the replay of the calls
+//   alone (on a storage that does nothing) beside;
 // - the compressed text of 1 MiB of level-like bytes against DeflateStream and Base64 called
 //   directly;
 // - 10,000 calls of a registered method through the fast invoker against a typed delegate,
@@ -65,6 +66,8 @@ namespace
     VIREO_SERIALIZER_BENCH(ReadJsonStorage);
     VIREO_SERIALIZER_BENCH(ReadJsonFloor);
     VIREO_SERIALIZER_BENCH(ReadBinaryStorage);
+    VIREO_SERIALIZER_BENCH(ReplayJsonWrites);
+    VIREO_SERIALIZER_BENCH(ReplayJsonReads);
     VIREO_SERIALIZER_BENCH(Compress);
     VIREO_SERIALIZER_BENCH(CompressFloor);
     VIREO_SERIALIZER_BENCH(Decompress);
@@ -114,6 +117,8 @@ int main(int argc, char** argv)
         {"binary storage writing / StringBuilder", "BM_WriteBinaryStorage", "BM_WriteJsonFloor", 0.0, 1.0},
         {"JSON storage reading / JSON tokenizer", "BM_ReadJsonStorage", "BM_ReadJsonFloor", 1.5, 1.0},
         {"binary storage reading / JSON tokenizer", "BM_ReadBinaryStorage", "BM_ReadJsonFloor", 0.0, 1.0},
+        {"replay alone of the writing calls / StringBuilder", "BM_ReplayJsonWrites", "BM_WriteJsonFloor", 0.0, 1.0},
+        {"replay alone of the reading calls / JSON tokenizer", "BM_ReplayJsonReads", "BM_ReadJsonFloor", 0.0, 1.0},
         {"Compress 1 MiB / DeflateStream and Base64", "BM_Compress", "BM_CompressFloor", 1.2, 1.0},
         {"Decompress 1 MiB / DeflateStream and Base64", "BM_Decompress", "BM_DecompressFloor", 1.2, 1.0},
         {"FastInvoker.Invoke / typed delegate", "BM_InvokeFast", "BM_InvokeTyped", 3.0, 1.0},

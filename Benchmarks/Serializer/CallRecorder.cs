@@ -86,3 +86,83 @@ public class CallRecorder : ISerializerStorage
         public void EndReadProperties() { Calls.Add(s => {  s.EndReadProperties(); }); inner.EndReadProperties(); }
         public bool HasMoreItems() { Calls.Add(s => {  s.HasMoreItems(); }); return inner.HasMoreItems(); }
 }
+
+// A storage that does nothing with the calls: replaying calls on it measures the replay alone.
+public class EmptyStorage : ISerializerStorage
+{
+    public void BeginSerializing() { }
+    public void EndSerializing() { }
+    public void BeginDeserializing() { }
+    public void EndDeserializing() { }
+    public bool BeginWriteEntry(Entry entry, int id) { return false; }
+    public void BeginWriteObject(int id, Type type, bool isReference) { }
+    public void EndWriteObject() { }
+    public void BeginWriteList(int count, Type type) { }
+    public bool BeginWriteListItem(int index, object item) { return false; }
+    public void EndWriteListItem() { }
+    public void EndWriteList() { }
+    public void BeginWriteObjectArray(int count, Type arrayType) { }
+    public bool BeginWriteObjectArrayItem(int index, object item) { return false; }
+    public void EndWriteObjectArrayItem() { }
+    public void EndWriteObjectArray() { }
+    public void BeginWriteMultiArray(Type arrayType, int rank, int firstLength) { }
+    public void EndWriteMultiArray() { }
+    public void WriteDimensionLength(int dimension, int length) { }
+    public void WriteScalarArray(int count, Array array) { }
+    public void WriteScalar(object value) { }
+    public void BeginWriteDictionary(int count, Type type) { }
+    public void BeginWriteDictionaryKeys() { }
+    public bool BeginWriteDictionaryKey(int index, object key) { return false; }
+    public void EndWriteDictionaryKey() { }
+    public void EndWriteDictionaryKeys() { }
+    public void BeginWriteDictionaryValues() { }
+    public bool BeginWriteDictionaryValue(int index, object value) { return false; }
+    public void EndWriteDictionaryValue() { }
+    public void EndWriteDictionaryValues() { }
+    public void EndWriteDictionary() { }
+    public void BeginWriteProperties(int count) { }
+    public void EndWriteProperties() { }
+    public void BeginWriteProperty(string name, Type declaredType) { }
+    public void EndWriteProperty() { }
+    public void BeginWriteFields(int count) { }
+    public void EndWriteFields() { }
+    public void BeginWriteField(string name, Type declaredType) { }
+    public void EndWriteField() { }
+    public void ReadMemberName(Entry entry) { }
+    public object ReadEntryHeader(Entry entry) { return null; }
+    public void EndReadEntry(Entry entry) { }
+    public object ReadScalar(Type type) { return null; }
+    public int ReadReferenceMarker(out bool isReference) { isReference = false; return 0; }
+    public void EndReadObject() { }
+    public bool ReadMultiArrayFlag(out int length) { length = 0; return false; }
+    public Array ReadScalarArray(Type elementType, int count) { return null; }
+    public int BeginReadObjectArray(Type arrayType) { return 0; }
+    public object BeginReadArrayItem(int index, Entry entry) { return null; }
+    public void EndReadArrayItem() { }
+    public void EndReadObjectArray() { }
+    public void BeginReadMultiArray(out int rank, out int length) { rank = 0; length = 0; }
+    public int ReadDimensionLength(int dimension) { return 0; }
+    public int BeginReadDictionary(Type keyType, Type valueType) { return 0; }
+    public void BeginReadDictionaryKeys() { }
+    public object BeginReadDictionaryKey(int index, Entry entry) { return null; }
+    public void EndReadDictionaryKey() { }
+    public void EndReadDictionaryKeys() { }
+    public void BeginReadDictionaryValues() { }
+    public object BeginReadDictionaryValue(int index, Entry entry) { return null; }
+    public void EndReadDictionaryValue() { }
+    public void EndReadDictionaryValues() { }
+    public void EndReadDictionary() { }
+    public int BeginReadList(Type itemType) { return 0; }
+    public object BeginReadListItem(int index, Entry entry) { return null; }
+    public void EndReadListItem() { }
+    public void EndReadList() { }
+    public int BeginReadFields() { return 0; }
+    public Entry BeginReadField(Entry entry) { return null; }
+    public void EndReadField() { }
+    public void EndReadFields() { }
+    public int BeginReadProperties() { return 0; }
+    public Entry BeginReadProperty(Entry entry) { return null; }
+    public void EndReadProperty() { }
+    public void EndReadProperties() { }
+    public bool HasMoreItems() { return false; }
+}

@@ -31,7 +31,7 @@ public static class SerializerBench
     static byte[] serialized, floorBytes, formatted, levelBytes;
     static string compressedLevel, base64Level, json;
     static BinaryFormatter formatter = new BinaryFormatter();
-    static List<Action<ISerializerStorage>> jsonWrites, jsonReads, binaryWrites, binaryReads;
+    static Action<ISerializerStorage>[] jsonWrites, jsonReads, binaryWrites, binaryReads;
     static byte[] binaryStored;
     static MethodInfo next = typeof(InvokeTarget).GetMethod("Next");
     static InvokeTarget target = new InvokeTarget();
@@ -57,20 +57,20 @@ public static class SerializerBench
         json = VireoSerializer.JSONSerialize(graph);
         CallRecorder recorder = new CallRecorder(new JSONStorage());
         VireoSerializer.SerializeToStorage(graph, recorder);
-        jsonWrites = recorder.Calls;
+        jsonWrites = recorder.Calls.ToArray();
         recorder = new CallRecorder(new JSONStorage(json));
         VireoSerializer.DeserializeFromStorage(recorder);
-        jsonReads = recorder.Calls;
+        jsonReads = recorder.Calls.ToArray();
         BinaryGraphStorage binary = new BinaryGraphStorage();
         recorder = new CallRecorder(binary);
         VireoSerializer.SerializeToStorage(graph, recorder);
-        binaryWrites = recorder.Calls;
+        binaryWrites = recorder.Calls.ToArray();
         binaryStored = binary.Bytes;
         BinaryGraphStorage source = new BinaryGraphStorage();
         source.Bytes = binaryStored;
         recorder = new CallRecorder(source);
         VireoSerializer.DeserializeFromStorage(recorder);
-        binaryReads = recorder.Calls;
+        binaryReads = recorder.Calls.ToArray();
 
         StringBuilder level = new StringBuilder();
         for (int i = 0; level.Length < 1 << 20; ++i)
@@ -144,12 +144,19 @@ public static class SerializerBench
 
     public static void ReadFormatter() { formatter.Deserialize(new MemoryStream(formatted)); }
 
+    // The recorded calls, made again on a storage in a plain loop over an array, so that the
+    // replay itself adds as little as it can to the storage's time.
+    static void Replay(Action<ISerializerStorage>[] calls, ISerializerStorage storage)
+    {
+        for (int i = 0; i < calls.Length; ++i)
+            calls[i](storage);
+    }
+
     // The JSON storage alone on the calls the serializer makes for the graph.
     public static void WriteJsonStorage()
     {
         JSONStorage storage = new JSONStorage();
-        foreach (Action<ISerializerStorage> call in jsonWrites)
-            call(storage);
+        Replay(jsonWrites, storage);
         if (storage.Text.Length != json.Length)
             throw new InvalidOperationException("the replayed text differs");
     }
@@ -166,8 +173,7 @@ public static class SerializerBench
     public static void ReadJsonStorage()
     {
         JSONStorage storage = new JSONStorage(json);
-        foreach (Action<ISerializerStorage> call in jsonReads)
-            call(storage);
+        Replay(jsonReads, storage);
     }
 
     public static void ReadJsonFloor()
@@ -178,19 +184,22 @@ public static class SerializerBench
         while (reader.Read()) { }
     }
 
+    // The replay alone, on a storage that does nothing, reported beside the storages.
+    static readonly EmptyStorage empty = new EmptyStorage();
+    public static void ReplayJsonWrites() { Replay(jsonWrites, empty); }
+    public static void ReplayJsonReads() { Replay(jsonReads, empty); }
+
     public static void WriteBinaryStorage()
     {
         BinaryGraphStorage storage = new BinaryGraphStorage();
-        foreach (Action<ISerializerStorage> call in binaryWrites)
-            call(storage);
+        Replay(binaryWrites, storage);
     }
 
     public static void ReadBinaryStorage()
     {
         BinaryGraphStorage storage = new BinaryGraphStorage();
         storage.Bytes = binaryStored;
-        foreach (Action<ISerializerStorage> call in binaryReads)
-            call(storage);
+        Replay(binaryReads, storage);
     }
 
     public static void Compress() { compressedLevel = CompressionHelper.Compress(levelBytes); }

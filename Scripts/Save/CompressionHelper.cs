@@ -15,6 +15,27 @@ namespace Serialization
         // Deflate never expands its input more than 1032 times.
         const long MaxExpansion = 1032;
 
+        // Working buffers kept on each thread between calls, up to a size worth keeping: the
+        // compressed bytes and the characters of the text.
+        [ThreadStatic] static byte[] spareBytes;
+        [ThreadStatic] static char[] spareChars;
+        const int KeptLength = 1 << 21;
+
+        static byte[] TakeBytes(int length)
+        {
+            byte[] bytes = spareBytes;
+            if (bytes == null || bytes.Length < length)
+                return new byte[length];
+            spareBytes = null;
+            return bytes;
+        }
+
+        static void Keep(byte[] bytes)
+        {
+            if (bytes.Length <= KeptLength && (spareBytes == null || spareBytes.Length < bytes.Length))
+                spareBytes = bytes;
+        }
+
         // zlib's stream record: its uLong fields are pointer-sized on this system's ABI.
         [StructLayout(LayoutKind.Sequential)]
         struct ZStream
@@ -67,7 +88,7 @@ namespace Serialization
                 ulong bound = (ulong)deflateBound(ref stream, (UIntPtr)(uint)data.Length);
                 if (bound > int.MaxValue - 4)
                     throw new ArgumentException("the data is too large to compress in one piece");
-                byte[] output = new byte[4 + (int)bound];
+                byte[] output = TakeBytes(4 + (int)bound);
                 GCHandle pinned = GCHandle.Alloc(output, GCHandleType.Pinned);
                 try
                 {
@@ -82,11 +103,12 @@ namespace Serialization
                     if (code != Z_STREAM_END)
                         throw new IOException("the compressor failed: " + Message(stream, code));
                     int length = output.Length - (int)stream.availOut;
-                    return Prefix + Convert.ToBase64String(output, 0, length);
+                    return PrefixedBase64(output, length);
                 }
                 finally
                 {
                     pinned.Free();
+                    Keep(output);
                 }
             }
             finally
@@ -96,6 +118,80 @@ namespace Serialization
             }
         }
 
+        // The prefix and the Base64 text of the bytes, made in one buffer.
+        static string PrefixedBase64(byte[] bytes, int length)
+        {
+            int textLength = Prefix.Length + (length + 2) / 3 * 4;
+            char[] chars = spareChars;
+            if (chars == null || chars.Length < textLength)
+                chars = new char[textLength];
+            spareChars = null;
+            Prefix.CopyTo(0, chars, 0, Prefix.Length);
+            Convert.ToBase64CharArray(bytes, 0, length, chars, Prefix.Length);
+            string text = new string(chars, 0, textLength);
+            if (chars.Length <= KeptLength)
+                spareChars = chars;
+            return text;
+        }
+
+        static readonly sbyte[] Base64Values = MakeBase64Values();
+
+        static sbyte[] MakeBase64Values()
+        {
+            sbyte[] values = new sbyte[128];
+            for (int i = 0; i < values.Length; ++i)
+                values[i] = -1;
+            const string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+            for (int i = 0; i < alphabet.Length; ++i)
+                values[alphabet[i]] = (sbyte)i;
+            return values;
+        }
+
+        static int Base64Value(char c)
+        {
+            return c < 128 ? Base64Values[c] : -1;
+        }
+
+        // The bytes of the Base64 text from a place on, read in place into a buffer that may be
+        // longer, when the text is in the plain form (groups of four alphabet characters, the
+        // last group padded with "=" and its spare bits zero); -1 for anything else, which the
+        // class library reads.
+        static int FromBase64(string text, int start, out byte[] bytes)
+        {
+            bytes = null;
+            int n = text.Length - start;
+            if (n == 0 || n % 4 != 0)
+                return -1;
+            int pad = text[text.Length - 1] != '=' ? 0 : text[text.Length - 2] != '=' ? 1 : 2;
+            int count = n / 4 * 3 - pad;
+            bytes = TakeBytes(count);
+            int end = pad > 0 ? text.Length - 4 : text.Length;
+            int at = 0;
+            for (int i = start; i < end; i += 4)
+            {
+                int a = Base64Value(text[i]), b = Base64Value(text[i + 1]), c = Base64Value(text[i + 2]), d = Base64Value(text[i + 3]);
+                if ((a | b | c | d) < 0)
+                    return -1;
+                int group = a << 18 | b << 12 | c << 6 | d;
+                bytes[at] = (byte)(group >> 16);
+                bytes[at + 1] = (byte)(group >> 8);
+                bytes[at + 2] = (byte)group;
+                at += 3;
+            }
+            if (pad > 0)
+            {
+                int a = Base64Value(text[end]), b = Base64Value(text[end + 1]);
+                int c = pad == 1 ? Base64Value(text[end + 2]) : 0;
+                if ((a | b | c) < 0 || (pad == 2 ? b & 0x0F : c & 0x03) != 0)
+                    return -1;
+                int group = a << 18 | b << 12 | c << 6;
+                bytes[at] = (byte)(group >> 16);
+                if (pad == 1)
+                    bytes[at + 1] = (byte)(group >> 8);
+            }
+            return count;
+        }
+
         // The bytes of a compressed text, or null when it does not begin with the prefix.
         public static byte[] Decompress(string text)
         {
@@ -103,15 +199,36 @@ namespace Serialization
                 throw new ArgumentNullException("text");
             if (!text.StartsWith(Prefix, StringComparison.Ordinal))
                 return null;
-            byte[] payload = Convert.FromBase64String(text.Substring(Prefix.Length));
-            if (payload.Length < 4)
+            byte[] payload;
+            int size = FromBase64(text, Prefix.Length, out payload);
+            if (size < 0)
+            {
+                if (payload != null)
+                    Keep(payload);
+                payload = Convert.FromBase64String(text.Substring(Prefix.Length));
+                size = payload.Length;
+            }
+            try
+            {
+                return Inflate(payload, size);
+            }
+            finally
+            {
+                Keep(payload);
+            }
+        }
+
+        // The bytes of the first size bytes of a payload: their length, then a zlib stream.
+        static byte[] Inflate(byte[] payload, int size)
+        {
+            if (size < 4)
                 throw new InvalidDataException("the compressed data has no length");
             int length = BitConverter.ToInt32(payload, 0);
             if (length < 0)
                 throw new InvalidDataException("the compressed data claims a length of " + length);
-            if (length > (payload.Length - 4) * MaxExpansion)
+            if (length > (size - 4) * MaxExpansion)
                 throw new InvalidDataException("the compressed data cannot inflate to " + length + " bytes");
-            if (payload.Length < 6)
+            if (size < 6)
                 throw new InvalidDataException("the compressed data ends in its header");
             int header = payload[4] << 8 | payload[5];
             if (header % 31 != 0)
@@ -130,7 +247,7 @@ namespace Serialization
             try
             {
                 stream.nextIn = input.AddrOfPinnedObject() + 4;
-                stream.availIn = (uint)(payload.Length - 4);
+                stream.availIn = (uint)(size - 4);
                 stream.nextOut = output.AddrOfPinnedObject();
                 stream.availOut = (uint)length;
                 // Inflates until the array is full or the stream has ended; zlib checks the

@@ -17,33 +17,17 @@ namespace Serialization
     // token of push-back, and a cap on nesting that it counts itself.
     public sealed class JsonPullReader
     {
-        // Hands the tokenizer small blocks, so the characters it has taken are never far ahead
-        // of the token it is at.
-        sealed class CountingReader : TextReader
-        {
-            readonly string text;
-            public int position;
-            public CountingReader(string text) { this.text = text; }
-
-            public override int Peek() { return position < text.Length ? text[position] : -1; }
-            public override int Read() { return position < text.Length ? text[position++] : -1; }
-
-            public override int Read(char[] buffer, int index, int count)
-            {
-                int n = Math.Min(Math.Min(count, 64), text.Length - position);
-                text.CopyTo(position, buffer, index, n);
-                position += n;
-                return n;
-            }
-        }
-
-        public const int ReadAhead = 64;
+        // How far the tokenizer's own count of the characters it has taken may run ahead of
+        // the characters it has really passed.
+        public const int ReadAhead = 16;
         readonly string text;
-        readonly CountingReader source;
         readonly JsonTextReader reader;
         readonly int maxDepth;
         int depth;
         bool pushedBack;
+        // Where each line of the text begins, as far as the tokenizer has counted lines.
+        List<int> lineStarts;
+        int lineScan;
 
         public JsonToken Token { get; private set; }
         public object Value { get; private set; }
@@ -52,18 +36,45 @@ namespace Serialization
         {
             this.text = text;
             this.maxDepth = maxDepth;
-            source = new CountingReader(text);
-            reader = new JsonTextReader(source);
+            reader = new JsonTextReader(new StringReader(text));
             reader.DateParseHandling = DateParseHandling.None;
             reader.FloatParseHandling = FloatParseHandling.Double;
             reader.Culture = CultureInfo.InvariantCulture;
             reader.MaxDepth = maxDepth + 1;
         }
 
-        // An upper bound of the characters not read yet.
+        // An upper bound of the characters not read yet: the tokenizer tells its line and its
+        // place in it, and the line's start is found in the text with the same line breaks
+        // (a line feed, a carriage return, or both together).
         public int CharactersLeft
         {
-            get { return text.Length - source.position + ReadAhead; }
+            get
+            {
+                int line = Math.Max(1, reader.LineNumber);
+                long passed = (long)LineStart(line) + reader.LinePosition;
+                return (int)Math.Min(int.MaxValue, Math.Max(0, text.Length - passed) + ReadAhead);
+            }
+        }
+
+        int LineStart(int line)
+        {
+            if (line == 1)
+                return 0;
+            if (lineStarts == null)
+                lineStarts = new List<int> { 0 };
+            while (lineStarts.Count < line && lineScan < text.Length)
+            {
+                char c = text[lineScan++];
+                if (c == '\n')
+                    lineStarts.Add(lineScan);
+                else if (c == '\r')
+                {
+                    if (lineScan < text.Length && text[lineScan] == '\n')
+                        ++lineScan;
+                    lineStarts.Add(lineScan);
+                }
+            }
+            return lineStarts[Math.Min(line, lineStarts.Count) - 1];
         }
 
         public void PushBack()
@@ -78,32 +89,37 @@ namespace Serialization
                 pushedBack = false;
                 return Token;
             }
+            Newtonsoft.Json.JsonToken type;
             do
             {
                 if (!reader.Read())
                     throw new EndOfStreamException("the JSON text ends early");
-            } while (reader.TokenType == Newtonsoft.Json.JsonToken.Comment);
-            Value = reader.Value;
-            switch (reader.TokenType)
+                type = reader.TokenType;
+            } while (type == Newtonsoft.Json.JsonToken.Comment);
+            object value = reader.Value;
+            Value = value;
+            JsonToken token;
+            switch (type)
             {
-                case Newtonsoft.Json.JsonToken.StartObject: Token = JsonToken.ObjectStart; Enter(); break;
-                case Newtonsoft.Json.JsonToken.EndObject: Token = JsonToken.ObjectEnd; --depth; break;
-                case Newtonsoft.Json.JsonToken.StartArray: Token = JsonToken.ArrayStart; Enter(); break;
-                case Newtonsoft.Json.JsonToken.EndArray: Token = JsonToken.ArrayEnd; --depth; break;
-                case Newtonsoft.Json.JsonToken.PropertyName: Token = JsonToken.PropertyName; break;
+                case Newtonsoft.Json.JsonToken.PropertyName: token = JsonToken.PropertyName; break;
                 case Newtonsoft.Json.JsonToken.Integer:
-                    if (!(Value is long))
-                        throw new FormatException("the JSON number " + Value + " is out of range");
-                    long number = (long)Value;
-                    Token = number >= int.MinValue && number <= int.MaxValue ? JsonToken.Int : JsonToken.Long;
+                    if (!(value is long))
+                        throw new FormatException("the JSON number " + value + " is out of range");
+                    long number = (long)value;
+                    token = number >= int.MinValue && number <= int.MaxValue ? JsonToken.Int : JsonToken.Long;
                     break;
-                case Newtonsoft.Json.JsonToken.Float: Token = JsonToken.Double; break;
-                case Newtonsoft.Json.JsonToken.String: Token = JsonToken.String; break;
-                case Newtonsoft.Json.JsonToken.Boolean: Token = JsonToken.Boolean; break;
-                case Newtonsoft.Json.JsonToken.Null: Token = JsonToken.Null; break;
-                default: throw new FormatException("the JSON text holds an unexpected " + reader.TokenType);
+                case Newtonsoft.Json.JsonToken.String: token = JsonToken.String; break;
+                case Newtonsoft.Json.JsonToken.StartObject: token = JsonToken.ObjectStart; Enter(); break;
+                case Newtonsoft.Json.JsonToken.EndObject: token = JsonToken.ObjectEnd; --depth; break;
+                case Newtonsoft.Json.JsonToken.StartArray: token = JsonToken.ArrayStart; Enter(); break;
+                case Newtonsoft.Json.JsonToken.EndArray: token = JsonToken.ArrayEnd; --depth; break;
+                case Newtonsoft.Json.JsonToken.Float: token = JsonToken.Double; break;
+                case Newtonsoft.Json.JsonToken.Boolean: token = JsonToken.Boolean; break;
+                case Newtonsoft.Json.JsonToken.Null: token = JsonToken.Null; break;
+                default: throw new FormatException("the JSON text holds an unexpected " + type);
             }
-            return Token;
+            Token = token;
+            return token;
         }
 
         void Enter()
@@ -114,8 +130,11 @@ namespace Serialization
 
         public JsonToken Peek()
         {
-            Read();
-            PushBack();
+            if (!pushedBack)
+            {
+                Read();
+                pushedBack = true;
+            }
             return Token;
         }
 
@@ -155,8 +174,18 @@ namespace Serialization
         public const string DictionaryValuesKey = "$vals";
 
         static readonly CultureInfo Invariant = CultureInfo.InvariantCulture;
+        static readonly char[] NoChars = new char[0];
 
-        StringBuilder builder;
+        // The text being written. Once the text has been taken, the characters go back to the
+        // thread's spare buffer (up to a size worth keeping) and a later write starts a buffer
+        // of its own from the text.
+        char[] buffer = NoChars;
+        int length;
+        string text;
+        [ThreadStatic] static char[] spareBuffer;
+        const int FirstBufferLength = 1024;
+        const int KeptBufferLength = 1 << 20;
+
         readonly JsonPullReader reader;
 
         // What the last object header read was.
@@ -166,8 +195,12 @@ namespace Serialization
 
         int multiDimensionDepth;
         int rowCounter;
-        readonly Stack<Type> typedScalars = new Stack<Type>();
-        readonly Stack<bool> openSections = new Stack<bool>();
+        // Per entry being written: its value's own type when the slot is declared otherwise.
+        Type[] typedScalars = new Type[16];
+        int typedScalarCount;
+        // Per list or dictionary section being read: whether its array was there.
+        bool[] openSections = new bool[16];
+        int openSectionCount;
 
         public JSONStorage() { }
 
@@ -178,69 +211,154 @@ namespace Serialization
 
         public string Text
         {
-            get { return builder.ToString(); }
+            get
+            {
+                if (text == null)
+                {
+                    text = new string(buffer, 0, length);
+                    if (buffer.Length > 0 && buffer.Length <= KeptBufferLength)
+                        spareBuffer = buffer;
+                    buffer = NoChars;
+                }
+                return text;
+            }
         }
 
-        public void BeginSerializing() { builder = new StringBuilder(); }
+        public void BeginSerializing()
+        {
+            length = 0;
+            text = null;
+            if (buffer.Length == 0)
+            {
+                buffer = spareBuffer ?? new char[FirstBufferLength];
+                spareBuffer = null;
+            }
+        }
+
         public void EndSerializing() { }
         public void BeginDeserializing() { }
         public void EndDeserializing() { }
 
         // Writing.
 
-        void Separator() { builder.Append(','); }
+        // Room for at least count more characters.
+        void Grow(int count)
+        {
+            char[] bigger = new char[Math.Max(Math.Max(buffer.Length * 2, FirstBufferLength), length + count)];
+            if (text != null)
+            {
+                // The text was taken: its characters are no longer this storage's buffer.
+                text.CopyTo(0, bigger, 0, length);
+                text = null;
+            }
+            else
+                Array.Copy(buffer, bigger, length);
+            buffer = bigger;
+        }
+
+        void Put(char c)
+        {
+            if (length == buffer.Length)
+                Grow(1);
+            buffer[length++] = c;
+        }
+
+        void PutRaw(string fragment)
+        {
+            int n = fragment.Length;
+            if (buffer.Length - length < n)
+                Grow(n);
+            char[] b = buffer;
+            int at = length;
+            for (int i = 0; i < n; ++i)
+                b[at + i] = fragment[i];
+            length = at + n;
+        }
+
+        void Separator() { Put(','); }
 
         // A closer never follows a separator.
         void Close(char closer)
         {
-            if (builder.Length > 0 && builder[builder.Length - 1] == ',')
-                --builder.Length;
-            builder.Append(closer);
+            if (length == buffer.Length)
+                Grow(1);
+            if (length > 0 && buffer[length - 1] == ',')
+                --length;
+            buffer[length++] = closer;
         }
 
-        // The written forms of member names and object openers, made once per name and type.
-        static readonly Dictionary<string, string> nameFragments = new Dictionary<string, string>();
-        static readonly Dictionary<Type, string> openerFragments = new Dictionary<Type, string>();
-
-        void Name(string name)
+        // A string in quotes with the JSON escapes, then the given character if it is not 0.
+        void Quoted(string value, char after)
         {
-            string fragment;
-            lock (nameFragments)
+            int n = value.Length;
+            if (buffer.Length - length < n + 3)
+                Grow(n + 3);
+            char[] b = buffer;
+            int at = length;
+            b[at++] = '"';
+            for (int i = 0; i < n; ++i)
             {
-                if (!nameFragments.TryGetValue(name, out fragment))
+                char c = value[i];
+                if (c <= '\\' ? c < ' ' || c == '"' || c == '\\' : c == '\u2028' || c == '\u2029')
                 {
-                    fragment = "\"" + VireoSerializer.EscapeText(name) + "\":";
-                    if (nameFragments.Count < 65536)
-                        nameFragments[name] = fragment;
+                    // Rare: the escaped form is made whole.
+                    length = at - i;
+                    PutRaw(VireoSerializer.EscapeText(value));
+                    Put('"');
+                    if (after != '\0')
+                        Put(after);
+                    return;
                 }
+                b[at++] = c;
             }
-            builder.Append(fragment);
+            b[at++] = '"';
+            if (after != '\0')
+                b[at++] = after;
+            length = at;
         }
+
+        void Name(string name) { Quoted(name, ':'); }
 
         // Digits are the same in every culture; the sign is written here.
         void Integer(long value)
         {
+            if (buffer.Length - length < 20)
+                Grow(20);
+            char[] b = buffer;
+            int at = length;
+            ulong rest;
             if (value < 0)
             {
-                builder.Append('-');
-                if (value == long.MinValue)
-                {
-                    builder.Append("9223372036854775808");
-                    return;
-                }
-                value = -value;
+                b[at++] = '-';
+                rest = (ulong)(-(value + 1)) + 1;
             }
-            ulong rest = (ulong)value;
-            int at = digits.Length;
-            do
+            else
+                rest = (ulong)value;
+            int digits = 1;
+            for (ulong bound = 10; digits < 20 && rest >= bound; bound *= 10)
+                ++digits;
+            int end = at + digits;
+            if (rest <= uint.MaxValue)
             {
-                digits[--at] = (char)('0' + (int)(rest % 10));
-                rest /= 10;
-            } while (rest != 0);
-            builder.Append(digits, at, digits.Length - at);
+                uint small = (uint)rest;
+                do
+                {
+                    uint next = small / 10;
+                    b[--end] = (char)('0' + (small - next * 10));
+                    small = next;
+                } while (small != 0);
+            }
+            else
+            {
+                do
+                {
+                    ulong next = rest / 10;
+                    b[--end] = (char)('0' + (int)(rest - next * 10));
+                    rest = next;
+                } while (rest != 0);
+            }
+            length = at + digits;
         }
-
-        readonly char[] digits = new char[20];
 
         void Number(string key, int value)
         {
@@ -258,34 +376,57 @@ namespace Serialization
         {
             object value = entry.Value;
             Type type = value != null ? value.GetType() : null;
-            bool typed = type != null && VireoSerializer.IsScalarType(type) && type != entry.DeclaredType;
-            typedScalars.Push(typed ? type : null);
+            bool typed = type != null && type != entry.DeclaredType && VireoSerializer.IsScalarType(type);
+            if (typedScalarCount == typedScalars.Length)
+                Array.Resize(ref typedScalars, typedScalars.Length * 2);
+            typedScalars[typedScalarCount++] = typed ? type : null;
             return false;
+        }
+
+        Type PopTypedScalar()
+        {
+            if (typedScalarCount == 0)
+                throw new InvalidOperationException("Stack empty.");
+            Type type = typedScalars[--typedScalarCount];
+            typedScalars[typedScalarCount] = null;
+            return type;
+        }
+
+        // The opening of an object of each type, made once per type.
+        static readonly Dictionary<Type, string> openerFragments = new Dictionary<Type, string>();
+        Type lastOpenerType;
+        string lastOpener;
+
+        string Opener(Type type)
+        {
+            if (type == lastOpenerType && type != null)
+                return lastOpener;
+            string opener;
+            lock (openerFragments)
+            {
+                if (!openerFragments.TryGetValue(type, out opener))
+                {
+                    opener = "{\"" + TypeKey + "\":\"" + VireoSerializer.EscapeText(VireoSerializer.TypeName(type)) + "\",";
+                    openerFragments[type] = opener;
+                }
+            }
+            lastOpenerType = type;
+            lastOpener = opener;
+            return opener;
         }
 
         public void BeginWriteObject(int id, Type type, bool isReference)
         {
-            typedScalars.Pop();
-            builder.Append('{');
+            PopTypedScalar();
             if (isReference)
             {
+                Put('{');
                 Name(ReferenceKey);
                 Integer(id);
+                Separator();
             }
             else
-            {
-                string opener;
-                lock (openerFragments)
-                {
-                    if (!openerFragments.TryGetValue(type, out opener))
-                    {
-                        opener = "\"" + TypeKey + "\":\"" + VireoSerializer.EscapeText(VireoSerializer.TypeName(type)) + "\"";
-                        openerFragments[type] = opener;
-                    }
-                }
-                builder.Append(opener);
-            }
-            Separator();
+                PutRaw(Opener(type));
         }
 
         public void EndWriteObject() { Close('}'); }
@@ -293,7 +434,7 @@ namespace Serialization
         public void BeginWriteList(int count, Type type)
         {
             Name(ItemsKey);
-            builder.Append('[');
+            Put('[');
         }
 
         public bool BeginWriteListItem(int index, object item) { return false; }
@@ -311,7 +452,7 @@ namespace Serialization
             Name(Numbered(ArrayKey));
             if (multiDimensionDepth > 0)
                 ++rowCounter;
-            builder.Append('[');
+            Put('[');
         }
 
         public bool BeginWriteObjectArrayItem(int index, object item) { return false; }
@@ -343,7 +484,7 @@ namespace Serialization
             Name(Numbered(ValuesKey));
             if (multiDimensionDepth > 0)
                 ++rowCounter;
-            builder.Append('[');
+            Put('[');
             bool first = true;
             foreach (object item in array)
             {
@@ -351,38 +492,33 @@ namespace Serialization
                     Separator();
                 first = false;
                 if (item == null)
-                    builder.Append("null");
+                    PutRaw("null");
                 else
                     WriteValue(item.GetType().IsEnum ? Convert.ChangeType(item, Enum.GetUnderlyingType(item.GetType()), Invariant) : item);
             }
-            builder.Append(']');
+            Put(']');
             Separator();
         }
 
         public void WriteScalar(object value)
         {
-            Type typed = typedScalars.Count > 0 ? typedScalars.Pop() : null;
+            Type typed = typedScalarCount > 0 ? PopTypedScalar() : null;
             if (typed == null)
             {
                 WriteValue(value);
                 return;
             }
-            builder.Append('{');
+            Put('{');
             Name(TypeKey);
-            WriteString(VireoSerializer.TypeName(typed));
-            Separator();
+            Quoted(VireoSerializer.TypeName(typed), ',');
             Name(ValueKey);
             WriteValue(value);
-            builder.Append('}');
+            Put('}');
         }
 
-        void WriteString(string text)
-        {
-            builder.Append('"').Append(VireoSerializer.EscapeText(text)).Append('"');
-        }
-
-        // Floating-point numbers in their shortest form that reads back to the same bits;
-        // negative zero and the non-finite values as strings.
+        // Floating-point numbers in their shortest form that reads back to the same bits ("R"
+        // tries 15 or 7 digits, reads them back and takes 17 or 9 when they do not give the
+        // same value); negative zero and the non-finite values as strings.
         static string FormatDouble(double value)
         {
             if (double.IsNaN(value))
@@ -393,34 +529,85 @@ namespace Serialization
                 return "\"-Infinity\"";
             if (value == 0 && BitConverter.DoubleToInt64Bits(value) != 0)
                 return "\"-0\"";
-            string text = value.ToString("R", Invariant);
-            if (BitConverter.DoubleToInt64Bits(double.Parse(text, Invariant)) != BitConverter.DoubleToInt64Bits(value))
-                text = value.ToString("G17", Invariant);
-            return text;
+            return value.ToString("R", Invariant);
         }
 
         static string FormatSingle(float value)
         {
             if (float.IsNaN(value) || float.IsInfinity(value) || (value == 0 && BitConverter.DoubleToInt64Bits(value) != 0))
                 return FormatDouble(value);
-            string text = value.ToString("R", Invariant);
-            if ((float)double.Parse(text, Invariant) != value)
-                text = value.ToString("G9", Invariant);
-            return text;
+            return value.ToString("R", Invariant);
+        }
+
+        // The round-trip form of a date ("o"): written here for dates of no zone and UTC
+        // dates, which have no offset to look up.
+        void WriteDate(DateTime date)
+        {
+            DateTimeKind kind = date.Kind;
+            if (kind == DateTimeKind.Local)
+            {
+                Quoted(date.ToString("o", Invariant), '\0');
+                return;
+            }
+            if (buffer.Length - length < 30)
+                Grow(30);
+            char[] b = buffer;
+            int at = length;
+            b[at++] = '"';
+            Digits(b, at, date.Year, 4);
+            b[at + 4] = '-';
+            Digits(b, at + 5, date.Month, 2);
+            b[at + 7] = '-';
+            Digits(b, at + 8, date.Day, 2);
+            b[at + 10] = 'T';
+            Digits(b, at + 11, date.Hour, 2);
+            b[at + 13] = ':';
+            Digits(b, at + 14, date.Minute, 2);
+            b[at + 16] = ':';
+            Digits(b, at + 17, date.Second, 2);
+            b[at + 19] = '.';
+            Digits(b, at + 20, (int)(date.Ticks % TimeSpan.TicksPerSecond), 7);
+            at += 27;
+            if (kind == DateTimeKind.Utc)
+                b[at++] = 'Z';
+            b[at++] = '"';
+            length = at;
+        }
+
+        static void Digits(char[] b, int at, int value, int count)
+        {
+            for (int i = at + count - 1; i >= at; --i)
+            {
+                int next = value / 10;
+                b[i] = (char)('0' + (value - next * 10));
+                value = next;
+            }
         }
 
         void WriteValue(object value)
         {
+            // The most common types first, then by type code.
+            if (value is int)
+            {
+                Integer((int)value);
+                return;
+            }
+            string s = value as string;
+            if (s != null)
+            {
+                Quoted(s, '\0');
+                return;
+            }
             switch (Type.GetTypeCode(value.GetType()))
             {
-                case TypeCode.String: WriteString((string)value); return;
-                case TypeCode.Boolean: builder.Append((bool)value ? "true" : "false"); return;
-                case TypeCode.Single: builder.Append(FormatSingle((float)value)); return;
-                case TypeCode.Double: builder.Append(FormatDouble((double)value)); return;
-                case TypeCode.DateTime: WriteString(((DateTime)value).ToString("o", Invariant)); return;
-                case TypeCode.Char: WriteString(((char)value).ToString()); return;
-                case TypeCode.Decimal: WriteString(((decimal)value).ToString(Invariant)); return;
-                case TypeCode.UInt64: WriteString(((ulong)value).ToString(Invariant)); return;
+                case TypeCode.String: Quoted((string)value, '\0'); return;
+                case TypeCode.Boolean: PutRaw((bool)value ? "true" : "false"); return;
+                case TypeCode.Single: PutRaw(FormatSingle((float)value)); return;
+                case TypeCode.Double: PutRaw(FormatDouble((double)value)); return;
+                case TypeCode.DateTime: WriteDate((DateTime)value); return;
+                case TypeCode.Char: Quoted(((char)value).ToString(), '\0'); return;
+                case TypeCode.Decimal: Quoted(((decimal)value).ToString(Invariant), '\0'); return;
+                case TypeCode.UInt64: Quoted(((ulong)value).ToString(Invariant), '\0'); return;
                 case TypeCode.Int32: Integer((int)value); return;
                 case TypeCode.Int64: Integer((long)value); return;
                 case TypeCode.Int16: Integer((short)value); return;
@@ -430,11 +617,11 @@ namespace Serialization
                 case TypeCode.UInt32: Integer((uint)value); return;
             }
             if (value is Guid)
-                WriteString(((Guid)value).ToString("D"));
+                Quoted(((Guid)value).ToString("D"), '\0');
             else if (value is TimeSpan)
-                WriteString(((TimeSpan)value).ToString("c", Invariant));
+                Quoted(((TimeSpan)value).ToString("c", Invariant), '\0');
             else
-                builder.Append(Convert.ToString(value, Invariant));
+                PutRaw(Convert.ToString(value, Invariant));
         }
 
         public void BeginWriteDictionary(int count, Type type) { }
@@ -442,7 +629,7 @@ namespace Serialization
         public void BeginWriteDictionaryKeys()
         {
             Name(KeysKey);
-            builder.Append('[');
+            Put('[');
         }
 
         public bool BeginWriteDictionaryKey(int index, object key) { return false; }
@@ -457,7 +644,7 @@ namespace Serialization
         public void BeginWriteDictionaryValues()
         {
             Name(DictionaryValuesKey);
-            builder.Append('[');
+            Put('[');
         }
 
         public bool BeginWriteDictionaryValue(int index, object value) { return false; }
@@ -520,6 +707,11 @@ namespace Serialization
         public object ReadEntryHeader(Entry entry)
         {
             JsonToken token = reader.Read();
+            if (token >= JsonToken.Int && token <= JsonToken.Boolean)
+            {
+                Type slot = entry.DeclaredType;
+                return slot != null ? ToSlotType(reader.Value, slot) : reader.Value;
+            }
             if (token != JsonToken.ObjectStart)
             {
                 if (token == JsonToken.ArrayStart || token == JsonToken.ArrayEnd || token == JsonToken.ObjectEnd ||
@@ -547,7 +739,7 @@ namespace Serialization
             referenceId = -1;
             Expect(JsonToken.String);
             typeName = (string)reader.Value;
-            Type type = VireoSerializer.ResolveType(typeName);
+            Type type = ResolveTypeName(typeName);
             if (NextNameIs(ValueKey))
             {
                 reader.Read();
@@ -570,11 +762,45 @@ namespace Serialization
             return null;
         }
 
+        // The types of the names this text has used, the latest few.
+        readonly string[] resolvedNames = new string[4];
+        readonly Type[] resolvedTypes = new Type[4];
+        int nextResolved;
+
+        Type ResolveTypeName(string name)
+        {
+            for (int i = 0; i < resolvedNames.Length; ++i)
+                if (string.Equals(resolvedNames[i], name))
+                    return resolvedTypes[i];
+            Type type = VireoSerializer.ResolveType(name);
+            // The serializer keeps what a name resolves to; a name that does not resolve is
+            // asked about every time.
+            if (type != null)
+            {
+                resolvedNames[nextResolved] = name;
+                resolvedTypes[nextResolved] = type;
+                nextResolved = (nextResolved + 1) % resolvedNames.Length;
+            }
+            return type;
+        }
+
         // A token's value as the type of the slot it is read for.
         static object ToSlotType(object value, Type type)
         {
             if (value == null)
                 return null;
+            // The most common slots first: whole numbers come as 64-bit integers, strings as
+            // themselves.
+            if (type == typeof(int) && value is long)
+                return Convert.ToInt32((long)value);
+            if (type == typeof(string))
+            {
+                string s = value as string;
+                if (s != null)
+                    return s;
+            }
+            else if (type == typeof(object))
+                return value;
             if (type.IsEnum)
                 return Enum.ToObject(type, ToSlotType(value, Enum.GetUnderlyingType(type)));
             if (type == typeof(object))
@@ -595,7 +821,7 @@ namespace Serialization
                 case TypeCode.Decimal:
                     return text != null ? decimal.Parse(text, NumberStyles.Float, Invariant) : Convert.ToDecimal(value, Invariant);
                 case TypeCode.DateTime:
-                    return DateTime.ParseExact(text, "o", Invariant, DateTimeStyles.RoundtripKind);
+                    return ParseDate(text);
                 case TypeCode.UInt64:
                     return text != null ? ulong.Parse(text, Invariant) : Convert.ToUInt64(value, Invariant);
                 case TypeCode.Boolean:
@@ -610,6 +836,41 @@ namespace Serialization
             if (text != null || value is bool)
                 throw new FormatException("a stored " + type.Name + " is " + value);
             return Convert.ChangeType(value, type, Invariant);
+        }
+
+        // The round-trip form of a date: read here when it has no zone or is UTC and every
+        // field is in range; anything else is left to the class library's reading of "o".
+        static DateTime ParseDate(string text)
+        {
+            int n = text != null ? text.Length : 0;
+            if ((n == 27 || (n == 28 && text[27] == 'Z')) && text[4] == '-' && text[7] == '-' && text[10] == 'T' &&
+                text[13] == ':' && text[16] == ':' && text[19] == '.')
+            {
+                int year = DigitsAt(text, 0, 4), month = DigitsAt(text, 5, 2), day = DigitsAt(text, 8, 2);
+                int hour = DigitsAt(text, 11, 2), minute = DigitsAt(text, 14, 2), second = DigitsAt(text, 17, 2);
+                int fraction = DigitsAt(text, 20, 7);
+                if (year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= DateTime.DaysInMonth(year, month) &&
+                    hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60 && fraction >= 0)
+                {
+                    long ticks = new DateTime(year, month, day, hour, minute, second).Ticks + fraction;
+                    return new DateTime(ticks, n == 28 ? DateTimeKind.Utc : DateTimeKind.Unspecified);
+                }
+            }
+            return DateTime.ParseExact(text, "o", Invariant, DateTimeStyles.RoundtripKind);
+        }
+
+        // The decimal digits at a place as a number, or -1 when one is not a digit.
+        static int DigitsAt(string text, int at, int count)
+        {
+            int value = 0;
+            for (int i = at; i < at + count; ++i)
+            {
+                int digit = text[i] - '0';
+                if (digit < 0 || digit > 9)
+                    return -1;
+                value = value * 10 + digit;
+            }
+            return value;
         }
 
         static double ParseDouble(string text)
@@ -700,12 +961,16 @@ namespace Serialization
                 reader.Read();
                 Expect(JsonToken.ArrayStart);
             }
-            openSections.Push(open);
+            if (openSectionCount == openSections.Length)
+                Array.Resize(ref openSections, openSections.Length * 2);
+            openSections[openSectionCount++] = open;
         }
 
         void CloseSection()
         {
-            if (openSections.Pop())
+            if (openSectionCount == 0)
+                throw new InvalidOperationException("Stack empty.");
+            if (openSections[--openSectionCount])
                 Expect(JsonToken.ArrayEnd);
         }
 
@@ -722,7 +987,7 @@ namespace Serialization
         public int BeginReadList(Type itemType)
         {
             OpenSection(ItemsKey);
-            return openSections.Peek() ? -1 : 0;
+            return openSections[openSectionCount - 1] ? -1 : 0;
         }
 
         public object BeginReadListItem(int index, Entry entry) { return null; }

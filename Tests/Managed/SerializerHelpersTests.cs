@@ -104,6 +104,24 @@ namespace VireoEngineTests
         }
 
         [Test]
+        public void CompressedTextsReadInEveryBase64Form()
+        {
+            // Payloads of every length modulo 3 end in no, two or one padding character.
+            for (int size = 0; size < 6; ++size)
+            {
+                byte[] data = LevelLike(size);
+                CollectionAssert.AreEqual(data, CompressionHelper.Decompress(CompressionHelper.Compress(data)), "size " + size);
+            }
+            // Line breaks and other spacing inside the Base64 text are the class library's to read.
+            byte[] big = LevelLike(4096);
+            string broken = CompressionHelper.Compress(big).Substring(CompressionHelper.Prefix.Length);
+            broken = Convert.ToBase64String(Convert.FromBase64String(broken), Base64FormattingOptions.InsertLineBreaks);
+            StringAssert.Contains("\r\n", broken);
+            CollectionAssert.AreEqual(big, CompressionHelper.Decompress(CompressionHelper.Prefix + broken));
+            CollectionAssert.AreEqual(big, CompressionHelper.Decompress(CompressionHelper.Prefix + " " + broken.Replace("\r\n", "\t")));
+        }
+
+        [Test]
         public void DamagedCompressedTextsFail()
         {
             byte[] hello = Encoding.ASCII.GetBytes("hello");

@@ -109,6 +109,65 @@ namespace VireoEngineTests
         }
 
         [Test]
+        public void DatesKeepTheirTicksAndKindInTheRoundTripForm()
+        {
+            DateTime[] dates =
+            {
+                new DateTime(2024, 2, 29, 23, 59, 59).AddTicks(9999999), DateTime.MinValue, DateTime.MaxValue,
+                new DateTime(1999, 12, 31, 0, 0, 0, DateTimeKind.Utc).AddTicks(1), new DateTime(2010, 6, 1, 12, 0, 0, DateTimeKind.Local).AddTicks(5),
+            };
+            string text = JsonOf(dates);
+            foreach (DateTime date in dates)
+                StringAssert.Contains("\"" + date.ToString("o", CultureInfo.InvariantCulture) + "\"", text);
+            DateTime[] copy = VireoSerializer.JSONDeserialize<DateTime[]>(text);
+            object[] boxed = VireoSerializer.JSONDeserialize<object[]>(JsonOf(Array.ConvertAll(dates, d => (object)d)));
+            for (int i = 0; i < dates.Length; ++i)
+            {
+                Assert.AreEqual(dates[i].Ticks, copy[i].Ticks, text);
+                Assert.AreEqual(dates[i].Kind, copy[i].Kind, text);
+                Assert.AreEqual(dates[i].Ticks, ((DateTime)boxed[i]).Ticks);
+                Assert.AreEqual(dates[i].Kind, ((DateTime)boxed[i]).Kind);
+            }
+        }
+
+        [Test]
+        public void TheStorageKeepsEachTextWholeWhileOthersAreWritten()
+        {
+            JSONStorage first = new JSONStorage();
+            first.BeginSerializing();
+            first.BeginWriteField("first", typeof(int));
+            first.WriteScalar(1);
+            first.EndWriteField();
+            Assert.AreEqual("\"first\":1,", first.Text);
+            JSONStorage other = new JSONStorage();
+            other.BeginSerializing();
+            other.BeginWriteField("other", typeof(string));
+            other.WriteScalar("zz");
+            Assert.AreEqual("\"other\":\"zz\"", other.Text);
+            first.BeginWriteField("second", typeof(int));
+            first.WriteScalar(-2);
+            first.EndWriteField();
+            Assert.AreEqual("\"first\":1,\"second\":-2,", first.Text);
+            // Long texts, and strings with every escape, come back whole.
+            List<string> items = new List<string>();
+            for (int i = 0; i < 20000; ++i)
+                items.Add(i % 3 == 0 ? "plain " + i : "q\"b\\n\n\r\t\u0001\u2028\u2029 " + long.MinValue + i);
+            CollectionAssert.AreEqual(items, VireoSerializer.JSONDeserialize<List<string>>(JsonOf(items)));
+        }
+
+        [Test]
+        public void TextsWithLineBreaksReadAndTheirCountsAreChecked()
+        {
+            string breaks = new StringBuilder().Insert(0, "\n", 300).Insert(0, "\r\n", 300).Insert(0, "\r", 300).ToString();
+            string text = "{" + breaks + "\"$type\":\"System.Int32[]\",\r\n\"$count\":3,\n\"$values\":[1,\r2,\r\n3]}";
+            CollectionAssert.AreEqual(new[] { 1, 2, 3 }, VireoSerializer.JSONDeserialize<int[]>(text));
+            // A count above what is left after it, though below the whole text's length.
+            Native.BeginLogCapture();
+            Assert.IsNull(VireoSerializer.JSONDeserialize(text.Replace("\"$count\":3", "\"$count\":60")));
+            StringAssert.Contains("longer than the text left", Native.TakeLog());
+        }
+
+        [Test]
         public void BoxedValuesComeBackAsTheirTypes()
         {
             object[] boxes = { 1.5f, 2.0, 7, 7L, true, (short)3, Difficulty.Hard, 'c', Guid.Empty, TimeSpan.FromSeconds(1.5), 2.5m, (byte)1, ulong.MaxValue };
