@@ -127,8 +127,11 @@ TEST(ProjectProgram, BuildsTheLevelTheAssetsAndTheScriptsOnceAndAlikeEachTime)
     EXPECT_EQ(mainData, ReadFile(data + "/mainData"));
 
     // The same project elsewhere gives the same files.
+    const std::string moved = folder.Path() + "/Moved/Project";
+    fs::create_directories(moved);
+    fs::copy(project, moved, fs::copy_options::recursive);
     const std::string other = folder.Path() + "/Other";
-    ASSERT_EQ(0, RunBuilder(project, other, folder.Path() + "/other").status);
+    ASSERT_EQ(0, RunBuilder(moved, other, folder.Path() + "/other").status);
     for (const char* file : {"mainData", "sharedassets0.assets", "vireo default resources", "Managed/VireoGame.dll",
                              "Managed/VireoGame.dll.mdb"})
         EXPECT_EQ(ReadFile(data + "/" + file), ReadFile(other + "/" + file)) << file;

@@ -409,7 +409,7 @@ public:
     std::string ComputeScriptsStamp() const
     {
         Stamp stamp;
-        stamp.Add(std::string("scripts 1"));
+        stamp.Add(std::string("scripts 2"));
         stamp.Add(m_Tools.classLibraries);
         for (const std::string& file : m_ScriptFiles)
         {
@@ -478,6 +478,9 @@ public:
         for (const std::string& library : m_Libraries)
             arguments.push_back("-r:" + m_BuildFolder + "/Managed/" + library);
         arguments.push_back("-out:" + m_BuildFolder + "/Managed/" + kGameAssembly);
+        // The symbols name the scripts by their place in the project, wherever it is.
+        if (m_Project.find_first_of(",=") == std::string::npos)
+            arguments.push_back("-pathmap:" + m_Project + "/Scripts=Scripts");
         for (const std::string& file : m_ScriptFiles)
         {
             std::string absolute, error;
