@@ -1,6 +1,5 @@
 // DataBuilder <data folder> [level count]
-// DataBuilder sample <data folder> [cube count] [orientation O] [autorotate PULR]
-//                    [request O] [hold] [frames N]
+// DataBuilder sample <data folder>
 // DataBuilder texture <data folder> <PNG or JPEG file>
 // DataBuilder mesh <data folder>
 // DataBuilder tween <data folder>
@@ -20,15 +19,10 @@
 // Both write the built-in resource file "vireo default resources" with the default font; the
 // first also with the built-in shaders.
 //
-// The sample is one level (see SampleLevel.h): a camera whose script (FrameLogger of the sample
-// assembly, read from the folder's "Managed" folder) logs each frame, takes a screenshot and
-// quits the player after kSampleFrames frames, a directional light and a textured cube its
-// own script turns; with a cube count above 1, a grid of that many still cubes instead. The
-// options set the player settings' default orientation (0 to 4) and allowed autorotations
-// (four 0 or 1 digits: portrait, upside down, landscape right, landscape left), the
-// orientation the script asks for at its first frame (1 to 5), a cube that holds still from
-// the screenshot's frame on, and the frame count after which the script quits (see
-// SampleOptions).
+// The sample is the game project "Sample" beside the built-in shaders (Content/Sample): a
+// camera whose script logs each frame, takes a screenshot and quits the player after
+// kSampleFrames frames, a directional light and a textured cube its own script turns (see
+// SampleLevel.h). "sample" builds it into the data folder as "project" does.
 //
 // The texture folder is one level whose "sharedassets0.assets" holds a Texture2D decoded from
 // the image file, named after it.
@@ -65,6 +59,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -82,7 +77,6 @@
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/DataBuilder/ShaderAssets.h"
 #include "Tools/DataBuilder/Project/ProjectBuilder.h"
-#include "Tools/DataBuilder/Scripting/SampleLevel.h"
 #include "Tools/DataBuilder/Scripting/SkinnedLevel.h"
 #include "Tools/DataBuilder/Scripting/TerrainLevel.h"
 #include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
@@ -95,15 +89,11 @@ namespace
 {
     const char* const kSampleAssembly = "VireoSample.dll";
     const char* const kTerrainAssembly = "VireoTerrainSample.dll";
-    // The runtime library the second script language's compiled scripts need, loaded with the
-    // game's assemblies.
-    const char* const kScriptLangAssembly = "VireoScript.Lang.dll";
 
     int Usage()
     {
         std::fprintf(stderr, "usage: DataBuilder <data folder> [level count, 1 to 64]\n"
-                             "       DataBuilder sample <data folder> [cube count, 1 to 4096] [orientation 0-4]\n"
-                             "                          [autorotate PULR] [request 1-5] [hold] [frames N]\n"
+                             "       DataBuilder sample <data folder>\n"
                              "       DataBuilder texture <data folder> <PNG or JPEG file>\n"
                              "       DataBuilder mesh <data folder>\n"
                              "       DataBuilder tween <data folder>\n"
@@ -150,73 +140,6 @@ namespace
         ScriptDataBuilder scripts(builder);
         return scripts.Start(dataFolder, {"VireoEngine.dll", "VireoEditorOnly.dll", kSampleAssembly, kTerrainAssembly}) &&
                AddTerrainLevel(builder, scripts, kSampleAssembly, kTerrainAssembly) && builder.Write(scripts.GetDataFolder());
-    }
-
-    bool ParseNumber(const char* text, long low, long high, int& value)
-    {
-        char* end = nullptr;
-        const long parsed = std::strtol(text, &end, 10);
-        if (end == text || *end != '\0' || parsed < low || parsed > high)
-            return false;
-        value = int(parsed);
-        return true;
-    }
-
-    // The sample's arguments after the data folder; false on anything else.
-    bool ParseSampleOptions(int argc, char** argv, int first, SampleOptions& options)
-    {
-        int i = first;
-        if (i < argc && argv[i][0] >= '0' && argv[i][0] <= '9' && !ParseNumber(argv[i++], 1, kSampleMaxCubes, options.cubeCount))
-            return false;
-        for (; i < argc; ++i)
-        {
-            const std::string name = argv[i];
-            if (name == "hold")
-                options.holdAfterScreenshot = true;
-            else if (i + 1 >= argc)
-                return false;
-            else if (name == "orientation")
-            {
-                if (!ParseNumber(argv[++i], 0, 4, options.defaultOrientation))
-                    return false;
-            }
-            else if (name == "request")
-            {
-                if (!ParseNumber(argv[++i], 1, 5, options.requestedOrientation))
-                    return false;
-            }
-            else if (name == "frames")
-            {
-                if (!ParseNumber(argv[++i], 1, 100000, options.frames))
-                    return false;
-            }
-            else if (name == "autorotate")
-            {
-                const std::string digits = argv[++i];
-                if (digits.size() != 4 || digits.find_first_not_of("01") != std::string::npos)
-                    return false;
-                for (int k = 0; k < 4; ++k)
-                    options.allowedAutorotation[k] = digits[size_t(k)] == '1';
-            }
-            else
-                return false;
-        }
-        return true;
-    }
-
-    bool WriteSample(const std::string& dataFolder, const SampleOptions& options)
-    {
-        DataFolderBuilder builder;
-        builder.CreateGlobalManagers();
-        Object* settings = builder.GetGlobalManager(ManagerContext::kBuildSettings);
-        if (settings != nullptr && settings->IsDerivedFrom(ClassID_BuildSettings))
-        {
-            BuildSettings& buildSettings = *static_cast<BuildSettings*>(settings);
-            buildSettings.levels.assign(1, "Sample.scene");
-        }
-        ScriptDataBuilder scripts(builder);
-        return scripts.Start(dataFolder, {"VireoEngine.dll", "VireoEditorOnly.dll", kSampleAssembly, kScriptLangAssembly}) &&
-               AddSampleLevel(builder, scripts, kSampleAssembly, options) && builder.Write(scripts.GetDataFolder());
     }
 
     bool WriteTweenSample(const std::string& dataFolder)
@@ -301,12 +224,16 @@ namespace
 
 int main(int argc, char** argv)
 {
-    if (argc >= 2 && std::string(argv[1]) == "project")
+    if (argc >= 2 && (std::string(argv[1]) == "project" || std::string(argv[1]) == "sample"))
     {
-        if (argc != 4)
+        // "sample" alone is not a folder name: it always asks for the sample project.
+        const bool sample = std::string(argv[1]) == "sample";
+        if (argc != (sample ? 3 : 4))
             return Usage();
         QuietEngineConsole();
-        ProjectBuilder project(argv[2], argv[3], GetBuildToolPaths());
+        const std::string projectFolder =
+            sample ? (std::filesystem::path(GetBuiltinShaderFolder()).parent_path() / "Sample").string() : std::string(argv[2]);
+        ProjectBuilder project(projectFolder, argv[sample ? 2 : 3], GetBuildToolPaths());
         bool upToDate = false;
         bool ok = project.Prepare(upToDate);
         if (ok && !upToDate)
@@ -317,22 +244,6 @@ int main(int argc, char** argv)
         for (const std::string& error : project.GetErrors())
             std::fprintf(stderr, "%s\n", error.c_str());
         return ok ? 0 : 1;
-    }
-    if (argc >= 2 && std::string(argv[1]) == "sample")
-    {
-        // "sample" alone is not a folder name: it always asks for the sample.
-        SampleOptions options;
-        if (argc < 3 || !ParseSampleOptions(argc, argv, 3, options))
-            return Usage();
-        const bool existed = IsDirectoryCreated(argv[2]);
-        StartBuilderEngine(true);
-        if (!WriteSample(argv[2], options))
-        {
-            RemoveIfMadeByThisRun(argv[2], existed);
-            std::fprintf(stderr, "DataBuilder: writing the sample into '%s' failed\n", argv[2]);
-            return 1;
-        }
-        return 0;
     }
     if (argc >= 2 && std::string(argv[1]) == "tween")
     {

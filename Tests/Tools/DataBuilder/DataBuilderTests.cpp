@@ -487,8 +487,7 @@ TEST(DataBuilderCommandLine, WrongArgumentsPrintTheUsageAndWriteNothing)
     Folder folder;
     const std::string data = folder.File("Data");
     const std::string usage = "usage: DataBuilder <data folder> [level count, 1 to 64]\n"
-                              "       DataBuilder sample <data folder> [cube count, 1 to 4096] [orientation 0-4]\n"
-                              "                          [autorotate PULR] [request 1-5] [hold] [frames N]\n"
+                              "       DataBuilder sample <data folder>\n"
                               "       DataBuilder texture <data folder> <PNG or JPEG file>\n"
                               "       DataBuilder mesh <data folder>\n"
                               "       DataBuilder tween <data folder>\n"
@@ -502,10 +501,8 @@ TEST(DataBuilderCommandLine, WrongArgumentsPrintTheUsageAndWriteNothing)
         {}, {data, "2", "extra"}, {data, "0"}, {data, "65"}, {data, "-1"}, {data, "abc"}, {data, "3x"}, {data, ""},
         {"texture", data}, {"mesh"}, {"mesh", data, "extra"}, {"tween"}, {"tween", data, "extra"}, {"effects"}, {"effects", data, "extra"},
         {"skinned"}, {"skinned", data, "extra"},
-        {"sample", data, "0"}, {"sample", data, "4097"}, {"sample", data, "2x"}, {"sample", data, "2", "extra"},
+        {"sample"}, {"sample", data, "2"}, {"sample", data, "orientation", "1"},
         {"project", data}, {"project", data, data, "extra"},
-        {"sample", data, "orientation", "5"}, {"sample", data, "orientation"}, {"sample", data, "request", "0"},
-        {"sample", data, "autorotate", "101"}, {"sample", data, "autorotate", "1a01"}, {"sample", data, "frames", "0"},
     };
     for (const std::vector<std::string>& arguments : cases)
     {

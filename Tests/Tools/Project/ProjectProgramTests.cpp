@@ -12,6 +12,7 @@
 #include <vector>
 #include "Tests/Platform/UIKit/ScopedTestFolder.h"
 #include "Tests/Support/ChildProcess.h"
+#include "Tools/DataBuilder/Project/ProjectBuilder.h"
 
 namespace
 {
@@ -126,8 +127,11 @@ TEST(ProjectProgram, BuildsTheLevelTheAssetsAndTheScriptsOnceAndAlikeEachTime)
     EXPECT_EQ(mainData, ReadFile(data + "/mainData"));
 
     // The same project elsewhere gives the same files.
+    const std::string moved = folder.Path() + "/Moved/Project";
+    fs::create_directories(moved);
+    fs::copy(project, moved, fs::copy_options::recursive);
     const std::string other = folder.Path() + "/Other";
-    ASSERT_EQ(0, RunBuilder(project, other, folder.Path() + "/other").status);
+    ASSERT_EQ(0, RunBuilder(moved, other, folder.Path() + "/other").status);
     for (const char* file : {"mainData", "sharedassets0.assets", "vireo default resources", "Managed/VireoGame.dll",
                              "Managed/VireoGame.dll.mdb"})
         EXPECT_EQ(ReadFile(data + "/" + file), ReadFile(other + "/" + file)) << file;
@@ -172,6 +176,53 @@ TEST(ProjectProgram, AChangedTextureLeavesTheOtherLevelsFilesInPlace)
     for (const auto& entry : fs::directory_iterator(fresh))
         if (entry.is_regular_file() && entry.path().filename() != "project.stamp")
             EXPECT_EQ(ReadFile(entry.path().string()), ReadFile(data + "/" + entry.path().filename().string())) << entry.path().filename();
+}
+
+// A build whose scripts and the assemblies they use are what they were takes over the
+// assembly the last build compiled (the compiler does not run); a changed script, or an
+// assembly in the data folder that is no longer the one written, is compiled again.
+TEST(ProjectProgram, ScriptsAreCompiledOnlyWhenTheyOrWhatTheyUseChanged)
+{
+    ScopedTestFolder folder;
+    const std::string project = folder.Path() + "/Project";
+    WriteProject(project, BaseProject());
+    const std::string data = folder.Path() + "/Data";
+    ASSERT_EQ(0, RunBuilder(project, data, folder.Path() + "/first").status);
+    const std::string assembly = ReadFile(data + "/Managed/VireoGame.dll");
+    ASSERT_FALSE(assembly.empty());
+
+    // The compiler, through a stand-in that counts its runs.
+    ProjectToolPaths tools = GetBuildToolPaths();
+    const std::string runs = folder.Path() + "/compiler-runs";
+    const std::string counting = folder.Path() + "/counting-compiler";
+    std::ofstream(counting) << "#!/bin/sh\necho run >> '" << runs << "'\nexec '" << tools.compiler << "' \"$@\"\n";
+    fs::permissions(counting, fs::perms::owner_all);
+    tools.compiler = counting;
+    auto prepare = [&](const std::string& what) {
+        fs::remove(runs);
+        ProjectBuilder builder(project, data, tools);
+        bool upToDate = true;
+        EXPECT_TRUE(builder.Prepare(upToDate)) << what;
+        EXPECT_FALSE(upToDate) << what;
+        EXPECT_TRUE(builder.GetErrors().empty()) << what;
+        return ReadFile(data + ".building/Managed/VireoGame.dll");
+    };
+
+    // A changed texture: the assembly is the last build's.
+    WriteProject(project, {{"Textures/T.png.import", "{\"format\": \"RGB24\"}"}});
+    EXPECT_EQ(assembly, prepare("a changed texture"));
+    EXPECT_FALSE(fs::exists(runs));
+
+    // The old assembly changed in the data folder is not taken over.
+    WriteProject(data, {{"Managed/VireoGame.dll.mdb", "not the symbols written"}});
+    EXPECT_EQ(assembly, prepare("changed symbols"));
+    EXPECT_EQ("run\n", ReadFile(runs));
+
+    // A changed script is compiled.
+    ASSERT_EQ(0, RunBuilder(project, data, folder.Path() + "/second").status);
+    WriteProject(project, {{"Scripts/Mover.cs", Replace(BaseProject()["Scripts/Mover.cs"], "speed = 1", "speed = 3")}});
+    EXPECT_NE(assembly, prepare("a changed script"));
+    EXPECT_EQ("run\n", ReadFile(runs));
 }
 
 // Every kind of mistake gives one line "file:line: message" and a non-zero status, and leaves

@@ -26,6 +26,7 @@
 #include "Tests/Support/ScreenshotImage.h"
 #include "Tests/Platform/UIKit/ScopedTestFolder.h"
 #include "Tests/Support/ChildProcess.h"
+#include "Tests/Tools/Sample/SampleProject.h"
 #include "Tools/DataBuilder/Scripting/SampleLevel.h"
 // Last: its macros (None, Status, ...) would reach the headers above.
 #include <X11/Xlib.h>
@@ -175,38 +176,41 @@ namespace
             s_Folder = nullptr;
         }
 
-        // The one cube is the sample project; the grid is written by the builder itself.
+        // The one cube is the sample project itself; the grid is a copy of it with 500 cubes.
         static std::string MakeBundle(const std::string& name, int cubes, int& builderStatus)
         {
             if (cubes == 1)
-                return MakeBundle(name, {"project", VIREO_SAMPLE_PROJECT}, false, builderStatus);
-            return MakeBundle(name, {"sample", std::to_string(cubes)}, true, builderStatus);
+                return MakeBundle(name, VIREO_SAMPLE_PROJECT, builderStatus);
+            SampleProjectOptions options;
+            options.cubeCount = cubes;
+            return MakeBundle(name, options, builderStatus);
         }
 
-        // The builder's command with the data folder after its first argument's group: for
-        // "project" after the project folder, for "sample" right after the command.
-        static std::string MakeBundle(const std::string& name, std::vector<std::string> arguments, bool builtSample,
-                                      int& builderStatus)
+        // The sample project changed as the options say, written beside the bundle.
+        static std::string MakeBundle(const std::string& name, const SampleProjectOptions& options, int& builderStatus)
+        {
+            const std::string project = s_Folder->Path() + "/" + name + "-project";
+            if (!WriteSampleProject(project, options))
+            {
+                builderStatus = -1;
+                return std::string();
+            }
+            return MakeBundle(name, project, builderStatus);
+        }
+
+        // The bundle of a project built by the data builder.
+        static std::string MakeBundle(const std::string& name, const std::string& project, int& builderStatus)
         {
             const fs::path bundle = fs::path(s_Folder->Path()) / name;
-            const fs::path managed = bundle / "Data" / "Managed";
             std::error_code error;
-            fs::create_directories(managed, error);
+            fs::create_directories(bundle, error);
             const std::string program = (bundle / "Vireo").string();
             fs::create_hard_link(VIREO_PLAYER_PROGRAM, program, error);
             if (error)
                 fs::copy_file(VIREO_PLAYER_PROGRAM, program, error);
             const std::string log = s_Folder->Path() + "/" + name + "-builder.txt";
-            if (builtSample)
-                for (const char* assembly : {"VireoEngine.dll", "VireoSample.dll", "VireoScript.Lang.dll"})
-                    fs::copy_file(fs::path(VIREO_MANAGED_FOLDER) / assembly, managed / assembly, error);
-            std::vector<std::string> command = {VIREO_DATA_BUILDER, arguments[0]};
-            size_t rest = 1;
-            if (!builtSample)
-                command.push_back(arguments[rest++]);
-            command.push_back((bundle / "Data").string());
-            command.insert(command.end(), arguments.begin() + long(rest), arguments.end());
-            builderStatus = WaitForProgram(StartProgram(command, Home(name), log));
+            builderStatus =
+                WaitForProgram(StartProgram({VIREO_DATA_BUILDER, "project", project, (bundle / "Data").string()}, Home(name), log));
             if (builderStatus != 0)
                 std::fprintf(stderr, "%s\n", ReadFile(log).c_str());
             return program;
@@ -392,21 +396,23 @@ namespace
     struct OrientationCase
     {
         const char* name;
-        std::vector<std::string> options;
+        int defaultOrientation;
+        const char* allowedAutorotation;  // portrait, upside down, landscape right, landscape left
+        int requestedOrientation;
         int width, height;
     };
 
     const std::vector<OrientationCase>& OrientationCases()
     {
         static const std::vector<OrientationCase> cases = {
-            {"portrait", {"orientation", "0"}, 320, 480},
-            {"upside-down", {"orientation", "1"}, 320, 480},
-            {"landscape-right", {"orientation", "2"}, 480, 320},
-            {"landscape-left", {"orientation", "3"}, 480, 320},
+            {"portrait", 0, "1111", 0, 320, 480},
+            {"upside-down", 1, "1111", 0, 320, 480},
+            {"landscape-right", 2, "1111", 0, 480, 320},
+            {"landscape-left", 3, "1111", 0, 480, 320},
             // Automatic rotation with only landscape left allowed: the portrait device turns.
-            {"autorotation", {"orientation", "4", "autorotate", "0001"}, 480, 320},
+            {"autorotation", 4, "0001", 0, 480, 320},
             // Portrait by the settings; the script asks for landscape right at its first frame.
-            {"script", {"orientation", "0", "request", "4"}, 480, 320},
+            {"script", 0, "1111", 4, 480, 320},
         };
         return cases;
     }
@@ -419,11 +425,15 @@ namespace
         // Headless runs need only reach the screenshot; a window is looked at for a while.
         static std::string Bundle(const OrientationCase& c, int frames)
         {
-            std::vector<std::string> options = {"hold", "frames", std::to_string(frames)};
-            options.insert(options.end(), c.options.begin(), c.options.end());
+            SampleProjectOptions options;
+            options.holdAfterScreenshot = true;
+            options.frames = frames;
+            options.defaultOrientation = c.defaultOrientation;
+            for (int i = 0; i < 4; ++i)
+                options.allowedAutorotation[i] = c.allowedAutorotation[i] == '1';
+            options.requestedOrientation = c.requestedOrientation;
             int status = -1;
-            options.insert(options.begin(), "sample");
-            const std::string program = MakeBundle(std::string("orientation-") + c.name, options, true, status);
+            const std::string program = MakeBundle(std::string("orientation-") + c.name, options, status);
             EXPECT_EQ(0, status) << c.name;
             return status == 0 ? program : std::string();
         }

@@ -394,12 +394,82 @@ public:
         return FormatString("%016llx\n", (unsigned long long)stamp.value);
     }
 
+    static std::string HashOfFile(const std::string& path)
+    {
+        std::string bytes;
+        if (!ReadTextFile(path, bytes))
+            return std::string();
+        Stamp stamp;
+        stamp.Add(bytes);
+        return FormatString("%016llx", (unsigned long long)stamp.value);
+    }
+
+    // What the compiler's output depends on: the scripts' paths and texts and the assemblies
+    // they compile against.
+    std::string ComputeScriptsStamp() const
+    {
+        Stamp stamp;
+        stamp.Add(std::string("scripts 2"));
+        stamp.Add(m_Tools.classLibraries);
+        for (const std::string& file : m_ScriptFiles)
+        {
+            std::string text;
+            ReadTextFile(m_Project + "/" + file, text);
+            stamp.Add(file);
+            stamp.Add(text);
+        }
+        std::vector<std::string> assemblies = m_Libraries;
+        assemblies.insert(assemblies.begin(), kEngineAssembly);
+        for (const std::string& assembly : assemblies)
+        {
+            std::string bytes;
+            ReadTextFile(m_Tools.managedFolder + "/" + assembly, bytes);
+            stamp.Add(assembly);
+            stamp.Add(bytes);
+        }
+        return FormatString("%016llx", (unsigned long long)stamp.value);
+    }
+
+    // The stamp file's line of the scripts: "scripts <inputs> <assembly> <symbols>", empty when
+    // the folder holds no compiled assembly.
+    std::string ScriptsStampLine(const std::string& folder) const
+    {
+        const std::string managed = folder + "/Managed/" + kGameAssembly;
+        const std::string assembly = HashOfFile(managed), symbols = HashOfFile(managed + ".mdb");
+        if (assembly.empty() || symbols.empty())
+            return std::string();
+        return "scripts " + m_ScriptsStamp + " " + assembly + " " + symbols + "\n";
+    }
+
+    // The assembly the last build compiled from the same inputs, still as it was written then,
+    // is taken over instead of compiling again.
+    bool TakeOverCompiledScripts(const std::string& previousStamp)
+    {
+        const std::string expected = ScriptsStampLine(m_Data);
+        if (expected.empty())
+            return false;
+        bool recorded = false;
+        for (const std::string& line : SplitString(previousStamp, '\n'))
+            recorded = recorded || line + "\n" == expected;
+        if (!recorded)
+            return false;
+        std::error_code failure;
+        for (const std::string& file : {std::string(kGameAssembly), std::string(kGameAssembly) + ".mdb"})
+            if (!fs::copy_file(m_Data + "/Managed/" + file, m_BuildFolder + "/Managed/" + file, fs::copy_options::overwrite_existing,
+                               failure))
+                return false;
+        return true;
+    }
+
     // Runs the compiler in the project folder, so its messages name project paths; its own
     // "file(line,column): error ..." lines become "file:line: error ...".
-    bool CompileScripts()
+    bool CompileScripts(const std::string& previousStamp)
     {
         m_ScriptFiles = ListFiles("Scripts", {"cs"});
         if (m_ScriptFiles.empty())
+            return true;
+        m_ScriptsStamp = ComputeScriptsStamp();
+        if (TakeOverCompiledScripts(previousStamp))
             return true;
         std::vector<std::string> arguments = {m_Tools.compiler, "-noconfig", "-nostdlib", "-nologo", "-target:library", "-debug"};
         for (const char* library : {"mscorlib.dll", "System.dll", "System.Core.dll", "System.Xml.dll"})
@@ -408,6 +478,9 @@ public:
         for (const std::string& library : m_Libraries)
             arguments.push_back("-r:" + m_BuildFolder + "/Managed/" + library);
         arguments.push_back("-out:" + m_BuildFolder + "/Managed/" + kGameAssembly);
+        // The symbols name the scripts by their place in the project, wherever it is.
+        if (m_Project.find_first_of(",=") == std::string::npos)
+            arguments.push_back("-pathmap:" + m_Project + "/Scripts=Scripts");
         for (const std::string& file : m_ScriptFiles)
         {
             std::string absolute, error;
@@ -499,7 +572,8 @@ public:
 
         m_Stamp = ComputeStamp();
         std::string previous;
-        if (ReadTextFile(m_Data + "/" + kStampFileName, previous) && previous == m_Stamp && IsFileCreated(m_Data + "/mainData"))
+        if (ReadTextFile(m_Data + "/" + kStampFileName, previous) && previous.compare(0, m_Stamp.size(), m_Stamp) == 0 &&
+            IsFileCreated(m_Data + "/mainData"))
         {
             upToDate = true;
             return true;
@@ -528,7 +602,7 @@ public:
                 }
             }
         }
-        return CompileScripts();
+        return CompileScripts(previous);
     }
 
     // ---- the engine half ----
@@ -566,7 +640,8 @@ public:
             ok = ImportLevel(int(i));
         if (!ok)
             return false;
-        if (!m_Builder->Write(m_BuildFolder) || !WriteBytesToFile(m_Stamp.data(), m_Stamp.size(), m_BuildFolder + "/" + kStampFileName))
+        const std::string stamp = m_Stamp + (m_ScriptFiles.empty() ? std::string() : ScriptsStampLine(m_BuildFolder));
+        if (!m_Builder->Write(m_BuildFolder) || !WriteBytesToFile(stamp.data(), stamp.size(), m_BuildFolder + "/" + kStampFileName))
         {
             Error(m_DataArgument, 1, "the data folder could not be written");
             return false;
@@ -708,7 +783,7 @@ public:
     std::string m_ProjectArgument, m_DataArgument;
     ProjectToolPaths m_Tools;
     std::vector<std::string>& m_Errors;
-    std::string m_Project, m_Data, m_BuildFolder, m_Stamp, m_Name;
+    std::string m_Project, m_Data, m_BuildFolder, m_Stamp, m_ScriptsStamp, m_Name;
     Json m_ProjectFile;
     std::vector<std::string> m_Levels, m_Libraries, m_ScriptFiles, m_Assemblies;
     std::unique_ptr<DataFolderBuilder> m_Builder;
