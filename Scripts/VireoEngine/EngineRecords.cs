@@ -25,14 +25,6 @@ namespace VireoEngine
     {
     }
 
-    public struct AnimatorStateInfo
-    {
-    }
-
-    public struct AnimatorTransitionInfo
-    {
-    }
-
     public struct AnimationInfo
     {
     }

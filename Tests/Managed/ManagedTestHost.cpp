@@ -55,6 +55,8 @@
 #include "Runtime/Mono/MonoScriptObjects.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "PlatformDependent/iOSPlayer/PlayerPrefs.h"
 #include "PlatformDependent/iOSPlayer/iPhoneInput.h"
 #include "Runtime/Mono/MonoBehaviourCalls.h"
 #include "Runtime/PlayerLoop/MonoPlayerHooks.h"
@@ -358,6 +360,20 @@ namespace
     }
     void TestDisplayResolution(void* screen, int width, int height) { gDisplaySizes[screen] = {width, height}; }
 
+    // The six default quality levels, their choice kept in the player preferences, as the
+    // player sets them up.
+    int GetIntPreference(const std::string& key, int defaultValue) { return PlayerPrefs::GetInt(key, defaultValue); }
+    void SetIntPreference(const std::string& key, int value) { PlayerPrefs::SetInt(key, value); }
+
+    void InstallQualitySettings()
+    {
+        SetQualityPreferenceAccessors(&GetIntPreference, &SetIntPreference);
+        QualitySettings* settings = static_cast<QualitySettings*>(
+            Object::CreateObjectOfClass(QualitySettings::GetClassIDStatic(), 0, kMemManager, kCreateObjectDefault));
+        settings->Reset();
+        SetManagerInTable(ManagerContext::kQualitySettings, settings);
+    }
+
     void InstallTestDisplays()
     {
         ShellServices services;
@@ -599,6 +615,7 @@ int main(int argc, char** argv)
     RegisterTestInternalCalls();
     InstallInputAndTime();
     InstallTestDisplays();
+    InstallQualitySettings();
 
     MonoManager* manager = static_cast<MonoManager*>(
         Object::CreateObjectOfClass(ClassID_MonoManager, 0, kMemManager, kCreateObjectDefault));
