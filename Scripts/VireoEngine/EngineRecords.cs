@@ -17,14 +17,6 @@ namespace VireoEngine
     {
     }
 
-    public struct GradientColorKey
-    {
-    }
-
-    public struct GradientAlphaKey
-    {
-    }
-
     public struct AnimationInfo
     {
     }
