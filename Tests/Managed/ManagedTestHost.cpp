@@ -56,6 +56,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/VireoEngineGraphics.h"
 #include "PlatformDependent/iOSPlayer/PlayerPrefs.h"
 #include "PlatformDependent/iOSPlayer/iPhoneInput.h"
 #include "Runtime/Mono/MonoBehaviourCalls.h"
@@ -115,6 +116,8 @@ namespace
         Matrix4x4f::InvertFull(m, out);
         return out;
     }
+    ScriptingBool Native_DrawTextureArgumentsLayoutMatches() { return DrawTextureArgumentsLayoutMatches() ? 1 : 0; }
+
     ScriptingBool Native_CheckValueTypeLayouts()
     {
         return CheckValueTypeLayouts(GetMonoManager().GetCoreScriptingClasses()) ? 1 : 0;
@@ -478,6 +481,7 @@ namespace
         mono_add_internal_call("VireoEngineTests.Native::MultiplyMatrices", reinterpret_cast<const void*>(&Native_MultiplyMatrices));
         mono_add_internal_call("VireoEngineTests.Native::InvertMatrix", reinterpret_cast<const void*>(&Native_InvertMatrix));
         mono_add_internal_call("VireoEngineTests.Native::CheckValueTypeLayouts", reinterpret_cast<const void*>(&Native_CheckValueTypeLayouts));
+        mono_add_internal_call("VireoEngineTests.Native::DrawTextureArgumentsLayoutMatches", reinterpret_cast<const void*>(&Native_DrawTextureArgumentsLayoutMatches));
         mono_add_internal_call("VireoEngineTests.Native::NativeCurveEvaluation", reinterpret_cast<const void*>(&Native_NativeCurveEvaluation));
         mono_add_internal_call("VireoEngineTests.Native::NativeRaycasts", reinterpret_cast<const void*>(&Native_NativeRaycasts));
         mono_add_internal_call("VireoEngineTests.Native::SetPhysicsScene", reinterpret_cast<const void*>(&Native_SetPhysicsScene));

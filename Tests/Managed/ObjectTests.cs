@@ -56,6 +56,8 @@ namespace VireoEngineTests
         public static extern Matrix4x4 InvertMatrix(ref Matrix4x4 m);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool CheckValueTypeLayouts();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool DrawTextureArgumentsLayoutMatches();
         // The engine's own loops for the benchmarks' baselines: milliseconds of the loop.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern double NativeCurveEvaluation(AnimationCurve curve, int count);
