@@ -93,6 +93,15 @@ namespace
         return second;
     }
 
+    // A managed object of the class of likeThis that only knows the instance ID (of any
+    // object, of any class).
+    ScriptingObject* Native_CreateReferenceWithID(ScriptingObject* likeThis, int instanceID)
+    {
+        ScriptingObject* object = ScriptingObjectNew(ScriptingObjectGetClass(likeThis));
+        ScriptingObjectSetInstanceID(object, instanceID);
+        return object;
+    }
+
     // A managed engine object that only knows an instance ID.
     ScriptingObject* Native_CreateUnboundObject(int instanceID)
     {
@@ -493,6 +502,7 @@ namespace
         mono_add_internal_call("VireoEngineTests.Native::CreateGameObject", reinterpret_cast<const void*>(&Native_CreateGameObject));
         mono_add_internal_call("VireoEngineTests.Native::CreateSecondReference", reinterpret_cast<const void*>(&Native_CreateSecondReference));
         mono_add_internal_call("VireoEngineTests.Native::CreateUnboundObject", reinterpret_cast<const void*>(&Native_CreateUnboundObject));
+        mono_add_internal_call("VireoEngineTests.Native::CreateReferenceWithID", reinterpret_cast<const void*>(&Native_CreateReferenceWithID));
     }
 
     // The runtime and NUnit keep settings below the home folder: the tests get a fresh one.

@@ -41,6 +41,10 @@ namespace VireoEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Object CreateSecondReference(Object bound);
 
+        // A managed object of likeThis's class that knows only the instance ID.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Object CreateReferenceWithID(Object likeThis, int instanceID);
+
         // A managed engine object that knows only an instance ID.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Object CreateUnboundObject(int instanceID);
