@@ -9,6 +9,7 @@
 #include "Runtime/Misc/CachingManager.h"
 #include "Runtime/Misc/WWW.h"
 #include "Runtime/Misc/WWWCached.h"
+#include "Runtime/Mono/MainThreadReleases.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
@@ -81,6 +82,8 @@ namespace
         Store(self, new WWWCached(ScriptingStringToStdString(url).c_str(), version, crc));
     }
 
+    void ReleaseDownload(void* download) { static_cast<WWW*>(download)->Release(); }
+
     void WWW_CUSTOM_DestroyWWW(ScriptingObject* self, ScriptingBool cancel)
     {
         WWW* download = static_cast<WWW*>(GetScriptHandlePointer(self));
@@ -89,7 +92,8 @@ namespace
             return;
         if (cancel != 0)
             download->Cancel();
-        download->Release();
+        // The finaliser runs on the collector's thread: the reference goes on the main thread.
+        ReleaseOnMainThread(&ReleaseDownload, download);
     }
 
     ScriptingBool WWW_Get_Custom_PropIsDone(ScriptingObject* self)
