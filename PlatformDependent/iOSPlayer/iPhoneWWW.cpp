@@ -155,8 +155,9 @@ namespace
             line.pop_back();
         if (line.compare(0, 5, "HTTP/") == 0)
         {
-            // A new response (after a redirect or a challenge) replaces the headers seen so far.
-            d->header.clear();
+            // A new response (after a redirect or a challenge) replaces the headers seen so far;
+            // its status line comes first.
+            d->header = line + "\n";
             return length;
         }
         if (line.empty())

@@ -121,6 +121,7 @@ TEST_F(FormApiManagedTest, HeaderNamesReadTheSameUnderTurkishAsUnderTheInvariant
     server.Route("/item", response);
     const std::string invariant = Text(Call("HeaderNames", {server.Url("/item"), ""}));
     EXPECT_NE(std::string::npos, invariant.find("X-ITEM-ID=7")) << invariant;
+    EXPECT_NE(std::string::npos, invariant.find("STATUS=HTTP/1.1 200 OK")) << invariant;
     EXPECT_EQ(invariant, Text(Call("HeaderNames", {server.Url("/item"), "tr-TR"})));
 }
 
