@@ -76,7 +76,7 @@ void NavMeshAgent::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Radius, "m_Radius");
     transfer.Transfer(m_Speed, "m_Speed");
     transfer.Transfer(m_Acceleration, "m_Acceleration");
-    transfer.Transfer(m_AvoidancePriority, "avoidancePriority");
+    transfer.TransferWithTypeString(m_AvoidancePriority, "avoidancePriority", "int");
     transfer.Transfer(m_AngularSpeed, "m_AngularSpeed");
     transfer.Transfer(m_StoppingDistance, "m_StoppingDistance");
     transfer.Transfer(m_AutoTraverseOffMeshLink, "m_AutoTraverseOffMeshLink");
@@ -86,7 +86,7 @@ void NavMeshAgent::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Height, "m_Height");
     transfer.Transfer(m_BaseOffset, "m_BaseOffset");
     transfer.Transfer(m_WalkableMask, "m_WalkableMask");
-    transfer.Transfer(m_ObstacleAvoidanceType, "m_ObstacleAvoidanceType");
+    transfer.TransferWithTypeString(m_ObstacleAvoidanceType, "m_ObstacleAvoidanceType", "int");
 }
 
 bool NavMeshAgent::IsActiveAndEnabled() const

@@ -70,7 +70,7 @@ TEST_F(NavCrowdTest, MoveAlongSurfaceStopsAtTheWallAndListsThePolygonsFromTheSta
     Load(WalledLevelGrid());
     float start[3];
     const NavPolyRef a = Nearest(10.5f, 17.5f, start);
-    const float end[3] = { 10.5f, 0, 19.5f };   // across the trench? no: beyond the top wall row is free
+    const float end[3] = { 10.5f, 0, 19.5f };
     float result[3];
     NavPolyRef visited[16];
     int n = 0;
@@ -343,7 +343,6 @@ TEST(CrowdGridTest, BoxesCellsAndBounds)
 {
     std::unique_ptr<CrowdGrid, void (*)(CrowdGrid*)> grid(CreateCrowdGrid(), DestroyCrowdGrid);
     ASSERT_TRUE(grid->Init(16));
-    EXPECT_FALSE(CreateCrowdGrid()->Init(70000) && false);
     grid->Clear(1, 1);
     grid->Insert(7, 0.5f, 0.5f, 1.5f, 1.5f);   // 2 × 2 cells
     EXPECT_EQ(4, grid->GetItemCount());
