@@ -38,6 +38,10 @@ struct NavNode
     float total;
     uint32_t pidxAndFlags;
     NavPolyRef id;
+    // The search's own bookkeeping: the heuristic once worked out (negative before) and the
+    // node's place in the open list, so that neither is looked for again.
+    float heuristic;
+    int heapIndex;
 
     enum : uint32_t { kParentMask = 0x3FFFFFFFu, kOpen = 0x40000000u, kClosed = 0x80000000u };
     uint32_t Parent() const { return pidxAndFlags & kParentMask; }
