@@ -543,3 +543,104 @@ TEST_F(NavCrowdTest, TenMembersThroughOneDoorAllArrive)
     }
     EXPECT_LT(frame, 1800);
 }
+
+TEST_F(NavCrowdTest, AnOccupiedLinkMakesTheMemberWaitUntilItIsFree)
+{
+    Load(WalledLevelGrid());
+    CrowdSimulation crowd;
+    ASSERT_TRUE(crowd.Init(4, 5.0f, m_Set.get(), 100));
+    const float start[3] = { 4.5f, 0, 4.5f };
+    const int id = crowd.AddMember(start, Params());
+    float goal[3];
+    ASSERT_TRUE(crowd.RequestMove(id, Nearest(4.5f, 12.5f, goal), goal));
+    // Find the link polygon once the path is in, then occupy it.
+    NavPolyRef link = 0;
+    for (int i = 0; i < 10 && link == 0; ++i)
+    {
+        crowd.Update(1.0f / 60, nullptr, nullptr);
+        const CrowdMember* m = crowd.GetMember(id);
+        for (int c = 0; c < m->cornerCount; ++c)
+            if (m->cornerFlags[c] & kNavStraightPathOffMeshConnection)
+                link = m->cornerPolys[c];
+    }
+    ASSERT_NE(0u, link);
+    ASSERT_EQ(kNavSuccess, m_Set->SetOffMeshConnectionOccupied(link, true));
+    int waiting = 0;
+    for (int i = 0; i < 120; ++i)
+    {
+        crowd.Update(1.0f / 60, nullptr, nullptr);
+        const CrowdMember* m = crowd.GetMember(id);
+        ASSERT_NE(kCrowdStateOffMeshLink, m->state);
+        if (m->state == kCrowdStateWaitingForLink)
+        {
+            ++waiting;
+            EXPECT_EQ(0.0f, m->desiredSpeed);
+        }
+    }
+    EXPECT_GT(waiting, 60);
+    m_Set->SetOffMeshConnectionOccupied(link, false);
+    bool crossed = false;
+    for (int i = 0; i < 60 && !crossed; ++i)
+    {
+        crowd.Update(1.0f / 60, nullptr, nullptr);
+        crossed = crowd.GetMember(id)->state == kCrowdStateOffMeshLink;
+    }
+    EXPECT_TRUE(crossed);
+    // Removing the member on the link frees it.
+    crowd.RemoveMember(id);
+    EXPECT_TRUE(m_Set->IsOffMeshConnectionFree(link));
+}
+
+TEST_F(NavCrowdTest, MembersAtOnePointPartSidewaysAndStoppedOnesAreStillPushed)
+{
+    Load(OpenGrid(16, 16, 16));
+    CrowdSimulation crowd;
+    ASSERT_TRUE(crowd.Init(4, 5.0f, m_Set.get(), 100));
+    const float at[3] = { 8.5f, 0, 4.5f };
+    const int a = crowd.AddMember(at, Params());
+    const int b = crowd.AddMember(at, Params());
+    float goal[3];
+    const NavPolyRef g = Nearest(8.5f, 14.5f, goal);
+    ASSERT_TRUE(crowd.RequestMove(a, g, goal));
+    ASSERT_TRUE(crowd.RequestMove(b, g, goal));
+    crowd.StopMember(b);
+    for (int i = 0; i < 30; ++i)
+        crowd.Update(1.0f / 30, nullptr, nullptr);
+    const CrowdMember* ma = crowd.GetMember(a);
+    const CrowdMember* mb = crowd.GetMember(b);
+    EXPECT_GT(std::sqrt(NavVdist2DSqr(ma->position, mb->position)), 0.5f) << "the two have parted";
+    EXPECT_EQ(0.0f, mb->desiredSpeed);
+    EXPECT_GT(std::fabs(mb->position[0] - at[0]) + std::fabs(mb->position[2] - at[2]), 0.01f) << "pushed though stopped";
+    EXPECT_GT(ma->position[2], 6.0f) << "the walking one went on";
+}
+
+TEST_F(NavCrowdTest, EnteringALinkDropsThePathUpToItAndNeedsAPolygonAfterIt)
+{
+    Load(WalledLevelGrid());
+    float s[3], e[3];
+    const NavPolyRef a = Nearest(4.5f, 7.5f, s), b = Nearest(4.5f, 9.5f, e);
+    // The link polygon: the only one between the two cells.
+    std::vector<NavPolyRef> path(64);
+    int n = 0;
+    ASSERT_FALSE(NavStatusFailed(m_Query->InitSlicedFindPath(a, b, s, e, &m_Filter)));
+    m_Query->UpdateSlicedFindPath(1000, nullptr);
+    m_Query->FinalizeSlicedFindPath(path.data(), &n, 64);
+    ASSERT_EQ(3, n);
+    const NavPolyRef link = path[1];
+    NavCorridor corridor;
+    corridor.Clear();
+    ASSERT_TRUE(corridor.Init(m_Set.get(), 8));
+    corridor.Reset(a, s);
+    corridor.Assign(e, path.data(), 3, false);
+    float start[3], end[3];
+    ASSERT_TRUE(corridor.EnterOffMeshLink(link, start, end, m_Query.get()));
+    EXPECT_EQ(1, corridor.GetPathCount());
+    EXPECT_EQ(b, corridor.GetFirstPoly());
+    EXPECT_FLOAT_EQ(end[2], corridor.GetPosition()[2]);
+    EXPECT_NEAR(9.5f, end[2], 0.01f);
+    const NavPolyRef twoPolys[2] = { a, link };
+    corridor.Assign(e, twoPolys, 2, false);
+    EXPECT_FALSE(corridor.EnterOffMeshLink(link, start, end, m_Query.get()));
+    EXPECT_EQ(2, corridor.GetPathCount()) << "nothing changed";
+    corridor.Release();
+}

@@ -259,3 +259,36 @@ TEST_F(NavMeshAgentTest, SetPathAdoptsACalculatedPathAndRefusesAnInvalidOne)
     EXPECT_FALSE(agent->SetPath(path));
     EXPECT_FALSE(agent->HasPath()) << "the current path was reset first";
 }
+
+TEST_F(NavMeshAgentTest, OnlyAMeshWithTerrainsGivesTheCrowdAHeightQuery)
+{
+    Adopt(WalledLevelGrid());
+    NavMeshManager* manager = GetNavMeshManager();
+    ASSERT_NE(nullptr, manager->GetCrowdQuery());
+    EXPECT_EQ(nullptr, manager->GetCrowdQuery()->GetHeightQuery()) << "no terrains, first tile without flag 0";
+    EXPECT_EQ(nullptr, m_Mesh->GetQueryEngine()->GetHeightQuery());
+
+    // A listed terrain whose data is gone: the detail triangles answer, 1.05 × climb above.
+    HeightmapData entry;
+    entry.position = Vector3f(0, 0, 0);
+    m_Mesh->SetHeightmaps(std::vector<HeightmapData>(1, entry));
+    m_Settings->AwakeAfterLoad(kDidLoadThreaded);
+    ASSERT_NE(nullptr, manager->GetCrowdQuery()->GetHeightQuery());
+    EXPECT_EQ(manager->GetHeightQuery(), manager->GetCrowdQuery()->GetHeightQuery());
+    EXPECT_EQ(nullptr, m_Mesh->GetQueryEngine()->GetHeightQuery());
+    NavPolyRef ref = 0;
+    float nearest[3];
+    NavMeshQueryFilter filter;
+    NavMeshQueryFilter::Init(filter);
+    const float at[3] = { 2.5f, 0.3f, 2.5f }, ext[3] = { 1, 1, 1 };
+    manager->GetCrowdQuery()->FindNearestPoly(at, ext, &filter, &ref, nearest);
+    float h = -1;
+    EXPECT_EQ(kNavSuccess, manager->GetHeightQuery()->GetHeightStatus(ref, at, &h));
+    EXPECT_FLOAT_EQ(0.0f, h);
+    EXPECT_EQ(kNavFailure, manager->GetHeightQuery()->GetHeightStatus(0, at, &h));
+    EXPECT_FLOAT_EQ(0.3f, h) << "nothing found leaves the point's own height";
+
+    // Purging the crowd drops the query's pointers into the mesh.
+    m_Mesh->Create();
+    EXPECT_EQ(kNavFailure, manager->GetHeightQuery()->GetHeightStatus(ref, at, &h));
+}
