@@ -292,3 +292,39 @@ TEST_F(NavMeshAgentTest, OnlyAMeshWithTerrainsGivesTheCrowdAHeightQuery)
     m_Mesh->Create();
     EXPECT_EQ(kNavFailure, manager->GetHeightQuery()->GetHeightStatus(ref, at, &h));
 }
+
+TEST_F(NavMeshAgentTest, TheHeadingTurnsAtMostTheAngularSpeedAndIsReReadAfterAnOutsideRotation)
+{
+    Adopt(WalledLevelGrid());
+    NavMeshAgent* agent = MakeAgent(Vector3f(10.5f, 0, 10.5f));
+    agent->SetAngularSpeed(90);
+    // Facing -z, sent +x: a quarter turn at 90 degrees a second takes a second.
+    agent->QueryComponent<Transform>()->SetRotation(Quaternionf(0, 1, 0, 0));
+    ASSERT_TRUE(agent->SetDestination(Vector3f(25.5f, 0, 10.5f)));
+    const float dt = 1.0f / 30;
+    float last = INFINITY;
+    int turning = 0;
+    for (int i = 0; i < 60; ++i)
+    {
+        Step(1, dt);
+        const float heading = agent->GetHeading();
+        if (std::isfinite(last) && std::isfinite(heading))
+        {
+            EXPECT_LE(std::fabs(heading - last), 90.0f / 360.0f * 6.2831853f * dt + 1e-5f) << "frame " << i;
+            turning += std::fabs(heading - last) > 1e-4f ? 1 : 0;
+        }
+        last = heading;
+    }
+    EXPECT_GT(turning, 10);
+    EXPECT_NEAR(3.14159265f / 2, std::fmod(agent->GetHeading() + 6.2831853f, 6.2831853f), 0.05f) << "facing +x by now";
+    // A rotation from outside makes the agent forget its heading until it reads it back.
+    agent->QueryComponent<Transform>()->SetRotation(Quaternionf(0, 0, 0, 1));
+    EXPECT_FALSE(std::isfinite(agent->GetHeading()));
+
+    // Without bounds, sizing from them gives the defaults.
+    agent->SetRadius(2);
+    agent->ResetFromBounds();
+    EXPECT_FLOAT_EQ(0.5f, agent->GetRadius());
+    EXPECT_FLOAT_EQ(2.0f, agent->GetHeight());
+    EXPECT_FLOAT_EQ(0.0f, agent->GetBaseOffset());
+}
