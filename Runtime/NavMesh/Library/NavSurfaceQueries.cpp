@@ -10,6 +10,16 @@ namespace
 {
     const int kLocalQueueSize = 48;
 
+    // The polygon across inner edge j, or -1: a border, an edge to another tile, or the edge of
+    // an off-mesh connection, whose neighbour words are not checked when the tile loads.
+    int InnerNeighbour(const NavTile* tile, const NavPoly* poly, int j)
+    {
+        const uint16_t nei = poly->neis[j];
+        if (nei == 0 || (nei & kNavExtLink) != 0 || poly->GetType() == kNavPolyTypeOffMeshConnection)
+            return -1;
+        return nei - 1 < tile->header->polyCount ? nei - 1 : -1;
+    }
+
     int PolyVerts(const NavTile* tile, const NavPoly* poly, float* verts)
     {
         const int nv = poly->vertCount;
@@ -108,9 +118,9 @@ NavStatus NavMeshQueryEngine::MoveAlongSurface(NavPolyRef startRef, const float*
                         neis[nneis++] = link.ref;
                 }
             }
-            else if (poly->neis[j] != 0)
+            else if (InnerNeighbour(tile, poly, j) >= 0)
             {
-                const uint32_t idx = (uint32_t)(poly->neis[j] - 1);
+                const uint32_t idx = (uint32_t)InnerNeighbour(tile, poly, j);
                 const NavPolyRef ref = m_TileSet->GetPolyRefBase(tile) | idx;
                 if (filter->PassFilter(tile->polys[idx]))
                     neis[nneis++] = ref;
@@ -590,9 +600,9 @@ NavStatus NavMeshQueryEngine::GetPolyWallSegments(NavPolyRef ref, const NavMeshQ
         else
         {
             NavPolyRef neiRef = 0;
-            if (poly->neis[j] != 0)
+            if (InnerNeighbour(tile, poly, j) >= 0)
             {
-                const uint32_t idx = (uint32_t)(poly->neis[j] - 1);
+                const uint32_t idx = (uint32_t)InnerNeighbour(tile, poly, j);
                 if (filter->PassFilter(tile->polys[idx]))
                     neiRef = m_TileSet->GetPolyRefBase(tile) | idx;
             }

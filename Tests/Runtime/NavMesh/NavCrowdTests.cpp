@@ -644,3 +644,32 @@ TEST_F(NavCrowdTest, EnteringALinkDropsThePathUpToItAndNeedsAPolygonAfterIt)
     EXPECT_EQ(2, corridor.GetPathCount()) << "nothing changed";
     corridor.Release();
 }
+
+TEST_F(NavCrowdTest, AnOffMeshConnectionsNeighbourWordsAreNeverFollowed)
+{
+    Load(WalledLevelGrid());
+    // The link polygon's neighbour words are not checked when a tile loads: a huge inner index
+    // there must not be read.
+    NavPolyRef link = 0;
+    for (int t = 0; t < m_Set->GetMaxTiles() && link == 0; ++t)
+    {
+        NavTile* tile = m_Set->GetTile(t);
+        if (tile->header == nullptr || tile->header->offMeshConCount == 0)
+            continue;
+        NavPoly& poly = tile->polys[tile->header->offMeshBase];
+        poly.neis[0] = poly.neis[1] = 0x7FFF;
+        link = m_Set->GetPolyRefBase(tile) | (NavPolyRef)tile->header->offMeshBase;
+    }
+    ASSERT_NE(0u, link);
+    float segs[6 * 4];
+    NavPolyRef refs[4];
+    int n = 0;
+    EXPECT_EQ(kNavSuccess, m_Query->GetPolyWallSegments(link, &m_Filter, segs, refs, &n, 4));
+    EXPECT_EQ(2, n);
+    EXPECT_EQ(0u, refs[0]);
+    float start[3], result[3];
+    NavPolyRef visited[16];
+    m_Set->GetOffMeshConnectionPolyEndPoints(0, link, start, result);
+    const float end[3] = { 4.5f, 0, 12.5f };
+    EXPECT_FALSE(NavStatusFailed(m_Query->MoveAlongSurface(link, start, end, &m_Filter, result, visited, &n, 16)));
+}
