@@ -149,6 +149,9 @@ void NavWallCache::Reset()
 
 void NavWallCache::InsertSegment(float key, const float* segment)
 {
+    // A key that is not a number compares with nothing and would land past the last segment.
+    if (std::isnan(key))
+        return;
     int i = 0;
     if (m_SegmentCount == 0)
         i = 0;

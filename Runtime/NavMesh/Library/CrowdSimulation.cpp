@@ -31,6 +31,8 @@ namespace
     int InsertContact(CrowdContact* contacts, int count, int id, float key)
     {
         const int maxContacts = CrowdMember::kMaxContacts;
+        if (std::isnan(key))
+            return count;
         int i;
         if (count == 0)
             i = 0;

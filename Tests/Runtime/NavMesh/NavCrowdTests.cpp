@@ -385,6 +385,11 @@ TEST_F(NavCrowdTest, WallCacheKeepsTheNearestEight)
     EXPECT_EQ(7.0f, cache.GetSegment(7).key);
     cache.InsertSegment(100, seg);
     EXPECT_EQ(7.0f, cache.GetSegment(7).key);
+    // A key that is not a number (a wall far beyond float range) is dropped, not stored past
+    // the end.
+    cache.InsertSegment(std::nanf(""), seg);
+    EXPECT_EQ(8, cache.GetSegmentCount());
+    EXPECT_EQ(7.0f, cache.GetSegment(7).key);
 
     Load(WalledLevelGrid());
     const float at[3] = { 25.5f, 0, 17.5f };
