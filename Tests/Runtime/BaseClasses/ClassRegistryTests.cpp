@@ -124,10 +124,10 @@ TEST_F(ClassRegistryTest, LandedClassesHaveFactoriesAndTheOthersAreDataOnly)
     EXPECT_NE(nullptr, Object::GetClassRecord(ClassID_GameManager)->factory);
     EXPECT_EQ(nullptr, Object::GetClassRecord(ClassID_Object)->factory);
     // A class whose behaviour comes later is registered as data.
-    const ClassRecord* later = Object::GetClassRecord(ClassID_NavMeshAgent);
+    const ClassRecord* later = Object::GetClassRecord(ClassID_Animator);
     EXPECT_EQ(nullptr, later->factory);
     EXPECT_EQ(0u, later->size);
-    EXPECT_EQ(nullptr, Object::CreateObjectOfClass(ClassID_NavMeshAgent, 0, kMemBaseObject, kCreateObjectDefault));
+    EXPECT_EQ(nullptr, Object::CreateObjectOfClass(ClassID_Animator, 0, kMemBaseObject, kCreateObjectDefault));
 }
 
 TEST_F(ClassRegistryTest, SpecialClassFlagIsSetOnTheListedClassesOnly)
