@@ -233,9 +233,8 @@ void FlareManager::UpdateVisibility()
         }
         else
         {
-            // The light shines along its direction: its source lies the other way, where the
-            // flare is drawn and the ray is cast.
-            v = camera->WorldToViewportPoint(origin - r.position);
+            // Either side of the camera along the direction lands on the same viewport point.
+            v = camera->WorldToViewportPoint(origin + r.position);
         }
         if (!StrictlyInside01(v.x) || !StrictlyInside01(v.y))
             target = 0.0f;

@@ -296,7 +296,7 @@ TEST_F(HaloFlareTest, AFlareOnTheViewportBorderIsHidden)
     {
         float y;
         bool shown;
-    } cases[] = {{1.0f, false}, {0.99f, true}, {-1.0f, false}, {-0.99f, true}};
+    } cases[] = {{1.0f, false}, {0.99f, true}, {-1.0f, false}, {-0.99f, true}, {std::nanf(""), false}};
     for (const auto& c : cases)
     {
         Light& light = MakeFlareLight(Vector3f(0, c.y, 5), flare);
@@ -351,5 +351,33 @@ TEST_F(HaloFlareTest, ALightOnTheViewAxisTurnsItsRotatingQuadsAsForDirectionOneZ
     ExpectPixelWithin(255, 255, 0, ReadPixel(240 + 40, 160), 2, "on the axis beyond the square");
     ExpectPixelWithin(255, 255, 0, ReadPixel(240, 160 - 40), 2, "below, beyond the square");
     ExpectPixelWithin(0, 0, 0, ReadPixel(240 + 28, 160 + 28), 2, "in the square's corner, outside the diamond");
+}
+
+TEST_F(HaloFlareTest, ADirectionalLightFlaresWhereItsSourceIsInView)
+{
+    // The flare of a directional light sits against its direction, where its light comes from:
+    // a light shining at the camera flares in the middle of the screen; one shining the way
+    // the camera looks has its source behind the camera, where nothing of it is drawn.
+    Camera& camera = MakeFlareCamera(false);
+    m_Frame.deltaTime = 1.0f;
+    Flare& flare = MakeFlare(Quad(3, 0.0f, 2.0f));
+    const struct
+    {
+        float yaw;
+        bool shown;
+    } cases[] = {{180.0f, true}, {0.0f, false}};
+    for (const auto& c : cases)
+    {
+        GameObject& go = MakeObject("Sun", Vector3f(3, 4, 0));
+        go.QueryComponent<Transform>()->SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), c.yaw * kDeg2Rad));
+        Light* light = static_cast<Light*>(AddComponent(go, ClassID_Light));
+        light->SetType(kLightDirectional);
+        light->SetFlareInstanceID(flare.GetInstanceID());
+        RenderCamera(camera);
+        if (c.shown)
+            EXPECT_EQ(1.0f, Brightness(camera, *light));
+        ExpectPixelWithin(c.shown ? 255 : 0, c.shown ? 255 : 0, 0, Centre(), 2, c.shown ? "facing the camera" : "facing away");
+        DestroyObjectHighLevel(&go, true);
+    }
 }
 }
