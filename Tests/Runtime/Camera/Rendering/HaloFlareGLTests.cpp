@@ -144,6 +144,8 @@ protected:
 TEST_F(HaloFlareTest, AHaloFadesFromTwoRadiiToOneInFrontOfTheCamera)
 {
     Camera& camera = MakePerspectiveCamera();
+    // A transparent square of the halos' queue off to the side: the halos are still drawn once.
+    MakeQuad(*MakeMaterial(MakeShader(ColorShaderText("Side", "\"Queue\" = \"Transparent\""))), 3, 0, 4, 1, 5);
     // Radius 2, in front of the camera by the distance: (c × (k + 1)) >> 8 with
     // k = floor(z × -255 / s - 255 + 0.5) between two radii and one.
     struct Case
