@@ -15,7 +15,9 @@
 // viewport kScreenGUIFlareCentre. "Blocker", a box collider off to the side, is moved by its
 // FlareBlocker script halfway between camera and lamp at frame kScreenGUIBlockFrame, which
 // hides the flare; the director takes "fade-a.png", "fade-b.png" and "gone.png" at the frames
-// below and logs every frame's delta time as "frame <n> dt <seconds>".
+// below and logs every frame's delta time as "frame <n> dt <seconds>". "Sign", a text mesh of
+// kScreenGUISignText in the built-in font (character size kScreenGUISignSize, upper left
+// anchor), drawn by its mesh renderer with the font's material, starts at kScreenGUISignCorner.
 const float kScreenGUIClearColor[3] = {0.0f, 0.0f, 0.25f};
 const float kScreenGUIPanelCentre[2] = {0.3f, 0.3f};
 const float kScreenGUIPanelSize[2] = {0.4f, 0.2f};
@@ -34,6 +36,9 @@ const int kScreenGUIHaloColor[3] = {200, 160, 120};
 const float kScreenGUIFlareCentre[2] = {0.75f, 0.3f};
 const float kScreenGUIFlareSize = 6.0f;
 const float kScreenGUIFlareTint[3] = {1.0f, 0.75f, 0.5f};
+const float kScreenGUISignCorner[2] = {0.55f, 0.62f};
+const float kScreenGUISignSize = 0.5f;
+const char* const kScreenGUISignText = "TOWER";
 const int kScreenGUIBlockFrame = 40;
 const int kScreenGUIFadeShotA = 44;
 const int kScreenGUIFadeShotB = 52;

@@ -172,6 +172,28 @@ namespace
         EXPECT_EQ(0, outside);
     }
 
+    TEST_F(ScreenGUIRun, TheTextMeshDrawsItsTextInTheSceneBelowAndRightOfItsCorner)
+    {
+        // Upper left anchored: ink in the band under the corner, to its right, none above it.
+        int below = 0, above = 0, left = 0;
+        for (double y = kScreenGUISignCorner[1] - 0.12; y < kScreenGUISignCorner[1] + 0.06; y += 1.0 / m_Image.height)
+            for (double x = kScreenGUISignCorner[0] - 0.1; x < 1.0; x += 1.0 / m_Image.width)
+            {
+                const unsigned char* p = m_Image.AtViewport(x, y);
+                if (!(p[0] > 200 && p[1] > 200 && p[2] > 200))
+                    continue;
+                if (y >= kScreenGUISignCorner[1])
+                    ++above;
+                else if (x < kScreenGUISignCorner[0])
+                    ++left;
+                else
+                    ++below;
+            }
+        EXPECT_GT(below, 100) << "the sign's ink";
+        EXPECT_EQ(0, above);
+        EXPECT_EQ(0, left);
+    }
+
     TEST_F(ScreenGUIRun, TheHaloGlowsAndTheFlareFadesOutBehindTheMovedBox)
     {
         ASSERT_EQ(size_t(kScreenGUIFrames) + 1, s_DeltaTimes.size()) << s_Output;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -17,7 +18,11 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/TextureImage.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/IMGUI/GUIText.h"
+#include "Runtime/IMGUI/TextMesh.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -123,6 +128,30 @@ namespace
                scripts.SetField(*moving, "z", std::to_string(between.z));
     }
 
+    // The text mesh, drawn with the built-in font's material of the default resources.
+    bool AddSign(DataFolderBuilder& builder, SerializedFileWriter& level)
+    {
+        Vireo::Material* fontMaterial = nullptr;
+        std::vector<Object*> materials;
+        Object::FindObjectsOfType(ClassID_Material, &materials, true);
+        for (Object* o : materials)
+            if (std::string(o->GetName()) == "Arial")
+                fontMaterial = static_cast<Vireo::Material*>(o);
+        GameObject* sign = CreatePlacedObject(builder, level, "Sign", InFrontOfCamera(kScreenGUISignCorner));
+        MeshRenderer* renderer = builder.CreateObject<MeshRenderer>(level);
+        TextMesh* text = builder.CreateObject<TextMesh>(level);
+        if (fontMaterial == nullptr || sign == nullptr || renderer == nullptr || text == nullptr)
+            return false;
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(fontMaterial, 0);
+        sign->AttachComponentQuiet(*renderer);
+        text->Reset();
+        text->SetText(kScreenGUISignText);
+        text->SetCharacterSize(kScreenGUISignSize);
+        sign->AttachComponentQuiet(*text);
+        return true;
+    }
+
     bool AddPanel(DataFolderBuilder& builder, SerializedFileWriter& level, const char* name, const float centre[2],
                   const float size[2], float z, const float tint[4], Texture2D& texture)
     {
@@ -185,7 +214,7 @@ namespace
         label->Reset();
         label->SetText(kScreenGUILabelText);
         labelObject->AttachComponentQuiet(*label);
-        return AddHaloAndFlare(builder, scripts, level, shared, *white);
+        return AddSign(builder, level) && AddHaloAndFlare(builder, scripts, level, shared, *white);
     }
 }
 
