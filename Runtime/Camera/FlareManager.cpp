@@ -385,6 +385,8 @@ FlareManager& GetFlareManager()
     return *gFlareManager;
 }
 
+FlareManager* GetFlareManagerPtr() { return gFlareManager; }
+
 Material* GetFlareMaterial()
 {
     if (Material* material = gFlareMaterial.Get())

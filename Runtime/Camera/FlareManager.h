@@ -99,6 +99,8 @@ private:
 
 // Made on first call, with the flare material when "Internal-Flare.shader" is there.
 FlareManager& GetFlareManager();
+// Null before the first GetFlareManager and after the flare layer class's clean-up.
+FlareManager* GetFlareManagerPtr();
 Vireo::Material* GetFlareMaterial();
 
 // Registers FlareLayer with its start-up callbacks.

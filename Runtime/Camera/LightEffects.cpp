@@ -36,7 +36,12 @@ namespace
             GetFlareManager().UpdateFlare(handle, asset, position, infinite, brightness, color, int(layerMask),
                                           int(ignoreLayers));
         }
-        void DeleteFlare(int handle) override { GetFlareManager().DeleteFlare(handle); }
+        // A light going after the flare manager has nothing left to free.
+        void DeleteFlare(int handle) override
+        {
+            if (FlareManager* manager = GetFlareManagerPtr())
+                manager->DeleteFlare(handle);
+        }
     };
 }
 
