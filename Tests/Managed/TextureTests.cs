@@ -167,6 +167,23 @@ namespace VireoEngineTests
             Object.DestroyImmediate(texture);
         }
 
+        [Test]
+        public void ALargeBlockReadsBackWhole()
+        {
+            // 17.6 MB of colours: a fresh mapping of its own, prepared before it is filled.
+            Texture2D texture = new Texture2D(1100, 1000, TextureFormat.RGBA32, false);
+            Color[] written = new Color[1100 * 1000];
+            for (int i = 0; i < written.Length; i++)
+                written[i] = new Color((i % 251) / 255f, (i % 13) / 255f, 1f, (i / 1100 % 256) / 255f);
+            texture.SetPixels(written);
+            Color[] read = texture.GetPixels();
+            Assert.AreEqual(written.Length, read.Length);
+            for (int i = 0; i < read.Length; i++)
+                if (read[i] != written[i])
+                    Assert.Fail("colour " + i + " reads " + read[i] + ", not " + written[i]);
+            Object.DestroyImmediate(texture);
+        }
+
         static byte[] PngHeader(uint width, uint height)
         {
             byte[] ihdr = new byte[] { 0x49, 0x48, 0x44, 0x52,
