@@ -476,6 +476,13 @@ namespace
         return native != nullptr ? ObjectToScriptingObject(native->GetCachedMesh()) : nullptr;
     }
 
+    // As a mesh imported without its data kept for scripts.
+    void Native_MakeMeshUnreadable(ScriptingObject* mesh)
+    {
+        if (Mesh* native = ScriptingObjectToNative<Mesh>(mesh))
+            native->SetIsReadable(false);
+    }
+
     void RegisterTestInternalCalls()
     {
         RegisterGameCenterTestInternalCalls();
@@ -484,6 +491,7 @@ namespace
         mono_add_internal_call("VireoEngineTests.Native::SetGUITextFont", reinterpret_cast<const void*>(&Native_SetGUITextFont));
         mono_add_internal_call("VireoEngineTests.Native::SetScreenSize", reinterpret_cast<const void*>(&Native_SetScreenSize));
         mono_add_internal_call("VireoEngineTests.Native::SetCameraWindow", reinterpret_cast<const void*>(&Native_SetCameraWindow));
+        mono_add_internal_call("VireoEngineTests.Native::MakeMeshUnreadable", reinterpret_cast<const void*>(&Native_MakeMeshUnreadable));
         mono_add_internal_call("VireoEngineTests.Native::DrawnMesh", reinterpret_cast<const void*>(&Native_DrawnMesh));
         mono_add_internal_call("VireoEngineTests.Native::SetCameraTarget", reinterpret_cast<const void*>(&Native_SetCameraTarget));
         mono_add_internal_call("VireoEngineTests.Native::RecreateDisplays", reinterpret_cast<const void*>(&Native_RecreateDisplays));

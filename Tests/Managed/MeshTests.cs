@@ -205,6 +205,24 @@ namespace VireoEngineTests
         }
 
         [Test]
+        public void AnUnreadableMeshKeepsItsStripsButRefusesItsData()
+        {
+            Mesh mesh = Quad();
+            mesh.name = "Sealed %s %d";
+            Native.MakeMeshUnreadable(mesh);
+            Assert.IsFalse(mesh.isReadable);
+            mesh.SetTriangleStrip(new int[] { 0, 1, 2, 3 }, 0);
+            CollectionAssert.AreEqual(new int[] { 0, 1, 2, 3 }, mesh.GetTriangleStrip(0));
+            Native.BeginLogCapture();
+            Assert.AreEqual(0, mesh.triangles.Length);
+            Assert.AreEqual(0, mesh.vertices.Length);
+            string log = Native.TakeLog();
+            StringAssert.Contains("Not allowed to access triangles on mesh 'Sealed %s %d'", log, "the name is an argument, not a format");
+            StringAssert.Contains("Not allowed to access vertices on mesh 'Sealed %s %d'", log);
+            Object.DestroyImmediate(mesh);
+        }
+
+        [Test]
         public void MeshFilterHandsOutAPrivateCopyOnce()
         {
             GameObject go = new GameObject("Holder", typeof(MeshFilter));

@@ -28,6 +28,8 @@ namespace VireoEngineTests
         // The mesh the renderer draws.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Mesh DrawnMesh(MeshRenderer renderer);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void MakeMeshUnreadable(Mesh mesh);
         // Floors of the rendering benchmarks, in milliseconds.
         // The calling thread's processor time in milliseconds.
         [MethodImpl(MethodImplOptions.InternalCall)]
