@@ -29,3 +29,10 @@ ScriptingField* GetListItemsField(int elementType, ScriptingType* type);
 
 // The first element of a one-dimensional array of elements of elementSize bytes.
 char* GetScriptingArrayStart(ScriptingArray* array, int elementSize);
+
+// For a new array whose elements are about to be written whole: the storage of an array of
+// many megabytes is a fresh mapping that nothing has touched yet, and it is asked for huge
+// pages and faulted in by one call, so that the write does not take a fault every 4 KB.
+// Smaller arrays are left as they are (the runtime has already zeroed their storage); the
+// contents never change.
+void PrepareFreshArrayForWriting(ScriptingArray* array, int elementSize);

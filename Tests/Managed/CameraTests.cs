@@ -121,6 +121,20 @@ namespace VireoEngineTests
         }
 
         [Test]
+        public void ACameraWithoutAnInverseGivesZeroPointsAndAForwardRayFromItself()
+        {
+            // Clip planes that meet leave the projection without an inverse.
+            Camera flat = MakeCamera("Flat");
+            flat.transform.position = new Vector3(1, 2, 3);
+            flat.nearClipPlane = 5f;
+            flat.farClipPlane = 5f;
+            Assert.AreEqual(Vector3.zero, flat.ScreenToWorldPoint(new Vector3(100, 100, 7)));
+            Ray ray = flat.ScreenPointToRay(new Vector3(100, 100, 0));
+            Assert.AreEqual(new Vector3(1, 2, 3), ray.origin);
+            Assert.AreEqual(new Vector3(0, 0, 1), ray.direction);
+        }
+
+        [Test]
         public void ConversionsOfAnOrthographicCamera()
         {
             Camera camera = MakeCamera("Camera");

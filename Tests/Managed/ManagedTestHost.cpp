@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+#include <sys/mman.h>
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -25,6 +27,8 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/IMGUI/GUIText.h"
 #include "Runtime/Filters/Misc/Font.h"
@@ -303,46 +307,77 @@ namespace
 
     // The floors of the rendering benchmarks, in milliseconds: the camera's own conversion of
     // the same points, two copies of a vertex array's bytes, and RGBA32 bytes turned into
-    // float colours by a plain loop, each result in a new buffer as the script calls give.
+    // float colours by a plain loop. The copies and the loop write into buffers made and
+    // touched before the clock starts. With fresh set, the last destination is a new mapping
+    // instead, as the storage of a new managed array of that size is, to show what the first
+    // touch of such memory costs on this machine; that is a reference, not the floor.
+    // Every time is the calling thread's processor time (the kernel's work for it included),
+    // so that a shared machine's load does not weigh on the longer calls more.
+    double ThreadMilliseconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+    }
+
     double Native_NativeWorldToScreen(ScriptingObject* camera, int count)
     {
         Camera* native = ScriptingObjectToNative<Camera>(camera);
         if (native == nullptr)
             return 0.0;
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadMilliseconds();
         float sum = 0.0f;
         for (int i = 0; i < count; ++i)
             sum += native->WorldToScreenPoint(Vector3f(float(i % 100) * 0.01f, 0.5f, 10.0f)).x;
-        const double elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double elapsed = ThreadMilliseconds() - start;
         return sum == 12345.0f ? -elapsed : elapsed;
     }
 
-    double Native_CopyVertexBytes(int count)
+    // A destination for count elements: the caller's warm buffer, or a fresh mapping of 4 KB
+    // pages that nothing has touched.
+    template<class T>
+    struct Destination
+    {
+        Destination(std::vector<T>& warm, bool fresh) : bytes(warm.size() * sizeof(T))
+        {
+            mapped = fresh ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) : MAP_FAILED;
+            data = mapped != MAP_FAILED ? static_cast<T*>(mapped) : warm.data();
+        }
+        ~Destination()
+        {
+            if (mapped != MAP_FAILED)
+                munmap(mapped, bytes);
+        }
+        size_t bytes;
+        void* mapped;
+        T* data;
+    };
+
+    double Native_CopyVertexBytes(int count, ScriptingBool fresh)
     {
         const size_t n = size_t(count);
-        std::vector<Vector3f> source(n, Vector3f(1.0f, 2.0f, 3.0f)), mesh(n, Vector3f());
-        const auto start = std::chrono::steady_clock::now();
-        std::memcpy(mesh.data(), source.data(), source.size() * sizeof(Vector3f));
-        // The getter hands out a new array; so does the floor.
-        std::unique_ptr<Vector3f[]> back(new Vector3f[n]);
-        std::memcpy(back.get(), mesh.data(), mesh.size() * sizeof(Vector3f));
-        const double elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        return back[size_t(count / 2)].x == 12345.0f ? -elapsed : elapsed;
+        std::vector<Vector3f> source(n, Vector3f(1.0f, 2.0f, 3.0f)), mesh(n, Vector3f()), back(n, Vector3f());
+        Destination<Vector3f> out(back, fresh != 0);
+        const double start = ThreadMilliseconds();
+        std::memcpy(mesh.data(), source.data(), n * sizeof(Vector3f));
+        std::memcpy(out.data, mesh.data(), n * sizeof(Vector3f));
+        const double elapsed = ThreadMilliseconds() - start;
+        return out.data[n / 2].x == 12345.0f ? -elapsed : elapsed;
     }
 
-    double Native_BytesToColors(int count)
+    double Native_BytesToColors(int count, ScriptingBool fresh)
     {
         std::vector<UInt8> bytes(size_t(count) * 4, 200);
-        const auto start = std::chrono::steady_clock::now();
-        // GetPixels hands out a new array; so does the floor.
-        std::vector<ColorRGBAf> colors(bytes.size() / 4);
+        std::vector<ColorRGBAf> colors(size_t(count), ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f));
+        Destination<ColorRGBAf> out(colors, fresh != 0);
+        const double start = ThreadMilliseconds();
         for (size_t i = 0; i < colors.size(); ++i)
         {
             const UInt8* p = &bytes[i * 4];
-            colors[i] = ColorRGBAf(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
+            out.data[i] = ColorRGBAf(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
         }
-        const double elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        return colors[colors.size() / 2].r == 12345.0f ? -elapsed : elapsed;
+        const double elapsed = ThreadMilliseconds() - start;
+        return out.data[colors.size() / 2].r == 12345.0f ? -elapsed : elapsed;
     }
 
     // The player has a script for every class of its script assemblies; the tests' classes
@@ -462,6 +497,20 @@ namespace
             native->SetTargetTexture(ScriptingObjectToNative<Texture>(texture));
     }
 
+    // The mesh a mesh renderer draws, which scripts cannot read.
+    ScriptingObject* Native_DrawnMesh(ScriptingObject* renderer)
+    {
+        MeshRenderer* native = ScriptingObjectToNative<MeshRenderer>(renderer);
+        return native != nullptr ? ObjectToScriptingObject(native->GetCachedMesh()) : nullptr;
+    }
+
+    // As a mesh imported without its data kept for scripts.
+    void Native_MakeMeshUnreadable(ScriptingObject* mesh)
+    {
+        if (Mesh* native = ScriptingObjectToNative<Mesh>(mesh))
+            native->SetIsReadable(false);
+    }
+
     void RegisterTestInternalCalls()
     {
         RegisterGameCenterTestInternalCalls();
@@ -470,10 +519,13 @@ namespace
         mono_add_internal_call("VireoEngineTests.Native::SetGUITextFont", reinterpret_cast<const void*>(&Native_SetGUITextFont));
         mono_add_internal_call("VireoEngineTests.Native::SetScreenSize", reinterpret_cast<const void*>(&Native_SetScreenSize));
         mono_add_internal_call("VireoEngineTests.Native::SetCameraWindow", reinterpret_cast<const void*>(&Native_SetCameraWindow));
+        mono_add_internal_call("VireoEngineTests.Native::MakeMeshUnreadable", reinterpret_cast<const void*>(&Native_MakeMeshUnreadable));
+        mono_add_internal_call("VireoEngineTests.Native::DrawnMesh", reinterpret_cast<const void*>(&Native_DrawnMesh));
         mono_add_internal_call("VireoEngineTests.Native::SetCameraTarget", reinterpret_cast<const void*>(&Native_SetCameraTarget));
         mono_add_internal_call("VireoEngineTests.Native::RecreateDisplays", reinterpret_cast<const void*>(&Native_RecreateDisplays));
         mono_add_internal_call("VireoEngineTests.Native::Nothing", reinterpret_cast<const void*>(&Native_Nothing));
         mono_add_internal_call("VireoEngineTests.Native::NativeVectorArithmetic", reinterpret_cast<const void*>(&Native_NativeVectorArithmetic));
+        mono_add_internal_call("VireoEngineTests.Native::ThreadMilliseconds", reinterpret_cast<const void*>(&ThreadMilliseconds));
         mono_add_internal_call("VireoEngineTests.Native::NativeWorldToScreen", reinterpret_cast<const void*>(&Native_NativeWorldToScreen));
         mono_add_internal_call("VireoEngineTests.Native::CopyVertexBytes", reinterpret_cast<const void*>(&Native_CopyVertexBytes));
         mono_add_internal_call("VireoEngineTests.Native::BytesToColors", reinterpret_cast<const void*>(&Native_BytesToColors));

@@ -139,6 +139,90 @@ namespace VireoEngineTests
         }
 
         [Test]
+        public void VertexLimitShrinkingClearAndDegenerateStrips()
+        {
+            Mesh mesh = Quad();
+            Native.BeginLogCapture();
+            mesh.vertices = new Vector3[65536];
+            StringAssert.Contains("Mesh.vertices is too large. A mesh may not have more than 65000 vertices.", Native.TakeLog());
+            Assert.AreEqual(4, mesh.vertexCount, "a refused list changes nothing");
+            mesh.vertices = new Vector3[65535];
+            Assert.AreEqual(65535, mesh.vertexCount);
+
+            // Index 3 is in use: three vertices are refused until the triangles go.
+            mesh.vertices = new Vector3[4];
+            mesh.triangles = new int[] { 0, 1, 2, 2, 1, 3 };
+            Native.BeginLogCapture();
+            mesh.vertices = new Vector3[3];
+            Assert.IsNotEmpty(Native.TakeLog());
+            Assert.AreEqual(4, mesh.vertexCount);
+            mesh.triangles = new int[0];
+            mesh.vertices = new Vector3[3];
+            Assert.AreEqual(3, mesh.vertexCount);
+
+            // Clear(false) drops the channels themselves.
+            Mesh lit = Quad();
+            lit.RecalculateNormals();
+            lit.Clear(false);
+            lit.vertices = new Vector3[] { Vector3.zero, Vector3.right, Vector3.up };
+            Assert.AreEqual(0, lit.normals.Length);
+
+            // A strip with a repeated index gives no degenerate triangles.
+            Mesh strip = Quad();
+            strip.SetTriangleStrip(new int[] { 0, 1, 2, 2, 3, 1 }, 0);
+            int[] triangles = strip.GetTriangles(0);
+            for (int i = 0; i < triangles.Length; i += 3)
+                Assert.IsTrue(triangles[i] != triangles[i + 1] && triangles[i + 1] != triangles[i + 2] && triangles[i] != triangles[i + 2],
+                              "triangle " + i / 3 + " of " + string.Join(",", Array.ConvertAll(triangles, t => t.ToString())));
+            Object.DestroyImmediate(strip);
+            Object.DestroyImmediate(lit);
+            Object.DestroyImmediate(mesh);
+        }
+
+        [Test]
+        public void CombineMeshesRefusesItsOwnTargetAndSkipsNullInstances()
+        {
+            Mesh quad = Quad();
+            Mesh target = Quad();
+            target.name = "Target %s";
+            CombineInstance plain = new CombineInstance();
+            plain.mesh = quad;
+            plain.transform = Matrix4x4.identity;
+            CombineInstance self = new CombineInstance();
+            self.mesh = target;
+            self.transform = Matrix4x4.identity;
+            Native.BeginLogCapture();
+            target.CombineMeshes(new CombineInstance[] { plain, self });
+            StringAssert.Contains("Cannot combine into a mesh that is also in the CombineInstances input: Target %s", Native.TakeLog());
+            Assert.AreEqual(4, target.vertexCount, "the target is left as it was");
+
+            Native.BeginLogCapture();
+            target.CombineMeshes(new CombineInstance[] { plain, new CombineInstance(), plain });
+            StringAssert.Contains("Combine mesh instance 1 is null.", Native.TakeLog());
+            Assert.AreEqual(8, target.vertexCount, "the other instances are combined");
+            Object.DestroyImmediate(target);
+            Object.DestroyImmediate(quad);
+        }
+
+        [Test]
+        public void AnUnreadableMeshKeepsItsStripsButRefusesItsData()
+        {
+            Mesh mesh = Quad();
+            mesh.name = "Sealed %s %d";
+            Native.MakeMeshUnreadable(mesh);
+            Assert.IsFalse(mesh.isReadable);
+            mesh.SetTriangleStrip(new int[] { 0, 1, 2, 3 }, 0);
+            CollectionAssert.AreEqual(new int[] { 0, 1, 2, 3 }, mesh.GetTriangleStrip(0));
+            Native.BeginLogCapture();
+            Assert.AreEqual(0, mesh.triangles.Length);
+            Assert.AreEqual(0, mesh.vertices.Length);
+            string log = Native.TakeLog();
+            StringAssert.Contains("Not allowed to access triangles on mesh 'Sealed %s %d'", log, "the name is an argument, not a format");
+            StringAssert.Contains("Not allowed to access vertices on mesh 'Sealed %s %d'", log);
+            Object.DestroyImmediate(mesh);
+        }
+
+        [Test]
         public void MeshFilterHandsOutAPrivateCopyOnce()
         {
             GameObject go = new GameObject("Holder", typeof(MeshFilter));

@@ -25,13 +25,21 @@ namespace VireoEngineTests
         public static extern void SetCameraWindow(int width, int height);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetCameraTarget(Camera camera, RenderTexture texture);
+        // The mesh the renderer draws.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Mesh DrawnMesh(MeshRenderer renderer);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void MakeMeshUnreadable(Mesh mesh);
         // Floors of the rendering benchmarks, in milliseconds.
+        // The calling thread's processor time in milliseconds.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern double ThreadMilliseconds();
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern double NativeWorldToScreen(Camera camera, int count);
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern double CopyVertexBytes(int count);
+        public static extern double CopyVertexBytes(int count, bool fresh);
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern double BytesToColors(int count);
+        public static extern double BytesToColors(int count, bool fresh);
         // The console output since BeginLogCapture; ends the capture.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern string TakeConsole();

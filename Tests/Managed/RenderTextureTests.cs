@@ -53,5 +53,13 @@ namespace VireoEngineTests
             Assert.IsNull(RenderTexture.GetTemporary(16, 16), "no pool in this host");
             RenderTexture.ReleaseTemporary(null);
         }
+        [Test]
+        public void ADestroyedRenderTextureRaises()
+        {
+            RenderTexture texture = new RenderTexture(16, 16, 0);
+            VireoEngine.Object.DestroyImmediate(texture);
+            Assert.Throws<System.NullReferenceException>(() => { int w = texture.width; });
+            Assert.Throws<System.NullReferenceException>(() => { int h = texture.height; });
+        }
     }
 }

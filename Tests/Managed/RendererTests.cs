@@ -137,8 +137,11 @@ namespace VireoEngineTests
             rock.triangles = new int[] { 0, 1, 2 };
             filter.sharedMesh = rock;
             Assert.AreSame(rock, filter.sharedMesh);
+            MeshRenderer renderer = go.GetComponent<MeshRenderer>();
+            Assert.AreSame(rock, Native.DrawnMesh(renderer), "the renderer draws the new mesh");
             filter.sharedMesh = null;
             Assert.IsNull(filter.sharedMesh);
+            Assert.IsNull(Native.DrawnMesh(renderer));
 
             // Without a mesh, mesh makes an empty one named after the filter.
             Mesh made = Keep(filter.mesh);

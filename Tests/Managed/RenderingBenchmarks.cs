@@ -1,5 +1,4 @@
 using System;
-using System.Diagnostics;
 using NUnit.Framework;
 using VireoEngine;
 using Object = VireoEngine.Object;
@@ -8,6 +7,7 @@ namespace VireoEngineTests
 {
     // The rendering script calls against native floors, printed as ratios; run on request
     // (ManagedTestHost ... -run:VireoEngineTests.RenderingBenchmarks), never in the test suite.
+    // Both sides count the thread's processor time, the best of several rounds.
     [TestFixture, Explicit]
     public class RenderingBenchmarks
     {
@@ -17,9 +17,9 @@ namespace VireoEngineTests
             double best = double.MaxValue;
             for (int round = 0; round < 5; round++)
             {
-                Stopwatch watch = Stopwatch.StartNew();
+                double start = Native.ThreadMilliseconds();
                 body();
-                best = Math.Min(best, watch.Elapsed.TotalMilliseconds);
+                best = Math.Min(best, Native.ThreadMilliseconds() - start);
             }
             return best;
         }
@@ -64,23 +64,27 @@ namespace VireoEngineTests
                 vertices[i] = new Vector3(i, 1, 2);
             Vector3[] back = null;
             double managed = Milliseconds(() => { mesh.vertices = vertices; back = mesh.vertices; });
-            double floor = Floor(() => Native.CopyVertexBytes(count));
+            double floor = Floor(() => Native.CopyVertexBytes(count, false));
             Report("mesh.vertices set then get, 65,000 vertices", managed, floor);
             Report("  of which the set", Milliseconds(() => { mesh.vertices = vertices; }), floor / 2);
             Report("  of which the get", Milliseconds(() => { back = mesh.vertices; }), floor / 2);
+            Report("  reference: the two copies, the second into fresh memory", Floor(() => Native.CopyVertexBytes(count, true)), floor);
             Assert.AreEqual(count, back.Length);
+            Assert.AreEqual(new Vector3(count - 1, 1, 2), back[count - 1]);
             Object.DestroyImmediate(mesh);
         }
 
         [Test]
         public void GetPixelsAgainstAPlainConversionLoop()
         {
-            Texture2D texture = new Texture2D(1024, 1024, TextureFormat.RGBA32, false);
+            const int side = 1024;
+            Texture2D texture = new Texture2D(side, side, TextureFormat.RGBA32, false);
             Color[] pixels = null;
             double managed = Milliseconds(() => { pixels = texture.GetPixels(); });
-            Report("Texture2D.GetPixels of 1024x1024 RGBA32", managed, Floor(() => Native.BytesToColors(1024 * 1024)));
-            Report("  of which a new Color[1024 * 1024]", Milliseconds(() => { pixels = new Color[1024 * 1024]; }), Floor(() => Native.BytesToColors(1024 * 1024)));
-            Assert.AreEqual(1024 * 1024, pixels.Length);
+            double floor = Floor(() => Native.BytesToColors(side * side, false));
+            Report("Texture2D.GetPixels of 1024x1024 RGBA32", managed, floor);
+            Report("  reference: the loop into fresh memory", Floor(() => Native.BytesToColors(side * side, true)), floor);
+            Assert.AreEqual(side * side, pixels.Length);
             Object.DestroyImmediate(texture);
         }
     }

@@ -128,6 +128,62 @@ namespace VireoEngineTests
             Object.DestroyImmediate(texture);
         }
 
+        [Test]
+        public void WrapsRoundingAndAShortListOfColours()
+        {
+            Texture2D texture = new Texture2D(4, 1, TextureFormat.RGBA32, false);
+            texture.SetPixel(-1, 0, Color.red);
+            Assert.AreEqual(Color.red, texture.GetPixels(3, 0, 1, 1)[0], "repeat writes the last column");
+            texture.wrapMode = TextureWrapMode.Clamp;
+            texture.SetPixel(-1, 0, Color.blue);
+            Assert.AreEqual(Color.blue, texture.GetPixels(0, 0, 1, 1)[0], "clamp writes the first column");
+
+            texture.SetPixel(1, 0, new Color(1.5f, -0.2f, 0.5f, 1f));
+            Color stored = texture.GetPixels(1, 0, 1, 1)[0];
+            Assert.AreEqual(new Color(1f, 0f, 128f / 255f, 1f), stored, "stored as 255, 0 and 128");
+
+            Color[] before = texture.GetPixels();
+            Native.BeginLogCapture();
+            texture.SetPixels32(new Color32[3]);
+            Assert.AreEqual("", Native.TakeLog(), "one colour too few is ignored quietly");
+            CollectionAssert.AreEqual(before, texture.GetPixels());
+            Object.DestroyImmediate(texture);
+        }
+
+        [Test]
+        public void RandomBytesAndACompressedEncoding()
+        {
+            Texture2D texture = new Texture2D(2, 2);
+            Assert.IsTrue(texture.LoadImage(new byte[] { 7, 99, 201 }));
+            Assert.AreEqual(8, texture.width);
+            Assert.AreEqual(8, texture.height);
+            Assert.AreEqual(TextureFormat.RGB24, texture.format);
+
+            Texture2D compressed = new Texture2D(8, 8, TextureFormat.DXT1, false);
+            Native.BeginLogCapture();
+            Assert.IsNull(compressed.EncodeToPNG());
+            StringAssert.Contains("Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8", Native.TakeLog());
+            Object.DestroyImmediate(compressed);
+            Object.DestroyImmediate(texture);
+        }
+
+        [Test]
+        public void ALargeBlockReadsBackWhole()
+        {
+            // 17.6 MB of colours: a fresh mapping of its own, prepared before it is filled.
+            Texture2D texture = new Texture2D(1100, 1000, TextureFormat.RGBA32, false);
+            Color[] written = new Color[1100 * 1000];
+            for (int i = 0; i < written.Length; i++)
+                written[i] = new Color((i % 251) / 255f, (i % 13) / 255f, 1f, (i / 1100 % 256) / 255f);
+            texture.SetPixels(written);
+            Color[] read = texture.GetPixels();
+            Assert.AreEqual(written.Length, read.Length);
+            for (int i = 0; i < read.Length; i++)
+                if (read[i] != written[i])
+                    Assert.Fail("colour " + i + " reads " + read[i] + ", not " + written[i]);
+            Object.DestroyImmediate(texture);
+        }
+
         static byte[] PngHeader(uint width, uint height)
         {
             byte[] ihdr = new byte[] { 0x49, 0x48, 0x44, 0x52,

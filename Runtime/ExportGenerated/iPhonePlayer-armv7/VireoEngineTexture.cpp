@@ -243,6 +243,7 @@ namespace
             return ToScripting(mono_array_new(mono_domain_get(), klass, 0));
         }
         MonoArray* array = mono_array_new(mono_domain_get(), klass, uintptr_t(count));
+        PrepareFreshArrayForWriting(ToScripting(array), int(sizeof(ColorRGBAf)));
         if (count > 0)
             t->GetPixels(x, y, blockWidth, blockHeight, miplevel, reinterpret_cast<ColorRGBAf*>(mono_array_addr_with_size(array, int(sizeof(ColorRGBAf)), 0)), 0);
         else

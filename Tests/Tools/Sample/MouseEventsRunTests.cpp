@@ -328,3 +328,45 @@ TEST_F(MouseEventsRun, ACameraWithEventMaskZeroHitsItsGUILayerButNoSceneObject)
     // Slot 0 (the GUI element) is complete before slot 1 (the scene object) starts.
     EXPECT_LT(all.find("Badge " + std::to_string(badge) + " over"), all.find("Box " + std::to_string(box) + " down")) << all;
 }
+
+// The box pressed and held is destroyed while the finger stays on it: nothing is sent to it
+// afterwards, the release finds no target, and nothing is reported as failing.
+TEST_F(MouseEventsRun, ABoxDestroyedWhileHeldGetsNothingFurther)
+{
+    std::map<std::string, std::string> files = Project();
+    const std::string kDestroyer = R"(using VireoEngine;
+public class Destroyer : MonoBehaviour
+{
+    void OnMouseDrag()
+    {
+        Debug.Log("mouse " + name + " " + Time.frameCount + " destroyed");
+        Destroy(gameObject);
+    }
+}
+)";
+    files["Scripts/Destroyer.cs"] = kDestroyer;
+    const std::string box = R"({"script": "MouseLogger"}
+  ]},
+  {"name": "Cover")";
+    const size_t at = files["Scenes/Only.scene"].find(box);
+    ASSERT_NE(std::string::npos, at);
+    files["Scenes/Only.scene"].insert(at + std::string(R"({"script": "MouseLogger"})").size(), R"(,
+    {"script": "Destroyer"})");
+    ASSERT_NO_FATAL_FAILURE(Build(files));
+    const std::vector<std::string> messages = Play({"--tap-at", "4", "160", "240", "--release-at", "9"});
+    const std::string all = Joined(messages);
+    int destroyed = -1;
+    for (const std::string& m : messages)
+    {
+        int frame = -1;
+        if (m.find(" destroyed") != std::string::npos && std::sscanf(m.c_str(), "Box %d", &frame) == 1)
+        {
+            destroyed = frame;
+            break;
+        }
+    }
+    ASSERT_GE(destroyed, 0) << m_Output;
+    for (const std::string& m : From(messages, destroyed + 1))
+        ADD_FAILURE() << "sent after the box went: " << m << "\n" << all;
+    EXPECT_EQ(std::string::npos, m_Output.find("Exception")) << m_Output;
+}
