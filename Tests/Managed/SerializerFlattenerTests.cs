@@ -1,0 +1,328 @@
+using System;
+using System.Collections.Generic;
+using NUnit.Framework;
+using Serialization;
+using VireoEngine;
+using Object = VireoEngine.Object;
+
+namespace VireoEngineTests
+{
+    public class EngineValues
+    {
+        public Vector3 position;
+        public Quaternion rotation;
+        public Color tint;
+        public Vector4 plane;
+        public Vector2 offset;
+        public Bounds box;
+        public AnimationClip clip;
+    }
+
+    public class SceneLinks
+    {
+        public GameObject target;
+        public AnimatedOwner second;
+        public Texture2D picture;
+        public Material loose;
+        public string after;
+    }
+
+    public class AnimatedOwner : MonoBehaviour
+    {
+        public AnimationState state;
+    }
+
+    public class StateHolder
+    {
+        public AnimationState state;
+        public Animation animation { get { return null; } }
+    }
+
+    public class SerializerFlattenerTests : UtilityFrameFixture
+    {
+        [TestFixtureSetUp]
+        public void RegisterLibraries()
+        {
+            VireoSerializer.RegisterAssembly(typeof(StoreMaterials).Assembly);
+        }
+
+        [SetUp]
+        public void RegisterScripts()
+        {
+            Native.RegisterScript(typeof(StoreMaterials));
+            Native.RegisterScript(typeof(AnimatedOwner));
+        }
+
+        static T RoundTrip<T>(T value, bool json) where T : class
+        {
+            if (json)
+                return VireoSerializer.JSONDeserialize<T>(VireoSerializer.JSONSerialize(value));
+            return VireoSerializer.Deserialize<T>(VireoSerializer.Serialize(value));
+        }
+
+        static object Produce(object restored)
+        {
+            VireoSerializer.DeferredSetter setter = restored as VireoSerializer.DeferredSetter;
+            return setter == null ? restored : setter.Getter(setter.Parameters);
+        }
+
+        const string PaintedSource = "Shader \"Flat/Painted\" { Properties { _Color (\"Main Color\", Color) = (1,1,1,1) " +
+                                     "_MainTex (\"Base\", 2D) = \"white\" {} _Cutoff (\"Cut\", Float) = 0 _Emission (\"Glow\", Color) = (0,0,0,1) } " +
+                                     "SubShader { Pass { Color (1,1,1,1) } } }";
+
+        static Shader Painted()
+        {
+            Shader found = Shader.Find("Flat/Painted");
+            return found != null ? found : Native.AddShader(PaintedSource);
+        }
+
+        GameObject Make(string name)
+        {
+            GameObject go = new GameObject(name);
+            made.Add(go);
+            return go;
+        }
+
+        [Test]
+        public void EngineValuesRoundTripThroughBothStorages([Values(false, true)] bool json)
+        {
+            EngineValues values = new EngineValues
+            {
+                position = new Vector3(1, 2, 3), rotation = new Quaternion(0.5f, 0.5f, 0.5f, 0.5f), tint = new Color(0.1f, 0.2f, 0.3f, 0.4f),
+                plane = new Vector4(1, 2, 3, 4), offset = new Vector2(5, 6), box = new Bounds(new Vector3(1, 2, 3), new Vector3(2, 2, 2)),
+                clip = new AnimationClip(),
+            };
+            EngineValues back = RoundTrip(values, json);
+            Assert.AreEqual(new Vector3(1, 2, 3), back.position);
+            Assert.AreEqual(0.5f, back.rotation.x);
+            Assert.AreEqual(0.5f, back.rotation.w);
+            Assert.AreEqual(values.tint, back.tint);
+            Assert.AreEqual(values.plane, back.plane);
+            Assert.AreEqual(values.offset, back.offset);
+            Assert.AreEqual(new Vector3(1, 2, 3), back.box.center);
+            Assert.AreEqual(new Vector3(1, 1, 1), back.box.extents);
+            Assert.IsNull(back.clip, "a member the named-member flattener serves reads back as null");
+            CollectionAssert.AreEqual(new object[] { 1f, 2f, 3f, 2f, 2f, 2f }, new BoundsFlattener().Flatten(values.box));
+            Object.DestroyImmediate(values.clip);
+        }
+
+        [Test]
+        public void NotANumberZeroesOnlyTheTestedVectors()
+        {
+            float nan = float.NaN;
+            Assert.AreEqual(Vector3.zero, Produce(new Vector3Flattener().Unflatten(new object[] { nan, 1f, 2f }, null)));
+            Assert.AreEqual(Vector3.zero, Produce(new Vector3Flattener().Unflatten(new object[] { 1f, nan, 2f }, null)));
+            Assert.AreEqual(Vector4.zero, new Vector4Flattener().Unflatten(new object[] { nan, 1f, 2f, 3f }, null));
+            Assert.IsTrue(float.IsNaN(((Vector2)new Vector2Flattener().Unflatten(new object[] { nan, 1f }, null)).x));
+            Assert.IsTrue(float.IsNaN(((Color)new ColorFlattener().Unflatten(new object[] { nan, 1f, 2f, 3f }, null)).r));
+            Assert.IsTrue(float.IsNaN(((Quaternion)Produce(new QuaternionFlattener().Unflatten(new object[] { nan, 0f, 0f, 1f }, null))).x));
+            // Errors of the deferred forms come when the producer runs.
+            object late = new Vector3Flattener().Unflatten(new object[] { 1f, 2f }, null);
+            Assert.Throws<IndexOutOfRangeException>(() => Produce(late));
+            Assert.Throws<InvalidCastException>(() => Produce(new QuaternionFlattener().Unflatten(new object[] { 1.0, 0f, 0f, 1f }, null)));
+        }
+
+        [Test]
+        public void AnimationStatesAreFoundOnTheOwnersAnimation()
+        {
+            GameObject go = Make("Animated");
+            AnimatedOwner owner = go.AddComponent<AnimatedOwner>();
+            object[] data = { "walk" };
+            Assert.IsNull(AnimationStateFlattener.ReadAnimationStateDeferred(data, owner), "no animation component");
+            Assert.IsNull(AnimationStateFlattener.ReadAnimationStateDeferred(data, new StateHolder()));
+            Assert.Throws<NullReferenceException>(() => AnimationStateFlattener.ReadAnimationStateDeferred(data, new Pair()));
+            Animation animation = go.AddComponent<Animation>();
+            AnimationClip clip = new AnimationClip();
+            animation.AddClip(clip, "walk");
+            AnimationState state = (AnimationState)AnimationStateFlattener.ReadAnimationStateDeferred(data, owner);
+            Assert.AreEqual("walk", state.name);
+            Object.DestroyImmediate(clip);
+        }
+
+        [Test]
+        public void ColliderPackersRestoreInOrderAndStopAtTheFirstBadElement()
+        {
+            GameObject go = Make("Collide");
+            BoxCollider box = go.AddComponent<BoxCollider>();
+            box.size = new Vector3(2, 3, 4);
+            box.center = new Vector3(0, 1, 0);
+            box.isTrigger = true;
+            box.enabled = false;
+            byte[] packed = new BoxColliderPacker().Pack(box);
+            box.size = Vector3.one;
+            box.center = Vector3.zero;
+            box.isTrigger = false;
+            box.enabled = true;
+            new BoxColliderPacker().Unpack(packed, box);
+            Assert.AreEqual(new Vector3(2, 3, 4), box.size);
+            Assert.AreEqual(new Vector3(0, 1, 0), box.center);
+            Assert.IsTrue(box.isTrigger);
+            Assert.IsFalse(box.enabled);
+
+            GameObject round = Make("Round");
+            SphereCollider sphere = round.AddComponent<SphereCollider>();
+            sphere.radius = 2;
+            sphere.isTrigger = true;
+            CapsuleCollider capsule = Make("Long").AddComponent<CapsuleCollider>();
+            capsule.height = 5;
+            byte[] spherical = new SphereColliderPacker().Pack(sphere);
+            Assert.Throws<InvalidCastException>(() => new CapsuleColliderPacker().Unpack(spherical, capsule));
+            Assert.IsTrue(capsule.isTrigger);
+            Assert.AreEqual(2f, capsule.radius);
+            Assert.AreEqual(5f, capsule.height, "the height keeps its value");
+
+            CapsuleCollider other = Make("Other").AddComponent<CapsuleCollider>();
+            other.enabled = true;
+            Assert.Throws<IndexOutOfRangeException>(() => new ColliderPacker().Restore(new object[] { true }, other));
+            Assert.IsTrue(other.isTrigger);
+            Assert.IsTrue(other.enabled);
+            Assert.Throws<InvalidCastException>(() => new BoxColliderPacker().Pack(sphere));
+        }
+
+        [Test]
+        public void SceneReferencesResolveInTheDeferredPass([Values(false, true)] bool json)
+        {
+            GameObject target = Make("FlatTarget");
+            target.AddComponent<AnimatedOwner>();
+            AnimatedOwner second = target.AddComponent<AnimatedOwner>();
+            SceneLinks links = new SceneLinks { target = target, second = second, after = "read on" };
+            links.loose = new Material(Painted());
+            string text = null;
+            byte[] bytes = null;
+            if (json)
+                text = VireoSerializer.JSONSerialize(links);
+            else
+                bytes = VireoSerializer.Serialize(links);
+            SceneLinks back = json ? VireoSerializer.JSONDeserialize<SceneLinks>(text) : VireoSerializer.Deserialize<SceneLinks>(bytes);
+            Assert.AreSame(target, back.target);
+            Assert.AreSame(second, back.second);
+            Assert.IsNull(back.loose, "a run-time material outside a renderer pack is declined");
+            Assert.AreEqual("read on", back.after);
+            Object.DestroyImmediate(links.loose);
+        }
+
+        [Test]
+        public void ComponentReferencesFallBackAndReportLostObjects()
+        {
+            GameObject target = Make("FlatHolder");
+            BoxCollider only = target.AddComponent<BoxCollider>();
+            object[] data = { "FlatHolder", true, typeof(BoxCollider).FullName, string.Empty, 2 };
+            Assert.AreSame(only, ComponentReferenceFlattener.ResolveComponentDeferred(data));
+            Assert.AreEqual(0, data[4], "the stored index is rewritten");
+            Assert.IsNull(ComponentReferenceFlattener.ResolveComponentDeferred(new object[] { "FlatHolder", true, typeof(SphereCollider).FullName, "", 0 }));
+            Assert.IsNull(ComponentReferenceFlattener.ResolveComponentOfTypeDeferred(new object[] { "NoSuchObject", true, typeof(BoxCollider).FullName }));
+            Assert.IsNull(ComponentReferenceFlattener.ResolveComponentDeferred(new object[] { "NoSuchObject", true, typeof(BoxCollider).FullName, "", 0 }));
+            VireoSerializer.DeferredSetter unfound = (VireoSerializer.DeferredSetter)new GameObjectReferenceFlattener().Unflatten(new object[] { "FlatHolder", false }, null);
+            Assert.IsFalse(unfound.Enabled, "a reference not found when stored is not assigned");
+            Assert.AreSame(only, new GameObjectReferenceFlattener().Unflatten(new object[] { "Other", true }, only));
+            Assert.IsFalse(VireoSerializer.IsTypeStorable(typeof(Coroutine)));
+            Assert.IsTrue(VireoSerializer.IsTypeStorable(typeof(GameObject)));
+        }
+
+        [Test]
+        public void RuntimeTexturesComeBackFromTheirImageAndTheEarlierFormIsChecked()
+        {
+            Texture2D made = new Texture2D(64, 32);
+            made.name = "drawn";
+            made.wrapMode = TextureWrapMode.Clamp;
+            Texture2DFlattener flattener = new Texture2DFlattener();
+            object[] data = flattener.Flatten(made);
+            Assert.AreEqual(10, data.Length);
+            Texture2D back = (Texture2D)flattener.Unflatten(data, null);
+            Assert.AreEqual(64, back.width);
+            Assert.AreEqual(32, back.height);
+            Assert.AreEqual("drawn", back.name);
+            Assert.AreEqual(TextureWrapMode.Clamp, back.wrapMode);
+
+            Color32[] pixels = new Color32[6];
+            pixels[5] = new Color32(255, 0, 0, 255);
+            object[] earlier = { false, 1, (int)FilterMode.Point, TextureFormat.ARGB32, 2, 0f, 0, "old", Vector2.zero, 3, TextureWrapMode.Repeat, pixels };
+            Texture2D old = (Texture2D)flattener.Unflatten(earlier, null);
+            Assert.AreEqual(3, old.width);
+            Assert.AreEqual(2, old.height);
+            Assert.AreEqual(1f, old.GetPixels()[5].r, 0.01f);
+            earlier[9] = 100000;
+            Assert.IsNull(flattener.Unflatten(earlier, null), "a side over the limit is refused");
+            earlier[9] = 4;
+            Assert.IsNull(flattener.Unflatten(earlier, null), "six pixels for four by two are refused");
+            foreach (Texture2D t in new[] { made, back, old })
+                Object.DestroyImmediate(t);
+        }
+
+        [Test]
+        public void MaterialStoresListProbeAndApplyProperties()
+        {
+            Material diffuse = new Material(Painted());
+            GameObject go = Make("Painted");
+            StoreMaterials store = go.AddComponent<StoreMaterials>();
+            Assert.AreEqual(22, store.Properties.Count, "no renderer: awake keeps the default candidates");
+            StoreMaterials shown = Make("Shown").AddComponent<StoreMaterials>();
+            shown.gameObject.AddComponent<MeshRenderer>();
+            shown.RefreshProperties();
+            Assert.AreEqual(0, shown.Properties.Count, "a renderer without materials lists none");
+            List<StoreMaterials.MaterialProperty> found = store.GetPropertiesFor(diffuse);
+            Assert.AreSame(found, store.GetPropertiesFor(new Material(Painted())), "one list per shader");
+            // _Emission's colour is listed under each kind whose probe differs; _Cutoff, zero
+            // elsewhere, only by its texture scale, (1, 1) for any name.
+            List<string> names = found.ConvertAll(p => p.Name + ":" + p.Kind);
+            CollectionAssert.IsSubsetOf(new[] { "_Color:Color", "_MainTex:Texture", "_Emission:Color", "_Emission:Vector" }, names);
+            Assert.AreEqual(new[] { "_Cutoff:TextureScale" }, names.FindAll(n => n.StartsWith("_Cutoff")).ToArray());
+            diffuse.color = new Color(0.2f, 0.4f, 0.6f, 1f);
+            List<StoreMaterials.MaterialValue> values = store.CaptureValues(diffuse);
+            Material copy = new Material(Painted());
+            store.ApplyValues(copy, values);
+            Assert.AreEqual(diffuse.color, copy.color);
+            values[0].Value = 1f;
+            Assert.Throws<InvalidCastException>(() => store.ApplyValues(copy, values));
+            Object.DestroyImmediate(diffuse);
+            Object.DestroyImmediate(copy);
+        }
+
+        [Test]
+        public void PackersRestoreCamerasBodiesAndRenderers()
+        {
+            GameObject go = Make("Packed");
+            Camera camera = go.AddComponent<Camera>();
+            camera.fieldOfView = 40; camera.nearClipPlane = 0.5f; camera.farClipPlane = 200; camera.depth = 3;
+            byte[] view = new CameraPacker().Pack(camera);
+            camera.fieldOfView = 60; camera.nearClipPlane = 1; camera.farClipPlane = 1000; camera.depth = 0;
+            new CameraPacker().Unpack(view, camera);
+            Assert.AreEqual(new[] { 40f, 0.5f, 200f, 3f }, new[] { camera.fieldOfView, camera.nearClipPlane, camera.farClipPlane, camera.depth });
+
+            Rigidbody body = go.AddComponent<Rigidbody>();
+            Vector3 engineCentre = body.centerOfMass;
+            body.isKinematic = true;
+            body.mass = 4;
+            body.drag = 0.5f;
+            byte[] still = new RigidbodyPacker().Pack(body);
+            body.isKinematic = false;
+            body.mass = 1;
+            body.velocity = new Vector3(0, 5, 0);
+            using (new SessionScope())
+            {
+                new RigidbodyPacker().Unpack(still, body);
+                Assert.IsTrue(body.isKinematic);
+                Assert.AreEqual(4f, body.mass);
+                body.mass = 9;
+            }
+            Assert.AreEqual(4f, body.mass, "the final action applies the settings again");
+            Assert.AreEqual(0.5f, body.drag);
+            Assert.AreEqual(engineCentre, body.centerOfMass);
+
+            GameObject shown = Make("Shown");
+            MeshRenderer renderer = shown.AddComponent<MeshRenderer>();
+            Material first = new Material(Painted());
+            renderer.sharedMaterial = first;
+            byte[] plain = new RendererPacker().Pack(renderer);
+            using (new SessionScope())
+            {
+                new RendererPacker().Unpack(plain, renderer);
+                Assert.IsFalse(renderer.enabled, "disabled until the final actions");
+            }
+            Assert.IsTrue(renderer.enabled);
+            Assert.AreSame(first, renderer.sharedMaterial, "no store: the materials stay");
+            Assert.IsNull(RendererPacker.materialStore);
+            Object.DestroyImmediate(first);
+        }
+    }
+}
