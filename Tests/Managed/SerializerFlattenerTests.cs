@@ -38,6 +38,11 @@ namespace VireoEngineTests
         public Animation animation { get { return null; } }
     }
 
+    public class Keepsake : ScriptableObject
+    {
+        public int count;
+    }
+
     public class SerializerFlattenerTests : UtilityFrameFixture
     {
         [TestFixtureSetUp]
@@ -276,6 +281,77 @@ namespace VireoEngineTests
             Assert.Throws<InvalidCastException>(() => store.ApplyValues(copy, values));
             Object.DestroyImmediate(diffuse);
             Object.DestroyImmediate(copy);
+        }
+
+        public class Pictures
+        {
+            public Texture2D picture;
+            public Keepsake keepsake;
+        }
+
+        [Test]
+        public void RuntimeTexturesAndScriptableObjectsRoundTripByValue([Values(false, true)] bool json)
+        {
+            Texture2D drawn = new Texture2D(64, 32);
+            Native.RegisterScript(typeof(Keepsake));
+            Keepsake kept = ScriptableObject.CreateInstance<Keepsake>();
+            kept.count = 5;
+            Pictures back = RoundTrip(new Pictures { picture = drawn, keepsake = kept }, json);
+            Assert.AreEqual(64, back.picture.width, "the size comes from the image");
+            Assert.AreEqual(32, back.picture.height);
+            Assert.AreNotSame(drawn, back.picture);
+            Assert.AreEqual(5, back.keepsake.count);
+            Assert.AreNotSame(kept, back.keepsake, "a run-time scriptable object is made again from its contents");
+            Object.DestroyImmediate(drawn);
+            Object.DestroyImmediate(back.picture);
+        }
+
+        [Test]
+        public void RenderersWithAStoreBringTheirMaterialsBack([Values(false, true)] bool json)
+        {
+            GameObject go = Make("Stored Renderer");
+            MeshRenderer renderer = go.AddComponent<MeshRenderer>();
+            Material painted = new Material(Painted());
+            painted.name = "paint";
+            painted.color = new Color(0.25f, 0.5f, 0.75f, 1f);
+            renderer.sharedMaterial = painted;
+            go.AddComponent<StoreMaterials>();
+            byte[] packed;
+            using (json ? new JSONModeScope() : null)
+                packed = new RendererPacker().Pack(renderer);
+            renderer.sharedMaterial = new Material(Painted());
+            using (json ? new JSONModeScope() : null)
+            using (new SessionScope())
+            {
+                new RendererPacker().Unpack(packed, renderer);
+                Assert.IsFalse(renderer.enabled);
+            }
+            Assert.IsTrue(renderer.enabled);
+            Material back = renderer.sharedMaterial;
+            Assert.AreEqual(Painted(), back.shader);
+            Assert.AreEqual(new Color(0.25f, 0.5f, 0.75f, 1f), back.color);
+            Assert.IsNull(RendererPacker.materialStore);
+
+            // A renderer gone before the final actions is left alone.
+            using (new SessionScope())
+            {
+                new RendererPacker().Unpack(packed, renderer);
+                Object.DestroyImmediate(renderer);
+            }
+            Assert.IsNull(RendererPacker.materialStore);
+        }
+
+        [Test]
+        public void ALostComponentObjectIsReportedAtEachEvaluation()
+        {
+            Native.BeginLogCapture();
+            object[] data = { "Nowhere", true, typeof(AnimatedOwner).FullName, string.Empty, 0 };
+            ComponentReferenceFlattener.ResolveComponentDeferred(data);
+            ComponentReferenceFlattener.ResolveComponentDeferred(data);
+            ComponentReferenceFlattener.ResolveComponentOfTypeDeferred(new object[] { "Nowhere", true, typeof(AnimatedOwner).FullName });
+            string log = Native.TakeLog();
+            string line = ComponentReferenceFlattener.MissingObjectText + "Nowhere" + ComponentReferenceFlattener.MissingTypeText + typeof(AnimatedOwner).FullName;
+            Assert.AreEqual(2, log.Split(new[] { line }, StringSplitOptions.None).Length - 1, log);
         }
 
         [Test]
