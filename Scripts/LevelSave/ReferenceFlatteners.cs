@@ -325,7 +325,12 @@ namespace Serialization
                 return EngineReferences.Resolve(data[3]);
             VireoSerializer.DeferredSetter setter;
             if (data.Length == 5)
-                setter = new VireoSerializer.DeferredSetter(parameters => ResolveComponentDeferred(data));
+            {
+                // The pass evaluates a setter's producer more than once; a lost object is
+                // reported once per reference.
+                bool[] reported = { false };
+                setter = new VireoSerializer.DeferredSetter(parameters => ResolveComponentDeferred(data, reported));
+            }
             else
                 setter = new VireoSerializer.DeferredSetter(parameters => ResolveComponentOfTypeDeferred(data));
             setter.Enabled = (bool)data[1];
@@ -334,11 +339,19 @@ namespace Serialization
 
         public static object ResolveComponentDeferred(object[] data)
         {
+            return ResolveComponentDeferred(data, null);
+        }
+
+        static object ResolveComponentDeferred(object[] data, bool[] reported)
+        {
             string id = (string)data[0];
             GameObject g = UniqueIdentifier.FindByIdOrName(id);
             if (g == null)
             {
-                Debug.LogError(MissingObjectText + id + MissingTypeText + data[2]);
+                if (reported == null || !reported[0])
+                    Debug.LogError(MissingObjectText + id + MissingTypeText + data[2]);
+                if (reported != null)
+                    reported[0] = true;
                 return null;
             }
             Type type = VireoSerializer.ResolveType((string)data[2]);

@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using System.Reflection;
 using VireoEngine;
+using Object = VireoEngine.Object;
 
 namespace Serialization
 {
@@ -26,6 +27,10 @@ namespace Serialization
 
         public static object ReadAnimationStateDeferred(object[] data, object owner)
         {
+            // An owner destroyed before the pass has no animation to ask.
+            Object engineOwner = owner as Object;
+            if (!ReferenceEquals(engineOwner, null) && engineOwner == null)
+                return null;
             PropertyInfo property = owner.GetType().GetProperty(OwnerProperty, BindingFlags.Public | BindingFlags.Instance | BindingFlags.Static);
             if (property == null)
                 throw new NullReferenceException(owner.GetType().FullName + " has no " + OwnerProperty + " property");

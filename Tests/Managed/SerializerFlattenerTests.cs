@@ -135,6 +135,9 @@ namespace VireoEngineTests
             object[] data = { "walk" };
             Assert.IsNull(AnimationStateFlattener.ReadAnimationStateDeferred(data, owner), "no animation component");
             Assert.IsNull(AnimationStateFlattener.ReadAnimationStateDeferred(data, new StateHolder()));
+            AnimatedOwner destroyed = Make("Gone Owner").AddComponent<AnimatedOwner>();
+            Object.DestroyImmediate(destroyed);
+            Assert.IsNull(AnimationStateFlattener.ReadAnimationStateDeferred(data, destroyed), "a destroyed owner is left alone");
             Assert.Throws<NullReferenceException>(() => AnimationStateFlattener.ReadAnimationStateDeferred(data, new Pair()));
             Animation animation = go.AddComponent<Animation>();
             AnimationClip clip = new AnimationClip();
@@ -315,7 +318,11 @@ namespace VireoEngineTests
             painted.name = "paint";
             painted.color = new Color(0.25f, 0.5f, 0.75f, 1f);
             renderer.sharedMaterial = painted;
-            go.AddComponent<StoreMaterials>();
+            StoreMaterials kept = go.AddComponent<StoreMaterials>();
+            List<string> names = kept.Properties.ConvertAll(p => p.Name);
+            List<string> ordinal = new List<string>(names);
+            ordinal.Sort(string.CompareOrdinal);
+            Assert.AreEqual(ordinal, names, "awake lists the renderer's properties in ordinal order");
             byte[] packed;
             using (json ? new JSONModeScope() : null)
                 packed = new RendererPacker().Pack(renderer);
@@ -349,9 +356,22 @@ namespace VireoEngineTests
             ComponentReferenceFlattener.ResolveComponentDeferred(data);
             ComponentReferenceFlattener.ResolveComponentDeferred(data);
             ComponentReferenceFlattener.ResolveComponentOfTypeDeferred(new object[] { "Nowhere", true, typeof(AnimatedOwner).FullName });
-            string log = Native.TakeLog();
             string line = ComponentReferenceFlattener.MissingObjectText + "Nowhere" + ComponentReferenceFlattener.MissingTypeText + typeof(AnimatedOwner).FullName;
-            Assert.AreEqual(2, log.Split(new[] { line }, StringSplitOptions.None).Length - 1, log);
+            Assert.AreEqual(2, Native.TakeLog().Split(new[] { line }, StringSplitOptions.None).Length - 1);
+
+            // Read back in a graph, where the pass evaluates the producer twice, a lost object
+            // is one line; a type outside the admitted assemblies resolves to nothing.
+            GameObject gone = Make("Gone");
+            AnimatedOwner lost = gone.AddComponent<AnimatedOwner>();
+            byte[] stored = VireoSerializer.Serialize(new SceneLinks { second = lost });
+            Object.DestroyImmediate(gone);
+            Native.BeginLogCapture();
+            Assert.IsNull(VireoSerializer.Deserialize<SceneLinks>(stored).second);
+            string log = Native.TakeLog();
+            Assert.AreEqual(1, log.Split(new[] { ComponentReferenceFlattener.MissingObjectText + "/Gone" }, StringSplitOptions.None).Length - 1, log);
+            GameObject holder = Make("Holder Of Files");
+            Assert.IsNull(ComponentReferenceFlattener.ResolveComponentDeferred(new object[] { "Holder Of Files", true, "System.IO.File", "", 0 }));
+            GC.KeepAlive(holder);
         }
 
         [Test]
