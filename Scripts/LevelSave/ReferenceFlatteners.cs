@@ -33,7 +33,7 @@ namespace Serialization
         // A game object of the open scenes: referred to by its identifier, never as an asset.
         public static bool IsSceneObject(GameObject go)
         {
-            if (IsRuntimeObject(go))
+            if (IsRuntimeObject(go) || go.activeInHierarchy || go.GetComponent<UniqueIdentifier>() != null)
                 return true;
             foreach (Object found in Object.FindObjectsOfType(typeof(GameObject)))
                 if (found == go)
