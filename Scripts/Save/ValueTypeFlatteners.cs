@@ -58,7 +58,7 @@ namespace Serialization
 
         public override object Restore(object[] data, object instance)
         {
-            return new VireoSerializer.DeferredSetter(parameters => ReadVector3Deferred(data));
+            return new VireoSerializer.DeferredSetter(parameters => ReadVector3Deferred(data), VireoSerializer.DeferredSetter.NoParameters);
         }
 
         public static object ReadVector3Deferred(object[] data)
@@ -140,7 +140,7 @@ namespace Serialization
 
         public override object Restore(object[] data, object instance)
         {
-            return new VireoSerializer.DeferredSetter(parameters => ReadQuaternionDeferred(data));
+            return new VireoSerializer.DeferredSetter(parameters => ReadQuaternionDeferred(data), VireoSerializer.DeferredSetter.NoParameters);
         }
 
         public static object ReadQuaternionDeferred(object[] data)
