@@ -204,6 +204,14 @@ namespace VireoEngineTests
             SceneLinks back = json ? VireoSerializer.JSONDeserialize<SceneLinks>(text) : VireoSerializer.Deserialize<SceneLinks>(bytes);
             Assert.AreSame(target, back.target);
             Assert.AreSame(second, back.second);
+            // An object the look-up did not find when the graph was stored stays unassigned,
+            // though it can be found by the time the graph is read.
+            GameObject hidden = Make("FlatHidden");
+            hidden.SetActive(false);
+            byte[] unfound = VireoSerializer.Serialize(new SceneLinks { target = hidden });
+            string unfoundText = VireoSerializer.JSONSerialize(new SceneLinks { target = hidden });
+            hidden.SetActive(true);
+            Assert.IsNull(json ? VireoSerializer.JSONDeserialize<SceneLinks>(unfoundText).target : VireoSerializer.Deserialize<SceneLinks>(unfound).target);
             Assert.IsNull(back.loose, "a run-time material outside a renderer pack is declined");
             Assert.AreEqual("read on", back.after);
             Object.DestroyImmediate(links.loose);
@@ -275,6 +283,16 @@ namespace VireoEngineTests
             List<string> names = found.ConvertAll(p => p.Name + ":" + p.Kind);
             CollectionAssert.IsSubsetOf(new[] { "_Color:Color", "_MainTex:Texture", "_Emission:Color", "_Emission:Vector" }, names);
             Assert.AreEqual(new[] { "_Cutoff:TextureScale" }, names.FindAll(n => n.StartsWith("_Cutoff")).ToArray());
+            Material cut = new Material(Painted());
+            cut.SetFloat("_Cutoff", 0.5f);
+            Assert.IsFalse(store.CaptureValues(cut).Exists(v => v.Property.Name == "_Cutoff" && v.Property.Kind == MaterialPropertyKind.Float),
+                           "the shader's list was fixed by the first material");
+            Object.DestroyImmediate(cut);
+            Shader bare = Shader.Find("Flat/Bare") ?? Native.AddShader("Shader \"Flat/Bare\" { SubShader { Pass { Color (1,1,1,1) } } }");
+            Material plain = new Material(bare);
+            Assert.AreEqual(0, store.GetPropertiesFor(plain).Count, "a shader without any candidate");
+            Assert.AreEqual(0, store.CaptureValues(plain).Count);
+            Object.DestroyImmediate(plain);
             diffuse.color = new Color(0.2f, 0.4f, 0.6f, 1f);
             List<StoreMaterials.MaterialValue> values = store.CaptureValues(diffuse);
             Material copy = new Material(Painted());
@@ -337,6 +355,14 @@ namespace VireoEngineTests
             Material back = renderer.sharedMaterial;
             Assert.AreEqual(Painted(), back.shader);
             Assert.AreEqual(new Color(0.25f, 0.5f, 0.75f, 1f), back.color);
+            Assert.IsNull(RendererPacker.materialStore);
+
+            // A record that reads back as nothing is reported and leaves the renderer off.
+            Native.BeginLogCapture();
+            using (new SessionScope())
+                new RendererPacker().Unpack(VireoSerializer.Serialize(null), renderer);
+            StringAssert.Contains(RendererPacker.UnreadableMessage, Native.TakeLog());
+            Assert.IsFalse(renderer.enabled);
             Assert.IsNull(RendererPacker.materialStore);
 
             // A renderer gone before the final actions is left alone.
