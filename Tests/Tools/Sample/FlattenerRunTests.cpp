@@ -1,9 +1,9 @@
 // A game project that lists the serializer and the save system: in the real player, a script
 // stores a graph of engine values, an animation state, references to a scene object and to
-// one of several components, a texture made at run time and a material outside a renderer,
-// changes the scene and reads the graph back; packers store and restore a box collider, a
-// kinematic rigid body, a camera and a renderer whose material store brings its run-time
-// material back.
+// one of several components, shipped assets, a texture made at run time and a material
+// outside a renderer, changes the scene and reads the graph back; packers store and restore a
+// box collider, a kinematic rigid body, a camera and a renderer whose material store brings
+// its run-time material back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,6 +40,8 @@ public class Graph
     public Tag third;
     public Texture2D picture;
     public Material loose;
+    public Material shipped;
+    public Mesh mesh;
     public Coroutine routine;
     public string after;
 
@@ -67,6 +69,7 @@ public class Checks : MonoBehaviour
             box = new Bounds(new Vector3(1, 2, 3), new Vector3(2, 2, 2)), animated = animated, state = animation["walk"],
             target = GameObject.Find("Target"), third = tags[2], picture = new Texture2D(64, 32), loose = loose,
             routine = StartCoroutine(Idle()), after = "read on",
+            shipped = (Material)Resources.Load("Flat/Shiny"), mesh = GameObject.Find("Shown").GetComponent<MeshFilter>().sharedMesh,
         };
         Debug.Log("bounds stored as " + string.Join(",", Array.ConvertAll(new BoundsFlattener().Flatten(graph.box), o => o.ToString())));
         byte[] bytes = VireoSerializer.Serialize(graph);
@@ -86,6 +89,7 @@ public class Checks : MonoBehaviour
                       " third " + (back.third == tags[2]));
             Debug.Log(form + " picture " + back.picture.width + "x" + back.picture.height + " loose " + (back.loose == null) + " after " + back.after +
                       " routine " + (back.routine == null));
+            Debug.Log(form + " assets " + (back.shipped != null && back.shipped == graph.shipped) + " " + (back.mesh != null && back.mesh == graph.mesh));
         }
 
         GameObject boxed = new GameObject("Boxed");
@@ -192,6 +196,7 @@ TEST(FlattenerRun, StoredGraphsAndPackedComponentsComeBackInThePlayer)
   {"name": "Shown", "components": [{"class": "MeshFilter", "m_Mesh": {"builtin": "Cube"}}, {"class": "MeshRenderer"}]},
   {"name": "Checks", "components": [{"script": "Checks"}]}
 ]})"},
+        {"Resources/Flat/Shiny.mat", R"({"m_Shader": {"builtin": "Diffuse"}})"},
         {"Scripts/Checks.cs", kScripts},
     });
     ASSERT_FALSE(program.empty());
@@ -204,7 +209,7 @@ TEST(FlattenerRun, StoredGraphsAndPackedComponentsComeBackInThePlayer)
                              "binary state walk target True third True", "json state walk target True third True",
                              "binary picture 64x32 loose True after read on routine True",
                              "json picture 64x32 loose True after read on routine True",
-                             "box 2,3,4 0,1,0 True False",
+                             "binary assets True True", "json assets True True", "box 2,3,4 0,1,0 True False",
                              "body kinematic True mass 3 drag 0.25 velocity 0,0,0 centre kept True",
                              "camera at once 40 0.5 200 3",
                              "renderer disabled until the end True enabled True shader Diffuse colour 0.75 new True"})
