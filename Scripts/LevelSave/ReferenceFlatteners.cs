@@ -360,7 +360,8 @@ namespace Serialization
             Component[] components = g.GetComponents(type);
             if (components == null || components.Length == 0)
                 return null;
-            if ((int)data[4] >= components.Length)
+            int index = (int)data[4];
+            if (index >= components.Length || index < 0)
                 data[4] = 0;
             return components[(int)data[4]];
         }

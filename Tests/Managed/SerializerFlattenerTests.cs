@@ -225,6 +225,8 @@ namespace VireoEngineTests
             object[] data = { "FlatHolder", true, typeof(BoxCollider).FullName, string.Empty, 2 };
             Assert.AreSame(only, ComponentReferenceFlattener.ResolveComponentDeferred(data));
             Assert.AreEqual(0, data[4], "the stored index is rewritten");
+            data[4] = -3;
+            Assert.AreSame(only, ComponentReferenceFlattener.ResolveComponentDeferred(data), "a negative index takes the first as well");
             Assert.IsNull(ComponentReferenceFlattener.ResolveComponentDeferred(new object[] { "FlatHolder", true, typeof(SphereCollider).FullName, "", 0 }));
             Assert.IsNull(ComponentReferenceFlattener.ResolveComponentOfTypeDeferred(new object[] { "NoSuchObject", true, typeof(BoxCollider).FullName }));
             Assert.IsNull(ComponentReferenceFlattener.ResolveComponentDeferred(new object[] { "NoSuchObject", true, typeof(BoxCollider).FullName, "", 0 }));
