@@ -148,43 +148,46 @@ namespace VireoEngineTests
         }
 
         [Test]
-        public void ColliderPackersRestoreInOrderAndStopAtTheFirstBadElement()
+        public void ColliderPackersRestoreInOrderAndStopAtTheFirstBadElement([Values(false, true)] bool json)
         {
-            GameObject go = Make("Collide");
-            BoxCollider box = go.AddComponent<BoxCollider>();
-            box.size = new Vector3(2, 3, 4);
-            box.center = new Vector3(0, 1, 0);
-            box.isTrigger = true;
-            box.enabled = false;
-            byte[] packed = new BoxColliderPacker().Pack(box);
-            box.size = Vector3.one;
-            box.center = Vector3.zero;
-            box.isTrigger = false;
-            box.enabled = true;
-            new BoxColliderPacker().Unpack(packed, box);
-            Assert.AreEqual(new Vector3(2, 3, 4), box.size);
-            Assert.AreEqual(new Vector3(0, 1, 0), box.center);
-            Assert.IsTrue(box.isTrigger);
-            Assert.IsFalse(box.enabled);
+            using (json ? new JSONModeScope() : null)
+            {
+                GameObject go = Make("Collide");
+                BoxCollider box = go.AddComponent<BoxCollider>();
+                box.size = new Vector3(2, 3, 4);
+                box.center = new Vector3(0, 1, 0);
+                box.isTrigger = true;
+                box.enabled = false;
+                byte[] packed = new BoxColliderPacker().Pack(box);
+                box.size = Vector3.one;
+                box.center = Vector3.zero;
+                box.isTrigger = false;
+                box.enabled = true;
+                new BoxColliderPacker().Unpack(packed, box);
+                Assert.AreEqual(new Vector3(2, 3, 4), box.size);
+                Assert.AreEqual(new Vector3(0, 1, 0), box.center);
+                Assert.IsTrue(box.isTrigger);
+                Assert.IsFalse(box.enabled);
 
-            GameObject round = Make("Round");
-            SphereCollider sphere = round.AddComponent<SphereCollider>();
-            sphere.radius = 2;
-            sphere.isTrigger = true;
-            CapsuleCollider capsule = Make("Long").AddComponent<CapsuleCollider>();
-            capsule.height = 5;
-            byte[] spherical = new SphereColliderPacker().Pack(sphere);
-            Assert.Throws<InvalidCastException>(() => new CapsuleColliderPacker().Unpack(spherical, capsule));
-            Assert.IsTrue(capsule.isTrigger);
-            Assert.AreEqual(2f, capsule.radius);
-            Assert.AreEqual(5f, capsule.height, "the height keeps its value");
+                GameObject round = Make("Round");
+                SphereCollider sphere = round.AddComponent<SphereCollider>();
+                sphere.radius = 2;
+                sphere.isTrigger = true;
+                CapsuleCollider capsule = Make("Long").AddComponent<CapsuleCollider>();
+                capsule.height = 5;
+                byte[] spherical = new SphereColliderPacker().Pack(sphere);
+                Assert.Throws<InvalidCastException>(() => new CapsuleColliderPacker().Unpack(spherical, capsule));
+                Assert.IsTrue(capsule.isTrigger);
+                Assert.AreEqual(2f, capsule.radius);
+                Assert.AreEqual(5f, capsule.height, "the height keeps its value");
 
-            CapsuleCollider other = Make("Other").AddComponent<CapsuleCollider>();
-            other.enabled = true;
-            Assert.Throws<IndexOutOfRangeException>(() => new ColliderPacker().Restore(new object[] { true }, other));
-            Assert.IsTrue(other.isTrigger);
-            Assert.IsTrue(other.enabled);
-            Assert.Throws<InvalidCastException>(() => new BoxColliderPacker().Pack(sphere));
+                CapsuleCollider other = Make("Other").AddComponent<CapsuleCollider>();
+                other.enabled = true;
+                Assert.Throws<IndexOutOfRangeException>(() => new ColliderPacker().Restore(new object[] { true }, other));
+                Assert.IsTrue(other.isTrigger);
+                Assert.IsTrue(other.enabled);
+                Assert.Throws<InvalidCastException>(() => new BoxColliderPacker().Pack(sphere));
+            }
         }
 
         [Test]
@@ -403,50 +406,54 @@ namespace VireoEngineTests
         }
 
         [Test]
-        public void PackersRestoreCamerasBodiesAndRenderers()
+        public void PackersRestoreCamerasBodiesAndRenderers([Values(false, true)] bool json)
         {
-            GameObject go = Make("Packed");
-            Camera camera = go.AddComponent<Camera>();
-            camera.fieldOfView = 40; camera.nearClipPlane = 0.5f; camera.farClipPlane = 200; camera.depth = 3;
-            byte[] view = new CameraPacker().Pack(camera);
-            camera.fieldOfView = 60; camera.nearClipPlane = 1; camera.farClipPlane = 1000; camera.depth = 0;
-            new CameraPacker().Unpack(view, camera);
-            Assert.AreEqual(new[] { 40f, 0.5f, 200f, 3f }, new[] { camera.fieldOfView, camera.nearClipPlane, camera.farClipPlane, camera.depth });
-
-            Rigidbody body = go.AddComponent<Rigidbody>();
-            Vector3 engineCentre = body.centerOfMass;
-            body.isKinematic = true;
-            body.mass = 4;
-            body.drag = 0.5f;
-            byte[] still = new RigidbodyPacker().Pack(body);
-            body.isKinematic = false;
-            body.mass = 1;
-            body.velocity = new Vector3(0, 5, 0);
-            using (new SessionScope())
+            using (json ? new JSONModeScope() : null)
             {
-                new RigidbodyPacker().Unpack(still, body);
-                Assert.IsTrue(body.isKinematic);
-                Assert.AreEqual(4f, body.mass);
-                body.mass = 9;
-            }
-            Assert.AreEqual(4f, body.mass, "the final action applies the settings again");
-            Assert.AreEqual(0.5f, body.drag);
-            Assert.AreEqual(engineCentre, body.centerOfMass);
+                GameObject go = Make("Packed");
+                Camera camera = go.AddComponent<Camera>();
+                camera.fieldOfView = 40; camera.nearClipPlane = 0.5f; camera.farClipPlane = 200; camera.depth = 3;
+                byte[] view = new CameraPacker().Pack(camera);
+                Assert.AreEqual(json, System.Text.Encoding.UTF8.GetString(view).StartsWith("{\"$type\""), "the record is text in the JSON mode");
+                camera.fieldOfView = 60; camera.nearClipPlane = 1; camera.farClipPlane = 1000; camera.depth = 0;
+                new CameraPacker().Unpack(view, camera);
+                Assert.AreEqual(new[] { 40f, 0.5f, 200f, 3f }, new[] { camera.fieldOfView, camera.nearClipPlane, camera.farClipPlane, camera.depth });
 
-            GameObject shown = Make("Shown");
-            MeshRenderer renderer = shown.AddComponent<MeshRenderer>();
-            Material first = new Material(Painted());
-            renderer.sharedMaterial = first;
-            byte[] plain = new RendererPacker().Pack(renderer);
-            using (new SessionScope())
-            {
-                new RendererPacker().Unpack(plain, renderer);
-                Assert.IsFalse(renderer.enabled, "disabled until the final actions");
+                Rigidbody body = go.AddComponent<Rigidbody>();
+                Vector3 engineCentre = body.centerOfMass;
+                body.isKinematic = true;
+                body.mass = 4;
+                body.drag = 0.5f;
+                byte[] still = new RigidbodyPacker().Pack(body);
+                body.isKinematic = false;
+                body.mass = 1;
+                body.velocity = new Vector3(0, 5, 0);
+                using (new SessionScope())
+                {
+                    new RigidbodyPacker().Unpack(still, body);
+                    Assert.IsTrue(body.isKinematic);
+                    Assert.AreEqual(4f, body.mass);
+                    body.mass = 9;
+                }
+                Assert.AreEqual(4f, body.mass, "the final action applies the settings again");
+                Assert.AreEqual(0.5f, body.drag);
+                Assert.AreEqual(engineCentre, body.centerOfMass);
+
+                GameObject shown = Make("Shown");
+                MeshRenderer renderer = shown.AddComponent<MeshRenderer>();
+                Material first = new Material(Painted());
+                renderer.sharedMaterial = first;
+                byte[] plain = new RendererPacker().Pack(renderer);
+                using (new SessionScope())
+                {
+                    new RendererPacker().Unpack(plain, renderer);
+                    Assert.IsFalse(renderer.enabled, "disabled until the final actions");
+                }
+                Assert.IsTrue(renderer.enabled);
+                Assert.AreSame(first, renderer.sharedMaterial, "no store: the materials stay");
+                Assert.IsNull(RendererPacker.materialStore);
+                Object.DestroyImmediate(first);
             }
-            Assert.IsTrue(renderer.enabled);
-            Assert.AreSame(first, renderer.sharedMaterial, "no store: the materials stay");
-            Assert.IsNull(RendererPacker.materialStore);
-            Object.DestroyImmediate(first);
         }
     }
 }
