@@ -133,7 +133,9 @@ bool UIApplication::Launch(const UIApplicationLaunchOptions& options)
     }
     RunLoop::Main().SetEventHandler([this](const SDL_Event& e) { HandleEvent(e); });
     m_Launched = true;
-    s_ScreenSaverOff = false;
+    // SDL starts its video with the screen saver off: the idle timer's state is applied from
+    // what SDL has, so a running idle timer turns it on.
+    s_ScreenSaverOff = SDL_IsScreenSaverEnabled() == SDL_FALSE;
     ApplyIdleTimer();
     if (m_Delegate)
         m_Delegate->didFinishLaunchingWithOptions(*this, options);

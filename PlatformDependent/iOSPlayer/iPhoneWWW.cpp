@@ -155,8 +155,9 @@ namespace
             line.pop_back();
         if (line.compare(0, 5, "HTTP/") == 0)
         {
-            // A new response (after a redirect or a challenge) replaces the headers seen so far.
-            d->header.clear();
+            // A new response (after a redirect or a challenge) replaces the headers seen so far;
+            // its status line comes first.
+            d->header = line + "\n";
             return length;
         }
         if (line.empty())
@@ -235,9 +236,11 @@ namespace
         return d->aborted ? 1 : 0;
     }
 
-    bool HasLineBreak(const std::string& text)
+    // CR or LF would start a header (or a body) of the caller's choosing; a NUL would cut the
+    // header short on the wire.
+    bool HasLineBreakOrNul(const std::string& text)
     {
-        return text.find_first_of("\r\n") != std::string::npos;
+        return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
     }
 
     // "user:password@" after the scheme, each up to 255 characters, with "%XX" escapes decoded.
@@ -351,10 +354,9 @@ iPhoneWWW::iPhoneWWW(const char* url, const char* postData, int postLength, cons
     {
         for (const auto& field : headers)
         {
-            // A line break would start a header (or a body) of the caller's choosing.
-            if (HasLineBreak(field.first) || HasLineBreak(field.second) || field.first.empty())
+            if (HasLineBreakOrNul(field.first) || HasLineBreakOrNul(field.second) || field.first.empty())
             {
-                SetError(d, "Header names and values must not contain line breaks.");
+                SetError(d, "Header names and values must not contain CR, LF or NUL.");
                 d->finished = true;
                 return;
             }

@@ -56,6 +56,8 @@ enum ClassIDType
     ClassID_MonoScript = 115,
     ClassID_MonoManager = 116,
     ClassID_Texture3D = 117,
+    // The lens-flare asset; not a row of the engine's class list.
+    ClassID_Flare = 121,
     ClassID_Halo = 122,
     ClassID_FlareLayer = 124,
     ClassID_NavMeshLayers = 126,

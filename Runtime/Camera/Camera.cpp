@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraGrabPass.h"
+#include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/RendererScene.h"
 
@@ -681,6 +682,15 @@ void Camera::Render(int renderFlags, Shader* replacementShader, const std::strin
     m_IsRendering = false;
     if (gRenderFunction != nullptr && ((renderFlags & 1) || GetEnabled()) && replacementShader == nullptr)
         RenderGUILayer();
+}
+
+void Camera::RenderFlaresAndObjects()
+{
+    GameObject* go = GetGameObjectPtr();
+    Behaviour* flares = go != nullptr ? static_cast<Behaviour*>(go->FindComponentByExactClassID(ClassID_FlareLayer)) : nullptr;
+    if (flares != nullptr && flares->GetEnabled())
+        GetFlareManager().RenderFlares();
+    GetRenderManager().InvokeOnRenderObject();
 }
 
 void Camera::RenderGUILayer()

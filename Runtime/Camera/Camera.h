@@ -186,6 +186,9 @@ public:
     void Clear(bool colorOnly);
     // Draws the skybox when the camera clears to it and has a skybox material.
     void RenderSkybox();
+    // After the scene: the lens flares of an enabled FlareLayer on the camera's game object,
+    // then the "OnRenderObject" callbacks.
+    void RenderFlaresAndObjects();
     // After the frame: an enabled GUILayer on the camera's game object draws its elements.
     void RenderGUILayer();
     // An enabled Skybox component's material on the camera's game object, else the render

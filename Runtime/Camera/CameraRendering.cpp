@@ -391,7 +391,7 @@ void Camera::RenderFrame(int renderFlags, Shader* replacementShader, const std::
     if ((renderFlags & 1) || GetEnabled())
     {
         if (replacementShader == nullptr)
-            GetRenderManager().InvokeOnRenderObject();
+            RenderFlaresAndObjects();
         GetRenderLoop()->RunImageFilters(static_cast<RenderTexture*>(GetTargetTexture()), false);
     }
     ReleaseTemporaryTextures(*GetRenderLoop());

@@ -154,7 +154,8 @@ namespace
         GfxDevice& device = GetGfxDevice();
         RenderManager& manager = GetRenderManager();
         const RenderManager::Renderables& renderables = manager.GetRenderables();
-        RenderManager::Renderables::const_iterator it = renderables.begin();
+        // Each camera renderable is called once, in the pass whose queues hold its queue.
+        RenderManager::Renderables::const_iterator it = renderables.lower_bound(context.queueStart);
         ClearShadowKeywords();
         const bool scissorWasOn = device.IsScissorEnabled();
         int savedScissor[4];
@@ -355,10 +356,7 @@ namespace
                 }
         }
         if (!context.noQueueCallbacks)
-        {
-            it = renderables.lower_bound(context.queueStart);
             CallRenderables(it, renderables.end(), context.queueEnd, false, context.hasReplacementShader);
-        }
         device.SetSRGBWrite(false);
         device.SetViewMatrix(context.worldToCamera.GetPtr());
     }

@@ -8,6 +8,7 @@
 
 class Font;
 class VertexChannelMap;
+struct ScriptingString;
 
 // Text as UTF-16 units, owned or borrowed.
 struct UTF16String
@@ -22,6 +23,13 @@ struct UTF16String
     UTF16String& operator=(const UTF16String& other);
     ~UTF16String();
     void Assign(const UInt16* units, int count);
+
+    // The scripting library, which owns script strings, defines these two.
+    // From a script string: its units are copied, not referenced in place, since the collector
+    // moves managed strings; null or empty gives the empty text.
+    void Borrow(ScriptingString* string);
+    // Null for the empty text; otherwise a new script string of the units up to the first 0.
+    ScriptingString* ToScriptingString() const;
 };
 
 // One cached text layout: a quad per character (four vertices, top left, top right, bottom

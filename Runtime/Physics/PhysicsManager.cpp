@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Physics/CharacterController.h"
@@ -27,6 +28,17 @@ namespace
     // those with touching.
     const UInt32 kActorGroupReportMasks[3] = {0, 6, 14};
     const int kCollisionGroupNotSelfColliding = 3;
+
+    // The lens flares' visibility ray, cast into the physics manager's scene while it exists.
+    class FlareRay : public IFlareRaycast
+    {
+    public:
+        bool RaycastAny(const Ray& ray, float distance, int layerMask) override
+        {
+            PhysicsManager* physics = GetPhysicsManagerPtr();
+            return physics != nullptr && physics->RaycastAny(ray, distance, layerMask);
+        }
+    } gFlareRay;
 
     // The kit's errors, logged with the kit's file and line; code 206 is noise.
     class ErrorStream : public PhysicsKit::OutputStream
@@ -204,12 +216,16 @@ PhysicsManager::PhysicsManager(MemLabelId label)
     }
     if (GetPhysicsManagerInterface() == nullptr)
         SetPhysicsManagerInterface(this);
+    if (GetFlareRaycastInterface() == nullptr)
+        SetFlareRaycastInterface(&gFlareRay);
 }
 
 PhysicsManager::~PhysicsManager()
 {
     if (GetPhysicsManagerInterface() == this)
         SetPhysicsManagerInterface(nullptr);
+    if (GetFlareRaycastInterface() == &gFlareRay)
+        SetFlareRaycastInterface(nullptr);
     if (m_ReportsInstalled)
         RemoveReports();
     for (IntrusiveList<Rigidbody>& bucket : m_DepthBuckets)

@@ -8,6 +8,11 @@
 #include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Camera/CameraClasses.h"
 #include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/Flare.h"
+#include "Runtime/Camera/FlareManager.h"
+#include "Runtime/Camera/Halo.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightEffects.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/LightClasses.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -181,6 +186,10 @@ void RegisterAllClasses()
     RegisterGUILayerClasses();
     RegisterGUITextClass();
     RegisterLightClasses();
+    RegisterHaloClasses();
+    RegisterFlareLayerClass();
+    // Lights keep their halos and flares in the level's halo manager and the flare manager.
+    SetLightEffects(&GetHaloAndFlareLightEffects());
     SetLightingQualitySource(&CurrentLightingQuality);
     SetCameraFrameValuesSource(&CurrentCameraFrameValues);
     SetRenderSettingsResourceLookup(&DefaultResource);
@@ -198,6 +207,8 @@ void RegisterAllClasses()
     RegisterSkyboxClass();
     // Not in the engine's class list either: levels hold text meshes too.
     RegisterTextMeshClass();
+    // Nor is the lens-flare asset the lights refer to.
+    RegisterFlareClass();
     // Nor are the procedural materials, their textures and packages.
     RegisterProceduralClasses();
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/ScriptingStrings.h"
 
+#include "Runtime/IMGUI/TextMeshGenerator.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
@@ -114,4 +115,29 @@ int ScriptingStringToPropertyID(ScriptingString* string)
     name.Init(utf8);
     mono_free(utf8);
     return name.index;
+}
+
+void UTF16String::Borrow(ScriptingString* string)
+{
+    MonoString* monoString = string != nullptr ? ToMono(string) : nullptr;
+    const int count = monoString != nullptr ? mono_string_length(monoString) : 0;
+    if (count <= 0)
+    {
+        Assign(nullptr, 0);
+        return;
+    }
+    // Pinned for the copy: the collector may stop this thread anywhere and move the string.
+    const uint32_t pin = mono_gchandle_new(reinterpret_cast<MonoObject*>(monoString), 1);
+    Assign(reinterpret_cast<const UInt16*>(mono_string_chars(monoString)), count);
+    mono_gchandle_free(pin);
+}
+
+ScriptingString* UTF16String::ToScriptingString() const
+{
+    if (text == nullptr || length <= 0)
+        return nullptr;
+    int units = 0;
+    while (units < length && text[units] != 0)
+        ++units;
+    return CreateScriptingStringFromUTF16(text, size_t(units));
 }

@@ -17,22 +17,6 @@ namespace VireoEngine
     {
     }
 
-    public struct GradientColorKey
-    {
-    }
-
-    public struct GradientAlphaKey
-    {
-    }
-
-    public struct AnimatorStateInfo
-    {
-    }
-
-    public struct AnimatorTransitionInfo
-    {
-    }
-
     public struct AnimationInfo
     {
     }

@@ -24,10 +24,18 @@ namespace VireoEngine
             InitWWW(url, postData, null);
         }
 
-        // Header names and values holding a line break are refused by the download.
+        // A header name or value holding CR, LF or NUL is refused: the download fails.
         public WWW(string url, byte[] postData, Hashtable headers)
         {
-            InitWWW(url, postData, FlattenedHeaders(headers));
+            InitWWW(url, postData, FlattenedHeadersFrom(headers));
+        }
+
+        // Posts the form: its body, then its content type (the body first, which makes a
+        // multipart form's boundary).
+        public WWW(string url, WWWForm form)
+        {
+            byte[] data = form.data;
+            InitWWW(url, data, FlattenedHeadersFrom(form.headers));
         }
 
         // A download through the cache, for an asset bundle of that version.
@@ -44,7 +52,11 @@ namespace VireoEngine
             return new WWW(url, version, 0);
         }
 
-        static string[] FlattenedHeaders(Hashtable headers)
+        // The runtime's ASCII encoding, for the fixed texts of forms and escaping.
+        public static Encoding DefaultEncoding { get { return Encoding.ASCII; } }
+
+        // Keys and values in turn, in the table's order; null for null.
+        internal static string[] FlattenedHeadersFrom(Hashtable headers)
         {
             if (headers == null)
                 return null;
@@ -98,28 +110,96 @@ namespace VireoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern Texture2D GetTexture(bool markNonReadable);
 
-        // Lines of "Name: value"; a repeated name keeps its last value.
+        const string kNotDoneMessage = "WWW is not finished downloading yet";
+        const string kStatusLinePrefix = "HTTP";
+        const string kStatusKey = "STATUS";
+        const string kHeaderSeparator = ": ";
+
+        // The response's headers by upper-case name; a repeated name keeps its last value.
+        // Raises before the download is done.
         public Dictionary<string, string> responseHeaders
         {
             get
             {
-                Dictionary<string, string> result = new Dictionary<string, string>();
-                foreach (string line in responseHeadersString.Split('\n'))
-                {
-                    int colon = line.IndexOf(':');
-                    if (colon > 0)
-                        result[line.Substring(0, colon).Trim().ToUpperInvariant()] = line.Substring(colon + 1).Trim();
-                }
-                return result;
+                if (!isDone)
+                    throw new VireoException(kNotDoneMessage);
+                return ParseResponseHeaderString(responseHeadersString);
             }
         }
 
+        // The status line (when the text starts with one) under "STATUS", then each
+        // "Name: value" line under its name in upper case; other lines are passed over. Names
+        // are compared and upper-cased the same in every culture.
+        internal static Dictionary<string, string> ParseResponseHeaderString(string text)
+        {
+            if (text == null)
+                throw new ArgumentException("The response header text is null", "text");
+            Dictionary<string, string> result = new Dictionary<string, string>();
+            System.IO.StringReader reader = new System.IO.StringReader(text);
+            string line = reader.ReadLine();
+            if (line != null && line.StartsWith(kStatusLinePrefix, StringComparison.Ordinal))
+            {
+                result[kStatusKey] = line;
+                line = reader.ReadLine();
+            }
+            for (; line != null; line = reader.ReadLine())
+            {
+                int separator = line.IndexOf(kHeaderSeparator, StringComparison.Ordinal);
+                if (separator < 0)
+                    continue;
+                result[line.Substring(0, separator).ToUpperInvariant()] = line.Substring(separator + kHeaderSeparator.Length);
+            }
+            return result;
+        }
+
+        // The downloaded bytes as text, in the charset the content type names (UTF-8 without
+        // one). Raises before the download is done.
         public string text
         {
             get
             {
+                if (!isDone)
+                    throw new VireoException(kNotDoneMessage);
                 byte[] data = bytes;
-                return data == null ? null : Encoding.UTF8.GetString(data);
+                if (data == null)
+                    return "";
+                return GetTextEncoder().GetString(data, 0, data.Length);
+            }
+        }
+
+        Encoding GetTextEncoder()
+        {
+            string contentType;
+            if (!responseHeaders.TryGetValue("CONTENT-TYPE", out contentType))
+                return Encoding.UTF8;
+            return TextEncoderFor(contentType);
+        }
+
+        // The charset parameter's encoding: quotes and white space around the name are dropped,
+        // and a name the runtime does not know is logged and read as UTF-8.
+        internal static Encoding TextEncoderFor(string contentType)
+        {
+            int charset = contentType.IndexOf("charset", StringComparison.OrdinalIgnoreCase);
+            if (charset < 0)
+                return Encoding.UTF8;
+            int equals = contentType.IndexOf('=', charset);
+            if (equals < 0)
+                return Encoding.UTF8;
+            // Cut at the next parameter before the quotes go, so a quoted name followed by
+            // another parameter loses both its quotes.
+            string name = contentType.Substring(equals + 1);
+            int semicolon = name.IndexOf(';');
+            if (semicolon >= 0)
+                name = name.Substring(0, semicolon);
+            name = name.Trim().Trim('\'', '"').Trim();
+            try
+            {
+                return Encoding.GetEncoding(name);
+            }
+            catch (ArgumentException)
+            {
+                Debug.Log("Unsupported encoding: '" + name + "'");
+                return Encoding.UTF8;
             }
         }
     }

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the navigation tile-set reader, then walks what the queries read:
-// the nearest polygon, a path search and its corners. Nothing a damaged or hostile blob says may
-// make any of it read or write outside the blob's copy.
+// the nearest polygon, a path search and its corners, the surface moves, rays, neighbourhoods
+// and walls, and a few crowd steps of one member sent across. Nothing a damaged or hostile blob
+// says may make any of it read or write outside the blob's copy.
 //
 // With VIREO_NAV_SEEDS set to a folder, start-up first writes seeds there: a walled grid of
 // four tiles with a link, and a one-cell tile.
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include "Runtime/NavMesh/Library/CrowdSimulation.h"
 #include "Runtime/NavMesh/Library/NavMeshQueryEngine.h"
 #include "Tools/DataBuilder/NavMeshTiles.h"
 
@@ -77,10 +79,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (n > 0)
                     query->FindStraightPath(pa, pb, path, n, corners, nullptr, nullptr, &nc, 16);
                 float h;
+                float segs[18 * 6];
+                NavPolyRef segRefs[18];
                 for (int i = 0; i < n; ++i)
+                {
                     query->GetPolyHeight(path[i], pa, &h);
+                    int ns = 0;
+                    query->GetPolyWallSegments(path[i], &filter, segs, segRefs, &ns, 18);
+                }
             }
+            NavPolyRef visited[16], found[16];
+            int nv = 0, nf = 0;
+            float result[3], t, hit[3], normal[3], cost;
+            uint32_t blocking;
+            query->MoveAlongSurface(ra, pa, pb, &filter, result, visited, &nv, 16);
+            query->Raycast(ra, pa, pb, &filter, &t, hit, normal, visited, &nv, 16);
+            query->RaycastCost(ra, pa, pb, &filter, &t, normal, &blocking, &cost);
+            query->FindLocalNeighbourhood(ra, pa, 4.0f, &filter, found, nullptr, &nf, 16);
             DestroyNavMeshQueryEngine(query);
+
+            // One member walking across, through the crowd's own engines.
+            CrowdSimulation crowd;
+            if (ra != 0 && rb != 0 && crowd.Init(2, 2.0f, set, 100))
+            {
+                CrowdMemberParams params = {};
+                params.radius = 0.4f;
+                params.height = 2;
+                params.maxAcceleration = 8;
+                params.maxSpeed = 3.5f;
+                params.updateFlags = 0x7F;
+                params.avoidancePreset = 4;
+                params.walkableMask = 0xFFFFFFFFu;
+                const int id = crowd.AddMember(pa, params);
+                if (id >= 0 && crowd.RequestMove(id, rb, pb))
+                    for (int step = 0; step < 12; ++step)
+                        crowd.Update(0.1f, nullptr, nullptr);
+            }
         }
         set->ResetOffMeshStates();
     }

@@ -55,6 +55,9 @@
 #include "Runtime/Mono/MonoScriptObjects.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/VireoEngineGraphics.h"
+#include "PlatformDependent/iOSPlayer/PlayerPrefs.h"
 #include "PlatformDependent/iOSPlayer/iPhoneInput.h"
 #include "Runtime/Mono/MonoBehaviourCalls.h"
 #include "Runtime/PlayerLoop/MonoPlayerHooks.h"
@@ -90,6 +93,15 @@ namespace
         return second;
     }
 
+    // A managed object of the class of likeThis that only knows the instance ID (of any
+    // object, of any class).
+    ScriptingObject* Native_CreateReferenceWithID(ScriptingObject* likeThis, int instanceID)
+    {
+        ScriptingObject* object = ScriptingObjectNew(ScriptingObjectGetClass(likeThis));
+        ScriptingObjectSetInstanceID(object, instanceID);
+        return object;
+    }
+
     // A managed engine object that only knows an instance ID.
     ScriptingObject* Native_CreateUnboundObject(int instanceID)
     {
@@ -113,6 +125,8 @@ namespace
         Matrix4x4f::InvertFull(m, out);
         return out;
     }
+    ScriptingBool Native_DrawTextureArgumentsLayoutMatches() { return DrawTextureArgumentsLayoutMatches() ? 1 : 0; }
+
     ScriptingBool Native_CheckValueTypeLayouts()
     {
         return CheckValueTypeLayouts(GetMonoManager().GetCoreScriptingClasses()) ? 1 : 0;
@@ -358,6 +372,20 @@ namespace
     }
     void TestDisplayResolution(void* screen, int width, int height) { gDisplaySizes[screen] = {width, height}; }
 
+    // The six default quality levels, their choice kept in the player preferences, as the
+    // player sets them up.
+    int GetIntPreference(const std::string& key, int defaultValue) { return PlayerPrefs::GetInt(key, defaultValue); }
+    void SetIntPreference(const std::string& key, int value) { PlayerPrefs::SetInt(key, value); }
+
+    void InstallQualitySettings()
+    {
+        SetQualityPreferenceAccessors(&GetIntPreference, &SetIntPreference);
+        QualitySettings* settings = static_cast<QualitySettings*>(
+            Object::CreateObjectOfClass(QualitySettings::GetClassIDStatic(), 0, kMemManager, kCreateObjectDefault));
+        settings->Reset();
+        SetManagerInTable(ManagerContext::kQualitySettings, settings);
+    }
+
     void InstallTestDisplays()
     {
         ShellServices services;
@@ -462,6 +490,7 @@ namespace
         mono_add_internal_call("VireoEngineTests.Native::MultiplyMatrices", reinterpret_cast<const void*>(&Native_MultiplyMatrices));
         mono_add_internal_call("VireoEngineTests.Native::InvertMatrix", reinterpret_cast<const void*>(&Native_InvertMatrix));
         mono_add_internal_call("VireoEngineTests.Native::CheckValueTypeLayouts", reinterpret_cast<const void*>(&Native_CheckValueTypeLayouts));
+        mono_add_internal_call("VireoEngineTests.Native::DrawTextureArgumentsLayoutMatches", reinterpret_cast<const void*>(&Native_DrawTextureArgumentsLayoutMatches));
         mono_add_internal_call("VireoEngineTests.Native::NativeCurveEvaluation", reinterpret_cast<const void*>(&Native_NativeCurveEvaluation));
         mono_add_internal_call("VireoEngineTests.Native::NativeRaycasts", reinterpret_cast<const void*>(&Native_NativeRaycasts));
         mono_add_internal_call("VireoEngineTests.Native::SetPhysicsScene", reinterpret_cast<const void*>(&Native_SetPhysicsScene));
@@ -473,6 +502,7 @@ namespace
         mono_add_internal_call("VireoEngineTests.Native::CreateGameObject", reinterpret_cast<const void*>(&Native_CreateGameObject));
         mono_add_internal_call("VireoEngineTests.Native::CreateSecondReference", reinterpret_cast<const void*>(&Native_CreateSecondReference));
         mono_add_internal_call("VireoEngineTests.Native::CreateUnboundObject", reinterpret_cast<const void*>(&Native_CreateUnboundObject));
+        mono_add_internal_call("VireoEngineTests.Native::CreateReferenceWithID", reinterpret_cast<const void*>(&Native_CreateReferenceWithID));
     }
 
     // The runtime and NUnit keep settings below the home folder: the tests get a fresh one.
@@ -599,6 +629,7 @@ int main(int argc, char** argv)
     RegisterTestInternalCalls();
     InstallInputAndTime();
     InstallTestDisplays();
+    InstallQualitySettings();
 
     MonoManager* manager = static_cast<MonoManager*>(
         Object::CreateObjectOfClass(ClassID_MonoManager, 0, kMemManager, kCreateObjectDefault));

@@ -41,6 +41,10 @@ namespace VireoEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Object CreateSecondReference(Object bound);
 
+        // A managed object of likeThis's class that knows only the instance ID.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Object CreateReferenceWithID(Object likeThis, int instanceID);
+
         // A managed engine object that knows only an instance ID.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Object CreateUnboundObject(int instanceID);
@@ -56,6 +60,8 @@ namespace VireoEngineTests
         public static extern Matrix4x4 InvertMatrix(ref Matrix4x4 m);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool CheckValueTypeLayouts();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool DrawTextureArgumentsLayoutMatches();
         // The engine's own loops for the benchmarks' baselines: milliseconds of the loop.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern double NativeCurveEvaluation(AnimationCurve curve, int count);

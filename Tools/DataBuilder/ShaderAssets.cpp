@@ -36,6 +36,8 @@ const BuiltinShader kBuiltinShaders[] = {
     {66, "Internal-BlitCopy.shader"},
     {67, "Shadow-ScreenBlurRotated.shader"},
     {68, "Internal-Clear.shader"},
+    {102, "Internal-Flare.shader"},
+    {105, "Internal-Halo.shader"},
     {9000, "Internal-GUITextureClip.shader"},
     {9001, "Internal-GUITextureClipText.shader"},
     {9002, "Internal-GUITexture.shader"},

@@ -2,6 +2,7 @@
 // in the order the managed classes declare them, and the target through which the game
 // service's results reach those classes.
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
+#include "Runtime/Mono/MainThreadReleases.h"
 
 #include <string>
 #include <vector>
@@ -330,16 +331,24 @@ namespace
 
     // GcLeaderboard
 
+    void ReleaseRequest(void* request)
+    {
+        ScriptLeaderboardRequest* record = static_cast<ScriptLeaderboardRequest*>(request);
+        GameCenterLeaderboardDispose(record->request);
+        if (record->objectHandle != 0)
+            ScriptingGCHandleFree(record->objectHandle);
+        delete record;
+    }
+
+    // The finaliser's Dispose runs on the collector's thread: the request goes on the main
+    // thread (at once when called there).
     void DisposeRequest(ScriptingObject* self)
     {
         ScriptLeaderboardRequest* record = static_cast<ScriptLeaderboardRequest*>(GetScriptHandlePointer(self));
         if (record == nullptr)
             return;
         SetScriptHandlePointer(self, nullptr);
-        GameCenterLeaderboardDispose(record->request);
-        if (record->objectHandle != 0)
-            ScriptingGCHandleFree(record->objectHandle);
-        delete record;
+        ReleaseOnMainThread(&ReleaseRequest, record);
     }
 
     // A second load on the same object replaces the first request.

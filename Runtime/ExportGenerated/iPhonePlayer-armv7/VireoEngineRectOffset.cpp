@@ -1,8 +1,7 @@
-// Internal calls of VireoEngine.RectOffset and VireoEngine.Gradient, in the order the managed
-// classes declare them: wrappers whose first field holds their native record.
+// Internal calls of VireoEngine.RectOffset, in the order the managed class declares them: the
+// wrapper's first field holds its native record.
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
 #include "Runtime/IMGUI/RectOffset.h"
-#include "Runtime/Math/Gradient.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 
@@ -41,17 +40,6 @@ namespace
     void RectOffset_Set_Custom_PropTop(ScriptingObject* self, int value) { if (RectOffset* r = Offset(self)) r->top = value; }
     int RectOffset_Get_Custom_PropBottom(ScriptingObject* self) { RectOffset* r = Offset(self); return r != nullptr ? r->bottom : 0; }
     void RectOffset_Set_Custom_PropBottom(ScriptingObject* self, int value) { if (RectOffset* r = Offset(self)) r->bottom = value; }
-
-    void Gradient_CUSTOM_Init(ScriptingObject* self)
-    {
-        NativeRecord(self) = new GradientNEW();
-    }
-
-    void Gradient_CUSTOM_Cleanup(ScriptingObject* self)
-    {
-        delete static_cast<GradientNEW*>(NativeRecord(self));
-        NativeRecord(self) = nullptr;
-    }
 }
 
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_RectOffset__Init, RectOffset_CUSTOM_Init)
@@ -64,5 +52,3 @@ VIREO_REGISTER_INTERNAL_CALL(VireoEngine_RectOffset__get_top, RectOffset_Get_Cus
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_RectOffset__set_top, RectOffset_Set_Custom_PropTop)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_RectOffset__get_bottom, RectOffset_Get_Custom_PropBottom)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_RectOffset__set_bottom, RectOffset_Set_Custom_PropBottom)
-VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Gradient__Init, Gradient_CUSTOM_Init)
-VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Gradient__Cleanup, Gradient_CUSTOM_Cleanup)

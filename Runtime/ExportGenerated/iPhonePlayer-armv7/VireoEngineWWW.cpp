@@ -9,6 +9,7 @@
 #include "Runtime/Misc/CachingManager.h"
 #include "Runtime/Misc/WWW.h"
 #include "Runtime/Misc/WWWCached.h"
+#include "Runtime/Mono/MainThreadReleases.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
@@ -35,6 +36,18 @@ namespace
         SetScriptHandlePointer(self, download);
     }
 
+    bool HoldsLineBreakOrNul(MonoString* text)
+    {
+        if (text == nullptr)
+            return false;
+        const mono_unichar2* units = mono_string_chars(text);
+        const int length = mono_string_length(text);
+        for (int i = 0; i < length; ++i)
+            if (units[i] == '\r' || units[i] == '\n' || units[i] == 0)
+                return true;
+        return false;
+    }
+
     void WWW_CUSTOM_InitWWW(ScriptingObject* self, ScriptingString* url, ScriptingArray* postData, ScriptingArray* headers)
     {
         WWWHeaders map;
@@ -42,9 +55,16 @@ namespace
         for (int i = 0; i + 1 < count; i += 2)
         {
             MonoArray* array = ToMono(headers);
-            const std::string key = ScriptingStringToStdString(reinterpret_cast<ScriptingString*>(mono_array_get(array, MonoString*, i)));
-            const std::string value = ScriptingStringToStdString(reinterpret_cast<ScriptingString*>(mono_array_get(array, MonoString*, i + 1)));
-            map[key] = value;
+            MonoString* key = mono_array_get(array, MonoString*, i);
+            MonoString* value = mono_array_get(array, MonoString*, i + 1);
+            const bool refused = HoldsLineBreakOrNul(key) || HoldsLineBreakOrNul(value);
+            if (refused)
+                ErrorString("WWW: header names and values must not contain CR, LF or NUL; the request is refused");
+            std::string keyText = ScriptingStringToStdString(ToScripting(key));
+            // The UTF-8 copy may end at a NUL: one is kept so the download refuses the header.
+            if (refused)
+                keyText.push_back('\0');
+            map[keyText] = ScriptingStringToStdString(ToScripting(value));
         }
         const std::string text = ScriptingStringToStdString(url);
         const char* post = nullptr;
@@ -62,6 +82,8 @@ namespace
         Store(self, new WWWCached(ScriptingStringToStdString(url).c_str(), version, crc));
     }
 
+    void ReleaseDownload(void* download) { static_cast<WWW*>(download)->Release(); }
+
     void WWW_CUSTOM_DestroyWWW(ScriptingObject* self, ScriptingBool cancel)
     {
         WWW* download = static_cast<WWW*>(GetScriptHandlePointer(self));
@@ -70,7 +92,8 @@ namespace
             return;
         if (cancel != 0)
             download->Cancel();
-        download->Release();
+        // The finaliser runs on the collector's thread: the reference goes on the main thread.
+        ReleaseOnMainThread(&ReleaseDownload, download);
     }
 
     ScriptingBool WWW_Get_Custom_PropIsDone(ScriptingObject* self)

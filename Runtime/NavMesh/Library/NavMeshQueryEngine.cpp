@@ -82,6 +82,8 @@ NavNode* NavNodePool::GetNode(NavPolyRef id)
     node->pidxAndFlags = 0;
     node->cost = 0;
     node->total = 0;
+    node->heuristic = -1;
+    node->heapIndex = -1;
     node->id = id;
     m_Next[i] = m_First[bucket];
     m_First[bucket] = i;
@@ -110,10 +112,12 @@ void NavNodeQueue::BubbleUp(int i, NavNode* node)
     while (i > 0 && m_Heap[parent]->total > node->total)
     {
         m_Heap[i] = m_Heap[parent];
+        m_Heap[i]->heapIndex = i;
         i = parent;
         parent = (i - 1) / 2;
     }
     m_Heap[i] = node;
+    node->heapIndex = i;
 }
 
 void NavNodeQueue::TrickleDown(int i, NavNode* node)
@@ -124,6 +128,7 @@ void NavNodeQueue::TrickleDown(int i, NavNode* node)
         if (child + 1 < m_Size && m_Heap[child]->total > m_Heap[child + 1]->total)
             child++;
         m_Heap[i] = m_Heap[child];
+        m_Heap[i]->heapIndex = i;
         i = child;
         child = i * 2 + 1;
     }
@@ -135,6 +140,7 @@ NavNode* NavNodeQueue::Pop()
     NavNode* result = m_Heap[0];
     m_Size--;
     TrickleDown(0, m_Heap[m_Size]);
+    result->heapIndex = -1;
     return result;
 }
 
@@ -148,6 +154,12 @@ void NavNodeQueue::Push(NavNode* node)
 
 void NavNodeQueue::Modify(NavNode* node)
 {
+    // The node knows its place; a stale one falls back to looking for it.
+    if (node->heapIndex >= 0 && node->heapIndex < m_Size && m_Heap[node->heapIndex] == node)
+    {
+        BubbleUp(node->heapIndex, node);
+        return;
+    }
     for (int i = 0; i < m_Size; ++i)
     {
         if (m_Heap[i] == node)
@@ -692,11 +704,14 @@ NavStatus NavMeshQueryEngine::UpdateSlicedFindPath(int maxIterations, int* doneI
                 cost += NavVdist(m_Query.endPos, neighbourNode->pos) * AreaFactor(neighbourTile, neighbourPoly);
                 heuristic = 0;
             }
+            else if (neighbourNode->heuristic >= 0)
+                heuristic = neighbourNode->heuristic;
             else
             {
                 float closest[3];
                 ClosestPointOnPoly(neighbourRef, m_Query.endPos, closest);
                 heuristic = NavVdist(m_Query.endPos, closest) * kHScale;
+                neighbourNode->heuristic = heuristic;
             }
             if (heuristic < m_Query.lastBestNodeCost)
             {

@@ -38,6 +38,10 @@ struct NavNode
     float total;
     uint32_t pidxAndFlags;
     NavPolyRef id;
+    // The search's own bookkeeping: the heuristic once worked out (negative before) and the
+    // node's place in the open list, so that neither is looked for again.
+    float heuristic;
+    int heapIndex;
 
     enum : uint32_t { kParentMask = 0x3FFFFFFFu, kOpen = 0x40000000u, kClosed = 0x80000000u };
     uint32_t Parent() const { return pidxAndFlags & kParentMask; }
@@ -115,6 +119,22 @@ public:
     NavStatus FindStraightPath(const float* startPos, const float* endPos, const NavPolyRef* path, int pathCount, float* straightPath,
         unsigned char* straightPathFlags, NavPolyRef* straightPathRefs, int* straightCount, int maxStraight) const;
 
+    // Slides from startPos towards endPos over the surface; the polygons passed run from the
+    // start polygon to the one the result lies on.
+    NavStatus MoveAlongSurface(NavPolyRef startRef, const float* startPos, const float* endPos, const NavMeshQueryFilter* filter,
+        float* resultPos, NavPolyRef* visited, int* visitedCount, int maxVisited);
+    // t is FLT_MAX when endPos lies on the surface reached; path is optional.
+    NavStatus Raycast(NavPolyRef startRef, const float* startPos, const float* endPos, const NavMeshQueryFilter* filter, float* t,
+        float* hitPos, float* hitNormal, NavPolyRef* path, int* pathCount, int maxPath) const;
+    // What travel along the ray costs up to the first wall or blocking polygon.
+    NavStatus RaycastCost(NavPolyRef startRef, const float* startPos, const float* endPos, const NavMeshQueryFilter* filter, float* t,
+        float* hitNormal, uint32_t* blockingFlags, float* cost) const;
+    NavStatus FindLocalNeighbourhood(NavPolyRef startRef, const float* centerPos, float radius, const NavMeshQueryFilter* filter,
+        NavPolyRef* resultRef, NavPolyRef* resultParent, int* resultCount, int maxResult);
+    // Six floats per segment; segmentRefs is optional (without it portals are left out).
+    NavStatus GetPolyWallSegments(NavPolyRef ref, const NavMeshQueryFilter* filter, float* segmentVerts, NavPolyRef* segmentRefs,
+        int* segmentCount, int maxSegments) const;
+
     NavNodePool* GetNodePool() { return &m_NodePool; }
 
 private:
@@ -140,6 +160,15 @@ private:
 
 NavMeshQueryEngine* CreateNavMeshQueryEngine(const NavTileSet* tileSet, int maxNodes);
 void DestroyNavMeshQueryEngine(NavMeshQueryEngine* engine);
+
+// A part of a polygon edge, in 255ths of the edge.
+struct NavInterval
+{
+    NavPolyRef ref;
+    short tmin, tmax;
+};
+// Keeps the intervals ordered by their start; a full list ignores the new one.
+void NavInsertInterval(NavInterval* ints, int& count, int maxInts, short tmin, short tmax, NavPolyRef ref);
 
 enum NavStraightPathFlags
 {

@@ -355,13 +355,6 @@ NavPolyRef NavTileSet::EncodePolyId(uint32_t salt, uint32_t tileIndex, uint32_t 
     return ShiftLeft(salt, m_PolyBits + m_TileBits) | ShiftLeft(tileIndex, m_PolyBits) | polyIndex;
 }
 
-void NavTileSet::DecodePolyId(NavPolyRef ref, uint32_t& salt, uint32_t& tileIndex, uint32_t& polyIndex) const
-{
-    salt = ShiftRight(ref, m_PolyBits + m_TileBits) & Mask(m_SaltBits);
-    tileIndex = ShiftRight(ref, m_PolyBits) & Mask(m_TileBits);
-    polyIndex = ref & Mask(m_PolyBits);
-}
-
 NavPolyRef NavTileSet::GetPolyRefBase(const NavTile* tile) const
 {
     if (tile == nullptr)
@@ -548,23 +541,6 @@ void NavTileSet::CalcTileLoc(const float* pos, int* tx, int* ty) const
     };
     *tx = sat(fx);
     *ty = sat(fy);
-}
-
-NavStatus NavTileSet::GetTileAndPolyByRef(NavPolyRef ref, const NavTile** tile, const NavPoly** poly) const
-{
-    if (ref == 0)
-        return kNavFailure;
-    uint32_t salt, it, ip;
-    DecodePolyId(ref, salt, it, ip);
-    if ((int)it >= m_MaxTiles || m_Tiles == nullptr)
-        return kNavFailure | kNavInvalidParam;
-    if (m_Tiles[it].salt != salt || m_Tiles[it].header == nullptr)
-        return kNavFailure | kNavInvalidParam;
-    if ((int)ip >= m_Tiles[it].header->polyCount)
-        return kNavFailure | kNavInvalidParam;
-    *tile = &m_Tiles[it];
-    *poly = &m_Tiles[it].polys[ip];
-    return kNavSuccess;
 }
 
 void NavTileSet::GetTileAndPolyByRefUnsafe(NavPolyRef ref, const NavTile** tile, const NavPoly** poly) const

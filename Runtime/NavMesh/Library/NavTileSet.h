@@ -90,5 +90,31 @@ private:
 NavTileSet* CreateNavTileSet();
 void DestroyNavTileSet(NavTileSet* set);
 
+// Shifts of 32 or more give 0: the salt may take every bit that is left.
+inline void NavTileSet::DecodePolyId(NavPolyRef ref, uint32_t& salt, uint32_t& tileIndex, uint32_t& polyIndex) const
+{
+    const uint32_t saltShift = m_PolyBits + m_TileBits;
+    salt = (saltShift >= 32 ? 0u : ref >> saltShift) & (m_SaltBits >= 32 ? 0xFFFFFFFFu : (1u << m_SaltBits) - 1u);
+    tileIndex = (m_PolyBits >= 32 ? 0u : ref >> m_PolyBits) & (m_TileBits >= 32 ? 0xFFFFFFFFu : (1u << m_TileBits) - 1u);
+    polyIndex = ref & (m_PolyBits >= 32 ? 0xFFFFFFFFu : (1u << m_PolyBits) - 1u);
+}
+
+inline NavStatus NavTileSet::GetTileAndPolyByRef(NavPolyRef ref, const NavTile** tile, const NavPoly** poly) const
+{
+    if (ref == 0)
+        return kNavFailure;
+    uint32_t salt, it, ip;
+    DecodePolyId(ref, salt, it, ip);
+    if ((int)it >= m_MaxTiles || m_Tiles == nullptr)
+        return kNavFailure | kNavInvalidParam;
+    if (m_Tiles[it].salt != salt || m_Tiles[it].header == nullptr)
+        return kNavFailure | kNavInvalidParam;
+    if ((int)ip >= m_Tiles[it].header->polyCount)
+        return kNavFailure | kNavInvalidParam;
+    *tile = &m_Tiles[it];
+    *poly = &m_Tiles[it].polys[ip];
+    return kNavSuccess;
+}
+
 // Link pool helpers shared with the queries.
 inline bool NavLinkValid(uint32_t i) { return i != kNavNullLink; }

@@ -54,6 +54,7 @@ TEST_F(URLConnections, GetCollectsBodyHeadersAndProgress)
     EXPECT_EQ(0.0, d->GetETA());
     EXPECT_EQ(1, d->GetType());
     EXPECT_NE(std::string::npos, d->GetResponseHeaders().find("X-Fixture: one\n"));
+    EXPECT_EQ(0u, d->GetResponseHeaders().find("HTTP/1.1 200 OK\n")) << "the status line first";
     EXPECT_EQ(nullptr, d->GetWebStream());
 }
 

@@ -124,10 +124,10 @@ TEST_F(ClassRegistryTest, LandedClassesHaveFactoriesAndTheOthersAreDataOnly)
     EXPECT_NE(nullptr, Object::GetClassRecord(ClassID_GameManager)->factory);
     EXPECT_EQ(nullptr, Object::GetClassRecord(ClassID_Object)->factory);
     // A class whose behaviour comes later is registered as data.
-    const ClassRecord* later = Object::GetClassRecord(ClassID_NavMeshAgent);
+    const ClassRecord* later = Object::GetClassRecord(ClassID_Animator);
     EXPECT_EQ(nullptr, later->factory);
     EXPECT_EQ(0u, later->size);
-    EXPECT_EQ(nullptr, Object::CreateObjectOfClass(ClassID_NavMeshAgent, 0, kMemBaseObject, kCreateObjectDefault));
+    EXPECT_EQ(nullptr, Object::CreateObjectOfClass(ClassID_Animator, 0, kMemBaseObject, kCreateObjectDefault));
 }
 
 TEST_F(ClassRegistryTest, SpecialClassFlagIsSetOnTheListedClassesOnly)
@@ -325,8 +325,8 @@ namespace
         // Before the pass nothing is registered: the wrappers only record callbacks.
         const bool emptyBefore = Object::GetClassRecord(1) == nullptr;
         Object::RunClassRegistration();
-        // Exactly the classes of the table, the cameras' Skybox component, the text mesh and the
-        // three procedural classes, nothing else in the class-ID space.
+        // Exactly the classes of the table, the cameras' Skybox component, the text mesh, the
+        // lens-flare asset and the three procedural classes, nothing else in the class-ID space.
         int count = 0;
         bool onlyTableClasses = true;
         for (int id = 0; id < kClassIDCount; ++id)
@@ -334,13 +334,13 @@ namespace
             if (Object::GetClassRecord(id) == nullptr)
                 continue;
             ++count;
-            bool inTable = id == ClassID_Skybox || id == ClassID_TextMesh || id == ClassID_SubstanceArchive ||
+            bool inTable = id == ClassID_Skybox || id == ClassID_TextMesh || id == ClassID_Flare || id == ClassID_SubstanceArchive ||
                            id == ClassID_ProceduralMaterial || id == ClassID_ProceduralTexture;
             for (const ExpectedClass& c : kExpectedClasses)
                 inTable = inTable || c.id == id;
             onlyTableClasses = onlyTableClasses && inTable;
         }
-        std::exit(emptyBefore && count == 86 && onlyTableClasses ? 0 : 1);
+        std::exit(emptyBefore && count == 87 && onlyTableClasses ? 0 : 1);
     }
 }
 

@@ -1,11 +1,17 @@
 // The screen GUI level (ScreenGUILevel.h) played by the real player program, headless: the
 // screenshot its script takes, read back by libpng, shows the GUI textures over the camera's
-// clear colour, the nearer one over the farther, and the GUI text in the built-in font.
+// clear colour, the nearer one over the farther, the GUI text in the built-in font, the halo,
+// and the lamp's flare fading in and, once the box collider is moved in front of it, out at the
+// rate of the frames' delta times the player logs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 #include "Tests/Support/ScreenshotImage.h"
@@ -74,8 +80,32 @@ namespace
             s_Status = WaitForProgram(StartProgram({program}, changes, out));
             s_Output = ReadFile(out);
             for (fs::recursive_directory_iterator i(home, error), end; i != end; i.increment(error))
-                if (i->path().filename() == "gui.png")
-                    s_Shot = i->path().string();
+                s_Shots[i->path().filename().string()] = i->path().string();
+            s_Shot = s_Shots["gui.png"];
+            std::istringstream lines(s_Output);
+            for (std::string line; std::getline(lines, line);)
+            {
+                int frame = 0;
+                char dt[32] = {};
+                if (std::sscanf(line.c_str(), "frame %d dt %31s", &frame, dt) == 2 && frame > 0)
+                {
+                    s_DeltaTimes.resize(std::max(s_DeltaTimes.size(), size_t(frame) + 1), 0.0f);
+                    s_DeltaTimes[frame] = std::strtof(dt, nullptr);
+                }
+            }
+        }
+
+        // The flare's brightness the camera has faded it to at the end of the frame: up by 3 dt
+        // a frame while in view, down by 1.5 dt once the blocker hides it.
+        static float ExpectedFlare(int frame)
+        {
+            float b = 0.0f;
+            for (int f = 1; f <= frame && size_t(f) < s_DeltaTimes.size(); ++f)
+            {
+                const float speed = 3.0f * s_DeltaTimes[f];
+                b = f < kScreenGUIBlockFrame ? std::min(1.0f, b + speed) : std::max(0.0f, b - 0.5f * speed);
+            }
+            return b;
         }
 
         static void TearDownTestSuite()
@@ -95,11 +125,15 @@ namespace
         static ScopedTestFolder* s_Folder;
         static int s_WriterStatus, s_Status;
         static std::string s_WriterOutput, s_Output, s_Shot;
+        static std::map<std::string, std::string> s_Shots;
+        static std::vector<float> s_DeltaTimes;
     };
 
     ScopedTestFolder* ScreenGUIRun::s_Folder = nullptr;
     int ScreenGUIRun::s_WriterStatus = -1, ScreenGUIRun::s_Status = -1;
     std::string ScreenGUIRun::s_WriterOutput, ScreenGUIRun::s_Output, ScreenGUIRun::s_Shot;
+    std::map<std::string, std::string> ScreenGUIRun::s_Shots;
+    std::vector<float> ScreenGUIRun::s_DeltaTimes;
 
     TEST_F(ScreenGUIRun, TheGUITexturesDrawOverTheClearColourNearestLast)
     {
@@ -136,5 +170,62 @@ namespace
             }
         EXPECT_GT(below, 40) << "the label's ink";
         EXPECT_EQ(0, outside);
+    }
+
+    TEST_F(ScreenGUIRun, TheTextMeshDrawsItsTextInTheSceneBelowAndRightOfItsCorner)
+    {
+        // Upper left anchored: ink in the band under the corner, to its right, none above it.
+        int below = 0, above = 0, left = 0;
+        for (double y = kScreenGUISignCorner[1] - 0.12; y < kScreenGUISignCorner[1] + 0.06; y += 1.0 / m_Image.height)
+            for (double x = kScreenGUISignCorner[0] - 0.1; x < 1.0; x += 1.0 / m_Image.width)
+            {
+                const unsigned char* p = m_Image.AtViewport(x, y);
+                if (!(p[0] > 200 && p[1] > 200 && p[2] > 200))
+                    continue;
+                if (y >= kScreenGUISignCorner[1])
+                    ++above;
+                else if (x < kScreenGUISignCorner[0])
+                    ++left;
+                else
+                    ++below;
+            }
+        EXPECT_GT(below, 100) << "the sign's ink";
+        EXPECT_EQ(0, above);
+        EXPECT_EQ(0, left);
+    }
+
+    TEST_F(ScreenGUIRun, TheHaloGlowsAndTheFlareFadesOutBehindTheMovedBox)
+    {
+        ASSERT_EQ(size_t(kScreenGUIFrames) + 1, s_DeltaTimes.size()) << s_Output;
+        ASSERT_NEAR(kScreenGUIAspect, float(m_Image.width) / float(m_Image.height), 1e-3f) << "the level's screen";
+        EXPECT_NE(std::string::npos, s_Output.find("blocker moved at frame " + std::to_string(kScreenGUIBlockFrame))) << s_Output;
+        // The halo's centre adds its colour to the clear colour.
+        const unsigned char* glow = m_Image.AtViewport(kScreenGUIHaloCentre[0], kScreenGUIHaloCentre[1]);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(std::min(255, kScreenGUIHaloColor[c] + ToByte(kScreenGUIClearColor[c])), int(glow[c]), 3)
+                << "the halo is " << Show(glow) << ", channel " << c;
+        ExpectClear(m_Image.AtViewport(kScreenGUIHaloCentre[0] + 0.16, kScreenGUIHaloCentre[1]), "right of the halo");
+
+        // The flare quad's red channel is its tint (1) times the brightness.
+        const struct
+        {
+            const char* shot;
+            int frame;
+        } shots[] = {{"gui.png", kScreenGUIShotFrame}, {"fade-a.png", kScreenGUIFadeShotA},
+                     {"fade-b.png", kScreenGUIFadeShotB}, {"gone.png", kScreenGUIGoneShot}};
+        for (const auto& shot : shots)
+        {
+            Image image;
+            ASSERT_TRUE(ReadPNG(s_Shots[shot.shot], image)) << shot.shot;
+            const float b = ExpectedFlare(shot.frame);
+            const unsigned char* flare = image.AtViewport(kScreenGUIFlareCentre[0], kScreenGUIFlareCentre[1]);
+            EXPECT_NEAR(ToByte(b), int(flare[0]), 3) << shot.shot << ": the flare is " << Show(flare);
+            EXPECT_NEAR(ToByte(b * kScreenGUIFlareTint[1]), int(flare[1]), 3) << shot.shot << ": the flare is " << Show(flare);
+            ExpectClear(image.AtViewport(kScreenGUIFlareCentre[0] + 0.12, kScreenGUIFlareCentre[1]), "right of the flare");
+        }
+        EXPECT_GT(ExpectedFlare(kScreenGUIBlockFrame - 1), 0.99f) << "the flare is at full brightness before the box";
+        EXPECT_GT(ExpectedFlare(kScreenGUIFadeShotA), ExpectedFlare(kScreenGUIFadeShotB)) << "and fades behind it";
+        EXPECT_GT(ExpectedFlare(kScreenGUIFadeShotB), 0.0f);
+        EXPECT_EQ(0.0f, ExpectedFlare(kScreenGUIGoneShot));
     }
 }

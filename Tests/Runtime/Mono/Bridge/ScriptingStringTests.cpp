@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include <vector>
+#include "Runtime/IMGUI/TextMeshGenerator.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -110,4 +112,31 @@ TEST(ScriptingStringTest, PropertyIDsAgreeOnBothConversionPaths)
     EXPECT_EQ(FastPropertyName(wideName.c_str()).index, ScriptingStringToPropertyID(CreateScriptingString(wideName)));
     EXPECT_NE(shortID, ScriptingStringToPropertyID(CreateScriptingString(wideName)));
     EXPECT_EQ(-1, ScriptingStringToPropertyID(nullptr));
+}
+
+TEST(ScriptingStringTest, UTF16TextsCopyScriptStringsInAndMakeThemBack)
+{
+    SharedMonoManager();
+    UTF16String text("old");
+    text.Borrow(CreateScriptingString("na\xC3\xAFve"));
+    // Its own copy of the units, which outlives the script string and a full collection.
+    ASSERT_EQ(5, text.length);
+    EXPECT_TRUE(text.owns);
+    mono_gc_collect(mono_gc_max_generation());
+    const UInt16 expected[] = {'n', 'a', 0xEF, 'v', 'e'};
+    EXPECT_TRUE(std::equal(expected, expected + 5, text.text));
+    EXPECT_EQ("na\xC3\xAFve", ScriptingStringToStdString(text.ToScriptingString()));
+
+    for (ScriptingString* empty : {static_cast<ScriptingString*>(nullptr), CreateScriptingString("")})
+    {
+        text.Borrow(empty);
+        EXPECT_EQ(0, text.length);
+        EXPECT_EQ(nullptr, text.text);
+        EXPECT_EQ(nullptr, text.ToScriptingString()) << "the empty text makes no script string";
+    }
+
+    // The script string ends at the first 0 unit.
+    const UInt16 units[] = {'a', 'b', 0, 'c'};
+    text.Assign(units, 4);
+    EXPECT_EQ("ab", ScriptingStringToStdString(text.ToScriptingString()));
 }
