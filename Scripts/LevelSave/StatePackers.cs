@@ -1,9 +1,25 @@
 using System;
 using System.Collections.Generic;
+using ScriptUtilities;
 using VireoEngine;
 
 namespace Serialization
 {
+    public class NavMeshAgentState
+    {
+        public bool hasPath;
+        public bool isOnOffMeshLink;
+        public float destinationX;
+        public float destinationY;
+        public float destinationZ;
+        public float speed;
+        public float angularSpeed;
+        public float height;
+        public float baseOffset;
+        public float acceleration;
+        public int walkableMask = -1;
+    }
+
     public class CameraState
     {
         public float fieldOfView;
@@ -126,6 +142,58 @@ namespace Serialization
         {
             using (new NestedSessionScope())
                 return VireoSerializer.Deserialize<T>(data);
+        }
+    }
+
+    // Restored a tenth of a second after the load, from the main-thread dispatcher, when the
+    // level's navigation mesh is in place: settings first, then a path from where the agent
+    // stands to the stored destination. The acceleration has no setter and is not applied.
+    [PacksComponent(typeof(NavMeshAgent))]
+    public class NavMeshAgentPacker : IComponentPacker
+    {
+        public const float RestoreDelay = 0.1f;
+
+        public byte[] Pack(Component component)
+        {
+            NavMeshAgent agent = (NavMeshAgent)component;
+            NavMeshAgentState state = new NavMeshAgentState();
+            Vector3 destination = agent.destination;
+            state.destinationX = destination.x;
+            state.destinationY = destination.y;
+            state.destinationZ = destination.z;
+            state.speed = agent.speed;
+            state.acceleration = agent.acceleration;
+            state.angularSpeed = agent.angularSpeed;
+            state.height = agent.height;
+            state.baseOffset = agent.baseOffset;
+            state.hasPath = agent.hasPath;
+            state.isOnOffMeshLink = agent.isOnOffMeshLink;
+            state.walkableMask = agent.walkableMask;
+            return StateBytes.Of(state);
+        }
+
+        public void Unpack(byte[] data, Component component)
+        {
+            NavMeshAgent agent = (NavMeshAgent)component;
+            NavMeshPath path = new NavMeshPath();
+            Loom.QueueAction(() => RestoreNavMeshAgent(data, agent, path), RestoreDelay);
+        }
+
+        static void RestoreNavMeshAgent(byte[] data, NavMeshAgent agent, NavMeshPath path)
+        {
+            if (agent == null)
+                return;
+            NavMeshAgentState state = StateBytes.Read<NavMeshAgentState>(data);
+            agent.speed = state.speed;
+            agent.angularSpeed = state.angularSpeed;
+            agent.height = state.height;
+            agent.baseOffset = state.baseOffset;
+            agent.walkableMask = state.walkableMask;
+            if (!state.hasPath || agent.isOnOffMeshLink)
+                return;
+            Vector3 destination = new Vector3(state.destinationX, state.destinationY, state.destinationZ);
+            if (NavMesh.CalculatePath(agent.transform.position, destination, state.walkableMask, path))
+                agent.SetPath(path);
         }
     }
 

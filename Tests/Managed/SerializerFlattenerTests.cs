@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using NUnit.Framework;
+using ScriptUtilities;
 using Serialization;
 using VireoEngine;
 using Object = VireoEngine.Object;
@@ -79,13 +80,6 @@ namespace VireoEngineTests
         {
             Shader found = Shader.Find("Flat/Painted");
             return found != null ? found : Native.AddShader(PaintedSource);
-        }
-
-        GameObject Make(string name)
-        {
-            GameObject go = new GameObject(name);
-            made.Add(go);
-            return go;
         }
 
         [Test]
@@ -403,6 +397,31 @@ namespace VireoEngineTests
             GameObject holder = Make("Holder Of Files");
             Assert.IsNull(ComponentReferenceFlattener.ResolveComponentDeferred(new object[] { "Holder Of Files", true, "System.IO.File", "", 0 }));
             GC.KeepAlive(holder);
+        }
+
+        [Test]
+        public void NavigationAgentsTakeTheirSettingsATenthOfASecondLater()
+        {
+            GameObject go = Make("Walker");
+            NavMeshAgent agent = go.AddComponent<NavMeshAgent>();
+            agent.speed = 7; agent.angularSpeed = 90; agent.height = 3; agent.baseOffset = 0.5f; agent.walkableMask = 5;
+            byte[] packed = new NavMeshAgentPacker().Pack(agent);
+            agent.speed = 1; agent.angularSpeed = 10; agent.height = 1; agent.baseOffset = 0; agent.walkableMask = -1;
+            new NavMeshAgentPacker().Unpack(packed, agent);
+            Frames(2);
+            Assert.AreEqual(1f, agent.speed, "nothing before the delay");
+            Frames(6);
+            Assert.AreEqual(new[] { 7f, 90f, 3f, 0.5f }, new[] { agent.speed, agent.angularSpeed, agent.height, agent.baseOffset });
+            Assert.AreEqual(5, agent.walkableMask);
+            Assert.IsFalse(agent.hasPath, "stored without a path");
+
+            // An agent destroyed before its restore is left alone; the dispatcher drains on.
+            new NavMeshAgentPacker().Unpack(packed, agent);
+            Object.DestroyImmediate(go);
+            bool after = false;
+            Loom.QueueAction(() => after = true, 0.15f);
+            Frames(12);
+            Assert.IsTrue(after);
         }
 
         [Test]
