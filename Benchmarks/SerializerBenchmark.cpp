@@ -9,7 +9,10 @@
 // - the compressed text of 1 MiB of level-like bytes against DeflateStream and Base64 called
 //   directly;
 // - 10,000 calls of a registered method through the fast invoker against a typed delegate,
-//   with MethodInfo.Invoke as the reference.
+//   with MethodInfo.Invoke as the reference;
+// - 10,000 engine vectors and rotations (5,000 objects with one of each) written and read
+//   through the value flatteners against structs of our own with the same floats walked
+//   member by member, with a BinaryWriter/BinaryReader of the floats as the outside reference.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <string>
@@ -75,6 +78,12 @@ namespace
     VIREO_SERIALIZER_BENCH(InvokeFast);
     VIREO_SERIALIZER_BENCH(InvokeTyped);
     VIREO_SERIALIZER_BENCH(InvokeReflection);
+    VIREO_SERIALIZER_BENCH(WriteFlattened);
+    VIREO_SERIALIZER_BENCH(WriteOwnStructs);
+    VIREO_SERIALIZER_BENCH(WriteFloats);
+    VIREO_SERIALIZER_BENCH(ReadFlattened);
+    VIREO_SERIALIZER_BENCH(ReadOwnStructs);
+    VIREO_SERIALIZER_BENCH(ReadFloats);
 
     bool StartScripting()
     {
@@ -96,6 +105,14 @@ namespace
         }
         Call("RegisterInvoker");
         std::printf("200 profiles store in %d bytes\n", bytes);
+        MonoObject* posed = Call("PrepareFlatteners");
+        const int posedBytes = posed != nullptr ? *static_cast<int*>(mono_object_unbox(posed)) : -1;
+        if (posedBytes <= 0)
+        {
+            std::fprintf(stderr, "The flattened values do not round-trip\n");
+            return false;
+        }
+        std::printf("10,000 flattened values store in %d bytes\n", posedBytes);
         return true;
     }
 }
@@ -123,6 +140,10 @@ int main(int argc, char** argv)
         {"Decompress 1 MiB / DeflateStream and Base64", "BM_Decompress", "BM_DecompressFloor", 1.2, 1.0},
         {"FastInvoker.Invoke / typed delegate", "BM_InvokeFast", "BM_InvokeTyped", 3.0, 1.0},
         {"MethodInfo.Invoke / typed delegate", "BM_InvokeReflection", "BM_InvokeTyped", 0.0, 1.0},
+        {"write 10,000 flattened values / own structs", "BM_WriteFlattened", "BM_WriteOwnStructs", 1.5, 1.0},
+        {"write 10,000 flattened values / BinaryWriter", "BM_WriteFlattened", "BM_WriteFloats", 0.0, 1.0},
+        {"read 10,000 flattened values / own structs", "BM_ReadFlattened", "BM_ReadOwnStructs", 1.5, 1.0},
+        {"read 10,000 flattened values / BinaryReader", "BM_ReadFlattened", "BM_ReadFloats", 0.0, 1.0},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -18,6 +18,23 @@ public class BenchProfile
     public Dictionary<string, int> stars = new Dictionary<string, int>();
 }
 
+// 5,000 of these hold 10,000 engine values that go through the value flatteners.
+public class PosedThing
+{
+    public VireoEngine.Vector3 position;
+    public VireoEngine.Quaternion rotation;
+}
+
+// The same floats in structs of our own, which the core walks member by member.
+public struct OwnVector3 { public float x, y, z; }
+public struct OwnQuaternion { public float x, y, z, w; }
+
+public class OwnPosedThing
+{
+    public OwnVector3 position;
+    public OwnQuaternion rotation;
+}
+
 public class InvokeTarget
 {
     int calls;
@@ -223,6 +240,64 @@ public static class SerializerBench
             int at = 0, n;
             while (at < result.Length && (n = inflate.Read(result, at, result.Length - at)) > 0)
                 at += n;
+        }
+    }
+
+    public const int PosedCount = 5000;
+    static List<PosedThing> posed;
+    static List<OwnPosedThing> ownPosed;
+    static byte[] posedBytes, ownPosedBytes, posedFloats;
+
+    public static int PrepareFlatteners()
+    {
+        posed = new List<PosedThing>();
+        ownPosed = new List<OwnPosedThing>();
+        for (int i = 0; i < PosedCount; ++i)
+        {
+            float f = i * 0.5f;
+            posed.Add(new PosedThing { position = new VireoEngine.Vector3(f, f + 1, f + 2), rotation = new VireoEngine.Quaternion(0, f, 0, 1) });
+            ownPosed.Add(new OwnPosedThing { position = new OwnVector3 { x = f, y = f + 1, z = f + 2 }, rotation = new OwnQuaternion { x = 0, y = f, z = 0, w = 1 } });
+        }
+        WriteFlattened();
+        WriteOwnStructs();
+        WriteFloats();
+        List<PosedThing> back = VireoSerializer.Deserialize<List<PosedThing>>(posedBytes);
+        bool same = back[PosedCount - 1].position.z == posed[PosedCount - 1].position.z &&
+                    back[PosedCount - 1].rotation.y == posed[PosedCount - 1].rotation.y &&
+                    VireoSerializer.Deserialize<List<OwnPosedThing>>(ownPosedBytes)[PosedCount - 1].rotation.y == posed[PosedCount - 1].rotation.y;
+        return same ? posedBytes.Length : -1;
+    }
+
+    public static void WriteFlattened() { posedBytes = VireoSerializer.Serialize(posed); }
+    public static void ReadFlattened() { VireoSerializer.Deserialize<List<PosedThing>>(posedBytes); }
+    public static void WriteOwnStructs() { ownPosedBytes = VireoSerializer.Serialize(ownPosed); }
+    public static void ReadOwnStructs() { VireoSerializer.Deserialize<List<OwnPosedThing>>(ownPosedBytes); }
+
+    public static void WriteFloats()
+    {
+        MemoryStream stream = new MemoryStream();
+        BinaryWriter w = new BinaryWriter(stream);
+        w.Write(posed.Count);
+        foreach (PosedThing p in posed)
+        {
+            w.Write(p.position.x); w.Write(p.position.y); w.Write(p.position.z);
+            w.Write(p.rotation.x); w.Write(p.rotation.y); w.Write(p.rotation.z); w.Write(p.rotation.w);
+        }
+        w.Flush();
+        posedFloats = stream.ToArray();
+    }
+
+    public static void ReadFloats()
+    {
+        BinaryReader r = new BinaryReader(new MemoryStream(posedFloats));
+        int count = r.ReadInt32();
+        List<PosedThing> read = new List<PosedThing>(count);
+        for (int i = 0; i < count; ++i)
+        {
+            PosedThing p = new PosedThing();
+            p.position = new VireoEngine.Vector3(r.ReadSingle(), r.ReadSingle(), r.ReadSingle());
+            p.rotation = new VireoEngine.Quaternion(r.ReadSingle(), r.ReadSingle(), r.ReadSingle(), r.ReadSingle());
+            read.Add(p);
         }
     }
 

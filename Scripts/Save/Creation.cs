@@ -212,16 +212,30 @@ namespace Serialization
 
         // Session scopes.
 
+        // Emptied tables and lists of ended sessions, taken again by the next ones: every
+        // flattened value opens a session of its own, which must not cost an allocation each.
+        static readonly Stack<List<DeferredSetter>> spareSetterLists = new Stack<List<DeferredSetter>>();
+        static readonly Stack<List<Action>> spareActionLists = new Stack<List<Action>>();
+        static readonly Stack<Dictionary<object, int>> spareSeenObjects = new Stack<Dictionary<object, int>>();
+        static readonly Stack<Dictionary<int, object>> spareReadObjects = new Stack<Dictionary<int, object>>();
+        static readonly Stack<Dictionary<Type, bool>> spareWrittenFlags = new Stack<Dictionary<Type, bool>>();
+        const int MaxSpares = 64;
+
         internal static void OpenSession(out List<DeferredSetter> savedSetters, out List<Action> savedActions)
         {
             savedSetters = deferredSetters;
             savedActions = finalActions;
-            deferredSetters = new List<DeferredSetter>();
-            finalActions = new List<Action>();
+            lock (spareSetterLists)
+            {
+                deferredSetters = spareSetterLists.Count > 0 ? spareSetterLists.Pop() : new List<DeferredSetter>();
+                finalActions = spareActionLists.Count > 0 ? spareActionLists.Pop() : new List<Action>();
+            }
         }
 
         internal static void CloseSession(List<DeferredSetter> savedSetters, List<Action> savedActions)
         {
+            List<DeferredSetter> setters = deferredSetters;
+            List<Action> actions = finalActions;
             try
             {
                 RunDeferredWork(1, true);
@@ -230,6 +244,15 @@ namespace Serialization
             {
                 deferredSetters = savedSetters;
                 finalActions = savedActions;
+                // Lists that a failure left filled are dropped with their contents.
+                lock (spareSetterLists)
+                {
+                    if (setters.Count == 0 && actions.Count == 0 && spareSetterLists.Count < MaxSpares)
+                    {
+                        spareSetterLists.Push(setters);
+                        spareActionLists.Push(actions);
+                    }
+                }
             }
         }
 
@@ -272,13 +295,28 @@ namespace Serialization
             readObjectsStack.Push(ReadObjects);
             objectCounterStack.Push(ObjectCounter);
             ObjectCounter = 0;
-            SeenObjects = new Dictionary<object, int>(ReferenceComparer.Instance);
-            ReadObjects = new Dictionary<int, object>();
-            TypeWrittenFlags = new Dictionary<Type, bool>();
+            lock (spareSetterLists)
+            {
+                SeenObjects = spareSeenObjects.Count > 0 ? spareSeenObjects.Pop() : new Dictionary<object, int>(ReferenceComparer.Instance);
+                ReadObjects = spareReadObjects.Count > 0 ? spareReadObjects.Pop() : new Dictionary<int, object>();
+                TypeWrittenFlags = spareWrittenFlags.Count > 0 ? spareWrittenFlags.Pop() : new Dictionary<Type, bool>();
+            }
         }
 
         internal static void PopSession()
         {
+            lock (spareSetterLists)
+            {
+                if (spareSeenObjects.Count < MaxSpares)
+                {
+                    SeenObjects.Clear();
+                    ReadObjects.Clear();
+                    TypeWrittenFlags.Clear();
+                    spareSeenObjects.Push(SeenObjects);
+                    spareReadObjects.Push(ReadObjects);
+                    spareWrittenFlags.Push(TypeWrittenFlags);
+                }
+            }
             SeenObjects = seenObjectsStack.Pop();
             ReadObjects = readObjectsStack.Pop();
             TypeWrittenFlags = typeWrittenStack.Pop();

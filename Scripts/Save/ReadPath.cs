@@ -131,7 +131,7 @@ namespace Serialization
                 object captured = value;
                 source = new DeferredSetter(parameters => captured);
             }
-            DeferredSetter late = new DeferredSetter(source.Getter);
+            DeferredSetter late = new DeferredSetter(source.Getter, source.Parameters);
             late.Enabled = source.Enabled;
             DeferredSetter from = source;
             late.Setter = () => store(from.Getter(from.Parameters));

@@ -52,6 +52,9 @@ namespace Serialization
             ScanTypesForAttribute((t, a) => TypeHandlers[t] = Activator.CreateInstance(t) as ITypeHandler, assembly, typeof(TypeHandlerAttribute));
             ScanTypesForAttribute((t, a) => ObjectFactories[((ObjectFactoryAttribute)a).servedType] = Activator.CreateInstance(t) as IObjectFactory,
                                   assembly, typeof(ObjectFactoryAttribute));
+            // Flatteners of a library registered late serve types looked up before it came.
+            lock (FlattenerCache)
+                FlattenerCache.Clear();
         }
 
         static bool ReferencesSerializer(Assembly assembly)

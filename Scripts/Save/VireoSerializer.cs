@@ -42,6 +42,17 @@ namespace Serialization
                 Enabled = true;
                 Parameters = new Dictionary<string, object>();
             }
+
+            // A setter that hands its getter the parameters of another, or none it would use.
+            internal DeferredSetter(Func<Dictionary<string, object>, object> getter, Dictionary<string, object> parameters)
+            {
+                Getter = getter;
+                Enabled = true;
+                Parameters = parameters;
+            }
+
+            // The parameters of getters that take none.
+            internal static readonly Dictionary<string, object> NoParameters = new Dictionary<string, object>();
         }
 
         public class DetachedDeferredState

@@ -33,7 +33,10 @@ namespace VireoEngineTests
         public override IEnumerable<object> Store(Bounds b) { return new object[] { b.center.x, b.center.y, b.center.z, b.extents.x, b.extents.y, b.extents.z }; }
     }
 
-    public class Vector2Default : Vector2Flattener { }
+    public class Vector2Default : ExactValueFlattener<Vector2>
+    {
+        protected override Vector2 CopyOut(object target) { return (Vector2)target; }
+    }
 
     public class QuaternionAsking : QuaternionFlattener
     {

@@ -350,6 +350,11 @@ namespace VireoEngineTests
         {
             Native.RegisterScript(typeof(SavedBehaviour));
             GameObject owner = new GameObject("owner");
+            // Components are stored by value only where no reference flattener serves them.
+            IValueFlattener references;
+            VireoSerializer.AssignableFlatteners.TryGetValue(typeof(Component), out references);
+            VireoSerializer.AssignableFlatteners.Remove(typeof(Component));
+            ClearFlattenerCache();
             try
             {
                 SavedBehaviour saved = owner.AddComponent<SavedBehaviour>();
@@ -364,8 +369,17 @@ namespace VireoEngineTests
             }
             finally
             {
+                if (references != null)
+                    VireoSerializer.AssignableFlatteners[typeof(Component)] = references;
+                ClearFlattenerCache();
                 Object.DestroyImmediate(owner);
             }
+        }
+
+        static void ClearFlattenerCache()
+        {
+            FieldInfo cache = typeof(VireoSerializer).GetField("FlattenerCache", BindingFlags.NonPublic | BindingFlags.Static);
+            ((System.Collections.IDictionary)cache.GetValue(null)).Clear();
         }
 
         [Test]
