@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <vector>
+#include <xmmintrin.h>
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Physics/PhysicMaterial.h"
@@ -32,6 +33,10 @@ public:
     // diagonal. Doubles in, so that far points of large grids keep their precision.
     // Inline: height queries come by the thousand from terrain and navigation each frame.
     inline float GetInterpolatedHeight(double u, double v) const;
+    // The same with the height of sample value 1 (GetSampleScale) given, for callers that
+    // keep it across queries.
+    inline float GetInterpolatedHeight(double u, double v, float sampleScale) const;
+    float GetSampleScale() const;
     Vector3f GetSize() const { return Vector3f(m_Scale.x * float(m_Width - 1), m_Scale.y, m_Scale.z * float(m_Height - 1)); }
     // The samples match the grid's size: the heights are m_Width x m_Height of them.
     bool IsValid() const { return m_Width > 0 && m_Height > 0 && m_Heights.size() == size_t(m_Width) * size_t(m_Height); }
@@ -70,7 +75,17 @@ private:
 // A sample value of 32766 stands for m_Scale.y.
 const float kHeightmapSampleMax = 32766.0f;
 
+inline float Heightmap::GetSampleScale() const
+{
+    return m_Scale.y / kHeightmapSampleMax;
+}
+
 inline float Heightmap::GetInterpolatedHeight(double u, double v) const
+{
+    return GetInterpolatedHeight(u, v, GetSampleScale());
+}
+
+inline float Heightmap::GetInterpolatedHeight(double u, double v, float sampleScale) const
 {
     if (!IsValid())
         return 0.0f;
@@ -81,18 +96,22 @@ inline float Heightmap::GetInterpolatedHeight(double u, double v) const
     const float dx = float(fx - double(ix));
     const float dz = float(fz - double(iz));
     // The samples read once the grid is known to be whole, each clamped to the border.
-    const float scale = m_Scale.y / kHeightmapSampleMax;
+    const float scale = sampleScale;
     const int x0 = std::max(0, std::min(ix, m_Width - 1)), x1 = std::max(0, std::min(ix + 1, m_Width - 1));
     const int z0 = std::max(0, std::min(iz, m_Height - 1)), z1 = std::max(0, std::min(iz + 1, m_Height - 1));
     const SInt16* column0 = m_Heights.data() + size_t(x0) * size_t(m_Height);
     const SInt16* column1 = m_Heights.data() + size_t(x1) * size_t(m_Height);
+    // Below the diagonal (dx > dz) the path runs h00, h10, h11, else h00, h01, h11:
+    // h00 + a (corner - h00) + b (h11 - corner) with a = dx > dz ? dx : dz and b the other.
+    // Chosen by a mask and maxss / minss rather than a branch, which the cell of a point
+    // cannot predict.
+    const size_t below = size_t(0) - size_t(dx > dz);
+    const size_t upperCorner = size_t(z1), lowerCorner = size_t(column1 - column0) + size_t(z0);
+    const SInt16* corner = column0 + (upperCorner ^ ((upperCorner ^ lowerCorner) & below));
+    const float a = _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(dx), _mm_set_ss(dz)));
+    const float b = _mm_cvtss_f32(_mm_min_ss(_mm_set_ss(dz), _mm_set_ss(dx)));
     const float h00 = scale * float(column0[z0]);
     const float h11 = scale * float(column1[z1]);
-    if (dx > dz)
-    {
-        const float h10 = scale * float(column1[z0]);
-        return h00 + dx * (h10 - h00) + dz * (h11 - h10);
-    }
-    const float h01 = scale * float(column0[z1]);
-    return h00 + dz * (h01 - h00) + dx * (h11 - h01);
+    const float hc = scale * float(*corner);
+    return h00 + a * (hc - h00) + b * (h11 - hc);
 }

@@ -1,7 +1,42 @@
 #include "Runtime/Terrain/TerrainManager.h"
 
+#include <cstring>
 #include "Runtime/Math/ColorConversions.h"
 #include "Runtime/Terrain/TerrainData.h"
+
+namespace
+{
+    // What a query derives from a heightmap's grid and scale alone, kept per thread for the
+    // last grid and scale asked about (compared bit for bit): queries over one terrain then
+    // divide nothing, and any change of the grid or scale is seen on the next query.
+    struct GridFactors
+    {
+        bool filled;
+        int width, height;
+        float scale[3];
+        float inverseSizeX, inverseSizeZ, sampleScale;
+
+        bool Matches(const Heightmap& heightmap) const
+        {
+            return filled && width == heightmap.m_Width && height == heightmap.m_Height &&
+                   std::memcmp(scale, &heightmap.m_Scale.x, sizeof(scale)) == 0;
+        }
+    };
+
+    __attribute__((tls_model("initial-exec"))) thread_local GridFactors t_Factors = {false, 0, 0, {0, 0, 0}, 0, 0, 0};
+
+    __attribute__((noinline)) void Fill(GridFactors& factors, const Heightmap& heightmap)
+    {
+        const Vector3f size = heightmap.GetSize();
+        factors.filled = true;
+        factors.width = heightmap.m_Width;
+        factors.height = heightmap.m_Height;
+        std::memcpy(factors.scale, &heightmap.m_Scale.x, sizeof(factors.scale));
+        factors.inverseSizeX = 1.0f / size.x;
+        factors.inverseSizeZ = 1.0f / size.z;
+        factors.sampleScale = heightmap.GetSampleScale();
+    }
+}
 
 bool TerrainManager::GetInterpolatedHeight(const Object* terrainData, const Vector3f& terrainPosition, const Vector3f& worldPosition,
                                            float& height)
@@ -10,16 +45,18 @@ bool TerrainManager::GetInterpolatedHeight(const Object* terrainData, const Vect
         (terrainData->GetClassID() != ClassID_TerrainData && !IsDerivedFromClassID(terrainData->GetClassID(), ClassID_TerrainData)))
         return false;
     const Heightmap& heightmap = static_cast<const TerrainData*>(terrainData)->GetHeightmap();
-    const Vector3f size = heightmap.GetSize();
+    GridFactors& factors = t_Factors;
+    if (!factors.Matches(heightmap))
+        Fill(factors, heightmap);
     // A grid under two samples wide has size 0: the fractions are then infinite or NaN, and
     // NaN fails both tests written this way round.
-    const float u = (worldPosition.x - terrainPosition.x) * (1.0f / size.x);
+    const float u = (worldPosition.x - terrainPosition.x) * factors.inverseSizeX;
     if (!(u >= 0.0f && u <= 1.0f))
         return false;
-    const float v = (worldPosition.z - terrainPosition.z) * (1.0f / size.z);
+    const float v = (worldPosition.z - terrainPosition.z) * factors.inverseSizeZ;
     if (!(v >= 0.0f && v <= 1.0f))
         return false;
-    height = terrainPosition.y + heightmap.GetInterpolatedHeight(u, v);
+    height = terrainPosition.y + heightmap.GetInterpolatedHeight(u, v, factors.sampleScale);
     return true;
 }
 

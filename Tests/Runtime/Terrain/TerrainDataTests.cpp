@@ -702,6 +702,65 @@ TEST_F(TerrainTest, PreloadedAtlasIsRegisteredOnceThenRepacked)
     Object::DestroyObject(early);
 }
 
+TEST_F(TerrainTest, HeightsFollowEachTerrainsGridAndScaleFromQueryToQuery)
+{
+    // Two terrains asked in turn, one of them rescaled and regridded in place between queries:
+    // every answer is the cell's triangle on the grid and scale of that moment, bit for bit.
+    ITerrainManager* manager = GetTerrainManager();
+    ASSERT_NE(nullptr, manager);
+    TerrainData* a = Make<TerrainData>();
+    TerrainData* b = Make<TerrainData>();
+    SetGrid(*a, 33, 17, Vector3f(3, 40, 5));
+    SetGrid(*b, 9, 9, Vector3f(10, 7, 10));
+    UInt32 state = 5;
+    auto fill = [&state](TerrainData& terrain) {
+        for (SInt16& sample : terrain.GetHeightmap().m_Heights)
+            sample = SInt16(NextByte(state) * 128);
+    };
+    fill(*a);
+    fill(*b);
+    const Vector3f at(-20, 3, 40);
+    // Written out: below the cell's diagonal h00, h10, h11, else h00, h01, h11.
+    auto expected = [&at](const Heightmap& map, float x, float z) {
+        const Vector3f size = map.GetSize();
+        const double fx = double((x - at.x) * (1.0f / size.x)) * double(map.m_Width - 1);
+        const double fz = double((z - at.z) * (1.0f / size.z)) * double(map.m_Height - 1);
+        const int ix = int(fx), iz = int(fz);
+        const float dx = float(fx - double(ix)), dz = float(fz - double(iz));
+        const float scale = map.m_Scale.y / 32766.0f;
+        auto h = [&map, scale](int i, int k) {
+            i = std::min(i, map.m_Width - 1);
+            k = std::min(k, map.m_Height - 1);
+            return scale * float(map.m_Heights[size_t(i) * size_t(map.m_Height) + size_t(k)]);
+        };
+        const float h00 = h(ix, iz), h11 = h(ix + 1, iz + 1);
+        if (dx > dz)
+            return at.y + (h00 + dx * (h(ix + 1, iz) - h00) + dz * (h11 - h(ix + 1, iz)));
+        return at.y + (h00 + dz * (h(ix, iz + 1) - h00) + dx * (h11 - h(ix, iz + 1)));
+    };
+    for (int i = 0; i < 600; ++i)
+    {
+        if (i == 300)
+        {
+            SetGrid(*a, 17, 33, Vector3f(5, 90, 3));
+            fill(*a);
+        }
+        if (i == 450)
+            a->GetHeightmap().m_Scale.y = 11;
+        TerrainData* terrain = i % 3 == 0 ? b : a;
+        const Heightmap& map = terrain->GetHeightmap();
+        // A cell and fractions in it, every fourth point on the diagonal, some on the far edges.
+        const float fx = float(NextByte(state)) / 256.0f, fz = i % 4 == 0 ? fx : float(NextByte(state)) / 256.0f;
+        const int cx = i % 10 == 7 ? map.m_Width - 1 : NextByte(state) % (map.m_Width - 1);
+        const int cz = i % 10 == 9 ? map.m_Height - 1 : NextByte(state) % (map.m_Height - 1);
+        const float x = at.x + map.m_Scale.x * (float(cx) + (cx == map.m_Width - 1 ? 0.0f : fx));
+        const float z = at.z + map.m_Scale.z * (float(cz) + (cz == map.m_Height - 1 ? 0.0f : fz));
+        float height = -1;
+        ASSERT_TRUE(manager->GetInterpolatedHeight(terrain, at, Vector3f(x, 0, z), height)) << i;
+        EXPECT_EQ(expected(map, x, z), height) << i;
+    }
+}
+
 TEST_F(TerrainTest, HeightsThroughTheTerrainManager)
 {
     ITerrainManager* manager = GetTerrainManager();
