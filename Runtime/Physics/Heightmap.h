@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <vector>
-#include <xmmintrin.h>
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Physics/PhysicMaterial.h"
@@ -33,10 +32,19 @@ public:
     // diagonal. Doubles in, so that far points of large grids keep their precision.
     // Inline: height queries come by the thousand from terrain and navigation each frame.
     inline float GetInterpolatedHeight(double u, double v) const;
-    // The same with the height of sample value 1 (GetSampleScale) given, for callers that
-    // keep it across queries.
-    inline float GetInterpolatedHeight(double u, double v, float sampleScale) const;
-    float GetSampleScale() const;
+    // What a height query derives from the grid's size and scale alone, for callers that ask
+    // many and keep it while both stay the same.
+    struct QueryFactors
+    {
+        double spanX, spanZ;   // m_Width - 1 and m_Height - 1
+        size_t sampleCount;    // the samples a whole grid has; none can match a grid without sides
+        float sampleScale;     // the height of sample value 1
+    };
+    QueryFactors GetQueryFactors() const;
+    // GetInterpolatedHeight for u and v that the caller has found in [0, 1], with the factors
+    // of the present size and scale. The cell's near corner is then on the grid; only its far
+    // corner is clamped.
+    inline float GetInterpolatedHeightInside(double u, double v, const QueryFactors& factors) const;
     Vector3f GetSize() const { return Vector3f(m_Scale.x * float(m_Width - 1), m_Scale.y, m_Scale.z * float(m_Height - 1)); }
     // The samples match the grid's size: the heights are m_Width x m_Height of them.
     bool IsValid() const { return m_Width > 0 && m_Height > 0 && m_Heights.size() == size_t(m_Width) * size_t(m_Height); }
@@ -66,6 +74,9 @@ public:
     PPtr<PhysicMaterial> m_DefaultPhysicMaterial;
 
 private:
+    // The height in the cell of corners (x0, z0) and (x1, z1), both on the grid, at fractions
+    // dx and dz of it.
+    inline float GetCellHeight(int x0, int x1, int z0, int z1, float dx, float dz, float sampleScale) const;
     bool BuildHeightFieldDesc(PhysicsKit::HeightFieldDesc& desc, std::vector<PhysicsKit::HeightFieldSample>& samples) const;
 
     IntrusiveList<TerrainCollider> m_TerrainColliders;
@@ -75,17 +86,17 @@ private:
 // A sample value of 32766 stands for m_Scale.y.
 const float kHeightmapSampleMax = 32766.0f;
 
-inline float Heightmap::GetSampleScale() const
+inline Heightmap::QueryFactors Heightmap::GetQueryFactors() const
 {
-    return m_Scale.y / kHeightmapSampleMax;
+    QueryFactors factors;
+    factors.spanX = double(m_Width - 1);
+    factors.spanZ = double(m_Height - 1);
+    factors.sampleCount = m_Width > 0 && m_Height > 0 ? size_t(m_Width) * size_t(m_Height) : ~size_t(0);
+    factors.sampleScale = m_Scale.y / kHeightmapSampleMax;
+    return factors;
 }
 
 inline float Heightmap::GetInterpolatedHeight(double u, double v) const
-{
-    return GetInterpolatedHeight(u, v, GetSampleScale());
-}
-
-inline float Heightmap::GetInterpolatedHeight(double u, double v, float sampleScale) const
 {
     if (!IsValid())
         return 0.0f;
@@ -96,22 +107,37 @@ inline float Heightmap::GetInterpolatedHeight(double u, double v, float sampleSc
     const float dx = float(fx - double(ix));
     const float dz = float(fz - double(iz));
     // The samples read once the grid is known to be whole, each clamped to the border.
-    const float scale = sampleScale;
     const int x0 = std::max(0, std::min(ix, m_Width - 1)), x1 = std::max(0, std::min(ix + 1, m_Width - 1));
     const int z0 = std::max(0, std::min(iz, m_Height - 1)), z1 = std::max(0, std::min(iz + 1, m_Height - 1));
+    return GetCellHeight(x0, x1, z0, z1, dx, dz, m_Scale.y / kHeightmapSampleMax);
+}
+
+inline float Heightmap::GetInterpolatedHeightInside(double u, double v, const QueryFactors& factors) const
+{
+    if (m_Heights.size() != factors.sampleCount)
+        return 0.0f;
+    // Rounding keeps the products within [0, last sample], so ix and iz are on the grid and
+    // the far corner is clamped only on the last row or column: what the clamps above give.
+    const double fx = u * factors.spanX;
+    const double fz = v * factors.spanZ;
+    const int ix = int(fx);
+    const int iz = int(fz);
+    const float dx = float(fx - double(ix));
+    const float dz = float(fz - double(iz));
+    return GetCellHeight(ix, ix + int(ix < m_Width - 1), iz, iz + int(iz < m_Height - 1), dx, dz, factors.sampleScale);
+}
+
+inline float Heightmap::GetCellHeight(int x0, int x1, int z0, int z1, float dx, float dz, float sampleScale) const
+{
     const SInt16* column0 = m_Heights.data() + size_t(x0) * size_t(m_Height);
     const SInt16* column1 = m_Heights.data() + size_t(x1) * size_t(m_Height);
-    // Below the diagonal (dx > dz) the path runs h00, h10, h11, else h00, h01, h11:
-    // h00 + a (corner - h00) + b (h11 - corner) with a = dx > dz ? dx : dz and b the other.
-    // Chosen by a mask and maxss / minss rather than a branch, which the cell of a point
-    // cannot predict.
-    const size_t below = size_t(0) - size_t(dx > dz);
-    const size_t upperCorner = size_t(z1), lowerCorner = size_t(column1 - column0) + size_t(z0);
-    const SInt16* corner = column0 + (upperCorner ^ ((upperCorner ^ lowerCorner) & below));
-    const float a = _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(dx), _mm_set_ss(dz)));
-    const float b = _mm_cvtss_f32(_mm_min_ss(_mm_set_ss(dz), _mm_set_ss(dx)));
-    const float h00 = scale * float(column0[z0]);
-    const float h11 = scale * float(column1[z1]);
-    const float hc = scale * float(*corner);
-    return h00 + a * (hc - h00) + b * (h11 - hc);
+    const float h00 = sampleScale * float(column0[z0]);
+    const float h11 = sampleScale * float(column1[z1]);
+    if (dx > dz)
+    {
+        const float h10 = sampleScale * float(column1[z0]);
+        return h00 + dx * (h10 - h00) + dz * (h11 - h10);
+    }
+    const float h01 = sampleScale * float(column0[z1]);
+    return h00 + dz * (h01 - h00) + dx * (h11 - h01);
 }

@@ -720,23 +720,22 @@ TEST_F(TerrainTest, HeightsFollowEachTerrainsGridAndScaleFromQueryToQuery)
     fill(*a);
     fill(*b);
     const Vector3f at(-20, 3, 40);
-    // Written out: below the cell's diagonal h00, h10, h11, else h00, h01, h11.
-    auto expected = [&at](const Heightmap& map, float x, float z) {
-        const Vector3f size = map.GetSize();
-        const double fx = double((x - at.x) * (1.0f / size.x)) * double(map.m_Width - 1);
-        const double fz = double((z - at.z) * (1.0f / size.z)) * double(map.m_Height - 1);
+    // Written out: below the cell's diagonal h00, h10, h11, else h00, h01, h11; samples off
+    // the grid clamped to its border.
+    auto cell = [](const Heightmap& map, double u, double v) {
+        const double fx = u * double(map.m_Width - 1), fz = v * double(map.m_Height - 1);
         const int ix = int(fx), iz = int(fz);
         const float dx = float(fx - double(ix)), dz = float(fz - double(iz));
         const float scale = map.m_Scale.y / 32766.0f;
         auto h = [&map, scale](int i, int k) {
-            i = std::min(i, map.m_Width - 1);
-            k = std::min(k, map.m_Height - 1);
+            i = std::max(0, std::min(i, map.m_Width - 1));
+            k = std::max(0, std::min(k, map.m_Height - 1));
             return scale * float(map.m_Heights[size_t(i) * size_t(map.m_Height) + size_t(k)]);
         };
         const float h00 = h(ix, iz), h11 = h(ix + 1, iz + 1);
         if (dx > dz)
-            return at.y + (h00 + dx * (h(ix + 1, iz) - h00) + dz * (h11 - h(ix + 1, iz)));
-        return at.y + (h00 + dz * (h(ix, iz + 1) - h00) + dx * (h11 - h(ix, iz + 1)));
+            return h00 + dx * (h(ix + 1, iz) - h00) + dz * (h11 - h(ix + 1, iz));
+        return h00 + dz * (h(ix, iz + 1) - h00) + dx * (h11 - h(ix, iz + 1));
     };
     for (int i = 0; i < 600; ++i)
     {
@@ -755,10 +754,20 @@ TEST_F(TerrainTest, HeightsFollowEachTerrainsGridAndScaleFromQueryToQuery)
         const int cz = i % 10 == 9 ? map.m_Height - 1 : NextByte(state) % (map.m_Height - 1);
         const float x = at.x + map.m_Scale.x * (float(cx) + (cx == map.m_Width - 1 ? 0.0f : fx));
         const float z = at.z + map.m_Scale.z * (float(cz) + (cz == map.m_Height - 1 ? 0.0f : fz));
+        const Vector3f size = map.GetSize();
+        const float u = (x - at.x) * (1.0f / size.x), v = (z - at.z) * (1.0f / size.z);
         float height = -1;
         ASSERT_TRUE(manager->GetInterpolatedHeight(terrain, at, Vector3f(x, 0, z), height)) << i;
-        EXPECT_EQ(expected(map, x, z), height) << i;
+        EXPECT_EQ(at.y + cell(map, u, v), height) << i;
+        // The height map's own query, also off the grid.
+        const double ou = u * 1.5 - 0.25, ov = v * 1.5 - 0.25;
+        EXPECT_EQ(cell(map, ou, ov), map.GetInterpolatedHeight(ou, ov)) << i;
     }
+    // Samples that no longer match the grid give the terrain's own height, on the next query.
+    b->GetHeightmap().m_Heights.pop_back();
+    float height = -1;
+    EXPECT_TRUE(manager->GetInterpolatedHeight(b, at, Vector3f(at.x + 5, 0, at.z + 5), height));
+    EXPECT_EQ(at.y, height);
 }
 
 TEST_F(TerrainTest, HeightsThroughTheTerrainManager)
