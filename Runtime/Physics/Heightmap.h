@@ -36,15 +36,19 @@ public:
     // many and keep it while both stay the same.
     struct QueryFactors
     {
-        double spanX, spanZ;   // m_Width - 1 and m_Height - 1
-        size_t sampleCount;    // the samples a whole grid has; none can match a grid without sides
-        float sampleScale;     // the height of sample value 1
+        double spanX, spanZ;            // m_Width - 1 and m_Height - 1
+        float floatSpanX, floatSpanZ;   // the same
+        size_t sampleCount;             // the samples a whole grid has; none can match a grid without sides
+        float sampleScale;              // the height of sample value 1
+        // Both spans powers of two (the usual 2^n + 1 samples a side): a float u or v times
+        // them, and its fraction, are then exact in float as well.
+        bool powerOfTwoSpans;
     };
     QueryFactors GetQueryFactors() const;
-    // GetInterpolatedHeight for u and v that the caller has found in [0, 1], with the factors
-    // of the present size and scale. The cell's near corner is then on the grid; only its far
-    // corner is clamped.
-    inline float GetInterpolatedHeightInside(double u, double v, const QueryFactors& factors) const;
+    // GetInterpolatedHeight for float u and v that the caller has found in [0, 1], with the
+    // factors of the present size and scale. The cell's near corner is then on the grid; only
+    // its far corner is clamped.
+    inline float GetInterpolatedHeightInside(float u, float v, const QueryFactors& factors) const;
     Vector3f GetSize() const { return Vector3f(m_Scale.x * float(m_Width - 1), m_Scale.y, m_Scale.z * float(m_Height - 1)); }
     // The samples match the grid's size: the heights are m_Width x m_Height of them.
     bool IsValid() const { return m_Width > 0 && m_Height > 0 && m_Heights.size() == size_t(m_Width) * size_t(m_Height); }
@@ -91,6 +95,10 @@ inline Heightmap::QueryFactors Heightmap::GetQueryFactors() const
     QueryFactors factors;
     factors.spanX = double(m_Width - 1);
     factors.spanZ = double(m_Height - 1);
+    factors.floatSpanX = float(m_Width - 1);
+    factors.floatSpanZ = float(m_Height - 1);
+    const auto powerOfTwo = [](int span) { return span > 0 && (span & (span - 1)) == 0; };
+    factors.powerOfTwoSpans = powerOfTwo(m_Width - 1) && powerOfTwo(m_Height - 1);
     factors.sampleCount = m_Width > 0 && m_Height > 0 ? size_t(m_Width) * size_t(m_Height) : ~size_t(0);
     factors.sampleScale = m_Scale.y / kHeightmapSampleMax;
     return factors;
@@ -112,18 +120,34 @@ inline float Heightmap::GetInterpolatedHeight(double u, double v) const
     return GetCellHeight(x0, x1, z0, z1, dx, dz, m_Scale.y / kHeightmapSampleMax);
 }
 
-inline float Heightmap::GetInterpolatedHeightInside(double u, double v, const QueryFactors& factors) const
+inline float Heightmap::GetInterpolatedHeightInside(float u, float v, const QueryFactors& factors) const
 {
     if (m_Heights.size() != factors.sampleCount)
         return 0.0f;
     // Rounding keeps the products within [0, last sample], so ix and iz are on the grid and
     // the far corner is clamped only on the last row or column: what the clamps above give.
-    const double fx = u * factors.spanX;
-    const double fz = v * factors.spanZ;
-    const int ix = int(fx);
-    const int iz = int(fz);
-    const float dx = float(fx - double(ix));
-    const float dz = float(fz - double(iz));
+    int ix, iz;
+    float dx, dz;
+    if (factors.powerOfTwoSpans)
+    {
+        // Scaling by a power of two is exact, and a float's fraction is a float: the values
+        // of the double products below, without the conversions.
+        const float fx = u * factors.floatSpanX;
+        const float fz = v * factors.floatSpanZ;
+        ix = int(fx);
+        iz = int(fz);
+        dx = fx - float(ix);
+        dz = fz - float(iz);
+    }
+    else
+    {
+        const double fx = double(u) * factors.spanX;
+        const double fz = double(v) * factors.spanZ;
+        ix = int(fx);
+        iz = int(fz);
+        dx = float(fx - double(ix));
+        dz = float(fz - double(iz));
+    }
     return GetCellHeight(ix, ix + int(ix < m_Width - 1), iz, iz + int(iz < m_Height - 1), dx, dz, factors.sampleScale);
 }
 

@@ -26,7 +26,7 @@ namespace
 
     // Initial-exec: the engine's libraries are linked into the program, so the factors sit in
     // the static thread-local block and a query reaches them without a call.
-    __attribute__((tls_model("initial-exec"))) thread_local GridFactors t_Factors = {false, 0, 0, {0, 0, 0}, 0, 0, {0, 0, 0, 0}};
+    __attribute__((tls_model("initial-exec"))) thread_local GridFactors t_Factors = {false, 0, 0, {0, 0, 0}, 0, 0, {0, 0, 0, 0, 0, 0, false}};
 
     void Fill(GridFactors& factors, const Heightmap& heightmap)
     {

@@ -710,8 +710,9 @@ TEST_F(TerrainTest, HeightsFollowEachTerrainsGridAndScaleFromQueryToQuery)
     ASSERT_NE(nullptr, manager);
     TerrainData* a = Make<TerrainData>();
     TerrainData* b = Make<TerrainData>();
+    // Spans that are powers of two and spans that are not.
     SetGrid(*a, 33, 17, Vector3f(3, 40, 5));
-    SetGrid(*b, 9, 9, Vector3f(10, 7, 10));
+    SetGrid(*b, 10, 7, Vector3f(10, 7, 10));
     UInt32 state = 5;
     auto fill = [&state](TerrainData& terrain) {
         for (SInt16& sample : terrain.GetHeightmap().m_Heights)
@@ -741,7 +742,7 @@ TEST_F(TerrainTest, HeightsFollowEachTerrainsGridAndScaleFromQueryToQuery)
     {
         if (i == 300)
         {
-            SetGrid(*a, 17, 33, Vector3f(5, 90, 3));
+            SetGrid(*a, 17, 12, Vector3f(5, 90, 3));
             fill(*a);
         }
         if (i == 450)
