@@ -131,7 +131,7 @@ namespace
         return true;
     }
 
-    // One splat's part of a base-map row: its texels under the row's columns and, per column,
+    // One splat's share of a base-map row: its texels under the row's columns and, per column,
     // the alpha texel whose byte at weightShift / 8 weighs it.
     struct Layer
     {
