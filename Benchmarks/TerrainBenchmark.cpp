@@ -1,6 +1,8 @@
 // A 512 x 512 base map blended from four 512 x 512 splats and a 512 x 512 alpha map against a
 // plain loop doing the same 16.16 blend on the same buffers; and 1,000,000 height queries
-// through the terrain manager against a plain loop interpolating the same samples.
+// through the terrain manager against a plain loop interpolating the same samples. The engine's
+// side does more than its floor: it also sets up the samplers, reads the alpha texture and
+// builds the base map's mip levels; the manager's side makes a virtual call per query.
 #include <benchmark/benchmark.h>
 
 #include <cstring>

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <emmintrin.h>
 #include <vector>
 
 #include "Runtime/GfxDevice/TextureImage.h"
@@ -365,6 +366,59 @@ void ExpandDXT1BlocksToDXT5(const uint8_t* src, int width, int height, uint8_t* 
     }
 }
 
+namespace
+{
+// The lower average of four 8-bit channels side by side, without carries between them.
+inline uint32_t LowerAverageOfBytes(uint32_t a, uint32_t b)
+{
+    return (a & b) + (((a ^ b) >> 1) & 0x7F7F7F7Fu);
+}
+
+inline __m128i LowerAverageOfBytes(__m128i a, __m128i b)
+{
+    return _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi8(1)));
+}
+
+// The next level of an RGBA32 level whose sides halve exactly (a side of 1 stays 1): each
+// channel the lower average of the lower averages of the two texel pairs of its 2 x 2 block,
+// what the bilinear blit computes for such a halving, only without its per-texel set-up.
+void HalveRGBA32Level(const uint8_t* source, int width, int height, uint8_t* target, int nextWidth, int nextHeight)
+{
+    const size_t rowBytes = size_t(width) * 4;
+    for (int y = 0; y < nextHeight; ++y)
+    {
+        const uint8_t* row0 = source + size_t(height > 1 ? 2 * y : y) * rowBytes;
+        const uint8_t* row1 = height > 1 ? row0 + rowBytes : row0;
+        uint8_t* out = target + size_t(y) * size_t(nextWidth) * 4;
+        int x = 0;
+        if (width > 1)
+            for (; x + 4 <= nextWidth; x += 4)
+            {
+                const __m128 a0 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row0 + size_t(x) * 8)));
+                const __m128 b0 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row0 + size_t(x) * 8 + 16)));
+                const __m128 a1 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row1 + size_t(x) * 8)));
+                const __m128 b1 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row1 + size_t(x) * 8 + 16)));
+                const __m128i top = LowerAverageOfBytes(_mm_castps_si128(_mm_shuffle_ps(a0, b0, _MM_SHUFFLE(2, 0, 2, 0))),
+                                                        _mm_castps_si128(_mm_shuffle_ps(a0, b0, _MM_SHUFFLE(3, 1, 3, 1))));
+                const __m128i bottom = LowerAverageOfBytes(_mm_castps_si128(_mm_shuffle_ps(a1, b1, _MM_SHUFFLE(2, 0, 2, 0))),
+                                                           _mm_castps_si128(_mm_shuffle_ps(a1, b1, _MM_SHUFFLE(3, 1, 3, 1))));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size_t(x) * 4), LowerAverageOfBytes(top, bottom));
+            }
+        for (; x < nextWidth; ++x)
+        {
+            const size_t left = size_t(width > 1 ? 2 * x : x) * 4, right = width > 1 ? left + 4 : left;
+            uint32_t t0, t1, b0, b1;
+            std::memcpy(&t0, row0 + left, 4);
+            std::memcpy(&t1, row0 + right, 4);
+            std::memcpy(&b0, row1 + left, 4);
+            std::memcpy(&b1, row1 + right, 4);
+            const uint32_t texel = LowerAverageOfBytes(LowerAverageOfBytes(t0, t1), LowerAverageOfBytes(b0, b1));
+            std::memcpy(out + size_t(x) * 4, &texel, 4);
+        }
+    }
+}
+}  // namespace
+
 void CreateMipMap(uint8_t* data, int width, int height, int depth, int format)
 {
     if (data == nullptr || !IsViewableTextureFormat(format))
@@ -381,7 +435,9 @@ void CreateMipMap(uint8_t* data, int width, int height, int depth, int format)
         uint8_t* next = previous + previousSize;
         const size_t sliceBytes = size_t(w) * size_t(h) * size_t(bpp);
         const size_t nextSlice = size_t(nw) * size_t(nh) * size_t(bpp);
-        if (d < 2)
+        if (d < 2 && format == kTexFormatRGBA32 && w < 32768 && h < 32768 && (w == 1 || w == 2 * nw) && (h == 1 || h == 2 * nh))
+            HalveRGBA32Level(previous, w, h, next, nw, nh);
+        else if (d < 2)
         {
             ImageReference(nw, nh, nw * bpp, format, next).BlitImage(ImageReference(w, h, w * bpp, format, previous), 2);
         }

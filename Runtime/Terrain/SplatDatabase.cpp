@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <limits>
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Image.h"
@@ -58,6 +59,158 @@ namespace
         int64_t width = 1;
         size_t rowStart = 0;
     };
+
+    // One alpha texture's texels as the weights read them: four bytes each, row after row, the
+    // byte of red, green, blue and alpha at its offset.
+    struct AlphaSource
+    {
+        const UInt8* texels = nullptr;
+        std::vector<ColorRGBA32> pixels;
+        int offsets[4] = {0, 1, 2, 3};
+    };
+
+    // Both passes over the alpha textures, with their reports: a first texture of another width
+    // sets the resolution; a texture that cannot be read gives zeros. False, with the error,
+    // when the resolution cannot be used.
+    bool ReadAlphaSources(const std::vector<PPtr<Texture2D> >& textures, int& resolution, int owner, std::vector<AlphaSource>& sources)
+    {
+        for (size_t t = 0; t < textures.size(); ++t)
+        {
+            Texture2D* alpha = ResolveTexture(textures[t]);
+            if (alpha == nullptr)
+                ErrorStringWithInstanceID(FormatString("splatdatabase alphamap %d is null", int(t)), owner);
+            else if (alpha->GetDataWidth() != resolution)
+            {
+                if (t == 0)
+                {
+                    VIREO_REPORT(FormatString("splatdatabase alphamap %d texture size doesn't match alphamap resolution setting: please "
+                                              "resave the terrain asset.", 0),
+                                 kReportWarning, owner);
+                    resolution = alpha->GetDataWidth();
+                }
+                else
+                    ErrorStringWithInstanceID(
+                        FormatString("splatdatabase alphamap %d texture size doesn't match to other alphamap textures.", int(t)), owner);
+            }
+        }
+        const int res = resolution;
+        if (!IsUsableResolution(res))
+        {
+            ErrorStringWithInstanceID(FormatString("The terrain's alphamap resolution %d is not between 1 and %d.", res,
+                                                   Texture2D::kMaxTextureSide), owner);
+            return false;
+        }
+        const size_t texels = size_t(res) * size_t(res);
+        sources.clear();
+        sources.resize(textures.size());
+        for (size_t t = 0; t < textures.size(); ++t)
+        {
+            AlphaSource& source = sources[t];
+            Texture2D* alpha = ResolveTexture(textures[t]);
+            const bool valid = alpha != nullptr && alpha->GetDataWidth() == res && alpha->GetDataHeight() == res;
+            // Read in place when the level is stored in one of the two byte orders, else
+            // through a copy.
+            ImageReference level;
+            const int format = valid ? alpha->GetTextureFormat() : 0;
+            if ((format == kTexFormatRGBA32 || format == kTexFormatARGB32) && alpha->GetImageReference(&level, 0, 0) &&
+                level.GetRowBytes() == res * 4)
+            {
+                source.texels = level.GetImageData();
+                if (format == kTexFormatARGB32)
+                    source.offsets[0] = 1, source.offsets[1] = 2, source.offsets[2] = 3, source.offsets[3] = 0;
+                continue;
+            }
+            source.pixels.resize(texels);
+            if (!valid || !alpha->GetPixels32(0, source.pixels.data()))
+            {
+                ErrorStringWithInstanceID(FormatString("splatdatabase alphamap %d is invalid", int(t)), owner);
+                source.pixels.assign(texels, ColorRGBA32());
+            }
+            source.texels = reinterpret_cast<const UInt8*>(source.pixels.data());
+        }
+        return true;
+    }
+
+    // One splat's share of a base-map row: its texels under the row's columns and, per column,
+    // the alpha texel whose byte at weightShift / 8 weighs it.
+    struct Layer
+    {
+        const UInt8* texels;
+        const UInt8* weights;
+        int weightShift;
+    };
+
+    // The weighted colour of one texel: byte 0 (weight x red) >> 8, byte 1 green, byte 2 blue.
+    inline UInt32 Weigh(UInt32 texel, UInt32 weight)
+    {
+        return ((weight * (texel & 255)) >> 8) | (((weight * ((texel >> 8) & 255)) >> 8) << 8) |
+               (((weight * ((texel >> 16) & 255)) >> 8) << 16);
+    }
+
+    // The layers' weighted colours summed per column in one 32-bit word, unclamped: an
+    // overweight texel carries into the next channel. Four columns at a time: a product of
+    // two bytes fits 16 bits exactly, and at most 254 after the shift, so the pack is exact.
+    void BlendRow(UInt32* out, int count, const Layer* layers, size_t layerCount)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i byteMask = _mm_set1_epi32(0xFF);
+        const __m128i colorMask = _mm_set1_epi32(0x00FFFFFF);
+        int c = 0;
+        for (; c + 4 <= count; c += 4)
+        {
+            __m128i sum = zero;
+            for (size_t l = 0; l < layerCount; ++l)
+            {
+                const Layer& layer = layers[l];
+                const __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(layer.texels + size_t(c) * 4));
+                const __m128i alpha = _mm_loadu_si128(reinterpret_cast<const __m128i*>(layer.weights + size_t(c) * 4));
+                __m128i weight = _mm_and_si128(_mm_srl_epi32(alpha, _mm_cvtsi32_si128(layer.weightShift)), byteMask);
+                // Each weight in both 16-bit halves of its word, then once per channel.
+                weight = _mm_or_si128(weight, _mm_slli_epi32(weight, 16));
+                const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(texels, zero), _mm_unpacklo_epi32(weight, weight)), 8);
+                const __m128i high = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(texels, zero), _mm_unpackhi_epi32(weight, weight)), 8);
+                sum = _mm_add_epi32(sum, _mm_and_si128(_mm_packus_epi16(low, high), colorMask));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), sum);
+        }
+        for (; c < count; ++c)
+        {
+            UInt32 sum = 0;
+            for (size_t l = 0; l < layerCount; ++l)
+            {
+                UInt32 texel, alpha;
+                std::memcpy(&texel, layers[l].texels + size_t(c) * 4, 4);
+                std::memcpy(&alpha, layers[l].weights + size_t(c) * 4, 4);
+                sum += Weigh(texel, (alpha >> layers[l].weightShift) & 255);
+            }
+            out[c] = sum;
+        }
+    }
+
+    // The texels of one base-map row of a splat, from its row of texels and its walk in 16.16:
+    // the row itself where the walk reads it texel by texel without wrapping, else gathered.
+    const UInt8* SplatRow(const Sampler& sampler, const ColorRGBA32* row, int count, UInt32* buffer)
+    {
+        int64_t x = (sampler.startX + sampler.stepX / 2) & sampler.maskX;
+        // A width that is a power of two makes the mask a true modulo: column c then reads
+        // texel ((x + c * step) mod (width * 65536)) >> 16, without the walk's chain of steps.
+        if ((sampler.maskX & (sampler.maskX + 1)) == 0)
+        {
+            if (sampler.stepX == 65536 && (x >> 16) + count <= sampler.width)
+                return reinterpret_cast<const UInt8*>(row + (x >> 16));
+            const UInt64 mask = UInt64(sampler.maskX), step = UInt64(sampler.stepX);
+            UInt64 at = UInt64(x);
+            for (int c = 0; c < count; ++c, at += step)
+                std::memcpy(buffer + c, row + ((at & mask) >> 16), 4);
+        }
+        else
+            for (int c = 0; c < count; ++c)
+            {
+                std::memcpy(buffer + c, row + (x >> 16), 4);
+                x = (x + sampler.stepX) & sampler.maskX;
+            }
+        return reinterpret_cast<const UInt8*>(buffer);
+    }
 }
 
 void SplatDatabase::InitializeShaderProperties()
@@ -94,72 +247,23 @@ template void SplatDatabase::Transfer(TypeTreeTransfer&);
 
 bool SplatDatabase::GetAlphaWeights(std::vector<UInt8>& weights)
 {
-    const int owner = m_Owner.GetInstanceID();
-    for (size_t t = 0; t < m_AlphaTextures.size(); ++t)
-    {
-        Texture2D* alpha = ResolveTexture(m_AlphaTextures[t]);
-        if (alpha == nullptr)
-            ErrorStringWithInstanceID(FormatString("splatdatabase alphamap %d is null", int(t)), owner);
-        else if (alpha->GetDataWidth() != m_AlphamapResolution)
-        {
-            if (t == 0)
-            {
-                VIREO_REPORT(FormatString("splatdatabase alphamap %d texture size doesn't match alphamap resolution setting: please "
-                                          "resave the terrain asset.", 0),
-                             kReportWarning, owner);
-                m_AlphamapResolution = alpha->GetDataWidth();
-            }
-            else
-                ErrorStringWithInstanceID(
-                    FormatString("splatdatabase alphamap %d texture size doesn't match to other alphamap textures.", int(t)), owner);
-        }
-    }
-    const int res = m_AlphamapResolution;
-    if (!IsUsableResolution(res))
-    {
-        ErrorStringWithInstanceID(FormatString("The terrain's alphamap resolution %d is not between 1 and %d.", res,
-                                               Texture2D::kMaxTextureSide), owner);
+    std::vector<AlphaSource> sources;
+    if (!ReadAlphaSources(m_AlphaTextures, m_AlphamapResolution, m_Owner.GetInstanceID(), sources))
         return false;
-    }
     const size_t n = m_Splats.size();
-    const size_t texels = size_t(res) * size_t(res);
+    const size_t texels = size_t(m_AlphamapResolution) * size_t(m_AlphamapResolution);
     // Splats past the last alpha texture weigh 0.
     weights.assign(n * texels, 0);
-    std::vector<ColorRGBA32> buffer;
-    for (size_t t = 0; t < m_AlphaTextures.size(); ++t)
+    for (size_t t = 0; t < sources.size(); ++t)
     {
-        Texture2D* alpha = ResolveTexture(m_AlphaTextures[t]);
-        const bool valid = alpha != nullptr && alpha->GetDataWidth() == res && alpha->GetDataHeight() == res;
-        // Red, green, blue and alpha at their offsets in the texel; read in place when the level
-        // is stored in one of the two byte orders, else through a copy.
-        const UInt8* source = nullptr;
-        int offsets[4] = {0, 1, 2, 3};
-        ImageReference level;
-        const int format = valid ? alpha->GetTextureFormat() : 0;
-        if ((format == kTexFormatRGBA32 || format == kTexFormatARGB32) && alpha->GetImageReference(&level, 0, 0) &&
-            level.GetRowBytes() == res * 4)
-        {
-            source = level.GetImageData();
-            if (format == kTexFormatARGB32)
-                offsets[0] = 1, offsets[1] = 2, offsets[2] = 3, offsets[3] = 0;
-        }
-        else
-        {
-            buffer.resize(texels);
-            if (!valid || !alpha->GetPixels32(0, buffer.data()))
-            {
-                ErrorStringWithInstanceID(FormatString("splatdatabase alphamap %d is invalid", int(t)), owner);
-                buffer.assign(texels, ColorRGBA32());
-            }
-            source = reinterpret_cast<const UInt8*>(buffer.data());
-        }
         const int k = std::min(4, int(n) - 4 * int(t));
         if (k <= 0)
             continue;
+        const UInt8* source = sources[t].texels;
         UInt8* out = weights.data() + 4 * t;
         for (size_t p = 0; p < texels; ++p, source += 4, out += n)
             for (int j = 0; j < k; ++j)
-                out[j] = source[offsets[j]];
+                out[j] = source[sources[t].offsets[j]];
     }
     return true;
 }
@@ -241,48 +345,47 @@ void SplatDatabase::RecalculateBaseMap(bool upload)
     }
     m_BaseMap->SetColorSpaceNoApply(anyColorSpace ? 1 : 0);
 
-    std::vector<UInt8> weights;
-    if (GetAlphaWeights(weights))
+    std::vector<AlphaSource> alphas;
+    if (ReadAlphaSources(m_AlphaTextures, m_AlphamapResolution, owner, alphas))
     {
         const int64_t res = m_AlphamapResolution;
         const int64_t alphaStep = (res * 65536) / b;
         int64_t alphaY = 0;
-        // The walk of each splat in plain arrays, and the texels written as words: stores of
-        // neither alias the coordinates, so the inner loop keeps them in place.
-        std::vector<int64_t> x(n), stepX(n), maskX(n);
-        std::vector<const ColorRGBA32*> rows(n);
-        for (size_t s = 0; s < n; ++s)
-        {
-            stepX[s] = samplers[s].stepX;
-            maskX[s] = samplers[s].maskX;
-        }
+        // Per row: the alpha rows under its columns, each splat's texels under them, then the
+        // blend of the splats that have an alpha texture (the others weigh 0).
+        const size_t weighed = std::min(n, alphas.size() * 4);
+        const size_t used = (weighed + 3) / 4;
+        std::vector<UInt32> alphaRows(alphaStep == 65536 ? 0 : used * size_t(b));
+        std::vector<UInt32> splatRows(weighed * size_t(b));
+        std::vector<const UInt8*> alphaRow(used);
+        std::vector<Layer> layers(weighed);
         UInt32* out = reinterpret_cast<UInt32*>(base);
-        for (int r = 0; r < b; ++r)
+        for (int r = 0; r < b; ++r, out += b)
         {
-            for (size_t s = 0; s < n; ++s)
+            for (size_t t = 0; t < used; ++t)
+            {
+                const UInt8* row = alphas[t].texels + size_t(alphaY >> 16) * size_t(res) * 4;
+                if (alphaStep == 65536)
+                    alphaRow[t] = row;
+                else
+                {
+                    UInt32* gathered = alphaRows.data() + t * size_t(b);
+                    int64_t alphaX = 0;
+                    for (int c = 0; c < b; ++c, alphaX += alphaStep)
+                        std::memcpy(gathered + c, row + size_t(alphaX >> 16) * 4, 4);
+                    alphaRow[t] = reinterpret_cast<const UInt8*>(gathered);
+                }
+            }
+            for (size_t s = 0; s < weighed; ++s)
             {
                 const Sampler& sampler = samplers[s];
-                x[s] = (sampler.startX + sampler.stepX / 2) & sampler.maskX;
-                rows[s] = sampler.texels + size_t(sampler.y >> 16) * size_t(sampler.width);
+                const ColorRGBA32* row = sampler.texels + size_t(sampler.y >> 16) * size_t(sampler.width);
+                layers[s].texels = SplatRow(sampler, row, b, splatRows.data() + s * size_t(b));
+                layers[s].weights = alphaRow[s / 4];
+                layers[s].weightShift = 8 * alphas[s / 4].offsets[s % 4];
             }
-            int64_t alphaX = 0;
-            const UInt8* weightRow = weights.data() + size_t(alphaY >> 16) * size_t(res) * n;
-            for (int c = 0; c < b; ++c)
-            {
-                const UInt8* w = weightRow + size_t(alphaX >> 16) * n;
-                UInt32 sum = 0;
-                for (size_t s = 0; s < n; ++s)
-                {
-                    const ColorRGBA32& texel = rows[s][x[s] >> 16];
-                    const UInt32 wt = w[s];
-                    x[s] = (x[s] + stepX[s]) & maskX[s];
-                    // One word for all channels, unclamped: an overweight texel carries into the next.
-                    sum += ((wt * texel.r) >> 8) | (((wt * texel.g) >> 8) << 8) | (((wt * texel.b) >> 8) << 16);
-                }
-                // Bytes red, green, blue, alpha: the word's low byte first.
-                *out++ = sum;
-                alphaX += alphaStep;
-            }
+            // Bytes red, green, blue, alpha: the word's low byte first.
+            BlendRow(out, b, layers.data(), layers.size());
             for (Sampler& sampler : samplers)
                 sampler.y = (sampler.y + sampler.stepY) & sampler.maskY;
             alphaY += alphaStep;

@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/ITerrainManager.h"
 
 // The terrain module's answer to height queries: the heightmap of a TerrainData, interpolated.
-class TerrainManager : public ITerrainManager
+class TerrainManager final : public ITerrainManager
 {
 public:
     bool GetInterpolatedHeight(const Object* terrainData, const Vector3f& terrainPosition, const Vector3f& worldPosition,

@@ -6,6 +6,8 @@
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Math/ColorConversions.h"
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapTransfer.h"
 #include "Runtime/Shaders/Material.h"
@@ -350,6 +352,213 @@ TEST_F(TerrainTest, SplatSamplingReadsTheMipThatMatchesTheBaseMap)
     EXPECT_EQ(8, splats.GetBaseMap()->GetDataWidth());
 }
 
+namespace
+{
+    UInt8 NextByte(UInt32& state)
+    {
+        state = state * 1664525u + 1013904223u;
+        return UInt8(state >> 24);
+    }
+
+    // The blend written out plainly from the asset's textures: splat s walked in 16.16 over the
+    // mip that matches the base map, with mask wrapping, weighted by channel s mod 4 of alpha
+    // texture s div 4; mip 0 of the base map, row after row.
+    std::vector<UInt8> PlainBlend(TerrainData& terrain)
+    {
+        SplatDatabase& db = terrain.GetSplatDatabase();
+        const int b = db.m_BaseMapResolution, res = db.m_AlphamapResolution;
+        const Vector3f size = terrain.GetHeightmap().GetSize();
+        struct Walk
+        {
+            std::vector<ColorRGBA32> texels{ColorRGBA32(255, 255, 255, 255)};
+            int64_t width = 1, maskX = 0, maskY = 0, stepX = 0, stepY = 0, startX = 0, y = 0;
+        };
+        std::vector<Walk> walks;
+        for (const SplatPrototype& splat : db.GetSplatPrototypes())
+        {
+            Walk walk;
+            Texture2D* texture = splat.texture.Get();
+            if (texture != nullptr)
+            {
+                const int w = texture->GetDataWidth(), h = texture->GetDataHeight();
+                const float tilesX = size.x / splat.tileSize.x, tilesZ = size.z / splat.tileSize.y;
+                const int64_t pixelsX = std::max<int64_t>(1, int64_t(float(b) / tilesX));
+                const int64_t pixelsZ = std::max<int64_t>(1, int64_t(float(b) / tilesZ));
+                const int64_t quotient = int64_t(w) * h / (pixelsX * pixelsZ);
+                const int m = std::max(0, std::min(quotient > 0 ? int(0.5f * std::log2(float(quotient))) : 0, texture->CountDataMipmaps() - 1));
+                const int mw = std::max(1, w >> m), mh = std::max(1, h >> m);
+                walk.texels.resize(size_t(mw) * size_t(mh));
+                EXPECT_TRUE(texture->GetPixels32(m, walk.texels.data()));
+                walk.width = mw;
+                walk.maskX = int64_t(mw) * 65536 - 1;
+                walk.maskY = int64_t(mh) * 65536 - 1;
+                walk.stepX = int64_t(tilesX * float(mw) / float(b) * 65536.0f);
+                walk.stepY = int64_t(tilesZ * float(mh) / float(b) * 65536.0f);
+                walk.startX = int64_t(splat.tileOffset.x / splat.tileSize.x * float(mw) * 65536.0f);
+                walk.y = (int64_t(splat.tileOffset.y / splat.tileSize.y * float(mh) * 65536.0f) + walk.stepY / 2) & walk.maskY;
+            }
+            walks.push_back(walk);
+        }
+        std::vector<std::vector<ColorRGBA32> > alphas;
+        for (const PPtr<Texture2D>& alpha : db.GetAlphaTextures())
+        {
+            alphas.emplace_back(size_t(res) * size_t(res));
+            EXPECT_TRUE(alpha->GetPixels32(0, alphas.back().data()));
+        }
+        std::vector<UInt8> out(size_t(b) * size_t(b) * 4);
+        const int64_t alphaStep = int64_t(res) * 65536 / b;
+        int64_t alphaY = 0;
+        for (int r = 0; r < b; ++r)
+        {
+            std::vector<int64_t> x;
+            for (const Walk& walk : walks)
+                x.push_back((walk.startX + walk.stepX / 2) & walk.maskX);
+            int64_t alphaX = 0;
+            for (int c = 0; c < b; ++c)
+            {
+                const size_t p = size_t(alphaY >> 16) * size_t(res) + size_t(alphaX >> 16);
+                UInt32 sum = 0;
+                for (size_t s = 0; s < walks.size(); ++s)
+                {
+                    const ColorRGBA32 t = walks[s].texels[size_t(walks[s].y >> 16) * size_t(walks[s].width) + size_t(x[s] >> 16)];
+                    UInt32 wt = 0;
+                    if (s / 4 < alphas.size())
+                    {
+                        const ColorRGBA32 a = alphas[s / 4][p];
+                        const UInt8 channels[4] = {a.r, a.g, a.b, a.a};
+                        wt = channels[s % 4];
+                    }
+                    x[s] = (x[s] + walks[s].stepX) & walks[s].maskX;
+                    sum += ((wt * t.r) >> 8) | (((wt * t.g) >> 8) << 8) | (((wt * t.b) >> 8) << 16);
+                }
+                std::memcpy(&out[(size_t(r) * size_t(b) + size_t(c)) * 4], &sum, 4);
+                alphaX += alphaStep;
+            }
+            for (Walk& walk : walks)
+                walk.y = (walk.y + walk.stepY) & walk.maskY;
+            alphaY += alphaStep;
+        }
+        return out;
+    }
+
+    // Every level after the first as the bilinear blit halves the level above.
+    void BlitMipChain(std::vector<UInt8>& chain, int width, int height)
+    {
+        size_t offset = 0;
+        for (int level = 1; level < CalculateMipMapCount(width, height); ++level)
+        {
+            const int w = std::max(1, width >> (level - 1)), h = std::max(1, height >> (level - 1));
+            const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+            const size_t next = offset + size_t(w) * size_t(h) * 4;
+            chain.resize(next + size_t(nw) * size_t(nh) * 4);
+            ImageReference(nw, nh, nw * 4, kTexFormatRGBA32, chain.data() + next)
+                .BlitImage(ImageReference(w, h, w * 4, kTexFormatRGBA32, chain.data() + offset), 2);
+            offset = next;
+        }
+    }
+}
+
+TEST_F(TerrainTest, BaseMapEqualsThePlainBlendAndItsBlittedMips)
+{
+    struct Splat
+    {
+        int width, height;
+        Vector2f tileSize, tileOffset;
+        bool mipMaps, missing;
+    };
+    struct Case
+    {
+        const char* name;
+        int b, alphaResolution;
+        float terrainSide;
+        std::vector<Splat> splats;
+        std::vector<int> alphaFormats;
+    };
+    const Vector2f noOffset(0, 0);
+    const std::vector<Case> cases = {
+        {"whole rows of four splats", 64, 64, 64, {{64, 64, {64, 64}, noOffset, false, false}, {64, 64, {64, 64}, noOffset, false, false},
+                                                   {64, 64, {64, 64}, {0, 8}, false, false}, {64, 64, {64, 64}, {16, 0}, false, false}},
+         {kTexFormatRGBA32}},
+        {"tiles, offsets and a shared alpha row", 37, 16, 50,
+         {{32, 32, {7, 5}, {3.5f, -2}, false, false}, {16, 64, {50, 12.5f}, {-40, 7}, true, false},
+          {64, 64, {50, 50}, {10, 0}, false, false}, {8, 8, {3, 3}, noOffset, false, true}, {32, 32, {100, 100}, noOffset, false, false},
+          {4, 4, {1, 1}, {0.25f, 0.75f}, false, false}},
+         {kTexFormatARGB32, kTexFormatRGBA32}},
+        {"sides that are no power of two", 30, 45, 30,
+         {{24, 20, {10, 10}, noOffset, false, false}, {13, 7, {30, 30}, {2, 1}, false, false}, {30, 30, {30, 30}, noOffset, false, false}},
+         {kTexFormatRGB24}},
+        {"a splat past the alpha textures", 6, 6, 20,
+         {{16, 16, {20, 20}, noOffset, false, false}, {16, 16, {20, 20}, noOffset, false, false}, {16, 16, {5, 5}, noOffset, false, false},
+          {16, 16, {20, 20}, noOffset, false, false}, {16, 16, {20, 20}, noOffset, false, false}},
+         {kTexFormatRGBA32}},
+        {"one texel", 1, 3, 10, {{8, 8, {10, 10}, noOffset, false, false}}, {kTexFormatARGB32}},
+        {"a large map of few texels", 128, 32, 128, {{2, 2, {128, 128}, noOffset, false, false}, {128, 128, {64, 32}, {16, 16}, true, false}},
+         {kTexFormatRGBA32}},
+    };
+    UInt32 state = 65;
+    auto texels = [&state](int count, int bytes) {
+        std::vector<UInt8> data(size_t(count) * size_t(bytes));
+        for (UInt8& byte : data)
+            byte = NextByte(state);
+        return data;
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        TerrainData* terrain = Make<TerrainData>();
+        SetGrid(*terrain, 2, 2, Vector3f(test.terrainSide, 1, test.terrainSide));
+        SplatDatabase& db = terrain->GetSplatDatabase();
+        db.m_BaseMapResolution = test.b;
+        db.m_AlphamapResolution = test.alphaResolution;
+        for (const Splat& splat : test.splats)
+        {
+            SplatPrototype prototype;
+            if (!splat.missing)
+            {
+                Texture2D* texture = MakeTexture(splat.width, splat.height, {}, splat.mipMaps);
+                const std::vector<UInt8> data = texels(splat.width * splat.height, 4);
+                std::memcpy(texture->GetRawImageData(), data.data(), data.size());
+                texture->RebuildMipMap();
+                prototype.texture = texture;
+            }
+            prototype.tileSize = splat.tileSize;
+            prototype.tileOffset = splat.tileOffset;
+            db.GetSplatPrototypes().push_back(prototype);
+        }
+        for (int format : test.alphaFormats)
+        {
+            Texture2D* alpha = CreateTexture2DFromCode(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemTexture);
+            m_Made.push_back(alpha->GetInstanceID());
+            alpha->InitTexture(test.alphaResolution, test.alphaResolution, format, 0, 1);
+            const std::vector<UInt8> data = texels(test.alphaResolution * test.alphaResolution, GetBytesFromTextureFormat(format));
+            std::memcpy(alpha->GetRawImageData(), data.data(), data.size());
+            db.GetAlphaTextures().push_back(PPtr<Texture2D>(alpha));
+        }
+        std::vector<UInt8> expected = PlainBlend(*terrain);
+        BlitMipChain(expected, test.b, test.b);
+        db.RecalculateBaseMap(false);
+        Texture2D* base = db.GetBaseMap();
+        ASSERT_NE(nullptr, base);
+        ASSERT_LE(expected.size(), base->GetRawImageDataSize());
+        const UInt8* actual = base->GetRawImageData();
+        size_t mismatches = 0, first = expected.size();
+        for (size_t i = 0; i < expected.size(); ++i)
+            if (actual[i] != expected[i] && mismatches++ == 0)
+                first = i;
+        EXPECT_EQ(0u, mismatches) << "first at byte " << first << " of " << expected.size();
+    }
+    // The mip builder on sides the square base map never has.
+    for (const std::pair<int, int>& shape : std::vector<std::pair<int, int> >{{8, 2}, {2, 8}, {1, 4}, {4, 1}, {12, 6}, {5, 16}})
+    {
+        std::vector<UInt8> expected = texels(shape.first * shape.second, 4);
+        BlitMipChain(expected, shape.first, shape.second);
+        std::vector<UInt8> built(expected.begin(), expected.begin() + shape.first * shape.second * 4);
+        built.resize(expected.size());
+        CreateMipMap(built.data(), shape.first, shape.second, 1, kTexFormatRGBA32);
+        EXPECT_EQ(expected, built) << shape.first << " x " << shape.second;
+    }
+}
+
 TEST_F(TerrainTest, TreeRecordsFromPrefabs)
 {
     Shader* shader = static_cast<Shader*>(Object::AssignNewInstanceID(Shader::Produce(kMemShader, kCreateObjectDefault)));
@@ -491,6 +700,75 @@ TEST_F(TerrainTest, PreloadedAtlasIsRegisteredOnceThenRepacked)
     early->AwakeAfterLoadThreaded();
     ASSERT_NE(nullptr, early->GetSplatDatabase().GetBaseMap());
     Object::DestroyObject(early);
+}
+
+TEST_F(TerrainTest, HeightsFollowEachTerrainsGridAndScaleFromQueryToQuery)
+{
+    // Two terrains asked in turn, one of them rescaled and regridded in place between queries:
+    // every answer is the cell's triangle on the grid and scale of that moment, bit for bit.
+    ITerrainManager* manager = GetTerrainManager();
+    ASSERT_NE(nullptr, manager);
+    TerrainData* a = Make<TerrainData>();
+    TerrainData* b = Make<TerrainData>();
+    // Spans that are powers of two and spans that are not.
+    SetGrid(*a, 33, 17, Vector3f(3, 40, 5));
+    SetGrid(*b, 10, 7, Vector3f(10, 7, 10));
+    UInt32 state = 5;
+    auto fill = [&state](TerrainData& terrain) {
+        for (SInt16& sample : terrain.GetHeightmap().m_Heights)
+            sample = SInt16(NextByte(state) * 128);
+    };
+    fill(*a);
+    fill(*b);
+    const Vector3f at(-20, 3, 40);
+    // Written out: below the cell's diagonal h00, h10, h11, else h00, h01, h11; samples off
+    // the grid clamped to its border.
+    auto cell = [](const Heightmap& map, double u, double v) {
+        const double fx = u * double(map.m_Width - 1), fz = v * double(map.m_Height - 1);
+        const int ix = int(fx), iz = int(fz);
+        const float dx = float(fx - double(ix)), dz = float(fz - double(iz));
+        const float scale = map.m_Scale.y / 32766.0f;
+        auto h = [&map, scale](int i, int k) {
+            i = std::max(0, std::min(i, map.m_Width - 1));
+            k = std::max(0, std::min(k, map.m_Height - 1));
+            return scale * float(map.m_Heights[size_t(i) * size_t(map.m_Height) + size_t(k)]);
+        };
+        const float h00 = h(ix, iz), h11 = h(ix + 1, iz + 1);
+        if (dx > dz)
+            return h00 + dx * (h(ix + 1, iz) - h00) + dz * (h11 - h(ix + 1, iz));
+        return h00 + dz * (h(ix, iz + 1) - h00) + dx * (h11 - h(ix, iz + 1));
+    };
+    for (int i = 0; i < 600; ++i)
+    {
+        if (i == 300)
+        {
+            SetGrid(*a, 17, 12, Vector3f(5, 90, 3));
+            fill(*a);
+        }
+        if (i == 450)
+            a->GetHeightmap().m_Scale.y = 11;
+        TerrainData* terrain = i % 3 == 0 ? b : a;
+        const Heightmap& map = terrain->GetHeightmap();
+        // A cell and fractions in it, every fourth point on the diagonal, some on the far edges.
+        const float fx = float(NextByte(state)) / 256.0f, fz = i % 4 == 0 ? fx : float(NextByte(state)) / 256.0f;
+        const int cx = i % 10 == 7 ? map.m_Width - 1 : NextByte(state) % (map.m_Width - 1);
+        const int cz = i % 10 == 9 ? map.m_Height - 1 : NextByte(state) % (map.m_Height - 1);
+        const float x = at.x + map.m_Scale.x * (float(cx) + (cx == map.m_Width - 1 ? 0.0f : fx));
+        const float z = at.z + map.m_Scale.z * (float(cz) + (cz == map.m_Height - 1 ? 0.0f : fz));
+        const Vector3f size = map.GetSize();
+        const float u = (x - at.x) * (1.0f / size.x), v = (z - at.z) * (1.0f / size.z);
+        float height = -1;
+        ASSERT_TRUE(manager->GetInterpolatedHeight(terrain, at, Vector3f(x, 0, z), height)) << i;
+        EXPECT_EQ(at.y + cell(map, u, v), height) << i;
+        // The height map's own query, also off the grid.
+        const double ou = u * 1.5 - 0.25, ov = v * 1.5 - 0.25;
+        EXPECT_EQ(cell(map, ou, ov), map.GetInterpolatedHeight(ou, ov)) << i;
+    }
+    // Samples that no longer match the grid give the terrain's own height, on the next query.
+    b->GetHeightmap().m_Heights.pop_back();
+    float height = -1;
+    EXPECT_TRUE(manager->GetInterpolatedHeight(b, at, Vector3f(at.x + 5, 0, at.z + 5), height));
+    EXPECT_EQ(at.y, height);
 }
 
 TEST_F(TerrainTest, HeightsThroughTheTerrainManager)
