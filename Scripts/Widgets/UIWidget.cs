@@ -1,0 +1,483 @@
+using System;
+using VireoEngine;
+
+public enum UIWidgetPivot
+{
+    TopLeft = 0,
+    Top = 1,
+    TopRight = 2,
+    Left = 3,
+    Center = 4,
+    Right = 5,
+    BottomLeft = 6,
+    Bottom = 7,
+    BottomRight = 8,
+}
+
+// The base of everything the kit draws. A widget never renders itself: it registers with the
+// nearest panel above it, which asks it once a frame whether its geometry changed and merges
+// the panel-space quads of all widgets of one material into one batch.
+public class UIWidget : MonoBehaviour
+{
+    const float VisibleAlpha = 0.001f;
+    const float MovedDistanceSquared = 1e-6f;
+
+    protected Material material;
+    protected Texture texture;
+    GameObject gameObjectCache;
+    Transform transformCache;
+    protected UIWidgetPanel panel;
+    protected UIWidgetMesh geometry = new UIWidgetMesh();
+    Color color = Color.white;
+    UIWidgetPivot pivot = UIWidgetPivot.Center;
+    int depth;
+    protected bool changed = true;
+    Matrix4x4 widgetToPanelMatrix;
+    bool shown = true;
+    float lastAlpha;
+    bool lastForceVisible;
+    Vector3 lastCornerA;
+    Vector3 lastCornerB;
+
+    static Comparison<UIWidget> depthDescending;
+
+    // Virtual operations.
+
+    public virtual void FillGeometry(UIFastList<Vector3> vertices, UIFastList<Vector2> uvs, UIFastList<Color32> colours) {}
+    protected virtual void OnWidgetStart() {}
+    public virtual bool HasSlicedBorders { get { return false; } }
+    public virtual bool KeepsMaterial { get { return false; } }
+    public virtual Vector4 Border { get { return Vector4.zero; } }
+    public virtual Vector4 UnitPadding { get { return Vector4.zero; } }
+    public virtual Vector2 UnitSize { get { return Vector2.one; } }
+
+    public virtual void SnapToPixels()
+    {
+        Transform t = CachedTransform;
+        Vector3 scale = t.localScale;
+        int w = Mathf.RoundToInt(scale.x);
+        int h = Mathf.RoundToInt(scale.y);
+        t.localScale = new Vector3(w, h, 1f);
+        Vector3 pos = t.localPosition;
+        pos.z = Mathf.RoundToInt(pos.z);
+        int column = (int)pivot % 3, row = (int)pivot / 3;
+        pos.x = (w % 2 == 1 && column == 1) ? Mathf.Floor(pos.x) + 0.5f : Mathf.RoundToInt(pos.x);
+        pos.y = (h % 2 == 1 && row == 1) ? Mathf.Ceil(pos.y) - 0.5f : Mathf.RoundToInt(pos.y);
+        t.localPosition = pos;
+        t.localScale = new Vector3(w, h, 1f);
+    }
+
+    public virtual void Update()
+    {
+        if (panel == null)
+            AttachToPanel();
+    }
+
+    protected virtual void OnEnable()
+    {
+        changed = true;
+        if (!KeepsMaterial)
+        {
+            material = null;
+            texture = null;
+        }
+        panel = null;
+    }
+
+    protected virtual void Awake() { gameObjectCache = gameObject; }
+
+    public virtual void MarkChanged()
+    {
+        changed = true;
+        if (!Application.isPlaying && panel != null && enabled && CachedGameObject != null &&
+            CachedGameObject.activeInHierarchy && material != null)
+        {
+            panel.RegisterWidget(this);
+            SyncLayerWithPanel();
+        }
+    }
+
+    public virtual Texture MainTexture
+    {
+        get
+        {
+            Material m = Material;
+            if (m != null)
+            {
+                if (m.mainTexture != null)
+                    texture = m.mainTexture;
+                else if (texture != null)
+                {
+                    LeavePanel();
+                    material.mainTexture = texture;
+                    if (enabled)
+                        AttachToPanel();
+                }
+            }
+            return texture;
+        }
+        set
+        {
+            Material m = Material;
+            if (m == null || m.mainTexture != value)
+            {
+                LeavePanel();
+                texture = value;
+                m = Material;
+                if (m != null)
+                {
+                    m.mainTexture = value;
+                    if (enabled)
+                        AttachToPanel();
+                }
+            }
+        }
+    }
+
+    public virtual Material Material
+    {
+        get { return material; }
+        set
+        {
+            if (material == value)
+                return;
+            if (material != null && panel != null)
+                panel.UnregisterWidget(this);
+            panel = null;
+            material = value;
+            texture = null;
+            if (material != null)
+                AttachToPanel();
+        }
+    }
+
+    void LeavePanel()
+    {
+        if (panel != null)
+            panel.UnregisterWidget(this);
+        panel = null;
+    }
+
+    // Properties.
+
+    public Color Color
+    {
+        get { return color; }
+        set
+        {
+            if (color.r != value.r || color.g != value.g || color.b != value.b || color.a != value.a)
+            {
+                color = value;
+                changed = true;
+            }
+        }
+    }
+
+    public float Alpha
+    {
+        get { return color.a; }
+        set
+        {
+            Color c = color;
+            c.a = value;
+            Color = c;
+        }
+    }
+
+    public float EffectiveAlpha
+    {
+        get
+        {
+            if (panel == null)
+                AttachToPanel();
+            return panel != null ? color.a * panel.Opacity : color.a;
+        }
+    }
+
+    public bool IsShown { get { return shown && EffectiveAlpha > VisibleAlpha; } }
+
+    public UIWidgetPivot Pivot
+    {
+        get { return pivot; }
+        set
+        {
+            if (pivot == value)
+                return;
+            Transform t = CachedTransform;
+            Rect before = LocalRect();
+            Vector3 cornerBefore = t.TransformPoint(before.xMin, before.yMax, 0f);
+            pivot = value;
+            changed = true;
+            Rect after = LocalRect();
+            Vector3 cornerAfter = t.TransformPoint(after.xMin, after.yMax, 0f);
+            float z = t.localPosition.z;
+            Vector3 world = t.position;
+            world.x += cornerBefore.x - cornerAfter.x;
+            world.y += cornerBefore.y - cornerAfter.y;
+            t.position = world;
+            Vector3 local = t.localPosition;
+            local.x = Mathf.RoundToInt(local.x);
+            local.y = Mathf.RoundToInt(local.y);
+            local.z = z;
+            t.localPosition = local;
+        }
+    }
+
+    public int Depth
+    {
+        get { return depth; }
+        set
+        {
+            if (depth == value)
+                return;
+            depth = value;
+            if (panel != null)
+                panel.QueueMaterialRebuild(Material, true);
+        }
+    }
+
+    public Vector2 PivotShift
+    {
+        get
+        {
+            Vector4 p = UnitPadding;
+            int column = (int)pivot % 3, row = (int)pivot / 3;
+            float x = column == 0 ? p.x : column == 1 ? (p.x - p.z - 1f) * 0.5f : -1f - p.z;
+            float y = row == 0 ? -p.y : row == 1 ? (p.w - p.y + 1f) * 0.5f : 1f + p.w;
+            return new Vector2(x, y);
+        }
+    }
+
+    // The widget's rectangle in local units, padding included.
+    public Rect LocalRect()
+    {
+        Vector2 s = UnitSize;
+        Vector2 o = PivotShift;
+        Vector4 p = UnitPadding;
+        float minX = o.x * s.x - p.x;
+        float maxY = o.y * s.y + p.y;
+        Rect r = new Rect();
+        r.xMin = minX;
+        r.xMax = minX + s.x + p.x + p.z;
+        r.yMax = maxY;
+        r.yMin = maxY - s.y - p.y - p.w;
+        return r;
+    }
+
+    public GameObject CachedGameObject
+    {
+        get
+        {
+            if (gameObjectCache == null)
+                gameObjectCache = gameObject;
+            return gameObjectCache;
+        }
+    }
+
+    public Transform CachedTransform
+    {
+        get
+        {
+            if (transformCache == null)
+                transformCache = transform;
+            return transformCache;
+        }
+    }
+
+    public UIWidgetPanel Panel
+    {
+        get
+        {
+            if (panel == null)
+                AttachToPanel();
+            return panel;
+        }
+        set { panel = value; }
+    }
+
+    public UIWidgetMesh Geometry { get { return geometry; } }
+
+    public void FlagChanged() { changed = true; }
+
+    public bool IsChanged { get { return changed; } }
+
+    public void AttachToPanel()
+    {
+        if (panel != null || !enabled || !CachedGameObject.activeInHierarchy || Material == null)
+            return;
+        panel = UIWidgetPanel.LocateFor(CachedTransform);
+        if (panel != null)
+        {
+            SyncLayerWithPanel();
+            panel.RegisterWidget(this);
+            changed = true;
+        }
+    }
+
+    public void SyncLayerWithPanel()
+    {
+        if (panel == null || panel.gameObject.layer == CachedGameObject.layer)
+            return;
+        Debug.LogWarning("The widget's layer differs from its panel's and is changed to it", this);
+        CachedGameObject.layer = panel.gameObject.layer;
+    }
+
+    public void RecheckPanel()
+    {
+        if (panel == null)
+            return;
+        UIWidgetPanel found = UIWidgetPanel.LocateFor(CachedTransform);
+        if (found == panel)
+            return;
+        panel.UnregisterWidget(this);
+        if (!KeepsMaterial || Application.isPlaying)
+            Material = null;
+        panel = null;
+        AttachToPanel();
+    }
+
+    public void HandleParentChanged() { RecheckPanel(); }
+
+    void Start()
+    {
+        OnWidgetStart();
+        AttachToPanel();
+    }
+
+    protected virtual void OnDisable()
+    {
+        if (!KeepsMaterial)
+            Material = null;
+        else if (panel != null)
+            panel.UnregisterWidget(this);
+        panel = null;
+    }
+
+    protected virtual void OnDestroy()
+    {
+        if (panel != null)
+            panel.UnregisterWidget(this);
+        panel = null;
+    }
+
+    Matrix4x4 ComputePanelMatrix(UIWidgetPanel p)
+    {
+        return p.WorldToPanel * CachedTransform.localToWorldMatrix;
+    }
+
+    // Called by the panel once a frame: true when the geometry was refilled or emptied.
+    public bool RebuildGeometry(UIWidgetPanel owner, bool forceVisible)
+    {
+        if (Material == null || owner == null)
+            return false;
+        panel = owner;
+        bool matrixReady = false;
+        float a = EffectiveAlpha;
+        bool alphaVisible = a > VisibleAlpha;
+        bool shownNow = forceVisible || shown;
+        Transform t = CachedTransform;
+        if (t.hasChanged)
+        {
+            t.hasChanged = false;
+            if (!owner.PinnedWidgets)
+            {
+                Rect r = LocalRect();
+                widgetToPanelMatrix = ComputePanelMatrix(owner);
+                matrixReady = true;
+                Vector3 cornerA = widgetToPanelMatrix.MultiplyPoint3x4(new Vector3(r.xMin, r.yMax, 0f));
+                Vector3 cornerB = widgetToPanelMatrix.MultiplyPoint3x4(new Vector3(r.xMax, r.yMin, 0f));
+                if ((lastCornerA - cornerA).sqrMagnitude > MovedDistanceSquared ||
+                    (lastCornerB - cornerB).sqrMagnitude > MovedDistanceSquared)
+                {
+                    changed = true;
+                    lastCornerA = cornerA;
+                    lastCornerB = cornerB;
+                }
+            }
+            if (alphaVisible || lastForceVisible != forceVisible)
+            {
+                lastForceVisible = forceVisible;
+                shownNow = forceVisible || owner.IsWidgetInView(this);
+            }
+        }
+        else if (alphaVisible && lastForceVisible != forceVisible)
+        {
+            lastForceVisible = forceVisible;
+            shownNow = owner.IsWidgetInView(this);
+        }
+        if (shown != shownNow)
+        {
+            shown = shownNow;
+            changed = true;
+        }
+        if (shown && lastAlpha != a)
+            changed = true;
+        lastAlpha = a;
+        if (!changed)
+            return false;
+        changed = false;
+        if (IsShown)
+        {
+            geometry.Clear();
+            FillGeometry(geometry.vertices, geometry.uvs, geometry.colours);
+            if (geometry.HasVertices)
+            {
+                Vector2 o = PivotShift;
+                Vector2 s = UnitSize;
+                if (!matrixReady)
+                    widgetToPanelMatrix = ComputePanelMatrix(owner);
+                geometry.ShiftVertices(new Vector3(o.x * s.x, o.y * s.y, 0f));
+                geometry.ToPanelSpace(widgetToPanelMatrix);
+            }
+            return true;
+        }
+        if (geometry.HasVertices)
+        {
+            geometry.Clear();
+            return true;
+        }
+        return false;
+    }
+
+    public void AppendToBuffers(UIFastList<Vector3> vertices, UIFastList<Vector2> uvs, UIFastList<Color32> colours,
+                                UIFastList<Vector3> normals, UIFastList<Vector4> tangents)
+    {
+        geometry.AppendTo(vertices, uvs, colours, normals, normals != null ? tangents : null);
+    }
+
+    public static int CompareByDepth(UIWidget a, UIWidget b)
+    {
+        if (a.depth > b.depth)
+            return 1;
+        return a.depth < b.depth ? -1 : 0;
+    }
+
+    // The widgets under the screen position, highest depth first; none without an interface
+    // camera for the root's layer.
+    public static UIFastList<UIWidget> PickAt(GameObject root, Vector2 screenPosition)
+    {
+        UIFastList<UIWidget> found = new UIFastList<UIWidget>();
+        UICamera uiCamera = UICamera.CameraForLayer(root.layer);
+        if (uiCamera == null)
+            return found;
+        Camera camera = uiCamera.ownCamera;
+        foreach (UIWidget w in root.GetComponentsInChildren<UIWidget>())
+            if (UIKitMath.DistanceToQuad(UIKitMath.WidgetWorldCorners(w), screenPosition, camera) == 0f)
+                found.Append(w);
+        if (depthDescending == null)
+            depthDescending = delegate(UIWidget a, UIWidget b) { return CompareByDepth(b, a); };
+        found.StableSort(depthDescending);
+        return found;
+    }
+
+    // The widget colour with the panel's opacity, premultiplied when asked, as bytes.
+    protected Color32 VertexColour(bool premultiplied)
+    {
+        Color c = color;
+        if (panel != null)
+            c.a *= panel.Opacity;
+        if (premultiplied)
+            c = UIKitTools.PremultiplyAlpha(c);
+        return c;
+    }
+}
