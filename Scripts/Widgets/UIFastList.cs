@@ -34,6 +34,28 @@ public class UIFastList<T> : IEnumerable<T>
         Items[Count++] = item;
     }
 
+    // Makes room for count more entries, growing as Append would, and answers the index of
+    // the first: geometry code writes them into Items directly.
+    public int Extend(int count)
+    {
+        while (Items == null || Count + count > Items.Length)
+            Grow();
+        int first = Count;
+        Count += count;
+        return first;
+    }
+
+    // Appends the first count entries of an array in one copy, growing as Append would.
+    public void AppendRange(T[] source, int count)
+    {
+        if (count <= 0)
+            return;
+        while (Items == null || Count + count > Items.Length)
+            Grow();
+        Array.Copy(source, 0, Items, Count, count);
+        Count += count;
+    }
+
     public void InsertAt(int index, T item)
     {
         if (Items == null || Count == Items.Length)

@@ -45,7 +45,7 @@ public class UISpriteAtlas : MonoBehaviour
         get
         {
             UISpriteAtlas a = this;
-            for (int guard = 0; a.substitute != null && guard < 64; ++guard)
+            for (int guard = 0; (object)a.substitute != null && a.substitute != null && guard < 64; ++guard)
                 a = a.substitute;
             return a;
         }

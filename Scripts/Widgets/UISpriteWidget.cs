@@ -57,7 +57,7 @@ public partial class UISpriteWidget : UIWidget
         if (HasSprite && force)
         {
             Texture tex = MainTexture;
-            if (tex == null)
+            if ((object)tex == null)
                 return;
             innerAtlasRect = currentSprite.InnerRect;
             outerAtlasRect = currentSprite.OuterRect;
@@ -261,7 +261,7 @@ public partial class UISpriteWidget : UIWidget
     {
         get
         {
-            if (material == null)
+            if ((object)material == null || material == null)
             {
                 Material m = sourceAtlas != null ? sourceAtlas.AtlasMaterial : null;
                 currentSprite = null;
@@ -370,7 +370,7 @@ public partial class UISpriteWidget : UIWidget
 
     Color32 SpriteColour()
     {
-        return VertexColour(sourceAtlas != null && sourceAtlas.UsesPremultipliedAlpha);
+        return VertexColour((object)sourceAtlas != null && sourceAtlas != null && sourceAtlas.UsesPremultipliedAlpha);
     }
 
     public override void FillGeometry(UIFastList<Vector3> vertices, UIFastList<Vector2> uvs, UIFastList<Color32> colours)
@@ -387,16 +387,24 @@ public partial class UISpriteWidget : UIWidget
     static void Quad(UIFastList<Vector3> v, UIFastList<Vector2> uv, UIFastList<Color32> c, Color32 colour,
                      float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1)
     {
-        v.Append(new Vector3(x1, y0, 0f));
-        uv.Append(new Vector2(u1, v0));
-        v.Append(new Vector3(x1, y1, 0f));
-        uv.Append(new Vector2(u1, v1));
-        v.Append(new Vector3(x0, y1, 0f));
-        uv.Append(new Vector2(u0, v1));
-        v.Append(new Vector3(x0, y0, 0f));
-        uv.Append(new Vector2(u0, v0));
-        for (int i = 0; i < 4; ++i)
-            c.Append(colour);
+        int at = v.Extend(4);
+        Vector3[] p = v.Items;
+        p[at] = new Vector3(x1, y0, 0f);
+        p[at + 1] = new Vector3(x1, y1, 0f);
+        p[at + 2] = new Vector3(x0, y1, 0f);
+        p[at + 3] = new Vector3(x0, y0, 0f);
+        at = uv.Extend(4);
+        Vector2[] t = uv.Items;
+        t[at] = new Vector2(u1, v0);
+        t[at + 1] = new Vector2(u1, v1);
+        t[at + 2] = new Vector2(u0, v1);
+        t[at + 3] = new Vector2(u0, v0);
+        at = c.Extend(4);
+        Color32[] k = c.Items;
+        k[at] = colour;
+        k[at + 1] = colour;
+        k[at + 2] = colour;
+        k[at + 3] = colour;
     }
 
     void FillWhole(UIFastList<Vector3> v, UIFastList<Vector2> uv, UIFastList<Color32> c)

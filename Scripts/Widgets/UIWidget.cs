@@ -101,12 +101,14 @@ public class UIWidget : MonoBehaviour
     {
         get
         {
+            // The engine answers none for a missing texture, so references suffice here.
             Material m = Material;
-            if (m != null)
+            if ((object)m != null)
             {
-                if (m.mainTexture != null)
-                    texture = m.mainTexture;
-                else if (texture != null)
+                Texture main = m.mainTexture;
+                if ((object)main != null)
+                    texture = main;
+                else if ((object)texture != null)
                 {
                     LeavePanel();
                     material.mainTexture = texture;
@@ -139,7 +141,7 @@ public class UIWidget : MonoBehaviour
         get { return material; }
         set
         {
-            if (material == value)
+            if ((object)material == (object)value || material == value)
                 return;
             if (material != null && panel != null)
                 panel.UnregisterWidget(this);
@@ -268,7 +270,7 @@ public class UIWidget : MonoBehaviour
     {
         get
         {
-            if (gameObjectCache == null)
+            if ((object)gameObjectCache == null)
                 gameObjectCache = gameObject;
             return gameObjectCache;
         }
@@ -278,7 +280,7 @@ public class UIWidget : MonoBehaviour
     {
         get
         {
-            if (transformCache == null)
+            if ((object)transformCache == null)
                 transformCache = transform;
             return transformCache;
         }
@@ -296,6 +298,11 @@ public class UIWidget : MonoBehaviour
     }
 
     public UIWidgetMesh Geometry { get { return geometry; } }
+
+    // For the panel's batch pass, which knows the widget is its own and alive.
+    internal Material MaterialField { get { return material; } }
+    internal UIWidgetPanel PanelField { get { return panel; } }
+    internal bool IsShownIn(UIWidgetPanel owner) { return shown && color.a * owner.Opacity > VisibleAlpha; }
 
     public void FlagChanged() { changed = true; }
 
@@ -368,11 +375,13 @@ public class UIWidget : MonoBehaviour
     // Called by the panel once a frame: true when the geometry was refilled or emptied.
     public bool RebuildGeometry(UIWidgetPanel owner, bool forceVisible)
     {
-        if (Material == null || owner == null)
+        // Engine-object comparisons are calls into the engine: the hot path compares
+        // references where the object is known to be alive.
+        if ((object)owner == null || ((object)material == null && Material == null))
             return false;
         panel = owner;
         bool matrixReady = false;
-        float a = EffectiveAlpha;
+        float a = color.a * owner.Opacity;
         bool alphaVisible = a > VisibleAlpha;
         bool shownNow = forceVisible || shown;
         Transform t = CachedTransform;
@@ -474,7 +483,7 @@ public class UIWidget : MonoBehaviour
     protected Color32 VertexColour(bool premultiplied)
     {
         Color c = color;
-        if (panel != null)
+        if ((object)panel != null)
             c.a *= panel.Opacity;
         if (premultiplied)
             c = UIKitTools.PremultiplyAlpha(c);

@@ -30,7 +30,11 @@ public class UIWidgetMesh
     {
         Vector3[] v = vertices.Items;
         for (int i = 0, n = vertices.Count; i < n; ++i)
-            v[i] += offset;
+        {
+            v[i].x += offset.x;
+            v[i].y += offset.y;
+            v[i].z += offset.z;
+        }
     }
 
     public void ToPanelSpace(Matrix4x4 widgetToPanel)
@@ -40,8 +44,19 @@ public class UIWidgetMesh
         if (n == 0)
             return;
         Vector3[] v = vertices.Items;
+        panelVertices.Extend(n);
+        Vector3[] p = panelVertices.Items;
+        // The 3 x 4 product written out: the runtime's code for the struct call is slow here.
+        float m00 = widgetToPanel.m00, m01 = widgetToPanel.m01, m02 = widgetToPanel.m02, m03 = widgetToPanel.m03;
+        float m10 = widgetToPanel.m10, m11 = widgetToPanel.m11, m12 = widgetToPanel.m12, m13 = widgetToPanel.m13;
+        float m20 = widgetToPanel.m20, m21 = widgetToPanel.m21, m22 = widgetToPanel.m22, m23 = widgetToPanel.m23;
         for (int i = 0; i < n; ++i)
-            panelVertices.Append(widgetToPanel.MultiplyPoint3x4(v[i]));
+        {
+            float x = v[i].x, y = v[i].y, z = v[i].z;
+            p[i].x = m00 * x + m01 * y + m02 * z + m03;
+            p[i].y = m10 * x + m11 * y + m12 * z + m13;
+            p[i].z = m20 * x + m21 * y + m22 * z + m23;
+        }
         panelNormal = widgetToPanel.MultiplyVector(new Vector3(0f, 0f, -1f)).normalized;
         Vector3 tangent = widgetToPanel.MultiplyVector(new Vector3(1f, 0f, 0f)).normalized;
         panelTangent = new Vector4(tangent.x, tangent.y, tangent.z, -1f);
@@ -53,16 +68,14 @@ public class UIWidgetMesh
         if (panelVertices == null || panelVertices.Count == 0)
             return;
         int n = panelVertices.Count;
-        for (int i = 0; i < n; ++i)
-        {
-            toVertices.Append(panelVertices.Items[i]);
-            toUvs.Append(uvs.Items[i]);
-            toColours.Append(colours.Items[i]);
-            if (toNormals != null)
+        toVertices.AppendRange(panelVertices.Items, n);
+        toUvs.AppendRange(uvs.Items, n);
+        toColours.AppendRange(colours.Items, n);
+        if (toNormals != null)
+            for (int i = 0; i < n; ++i)
             {
                 toNormals.Append(panelNormal);
                 toTangents.Append(panelTangent);
             }
-        }
     }
 }

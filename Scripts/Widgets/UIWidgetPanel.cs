@@ -69,7 +69,7 @@ public class UIWidgetPanel : MonoBehaviour
     {
         get
         {
-            if (gameObjectCache == null)
+            if ((object)gameObjectCache == null)
                 gameObjectCache = gameObject;
             return gameObjectCache;
         }
@@ -79,7 +79,7 @@ public class UIWidgetPanel : MonoBehaviour
     {
         get
         {
-            if (transformCache == null)
+            if ((object)transformCache == null)
                 transformCache = transform;
             return transformCache;
         }
@@ -260,8 +260,9 @@ public class UIWidgetPanel : MonoBehaviour
         bool forceVisible = !AlwaysCull && (clipMode == UIClipMode.Off || frameStamp < cullHoldTime);
         for (int i = 0, n = widgets.Count; i < n && i < widgets.Count; ++i)
         {
+            // A destroyed widget has left the list in its OnDestroy.
             UIWidget w = widgets.Items[i];
-            if (w != null && w.RebuildGeometry(this, forceVisible))
+            if ((object)w != null && w.RebuildGeometry(this, forceVisible))
             {
                 Material m = w.Material;
                 if (m != null && !pendingMaterials.Holds(m))
@@ -293,9 +294,12 @@ public class UIWidgetPanel : MonoBehaviour
                 widgets.RemoveIndex(i);
                 continue;
             }
-            if (w.Material == m && w.IsShown)
+            Material wm = w.MaterialField;
+            if ((object)wm == null)
+                wm = w.Material;
+            if ((object)wm == (object)m && w.IsShownIn(this))
             {
-                if (w.Panel != this)
+                if ((object)w.PanelField != (object)this && w.Panel != this)
                 {
                     widgets.RemoveIndex(i);
                     continue;
