@@ -197,81 +197,139 @@ public class KitShow : MonoBehaviour
     }
 }
 
-TEST(WidgetKitRun, APanelOfAtlasSpritesDrawsItsPixelsInOneBatch)
+namespace
 {
-    ScopedTestFolder folder;
-    const std::string project = folder.Path() + "/WidgetKit";
-    for (const auto& file : Project())
+    // The kit project built once; each test plays it in its own home folder.
+    class WidgetKitRun : public ::testing::Test
     {
-        const fs::path path = fs::path(project) / file.first;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << file.second;
-    }
-    const fs::path bundle = fs::path(folder.Path()) / "bundle";
-    fs::create_directories(bundle);
-    std::error_code error;
-    const std::string program = (bundle / "Vireo").string();
-    fs::create_hard_link(VIREO_PLAYER_PROGRAM, program, error);
-    if (error)
-        fs::copy_file(VIREO_PLAYER_PROGRAM, program, error);
-    const std::string log = folder.Path() + "/builder.txt";
-    ASSERT_EQ(0, RunProgram({VIREO_DATA_BUILDER, "project", project, (bundle / "Data").string()}, {}, log)) << ReadFile(log);
+    protected:
+        static void SetUpTestSuite()
+        {
+            s_Folder = new ScopedTestFolder();
+            const std::string project = s_Folder->Path() + "/WidgetKit";
+            for (const auto& file : Project())
+            {
+                const fs::path path = fs::path(project) / file.first;
+                fs::create_directories(path.parent_path());
+                std::ofstream(path, std::ios::binary) << file.second;
+            }
+            const fs::path bundle = fs::path(s_Folder->Path()) / "bundle";
+            fs::create_directories(bundle);
+            std::error_code error;
+            s_Program = (bundle / "Vireo").string();
+            fs::create_hard_link(VIREO_PLAYER_PROGRAM, s_Program, error);
+            if (error)
+                fs::copy_file(VIREO_PLAYER_PROGRAM, s_Program, error);
+            const std::string log = s_Folder->Path() + "/builder.txt";
+            s_BuilderStatus = RunProgram({VIREO_DATA_BUILDER, "project", project, (bundle / "Data").string()}, {}, log);
+            s_BuilderLog = ReadFile(log);
+        }
 
-    const std::string home = folder.Path() + "/home";
-    fs::create_directories(home);
-    const std::string out = folder.Path() + "/out.txt";
-    const int status = RunProgram({program}, {{"HOME", home.c_str()}, {"XDG_DATA_HOME", home.c_str()},
+        static void TearDownTestSuite()
+        {
+            delete s_Folder;
+            s_Folder = nullptr;
+        }
+
+        // Plays the level headless, or in a window on the given X display; the screenshot's
+        // path goes to shot.
+        static std::string Play(const std::string& name, const char* display, std::string& shot, int& status)
+        {
+            const std::string home = s_Folder->Path() + "/" + name;
+            fs::create_directories(home);
+            const std::string out = s_Folder->Path() + "/" + name + "-out.txt";
+            status = RunProgram({s_Program}, {{"HOME", home.c_str()}, {"XDG_DATA_HOME", home.c_str()},
                                               {"XDG_CONFIG_HOME", home.c_str()}, {"XDG_CACHE_HOME", home.c_str()},
-                                              {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}},
-                                  out);
-    const std::string output = ReadFile(out);
-    ASSERT_EQ(0, status) << output;
-    EXPECT_EQ(std::string::npos, output.find("OpenGLES error")) << output;
-    EXPECT_NE(std::string::npos, output.find("kit atlas Test Atlas shader Widgets/Texture texture 256x256")) << output;
-    // Five sprites: 4 + 36 + 4 + 4 + 4 vertices, all of the atlas material.
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(output, m, std::regex(R"(kit batches (\d+) vertices (\d+) screen (\d+)x(\d+))"))) << output;
-    EXPECT_EQ("1", m[1].str()) << "one draw call for the one material of the panel";
-    EXPECT_EQ("52", m[2].str());
+                                              {"DISPLAY", display}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}},
+                                out);
+            shot = Find(home, "kit.png");
+            return ReadFile(out);
+        }
 
-    Picture p;
-    ASSERT_TRUE(ReadPicture(Find(home, "kit.png"), p)) << output;
-    ASSERT_EQ(std::stoi(m[3].str()), p.width);
-    const int cx = p.width / 2, cy = p.height / 2;
-    // Screen pixel of the point (x, y) pixels right of and above the centre, rows from the top.
-    auto X = [&](int x) { return cx + x; };
-    auto Y = [&](int y) { return cy - y; };
-    const Colour black = {0, 0, 0, 255}, red = {255, 0, 0, 255}, blue = {0, 0, 255, 255}, green = {0, 255, 0, 255},
-                 white = {255, 255, 255, 255};
+        static ScopedTestFolder* s_Folder;
+        static std::string s_Program, s_BuilderLog;
+        static int s_BuilderStatus;
+    };
 
-    // The whole sprite covers exactly its 32 x 32 pixels.
-    ExpectColour(p, X(-150), Y(100) + 0, red, "whole, first pixel");
-    ExpectColour(p, X(-150) + 31, Y(100) + 31, red, "whole, last pixel");
-    ExpectColour(p, X(-150) - 1, Y(100) + 10, black, "whole, left of it");
-    ExpectColour(p, X(-150) + 32, Y(100) + 10, black, "whole, right of it");
-    ExpectColour(p, X(-150) + 10, Y(100) - 1, black, "whole, above it");
-    ExpectColour(p, X(-150) + 10, Y(100) + 32, black, "whole, below it");
+    ScopedTestFolder* WidgetKitRun::s_Folder = nullptr;
+    std::string WidgetKitRun::s_Program, WidgetKitRun::s_BuilderLog;
+    int WidgetKitRun::s_BuilderStatus = -1;
 
-    // The 128 x 64 nine-slice keeps 16-pixel borders while its middle stretches.
-    const int sx = X(-100), sy = Y(100);
-    ExpectColour(p, sx + 15, sy + 32, blue, "left border");
-    ExpectColour(p, sx + 16, sy + 32, green, "middle after 16 pixels");
-    ExpectColour(p, sx + 111, sy + 32, green, "middle up to the right border");
-    ExpectColour(p, sx + 112, sy + 32, blue, "right border");
-    ExpectColour(p, sx + 64, sy + 15, blue, "top border");
-    ExpectColour(p, sx + 64, sy + 16, green, "middle below the top border");
-    ExpectColour(p, sx + 64, sy + 48, blue, "bottom border");
-    ExpectColour(p, sx + 128, sy + 32, black, "outside");
+    // What the level's script logs and what its screenshot shows.
+    void ExpectKitFrame(int status, const std::string& output, const std::string& shot)
+    {
+        ASSERT_EQ(0, status) << output;
+        EXPECT_EQ(std::string::npos, output.find("OpenGLES error")) << output;
+        EXPECT_NE(std::string::npos, output.find("kit atlas Test Atlas shader Widgets/Texture texture 256x256")) << output;
+        // Five sprites: 4 + 36 + 4 + 4 + 4 vertices, all of the atlas material.
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(output, m, std::regex(R"(kit batches (\d+) vertices (\d+) screen (\d+)x(\d+))"))) << output;
+        EXPECT_EQ("1", m[1].str()) << "one draw call for the one material of the panel";
+        EXPECT_EQ("52", m[2].str());
 
-    // Corner90 at 0.25, set in the captured frame's Update: the triangle over the bottom edge
-    // below the line rising 22.5 degrees from the bottom-left corner.
-    const int fx = X(50), fy = Y(100);
-    ExpectColour(p, fx + 60, fy + 60, white, "inside the wedge near the bottom-right");
-    ExpectColour(p, fx + 60, fy + 20, black, "above the wedge's line");
-    ExpectColour(p, fx + 4, fy + 30, black, "left part above the line");
-    ExpectColour(p, fx + 32, fy + 60, white, "on the bottom edge's middle");
+        Picture p;
+        ASSERT_TRUE(ReadPicture(shot, p)) << output;
+        ASSERT_EQ(std::stoi(m[3].str()), p.width);
+        const int cx = p.width / 2, cy = p.height / 2;
+        // Screen pixel of the point (x, y) pixels right of and above the centre, rows from the top.
+        auto X = [&](int x) { return cx + x; };
+        auto Y = [&](int y) { return cy - y; };
+        const Colour black = {0, 0, 0, 255}, red = {255, 0, 0, 255}, blue = {0, 0, 255, 255}, green = {0, 255, 0, 255},
+                     white = {255, 255, 255, 255};
 
-    // Depth 2 over depth 1 where the two squares overlap.
-    ExpectColour(p, X(-150) + 30, Y(-20) + 30, green, "the overlap shows depth 2");
-    ExpectColour(p, X(-130) + 35, Y(-40) + 35, blue, "depth 1 outside the overlap");
+        // The whole sprite covers exactly its 32 x 32 pixels.
+        ExpectColour(p, X(-150), Y(100) + 0, red, "whole, first pixel");
+        ExpectColour(p, X(-150) + 31, Y(100) + 31, red, "whole, last pixel");
+        ExpectColour(p, X(-150) - 1, Y(100) + 10, black, "whole, left of it");
+        ExpectColour(p, X(-150) + 32, Y(100) + 10, black, "whole, right of it");
+        ExpectColour(p, X(-150) + 10, Y(100) - 1, black, "whole, above it");
+        ExpectColour(p, X(-150) + 10, Y(100) + 32, black, "whole, below it");
+
+        // The 128 x 64 nine-slice keeps 16-pixel borders while its middle stretches.
+        const int sx = X(-100), sy = Y(100);
+        ExpectColour(p, sx + 15, sy + 32, blue, "left border");
+        ExpectColour(p, sx + 16, sy + 32, green, "middle after 16 pixels");
+        ExpectColour(p, sx + 111, sy + 32, green, "middle up to the right border");
+        ExpectColour(p, sx + 112, sy + 32, blue, "right border");
+        ExpectColour(p, sx + 64, sy + 15, blue, "top border");
+        ExpectColour(p, sx + 64, sy + 16, green, "middle below the top border");
+        ExpectColour(p, sx + 64, sy + 48, blue, "bottom border");
+        ExpectColour(p, sx + 128, sy + 32, black, "outside");
+
+        // Corner90 at 0.25, set in the captured frame's Update: the triangle over the bottom edge
+        // below the line rising 22.5 degrees from the bottom-left corner.
+        const int fx = X(50), fy = Y(100);
+        ExpectColour(p, fx + 60, fy + 60, white, "inside the wedge near the bottom-right");
+        ExpectColour(p, fx + 60, fy + 20, black, "above the wedge's line");
+        ExpectColour(p, fx + 4, fy + 30, black, "left part above the line");
+        ExpectColour(p, fx + 32, fy + 60, white, "on the bottom edge's middle");
+
+        // Depth 2 over depth 1 where the two squares overlap.
+        ExpectColour(p, X(-150) + 30, Y(-20) + 30, green, "the overlap shows depth 2");
+        ExpectColour(p, X(-130) + 35, Y(-40) + 35, blue, "depth 1 outside the overlap");
+    }
+
+    TEST_F(WidgetKitRun, APanelOfAtlasSpritesDrawsItsPixelsInOneBatch)
+    {
+        ASSERT_EQ(0, s_BuilderStatus) << s_BuilderLog;
+        std::string shot;
+        int status = -1;
+        const std::string output = Play("headless", nullptr, shot, status);
+        ExpectKitFrame(status, output, shot);
+    }
+
+    TEST_F(WidgetKitRun, TheSamePictureInAWindowUnderXvfb)
+    {
+        if (!IsExecutableInPath("Xvfb"))
+            GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_EQ(0, s_BuilderStatus) << s_BuilderLog;
+        const std::string log = s_Folder->Path() + "/xvfb.txt";
+        VirtualXServer server(log);
+        ASSERT_FALSE(server.Name().empty()) << ReadFile(log);
+        std::string shot;
+        int status = -1;
+        const std::string output = Play("window", server.Name().c_str(), shot, status);
+        EXPECT_EQ(std::string::npos, output.find("Could not open the window")) << output;
+        ExpectKitFrame(status, output, shot);
+    }
 }
