@@ -67,9 +67,11 @@ public class UIWidget : MonoBehaviour
         t.localScale = new Vector3(w, h, 1f);
     }
 
+    // A destroyed panel clears the reference of its widgets (ForgetPanel), so the per-frame
+    // paths test the reference without asking the engine whether the panel still lives.
     public virtual void Update()
     {
-        if (panel == null)
+        if ((object)panel == null)
             AttachToPanel();
     }
 
@@ -190,9 +192,9 @@ public class UIWidget : MonoBehaviour
     {
         get
         {
-            if (panel == null)
+            if ((object)panel == null)
                 AttachToPanel();
-            return panel != null ? color.a * panel.Opacity : color.a;
+            return (object)panel != null ? color.a * panel.Opacity : color.a;
         }
     }
 
@@ -290,7 +292,7 @@ public class UIWidget : MonoBehaviour
     {
         get
         {
-            if (panel == null)
+            if ((object)panel == null)
                 AttachToPanel();
             return panel;
         }
@@ -302,6 +304,12 @@ public class UIWidget : MonoBehaviour
     // For the panel's batch pass, which knows the widget is its own and alive.
     internal Material MaterialField { get { return material; } }
     internal UIWidgetPanel PanelField { get { return panel; } }
+    internal void ForgetPanel(UIWidgetPanel destroyed)
+    {
+        if ((object)panel == (object)destroyed)
+            panel = null;
+    }
+
     internal bool IsShownIn(UIWidgetPanel owner) { return shown && color.a * owner.Opacity > VisibleAlpha; }
 
     public void FlagChanged() { changed = true; }

@@ -244,6 +244,13 @@ public class UIWidgetPanel : MonoBehaviour
         pendingMaterials.Reset();
     }
 
+    void OnDestroy()
+    {
+        for (int i = 0; i < widgets.Count; ++i)
+            if ((object)widgets.Items[i] != null)
+                widgets.Items[i].ForgetPanel(this);
+    }
+
     void LateUpdate()
     {
         frameStamp = Time.realtimeSinceStartup;

@@ -106,6 +106,22 @@ namespace VireoEngineTests
         }
 
         [Test]
+        public void WidgetsOfADestroyedPanelFindANewOne()
+        {
+            UIWidgetPanel panel = NewPanel();
+            GameObject root = panel.transform.parent.gameObject;
+            UITextureWidget w = NewQuad(panel, NewMaterial("Atlas", NewTexture(4, 4)), Vector3.zero, Vector3.one);
+            Frames(2);
+            Assert.AreSame(panel, w.Panel);
+            Object.DestroyImmediate(panel);
+            Frames(2);
+            UIWidgetPanel made = root.GetComponent<UIWidgetPanel>();
+            Assert.IsNotNull(made, "made on the topmost ancestor");
+            Assert.AreSame(made, w.Panel);
+            Assert.AreEqual(1, made.Batches.Count);
+        }
+
+        [Test]
         public void BoundsAndPicksWithoutWidgetsOrCameras()
         {
             GameObject plain = Make("Plain", null);
