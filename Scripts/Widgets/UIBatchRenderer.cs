@@ -31,6 +31,11 @@ public class UIBatchRenderer : MonoBehaviour
     Material clippedMaterial;
     Material depthMaterial;
     int[] indices;
+    Vector3[] vertexArray;
+    Vector3[] normalArray;
+    Vector4[] tangentArray;
+    Vector2[] uvArray;
+    Color32[] colourArray;
     UIClipMode clipMode = UIClipMode.Off;
     Vector4 clipRect;
     Vector2 clipFeather;
@@ -145,17 +150,27 @@ public class UIBatchRenderer : MonoBehaviour
         }
 
         Mesh mesh = NextMesh(ref rebuild, n);
-        mesh.vertices = vertices.ToTrimmedArray();
+        mesh.vertices = Exact(vertices, ref vertexArray);
         if (normals != null)
-            mesh.normals = normals.ToTrimmedArray();
+            mesh.normals = Exact(normals, ref normalArray);
         if (tangents != null)
-            mesh.tangents = tangents.ToTrimmedArray();
-        mesh.uv = uvs.ToTrimmedArray();
-        mesh.colors32 = colours.ToTrimmedArray();
+            mesh.tangents = Exact(tangents, ref tangentArray);
+        mesh.uv = Exact(uvs, ref uvArray);
+        mesh.colors32 = Exact(colours, ref colourArray);
         if (rebuild)
             mesh.triangles = indices;
         mesh.RecalculateBounds();
         meshFilter.sharedMesh = mesh;
+    }
+
+    // The mesh takes exact-length arrays and copies them: one array per stream is kept and
+    // refilled, so the panel's lists keep their storage and a refill allocates nothing.
+    static T[] Exact<T>(UIFastList<T> list, ref T[] kept)
+    {
+        if (kept == null || kept.Length != list.Count)
+            kept = new T[list.Count];
+        System.Array.Copy(list.Items, kept, list.Count);
+        return kept;
     }
 
     public Mesh NextMesh(ref bool rebuildIndices, int vertexCount)
