@@ -96,12 +96,10 @@ public static class UIKitMath
     {
         if (width == 0 || height == 0)
             return rect;
-        Rect r = new Rect();
-        r.xMin = rect.xMin / width;
-        r.xMax = rect.xMax / width;
-        r.yMin = 1f - rect.yMax / height;
-        r.yMax = 1f - rect.yMin / height;
-        return r;
+        float x = rect.x, y = rect.y;
+        float xMin = x / width, xMax = (x + rect.width) / width;
+        float yMin = 1f - (y + rect.height) / height, yMax = 1f - y / height;
+        return new Rect(xMin, yMin, xMax - xMin, yMax - yMin);
     }
 
     public static Rect ToPixelCoords(Rect rect, int width, int height, bool snap)

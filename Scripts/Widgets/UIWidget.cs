@@ -377,7 +377,38 @@ public class UIWidget : MonoBehaviour
 
     Matrix4x4 ComputePanelMatrix(UIWidgetPanel p)
     {
-        return p.WorldToPanel * CachedTransform.localToWorldMatrix;
+        return Multiply(p.WorldToPanel, CachedTransform.localToWorldMatrix);
+    }
+
+    // The product written out on locals: the runtime's code for the operator is slow here.
+    static Matrix4x4 Multiply(Matrix4x4 a, Matrix4x4 b)
+    {
+        Matrix4x4 r;
+        float b00 = b.m00, b01 = b.m01, b02 = b.m02, b03 = b.m03;
+        float b10 = b.m10, b11 = b.m11, b12 = b.m12, b13 = b.m13;
+        float b20 = b.m20, b21 = b.m21, b22 = b.m22, b23 = b.m23;
+        float b30 = b.m30, b31 = b.m31, b32 = b.m32, b33 = b.m33;
+        float x = a.m00, y = a.m01, z = a.m02, w = a.m03;
+        r.m00 = x * b00 + y * b10 + z * b20 + w * b30;
+        r.m01 = x * b01 + y * b11 + z * b21 + w * b31;
+        r.m02 = x * b02 + y * b12 + z * b22 + w * b32;
+        r.m03 = x * b03 + y * b13 + z * b23 + w * b33;
+        x = a.m10; y = a.m11; z = a.m12; w = a.m13;
+        r.m10 = x * b00 + y * b10 + z * b20 + w * b30;
+        r.m11 = x * b01 + y * b11 + z * b21 + w * b31;
+        r.m12 = x * b02 + y * b12 + z * b22 + w * b32;
+        r.m13 = x * b03 + y * b13 + z * b23 + w * b33;
+        x = a.m20; y = a.m21; z = a.m22; w = a.m23;
+        r.m20 = x * b00 + y * b10 + z * b20 + w * b30;
+        r.m21 = x * b01 + y * b11 + z * b21 + w * b31;
+        r.m22 = x * b02 + y * b12 + z * b22 + w * b32;
+        r.m23 = x * b03 + y * b13 + z * b23 + w * b33;
+        x = a.m30; y = a.m31; z = a.m32; w = a.m33;
+        r.m30 = x * b00 + y * b10 + z * b20 + w * b30;
+        r.m31 = x * b01 + y * b11 + z * b21 + w * b31;
+        r.m32 = x * b02 + y * b12 + z * b22 + w * b32;
+        r.m33 = x * b03 + y * b13 + z * b23 + w * b33;
+        return r;
     }
 
     // Called by the panel once a frame: true when the geometry was refilled or emptied.
@@ -487,14 +518,31 @@ public class UIWidget : MonoBehaviour
         return found;
     }
 
-    // The widget colour with the panel's opacity, premultiplied when asked, as bytes.
+    // The widget colour with the panel's opacity, premultiplied when asked, as bytes (each
+    // channel clamped, times 255, truncated), written out: the hot path of every refill.
     protected Color32 VertexColour(bool premultiplied)
     {
-        Color c = color;
+        float r = color.r, g = color.g, b = color.b, a = color.a;
         if ((object)panel != null)
-            c.a *= panel.Opacity;
-        if (premultiplied)
-            c = UIKitTools.PremultiplyAlpha(c);
+            a *= panel.Opacity;
+        if (premultiplied && a != 1f)
+        {
+            r *= a;
+            g *= a;
+            b *= a;
+        }
+        Color32 c;
+        c.r = ToByte(r);
+        c.g = ToByte(g);
+        c.b = ToByte(b);
+        c.a = ToByte(a);
         return c;
+    }
+
+    static byte ToByte(float v)
+    {
+        if (!(v > 0f))
+            return 0;
+        return v >= 1f ? (byte)255 : (byte)((double)v * 255.0);
     }
 }

@@ -1,3 +1,4 @@
+using System;
 using VireoEngine;
 
 // A widget's geometry store: quads in unit space, filled by the widget's subclass, then
@@ -57,9 +58,35 @@ public class UIWidgetMesh
             p[i].y = m10 * x + m11 * y + m12 * z + m13;
             p[i].z = m20 * x + m21 * y + m22 * z + m23;
         }
-        panelNormal = widgetToPanel.MultiplyVector(new Vector3(0f, 0f, -1f)).normalized;
-        Vector3 tangent = widgetToPanel.MultiplyVector(new Vector3(1f, 0f, 0f)).normalized;
-        panelTangent = new Vector4(tangent.x, tangent.y, tangent.z, -1f);
+        // The back vector and the x axis through the matrix are its third column negated and
+        // its first column.
+        float nx = -m02, ny = -m12, nz = -m22;
+        float length = (float)Math.Sqrt(nx * nx + ny * ny + nz * nz);
+        if (length > 1e-05f)
+        {
+            nx /= length;
+            ny /= length;
+            nz /= length;
+        }
+        else
+            nx = ny = nz = 0f;
+        panelNormal.x = nx;
+        panelNormal.y = ny;
+        panelNormal.z = nz;
+        float tx = m00, ty = m10, tz = m20;
+        length = (float)Math.Sqrt(tx * tx + ty * ty + tz * tz);
+        if (length > 1e-05f)
+        {
+            tx /= length;
+            ty /= length;
+            tz /= length;
+        }
+        else
+            tx = ty = tz = 0f;
+        panelTangent.x = tx;
+        panelTangent.y = ty;
+        panelTangent.z = tz;
+        panelTangent.w = -1f;
     }
 
     public void AppendTo(UIFastList<Vector3> toVertices, UIFastList<Vector2> toUvs, UIFastList<Color32> toColours,
