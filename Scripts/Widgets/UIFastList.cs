@@ -52,7 +52,15 @@ public class UIFastList<T> : IEnumerable<T>
             return;
         while (Items == null || Count + count > Items.Length)
             Grow();
-        Array.Copy(source, 0, Items, Count, count);
+        // A widget's few vertices copy faster by hand than through the runtime's array copy.
+        if (count <= 16)
+        {
+            T[] items = Items;
+            for (int i = 0, at = Count; i < count; ++i, ++at)
+                items[at] = source[i];
+        }
+        else
+            Array.Copy(source, 0, Items, Count, count);
         Count += count;
     }
 

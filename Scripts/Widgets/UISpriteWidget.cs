@@ -65,8 +65,9 @@ public partial class UISpriteWidget : UIWidget
             outerTexRect = outerAtlasRect;
             if (sourceAtlas.RectUnits == UISpriteAtlas.CoordinateSpace.PixelUnits)
             {
-                outerTexRect = UIKitMath.ToTextureCoords(outerTexRect, tex.width, tex.height);
-                innerTexRect = UIKitMath.ToTextureCoords(innerTexRect, tex.width, tex.height);
+                int w = tex.width, h = tex.height;
+                outerTexRect = UIKitMath.ToTextureCoords(outerTexRect, w, h);
+                innerTexRect = UIKitMath.ToTextureCoords(innerTexRect, w, h);
             }
         }
     }
