@@ -7,7 +7,7 @@ using VireoEngine;
 // A substitute atlas answers in this one's place, so one switch changes every user.
 public class UISpriteAtlas : MonoBehaviour
 {
-    public const string AtlasNoTextureMessage = "The atlas has no material with a main texture, so its sprite rectangles stay as they are";
+    public const string AtlasNoTextureMessage = "The atlas has no main texture, so its sprite rectangles keep their units";
     public const string DefaultSpriteEntryName = "Unnamed 1";
     public const string SubstituteLoopMessage = "A substitute atlas may not lead back to the atlas it stands in for: ";
 
