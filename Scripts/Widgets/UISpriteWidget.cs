@@ -39,6 +39,7 @@ public partial class UISpriteWidget : UIWidget
     Rect outerTexRect;
     Vector3 lastScale = Vector3.one;
     bool spriteResolved;
+    bool coordinatesFresh;
 
     // Virtual additions.
 
@@ -54,8 +55,12 @@ public partial class UISpriteWidget : UIWidget
                 changed = true;
             }
         }
+        coordinatesFresh = false;
         if (HasSprite && force)
         {
+            // A lookup made by HasSprite just refreshed them from the same entry and texture.
+            if (coordinatesFresh)
+                return;
             Texture tex = MainTexture;
             if ((object)tex == null)
                 return;
@@ -166,6 +171,7 @@ public partial class UISpriteWidget : UIWidget
             {
                 Material = sourceAtlas.AtlasMaterial;
                 RefreshCoordinates(true);
+                coordinatesFresh = true;
             }
         }
         return currentSprite;
