@@ -1,0 +1,202 @@
+// The widget kit on the runtime, as the player runs its frame (script updates, then the
+// late updates where the panel rebuilds its batches):
+// - 1,000 sprites of one panel whose colours all change each frame (refill, merge, upload)
+//   against a plain loop writing the same 4,000 positions, uvs and colours and setting them
+//   with the indices on one mesh;
+// - the same panel with nothing changed against reading the 1,000 transforms' change flags.
+// Each subject closes with its ratio to its floor.
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <string>
+#include "Benchmarks/RatioReporter.h"
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Mono/DelayedCallManager.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptObjects.h"
+#include "Runtime/Mono/MonoBehaviourCalls.h"
+#include "Runtime/Mono/MonoScriptBridge.h"
+#include "Runtime/Mono/MonoScriptingBackend.h"
+#include "Runtime/PlayerLoop/MonoPlayerHooks.h"
+#include "Runtime/Threads/ThreadId.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderEntryPoints.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallRegistry.h"
+
+namespace
+{
+    const int kCount = 1000;
+    const char* const kAssemblyNames[4] = {"VireoEngine.dll", "VireoEditorOnly.dll", "VireoWidgets.dll", "VireoWidgetsBench.dll"};
+
+    double gNow = 0.0;
+    int gFrame = 0;
+    double Now() { return gNow; }
+    int FrameIndex() { return gFrame; }
+    const DelayedCallManager::TimeSource kClock = {&Now, &FrameIndex};
+    double ReadClock() { return gNow; }
+
+    MonoClass* gBench = nullptr;
+    DelayedCallManager* gCalls = nullptr;
+
+    MonoObject* Call(const char* method, int argument = -1)
+    {
+        MonoMethod* m = mono_class_get_method_from_name(gBench, method, argument >= 0 ? 1 : 0);
+        void* arguments[1] = {&argument};
+        MonoObject* exception = nullptr;
+        MonoObject* result = mono_runtime_invoke(m, nullptr, argument >= 0 ? arguments : nullptr, &exception);
+        if (exception != nullptr)
+        {
+            MonoString* text = mono_object_to_string(exception, nullptr);
+            char* chars = text != nullptr ? mono_string_to_utf8(text) : nullptr;
+            std::fprintf(stderr, "WidgetBench.%s threw %s\n", method, chars != nullptr ? chars : "");
+            mono_free(chars);
+            return nullptr;
+        }
+        return result;
+    }
+
+    // The script part of a player frame: the start of frame, the updates and the late updates.
+    void Frame()
+    {
+        ++gFrame;
+        gCalls->Update(DelayedCallManager::kRunStartupFrame);
+        GetBehaviourManager().Update();
+        GetLateBehaviourManager().Update();
+    }
+
+    void BM_ColourChangedPanelFrame(benchmark::State& state)
+    {
+        for (auto _ : state)
+        {
+            Call("ChangeColours");
+            Frame();
+        }
+    }
+    BENCHMARK(BM_ColourChangedPanelFrame);
+
+    void BM_PlainMeshFill(benchmark::State& state)
+    {
+        for (auto _ : state)
+            Call("PlainMeshFill");
+    }
+    BENCHMARK(BM_PlainMeshFill);
+
+    void BM_UnchangedPanelFrame(benchmark::State& state)
+    {
+        for (auto _ : state)
+            Frame();
+    }
+    BENCHMARK(BM_UnchangedPanelFrame);
+
+    void BM_ChangeFlagsRead(benchmark::State& state)
+    {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(Call("ReadChangeFlags"));
+    }
+    BENCHMARK(BM_ChangeFlagsRead);
+
+    bool StartScripting()
+    {
+        RegisterScriptingClasses();
+        RegisterAllClasses();
+        Object::RunClassRegistration();
+        InitManagerTableClassIDs();
+
+        const std::string data = VIREO_BENCHMARK_DATA_FOLDER;
+        SetBaseFolder(data);
+        static MonoScriptingBackend scriptingBackend(&registerStrippedInternalCalls);
+        InstallScriptingBackend(&scriptingBackend);
+        if (!InitializeManagedRuntime({data + "/Managed"}, data + "/Managed", &registerStrippedInternalCalls))
+            return false;
+        MonoManager* scripts = static_cast<MonoManager*>(
+            Object::CreateObjectOfClass(ClassID_MonoManager, 0, kMemManager, kCreateObjectDefault));
+        scripts->GetAssemblyNames().assign(kAssemblyNames, kAssemblyNames + 4);
+        scripts->AwakeAfterLoad(kDefaultAwakeFromLoad);
+
+        GameObject::InitializeClass();
+        InitializeBehaviourManagers();
+        if (GetMessageTablePtr() == nullptr)
+        {
+            MessageTable::Create();
+            GetMessageTable().Initialize();
+        }
+        InstallMonoScriptBridge();
+        InstallMonoBehaviourCalls();
+        DelayedCallManager::SetTimeSource(&kClock);
+        gCalls = static_cast<DelayedCallManager*>(
+            Object::CreateObjectOfClass(ClassID_DelayedCallManager, 0, kMemManager, kCreateObjectDefault));
+        SetManagerInTable(ManagerContext::kDelayedCallManager, gCalls);
+        TimeManager::SetClock(&ReadClock);
+        Object* time = Object::CreateObjectOfClass(TimeManager::GetClassIDStatic(), 0, kMemManager, kCreateObjectDefault);
+        SetManagerInTable(ManagerContext::kTimeManager, static_cast<GameManager*>(time));
+        gNow = 1.0;
+        static_cast<TimeManager*>(time)->Update();
+        gNow = 1.0 + 1.0 / 60.0;
+        static_cast<TimeManager*>(time)->Update();
+
+        // The player has a script for every class of its assemblies.
+        for (const char* name : {"UIWidgetPanel", "UIBatchRenderer", "UISpriteWidget", "UISpriteAtlas"})
+        {
+            ScriptingClass* klass = scripts->FindClass("", name);
+            if (klass == nullptr || (FindScriptForClass(klass) == nullptr && CreateMonoScriptForClass(klass) == nullptr))
+            {
+                std::fprintf(stderr, "No script for %s\n", name);
+                return false;
+            }
+        }
+        gBench = ToMono(scripts->FindClass("", "WidgetBench"));
+        if (gBench == nullptr)
+            return false;
+        // The atlas material's shader, found by name as in the player; there is no GPU.
+        if (!HasGfxDevice())
+            SetGfxDevice(CreateNullGfxDevice());
+        GetShadersModule().InitShaderParser();
+        ScriptMapper* mapper = static_cast<ScriptMapper*>(
+            Object::CreateObjectOfClass(ClassID_ScriptMapper, 0, kMemManager, kCreateObjectDefault));
+        SetManagerInTable(ManagerContext::kScriptMapper, mapper);
+        Shader* shader = static_cast<Shader*>(Object::CreateObjectOfClass(ClassID_Shader, 0, kMemShader, kCreateObjectDefault));
+        shader->SetScript("Shader \"Widgets/Texture\" { Properties { _MainTex (\"Texture\", 2D) = \"white\" {} } "
+                          "SubShader { Pass { SetTexture [_MainTex] { combine texture * primary } } } }");
+        mapper->AddShader(shader, shader->GetName());
+        MonoObject* prepared = Call("Prepare", kCount);
+        if (prepared == nullptr || !*static_cast<MonoBoolean*>(mono_object_unbox(prepared)))
+            return false;
+        // The widgets attach and the batch is built on the first frames; no measurement pays for it.
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        MonoObject* vertices = Call("BatchVertices");
+        const int vertexCount = vertices != nullptr ? *static_cast<int*>(mono_object_unbox(vertices)) : 0;
+        if (vertexCount != 4 * kCount)
+        {
+            std::fprintf(stderr, "the panel's batch holds %d vertices, not %d\n", vertexCount, 4 * kCount);
+            return false;
+        }
+        return true;
+    }
+}
+
+int main(int argc, char** argv)
+{
+    SetMainThreadID(GetCurrentThreadID());
+    GetMemoryManager().ThreadInitialize();
+    ExecuteRuntimeInitializations();
+    if (!StartScripting())
+        return 1;
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter({{"1,000 sprites recoloured, one panel's frame / the same quads onto one mesh", "BM_ColourChangedPanelFrame", "BM_PlainMeshFill", 2.0, 1.0},
+                            {"1,000 unchanged sprites, one panel's frame / 1,000 change flags read", "BM_UnchangedPanelFrame", "BM_ChangeFlagsRead", 1.5, 1.0}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,335 @@
+// The widget kit played by the real player, headless: a kit project built by the data builder
+// loads the kit library, the kit's texture shader and an atlas prefab whose 256 x 256 texture
+// this test draws. Its script builds a panel of sprites; the screenshot shows them at exact
+// pixels: a whole sprite, a nine-slice that keeps its borders, a quarter-turn fill set in
+// Update of the captured frame, and depth order, drawn as one batch for the one material.
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+#include "Tests/Platform/UIKit/ScopedTestFolder.h"
+#include "Tests/Support/ChildProcess.h"
+
+namespace
+{
+    namespace fs = std::filesystem;
+
+    struct Picture
+    {
+        int width = 0, height = 0;
+        std::vector<unsigned char> rgba;
+
+        // Rows counted from the top of the image.
+        const unsigned char* At(int x, int y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
+    };
+
+    bool ReadPicture(const std::string& path, Picture& picture)
+    {
+        png_image png = {};
+        png.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&png, path.c_str()))
+            return false;
+        png.format = PNG_FORMAT_RGBA;
+        picture.width = int(png.width);
+        picture.height = int(png.height);
+        picture.rgba.resize(PNG_IMAGE_SIZE(png));
+        return png_image_finish_read(&png, nullptr, picture.rgba.data(), 0, nullptr) != 0;
+    }
+
+    struct Colour
+    {
+        unsigned char r, g, b, a;
+    };
+
+    // The test atlas: a white square, a frame with 16-pixel borders, a tile, a wide entry and
+    // three flipbook frames on transparent black.
+    std::string AtlasPng()
+    {
+        const int side = 256;
+        std::vector<unsigned char> pixels(size_t(side) * side * 4, 0);
+        auto fill = [&](int x0, int y0, int w, int h, Colour c) {
+            for (int y = y0; y < y0 + h; ++y)
+                for (int x = x0; x < x0 + w; ++x)
+                {
+                    unsigned char* p = &pixels[(size_t(y) * side + size_t(x)) * 4];
+                    p[0] = c.r;
+                    p[1] = c.g;
+                    p[2] = c.b;
+                    p[3] = c.a;
+                }
+        };
+        fill(0, 0, 32, 32, {255, 255, 255, 255});
+        fill(32, 0, 64, 64, {0, 0, 255, 255});
+        fill(48, 16, 32, 32, {0, 255, 0, 255});
+        fill(96, 0, 32, 32, {255, 255, 0, 255});
+        fill(128, 0, 64, 32, {255, 0, 255, 255});
+        for (int i = 0; i < 3; ++i)
+            fill(32 * i, 64, 32, 32, {static_cast<unsigned char>(64 + 64 * i), 0, 0, 255});
+        png_image image = {};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = side;
+        image.height = side;
+        image.format = PNG_FORMAT_RGBA;
+        png_alloc_size_t size = 0;
+        png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
+        std::string bytes(size, '\0');
+        png_image_write_to_memory(&image, &bytes[0], &size, 0, pixels.data(), 0, nullptr);
+        return bytes;
+    }
+
+    const char* const kAtlasPrefab = R"({"objects": [
+  {"name": "Test Atlas", "components": [{"script": "UISpriteAtlas", "atlasMaterial": {"asset": "Materials/Atlas.mat"},
+   "sprites": [
+     {"EntryName": "White", "OuterRect": [0, 0, 32, 32], "InnerRect": [0, 0, 32, 32]},
+     {"EntryName": "Frame", "OuterRect": [32, 0, 64, 64], "InnerRect": [48, 16, 32, 32]},
+     {"EntryName": "Tile", "OuterRect": [96, 0, 32, 32], "InnerRect": [96, 0, 32, 32]},
+     {"EntryName": "Wide", "OuterRect": [128, 0, 64, 32], "InnerRect": [128, 0, 64, 32]},
+     {"EntryName": "Flip 1", "OuterRect": [0, 64, 32, 32], "InnerRect": [0, 64, 32, 32]},
+     {"EntryName": "Flip 2", "OuterRect": [32, 64, 32, 32], "InnerRect": [32, 64, 32, 32]},
+     {"EntryName": "Flip 3", "OuterRect": [64, 64, 32, 32], "InnerRect": [64, 64, 32, 32]}
+   ]}]}
+]})";
+
+    const char* const kAtlasMaterial = R"({
+  "m_Shader": {"asset": "Shaders/WidgetTexture.shader"},
+  "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": {"asset": "Textures/Atlas.png"}, "m_Scale": [1, 1], "m_Offset": [0, 0]}}}
+})";
+
+    // Everything in screen pixels: the camera's orthographic size is half the screen height,
+    // and sprites have their top-left corner at the given offset from the screen's centre.
+    const char* const kShow = R"(using VireoEngine;
+
+public class KitShow : MonoBehaviour
+{
+    public UISpriteAtlas atlas;
+    UIWidgetPanel panel;
+    UISpriteWidget fill;
+    int frame;
+
+    T Sprite<T>(string sprite, float x, float y, float w, float h, Color colour, int depth) where T : UISpriteWidget
+    {
+        T s = UIKitTools.CreateChild<T>(panel.gameObject);
+        s.CachedTransform.localScale = new Vector3(w, h, 1f);
+        s.Pivot = UIWidgetPivot.TopLeft;
+        s.CachedTransform.localPosition = new Vector3(x, y, 0f);
+        s.SourceAtlas = atlas;
+        s.SpriteName = sprite;
+        s.Color = colour;
+        s.Depth = depth;
+        return s;
+    }
+
+    void Start()
+    {
+        Camera camera = GetComponent<Camera>();
+        camera.orthographic = true;
+        camera.orthographicSize = Screen.height * 0.5f;
+        GameObject root = new GameObject("UI");
+        panel = UIKitTools.CreateChild<UIWidgetPanel>(root);
+        Sprite<UISpriteWidget>("White", -150f, 100f, 32f, 32f, Color.red, 0);
+        UISpriteWidget slice = Sprite<UISpriteWidget>("Frame", -100f, 100f, 128f, 64f, Color.white, 0);
+        slice.Kind = UISpriteKind.NineSlice;
+        fill = Sprite<UIPartialSprite>("White", 50f, 100f, 64f, 64f, Color.white, 0);
+        fill.Sweep = UIFillSweep.Corner90;
+        Sprite<UISpriteWidget>("White", -150f, -20f, 40f, 40f, Color.green, 2);
+        Sprite<UISpriteWidget>("White", -130f, -40f, 40f, 40f, Color.blue, 1);
+        Debug.Log("kit atlas " + atlas.name + " shader " + atlas.AtlasMaterial.shader.name + " texture " + atlas.AtlasTexture.width + "x" + atlas.AtlasTexture.height);
+    }
+
+    void Update()
+    {
+        ++frame;
+        if (frame == 4)
+        {
+            fill.FillRatio = 0.25f;
+            Application.CaptureScreenshot("kit.png");
+        }
+        if (frame == 5)
+        {
+            int vertices = panel.Batches.Count > 0 ? panel.Batches[0].GetComponent<MeshFilter>().sharedMesh.vertexCount : 0;
+            Debug.Log("kit batches " + panel.Batches.Count + " vertices " + vertices + " screen " + Screen.width + "x" + Screen.height);
+        }
+        if (frame == 8)
+            Application.Quit();
+    }
+}
+)";
+
+    std::map<std::string, std::string> Project()
+    {
+        return {
+            {"project.json", R"({"name": "WidgetKit", "levels": ["Scenes/Kit.scene"], "libraries": ["VireoWidgets.dll"]})"},
+            {"Scenes/Kit.scene", R"({"objects": [
+  {"name": "Camera", "components": [{"class": "Transform", "m_LocalPosition": [0, 0, -10]},
+    {"class": "Camera", "m_ClearFlags": 2, "m_BackGroundColor": [0, 0, 0, 1], "near clip plane": 0.1, "far clip plane": 100},
+    {"script": "KitShow", "atlas": {"asset": "Prefabs/Atlas.prefab"}}]}
+]})"},
+            {"Prefabs/Atlas.prefab", kAtlasPrefab},
+            {"Materials/Atlas.mat", kAtlasMaterial},
+            {"Textures/Atlas.png", AtlasPng()},
+            {"Textures/Atlas.png.import", R"({"format": "RGBA32", "mipmaps": false, "wrap": "Clamp", "filter": "Point"})"},
+            {"Shaders/WidgetTexture.shader", ReadFile(std::string(VIREO_SOURCE_FOLDER) + "/Content/Widgets/WidgetTexture.shader")},
+            {"Scripts/KitShow.cs", kShow},
+        };
+    }
+
+    std::string Find(const std::string& folder, const std::string& name)
+    {
+        std::error_code error;
+        for (fs::recursive_directory_iterator i(folder, error), end; i != end; i.increment(error))
+            if (i->path().filename() == name)
+                return i->path().string();
+        return std::string();
+    }
+
+    void ExpectColour(const Picture& p, int x, int y, Colour c, const char* what)
+    {
+        const unsigned char* px = p.At(x, y);
+        const int tolerance = 2;
+        EXPECT_TRUE(std::abs(px[0] - c.r) <= tolerance && std::abs(px[1] - c.g) <= tolerance && std::abs(px[2] - c.b) <= tolerance)
+            << what << " at " << x << ", " << y << ": " << int(px[0]) << " " << int(px[1]) << " " << int(px[2]);
+    }
+}
+
+namespace
+{
+    // The kit project built once; each test plays it in its own home folder.
+    class WidgetKitRun : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            s_Folder = new ScopedTestFolder();
+            const std::string project = s_Folder->Path() + "/WidgetKit";
+            for (const auto& file : Project())
+            {
+                const fs::path path = fs::path(project) / file.first;
+                fs::create_directories(path.parent_path());
+                std::ofstream(path, std::ios::binary) << file.second;
+            }
+            const fs::path bundle = fs::path(s_Folder->Path()) / "bundle";
+            fs::create_directories(bundle);
+            std::error_code error;
+            s_Program = (bundle / "Vireo").string();
+            fs::create_hard_link(VIREO_PLAYER_PROGRAM, s_Program, error);
+            if (error)
+                fs::copy_file(VIREO_PLAYER_PROGRAM, s_Program, error);
+            const std::string log = s_Folder->Path() + "/builder.txt";
+            s_BuilderStatus = RunProgram({VIREO_DATA_BUILDER, "project", project, (bundle / "Data").string()}, {}, log);
+            s_BuilderLog = ReadFile(log);
+        }
+
+        static void TearDownTestSuite()
+        {
+            delete s_Folder;
+            s_Folder = nullptr;
+        }
+
+        // Plays the level headless, or in a window on the given X display; the screenshot's
+        // path goes to shot.
+        static std::string Play(const std::string& name, const char* display, std::string& shot, int& status)
+        {
+            const std::string home = s_Folder->Path() + "/" + name;
+            fs::create_directories(home);
+            const std::string out = s_Folder->Path() + "/" + name + "-out.txt";
+            status = RunProgram({s_Program}, {{"HOME", home.c_str()}, {"XDG_DATA_HOME", home.c_str()},
+                                              {"XDG_CONFIG_HOME", home.c_str()}, {"XDG_CACHE_HOME", home.c_str()},
+                                              {"DISPLAY", display}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}},
+                                out);
+            shot = Find(home, "kit.png");
+            return ReadFile(out);
+        }
+
+        static ScopedTestFolder* s_Folder;
+        static std::string s_Program, s_BuilderLog;
+        static int s_BuilderStatus;
+    };
+
+    ScopedTestFolder* WidgetKitRun::s_Folder = nullptr;
+    std::string WidgetKitRun::s_Program, WidgetKitRun::s_BuilderLog;
+    int WidgetKitRun::s_BuilderStatus = -1;
+
+    // What the level's script logs and what its screenshot shows.
+    void ExpectKitFrame(int status, const std::string& output, const std::string& shot)
+    {
+        ASSERT_EQ(0, status) << output;
+        EXPECT_EQ(std::string::npos, output.find("OpenGLES error")) << output;
+        EXPECT_NE(std::string::npos, output.find("kit atlas Test Atlas shader Widgets/Texture texture 256x256")) << output;
+        // Five sprites: 4 + 36 + 4 + 4 + 4 vertices, all of the atlas material.
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(output, m, std::regex(R"(kit batches (\d+) vertices (\d+) screen (\d+)x(\d+))"))) << output;
+        EXPECT_EQ("1", m[1].str()) << "one draw call for the one material of the panel";
+        EXPECT_EQ("52", m[2].str());
+
+        Picture p;
+        ASSERT_TRUE(ReadPicture(shot, p)) << output;
+        ASSERT_EQ(std::stoi(m[3].str()), p.width);
+        const int cx = p.width / 2, cy = p.height / 2;
+        // Screen pixel of the point (x, y) pixels right of and above the centre, rows from the top.
+        auto X = [&](int x) { return cx + x; };
+        auto Y = [&](int y) { return cy - y; };
+        const Colour black = {0, 0, 0, 255}, red = {255, 0, 0, 255}, blue = {0, 0, 255, 255}, green = {0, 255, 0, 255},
+                     white = {255, 255, 255, 255};
+
+        // The whole sprite covers exactly its 32 x 32 pixels.
+        ExpectColour(p, X(-150), Y(100) + 0, red, "whole, first pixel");
+        ExpectColour(p, X(-150) + 31, Y(100) + 31, red, "whole, last pixel");
+        ExpectColour(p, X(-150) - 1, Y(100) + 10, black, "whole, left of it");
+        ExpectColour(p, X(-150) + 32, Y(100) + 10, black, "whole, right of it");
+        ExpectColour(p, X(-150) + 10, Y(100) - 1, black, "whole, above it");
+        ExpectColour(p, X(-150) + 10, Y(100) + 32, black, "whole, below it");
+
+        // The 128 x 64 nine-slice keeps 16-pixel borders while its middle stretches.
+        const int sx = X(-100), sy = Y(100);
+        ExpectColour(p, sx + 15, sy + 32, blue, "left border");
+        ExpectColour(p, sx + 16, sy + 32, green, "middle after 16 pixels");
+        ExpectColour(p, sx + 111, sy + 32, green, "middle up to the right border");
+        ExpectColour(p, sx + 112, sy + 32, blue, "right border");
+        ExpectColour(p, sx + 64, sy + 15, blue, "top border");
+        ExpectColour(p, sx + 64, sy + 16, green, "middle below the top border");
+        ExpectColour(p, sx + 64, sy + 48, blue, "bottom border");
+        ExpectColour(p, sx + 128, sy + 32, black, "outside");
+
+        // Corner90 at 0.25, set in the captured frame's Update: the triangle over the bottom edge
+        // below the line rising 22.5 degrees from the bottom-left corner.
+        const int fx = X(50), fy = Y(100);
+        ExpectColour(p, fx + 60, fy + 60, white, "inside the wedge near the bottom-right");
+        ExpectColour(p, fx + 60, fy + 20, black, "above the wedge's line");
+        ExpectColour(p, fx + 4, fy + 30, black, "left part above the line");
+        ExpectColour(p, fx + 32, fy + 60, white, "on the bottom edge's middle");
+
+        // Depth 2 over depth 1 where the two squares overlap.
+        ExpectColour(p, X(-150) + 30, Y(-20) + 30, green, "the overlap shows depth 2");
+        ExpectColour(p, X(-130) + 35, Y(-40) + 35, blue, "depth 1 outside the overlap");
+    }
+
+    TEST_F(WidgetKitRun, APanelOfAtlasSpritesDrawsItsPixelsInOneBatch)
+    {
+        ASSERT_EQ(0, s_BuilderStatus) << s_BuilderLog;
+        std::string shot;
+        int status = -1;
+        const std::string output = Play("headless", nullptr, shot, status);
+        ExpectKitFrame(status, output, shot);
+    }
+
+    TEST_F(WidgetKitRun, TheSamePictureInAWindowUnderXvfb)
+    {
+        if (!IsExecutableInPath("Xvfb"))
+            GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_EQ(0, s_BuilderStatus) << s_BuilderLog;
+        const std::string log = s_Folder->Path() + "/xvfb.txt";
+        VirtualXServer server(log);
+        ASSERT_FALSE(server.Name().empty()) << ReadFile(log);
+        std::string shot;
+        int status = -1;
+        const std::string output = Play("window", server.Name().c_str(), shot, status);
+        EXPECT_EQ(std::string::npos, output.find("Could not open the window")) << output;
+        ExpectKitFrame(status, output, shot);
+    }
+}
