@@ -4,6 +4,7 @@
 #include <algorithm>
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/IMGUI/ScriptGUIState.h"
 #include "Runtime/Utilities/StartupClock.h"
 
@@ -14,7 +15,7 @@ namespace
 
 GUIManager::GUIManager()
     : m_Calls(nullptr), m_MouseUsed(false), m_WindowsAteLastEvent(false), m_LastEventTime(0.0F),
-      m_KeyboardControl(0), m_ShowKeyboardFocus(true), m_NamedControls(nullptr)
+      m_KeyboardControl(0), m_ShowKeyboardFocus(true), m_NamedControls(nullptr), m_Windows(nullptr)
 {
     m_LastEvent.type = InputEvent::kMouseMove;
 }
@@ -23,6 +24,7 @@ GUIManager::~GUIManager()
 {
     m_Scripts.clear();
     delete m_NamedControls;
+    delete m_Windows;
 }
 
 void GUIManager::LendKeyboardState(GUIState& state)
@@ -31,6 +33,8 @@ void GUIManager::LendKeyboardState(GUIState& state)
     state.showKeyboardFocus = m_ShowKeyboardFocus;
     state.namedControls = m_NamedControls;
     m_NamedControls = nullptr;
+    state.windows = m_Windows;
+    m_Windows = nullptr;
 }
 
 void GUIManager::TakeKeyboardStateBack(GUIState& state)
@@ -39,6 +43,8 @@ void GUIManager::TakeKeyboardStateBack(GUIState& state)
     m_ShowKeyboardFocus = state.showKeyboardFocus;
     m_NamedControls = state.namedControls;
     state.namedControls = nullptr;
+    m_Windows = state.windows;
+    state.windows = nullptr;
 }
 
 void GUIManager::AddGUIScript(BehaviourListNode& node, const GUIScriptCalls& calls)

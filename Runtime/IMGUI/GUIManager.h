@@ -68,6 +68,7 @@ private:
     int m_KeyboardControl;
     bool m_ShowKeyboardFocus;
     NamedControlMap* m_NamedControls;
+    GUIWindowList* m_Windows;
 };
 
 GUIManager& GetGUIManager();

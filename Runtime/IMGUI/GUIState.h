@@ -75,6 +75,7 @@ struct GUIGlobalState
 };
 
 class ScriptGUIState;
+class GUIWindowList;
 
 // A named control: its ID and the window it lies in (-1 none).
 struct NamedControl
@@ -130,6 +131,8 @@ struct GUIState
 
     int keyboardControl = 0;
     NamedControlMap* namedControls = nullptr;
+    // The GUI windows, lent by the manager for one event; null before the first window.
+    GUIWindowList* windows = nullptr;
     ColorRGBAf color;
     ColorRGBAf backgroundColor;
     ColorRGBAf contentColor;

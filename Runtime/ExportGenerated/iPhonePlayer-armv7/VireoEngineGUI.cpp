@@ -11,6 +11,7 @@
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/DefaultResources.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -722,7 +723,24 @@ namespace
     ScriptingBool GUIUtility_Get_Custom_PropMouseUsed() { GUIState* s = State(); return s != nullptr && s->mouseUsed; }
     void GUIUtility_Set_Custom_PropMouseUsed(ScriptingBool value) { if (GUIState* s = State()) s->mouseUsed = value != 0; }
     // No window list exists yet, so there is never a modal window.
-    ScriptingBool GUIUtility_Get_Custom_PropHasModalWindow() { return false; }
+    ScriptingBool GUIUtility_Get_Custom_PropHasModalWindow()
+    {
+        GUIState* s = State();
+        return s != nullptr && s->windows != nullptr && s->windows->HasModalWindow();
+    }
+
+    void GUILayoutUtility_CUSTOM_Internal_GetWindowRect(Rectf* result, int windowID)
+    {
+        GUIState* s = State();
+        *result = s != nullptr && s->windows != nullptr ? s->windows->GetWindowRect(windowID) : Rectf();
+    }
+
+    void GUILayoutUtility_CUSTOM_INTERNAL_CALL_Internal_MoveWindow(int windowID, const Rectf* rect)
+    {
+        GUIState* s = State();
+        if (s != nullptr && s->windows != nullptr)
+            s->windows->MoveWindow(windowID, *rect);
+    }
     ScriptingBool GUIUtility_Get_Custom_PropTextFieldInput() { return GetInputManager().GetTextFieldInput(); }
     void GUIUtility_Set_Custom_PropTextFieldInput(ScriptingBool value) { GetInputManager().SetTextFieldInput(value != 0); }
     int GUIUtility_CUSTOM_Internal_GetGUIDepth() { GUIState* s = State(); return s != nullptr ? s->callDepth : 0; }
@@ -880,6 +898,9 @@ VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUIUtility__set_keyboardControl, GUIUti
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUIUtility__get_mouseUsed, GUIUtility_Get_Custom_PropMouseUsed)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUIUtility__set_mouseUsed, GUIUtility_Set_Custom_PropMouseUsed)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUIUtility__get_hasModalWindow, GUIUtility_Get_Custom_PropHasModalWindow)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUILayoutUtility__Internal_GetWindowRect, GUILayoutUtility_CUSTOM_Internal_GetWindowRect)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUILayoutUtility__INTERNAL_CALL_Internal_MoveWindow,
+                             GUILayoutUtility_CUSTOM_INTERNAL_CALL_Internal_MoveWindow)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUIUtility__get_textFieldInput, GUIUtility_Get_Custom_PropTextFieldInput)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUIUtility__set_textFieldInput, GUIUtility_Set_Custom_PropTextFieldInput)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUIUtility__Internal_GetGUIDepth, GUIUtility_CUSTOM_Internal_GetGUIDepth)

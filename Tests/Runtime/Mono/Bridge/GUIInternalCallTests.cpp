@@ -49,6 +49,8 @@ namespace
         "VireoEngine.GUIUtility::Internal_LoadSkin",
         "VireoEngine.GUIUtility::Internal_ExitGUI",
         "VireoEngine.GUIUtility::UpdateUndoName",
+        "VireoEngine.GUILayoutUtility::Internal_GetWindowRect",
+        "VireoEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow",
         "VireoEngine.GUIClip::INTERNAL_CALL_Push",
         "VireoEngine.GUIClip::Pop",
         "VireoEngine.GUIClip::INTERNAL_CALL_Unclip_Vector2",
