@@ -124,15 +124,34 @@ void GUIManager::DoGUIEvent(InputEvent& source, bool inputPass)
             used = calls.doGUI(*script, 0);
     }
 
+    // The window pass: windows are given the event right before the scripts above them, and
+    // painted between the scripts behind them and those in front.
+    if (state->windows != nullptr)
+        state->windows->SetScriptCalls(m_Calls);
+    const bool hasModal = state->windows != nullptr && state->windows->HasModalWindow();
+    auto beginWindows = [&]() {
+        if (state->windows != nullptr)
+            state->windows->BeginWindows(*state, true, !hasModal);
+    };
+    auto endWindows = [&]() {
+        if (state->windows == nullptr)
+            return;
+        state->clip.BeginFrame(*state->currentEvent);
+        state->windows->EndWindows(*state, !hasModal);
+        state->clip.EndFrame(*state->currentEvent);
+    };
+
     m_Objects.clear();
     if (!layoutList.empty())
     {
         event.type = InputEvent::kLayout;
+        beginWindows();
         for (Behaviour* script : layoutList)
         {
             calls.doGUI(*script, 1);
             m_Objects.push_back(GUIObjectEntry{state->depth, script});
         }
+        endWindows();
         std::stable_sort(m_Objects.begin(), m_Objects.end(),
                          [](const GUIObjectEntry& a, const GUIObjectEntry& b) { return a.depth < b.depth; });
         event.type = enteredType;
@@ -141,11 +160,25 @@ void GUIManager::DoGUIEvent(InputEvent& source, bool inputPass)
     if (inputPass)
     {
         state->mouseUsed = m_MouseUsed;
-        for (const GUIObjectEntry& entry : m_Objects)
+        size_t wrapped = m_Objects.empty() ? 0 : m_Objects.size() - 1;
+        if (hasModal)
+            wrapped = 0;
+        else
+            for (size_t i = 0; i < m_Objects.size(); ++i)
+                if (m_Objects[i].depth >= 1)
+                {
+                    wrapped = i;
+                    break;
+                }
+        for (size_t i = 0; i < m_Objects.size(); ++i)
         {
             if (used)
                 break;
-            used = calls.doGUI(*entry.script, 1);
+            if (i == wrapped)
+                beginWindows();
+            used = calls.doGUI(*m_Objects[i].script, 1);
+            if (i == wrapped)
+                endWindows();
         }
         if (enteredType == InputEvent::kMouseDown && !used)
             state->keyboardControl = 0;
@@ -156,19 +189,40 @@ void GUIManager::DoGUIEvent(InputEvent& source, bool inputPass)
     {
         state->mouseUsed = false;
         m_MouseUsed = false;
-        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-            calls.doGUI(*it->script, 1);
+        beginWindows();
+        bool painted = false;
+        for (size_t i = m_Objects.size(); i-- > 0;)
+        {
+            calls.doGUI(*m_Objects[i].script, 1);
+            if (!painted && (i == 0 || m_Objects[i - 1].depth <= 0))
+            {
+                endWindows();
+                painted = true;
+            }
+        }
+        if (hasModal && state->windows != nullptr)
+        {
+            state->clip.BeginFrame(*state->currentEvent);
+            state->windows->PaintModalWindow(*state);
+            state->clip.EndFrame(*state->currentEvent);
+        }
     }
 
     if (tabDirection != 0 && !used && !m_Objects.empty() && calls.getGUIState != nullptr)
     {
         std::vector<ScriptGUIState*> states;
-        for (const GUIObjectEntry& entry : m_Objects)
-            if (ScriptGUIState* s = calls.getGUIState(*entry.script))
-                states.push_back(s);
+        GUIWindow* focusedWindow = state->windows != nullptr ? state->windows->GetFocusedWindow() : nullptr;
+        if (focusedWindow != nullptr)
+            states.push_back(&focusedWindow->controlIDs);
+        else
+            for (const GUIObjectEntry& entry : m_Objects)
+                if (ScriptGUIState* s = calls.getGUIState(*entry.script))
+                    states.push_back(s);
         state->keyboardControl = NextKeyboardControl(states, tabDirection > 0);
     }
 
+    if (state->windows != nullptr)
+        state->windows->ReleaseScriptReferences();
     m_Objects.clear();
     TakeKeyboardStateBack(*state);
     m_MouseUsed = state->mouseUsed;

@@ -18,6 +18,12 @@ struct GUIScriptCalls
     ScriptGUIState* (*getGUIState)(Behaviour& script);
     // Points the GUI state's current event at the scripts' master event record.
     void (*makeMasterEventCurrent)();
+    // Runs a GUI window's function with the window's skin, size and style (handles of the
+    // pinned script objects, 0 for none); a GUI exit ends it silently, other errors are logged.
+    void (*callWindowFunction)(unsigned function, int id, unsigned skin, bool forceRect, float width, float height,
+                               unsigned style);
+    // Lets go of a pinned script object.
+    void (*releaseHandle)(unsigned handle);
 };
 
 // The dispatcher of immediate-mode GUI events: it queues the input events, runs every script
@@ -44,6 +50,7 @@ public:
     const InputEvent& GetLastEvent() const { return m_LastEvent; }
     size_t GetQueuedEventCount() const { return m_Queue.size(); }
     int GetKeyboardControl() const { return m_KeyboardControl; }
+    const GUIScriptCalls* GetScriptCalls() const { return m_Calls; }
     bool GetDidGUIWindowsEatLastEvent() const { return m_WindowsAteLastEvent; }
     void SetDidGUIWindowsEatLastEvent(bool value) { m_WindowsAteLastEvent = value; }
 

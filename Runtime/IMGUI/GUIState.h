@@ -50,6 +50,8 @@ public:
     const GUIClipEntry* GetTop() const { return m_Stack.empty() ? nullptr : &m_Stack.back(); }
     const Rectf& GetVisibleRect() const { return m_VisibleRect; }
     bool IsMouseInside() const { return m_MouseInside; }
+    // The event's mouse position before any clip or matrix.
+    const Vector2f& GetAbsoluteMousePosition() const { return m_AbsoluteMousePosition; }
 
 private:
     void Apply(InputEvent& event);

@@ -8,6 +8,8 @@
 #include "Runtime/Math/Rect.h"
 
 struct GUIState;
+struct GUIScriptCalls;
+class GUIWindowList;
 struct InputEvent;
 
 // One floating GUI window as its script declared it in the current events.
@@ -28,6 +30,16 @@ struct GUIWindow
     ColorRGBAf contentColor;
     Matrix4x4f matrix;
     bool enabled = true;
+    // Pinned script objects of the declaration (0 none), valid until the end of the event; the
+    // native style lives as long as its pinned script style.
+    unsigned function = 0;
+    unsigned skin = 0;
+    unsigned style = 0;
+    const GUIStyle* nativeStyle = nullptr;
+
+    // Runs the window's function inside its rect, on its own control IDs.
+    void CallFunction(GUIState& state, GUIWindowList& list);
+    void ReleaseScriptReferences(const GUIScriptCalls* calls);
 };
 
 // The windows of the GUI, kept between events in depth order (front first); at most one more
@@ -35,9 +47,25 @@ struct GUIWindow
 class GUIWindowList
 {
 public:
+    // How window functions run and pinned objects are released (set by the GUI manager).
+    void SetScriptCalls(const GUIScriptCalls* calls) { m_Calls = calls; }
+    const GUIScriptCalls* GetScriptCalls() const { return m_Calls; }
+
+    // The window pass around the scripts: input goes first to the window it targets, painting
+    // and the windows' own layout come after the scripts behind them.
+    void BeginWindows(GUIState& state, bool beginClip, bool modalOff);
+    void EndWindows(GUIState& state, bool modalOff);
+    void PaintModalWindow(GUIState& state);
+    void ReleaseScriptReferences();
+    // Inside a window function: a press in dragRect (local) starts dragging the window.
+    void DragWindow(GUIState& state, const Rectf& dragRect);
+
     // Records the declaration of window id for this event and answers its rectangle: the one
     // given, unless the window was dragged or moved since its last declaration.
-    Rectf DoWindow(GUIState& state, int id, const Rectf& clientRect, const GUIContent& title, bool forceRect, bool modal);
+    // The list takes over the handles of the pinned function, skin and style (released at the
+    // end of the event, or at once when the declaration is refused).
+    Rectf DoWindow(GUIState& state, int id, const Rectf& clientRect, const GUIContent& title, bool forceRect, bool modal,
+                   unsigned function = 0, unsigned skin = 0, unsigned style = 0, const GUIStyle* nativeStyle = nullptr);
 
     void BringToFront(int id);
     void BringToBack(int id);
@@ -73,4 +101,8 @@ private:
     std::unique_ptr<GUIWindow> m_ModalWindow;
     int m_FocusedWindowID = -1;
     bool m_NeedsSort = false;
+    const GUIScriptCalls* m_Calls = nullptr;
 };
+
+// The state's window list, made on first use.
+GUIWindowList& GetOrCreateWindowList(GUIState& state);

@@ -729,10 +729,91 @@ namespace
         return s != nullptr && s->windows != nullptr && s->windows->HasModalWindow();
     }
 
-    void GUILayoutUtility_CUSTOM_Internal_GetWindowRect(Rectf* result, int windowID)
+    // ---- Windows. ----
+
+    unsigned PinGUIObject(ScriptingObject* object)
+    {
+        return object != nullptr ? mono_gchandle_new(ToMono(object), 0) : 0;
+    }
+
+    // A Rect result comes back by value (in two SSE registers on x86-64), as the runtime expects.
+    Rectf DeclareWindow(int id, const Rectf* clientRect, ScriptingObject* function, ScriptingObject* title,
+                        ScriptingObject* style, ScriptingObject* skin, bool forceRect, bool modal)
     {
         GUIState* s = State();
-        *result = s != nullptr && s->windows != nullptr ? s->windows->GetWindowRect(windowID) : Rectf();
+        if (s == nullptr)
+            return *clientRect;
+        const GUIContent& content = ScriptingGUIContentToTempNative(title);
+        const GUIStyle* nativeStyle = style != nullptr ? static_cast<const GUIStyle*>(NativeRecord(style)) : nullptr;
+        GUIWindowList& windows = GetOrCreateWindowList(*s);
+        return windows.DoWindow(*s, id, *clientRect, content, forceRect, modal, PinGUIObject(function), PinGUIObject(skin),
+                                nativeStyle != nullptr ? PinGUIObject(style) : 0, nativeStyle);
+    }
+
+    Rectf GUI_CUSTOM_INTERNAL_CALL_DoWindow(int id, const Rectf* clientRect, ScriptingObject* function, ScriptingObject* title,
+                                            ScriptingObject* style, ScriptingObject* skin, ScriptingBool forceRectOnLayout)
+    {
+        return DeclareWindow(id, clientRect, function, title, style, skin, forceRectOnLayout != 0, false);
+    }
+
+    Rectf GUI_CUSTOM_INTERNAL_CALL_DoModalWindow(int id, const Rectf* clientRect, ScriptingObject* function,
+                                                 ScriptingObject* title, ScriptingObject* style, ScriptingObject* skin)
+    {
+        return DeclareWindow(id, clientRect, function, title, style, skin, true, true);
+    }
+
+    void GUI_CUSTOM_INTERNAL_CALL_DragWindow(const Rectf* position)
+    {
+        GUIState* s = State();
+        if (s == nullptr || s->windows == nullptr)
+        {
+            ErrorString("Dragwindow can only be called within a window callback");
+            return;
+        }
+        s->windows->DragWindow(*s, *position);
+    }
+
+    void GUI_CUSTOM_BringWindowToFront(int id)
+    {
+        if (GUIState* s = State())
+            if (s->windows != nullptr)
+                s->windows->BringToFront(id);
+    }
+
+    void GUI_CUSTOM_BringWindowToBack(int id)
+    {
+        if (GUIState* s = State())
+            if (s->windows != nullptr)
+                s->windows->BringToBack(id);
+    }
+
+    void GUI_CUSTOM_FocusWindow(int id)
+    {
+        if (GUIState* s = State())
+            if (s->windows != nullptr)
+                s->windows->FocusWindow(id);
+    }
+
+    void GUI_CUSTOM_UnfocusWindow() { GUI_CUSTOM_FocusWindow(-1); }
+
+    void GUI_CUSTOM_Internal_BeginWindows()
+    {
+        if (GUIState* s = State())
+            if (s->windows != nullptr)
+                s->windows->BeginWindows(*s, false, true);
+    }
+
+    void GUI_CUSTOM_Internal_EndWindows()
+    {
+        if (GUIState* s = State())
+            if (s->windows != nullptr)
+                s->windows->EndWindows(*s, true);
+    }
+
+    Rectf GUILayoutUtility_CUSTOM_Internal_GetWindowRect(int windowID)
+    {
+        GUIState* s = State();
+        return s != nullptr && s->windows != nullptr ? s->windows->GetWindowRect(windowID) : Rectf();
     }
 
     void GUILayoutUtility_CUSTOM_INTERNAL_CALL_Internal_MoveWindow(int windowID, const Rectf* rect)
@@ -824,6 +905,15 @@ VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__Internal_SetTooltip, GUI_CUSTOM_In
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__INTERNAL_CALL_DoLabel, GUI_CUSTOM_INTERNAL_CALL_DoLabel)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__INTERNAL_CALL_DoButton, GUI_CUSTOM_INTERNAL_CALL_DoButton)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__INTERNAL_CALL_DoToggle, GUI_CUSTOM_INTERNAL_CALL_DoToggle)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__INTERNAL_CALL_DoWindow, GUI_CUSTOM_INTERNAL_CALL_DoWindow)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__INTERNAL_CALL_DoModalWindow, GUI_CUSTOM_INTERNAL_CALL_DoModalWindow)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__INTERNAL_CALL_DragWindow, GUI_CUSTOM_INTERNAL_CALL_DragWindow)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__BringWindowToFront, GUI_CUSTOM_BringWindowToFront)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__BringWindowToBack, GUI_CUSTOM_BringWindowToBack)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__FocusWindow, GUI_CUSTOM_FocusWindow)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__UnfocusWindow, GUI_CUSTOM_UnfocusWindow)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__Internal_BeginWindows, GUI_CUSTOM_Internal_BeginWindows)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__Internal_EndWindows, GUI_CUSTOM_Internal_EndWindows)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__InitializeGUIClipTexture, GUI_CUSTOM_InitializeGUIClipTexture)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__get_blendMaterial, GUI_Get_Custom_PropBlendMaterial)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__get_blitMaterial, GUI_Get_Custom_PropBlitMaterial)

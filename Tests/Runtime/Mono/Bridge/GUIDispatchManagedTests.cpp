@@ -61,6 +61,14 @@ namespace
             GUIManagerQueueEvent(event);
             GUIManagerProcessInputEvents();
         }
+        void Mouse(int type, float x, float y)
+        {
+            InputEvent event;
+            event.type = type;
+            event.mousePosition = Vector2f(x, y);
+            GUIManagerQueueEvent(event);
+            GUIManagerProcessInputEvents();
+        }
         std::string TakeLog()
         {
             ScriptingClass* klass = SharedMonoManager().FindClass("VireoTests", "GUILog");
@@ -130,4 +138,43 @@ TEST_F(GUIDispatchManagedTest, GUIDepthOrdersTheInputPassFrontToBackAndTheRepain
     EXPECT_EQ("Layout Back,Layout Front,MouseDown Front,MouseDown Back", TakeLog());
     GUIManagerDoRepaint();
     EXPECT_EQ("Layout Back,Layout Front,Repaint Back,Repaint Front", TakeLog());
+}
+
+TEST_F(GUIDispatchManagedTest, WindowsTakeInputBetweenDepthZeroAndOneAndPaintBetweenThem)
+{
+    AddScript("Back", "GUIWindowRecorder");
+    AddScript("Front", "GUIWindowRecorder");
+    Mouse(InputEvent::kMouseDown, 20, 20);
+    EXPECT_EQ("Layout Back,Layout Front,Window 7 Layout,MouseDown Front,Window 7 MouseDown,MouseDown Back", TakeLog());
+    GUIManagerDoRepaint();
+    EXPECT_EQ("Layout Back,Layout Front,Window 7 Layout,Repaint Back,Window 7 Repaint,Repaint Front", TakeLog());
+    // A press outside every window reaches no window.
+    Mouse(InputEvent::kMouseDown, 300, 300);
+    EXPECT_EQ("Layout Back,Layout Front,Window 7 Layout,MouseDown Front,MouseDown Back", TakeLog());
+    EXPECT_TRUE(GetGUIState().clip.IsEmpty());
+    EXPECT_EQ(0, GetGUIState().callDepth);
+}
+
+TEST_F(GUIDispatchManagedTest, ADraggedWindowKeepsItsNewPlaceAgainstItsDeclaration)
+{
+    AddScript("Dragged", "GUIWindowRecorder");
+    Mouse(InputEvent::kMouseDown, 20, 20);
+    Mouse(InputEvent::kMouseDrag, 50, 60);
+    Mouse(InputEvent::kMouseUp, 50, 60);
+    TakeLog();
+    GUIManagerDoRepaint();
+    EXPECT_EQ("Layout Dragged,Window 7 Layout,Repaint Dragged,At 40 50,Window 7 Repaint", TakeLog());
+}
+
+TEST_F(GUIDispatchManagedTest, AModalWindowTakesEveryPressAndTheScriptsSeeItIgnored)
+{
+    AddScript("Modal", "GUIWindowRecorder");
+    GUIManagerDoRepaint();
+    TakeLog();
+    Mouse(InputEvent::kMouseDown, 300, 300);
+    // The modal window gets the press (outside its clip its controls read it as ignore), the
+    // script behind it only an ignore.
+    EXPECT_EQ("Layout Modal,Window 7 Layout,Window 7 Ignore,Ignore Modal", TakeLog());
+    GUIManagerDoRepaint();
+    EXPECT_EQ("Layout Modal,Window 7 Layout,Repaint Modal,Window 7 Repaint", TakeLog());
 }
