@@ -495,22 +495,23 @@ namespace
         return r != nullptr ? r->top + r->bottom : 0;
     }
 
-    void RectOffset_CUSTOM_INTERNAL_CALL_Add(Rectf* result, ScriptingObject* self, const Rectf* rect)
+    // Rect results come back by value (two SSE registers on x86-64), as the runtime expects.
+    Rectf RectOffset_CUSTOM_INTERNAL_CALL_Add(ScriptingObject* self, const Rectf* rect)
     {
         RectOffset* r = Handle<RectOffset>(self);
         if (r == nullptr)
-            return;
-        *result = Rectf(rect->x - float(r->left), rect->y - float(r->top), rect->width + float(r->left + r->right),
-                        rect->height + float(r->top + r->bottom));
+            return Rectf();
+        return Rectf(rect->x - float(r->left), rect->y - float(r->top), rect->width + float(r->left + r->right),
+                     rect->height + float(r->top + r->bottom));
     }
 
-    void RectOffset_CUSTOM_INTERNAL_CALL_Remove(Rectf* result, ScriptingObject* self, const Rectf* rect)
+    Rectf RectOffset_CUSTOM_INTERNAL_CALL_Remove(ScriptingObject* self, const Rectf* rect)
     {
         RectOffset* r = Handle<RectOffset>(self);
         if (r == nullptr)
-            return;
-        *result = Rectf(rect->x + float(r->left), rect->y + float(r->top), rect->width - float(r->left + r->right),
-                        rect->height - float(r->top + r->bottom));
+            return Rectf();
+        return Rectf(rect->x + float(r->left), rect->y + float(r->top), rect->width - float(r->left + r->right),
+                     rect->height - float(r->top + r->bottom));
     }
 
     // ---- VireoEngine.GUIStyle ----
