@@ -112,9 +112,13 @@ void GUIManager::DoGUIEvent(InputEvent& source, bool inputPass)
     // Scripts that skip layout run at once, in list order, until one uses the event; the
     // others are collected for the layout pass. The list is copied so a script may leave it.
     std::vector<Behaviour*> scripts;
+    std::vector<Behaviour*> layoutList;
+    scripts.swap(m_ScriptList);
+    layoutList.swap(m_LayoutList);
+    scripts.clear();
+    layoutList.clear();
     for (Behaviour& script : m_Scripts)
         scripts.push_back(&script);
-    std::vector<Behaviour*> layoutList;
     bool used = false;
     for (Behaviour* script : scripts)
     {
@@ -224,6 +228,11 @@ void GUIManager::DoGUIEvent(InputEvent& source, bool inputPass)
     if (state->windows != nullptr)
         state->windows->ReleaseScriptReferences();
     m_Objects.clear();
+    // The lists' storage is kept for the next event (a nested dispatch leaves its own).
+    if (m_ScriptList.capacity() < scripts.capacity())
+        m_ScriptList.swap(scripts);
+    if (m_LayoutList.capacity() < layoutList.capacity())
+        m_LayoutList.swap(layoutList);
     TakeKeyboardStateBack(*state);
     m_MouseUsed = state->mouseUsed;
 }

@@ -72,6 +72,8 @@ private:
     float m_LastEventTime;
     InputEvent m_LastEvent;
     std::vector<GUIObjectEntry> m_Objects;
+    std::vector<Behaviour*> m_ScriptList;
+    std::vector<Behaviour*> m_LayoutList;
     int m_KeyboardControl;
     bool m_ShowKeyboardFocus;
     NamedControlMap* m_NamedControls;

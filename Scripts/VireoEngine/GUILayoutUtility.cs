@@ -163,6 +163,25 @@ namespace VireoEngine
 
         public GUILayoutStack() : base(0f, 0f, 0f, 0f, GUIStyle.none) { }
 
+        // Back to the state of a new stack, children dropped: a script's root stacks are reused
+        // from one layout event to the next instead of being made anew.
+        internal void ResetAsNew()
+        {
+            children.Clear();
+            minWidth = maxWidth = minHeight = maxHeight = 0f;
+            rect = new Rect(0f, 0f, 0f, 0f);
+            vertical = true;
+            zeroOrigin = false;
+            spacing = 0f;
+            isWindow = false;
+            windowId = -1;
+            cursor = 0;
+            stretchCountX = stretchCountY = 100;
+            heightOptionSet = widthOptionSet = false;
+            childMinWidth = childMaxWidth = childMinHeight = childMaxHeight = 100f;
+            style = GUIStyle.none;
+        }
+
         public override void ApplySizeOptions(GUILayoutSizeOption[] options)
         {
             if (options == null)
@@ -794,7 +813,8 @@ namespace VireoEngine
         {
             if (Event.current.type == EventType.Layout)
             {
-                GUILayoutStack top = new GUILayoutStack();
+                // A script's previous tree is dropped: its root stacks start over as new ones.
+                GUILayoutStack top = window ? new GUILayoutStack() : Renewed(cache.top);
                 if (window)
                 {
                     top.style = style;
@@ -805,7 +825,7 @@ namespace VireoEngine
                 cache.top = currentCache.top = top;
                 currentCache.openStacks.Clear();
                 currentCache.openStacks.Push(top);
-                cache.areas = currentCache.areas = new GUILayoutStack();
+                cache.areas = currentCache.areas = window ? new GUILayoutStack() : Renewed(cache.areas);
             }
             else
             {
@@ -814,6 +834,14 @@ namespace VireoEngine
                 cache.top.RewindCursor();
                 cache.areas.RewindCursor();
             }
+        }
+
+        static GUILayoutStack Renewed(GUILayoutStack stack)
+        {
+            if (stack == null || stack.GetType() != typeof(GUILayoutStack))
+                return new GUILayoutStack();
+            stack.ResetAsNew();
+            return stack;
         }
 
         internal static void BeginLayout(int instanceID)

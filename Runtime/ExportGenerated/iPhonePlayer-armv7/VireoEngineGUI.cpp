@@ -74,26 +74,27 @@ namespace
             content.image = 0;
             return content;
         }
+        // The three fields are read at their offsets, found once per content class.
         static MonoClass* cachedClass = nullptr;
-        static MonoClassField* textField = nullptr;
-        static MonoClassField* imageField = nullptr;
-        static MonoClassField* tooltipField = nullptr;
+        static int textOffset = -1;
+        static int imageOffset = -1;
+        static int tooltipOffset = -1;
         if (cachedClass != mono_object_get_class(object))
         {
             cachedClass = mono_object_get_class(object);
-            textField = ContentField(object, "m_Text");
-            imageField = ContentField(object, "m_Image");
-            tooltipField = ContentField(object, "m_Tooltip");
+            MonoClassField* textField = ContentField(object, "m_Text");
+            MonoClassField* imageField = ContentField(object, "m_Image");
+            MonoClassField* tooltipField = ContentField(object, "m_Tooltip");
+            textOffset = textField != nullptr ? int(mono_field_get_offset(textField)) : -1;
+            imageOffset = imageField != nullptr ? int(mono_field_get_offset(imageField)) : -1;
+            tooltipOffset = tooltipField != nullptr ? int(mono_field_get_offset(tooltipField)) : -1;
         }
-        MonoString* text = nullptr;
-        MonoString* tooltip = nullptr;
-        MonoObject* image = nullptr;
-        if (textField != nullptr)
-            mono_field_get_value(object, textField, &text);
-        if (tooltipField != nullptr)
-            mono_field_get_value(object, tooltipField, &tooltip);
-        if (imageField != nullptr)
-            mono_field_get_value(object, imageField, &image);
+        auto field = [object](int offset) -> MonoObject* {
+            return offset >= 0 ? *reinterpret_cast<MonoObject**>(reinterpret_cast<char*>(object) + offset) : nullptr;
+        };
+        MonoString* text = reinterpret_cast<MonoString*>(field(textOffset));
+        MonoString* tooltip = reinterpret_cast<MonoString*>(field(tooltipOffset));
+        MonoObject* image = field(imageOffset);
         AssignString(content.text, text);
         AssignString(content.tooltip, tooltip);
         Texture* texture = image != nullptr ? ScriptingObjectToNative<Texture>(ToScripting(image)) : nullptr;

@@ -92,3 +92,20 @@ namespace VireoTests
         }
     }
 }
+
+namespace VireoTests
+{
+    // One skin button per script, for the GUI dispatch benchmark; Empty is its invocation floor.
+    public class GUIButtonScript : MonoBehaviour
+    {
+        public static int clicks;
+
+        void OnGUI()
+        {
+            if (GUI.Button(new Rect(10f, 10f, 100f, 30f), "Go"))
+                ++clicks;
+        }
+
+        public void Empty() { }
+    }
+}
