@@ -11,6 +11,12 @@
 namespace
 {
     GUIManager* gGUIManager = nullptr;
+    GUIDialogProvider gDialogProvider = nullptr;
+}
+
+void SetGUIDialogProvider(GUIDialogProvider provider)
+{
+    gDialogProvider = provider;
 }
 
 GUIManager::GUIManager()
@@ -95,8 +101,9 @@ void GUIManager::DoGUIEvent(InputEvent& source, bool inputPass)
     state->SetEvent(source);
     InputEvent& event = *state->currentEvent;
     LendKeyboardState(*state);
+    Behaviour* dialog = gDialogProvider != nullptr ? gDialogProvider() : nullptr;
 
-    if (m_Scripts.empty() || m_Calls == nullptr)
+    if ((m_Scripts.empty() && dialog == nullptr) || m_Calls == nullptr)
     {
         m_MouseUsed = false;
         TakeKeyboardStateBack(*state);
@@ -117,15 +124,23 @@ void GUIManager::DoGUIEvent(InputEvent& source, bool inputPass)
     layoutList.swap(m_LayoutList);
     scripts.clear();
     layoutList.clear();
-    for (Behaviour& script : m_Scripts)
-        scripts.push_back(&script);
     bool used = false;
-    for (Behaviour* script : scripts)
+    if (dialog != nullptr)
     {
-        if (calls.usesGUILayout(*script))
-            layoutList.push_back(script);
-        else if (!used)
-            used = calls.doGUI(*script, 0);
+        // A pending authorization request: only its dialog sees the event.
+        layoutList.push_back(dialog);
+    }
+    else
+    {
+        for (Behaviour& script : m_Scripts)
+            scripts.push_back(&script);
+        for (Behaviour* script : scripts)
+        {
+            if (calls.usesGUILayout(*script))
+                layoutList.push_back(script);
+            else if (!used)
+                used = calls.doGUI(*script, 0);
+        }
     }
 
     // The window pass: windows are given the event right before the scripts above them, and

@@ -26,6 +26,11 @@ struct GUIScriptCalls
     void (*releaseHandle)(unsigned handle);
 };
 
+// While a user-authorization request is pending, the script of its dialog (null otherwise);
+// the player installs the authorization manager's.
+typedef Behaviour* (*GUIDialogProvider)();
+void SetGUIDialogProvider(GUIDialogProvider provider);
+
 // The dispatcher of immediate-mode GUI events: it queues the input events, runs every script
 // with OnGUI in a layout pass and then an input pass (front to back, stopping at the first use)
 // or a repaint pass (back to front), and keeps the keyboard focus between events.

@@ -5,6 +5,8 @@
 #include "Runtime/IMGUI/GUIEntryPoints.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Misc/UserAuthorizationManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptBridge.h"
@@ -177,4 +179,44 @@ TEST_F(GUIDispatchManagedTest, AModalWindowTakesEveryPressAndTheScriptsSeeItIgno
     EXPECT_EQ("Layout Modal,Window 7 Layout,Window 7 Ignore,Ignore Modal", TakeLog());
     GUIManagerDoRepaint();
     EXPECT_EQ("Layout Modal,Window 7 Layout,Repaint Modal,Window 7 Repaint", TakeLog());
+}
+
+namespace
+{
+    Behaviour* AuthorizationDialog() { return GetUserAuthorizationManager().GetDialog(); }
+}
+
+TEST_F(GUIDispatchManagedTest, WhileAnAuthorizationRequestIsPendingOnlyItsDialogRunsUntilAllowAnswersIt)
+{
+    ScriptingClass* dialogClass = SharedMonoManager().FindClass("VireoEngine", "UserAuthorizationDialog");
+    ASSERT_NE(nullptr, dialogClass);
+    scripts.push_back(CreateMonoScriptForClass(dialogClass));
+    SetGUIDialogProvider(&AuthorizationDialog);
+    UserAuthorizationManager& authorization = GetUserAuthorizationManager();
+    authorization.Reset();
+    AddScript("Scene", "GUIRecorder");
+    MouseDown();
+    EXPECT_EQ("Start Scene,OnGUI Scene,OnGUI Scene", TakeLog());
+
+    AsyncOperation* request = authorization.RequestUserAuthorization(4);
+    MouseDown();
+    EXPECT_EQ("", TakeLog()) << "the scene's OnGUI is silent";
+    Behaviour* dialog = authorization.GetDialog();
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_EQ(1, dialog->GetGameObject().GetHideFlags());
+    const int dialogObject = dialog->GetGameObject().GetInstanceID();
+
+    // The allow button of the dialog, pressed and released.
+    Mouse(InputEvent::kMouseDown, 50, 100);
+    Mouse(InputEvent::kMouseUp, 50, 100);
+    EXPECT_EQ("", TakeLog());
+    EXPECT_TRUE(request->IsDone());
+    EXPECT_EQ(7, authorization.GetAuthorizedMask());
+    MouseDown();
+    EXPECT_EQ("OnGUI Scene,OnGUI Scene", TakeLog());
+    EXPECT_EQ(nullptr, Object::FindLoadedObject(dialogObject)) << "the answered dialog goes";
+
+    request->Release();
+    SetGUIDialogProvider(nullptr);
+    authorization.Reset();
 }
