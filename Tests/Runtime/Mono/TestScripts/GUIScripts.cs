@@ -109,3 +109,14 @@ namespace VireoTests
         public void Empty() { }
     }
 }
+
+namespace VireoTests
+{
+    // A style field and a style list of a script, for the GUI-style record's golden bytes.
+    public class FieldGUIStyles : MonoBehaviour
+    {
+        public GUIStyle look = new GUIStyle();
+        public System.Collections.Generic.List<GUIStyle> looks = new System.Collections.Generic.List<GUIStyle> { new GUIStyle() };
+        public int after = 9;
+    }
+}
