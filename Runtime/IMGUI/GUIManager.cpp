@@ -4,17 +4,24 @@
 #include <algorithm>
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/IMGUI/ScriptGUIState.h"
 #include "Runtime/Utilities/StartupClock.h"
 
 namespace
 {
     GUIManager* gGUIManager = nullptr;
+    GUIDialogProvider gDialogProvider = nullptr;
+}
+
+void SetGUIDialogProvider(GUIDialogProvider provider)
+{
+    gDialogProvider = provider;
 }
 
 GUIManager::GUIManager()
     : m_Calls(nullptr), m_MouseUsed(false), m_WindowsAteLastEvent(false), m_LastEventTime(0.0F),
-      m_KeyboardControl(0), m_ShowKeyboardFocus(true), m_NamedControls(nullptr)
+      m_KeyboardControl(0), m_ShowKeyboardFocus(true), m_NamedControls(nullptr), m_Windows(nullptr)
 {
     m_LastEvent.type = InputEvent::kMouseMove;
 }
@@ -23,6 +30,7 @@ GUIManager::~GUIManager()
 {
     m_Scripts.clear();
     delete m_NamedControls;
+    delete m_Windows;
 }
 
 void GUIManager::LendKeyboardState(GUIState& state)
@@ -31,6 +39,8 @@ void GUIManager::LendKeyboardState(GUIState& state)
     state.showKeyboardFocus = m_ShowKeyboardFocus;
     state.namedControls = m_NamedControls;
     m_NamedControls = nullptr;
+    state.windows = m_Windows;
+    m_Windows = nullptr;
 }
 
 void GUIManager::TakeKeyboardStateBack(GUIState& state)
@@ -39,6 +49,8 @@ void GUIManager::TakeKeyboardStateBack(GUIState& state)
     m_ShowKeyboardFocus = state.showKeyboardFocus;
     m_NamedControls = state.namedControls;
     state.namedControls = nullptr;
+    m_Windows = state.windows;
+    state.windows = nullptr;
 }
 
 void GUIManager::AddGUIScript(BehaviourListNode& node, const GUIScriptCalls& calls)
@@ -89,8 +101,9 @@ void GUIManager::DoGUIEvent(InputEvent& source, bool inputPass)
     state->SetEvent(source);
     InputEvent& event = *state->currentEvent;
     LendKeyboardState(*state);
+    Behaviour* dialog = gDialogProvider != nullptr ? gDialogProvider() : nullptr;
 
-    if (m_Scripts.empty() || m_Calls == nullptr)
+    if ((m_Scripts.empty() && dialog == nullptr) || m_Calls == nullptr)
     {
         m_MouseUsed = false;
         TakeKeyboardStateBack(*state);
@@ -106,27 +119,58 @@ void GUIManager::DoGUIEvent(InputEvent& source, bool inputPass)
     // Scripts that skip layout run at once, in list order, until one uses the event; the
     // others are collected for the layout pass. The list is copied so a script may leave it.
     std::vector<Behaviour*> scripts;
-    for (Behaviour& script : m_Scripts)
-        scripts.push_back(&script);
     std::vector<Behaviour*> layoutList;
+    scripts.swap(m_ScriptList);
+    layoutList.swap(m_LayoutList);
+    scripts.clear();
+    layoutList.clear();
     bool used = false;
-    for (Behaviour* script : scripts)
+    if (dialog != nullptr)
     {
-        if (calls.usesGUILayout(*script))
-            layoutList.push_back(script);
-        else if (!used)
-            used = calls.doGUI(*script, 0);
+        // A pending authorization request: only its dialog sees the event.
+        layoutList.push_back(dialog);
     }
+    else
+    {
+        for (Behaviour& script : m_Scripts)
+            scripts.push_back(&script);
+        for (Behaviour* script : scripts)
+        {
+            if (calls.usesGUILayout(*script))
+                layoutList.push_back(script);
+            else if (!used)
+                used = calls.doGUI(*script, 0);
+        }
+    }
+
+    // The window pass: windows are given the event right before the scripts above them, and
+    // painted between the scripts behind them and those in front.
+    if (state->windows != nullptr)
+        state->windows->SetScriptCalls(m_Calls);
+    const bool hasModal = state->windows != nullptr && state->windows->HasModalWindow();
+    auto beginWindows = [&]() {
+        if (state->windows != nullptr)
+            state->windows->BeginWindows(*state, true, !hasModal);
+    };
+    auto endWindows = [&]() {
+        if (state->windows == nullptr)
+            return;
+        state->clip.BeginFrame(*state->currentEvent);
+        state->windows->EndWindows(*state, !hasModal);
+        state->clip.EndFrame(*state->currentEvent);
+    };
 
     m_Objects.clear();
     if (!layoutList.empty())
     {
         event.type = InputEvent::kLayout;
+        beginWindows();
         for (Behaviour* script : layoutList)
         {
             calls.doGUI(*script, 1);
             m_Objects.push_back(GUIObjectEntry{state->depth, script});
         }
+        endWindows();
         std::stable_sort(m_Objects.begin(), m_Objects.end(),
                          [](const GUIObjectEntry& a, const GUIObjectEntry& b) { return a.depth < b.depth; });
         event.type = enteredType;
@@ -135,11 +179,25 @@ void GUIManager::DoGUIEvent(InputEvent& source, bool inputPass)
     if (inputPass)
     {
         state->mouseUsed = m_MouseUsed;
-        for (const GUIObjectEntry& entry : m_Objects)
+        size_t wrapped = m_Objects.empty() ? 0 : m_Objects.size() - 1;
+        if (hasModal)
+            wrapped = 0;
+        else
+            for (size_t i = 0; i < m_Objects.size(); ++i)
+                if (m_Objects[i].depth >= 1)
+                {
+                    wrapped = i;
+                    break;
+                }
+        for (size_t i = 0; i < m_Objects.size(); ++i)
         {
             if (used)
                 break;
-            used = calls.doGUI(*entry.script, 1);
+            if (i == wrapped)
+                beginWindows();
+            used = calls.doGUI(*m_Objects[i].script, 1);
+            if (i == wrapped)
+                endWindows();
         }
         if (enteredType == InputEvent::kMouseDown && !used)
             state->keyboardControl = 0;
@@ -150,20 +208,46 @@ void GUIManager::DoGUIEvent(InputEvent& source, bool inputPass)
     {
         state->mouseUsed = false;
         m_MouseUsed = false;
-        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-            calls.doGUI(*it->script, 1);
+        beginWindows();
+        bool painted = false;
+        for (size_t i = m_Objects.size(); i-- > 0;)
+        {
+            calls.doGUI(*m_Objects[i].script, 1);
+            if (!painted && (i == 0 || m_Objects[i - 1].depth <= 0))
+            {
+                endWindows();
+                painted = true;
+            }
+        }
+        if (hasModal && state->windows != nullptr)
+        {
+            state->clip.BeginFrame(*state->currentEvent);
+            state->windows->PaintModalWindow(*state);
+            state->clip.EndFrame(*state->currentEvent);
+        }
     }
 
     if (tabDirection != 0 && !used && !m_Objects.empty() && calls.getGUIState != nullptr)
     {
         std::vector<ScriptGUIState*> states;
-        for (const GUIObjectEntry& entry : m_Objects)
-            if (ScriptGUIState* s = calls.getGUIState(*entry.script))
-                states.push_back(s);
+        GUIWindow* focusedWindow = state->windows != nullptr ? state->windows->GetFocusedWindow() : nullptr;
+        if (focusedWindow != nullptr)
+            states.push_back(&focusedWindow->controlIDs);
+        else
+            for (const GUIObjectEntry& entry : m_Objects)
+                if (ScriptGUIState* s = calls.getGUIState(*entry.script))
+                    states.push_back(s);
         state->keyboardControl = NextKeyboardControl(states, tabDirection > 0);
     }
 
+    if (state->windows != nullptr)
+        state->windows->ReleaseScriptReferences();
     m_Objects.clear();
+    // The lists' storage is kept for the next event (a nested dispatch leaves its own).
+    if (m_ScriptList.capacity() < scripts.capacity())
+        m_ScriptList.swap(scripts);
+    if (m_LayoutList.capacity() < layoutList.capacity())
+        m_LayoutList.swap(layoutList);
     TakeKeyboardStateBack(*state);
     m_MouseUsed = state->mouseUsed;
 }

@@ -18,7 +18,18 @@ struct GUIScriptCalls
     ScriptGUIState* (*getGUIState)(Behaviour& script);
     // Points the GUI state's current event at the scripts' master event record.
     void (*makeMasterEventCurrent)();
+    // Runs a GUI window's function with the window's skin, size and style (handles of the
+    // pinned script objects, 0 for none); a GUI exit ends it silently, other errors are logged.
+    void (*callWindowFunction)(unsigned function, int id, unsigned skin, bool forceRect, float width, float height,
+                               unsigned style);
+    // Lets go of a pinned script object.
+    void (*releaseHandle)(unsigned handle);
 };
+
+// While a user-authorization request is pending, the script of its dialog (null otherwise);
+// the player installs the authorization manager's.
+typedef Behaviour* (*GUIDialogProvider)();
+void SetGUIDialogProvider(GUIDialogProvider provider);
 
 // The dispatcher of immediate-mode GUI events: it queues the input events, runs every script
 // with OnGUI in a layout pass and then an input pass (front to back, stopping at the first use)
@@ -44,6 +55,7 @@ public:
     const InputEvent& GetLastEvent() const { return m_LastEvent; }
     size_t GetQueuedEventCount() const { return m_Queue.size(); }
     int GetKeyboardControl() const { return m_KeyboardControl; }
+    const GUIScriptCalls* GetScriptCalls() const { return m_Calls; }
     bool GetDidGUIWindowsEatLastEvent() const { return m_WindowsAteLastEvent; }
     void SetDidGUIWindowsEatLastEvent(bool value) { m_WindowsAteLastEvent = value; }
 
@@ -65,9 +77,12 @@ private:
     float m_LastEventTime;
     InputEvent m_LastEvent;
     std::vector<GUIObjectEntry> m_Objects;
+    std::vector<Behaviour*> m_ScriptList;
+    std::vector<Behaviour*> m_LayoutList;
     int m_KeyboardControl;
     bool m_ShowKeyboardFocus;
     NamedControlMap* m_NamedControls;
+    GUIWindowList* m_Windows;
 };
 
 GUIManager& GetGUIManager();

@@ -1,4 +1,5 @@
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 
 #include <cmath>
 #include "Runtime/Camera/CameraUtil.h"
@@ -284,7 +285,8 @@ int GUIState::GetControlID(int hint, int focusType, const Rectf* rect)
         if (namedControls == nullptr)
             namedControls = new NamedControlMap();
         // Windows are not built yet: every named control lies outside them.
-        (*namedControls)[nextControlName] = NamedControl{id, -1};
+        const int windowID = windows != nullptr && windows->currentWindow != nullptr ? windows->currentWindow->id : -1;
+        (*namedControls)[nextControlName] = NamedControl{id, windowID};
         hasNextControlName = false;
         nextControlName.clear();
     }
@@ -309,10 +311,14 @@ void GUIState::FocusControl(const std::string& name)
         if (found != namedControls->end())
         {
             keyboardControl = found->second.id;
+            if (windows != nullptr)
+                windows->FocusWindow(found->second.windowID);
             return;
         }
     }
     keyboardControl = 0;
+    if (windows != nullptr)
+        windows->FocusWindow(-1);
 }
 
 void GUIState::SetNextControlName(const char* name)

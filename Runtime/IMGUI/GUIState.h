@@ -50,6 +50,8 @@ public:
     const GUIClipEntry* GetTop() const { return m_Stack.empty() ? nullptr : &m_Stack.back(); }
     const Rectf& GetVisibleRect() const { return m_VisibleRect; }
     bool IsMouseInside() const { return m_MouseInside; }
+    // The event's mouse position before any clip or matrix.
+    const Vector2f& GetAbsoluteMousePosition() const { return m_AbsoluteMousePosition; }
 
 private:
     void Apply(InputEvent& event);
@@ -75,6 +77,7 @@ struct GUIGlobalState
 };
 
 class ScriptGUIState;
+class GUIWindowList;
 
 // A named control: its ID and the window it lies in (-1 none).
 struct NamedControl
@@ -130,6 +133,8 @@ struct GUIState
 
     int keyboardControl = 0;
     NamedControlMap* namedControls = nullptr;
+    // The GUI windows, lent by the manager for one event; null before the first window.
+    GUIWindowList* windows = nullptr;
     ColorRGBAf color;
     ColorRGBAf backgroundColor;
     ColorRGBAf contentColor;

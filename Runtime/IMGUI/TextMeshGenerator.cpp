@@ -69,6 +69,12 @@ UTF16String::~UTF16String()
 
 void UTF16String::Assign(const UInt16* units, int count)
 {
+    // The same length again (a control's text each event) reuses the owned buffer.
+    if (owns && count > 0 && count == length)
+    {
+        std::memmove(text, units, size_t(count) * 2);
+        return;
+    }
     if (owns)
         delete[] text;
     text = nullptr;

@@ -1,5 +1,8 @@
 #include "Runtime/Misc/UserAuthorizationManager.h"
 
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -28,6 +31,7 @@ namespace
 UserAuthorizationManager::UserAuthorizationManager()
     : m_AuthorizedMask(kInitialAuthorizedMask)
     , m_PendingMask(0)
+    , m_DialogObject(0)
     , m_PendingOperation(nullptr)
 {
 }
@@ -67,6 +71,28 @@ void UserAuthorizationManager::Reset()
 {
     ReplyToUserAuthorizationRequest(false, false);
     m_AuthorizedMask = kInitialAuthorizedMask;
+}
+
+Behaviour* UserAuthorizationManager::GetDialog()
+{
+    Object* found = m_DialogObject != 0 ? Object::FindLoadedObject(m_DialogObject) : nullptr;
+    GameObject* dialog = found != nullptr && found->IsDerivedFrom(ClassID_GameObject) ? static_cast<GameObject*>(found) : nullptr;
+    if (m_PendingMask == 0)
+    {
+        if (dialog != nullptr)
+            DestroyObjectHighLevel(dialog, true);
+        m_DialogObject = 0;
+        return nullptr;
+    }
+    if (dialog == nullptr)
+    {
+        dialog = CreateGameObject("", "Transform", "UserAuthorizationDialog", nullptr);
+        if (dialog == nullptr)
+            return nullptr;
+        m_DialogObject = dialog->GetInstanceID();
+        dialog->SetHideFlags(1);
+    }
+    return static_cast<Behaviour*>(dialog->FindComponentByExactClassID(ClassID_MonoBehaviour));
 }
 
 UserAuthorizationManager& GetUserAuthorizationManager()

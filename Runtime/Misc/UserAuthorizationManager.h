@@ -1,6 +1,7 @@
 #pragma once
 
 class AsyncOperation;
+class Behaviour;
 
 // What the user has authorized scripts to use (bits of the managed UserAuthorization mask)
 // and the one request waiting for an answer. Everything this player offers is authorized from
@@ -25,10 +26,15 @@ public:
     // Back to the start-up state; a pending request is completed first.
     void Reset();
 
+    // While a request is pending: the script of the hidden "UserAuthorizationDialog" object,
+    // made on the first call; otherwise the object goes and the answer is null.
+    Behaviour* GetDialog();
+
 private:
     int m_AuthorizedMask;
     int m_PendingMask;
     AsyncOperation* m_PendingOperation;
+    int m_DialogObject;
 };
 
 UserAuthorizationManager& GetUserAuthorizationManager();

@@ -57,7 +57,8 @@ namespace
     bool BehaviourUsesGUILayout(Behaviour& script) { return static_cast<MonoBehaviour&>(script).GetUseGUILayout(); }
     ScriptGUIState* BehaviourGUIState(Behaviour& script) { return static_cast<MonoBehaviour&>(script).GetGUIState(); }
     const GUIScriptCalls kMonoBehaviourGUICalls = {&DoBehaviourGUI, &BehaviourUsesGUILayout, &BehaviourGUIState,
-                                                   &MakeMasterGUIEventCurrent};
+                                                   &MakeMasterGUIEventCurrent, &CallGUIWindowFunction,
+                                                   &ReleaseGUIHandle};
 }
 
 void SetMonoBehaviourRuntime(const MonoBehaviourRuntime* runtime)

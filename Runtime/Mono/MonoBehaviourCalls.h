@@ -147,3 +147,6 @@ GUIPassResult InvokeGUIPass(MonoBehaviour& behaviour, int layoutType);
 // Event.Internal_MakeMasterEventCurrent: the GUI state's current event becomes the master
 // event's record.
 void MakeMasterGUIEventCurrent();
+// GUI.CallWindowDelegate with the objects behind the handles.
+void CallGUIWindowFunction(unsigned function, int id, unsigned skin, bool forceRect, float width, float height, unsigned style);
+void ReleaseGUIHandle(unsigned handle);

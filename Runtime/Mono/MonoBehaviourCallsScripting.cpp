@@ -1,5 +1,7 @@
 #include "Runtime/Mono/MonoBehaviourCalls.h"
 
+#include <cstring>
+
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -410,6 +412,42 @@ void MakeMasterGUIEventCurrent()
     RuntimeInvoke(core->makeMasterEventCurrent, nullptr, nullptr, &exception);
     if (exception != nullptr)
         LogManagedException(exception, 0);
+}
+
+void CallGUIWindowFunction(unsigned function, int id, unsigned skin, bool forceRect, float width, float height, unsigned style)
+{
+    const CoreScriptingClasses* core = Core();
+    if (core == nullptr || core->callGUIWindowDelegate == nullptr || function == 0 || !IsCurrentThreadAttachedToScripting())
+        return;
+    int forceFlag = forceRect ? 1 : 0;
+    void* arguments[7] = {mono_gchandle_get_target(function), &id, skin != 0 ? mono_gchandle_get_target(skin) : nullptr,
+                          &forceFlag, &width, &height, style != 0 ? mono_gchandle_get_target(style) : nullptr};
+    ScriptingException* exception = nullptr;
+    RuntimeInvoke(core->callGUIWindowDelegate, nullptr, arguments, &exception);
+    if (exception == nullptr)
+        return;
+    // A GUI exit (also when wrapped by an invocation) ends the window's function quietly.
+    MonoObject* error = reinterpret_cast<MonoObject*>(exception);
+    for (int level = 0; level < 2 && error != nullptr; ++level)
+    {
+        MonoClass* klass = mono_object_get_class(error);
+        if (std::strcmp(mono_class_get_name(klass), "GUIExitException") == 0)
+            return;
+        MonoClassField* inner = mono_class_get_field_from_name(mono_get_exception_class(), "_innerException");
+        if (inner == nullptr)
+            inner = mono_class_get_field_from_name(mono_get_exception_class(), "inner_exception");
+        MonoObject* next = nullptr;
+        if (inner != nullptr)
+            mono_field_get_value(error, inner, &next);
+        error = next;
+    }
+    LogManagedException(exception, 0);
+}
+
+void ReleaseGUIHandle(unsigned handle)
+{
+    if (handle != 0)
+        mono_gchandle_free(handle);
 }
 
 ScriptingClass* GetImageEffectOpaqueClass()

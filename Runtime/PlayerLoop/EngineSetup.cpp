@@ -21,7 +21,9 @@
 #include "Runtime/IMGUI/InputEvent.h"
 #include "Runtime/Math/ColorConversions.h"
 #include "Runtime/Misc/DefaultResources.h"
+#include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/UserAuthorizationManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Misc/ScreenshotEntryPoints.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -36,6 +38,8 @@
 
 namespace
 {
+    Behaviour* GetUserAuthorizationDialog() { return GetUserAuthorizationManager().GetDialog(); }
+
     // The mouse emulated from touches feeds the GUI manager's queue.
     void QueueEmulatedMouseEvent(const EmulatedMouseEvent& emulated)
     {
@@ -112,6 +116,7 @@ bool InitializeEngine()
     InitScreenManager(CreatePlatformScreenManager());
     InstallScreenManagerNeighbours(true);
     InitGUIManager();
+    SetGUIDialogProvider(&GetUserAuthorizationDialog);
     SetEmulatedMouseEventSink(QueueEmulatedMouseEvent);
     SetNetworkScriptingServices(&GetMonoNetworkScriptingServices());
     SetRPCMethodHook(&RegisterRPCMethodName);

@@ -2,12 +2,6 @@ namespace VireoEngine
 {
     // Managed methods the engine calls by name. Their features fill in the bodies; until then
     // each call is answered without effect, so that the engine's lookups find every method.
-    public partial class GUI
-    {
-        static void CallWindowDelegate(object func, int id, object skin, int forceRect, float width, float height, object style)
-        {
-        }
-    }
 
     // The engine asks it, by name, which components a script class requires.
     class AttributeHelperEngine

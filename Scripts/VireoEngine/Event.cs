@@ -196,6 +196,8 @@ namespace VireoEngine
             get { return s_Current; }
             set
             {
+                if (value == null && s_MasterEvent == null)
+                    s_MasterEvent = new Event();
                 s_Current = value != null ? value : s_MasterEvent;
                 Internal_SetNativeEvent(s_Current.m_Ptr);
             }

@@ -1,8 +1,37 @@
 using System;
 using System.Collections.Generic;
+using System.Runtime.CompilerServices;
+using System.Text;
 
 namespace VireoEngine
 {
+    internal enum GUILayoutSizeOptionKind
+    {
+        FixedWidth = 0,
+        FixedHeight = 1,
+        MinWidth = 2,
+        MaxWidth = 3,
+        MinHeight = 4,
+        MaxHeight = 5,
+        StretchX = 6,
+        StretchY = 7,
+        Spacing = 13
+    }
+
+    // One size option of a laid-out control: a boxed float for the size kinds, a boxed int for
+    // the stretch and spacing kinds.
+    public sealed class GUILayoutSizeOption
+    {
+        internal object value;
+        internal GUILayoutSizeOptionKind kind;
+
+        internal GUILayoutSizeOption(GUILayoutSizeOptionKind kind, object value)
+        {
+            this.kind = kind;
+            this.value = value;
+        }
+    }
+
     // One element of the automatic layout: its size limits, stretch weights and the rectangle
     // finally placed.
     internal class GUILayoutItem
@@ -11,6 +40,8 @@ namespace VireoEngine
         public Rect rect = new Rect(0f, 0f, 0f, 0f);
         public int stretchX, stretchY;
         GUIStyle m_Style;
+
+        internal static int indent;
 
         public GUILayoutItem(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style)
         {
@@ -21,10 +52,75 @@ namespace VireoEngine
             this.style = style ?? GUIStyle.none;
         }
 
+        public GUILayoutItem(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style,
+                             GUILayoutSizeOption[] options)
+        {
+            this.minWidth = minWidth;
+            this.maxWidth = maxWidth;
+            this.minHeight = minHeight;
+            this.maxHeight = maxHeight;
+            this.style = style;
+            ApplySizeOptions(options);
+        }
+
         public GUIStyle style
         {
             get { return m_Style; }
             set { m_Style = value; ApplyStyle(value); }
+        }
+
+        internal bool IsGap(GUIStyle gap) { return ReferenceEquals(m_Style, gap); }
+
+        public virtual void ApplySizeOptions(GUILayoutSizeOption[] options)
+        {
+            if (options == null)
+                return;
+            foreach (GUILayoutSizeOption option in options)
+            {
+                switch (option.kind)
+                {
+                    case GUILayoutSizeOptionKind.FixedWidth:
+                        minWidth = maxWidth = (float)option.value;
+                        stretchX = 0;
+                        break;
+                    case GUILayoutSizeOptionKind.FixedHeight:
+                        minHeight = maxHeight = (float)option.value;
+                        stretchY = 0;
+                        break;
+                    case GUILayoutSizeOptionKind.MinWidth:
+                        minWidth = (float)option.value;
+                        if (maxWidth < minWidth)
+                            maxWidth = minWidth;
+                        break;
+                    case GUILayoutSizeOptionKind.MaxWidth:
+                        maxWidth = (float)option.value;
+                        if (maxWidth < minWidth)
+                            minWidth = maxWidth;
+                        stretchX = 0;
+                        break;
+                    case GUILayoutSizeOptionKind.MinHeight:
+                        minHeight = (float)option.value;
+                        if (maxHeight < minHeight)
+                            maxHeight = minHeight;
+                        break;
+                    case GUILayoutSizeOptionKind.MaxHeight:
+                        maxHeight = (float)option.value;
+                        if (maxHeight < minHeight)
+                            minHeight = maxHeight;
+                        stretchY = 0;
+                        break;
+                    case GUILayoutSizeOptionKind.StretchX:
+                        stretchX = (int)option.value;
+                        break;
+                    case GUILayoutSizeOptionKind.StretchY:
+                        stretchY = (int)option.value;
+                        break;
+                }
+            }
+            if (maxWidth != 0f && maxWidth < minWidth)
+                maxWidth = minWidth;
+            if (maxHeight != 0f && maxHeight < minHeight)
+                maxHeight = minHeight;
         }
 
         public virtual void ApplyStyle(GUIStyle style)
@@ -34,11 +130,20 @@ namespace VireoEngine
             m_Style = style;
         }
 
-        public virtual RectOffset Margin { get { return style.margin; } }
-        public virtual void MeasureWidth() { }
-        public virtual void MeasureHeight() { }
-        public virtual void PlaceHorizontally(float x, float width) { rect.x = x; rect.width = width; }
         public virtual void PlaceVertically(float y, float height) { rect.y = y; rect.height = height; }
+        public virtual void PlaceHorizontally(float x, float width) { rect.x = x; rect.width = width; }
+        public virtual void MeasureHeight() { }
+        public virtual void MeasureWidth() { }
+        public virtual RectOffset Margin { get { return style.margin; } }
+
+        public override string ToString()
+        {
+            string name = m_Style != null ? m_Style.name : "(no style)";
+            return new string(' ', indent) + "[" + name + "] " + GetType().Name +
+                   string.Format(" x {0}-{1} y {2}-{3}", rect.x, rect.x + rect.width, rect.y, rect.y + rect.height) +
+                   string.Format("  width {0}-{1}{2}  height {3}-{4}{5}", minWidth, maxWidth, stretchX != 0 ? "+" : "",
+                                 minHeight, maxHeight, stretchY != 0 ? "+" : "");
+        }
     }
 
     // A column (vertical) or a row of children.
@@ -47,11 +152,61 @@ namespace VireoEngine
         public List<GUILayoutItem> children = new List<GUILayoutItem>();
         public RectOffset ownMargin = new RectOffset();
         public bool vertical = true;
+        public bool zeroOrigin;
         public float spacing;
+        public bool isWindow;
         public int windowId = -1;
         public int cursor;
+        public int stretchCountX = 100, stretchCountY = 100;
+        public bool heightOptionSet, widthOptionSet;
+        public float childMinWidth = 100f, childMaxWidth = 100f, childMinHeight = 100f, childMaxHeight = 100f;
 
         public GUILayoutStack() : base(0f, 0f, 0f, 0f, GUIStyle.none) { }
+
+        // Back to the state of a new stack, children dropped: a script's root stacks are reused
+        // from one layout event to the next instead of being made anew.
+        internal void ResetAsNew()
+        {
+            children.Clear();
+            minWidth = maxWidth = minHeight = maxHeight = 0f;
+            rect = new Rect(0f, 0f, 0f, 0f);
+            vertical = true;
+            zeroOrigin = false;
+            spacing = 0f;
+            isWindow = false;
+            windowId = -1;
+            cursor = 0;
+            stretchCountX = stretchCountY = 100;
+            heightOptionSet = widthOptionSet = false;
+            childMinWidth = childMaxWidth = childMinHeight = childMaxHeight = 100f;
+            style = GUIStyle.none;
+        }
+
+        public override void ApplySizeOptions(GUILayoutSizeOption[] options)
+        {
+            if (options == null)
+                return;
+            base.ApplySizeOptions(options);
+            foreach (GUILayoutSizeOption option in options)
+            {
+                switch (option.kind)
+                {
+                    case GUILayoutSizeOptionKind.FixedWidth:
+                    case GUILayoutSizeOptionKind.MinWidth:
+                    case GUILayoutSizeOptionKind.MaxWidth:
+                        widthOptionSet = true;
+                        break;
+                    case GUILayoutSizeOptionKind.FixedHeight:
+                    case GUILayoutSizeOptionKind.MinHeight:
+                    case GUILayoutSizeOptionKind.MaxHeight:
+                        heightOptionSet = true;
+                        break;
+                    case GUILayoutSizeOptionKind.Spacing:
+                        spacing = (int)option.value;
+                        break;
+                }
+            }
+        }
 
         public override void ApplyStyle(GUIStyle style)
         {
@@ -74,6 +229,533 @@ namespace VireoEngine
                 return children[cursor++];
             throw new ArgumentException("Getting control " + cursor + "'s position in a group with only " + children.Count +
                                         " controls when doing " + Event.current.rawType);
+        }
+
+        bool Styled { get { return !ReferenceEquals(style, GUIStyle.none); } }
+
+        public override void MeasureWidth()
+        {
+            GUIStyle s = style;
+            if (children.Count == 0)
+            {
+                minWidth = maxWidth = s.padding.horizontal;
+                return;
+            }
+            GUIStyle gap = GUILayoutUtility.gapStyle;
+            childMinWidth = childMaxWidth = 0f;
+            stretchCountX = 0;
+            int leftMargin = 0, rightMargin = 0;
+            if (vertical)
+            {
+                bool first = true;
+                foreach (GUILayoutItem child in children)
+                {
+                    child.MeasureWidth();
+                    RectOffset m = child.Margin;
+                    if (!child.IsGap(gap))
+                    {
+                        if (first)
+                        {
+                            leftMargin = m.left;
+                            rightMargin = m.right;
+                            first = false;
+                        }
+                        else
+                        {
+                            leftMargin = Math.Min(m.left, leftMargin);
+                            rightMargin = Math.Min(m.right, rightMargin);
+                        }
+                        childMinWidth = Math.Max(child.minWidth + m.horizontal, childMinWidth);
+                        childMaxWidth = Math.Max(child.maxWidth + m.horizontal, childMaxWidth);
+                    }
+                    stretchCountX += child.stretchX;
+                }
+                childMinWidth -= leftMargin + rightMargin;
+                childMaxWidth -= leftMargin + rightMargin;
+            }
+            else
+            {
+                int lastMargin = 0;
+                bool first = true;
+                foreach (GUILayoutItem child in children)
+                {
+                    child.MeasureWidth();
+                    RectOffset m = child.Margin;
+                    if (!child.IsGap(gap))
+                    {
+                        int margin = first ? 0 : Math.Max(lastMargin, m.left);
+                        first = false;
+                        childMinWidth += child.minWidth + spacing + margin;
+                        childMaxWidth += child.maxWidth + spacing + margin;
+                        lastMargin = m.right;
+                    }
+                    else
+                    {
+                        childMinWidth += child.minWidth;
+                        childMaxWidth += child.maxWidth;
+                    }
+                    stretchCountX += child.stretchX;
+                }
+                childMinWidth -= spacing;
+                childMaxWidth -= spacing;
+                leftMargin = children[0].Margin.left;
+                rightMargin = lastMargin;
+            }
+            float leftPad, rightPad;
+            if (Styled || heightOptionSet)
+            {
+                leftPad = Math.Max(s.padding.left, leftMargin);
+                rightPad = Math.Max(s.padding.right, rightMargin);
+            }
+            else
+            {
+                ownMargin.left = leftMargin;
+                ownMargin.right = rightMargin;
+                leftPad = rightPad = 0f;
+            }
+            minWidth = Math.Max(minWidth, childMinWidth + leftPad + rightPad);
+            if (maxWidth == 0f)
+            {
+                stretchX += stretchCountX + (s.stretchWidth ? 1 : 0);
+                maxWidth = childMaxWidth + leftPad + rightPad;
+            }
+            else
+            {
+                stretchX = 0;
+            }
+            maxWidth = Math.Max(maxWidth, minWidth);
+            if (s.fixedWidth != 0f)
+            {
+                minWidth = maxWidth = s.fixedWidth;
+                stretchX = 0;
+            }
+        }
+
+        public override void MeasureHeight()
+        {
+            GUIStyle s = style;
+            if (children.Count == 0)
+            {
+                minHeight = maxHeight = s.padding.vertical;
+                return;
+            }
+            GUIStyle gap = GUILayoutUtility.gapStyle;
+            childMinHeight = childMaxHeight = 0f;
+            stretchCountY = 0;
+            int topMargin = 0, bottomMargin = 0;
+            if (vertical)
+            {
+                int lastMargin = 0;
+                bool first = true;
+                foreach (GUILayoutItem child in children)
+                {
+                    child.MeasureHeight();
+                    RectOffset m = child.Margin;
+                    if (!child.IsGap(gap))
+                    {
+                        int margin = first ? 0 : Math.Max(lastMargin, m.top);
+                        first = false;
+                        childMinHeight += child.minHeight + spacing + margin;
+                        childMaxHeight += child.maxHeight + spacing + margin;
+                        lastMargin = m.bottom;
+                    }
+                    else
+                    {
+                        childMinHeight += child.minHeight;
+                        childMaxHeight += child.maxHeight;
+                    }
+                    stretchCountY += child.stretchY;
+                }
+                childMinHeight -= spacing;
+                childMaxHeight -= spacing;
+                topMargin = children[0].Margin.top;
+                bottomMargin = lastMargin;
+            }
+            else
+            {
+                bool first = true;
+                foreach (GUILayoutItem child in children)
+                {
+                    child.MeasureHeight();
+                    RectOffset m = child.Margin;
+                    if (!child.IsGap(gap))
+                    {
+                        if (first)
+                        {
+                            topMargin = m.top;
+                            bottomMargin = m.bottom;
+                            first = false;
+                        }
+                        else
+                        {
+                            topMargin = Math.Min(m.top, topMargin);
+                            bottomMargin = Math.Min(m.bottom, bottomMargin);
+                        }
+                        childMinHeight = Math.Max(child.minHeight, childMinHeight);
+                        childMaxHeight = Math.Max(child.maxHeight, childMaxHeight);
+                    }
+                    stretchCountY += child.stretchY;
+                }
+            }
+            float topPad, bottomPad;
+            if (Styled || widthOptionSet)
+            {
+                topPad = Math.Max(s.padding.top, topMargin);
+                bottomPad = Math.Max(s.padding.bottom, bottomMargin);
+            }
+            else
+            {
+                ownMargin.top = topMargin;
+                ownMargin.bottom = bottomMargin;
+                topPad = bottomPad = 0f;
+            }
+            minHeight = Math.Max(minHeight, childMinHeight + topPad + bottomPad);
+            if (maxHeight == 0f)
+            {
+                stretchY += stretchCountY + (s.stretchHeight ? 1 : 0);
+                maxHeight = childMaxHeight + topPad + bottomPad;
+            }
+            else
+            {
+                stretchY = 0;
+            }
+            maxHeight = Math.Max(maxHeight, minHeight);
+            if (s.fixedHeight != 0f)
+            {
+                minHeight = maxHeight = s.fixedHeight;
+                stretchY = 0;
+            }
+        }
+
+        public override void PlaceHorizontally(float x, float width)
+        {
+            base.PlaceHorizontally(x, width);
+            if (zeroOrigin)
+                x = 0f;
+            GUIStyle s = style;
+            if (vertical)
+            {
+                if (Styled)
+                {
+                    RectOffset pad = s.padding;
+                    foreach (GUILayoutItem child in children)
+                    {
+                        RectOffset m = child.Margin;
+                        float left = Math.Max(m.left, pad.left);
+                        PlaceAcross(child, x + left, width - Math.Max(m.right, pad.right) - left);
+                    }
+                }
+                else
+                {
+                    float x1 = x - ownMargin.left;
+                    float w1 = width + ownMargin.horizontal;
+                    foreach (GUILayoutItem child in children)
+                    {
+                        RectOffset m = child.Margin;
+                        PlaceAcross(child, x1 + m.left, w1 - m.horizontal);
+                    }
+                }
+                return;
+            }
+            if (Styled)
+            {
+                RectOffset pad = s.padding;
+                float padLeft = pad.left, padRight = pad.right;
+                if (children.Count > 0)
+                {
+                    padLeft = Math.Max(padLeft, children[0].Margin.left);
+                    padRight = Math.Max(padRight, children[children.Count - 1].Margin.right);
+                }
+                x += padLeft;
+                width -= padRight + padLeft;
+            }
+            float avail = width - spacing * (children.Count - 1);
+            float t = 0f;
+            if (childMinWidth != childMaxWidth)
+                t = Mathf.Clamp((avail - childMinWidth) / (childMaxWidth - childMinWidth), 0f, 1f);
+            float extra = 0f;
+            if (avail > childMaxWidth && stretchCountX > 0)
+                extra = (avail - childMaxWidth) / stretchCountX;
+            GUIStyle gap = GUILayoutUtility.gapStyle;
+            int lastMargin = 0;
+            bool first = true;
+            foreach (GUILayoutItem child in children)
+            {
+                float w = Mathf.Lerp(child.minWidth, child.maxWidth, t) + extra * child.stretchX;
+                if (!child.IsGap(gap))
+                {
+                    RectOffset m = child.Margin;
+                    int margin = first ? 0 : Math.Max(lastMargin, m.left);
+                    first = false;
+                    x += margin;
+                    lastMargin = m.right;
+                }
+                child.PlaceHorizontally(Mathf.Round(x), Mathf.Round(w));
+                x += w + spacing;
+            }
+        }
+
+        static void PlaceAcross(GUILayoutItem child, float cx, float cw)
+        {
+            if (child.stretchX != 0)
+                child.PlaceHorizontally(cx, cw);
+            else
+                child.PlaceHorizontally(cx, Mathf.Clamp(cw, child.minWidth, child.maxWidth));
+        }
+
+        static void PlaceDown(GUILayoutItem child, float cy, float ch)
+        {
+            if (child.stretchY != 0)
+                child.PlaceVertically(cy, ch);
+            else
+                child.PlaceVertically(cy, Mathf.Clamp(ch, child.minHeight, child.maxHeight));
+        }
+
+        public override void PlaceVertically(float y, float height)
+        {
+            base.PlaceVertically(y, height);
+            if (children.Count == 0)
+                return;
+            if (zeroOrigin)
+                y = 0f;
+            GUIStyle s = style;
+            if (!vertical)
+            {
+                if (Styled)
+                {
+                    RectOffset pad = s.padding;
+                    foreach (GUILayoutItem child in children)
+                    {
+                        RectOffset m = child.Margin;
+                        float top = Math.Max(m.top, pad.top);
+                        PlaceDown(child, y + top, height - Math.Max(m.bottom, pad.bottom) - top);
+                    }
+                }
+                else
+                {
+                    float y1 = y - ownMargin.top;
+                    float h1 = height + ownMargin.vertical;
+                    foreach (GUILayoutItem child in children)
+                    {
+                        RectOffset m = child.Margin;
+                        PlaceDown(child, y1 + m.top, h1 - m.vertical);
+                    }
+                }
+                return;
+            }
+            if (Styled)
+            {
+                RectOffset pad = s.padding;
+                float padTop = Math.Max(pad.top, children[0].Margin.top);
+                float padBottom = Math.Max(pad.bottom, children[children.Count - 1].Margin.bottom);
+                y += padTop;
+                height -= padBottom + padTop;
+            }
+            float avail = height - spacing * (children.Count - 1);
+            float t = 0f;
+            if (childMinHeight != childMaxHeight)
+                t = Mathf.Clamp((avail - childMinHeight) / (childMaxHeight - childMinHeight), 0f, 1f);
+            float extra = 0f;
+            if (avail > childMaxHeight && stretchCountY > 0)
+                extra = (avail - childMaxHeight) / stretchCountY;
+            GUIStyle gap = GUILayoutUtility.gapStyle;
+            int lastMargin = 0;
+            bool first = true;
+            foreach (GUILayoutItem child in children)
+            {
+                float h = Mathf.Lerp(child.minHeight, child.maxHeight, t) + extra * child.stretchY;
+                if (!child.IsGap(gap))
+                {
+                    RectOffset m = child.Margin;
+                    int margin = first ? 0 : Math.Max(lastMargin, m.top);
+                    first = false;
+                    y += margin;
+                    lastMargin = m.bottom;
+                }
+                child.PlaceVertically(Mathf.Round(y), Mathf.Round(h));
+                y += h + spacing;
+            }
+        }
+
+        public override string ToString()
+        {
+            StringBuilder text = new StringBuilder();
+            text.Append(base.ToString()).Append(" spacing ").Append(spacing);
+            indent += 4;
+            try
+            {
+                foreach (GUILayoutItem child in children)
+                    text.Append('\n').Append(child.ToString());
+            }
+            finally
+            {
+                indent -= 4;
+            }
+            return text.ToString();
+        }
+    }
+
+    // The content column of a laid-out scroll view: the content may be larger than the view,
+    // and the scroll bars take their room from it.
+    internal class GUILayoutScrollStack : GUILayoutStack
+    {
+        public GUIStyle horizontalScrollbarStyle, verticalScrollbarStyle;
+        public float measuredMinWidth, measuredMaxWidth, measuredMinHeight, measuredMaxHeight;
+        public float clientWidth, clientHeight;
+        public bool allowHorizontalScroll = true, allowVerticalScroll = true;
+        public bool showHorizontalScrollbar, showVerticalScrollbar;
+
+        public override void MeasureWidth()
+        {
+            float k1 = minWidth, k2 = maxWidth;
+            if (allowHorizontalScroll)
+                minWidth = maxWidth = 0f;
+            base.MeasureWidth();
+            measuredMinWidth = minWidth;
+            measuredMaxWidth = maxWidth;
+            if (allowHorizontalScroll)
+                minWidth = Math.Min(minWidth, 32f);
+            if (k1 != 0f)
+                minWidth = k1;
+            if (k2 != 0f)
+            {
+                maxWidth = k2;
+                stretchX = 0;
+            }
+        }
+
+        public override void PlaceHorizontally(float x, float width)
+        {
+            float cw = width;
+            if (showVerticalScrollbar)
+                cw -= verticalScrollbarStyle.fixedWidth + verticalScrollbarStyle.margin.left;
+            if (allowHorizontalScroll && cw < measuredMinWidth)
+            {
+                showHorizontalScrollbar = true;
+                minWidth = measuredMinWidth;
+                maxWidth = measuredMaxWidth;
+                base.PlaceHorizontally(x, measuredMinWidth);
+                rect.width = width;
+                clientWidth = measuredMinWidth;
+            }
+            else
+            {
+                showHorizontalScrollbar = false;
+                if (allowHorizontalScroll)
+                {
+                    minWidth = measuredMinWidth;
+                    maxWidth = measuredMaxWidth;
+                }
+                base.PlaceHorizontally(x, cw);
+                rect.width = width;
+                clientWidth = cw;
+            }
+        }
+
+        float HorizontalBarHeight
+        {
+            get { return horizontalScrollbarStyle.fixedHeight + horizontalScrollbarStyle.margin.top; }
+        }
+
+        public override void MeasureHeight()
+        {
+            float k1 = minHeight, k2 = maxHeight;
+            if (allowVerticalScroll)
+                minHeight = maxHeight = 0f;
+            base.MeasureHeight();
+            measuredMinHeight = minHeight;
+            measuredMaxHeight = maxHeight;
+            if (showHorizontalScrollbar)
+            {
+                float bar = HorizontalBarHeight;
+                minHeight += bar;
+                maxHeight += bar;
+            }
+            if (allowVerticalScroll)
+                minHeight = Math.Min(minHeight, 32f);
+            if (k1 != 0f)
+                minHeight = k1;
+            if (k2 != 0f)
+            {
+                maxHeight = k2;
+                stretchY = 0;
+            }
+        }
+
+        public override void PlaceVertically(float y, float height)
+        {
+            float ch = height;
+            if (showHorizontalScrollbar)
+                ch -= HorizontalBarHeight;
+            if (allowVerticalScroll && ch < measuredMinHeight)
+            {
+                if (!showHorizontalScrollbar && !showVerticalScrollbar)
+                {
+                    clientWidth = rect.width - verticalScrollbarStyle.fixedWidth - verticalScrollbarStyle.margin.left;
+                    if (clientWidth < measuredMinWidth)
+                        clientWidth = measuredMinWidth;
+                    float keptWidth = rect.width;
+                    PlaceHorizontally(rect.x, clientWidth);
+                    MeasureHeight();
+                    rect.width = keptWidth;
+                }
+                float keptMin = minHeight, keptMax = maxHeight;
+                minHeight = measuredMinHeight;
+                maxHeight = measuredMaxHeight;
+                base.PlaceVertically(y, measuredMinHeight);
+                minHeight = keptMin;
+                maxHeight = keptMax;
+                rect.height = height;
+                clientHeight = measuredMinHeight;
+            }
+            else
+            {
+                if (allowVerticalScroll)
+                {
+                    minHeight = measuredMinHeight;
+                    maxHeight = measuredMaxHeight;
+                }
+                base.PlaceVertically(y, ch);
+                rect.height = height;
+                clientHeight = ch;
+            }
+        }
+    }
+
+    // An element whose height follows from the width it is given (word-wrapped content).
+    internal class GUILayoutWrappedItem : GUILayoutItem
+    {
+        public GUIContent content;
+        public float presetMinHeight, presetMaxHeight;
+
+        public GUILayoutWrappedItem(GUIStyle style, GUIContent content, GUILayoutSizeOption[] options)
+            : base(0f, 0f, 0f, 0f, style)
+        {
+            this.content = new GUIContent(content);
+            ApplySizeOptions(options);
+            presetMinHeight = minHeight;
+            presetMaxHeight = maxHeight;
+        }
+
+        public override void MeasureWidth()
+        {
+            if (minWidth != 0f && maxWidth != 0f)
+                return;
+            float min, max;
+            style.CalcMinMaxWidth(content, out min, out max);
+            if (minWidth == 0f)
+                minWidth = min;
+            if (maxWidth == 0f)
+                maxWidth = max;
+        }
+
+        public override void MeasureHeight()
+        {
+            if (presetMinHeight != 0f && presetMaxHeight != 0f)
+                return;
+            float h = style.CalcHeight(content, rect.width);
+            minHeight = presetMinHeight == 0f ? h : presetMinHeight;
+            maxHeight = presetMaxHeight == 0f ? h : presetMaxHeight;
         }
     }
 
@@ -101,6 +783,18 @@ namespace VireoEngine
         static Dictionary<int, LayoutCache> windowCaches = new Dictionary<int, LayoutCache>();
         internal static LayoutCache currentCache = new LayoutCache();
         static Rect placeholderRect = new Rect(0f, 0f, 1f, 1f);
+        static GUIStyle s_GapStyle;
+
+        internal static GUIStyle gapStyle
+        {
+            get
+            {
+                if (s_GapStyle == null)
+                    s_GapStyle = new GUIStyle();
+                s_GapStyle.stretchWidth = false;
+                return s_GapStyle;
+            }
+        }
 
         internal static LayoutCache SelectLayoutCache(int id, bool isWindow)
         {
@@ -115,29 +809,167 @@ namespace VireoEngine
             return cache;
         }
 
-        internal static void BeginLayout(int instanceID)
+        static void StartLayout(LayoutCache cache, GUIStyle style, int windowID, GUILayoutSizeOption[] options, bool window)
         {
-            LayoutCache cache = SelectLayoutCache(instanceID, false);
             if (Event.current.type == EventType.Layout)
             {
-                cache.top = currentCache.top = new GUILayoutStack();
-                cache.openStacks = currentCache.openStacks = new Stack<GUILayoutStack>();
-                currentCache.openStacks.Push(currentCache.top);
-                cache.areas = currentCache.areas = new GUILayoutStack();
+                // A script's previous tree is dropped: its root stacks start over as new ones.
+                GUILayoutStack top = window ? new GUILayoutStack() : Renewed(cache.top);
+                if (window)
+                {
+                    top.style = style;
+                    top.windowId = windowID;
+                    if (options != null)
+                        top.ApplySizeOptions(options);
+                }
+                cache.top = currentCache.top = top;
+                currentCache.openStacks.Clear();
+                currentCache.openStacks.Push(top);
+                cache.areas = currentCache.areas = window ? new GUILayoutStack() : Renewed(cache.areas);
             }
             else
             {
+                // Every event of the frame replays the tree from its first element.
                 currentCache.CopyFrom(cache);
+                cache.top.RewindCursor();
+                cache.areas.RewindCursor();
             }
+        }
+
+        static GUILayoutStack Renewed(GUILayoutStack stack)
+        {
+            if (stack == null || stack.GetType() != typeof(GUILayoutStack))
+                return new GUILayoutStack();
+            stack.ResetAsNew();
+            return stack;
+        }
+
+        internal static void BeginLayout(int instanceID)
+        {
+            StartLayout(SelectLayoutCache(instanceID, false), null, -1, null, false);
+        }
+
+        internal static void BeginWindowLayout(int windowID, GUIStyle style, GUILayoutSizeOption[] options)
+        {
+            StartLayout(SelectLayoutCache(windowID, true), style, windowID, options, true);
+        }
+
+        static bool Recording(EventType type) { return type == EventType.Layout || type == EventType.Used; }
+
+        internal static GUILayoutStack BeginStack(GUIStyle style, GUILayoutSizeOption[] options, Type stackType)
+        {
+            EventType type = Event.current.type;
+            GUILayoutStack s;
+            if (Recording(type))
+            {
+                s = CreateStackOfType(stackType);
+                s.style = style;
+                if (options != null)
+                    s.ApplySizeOptions(options);
+                currentCache.top.AddChild(s);
+            }
+            else
+            {
+                s = currentCache.top.NextChild() as GUILayoutStack;
+                if (s == null)
+                    throw new ArgumentException("GUI Error: a stack was begun where a control was laid out. Doing " + type);
+                s.RewindCursor();
+            }
+            currentCache.openStacks.Push(s);
+            currentCache.top = s;
+            return s;
+        }
+
+        internal static GUILayoutStack BeginAreaStack(GUIStyle style, Type stackType)
+        {
+            EventType type = Event.current.type;
+            GUILayoutStack s;
+            if (Recording(type))
+            {
+                s = CreateStackOfType(stackType);
+                s.style = style;
+                currentCache.areas.AddChild(s);
+            }
+            else
+            {
+                s = currentCache.areas.NextChild() as GUILayoutStack;
+                if (s == null)
+                    throw new ArgumentException("GUI Error: an area was begun where a control was laid out. Doing " + type);
+                s.RewindCursor();
+            }
+            currentCache.openStacks.Push(s);
+            currentCache.top = s;
+            return s;
+        }
+
+        internal static void EndStack()
+        {
+            currentCache.openStacks.Pop();
+            currentCache.top = (GUILayoutStack)currentCache.openStacks.Peek();
+        }
+
+        internal static GUILayoutStack CreateStackOfType(Type stackType)
+        {
+            if (stackType == null || !typeof(GUILayoutStack).IsAssignableFrom(stackType))
+                throw new ArgumentException("A layout stack must be a GUILayoutStack or a class derived from it, not " + stackType);
+            return (GUILayoutStack)Activator.CreateInstance(stackType, true);
+        }
+
+        internal static Rect ReserveRect(GUIContent content, GUIStyle style, GUILayoutSizeOption[] options)
+        {
+            GUIUtility.CheckOnGUI();
+            EventType type = Event.current.type;
+            if (type == EventType.Layout)
+            {
+                if (style.isHeightDependentOnWidth)
+                {
+                    currentCache.top.AddChild(new GUILayoutWrappedItem(style, content, options));
+                }
+                else
+                {
+                    Vector2 size = style.CalcSize(content);
+                    currentCache.top.AddChild(new GUILayoutItem(size.x, size.x, size.y, size.y, style, options));
+                }
+                return placeholderRect;
+            }
+            if (type == EventType.Used)
+                return placeholderRect;
+            return currentCache.top.NextChild().rect;
+        }
+
+        internal static Rect ReserveRect(float width, float height, GUIStyle style, GUILayoutSizeOption[] options)
+        {
+            return ReserveRectMinMax(width, width, height, height, style, options);
+        }
+
+        internal static Rect ReserveRectMinMax(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style,
+                                               GUILayoutSizeOption[] options)
+        {
+            EventType type = Event.current.type;
+            if (type == EventType.Layout)
+            {
+                currentCache.top.AddChild(new GUILayoutItem(minWidth, maxWidth, minHeight, maxHeight, style, options));
+                return placeholderRect;
+            }
+            if (type == EventType.Used)
+                return placeholderRect;
+            return currentCache.top.NextChild().rect;
         }
 
         internal static void LayoutScreen()
         {
             GUILayoutStack t = currentCache.top;
-            t.MeasureWidth();
-            t.PlaceHorizontally(0f, Mathf.Min(Screen.width, t.maxWidth));
-            t.MeasureHeight();
-            t.PlaceVertically(0f, Mathf.Min(Screen.height, t.maxHeight));
+            if (t.windowId == -1)
+            {
+                t.MeasureWidth();
+                t.PlaceHorizontally(0f, Mathf.Min(Screen.width, t.maxWidth));
+                t.MeasureHeight();
+                t.PlaceVertically(0f, Mathf.Min(Screen.height, t.maxHeight));
+            }
+            else
+            {
+                LayoutOneStack(t);
+            }
             LayoutAreas(currentCache.areas);
         }
 
@@ -160,6 +992,16 @@ namespace VireoEngine
 
         static void LayoutOneStack(GUILayoutStack s)
         {
+            if (s.isWindow)
+            {
+                s.MeasureWidth();
+                Rect r = Internal_GetWindowRect(s.windowId);
+                s.PlaceHorizontally(r.x, Mathf.Clamp(r.width, s.minWidth, s.maxWidth));
+                s.MeasureHeight();
+                s.PlaceVertically(r.y, Mathf.Clamp(r.height, s.minHeight, s.maxHeight));
+                Internal_MoveWindow(s.windowId, s.rect);
+                return;
+            }
             float keptMin = s.minWidth, keptMax = s.maxWidth;
             s.MeasureWidth();
             s.PlaceHorizontally(s.rect.x, Mathf.Clamp(s.maxWidth, keptMin, keptMax));
@@ -168,5 +1010,13 @@ namespace VireoEngine
             s.MeasureHeight();
             s.PlaceVertically(s.rect.y, Mathf.Clamp(s.maxHeight, keptMin, keptMax));
         }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern Rect Internal_GetWindowRect(int windowID);
+
+        static void Internal_MoveWindow(int windowID, Rect r) { INTERNAL_CALL_Internal_MoveWindow(windowID, ref r); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Internal_MoveWindow(int windowID, ref Rect r);
     }
 }

@@ -192,9 +192,17 @@ namespace VireoEngine
             return GetBuiltinSkin(s_SkinMode);
         }
 
+        static GUISkin s_BuiltinSkin;
+
+        // The built-in skin is looked up once and kept while it lives.
         internal static GUISkin GetBuiltinSkin(int skin)
         {
-            return Internal_LoadSkin(skin, typeof(GUISkin)) as GUISkin;
+            if (skin == 0 && s_BuiltinSkin)
+                return s_BuiltinSkin;
+            GUISkin found = Internal_LoadSkin(skin, typeof(GUISkin)) as GUISkin;
+            if (skin == 0)
+                s_BuiltinSkin = found;
+            return found;
         }
 
         public static object GetStateObject(Type t, int controlID) { return GUIControlStates.GetStateObject(t, controlID); }

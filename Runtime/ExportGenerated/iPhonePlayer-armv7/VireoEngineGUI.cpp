@@ -11,6 +11,7 @@
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/DefaultResources.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -73,26 +74,27 @@ namespace
             content.image = 0;
             return content;
         }
+        // The three fields are read at their offsets, found once per content class.
         static MonoClass* cachedClass = nullptr;
-        static MonoClassField* textField = nullptr;
-        static MonoClassField* imageField = nullptr;
-        static MonoClassField* tooltipField = nullptr;
+        static int textOffset = -1;
+        static int imageOffset = -1;
+        static int tooltipOffset = -1;
         if (cachedClass != mono_object_get_class(object))
         {
             cachedClass = mono_object_get_class(object);
-            textField = ContentField(object, "m_Text");
-            imageField = ContentField(object, "m_Image");
-            tooltipField = ContentField(object, "m_Tooltip");
+            MonoClassField* textField = ContentField(object, "m_Text");
+            MonoClassField* imageField = ContentField(object, "m_Image");
+            MonoClassField* tooltipField = ContentField(object, "m_Tooltip");
+            textOffset = textField != nullptr ? int(mono_field_get_offset(textField)) : -1;
+            imageOffset = imageField != nullptr ? int(mono_field_get_offset(imageField)) : -1;
+            tooltipOffset = tooltipField != nullptr ? int(mono_field_get_offset(tooltipField)) : -1;
         }
-        MonoString* text = nullptr;
-        MonoString* tooltip = nullptr;
-        MonoObject* image = nullptr;
-        if (textField != nullptr)
-            mono_field_get_value(object, textField, &text);
-        if (tooltipField != nullptr)
-            mono_field_get_value(object, tooltipField, &tooltip);
-        if (imageField != nullptr)
-            mono_field_get_value(object, imageField, &image);
+        auto field = [object](int offset) -> MonoObject* {
+            return offset >= 0 ? *reinterpret_cast<MonoObject**>(reinterpret_cast<char*>(object) + offset) : nullptr;
+        };
+        MonoString* text = reinterpret_cast<MonoString*>(field(textOffset));
+        MonoString* tooltip = reinterpret_cast<MonoString*>(field(tooltipOffset));
+        MonoObject* image = field(imageOffset);
         AssignString(content.text, text);
         AssignString(content.tooltip, tooltip);
         Texture* texture = image != nullptr ? ScriptingObjectToNative<Texture>(ToScripting(image)) : nullptr;
@@ -494,22 +496,23 @@ namespace
         return r != nullptr ? r->top + r->bottom : 0;
     }
 
-    void RectOffset_CUSTOM_INTERNAL_CALL_Add(Rectf* result, ScriptingObject* self, const Rectf* rect)
+    // Rect results come back by value (two SSE registers on x86-64), as the runtime expects.
+    Rectf RectOffset_CUSTOM_INTERNAL_CALL_Add(ScriptingObject* self, const Rectf* rect)
     {
         RectOffset* r = Handle<RectOffset>(self);
         if (r == nullptr)
-            return;
-        *result = Rectf(rect->x - float(r->left), rect->y - float(r->top), rect->width + float(r->left + r->right),
-                        rect->height + float(r->top + r->bottom));
+            return Rectf();
+        return Rectf(rect->x - float(r->left), rect->y - float(r->top), rect->width + float(r->left + r->right),
+                     rect->height + float(r->top + r->bottom));
     }
 
-    void RectOffset_CUSTOM_INTERNAL_CALL_Remove(Rectf* result, ScriptingObject* self, const Rectf* rect)
+    Rectf RectOffset_CUSTOM_INTERNAL_CALL_Remove(ScriptingObject* self, const Rectf* rect)
     {
         RectOffset* r = Handle<RectOffset>(self);
         if (r == nullptr)
-            return;
-        *result = Rectf(rect->x + float(r->left), rect->y + float(r->top), rect->width - float(r->left + r->right),
-                        rect->height - float(r->top + r->bottom));
+            return Rectf();
+        return Rectf(rect->x + float(r->left), rect->y + float(r->top), rect->width - float(r->left + r->right),
+                     rect->height - float(r->top + r->bottom));
     }
 
     // ---- VireoEngine.GUIStyle ----
@@ -722,7 +725,105 @@ namespace
     ScriptingBool GUIUtility_Get_Custom_PropMouseUsed() { GUIState* s = State(); return s != nullptr && s->mouseUsed; }
     void GUIUtility_Set_Custom_PropMouseUsed(ScriptingBool value) { if (GUIState* s = State()) s->mouseUsed = value != 0; }
     // No window list exists yet, so there is never a modal window.
-    ScriptingBool GUIUtility_Get_Custom_PropHasModalWindow() { return false; }
+    ScriptingBool GUIUtility_Get_Custom_PropHasModalWindow()
+    {
+        GUIState* s = State();
+        return s != nullptr && s->windows != nullptr && s->windows->HasModalWindow();
+    }
+
+    // ---- Windows. ----
+
+    unsigned PinGUIObject(ScriptingObject* object)
+    {
+        return object != nullptr ? mono_gchandle_new(ToMono(object), 0) : 0;
+    }
+
+    // A Rect result comes back by value (in two SSE registers on x86-64), as the runtime expects.
+    Rectf DeclareWindow(int id, const Rectf* clientRect, ScriptingObject* function, ScriptingObject* title,
+                        ScriptingObject* style, ScriptingObject* skin, bool forceRect, bool modal)
+    {
+        GUIState* s = State();
+        if (s == nullptr)
+            return *clientRect;
+        const GUIContent& content = ScriptingGUIContentToTempNative(title);
+        const GUIStyle* nativeStyle = style != nullptr ? static_cast<const GUIStyle*>(NativeRecord(style)) : nullptr;
+        GUIWindowList& windows = GetOrCreateWindowList(*s);
+        return windows.DoWindow(*s, id, *clientRect, content, forceRect, modal, PinGUIObject(function), PinGUIObject(skin),
+                                nativeStyle != nullptr ? PinGUIObject(style) : 0, nativeStyle);
+    }
+
+    Rectf GUI_CUSTOM_INTERNAL_CALL_DoWindow(int id, const Rectf* clientRect, ScriptingObject* function, ScriptingObject* title,
+                                            ScriptingObject* style, ScriptingObject* skin, ScriptingBool forceRectOnLayout)
+    {
+        return DeclareWindow(id, clientRect, function, title, style, skin, forceRectOnLayout != 0, false);
+    }
+
+    Rectf GUI_CUSTOM_INTERNAL_CALL_DoModalWindow(int id, const Rectf* clientRect, ScriptingObject* function,
+                                                 ScriptingObject* title, ScriptingObject* style, ScriptingObject* skin)
+    {
+        return DeclareWindow(id, clientRect, function, title, style, skin, true, true);
+    }
+
+    void GUI_CUSTOM_INTERNAL_CALL_DragWindow(const Rectf* position)
+    {
+        GUIState* s = State();
+        if (s == nullptr || s->windows == nullptr)
+        {
+            ErrorString("Dragwindow can only be called within a window callback");
+            return;
+        }
+        s->windows->DragWindow(*s, *position);
+    }
+
+    void GUI_CUSTOM_BringWindowToFront(int id)
+    {
+        if (GUIState* s = State())
+            if (s->windows != nullptr)
+                s->windows->BringToFront(id);
+    }
+
+    void GUI_CUSTOM_BringWindowToBack(int id)
+    {
+        if (GUIState* s = State())
+            if (s->windows != nullptr)
+                s->windows->BringToBack(id);
+    }
+
+    void GUI_CUSTOM_FocusWindow(int id)
+    {
+        if (GUIState* s = State())
+            if (s->windows != nullptr)
+                s->windows->FocusWindow(id);
+    }
+
+    void GUI_CUSTOM_UnfocusWindow() { GUI_CUSTOM_FocusWindow(-1); }
+
+    void GUI_CUSTOM_Internal_BeginWindows()
+    {
+        if (GUIState* s = State())
+            if (s->windows != nullptr)
+                s->windows->BeginWindows(*s, false, true);
+    }
+
+    void GUI_CUSTOM_Internal_EndWindows()
+    {
+        if (GUIState* s = State())
+            if (s->windows != nullptr)
+                s->windows->EndWindows(*s, true);
+    }
+
+    Rectf GUILayoutUtility_CUSTOM_Internal_GetWindowRect(int windowID)
+    {
+        GUIState* s = State();
+        return s != nullptr && s->windows != nullptr ? s->windows->GetWindowRect(windowID) : Rectf();
+    }
+
+    void GUILayoutUtility_CUSTOM_INTERNAL_CALL_Internal_MoveWindow(int windowID, const Rectf* rect)
+    {
+        GUIState* s = State();
+        if (s != nullptr && s->windows != nullptr)
+            s->windows->MoveWindow(windowID, *rect);
+    }
     ScriptingBool GUIUtility_Get_Custom_PropTextFieldInput() { return GetInputManager().GetTextFieldInput(); }
     void GUIUtility_Set_Custom_PropTextFieldInput(ScriptingBool value) { GetInputManager().SetTextFieldInput(value != 0); }
     int GUIUtility_CUSTOM_Internal_GetGUIDepth() { GUIState* s = State(); return s != nullptr ? s->callDepth : 0; }
@@ -806,6 +907,15 @@ VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__Internal_SetTooltip, GUI_CUSTOM_In
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__INTERNAL_CALL_DoLabel, GUI_CUSTOM_INTERNAL_CALL_DoLabel)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__INTERNAL_CALL_DoButton, GUI_CUSTOM_INTERNAL_CALL_DoButton)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__INTERNAL_CALL_DoToggle, GUI_CUSTOM_INTERNAL_CALL_DoToggle)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__INTERNAL_CALL_DoWindow, GUI_CUSTOM_INTERNAL_CALL_DoWindow)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__INTERNAL_CALL_DoModalWindow, GUI_CUSTOM_INTERNAL_CALL_DoModalWindow)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__INTERNAL_CALL_DragWindow, GUI_CUSTOM_INTERNAL_CALL_DragWindow)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__BringWindowToFront, GUI_CUSTOM_BringWindowToFront)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__BringWindowToBack, GUI_CUSTOM_BringWindowToBack)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__FocusWindow, GUI_CUSTOM_FocusWindow)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__UnfocusWindow, GUI_CUSTOM_UnfocusWindow)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__Internal_BeginWindows, GUI_CUSTOM_Internal_BeginWindows)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__Internal_EndWindows, GUI_CUSTOM_Internal_EndWindows)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__InitializeGUIClipTexture, GUI_CUSTOM_InitializeGUIClipTexture)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__get_blendMaterial, GUI_Get_Custom_PropBlendMaterial)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUI__get_blitMaterial, GUI_Get_Custom_PropBlitMaterial)
@@ -880,6 +990,9 @@ VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUIUtility__set_keyboardControl, GUIUti
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUIUtility__get_mouseUsed, GUIUtility_Get_Custom_PropMouseUsed)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUIUtility__set_mouseUsed, GUIUtility_Set_Custom_PropMouseUsed)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUIUtility__get_hasModalWindow, GUIUtility_Get_Custom_PropHasModalWindow)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUILayoutUtility__Internal_GetWindowRect, GUILayoutUtility_CUSTOM_Internal_GetWindowRect)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUILayoutUtility__INTERNAL_CALL_Internal_MoveWindow,
+                             GUILayoutUtility_CUSTOM_INTERNAL_CALL_Internal_MoveWindow)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUIUtility__get_textFieldInput, GUIUtility_Get_Custom_PropTextFieldInput)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUIUtility__set_textFieldInput, GUIUtility_Set_Custom_PropTextFieldInput)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUIUtility__Internal_GetGUIDepth, GUIUtility_CUSTOM_Internal_GetGUIDepth)

@@ -20,6 +20,7 @@ namespace
     const char* const kBuiltinResourceFile = "vireo default resources";
     const SInt32 kSkinLocalID = 11000;
     const SInt32 kSkinScriptLocalID = 12001;
+    const SInt32 kUserAuthorizationDialogLocalID = 11999;
 
     // How one image of the skin looks: a rounded panel with a border, and a check mark for the
     // "on" images of the toggle.
@@ -189,6 +190,9 @@ bool AddBuiltinGUISkin(DataFolderBuilder& builder, ScriptDataBuilder& scripts)
     SerializedFileWriter& file = builder.GetFile(kBuiltinResourceFile);
     MonoScript* skinScript = scripts.AddScript(file, "GUISkin", "VireoEngine", "VireoEngine.dll", 0, kSkinScriptLocalID);
     if (skinScript == nullptr)
+        return false;
+    // The dialog of user-authorization requests, made by the player while one is pending.
+    if (scripts.AddScript(file, "UserAuthorizationDialog", "VireoEngine", "VireoEngine.dll", 0, kUserAuthorizationDialogLocalID) == nullptr)
         return false;
 
     Texture2D* images[sizeof(kImages) / sizeof(kImages[0])] = {};

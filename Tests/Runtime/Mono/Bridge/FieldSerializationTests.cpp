@@ -755,3 +755,39 @@ TEST(FieldSerialization, NativeBackedFieldsWriteTheirRecordsAndRoundTrip)
     EXPECT_EQ("AnimationCurve", speed.m_Type);
     EXPECT_EQ((std::vector<std::string>{"m_Curve", "m_PreInfinity", "m_PostInfinity"}), ChildNames(speed));
 }
+
+TEST(FieldSerialization, GUIStyleFieldsAndListsWriteTheirRecordAndRoundTrip)
+{
+    // The record of a style with an empty name: the name's length, eight states (a texture
+    // reference and a colour each), four offsets, the font reference, size, style and alignment,
+    // word wrap and rich text with two bytes of padding, clipping, image position, content
+    // offset, fixed width and height, and the two stretch flags with two bytes of padding.
+    const size_t kRecord = 4 + 8 * 24 + 4 * 16 + 8 + 12 + 4 + 8 + 8 + 8 + 4;
+    ManagedInstance source("FieldGUIStyles");
+    const std::vector<UInt8> bytes = Write(source);
+    ASSERT_EQ(kRecord + 4 + kRecord + 4, bytes.size());
+    EXPECT_EQ(Ints({0, 0, 0}), std::vector<UInt8>(bytes.begin(), bytes.begin() + 12))
+        << "length 0, then straight away the normal state's background reference";
+    const size_t wordWrap = 4 + 8 * 24 + 4 * 16 + 8 + 12;
+    EXPECT_EQ(0, bytes[wordWrap + 2]);
+    EXPECT_EQ(0, bytes[wordWrap + 3]);
+    const size_t stretch = kRecord - 4;
+    EXPECT_EQ(1, bytes[stretch]) << "a new style stretches across";
+    EXPECT_EQ(0, bytes[stretch + 2]);
+    EXPECT_EQ(0, bytes[stretch + 3]);
+    EXPECT_EQ(Ints({1}), std::vector<UInt8>(bytes.begin() + kRecord, bytes.begin() + kRecord + 4)) << "the list's count";
+    EXPECT_EQ(Ints({9}), std::vector<UInt8>(bytes.end() - 4, bytes.end()));
+
+    ManagedInstance target("FieldGUIStyles");
+    const std::pair<MonoArray*, SInt32> before = ListField(target, "looks");
+    const UInt32 oldElement = mono_gchandle_new(mono_array_get(before.first, MonoObject*, 0), false);
+    std::vector<UInt8> changed = bytes;
+    changed[wordWrap] = 1;              // the field's style wraps words
+    changed[kRecord + 4 + stretch] = 0; // the list's style does not stretch
+    EXPECT_EQ(changed.size(), Read(target, changed));
+    const std::pair<MonoArray*, SInt32> after = ListField(target, "looks");
+    ASSERT_EQ(1, after.second);
+    EXPECT_NE(mono_array_get(after.first, MonoObject*, 0), mono_gchandle_get_target(oldElement)) << "every element is new";
+    mono_gchandle_free(oldElement);
+    EXPECT_EQ(changed, Write(target)) << "write, read, write gives the same bytes";
+}

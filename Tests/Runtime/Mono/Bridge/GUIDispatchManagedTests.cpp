@@ -5,6 +5,8 @@
 #include "Runtime/IMGUI/GUIEntryPoints.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Misc/UserAuthorizationManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptBridge.h"
@@ -58,6 +60,14 @@ namespace
         {
             InputEvent event;
             event.type = InputEvent::kMouseDown;
+            GUIManagerQueueEvent(event);
+            GUIManagerProcessInputEvents();
+        }
+        void Mouse(int type, float x, float y)
+        {
+            InputEvent event;
+            event.type = type;
+            event.mousePosition = Vector2f(x, y);
             GUIManagerQueueEvent(event);
             GUIManagerProcessInputEvents();
         }
@@ -130,4 +140,83 @@ TEST_F(GUIDispatchManagedTest, GUIDepthOrdersTheInputPassFrontToBackAndTheRepain
     EXPECT_EQ("Layout Back,Layout Front,MouseDown Front,MouseDown Back", TakeLog());
     GUIManagerDoRepaint();
     EXPECT_EQ("Layout Back,Layout Front,Repaint Back,Repaint Front", TakeLog());
+}
+
+TEST_F(GUIDispatchManagedTest, WindowsTakeInputBetweenDepthZeroAndOneAndPaintBetweenThem)
+{
+    AddScript("Back", "GUIWindowRecorder");
+    AddScript("Front", "GUIWindowRecorder");
+    Mouse(InputEvent::kMouseDown, 20, 20);
+    EXPECT_EQ("Layout Back,Layout Front,Window 7 Layout,MouseDown Front,Window 7 MouseDown,MouseDown Back", TakeLog());
+    GUIManagerDoRepaint();
+    EXPECT_EQ("Layout Back,Layout Front,Window 7 Layout,Repaint Back,Window 7 Repaint,Repaint Front", TakeLog());
+    // A press outside every window reaches no window.
+    Mouse(InputEvent::kMouseDown, 300, 300);
+    EXPECT_EQ("Layout Back,Layout Front,Window 7 Layout,MouseDown Front,MouseDown Back", TakeLog());
+    EXPECT_TRUE(GetGUIState().clip.IsEmpty());
+    EXPECT_EQ(0, GetGUIState().callDepth);
+}
+
+TEST_F(GUIDispatchManagedTest, ADraggedWindowKeepsItsNewPlaceAgainstItsDeclaration)
+{
+    AddScript("Dragged", "GUIWindowRecorder");
+    Mouse(InputEvent::kMouseDown, 20, 20);
+    Mouse(InputEvent::kMouseDrag, 50, 60);
+    Mouse(InputEvent::kMouseUp, 50, 60);
+    TakeLog();
+    GUIManagerDoRepaint();
+    EXPECT_EQ("Layout Dragged,Window 7 Layout,Repaint Dragged,At 40 50,Window 7 Repaint", TakeLog());
+}
+
+TEST_F(GUIDispatchManagedTest, AModalWindowTakesEveryPressAndTheScriptsSeeItIgnored)
+{
+    AddScript("Modal", "GUIWindowRecorder");
+    GUIManagerDoRepaint();
+    TakeLog();
+    Mouse(InputEvent::kMouseDown, 300, 300);
+    // The modal window gets the press (outside its clip its controls read it as ignore), the
+    // script behind it only an ignore.
+    EXPECT_EQ("Layout Modal,Window 7 Layout,Window 7 Ignore,Ignore Modal", TakeLog());
+    GUIManagerDoRepaint();
+    EXPECT_EQ("Layout Modal,Window 7 Layout,Repaint Modal,Window 7 Repaint", TakeLog());
+}
+
+namespace
+{
+    Behaviour* AuthorizationDialog() { return GetUserAuthorizationManager().GetDialog(); }
+}
+
+TEST_F(GUIDispatchManagedTest, WhileAnAuthorizationRequestIsPendingOnlyItsDialogRunsUntilAllowAnswersIt)
+{
+    ScriptingClass* dialogClass = SharedMonoManager().FindClass("VireoEngine", "UserAuthorizationDialog");
+    ASSERT_NE(nullptr, dialogClass);
+    scripts.push_back(CreateMonoScriptForClass(dialogClass));
+    SetGUIDialogProvider(&AuthorizationDialog);
+    UserAuthorizationManager& authorization = GetUserAuthorizationManager();
+    authorization.Reset();
+    AddScript("Scene", "GUIRecorder");
+    MouseDown();
+    EXPECT_EQ("Start Scene,OnGUI Scene,OnGUI Scene", TakeLog());
+
+    AsyncOperation* request = authorization.RequestUserAuthorization(4);
+    MouseDown();
+    EXPECT_EQ("", TakeLog()) << "the scene's OnGUI is silent";
+    Behaviour* dialog = authorization.GetDialog();
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_EQ(1, dialog->GetGameObject().GetHideFlags());
+    const int dialogObject = dialog->GetGameObject().GetInstanceID();
+
+    // The allow button of the dialog, pressed and released.
+    Mouse(InputEvent::kMouseDown, 50, 100);
+    Mouse(InputEvent::kMouseUp, 50, 100);
+    EXPECT_EQ("", TakeLog());
+    EXPECT_TRUE(request->IsDone());
+    EXPECT_EQ(7, authorization.GetAuthorizedMask());
+    MouseDown();
+    EXPECT_EQ("OnGUI Scene,OnGUI Scene", TakeLog());
+    EXPECT_EQ(nullptr, Object::FindLoadedObject(dialogObject)) << "the answered dialog goes";
+
+    request->Release();
+    SetGUIDialogProvider(nullptr);
+    authorization.Reset();
 }

@@ -60,3 +60,63 @@ namespace VireoTests
         }
     }
 }
+
+namespace VireoTests
+{
+    // "Back" (depth 1) declares window 7 at (10, 10, 100, 100); "Front" draws at depth 0.
+    // "Dragged" also drags its window, "Modal" declares it as the modal window. The script keeps
+    // the rectangle the declaration returns, as windows are meant to be used.
+    public class GUIWindowRecorder : MonoBehaviour
+    {
+        Rect m_Rect = new Rect(10f, 10f, 100f, 100f);
+
+        void OnGUI()
+        {
+            GUI.depth = name == "Front" ? 0 : 1;
+            GUILog.Record(Event.current.type + " " + name);
+            if (name == "Front")
+                return;
+            if (name == "Modal")
+                m_Rect = GUI.ModalWindow(7, m_Rect, Window, GUIContent.none, GUIStyle.none);
+            else
+                m_Rect = GUI.Window(7, m_Rect, Window, "Window", GUIStyle.none);
+            if (name == "Dragged" && Event.current.type == EventType.Repaint)
+                GUILog.Record("At " + m_Rect.x + " " + m_Rect.y);
+        }
+
+        void Window(int id)
+        {
+            GUILog.Record("Window " + id + " " + Event.current.type);
+            if (name == "Dragged")
+                GUI.DragWindow();
+        }
+    }
+}
+
+namespace VireoTests
+{
+    // One skin button per script, for the GUI dispatch benchmark; Empty is its invocation floor.
+    public class GUIButtonScript : MonoBehaviour
+    {
+        public static int clicks;
+
+        void OnGUI()
+        {
+            if (GUI.Button(new Rect(10f, 10f, 100f, 30f), "Go"))
+                ++clicks;
+        }
+
+        public void Empty() { }
+    }
+}
+
+namespace VireoTests
+{
+    // A style field and a style list of a script, for the GUI-style record's golden bytes.
+    public class FieldGUIStyles : MonoBehaviour
+    {
+        public GUIStyle look = new GUIStyle();
+        public System.Collections.Generic.List<GUIStyle> looks = new System.Collections.Generic.List<GUIStyle> { new GUIStyle() };
+        public int after = 9;
+    }
+}
