@@ -31,8 +31,8 @@ namespace
 UserAuthorizationManager::UserAuthorizationManager()
     : m_AuthorizedMask(kInitialAuthorizedMask)
     , m_PendingMask(0)
-    , m_DialogObject(0)
     , m_PendingOperation(nullptr)
+    , m_DialogObject(0)
 {
 }
 

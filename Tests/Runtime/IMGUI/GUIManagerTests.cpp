@@ -39,7 +39,7 @@ namespace
         return state.currentEvent->type == InputEvent::kUsed;
     }
     bool StandInUsesLayout(Behaviour& b) { return Of(b).usesLayout; }
-    const GUIScriptCalls kCalls = {&StandInGUI, &StandInUsesLayout};
+    const GUIScriptCalls kCalls = {&StandInGUI, &StandInUsesLayout, nullptr, nullptr, nullptr, nullptr};
 
     class GUIManagerTest : public ::testing::Test
     {

@@ -377,7 +377,9 @@ TEST_F(HaloFlareTest, ADirectionalLightFlaresWhereItsSourceIsInView)
         light->SetFlareInstanceID(flare.GetInstanceID());
         RenderCamera(camera);
         if (c.shown)
+        {
             EXPECT_EQ(1.0f, Brightness(camera, *light));
+        }
         ExpectPixelWithin(c.shown ? 255 : 0, c.shown ? 255 : 0, 0, Centre(), 2, c.shown ? "facing the camera" : "facing away");
         DestroyObjectHighLevel(&go, true);
     }
