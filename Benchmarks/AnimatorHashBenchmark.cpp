@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "Benchmarks/ManagedBenchmarkHost.h"
 #include "Benchmarks/RatioReporter.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -107,21 +108,9 @@ namespace
 
     bool StartScripting()
     {
-        RegisterScriptingClasses();
-        RegisterAllClasses();
-        Object::RunClassRegistration();
-        InitManagerTableClassIDs();
-
-        const std::string data = VIREO_BENCHMARK_DATA_FOLDER;
-        SetBaseFolder(data);
-        static MonoScriptingBackend scriptingBackend(&registerStrippedInternalCalls);
-        InstallScriptingBackend(&scriptingBackend);
-        if (!InitializeManagedRuntime({data + "/Managed"}, data + "/Managed", &registerStrippedInternalCalls))
+        MonoManager* scripts = StartBenchmarkRuntime(kAssemblyNames, 3);
+        if (scripts == nullptr)
             return false;
-        MonoManager* scripts = static_cast<MonoManager*>(
-            Object::CreateObjectOfClass(ClassID_MonoManager, 0, kMemManager, kCreateObjectDefault));
-        scripts->GetAssemblyNames().assign(kAssemblyNames, kAssemblyNames + 3);
-        scripts->AwakeAfterLoad(kDefaultAwakeFromLoad);
         ScriptingClass* loop = scripts->FindClass("VireoTests", "AnimatorHashLoop");
         if (loop == nullptr)
             return false;

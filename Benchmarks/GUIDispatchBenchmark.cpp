@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
+#include "Benchmarks/ManagedBenchmarkHost.h"
 #include "Benchmarks/RatioReporter.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -73,35 +74,13 @@ namespace
 
     bool StartScripting()
     {
-        RegisterScriptingClasses();
-        RegisterAllClasses();
-        Object::RunClassRegistration();
-        InitManagerTableClassIDs();
-
-        const std::string data = VIREO_BENCHMARK_DATA_FOLDER;
-        SetBaseFolder(data);
-        static MonoScriptingBackend scriptingBackend(&registerStrippedInternalCalls);
-        InstallScriptingBackend(&scriptingBackend);
-        if (!InitializeManagedRuntime({data + "/Managed"}, data + "/Managed", &registerStrippedInternalCalls))
+        MonoManager* scripts = StartBenchmarkRuntime(kAssemblyNames, 3);
+        if (scripts == nullptr)
             return false;
-        MonoManager* scripts = static_cast<MonoManager*>(
-            Object::CreateObjectOfClass(ClassID_MonoManager, 0, kMemManager, kCreateObjectDefault));
-        scripts->GetAssemblyNames().assign(kAssemblyNames, kAssemblyNames + 3);
-        scripts->AwakeAfterLoad(kDefaultAwakeFromLoad);
 
-        GameObject::InitializeClass();
-        InitializeBehaviourManagers();
-        if (GetMessageTablePtr() == nullptr)
-        {
-            MessageTable::Create();
-            GetMessageTable().Initialize();
-        }
-        InstallMonoScriptBridge();
+        StartBenchmarkBehaviours(false);
         InitGUIManager();
-        DelayedCallManager::SetTimeSource(&kClock);
-        DelayedCallManager* calls = static_cast<DelayedCallManager*>(
-            Object::CreateObjectOfClass(ClassID_DelayedCallManager, 0, kMemManager, kCreateObjectDefault));
-        SetManagerInTable(ManagerContext::kDelayedCallManager, calls);
+        StartBenchmarkDelayedCalls(kClock);
 
         ScriptingClass* klass = scripts->FindClass("VireoTests", "GUIButtonScript");
         MonoScript* script = klass != nullptr ? CreateMonoScriptForClass(klass) : nullptr;

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <string>
+#include "Benchmarks/ManagedBenchmarkHost.h"
 #include "Benchmarks/RatioReporter.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -119,53 +120,16 @@ namespace
 
     bool StartScripting()
     {
-        RegisterScriptingClasses();
-        RegisterAllClasses();
-        Object::RunClassRegistration();
-        InitManagerTableClassIDs();
-
-        const std::string data = VIREO_BENCHMARK_DATA_FOLDER;
-        SetBaseFolder(data);
-        static MonoScriptingBackend scriptingBackend(&registerStrippedInternalCalls);
-        InstallScriptingBackend(&scriptingBackend);
-        if (!InitializeManagedRuntime({data + "/Managed"}, data + "/Managed", &registerStrippedInternalCalls))
+        MonoManager* scripts = StartBenchmarkRuntime(kAssemblyNames, 4);
+        if (scripts == nullptr)
             return false;
-        MonoManager* scripts = static_cast<MonoManager*>(
-            Object::CreateObjectOfClass(ClassID_MonoManager, 0, kMemManager, kCreateObjectDefault));
-        scripts->GetAssemblyNames().assign(kAssemblyNames, kAssemblyNames + 4);
-        scripts->AwakeAfterLoad(kDefaultAwakeFromLoad);
 
-        GameObject::InitializeClass();
-        InitializeBehaviourManagers();
-        if (GetMessageTablePtr() == nullptr)
-        {
-            MessageTable::Create();
-            GetMessageTable().Initialize();
-        }
-        InstallMonoScriptBridge();
-        InstallMonoBehaviourCalls();
-        DelayedCallManager::SetTimeSource(&kClock);
-        gCalls = static_cast<DelayedCallManager*>(
-            Object::CreateObjectOfClass(ClassID_DelayedCallManager, 0, kMemManager, kCreateObjectDefault));
-        SetManagerInTable(ManagerContext::kDelayedCallManager, gCalls);
-        TimeManager::SetClock(&ReadClock);
-        Object* time = Object::CreateObjectOfClass(TimeManager::GetClassIDStatic(), 0, kMemManager, kCreateObjectDefault);
-        SetManagerInTable(ManagerContext::kTimeManager, static_cast<GameManager*>(time));
-        gNow = 1.0;
-        static_cast<TimeManager*>(time)->Update();
-        gNow = 1.0 + 1.0 / 60.0;
-        static_cast<TimeManager*>(time)->Update();
+        StartBenchmarkBehaviours(true);
+        gCalls = StartBenchmarkDelayedCalls(kClock);
+        StartBenchmarkTime(&ReadClock, gNow);
 
-        // The player has a script for every class of its assemblies.
-        for (const char* name : {"TweenEngine", "EasedLerpMover", "EmptyScript"})
-        {
-            ScriptingClass* klass = scripts->FindClass("", name);
-            if (klass == nullptr || (FindScriptForClass(klass) == nullptr && CreateMonoScriptForClass(klass) == nullptr))
-            {
-                std::fprintf(stderr, "No script for %s\n", name);
-                return false;
-            }
-        }
+        if (!MakeBenchmarkScripts(*scripts, {"TweenEngine", "EasedLerpMover", "EmptyScript"}))
+            return false;
         gBench = ToMono(scripts->FindClass("", "TweenBench"));
         if (gBench == nullptr)
             return false;

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
+#include "Benchmarks/ManagedBenchmarkHost.h"
 #include "Benchmarks/RatioReporter.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -117,34 +118,12 @@ namespace
     // The object model as the player builds it, the scripting classes' rows filled in.
     bool StartScripting()
     {
-        RegisterScriptingClasses();
-        RegisterAllClasses();
-        Object::RunClassRegistration();
-        InitManagerTableClassIDs();
-
-        const std::string data = VIREO_BENCHMARK_DATA_FOLDER;
-        SetBaseFolder(data);
-        static MonoScriptingBackend scriptingBackend(&registerStrippedInternalCalls);
-        InstallScriptingBackend(&scriptingBackend);
-        if (!InitializeManagedRuntime({data + "/Managed"}, data + "/Managed", &registerStrippedInternalCalls))
+        MonoManager* scripts = StartBenchmarkRuntime(kAssemblyNames, 3);
+        if (scripts == nullptr)
             return false;
-        MonoManager* scripts = static_cast<MonoManager*>(
-            Object::CreateObjectOfClass(ClassID_MonoManager, 0, kMemManager, kCreateObjectDefault));
-        scripts->GetAssemblyNames().assign(kAssemblyNames, kAssemblyNames + 3);
-        scripts->AwakeAfterLoad(kDefaultAwakeFromLoad);
 
-        GameObject::InitializeClass();
-        InitializeBehaviourManagers();
-        if (GetMessageTablePtr() == nullptr)
-        {
-            MessageTable::Create();
-            GetMessageTable().Initialize();
-        }
-        InstallMonoScriptBridge();
-        DelayedCallManager::SetTimeSource(&kClock);
-        DelayedCallManager* calls = static_cast<DelayedCallManager*>(
-            Object::CreateObjectOfClass(ClassID_DelayedCallManager, 0, kMemManager, kCreateObjectDefault));
-        SetManagerInTable(ManagerContext::kDelayedCallManager, calls);
+        StartBenchmarkBehaviours(false);
+        DelayedCallManager* calls = StartBenchmarkDelayedCalls(kClock);
 
         if (!AddBehaviours(*scripts, "EmptyUpdate", gBehaviours) || !AddBehaviours(*scripts, "VectorUpdate", gVectorBehaviours))
             return false;

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <string>
+#include "Benchmarks/ManagedBenchmarkHost.h"
 #include "Benchmarks/RatioReporter.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -135,42 +136,13 @@ namespace
 
     bool StartScripting()
     {
-        RegisterScriptingClasses();
-        RegisterAllClasses();
-        Object::RunClassRegistration();
-        InitManagerTableClassIDs();
-
-        const std::string data = VIREO_BENCHMARK_DATA_FOLDER;
-        SetBaseFolder(data);
-        static MonoScriptingBackend scriptingBackend(&registerStrippedInternalCalls);
-        InstallScriptingBackend(&scriptingBackend);
-        if (!InitializeManagedRuntime({data + "/Managed"}, data + "/Managed", &registerStrippedInternalCalls))
+        MonoManager* scripts = StartBenchmarkRuntime(kAssemblyNames, 5);
+        if (scripts == nullptr)
             return false;
-        MonoManager* scripts = static_cast<MonoManager*>(
-            Object::CreateObjectOfClass(ClassID_MonoManager, 0, kMemManager, kCreateObjectDefault));
-        scripts->GetAssemblyNames().assign(kAssemblyNames, kAssemblyNames + 5);
-        scripts->AwakeAfterLoad(kDefaultAwakeFromLoad);
 
-        GameObject::InitializeClass();
-        InitializeBehaviourManagers();
-        if (GetMessageTablePtr() == nullptr)
-        {
-            MessageTable::Create();
-            GetMessageTable().Initialize();
-        }
-        InstallMonoScriptBridge();
-        InstallMonoBehaviourCalls();
-        DelayedCallManager::SetTimeSource(&kClock);
-        gCalls = static_cast<DelayedCallManager*>(
-            Object::CreateObjectOfClass(ClassID_DelayedCallManager, 0, kMemManager, kCreateObjectDefault));
-        SetManagerInTable(ManagerContext::kDelayedCallManager, gCalls);
-        TimeManager::SetClock(&ReadClock);
-        gTime = static_cast<TimeManager*>(Object::CreateObjectOfClass(TimeManager::GetClassIDStatic(), 0, kMemManager, kCreateObjectDefault));
-        SetManagerInTable(ManagerContext::kTimeManager, gTime);
-        gNow = 1.0;
-        gTime->Update();
-        gNow = 1.0 + 1.0 / 60.0;
-        gTime->Update();
+        StartBenchmarkBehaviours(true);
+        gCalls = StartBenchmarkDelayedCalls(kClock);
+        gTime = StartBenchmarkTime(&ReadClock, gNow);
 
         // The player has a script for every class of its assemblies.
         const char* const classes[3][2] = {{"", "RoutineHost"}, {"ScriptUtilities", "RoutineRunner"}, {"ScriptUtilities", "Loom"}};
