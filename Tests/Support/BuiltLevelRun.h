@@ -4,7 +4,9 @@
 // player's runs, and the screenshot the level's script took. For the test programs that define
 // VIREO_PLAYER_PROGRAM, VIREO_DATA_BUILDER and VIREO_MANAGED_FOLDER.
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <map>
 #include <string>
 
 #include "Tests/Platform/UIKit/ScopedTestFolder.h"
@@ -20,7 +22,20 @@ namespace vireo_test
         std::string output;
         // Empty when the player wrote none.
         std::string screenshot;
+        // The player's home folder, where its screenshots and preferences go.
+        std::string home;
     };
+
+    // The path of the screenshot the player wrote under its home folder, or empty.
+    inline std::string FindScreenshot(const std::string& home, const std::string& name)
+    {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        for (fs::recursive_directory_iterator i(home, error), end; i != end; i.increment(error))
+            if (i->path().filename() == name)
+                return i->path().string();
+        return {};
+    }
 
     // `DataBuilder <mode> <bundle>/Data`, then the player with no display; the assemblies are
     // copied from the build's managed folder. The player does not run when the builder fails.
@@ -40,7 +55,7 @@ namespace vireo_test
             fs::copy_file(VIREO_PLAYER_PROGRAM, program, error);
         for (const char* assembly : assemblies)
             fs::copy_file(fs::path(VIREO_MANAGED_FOLDER) / assembly, managed / assembly, error);
-        const std::string home = folder.Path() + "/home";
+        const std::string home = run.home = folder.Path() + "/home";
         fs::create_directories(home, error);
         const EnvironmentChanges changes = {{"HOME", home.c_str()},         {"XDG_DATA_HOME", home.c_str()},
                                             {"XDG_CONFIG_HOME", home.c_str()}, {"XDG_CACHE_HOME", home.c_str()},
@@ -55,9 +70,48 @@ namespace vireo_test
         const std::string out = folder.Path() + "/out.txt";
         run.status = WaitForProgram(StartProgram({program}, changes, out));
         run.output = ReadFile(out);
-        for (fs::recursive_directory_iterator i(home, error), end; i != end; i.increment(error))
-            if (i->path().filename() == screenshotName)
-                run.screenshot = i->path().string();
+        run.screenshot = FindScreenshot(home, screenshotName);
+        return run;
+    }
+
+    // A game project written from its files (path in the project, contents), built with
+    // `DataBuilder project` into a bundle beside it and played by the player with no display.
+    // The player does not run when the builder fails; its screenshots are found with
+    // FindScreenshot under run.home.
+    inline BuiltLevelRun RunBuiltProject(const ScopedTestFolder& folder, const std::string& name,
+                                         const std::map<std::string, std::string>& files)
+    {
+        namespace fs = std::filesystem;
+        BuiltLevelRun run;
+        const fs::path project = fs::path(folder.Path()) / name;
+        for (const auto& file : files)
+        {
+            const fs::path path = project / file.first;
+            fs::create_directories(path.parent_path());
+            std::ofstream(path, std::ios::binary) << file.second;
+        }
+        const fs::path bundle = fs::path(folder.Path()) / "bundle";
+        std::error_code error;
+        fs::create_directories(bundle, error);
+        const std::string program = (bundle / "Vireo").string();
+        fs::create_hard_link(VIREO_PLAYER_PROGRAM, program, error);
+        if (error)
+            fs::copy_file(VIREO_PLAYER_PROGRAM, program, error);
+        const std::string builderLog = folder.Path() + "/builder.txt";
+        run.builderStatus =
+            RunProgram({VIREO_DATA_BUILDER, "project", project.string(), (bundle / "Data").string()}, {}, builderLog);
+        run.builderLog = ReadFile(builderLog);
+        if (run.builderStatus != 0)
+            return run;
+        const std::string home = run.home = folder.Path() + "/home";
+        fs::create_directories(home, error);
+        const std::string out = folder.Path() + "/out.txt";
+        run.status = RunProgram({program},
+                                {{"HOME", home.c_str()}, {"XDG_DATA_HOME", home.c_str()}, {"XDG_CONFIG_HOME", home.c_str()},
+                                 {"XDG_CACHE_HOME", home.c_str()}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr},
+                                 {"SDL_VIDEODRIVER", nullptr}},
+                                out);
+        run.output = ReadFile(out);
         return run;
     }
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include "Tests/Platform/UIKit/ScopedTestFolder.h"
+#include "Tests/Support/BuiltLevelRun.h"
 #include "Tests/Support/ChildProcess.h"
 #include "Tests/Support/ScreenshotImage.h"
 
@@ -120,41 +121,16 @@ public class Drawer : MonoBehaviour
 TEST(DrawTextureRun, OneQuadWithoutBordersNineSlicesWithThemAndNothingWithoutATexture)
 {
     ScopedTestFolder folder;
-    const std::string project = folder.Path() + "/Draw";
-    for (const auto& file : Project())
-    {
-        const fs::path path = fs::path(project) / file.first;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << file.second;
-    }
-    const fs::path bundle = fs::path(folder.Path()) / "bundle";
-    fs::create_directories(bundle);
-    std::error_code error;
-    const std::string program = (bundle / "Vireo").string();
-    fs::create_hard_link(VIREO_PLAYER_PROGRAM, program, error);
-    if (error)
-        fs::copy_file(VIREO_PLAYER_PROGRAM, program, error);
-    const std::string log = folder.Path() + "/builder.txt";
-    ASSERT_EQ(0, RunProgram({VIREO_DATA_BUILDER, "project", project, (bundle / "Data").string()}, {}, log)) << ReadFile(log);
-
-    const std::string home = folder.Path() + "/home";
-    fs::create_directories(home);
-    const std::string out = folder.Path() + "/out.txt";
-    const int status = RunProgram({program}, {{"HOME", home.c_str()}, {"XDG_DATA_HOME", home.c_str()},
-                                              {"XDG_CONFIG_HOME", home.c_str()}, {"XDG_CACHE_HOME", home.c_str()},
-                                              {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}},
-                                  out);
-    const std::string output = ReadFile(out);
-    ASSERT_EQ(0, status) << output;
+    const vireo_test::BuiltLevelRun run = vireo_test::RunBuiltProject(folder, "Draw", Project());
+    ASSERT_EQ(0, run.builderStatus) << run.builderLog;
+    const std::string& output = run.output;
+    ASSERT_EQ(0, run.status) << output;
     EXPECT_NE(std::string::npos, output.find("DrawGUITexture: texture is null")) << output;
     EXPECT_EQ(std::string::npos, output.find("does not have the engine's layout")) << output;
 
     vireo_test::ScreenshotImage image;
-    bool found = false;
-    for (fs::recursive_directory_iterator i(home, error), end; i != end; i.increment(error))
-        if (i->path().filename() == "draw.png")
-            found = vireo_test::ReadPNG(i->path().string(), image);
-    ASSERT_TRUE(found) << output;
+    const std::string shot = vireo_test::FindScreenshot(run.home, "draw.png");
+    ASSERT_TRUE(!shot.empty() && vireo_test::ReadPNG(shot, image)) << output;
     ASSERT_GE(image.height, 260);
 
     struct Expected

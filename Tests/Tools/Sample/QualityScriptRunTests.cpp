@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 #include "Tests/Platform/UIKit/ScopedTestFolder.h"
+#include "Tests/Support/BuiltLevelRun.h"
 #include "Tests/Support/ChildProcess.h"
 #include "Tests/Support/ScreenshotImage.h"
 
@@ -148,44 +149,24 @@ public class QualitySwitch : MonoBehaviour
 TEST(QualityScriptRun, ASwitchedLevelReachesTexturesAndLODGroupsByTheNextFrame)
 {
     ScopedTestFolder folder;
-    const std::string project = folder.Path() + "/Quality";
-    for (const auto& file : Project())
-    {
-        const fs::path path = fs::path(project) / file.first;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << file.second;
-    }
-    const fs::path bundle = fs::path(folder.Path()) / "bundle";
-    fs::create_directories(bundle);
-    std::error_code error;
-    const std::string program = (bundle / "Vireo").string();
-    fs::create_hard_link(VIREO_PLAYER_PROGRAM, program, error);
-    if (error)
-        fs::copy_file(VIREO_PLAYER_PROGRAM, program, error);
-    const std::string log = folder.Path() + "/builder.txt";
-    ASSERT_EQ(0, RunProgram({VIREO_DATA_BUILDER, "project", project, (bundle / "Data").string()}, {}, log)) << ReadFile(log);
-
-    const std::string home = folder.Path() + "/home";
-    fs::create_directories(home);
-    const std::string out = folder.Path() + "/out.txt";
-    const int status = RunProgram({program}, {{"HOME", home.c_str()}, {"XDG_DATA_HOME", home.c_str()},
-                                              {"XDG_CONFIG_HOME", home.c_str()}, {"XDG_CACHE_HOME", home.c_str()},
-                                              {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}},
-                                  out);
-    const std::string output = ReadFile(out);
-    ASSERT_EQ(0, status) << output;
+    const vireo_test::BuiltLevelRun run = vireo_test::RunBuiltProject(folder, "Quality", Project());
+    ASSERT_EQ(0, run.builderStatus) << run.builderLog;
+    const std::string& output = run.output;
+    ASSERT_EQ(0, run.status) << output;
     const size_t good = output.find("quality Good"), fast = output.find("quality Fast\n"), fantastic = output.find("quality Fantastic");
     EXPECT_TRUE(good != std::string::npos && fast != std::string::npos && fantastic != std::string::npos && good < fast &&
                 fast < fantastic)
         << output;
 
     std::map<std::string, Image> shots;
-    for (fs::recursive_directory_iterator i(home, error), end; i != end; i.increment(error))
-        for (const char* name : {"fast.png", "fantastic.png"})
-            if (i->path().filename() == name)
-            {
-                ASSERT_TRUE(vireo_test::ReadPNG(i->path().string(), shots[name])) << i->path();
-            }
+    for (const char* name : {"fast.png", "fantastic.png"})
+    {
+        const std::string path = vireo_test::FindScreenshot(run.home, name);
+        if (!path.empty())
+        {
+            ASSERT_TRUE(vireo_test::ReadPNG(path, shots[name])) << path;
+        }
+    }
     ASSERT_EQ(2u, shots.size()) << output;
     const Image& before = shots["fast.png"];
     const Image& after = shots["fantastic.png"];
