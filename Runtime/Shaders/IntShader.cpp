@@ -265,13 +265,14 @@ uint32_t Pass::GetRequiredChannels(const PropertySheet* sheet)
             m_Channels.Unbind(allTexCoords);
         else if (m_Channels.sourceForTarget[allTexCoords] != -1)
         {
+            // Every stage whose coordinates are not generated reads the bound source, whether
+            // its texture is the material's, a global one or one the shader does not declare.
             const int source = m_Channels.sourceForTarget[allTexCoords];
             for (int i = 0; i < int(textureStages.size()) && i < 8; ++i)
             {
-                FastPropertyName texture;
-                texture.index = textureStages[size_t(i)].texture;
-                const TexEnv* env = sheet ? sheet->FindTexEnv(texture) : nullptr;
-                if (env && env->GetTexGenMode() == kTexGenDisabled)
+                int dimension = -1, texGen = -1;
+                GetStageTextureInfo(i, sheet, &dimension, &texGen);
+                if (texGen == -1 || texGen == kTexGenDisabled)
                     m_Channels.Bind(kVertexTargetTexCoord0 + i, source);
             }
             m_Channels.Unbind(allTexCoords);

@@ -1,7 +1,8 @@
 // A game project of two levels built by the data builder and played headless by the real
 // player: a prefab instantiated from a script, a texture with import settings, a sound, a
 // font, a mesh file, an XML text asset loaded by name and read with System.Xml, and System.Linq in the
-// scripts. Each is checked by what the scripts log. The sound plays when the screen is touched:
+// scripts, and a shader nothing refers to found by name in the second level. Each is checked by
+// what the scripts log. The sound plays when the screen is touched:
 // the same Data folder is played once more with a tap through the shell's touch events.
 #include <gtest/gtest.h>
 
@@ -124,7 +125,12 @@ public class Ball : MonoBehaviour
 public class SecondLevel : MonoBehaviour
 {
     int frame;
-    void Start() { Debug.Log("second level " + Application.loadedLevel + " on " + name); }
+    void Start()
+    {
+        Debug.Log("second level " + Application.loadedLevel + " on " + name);
+        Shader lone = Shader.Find("Project/Lone");
+        Debug.Log("found shader " + (lone != null ? lone.name : "none"));
+    }
     void Update() { if (++frame == 3) Application.Quit(); }
 }
 )";
@@ -160,6 +166,7 @@ public class SecondLevel : MonoBehaviour
             {"Textures/Plain.png.import",
              R"({"format": "RGB24", "mipmaps": true, "wrap": "Clamp", "filter": "Point", "readable": true})"},
             {"Meshes/Tri.mesh", R"({"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "triangles": [0, 1, 2]})"},
+            {"Shaders/Lone.shader", R"(Shader "Project/Lone" { SubShader { Pass { Color (1, 0, 0, 1) } } })"},
             {"Resources/Tables/waves.xml", R"(<waves><wave mobs="3"/><wave mobs="5"/><wave mobs="8"/></waves>)"},
         };
     }
@@ -202,7 +209,7 @@ TEST(ProjectFeatures, TwoLevelsWithPrefabSoundFontTextureAndXmlPlayHeadless)
     for (const char* line : {"instantiated Ball(Clone)", "ball Ball(Clone) bounce 9", "sound Beep 22050 Hz, playing False",
                              "font Face drawn with GUI/Text Shader over Face", "texture Plain 8x8 RGB24 mipmaps 4 Clamp Point",
                              "mesh Tri 3 vertices, 1 triangles, normal (0.0, 0.0, ", "waves 3, mobs 16",
-                             "second level 1 on Keeper"})
+                             "second level 1 on Keeper", "found shader Project/Lone"})
         EXPECT_NE(std::string::npos, output.find(line)) << line << "\n" << output;
     EXPECT_EQ(std::string::npos, output.find("touched")) << output;
     auto heard = [](const std::string& samples) {

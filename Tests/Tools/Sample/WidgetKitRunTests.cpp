@@ -2,7 +2,9 @@
 // loads the kit library, the kit's texture shader and an atlas prefab whose 256 x 256 texture
 // this test draws. Its script builds a panel of sprites; the screenshot shows them at exact
 // pixels: a whole sprite, a nine-slice that keeps its borders, a quarter-turn fill set in
-// Update of the captured frame, and depth order, drawn as one batch for the one material.
+// Update of the captured frame, and depth order, drawn as one batch for the one material; a
+// second panel cuts a sprite to its clip box through the kit's clip variant shader, which no
+// asset refers to and the kit finds by name.
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -108,13 +110,18 @@ namespace
 public class KitShow : MonoBehaviour
 {
     public UISpriteAtlas atlas;
-    UIWidgetPanel panel;
+    UIWidgetPanel panel, clipped;
     UISpriteWidget fill;
     int frame;
 
     T Sprite<T>(string sprite, float x, float y, float w, float h, Color colour, int depth) where T : UISpriteWidget
     {
-        T s = UIKitTools.CreateChild<T>(panel.gameObject);
+        return Sprite<T>(panel, sprite, x, y, w, h, colour, depth);
+    }
+
+    T Sprite<T>(UIWidgetPanel owner, string sprite, float x, float y, float w, float h, Color colour, int depth) where T : UISpriteWidget
+    {
+        T s = UIKitTools.CreateChild<T>(owner.gameObject);
         s.CachedTransform.localScale = new Vector3(w, h, 1f);
         s.Pivot = UIWidgetPivot.TopLeft;
         s.CachedTransform.localPosition = new Vector3(x, y, 0f);
@@ -139,6 +146,11 @@ public class KitShow : MonoBehaviour
         fill.Sweep = UIFillSweep.Corner90;
         Sprite<UISpriteWidget>("White", -150f, -20f, 40f, 40f, Color.green, 2);
         Sprite<UISpriteWidget>("White", -130f, -40f, 40f, 40f, Color.blue, 1);
+        // A second panel cuts its 100 x 100 square to the 40 x 40 box centred on (70, -90).
+        clipped = UIKitTools.CreateChild<UIWidgetPanel>(new GameObject("Clipped UI"));
+        clipped.ClipMode = UIClipMode.Cut;
+        clipped.ClipRect = new Vector4(70f, -90f, 40f, 40f);
+        Sprite<UISpriteWidget>(clipped, "White", 20f, -40f, 100f, 100f, new Color(1f, 1f, 0f, 1f), 0);
         Debug.Log("kit atlas " + atlas.name + " shader " + atlas.AtlasMaterial.shader.name + " texture " + atlas.AtlasTexture.width + "x" + atlas.AtlasTexture.height);
     }
 
@@ -154,6 +166,8 @@ public class KitShow : MonoBehaviour
         {
             int vertices = panel.Batches.Count > 0 ? panel.Batches[0].GetComponent<MeshFilter>().sharedMesh.vertexCount : 0;
             Debug.Log("kit batches " + panel.Batches.Count + " vertices " + vertices + " screen " + Screen.width + "x" + Screen.height);
+            string cut = clipped.Batches.Count > 0 ? clipped.Batches[0].GetComponent<MeshRenderer>().sharedMaterial.shader.name : "no batch";
+            Debug.Log("kit clipped panel draws with " + cut);
         }
         if (frame == 8)
             Application.Quit();
@@ -175,6 +189,8 @@ public class KitShow : MonoBehaviour
             {"Textures/Atlas.png", AtlasPng()},
             {"Textures/Atlas.png.import", R"({"format": "RGBA32", "mipmaps": false, "wrap": "Clamp", "filter": "Point"})"},
             {"Shaders/WidgetTexture.shader", ReadFile(std::string(VIREO_SOURCE_FOLDER) + "/Content/Widgets/WidgetTexture.shader")},
+            {"Shaders/WidgetTextureClipToBox.shader",
+             ReadFile(std::string(VIREO_SOURCE_FOLDER) + "/Content/Widgets/WidgetTextureClipToBox.shader")},
             {"Scripts/KitShow.cs", kShow},
         };
     }
@@ -307,6 +323,19 @@ namespace
         // Depth 2 over depth 1 where the two squares overlap.
         ExpectColour(p, X(-150) + 30, Y(-20) + 30, green, "the overlap shows depth 2");
         ExpectColour(p, X(-130) + 35, Y(-40) + 35, blue, "depth 1 outside the overlap");
+
+        // The cut panel draws through the kit's clip variant, found by name, and only inside
+        // its box: x from 50 to 90, y from -70 to -110, of a square from 20 to 120 and -40 to -140.
+        EXPECT_NE(std::string::npos, output.find("kit clipped panel draws with Widgets/Texture Clip To Box")) << output;
+        const Colour yellow = {255, 255, 0, 255};
+        ExpectColour(p, X(70), Y(-90), yellow, "clip box middle");
+        ExpectColour(p, X(50), Y(-70), yellow, "clip box first pixel");
+        ExpectColour(p, X(90) - 1, Y(-110) - 1, yellow, "clip box last pixel");
+        ExpectColour(p, X(50) - 1, Y(-90), black, "left of the clip box");
+        ExpectColour(p, X(90), Y(-90), black, "right of the clip box");
+        ExpectColour(p, X(70), Y(-70) - 1, black, "above the clip box");
+        ExpectColour(p, X(70), Y(-110), black, "below the clip box");
+        ExpectColour(p, X(25), Y(-45), black, "the square's corner outside the box");
     }
 
     TEST_F(WidgetKitRun, APanelOfAtlasSpritesDrawsItsPixelsInOneBatch)

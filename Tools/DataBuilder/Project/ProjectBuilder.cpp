@@ -635,7 +635,7 @@ public:
         if (settings != nullptr && settings->IsDerivedFrom(ClassID_BuildSettings))
             static_cast<BuildSettings*>(settings)->levels = m_Levels;
 
-        bool ok = ImportResources() && AddLibraryScripts();
+        bool ok = ImportProjectShaders() && ImportResources() && AddLibraryScripts();
         for (size_t i = 0; ok && i < m_Levels.size(); ++i)
             ok = ImportLevel(int(i));
         if (!ok)
@@ -688,6 +688,35 @@ public:
             std::error_code moved;
             fs::rename(previous, it->path(), moved);
         }
+    }
+
+    // Every shader under Shaders/ is imported with the first level's assets, which load with
+    // mainData, and recorded in the script mapper: Shader.Find finds it by name in every level
+    // although nothing refers to it (a kit's clip variants, say).
+    bool ImportProjectShaders()
+    {
+        if (m_Levels.empty())
+            return true;
+        Object* mapperObject = m_Builder->GetGlobalManager(ManagerContext::kScriptMapper);
+        ScriptMapper* mapper = mapperObject != nullptr && mapperObject->IsDerivedFrom(ClassID_ScriptMapper)
+                                   ? static_cast<ScriptMapper*>(mapperObject)
+                                   : nullptr;
+        SerializedFileWriter& shared = m_Builder->GetSharedAssetsFile(0);
+        for (const std::string& file : ListFiles("Shaders", {"shader"}))
+        {
+            SInt32 id = 0;
+            std::string error;
+            if (!ImportAsset(file, shared, id, error))
+            {
+                if (!error.empty())
+                    Error(file, 1, error);
+                return false;
+            }
+            Shader* shader = static_cast<Shader*>(Object::FindLoadedObject(id));
+            if (mapper != nullptr && shader != nullptr)
+                mapper->AddShader(shader, shader->GetName());
+        }
+        return true;
     }
 
     // Every script class of the listed libraries gets its script asset with the first level's,

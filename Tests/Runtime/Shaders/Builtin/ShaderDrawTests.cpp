@@ -323,3 +323,39 @@ TEST_F(ShaderDrawTest, ClearShaderDrawsTheVertexColour)
     DrawMeshPass(*m, *mesh, 2);
     ExpectPixelWithin(255, 0, 0, ReadPixel(16, 32), 0, "depth pass");
 }
+
+// A fixed-function shader that binds the mesh's UVs to every texture coordinate samples a
+// global texture its Properties block does not list (as the halo and flare shaders do): each
+// stage still reads the UVs, so a texture red on its left column and green on its right draws
+// red at the quad's left edge and green at its right, first or second stage alike.
+TEST_F(ShaderDrawTest, AGlobalTextureTheShaderDoesNotDeclareIsSampledAtTheMeshUVs)
+{
+    Texture2D* gradient = SolidTexture(ColorRGBAf(1, 0, 0, 1));
+    gradient->SetPixel(0, 1, 0, ColorRGBAf(0, 1, 0, 1));
+    gradient->SetPixel(0, 1, 1, ColorRGBAf(0, 1, 0, 1));
+    gradient->Apply(false, false);
+    gradient->SetFilterMode(kTexFilterNearest);
+    gradient->SetWrapMode(kTexWrapClamp);
+    SetGlobalTexture("_Gradient", gradient);
+    for (const char* text : {"Shader \"Test/Undeclared\" {\n"
+                             "  SubShader { BindChannels { Bind \"vertex\", vertex Bind \"texcoord\", texcoord }\n"
+                             "    Pass { Cull Off SetTexture [_Gradient] { combine texture } } }\n"
+                             "}\n",
+                             "Shader \"Test/UndeclaredSecondStage\" {\n"
+                             "  Properties { _MainTex (\"Base\", 2D) = \"white\" {} }\n"
+                             "  SubShader { BindChannels { Bind \"vertex\", vertex Bind \"texcoord\", texcoord }\n"
+                             "    Pass { Cull Off SetTexture [_MainTex] { combine texture }\n"
+                             "      SetTexture [_Gradient] { combine texture * previous } } }\n"
+                             "}\n"})
+    {
+        SCOPED_TRACE(text);
+        Material* m = NewMaterial(NewShader(text));
+        m->SetTexture(FastPropertyName("_MainTex"), SolidTexture(ColorRGBAf(1, 1, 1, 1)));
+        Clear(0, 0, 1);
+        DrawMeshPass(*m, *LeftHalfMesh(), 0);
+        ExpectPixelWithin(255, 0, 0, ReadPixel(2, 32), 1, "left column of the texture");
+        ExpectPixelWithin(0, 255, 0, ReadPixel(29, 32), 1, "right column of the texture");
+        ExpectPixelWithin(0, 0, 255, ReadPixel(48, 32), 0, "outside");
+    }
+    SetGlobalTexture("_Gradient", nullptr);
+}
