@@ -137,3 +137,34 @@ TEST_F(NavMeshAgentManagedTest, AnUnplacedAgentRefusesAPath)
     EXPECT_EQ(0u, result.find("False False")) << result;
     EXPECT_LE(1, capture.CountContaining("\"SetPath\" can only be called on an active agent that has been placed on a NavMesh."));
 }
+
+TEST_F(NavMeshAgentManagedTest, APlacedAgentWithoutAPathReportsWhereItStands)
+{
+    MakeLevelAndAgent(true, Vector3f(10.5f, 0, 10.5f));
+    EXPECT_EQ("False 10.5 10.5", Call("StoredDestination"));
+    // The agent stands on the mesh at height 0; the offset lifts its transform above that point.
+    ScriptingInvocation call("VireoTests", "NavMeshAgentCalls", "RaiseBy");
+    call.arguments.AddObject(ObjectToScriptingObject(go));
+    call.arguments.AddFloat(0.5f);
+    EXPECT_EQ("0.5", ScriptingStringToStdString(reinterpret_cast<ScriptingString*>(call.Call())));
+}
+
+TEST_F(NavMeshAgentManagedTest, ADisabledAgentRefusesAPath)
+{
+    ReportCapture capture;
+    // The script class has no enabled member (the agent is a plain component to scripts).
+    MakeLevelAndAgent(true, Vector3f(10.5f, 0, 10.5f))->SetEnabled(false);
+    ScriptingInvocation call("VireoTests", "NavMeshAgentCalls", "WalkTo");
+    call.arguments.AddObject(ObjectToScriptingObject(go));
+    call.arguments.AddFloat(25.5f);
+    call.arguments.AddFloat(25.5f);
+    const std::string result = ScriptingStringToStdString(reinterpret_cast<ScriptingString*>(call.Call()));
+    EXPECT_EQ(0u, result.find("False False")) << result;
+    EXPECT_EQ(1, capture.CountContaining("\"SetPath\" can only be called on an active agent that has been placed on a NavMesh."));
+}
+
+TEST_F(NavMeshAgentManagedTest, MembersOfADestroyedAgentRaiseWithAnEmptyMessage)
+{
+    MakeLevelAndAgent(true, Vector3f(10.5f, 0, 10.5f));
+    EXPECT_EQ("[][][][]", Call("DestroyedAgent"));
+}
