@@ -142,6 +142,35 @@ namespace VireoEngineTests
             }
         }
 
+        // Evaluate is called without the runtime's collector-safe switch: collections forced from
+        // another thread while this one evaluates still finish, and the values stay right.
+        [Test]
+        public void CurveEvaluationGoesOnWhileAnotherThreadCollects()
+        {
+            AnimationCurve curve = AnimationCurve.LineBetween(0, 0, 1, 2);
+            bool stop = false;
+            int collections = 0;
+            System.Threading.Thread collector = new System.Threading.Thread(delegate ()
+            {
+                while (!System.Threading.Volatile.Read(ref stop))
+                {
+                    GC.Collect();
+                    collections++;
+                }
+            });
+            collector.Start();
+            float worst = 0;
+            for (int i = 0; i < 2000000 && (i < 1000 || collections < 20); i++)
+            {
+                float t = (i % 1000) * 0.001f;
+                worst = Math.Max(worst, Math.Abs(curve.Evaluate(t) - 2 * t));
+            }
+            System.Threading.Volatile.Write(ref stop, true);
+            collector.Join();
+            Assert.Less(worst, 1e-5f);
+            Assert.Greater(collections, 0);
+        }
+
         // The finalisers hand their records to the main thread, which frees them in its next
         // frame (the sanitizer run shows nothing leaks).
         [Test]

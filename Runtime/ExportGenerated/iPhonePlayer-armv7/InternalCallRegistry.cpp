@@ -17,6 +17,12 @@ void RegisterInternalCall(const char* name, const void* function)
     Registered().push_back(RegisteredInternalCall{name, function});
 }
 
+void RegisterRawInternalCall(const char* name, const void* function)
+{
+    mono_dangerous_add_raw_internal_call(name, function);
+    Registered().push_back(RegisteredInternalCall{name, function});
+}
+
 const std::vector<RegisteredInternalCall>& GetRegisteredInternalCalls()
 {
     return Registered();

@@ -24,6 +24,15 @@ void RegisterInternalCall(const char* name, const void* function);
 #define VIREO_REGISTER_INTERNAL_CALL(Identifier, Function) \
     void Register_##Identifier(const char* name) { RegisterInternalCall(name, reinterpret_cast<const void*>(&Function)); }
 
+// The same for a call that is short and never blocks or waits for another thread: the runtime
+// calls it without switching the thread to and from its collector-safe state, a saving that
+// dominates calls made millions of times a frame (a curve's evaluation). The collector stops
+// such a thread inside the call as it stops managed code.
+void RegisterRawInternalCall(const char* name, const void* function);
+
+#define VIREO_REGISTER_RAW_INTERNAL_CALL(Identifier, Function) \
+    void Register_##Identifier(const char* name) { RegisterRawInternalCall(name, reinterpret_cast<const void*>(&Function)); }
+
 // Every internal call of the engine assembly, class by class in alphabetical order of the
 // class name. Called once, by the runtime start-up, before any assembly loads.
 void registerStrippedInternalCalls();

@@ -106,6 +106,22 @@ namespace
         EXPECT_EQ(" False", Line("path masked")) << s_Output;
     }
 
+    TEST_F(ScriptAPIRun, AnAgentGivenACalculatedPathWalksThroughTheDoorToItsEnd)
+    {
+        char expected[64];
+        std::snprintf(expected, sizeof(expected), " True True hasPath True destination %g %g", kScriptAPIWalkerTarget[0],
+                      kScriptAPIWalkerTarget[2]);
+        EXPECT_EQ(expected, Line("walker set")) << s_Output;
+        float x = 0, z = 0, farthest = 0, seconds = 0;
+        ASSERT_EQ(4, std::sscanf(Line("walker arrived").c_str(), " %f %f farthest z %f after %f", &x, &z, &farthest, &seconds))
+            << s_Output;
+        EXPECT_NEAR(kScriptAPIWalkerTarget[0], x, 0.2f);
+        EXPECT_NEAR(kScriptAPIWalkerTarget[2], z, 0.2f);
+        // The wall stands between start and end: the agent went round by the door's cell.
+        EXPECT_GT(farthest, float(kScriptAPINavDoorZ)) << s_Output;
+        EXPECT_GT(seconds, 0.0f);
+    }
+
     TEST_F(ScriptAPIRun, AScriptClipsReaderFeedsTheSource)
     {
         // Called on the audio kit's thread, in pieces of at most 4096 floats.

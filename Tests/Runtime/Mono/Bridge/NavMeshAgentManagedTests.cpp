@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <string>
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -52,13 +53,13 @@ namespace
             UninstallMonoScriptBridge();
         }
 
-        NavMeshAgent* MakeLevelAndAgent(bool withMesh, const Vector3f& at)
+        NavMeshAgent* MakeLevelAndAgent(bool withMesh, const Vector3f& at, const NavMeshGrid& grid = WalledLevelGrid())
         {
             settings = static_cast<NavMeshSettings*>(Object::CreateObjectOfClass(ClassID_NavMeshSettings, 0, kMemBaseObject, kCreateObjectDefault));
             if (withMesh)
             {
                 mesh = static_cast<NavMesh*>(Object::CreateObjectOfClass(ClassID_NavMesh, 0, kMemBaseObject, kCreateObjectDefault));
-                const std::vector<unsigned char> blob = BuildNavMeshTileSet(WalledLevelGrid());
+                const std::vector<unsigned char> blob = BuildNavMeshTileSet(grid);
                 mesh->SetMeshData(std::vector<UInt8>(blob.begin(), blob.end()));
                 mesh->AwakeAfterLoad(kDidLoadThreaded);
                 settings->SetNavMesh(mesh);
@@ -136,4 +137,54 @@ TEST_F(NavMeshAgentManagedTest, AnUnplacedAgentRefusesAPath)
     const std::string result = ScriptingStringToStdString(reinterpret_cast<ScriptingString*>(call.Call()));
     EXPECT_EQ(0u, result.find("False False")) << result;
     EXPECT_LE(1, capture.CountContaining("\"SetPath\" can only be called on an active agent that has been placed on a NavMesh."));
+}
+
+TEST_F(NavMeshAgentManagedTest, APlacedAgentWithoutAPathReportsWhereItStands)
+{
+    MakeLevelAndAgent(true, Vector3f(10.5f, 0, 10.5f));
+    EXPECT_EQ("False 10.5 10.5", Call("StoredDestination"));
+    // The agent stands on the mesh at height 0; the offset lifts its transform above that point.
+    ScriptingInvocation call("VireoTests", "NavMeshAgentCalls", "RaiseBy");
+    call.arguments.AddObject(ObjectToScriptingObject(go));
+    call.arguments.AddFloat(0.5f);
+    EXPECT_EQ("0.5", ScriptingStringToStdString(reinterpret_cast<ScriptingString*>(call.Call())));
+}
+
+TEST_F(NavMeshAgentManagedTest, ADisabledAgentRefusesAPath)
+{
+    ReportCapture capture;
+    // The script class has no enabled member (the agent is a plain component to scripts).
+    MakeLevelAndAgent(true, Vector3f(10.5f, 0, 10.5f))->SetEnabled(false);
+    ScriptingInvocation call("VireoTests", "NavMeshAgentCalls", "WalkTo");
+    call.arguments.AddObject(ObjectToScriptingObject(go));
+    call.arguments.AddFloat(25.5f);
+    call.arguments.AddFloat(25.5f);
+    const std::string result = ScriptingStringToStdString(reinterpret_cast<ScriptingString*>(call.Call()));
+    EXPECT_EQ(0u, result.find("False False")) << result;
+    EXPECT_EQ(1, capture.CountContaining("\"SetPath\" can only be called on an active agent that has been placed on a NavMesh."));
+}
+
+TEST_F(NavMeshAgentManagedTest, MembersOfADestroyedAgentRaiseWithAnEmptyMessage)
+{
+    MakeLevelAndAgent(true, Vector3f(10.5f, 0, 10.5f));
+    EXPECT_EQ("[][][][]", Call("DestroyedAgent"));
+}
+
+TEST_F(NavMeshAgentManagedTest, APartialPathIsTakenWithItsTargetAsTheDestination)
+{
+    // A strip at z = 31 behind the walled corner that nothing reaches.
+    NavMeshGrid grid = WalledLevelGrid();
+    for (int x = 20; x < 32; ++x)
+        Block(grid, x, 30);
+    for (int z = 30; z < 32; ++z)
+        Block(grid, 19, z);
+    NavMeshAgent* agent = MakeLevelAndAgent(true, Vector3f(10.5f, 0, 10.5f), grid);
+    ScriptingInvocation call("VireoTests", "NavMeshAgentCalls", "WalkTo");
+    call.arguments.AddObject(ObjectToScriptingObject(go));
+    call.arguments.AddFloat(25.5f);
+    call.arguments.AddFloat(31.5f);
+    // The corridor keeps the asked target; it ends in the reachable polygon nearest to it.
+    EXPECT_EQ("True True 25.5 31.5 False", ScriptingStringToStdString(reinterpret_cast<ScriptingString*>(call.Call())));
+    const CrowdSimulation* crowd = GetNavMeshManager()->GetCrowd();
+    EXPECT_TRUE(crowd->GetMember(agent->GetCrowdHandle())->corridor.IsPartial());
 }

@@ -50,5 +50,47 @@ namespace VireoTests
                 return "NullReferenceException " + e.Message;
             }
         }
+    
+        // "<hasPath> <destination x> <destination z>" before any path was given.
+        public static string StoredDestination(GameObject go)
+        {
+            NavMeshAgent agent = go.GetComponent<NavMeshAgent>();
+            Vector3 d = agent.destination;
+            return agent.hasPath + " " + d.x + " " + d.z;
+        }
+
+        // The transform's height after setting baseOffset.
+        public static string RaiseBy(GameObject go, float offset)
+        {
+            go.GetComponent<NavMeshAgent>().baseOffset = offset;
+            return go.transform.position.y.ToString();
+        }
+
+        // Each agent member on an agent destroyed at once: the exception's message per member.
+        public static string DestroyedAgent(GameObject go)
+        {
+            NavMeshAgent agent = go.GetComponent<NavMeshAgent>();
+            Object.DestroyImmediate(agent);
+            string answer = "";
+            System.Action[] calls = {
+                () => { Vector3 d = agent.destination; },
+                () => { agent.speed = 1; },
+                () => { bool b = agent.hasPath; },
+                () => { agent.SetPath(new NavMeshPath()); },
+            };
+            foreach (System.Action call in calls)
+            {
+                try
+                {
+                    call();
+                    answer += "[none]";
+                }
+                catch (System.NullReferenceException e)
+                {
+                    answer += "[" + e.Message + "]";
+                }
+            }
+            return answer;
+        }
     }
 }

@@ -2,7 +2,7 @@ using System.Threading;
 using VireoEngine;
 
 // Uses the animation, physics, navigation, audio and particle API as game scripts do and logs
-// one "api ..." line per result; quits after quitAfterFrames frames.
+// one "api ..." line per result; quits after quitAfterFrames frames once the walker has finished.
 public class ScriptAPIDirector : MonoBehaviour
 {
     public GameObject box;
@@ -67,7 +67,8 @@ public class ScriptAPIDirector : MonoBehaviour
             Log("path off the mesh " + NavMesh.CalculatePath(new Vector3(2.5f, 0, 2.5f), new Vector3(40, 0, 40), -1, path));
             Log("path masked " + NavMesh.CalculatePath(new Vector3(2.5f, 0, 2.5f), new Vector3(12.5f, 0, 2.5f), 0, path));
         }
-        if (frame >= quitAfterFrames)
+        // The walker's agent needs more frames than the rest; the walker gives up on its own.
+        if (frame >= quitAfterFrames && ScriptAPIWalker.s_Finished)
         {
             Log("reader calls " + (s_ReaderCalls > 0) + " largest " + s_LargestRead + " playing " + speaker.GetComponent<AudioSource>().isPlaying);
             Application.Quit();

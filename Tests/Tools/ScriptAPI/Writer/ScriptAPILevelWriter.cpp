@@ -13,6 +13,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/NavMesh/NavMesh.h"
+#include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/PlayerLoop/MonoPlayerHooks.h"
@@ -76,6 +77,23 @@ namespace
         return true;
     }
 
+    // An agent on the mesh with the script that walks it.
+    bool AddWalker(DataFolderBuilder& builder, ScriptDataBuilder& scripts, SerializedFileWriter& level, SerializedFileWriter& shared)
+    {
+        GameObject* go = CreatePlacedObject(builder, level, "Walker", Vector(kScriptAPIWalkerStart));
+        NavMeshAgent* agent = builder.CreateObject<NavMeshAgent>(level);
+        MonoScript* script = scripts.AddScript(shared, "ScriptAPIWalker", "", kScriptAPIAssembly);
+        if (go == nullptr || agent == nullptr || script == nullptr)
+            return false;
+        agent->Reset();
+        agent->SetRadius(0.4f);
+        go->AttachComponentQuiet(*agent);
+        MonoBehaviour* walking = scripts.AddScriptComponent(level, *go, *script);
+        const float* t = kScriptAPIWalkerTarget;
+        return walking != nullptr &&
+               scripts.SetField(*walking, "target", std::to_string(t[0]) + "," + std::to_string(t[1]) + "," + std::to_string(t[2]));
+    }
+
     bool AddScriptAPILevel(DataFolderBuilder& builder, ScriptDataBuilder& scripts)
     {
         if (!AddBuiltinResources(builder, GetBuiltinFontFile()) || !AddBuiltinShaders(builder, GetBuiltinShaderFolder()))
@@ -108,6 +126,9 @@ namespace
         speaker->AttachComponentQuiet(*source);
         child->QueryComponent<Transform>()->SetParent(effects->QueryComponent<Transform>(), 0);
         if (AddIdleSystem(builder, level, *effects) == nullptr || AddIdleSystem(builder, level, *child) == nullptr)
+            return false;
+
+        if (!AddWalker(builder, scripts, level, shared))
             return false;
 
         MonoBehaviour* directing = scripts.AddScriptComponent(level, *cameraObject, *director);
