@@ -368,12 +368,24 @@ bool NavMeshQueryEngine::GetPolyHeightFromFan(const NavTile* tile, const NavPoly
 
 NavStatus NavMeshQueryEngine::ClosestPointOnGroundPoly(const NavTile* tile, const NavPoly* poly, NavPolyRef ref, const float* pos, float* closest) const
 {
-    float verts[kNavMaxVertsPerPoly * 3], edged[kNavMaxVertsPerPoly], edget[kNavMaxVertsPerPoly];
+    // The vertices are read in place; outside the polygon the point moves to the nearest
+    // point of its nearest edge (the first of equally near ones).
+    const float* verts[kNavMaxVertsPerPoly];
+    float edged[kNavMaxVertsPerPoly], edget[kNavMaxVertsPerPoly];
     const int nv = poly->vertCount;
     for (int i = 0; i < nv; ++i)
-        NavVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
+        verts[i] = &tile->verts[poly->verts[i] * 3];
+    bool inside = false;
+    for (int i = 0, j = nv - 1; i < nv; j = i++)
+    {
+        const float* vi = verts[i];
+        const float* vj = verts[j];
+        if (((vi[2] > pos[2]) != (vj[2] > pos[2])) && (pos[0] < (vj[0] - vi[0]) * (pos[2] - vi[2]) / (vj[2] - vi[2]) + vi[0]))
+            inside = !inside;
+        edged[j] = NavDistancePointSegmentSqr2D(pos, vj, vi, edget[j]);
+    }
     NavVcopy(closest, pos);
-    if (!NavDistancePointPolyEdgesSqr(pos, verts, nv, edged, edget))
+    if (!inside)
     {
         float dmin = edged[0];
         int imin = 0;
@@ -385,7 +397,7 @@ NavStatus NavMeshQueryEngine::ClosestPointOnGroundPoly(const NavTile* tile, cons
                 imin = i;
             }
         }
-        NavVlerp(closest, &verts[imin * 3], &verts[((imin + 1) % nv) * 3], edget[imin]);
+        NavVlerp(closest, verts[imin], verts[imin + 1 < nv ? imin + 1 : 0], edget[imin]);
     }
     float h;
     if (!NavStatusFailed(GetPolyHeight(tile, poly, ref, closest, &h)))
@@ -625,9 +637,29 @@ NavStatus NavMeshQueryEngine::UpdateSlicedFindPath(int maxIterations, int* doneI
         m_Query.status = kNavFailure;
         return kNavFailure;
     }
+    const NavTileSet* tileSet = m_TileSet;
     const NavMeshQueryFilter* filter = m_Query.filter;
     const NavPolyRef endRef = m_Query.endRef;
     const float* endPos = m_Query.endPos;
+    const NavPolyRef tileBits = ~tileSet->GetPolyMask();
+    // A reference that agrees with one already found valid on every bit but the polygon
+    // index names a polygon of the same tile: only its index is left to check.
+    auto lookUp = [tileSet, tileBits](NavPolyRef ref, NavPolyRef known, const NavTile* knownTile, const NavTile** tile, const NavPoly** poly) {
+        if (ref != 0 && ((ref ^ known) & tileBits) == 0)
+        {
+            const uint32_t ip = ref & ~tileBits;
+            if ((int)ip >= knownTile->header->polyCount)
+                return false;
+            *tile = knownTile;
+            *poly = &knownTile->polys[ip];
+            return true;
+        }
+        return !NavStatusFailed(tileSet->GetTileAndPolyByRef(ref, tile, poly));
+    };
+    // The node that was on top of the open list after the last pop, looked up then.
+    NavPolyRef nextRef = 0;
+    const NavTile* nextTile = nullptr;
+    const NavPoly* nextPoly = nullptr;
     int iter = 0;
     while (iter < maxIterations && !m_OpenList.Empty())
     {
@@ -636,15 +668,22 @@ NavStatus NavMeshQueryEngine::UpdateSlicedFindPath(int maxIterations, int* doneI
         best->Set(NavNode::kClosed);
         iter++;
         const NavPolyRef bestRef = best->id;
+        const NavTile* bestTile;
+        const NavPoly* bestPoly;
+        const bool bestValid = bestRef != 0 && bestRef == nextRef ? (bestTile = nextTile, bestPoly = nextPoly, true)
+                                                                   : !NavStatusFailed(tileSet->GetTileAndPolyByRef(bestRef, &bestTile, &bestPoly));
         // The node on top now is most likely the next one expanded: start fetching its
         // polygon's links while this one is worked on.
+        nextRef = 0;
         if (!m_OpenList.Empty())
         {
-            const NavTile* nextTile;
-            const NavPoly* nextPoly;
-            if (!NavStatusFailed(m_TileSet->GetTileAndPolyByRef(m_OpenList.Top()->id, &nextTile, &nextPoly))
-                && nextPoly->firstLink < (uint32_t)nextTile->header->maxLinkCount)
-                __builtin_prefetch(&nextTile->links[nextPoly->firstLink]);
+            const NavPolyRef ref = m_OpenList.Top()->id;
+            if (bestValid ? lookUp(ref, bestRef, bestTile, &nextTile, &nextPoly) : !NavStatusFailed(tileSet->GetTileAndPolyByRef(ref, &nextTile, &nextPoly)))
+            {
+                nextRef = ref;
+                if (nextPoly->firstLink < (uint32_t)nextTile->header->maxLinkCount)
+                    __builtin_prefetch(&nextTile->links[nextPoly->firstLink]);
+            }
         }
         if (bestRef == endRef)
         {
@@ -654,9 +693,7 @@ NavStatus NavMeshQueryEngine::UpdateSlicedFindPath(int maxIterations, int* doneI
                 *doneIterations = iter;
             return m_Query.status;
         }
-        const NavTile* bestTile;
-        const NavPoly* bestPoly;
-        if (NavStatusFailed(m_TileSet->GetTileAndPolyByRef(bestRef, &bestTile, &bestPoly)))
+        if (!bestValid)
         {
             m_Query.status = kNavFailure;
             if (doneIterations != nullptr)
@@ -666,7 +703,9 @@ NavStatus NavMeshQueryEngine::UpdateSlicedFindPath(int maxIterations, int* doneI
         NavPolyRef parentRef = 0;
         if (best->Parent() != 0)
             parentRef = m_NodePool.GetNodeAtIdx(best->Parent())->id;
-        if (parentRef != 0 && !m_TileSet->IsValidPolyRef(parentRef))
+        const NavTile* parentTile;
+        const NavPoly* parentPoly;
+        if (parentRef != 0 && !lookUp(parentRef, bestRef, bestTile, &parentTile, &parentPoly))
         {
             m_Query.status = kNavFailure;
             if (doneIterations != nullptr)
@@ -684,7 +723,7 @@ NavStatus NavMeshQueryEngine::UpdateSlicedFindPath(int maxIterations, int* doneI
                 continue;
             const NavTile* neighbourTile;
             const NavPoly* neighbourPoly;
-            if (NavStatusFailed(m_TileSet->GetTileAndPolyByRef(neighbourRef, &neighbourTile, &neighbourPoly)))
+            if (!lookUp(neighbourRef, bestRef, bestTile, &neighbourTile, &neighbourPoly))
                 continue;
             if (!filter->PassFilter(*neighbourPoly))
                 continue;
