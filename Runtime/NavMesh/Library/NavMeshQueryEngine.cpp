@@ -7,17 +7,6 @@
 
 namespace
 {
-    inline uint32_t HashRef(uint32_t a)
-    {
-        a += ~(a << 15);
-        a ^= (a >> 10);
-        a += (a << 3);
-        a ^= (a >> 6);
-        a += ~(a << 11);
-        a ^= (a >> 16);
-        return a;
-    }
-
     const float kHScale = 0.999f;
 }
 
@@ -62,32 +51,11 @@ void NavNodePool::Clear()
 
 NavNode* NavNodePool::FindNode(NavPolyRef id)
 {
-    const uint32_t bucket = HashRef(id) & (uint32_t)(m_HashSize - 1);
+    const uint32_t bucket = NavHashRef(id) & (uint32_t)(m_HashSize - 1);
     for (uint16_t i = m_First[bucket]; i != 0xFFFF; i = m_Next[i])
         if (m_Nodes[i].id == id)
             return &m_Nodes[i];
     return nullptr;
-}
-
-NavNode* NavNodePool::GetNode(NavPolyRef id)
-{
-    const uint32_t bucket = HashRef(id) & (uint32_t)(m_HashSize - 1);
-    for (uint16_t i = m_First[bucket]; i != 0xFFFF; i = m_Next[i])
-        if (m_Nodes[i].id == id)
-            return &m_Nodes[i];
-    if (m_NodeCount >= m_MaxNodes)
-        return nullptr;
-    const uint16_t i = (uint16_t)m_NodeCount++;
-    NavNode* node = &m_Nodes[i];
-    node->pidxAndFlags = 0;
-    node->cost = 0;
-    node->total = 0;
-    node->heuristic = -1;
-    node->heapIndex = -1;
-    node->id = id;
-    m_Next[i] = m_First[bucket];
-    m_First[bucket] = i;
-    return node;
 }
 
 // ---- open list

@@ -73,6 +73,39 @@ private:
     int m_NodeCount;
 };
 
+inline uint32_t NavHashRef(uint32_t a)
+{
+    a += ~(a << 15);
+    a ^= (a >> 10);
+    a += (a << 3);
+    a ^= (a >> 6);
+    a += ~(a << 11);
+    a ^= (a >> 16);
+    return a;
+}
+
+// Inline: the path search looks up every neighbour it reaches.
+inline NavNode* NavNodePool::GetNode(NavPolyRef id)
+{
+    const uint32_t bucket = NavHashRef(id) & (uint32_t)(m_HashSize - 1);
+    for (uint16_t i = m_First[bucket]; i != 0xFFFF; i = m_Next[i])
+        if (m_Nodes[i].id == id)
+            return &m_Nodes[i];
+    if (m_NodeCount >= m_MaxNodes)
+        return nullptr;
+    const uint16_t i = (uint16_t)m_NodeCount++;
+    NavNode* node = &m_Nodes[i];
+    node->pidxAndFlags = 0;
+    node->cost = 0;
+    node->total = 0;
+    node->heuristic = -1;
+    node->heapIndex = -1;
+    node->id = id;
+    m_Next[i] = m_First[bucket];
+    m_First[bucket] = i;
+    return node;
+}
+
 // A binary heap on the nodes' totals. Each entry keeps a copy of its node's total, so that
 // ordering the heap reads only the heap; a node's total changes only through Push and Modify.
 class NavNodeQueue
