@@ -71,7 +71,7 @@ bool NavPointInConvexPolygon2D(const float* pt, const float* verts, int nverts);
 bool NavOverlapPolyPoly2D(const float* polya, int npolya, const float* polyb, int npolyb);
 void NavProjectPolygon2D(const float* axis, const float* poly, int npoly, float& rmin, float& rmax);
 
-// Inline: the path search's heuristic runs them for every polygon it reaches.
+// Inline: the path search and the nearest-point queries run them for every polygon they reach.
 inline float NavDistancePointSegmentSqr2D(const float* pt, const float* p, const float* q, float& t)
 {
     const float pqx = q[0] - p[0], pqz = q[2] - p[2];

@@ -106,8 +106,8 @@ inline NavNode* NavNodePool::GetNode(NavPolyRef id)
     return node;
 }
 
-// A binary heap on the nodes' totals. Each entry keeps a copy of its node's total, so that
-// ordering the heap reads only the heap; a node's total changes only through Push and Modify.
+// A binary heap on the nodes' totals. Each entry keeps a copy of its node's total, taken by
+// Push and Modify, so that ordering the heap reads only the heap.
 class NavNodeQueue
 {
 public:
