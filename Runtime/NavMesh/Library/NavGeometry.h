@@ -67,9 +67,66 @@ inline int NavOppositeTile(int side) { return (side + 4) & 7; }
 void NavClosestPointOnTriangle(float* closest, const float* p, const float* a, const float* b, const float* c);
 bool NavIntersectSegmentPoly2D(const float* p0, const float* p1, const float* verts, int nverts,
     float& tmin, float& tmax, int& segMin, int& segMax);
-float NavDistancePointSegmentSqr2D(const float* pt, const float* p, const float* q, float& t);
-bool NavClosestHeightPointTriangle(const float* p, const float* a, const float* b, const float* c, float& h);
 bool NavPointInConvexPolygon2D(const float* pt, const float* verts, int nverts);
-bool NavDistancePointPolyEdgesSqr(const float* pt, const float* verts, int nverts, float* ed, float* et);
 bool NavOverlapPolyPoly2D(const float* polya, int npolya, const float* polyb, int npolyb);
 void NavProjectPolygon2D(const float* axis, const float* poly, int npoly, float& rmin, float& rmax);
+
+// Inline: the path search and the nearest-point queries run them for every polygon they reach.
+inline float NavDistancePointSegmentSqr2D(const float* pt, const float* p, const float* q, float& t)
+{
+    const float pqx = q[0] - p[0], pqz = q[2] - p[2];
+    float dx = pt[0] - p[0], dz = pt[2] - p[2];
+    const float d = pqx * pqx + pqz * pqz;
+    t = pqx * dx + pqz * dz;
+    if (d > 0)
+        t /= d;
+    else
+        t = 0;
+    if (t < 0)
+        t = 0;
+    else if (t > 1)
+        t = 1;
+    dx = p[0] + t * pqx - pt[0];
+    dz = p[2] + t * pqz - pt[2];
+    return dx * dx + dz * dz;
+}
+
+inline bool NavClosestHeightPointTriangle(const float* p, const float* a, const float* b, const float* c, float& h)
+{
+    float v0[3], v1[3], v2[3];
+    NavVsub(v0, c, a);
+    NavVsub(v1, b, a);
+    NavVsub(v2, p, a);
+    const float dot00 = v0[0] * v0[0] + v0[2] * v0[2];
+    const float dot01 = v0[0] * v1[0] + v0[2] * v1[2];
+    const float dot02 = v0[0] * v2[0] + v0[2] * v2[2];
+    const float dot11 = v1[0] * v1[0] + v1[2] * v1[2];
+    const float dot12 = v1[0] * v2[0] + v1[2] * v2[2];
+    const float denom = dot00 * dot11 - dot01 * dot01;
+    if (denom == 0.0f)
+        return false;
+    const float invDenom = 1.0f / denom;
+    const float u = (dot11 * dot02 - dot01 * dot12) * invDenom;
+    const float v = (dot00 * dot12 - dot01 * dot02) * invDenom;
+    const float kEps = 1e-4f;
+    if (u >= -kEps && v >= -kEps && (u + v) <= 1 + kEps)
+    {
+        h = a[1] + v0[1] * u + v1[1] * v;
+        return true;
+    }
+    return false;
+}
+
+inline bool NavDistancePointPolyEdgesSqr(const float* pt, const float* verts, int nverts, float* ed, float* et)
+{
+    bool c = false;
+    for (int i = 0, j = nverts - 1; i < nverts; j = i++)
+    {
+        const float* vi = &verts[i * 3];
+        const float* vj = &verts[j * 3];
+        if (((vi[2] > pt[2]) != (vj[2] > pt[2])) && (pt[0] < (vj[0] - vi[0]) * (pt[2] - vi[2]) / (vj[2] - vi[2]) + vi[0]))
+            c = !c;
+        ed[j] = NavDistancePointSegmentSqr2D(pt, vj, vi, et[j]);
+    }
+    return c;
+}

@@ -7,17 +7,6 @@
 
 namespace
 {
-    inline uint32_t HashRef(uint32_t a)
-    {
-        a += ~(a << 15);
-        a ^= (a >> 10);
-        a += (a << 3);
-        a ^= (a >> 6);
-        a += ~(a << 11);
-        a ^= (a >> 16);
-        return a;
-    }
-
     const float kHScale = 0.999f;
 }
 
@@ -62,32 +51,11 @@ void NavNodePool::Clear()
 
 NavNode* NavNodePool::FindNode(NavPolyRef id)
 {
-    const uint32_t bucket = HashRef(id) & (uint32_t)(m_HashSize - 1);
+    const uint32_t bucket = NavHashRef(id) & (uint32_t)(m_HashSize - 1);
     for (uint16_t i = m_First[bucket]; i != 0xFFFF; i = m_Next[i])
         if (m_Nodes[i].id == id)
             return &m_Nodes[i];
     return nullptr;
-}
-
-NavNode* NavNodePool::GetNode(NavPolyRef id)
-{
-    const uint32_t bucket = HashRef(id) & (uint32_t)(m_HashSize - 1);
-    for (uint16_t i = m_First[bucket]; i != 0xFFFF; i = m_Next[i])
-        if (m_Nodes[i].id == id)
-            return &m_Nodes[i];
-    if (m_NodeCount >= m_MaxNodes)
-        return nullptr;
-    const uint16_t i = (uint16_t)m_NodeCount++;
-    NavNode* node = &m_Nodes[i];
-    node->pidxAndFlags = 0;
-    node->cost = 0;
-    node->total = 0;
-    node->heuristic = -1;
-    node->heapIndex = -1;
-    node->id = id;
-    m_Next[i] = m_First[bucket];
-    m_First[bucket] = i;
-    return node;
 }
 
 // ---- open list
@@ -96,7 +64,7 @@ bool NavNodeQueue::Init(int capacity)
 {
     m_Capacity = capacity;
     m_Size = 0;
-    m_Heap = static_cast<NavNode**>(NavAlloc(sizeof(NavNode*) * (size_t)(capacity + 1)));
+    m_Heap = static_cast<Entry*>(NavAlloc(sizeof(Entry) * (size_t)(capacity + 1)));
     return m_Heap != nullptr;
 }
 
@@ -106,38 +74,38 @@ void NavNodeQueue::Release()
     m_Heap = nullptr;
 }
 
-void NavNodeQueue::BubbleUp(int i, NavNode* node)
+void NavNodeQueue::BubbleUp(int i, Entry entry)
 {
     int parent = (i - 1) / 2;
-    while (i > 0 && m_Heap[parent]->total > node->total)
+    while (i > 0 && m_Heap[parent].total > entry.total)
     {
         m_Heap[i] = m_Heap[parent];
-        m_Heap[i]->heapIndex = i;
+        m_Heap[i].node->heapIndex = i;
         i = parent;
         parent = (i - 1) / 2;
     }
-    m_Heap[i] = node;
-    node->heapIndex = i;
+    m_Heap[i] = entry;
+    entry.node->heapIndex = i;
 }
 
-void NavNodeQueue::TrickleDown(int i, NavNode* node)
+void NavNodeQueue::TrickleDown(int i, Entry entry)
 {
     int child = i * 2 + 1;
     while (child < m_Size)
     {
-        if (child + 1 < m_Size && m_Heap[child]->total > m_Heap[child + 1]->total)
+        if (child + 1 < m_Size && m_Heap[child].total > m_Heap[child + 1].total)
             child++;
         m_Heap[i] = m_Heap[child];
-        m_Heap[i]->heapIndex = i;
+        m_Heap[i].node->heapIndex = i;
         i = child;
         child = i * 2 + 1;
     }
-    BubbleUp(i, node);
+    BubbleUp(i, entry);
 }
 
 NavNode* NavNodeQueue::Pop()
 {
-    NavNode* result = m_Heap[0];
+    NavNode* result = m_Heap[0].node;
     m_Size--;
     TrickleDown(0, m_Heap[m_Size]);
     result->heapIndex = -1;
@@ -149,25 +117,22 @@ void NavNodeQueue::Push(NavNode* node)
     if (m_Size >= m_Capacity)
         return;
     m_Size++;
-    BubbleUp(m_Size - 1, node);
+    BubbleUp(m_Size - 1, Entry{ node->total, node });
 }
 
 void NavNodeQueue::Modify(NavNode* node)
 {
     // The node knows its place; a stale one falls back to looking for it.
-    if (node->heapIndex >= 0 && node->heapIndex < m_Size && m_Heap[node->heapIndex] == node)
+    int i = node->heapIndex;
+    if (i < 0 || i >= m_Size || m_Heap[i].node != node)
     {
-        BubbleUp(node->heapIndex, node);
-        return;
-    }
-    for (int i = 0; i < m_Size; ++i)
-    {
-        if (m_Heap[i] == node)
+        for (i = 0; i < m_Size && m_Heap[i].node != node; ++i)
         {
-            BubbleUp(i, node);
-            return;
         }
+        if (i == m_Size)
+            return;
     }
+    BubbleUp(i, Entry{ node->total, node });
 }
 
 // ---- engine
@@ -210,7 +175,8 @@ NavStatus NavMeshQueryEngine::Init(const NavTileSet* tileSet, int maxNodes)
     m_TileSet = tileSet;
     if (!m_TinyNodePool.Init(64, 32))
         return kNavFailure | kNavOutOfMemory;
-    int hashSize = (int)NavNextPow2((unsigned)(maxNodes / 4));
+    // As many chains as nodes, so that a lookup in a full pool walks about one node.
+    int hashSize = (int)NavNextPow2((unsigned)maxNodes);
     if (hashSize < 1)
         hashSize = 1;
     if (!m_NodePool.Init(maxNodes, hashSize))
@@ -370,12 +336,24 @@ bool NavMeshQueryEngine::GetPolyHeightFromFan(const NavTile* tile, const NavPoly
 
 NavStatus NavMeshQueryEngine::ClosestPointOnGroundPoly(const NavTile* tile, const NavPoly* poly, NavPolyRef ref, const float* pos, float* closest) const
 {
-    float verts[kNavMaxVertsPerPoly * 3], edged[kNavMaxVertsPerPoly], edget[kNavMaxVertsPerPoly];
+    // The vertices are read in place; outside the polygon the point moves to the nearest
+    // point of its nearest edge (the first of equally near ones).
+    const float* verts[kNavMaxVertsPerPoly];
+    float edged[kNavMaxVertsPerPoly], edget[kNavMaxVertsPerPoly];
     const int nv = poly->vertCount;
     for (int i = 0; i < nv; ++i)
-        NavVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
+        verts[i] = &tile->verts[poly->verts[i] * 3];
+    bool inside = false;
+    for (int i = 0, j = nv - 1; i < nv; j = i++)
+    {
+        const float* vi = verts[i];
+        const float* vj = verts[j];
+        if (((vi[2] > pos[2]) != (vj[2] > pos[2])) && (pos[0] < (vj[0] - vi[0]) * (pos[2] - vi[2]) / (vj[2] - vi[2]) + vi[0]))
+            inside = !inside;
+        edged[j] = NavDistancePointSegmentSqr2D(pos, vj, vi, edget[j]);
+    }
     NavVcopy(closest, pos);
-    if (!NavDistancePointPolyEdgesSqr(pos, verts, nv, edged, edget))
+    if (!inside)
     {
         float dmin = edged[0];
         int imin = 0;
@@ -387,10 +365,10 @@ NavStatus NavMeshQueryEngine::ClosestPointOnGroundPoly(const NavTile* tile, cons
                 imin = i;
             }
         }
-        NavVlerp(closest, &verts[imin * 3], &verts[((imin + 1) % nv) * 3], edget[imin]);
+        NavVlerp(closest, verts[imin], verts[imin + 1 < nv ? imin + 1 : 0], edget[imin]);
     }
     float h;
-    if (!NavStatusFailed(GetPolyHeight(ref, closest, &h)))
+    if (!NavStatusFailed(GetPolyHeight(tile, poly, ref, closest, &h)))
         closest[1] = h;
     else if ((tile->header->flags & kNavTileHighestDetail) != 0 && GetPolyHeightFromFan(tile, poly, closest, &h))
         closest[1] = h;
@@ -403,14 +381,20 @@ NavStatus NavMeshQueryEngine::ClosestPointOnPoly(NavPolyRef ref, const float* po
     const NavPoly* poly;
     if (NavStatusFailed(m_TileSet->GetTileAndPolyByRef(ref, &tile, &poly)))
         return kNavFailure | kNavInvalidParam;
+    ClosestPointOnPoly(tile, poly, ref, pos, closest);
+    return kNavSuccess;
+}
+
+void NavMeshQueryEngine::ClosestPointOnPoly(const NavTile* tile, const NavPoly* poly, NavPolyRef ref, const float* pos, float* closest) const
+{
     if (poly->GetType() == kNavPolyTypeOffMeshConnection)
     {
         const float* v0 = &tile->verts[poly->verts[0] * 3];
         const float* v1 = &tile->verts[poly->verts[1] * 3];
         NavVcopy(closest, NavVdistSqr(pos, v0) < NavVdistSqr(pos, v1) ? v0 : v1);
-        return kNavSuccess;
+        return;
     }
-    return ClosestPointOnGroundPoly(tile, poly, ref, pos, closest);
+    ClosestPointOnGroundPoly(tile, poly, ref, pos, closest);
 }
 
 NavStatus NavMeshQueryEngine::ClosestPointOnPolyBoundary(NavPolyRef ref, const float* pos, float* closest) const
@@ -448,6 +432,11 @@ NavStatus NavMeshQueryEngine::GetPolyHeight(NavPolyRef ref, const float* pos, fl
     const NavPoly* poly;
     if (NavStatusFailed(m_TileSet->GetTileAndPolyByRef(ref, &tile, &poly)))
         return kNavFailure | kNavInvalidParam;
+    return GetPolyHeight(tile, poly, ref, pos, height);
+}
+
+NavStatus NavMeshQueryEngine::GetPolyHeight(const NavTile* tile, const NavPoly* poly, NavPolyRef ref, const float* pos, float* height) const
+{
     if (poly->GetType() == kNavPolyTypeOffMeshConnection)
     {
         if (height == nullptr)
@@ -520,17 +509,15 @@ NavStatus NavMeshQueryEngine::GetPortalPoints(NavPolyRef from, NavPolyRef to, fl
 NavStatus NavMeshQueryEngine::GetPortalPoints(NavPolyRef, const NavPoly* fromPoly, const NavTile* fromTile, NavPolyRef to,
     const NavPoly* toPoly, const NavTile* toTile, float* left, float* right) const
 {
-    const NavLink* link = nullptr;
     for (uint32_t i = fromPoly->firstLink; i != kNavNullLink; i = fromTile->links[i].next)
-    {
         if (fromTile->links[i].ref == to)
-        {
-            link = &fromTile->links[i];
-            break;
-        }
-    }
-    if (link == nullptr)
-        return kNavFailure | kNavInvalidParam;
+            return GetPortalPoints(&fromTile->links[i], fromPoly, fromTile, toPoly, toTile, left, right);
+    return kNavFailure | kNavInvalidParam;
+}
+
+NavStatus NavMeshQueryEngine::GetPortalPoints(const NavLink* link, const NavPoly* fromPoly, const NavTile* fromTile, const NavPoly* toPoly,
+    const NavTile* toTile, float* left, float* right) const
+{
     if (fromPoly->GetType() == kNavPolyTypeOffMeshConnection)
     {
         const float* v = &fromTile->verts[fromPoly->verts[link->edge] * 3];
@@ -618,6 +605,29 @@ NavStatus NavMeshQueryEngine::UpdateSlicedFindPath(int maxIterations, int* doneI
         m_Query.status = kNavFailure;
         return kNavFailure;
     }
+    const NavTileSet* tileSet = m_TileSet;
+    const NavMeshQueryFilter* filter = m_Query.filter;
+    const NavPolyRef endRef = m_Query.endRef;
+    const float* endPos = m_Query.endPos;
+    const NavPolyRef tileBits = ~tileSet->GetPolyMask();
+    // A reference that agrees with one already found valid on every bit but the polygon
+    // index names a polygon of the same tile: only its index is left to check.
+    auto lookUp = [tileSet, tileBits](NavPolyRef ref, NavPolyRef known, const NavTile* knownTile, const NavTile** tile, const NavPoly** poly) {
+        if (ref != 0 && ((ref ^ known) & tileBits) == 0)
+        {
+            const uint32_t ip = ref & ~tileBits;
+            if ((int)ip >= knownTile->header->polyCount)
+                return false;
+            *tile = knownTile;
+            *poly = &knownTile->polys[ip];
+            return true;
+        }
+        return !NavStatusFailed(tileSet->GetTileAndPolyByRef(ref, tile, poly));
+    };
+    // The node that was on top of the open list after the last pop, looked up then.
+    NavPolyRef nextRef = 0;
+    const NavTile* nextTile = nullptr;
+    const NavPoly* nextPoly = nullptr;
     int iter = 0;
     while (iter < maxIterations && !m_OpenList.Empty())
     {
@@ -625,7 +635,25 @@ NavStatus NavMeshQueryEngine::UpdateSlicedFindPath(int maxIterations, int* doneI
         best->Clear(NavNode::kOpen);
         best->Set(NavNode::kClosed);
         iter++;
-        if (best->id == m_Query.endRef)
+        const NavPolyRef bestRef = best->id;
+        const NavTile* bestTile;
+        const NavPoly* bestPoly;
+        const bool bestValid = bestRef != 0 && bestRef == nextRef ? (bestTile = nextTile, bestPoly = nextPoly, true)
+                                                                   : !NavStatusFailed(tileSet->GetTileAndPolyByRef(bestRef, &bestTile, &bestPoly));
+        // The node on top now is most likely the next one expanded: start fetching its
+        // polygon's links while this one is worked on.
+        nextRef = 0;
+        if (!m_OpenList.Empty())
+        {
+            const NavPolyRef ref = m_OpenList.Top()->id;
+            if (bestValid ? lookUp(ref, bestRef, bestTile, &nextTile, &nextPoly) : !NavStatusFailed(tileSet->GetTileAndPolyByRef(ref, &nextTile, &nextPoly)))
+            {
+                nextRef = ref;
+                if (nextPoly->firstLink < (uint32_t)nextTile->header->maxLinkCount)
+                    __builtin_prefetch(&nextTile->links[nextPoly->firstLink]);
+            }
+        }
+        if (bestRef == endRef)
         {
             m_Query.lastBestNode = best;
             m_Query.status = kNavSuccess | (m_Query.status & kNavStatusDetailMask);
@@ -633,9 +661,7 @@ NavStatus NavMeshQueryEngine::UpdateSlicedFindPath(int maxIterations, int* doneI
                 *doneIterations = iter;
             return m_Query.status;
         }
-        const NavTile* bestTile;
-        const NavPoly* bestPoly;
-        if (NavStatusFailed(m_TileSet->GetTileAndPolyByRef(best->id, &bestTile, &bestPoly)))
+        if (!bestValid)
         {
             m_Query.status = kNavFailure;
             if (doneIterations != nullptr)
@@ -645,23 +671,29 @@ NavStatus NavMeshQueryEngine::UpdateSlicedFindPath(int maxIterations, int* doneI
         NavPolyRef parentRef = 0;
         if (best->Parent() != 0)
             parentRef = m_NodePool.GetNodeAtIdx(best->Parent())->id;
-        if (parentRef != 0 && !m_TileSet->IsValidPolyRef(parentRef))
+        const NavTile* parentTile;
+        const NavPoly* parentPoly;
+        if (parentRef != 0 && !lookUp(parentRef, bestRef, bestTile, &parentTile, &parentPoly))
         {
             m_Query.status = kNavFailure;
             if (doneIterations != nullptr)
                 *doneIterations = iter;
             return kNavFailure;
         }
-        for (uint32_t i = bestPoly->firstLink; i != kNavNullLink; i = bestTile->links[i].next)
+        const uint32_t bestIdx = m_NodePool.GetNodeIdx(best);
+        const float bestFactor = AreaFactor(bestTile, bestPoly);
+        const NavLink* links = bestTile->links;
+        for (uint32_t i = bestPoly->firstLink; i != kNavNullLink; i = links[i].next)
         {
-            const NavPolyRef neighbourRef = bestTile->links[i].ref;
+            const NavLink* link = &links[i];
+            const NavPolyRef neighbourRef = link->ref;
             if (neighbourRef == 0 || neighbourRef == parentRef)
                 continue;
             const NavTile* neighbourTile;
             const NavPoly* neighbourPoly;
-            if (NavStatusFailed(m_TileSet->GetTileAndPolyByRef(neighbourRef, &neighbourTile, &neighbourPoly)))
+            if (!lookUp(neighbourRef, bestRef, bestTile, &neighbourTile, &neighbourPoly))
                 continue;
-            if (!m_Query.filter->PassFilter(*neighbourPoly))
+            if (!filter->PassFilter(*neighbourPoly))
                 continue;
             NavNode* neighbourNode = m_NodePool.GetNode(neighbourRef);
             if (neighbourNode == nullptr)
@@ -669,10 +701,13 @@ NavStatus NavMeshQueryEngine::UpdateSlicedFindPath(int maxIterations, int* doneI
                 m_Query.status |= kNavOutOfNodes;
                 continue;
             }
-            if (!neighbourNode->Has(NavNode::kOpen | NavNode::kClosed))
+            const uint32_t flags = neighbourNode->pidxAndFlags;
+            if ((flags & (NavNode::kOpen | NavNode::kClosed)) == 0)
             {
+                // First reached: its position is the nearest point of the portal to the
+                // current node's, kept off the portal's ends.
                 float left[3], right[3];
-                if (NavStatusFailed(GetPortalPoints(best->id, bestPoly, bestTile, neighbourRef, neighbourPoly, neighbourTile, left, right)))
+                if (NavStatusFailed(GetPortalPoints(link, bestPoly, bestTile, neighbourPoly, neighbourTile, left, right)))
                 {
                     if (doneIterations != nullptr)
                         *doneIterations = iter;
@@ -697,11 +732,11 @@ NavStatus NavMeshQueryEngine::UpdateSlicedFindPath(int maxIterations, int* doneI
                     NavVcopy(neighbourNode->pos, left);
                 }
             }
-            float cost = best->cost + NavVdist(neighbourNode->pos, best->pos) * AreaFactor(bestTile, bestPoly);
+            float cost = best->cost + NavVdist(neighbourNode->pos, best->pos) * bestFactor;
             float heuristic;
-            if (neighbourRef == m_Query.endRef)
+            if (neighbourRef == endRef)
             {
-                cost += NavVdist(m_Query.endPos, neighbourNode->pos) * AreaFactor(neighbourTile, neighbourPoly);
+                cost += NavVdist(endPos, neighbourNode->pos) * AreaFactor(neighbourTile, neighbourPoly);
                 heuristic = 0;
             }
             else if (neighbourNode->heuristic >= 0)
@@ -709,8 +744,8 @@ NavStatus NavMeshQueryEngine::UpdateSlicedFindPath(int maxIterations, int* doneI
             else
             {
                 float closest[3];
-                ClosestPointOnPoly(neighbourRef, m_Query.endPos, closest);
-                heuristic = NavVdist(m_Query.endPos, closest) * kHScale;
+                ClosestPointOnPoly(neighbourTile, neighbourPoly, neighbourRef, endPos, closest);
+                heuristic = NavVdist(endPos, closest) * kHScale;
                 neighbourNode->heuristic = heuristic;
             }
             if (heuristic < m_Query.lastBestNodeCost)
@@ -719,22 +754,18 @@ NavStatus NavMeshQueryEngine::UpdateSlicedFindPath(int maxIterations, int* doneI
                 m_Query.lastBestNode = neighbourNode;
             }
             const float total = cost + heuristic;
-            if (neighbourNode->Has(NavNode::kOpen) && total >= neighbourNode->total)
+            if ((flags & (NavNode::kOpen | NavNode::kClosed)) != 0 && total >= neighbourNode->total)
                 continue;
-            if (neighbourNode->Has(NavNode::kClosed) && total >= neighbourNode->total)
-                continue;
-            neighbourNode->SetParent(m_NodePool.GetNodeIdx(best));
-            neighbourNode->id = neighbourRef;
-            neighbourNode->Clear(NavNode::kClosed);
+            neighbourNode->pidxAndFlags = (flags & ~(NavNode::kParentMask | NavNode::kClosed)) | (bestIdx & NavNode::kParentMask);
             neighbourNode->cost = cost;
             neighbourNode->total = total;
-            if (neighbourNode->Has(NavNode::kOpen))
+            if ((flags & NavNode::kOpen) != 0)
             {
                 m_OpenList.Modify(neighbourNode);
             }
             else
             {
-                neighbourNode->Set(NavNode::kOpen);
+                neighbourNode->pidxAndFlags |= NavNode::kOpen;
                 m_OpenList.Push(neighbourNode);
             }
         }

@@ -73,22 +73,62 @@ private:
     int m_NodeCount;
 };
 
+inline uint32_t NavHashRef(uint32_t a)
+{
+    a += ~(a << 15);
+    a ^= (a >> 10);
+    a += (a << 3);
+    a ^= (a >> 6);
+    a += ~(a << 11);
+    a ^= (a >> 16);
+    return a;
+}
+
+// Inline: the path search looks up every neighbour it reaches.
+inline NavNode* NavNodePool::GetNode(NavPolyRef id)
+{
+    const uint32_t bucket = NavHashRef(id) & (uint32_t)(m_HashSize - 1);
+    for (uint16_t i = m_First[bucket]; i != 0xFFFF; i = m_Next[i])
+        if (m_Nodes[i].id == id)
+            return &m_Nodes[i];
+    if (m_NodeCount >= m_MaxNodes)
+        return nullptr;
+    const uint16_t i = (uint16_t)m_NodeCount++;
+    NavNode* node = &m_Nodes[i];
+    node->pidxAndFlags = 0;
+    node->cost = 0;
+    node->total = 0;
+    node->heuristic = -1;
+    node->heapIndex = -1;
+    node->id = id;
+    m_Next[i] = m_First[bucket];
+    m_First[bucket] = i;
+    return node;
+}
+
+// A binary heap on the nodes' totals. Each entry keeps a copy of its node's total, taken by
+// Push and Modify, so that ordering the heap reads only the heap.
 class NavNodeQueue
 {
 public:
     bool Init(int capacity);
     void Release();
     void Clear() { m_Size = 0; }
-    NavNode* Top() { return m_Heap[0]; }
+    NavNode* Top() { return m_Heap[0].node; }
     NavNode* Pop();
     void Push(NavNode* node);
     void Modify(NavNode* node);
     bool Empty() const { return m_Size == 0; }
 
 private:
-    void BubbleUp(int i, NavNode* node);
-    void TrickleDown(int i, NavNode* node);
-    NavNode** m_Heap;
+    struct Entry
+    {
+        float total;
+        NavNode* node;
+    };
+    void BubbleUp(int i, Entry entry);
+    void TrickleDown(int i, Entry entry);
+    Entry* m_Heap;
     int m_Capacity;
     int m_Size;
 };
@@ -115,6 +155,9 @@ public:
     NavStatus GetPortalPoints(NavPolyRef from, NavPolyRef to, float* left, float* right, unsigned char& fromType, unsigned char& toType) const;
     NavStatus GetPortalPoints(NavPolyRef from, const NavPoly* fromPoly, const NavTile* fromTile, NavPolyRef to, const NavPoly* toPoly,
         const NavTile* toTile, float* left, float* right) const;
+    // The portal of one of fromPoly's links, without looking the link up.
+    NavStatus GetPortalPoints(const NavLink* link, const NavPoly* fromPoly, const NavTile* fromTile, const NavPoly* toPoly,
+        const NavTile* toTile, float* left, float* right) const;
 
     NavStatus FindStraightPath(const float* startPos, const float* endPos, const NavPolyRef* path, int pathCount, float* straightPath,
         unsigned char* straightPathFlags, NavPolyRef* straightPathRefs, int* straightCount, int maxStraight) const;
@@ -139,6 +182,8 @@ public:
 
 private:
     bool GetPolyHeightFromFan(const NavTile* tile, const NavPoly* poly, const float* pos, float* h) const;
+    NavStatus GetPolyHeight(const NavTile* tile, const NavPoly* poly, NavPolyRef ref, const float* pos, float* height) const;
+    void ClosestPointOnPoly(const NavTile* tile, const NavPoly* poly, NavPolyRef ref, const float* pos, float* closest) const;
     NavStatus ClosestPointOnGroundPoly(const NavTile* tile, const NavPoly* poly, NavPolyRef ref, const float* pos, float* closest) const;
     float AreaFactor(const NavTile* tile, const NavPoly* poly) const;
 

@@ -294,6 +294,12 @@ NavStatus NavTileSet::Init(const NavTileSetParams& params, int slotCount)
     m_PolyBits = NavIlog2(NavNextPow2(maxPolys));
     const int salt = 32 - (int)m_TileBits - (int)m_PolyBits;
     m_SaltBits = salt < 0 ? 0u : (salt > 31 ? 31u : (uint32_t)salt);
+    const uint32_t saltShift = m_PolyBits + m_TileBits;
+    m_SaltShift = saltShift >= 32 ? 0u : saltShift;
+    m_SaltMask = saltShift >= 32 ? 0u : Mask(m_SaltBits);
+    m_TileShift = m_PolyBits >= 32 ? 0u : m_PolyBits;
+    m_TileMask = m_PolyBits >= 32 ? 0u : Mask(m_TileBits);
+    m_PolyMask = Mask(m_PolyBits);
     if (m_SaltBits < 10)
         return kNavFailure | kNavInvalidParam;
     return kNavSuccess;
@@ -549,13 +555,6 @@ void NavTileSet::GetTileAndPolyByRefUnsafe(NavPolyRef ref, const NavTile** tile,
     DecodePolyId(ref, salt, it, ip);
     *tile = &m_Tiles[it];
     *poly = &m_Tiles[it].polys[ip];
-}
-
-bool NavTileSet::IsValidPolyRef(NavPolyRef ref) const
-{
-    const NavTile* tile;
-    const NavPoly* poly;
-    return !NavStatusFailed(GetTileAndPolyByRef(ref, &tile, &poly));
 }
 
 NavStatus NavTileSet::GetOffMeshConnectionPolyEndPoints(NavPolyRef prevRef, NavPolyRef polyRef, float* start, float* end) const

@@ -44,7 +44,12 @@ public:
 
     NavStatus GetTileAndPolyByRef(NavPolyRef ref, const NavTile** tile, const NavPoly** poly) const;
     void GetTileAndPolyByRefUnsafe(NavPolyRef ref, const NavTile** tile, const NavPoly** poly) const;
-    bool IsValidPolyRef(NavPolyRef ref) const;
+    bool IsValidPolyRef(NavPolyRef ref) const
+    {
+        const NavTile* tile;
+        const NavPoly* poly;
+        return !NavStatusFailed(GetTileAndPolyByRef(ref, &tile, &poly));
+    }
 
     NavStatus GetOffMeshConnectionPolyEndPoints(NavPolyRef prevRef, NavPolyRef polyRef, float* start, float* end) const;
     bool IsOffMeshConnectionFree(NavPolyRef ref) const;
@@ -60,6 +65,9 @@ public:
     uint32_t GetSaltBits() const { return m_SaltBits; }
     uint32_t GetTileBits() const { return m_TileBits; }
     uint32_t GetPolyBits() const { return m_PolyBits; }
+    // The bits of a reference that hold its polygon index: references that agree on all the
+    // others name polygons of one tile.
+    uint32_t GetPolyMask() const { return m_PolyMask; }
 
     // Teardown of the whole set (see DestroyNavTileSet).
     void Release();
@@ -82,6 +90,11 @@ private:
     uint32_t m_SaltBits;
     uint32_t m_TileBits;
     uint32_t m_PolyBits;
+    // The fields' shifts and masks, worked out once from the bit counts (a shift of 32 or more
+    // takes a zero mask).
+    uint32_t m_SaltShift, m_SaltMask;
+    uint32_t m_TileShift, m_TileMask;
+    uint32_t m_PolyMask;
     uint32_t m_Stamp;
 
     friend NavTileSet* CreateNavTileSet();
@@ -93,10 +106,9 @@ void DestroyNavTileSet(NavTileSet* set);
 // Shifts of 32 or more give 0: the salt may take every bit that is left.
 inline void NavTileSet::DecodePolyId(NavPolyRef ref, uint32_t& salt, uint32_t& tileIndex, uint32_t& polyIndex) const
 {
-    const uint32_t saltShift = m_PolyBits + m_TileBits;
-    salt = (saltShift >= 32 ? 0u : ref >> saltShift) & (m_SaltBits >= 32 ? 0xFFFFFFFFu : (1u << m_SaltBits) - 1u);
-    tileIndex = (m_PolyBits >= 32 ? 0u : ref >> m_PolyBits) & (m_TileBits >= 32 ? 0xFFFFFFFFu : (1u << m_TileBits) - 1u);
-    polyIndex = ref & (m_PolyBits >= 32 ? 0xFFFFFFFFu : (1u << m_PolyBits) - 1u);
+    salt = (ref >> m_SaltShift) & m_SaltMask;
+    tileIndex = (ref >> m_TileShift) & m_TileMask;
+    polyIndex = ref & m_PolyMask;
 }
 
 inline NavStatus NavTileSet::GetTileAndPolyByRef(NavPolyRef ref, const NavTile** tile, const NavPoly** poly) const
