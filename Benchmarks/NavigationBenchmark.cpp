@@ -92,8 +92,8 @@ namespace
             for (NavPolyRef ref : refs)
             {
                 first.push_back((int)edges.size());
-                const NavTile* tile;
-                const NavPoly* poly;
+                const NavTile* tile = nullptr;
+                const NavPoly* poly = nullptr;
                 mesh.set->GetTileAndPolyByRef(ref, &tile, &poly);
                 vertCount.push_back(poly->vertCount);
                 for (int v = 0; v < 6; ++v)

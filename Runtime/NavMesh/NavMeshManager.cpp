@@ -159,8 +159,8 @@ NavStatus HeightMeshQuery::GetHeightStatus(NavPolyRef ref, const float* pos, flo
     const float probe[3] = { pos[0], pos[1] + m_ProbeOffset, pos[2] };
     bool detailFound = false;
     float detail = 0;
-    const NavTile* tile;
-    const NavPoly* poly;
+    const NavTile* tile = nullptr;
+    const NavPoly* poly = nullptr;
     if (m_QueryEngine != nullptr && m_QueryEngine->GetTileSet() != nullptr
         && !NavStatusFailed(m_QueryEngine->GetTileSet()->GetTileAndPolyByRef(ref, &tile, &poly)))
     {

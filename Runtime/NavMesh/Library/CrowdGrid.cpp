@@ -203,8 +203,8 @@ void NavWallCache::Rebuild(NavPolyRef ref, const float* position, float range, N
             bool wall = refs[k] == 0;
             if (!wall)
             {
-                const NavTile* tile;
-                const NavPoly* poly;
+                const NavTile* tile = nullptr;
+                const NavPoly* poly = nullptr;
                 if (NavStatusFailed(tiles->GetTileAndPolyByRef(refs[k], &tile, &poly)))
                     wall = true;
                 else if ((poly->flags & filter->includeMask) == 0)

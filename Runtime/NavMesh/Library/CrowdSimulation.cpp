@@ -433,8 +433,8 @@ bool CrowdSimulation::ShiftMoveTarget(int index, NavPolyRef shiftPoly, const flo
 
 bool CrowdSimulation::PassesMemberFilter(const CrowdMember* member, NavPolyRef ref) const
 {
-    const NavTile* tile;
-    const NavPoly* poly;
+    const NavTile* tile = nullptr;
+    const NavPoly* poly = nullptr;
     if (NavStatusFailed(m_Query->GetTileSet()->GetTileAndPolyByRef(ref, &tile, &poly)))
         return false;
     return GetMemberFilter(member)->PassFilter(*poly);

@@ -377,8 +377,8 @@ NavStatus NavMeshQueryEngine::ClosestPointOnGroundPoly(const NavTile* tile, cons
 
 NavStatus NavMeshQueryEngine::ClosestPointOnPoly(NavPolyRef ref, const float* pos, float* closest) const
 {
-    const NavTile* tile;
-    const NavPoly* poly;
+    const NavTile* tile = nullptr;
+    const NavPoly* poly = nullptr;
     if (NavStatusFailed(m_TileSet->GetTileAndPolyByRef(ref, &tile, &poly)))
         return kNavFailure | kNavInvalidParam;
     ClosestPointOnPoly(tile, poly, ref, pos, closest);
@@ -399,8 +399,8 @@ void NavMeshQueryEngine::ClosestPointOnPoly(const NavTile* tile, const NavPoly* 
 
 NavStatus NavMeshQueryEngine::ClosestPointOnPolyBoundary(NavPolyRef ref, const float* pos, float* closest) const
 {
-    const NavTile* tile;
-    const NavPoly* poly;
+    const NavTile* tile = nullptr;
+    const NavPoly* poly = nullptr;
     if (NavStatusFailed(m_TileSet->GetTileAndPolyByRef(ref, &tile, &poly)))
         return kNavFailure | kNavInvalidParam;
     float verts[kNavMaxVertsPerPoly * 3], edged[kNavMaxVertsPerPoly], edget[kNavMaxVertsPerPoly];
@@ -428,8 +428,8 @@ NavStatus NavMeshQueryEngine::ClosestPointOnPolyBoundary(NavPolyRef ref, const f
 
 NavStatus NavMeshQueryEngine::GetPolyHeight(NavPolyRef ref, const float* pos, float* height) const
 {
-    const NavTile* tile;
-    const NavPoly* poly;
+    const NavTile* tile = nullptr;
+    const NavPoly* poly = nullptr;
     if (NavStatusFailed(m_TileSet->GetTileAndPolyByRef(ref, &tile, &poly)))
         return kNavFailure | kNavInvalidParam;
     return GetPolyHeight(tile, poly, ref, pos, height);
@@ -567,8 +567,8 @@ NavStatus NavMeshQueryEngine::InitSlicedFindPath(NavPolyRef startRef, NavPolyRef
     m_Query.filter = filter;
     if (startRef == 0 || endRef == 0 || !m_TileSet->IsValidPolyRef(startRef) || !m_TileSet->IsValidPolyRef(endRef))
         return kNavFailure | kNavInvalidParam;
-    const NavTile* tile;
-    const NavPoly* poly;
+    const NavTile* tile = nullptr;
+    const NavPoly* poly = nullptr;
     m_TileSet->GetTileAndPolyByRefUnsafe(startRef, &tile, &poly);
     if (filter == nullptr || !filter->PassFilter(*poly))
         return kNavFailure;
@@ -636,8 +636,8 @@ NavStatus NavMeshQueryEngine::UpdateSlicedFindPath(int maxIterations, int* doneI
         best->Set(NavNode::kClosed);
         iter++;
         const NavPolyRef bestRef = best->id;
-        const NavTile* bestTile;
-        const NavPoly* bestPoly;
+        const NavTile* bestTile = nullptr;
+        const NavPoly* bestPoly = nullptr;
         const bool bestValid = bestRef != 0 && bestRef == nextRef ? (bestTile = nextTile, bestPoly = nextPoly, true)
                                                                    : !NavStatusFailed(tileSet->GetTileAndPolyByRef(bestRef, &bestTile, &bestPoly));
         // The node on top now is most likely the next one expanded: start fetching its
@@ -671,8 +671,8 @@ NavStatus NavMeshQueryEngine::UpdateSlicedFindPath(int maxIterations, int* doneI
         NavPolyRef parentRef = 0;
         if (best->Parent() != 0)
             parentRef = m_NodePool.GetNodeAtIdx(best->Parent())->id;
-        const NavTile* parentTile;
-        const NavPoly* parentPoly;
+        const NavTile* parentTile = nullptr;
+        const NavPoly* parentPoly = nullptr;
         if (parentRef != 0 && !lookUp(parentRef, bestRef, bestTile, &parentTile, &parentPoly))
         {
             m_Query.status = kNavFailure;
@@ -689,8 +689,8 @@ NavStatus NavMeshQueryEngine::UpdateSlicedFindPath(int maxIterations, int* doneI
             const NavPolyRef neighbourRef = link->ref;
             if (neighbourRef == 0 || neighbourRef == parentRef)
                 continue;
-            const NavTile* neighbourTile;
-            const NavPoly* neighbourPoly;
+            const NavTile* neighbourTile = nullptr;
+            const NavPoly* neighbourPoly = nullptr;
             if (!lookUp(neighbourRef, bestRef, bestTile, &neighbourTile, &neighbourPoly))
                 continue;
             if (!filter->PassFilter(*neighbourPoly))

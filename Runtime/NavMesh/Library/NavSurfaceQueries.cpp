@@ -53,8 +53,8 @@ NavStatus NavMeshQueryEngine::MoveAlongSurface(NavPolyRef startRef, const float*
     float* resultPos, NavPolyRef* visited, int* visitedCount, int maxVisited)
 {
     *visitedCount = 0;
-    const NavTile* startTile;
-    const NavPoly* startPoly;
+    const NavTile* startTile = nullptr;
+    const NavPoly* startPoly = nullptr;
     if (startRef == 0 || NavStatusFailed(m_TileSet->GetTileAndPolyByRef(startRef, &startTile, &startPoly)))
         return kNavFailure | kNavInvalidParam;
     if (filter == nullptr || !filter->PassFilter(*startPoly))
@@ -85,8 +85,8 @@ NavStatus NavMeshQueryEngine::MoveAlongSurface(NavPolyRef startRef, const float*
     while (head < tail)
     {
         NavNode* cur = queue[head++];
-        const NavTile* tile;
-        const NavPoly* poly;
+        const NavTile* tile = nullptr;
+        const NavPoly* poly = nullptr;
         m_TileSet->GetTileAndPolyByRefUnsafe(cur->id, &tile, &poly);
         const int nverts = PolyVerts(tile, poly, verts);
 
@@ -108,8 +108,8 @@ NavStatus NavMeshQueryEngine::MoveAlongSurface(NavPolyRef startRef, const float*
                     const NavLink& link = tile->links[k];
                     if (link.edge != j || link.ref == 0)
                         continue;
-                    const NavTile* neiTile;
-                    const NavPoly* neiPoly;
+                    const NavTile* neiTile = nullptr;
+                    const NavPoly* neiPoly = nullptr;
                     if (NavStatusFailed(m_TileSet->GetTileAndPolyByRef(link.ref, &neiTile, &neiPoly)))
                         continue;
                     if (!filter->PassFilter(*neiPoly))
@@ -203,8 +203,8 @@ NavStatus NavMeshQueryEngine::Raycast(NavPolyRef startRef, const float* startPos
     // guards against links that lead in a circle.
     for (int guard = 0; curRef != 0 && guard < 65536; ++guard)
     {
-        const NavTile* tile;
-        const NavPoly* poly;
+        const NavTile* tile = nullptr;
+        const NavPoly* poly = nullptr;
         m_TileSet->GetTileAndPolyByRefUnsafe(curRef, &tile, &poly);
         const int nv = PolyVerts(tile, poly, verts);
 
@@ -241,8 +241,8 @@ NavStatus NavMeshQueryEngine::Raycast(NavPolyRef startRef, const float* startPos
             const NavLink& link = tile->links[i];
             if ((int)link.edge != segMax)
                 continue;
-            const NavTile* nextTile;
-            const NavPoly* nextPoly;
+            const NavTile* nextTile = nullptr;
+            const NavPoly* nextPoly = nullptr;
             if (NavStatusFailed(m_TileSet->GetTileAndPolyByRef(link.ref, &nextTile, &nextPoly)))
                 continue;
             if (nextPoly->GetType() == kNavPolyTypeOffMeshConnection || !filter->PassFilter(*nextPoly))
@@ -340,8 +340,8 @@ NavStatus NavMeshQueryEngine::RaycastCost(NavPolyRef startRef, const float* star
     NavPolyRef curRef = startRef;
     for (int guard = 0; curRef != 0 && guard < 65536; ++guard)
     {
-        const NavTile* tile;
-        const NavPoly* poly;
+        const NavTile* tile = nullptr;
+        const NavPoly* poly = nullptr;
         if (NavStatusFailed(m_TileSet->GetTileAndPolyByRef(curRef, &tile, &poly)))
             break;
         if (!filter->PassFilter(*poly))
@@ -447,8 +447,8 @@ NavStatus NavMeshQueryEngine::FindLocalNeighbourhood(NavPolyRef startRef, const 
     {
         NavNode* cur = queue[head++];
         const NavPolyRef curRef = cur->id;
-        const NavTile* curTile;
-        const NavPoly* curPoly;
+        const NavTile* curTile = nullptr;
+        const NavPoly* curPoly = nullptr;
         m_TileSet->GetTileAndPolyByRefUnsafe(curRef, &curTile, &curPoly);
 
         for (uint32_t i = curPoly->firstLink; i != kNavNullLink; i = curTile->links[i].next)
@@ -459,8 +459,8 @@ NavStatus NavMeshQueryEngine::FindLocalNeighbourhood(NavPolyRef startRef, const 
             NavNode* neighbour = m_TinyNodePool.GetNode(neighbourRef);
             if (neighbour == nullptr || neighbour->Has(NavNode::kClosed))
                 continue;
-            const NavTile* neiTile;
-            const NavPoly* neiPoly;
+            const NavTile* neiTile = nullptr;
+            const NavPoly* neiPoly = nullptr;
             if (NavStatusFailed(m_TileSet->GetTileAndPolyByRef(neighbourRef, &neiTile, &neiPoly)))
                 continue;
             if (neiPoly->GetType() == kNavPolyTypeOffMeshConnection || (neiPoly->flags & filter->includeMask) == 0)
@@ -491,8 +491,8 @@ NavStatus NavMeshQueryEngine::FindLocalNeighbourhood(NavPolyRef startRef, const 
                 }
                 if (connected)
                     continue;
-                const NavTile* pastTile;
-                const NavPoly* pastPoly;
+                const NavTile* pastTile = nullptr;
+                const NavPoly* pastPoly = nullptr;
                 m_TileSet->GetTileAndPolyByRefUnsafe(pastRef, &pastTile, &pastPoly);
                 const int npb = PolyVerts(pastTile, pastPoly, pb);
                 if (NavOverlapPolyPoly2D(pa, npa, pb, npb))
@@ -524,8 +524,8 @@ NavStatus NavMeshQueryEngine::GetPolyWallSegments(NavPolyRef ref, const NavMeshQ
     int* segmentCount, int maxSegments) const
 {
     *segmentCount = 0;
-    const NavTile* tile;
-    const NavPoly* poly;
+    const NavTile* tile = nullptr;
+    const NavPoly* poly = nullptr;
     if (NavStatusFailed(m_TileSet->GetTileAndPolyByRef(ref, &tile, &poly)) || filter == nullptr)
         return kNavFailure | kNavInvalidParam;
     int n = 0;
@@ -559,8 +559,8 @@ NavStatus NavMeshQueryEngine::GetPolyWallSegments(NavPolyRef ref, const NavMeshQ
                 const NavLink& link = tile->links[k];
                 if (link.edge != j || link.ref == 0)
                     continue;
-                const NavTile* neiTile;
-                const NavPoly* neiPoly;
+                const NavTile* neiTile = nullptr;
+                const NavPoly* neiPoly = nullptr;
                 if (NavStatusFailed(m_TileSet->GetTileAndPolyByRef(link.ref, &neiTile, &neiPoly)))
                     continue;
                 if (filter->PassFilter(*neiPoly))

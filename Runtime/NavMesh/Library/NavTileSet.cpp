@@ -559,8 +559,8 @@ void NavTileSet::GetTileAndPolyByRefUnsafe(NavPolyRef ref, const NavTile** tile,
 
 NavStatus NavTileSet::GetOffMeshConnectionPolyEndPoints(NavPolyRef prevRef, NavPolyRef polyRef, float* start, float* end) const
 {
-    const NavTile* tile;
-    const NavPoly* poly;
+    const NavTile* tile = nullptr;
+    const NavPoly* poly = nullptr;
     if (NavStatusFailed(GetTileAndPolyByRef(polyRef, &tile, &poly)) || poly->GetType() != kNavPolyTypeOffMeshConnection)
         return kNavFailure;
     int idx0 = 0, idx1 = 1;
@@ -583,8 +583,8 @@ NavStatus NavTileSet::GetOffMeshConnectionPolyEndPoints(NavPolyRef prevRef, NavP
 
 bool NavTileSet::IsOffMeshConnectionFree(NavPolyRef ref) const
 {
-    const NavTile* tile;
-    const NavPoly* poly;
+    const NavTile* tile = nullptr;
+    const NavPoly* poly = nullptr;
     if (NavStatusFailed(GetTileAndPolyByRef(ref, &tile, &poly)) || poly->GetType() != kNavPolyTypeOffMeshConnection)
         return false;
     const uint16_t state = poly->OffMeshState();
@@ -593,8 +593,8 @@ bool NavTileSet::IsOffMeshConnectionFree(NavPolyRef ref) const
 
 NavStatus NavTileSet::SetOffMeshConnectionOccupied(NavPolyRef ref, bool occupied)
 {
-    const NavTile* tile;
-    const NavPoly* poly;
+    const NavTile* tile = nullptr;
+    const NavPoly* poly = nullptr;
     if (NavStatusFailed(GetTileAndPolyByRef(ref, &tile, &poly)) || poly->GetType() != kNavPolyTypeOffMeshConnection)
         return kNavFailure;
     NavPoly* p = const_cast<NavPoly*>(poly);

@@ -46,8 +46,8 @@ public:
     void GetTileAndPolyByRefUnsafe(NavPolyRef ref, const NavTile** tile, const NavPoly** poly) const;
     bool IsValidPolyRef(NavPolyRef ref) const
     {
-        const NavTile* tile;
-        const NavPoly* poly;
+        const NavTile* tile = nullptr;
+        const NavPoly* poly = nullptr;
         return !NavStatusFailed(GetTileAndPolyByRef(ref, &tile, &poly));
     }
 

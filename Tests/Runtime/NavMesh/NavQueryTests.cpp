@@ -106,8 +106,8 @@ TEST_F(NavQueryTest, PathSearchCases)
     bool crossesLink = false;
     for (NavPolyRef r : path)
     {
-        const NavTile* t;
-        const NavPoly* p;
+        const NavTile* t = nullptr;
+        const NavPoly* p = nullptr;
         m_Set->GetTileAndPolyByRef(r, &t, &p);
         crossesLink |= p->GetType() == kNavPolyTypeOffMeshConnection;
     }
@@ -162,8 +162,8 @@ TEST_F(NavQueryTest, AreaCostsSteerTheSearch)
     auto crosses = [&](const std::vector<NavPolyRef>& p) {
         for (NavPolyRef r : p)
         {
-            const NavTile* t;
-            const NavPoly* poly;
+            const NavTile* t = nullptr;
+            const NavPoly* poly = nullptr;
             m_Set->GetTileAndPolyByRef(r, &t, &poly);
             if (poly->GetArea() == 3)
                 return true;

@@ -151,8 +151,8 @@ TEST(NavTileSet, SetUpAndReferenceCases)
     ASSERT_EQ(kNavSuccess, t->AddTile(tile.data(), (int)tile.size(), 0, 0, &base));
     std::vector<unsigned char> again = tile;
     EXPECT_EQ(kNavFailure, t->AddTile(again.data(), (int)again.size(), 0, 0, nullptr));
-    const NavTile* pt;
-    const NavPoly* pp;
+    const NavTile* pt = nullptr;
+    const NavPoly* pp = nullptr;
     EXPECT_EQ(kNavSuccess, t->GetTileAndPolyByRef(base | 3, &pt, &pp));
     EXPECT_EQ(kNavFailure | kNavInvalidParam, t->GetTileAndPolyByRef(base | 4, &pt, &pp)) << "past the polygon count";
     const NavPolyRef wrongSalt = t->EncodePolyId(2, 0, 1);
@@ -182,8 +182,8 @@ TEST(NavTileSet, PortalsAcrossTwoByTwoTilesLinkBothWays)
                 EXPECT_EQ(255, link.bmax);
                 EXPECT_EQ(kNavExtLink | link.side, poly.neis[link.edge]);
                 // The target links back across the opposite side.
-                const NavTile* other;
-                const NavPoly* otherPoly;
+                const NavTile* other = nullptr;
+                const NavPoly* otherPoly = nullptr;
                 ASSERT_EQ(kNavSuccess, set->GetTileAndPolyByRef(link.ref, &other, &otherPoly));
                 EXPECT_NE(tile, other);
                 const NavPolyRef self = set->GetPolyRefBase(tile) | (NavPolyRef)p;
