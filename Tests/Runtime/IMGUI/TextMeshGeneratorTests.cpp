@@ -206,3 +206,14 @@ TEST_F(TextLayoutTest, MarkupCursorsStayAtThePenSoSearchesFindCharacters)
     EXPECT_FALSE(m_Font->HasCharacterInTexture('C', 0, 0));
 }
 }
+
+TEST_F(TextLayoutTest, TextsBeyondTheCharacterLimitAreCutAndCursorsClampToIt)
+{
+    const std::string text(20000, 'A');
+    TextMeshGenerator& g = Layout(text.c_str());
+    EXPECT_EQ(16383u, g.GetCursorPositions().size());
+    EXPECT_EQ(4u * 16382 + 4, g.GetVertices().size());
+    const Rectf r(0, 0, 100, 100);
+    EXPECT_EQ(g.GetCursorPosition(r, 16382), g.GetCursorPosition(r, 20000));
+    EXPECT_EQ(g.GetCursorPosition(r, 0), g.GetCursorPosition(r, -5));
+}
