@@ -9,7 +9,8 @@
 // mesh of kScriptAPINavCells × kScriptAPINavCells one-metre cells from the origin with a wall
 // along x = kScriptAPINavWallX, open only at its door cell z = kScriptAPINavDoorZ. "Walker"
 // stands on the mesh at kScriptAPIWalkerStart with a NavMeshAgent and a ScriptAPIWalker script
-// that sends it through the door to kScriptAPIWalkerTarget, on the wall's other side.
+// that sends it through the door to kScriptAPIWalkerTarget, on the wall's other side, after
+// packing the agent with the save system's packer and unpacking it over a changed agent.
 const float kScriptAPICameraPosition[3] = {0.0f, 1.0f, -10.0f};
 const float kScriptAPIBoxPosition[3] = {0.0f, 1.0f, 0.0f};
 const int kScriptAPIBoxLayer = 8;

@@ -28,7 +28,7 @@ namespace
             fs::create_hard_link(VIREO_PLAYER_PROGRAM, program, error);
             if (error)
                 fs::copy_file(VIREO_PLAYER_PROGRAM, program, error);
-            for (const char* assembly : {"VireoEngine.dll", "VireoScriptAPI.dll"})
+            for (const char* assembly : {"VireoEngine.dll", "VireoScriptAPI.dll", "VireoSerialization.dll", "VireoUtility.dll"})
                 fs::copy_file(fs::path(VIREO_MANAGED_FOLDER) / assembly, managed / assembly, error);
             const std::string home = (fs::path(s_Folder->Path()) / "home").string();
             fs::create_directories(home, error);
@@ -120,6 +120,25 @@ namespace
         // The wall stands between start and end: the agent went round by the door's cell.
         EXPECT_GT(farthest, float(kScriptAPINavDoorZ)) << s_Output;
         EXPECT_GT(seconds, 0.0f);
+    }
+
+    // The save system's packer on the walking agent: unpacking leaves the changed agent as it is
+    // until the dispatcher runs the restore a tenth of a second of game time later, which brings
+    // back the stored speed and a path to the stored destination over the level's mesh.
+    TEST_F(ScriptAPIRun, AnUnpackedAgentGetsItsPackedSpeedAndDestinationBackATenthOfASecondLater)
+    {
+        EXPECT_EQ(" 3.5 turned True speed 1.25 destination 6.5 8.5", Line("walker packed speed")) << s_Output;
+        float after = -1, speed = 0, x = 0, z = 0;
+        char hasPath[8] = {};
+        ASSERT_EQ(5, std::sscanf(Line("walker restored after").c_str(), " %f speed %f hasPath %7s destination %f %f", &after, &speed,
+                                 hasPath, &x, &z))
+            << s_Output;
+        EXPECT_GE(after, 0.1f - 1e-4f);
+        EXPECT_LT(after, 1.0f) << "restored on the frames after its due time, not at the five-second limit";
+        EXPECT_FLOAT_EQ(3.5f, speed);
+        EXPECT_STREQ("True", hasPath);
+        EXPECT_NEAR(kScriptAPIWalkerTarget[0], x, 1e-3f);
+        EXPECT_NEAR(kScriptAPIWalkerTarget[2], z, 1e-3f);
     }
 
     TEST_F(ScriptAPIRun, AScriptClipsReaderFeedsTheSource)

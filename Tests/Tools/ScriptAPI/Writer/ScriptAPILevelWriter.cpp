@@ -1,6 +1,7 @@
 // Writes the script-API level (ScriptAPILevel.h) into a Data folder with the data builder's
 // classes: ScriptAPILevelWriter <data folder>. The folder's "Managed" folder must hold the
-// engine assembly and "VireoScriptAPI.dll".
+// engine assembly, "VireoScriptAPI.dll" and the save system's libraries ("VireoSerialization.dll",
+// "VireoUtility.dll") the walker's agent packer lives in.
 #include <cstdio>
 #include <string>
 #include "Runtime/Audio/AudioSource.h"
@@ -31,6 +32,7 @@
 namespace
 {
     const char* const kScriptAPIAssembly = "VireoScriptAPI.dll";
+    const char* const kUtilityAssembly = "VireoUtility.dll";
 
     Vector3f Vector(const float v[3]) { return Vector3f(v[0], v[1], v[2]); }
 
@@ -83,7 +85,9 @@ namespace
         GameObject* go = CreatePlacedObject(builder, level, "Walker", Vector(kScriptAPIWalkerStart));
         NavMeshAgent* agent = builder.CreateObject<NavMeshAgent>(level);
         MonoScript* script = scripts.AddScript(shared, "ScriptAPIWalker", "", kScriptAPIAssembly);
-        if (go == nullptr || agent == nullptr || script == nullptr)
+        // The packer's restore runs on the main-thread dispatcher, a component the library adds.
+        MonoScript* dispatcher = scripts.AddScript(shared, "Loom", "ScriptUtilities", kUtilityAssembly);
+        if (go == nullptr || agent == nullptr || script == nullptr || dispatcher == nullptr)
             return false;
         agent->Reset();
         agent->SetRadius(0.4f);
@@ -158,7 +162,7 @@ int main(int argc, char** argv)
     if (buildSettings != nullptr && buildSettings->IsDerivedFrom(ClassID_BuildSettings))
         static_cast<BuildSettings*>(buildSettings)->levels.assign(1, "ScriptAPI.scene");
     ScriptDataBuilder scripts(builder);
-    const bool written = scripts.Start(argv[1], {"VireoEngine.dll", "VireoEditorOnly.dll", kScriptAPIAssembly}) && AddScriptAPILevel(builder, scripts) &&
+    const bool written = scripts.Start(argv[1], {"VireoEngine.dll", "VireoEditorOnly.dll", kScriptAPIAssembly, "VireoSerialization.dll", kUtilityAssembly}) && AddScriptAPILevel(builder, scripts) &&
                          builder.Write(scripts.GetDataFolder());
     if (!written)
     {
