@@ -38,12 +38,17 @@ NavMeshAgent::NavMeshAgent(MemLabelId label)
     : Behaviour(label), m_CrowdHandle(-1), m_ManagerIndex(-1), m_RequestedPolygon(kNoPolygon), m_InManager(false)
 {
     m_Destination = Vector3f(kInfinity, kInfinity, kInfinity);
+    m_Heading = kInfinity;
+    SetDefaultSettings();
+}
+
+void NavMeshAgent::SetDefaultSettings()
+{
     m_Radius = 0.5f;
     m_Height = 2.0f;
     m_BaseOffset = 0;
     m_Speed = 3.5f;
     m_AngularSpeed = 120;
-    m_Heading = kInfinity;
     m_Acceleration = 8;
     m_StoppingDistance = 0;
     m_ObstacleAvoidanceType = 4;
@@ -163,20 +168,7 @@ void NavMeshAgent::RemoveFromManager()
 void NavMeshAgent::Reset()
 {
     Super::Reset();
-    m_Radius = 0.5f;
-    m_Height = 2.0f;
-    m_BaseOffset = 0;
-    m_Speed = 3.5f;
-    m_AngularSpeed = 120;
-    m_Acceleration = 8;
-    m_StoppingDistance = 0;
-    m_ObstacleAvoidanceType = 4;
-    m_WalkableMask = 0xFFFFFFFFu;
-    m_AvoidancePriority = 50;
-    m_AutoTraverseOffMeshLink = true;
-    m_AutoBraking = true;
-    m_AutoRepath = true;
-    m_Control = kControlPosition | kControlRotation;
+    SetDefaultSettings();
 }
 
 void NavMeshAgent::ResetFromBounds()

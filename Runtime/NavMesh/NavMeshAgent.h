@@ -62,7 +62,6 @@ public:
     float GetAngularSpeed() const { return m_AngularSpeed; }
     void SetAngularSpeed(float v);
     float GetAcceleration() const { return m_Acceleration; }
-    void SetAcceleration(float v) { m_Acceleration = v; PushParams(); }
     float GetStoppingDistance() const { return m_StoppingDistance; }
     void SetStoppingDistance(float v) { m_StoppingDistance = v; CheckConsistency(); }
     UInt32 GetWalkableMask() const { return m_WalkableMask; }
@@ -76,7 +75,6 @@ public:
     bool GetAutoBraking() const { return m_AutoBraking; }
     void SetAutoBraking(bool v) { m_AutoBraking = v; PushParams(); }
     bool GetAutoRepath() const { return m_AutoRepath; }
-    void SetAutoRepath(bool v) { m_AutoRepath = v; }
 
     int GetCrowdHandle() const { return m_CrowdHandle; }
     int& ManagerIndex() { return m_ManagerIndex; }
@@ -87,6 +85,8 @@ public:
     bool IsListed() const { return m_ManagerIndex != -1; }
 
 private:
+    // The stored settings as a new agent has them.
+    void SetDefaultSettings();
     bool IsActiveAndEnabled() const;
     void AddToManager();
     void RemoveFromManager();

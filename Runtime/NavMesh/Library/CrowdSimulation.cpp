@@ -340,16 +340,8 @@ void CrowdSimulation::MarkPathStale(int index)
     if (m.cornerCount > 0 || m.corridor.GetPathCount() > 1 || m.corridor.IsPartial())
         m.corridor.MarkStale(true);
     if (m.movePending & 1)
-    {
-        for (int i = 0; i < m_MoveOrderCount; ++i)
-        {
-            if (m_MoveOrders[i].memberIndex == index)
-            {
-                m_RequestQueue.ForgetStamp(m_MoveOrders[i].requestHandle);
-                break;
-            }
-        }
-    }
+        if (MoveOrder* order = FindMoveOrder(index))
+            m_RequestQueue.ForgetStamp(order->requestHandle);
 }
 
 void CrowdSimulation::FinishLinkTraversal(int index)
@@ -366,26 +358,35 @@ void CrowdSimulation::FinishLinkTraversal(int index)
     }
 }
 
+MoveOrder* CrowdSimulation::FindMoveOrder(int index)
+{
+    for (int i = 0; i < m_MoveOrderCount; ++i)
+        if (m_MoveOrders[i].memberIndex == index)
+            return &m_MoveOrders[i];
+    return nullptr;
+}
+
+MoveOrder* CrowdSimulation::FindOrAddMoveOrder(int index, bool& added)
+{
+    added = false;
+    if (MoveOrder* order = FindMoveOrder(index))
+        return order;
+    if (m_MoveOrderCount >= m_Capacity)
+        return nullptr;
+    MoveOrder* order = &m_MoveOrders[m_MoveOrderCount++];
+    std::memset(static_cast<void*>(order), 0, sizeof(MoveOrder));
+    added = true;
+    return order;
+}
+
 bool CrowdSimulation::RequestMove(int index, NavPolyRef targetPoly, const float* targetPoint)
 {
     if (!ValidIndex(index) || targetPoly == 0)
         return false;
-    MoveOrder* order = nullptr;
-    for (int i = 0; i < m_MoveOrderCount; ++i)
-    {
-        if (m_MoveOrders[i].memberIndex == index)
-        {
-            order = &m_MoveOrders[i];
-            break;
-        }
-    }
+    bool added = false;
+    MoveOrder* order = FindOrAddMoveOrder(index, added);
     if (order == nullptr)
-    {
-        if (m_MoveOrderCount >= m_Capacity)
-            return false;
-        order = &m_MoveOrders[m_MoveOrderCount++];
-        std::memset(static_cast<void*>(order), 0, sizeof(MoveOrder));
-    }
+        return false;
     order->memberIndex = index;
     order->targetPoly = targetPoly;
     NavVcopy(order->targetPoint, targetPoint);
@@ -404,21 +405,12 @@ bool CrowdSimulation::ShiftMoveTarget(int index, NavPolyRef shiftPoly, const flo
 {
     if (!ValidIndex(index) || shiftPoly == 0)
         return false;
-    MoveOrder* order = nullptr;
-    for (int i = 0; i < m_MoveOrderCount; ++i)
-    {
-        if (m_MoveOrders[i].memberIndex == index)
-        {
-            order = &m_MoveOrders[i];
-            break;
-        }
-    }
+    bool added = false;
+    MoveOrder* order = FindOrAddMoveOrder(index, added);
     if (order == nullptr)
+        return false;
+    if (added)
     {
-        if (m_MoveOrderCount >= m_Capacity)
-            return false;
-        order = &m_MoveOrders[m_MoveOrderCount++];
-        std::memset(static_cast<void*>(order), 0, sizeof(MoveOrder));
         order->state = MoveOrder::kShiftOnly;
         order->memberIndex = index;
     }

@@ -179,6 +179,10 @@ private:
     void FindContacts(CrowdMember* member, int n);
     void CheckPathValidity(CrowdMember* member);
     bool PassesMemberFilter(const CrowdMember* member, NavPolyRef ref) const;
+    // The member's pending move order, or null.
+    MoveOrder* FindMoveOrder(int index);
+    // The member's move order, or a zeroed new one (added true); null when every order is taken.
+    MoveOrder* FindOrAddMoveOrder(int index, bool& added);
     int SlotOf(const CrowdMember* member) const { return (int)(member - m_Members); }
 
     int m_Capacity;
