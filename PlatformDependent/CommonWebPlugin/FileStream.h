@@ -36,6 +36,9 @@ public:
     Mutex& GetDirectoryMutex() { return m_DirectoryMutex; }
     const std::vector<WebStreamFileEntry>& GetDirectory() const { return m_Directory; }
     void ClearDirectory() { m_Directory.clear(); }
+    // Set, under the directory mutex, once the worker has read the directory for good.
+    void MarkDirectoryFinal() { m_DirectoryFinal = true; }
+    bool IsDirectoryFinal() const { return m_DirectoryFinal; }
 
     // Written by the worker, read by the main thread after the worker reported.
     std::string GetError() const;
@@ -52,6 +55,7 @@ public:
 protected:
     std::vector<WebStreamFileEntry> m_Directory;
     Mutex m_DirectoryMutex;
+    bool m_DirectoryFinal = false;
     mutable Mutex m_ErrorMutex;
     std::string m_Error;
     std::atomic<bool> m_HasError{false};

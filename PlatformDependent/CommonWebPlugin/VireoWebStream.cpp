@@ -465,17 +465,9 @@ void VireoWebStream::UpdateBlocks()
         uint8_t** blocks = m_FileStream->GetBlocks();
         if (blocks != nullptr && blocks[0] != nullptr)
         {
-            const bool hadError = m_FileStream->HasError();
-            const std::string before = m_FileStream->GetError();
-            const bool ok = ReadWebStreamDirectory(*m_FileStream, blocks[0], processed < uint32_t(kWebStreamBlockSize) ? processed : uint32_t(kWebStreamBlockSize));
-            // An early read may fail only because the directory has not fully arrived.
-            if (!ok)
-            {
-                if (hadError)
-                    m_FileStream->SetError(before);
-                else
-                    m_FileStream->ClearError();
-            }
+            // An early read may fail only because the directory has not fully arrived; the
+            // worker's read at the end of the download decides.
+            ReadEarlyWebStreamDirectory(*m_FileStream, blocks[0], processed < uint32_t(kWebStreamBlockSize) ? processed : uint32_t(kWebStreamBlockSize));
         }
         m_BlocksComplete = count;
     }

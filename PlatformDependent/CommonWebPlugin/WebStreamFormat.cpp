@@ -90,31 +90,71 @@ bool IsSafeWebStreamFileName(const std::string& name)
         name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
 }
 
-bool ReadWebStreamDirectory(FileStream& stream, const uint8_t* begin, size_t length)
+namespace
 {
-    AutoLock lock(stream.GetDirectoryMutex());
-    stream.ClearDirectory();
-    Reader r{begin, begin + length};
-    uint32_t count = 0;
-    bool ok = begin != nullptr && r.ReadU32(count);
-    // Each name becomes a file of its own: a name listed twice is damage.
-    std::unordered_set<std::string> names;
-    for (uint32_t i = 0; ok && i < count; ++i)
+    struct DirectoryEntry
     {
         std::string name;
-        uint32_t offset = 0, size = 0;
-        ok = r.ReadCString(name) && r.ReadU32(offset) && r.ReadU32(size) && IsSafeWebStreamFileName(name) &&
-            size <= 0xFFFFFFFFu - offset && names.insert(name).second;
-        if (ok)
-            stream.AddFile(name, offset, offset + size);
+        uint32_t begin;
+        uint32_t end;
+    };
+
+    bool ParseWebStreamDirectory(const uint8_t* begin, size_t length, std::vector<DirectoryEntry>& entries)
+    {
+        Reader r{begin, begin + length};
+        uint32_t count = 0;
+        if (begin == nullptr || !r.ReadU32(count))
+            return false;
+        // Each name becomes a file of its own: a name listed twice is damage.
+        std::unordered_set<std::string> names;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            DirectoryEntry entry;
+            uint32_t size = 0;
+            if (!r.ReadCString(entry.name) || !r.ReadU32(entry.begin) || !r.ReadU32(size) ||
+                !IsSafeWebStreamFileName(entry.name) || size > 0xFFFFFFFFu - entry.begin ||
+                !names.insert(entry.name).second)
+                return false;
+            entry.end = entry.begin + size;
+            entries.push_back(std::move(entry));
+        }
+        return true;
     }
+
+    void StoreDirectory(FileStream& stream, const std::vector<DirectoryEntry>& entries)
+    {
+        stream.ClearDirectory();
+        for (const DirectoryEntry& entry : entries)
+            stream.AddFile(entry.name, entry.begin, entry.end);
+    }
+}
+
+bool ReadWebStreamDirectory(FileStream& stream, const uint8_t* begin, size_t length)
+{
+    std::vector<DirectoryEntry> entries;
+    const bool ok = ParseWebStreamDirectory(begin, length, entries);
+    AutoLock lock(stream.GetDirectoryMutex());
+    stream.MarkDirectoryFinal();
     if (!ok)
     {
         // The entries read before the failure are not the container's directory.
         stream.ClearDirectory();
         stream.SetError("Invalid Vireo Web File (Can't read Directory).");
+        return false;
     }
-    return ok;
+    StoreDirectory(stream, entries);
+    return true;
+}
+
+bool ReadEarlyWebStreamDirectory(FileStream& stream, const uint8_t* begin, size_t length)
+{
+    std::vector<DirectoryEntry> entries;
+    if (!ParseWebStreamDirectory(begin, length, entries))
+        return false;
+    AutoLock lock(stream.GetDirectoryMutex());
+    if (!stream.IsDirectoryFinal() && !stream.HasError())
+        StoreDirectory(stream, entries);
+    return true;
 }
 
 void CheckWebStreamCRC(FileStream& stream)

@@ -56,6 +56,12 @@ int ReadWebStreamHeader(WebStreamHeader& header, const uint8_t* begin, const uin
 // A failure sets the stream's error text.
 bool ReadWebStreamDirectory(FileStream& stream, const uint8_t* begin, size_t length);
 
+// The main thread's look at the directory while the payload is still arriving: on success
+// the directory is rebuilt, on failure nothing changes (the bytes may not all be there yet).
+// Neither the error nor a directory already read by ReadWebStreamDirectory is ever touched,
+// so the worker's own read at the end of the download always holds.
+bool ReadEarlyWebStreamDirectory(FileStream& stream, const uint8_t* begin, size_t length);
+
 // Sets the stream's error text when its expected CRC is set and the memory-kept files differ.
 void CheckWebStreamCRC(FileStream& stream);
 

@@ -118,6 +118,45 @@ TEST(WebStreamDirectory, ReadsEntriesAndRefusesBrokenOrUnsafeNames)
     EXPECT_TRUE(s.GetDirectory().empty());
 }
 
+TEST(WebStreamDirectory, AnEarlyLookNeverUndoesTheWorkersRead)
+{
+    // The main thread looks at the directory while bytes arrive; the worker reads it for good
+    // at the end of the download. Whichever runs last, the worker's answer stands.
+    const std::string good = BuildDirectoryPayload({{"CAB-one", "abc"}, {"CAB-two", "de"}});
+    std::string damaged = good;
+    damaged.replace(0, 4, U32(0x7FFFFFFF));
+
+    // The worker found damage: a later early look (here at a shorter, still parsable prefix of
+    // another stream's bytes) neither clears the error nor fills the directory.
+    UncompressedFileStream failed;
+    failed.SetDeclaredSize(uint32_t(good.size()));
+    failed.ProcessData(Bytes(good), good.size());
+    EXPECT_FALSE(ReadWebStreamDirectory(failed, Bytes(damaged), damaged.size()));
+    EXPECT_TRUE(ReadEarlyWebStreamDirectory(failed, Bytes(good), good.size()));
+    EXPECT_FALSE(ReadEarlyWebStreamDirectory(failed, Bytes(damaged), damaged.size()));
+    EXPECT_EQ("Invalid Vireo Web File (Can't read Directory).", failed.GetError());
+    EXPECT_TRUE(failed.GetDirectory().empty());
+
+    // The worker read the whole directory: an early look at fewer bytes keeps both entries.
+    UncompressedFileStream read;
+    read.SetDeclaredSize(uint32_t(good.size()));
+    read.ProcessData(Bytes(good), good.size());
+    ASSERT_TRUE(ReadWebStreamDirectory(read, Bytes(good), good.size()));
+    ReadEarlyWebStreamDirectory(read, Bytes(good), good.size() - 3);
+    EXPECT_EQ(2u, read.GetDirectory().size());
+    EXPECT_FALSE(read.HasError());
+
+    // Before the worker's read, an early look that fails leaves no error behind, and one that
+    // succeeds lists what it found.
+    UncompressedFileStream early;
+    early.SetDeclaredSize(uint32_t(good.size()));
+    early.ProcessData(Bytes(good), good.size());
+    EXPECT_FALSE(ReadEarlyWebStreamDirectory(early, Bytes(good), 6));
+    EXPECT_FALSE(early.HasError());
+    EXPECT_TRUE(ReadEarlyWebStreamDirectory(early, Bytes(good), good.size()));
+    EXPECT_EQ(2u, early.GetDirectory().size());
+}
+
 TEST(WebStreamLZMA, ShortAndBrokenHeadersNameTheirCause)
 {
     CompressedFileStreamMemory shortStream;

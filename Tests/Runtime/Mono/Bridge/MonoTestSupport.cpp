@@ -108,12 +108,13 @@ void EnsureSharedScriptModel()
     RegisterScriptTestClasses();
     SharedMonoManager();
     Object::RunClassRegistration();
+    // Class initialization installs message handlers: the table comes first.
+    const bool ownTable = GetMessageTablePtr() == nullptr;
+    if (ownTable)
+        MessageTable::Create();
     GameObject::InitializeClass();
     InstallMonoBehaviourCalls();
     InitializeBehaviourManagers();
-    if (GetMessageTablePtr() == nullptr)
-    {
-        MessageTable::Create();
+    if (ownTable)
         GetMessageTable().Initialize();
-    }
 }
