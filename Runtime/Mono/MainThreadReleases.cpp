@@ -40,3 +40,9 @@ void ProcessMainThreadReleases()
     for (const auto& entry : pending)
         entry.first(entry.second);
 }
+
+size_t CountPendingMainThreadReleases()
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    return gPending.size();
+}

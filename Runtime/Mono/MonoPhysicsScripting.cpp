@@ -82,6 +82,8 @@ namespace
         MonoObject* collider;
     };
     static_assert(sizeof(ManagedRaycastHit) == sizeof(RaycastHit), "the managed hit mirrors the native one");
+    static_assert(sizeof(ManagedRaycastHit) == 48 && offsetof(ManagedRaycastHit, collider) == 40,
+                  "48 bytes with the collider at 40 on a 64-bit build");
 
     ManagedRaycastHit ToManaged(const RaycastHit& hit)
     {
@@ -99,8 +101,33 @@ namespace
     {
         MonoManager* manager = GetMonoManagerPtr();
         MonoClass* collision = manager != nullptr ? ToMono(manager->GetCoreScriptingClasses().collision) : nullptr;
-        MonoClass* klass = collision != nullptr ? mono_class_from_name(mono_class_get_image(collision), "VireoEngine", "RaycastHit") : nullptr;
-        return klass != nullptr && mono_class_value_size(klass, nullptr) == int(sizeof(ManagedRaycastHit)) ? klass : nullptr;
+        if (collision == nullptr)
+            return nullptr;
+        MonoClass* klass = mono_class_from_name(mono_class_get_image(collision), "VireoEngine", "RaycastHit");
+        if (klass == nullptr)
+            return nullptr;
+        // The hit is copied into the managed struct byte for byte, so every field must sit
+        // where the native record has it; checked once per loaded class.
+        static MonoClass* checkedClass = nullptr;
+        static bool checkedMatches = false;
+        if (klass == checkedClass)
+            return checkedMatches ? klass : nullptr;
+        bool matches = mono_class_value_size(klass, nullptr) == int(sizeof(ManagedRaycastHit));
+        static const char* const kFields[] = {"m_Point", "m_Normal", "m_FaceID", "m_Distance", "m_UV", "m_Collider"};
+        static const size_t kOffsets[] = {offsetof(ManagedRaycastHit, point), offsetof(ManagedRaycastHit, normal),
+                                          offsetof(ManagedRaycastHit, faceID), offsetof(ManagedRaycastHit, distance),
+                                          offsetof(ManagedRaycastHit, uv), offsetof(ManagedRaycastHit, collider)};
+        for (size_t i = 0; matches && i < sizeof(kFields) / sizeof(kFields[0]); ++i)
+        {
+            MonoClassField* field = mono_class_get_field_from_name(klass, kFields[i]);
+            // Field offsets of a value type count the object header.
+            matches = field != nullptr && size_t(mono_field_get_offset(field)) - sizeof(MonoObject) == kOffsets[i];
+        }
+        if (!matches)
+            ErrorString("The managed RaycastHit does not match its native record.");
+        checkedClass = klass;
+        checkedMatches = matches;
+        return matches ? klass : nullptr;
     }
 }
 

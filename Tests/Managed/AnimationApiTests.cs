@@ -172,18 +172,28 @@ namespace VireoEngineTests
         }
 
         // The finalisers hand their records to the main thread, which frees them in its next
-        // frame (the sanitizer run shows nothing leaks).
+        // frame.
         [Test]
         public void DroppedCurvesAndPathsAreReleased()
         {
-            for (int i = 0; i < 200; ++i)
+            Native.PlayFrame(1.0);
+            Assert.AreEqual(0, Native.PendingReleases());
+            DropCurvesAndPaths(200);
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+            // The collector scans stacks conservatively: nearly all, not necessarily every one.
+            Assert.GreaterOrEqual(Native.PendingReleases(), 300);
+            Native.PlayFrame(1.0);
+            Assert.AreEqual(0, Native.PendingReleases());
+        }
+
+        static void DropCurvesAndPaths(int count)
+        {
+            for (int i = 0; i < count; ++i)
             {
                 new AnimationCurve(new Keyframe(0, i));
                 new NavMeshPath();
             }
-            GC.Collect();
-            GC.WaitForPendingFinalizers();
-            Native.PlayFrame(1.0);
         }
     }
 

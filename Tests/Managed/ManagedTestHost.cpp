@@ -35,6 +35,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MainThreadReleases.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Scripting/ScriptingAccessors.h"
@@ -210,6 +211,11 @@ namespace
         gClock = clock;
         AgeTouchSlots();
         PlayerLoop(true, false);
+    }
+
+    int Native_PendingReleases()
+    {
+        return int(CountPendingMainThreadReleases());
     }
 
     void Native_EndFrame()
@@ -533,6 +539,7 @@ namespace
         mono_add_internal_call("VireoEngineTests.Native::ResetFrames", reinterpret_cast<const void*>(&Native_ResetFrames));
         mono_add_internal_call("VireoEngineTests.Native::BeginFrame", reinterpret_cast<const void*>(&Native_BeginFrame));
         mono_add_internal_call("VireoEngineTests.Native::PlayFrame", reinterpret_cast<const void*>(&Native_PlayFrame));
+        mono_add_internal_call("VireoEngineTests.Native::PendingReleases", reinterpret_cast<const void*>(&Native_PendingReleases));
         mono_add_internal_call("VireoEngineTests.Native::EndFrame", reinterpret_cast<const void*>(&Native_EndFrame));
         mono_add_internal_call("VireoEngineTests.Native::SetKey", reinterpret_cast<const void*>(&Native_SetKey));
         mono_add_internal_call("VireoEngineTests.Native::Touch", reinterpret_cast<const void*>(&Native_Touch));

@@ -106,6 +106,9 @@ namespace VireoEngineTests
         // One whole player-loop frame (no rendering) at the clock.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void PlayFrame(double clock);
+        // Records whose release waits for the main thread.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int PendingReleases();
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetKey(int key, bool down);
         [MethodImpl(MethodImplOptions.InternalCall)]
