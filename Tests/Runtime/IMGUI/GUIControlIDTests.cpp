@@ -59,6 +59,23 @@ TEST_F(GUIControlIDTest, ControlsKeepTheirIDsAcrossPassesAndSkippedBranchesKeepT
     Pass(InputEvent::kUsed, [&] { EXPECT_EQ(-1, m_State->GetControlID(7, kFocusNative)); });
 }
 
+TEST_F(GUIControlIDTest, ALabelWhoseTextChangesEachFrameDoesNotGrowTheListAndSteadyControlsKeepTheirIDs)
+{
+    int steady = 0;
+    Pass(InputEvent::kLayout, [&] { steady = m_State->GetControlID(5, kFocusNative); });
+    // 300 frames of two passes: the steady button, then a label hinted by its changing text.
+    for (int frame = 0; frame < 300; ++frame)
+        for (int type : {int(InputEvent::kLayout), int(InputEvent::kRepaint)})
+            Pass(type, [&] {
+                EXPECT_EQ(steady, m_State->GetControlID(5, kFocusNative));
+                m_State->GetControlID(1000 + frame, kFocusPassive);
+            });
+    // The label's old entries went; what is left is bounded by the passes an entry may go
+    // unseen, not by the frames played.
+    EXPECT_LE(m_Script.GetEntries().size(), 20u);
+    EXPECT_EQ(5, m_Script.GetEntries().front().hint);
+}
+
 TEST_F(GUIControlIDTest, TheNextControlNameAttachesToTheNextNonPassiveIDAndNamesTheFocus)
 {
     int named = 0;
