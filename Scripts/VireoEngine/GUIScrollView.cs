@@ -12,6 +12,9 @@ namespace VireoEngine
         public bool apply;
         public bool hasScrollTarget;
         public Rect scrollTarget;
+        // Where the content's origin lies on the screen while the view is open: ScrollTo's
+        // target, given in any clip inside the view, is brought into the content's space.
+        public Vector2 contentOrigin;
 
         // The smallest scroll that shows the target's far edge and, when the target is larger
         // than the view, its near edge; it takes effect at the view's next BeginScrollView.
@@ -278,6 +281,7 @@ namespace VireoEngine
             GUIClip.Push(screenRect,
                          new Vector2(Mathf.Round(-scrollPosition.x - viewRect.x), Mathf.Round(-scrollPosition.y - viewRect.y)),
                          Vector2.zero, false);
+            record.contentOrigin = GUIClip.Unclip(Vector2.zero);
             return scrollPosition;
         }
 
@@ -314,13 +318,18 @@ namespace VireoEngine
         }
 
         // Scrolls the innermost open view so that the rectangle (in the current clip) becomes
-        // visible; with no open view there is nothing to scroll and the call is ignored.
+        // visible; with no open view there is nothing to scroll and the call is ignored. The
+        // rectangle is compared with the visible part of the content in the content's own space,
+        // so the view's place on the screen and its scroll do not shift the target.
         public static void ScrollTo(Rect position)
         {
             ScrollViewRecord record = TopScrollView();
             if (record == null)
                 return;
-            record.ScrollTo(GUIClip.Unclip(position));
+            Rect target = GUIClip.Unclip(position);
+            target.x -= record.contentOrigin.x;
+            target.y -= record.contentOrigin.y;
+            record.ScrollTo(target);
         }
 
         internal static ScrollViewRecord TopScrollView()

@@ -130,6 +130,29 @@ namespace VireoEngineTests
         }
 
         [Test]
+        public void ScrollToWorksInTheViewsContentWhereverTheViewIsAndHoweverFarItIsScrolled()
+        {
+            // Content from y 100: the view shows 100..200 of it unscrolled.
+            ViewScript s = new ViewScript { content = new Rect(0f, 100f, 80f, 300f), scrollTo = new Rect(0f, 250f, 10f, 20f) };
+            using (GUIPass pass = new GUIPass(s.OnGUI))
+            {
+                s.scroll = new Vector2(0f, 30f);
+                pass.Repaint();
+                s.doScrollTo = true;
+                pass.Repaint();
+                s.doScrollTo = false;
+                pass.Repaint();
+                Assert.AreEqual(new Vector2(0f, 70f), s.returned, "the target's bottom meets the view's bottom");
+                s.scrollTo = new Rect(0f, 120f, 10f, 20f);
+                s.doScrollTo = true;
+                pass.Repaint();
+                s.doScrollTo = false;
+                pass.Repaint();
+                Assert.AreEqual(new Vector2(0f, 20f), s.returned, "a target above the view scrolls back to its top");
+            }
+        }
+
+        [Test]
         public void ScrollToWithoutAnOpenViewIsIgnored()
         {
             bool ran = false;
