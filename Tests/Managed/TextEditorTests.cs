@@ -181,5 +181,42 @@ namespace VireoEngineTests
             e.RestoreUndoState();
             AssertState(e, "abc", 1, 2, "restored");
         }
+
+        [Test]
+        public void ASingleLineEditorThatBecomesTheKeyboardControlSelectsItsWholeText()
+        {
+            TextEditor e = Editor("words", 2, 2);
+            bool focused = false;
+            using (GUIPass pass = new GUIPass(() =>
+            {
+                e.controlId = GUIUtility.GetControlID(FocusType.Keyboard);
+                GUIUtility.keyboardControl = e.controlId;
+                e.SyncFocusAndClamp();
+                focused = e.focused;
+            }))
+            {
+                pass.Repaint();
+            }
+            Assert.IsTrue(focused);
+            AssertState(e, "words", 0, 5, "everything selected");
+        }
+
+        [Test]
+        public void DrawingANarrowTextKeepsItUnscrolledAndLeavesTheContentAndStyleAsTheyWere()
+        {
+            GUIStyle style = new GUIStyle();
+            style.contentOffset = new Vector2(3f, 4f);
+            TextEditor e = Editor("kept", 1, 1);
+            e.style = style;
+            e.bounds = new Rect(10f, 10f, 200f, 30f);
+            e.scroll = new Vector2(7f, 0f);
+            using (GUIPass pass = new GUIPass(() => e.DrawEditor("hi")))
+            {
+                pass.Repaint();
+            }
+            Assert.AreEqual(0f, e.scroll.x);
+            Assert.AreEqual("kept", e.content.text);
+            Assert.AreEqual(new Vector2(3f, 4f), style.contentOffset);
+        }
     }
 }

@@ -1,7 +1,8 @@
 // A slider, a text field and a scroll view in the real player, on Data the data builder wrote
 // from a project, with the headless player's touch frames and the shell's on-screen keyboard.
 // The level script draws with the built-in skin a 0..100 slider at (40, 100, 212, 12), two
-// pixels per unit, a text field at (40, 150, 140, 30) and a 100 x 100 view at (300, 150) onto
+// pixels per unit, a text field at (40, 150, 140, 30), a password field at (40, 200, 140, 30)
+// and a 100 x 100 view at (300, 150) onto
 // 200 x 300 of content, which needs both bars; it logs the slider and the field in every
 // repaint and takes a screenshot at frame 9. Time.frameCount is the headless player's frame
 // plus one.
@@ -26,6 +27,7 @@ public class Controls : MonoBehaviour
 {
     float volume = 20f;
     string words = "abc";
+    string secret = "";
     Vector2 scroll;
     int frame;
 
@@ -35,8 +37,10 @@ public class Controls : MonoBehaviour
         words = GUI.TextField(new Rect(40, 150, 140, 30), words);
         scroll = GUI.BeginScrollView(new Rect(300, 150, 100, 100), scroll, new Rect(0, 0, 200, 300));
         GUI.EndScrollView();
+        secret = GUI.PasswordField(new Rect(40, 200, 140, 30), secret, '*');
         if (Event.current.type == EventType.Repaint)
-            Debug.Log("controls at frame " + Time.frameCount + " volume " + volume + " words " + words + " changed " + GUI.changed);
+            Debug.Log("controls at frame " + Time.frameCount + " volume " + volume + " words " + words + " changed " + GUI.changed +
+                      " secret of " + secret.Length);
     }
 
     // The player program's 320 x 480 screen turns to landscape for the screenshot; the
@@ -174,6 +178,17 @@ public class Controls : MonoBehaviour
         EXPECT_NE(std::string::npos, output.find(Line(7, "volume 20 words abcxyz changed False"))) << output;
         EXPECT_NE(std::string::npos, output.find(Line(8, "volume 20 words abcxyz changed True"))) << output;
         EXPECT_NE(std::string::npos, output.find(Line(9, "volume 20 words abcxyz changed False"))) << output;
+    }
+
+    // The password reaches the field, and nothing of it the log: neither the keyboard nor the
+    // field echoes it.
+    TEST_F(ImmediateGUITextControlsRun, ATypedPasswordReturnsInItsFieldAndNeverReachesTheLog)
+    {
+        const std::string output =
+            Play("secret", {"--tap-at", "2", "50", "107", "--release-at", "3", "--type-at", "5", "hunter2", "--return-at", "7"});
+        EXPECT_NE(std::string::npos, output.find(Line(7, "volume 20 words abc changed False secret of 0"))) << output;
+        EXPECT_NE(std::string::npos, output.find(Line(8, "volume 20 words abc changed True secret of 7"))) << output;
+        EXPECT_EQ(std::string::npos, output.find("hunter2")) << output;
     }
 
     // The pixel at GUI coordinates (origin top left, y down).
