@@ -133,16 +133,18 @@ namespace VireoEngineTests
             }
         }
 
-        // A scrollbar track 0..100 of size 10 on kTrack: two pixels per unit, a 20-pixel thumb.
+        // A scrollbar track 0..100 (or reversed) of size 10 on kTrack: two pixels per unit, a
+        // 20-pixel thumb.
         sealed class TrackScript
         {
             public float value;
+            public float start = 0f, end = 100f;
             public int hot;
 
             public void OnGUI()
             {
                 int id = GUIUtility.GetControlID(0, FocusType.Passive, kTrack);
-                value = (float)GUIPass.CallGUI("DoSlider", kTrack, value, 10f, 0f, 100f, new GUIStyle(), new GUIStyle(), true, id);
+                value = (float)GUIPass.CallGUI("DoSlider", kTrack, value, 10f, start, end, new GUIStyle(), new GUIStyle(), true, id);
                 hot = GUIUtility.hotControl;
             }
         }
@@ -170,6 +172,21 @@ namespace VireoEngineTests
                 // The thumb at 72 spans 154..174 under the finger at 160: the scroll ends there.
                 Assert.AreEqual(72f, s.value, 1e-3f);
                 Assert.AreEqual(0, s.hot, "the page scroll let go of the press");
+            }
+        }
+
+        [Test]
+        public void AReversedTrackPagesTowardsTheFinger()
+        {
+            // At 50 the reversed thumb spans 90..110; a press right of it lowers the value.
+            TrackScript s = new TrackScript { value = 50f, start = 100f, end = 0f };
+            using (GUIPass pass = new GUIPass(s.OnGUI))
+            {
+                pass.Send(EventType.MouseDown, 160f, 20f);
+                Assert.AreEqual(41f, s.value, 1e-4f);
+                pass.Send(EventType.MouseUp, 160f, 20f);
+                pass.Send(EventType.MouseDown, 40f, 20f);
+                Assert.AreEqual(50f, s.value, 1e-4f, "and left of it raises it");
             }
         }
 

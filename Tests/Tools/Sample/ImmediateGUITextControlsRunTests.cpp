@@ -130,7 +130,9 @@ public class Controls : MonoBehaviour
                 if (error)
                     fs::copy_file(VIREO_PLAYER_PROGRAM, program, error);
             }
+            // A fresh home: a screenshot left by an earlier run must not stand in for this one's.
             const std::string home = s_Folder->Path() + "/home-shot";
+            fs::remove_all(home, error);
             fs::create_directories(home);
             const std::string out = s_Folder->Path() + "/shot.txt";
             const int status = RunProgram({program}, {{"HOME", home.c_str()}, {"XDG_DATA_HOME", home.c_str()},
