@@ -139,5 +139,29 @@ namespace VireoEngineTests
                 Assert.AreEqual("secret", editor.content.text);
             }
         }
+
+        static GUILayoutSizeOption Option(int kind, float value)
+        {
+            Type kindType = GUIPass.kEngine.GetType("VireoEngine.GUILayoutSizeOptionKind");
+            return (GUILayoutSizeOption)Activator.CreateInstance(typeof(GUILayoutSizeOption), GUIPass.kAll, null,
+                                                                   new object[] { Enum.ToObject(kindType, kind), value }, null);
+        }
+
+        [Test]
+        public void ALaidOutTextFieldTakesItsPlaceFromTheLayoutAndEditsLikeTheOthers()
+        {
+            string text = "laid out";
+            using (GUIPass pass = new GUIPass(() => { text = GUILayoutControls.TextField(text, Option(0, 100f), Option(1, 20f)); }))
+            {
+                GUIPassNative.TakeKeyboardShown();
+                pass.Send(EventType.MouseDown, 150f, 10f);
+                Assert.AreEqual("", GUIPassNative.TakeKeyboardShown(), "beside the field's 100 pixels");
+                pass.Send(EventType.MouseDown, 50f, 10f);
+                Assert.AreEqual("type 0 autocorrection 1 multiline 0 secure 0 alert 0 text laid out", GUIPassNative.TakeKeyboardShown());
+                GUIPassNative.SetKeyboardInput("edited", true);
+                pass.Repaint();
+                Assert.AreEqual("edited", text);
+            }
+        }
     }
 }
