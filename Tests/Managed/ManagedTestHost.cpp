@@ -79,6 +79,7 @@
 
 // GameCenterTestSupport.cpp
 void RegisterGameCenterTestInternalCalls();
+void RegisterGUIPassTestInternalCalls();
 
 namespace
 {
@@ -689,6 +690,8 @@ int main(int argc, char** argv)
     InstallInputAndTime();
     InstallTestDisplays();
     InstallQualitySettings();
+    // After the test displays: the GUI's recording keyboard joins the shell services they set.
+    RegisterGUIPassTestInternalCalls();
 
     MonoManager* manager = static_cast<MonoManager*>(
         Object::CreateObjectOfClass(ClassID_MonoManager, 0, kMemManager, kCreateObjectDefault));

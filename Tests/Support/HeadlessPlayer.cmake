@@ -2,7 +2,7 @@
 # border find it through VIREO_HEADLESS_PLAYER. It plays script levels too, so it links the
 # scripting bridge and writes script data through it.
 add_executable(HeadlessPlayer ${CMAKE_CURRENT_SOURCE_DIR}/Support/HeadlessPlayer.cpp)
-target_link_libraries(HeadlessPlayer PRIVATE VireoDataBuilderScripting VireoPlayerLoop Threads::Threads)
+target_link_libraries(HeadlessPlayer PRIVATE VireoDataBuilderScripting VireoPlayerLoop VireoShell Threads::Threads)
 target_include_directories(HeadlessPlayer PRIVATE ${PROJECT_SOURCE_DIR})
 if(TARGET iOSPlayerTests)
   target_compile_definitions(iOSPlayerTests PRIVATE VIREO_HEADLESS_PLAYER="$<TARGET_FILE:HeadlessPlayer>")

@@ -71,6 +71,10 @@
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 #include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
 #include "Runtime/Utilities/ShellServices.h"
+#include "Classes/UI/Keyboard/KeyboardEntryPoints.h"
+#include "Platform/UIKit/RunLoop.h"
+#include "Platform/UIKit/UIApplication.h"
+#include <SDL.h>
 
 namespace
 {
@@ -132,6 +136,11 @@ namespace
         int masterRegisterAt = -1;
         int masterPort = 0;
         int networkConnectPort = 0;
+        // Text typed into the shell's on-screen keyboard and its return key, as the window's
+        // text input delivers them.
+        int typeAt = -1;
+        std::string typeText;
+        int returnAt = -1;
     };
 
     Options gOptions;
@@ -535,6 +544,14 @@ namespace
                 gOptions.messageMethod = argv[++i];
                 gOptions.messageText = argv[++i];
             }
+            else if (option == "--type-at")
+            {
+                if (i + 1 >= argc)
+                    return false;
+                gOptions.typeAt = IntArgument(value);
+                gOptions.typeText = argv[++i];
+            }
+            else if (option == "--return-at") gOptions.returnAt = IntArgument(value);
             else if (option == "--game-service-at") gOptions.gameServiceAt = IntArgument(value);
             else if (option == "--frame-sleep-ms") gOptions.frameSleepMs = IntArgument(value);
             else if (option == "--master-register-at")
@@ -622,6 +639,53 @@ namespace
         GameCenterReportScore(200, "board");
     }
 
+    // The shell's on-screen keyboard, for runs that type: an application object without video
+    // takes the window's text input, and the keyboard opens on the run loop's next turn.
+    struct KeyboardOnlyDelegate : UIApplicationDelegate
+    {
+        bool didFinishLaunchingWithOptions(UIApplication&, const UIApplicationLaunchOptions&) override { return true; }
+    };
+
+    bool UsesKeyboard() { return gOptions.typeAt >= 0 || gOptions.returnAt >= 0; }
+
+    void InstallShellKeyboard()
+    {
+        static KeyboardOnlyDelegate delegate;
+        if (UIApplication::sharedApplication() == nullptr)
+            UIApplication::Create(&delegate);
+        ShellServices services = GetShellServices();
+        services.showKeyboard = &ShowKeyboard;
+        services.hideKeyboard = &HideKeyboard;
+        services.setKeyboardText = &SetKeyboardText;
+        services.getKeyboardText = &GetKeyboardText;
+        services.isKeyboardDone = &IsKeyboardDone;
+        services.hideOnScreenKeyboard = &HideOnScreenKeyboard;
+        SetShellServices(&services);
+    }
+
+    void DeliverKeyboardInput()
+    {
+        UIApplication* app = UIApplication::sharedApplication();
+        if (app == nullptr)
+            return;
+        RunLoop::Main().RunInMode(kCFRunLoopDefaultMode, 0.0, false);
+        SDL_Event event;
+        if (gFrame == gOptions.typeAt)
+        {
+            std::memset(&event, 0, sizeof(event));
+            event.type = SDL_TEXTINPUT;
+            std::strncpy(event.text.text, gOptions.typeText.c_str(), sizeof(event.text.text) - 1);
+            app->HandleEvent(event);
+        }
+        if (gFrame == gOptions.returnAt)
+        {
+            std::memset(&event, 0, sizeof(event));
+            event.type = SDL_KEYDOWN;
+            event.key.keysym.sym = SDLK_RETURN;
+            app->HandleEvent(event);
+        }
+    }
+
     int Run(int argc, char** argv)
     {
         if (!ParseRunOptions(argc, argv))
@@ -638,6 +702,8 @@ namespace
         PersistentManager::SetIntegrationWaitSleep(&YieldInsteadOfSleeping);
 
         StartEngine(argv[2]);
+        if (UsesKeyboard())
+            InstallShellKeyboard();
         std::printf("started\n");
         PrintBorder();
         LoadFirstLevelAndMarkReady();
@@ -711,6 +777,8 @@ namespace
                 Tap(kTouchBegan);
             else if (gOptions.tapAt >= 0 && gOptions.tapAgainAt > releaseAt && gFrame == gOptions.tapAgainAt + 1)
                 Tap(kTouchEnded);
+            if (UsesKeyboard())
+                DeliverKeyboardInput();
             gFixedPasses = gResets = gZeroTimeSteps = gAxesResets = 0;
             UpdateSensorsAndTouches();
             const int pause = RunPlayerFrame();

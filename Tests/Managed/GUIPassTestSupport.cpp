@@ -1,0 +1,99 @@
+// The managed tests' GUI: the real GUI manager runs the test scripts' OnGUI for the events a
+// test sends, and a recording keyboard stands in for the shell's on-screen keyboard.
+#include <string>
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/IMGUI/GUIEntryPoints.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/InputEvent.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Utilities/ShellServices.h"
+
+namespace
+{
+    struct RecordingKeyboard
+    {
+        std::string shown;
+        std::string text;
+        bool done = false;
+    };
+    RecordingKeyboard gKeyboard;
+
+    void ShowKeyboard(int keyboardType, bool autocorrection, bool multiline, bool secure, bool alert, const char* text,
+                      const char*)
+    {
+        gKeyboard.text = text != nullptr ? text : "";
+        gKeyboard.done = false;
+        gKeyboard.shown = "type " + std::to_string(keyboardType) + " autocorrection " + std::to_string(autocorrection) +
+                          " multiline " + std::to_string(multiline) + " secure " + std::to_string(secure) + " alert " +
+                          std::to_string(alert) + " text " + gKeyboard.text;
+    }
+    void HideKeyboard() {}
+    void SetKeyboardText(const char* text) { gKeyboard.text = text != nullptr ? text : ""; }
+    void GetKeyboardText(std::string* text) { *text = gKeyboard.text; }
+    bool IsKeyboardDone() { return gKeyboard.done; }
+
+    void InstallRecordingKeyboard()
+    {
+        ShellServices services = GetShellServices();
+        services.showKeyboard = &ShowKeyboard;
+        services.hideKeyboard = &HideKeyboard;
+        services.setKeyboardText = &SetKeyboardText;
+        services.getKeyboardText = &GetKeyboardText;
+        services.isKeyboardDone = &IsKeyboardDone;
+        SetShellServices(&services);
+    }
+
+    // What the last keyboard was opened with, then forgets it.
+    ScriptingString* Native_TakeKeyboardShown()
+    {
+        std::string shown;
+        shown.swap(gKeyboard.shown);
+        return CreateScriptingString(shown);
+    }
+
+    // What the user typed so far, and whether the input is finished.
+    void Native_SetKeyboardInput(ScriptingString* text, ScriptingBool done)
+    {
+        gKeyboard.text = ScriptingStringToStdString(text);
+        gKeyboard.done = done != 0;
+    }
+
+    // The script API reads a style's fixed width but cannot set it; the tests' styles need one.
+    void Native_SetStyleFixedWidth(void* style, float width)
+    {
+        if (style != nullptr)
+            static_cast<GUIStyle*>(style)->m_FixedWidth = width;
+    }
+
+    // One input event through the GUI manager: a layout pass, then the input pass.
+    void Native_GUIEvent(int type, float x, float y, float dx, float dy)
+    {
+        InputEvent event;
+        event.type = type;
+        event.mousePosition = Vector2f(x, y);
+        event.delta = Vector2f(dx, dy);
+        GUIManagerQueueEvent(event);
+        GUIManagerProcessInputEvents();
+    }
+
+    // One repaint at the last event's mouse position; the styles draw on the null device.
+    void Native_GUIRepaint()
+    {
+        if (!HasGfxDevice())
+            SetGfxDevice(CreateNullGfxDevice());
+        GUIManagerDoRepaint();
+    }
+}
+
+void RegisterGUIPassTestInternalCalls()
+{
+    InitGUIManager();
+    InstallRecordingKeyboard();
+    mono_add_internal_call("VireoEngineTests.GUIPassNative::GUIEvent", reinterpret_cast<const void*>(&Native_GUIEvent));
+    mono_add_internal_call("VireoEngineTests.GUIPassNative::SetStyleFixedWidth", reinterpret_cast<const void*>(&Native_SetStyleFixedWidth));
+    mono_add_internal_call("VireoEngineTests.GUIPassNative::GUIRepaint", reinterpret_cast<const void*>(&Native_GUIRepaint));
+    mono_add_internal_call("VireoEngineTests.GUIPassNative::TakeKeyboardShown", reinterpret_cast<const void*>(&Native_TakeKeyboardShown));
+    mono_add_internal_call("VireoEngineTests.GUIPassNative::SetKeyboardInput", reinterpret_cast<const void*>(&Native_SetKeyboardInput));
+}
