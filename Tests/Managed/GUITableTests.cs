@@ -51,6 +51,33 @@ namespace VireoEngineTests
         }
 
         [Test]
+        public void PermanentControlIDsAreNeverHandedOutAgain()
+        {
+            int first = 0, second = 0;
+            System.Collections.Generic.List<int> later = new System.Collections.Generic.List<int>();
+            using (GUIPass pass = new GUIPass(() =>
+            {
+                if (first == 0)
+                {
+                    first = GUIUtility.GetPermanentControlID();
+                    second = GUIUtility.GetPermanentControlID();
+                }
+                // Controls seen for the first time, in this pass and the next.
+                for (int i = 0; i < 5; ++i)
+                    later.Add(GUIUtility.GetControlID(5000 + later.Count, FocusType.Passive));
+            }))
+            {
+                pass.Repaint();
+                pass.Repaint();
+            }
+            Assert.Greater(first, 0);
+            Assert.Greater(second, first);
+            Assert.GreaterOrEqual(later.Count, 10);
+            foreach (int id in later)
+                Assert.Greater(id, second);
+        }
+
+        [Test]
         public void KeyStringsGiveTheirKeyEventsInEveryCulture()
         {
             CultureInfo saved = Thread.CurrentThread.CurrentCulture;
