@@ -34,8 +34,10 @@ public class UIRealTimeBehaviour : MonoBehaviour
         if (clockStarted)
         {
             float raw = now - timeLast;
-            stepCarry += Mathf.Max(raw, 0f);
-            lastStep = 0.001f * (float)Math.Round(stepCarry * 1000f, MidpointRounding.ToEven);
+            if (raw > 0f)
+                stepCarry += raw;
+            // Math.Round on a double rounds halves to the even integer.
+            lastStep = 0.001f * (float)Math.Round((double)(stepCarry * 1000f));
             stepCarry -= lastStep;
             if (lastStep > LongestStep)
                 lastStep = LongestStep;

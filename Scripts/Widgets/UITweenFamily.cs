@@ -212,7 +212,13 @@ public class UIPositionTween : UITweener
         set { Target.localPosition = value; }
     }
 
-    public override void ApplyValue(float v, bool done) { value = startValue * (1f - v) + endValue * v; }
+    // Written out per axis, the same blend as the vector operators without their calls: a
+    // screen may run hundreds of these every frame.
+    public override void ApplyValue(float v, bool done)
+    {
+        float u = 1f - v;
+        Target.localPosition = new Vector3(startValue.x * u + endValue.x * v, startValue.y * u + endValue.y * v, startValue.z * u + endValue.z * v);
+    }
 
     public static UIPositionTween Run(GameObject target, float length, Vector3 position)
     {

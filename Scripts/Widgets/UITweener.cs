@@ -57,12 +57,15 @@ public abstract class UITweener : UIRealTimeBehaviour
         get
         {
             if (lengthSeen != length)
-            {
-                lengthSeen = length;
-                rateValue = Mathf.Abs(length > 0f ? 1f / length : 1000f);
-            }
+                RecomputeRate();
             return rateValue;
         }
+    }
+
+    void RecomputeRate()
+    {
+        lengthSeen = length;
+        rateValue = Mathf.Abs(length > 0f ? 1f / length : 1000f);
     }
 
     public float progress { get { return progressValue; } }
@@ -83,7 +86,9 @@ public abstract class UITweener : UIRealTimeBehaviour
         if (time < startTime)
             return;
 
-        progressValue += rate * step;
+        if (lengthSeen != length)
+            RecomputeRate();
+        progressValue += rateValue * step;
         if (repeat == UITweenRepeat.Cycle)
         {
             if (progressValue > 1f)
@@ -142,7 +147,7 @@ public abstract class UITweener : UIRealTimeBehaviour
 
     public void ApplyAt(float p, bool done)
     {
-        float v = Mathf.Clamp01(p);
+        float v = p < 0f ? 0f : (p > 1f ? 1f : p);
         switch (easing)
         {
         case UITweenEasing.SlowStart:
@@ -176,7 +181,7 @@ public abstract class UITweener : UIRealTimeBehaviour
             v = 1f - BounceCurve(1f - v);
             break;
         }
-        ApplyValue(curve != null ? curve.Evaluate(v) : v, done);
+        ApplyValue((object)curve != null ? curve.Evaluate(v) : v, done);
     }
 
     public void Launch(bool forward)
