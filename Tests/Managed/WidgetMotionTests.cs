@@ -300,6 +300,45 @@ namespace VireoEngineTests
         }
 
         [Test]
+        public void CameraAndTransformTweensBlendTheirEnds()
+        {
+            GameObject eye = Make("Eye", null);
+            Camera camera = eye.AddComponent<Camera>();
+            camera.fieldOfView = 60f;
+            camera.orthographicSize = 2f;
+            UIFieldOfViewTween fov = UIFieldOfViewTween.Run(eye, 1f, 90f);
+            UIOrthoSizeTween size = UIOrthoSizeTween.Run(eye, 1f, 4f);
+
+            Transform from = Make("From", null).transform;
+            from.position = new Vector3(0f, 0f, 0f);
+            from.localScale = Vector3.one;
+            Transform to = Make("To", null).transform;
+            to.position = new Vector3(10f, 20f, 0f);
+            to.rotation = Quaternion.Euler(0f, 0f, 90f);
+            to.localScale = new Vector3(3f, 3f, 3f);
+            GameObject card = Make("Card", null);
+            card.transform.position = new Vector3(-10f, 0f, 0f);
+            UITransformTween fromSnapshot = UITransformTween.Run(card, 1f, to);
+            fromSnapshot.reparentAtEnd = true;
+            GameObject other = Make("Other", null);
+            UITransformTween between = UITransformTween.Run(other, 1f, from, to);
+
+            Frames(5, 0.1);
+            Assert.AreEqual(75f, camera.fieldOfView, 1e-3f);
+            Assert.AreEqual(3f, camera.orthographicSize, 1e-4f);
+            Assert.AreEqual(60f, fov.startValue);
+            AreClose(new Vector3(0f, 10f, 0f), card.transform.position, 1e-3f, "from the snapshot");
+            AreClose(new Vector3(5f, 10f, 0f), other.transform.position, 1e-3f, "between two transforms");
+            AreClose(new Vector3(2f, 2f, 2f), other.transform.localScale, 1e-3f, "scale");
+            Assert.AreEqual(45f, other.transform.eulerAngles.z, 0.05f, "rotation");
+            Assert.IsNull(card.transform.parent);
+            Frames(6, 0.1);
+            Assert.AreSame(to, card.transform.parent, "reparented at the end of the run");
+            Assert.IsNull(other.transform.parent);
+            Assert.IsFalse(size.enabled);
+        }
+
+        [Test]
         public void AnAlphaTweenDrivesAWidgetWhenTheObjectHasNoPanel()
         {
             UIWidgetPanel panel = NewPanel();

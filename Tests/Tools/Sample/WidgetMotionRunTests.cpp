@@ -2,7 +2,7 @@
 // data builder draws a background stretched to the screen and a sprite flipbook of three
 // frames, screenshots each frame the flipbook shows, then pauses the game (time scale 0) and
 // slides two sprites, one on real time and one on game time, logging where they are each
-// frame with the real time since the pause.
+// frame with the real time since they started; last the debug overlay draws its lines.
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -180,6 +180,15 @@ public class KitMotion : MonoBehaviour
             Debug.Log("motion frame " + frame + " after " + since.ToString("F4") + " real " +
                       realSlide.transform.localPosition.x.ToString("F3") + " game " + gameSlide.transform.localPosition.x.ToString("F3") +
                       " flipbook " + flip.SpriteName);
+            // The debug overlay's lines, drawn by its GUI pass over the interface.
+            if (frame == pausedAt + 3)
+                for (int i = 1; i <= 30; ++i)
+                    UIDebugOverlay.AddLine("overlay line " + i);
+            if (frame == pausedAt + 6)
+            {
+                Application.CaptureScreenshot("overlay.png");
+                Debug.Log("motion overlay shot at frame " + frame);
+            }
             if (since > 1f && frame > pausedAt + 10)
                 Application.Quit();
         }
@@ -355,6 +364,21 @@ public class KitMotion : MonoBehaviour
         }
         EXPECT_GT(frames, 10) << output;
         EXPECT_TRUE(arrived) << output;
+
+        // The overlay writes light text at the screen's left, where the interface has none.
+        ASSERT_NE(std::string::npos, output.find("motion overlay shot at frame")) << output;
+        Picture overlay;
+        ASSERT_TRUE(ReadPicture(Find(home, "overlay.png"), overlay));
+        int light = 0, lightRight = 0;
+        for (int y = 0; y < overlay.height; ++y)
+            for (int x = 0; x < overlay.width; ++x)
+            {
+                const unsigned char* px = overlay.At(x, y);
+                if (px[0] > 150 && px[1] > 150 && px[2] > 150)
+                    ++(x < overlay.width / 2 ? light : lightRight);
+            }
+        EXPECT_GT(light, 100) << "the overlay's lines";
+        EXPECT_EQ(0, lightRight) << "short lines stay at the left";
     }
 
     TEST_F(WidgetMotionRun, AtTheSmallScreenTheFlipbookPlaysAndARealTimeSlideRunsWhilePaused)
