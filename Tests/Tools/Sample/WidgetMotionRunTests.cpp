@@ -174,7 +174,12 @@ public class KitMotion : MonoBehaviour
             gameSlide.useRealTime = false;
             Debug.Log("motion slides start at frame " + frame);
         }
-        else if (pausedAt > 0 && frame > pausedAt + 2)
+    }
+
+    // After every script's update, so the slides have taken this frame's step.
+    void LateUpdate()
+    {
+        if (pausedAt > 0 && frame > pausedAt + 2)
         {
             float since = Time.realtimeSinceStartup - pauseTime;
             Debug.Log("motion frame " + frame + " after " + since.ToString("F4") + " real " +
@@ -189,7 +194,7 @@ public class KitMotion : MonoBehaviour
                 Application.CaptureScreenshot("overlay.png");
                 Debug.Log("motion overlay shot at frame " + frame);
             }
-            if (since > 1f && frame > pausedAt + 10)
+            if (since > 1f && frame > pausedAt + 14)
                 Application.Quit();
         }
     }
