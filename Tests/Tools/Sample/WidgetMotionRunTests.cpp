@@ -272,6 +272,9 @@ public class KitMotion : MonoBehaviour
         static std::string Play(const char* device, std::string& home, int& status)
         {
             home = s_Folder->Path() + "/" + device;
+            // A repeated run finds only its own screenshots.
+            std::error_code error;
+            fs::remove_all(home, error);
             fs::create_directories(home);
             const std::string out = s_Folder->Path() + "/" + device + "-out.txt";
             status = RunProgram({s_Program}, {{"HOME", home.c_str()}, {"XDG_DATA_HOME", home.c_str()},
