@@ -491,8 +491,8 @@ public class UIWidgetPanel : MonoBehaviour
             SpringPosition spring = SpringPosition.Run(target.gameObject, target.localPosition + offset, 13f);
             if (spring != null)
             {
-                spring.worldSpace = false;
-                spring.ignoreTimeScale = true;
+                spring.inWorldSpace = false;
+                spring.useRealTime = true;
             }
         }
         return true;

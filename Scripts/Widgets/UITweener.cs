@@ -1,0 +1,230 @@
+using VireoEngine;
+
+public enum UITweenEasing
+{
+    Straight = 0,
+    SlowStart = 1,
+    SlowEnd = 2,
+    SlowStartEnd = 3,
+    BounceAtEnd = 4,
+    BounceAtStart = 5,
+}
+
+public enum UITweenRepeat
+{
+    Single = 0,
+    Cycle = 1,
+    BackAndForth = 2,
+}
+
+// The kit's tween: a progress from 0 to 1 over a length of time after a delay, once, in a
+// cycle or back and forth, eased and shaped by a curve, handed to a subclass that writes one
+// property.
+public abstract class UITweener : UIRealTimeBehaviour
+{
+    public delegate void DoneHandler(UITweener tween);
+
+    const float HalfPi = 1.5707964f;
+    const float TwoPi = 6.2831855f;
+
+    public DoneHandler doneHandler;
+    public AnimationCurve curve = DefaultCurve();
+    public GameObject doneReceiver;
+    public string doneMessage;
+    public UITweenEasing easing = UITweenEasing.Straight;
+    public UITweenRepeat repeat = UITweenRepeat.Single;
+    public bool useRealTime = true;
+    public float startDelay;
+    public float length = 1f;
+    public bool sharperEasing;
+    public int groupId;
+
+    bool tweenStarted;
+    float startTime;
+    // Not a number until the rate is first computed, so a tween made with a length of 0 gets
+    // its rate of 1000 at once rather than the initial 1.
+    float lengthSeen = float.NaN;
+    float rateValue = 1f;
+    float progressValue;
+
+    static AnimationCurve DefaultCurve()
+    {
+        return new AnimationCurve(new Keyframe(0f, 0f, 0f, 1f), new Keyframe(1f, 1f, 1f, 0f));
+    }
+
+    public float rate
+    {
+        get
+        {
+            if (lengthSeen != length)
+                RecomputeRate();
+            return rateValue;
+        }
+    }
+
+    void RecomputeRate()
+    {
+        lengthSeen = length;
+        rateValue = Mathf.Abs(length > 0f ? 1f / length : 1000f);
+    }
+
+    public float progress { get { return progressValue; } }
+
+    public int playDirection { get { return rateValue < 0f ? -1 : 1; } }
+
+    void Start() { Update(); }
+
+    void Update()
+    {
+        float step = useRealTime ? AdvanceRealTime() : Time.deltaTime;
+        float time = useRealTime ? realTimeNow : Time.time;
+        if (!tweenStarted)
+        {
+            tweenStarted = true;
+            startTime = time + startDelay;
+        }
+        if (time < startTime)
+            return;
+
+        if (lengthSeen != length)
+            RecomputeRate();
+        progressValue += rateValue * step;
+        if (repeat == UITweenRepeat.Cycle)
+        {
+            if (progressValue > 1f)
+                progressValue -= Mathf.Floor(progressValue);
+        }
+        else if (repeat == UITweenRepeat.BackAndForth)
+        {
+            if (progressValue > 1f)
+            {
+                progressValue = 1f - (progressValue - Mathf.Floor(progressValue));
+                rateValue = -rateValue;
+            }
+            else if (progressValue < 0f)
+            {
+                float back = -progressValue;
+                progressValue = back - Mathf.Floor(back);
+                rateValue = -rateValue;
+            }
+        }
+
+        if (repeat == UITweenRepeat.Single && (progressValue > 1f || progressValue < 0f))
+        {
+            progressValue = Mathf.Clamp01(progressValue);
+            ApplyAt(progressValue, true);
+            if (doneHandler != null)
+                doneHandler(this);
+            if (doneReceiver != null && !string.IsNullOrEmpty(doneMessage))
+                doneReceiver.SendMessage(doneMessage, this, SendMessageOptions.DontRequireReceiver);
+            // A handler that reversed or relaunched the tween keeps it running.
+            if ((progressValue == 1f && rateValue > 0f) || (progressValue == 0f && rateValue < 0f))
+                enabled = false;
+        }
+        else
+            ApplyAt(progressValue, false);
+    }
+
+    protected virtual void OnDisable() { tweenStarted = false; }
+
+    public static float BounceCurve(float x)
+    {
+        if (x < 0.363636f)
+            return 7.5625f * x * x;
+        if (x < 0.727272f)
+        {
+            x -= 0.545454f;
+            return 7.5625f * x * x + 0.75f;
+        }
+        if (x < 0.90909f)
+        {
+            x -= 0.818181f;
+            return 7.5625f * x * x + 0.9375f;
+        }
+        x -= 0.954545f;
+        return 7.5625f * x * x + 0.984375f;
+    }
+
+    public void ApplyAt(float p, bool done)
+    {
+        float v = p < 0f ? 0f : (p > 1f ? 1f : p);
+        switch (easing)
+        {
+        case UITweenEasing.SlowStart:
+            v = 1f - Mathf.Sin(HalfPi * (1f - v));
+            if (sharperEasing)
+                v = v * v;
+            break;
+        case UITweenEasing.SlowEnd:
+            v = Mathf.Sin(HalfPi * v);
+            if (sharperEasing)
+            {
+                float r = 1f - v;
+                v = 1f - r * r;
+            }
+            break;
+        case UITweenEasing.SlowStartEnd:
+            v = v - Mathf.Sin(TwoPi * v) / TwoPi;
+            if (sharperEasing)
+            {
+                float w = 2f * v - 1f;
+                float s = w >= 0f ? 1f : -1f;
+                w = 1f - Mathf.Abs(w);
+                w = 1f - w * w;
+                v = s * w * 0.5f + 0.5f;
+            }
+            break;
+        case UITweenEasing.BounceAtEnd:
+            v = BounceCurve(v);
+            break;
+        case UITweenEasing.BounceAtStart:
+            v = 1f - BounceCurve(1f - v);
+            break;
+        }
+        ApplyValue((object)curve != null ? curve.Evaluate(v) : v, done);
+    }
+
+    public void Launch(bool forward)
+    {
+        rateValue = Mathf.Abs(rate);
+        if (!forward)
+            rateValue = -rateValue;
+        enabled = true;
+    }
+
+    public void Rewind()
+    {
+        tweenStarted = false;
+        progressValue = rateValue < 0f ? 1f : 0f;
+        ApplyAt(progressValue, false);
+    }
+
+    public void Reverse()
+    {
+        if (progressValue > 0f)
+            rateValue = -rate;
+        else
+            rateValue = Mathf.Abs(rate);
+        enabled = true;
+    }
+
+    public abstract void ApplyValue(float value, bool done);
+
+    public static T RunOn<T>(GameObject target, float length) where T : UITweener
+    {
+        T tween = target.GetComponent<T>();
+        if (tween == null)
+            tween = target.AddComponent<T>();
+        tween.tweenStarted = false;
+        tween.length = length;
+        tween.progressValue = 0f;
+        tween.rateValue = Mathf.Abs(tween.rateValue);
+        tween.repeat = UITweenRepeat.Single;
+        tween.curve = DefaultCurve();
+        tween.doneReceiver = null;
+        tween.doneMessage = null;
+        tween.doneHandler = null;
+        tween.enabled = true;
+        return tween;
+    }
+}
