@@ -78,6 +78,8 @@
 
 // GameCenterTestSupport.cpp
 void RegisterGameCenterTestInternalCalls();
+// GUITestSupport.cpp
+void RegisterGUITestInternalCalls();
 
 namespace
 {
@@ -514,6 +516,7 @@ namespace
     void RegisterTestInternalCalls()
     {
         RegisterGameCenterTestInternalCalls();
+        RegisterGUITestInternalCalls();
         mono_add_internal_call("VireoEngineTests.Native::AddShader", reinterpret_cast<const void*>(&Native_AddShader));
         mono_add_internal_call("VireoEngineTests.Native::SetColorSpace", reinterpret_cast<const void*>(&Native_SetColorSpace));
         mono_add_internal_call("VireoEngineTests.Native::SetGUITextFont", reinterpret_cast<const void*>(&Native_SetGUITextFont));
