@@ -403,6 +403,27 @@ namespace VireoEngineTests
         }
 
         [Test]
+        public void TheRepeatClockIsTheEnginesRealTimeUnlessATestGivesItsOwn()
+        {
+            Type clock = typeof(GUI).Assembly.GetType("VireoEngine.GUIRepeatClock");
+            PropertyInfo now = clock.GetProperty("Now", kAll);
+            MethodInfo setSource = clock.GetMethod("SetSource", kAll);
+            double engine = (double)now.GetValue(null, null);
+            Assert.AreEqual(Time.realtimeSinceStartup, engine, 0.5);
+            try
+            {
+                Func<double> fixedClock = () => 1234.5;
+                setSource.Invoke(null, new object[] { fixedClock });
+                Assert.AreEqual(1234.5, now.GetValue(null, null));
+            }
+            finally
+            {
+                setSource.Invoke(null, new object[] { null });
+            }
+            Assert.GreaterOrEqual((double)now.GetValue(null, null), engine, "back on the engine's monotonic clock");
+        }
+
+        [Test]
         public void GroupsPlaceTheirContentsFromTheirCorner()
         {
             Vector2 corner = Vector2.zero;
