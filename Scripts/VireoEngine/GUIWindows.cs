@@ -89,10 +89,7 @@ namespace VireoEngine
             {
                 GUILayoutSizeOption[] options = null;
                 if (forceRect != 0)
-                    options = new GUILayoutSizeOption[] {
-                        new GUILayoutSizeOption(GUILayoutSizeOptionKind.FixedWidth, width),
-                        new GUILayoutSizeOption(GUILayoutSizeOptionKind.FixedHeight, height)
-                    };
+                    options = new GUILayoutSizeOption[] { GUILayoutControls.WidthOption(width), GUILayoutControls.HeightOption(height) };
                 GUILayoutUtility.BeginWindowLayout(id, style as GUIStyle ?? GUIStyle.none, options);
             }
             SetCurrentSkin(skin as GUISkin);

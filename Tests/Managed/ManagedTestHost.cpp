@@ -79,7 +79,10 @@
 
 // GameCenterTestSupport.cpp
 void RegisterGameCenterTestInternalCalls();
+// GUIPassTestSupport.cpp
 void RegisterGUIPassTestInternalCalls();
+// GUITestSupport.cpp
+void RegisterGUITestInternalCalls();
 
 namespace
 {
@@ -521,6 +524,7 @@ namespace
     void RegisterTestInternalCalls()
     {
         RegisterGameCenterTestInternalCalls();
+        RegisterGUITestInternalCalls();
         mono_add_internal_call("VireoEngineTests.Native::AddShader", reinterpret_cast<const void*>(&Native_AddShader));
         mono_add_internal_call("VireoEngineTests.Native::SetColorSpace", reinterpret_cast<const void*>(&Native_SetColorSpace));
         mono_add_internal_call("VireoEngineTests.Native::SetGUITextFont", reinterpret_cast<const void*>(&Native_SetGUITextFont));

@@ -1,0 +1,339 @@
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using System.Reflection;
+using NUnit.Framework;
+using VireoEngine;
+
+namespace VireoEngineTests
+{
+    // Laid-out controls and script windows in real GUI passes of the engine's GUI manager.
+    [TestFixture]
+    public class GUILayoutControlTests : GUIPassFixture
+    {
+        static object CurrentTop()
+        {
+            object cache = typeof(GUILayoutUtility).GetField("currentCache", kAll).GetValue(null);
+            return cache.GetType().GetField("top", kAll).GetValue(cache);
+        }
+
+        static int OpenStackCount()
+        {
+            object cache = typeof(GUILayoutUtility).GetField("currentCache", kAll).GetValue(null);
+            return ((ICollection)cache.GetType().GetField("openStacks", kAll).GetValue(cache)).Count;
+        }
+
+        static object Field(object o, string name) { return o.GetType().GetField(name, kAll).GetValue(o); }
+
+        static object LastChild(object stack)
+        {
+            IList children = (IList)Field(stack, "children");
+            return children[children.Count - 1];
+        }
+
+        [Test]
+        public void AFixedGapRunsAlongItsStack()
+        {
+            var sizes = new List<string>();
+            Rect below = new Rect();
+            OnGUI(() =>
+            {
+                bool layout = Event.current.type == EventType.Layout;
+                GUILayoutControls.BeginColumn();
+                GUILayoutControls.FixedGap(20);
+                if (layout)
+                {
+                    object gap = LastChild(CurrentTop());
+                    sizes.Add(Field(gap, "minWidth") + "x" + Field(gap, "minHeight"));
+                }
+                GUILayoutControls.Button("b", GUILayoutControls.WidthOption(40), GUILayoutControls.HeightOption(10));
+                if (Event.current.type == EventType.Repaint)
+                    below = (Rect)Field(((IList)Field(CurrentTop(), "children"))[1], "rect");
+                GUILayoutControls.BeginRow();
+                GUILayoutControls.FixedGap(20);
+                if (layout)
+                {
+                    object gap = LastChild(CurrentTop());
+                    sizes.Add(Field(gap, "minWidth") + "x" + Field(gap, "minHeight"));
+                }
+                GUILayoutControls.EndRow();
+                GUILayoutControls.EndColumn();
+            });
+            Repaint();
+            CheckNoError();
+            CollectionAssert.AreEqual(new[] { "0x20", "20x0" }, sizes);
+            Assert.AreEqual(new Rect(0, 20, 40, 10), below, "the button follows the gap down the column");
+        }
+
+        [Test]
+        public void TwoExpandingGapsShareTheFreeWidthAroundAButton()
+        {
+            GUIStyle margined = Plain("button");
+            margined.margin = new RectOffset(4, 4, 4, 4);
+            skin.button = margined;
+            Rect button = new Rect();
+            OnGUI(() =>
+            {
+                GUILayoutControls.BeginFixedArea(new Rect(0, 0, 300, 50));
+                GUILayoutControls.BeginRow(GUILayoutControls.ExpandWidthOption(true));
+                GUILayoutControls.ExpandingGap();
+                GUILayoutControls.Button("middle", GUILayoutControls.WidthOption(100));
+                if (Event.current.type == EventType.Repaint)
+                {
+                    IList children = (IList)Field(CurrentTop(), "children");
+                    button = (Rect)Field(children[1], "rect");
+                    Assert.AreEqual(100f, ((Rect)Field(children[0], "rect")).width, "the first gap");
+                }
+                GUILayoutControls.ExpandingGap();
+                GUILayoutControls.EndRow();
+                GUILayoutControls.EndFixedArea();
+            });
+            Repaint();
+            CheckNoError();
+            Assert.AreEqual(100f, button.x, "the first non-gap child takes no left margin");
+            Assert.AreEqual(100f, button.width);
+        }
+
+        [Test]
+        public void RowsAndColumnsDrawABoxOnlyWhenAsked()
+        {
+            GUIStyle framed = Plain("frame");
+            var gaps = new List<string>();
+            OnGUI(() =>
+            {
+                int a = GUIUtility.GetControlID(FocusType.Passive);
+                GUILayoutControls.BeginRow();
+                int b = GUIUtility.GetControlID(FocusType.Passive);
+                GUILayoutControls.EndRow();
+                GUILayoutControls.BeginRow(GUIContent.none, framed);
+                int c = GUIUtility.GetControlID(FocusType.Passive);
+                GUILayoutControls.EndRow();
+                GUILayoutControls.BeginColumn(new GUIContent("title"), GUIStyle.none);
+                int d = GUIUtility.GetControlID(FocusType.Passive);
+                GUILayoutControls.EndColumn();
+                GUILayoutControls.BeginRow(new GUIContent("title"), GUIStyle.none);
+                int e = GUIUtility.GetControlID(FocusType.Passive);
+                GUILayoutControls.EndRow();
+                if (Event.current.type == EventType.Repaint)
+                    gaps.Add((b - a) + " " + (c - b) + " " + (d - c) + " " + (e - d));
+            });
+            Repaint();
+            CheckNoError();
+            // A drawn box takes a control ID of its own between the probes.
+            CollectionAssert.AreEqual(new[] { "1 2 1 2" }, gaps);
+        }
+
+        [Test]
+        public void AFixedAreaLaysItsChildrenOutInsideAGroupAtItsCorner()
+        {
+            Rect inside = new Rect();
+            Vector2 corner = Vector2.zero;
+            bool clicked = false;
+            OnGUI(() =>
+            {
+                GUILayoutControls.BeginFixedArea(new Rect(100, 50, 200, 80));
+                corner = GUIUtility.GUIToScreenPoint(Vector2.zero);
+                if (GUILayoutControls.Button("wide", GUILayoutControls.ExpandWidthOption(true), GUILayoutControls.HeightOption(20)))
+                    clicked = true;
+                if (Event.current.type == EventType.Repaint)
+                    inside = (Rect)Field(LastChild(CurrentTop()), "rect");
+                GUILayoutControls.EndFixedArea();
+            });
+            Repaint();
+            Assert.AreEqual(new Rect(0, 0, 200, 20), inside);
+            Assert.AreEqual(new Vector2(100, 50), corner);
+            Tap(290, 60);
+            CheckNoError();
+            Assert.IsTrue(clicked);
+        }
+
+        [Test]
+        public void EndFixedAreaInAUsedEventLeavesStacksAndGroupAlone()
+        {
+            int stacksBefore = -1, stacksAfter = -1;
+            Vector2 cornerAfter = Vector2.zero;
+            OnGUI(() =>
+            {
+                bool press = Event.current.type == EventType.MouseDown;
+                GUILayoutControls.BeginFixedArea(new Rect(30, 40, 50, 50));
+                if (press)
+                {
+                    stacksBefore = OpenStackCount();
+                    Event.current.Use();
+                }
+                GUILayoutControls.EndFixedArea();
+                if (press)
+                {
+                    stacksAfter = OpenStackCount();
+                    cornerAfter = GUIUtility.GUIToScreenPoint(Vector2.zero);
+                    GUI.EndGroup();
+                }
+            });
+            Down(1, 1);
+            Up(1, 1);
+            CheckNoError();
+            Assert.AreEqual(stacksBefore, stacksAfter);
+            Assert.AreEqual(new Vector2(30, 40), cornerAfter);
+        }
+
+        [Test]
+        public void AControlSeenOnlyInRepaintNamesIndexCountAndEvent()
+        {
+            OnGUI(() =>
+            {
+                GUILayoutControls.Label("always");
+                if (Event.current.type == EventType.Repaint)
+                    GUILayoutControls.Button("late");
+            });
+            Repaint();
+            Assert.IsInstanceOf<ArgumentException>(GUIProbe.error);
+            string message = GUIProbe.error.Message;
+            GUIProbe.error = null;
+            StringAssert.Contains("control 1's", message, "the index asked for");
+            StringAssert.Contains("only 1 controls", message, "the count recorded");
+            StringAssert.Contains("Repaint", message);
+        }
+
+        [Test]
+        public void ToggleAndLabelTakeTheirRecordedRectangles()
+        {
+            bool value = false;
+            OnGUI(() =>
+            {
+                GUILayoutControls.Label("name", GUILayoutControls.HeightOption(20), GUILayoutControls.WidthOption(50));
+                value = GUILayoutControls.Toggle(value, "on", GUILayoutControls.HeightOption(20), GUILayoutControls.WidthOption(50));
+            });
+            Tap(10, 30);
+            Assert.IsTrue(value, "the toggle lies below the label");
+            Tap(10, 10);
+            CheckNoError();
+            Assert.IsTrue(value, "a tap on the label leaves it");
+        }
+
+        // --- Windows ---
+
+        Rect window;
+
+        void DeclareWindow(GUI.WindowFunction contents)
+        {
+            window = GUI.Window(3, window, contents, "title");
+        }
+
+        [Test]
+        public void AWindowDraggedByAnyPointKeepsItsPlace()
+        {
+            window = new Rect(200, 20, 160, 100);
+            OnGUI(() => DeclareWindow(id => GUI.DragWindow()));
+            Repaint();
+            Down(300, 100);
+            Drag(320, 130);
+            Up(320, 130);
+            Repaint();
+            Repaint();
+            CheckNoError();
+            Assert.AreEqual(new Rect(220, 50, 160, 100), window);
+        }
+
+        [Test]
+        public void AWindowDraggedByItsTitleStripMovesOnlyFromThere()
+        {
+            window = new Rect(200, 20, 160, 100);
+            OnGUI(() => DeclareWindow(id => GUI.DragWindow(new Rect(0, 0, 10000, 20))));
+            Repaint();
+            Down(300, 100);
+            Drag(320, 130);
+            Up(320, 130);
+            Repaint();
+            Assert.AreEqual(new Rect(200, 20, 160, 100), window, "a press below the strip does not drag");
+            Down(300, 30);
+            Drag(280, 40);
+            Up(280, 40);
+            Repaint();
+            CheckNoError();
+            Assert.AreEqual(new Rect(180, 30, 160, 100), window);
+        }
+
+        [Test]
+        public void AWindowsContentsAreLaidOutAtTheWindowsSize()
+        {
+            window = new Rect(10, 10, 160, 100);
+            Rect wide = new Rect();
+            OnGUI(() => DeclareWindow(id =>
+            {
+                GUILayoutControls.Button("fill", GUILayoutControls.ExpandWidthOption(true), GUILayoutControls.ExpandHeightOption(true));
+                if (Event.current.type == EventType.Repaint)
+                    wide = (Rect)Field(LastChild(CurrentTop()), "rect");
+            }));
+            Repaint();
+            CheckNoError();
+            Assert.AreEqual(new Rect(0, 0, 160, 100), wide);
+        }
+
+        [Test]
+        public void TheWindowsSkinIsCurrentOnlyInsideItsFunction()
+        {
+            GUISkin other = ScriptableObject.CreateInstance<GUISkin>();
+            try
+            {
+                other.window = Plain("window");
+                GUISkin inside = null, insideAfterChange = null, after = null;
+                window = new Rect(10, 10, 100, 60);
+                bool layoutKept = false;
+                OnGUI(() =>
+                {
+                    object top = CurrentTop();
+                    GUI.BeginWindows();
+                    window = GUI.Window(4, window, id =>
+                    {
+                        inside = GUI.skin;
+                        GUI.skin = other;
+                        insideAfterChange = GUI.skin;
+                    }, "title");
+                    GUI.EndWindows();
+                    if (Event.current.type == EventType.Repaint)
+                    {
+                        after = GUI.skin;
+                        layoutKept = ReferenceEquals(top, CurrentTop());
+                    }
+                });
+                Repaint();
+                CheckNoError();
+                Assert.AreSame(skin, inside, "the skin current at the declaration");
+                Assert.AreSame(other, insideAfterChange);
+                Assert.AreSame(skin, after, "the change did not leak out of the window");
+                Assert.IsTrue(layoutKept, "the window pass left the script's layout records current");
+            }
+            finally
+            {
+                VireoEngine.Object.DestroyImmediate(other);
+            }
+        }
+
+        [Test]
+        public void BeginWindowsKeepsTheCallersMatrixAndLayout()
+        {
+            Matrix4x4 scaled = Matrix4x4.TRS(new Vector3(5, 6, 0), Quaternion.identity, new Vector3(2, 2, 1));
+            var kept = new List<string>();
+            window = new Rect(10, 10, 100, 60);
+            OnGUI(() =>
+            {
+                GUI.matrix = scaled;
+                object top = CurrentTop();
+                GUI.BeginWindows();
+                window = GUI.Window(5, window, id => { GUI.matrix = Matrix4x4.identity; GUILayoutControls.Label("in"); }, "t");
+                bool matrix = GUI.matrix == scaled;
+                bool layout = ReferenceEquals(top, CurrentTop());
+                GUI.EndWindows();
+                kept.Add(Event.current.type + " " + matrix + " " + layout + " " + ReferenceEquals(top, CurrentTop()));
+                GUI.matrix = Matrix4x4.identity;
+            });
+            Down(20, 30);
+            Up(20, 30);
+            Repaint();
+            CheckNoError();
+            foreach (string line in kept)
+                StringAssert.EndsWith("True True True", line);
+            Assert.IsNotEmpty(kept);
+        }
+    }
+}
