@@ -236,6 +236,57 @@ namespace
         UpdateTouchesFromEvent(set, phase >= 3 ? SystemTouchSet{nullptr, 0} : set);
     }
 
+    // Several fingers at once: each call reports one finger's event with the full set of
+    // fingers still down, as the system does; an end or cancel takes it out of the set.
+    struct HeldFinger
+    {
+        int identity;
+        SystemTouch touch;
+    };
+    std::map<int, std::unique_ptr<HeldFinger>> gHeldFingers;
+    void Native_TouchFinger(int finger, int phase, float x, float y, int tapCount)
+    {
+        static const SystemTouchView view = {320.0f, 480.0f};
+        std::unique_ptr<HeldFinger>& held = gHeldFingers[finger];
+        if (!held)
+        {
+            held = std::make_unique<HeldFinger>();
+            held->identity = finger;
+            held->touch = SystemTouch{};
+            held->touch.identity = &held->identity;
+            held->touch.location = Vector2f(x, y);
+        }
+        SystemTouch& touch = held->touch;
+        touch.phase = phase;
+        touch.timestamp = gClock;
+        touch.tapCount = tapCount;
+        touch.view = &view;
+        touch.previousLocation = touch.location;
+        touch.location = Vector2f(x, y);
+        std::vector<SystemTouch> all;
+        for (const auto& f : gHeldFingers)
+            all.push_back(f.second->touch);
+        const SystemTouchSet set = {&touch, 1};
+        UpdateTouchesFromEvent(set, SystemTouchSet{all.data(), all.size()});
+        // The slots keep the identity pointer of an ended finger until it is aged out.
+        if (phase >= 3)
+        {
+            static std::vector<std::unique_ptr<HeldFinger>> ended;
+            ended.push_back(std::move(held));
+            gHeldFingers.erase(finger);
+        }
+    }
+
+    // Every touch gone at once without an end, as when the system drops its touches.
+    void Native_ClearTouches()
+    {
+        gHeldFingers.clear();
+        ResetTouchSlots();
+    }
+
+    void Native_SetJoystickAxis(int axis, float value) { TestInput()->SetJoystickAxisValue(1, axis, value); }
+    void Native_SetMouseWheel(float wheel) { TestInput()->SetMouseDelta(0.0f, 0.0f, wheel); }
+
     // The bare cost of an internal call, and the same vector and quaternion arithmetic as the
     // managed benchmark on the engine's native types: the baselines of the binding benchmarks.
     void Native_Nothing() {}
@@ -536,6 +587,10 @@ namespace
         mono_add_internal_call("VireoEngineTests.Native::EndFrame", reinterpret_cast<const void*>(&Native_EndFrame));
         mono_add_internal_call("VireoEngineTests.Native::SetKey", reinterpret_cast<const void*>(&Native_SetKey));
         mono_add_internal_call("VireoEngineTests.Native::Touch", reinterpret_cast<const void*>(&Native_Touch));
+        mono_add_internal_call("VireoEngineTests.Native::TouchFinger", reinterpret_cast<const void*>(&Native_TouchFinger));
+        mono_add_internal_call("VireoEngineTests.Native::ClearTouches", reinterpret_cast<const void*>(&Native_ClearTouches));
+        mono_add_internal_call("VireoEngineTests.Native::SetJoystickAxis", reinterpret_cast<const void*>(&Native_SetJoystickAxis));
+        mono_add_internal_call("VireoEngineTests.Native::SetMouseWheel", reinterpret_cast<const void*>(&Native_SetMouseWheel));
         mono_add_internal_call("VireoEngineTests.Native::RegisterTag", reinterpret_cast<const void*>(&Native_RegisterTag));
         mono_add_internal_call("VireoEngineTests.Native::RotateVector", reinterpret_cast<const void*>(&Native_RotateVector));
         mono_add_internal_call("VireoEngineTests.Native::MultiplyQuaternions", reinterpret_cast<const void*>(&Native_MultiplyQuaternions));

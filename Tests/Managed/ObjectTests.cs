@@ -110,6 +110,17 @@ namespace VireoEngineTests
         public static extern void SetKey(int key, bool down);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Touch(int phase, float x, float y);
+        // One of several fingers (view points, y down) with the system's tap count.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void TouchFinger(int finger, int phase, float x, float y, int tapCount);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ClearTouches();
+        // Axis index of the first joystick, -1 .. 1.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetJoystickAxis(int axis, float value);
+        // This frame's scroll wheel (until the frame ends).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetMouseWheel(float wheel);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void RegisterScript(Type scriptClass);
