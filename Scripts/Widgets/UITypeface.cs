@@ -733,18 +733,25 @@ public class UITypeface : MonoBehaviour
                 previous = 0;
                 quadColour = symbolMode == SymbolMode.Tinted ? current : new Color32(255, 255, 255, current.a);
             }
-            colours.Append(quadColour);
-            colours.Append(quadColour);
-            colours.Append(quadColour);
-            colours.Append(quadColour);
-            v.x = qRight; v.y = qTop; positions.Append(v);
-            v.x = qRight; v.y = qBottom; positions.Append(v);
-            v.x = qLeft; v.y = qBottom; positions.Append(v);
-            v.x = qLeft; v.y = qTop; positions.Append(v);
-            t.x = a1x; t.y = a0y; uvs.Append(t);
-            t.x = a1x; t.y = a1y; uvs.Append(t);
-            t.x = a0x; t.y = a1y; uvs.Append(t);
-            t.x = a0x; t.y = a0y; uvs.Append(t);
+            // The hot path: room for the quad once per list, then direct writes.
+            int at = colours.Extend(4);
+            Color32[] cs = colours.Items;
+            cs[at] = quadColour;
+            cs[at + 1] = quadColour;
+            cs[at + 2] = quadColour;
+            cs[at + 3] = quadColour;
+            at = positions.Extend(4);
+            Vector3[] ps = positions.Items;
+            ps[at].x = qRight; ps[at].y = qTop; ps[at].z = 0f;
+            ps[at + 1].x = qRight; ps[at + 1].y = qBottom; ps[at + 1].z = 0f;
+            ps[at + 2].x = qLeft; ps[at + 2].y = qBottom; ps[at + 2].z = 0f;
+            ps[at + 3].x = qLeft; ps[at + 3].y = qTop; ps[at + 3].z = 0f;
+            at = uvs.Extend(4);
+            Vector2[] ts = uvs.Items;
+            ts[at].x = a1x; ts[at].y = a0y;
+            ts[at + 1].x = a1x; ts[at + 1].y = a1y;
+            ts[at + 2].x = a0x; ts[at + 2].y = a1y;
+            ts[at + 3].x = a0x; ts[at + 3].y = a0y;
         }
         if (alignment != LineAlignment.FlushLeft && positions.Count > lineStart)
             ShiftLine(positions, lineStart, alignment, x, lineWidth);

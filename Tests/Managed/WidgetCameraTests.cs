@@ -420,6 +420,28 @@ namespace VireoEngineTests
         }
     }
 
+    // The records the camera and the typefaces receive from internal calls by pointer keep the
+    // native field offsets on x86-64: the touch record, the glyph record (without its frame)
+    // and the raycast hit, whose collider pointer is 8 bytes at offset 40.
+    [TestFixture]
+    public class WidgetRecordLayoutTests
+    {
+        [TestCase(typeof(Touch), new string[] { "m_FingerId", "m_Position", "m_PositionDelta", "m_TimeDelta", "m_TapCount", "m_Phase" },
+                  new int[] { 0, 4, 12, 20, 24, 28 }, 32)]
+        [TestCase(typeof(CharacterInfo), new string[] { "index", "uv", "vert", "width", "size", "style", "flipped" },
+                  new int[] { 0, 4, 20, 36, 40, 44, 48 }, 52)]
+        [TestCase(typeof(RaycastHit), new string[] { "m_Point", "m_Normal", "m_FaceID", "m_Distance", "m_UV", "m_Collider" },
+                  new int[] { 0, 12, 24, 28, 32, 40 }, -1)]
+        public void FieldsSitAtTheNativeOffsets(Type record, string[] fields, int[] offsets, int size)
+        {
+            for (int i = 0; i < fields.Length; ++i)
+                Assert.AreEqual(offsets[i], System.Runtime.InteropServices.Marshal.OffsetOf(record, fields[i]).ToInt32(), fields[i]);
+            // The marshalled size of an object reference is not its size in the record.
+            if (size >= 0)
+                Assert.AreEqual(size, System.Runtime.InteropServices.Marshal.SizeOf(record));
+        }
+    }
+
     // Calls back when its object receives a press, to read the camera's state inside a handler.
     public class UIPressWatcher : MonoBehaviour
     {
