@@ -55,6 +55,7 @@
 #include "Runtime/Physics/RaycastHit.h"
 #include <cmath>
 #include "Tests/Support/ReportCapture.h"
+#include "Tools/DataBuilder/Project/BitmapFontBuilder.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptObjects.h"
 #include "Runtime/Input/InputManager.h"
@@ -275,6 +276,34 @@ namespace
             ended.push_back(std::move(held));
             gHeldFingers.erase(finger);
         }
+    }
+
+    // The glyph table the data builder renders from the built-in font at a pixel size: font
+    // size, texture width and height, glyph count, then per glyph its code, rectangle, offsets,
+    // advance, pair count and kerning pairs. Empty when the font cannot be rendered.
+    ScriptingArray* Native_AuthoredGlyphs(int size)
+    {
+        std::vector<int> codes;
+        for (int c = 32; c < 127; ++c)
+            codes.push_back(c);
+        for (int c : {0xE9, 0xFC, 0xDF})
+            codes.push_back(c);
+        BitmapFontImage image;
+        std::string error;
+        std::vector<int> values;
+        if (RenderBitmapFont(VIREO_TEST_FONT_FILE, size, codes, 256, image, error))
+        {
+            values = {image.fontSize, image.width, image.height, int(image.glyphs.size())};
+            for (const BitmapFontGlyph& g : image.glyphs)
+            {
+                values.insert(values.end(), {g.code, g.x, g.y, g.width, g.height, g.offsetX, g.offsetY, g.advance, int(g.kerning.size() / 2)});
+                values.insert(values.end(), g.kerning.begin(), g.kerning.end());
+            }
+        }
+        MonoArray* array = mono_array_new(mono_domain_get(), mono_get_int32_class(), values.size());
+        for (size_t i = 0; i < values.size(); ++i)
+            mono_array_set(array, int32_t, i, values[i]);
+        return reinterpret_cast<ScriptingArray*>(array);
     }
 
     // Every touch gone at once without an end, as when the system drops its touches.
@@ -589,6 +618,7 @@ namespace
         mono_add_internal_call("VireoEngineTests.Native::Touch", reinterpret_cast<const void*>(&Native_Touch));
         mono_add_internal_call("VireoEngineTests.Native::TouchFinger", reinterpret_cast<const void*>(&Native_TouchFinger));
         mono_add_internal_call("VireoEngineTests.Native::ClearTouches", reinterpret_cast<const void*>(&Native_ClearTouches));
+        mono_add_internal_call("VireoEngineTests.Native::AuthoredGlyphs", reinterpret_cast<const void*>(&Native_AuthoredGlyphs));
         mono_add_internal_call("VireoEngineTests.Native::SetJoystickAxis", reinterpret_cast<const void*>(&Native_SetJoystickAxis));
         mono_add_internal_call("VireoEngineTests.Native::SetMouseWheel", reinterpret_cast<const void*>(&Native_SetMouseWheel));
         mono_add_internal_call("VireoEngineTests.Native::RegisterTag", reinterpret_cast<const void*>(&Native_RegisterTag));

@@ -115,6 +115,9 @@ namespace VireoEngineTests
         public static extern void TouchFinger(int finger, int phase, float x, float y, int tapCount);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void ClearTouches();
+        // The glyph table the data builder renders from the built-in font (see WidgetTextTests).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int[] AuthoredGlyphs(int size);
         // Axis index of the first joystick, -1 .. 1.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetJoystickAxis(int axis, float value);

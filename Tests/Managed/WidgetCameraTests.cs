@@ -283,6 +283,48 @@ namespace VireoEngineTests
         }
 
         [Test]
+        public void AMouseRestingOnAnObjectAsksForItsTooltipAfterTheWaitAndAPressHidesIt()
+        {
+            ui.mouseInput = true;
+            ui.touchInput = false;
+            ui.tooltipWait = 0.5f;
+            Button("B", 150f, 50f);
+            TouchFrame(1, Began, 150f, 50f);
+            TouchFrame(1, Ended, 150f, 50f);
+            Frames(1);
+            Log();
+            Assert.AreNotEqual(0f, ui.TooltipDueTime, "the hover started the timer");
+            Frames(20);
+            Assert.AreEqual("", Log(), "a third of a second is not enough");
+            Frames(15);
+            Assert.AreEqual("B:Tooltip:True", Log());
+            Assert.AreEqual(0f, ui.TooltipDueTime);
+            TouchFrame(1, Began, 150f, 50f);
+            StringAssert.StartsWith("B:Tooltip:False B:Press:True", Log());
+            Assert.IsNull(ui.TooltipTarget);
+            TouchFrame(1, Ended, 150f, 50f);
+            Log();
+            UICamera.tooltipsEnabled = false;
+            Frames(60);
+            Assert.AreEqual("", Log(), "the master switch holds tooltips back");
+        }
+
+        [Test]
+        public void TheScrollAxisGoesToTheHoveredObject()
+        {
+            ui.mouseInput = true;
+            ui.touchInput = false;
+            Button("B", 150f, 50f);
+            TouchFrame(1, Began, 150f, 50f);
+            TouchFrame(1, Ended, 150f, 50f);
+            Frames(1);
+            Log();
+            Native.SetMouseWheel(1f);
+            Frames(1);
+            StringAssert.StartsWith("B:Scroll:", Log());
+        }
+
+        [Test]
         public void WithOneTouchOnlyTheFirstFingerCountsUnderIdOne()
         {
             ui.multiTouch = false;

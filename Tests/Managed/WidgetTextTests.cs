@@ -521,3 +521,81 @@ namespace VireoEngineTests
         }
     }
 }
+
+namespace VireoEngineTests
+{
+    // The typeface over the glyph table the data builder renders from the built-in font with
+    // FreeType: quads at FreeType's offsets and advances, kerned by its pairs, and texture
+    // coordinates from the packed rectangles.
+    [TestFixture]
+    public class WidgetAuthoredFontTests : TypefaceFixture
+    {
+        static BMFontData Authored(int size)
+        {
+            int[] v = Native.AuthoredGlyphs(size);
+            Assert.Greater(v.Length, 4, "the font renders");
+            BMFontData t = new BMFontData();
+            t.FontSize = v[0];
+            t.TextureWidth = v[1];
+            t.TextureHeight = v[2];
+            int at = 4;
+            for (int i = 0; i < v[3]; ++i)
+            {
+                BMGlyph g = t.FindGlyph(v[at], true);
+                g.TexX = v[at + 1];
+                g.TexY = v[at + 2];
+                g.PixelWidth = v[at + 3];
+                g.PixelHeight = v[at + 4];
+                g.DrawOffsetX = v[at + 5];
+                g.DrawOffsetY = v[at + 6];
+                g.PenAdvance = v[at + 7];
+                int pairs = v[at + 8];
+                at += 9;
+                for (int k = 0; k < pairs; ++k, at += 2)
+                    g.StoreKerning(v[at], v[at + 1]);
+            }
+            return t;
+        }
+
+        [Test]
+        public void KernedGlyphsSitAtTheFontsOffsetsWithTheirPackedTextureRectangles()
+        {
+            BMFontData table = Authored(32);
+            Assert.AreEqual(98, table.NumGlyphs, "printable ASCII and three Latin-1 letters");
+            Assert.IsNotNull(table.FindGlyph(0xE9));
+            BMGlyph a = table.FindGlyph('A'), v = table.FindGlyph('V');
+            int kern = v.KerningAfter('A');
+            Assert.Less(kern, 0, "the font kerns A and V together");
+            UITypeface f = NewTypeface("Kit", table);
+            Lists();
+            f.EmitText("AV", new Color32(255, 255, 255, 255), TypefaceFixture.v, uv, c, false, UITypeface.SymbolMode.Off,
+                       UITypeface.LineAlignment.FlushLeft, 0, false);
+            Assert.AreEqual(8, TypefaceFixture.v.Count);
+            float s = 1f / 32f;
+            // A's top-left corner at its offsets from the pen; V's after A's advance and the pair.
+            Assert.AreEqual(s * a.DrawOffsetX, TypefaceFixture.v[3].x, 1e-5f);
+            Assert.AreEqual(-s * a.DrawOffsetY, TypefaceFixture.v[3].y, 1e-5f);
+            Assert.AreEqual(s * (a.PenAdvance + kern + v.DrawOffsetX), TypefaceFixture.v[7].x, 1e-5f);
+            Assert.AreEqual(s * (a.PenAdvance + kern + v.DrawOffsetX + v.PixelWidth), TypefaceFixture.v[4].x, 1e-5f);
+            Assert.AreEqual(-s * (v.DrawOffsetY + v.PixelHeight), TypefaceFixture.v[5].y, 1e-5f);
+            // Texture coordinates of A: its rectangle, y up from the texture's bottom.
+            Assert.AreEqual((float)a.TexX / table.TextureWidth, uv[3].x, 1e-6f);
+            Assert.AreEqual(1f - (float)a.TexY / table.TextureHeight, uv[3].y, 1e-6f);
+            Assert.AreEqual((float)(a.TexX + a.PixelWidth) / table.TextureWidth, uv[1].x, 1e-6f);
+            Assert.AreEqual(1f - (float)(a.TexY + a.PixelHeight) / table.TextureHeight, uv[1].y, 1e-6f);
+            Assert.AreEqual(s * (a.PenAdvance + v.PenAdvance + kern), f.MeasureText("AV", false, UITypeface.SymbolMode.Off).x, 1e-5f);
+            Assert.AreEqual(1f, f.MeasureText("AV", false, UITypeface.SymbolMode.Off).y, 1e-6f);
+        }
+
+        [Test]
+        public void TheAuthoredFontBreaksAndFitsByItsAdvances()
+        {
+            UITypeface f = NewTypeface("Kit", Authored(32));
+            float hello = f.MeasureText("Hello", false, UITypeface.SymbolMode.Off).x;
+            float world = f.MeasureText("Hello world", false, UITypeface.SymbolMode.Off).x;
+            Assert.AreEqual("Hello\nworld", f.BreakLines("Hello world", (hello + world) * 0.5f, 0));
+            Assert.AreEqual("Hello world", f.BreakLines("Hello world", world + 0.1f, 0));
+            Assert.AreEqual(" world", f.TailThatFits("Hello world", world - hello, false, UITypeface.SymbolMode.Off), "the tail takes exactly the width the measure gives it");
+        }
+    }
+}
