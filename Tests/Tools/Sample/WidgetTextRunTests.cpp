@@ -54,9 +54,10 @@ namespace
 public class TextShow : MonoBehaviour
 {
     public UITypeface kitFont;
+    public UITypeface atlasFont;
     public Font engineFont;
     UIWidgetPanel panel;
-    UITextLabel plain, outlined, engine, clipped;
+    UITextLabel plain, outlined, engine, clipped, symbols;
     int frame;
 
     UITextLabel Label(UIWidgetPanel owner, UITypeface font, string text, float x, float y, Color colour)
@@ -90,6 +91,9 @@ public class TextShow : MonoBehaviour
         cut.ClipMode = UIClipMode.Cut;
         cut.ClipRect = new Vector4(40f, -160f, 40f, 100f);
         clipped = Label(cut, kitFont, "HHHHHHHHHH", 0f, -150f, Color.white);
+        symbols = Label(panel, atlasFont, "A:)B", 50f, 150f, Color.white);
+        Debug.Log("text atlas face " + atlasFont.name + " atlas " + (atlasFont.SourceAtlas != null ? atlasFont.SourceAtlas.name : "none") +
+                  " sprite " + (atlasFont.SpriteEntry != null ? atlasFont.SpriteEntry.EntryName : "none") + " inline " + atlasFont.InlineSprites.Count);
         Debug.Log("text font " + kitFont.name + " size " + kitFont.FontSize + " glyphs " + kitFont.GlyphTable.NumGlyphs +
                   " texture " + kitFont.TextureWidth + "x" + kitFont.TextureHeight + " kerning AV " + kitFont.GlyphTable.FindGlyph('V').KerningAfter('A'));
     }
@@ -108,6 +112,7 @@ public class TextShow : MonoBehaviour
         if (frame == 4)
         {
             LogQuads("plain", plain);
+            Debug.Log("text symbols vertices " + symbols.Geometry.vertices.Count);
             Debug.Log("text outlined vertices " + outlined.Geometry.vertices.Count + " engine vertices " + engine.Geometry.vertices.Count +
                       " clipped shader " + (clipped.Panel != null && clipped.Panel.Batches.Count > 0 ? clipped.Panel.Batches[0].GetComponent<MeshRenderer>().sharedMaterial.shader.name : "none"));
             Application.CaptureScreenshot("text.png");
@@ -170,8 +175,8 @@ public class ButtonScene : MonoBehaviour
         }
     }
 
-    const char* const kFont = R"({"font": "builtin", "size": 32, "characters": "\u00e9\u00fc\u00df", "textureWidth": 256,
-  "shader": "Shaders/WidgetTexture.shader"})";
+    const char* const kFont = R"font({"font": "builtin", "size": 32, "characters": "\u00e9\u00fc\u00df", "textureWidth": 256,
+  "shader": "Shaders/WidgetTexture.shader", "atlas": {"inline": {":)": "O"}}})font";
 
     class WidgetTextRun : public ::testing::Test
     {
@@ -187,7 +192,7 @@ public class ButtonScene : MonoBehaviour
                 {"Scenes/Text.scene", R"({"objects": [
   {"name": "Camera", "components": [{"class": "Transform", "m_LocalPosition": [0, 0, -10]},
     {"class": "Camera", "m_ClearFlags": 2, "m_BackGroundColor": [0, 0, 0, 1], "near clip plane": 0.1, "far clip plane": 100},
-    {"script": "TextShow", "kitFont": {"asset": "Fonts/Kit.bmfont"}, "engineFont": {"builtin": "Arial"}}]}
+    {"script": "TextShow", "atlasFont": {"asset": "Fonts/Kit.bmfont#atlas-face"}, "kitFont": {"asset": "Fonts/Kit.bmfont"}, "engineFont": {"builtin": "Arial"}}]}
 ]})"},
                 {"Fonts/Kit.bmfont", kFont},
                 {"Shaders/WidgetTexture.shader", shader},
@@ -281,6 +286,9 @@ public class ButtonScene : MonoBehaviour
                 quads.push_back(q);
         }
         ASSERT_EQ(5u, quads.size()) << output;
+        // The atlas-based typeface draws A, the inline sprite for ":)" and B: three quads.
+        EXPECT_NE(std::string::npos, output.find("text atlas face Kit Atlas Face atlas Kit Atlas sprite Glyphs inline 1")) << output;
+        EXPECT_NE(std::string::npos, output.find("text symbols vertices 12")) << output;
         EXPECT_NE(std::string::npos, output.find("text outlined vertices 60 engine vertices 16 clipped shader Widgets/Texture Clip To Box")) << output;
 
         Picture p;

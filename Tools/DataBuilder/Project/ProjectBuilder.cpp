@@ -1259,6 +1259,23 @@ bool ProjectBuilder::Impl::ImportAsset(const std::string& path, SerializedFileWr
         instanceID = done->second;
         return true;
     }
+    // "<asset>#<part>": an object made with an asset (a bitmap font's atlas, say) is there
+    // once the asset was imported.
+    const size_t hash = path.find('#');
+    if (hash != std::string::npos)
+    {
+        SInt32 owner = 0;
+        if (!ImportAsset(path.substr(0, hash), requested, owner, error))
+            return false;
+        done = m_ImportedAssets.find(path);
+        if (done == m_ImportedAssets.end())
+        {
+            error = "the asset '" + path.substr(0, hash) + "' has no part '" + path.substr(hash + 1) + "'";
+            return false;
+        }
+        instanceID = done->second;
+        return true;
+    }
     std::string absolute;
     if (!ProjectPath(path, absolute, error))
         return false;
@@ -1824,6 +1841,53 @@ bool ProjectBuilder::Impl::ImportBitmapFont(const std::string& path, SerializedF
     }
     Json table = {{"Glyphs", glyphs}, {"FontSize", image.fontSize}, {"Baseline", image.baseline},
                   {"TextureWidth", image.width}, {"TextureHeight", image.height}};
+
+    // With "atlas": the glyph texture is also the sprite "Glyphs" of an atlas ("<path>#atlas"),
+    // drawn by a second typeface ("<path>#atlas-face") whose inline sprites are the given
+    // sequences, each drawn as the sprite of the named glyph's rectangle.
+    if (document.contains("atlas") && document["atlas"].is_object())
+    {
+        const Json& atlasSettings = document["atlas"];
+        Json sprites = Json::array({Json{{"EntryName", "Glyphs"}, {"OuterRect", {0, 0, image.width, image.height}},
+                                         {"InnerRect", {0, 0, image.width, image.height}}}});
+        Json inlineSprites = Json::array();
+        if (atlasSettings.contains("inline") && atlasSettings["inline"].is_object())
+            for (auto entry = atlasSettings["inline"].begin(); entry != atlasSettings["inline"].end(); ++entry)
+            {
+                // The reader's line marks are no sequences.
+                if (!entry.key().empty() && entry.key()[0] == '\x01')
+                    continue;
+                const std::string glyphName = entry.value().is_string() ? entry.value().get<std::string>() : std::string();
+                const BitmapFontGlyph* found = nullptr;
+                for (const BitmapFontGlyph& g : image.glyphs)
+                    if (glyphName.size() == 1 && g.code == static_cast<unsigned char>(glyphName[0]))
+                        found = &g;
+                if (found == nullptr)
+                {
+                    Error(path, JsonKeyLine(document, "atlas"), "the inline sprite '" + entry.key() + "' names no glyph of the font");
+                    return false;
+                }
+                const std::string spriteName = "Glyph " + glyphName;
+                sprites.push_back({{"EntryName", spriteName}, {"OuterRect", {found->x, found->y, found->width, found->height}},
+                                   {"InnerRect", {found->x, found->y, found->width, found->height}}});
+                inlineSprites.push_back({{"charSequence", entry.key()}, {"AtlasSpriteName", spriteName}});
+            }
+        Json atlas = {{"script", "UISpriteAtlas"}, {"atlasMaterial", {{"asset", path + "#material"}}}, {"sprites", sprites}};
+        Json atlasDocument = {{"objects", Json::array({Json{{"name", name + " Atlas"}, {"components", Json::array({atlas})}}})}};
+        Document atlasPrefab(*this, path, into, into);
+        if (!atlasPrefab.Read(atlasDocument, false) || atlasPrefab.GetRootCount() != 1)
+            return false;
+        m_ImportedAssets[path + "#atlas"] = atlasPrefab.GetRoot()->GetInstanceID();
+        Json atlasTable = table;
+        atlasTable["AtlasSpriteName"] = "Glyphs";
+        Json atlasFace = {{"script", "UITypeface"}, {"sourceAtlas", {{"asset", path + "#atlas"}}}, {"glyphTable", atlasTable},
+                          {"inlineSprites", inlineSprites}};
+        Json faceDocument = {{"objects", Json::array({Json{{"name", name + " Atlas Face"}, {"components", Json::array({atlasFace})}}})}};
+        Document facePrefab(*this, path, into, into);
+        if (!facePrefab.Read(faceDocument, false) || facePrefab.GetRootCount() != 1)
+            return false;
+        m_ImportedAssets[path + "#atlas-face"] = facePrefab.GetRoot()->GetInstanceID();
+    }
     Json typeface = {{"script", "UITypeface"}, {"glyphMaterial", {{"asset", path + "#material"}}}, {"glyphTable", table}};
     Json prefabDocument = {{"objects", Json::array({Json{{"name", name}, {"components", Json::array({typeface})}}})}};
     Document prefab(*this, path, into, into);
