@@ -315,6 +315,7 @@ namespace
 
     void Native_SetJoystickAxis(int axis, float value) { TestInput()->SetJoystickAxisValue(1, axis, value); }
     void Native_SetMouseWheel(float wheel) { TestInput()->SetMouseDelta(0.0f, 0.0f, wheel); }
+    void Native_SetMousePosition(float x, float y) { TestInput()->SetMousePosition(x, y); }
 
     // The bare cost of an internal call, and the same vector and quaternion arithmetic as the
     // managed benchmark on the engine's native types: the baselines of the binding benchmarks.
@@ -621,6 +622,7 @@ namespace
         mono_add_internal_call("VireoEngineTests.Native::AuthoredGlyphs", reinterpret_cast<const void*>(&Native_AuthoredGlyphs));
         mono_add_internal_call("VireoEngineTests.Native::SetJoystickAxis", reinterpret_cast<const void*>(&Native_SetJoystickAxis));
         mono_add_internal_call("VireoEngineTests.Native::SetMouseWheel", reinterpret_cast<const void*>(&Native_SetMouseWheel));
+        mono_add_internal_call("VireoEngineTests.Native::SetMousePosition", reinterpret_cast<const void*>(&Native_SetMousePosition));
         mono_add_internal_call("VireoEngineTests.Native::RegisterTag", reinterpret_cast<const void*>(&Native_RegisterTag));
         mono_add_internal_call("VireoEngineTests.Native::RotateVector", reinterpret_cast<const void*>(&Native_RotateVector));
         mono_add_internal_call("VireoEngineTests.Native::MultiplyQuaternions", reinterpret_cast<const void*>(&Native_MultiplyQuaternions));

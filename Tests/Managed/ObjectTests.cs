@@ -124,6 +124,9 @@ namespace VireoEngineTests
         // This frame's scroll wheel (until the frame ends).
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetMouseWheel(float wheel);
+        // Screen pixels, origin at the bottom left, until touches move the mouse.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetMousePosition(float x, float y);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void RegisterScript(Type scriptClass);

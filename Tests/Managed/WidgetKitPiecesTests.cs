@@ -67,6 +67,57 @@ namespace VireoEngineTests
         }
 
         [Test]
+        public void AnAnchorWithoutContainerDoesNothingAndRunOnceRemovesItself()
+        {
+            GameObject loose = Make("Loose", null);
+            loose.layer = 31;
+            loose.transform.position = new Vector3(5f, 6f, 7f);
+            loose.AddComponent<UIEdgeAnchor>();
+            Frames(2);
+            Assert.AreEqual(new Vector3(5f, 6f, 7f), loose.transform.position, "no panel, widget or camera");
+
+            UIWidgetPanel panel = Make("Panel", Make("Root", null)).AddComponent<UIWidgetPanel>();
+            panel.ClipMode = UIClipMode.Cut;
+            panel.ClipRect = new Vector4(10f, 20f, 100f, 60f);
+            GameObject once = Make("Once", panel.gameObject);
+            UIEdgeAnchor anchor = once.AddComponent<UIEdgeAnchor>();
+            anchor.anchorPanel = panel;
+            anchor.side = UIEdgeSide.LowerLeft;
+            anchor.runOnce = true;
+            Frames(2);
+            Assert.AreEqual(-40f, once.transform.localPosition.x, 1e-4f, "the clip box's left edge");
+            Assert.AreEqual(-10f, once.transform.localPosition.y, 1e-4f, "and its bottom");
+            Assert.IsNull(once.GetComponent<UIEdgeAnchor>(), "placed once, then removed");
+        }
+
+        [Test]
+        public void ATipPlacedWithACameraStaysOnScreenAndTakesParentScaleOneWithoutAParent()
+        {
+            GameObject camGo = Make("Tip Camera", null);
+            camGo.transform.position = new Vector3(0f, 0f, -10f);
+            Camera cam = camGo.AddComponent<Camera>();
+            cam.orthographic = true;
+            cam.orthographicSize = 240f;
+            Native.SetCameraWindow(320, 480);
+            GameObject tipGo = Make("Tip", null);
+            tipGo.AddComponent<UIWidgetPanel>();
+            UITextLabel label = Make("Text", tipGo).AddComponent<UITextLabel>();
+            label.Font = NewTypeface("Font", TenPixelTable());
+            label.transform.localScale = new Vector3(10f, 10f, 1f);
+            UIHoverTip tip = tipGo.AddComponent<UIHoverTip>();
+            tip.tipLabel = label;
+            tip.tipCamera = cam;
+            tip.scaleTransition = false;
+            tipGo.transform.localScale = new Vector3(100f, 40f, 1f);
+            Frames(1);
+            // The mouse rests at the bottom left (0, 0): the tip keeps its size on screen above it.
+            Native.SetMousePosition(0f, 0f);
+            UIHoverTip.DisplayText("abc");
+            Assert.AreEqual(-160f, tipGo.transform.position.x, 1e-3f, "the left edge");
+            Assert.AreEqual(-240f + 40f, tipGo.transform.position.y, 1e-3f, "raised by its height");
+        }
+
+        [Test]
         public void ATipSizesItsBackgroundAroundTheLabelAndFadesByTheSquare()
         {
             GameObject tipGo = Make("Tip", null);
