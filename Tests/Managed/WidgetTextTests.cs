@@ -160,6 +160,52 @@ namespace VireoEngineTests
         }
 
         [Test]
+        public void AChangeReachesTheLabelsOfTheTypefaceAndAnUnchangedValueDoesNot()
+        {
+            UITypeface f = NewTypeface("Font", TenPixelTable());
+            UIWidgetPanel panel = NewPanel();
+            UITextLabel label = Make("Label", panel.gameObject).AddComponent<UITextLabel>();
+            label.Font = f;
+            label.Text = "abc";
+            Frames(2);
+            label.LaidOutText.ToString();
+            Assert.IsFalse(label.HasChanged);
+            f.EngineFontSize = f.EngineFontSize;
+            f.LetterSpacing = 0;
+            Assert.IsFalse(label.HasChanged, "the same values notify nobody");
+            f.LetterSpacing = 2;
+            Assert.IsTrue(label.HasChanged, "the label was given its font again");
+            Assert.AreEqual(new Vector2(3.6f, 1f).ToString(), label.UnitSize.ToString(), "three advances of 12 pixels");
+
+            // A label of a typeface whose substitute changes is relaid out too.
+            UITypeface big = NewTypeface("Big", TenPixelTable());
+            label.LaidOutText.ToString();
+            f.Substitute = big;
+            Assert.IsTrue(label.HasChanged);
+            Assert.AreEqual(new Vector2(3f, 1f).ToString(), label.UnitSize.ToString(), "the substitute's spacing");
+        }
+
+        [Test]
+        public void WithAnAtlasThePixelScaleIsTheAtlassAndTheSubstitutesAreaAnswers()
+        {
+            UITypeface f = NewTypeface("Font", TenPixelTable());
+            UISpriteAtlas atlas = Make("Atlas", null).AddComponent<UISpriteAtlas>();
+            atlas.atlasMaterial = NewMaterial("AtlasMat", NewTexture(200, 200));
+            f.SourceAtlas = atlas;
+            f.PixelScale = 2f;
+            Assert.AreEqual(2f, atlas.PixelScale);
+            Assert.AreEqual(2f, f.PixelScale);
+            Assert.AreEqual(1f, f.pixelScale, "the typeface's own value stays");
+
+            UITypeface g = NewTypeface("Other", TenPixelTable());
+            g.GlyphUVArea = new Rect(0.5f, 0.5f, 0.25f, 0.25f);
+            UITypeface h = NewTypeface("Front", TenPixelTable());
+            h.Substitute = g;
+            Assert.AreEqual(new Rect(0.5f, 0.5f, 0.25f, 0.25f), h.GlyphUVArea);
+            Assert.IsTrue(h.IsUsable, "answers for itself");
+        }
+
+        [Test]
         public void EngineFontsWithoutNamesLinkOnlyThroughTheirChain()
         {
             UITypeface a = NewTypeface("A", null);
