@@ -85,7 +85,9 @@ public class UIScrollingTextLog : MonoBehaviour
         if (logLabel == null || logLabel.Font == null)
             return;
         float scaleY = logLabel.CachedTransform.localScale.y;
-        int maxLines = visibleHeight > 0f ? Mathf.FloorToInt(visibleHeight / scaleY) : UnlimitedLines;
+        // A label scale of 0 makes the window endless: no more lines than the unlimited count,
+        // so the sums below cannot overflow.
+        int maxLines = visibleHeight > 0f ? Mathf.Min(Mathf.FloorToInt(visibleHeight / scaleY), UnlimitedLines) : UnlimitedLines;
         int offset = Mathf.RoundToInt(scroll);
         if (maxLines + offset > totalLines)
         {

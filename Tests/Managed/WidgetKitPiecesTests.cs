@@ -219,6 +219,28 @@ namespace VireoEngineTests
         }
 
         [Test]
+        public void AZeroScaleShowsNoLinesAndAZeroPixelSizeSnapsToTheOrigin()
+        {
+            UIScrollingTextLog log = NewLog(UITextLogMode.Document);
+            log.logLabel.transform.localScale = new Vector3(10f, 0f, 1f);
+            log.gameObject.SendMessage("OnUISelect", true);
+            log.gameObject.SendMessage("OnUIScroll", -0.3f);
+            Assert.AreEqual("1\n2\n3\n4\n5\n6", log.logLabel.Text, "lines of no height: the window is endless");
+            Assert.AreEqual(0f, log.Scroll, "and the scroll comes back to the start without overflowing");
+
+            // An atlas stored with a pixel size of 0 (the setter clamps; stored data may not).
+            UITextLabel label = log.logLabel;
+            UISpriteAtlas atlas = Make("Atlas", null).AddComponent<UISpriteAtlas>();
+            atlas.pixelScale = 0f;
+            label.Font.sourceAtlas = atlas;
+            label.transform.localPosition = new Vector3(12.3f, -4.6f, 0.4f);
+            label.SnapToPixels();
+            Vector3 p = label.transform.localPosition;
+            Assert.AreEqual(Vector3.zero, p);
+            Assert.AreEqual(new Vector3(0f, 0f, 1f), label.transform.localScale);
+        }
+
+        [Test]
         public void TheEntryLimitDropsTheOldestAndALimitBelowOneKeepsOne()
         {
             UIScrollingTextLog log = NewLog(UITextLogMode.Document);
