@@ -7,7 +7,7 @@ using Object = VireoEngine.Object;
 
 // The kit's static toolbox: activation of whole subtrees, children with the kit's
 // conventions, colour markup, interface sounds and a few guarded engine chores.
-public static class UIKitTools
+public static partial class UIKitTools
 {
     const string VolumeKey = "UIVol";
     const char PathSeparator = '/';

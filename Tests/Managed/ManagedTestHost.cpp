@@ -56,6 +56,7 @@
 #include "Runtime/Physics/RaycastHit.h"
 #include <cmath>
 #include "Tests/Support/ReportCapture.h"
+#include "Tools/DataBuilder/Project/BitmapFontBuilder.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptObjects.h"
 #include "Runtime/Input/InputManager.h"
@@ -245,6 +246,86 @@ namespace
         const SystemTouchSet set = {&touch, 1};
         UpdateTouchesFromEvent(set, phase >= 3 ? SystemTouchSet{nullptr, 0} : set);
     }
+
+    // Several fingers at once: each call reports one finger's event with the full set of
+    // fingers still down, as the system does; an end or cancel takes it out of the set.
+    struct HeldFinger
+    {
+        int identity;
+        SystemTouch touch;
+    };
+    std::map<int, std::unique_ptr<HeldFinger>> gHeldFingers;
+    void Native_TouchFinger(int finger, int phase, float x, float y, int tapCount)
+    {
+        static const SystemTouchView view = {320.0f, 480.0f};
+        std::unique_ptr<HeldFinger>& held = gHeldFingers[finger];
+        if (!held)
+        {
+            held = std::make_unique<HeldFinger>();
+            held->identity = finger;
+            held->touch = SystemTouch{};
+            held->touch.identity = &held->identity;
+            held->touch.location = Vector2f(x, y);
+        }
+        SystemTouch& touch = held->touch;
+        touch.phase = phase;
+        touch.timestamp = gClock;
+        touch.tapCount = tapCount;
+        touch.view = &view;
+        touch.previousLocation = touch.location;
+        touch.location = Vector2f(x, y);
+        std::vector<SystemTouch> all;
+        for (const auto& f : gHeldFingers)
+            all.push_back(f.second->touch);
+        const SystemTouchSet set = {&touch, 1};
+        UpdateTouchesFromEvent(set, SystemTouchSet{all.data(), all.size()});
+        // The slots keep the identity pointer of an ended finger until it is aged out.
+        if (phase >= 3)
+        {
+            static std::vector<std::unique_ptr<HeldFinger>> ended;
+            ended.push_back(std::move(held));
+            gHeldFingers.erase(finger);
+        }
+    }
+
+    // The glyph table the data builder renders from the built-in font at a pixel size: font
+    // size, texture width and height, glyph count, then per glyph its code, rectangle, offsets,
+    // advance, pair count and kerning pairs. Empty when the font cannot be rendered.
+    ScriptingArray* Native_AuthoredGlyphs(int size)
+    {
+        std::vector<int> codes;
+        for (int c = 32; c < 127; ++c)
+            codes.push_back(c);
+        for (int c : {0xE9, 0xFC, 0xDF})
+            codes.push_back(c);
+        BitmapFontImage image;
+        std::string error;
+        std::vector<int> values;
+        if (RenderBitmapFont(VIREO_TEST_FONT_FILE, size, codes, 256, image, error))
+        {
+            values = {image.fontSize, image.width, image.height, int(image.glyphs.size())};
+            for (const BitmapFontGlyph& g : image.glyphs)
+            {
+                values.insert(values.end(), {g.code, g.x, g.y, g.width, g.height, g.offsetX, g.offsetY, g.advance, int(g.kerning.size() / 2)});
+                values.insert(values.end(), g.kerning.begin(), g.kerning.end());
+            }
+        }
+        MonoArray* array = mono_array_new(mono_domain_get(), mono_get_int32_class(), values.size());
+        for (size_t i = 0; i < values.size(); ++i)
+            mono_array_set(array, int32_t, i, values[i]);
+        return reinterpret_cast<ScriptingArray*>(array);
+    }
+
+    // Every touch gone at once without an end, as when the system drops its touches.
+    void Native_ClearTouches()
+    {
+        gHeldFingers.clear();
+        ResetTouchSlots();
+    }
+
+    void Native_SetJoystickAxis(int axis, float value) { TestInput()->SetJoystickAxisValue(1, axis, value); }
+    void Native_SetMouseWheel(float wheel) { TestInput()->SetMouseDelta(0.0f, 0.0f, wheel); }
+    void Native_SetMousePosition(float x, float y) { TestInput()->SetMousePosition(x, y); }
 
     // The bare cost of an internal call, and the same vector and quaternion arithmetic as the
     // managed benchmark on the engine's native types: the baselines of the binding benchmarks.
@@ -548,6 +629,12 @@ namespace
         mono_add_internal_call("VireoEngineTests.Native::EndFrame", reinterpret_cast<const void*>(&Native_EndFrame));
         mono_add_internal_call("VireoEngineTests.Native::SetKey", reinterpret_cast<const void*>(&Native_SetKey));
         mono_add_internal_call("VireoEngineTests.Native::Touch", reinterpret_cast<const void*>(&Native_Touch));
+        mono_add_internal_call("VireoEngineTests.Native::TouchFinger", reinterpret_cast<const void*>(&Native_TouchFinger));
+        mono_add_internal_call("VireoEngineTests.Native::ClearTouches", reinterpret_cast<const void*>(&Native_ClearTouches));
+        mono_add_internal_call("VireoEngineTests.Native::AuthoredGlyphs", reinterpret_cast<const void*>(&Native_AuthoredGlyphs));
+        mono_add_internal_call("VireoEngineTests.Native::SetJoystickAxis", reinterpret_cast<const void*>(&Native_SetJoystickAxis));
+        mono_add_internal_call("VireoEngineTests.Native::SetMouseWheel", reinterpret_cast<const void*>(&Native_SetMouseWheel));
+        mono_add_internal_call("VireoEngineTests.Native::SetMousePosition", reinterpret_cast<const void*>(&Native_SetMousePosition));
         mono_add_internal_call("VireoEngineTests.Native::RegisterTag", reinterpret_cast<const void*>(&Native_RegisterTag));
         mono_add_internal_call("VireoEngineTests.Native::RotateVector", reinterpret_cast<const void*>(&Native_RotateVector));
         mono_add_internal_call("VireoEngineTests.Native::MultiplyQuaternions", reinterpret_cast<const void*>(&Native_MultiplyQuaternions));

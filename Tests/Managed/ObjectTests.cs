@@ -113,6 +113,23 @@ namespace VireoEngineTests
         public static extern void SetKey(int key, bool down);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Touch(int phase, float x, float y);
+        // One of several fingers (view points, y down) with the system's tap count.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void TouchFinger(int finger, int phase, float x, float y, int tapCount);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ClearTouches();
+        // The glyph table the data builder renders from the built-in font (see WidgetTextTests).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int[] AuthoredGlyphs(int size);
+        // Axis index of the first joystick, -1 .. 1.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetJoystickAxis(int axis, float value);
+        // This frame's scroll wheel (until the frame ends).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetMouseWheel(float wheel);
+        // Screen pixels, origin at the bottom left, until touches move the mouse.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetMousePosition(float x, float y);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void RegisterScript(Type scriptClass);

@@ -46,6 +46,7 @@
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/DataBuilder/ShaderAssets.h"
+#include "Tools/DataBuilder/Project/BitmapFontBuilder.h"
 #include "Tools/DataBuilder/Project/JsonDocument.h"
 #include "Tools/DataBuilder/Project/ObjectFields.h"
 #include "Tools/DataBuilder/Scripting/BuiltinGUISkin.h"
@@ -801,6 +802,7 @@ public:
     bool ImportSound(const std::string& path, const std::string& absolute, SerializedFileWriter& into, SInt32& id);
     bool ImportFont(const std::string& path, const std::string& absolute, SerializedFileWriter& into, SInt32& id);
     bool ImportMesh(const std::string& path, SerializedFileWriter& into, SInt32& id);
+    bool ImportBitmapFont(const std::string& path, SerializedFileWriter& into, SInt32& id);
     // The import settings beside an asset ("<asset>.import"), an empty object without a file;
     // false, reported, for a bad file or a key outside known.
     bool ReadImportSettings(const std::string& path, const std::set<std::string>& known, Json& settings);
@@ -1257,6 +1259,23 @@ bool ProjectBuilder::Impl::ImportAsset(const std::string& path, SerializedFileWr
         instanceID = done->second;
         return true;
     }
+    // "<asset>#<part>": an object made with an asset (a bitmap font's atlas, say) is there
+    // once the asset was imported.
+    const size_t hash = path.find('#');
+    if (hash != std::string::npos)
+    {
+        SInt32 owner = 0;
+        if (!ImportAsset(path.substr(0, hash), requested, owner, error))
+            return false;
+        done = m_ImportedAssets.find(path);
+        if (done == m_ImportedAssets.end())
+        {
+            error = "the asset '" + path.substr(0, hash) + "' has no part '" + path.substr(hash + 1) + "'";
+            return false;
+        }
+        instanceID = done->second;
+        return true;
+    }
     std::string absolute;
     if (!ProjectPath(path, absolute, error))
         return false;
@@ -1286,6 +1305,8 @@ bool ProjectBuilder::Impl::ImportAsset(const std::string& path, SerializedFileWr
         ok = ImportFont(path, absolute, into, id);
     else if (extension == "mesh")
         ok = ImportMesh(path, into, id);
+    else if (extension == "bmfont")
+        ok = ImportBitmapFont(path, into, id);
     else if (extension == "shader")
     {
         Shader* shader = AddShaderFromFile(*m_Builder, into, absolute);
@@ -1695,6 +1716,184 @@ bool ProjectBuilder::Impl::ImportObjectAsset(const std::string& path, Serialized
         return false;
     }
     id = object->GetInstanceID();
+    return true;
+}
+
+// A widget-kit typeface rendered from a font file: the descriptor names the font ("builtin"
+// for the engine's built-in font, else a project path), the pixel size, the characters beyond
+// printable ASCII, the texture width and the shader. The glyph texture and its material are
+// assets of their own ("<path>#texture", "<path>#material"); the descriptor imports as the
+// prefab of a game object with the typeface and its glyph table.
+bool ProjectBuilder::Impl::ImportBitmapFont(const std::string& path, SerializedFileWriter& into, SInt32& id)
+{
+    Json document;
+    if (!ReadDocument(path, document))
+        return false;
+    for (const char* key : {"font", "shader"})
+        if (!document.contains(key) || !document[key].is_string())
+        {
+            Error(path, 1, std::string("\"") + key + "\" is the path of a file");
+            return false;
+        }
+    const int size = document.contains("size") && document["size"].is_number_integer() ? document["size"].get<int>() : 0;
+    const int width = document.contains("textureWidth") && document["textureWidth"].is_number_integer() ? document["textureWidth"].get<int>() : 256;
+    if (size < 4 || size > 128 || width < 16 || width > 2048)
+    {
+        Error(path, JsonKeyLine(document, "size"), "\"size\" is 4 to 128 pixels and \"textureWidth\" 16 to 2048");
+        return false;
+    }
+    std::string fontFile = document["font"].get<std::string>();
+    std::string message;
+    if (fontFile == "builtin")
+        fontFile = GetBuiltinFontFile();
+    else if (!ProjectPath(document["font"].get<std::string>(), fontFile, message))
+    {
+        Error(path, JsonKeyLine(document, "font"), message);
+        return false;
+    }
+    std::vector<int> codes;
+    for (int c = 32; c < 127; ++c)
+        codes.push_back(c);
+    if (document.contains("characters") && document["characters"].is_string())
+    {
+        // UTF-8 of up to three bytes: the codes the kit's glyph table holds are UTF-16 units.
+        const std::string extra = document["characters"].get<std::string>();
+        for (size_t i = 0; i < extra.size();)
+        {
+            const unsigned char b = static_cast<unsigned char>(extra[i]);
+            int code = b, length = 1;
+            if (b >= 0xE0 && i + 2 < extra.size())
+            {
+                code = ((b & 0x0F) << 12) | ((extra[i + 1] & 0x3F) << 6) | (extra[i + 2] & 0x3F);
+                length = 3;
+            }
+            else if (b >= 0xC0 && i + 1 < extra.size())
+            {
+                code = ((b & 0x1F) << 6) | (extra[i + 1] & 0x3F);
+                length = 2;
+            }
+            if (std::find(codes.begin(), codes.end(), code) == codes.end())
+                codes.push_back(code);
+            i += size_t(length);
+        }
+    }
+    BitmapFontImage image;
+    if (!RenderBitmapFont(fontFile, size, codes, width, image, message))
+    {
+        Error(path, 1, message);
+        return false;
+    }
+
+    const std::string name = WithoutExtension(BaseName(path));
+    Texture2D* texture = m_Builder->CreateObject<Texture2D>(into);
+    if (texture == nullptr || !texture->InitTexture(image.width, image.height, kTexFormatRGBA32, 0))
+        return false;
+    // Texture rows go from the bottom up; the glyph rectangles count from the top.
+    std::vector<ColorRGBA32> pixels(size_t(image.width) * size_t(image.height));
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+        {
+            const unsigned char* p = &image.rgba[(size_t(image.height - 1 - y) * size_t(image.width) + size_t(x)) * 4];
+            pixels[size_t(y) * size_t(image.width) + size_t(x)] = ColorRGBA32(p[0], p[1], p[2], p[3]);
+        }
+    texture->SetPixels32(0, pixels.data(), int(pixels.size()));
+    texture->SetName((name + " Glyphs").c_str());
+    Json textureFields = Json::object();
+    textureFields["\x01line"] = 1;
+    textureFields["m_TextureSettings"]["m_FilterMode"] = 0;
+    textureFields["m_TextureSettings"]["m_WrapMode"] = 1;
+    NoReferences none;
+    FieldError fieldError;
+    if (!SetObjectFields(*texture, textureFields, {}, none, fieldError))
+    {
+        Error(path, 1, fieldError.message);
+        return false;
+    }
+    m_ImportedAssets[path + "#texture"] = texture->GetInstanceID();
+
+    Vireo::Material* material = m_Builder->CreateObject<Vireo::Material>(into);
+    if (material == nullptr)
+        return false;
+    material->SetName((name + " Glyphs").c_str());
+    Json materialFields = Json::object();
+    materialFields["\x01line"] = 1;
+    materialFields["m_Shader"]["asset"] = document["shader"];
+    Json& mainTex = materialFields["m_SavedProperties"]["m_TexEnvs"]["_MainTex"];
+    mainTex["m_Texture"]["asset"] = path + "#texture";
+    mainTex["m_Scale"] = Json::array({1, 1});
+    mainTex["m_Offset"] = Json::array({0, 0});
+    Document materialReferences(*this, path, into, into);
+    if (!SetObjectFields(*material, materialFields, {}, materialReferences, fieldError))
+    {
+        Error(path, fieldError.line, "the glyph material: " + fieldError.message);
+        return false;
+    }
+    m_ImportedAssets[path + "#material"] = material->GetInstanceID();
+
+    Json glyphs = Json::array();
+    for (const BitmapFontGlyph& g : image.glyphs)
+    {
+        Json glyph = {{"Code", g.code}, {"TexX", g.x}, {"TexY", g.y}, {"PixelWidth", g.width}, {"PixelHeight", g.height},
+                      {"DrawOffsetX", g.offsetX}, {"DrawOffsetY", g.offsetY}, {"PenAdvance", g.advance}, {"ChannelMask", 0}};
+        if (!g.kerning.empty())
+            glyph["KerningPairs"] = g.kerning;
+        glyphs.push_back(glyph);
+    }
+    Json table = {{"Glyphs", glyphs}, {"FontSize", image.fontSize}, {"Baseline", image.baseline},
+                  {"TextureWidth", image.width}, {"TextureHeight", image.height}};
+
+    // With "atlas": the glyph texture is also the sprite "Glyphs" of an atlas ("<path>#atlas"),
+    // drawn by a second typeface ("<path>#atlas-face") whose inline sprites are the given
+    // sequences, each drawn as the sprite of the named glyph's rectangle.
+    if (document.contains("atlas") && document["atlas"].is_object())
+    {
+        const Json& atlasSettings = document["atlas"];
+        Json sprites = Json::array({Json{{"EntryName", "Glyphs"}, {"OuterRect", {0, 0, image.width, image.height}},
+                                         {"InnerRect", {0, 0, image.width, image.height}}}});
+        Json inlineSprites = Json::array();
+        if (atlasSettings.contains("inline") && atlasSettings["inline"].is_object())
+            for (auto entry = atlasSettings["inline"].begin(); entry != atlasSettings["inline"].end(); ++entry)
+            {
+                // The reader's line marks are no sequences.
+                if (!entry.key().empty() && entry.key()[0] == '\x01')
+                    continue;
+                const std::string glyphName = entry.value().is_string() ? entry.value().get<std::string>() : std::string();
+                const BitmapFontGlyph* found = nullptr;
+                for (const BitmapFontGlyph& g : image.glyphs)
+                    if (glyphName.size() == 1 && g.code == static_cast<unsigned char>(glyphName[0]))
+                        found = &g;
+                if (found == nullptr)
+                {
+                    Error(path, JsonKeyLine(document, "atlas"), "the inline sprite '" + entry.key() + "' names no glyph of the font");
+                    return false;
+                }
+                const std::string spriteName = "Glyph " + glyphName;
+                sprites.push_back({{"EntryName", spriteName}, {"OuterRect", {found->x, found->y, found->width, found->height}},
+                                   {"InnerRect", {found->x, found->y, found->width, found->height}}});
+                inlineSprites.push_back({{"charSequence", entry.key()}, {"AtlasSpriteName", spriteName}});
+            }
+        Json atlas = {{"script", "UISpriteAtlas"}, {"atlasMaterial", {{"asset", path + "#material"}}}, {"sprites", sprites}};
+        Json atlasDocument = {{"objects", Json::array({Json{{"name", name + " Atlas"}, {"components", Json::array({atlas})}}})}};
+        Document atlasPrefab(*this, path, into, into);
+        if (!atlasPrefab.Read(atlasDocument, false) || atlasPrefab.GetRootCount() != 1)
+            return false;
+        m_ImportedAssets[path + "#atlas"] = atlasPrefab.GetRoot()->GetInstanceID();
+        Json atlasTable = table;
+        atlasTable["AtlasSpriteName"] = "Glyphs";
+        Json atlasFace = {{"script", "UITypeface"}, {"sourceAtlas", {{"asset", path + "#atlas"}}}, {"glyphTable", atlasTable},
+                          {"inlineSprites", inlineSprites}};
+        Json faceDocument = {{"objects", Json::array({Json{{"name", name + " Atlas Face"}, {"components", Json::array({atlasFace})}}})}};
+        Document facePrefab(*this, path, into, into);
+        if (!facePrefab.Read(faceDocument, false) || facePrefab.GetRootCount() != 1)
+            return false;
+        m_ImportedAssets[path + "#atlas-face"] = facePrefab.GetRoot()->GetInstanceID();
+    }
+    Json typeface = {{"script", "UITypeface"}, {"glyphMaterial", {{"asset", path + "#material"}}}, {"glyphTable", table}};
+    Json prefabDocument = {{"objects", Json::array({Json{{"name", name}, {"components", Json::array({typeface})}}})}};
+    Document prefab(*this, path, into, into);
+    if (!prefab.Read(prefabDocument, false) || prefab.GetRootCount() != 1)
+        return false;
+    id = prefab.GetRoot()->GetInstanceID();
     return true;
 }
 
