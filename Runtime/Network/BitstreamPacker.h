@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 #include "Platform/NetworkKit/BitStream.h"
@@ -40,8 +41,28 @@ public:
 
 private:
     bool IsDelta() const { return m_NewHistory != nullptr; }
-    void ReadHistory(void* out, size_t size);
-    void WriteHistory(const void* in, size_t size);
+    // Past the end of the previous history every value reads as zero; the position still moves.
+    void ReadHistory(void* out, size_t size)
+    {
+        if (m_Previous != nullptr && m_ReadPosition + size <= m_PreviousSize)
+            std::memcpy(out, m_Previous + m_ReadPosition, size);
+        else
+        {
+            std::memset(out, 0, size);
+            if (m_Previous != nullptr && m_ReadPosition < m_PreviousSize)
+                std::memcpy(out, m_Previous + m_ReadPosition, m_PreviousSize - m_ReadPosition);
+        }
+        m_ReadPosition += size;
+    }
+    // The new history is appended to in order: its size is the write position.
+    void WriteHistory(const void* in, size_t size)
+    {
+        // Byte by byte: the appends inline, where a range insert would not.
+        const char* bytes = static_cast<const char*>(in);
+        for (size_t i = 0; i < size; ++i)
+            m_NewHistory->push_back(bytes[i]);
+        m_WritePosition += size;
+    }
 
     NetworkKit::BitStream& m_Stream;
     bool m_Reading;
