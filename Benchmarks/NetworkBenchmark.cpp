@@ -61,11 +61,13 @@ namespace
             for (int i = 0; i < kViews; ++i)
             {
                 stream.Reset();
-                BitstreamPacker packer(stream, &history[i], &next[i], false);
-                ViewState& v = views[i];
-                packer.Serialize(v.position, kPositionThreshold);
-                packer.Serialize(v.rotation, kRotationThreshold);
-                packer.Serialize(v.scale, kPositionThreshold);
+                {
+                    BitstreamPacker packer(stream, &history[i], &next[i], false);
+                    ViewState& v = views[i];
+                    packer.Serialize(v.position, kPositionThreshold);
+                    packer.Serialize(v.rotation, kRotationThreshold);
+                    packer.Serialize(v.scale, kPositionThreshold);
+                }
                 bits += stream.GetNumberOfBitsUsed();
                 history[i].swap(next[i]);
             }

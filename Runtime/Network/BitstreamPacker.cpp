@@ -19,8 +19,7 @@ BitstreamPacker::BitstreamPacker(BitStream& stream, const std::vector<char>* pre
 {
     if (m_NewHistory != nullptr)
     {
-        m_NewHistory->clear();
-        m_NewHistory->reserve(m_PreviousSize);
+        m_NewHistory->resize(m_PreviousSize);
     }
 }
 

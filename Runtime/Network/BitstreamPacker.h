@@ -23,6 +23,17 @@ public:
     BitstreamPacker(NetworkKit::BitStream& stream, const std::vector<char>* previous, std::vector<char>* newHistory,
                     bool reading);
 
+    ~BitstreamPacker() { FinishHistory(); }
+    BitstreamPacker(const BitstreamPacker&) = delete;
+    BitstreamPacker& operator=(const BitstreamPacker&) = delete;
+
+    // Cuts the new history to the values written; done at the latest when the packer goes.
+    void FinishHistory()
+    {
+        if (m_NewHistory != nullptr && m_NewHistory->size() != m_WritePosition)
+            m_NewHistory->resize(m_WritePosition);
+    }
+
     bool IsReading() const { return m_Reading; }
     bool IsWriting() const { return !m_Reading; }
     bool HasChanged() const { return m_Changed; }
@@ -54,13 +65,13 @@ private:
         }
         m_ReadPosition += size;
     }
-    // The new history is appended to in order: its size is the write position.
+    // The new history starts as long as the previous one and is written in place; it is cut to
+    // what was written when the packing ends.
     void WriteHistory(const void* in, size_t size)
     {
-        // Byte by byte: the appends inline, where a range insert would not.
-        const char* bytes = static_cast<const char*>(in);
-        for (size_t i = 0; i < size; ++i)
-            m_NewHistory->push_back(bytes[i]);
+        if (m_WritePosition + size > m_NewHistory->size())
+            m_NewHistory->resize(m_WritePosition + size);
+        std::memcpy(m_NewHistory->data() + m_WritePosition, in, size);
         m_WritePosition += size;
     }
 

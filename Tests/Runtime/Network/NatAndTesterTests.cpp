@@ -506,6 +506,73 @@ namespace
         NetworkKit::GetKitSettings() = NetworkKit::KitSettings();
     }
 
+    TEST(NetworkKitTest, ThePunchthroughClientHearsOnlyItsFacilitatorAndDropsItsCutMessages)
+    {
+        NetworkKit::GetKitSettings().connectIntervalMs = 100;
+        NetworkKit::NatPunchthroughClient plugin;
+        NetworkKit::Peer host, guest;
+        host.SetMaximumIncomingConnections(1);
+        host.AttachPlugin(&plugin);
+        ASSERT_TRUE(host.Startup(2, 0));
+        ASSERT_TRUE(guest.Startup(2, 0));
+        ASSERT_TRUE(guest.Connect("127.0.0.1", host.GetLocalPort(), ""));
+        const SystemAddress hostAddress(127, 0, 0, 1, host.GetLocalPort());
+        SystemAddress guestAddress;
+        for (int i = 0; i < 500 && (!guest.IsConnected(hostAddress) || guestAddress.IsUnassigned()); ++i)
+        {
+            while (std::unique_ptr<Packet> p = host.Receive())
+                if (p->data()[0] == NetworkKit::kIDNewIncomingConnection)
+                    guestAddress = p->sender;
+            guest.Receive();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_TRUE(guest.IsConnected(hostAddress));
+
+        BitStream connectAt;
+        connectAt.WriteUInt8(NetworkKit::kIDFacilitatorConnectAt);
+        connectAt.WriteAddress(SystemAddress(127, 0, 0, 1, 9));
+        connectAt.WriteUInt64(77);
+        connectAt.WriteBit(true);
+        BitStream cut;
+        cut.WriteUInt8(NetworkKit::kIDFacilitatorConnectAt);
+        cut.WriteUInt8(0x80);
+        // Sends the message and a marker after it; what the host hands out before the marker.
+        auto deliver = [&](const BitStream& bits) {
+            const uint8_t marker = 200;
+            EXPECT_TRUE(guest.Send(bits, NetworkKit::kReliableOrdered, hostAddress));
+            EXPECT_TRUE(guest.Send(&marker, 1, NetworkKit::kReliableOrdered, hostAddress));
+            guest.Sleep(0);
+            std::vector<uint8_t> got;
+            for (int i = 0; i < 1500; ++i)
+            {
+                std::unique_ptr<Packet> p = host.Receive();
+                if (p != nullptr && p->bytes == std::vector<uint8_t>({marker}))
+                    return got;
+                if (p != nullptr)
+                    got = p->bytes;
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                guest.Receive();
+            }
+            ADD_FAILURE() << "the marker did not arrive";
+            return got;
+        };
+        // From a peer that is not the facilitator: handed out as it came, no punching starts.
+        plugin.SetFacilitator(SystemAddress(127, 0, 0, 1, 9));
+        const std::vector<uint8_t> passed = deliver(connectAt);
+        ASSERT_FALSE(passed.empty());
+        EXPECT_EQ(NetworkKit::kIDFacilitatorConnectAt, passed[0]);
+        EXPECT_EQ(0u, plugin.GetAttemptCount());
+        // From the facilitator: a cut message is dropped, a whole one starts the punches.
+        plugin.SetFacilitator(guestAddress);
+        EXPECT_TRUE(deliver(cut).empty());
+        EXPECT_EQ(0u, plugin.GetAttemptCount());
+        EXPECT_TRUE(deliver(connectAt).empty());
+        EXPECT_EQ(1u, plugin.GetAttemptCount());
+        host.AttachPlugin(nullptr);
+        NetworkKit::GetKitSettings() = NetworkKit::KitSettings();
+    }
+
     TEST(ResolveAddressTest, AnAddressWithOnlyItsPortSetIsNeverContacted)
     {
         // The unassigned host (all ones) with a service's default port, and an empty host name.

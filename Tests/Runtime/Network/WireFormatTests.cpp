@@ -250,4 +250,36 @@ namespace
         EXPECT_EQ(1.0f, rv.x);
         EXPECT_EQ(9.0f, rv.z) << "the value a read could not fill stays";
     }
+
+    TEST(NetworkPackingTest, AShorterMessageLeavesAShorterHistorySoValuesPastItCompareWithZero)
+    {
+        // Written on the send side and read on the receive side, as a script view that sends
+        // two counters, then one, then two again.
+        std::vector<char> sent, received;
+        const std::vector<std::vector<SInt32> > messages = {{5, 6}, {5}, {5, 6}};
+        const size_t bits[] = {2 * 33, 1, 1 + 33};
+        for (size_t m = 0; m < messages.size(); ++m)
+        {
+            BitStream stream;
+            std::vector<char> nextSent, nextReceived;
+            {
+                BitstreamPacker writer(stream, &sent, &nextSent, false);
+                for (SInt32 value : messages[m])
+                    writer.Serialize(value);
+            }
+            EXPECT_EQ(bits[m], stream.GetNumberOfBitsUsed()) << m;
+            EXPECT_EQ(4 * messages[m].size(), nextSent.size()) << m;
+            sent.swap(nextSent);
+            BitstreamPacker reader(stream, &received, &nextReceived, true);
+            for (SInt32 want : messages[m])
+            {
+                SInt32 got = -1;
+                reader.Serialize(got);
+                EXPECT_EQ(want, got) << m;
+            }
+            reader.FinishHistory();
+            EXPECT_EQ(4 * messages[m].size(), nextReceived.size()) << m;
+            received.swap(nextReceived);
+        }
+    }
 }
