@@ -848,6 +848,9 @@ void NetworkManager::ConnectionLostOrClosed(int identifier, const SystemAddress&
     }
     if (!m_TesterAddress.IsUnassigned() && sender == m_TesterAddress)
         return;
+    // A client's facilitator is not its server: its going ends no game.
+    if (m_PeerType != kServer && HasHost(m_FacilitatorAddress) && sender == m_FacilitatorAddress)
+        return;
     if (m_UseProxy && sender == m_ProxyAddress)
     {
         Report(kFullLevel, FormatString("Lost connection to proxy server at %s", sender.ToString().c_str()));

@@ -390,6 +390,34 @@ namespace
         EXPECT_EQ(1, CountLog("client OnFailedToConnect 73"));
     }
 
+    TEST_F(NatPunchthroughTest, WithoutAFacilitatorAddressNothingIsContactedAndAClientIgnoresItsFacilitatorGoing)
+    {
+        const char* unresolved =
+            "Cannot resolve facilitator address, make sure you are connected to the internet before connecting to a server with NAT punchthrough enabled";
+        for (NetworkManager* m : {server, client})
+            m->SetFacilitatorAddress(SystemAddress(255, 255, 255, 255, 50005));
+        {
+            ReportCapture capture;
+            Use(server);
+            ASSERT_EQ(0, server->InitializeServer(4, 0, true));
+            Use(client);
+            EXPECT_EQ(-3, client->ConnectThroughFacilitator(99, ""));
+            EXPECT_EQ(2, capture.Count(unresolved));
+            EXPECT_EQ(2, capture.Count("Failed to connect to NAT facilitator\n"));
+        }
+        Pump(5);
+        EXPECT_EQ(0, server->GetPeer().GetConnectionCount());
+        EXPECT_EQ(0u, facilitator.ConnectedCount());
+
+        // A connecting client whose facilitator drops: no game ended.
+        client->SetFacilitatorAddress(facilitator.GetAddress());
+        Use(client);
+        ReportCapture capture;
+        client->HandlePacket(MakePacket({20}, facilitator.GetAddress()));
+        EXPECT_EQ(0u, capture.Count());
+        EXPECT_FALSE(HasLog("client OnDisconnectedFromServer 20"));
+    }
+
     TEST_F(NatPunchthroughTest, APendingInternalConnectionJoinsOnThePongOrFailsOnceAfterFiveSeconds)
     {
         Use(server);
