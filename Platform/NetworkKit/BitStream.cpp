@@ -27,16 +27,6 @@ bool BitStream::IgnoreBits(size_t count)
     return true;
 }
 
-void BitStream::WriteBit(bool bit)
-{
-    const size_t byte = m_BitsWritten >> 3;
-    if (byte >= m_Data.size())
-        m_Data.push_back(0);
-    if (bit)
-        m_Data[byte] |= uint8_t(0x80u >> (m_BitsWritten & 7));
-    ++m_BitsWritten;
-}
-
 void BitStream::WriteBitsMSB(uint64_t value, int count)
 {
     // Whole bytes at once when the stream is aligned: the common case of the engine's fields.
@@ -47,8 +37,23 @@ void BitStream::WriteBitsMSB(uint64_t value, int count)
         m_BitsWritten += size_t(count);
         return;
     }
-    for (int i = count - 1; i >= 0; --i)
-        WriteBit(((value >> i) & 1u) != 0);
+    if (count <= 0)
+        return;
+    // Otherwise as many bits at a time as the current byte has room for. Bytes past the
+    // written bits are always zero, so each chunk is ORed in.
+    const size_t needed = (m_BitsWritten + size_t(count) + 7) >> 3;
+    if (m_Data.size() < needed)
+        m_Data.resize(needed, 0);
+    int remaining = count;
+    while (remaining > 0)
+    {
+        const int room = 8 - int(m_BitsWritten & 7);
+        const int take = remaining < room ? remaining : room;
+        const uint32_t chunk = uint32_t(value >> (remaining - take)) & ((1u << take) - 1u);
+        m_Data[m_BitsWritten >> 3] |= uint8_t(chunk << (room - take));
+        m_BitsWritten += size_t(take);
+        remaining -= take;
+    }
 }
 
 void BitStream::WriteBitsLowByteFirst(uint32_t value, int count)
@@ -86,10 +91,16 @@ void BitStream::WriteBytes(const void* data, size_t count)
 
 void BitStream::WriteBitsFrom(const uint8_t* data, size_t bitOffset, size_t bitCount)
 {
-    for (size_t i = 0; i < bitCount; ++i)
+    // A byte of the source at a time (the first and last may be partial).
+    while (bitCount > 0)
     {
-        const size_t bit = bitOffset + i;
-        WriteBit((data[bit >> 3] & (0x80u >> (bit & 7))) != 0);
+        const int used = int(bitOffset & 7);
+        const int available = 8 - used;
+        const int take = bitCount < size_t(available) ? int(bitCount) : available;
+        const uint32_t bits = (uint32_t(data[bitOffset >> 3]) >> (available - take)) & ((1u << take) - 1u);
+        WriteBitsMSB(bits, take);
+        bitOffset += size_t(take);
+        bitCount -= size_t(take);
     }
 }
 

@@ -35,7 +35,15 @@ public:
     // Skips bits; false (nothing skipped) past the end.
     bool IgnoreBits(size_t count);
 
-    void WriteBit(bool bit);
+    void WriteBit(bool bit)
+    {
+        const size_t byte = m_BitsWritten >> 3;
+        if (byte >= m_Data.size())
+            m_Data.push_back(0);
+        if (bit)
+            m_Data[byte] |= uint8_t(0x80u >> (m_BitsWritten & 7));
+        ++m_BitsWritten;
+    }
     // The low count bits of value, the most significant of them first (count at most 64).
     void WriteBitsMSB(uint64_t value, int count);
     // The value's bytes least significant first: each whole byte as 8 bits, then the n mod 8

@@ -41,6 +41,7 @@ namespace
 
     const uint8_t kPingMagic[8] = {0xFF, 'V', 'K', 'P', 'I', 'N', 'G', 0};
     const uint8_t kPongMagic[8] = {0xFF, 'V', 'K', 'P', 'O', 'N', 'G', 0};
+    const uint8_t kPunchMagic[8] = {0xFF, 'V', 'K', 'P', 'U', 'N', 'C', 'H'};
 
     std::mutex gInitMutex;
     int gInitCount = 0;
@@ -94,6 +95,18 @@ namespace
             guid = (guid << 8) | in[i];
         return guid;
     }
+}
+
+bool IsKitProducedIdentifier(const uint8_t* data, size_t length)
+{
+    if (length == 0)
+        return false;
+    uint8_t id = data[0];
+    if (id == kIDTimestamp && length > 9)
+        id = data[9];
+    return (id >= kIDConnectionRequestAccepted && id <= kIDModifiedPacket) || id == kIDPong ||
+           id == kIDNatTargetNotConnected || id == kIDNatTargetConnectionLost || id == kIDNatPunchthroughFailed ||
+           id == kIDNatPunchthroughSucceeded;
 }
 
 uint64_t GetTime()
@@ -242,6 +255,12 @@ struct PeerInternals
             enet_socket_send(host->socket, &host->receivedAddress, &buffer, 1);
             return 1;
         }
+        if (std::memcmp(data, kPunchMagic, 8) == 0)
+        {
+            if (self->m_Plugin != nullptr)
+                self->m_Plugin->OnPunch(FromENet(host->receivedAddress), ReadGuid(data + 8));
+            return 1;
+        }
         if (std::memcmp(data, kPongMagic, 8) == 0)
         {
             std::unique_ptr<Packet> packet(new Packet);
@@ -356,7 +375,8 @@ struct PeerInternals
             {
                 if (event.channelID == kKitChannel)
                     HandleKitMessage(self, *c, event.packet->data, event.packet->dataLength);
-                else if (c->established && event.packet->dataLength > 0)
+                else if (c->established && event.packet->dataLength > 0 &&
+                         !IsKitProducedIdentifier(event.packet->data, event.packet->dataLength))
                 {
                     std::unique_ptr<Packet> packet(new Packet);
                     packet->sender = c->address;
@@ -400,6 +420,8 @@ struct PeerInternals
     {
         if (self.m_Impl->host == nullptr)
             return;
+        if (self.m_Plugin != nullptr)
+            self.m_Plugin->Update();
         ENetEvent event;
         // Bounded: each call takes at most the datagrams already waiting.
         for (int i = 0; i < 4096; ++i)
@@ -420,6 +442,7 @@ Peer::Peer() : m_Impl(new Impl), m_MaxIncoming(0), m_Guid(0)
 Peer::~Peer()
 {
     Shutdown(0);
+    AttachPlugin(nullptr);
 }
 
 bool Peer::Startup(int maxConnections, uint16_t port)
@@ -481,6 +504,8 @@ void Peer::Shutdown(unsigned timeoutMs)
         }
     }
     enet_host_flush(m_Impl->host);
+    if (m_Plugin != nullptr)
+        m_Plugin->m_Attempts.clear();
     PeerInternals::Owners().erase(m_Impl->host);
     enet_host_destroy(m_Impl->host);
     m_Impl->host = nullptr;
@@ -587,11 +612,172 @@ std::unique_ptr<Packet> Peer::Receive()
 {
     if (m_Impl->queue.empty())
         PeerInternals::Pump(*this);
-    if (m_Impl->queue.empty())
-        return nullptr;
-    std::unique_ptr<Packet> packet = std::move(m_Impl->queue.front());
-    m_Impl->queue.pop_front();
-    return packet;
+    while (!m_Impl->queue.empty())
+    {
+        std::unique_ptr<Packet> packet = std::move(m_Impl->queue.front());
+        m_Impl->queue.pop_front();
+        if (m_Plugin != nullptr && m_Plugin->OnPacket(*packet))
+            continue;
+        return packet;
+    }
+    return nullptr;
+}
+
+void Peer::QueueIncoming(std::unique_ptr<Packet> packet)
+{
+    if (packet != nullptr)
+        m_Impl->queue.push_back(std::move(packet));
+}
+
+void Peer::AttachPlugin(NatPunchthroughClient* plugin)
+{
+    if (m_Plugin == plugin)
+        return;
+    if (m_Plugin != nullptr)
+    {
+        m_Plugin->m_Attempts.clear();
+        m_Plugin->m_Peer = nullptr;
+    }
+    m_Plugin = plugin;
+    if (plugin != nullptr)
+    {
+        if (plugin->m_Peer != nullptr)
+            plugin->m_Peer->m_Plugin = nullptr;
+        plugin->m_Peer = this;
+    }
+}
+
+bool Peer::SendDatagram(const SystemAddress& target, const uint8_t* data, size_t length)
+{
+    if (m_Impl->host == nullptr)
+        return false;
+    ENetAddress address = ToENet(target);
+    ENetBuffer buffer;
+    buffer.data = const_cast<uint8_t*>(data);
+    buffer.dataLength = length;
+    return enet_socket_send(m_Impl->host->socket, &address, &buffer, 1) == int(length);
+}
+
+// ---- NatPunchthroughClient
+
+bool NatPunchthroughClient::OpenNAT(GUID target, const SystemAddress& facilitator)
+{
+    if (m_Peer == nullptr || !m_Peer->IsConnected(facilitator))
+        return false;
+    m_Facilitator = facilitator;
+    BitStream request;
+    request.WriteUInt8(kIDFacilitatorOpenRequest);
+    request.WriteUInt64(target);
+    return m_Peer->Send(request, kReliableOrdered, facilitator);
+}
+
+bool NatPunchthroughClient::OnPacket(Packet& packet)
+{
+    if (packet.length() == 0 || packet.sender != m_Facilitator || m_Facilitator.IsUnassigned())
+        return false;
+    const uint8_t id = packet.data()[0];
+    if (id != kIDFacilitatorTargetNotConnected && id != kIDFacilitatorConnectAt && id != kIDFacilitatorTargetLost)
+        return false;
+    BitStream in(packet.data(), packet.length());
+    in.IgnoreBits(8);
+    if (id == kIDFacilitatorConnectAt)
+    {
+        Attempt attempt;
+        bool initiator = false;
+        // A cut message is the facilitator's fault: it is dropped.
+        if (!in.ReadAddress(attempt.address) || !in.ReadUInt64(attempt.guid) || !in.ReadBit(initiator))
+            return true;
+        attempt.initiator = initiator;
+        attempt.sent = 0;
+        attempt.next = 0;
+        for (Attempt& existing : m_Attempts)
+            if (existing.address == attempt.address)
+            {
+                existing = attempt;
+                return true;
+            }
+        m_Attempts.push_back(attempt);
+        return true;
+    }
+    uint64_t guid = 0;
+    if (!in.ReadUInt64(guid))
+        return true;
+    // The answer the peer's user sees: 69 or 71 and the target's GUID.
+    packet.bytes[0] = id == kIDFacilitatorTargetNotConnected ? uint8_t(kIDNatTargetNotConnected)
+                                                              : uint8_t(kIDNatTargetConnectionLost);
+    packet.bytes.resize(9);
+    packet.guid = guid;
+    return false;
+}
+
+void NatPunchthroughClient::SendPunch(const SystemAddress& to)
+{
+    uint8_t punch[16];
+    std::memcpy(punch, kPunchMagic, 8);
+    WriteGuid(punch + 8, m_Peer->GetGuid());
+    m_Peer->SendDatagram(to, punch, sizeof(punch));
+}
+
+void NatPunchthroughClient::Update()
+{
+    if (m_Peer == nullptr)
+        return;
+    const KitSettings& settings = GetKitSettings();
+    const uint64_t now = GetTime();
+    for (size_t i = 0; i < m_Attempts.size();)
+    {
+        Attempt& attempt = m_Attempts[i];
+        if (now < attempt.next)
+        {
+            ++i;
+            continue;
+        }
+        if (attempt.sent >= settings.punchAttempts)
+        {
+            std::unique_ptr<Packet> failed(new Packet);
+            failed->sender = attempt.address;
+            failed->guid = attempt.guid;
+            BitStream bits;
+            bits.WriteUInt8(kIDNatPunchthroughFailed);
+            bits.WriteBit(attempt.initiator);
+            failed->bytes.assign(bits.GetData(), bits.GetData() + bits.GetNumberOfBytesUsed());
+            m_Attempts.erase(m_Attempts.begin() + long(i));
+            m_Peer->QueueIncoming(std::move(failed));
+            continue;
+        }
+        SendPunch(attempt.address);
+        ++attempt.sent;
+        attempt.next = now + uint64_t(settings.punchIntervalMs);
+        ++i;
+    }
+}
+
+void NatPunchthroughClient::OnPunch(const SystemAddress& from, GUID guid)
+{
+    for (size_t i = 0; i < m_Attempts.size(); ++i)
+    {
+        if (m_Attempts[i].address != from || m_Attempts[i].guid != guid)
+            continue;
+        const Attempt attempt = m_Attempts[i];
+        m_Attempts.erase(m_Attempts.begin() + long(i));
+        // The other side may not have heard us yet: one answer, never more (a punch that
+        // matches no attempt is not answered).
+        SendPunch(from);
+        std::unique_ptr<Packet> done(new Packet);
+        done->sender = from;
+        done->guid = guid;
+        done->bytes.resize(2);
+        done->bytes[0] = uint8_t(kIDNatPunchthroughSucceeded);
+        done->bytes[1] = uint8_t(attempt.initiator ? 1 : 0);
+        m_Peer->QueueIncoming(std::move(done));
+        return;
+    }
+}
+
+bool NatTypeDetectionClient::DetectNATType(Peer& peer, const SystemAddress& tester)
+{
+    const uint8_t request = kIDNatTypeDetectionRequest;
+    return peer.Send(&request, 1, kReliable, tester);
 }
 
 void Peer::Sleep(int milliseconds)

@@ -30,8 +30,35 @@ enum MessageID
     kIDInvalidPassword = 23,
     kIDModifiedPacket = 26,
     kIDTimestamp = 27,
-    kIDPong = 28
+    kIDPong = 28,
+    // Punch-through results of the NAT punch-through client.
+    kIDNatTargetNotConnected = 69,
+    kIDNatTargetConnectionLost = 71,
+    kIDNatPunchthroughFailed = 73,
+    kIDNatPunchthroughSucceeded = 74,
+    // The NAT type detection client's request to a connection tester, and the tester's answer.
+    kIDNatTypeDetectionRequest = 107,
+    kIDNatTypeDetectionResult = 108
 };
+
+// The facilitator's protocol, on the user channel between the punch-through client and the
+// facilitator:
+//   64 open request (client to facilitator): uint64 GUID of the target
+//   65 target not connected (facilitator to client): uint64 GUID of the target
+//   66 connect at (facilitator to both sides): address of the other side, uint64 its GUID,
+//      bit this side initiated the request
+//   67 target lost (facilitator to client): uint64 GUID of the target
+enum FacilitatorMessageID
+{
+    kIDFacilitatorOpenRequest = 64,
+    kIDFacilitatorTargetNotConnected = 65,
+    kIDFacilitatorConnectAt = 66,
+    kIDFacilitatorTargetLost = 67
+};
+
+// Identifiers the kit itself hands out (connection events, pongs, punch-through results): a
+// packet from a peer that starts with one, directly or behind a timestamp prefix, is dropped.
+bool IsKitProducedIdentifier(const uint8_t* data, size_t length);
 
 enum Reliability
 {
@@ -97,10 +124,61 @@ struct KitSettings
     int connectIntervalMs = 500;
     // An established connection that answers nothing for this long is lost.
     int connectionTimeoutMs = 10000;
+    // Punch-through sends this many punches this far apart before it reports failure.
+    int punchAttempts = 10;
+    int punchIntervalMs = 100;
 };
 KitSettings& GetKitSettings();
 
 class Peer;
+
+// The NAT punch-through client, a plugin of one peer: asks a facilitator the peer is connected
+// to for a path to a target system, punches towards the address the facilitator gives and
+// hands out 74 (byte 1: this side initiated) from the target's address when a punch of the
+// target arrives, or 73 (bit: this side initiated) when none did; the facilitator's answers
+// become 69 and 71 (the target's GUID after the identifier). Only the facilitator that was
+// asked is heard.
+class NatPunchthroughClient
+{
+public:
+    NatPunchthroughClient() : m_Peer(nullptr) {}
+    bool IsAttached() const { return m_Peer != nullptr; }
+    // False when the peer has no connection to the facilitator.
+    bool OpenNAT(GUID target, const SystemAddress& facilitator);
+    // The facilitator whose answers are heard (its connect-at messages reach the target side too).
+    void SetFacilitator(const SystemAddress& facilitator) { m_Facilitator = facilitator; }
+    size_t GetAttemptCount() const { return m_Attempts.size(); }
+
+private:
+    friend class Peer;
+    friend struct PeerInternals;
+    struct Attempt
+    {
+        SystemAddress address;
+        GUID guid;
+        bool initiator;
+        int sent;
+        uint64_t next;
+    };
+    // True when the packet was the plugin's (and is dropped); a facilitator answer may be
+    // rewritten in place into the identifier the peer's user sees.
+    bool OnPacket(Packet& packet);
+    void Update();
+    void OnPunch(const SystemAddress& from, GUID guid);
+    void SendPunch(const SystemAddress& to);
+
+    Peer* m_Peer;
+    SystemAddress m_Facilitator;
+    std::vector<Attempt> m_Attempts;
+};
+
+// The NAT type detection client: asks a connection tester the peer is connected to for the
+// kind of address translation in front of it; the answer is the tester's 108.
+class NatTypeDetectionClient
+{
+public:
+    bool DetectNATType(Peer& peer, const SystemAddress& tester);
+};
 
 // What a receive handler of a named call gets.
 struct RPCParameters
@@ -174,6 +252,14 @@ public:
     // An unconnected ping; a peer that is up answers with a pong (28) carrying the time sent.
     bool Ping(const char* host, uint16_t port);
 
+    // One punch-through client at a time; null detaches.
+    void AttachPlugin(NatPunchthroughClient* plugin);
+    NatPunchthroughClient* GetPlugin() const { return m_Plugin; }
+    // Hands a packet out as if the kit had made it (the plugin's results).
+    void QueueIncoming(std::unique_ptr<Packet> packet);
+    // Sends 16 bytes to an endpoint outside every connection.
+    bool SendDatagram(const SystemAddress& target, const uint8_t* data, size_t length);
+
     // What a call packet looks like: 11, the name, the time flag and time, the bit count and
     // the argument bits.
     static void WriteRPCPacket(BitStream& out, const std::string& name, const BitStream& arguments, bool withTimestamp,
@@ -191,6 +277,7 @@ private:
         void* userData;
     };
     std::map<std::string, Handler> m_Handlers;
+    NatPunchthroughClient* m_Plugin = nullptr;
     friend struct PeerInternals;
 };
 }

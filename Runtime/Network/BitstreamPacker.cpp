@@ -18,26 +18,9 @@ BitstreamPacker::BitstreamPacker(BitStream& stream, const std::vector<char>* pre
       m_WritePosition(0), m_Changed(false), m_Ok(true)
 {
     if (m_NewHistory != nullptr)
-        m_NewHistory->clear();
-}
-
-// Past the end of the previous history every value reads as zero; the position still moves.
-void BitstreamPacker::ReadHistory(void* out, size_t size)
-{
-    std::memset(out, 0, size);
-    if (m_Previous != nullptr && m_ReadPosition < m_PreviousSize)
     {
-        const size_t available = m_PreviousSize - m_ReadPosition;
-        std::memcpy(out, m_Previous + m_ReadPosition, available < size ? available : size);
+        m_NewHistory->resize(m_PreviousSize);
     }
-    m_ReadPosition += size;
-}
-
-void BitstreamPacker::WriteHistory(const void* in, size_t size)
-{
-    m_NewHistory->resize(m_WritePosition + size);
-    std::memcpy(m_NewHistory->data() + m_WritePosition, in, size);
-    m_WritePosition += size;
 }
 
 void BitstreamPacker::Serialize(bool& value)

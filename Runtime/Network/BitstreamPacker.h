@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 #include "Platform/NetworkKit/BitStream.h"
@@ -22,6 +23,17 @@ public:
     BitstreamPacker(NetworkKit::BitStream& stream, const std::vector<char>* previous, std::vector<char>* newHistory,
                     bool reading);
 
+    ~BitstreamPacker() { FinishHistory(); }
+    BitstreamPacker(const BitstreamPacker&) = delete;
+    BitstreamPacker& operator=(const BitstreamPacker&) = delete;
+
+    // Cuts the new history to the values written; done at the latest when the packer goes.
+    void FinishHistory()
+    {
+        if (m_NewHistory != nullptr && m_NewHistory->size() != m_WritePosition)
+            m_NewHistory->resize(m_WritePosition);
+    }
+
     bool IsReading() const { return m_Reading; }
     bool IsWriting() const { return !m_Reading; }
     bool HasChanged() const { return m_Changed; }
@@ -40,8 +52,28 @@ public:
 
 private:
     bool IsDelta() const { return m_NewHistory != nullptr; }
-    void ReadHistory(void* out, size_t size);
-    void WriteHistory(const void* in, size_t size);
+    // Past the end of the previous history every value reads as zero; the position still moves.
+    void ReadHistory(void* out, size_t size)
+    {
+        if (m_Previous != nullptr && m_ReadPosition + size <= m_PreviousSize)
+            std::memcpy(out, m_Previous + m_ReadPosition, size);
+        else
+        {
+            std::memset(out, 0, size);
+            if (m_Previous != nullptr && m_ReadPosition < m_PreviousSize)
+                std::memcpy(out, m_Previous + m_ReadPosition, m_PreviousSize - m_ReadPosition);
+        }
+        m_ReadPosition += size;
+    }
+    // The new history starts as long as the previous one and is written in place; it is cut to
+    // what was written when the packing ends.
+    void WriteHistory(const void* in, size_t size)
+    {
+        if (m_WritePosition + size > m_NewHistory->size())
+            m_NewHistory->resize(m_WritePosition + size);
+        std::memcpy(m_NewHistory->data() + m_WritePosition, in, size);
+        m_WritePosition += size;
+    }
 
     NetworkKit::BitStream& m_Stream;
     bool m_Reading;

@@ -510,6 +510,11 @@ void MasterServerInterface::ProcessMasterServerPacket(Packet& packet)
         if (!in.ReadAddress(newMaster) || !in.ReadAddress(newFacilitator))
             return;
         const SystemAddress old = m_MasterServerAddress;
+        if (manager != nullptr)
+        {
+            manager->ChangeFacilitator(newFacilitator);
+            manager->SetOldMasterServerAddress(old);
+        }
         m_MasterServerAddress = newMaster;
         m_RegisterWhenConnected = false;
         m_Registered = false;

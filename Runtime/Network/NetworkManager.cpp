@@ -1,5 +1,6 @@
 #include "Runtime/Network/NetworkManager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include "Runtime/BaseClasses/EngineClassList.h"
@@ -9,11 +10,14 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/RPCArguments.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -65,6 +69,23 @@ namespace
     {
         return GetTimeManager().GetRealtime();
     }
+
+    // A service address whose host was set (all ones is the unassigned host, whatever the port).
+    bool HasHost(const SystemAddress& address)
+    {
+        return address.GetBinaryAddress() != 0xFFFFFFFFu && address.GetBinaryAddress() != 0;
+    }
+
+    // The default host names of the services are empty settings.
+    const char* const kDefaultFacilitatorHost = "";
+    const char* const kDefaultProxyHost = "";
+    const char* const kDefaultTesterHost = "";
+    const char* const kFacilitatorResolveError =
+        "Cannot resolve facilitator address, make sure you are connected to the internet before connecting to a server with NAT punchthrough enabled";
+    const char* const kProxyResolveError =
+        "Cannot resolve proxy address, make sure you are connected to the internet before connecting to a server.";
+    const char* const kTesterResolveError =
+        "Cannot resolve connection tester address, make sure you are connected to the internet or set the address to something accessible to you.";
 
 }
 
@@ -166,10 +187,13 @@ NetworkManager::NetworkManager(MemLabelId label)
     : GlobalGameManager(label), m_MessageQueueRunning(true), m_SendRate(15.0f), m_LastSendTime(-1.0),
       m_PeerType(kNotConnected), m_PlayerID(-1), m_HighestPlayerID(0), m_MinimumAllocatableViewIDs(100),
       m_Peer(new NetworkKit::Peer), m_LevelPrefix(0), m_DebugLevel(0), m_SendingGroups(0), m_UseNat(false),
-      m_FacilitatorAddress(AddressWithPort(kDefaultFacilitatorPort)), m_NatConnectPending(false), m_NatConnectStart(0),
+      m_FacilitatorAddress(AddressWithPort(kDefaultFacilitatorPort)), m_NatTarget(0), m_NatPunchPending(false),
+      m_NatConnectPending(false), m_NatConnectStart(0),
       m_MaxConnections(0), m_ProxyAddress(AddressWithPort(kDefaultProxyPort)), m_UseProxy(false), m_RelayPort(0),
-      m_TesterAddress(AddressWithPort(kDefaultTesterPort)), m_TesterStatus(-1), m_Clock(&PlayerRealtime)
+      m_TesterAddress(AddressWithPort(kDefaultTesterPort)), m_TesterStatus(-1), m_PingThread(new Thread),
+      m_Clock(&PlayerRealtime)
 {
+    m_PingThread->SetName("Ping");
     m_Peer->RegisterRPC("__RPCNetworkInstantiate", &NetworkManager::RPCNetworkInstantiate, this);
     m_Peer->RegisterRPC("__RPCReceiveViewIDBatch", &NetworkManager::RPCReceiveViewIDBatch, this);
     m_Peer->RegisterRPC("__RPCRequestViewIDBatch", &NetworkManager::RPCRequestViewIDBatch, this);
@@ -190,7 +214,26 @@ NetworkManager::~NetworkManager()
     m_SyncedViews.clear();
     m_UnsyncedViews.clear();
     m_AllViews.clear();
+    m_ConnectionTester.reset();
+    m_Peer->AttachPlugin(nullptr);
     m_Peer->Shutdown(0);
+    m_PingThread->WaitForExit();
+    for (PingTime* ping : m_PingQueue)
+        ping->Release();
+    m_PingQueue.clear();
+}
+
+void NetworkManager::QueuePing(PingTime* ping)
+{
+    if (ping == nullptr)
+        return;
+    ping->Retain();
+    m_PingQueue.push_back(ping);
+}
+
+bool NetworkManager::IsPingThreadRunning() const
+{
+    return m_PingThread->IsRunning();
 }
 
 void NetworkManager::InitializeClass() {}
@@ -260,7 +303,7 @@ int NetworkManager::InitializeServer(int connections, int listenPort, bool useNa
 {
     Disconnect(200, false);
     m_MaxConnections = connections;
-    m_UseNat = useNat;
+    SetUseNat(useNat);
     if (connections < 0 || listenPort < 0 || listenPort > 65535 ||
         !m_Peer->Startup(connections + 2, UInt16(listenPort)))
     {
@@ -275,19 +318,14 @@ int NetworkManager::InitializeServer(int connections, int listenPort, bool useNa
     m_Allocator.AddOwnBatch(m_Allocator.AllocateBatch(0));
     m_PeerType = kServer;
     Report(kInfoLevel, "Running as server. Player ID is 0.");
-    if (m_UseNat)
-    {
-        // The facilitator's host name is an empty setting: without an address there is none.
-        if (m_FacilitatorAddress.IsUnassigned() ||
-            !m_Peer->Connect(m_FacilitatorAddress.ToString(false).c_str(), m_FacilitatorAddress.port, ""))
-            Report(kAlways, "Failed to connect to NAT facilitator\n");
-    }
+    if (m_UseNat && !m_Peer->IsConnected(m_FacilitatorAddress) && !ConnectToFacilitator())
+        Report(kAlways, "Failed to connect to NAT facilitator\n");
     if (!m_UseProxy)
     {
         SendToAll(kOnServerInitialized, 0, true);
         return 0;
     }
-    if (m_ProxyAddress.IsUnassigned() ||
+    if (ResolveAddress(m_ProxyAddress, kDefaultProxyHost, kProxyResolveError) == 0 ||
         !m_Peer->Connect(m_ProxyAddress.ToString(false).c_str(), m_ProxyAddress.port, m_ProxyPassword))
         Report(kAlways, FormatString("Failed to connect to proxy server at %s.", m_ProxyAddress.ToString().c_str()));
     return 0;
@@ -301,9 +339,10 @@ int NetworkManager::Connect(const std::string& address, int port, const std::str
         Report(kAlways, "Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
         return -3;
     }
+    SetUseNat(false);
     if (m_UseProxy)
     {
-        if (m_ProxyAddress.IsUnassigned() ||
+        if (ResolveAddress(m_ProxyAddress, kDefaultProxyHost, kProxyResolveError) == 0 ||
             !m_Peer->Connect(m_ProxyAddress.ToString(false).c_str(), m_ProxyAddress.port, m_ProxyPassword))
         {
             Report(kAlways, FormatString("Failed to connect to proxy server at %s\n", m_ProxyAddress.ToString().c_str()));
@@ -345,6 +384,8 @@ void NetworkManager::Disconnect(int timeoutMs, bool resetParameters)
     m_HighestPlayerID = 0;
     m_LastSendTime = -1.0;
     m_NatConnectPending = false;
+    m_NatPunchPending = false;
+    m_NatInternalAddresses.clear();
     m_InitIndexSet.clear();
     for (NetworkView& view : m_AllViews)
         view.ResetInitialState();
@@ -357,11 +398,13 @@ void NetworkManager::ResetConnectionState()
         return;
     Disconnect(100, true);
     m_MinimumAllocatableViewIDs = 100;
-    m_UseNat = false;
+    SetUseNat(false);
     m_FacilitatorAddress = AddressWithPort(kDefaultFacilitatorPort);
     m_TesterAddress = AddressWithPort(kDefaultTesterPort);
+    m_ConnectionTester.reset();
     m_TesterStatus = -1;
     m_MaxConnections = 0;
+    m_PingThread->WaitForExit();
     m_ProxyAddress = AddressWithPort(kDefaultProxyPort);
     m_UseProxy = false;
     m_ProxyPassword.clear();
@@ -378,6 +421,19 @@ void NetworkManager::NetworkUpdate()
         m_NatConnectPending = false;
         Report(kErrorLevel, "Unable to connect internally to NAT target(s), no response.");
         SendToAll(kOnFailedToConnect, -5, true);
+    }
+
+    if (m_ConnectionTester != nullptr)
+        m_TesterStatus = m_ConnectionTester->Update(m_Clock());
+
+    if (!m_PingQueue.empty() && !m_PingThread->IsRunning())
+    {
+        // The finished thread is joined before the next starts; the queue's reference passes
+        // to the thread, which releases it.
+        m_PingThread->WaitForExit();
+        PingTime* ping = m_PingQueue.front();
+        m_PingQueue.pop_front();
+        m_PingThread->Run(&PingThreadMain, ping);
     }
 
     // Bounded: a frame handles at most the packets that arrived, and never more than this.
@@ -451,9 +507,18 @@ void NetworkManager::ProcessPacket(int identifier)
         return;
     }
     case NetworkKit::kIDConnectionRequestAccepted:
-        if (!m_FacilitatorAddress.IsUnassigned() && sender == m_FacilitatorAddress)
+        if (HasHost(m_FacilitatorAddress) && sender == m_FacilitatorAddress)
         {
             Report(kInfoLevel, FormatString("Connected to facilitator at %s\n", senderText.c_str()));
+            if (m_UseNat && m_PeerType != kServer && m_NatTarget != 0)
+            {
+                Report(kInfoLevel, FormatString("Doing NAT punch through to %s using %s\n", NetworkKit::GUIDToString(m_NatTarget).c_str(),
+                                                m_FacilitatorAddress.ToString().c_str()));
+                m_NatPunchPending = m_NatPunchthrough.OpenNAT(m_NatTarget, m_FacilitatorAddress);
+                if (!m_NatPunchPending)
+                    Report(kAlways, FormatString("Failed to ask NAT facilitator %s for a path to %s\n", m_FacilitatorAddress.ToString().c_str(),
+                                                 NetworkKit::GUIDToString(m_NatTarget).c_str()));
+            }
             return;
         }
         if (m_PeerType == kServer && sender == m_ProxyAddress)
@@ -514,6 +579,13 @@ void NetworkManager::ProcessPacket(int identifier)
         SendToAll(kOnFailedToConnect, identifier, true);
         return;
     case NetworkKit::kIDNewIncomingConnection:
+        if (m_ConnectionTester != nullptr && sender == m_TesterAddress)
+        {
+            // The tester reached this peer: its public address is reachable.
+            m_TesterStatus = kTesterPublicAddressReachable;
+            m_ConnectionTester->ReachedByTester();
+            return;
+        }
         if (m_PeerType == kServer)
             Report(kInfoLevel, FormatString("New connection established (%s)", senderText.c_str()));
         else
@@ -552,50 +624,22 @@ void NetworkManager::ProcessPacket(int identifier)
         Report(kAlwaysLog, FormatString("Received pong from %s", senderText.c_str()));
         if (m_NatConnectPending)
         {
+            // Only an address this client pinged completes the internal connection.
+            if (std::find(m_NatInternalAddresses.begin(), m_NatInternalAddresses.end(), sender) == m_NatInternalAddresses.end())
+            {
+                Report(kErrorLevel, FormatString("Pong from %s ignored: it is not an address of the NAT target", senderText.c_str()));
+                return;
+            }
             m_NatConnectPending = false;
+            m_NatInternalAddresses.clear();
             Connect(sender.ToString(false), sender.port, m_ConnectPassword);
         }
         return;
-    case 69:
-    case 71:
-    {
-        BitStream in(packet.data(), packet.length());
-        uint64_t guid = 0;
-        in.IgnoreBits(8);
-        in.ReadUInt64(guid);
-        if (identifier == 69)
-            Report(kAlways, FormatString("NAT target %s not connected to NAT facilitator %s\n", NetworkKit::GUIDToString(guid).c_str(),
-                                         m_FacilitatorAddress.ToString().c_str()));
-        else
-            Report(kAlways, FormatString("Connection to target %s lost\n", NetworkKit::GUIDToString(guid).c_str()));
-        SendToAll(kOnFailedToConnect, identifier, true);
-        return;
-    }
-    case 73:
-    {
-        BitStream in(packet.data(), packet.length());
-        in.IgnoreBits(8);
-        bool initiating = false;
-        const std::string target = NetworkKit::GUIDToString(packet.guid);
-        if (in.ReadBit(initiating) && initiating)
-        {
-            Report(kAlways, FormatString("Initiating NAT punchthrough attempt to target %s failed\n", target.c_str()));
-            SendToAll(kOnFailedToConnect, identifier, true);
-        }
-        else
-            Report(kAlways, FormatString("Receiving NAT punchthrough attempt from target %s failed\n", target.c_str()));
-        return;
-    }
-    case 74:
-        if (packet.length() > 1 && packet.data()[1] != 0)
-        {
-            Report(kInfoLevel, FormatString("Successfully performed NAT punchthrough to %s\n", senderText.c_str()));
-            m_ServerAddress = sender;
-            if (!m_Peer->Connect(m_ServerAddress.ToString(false).c_str(), m_ServerAddress.port, m_ConnectPassword))
-                Report(kAlways, "Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
-        }
-        else
-            Report(kInfoLevel, FormatString("Successfully accepted NAT punchthrough connection from %s\n", senderText.c_str()));
+    case NetworkKit::kIDNatTargetNotConnected:
+    case NetworkKit::kIDNatTargetConnectionLost:
+    case NetworkKit::kIDNatPunchthroughFailed:
+    case NetworkKit::kIDNatPunchthroughSucceeded:
+        HandlePunchthroughResult(identifier);
         return;
     case kIDStateUpdate:
     case kIDStateInitial:
@@ -633,17 +677,179 @@ void NetworkManager::ProcessPacket(int identifier)
     }
 }
 
+void NetworkManager::SetUseNat(bool on)
+{
+    if (on == m_UseNat)
+        return;
+    m_UseNat = on;
+    m_Peer->AttachPlugin(on ? &m_NatPunchthrough : nullptr);
+}
+
+bool NetworkManager::ConnectToFacilitator()
+{
+    if (ResolveAddress(m_FacilitatorAddress, kDefaultFacilitatorHost, kFacilitatorResolveError) == 0)
+        return false;
+    m_NatPunchthrough.SetFacilitator(m_FacilitatorAddress);
+    return m_Peer->Connect(m_FacilitatorAddress.ToString(false).c_str(), m_FacilitatorAddress.port, "");
+}
+
+void NetworkManager::ChangeFacilitator(const SystemAddress& address)
+{
+    const bool wasConnected = m_Peer->IsConnected(m_FacilitatorAddress);
+    m_Peer->CloseConnection(m_FacilitatorAddress, true);
+    m_OldFacilitatorAddress = m_FacilitatorAddress;
+    m_FacilitatorAddress = address;
+    m_NatPunchthrough.SetFacilitator(address);
+    if (wasConnected && !ConnectToFacilitator())
+        Report(kAlways, "Internal problem connecting to new facilitator address");
+}
+
+int NetworkManager::ConnectThroughFacilitator(NetworkKit::GUID target, const std::string& password)
+{
+    if (!m_Peer->IsActive() && !m_Peer->Startup(1 + 2, 0))
+    {
+        Report(kAlways, "Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
+        return -3;
+    }
+    SetUseNat(true);
+    m_NatTarget = target;
+    m_ConnectPassword = password;
+    if (m_Peer->IsConnected(m_FacilitatorAddress))
+    {
+        // Already accepted by the facilitator: ask at once.
+        m_NatPunchPending = m_NatPunchthrough.OpenNAT(m_NatTarget, m_FacilitatorAddress);
+        return m_NatPunchPending ? 0 : -3;
+    }
+    if (!ConnectToFacilitator())
+    {
+        Report(kAlways, "Failed to connect to NAT facilitator\n");
+        return -3;
+    }
+    Report(kInfoLevel, "Running as client. No player ID set yet.");
+    return 0;
+}
+
+int NetworkManager::ConnectToInternalAddresses(const std::vector<SystemAddress>& addresses, const std::string& password)
+{
+    if (!m_Peer->IsActive() && !m_Peer->Startup(1 + 2, 0))
+    {
+        Report(kAlways, "Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
+        return -3;
+    }
+    m_NatInternalAddresses.clear();
+    for (const SystemAddress& address : addresses)
+        if (HasHost(address) && m_Peer->Ping(address.ToString(false).c_str(), address.port))
+            m_NatInternalAddresses.push_back(address);
+    if (m_NatInternalAddresses.empty())
+        return -3;
+    m_ConnectPassword = password;
+    m_NatConnectPending = true;
+    m_NatConnectStart = m_Clock();
+    return 0;
+}
+
+int NetworkManager::StartConnectionTest(int testKind)
+{
+    if (m_ConnectionTester != nullptr && m_ConnectionTester->GetTestKind() != 0)
+        return m_TesterStatus;
+    if (ResolveAddress(m_TesterAddress, kDefaultTesterHost, kTesterResolveError) == 0)
+    {
+        m_TesterStatus = kTesterError;
+        return m_TesterStatus;
+    }
+    m_ConnectionTester.reset(new ConnectionTester(*this, m_TesterAddress));
+    m_TesterStatus = kTesterUndetermined;
+    // The tester connects back to the port this peer listens on.
+    const uint16_t port = m_Peer->IsActive() ? m_Peer->GetLocalPort() : 0;
+    if (!m_ConnectionTester->Start(testKind, port, m_Clock()))
+        m_TesterStatus = m_ConnectionTester->GetResult();
+    return m_TesterStatus;
+}
+
+void NetworkManager::HandlePunchthroughResult(int identifier)
+{
+    Packet& packet = *m_CurrentPacket;
+    const SystemAddress sender = packet.sender;
+    BitStream in(packet.data(), packet.length());
+    in.IgnoreBits(8);
+    if (identifier == NetworkKit::kIDNatTargetNotConnected || identifier == NetworkKit::kIDNatTargetConnectionLost)
+    {
+        uint64_t guid = 0;
+        if (!in.ReadUInt64(guid))
+        {
+            Report(kErrorLevel, FormatString("NAT punch-through result %d is cut short; ignored", identifier));
+            return;
+        }
+        // The results end a punch-through this client asked for, of this target.
+        if (!m_NatPunchPending || guid != m_NatTarget)
+        {
+            Report(kErrorLevel, FormatString("NAT punch-through result %d for %s ignored: no punch-through to it is in progress", identifier,
+                                             NetworkKit::GUIDToString(guid).c_str()));
+            return;
+        }
+        m_NatPunchPending = false;
+        if (identifier == NetworkKit::kIDNatTargetNotConnected)
+            Report(kAlways, FormatString("NAT target %s not connected to NAT facilitator %s\n", NetworkKit::GUIDToString(guid).c_str(),
+                                         m_FacilitatorAddress.ToString().c_str()));
+        else
+            Report(kAlways, FormatString("Connection to target %s lost\n", NetworkKit::GUIDToString(guid).c_str()));
+        SendToAll(kOnFailedToConnect, identifier, true);
+        return;
+    }
+    const std::string target = NetworkKit::GUIDToString(packet.guid);
+    bool initiating = false;
+    if (identifier == NetworkKit::kIDNatPunchthroughFailed)
+        in.ReadBit(initiating);
+    else
+        initiating = packet.length() > 1 && packet.data()[1] != 0;
+    if (initiating && (!m_NatPunchPending || packet.guid != m_NatTarget))
+    {
+        Report(kErrorLevel, FormatString("NAT punch-through result %d for %s ignored: no punch-through to it is in progress", identifier,
+                                         target.c_str()));
+        return;
+    }
+    if (identifier == NetworkKit::kIDNatPunchthroughFailed)
+    {
+        if (initiating)
+        {
+            m_NatPunchPending = false;
+            Report(kAlways, FormatString("Initiating NAT punchthrough attempt to target %s failed\n", target.c_str()));
+            SendToAll(kOnFailedToConnect, identifier, true);
+        }
+        else
+            Report(kAlways, FormatString("Receiving NAT punchthrough attempt from target %s failed\n", target.c_str()));
+        return;
+    }
+    if (initiating)
+    {
+        m_NatPunchPending = false;
+        Report(kInfoLevel, FormatString("Successfully performed NAT punchthrough to %s\n", sender.ToString().c_str()));
+        m_ServerAddress = sender;
+        if (!m_Peer->Connect(m_ServerAddress.ToString(false).c_str(), m_ServerAddress.port, m_ConnectPassword))
+            Report(kAlways, "Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
+    }
+    else
+        Report(kInfoLevel, FormatString("Successfully accepted NAT punchthrough connection from %s\n", sender.ToString().c_str()));
+}
+
 void NetworkManager::ConnectionLostOrClosed(int identifier, const SystemAddress& sender)
 {
-    if (m_PeerType == kServer && !m_FacilitatorAddress.IsUnassigned() && sender == m_FacilitatorAddress)
+    // Notices of the endpoints a master-server redirect left behind mean nothing.
+    if (m_PeerType == kServer && ((HasHost(m_OldMasterServerAddress) && sender == m_OldMasterServerAddress) ||
+                                  (HasHost(m_OldFacilitatorAddress) && sender == m_OldFacilitatorAddress)))
+        return;
+    if (m_PeerType == kServer && HasHost(m_FacilitatorAddress) && sender == m_FacilitatorAddress)
     {
-        if (m_Peer->Connect(m_FacilitatorAddress.ToString(false).c_str(), m_FacilitatorAddress.port, ""))
+        if (ConnectToFacilitator())
             Report(kAlwaysLog, "Connection lost to NAT facilitator, reconnecting.\n");
         else
             Report(kAlways, FormatString("Failed to reconnect to NAT facilitator at %s\n", m_FacilitatorAddress.ToString().c_str()));
         return;
     }
     if (!m_TesterAddress.IsUnassigned() && sender == m_TesterAddress)
+        return;
+    // A client's facilitator is not its server: its going ends no game.
+    if (m_PeerType != kServer && HasHost(m_FacilitatorAddress) && sender == m_FacilitatorAddress)
         return;
     if (m_UseProxy && sender == m_ProxyAddress)
     {

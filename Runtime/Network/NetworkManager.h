@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,8 +14,11 @@
 #include "Runtime/Utilities/IntrusiveList.h"
 #include "Runtime/Utilities/VireoGUID.h"
 
+class ConnectionTester;
 class EngineMessage;
 class NetworkView;
+class Thread;
+struct PingTime;
 namespace Vireo { class GameObject; }
 
 enum
@@ -199,6 +203,47 @@ public:
     void SetClockForTests(double (*clock)()) { m_Clock = clock; }
     double GetLastSendTime() const { return m_LastSendTime; }
 
+    // NAT punch-through. The facilitator's and the connection tester's addresses are settings
+    // (no host name is known by default: nothing is contacted until they are set).
+    void SetUseNat(bool on);
+    void SetFacilitatorAddress(const NetworkKit::SystemAddress& address) { m_FacilitatorAddress = address; }
+    const NetworkKit::SystemAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
+    const NetworkKit::SystemAddress& GetOldFacilitatorAddress() const { return m_OldFacilitatorAddress; }
+    // The master-server redirect: the old facilitator's connection closes, the new one is
+    // connected when the old one was.
+    void ChangeFacilitator(const NetworkKit::SystemAddress& address);
+    void SetOldMasterServerAddress(const NetworkKit::SystemAddress& address) { m_OldMasterServerAddress = address; }
+    // A client's start through the facilitator: the peer connects to it and, once accepted, asks
+    // for a path to the target system; punch-through success connects to the server.
+    int ConnectThroughFacilitator(NetworkKit::GUID target, const std::string& password);
+    // A client's start on a NAT target's internal addresses: each is pinged and the first that
+    // answers within 5 seconds is connected to.
+    int ConnectToInternalAddresses(const std::vector<NetworkKit::SystemAddress>& addresses, const std::string& password);
+    bool IsNatConnectPending() const { return m_NatConnectPending; }
+    NetworkKit::GUID GetNatTarget() const { return m_NatTarget; }
+    NetworkKit::NatPunchthroughClient& GetNatPunchthroughClient() { return m_NatPunchthrough; }
+
+    // The connection tester: kind 1 tests the NAT type, any other positive kind whether this
+    // peer's port is reachable. The status is -1 while a test runs, then its result.
+    void SetConnectionTesterAddress(const NetworkKit::SystemAddress& address) { m_TesterAddress = address; }
+    int StartConnectionTest(int testKind);
+    int GetTesterStatus() const { return m_TesterStatus; }
+    ConnectionTester* GetConnectionTester() const { return m_ConnectionTester.get(); }
+
+    // Proxy settings (the proxy's host name is a setting, empty by default).
+    void SetProxy(bool use, const NetworkKit::SystemAddress& address, const std::string& password)
+    {
+        m_UseProxy = use;
+        m_ProxyAddress = address;
+        m_ProxyPassword = password;
+    }
+
+    // Round-trip measurements: the record is retained and measured on the ping thread, one at
+    // a time, the next started by the frame's update whenever the thread is idle.
+    void QueuePing(PingTime* ping);
+    size_t GetQueuedPingCount() const { return m_PingQueue.size(); }
+    bool IsPingThreadRunning() const;
+
     AssetToPrefab& GetAssetToPrefab() { return m_AssetToPrefab; }
     void RebuildPrefabToAsset();
 
@@ -231,6 +276,8 @@ private:
     void RemovePlayer(const NetworkKit::SystemAddress& address);
     int AllocateInitIndex();
     void ConnectionLostOrClosed(int identifier, const NetworkKit::SystemAddress& sender);
+    void HandlePunchthroughResult(int identifier);
+    bool ConnectToFacilitator();
 
     bool m_MessageQueueRunning;
     float m_SendRate;
@@ -255,9 +302,17 @@ private:
     NetworkViewIDAllocator m_Allocator;
     UInt32 m_SendingGroups;
     bool m_UseNat;
+    NetworkKit::NatPunchthroughClient m_NatPunchthrough;
     NetworkKit::SystemAddress m_FacilitatorAddress;
+    NetworkKit::SystemAddress m_OldMasterServerAddress;
+    NetworkKit::SystemAddress m_OldFacilitatorAddress;
+    NetworkKit::GUID m_NatTarget;
+    // A punch-through was asked of the facilitator and has no result yet.
+    bool m_NatPunchPending;
     bool m_NatConnectPending;
     double m_NatConnectStart;
+    std::vector<NetworkKit::SystemAddress> m_NatInternalAddresses;
+    std::unique_ptr<ConnectionTester> m_ConnectionTester;
     std::vector<bool> m_InitIndexSet;
     int m_MaxConnections;
     NetworkKit::SystemAddress m_ProxyAddress;
@@ -268,6 +323,8 @@ private:
     int m_TesterStatus;
     AssetToPrefab m_AssetToPrefab;
     std::map<int, VireoGUID> m_PrefabToAsset;
+    std::deque<PingTime*> m_PingQueue;
+    std::unique_ptr<Thread> m_PingThread;
     double (*m_Clock)();
 };
 

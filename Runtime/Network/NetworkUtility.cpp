@@ -53,7 +53,8 @@ int GetInterfaceAddresses(char table[kMaxInterfaceAddresses][kInterfaceAddressBy
 
 uint32_t ResolveAddress(NetworkKit::SystemAddress& address, const std::string& defaultHost, const char* errorText)
 {
-    if (!address.IsUnassigned() && address.GetBinaryAddress() != 0)
+    // All ones is the unassigned host, whatever the port: it is never contacted.
+    if (address.GetBinaryAddress() != 0xFFFFFFFFu && address.GetBinaryAddress() != 0)
         return address.GetBinaryAddress();
     NetworkKit::SystemAddress resolved = address;
     if (defaultHost.empty() || !resolved.SetFromHost(defaultHost.c_str()))

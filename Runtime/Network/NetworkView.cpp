@@ -462,7 +462,10 @@ void NetworkView::ReceiveState(BitStream& stream, const NetworkMessageInfo& info
     if (manager != nullptr)
         manager->Report(NetworkManager::kFullLevel, FormatString("Received state update for view ID %s\n", m_ViewID.ToString().c_str()));
     if (delta)
+    {
+        packer.FinishHistory();
         m_ReceiveHistory.swap(history);
+    }
 }
 
 // ---- Remote procedure calls

@@ -60,6 +60,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/PlayerLoop/MonoPlayerHooks.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -141,10 +142,14 @@ namespace
         int typeAt = -1;
         std::string typeText;
         int returnAt = -1;
+        int networkPingAt = -1;
+        std::string networkPingIP;
     };
 
     Options gOptions;
     int gFrame = -1;
+    // The ping a run queued on the network manager, kept to print its result after shutdown.
+    PingTime* gPing = nullptr;
     int gFixedPasses = 0;
     int gResets = 0;
     int gZeroTimeSteps = 0;
@@ -561,6 +566,13 @@ namespace
                 gOptions.masterRegisterAt = IntArgument(value);
                 gOptions.masterPort = IntArgument(argv[++i]);
             }
+            else if (option == "--network-ping-at")
+            {
+                if (i + 1 >= argc)
+                    return false;
+                gOptions.networkPingAt = IntArgument(value);
+                gOptions.networkPingIP = argv[++i];
+            }
             else if (option == "--network-connect-at")
             {
                 if (i + 1 >= argc)
@@ -753,6 +765,17 @@ namespace
                     master->RegisterHost("vireo-test", "net game", "two players");
                 }
             }
+            if (gFrame == gOptions.networkPingAt)
+            {
+                // The ping thread measures it while the frames run; the quit waits for it.
+                if (NetworkManager* network = GetNetworkManagerPtr())
+                {
+                    gPing = new PingTime;
+                    gPing->ip = gOptions.networkPingIP;
+                    network->QueuePing(gPing);
+                    std::printf("network-ping queued %d\n", int(network->GetQueuedPingCount()));
+                }
+            }
             if (gFrame == gOptions.networkConnectAt)
             {
                 NetworkManager* network = GetNetworkManagerPtr();
@@ -801,6 +824,16 @@ namespace
         }
         ShutdownPlayer();
         std::printf("shutdown\n");
+        if (gPing != nullptr)
+        {
+            {
+                AutoLock lock(gPing->mutex);
+                std::printf("network-ping done %d time %s\n", gPing->isDone ? 1 : 0,
+                            gPing->time >= 0 && gPing->time < 1000 ? "measured" : "none");
+            }
+            gPing->Release();
+            gPing = nullptr;
+        }
         return 0;
     }
 }

@@ -126,6 +126,16 @@ namespace
         state.WriteUInt8(127);
         NetworkViewID::Scene(77).Write(state);
 
+        BitStream punchSucceeded, targetCut, targetLost, punchFailed;
+        punchSucceeded.WriteUInt8(74);
+        punchSucceeded.WriteUInt8(1);
+        targetCut.WriteUInt8(69);
+        targetCut.WriteUInt8(0);
+        targetLost.WriteUInt8(71);
+        targetLost.WriteUInt64(1);
+        punchFailed.WriteUInt8(73);
+        punchFailed.WriteBit(true);
+
         const VireoGUID unknownPrefab(1, 2, 3, 4);
         const NetworkViewID own = NetworkViewID::Allocated(60);   // in the client's batch 1
         const HostileCase cases[] = {
@@ -162,6 +172,13 @@ namespace
              "Network.Instantiate ignored: view ID AllocatedID: 10 does not belong to player 1"},
             {"a state for an unknown view", false, state, serverAddress,
              "Received state update for view id' SceneID: 77 Level Prefix: 0' but the NetworkView doesn't exist"},
+            {"74 with no punch-through asked for", true, punchSucceeded, clientAddress,
+             "NAT punch-through result 74 for 0 ignored: no punch-through to it is in progress"},
+            {"69 cut short", false, targetCut, serverAddress, "NAT punch-through result 69 is cut short; ignored"},
+            {"71 with no punch-through asked for", false, targetLost, serverAddress,
+             "NAT punch-through result 71 for 1 ignored: no punch-through to it is in progress"},
+            {"73 of an initiator with no punch-through asked for", false, punchFailed, serverAddress,
+             "NAT punch-through result 73 for 0 ignored: no punch-through to it is in progress"},
             {"a call to an unknown view", true, Call("Count", unknownView), clientAddress,
              "Could't invoke RPC function 'Count' because the networkView 'SceneID: 77 Level Prefix: 0' doesn't exist"},
         };

@@ -172,6 +172,9 @@ void NetworkPairTest::TearDown()
     SetManagerInTable(ManagerContext::kNetworkManager, nullptr);
     CurrentSide().clear();
     Object::DestroyObject(client);
+    if (other != nullptr)
+        Object::DestroyObject(other);
+    other = nullptr;
     Object::DestroyObject(server);
     EXPECT_EQ(nullptr, GetNetworkManagerInterface());
     SetNetworkScriptingServices(nullptr);
@@ -181,7 +184,7 @@ void NetworkPairTest::TearDown()
 void NetworkPairTest::Use(NetworkManager* side)
 {
     SetManagerInTable(ManagerContext::kNetworkManager, side);
-    CurrentSide() = side == server ? "server" : side == client ? "client" : "";
+    CurrentSide() = side == server ? "server" : side == client ? "client" : side == other && other != nullptr ? "other" : "";
 }
 
 GameObject& NetworkPairTest::Make(NetworkManager* side, const char* name)
@@ -190,6 +193,38 @@ GameObject& NetworkPairTest::Make(NetworkManager* side, const char* name)
     GameObject* go = CreateGameObject(name, "Transform", nullptr);
     made.push_back(go->GetInstanceID());
     return *go;
+}
+
+NetworkManager* NetworkPairTest::AddOtherClient()
+{
+    other = static_cast<NetworkManager*>(Object::CreateObjectOfClass(ClassID_NetworkManager, 0, kMemManager, kCreateObjectDefault));
+    other->Reset();
+    other->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    other->SetClockForTests([] { return s_Clock; });
+    return other;
+}
+
+bool NetworkPairTest::ConnectOther()
+{
+    Use(other);
+    if (other->Connect("127.0.0.1", server->GetPeer().GetLocalPort(), "") != 0)
+        return false;
+    const size_t before = server->GetPlayers().size();
+    PumpUntil([&] { return other->IsClient() && server->GetPlayers().size() == before + 1; });
+    return other->IsClient();
+}
+
+NetworkView& NetworkPairTest::AddViewWithID(NetworkManager* side, GameObject& go, const NetworkViewID& id, int sync)
+{
+    Use(side);
+    go.Deactivate();
+    std::string error;
+    NetworkView* view = static_cast<NetworkView*>(AddComponent(go, ClassID_NetworkView, nullptr, &error));
+    EXPECT_NE(nullptr, view) << error;
+    view->SetViewIDRaw(id);
+    view->SetStateSynchronization(sync);
+    go.Activate();
+    return *view;
 }
 
 NetworkView& NetworkPairTest::AddView(NetworkManager* side, GameObject& go, UInt32 sceneID, int sync)
@@ -235,6 +270,11 @@ void NetworkPairTest::Pump(int frames)
         server->NetworkUpdate();
         Use(client);
         client->NetworkUpdate();
+        if (other != nullptr)
+        {
+            Use(other);
+            other->NetworkUpdate();
+        }
     }
     Use(server);
 }

@@ -53,6 +53,10 @@ protected:
     void Use(NetworkManager* side);
     GameObject& Make(NetworkManager* side, const char* name);
     NetworkView& AddView(NetworkManager* side, GameObject& go, UInt32 sceneID, int sync = kStateSyncReliableDeltaCompressed);
+    NetworkView& AddViewWithID(NetworkManager* side, GameObject& go, const NetworkViewID& id, int sync);
+    // A third manager, "other", a second client of the server; pumped after the first.
+    NetworkManager* AddOtherClient();
+    bool ConnectOther();
     NetworkProbe& AddProbe(NetworkManager* side, GameObject& go);
     // Frames of both managers (server first) until done answers true or the frames run out;
     // real time passes between frames, at most about 3 s in all.
@@ -64,6 +68,7 @@ protected:
 
     NetworkManager* server = nullptr;
     NetworkManager* client = nullptr;
+    NetworkManager* other = nullptr;
     std::vector<int> made;
     static double s_Clock;
 };

@@ -36,6 +36,50 @@ namespace
         EXPECT_EQ(22u, t.GetNumberOfBitsUsed());
     }
 
+    TEST(NetworkWireTest, FieldsOfEveryWidthAtEveryBitOffsetMatchABitByBitWriter)
+    {
+        // The reference: one bit at a time, most significant first.
+        std::vector<uint8_t> want;
+        size_t bits = 0;
+        auto put = [&](uint64_t value, int count) {
+            for (int i = count - 1; i >= 0; --i, ++bits)
+            {
+                if ((bits & 7) == 0)
+                    want.push_back(0);
+                if ((value >> i) & 1u)
+                    want.back() |= uint8_t(0x80u >> (bits & 7));
+            }
+        };
+        BitStream s;
+        uint64_t value = 0x9E3779B97F4A7C15ull;
+        for (int count = 1; count <= 64; ++count)
+            for (int lead = 0; lead < 8; ++lead)
+            {
+                s.WriteBitsMSB(lead & 1, 1);
+                put(lead & 1, 1);
+                s.WriteBitsMSB(value, count);
+                put(count < 64 ? value & ((uint64_t(1) << count) - 1) : value, count);
+                value = value * 6364136223846793005ull + 1442695040888963407ull;
+            }
+        ASSERT_EQ(bits, s.GetNumberOfBitsUsed());
+        EXPECT_EQ(want, Bytes(s));
+
+        // Copying bits out of the middle of a stream into a stream at another offset.
+        for (size_t from = 0; from < 9; ++from)
+            for (size_t count : {size_t(0), size_t(1), size_t(7), size_t(8), size_t(13), size_t(40)})
+            {
+                BitStream copy;
+                copy.WriteBitsMSB(5, 3);
+                copy.WriteBitsFrom(s.GetData(), from, count);
+                BitStream expected;
+                expected.WriteBitsMSB(5, 3);
+                for (size_t i = 0; i < count; ++i)
+                    expected.WriteBit((want[(from + i) >> 3] & (0x80u >> ((from + i) & 7))) != 0);
+                EXPECT_EQ(Bytes(expected), Bytes(copy)) << from << " " << count;
+                EXPECT_EQ(3 + count, copy.GetNumberOfBitsUsed());
+            }
+    }
+
     struct ViewIDCase
     {
         NetworkViewID id;
@@ -205,5 +249,37 @@ namespace
         EXPECT_EQ(id, rid);
         EXPECT_EQ(1.0f, rv.x);
         EXPECT_EQ(9.0f, rv.z) << "the value a read could not fill stays";
+    }
+
+    TEST(NetworkPackingTest, AShorterMessageLeavesAShorterHistorySoValuesPastItCompareWithZero)
+    {
+        // Written on the send side and read on the receive side, as a script view that sends
+        // two counters, then one, then two again.
+        std::vector<char> sent, received;
+        const std::vector<std::vector<SInt32> > messages = {{5, 6}, {5}, {5, 6}};
+        const size_t bits[] = {2 * 33, 1, 1 + 33};
+        for (size_t m = 0; m < messages.size(); ++m)
+        {
+            BitStream stream;
+            std::vector<char> nextSent, nextReceived;
+            {
+                BitstreamPacker writer(stream, &sent, &nextSent, false);
+                for (SInt32 value : messages[m])
+                    writer.Serialize(value);
+            }
+            EXPECT_EQ(bits[m], stream.GetNumberOfBitsUsed()) << m;
+            EXPECT_EQ(4 * messages[m].size(), nextSent.size()) << m;
+            sent.swap(nextSent);
+            BitstreamPacker reader(stream, &received, &nextReceived, true);
+            for (SInt32 want : messages[m])
+            {
+                SInt32 got = -1;
+                reader.Serialize(got);
+                EXPECT_EQ(want, got) << m;
+            }
+            reader.FinishHistory();
+            EXPECT_EQ(4 * messages[m].size(), nextReceived.size()) << m;
+            received.swap(nextReceived);
+        }
     }
 }

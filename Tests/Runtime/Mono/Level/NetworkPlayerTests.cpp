@@ -92,7 +92,7 @@ namespace
                                            "4", "--quit-at", "260", "--master-register-at", "20", masterPort},
                                           {{"VIREO_NET_ROLE", "server"}, {"VIREO_NET_PORT", port.c_str()}}, serverOut);
         const pid_t client = StartProgram({VIREO_HEADLESS_PLAYER, "run", bundle.string(), "--frames", "500", "--frame-sleep-ms",
-                                           "4", "--network-connect-at", "10", port},
+                                           "4", "--network-connect-at", "10", port, "--network-ping-at", "30", "127.0.0.1"},
                                           {{"VIREO_NET_ROLE", "client"}}, clientOut);
         // The master stand-in answers while the players run (at most 90 s).
         int serverStatus = -2, clientStatus = -2;
@@ -146,6 +146,17 @@ namespace
         EXPECT_TRUE(Has(s, "net OnMasterServerEvent 3")) << ReadFile(serverOut);
         EXPECT_EQ(1u, mostRows);
         EXPECT_EQ(0u, master.RowCount());
+
+        // The client's player queued a ping on its network manager: the network step ran it on
+        // the ping thread and the quit waited for it (a process that may open no ICMP socket
+        // ends the ping undone).
+        EXPECT_NE(std::string::npos, ReadFile(clientOut).find("network-ping queued 1\n"));
+        const int icmp = socket(AF_INET, SOCK_DGRAM, IPPROTO_ICMP);
+        if (icmp >= 0)
+        {
+            close(icmp);
+            EXPECT_NE(std::string::npos, ReadFile(clientOut).find("network-ping done 1 time measured\n")) << ReadFile(clientOut);
+        }
 
         // The server quits: its own scripts and the client hear 19.
         EXPECT_TRUE(Has(s, "net OnDisconnectedFromServer 19"));
