@@ -1,0 +1,280 @@
+// The save-test project (JSONSave/: two levels, identified objects, a prefab with two nested
+// child classes under Resources/, an empty-object marker, a disabled script, a rigid body, a box
+// collider, a camera) played by the real player: a whole level saved as JSON text and restored
+// through a level change, a restore with failing parts, object trees through a file, and the
+// saved games with suspension and an index that outlives the player. Each case is chosen by the
+// text asset Resources/Case.txt and printed by the scripts as "check: " lines.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+#include <string>
+#include <vector>
+#include "Tests/Platform/UIKit/ScopedTestFolder.h"
+#include "Tests/Support/BuiltLevelRun.h"
+#include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/LoopbackHttpServer.h"
+#include "Tests/Support/ScreenshotImage.h"
+
+namespace
+{
+    namespace fs = std::filesystem;
+
+    std::map<std::string, std::string> SaveTestProject(const std::string& testCase)
+    {
+        std::map<std::string, std::string> files;
+        const fs::path root = fs::path(VIREO_SOURCE_FOLDER) / "Tests/Tools/Sample/JSONSave";
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            if (entry.is_regular_file())
+                files[fs::relative(entry.path(), root).string()] = ReadFile(entry.path().string());
+        files["Resources/Case.txt"] = testCase;
+        return files;
+    }
+
+    void ExpectLines(const vireo_test::BuiltLevelRun& run, const std::vector<std::string>& lines)
+    {
+        ASSERT_EQ(0, run.builderStatus) << run.builderLog;
+        EXPECT_EQ(0, run.status) << run.output;
+        for (const std::string& line : lines)
+            EXPECT_NE(std::string::npos, run.output.find("check: " + line)) << line << "\n" << run.output;
+    }
+}
+
+// The stored order is ordinal whatever the player's language: run with LANG set to German and
+// with LANG unset.
+class JSONSaveRoundTrip : public ::testing::TestWithParam<const char*>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(JSONSaveRun, JSONSaveRoundTrip, ::testing::Values("de_DE.UTF-8", ""));
+
+TEST_P(JSONSaveRoundTrip, AWholeLevelComesBackThroughALevelChange)
+{
+    ScopedTestFolder folder;
+    const char* saved = std::getenv("LANG");
+    const std::string previous = saved != nullptr ? saved : "";
+    if (*GetParam() != '\0')
+        setenv("LANG", GetParam(), 1);
+    else
+        unsetenv("LANG");
+    const vireo_test::BuiltLevelRun run = vireo_test::RunBuiltProject(folder, "SaveTest", SaveTestProject("roundtrip"));
+    if (saved != nullptr)
+        setenv("LANG", previous.c_str(), 1);
+    else
+        unsetenv("LANG");
+    ExpectLines(run, {"prefabs crate",
+                      // camera, mover, marker, body, pair, lone, sleeper, crate and its three
+                      // children, the spawned object
+                      "captured items 12 components ",
+                      "crate kind crate children wheel:2;lamp:1",
+                      "custom bytes are Base64 True",
+                      "components in ordinal order True",
+                      "the loader came back at once True deserializing True",
+                      "completed True restored objects 12",
+                      "progress 0 0.25 0.75 0.85 1 ",
+                      "during the restore 9/0/True",
+                      "after the restore fixed step 0.02 time scale 1 deserializing False loading False",
+                      "state matches True",
+                      "crate children by class and position True 3",
+                      "loader gone True"});
+    // Each stored component is restored once (none fails in this case).
+    const size_t at = run.output.find("check: component restored events ");
+    ASSERT_NE(std::string::npos, at) << run.output;
+    const size_t start = at + std::string("check: component restored events ").size();
+    const std::string counts = run.output.substr(start, run.output.find('\n', start) - start);
+    const size_t of = counts.find(" of ");
+    ASSERT_NE(std::string::npos, of) << counts;
+    EXPECT_EQ(counts.substr(0, of), counts.substr(of + 4)) << counts;
+}
+
+TEST(JSONSaveRun, ARestoreWithFailingPartsStillPutsTheGameBack)
+{
+    ScopedTestFolder folder;
+    const vireo_test::BuiltLevelRun run = vireo_test::RunBuiltProject(folder, "SaveTest", SaveTestProject("failure"));
+    ExpectLines(run, {"completed True",
+                      "during the restore 9/0/True",
+                      "after the restore fixed step 0.02 time scale 1 deserializing False loading False",
+                      "loader gone True"});
+    EXPECT_NE(std::string::npos, run.output.find("a handler that fails")) << run.output;
+}
+
+TEST(JSONSaveRun, AnEmptyLevelGivesItsNameAndTwoEmptyLists)
+{
+    ScopedTestFolder folder;
+    const vireo_test::BuiltLevelRun run = vireo_test::RunBuiltProject(folder, "SaveTest", SaveTestProject("empty"));
+    ExpectLines(run, {"empty level {"});
+    const size_t at = run.output.find("check: empty level ");
+    ASSERT_NE(std::string::npos, at);
+    const std::string text = run.output.substr(at, run.output.find('\n', at) - at);
+    for (const char* field : {"\"name\"", "\"First\"", "\"storedObjectNames\"", "\"storedItems\"", "\"rootIdentifier\""})
+        EXPECT_NE(std::string::npos, text.find(field)) << field << "\n" << text;
+}
+
+TEST(JSONSaveRun, AnObjectTreeGoesThroughAFileAndComesBack)
+{
+    ScopedTestFolder folder;
+    const vireo_test::BuiltLevelRun run = vireo_test::RunBuiltProject(folder, "SaveTest", SaveTestProject("tree"));
+    ExpectLines(run, {"tree items 4 root is the crate True", "crate gone True", "tree back from the file True state matches True",
+                      "file name '../crate.json' refused: A save file name must not hold a path separator or \"..\": ../crate.json",
+                      "file name 'a/b' refused", "file name '..' refused", "file name 'a\\b' refused", "file name '' refused",
+                      "a null text is refused naming text"});
+}
+
+TEST(JSONSaveRun, SavedGamesKeepTwentySuspendAndOutliveThePlayer)
+{
+    ScopedTestFolder folder;
+    const vireo_test::BuiltLevelRun run = vireo_test::RunBuiltProject(folder, "SaveTest", SaveTestProject("games"));
+    ExpectLines(run, {"a broken index reads as empty True", "can resume before any save False",
+                      "after 21 saves 20 newest game 21 oldest game 2 events 21 level First can resume True",
+                      "caption names the game and level",
+                      "suspended True depth 1 events 1/0; a save stores the suspension snapshot True, an urgent one the level now True",
+                      "resumed True events 1/1",
+                      // One runner per save name; they run on the first frame without suspension.
+                      "deferred runners 2 still waiting 2 newest urgent save",
+                      "after resuming runners 0 newest other,later,urgent save count 20",
+                      "refused: The level cannot be saved while serialization is suspended (depth 1) count 20",
+                      "after the reset depth 0"});
+    const size_t at = run.output.find("check: kept for the next run ");
+    ASSERT_NE(std::string::npos, at) << run.output;
+    const std::string kept = run.output.substr(at, run.output.find('\n', at) - at);
+    EXPECT_NE(std::string::npos, kept.find("other,later,urgent save,")) << kept;
+
+    const vireo_test::BuiltLevelRun again = vireo_test::RunBuiltProject(folder, "SaveTest", SaveTestProject("games-restart"));
+    ExpectLines(again, {kept.substr(7), "can resume after the restart True"});
+}
+
+// Uploads and downloads against a server on 127.0.0.1 that the test runs: the level uploads
+// one after the other, credentials only after the server's challenge, the tree captured when
+// asked for, the slot freed by a failed capture and by refused addresses, and the uploaded tree
+// served back and restored.
+TEST(JSONSaveRun, UploadsAndDownloadsGoThroughALoopbackServer)
+{
+    ScopedTestFolder folder;
+    LoopbackHttpServer server;
+    LoopbackHttpServer::Response accepted;
+    accepted.basicAuth = "saver:s3cret";
+    accepted.body = "stored";
+    server.Route("/level", accepted);
+    server.Route("/tree", accepted);
+
+    std::map<std::string, std::string> files = SaveTestProject("tree");
+    files["Resources/Server.txt"] = server.Url("");
+    const fs::path project = fs::path(folder.Path()) / "SaveTest";
+    for (const auto& file : files)
+    {
+        fs::create_directories((project / file.first).parent_path());
+        std::ofstream(project / file.first, std::ios::binary) << file.second;
+    }
+    const fs::path bundle = fs::path(folder.Path()) / "bundle";
+    fs::create_directories(bundle);
+    std::error_code error;
+    const std::string program = (bundle / "Vireo").string();
+    fs::create_hard_link(VIREO_PLAYER_PROGRAM, program, error);
+    if (error)
+        fs::copy_file(VIREO_PLAYER_PROGRAM, program, error);
+    const std::string builderLog = folder.Path() + "/builder.txt";
+    ASSERT_EQ(0, RunProgram({VIREO_DATA_BUILDER, "project", project.string(), (bundle / "Data").string()}, {}, builderLog))
+        << ReadFile(builderLog);
+    const std::string home = folder.Path() + "/home";
+    fs::create_directories(home);
+    const std::string out = folder.Path() + "/out.txt";
+    const pid_t player = StartProgram({program},
+                                      {{"HOME", home.c_str()}, {"XDG_DATA_HOME", home.c_str()}, {"XDG_CONFIG_HOME", home.c_str()},
+                                       {"XDG_CACHE_HOME", home.c_str()}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr},
+                                       {"SDL_VIDEODRIVER", nullptr}, {"VIREO_UPLOAD_USER", "saver"}, {"VIREO_UPLOAD_PASSWORD", "s3cret"}},
+                                      out);
+    ASSERT_GT(player, 0);
+    // The uploaded tree is served back once it arrives; the player's run is bounded by its own
+    // waits, and this loop by a minute.
+    bool served = false;
+    int status = -1;
+    for (int i = 0; i < 6000; ++i)
+    {
+        int raw = 0;
+        if (waitpid(player, &raw, WNOHANG) == player)
+        {
+            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+            break;
+        }
+        if (!served)
+            for (const LoopbackHttpServer::Request& request : server.Requests())
+                if (request.path == "/tree" && request.headers.count("authorization"))
+                {
+                    LoopbackHttpServer::Response back;
+                    back.body = request.body;
+                    server.Route("/tree-back", back);
+                    served = true;
+                }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (status == -1)
+        kill(player, SIGKILL), waitpid(player, nullptr, 0);
+    const std::string output = ReadFile(out);
+    EXPECT_EQ(0, status) << output;
+    for (const char* line : {"level uploads first True,second True pending after the first 1",
+                             "a failed capture leaves pending uploads 0",
+                             "address not an address refused (UriFormatException) pending uploads 0",
+                             "address http://192.0.2.1/level refused (ArgumentException) pending uploads 0",
+                             "address ftp://127.0.0.1/level refused (ArgumentException) pending uploads 0",
+                             "tree upload done True error none",
+                             "tree back from the server True error none state matches True",
+                             "a failed download reports True and loads nothing True"})
+        EXPECT_NE(std::string::npos, output.find(std::string("check: ") + line)) << line << "\n" << output;
+    EXPECT_EQ(std::string::npos, output.find("s3cret")) << "the password is never logged";
+
+    // Each upload is asked for first without credentials; they go only in answer to the 401.
+    std::vector<std::string> levelBodies;
+    std::vector<bool> withCredentials;
+    for (const LoopbackHttpServer::Request& request : server.Requests())
+        if (request.path == "/level" || request.path == "/tree")
+        {
+            withCredentials.push_back(request.headers.count("authorization") != 0);
+            if (request.path == "/level" && request.headers.count("authorization"))
+                levelBodies.push_back(request.body);
+        }
+    ASSERT_EQ(6u, withCredentials.size());
+    for (size_t i = 0; i < withCredentials.size(); ++i)
+        EXPECT_EQ(i % 2 == 1, withCredentials[i]) << i;
+    ASSERT_EQ(2u, levelBodies.size());
+    // The second upload captured the level only when its turn came.
+    EXPECT_NE(std::string::npos, levelBodies[0].find("first upload"));
+    EXPECT_NE(std::string::npos, levelBodies[1].find("second upload"));
+}
+
+// The restore's overlay in the player, headless (and in a true ES 2.0 context): opaque white at
+// the first repaint, 0.02 less opaque a repaint once loading has ended, nothing with showGUI
+// false.
+TEST(JSONSaveRun, TheOverlayFadesOverTheScene)
+{
+    ScopedTestFolder folder;
+    const vireo_test::BuiltLevelRun run = vireo_test::RunBuiltProject(folder, "SaveTest", SaveTestProject("overlay"));
+    ExpectLines(run, {"alpha while loading 1", "five frames fade 0.1"});
+    vireo_test::ScreenshotImage white, faded, hidden;
+    ASSERT_TRUE(vireo_test::ReadPNG(vireo_test::FindScreenshot(run.home, "white.png"), white)) << run.output;
+    ASSERT_TRUE(vireo_test::ReadPNG(vireo_test::FindScreenshot(run.home, "faded.png"), faded)) << run.output;
+    ASSERT_TRUE(vireo_test::ReadPNG(vireo_test::FindScreenshot(run.home, "hidden.png"), hidden)) << run.output;
+    const size_t at = run.output.find("check: faded alpha ");
+    ASSERT_NE(std::string::npos, at);
+    const float alpha = std::stof(run.output.substr(at + std::string("check: faded alpha ").size()));
+    EXPECT_GT(alpha, 0.6f);
+    EXPECT_LT(alpha, 0.9f);
+    for (const auto& point : std::vector<std::pair<float, float>>{{0.01f, 0.01f}, {0.5f, 0.5f}, {0.99f, 0.99f}})
+    {
+        const unsigned char* w = white.AtViewport(point.first, point.second);
+        const unsigned char* f = faded.AtViewport(point.first, point.second);
+        const unsigned char* h = hidden.AtViewport(point.first, point.second);
+        for (int c = 0; c < 3; ++c)
+        {
+            EXPECT_GE(w[c], 250) << "white over the whole screen at " << point.first;
+            // The scene as it is with the overlay hidden, blended with white at the alpha drawn.
+            EXPECT_NEAR(alpha * 255 + (1 - alpha) * h[c], f[c], 8) << c << " at " << point.first;
+            EXPECT_LT(h[c], 200) << "nothing drawn with showGUI false";
+        }
+    }
+}
