@@ -278,3 +278,89 @@ TEST(JSONSaveRun, TheOverlayFadesOverTheScene)
         }
     }
 }
+
+namespace
+{
+    const char* const kRelayDriver = R"(using System;
+using System.Collections;
+using System.IO;
+using System.Reflection;
+using System.Runtime.Serialization.Formatters.Binary;
+using Serialization;
+using VireoEngine;
+
+public class Unmarked : MonoBehaviour
+{
+    void ShowRelayed(object message) { Debug.Log("an unmarked method was called"); }
+}
+
+public class RelayDriver : MonoBehaviour
+{
+    static void Receive(InheritableRPC relay, string method, string text)
+    {
+        typeof(InheritableRPC).GetMethod(InheritableRPC.ReceiverName, BindingFlags.Instance | BindingFlags.NonPublic)
+            .Invoke(relay, new object[] { method, text });
+    }
+
+    IEnumerator Start()
+    {
+        yield return null;
+        yield return null;
+        GameObject.Find("Relay").GetComponent<RemoteCallTester>().SendCall();
+        yield return null;
+        InheritableRPC relay = GameObject.Find("Relay").GetComponent<InheritableRPC>();
+        string text = Convert.ToBase64String(RemoteCallCodec.Encode(new object[] { "arrived here" }));
+        Receive(relay, "NoSuchMethod", text);
+        Debug.Log("check: names cached after an unknown one " + relay.CachedNames);
+        Receive(relay, RemoteCallTester.MethodName, text);
+        Debug.Log("check: names cached after a known one " + relay.CachedNames);
+        MemoryStream stream = new MemoryStream();
+        new BinaryFormatter().Serialize(stream, new System.Collections.Generic.List<int> { 1 });
+        try
+        {
+            Receive(relay, RemoteCallTester.MethodName, Convert.ToBase64String(stream.ToArray()));
+        }
+        catch (TargetInvocationException error)
+        {
+            Debug.Log("check: another kind of payload is refused: " + error.InnerException.GetType().Name);
+        }
+        Application.Quit();
+    }
+}
+)";
+}
+
+// The remote-call test scene in the player: the tester's send goes through the engine's
+// network view to its own server and back, and a call arriving at the relay reaches the marked method of both receivers (one
+// inherited) once each, in component order, never an unmarked one; a payload of another kind
+// is refused.
+TEST(JSONSaveRun, RelayedCallsReachEveryMarkedMethod)
+{
+    ScopedTestFolder folder;
+    const vireo_test::BuiltLevelRun run = vireo_test::RunBuiltProject(folder, "Relay", {
+        {"project.json", R"({"name": "Relay", "levels": ["Scenes/Only.scene"],
+ "libraries": ["VireoSerialization.dll", "Newtonsoft.Json.dll", "VireoUtility.dll"]})"},
+        {"Scenes/Only.scene", R"({"objects": [
+  {"name": "Camera", "components": [{"class": "Camera"}]},
+  {"name": "Relay", "components": [{"class": "NetworkView"}, {"script": "Serialization.InheritableRPC"},
+    {"script": "Serialization.RemoteCallReceiver"}, {"script": "Unmarked"}, {"script": "Serialization.DerivedRemoteCallReceiver"},
+    {"script": "Serialization.PlaceholderBehaviour"}, {"script": "Serialization.RemoteCallTester", "networkView": "Relay"}]},
+  {"name": "Driver", "components": [{"script": "RelayDriver"}]}
+]})"},
+        {"Scripts/RelayDriver.cs", kRelayDriver},
+    });
+    ASSERT_EQ(0, run.builderStatus) << run.builderLog;
+    EXPECT_EQ(0, run.status) << run.output;
+    // The tester's send went through the engine (its server is up) and resolved the name.
+    for (const char* line : {"check: names cached after an unknown one 1", "check: names cached after a known one 1",
+                             "check: another kind of payload is refused: InvalidDataException"})
+        EXPECT_NE(std::string::npos, run.output.find(line)) << line << "\n" << run.output;
+    for (const char* text : {"arrived here", "A relayed call arrived"})
+    {
+        size_t arrivals = 0;
+        for (size_t at = run.output.find(text); at != std::string::npos; at = run.output.find(text, at + 1))
+            ++arrivals;
+        EXPECT_EQ(2u, arrivals) << text << "\n" << run.output;
+    }
+    EXPECT_EQ(std::string::npos, run.output.find("an unmarked method was called")) << run.output;
+}
