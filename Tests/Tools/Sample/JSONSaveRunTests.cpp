@@ -364,3 +364,71 @@ TEST(JSONSaveRun, RelayedCallsReachEveryMarkedMethod)
     }
     EXPECT_EQ(std::string::npos, run.output.find("an unmarked method was called")) << run.output;
 }
+
+// The upload-on-click script in the player with a replayed tap on its collider: the tree goes
+// to the loopback server (credentials from the environment, after the challenge) and the object
+// is destroyed; two seconds later the tree is downloaded and restored. The object whose
+// collider the tap misses uploads nothing.
+TEST(JSONSaveRun, AClickUploadsTheTreeAndItComesBack)
+{
+    ScopedTestFolder folder;
+    LoopbackHttpServer server;
+    LoopbackHttpServer::Response accepted;
+    accepted.basicAuth = "saver:s3cret";
+    server.Route("/click/0", accepted);
+    std::map<std::string, std::string> files = SaveTestProject("click");
+    files["Resources/Server.txt"] = server.Url("");
+    const fs::path project = fs::path(folder.Path()) / "SaveTest";
+    for (const auto& file : files)
+    {
+        fs::create_directories((project / file.first).parent_path());
+        std::ofstream(project / file.first, std::ios::binary) << file.second;
+    }
+    const fs::path bundle = fs::path(folder.Path()) / "bundle";
+    const std::string builderLog = folder.Path() + "/builder.txt";
+    ASSERT_EQ(0, RunProgram({VIREO_DATA_BUILDER, "project", project.string(), (bundle / "Data").string()}, {}, builderLog))
+        << ReadFile(builderLog);
+    const std::string home = folder.Path() + "/home";
+    fs::create_directories(home);
+    const std::string out = folder.Path() + "/out.txt";
+    const pid_t player = StartProgram({VIREO_HEADLESS_PLAYER, "run", bundle.string(), "--frames", "600", "--frame-sleep-ms", "5",
+                                       "--tap-at", "10", "160", "240"},
+                                      {{"HOME", home.c_str()}, {"XDG_DATA_HOME", home.c_str()}, {"XDG_CONFIG_HOME", home.c_str()},
+                                       {"XDG_CACHE_HOME", home.c_str()}, {"VIREO_UPLOAD_USER", "saver"}, {"VIREO_UPLOAD_PASSWORD", "s3cret"}},
+                                      out);
+    ASSERT_GT(player, 0);
+    bool served = false;
+    int status = -1;
+    for (int i = 0; i < 6000; ++i)
+    {
+        int raw = 0;
+        if (waitpid(player, &raw, WNOHANG) == player)
+        {
+            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+            break;
+        }
+        if (!served)
+            for (const LoopbackHttpServer::Request& request : server.Requests())
+                if (request.path == "/click/0" && request.headers.count("authorization"))
+                {
+                    LoopbackHttpServer::Response back;
+                    back.body = request.body;
+                    server.Route("/click-back/0", back);
+                    served = true;
+                }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (status == -1)
+        kill(player, SIGKILL), waitpid(player, nullptr, 0);
+    const std::string output = ReadFile(out);
+    EXPECT_EQ(0, status) << output;
+    for (const char* line : {"the clicked object is gone, the other stays True",
+                             "it came back two seconds later as Clickable mover 31 collider True"})
+        EXPECT_NE(std::string::npos, output.find(std::string("check: ") + line)) << line << "\n" << output;
+    EXPECT_EQ(std::string::npos, output.find("s3cret")) << "the password is never logged";
+    std::vector<std::string> paths;
+    for (const LoopbackHttpServer::Request& request : server.Requests())
+        paths.push_back(request.method + " " + request.path + (request.headers.count("authorization") ? " with credentials" : ""));
+    const std::vector<std::string> expected = {"POST /click/0", "POST /click/0 with credentials", "GET /click-back/0"};
+    EXPECT_EQ(expected, paths);
+}

@@ -117,6 +117,9 @@ public class Driver : MonoBehaviour
                 case "overlay":
                     yield return StartCoroutine(Overlay());
                     break;
+                case "click":
+                    yield return StartCoroutine(Click());
+                    break;
                 case "games-restart":
                     SavedGameChecks.Restarted();
                     break;
@@ -276,6 +279,42 @@ public class Driver : MonoBehaviour
         Application.CaptureScreenshot("hidden.png");
         yield return null;
         yield return null;
+        Application.Quit();
+    }
+
+    // A click on the object uploads its tree and destroys it; two seconds after the upload the
+    // tree comes back from the server. The other object's collider is not under the click.
+    IEnumerator Click()
+    {
+        string address = ((TextAsset)Resources.Load("Server")).text.Trim();
+        GameObject clickable = new GameObject("Clickable");
+        clickable.transform.position = new Vector3(0, 1, 0);
+        clickable.AddComponent<BoxCollider>().size = new Vector3(2, 2, 2);
+        clickable.AddComponent<StoreInformation>();
+        clickable.AddComponent<Mover>().count = 31;
+        GameObject other = new GameObject("Elsewhere");
+        other.transform.position = new Vector3(40, 1, 0);
+        other.AddComponent<BoxCollider>();
+        foreach (GameObject go in new[] { clickable, other })
+        {
+            UploadOnClick upload = go.AddComponent<UploadOnClick>();
+            upload.uploadPrefix = address + "/click/";
+            upload.downloadFormat = address + "/click-back/{0}";
+        }
+        yield return null;
+        string id = clickable.GetComponent<UniqueIdentifier>().ObjectId;
+        while (clickable != null)
+            yield return null;
+        float destroyedAt = Time.time;
+        Log("the clicked object is gone, the other stays " + (other != null));
+        GameObject back = null;
+        while (back == null)
+        {
+            yield return null;
+            back = UniqueIdentifier.FindByIdOrName(id);
+        }
+        Log("it came back " + (Time.time - destroyedAt >= 2f ? "two seconds later" : "too early") + " as " + back.name + " mover " +
+            back.GetComponent<Mover>().count + " collider " + (back.GetComponent<BoxCollider>() != null));
         Application.Quit();
     }
 
