@@ -104,6 +104,23 @@ TEST(JSONSaveRun, ARestoreWithFailingPartsStillPutsTheGameBack)
     EXPECT_NE(std::string::npos, run.output.find("a handler that fails")) << run.output;
 }
 
+// What a capture takes: a store information without store-all and without names stores no
+// component but its object; one with names stores those; ignored, excluded, vetoed and
+// event-skipped components are left out while the object's map lists them; vetoed and
+// event-skipped objects are left out; an object taken only for its force-store marker stores
+// every component; a nested prefab instance is not among its outer prefab's children.
+TEST(JSONSaveRun, ACaptureTakesWhatItsRulesSay)
+{
+    ScopedTestFolder folder;
+    const vireo_test::BuiltLevelRun run = vireo_test::RunBuiltProject(folder, "SaveTest", SaveTestProject("rules"));
+    ExpectLines(run, {"selective item True data ''", "picky stores Mover\n",
+                      "vetoed stores Mover,Serialization.StoreInformation,VireoEngine.Transform; its map lists 7",
+                      "an object that refuses is absent True",
+                      "forced stores Mover,Serialization.ForceStoreMarker,Serialization.UniqueIdentifier,VireoEngine.Transform",
+                      "a skipped object is absent True", "outer crate children wheel:2;lamp:1", "capture progress ends at 1\n",
+                      "a destroyed prefab leaves the registry by the next frame True"});
+}
+
 TEST(JSONSaveRun, AnEmptyLevelGivesItsNameAndTwoEmptyLists)
 {
     ScopedTestFolder folder;

@@ -120,6 +120,9 @@ public class Driver : MonoBehaviour
                 case "click":
                     yield return StartCoroutine(Click());
                     break;
+                case "rules":
+                    yield return StartCoroutine(Rules());
+                    break;
                 case "games-restart":
                     SavedGameChecks.Restarted();
                     break;
@@ -315,6 +318,86 @@ public class Driver : MonoBehaviour
         }
         Log("it came back " + (Time.time - destroyedAt >= 2f ? "two seconds later" : "too early") + " as " + back.name + " mover " +
             back.GetComponent<Mover>().count + " collider " + (back.GetComponent<BoxCollider>() != null));
+        Application.Quit();
+    }
+
+    static GameObject Make(string name, params Type[] components)
+    {
+        GameObject go = new GameObject(name);
+        foreach (Type type in components)
+            go.AddComponent(type);
+        return go;
+    }
+
+    static string StoredTypes(JSONLevelSerializer.LevelSnapshot snapshot, GameObject go)
+    {
+        string id = go.GetComponent<UniqueIdentifier>().ObjectId;
+        return string.Join(",", snapshot.storedObjectNames.Where(d => d.name == id).Select(d => d.type).ToArray());
+    }
+
+    static bool HasItem(JSONLevelSerializer.LevelSnapshot snapshot, GameObject go)
+    {
+        string id = go.GetComponent<UniqueIdentifier>().ObjectId;
+        return snapshot.storedItems.Any(i => i.identifier == id);
+    }
+
+    // Which objects and components a capture takes.
+    IEnumerator Rules()
+    {
+        JSONLevelSerializer.RegisterPrefabsFromResources("");
+        GameObject selective = Make("Selective", typeof(StoreInformation), typeof(Mover));
+        selective.GetComponent<StoreInformation>().KeepEveryComponent = false;
+        GameObject picky = Make("Picky", typeof(StoreInformation), typeof(Mover), typeof(Piece));
+        picky.GetComponent<StoreInformation>().KeepEveryComponent = false;
+        picky.GetComponent<StoreInformation>().ComponentNames.Add("Mover");
+        GameObject vetoed = Make("Vetoed", typeof(StoreInformation), typeof(Mover), typeof(Piece), typeof(NeverStored), typeof(Secretive),
+                                 typeof(IgnoredThing));
+        JSONLevelSerializer.IgnoreType(typeof(IgnoredThing));
+        JSONLevelSerializer.StoringComponent += (Component c, ref bool store) =>
+        {
+            if (c is Piece && c.gameObject.name == "Vetoed")
+                store = false;
+        };
+        GameObject refuses = Make("Refuses", typeof(StoreInformation), typeof(ObjectVeto), typeof(Mover));
+        GameObject forced = Make("Forced", typeof(UniqueIdentifier), typeof(ForceStoreMarker), typeof(Mover));
+        GameObject skipped = Make("Skipped", typeof(StoreInformation), typeof(Mover));
+        JSONLevelSerializer.StoringObject += (GameObject go, ref bool store) =>
+        {
+            if (go.name == "Skipped")
+                store = false;
+        };
+        GameObject outer = MakeCrate("Outer", new Vector3(0, 0, 0));
+        GameObject inner = MakeCrate("Inner", new Vector3(0, 0, 0));
+        inner.transform.parent = outer.transform.Find("WheelA");
+        string last = null;
+        JSONLevelSerializer.Progress += (section, fraction) =>
+        {
+            if (section == JSONLevelSerializer.CaptureSection)
+                last = F(fraction);
+        };
+        GameObject temporary = new GameObject("Temporary Prefab");
+        JSONLevelSerializer.AllPrefabs["temporary"] = temporary;
+        yield return null;
+
+        JSONLevelSerializer.LevelSnapshot snapshot =
+            VireoSerializer.JSONDeserialize<JSONLevelSerializer.LevelSnapshot>(JSONLevelSerializer.SerializeLevel());
+        Log("selective item " + HasItem(snapshot, selective) + " data '" + StoredTypes(snapshot, selective) + "'");
+        Log("picky stores " + StoredTypes(snapshot, picky));
+        JSONLevelSerializer.StoredItem vetoedItem = snapshot.storedItems.First(i => i.name == "Vetoed");
+        Log("vetoed stores " + StoredTypes(snapshot, vetoed) + "; its map lists " + vetoedItem.components.Count);
+        Log("an object that refuses is absent " + (!HasItem(snapshot, refuses) && StoredTypes(snapshot, refuses) == ""));
+        Log("forced stores " + StoredTypes(snapshot, forced));
+        Log("a skipped object is absent " + (!HasItem(snapshot, skipped) && StoredTypes(snapshot, skipped) == ""));
+        JSONLevelSerializer.StoredItem outerItem = snapshot.storedItems.First(i => i.name == "Outer");
+        Log("outer crate children " + string.Join(";", outerItem.children.Select(c => c.Key + ":" + c.Value.Count).ToArray()));
+        Log("capture progress ends at " + last);
+
+        Destroy(temporary);
+        yield return null;
+        bool listedAfterDestroy = JSONLevelSerializer.AllPrefabs.ContainsKey("temporary");
+        yield return null;
+        Log("a destroyed prefab leaves the registry by the next frame " + (!JSONLevelSerializer.AllPrefabs.ContainsKey("temporary")) +
+            " listed the frame it went " + listedAfterDestroy);
         Application.Quit();
     }
 

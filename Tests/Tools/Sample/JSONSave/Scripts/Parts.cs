@@ -42,3 +42,22 @@ public class aardvark : MonoBehaviour
 {
     public int legs = 4;
 }
+
+[ExcludeFromCapture]
+public class NeverStored : MonoBehaviour
+{
+}
+
+public class Secretive : MonoBehaviour, IComponentStoreControl
+{
+    public bool ShouldStore() { return false; }
+}
+
+public class IgnoredThing : MonoBehaviour
+{
+}
+
+public class ObjectVeto : MonoBehaviour, IObjectStoreControl
+{
+    public bool ShouldStore() { return false; }
+}
