@@ -449,3 +449,26 @@ TEST(JSONSaveRun, AClickUploadsTheTreeAndItComesBack)
     const std::vector<std::string> expected = {"POST /click/0", "POST /click/0 with credentials", "GET /click-back/0"};
     EXPECT_EQ(expected, paths);
 }
+
+// The GUI scopes inside the player's GUI pass, on the default device (320 pixels wide: the GUI
+// is halved) and on the iPad 2 (768: unchanged); a nested scale scope scales once; an area
+// inside RotatedAreas is turned a quarter to the left.
+TEST(JSONSaveRun, TheGUIScopesScaleAndTurnInThePlayer)
+{
+    ScopedTestFolder folder;
+    const vireo_test::BuiltLevelRun run = vireo_test::RunBuiltProject(folder, "SaveTest", SaveTestProject("gui"));
+    ExpectLines(run, {"width 320 scale 0.5 nested 0.5 restored True", "area (x:10.00, y:10.00, width:940.00, height:620.00)",
+                      "rotated area (x:10.00, y:630.00, width:620.00, height:940.00) x axis to (0, -1)",
+                      "background inside RGBA(1.000, 0.000, 0.000, 0.500)", "background back True", "padded 'ab .'",
+                      "a text too wide is refused"});
+    const std::string out = folder.Path() + "/ipad.txt";
+    const std::string home = run.home;
+    const int status = RunProgram({folder.Path() + "/bundle/Vireo"},
+                                  {{"HOME", home.c_str()}, {"XDG_DATA_HOME", home.c_str()}, {"XDG_CONFIG_HOME", home.c_str()},
+                                   {"XDG_CACHE_HOME", home.c_str()}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr},
+                                   {"SDL_VIDEODRIVER", nullptr}, {"VIREO_DEVICE", "iPad2"}},
+                                  out);
+    const std::string output = ReadFile(out);
+    EXPECT_EQ(0, status) << output;
+    EXPECT_NE(std::string::npos, output.find("check: width 768 scale 1 nested 1 restored True")) << output;
+}

@@ -123,6 +123,9 @@ public class Driver : MonoBehaviour
                 case "rules":
                     yield return StartCoroutine(Rules());
                     break;
+                case "gui":
+                    gameObject.AddComponent<GUIChecks>();
+                    break;
                 case "games-restart":
                     SavedGameChecks.Restarted();
                     break;
