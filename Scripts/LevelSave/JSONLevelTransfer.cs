@@ -50,6 +50,7 @@ namespace Serialization
     public static partial class JSONLevelSerializer
     {
         public const string PathSeparator = "/";
+        public const string NoSnapshotMessage = "The text holds no saved level";
         public const string TextArgumentName = "text";
         public const float LevelUploadRetry = 0.5f;
         public const float IdleRetry = 0.4f;
@@ -93,7 +94,7 @@ namespace Serialization
             {
                 loader.Data = VireoSerializer.JSONDeserialize<LevelSnapshot>(VireoSerializer.UnescapeText(text));
                 if (loader.Data == null)
-                    throw new SerializerException("the text holds no saved level");
+                    throw new SerializerException(NoSnapshotMessage);
                 Application.LoadLevel(loader.Data.name);
             }
             catch (Exception)
@@ -115,9 +116,13 @@ namespace Serialization
         {
             if (text == null)
                 throw new ArgumentNullException(TextArgumentName);
+            // Malformed text fails here, before anything is made.
+            LevelSnapshot data = VireoSerializer.JSONDeserialize<LevelSnapshot>(text);
+            if (data == null)
+                throw new SerializerException(NoSnapshotMessage);
             JSONLevelLoader loader = new GameObject().AddComponent<JSONLevelLoader>();
             loader.showGUI = showGUI;
-            loader.Data = VireoSerializer.JSONDeserialize<LevelSnapshot>(text);
+            loader.Data = data;
             loader.DontDelete = dontDelete;
             loader.StartCoroutine(RestoreTree(loader, onLoaded));
         }

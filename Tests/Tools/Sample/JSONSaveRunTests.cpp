@@ -140,7 +140,7 @@ TEST(JSONSaveRun, AnObjectTreeGoesThroughAFileAndComesBack)
     ExpectLines(run, {"tree items 4 root is the crate True", "crate gone True", "tree back from the file True state matches True",
                       "file name '../crate.json' refused: A save file name must not hold a path separator or \"..\": ../crate.json",
                       "file name 'a/b' refused", "file name '..' refused", "file name 'a\\b' refused", "file name '' refused",
-                      "a null text is refused naming text"});
+                      "a null text is refused naming text", "malformed text fails: The text holds no saved level, loaders made 0"});
 }
 
 TEST(JSONSaveRun, SavedGamesKeepTwentySuspendAndOutliveThePlayer)

@@ -447,6 +447,15 @@ public class Driver : MonoBehaviour
         {
             Log("a null text is refused naming " + error.ParamName);
         }
+        int loaders = FindObjectsOfType(typeof(JSONLevelLoader)).Length;
+        try
+        {
+            JSONLevelSerializer.LoadObjectTree("{ not a saved level");
+        }
+        catch (SerializerException error)
+        {
+            Log("malformed text fails: " + error.Message + ", loaders made " + (FindObjectsOfType(typeof(JSONLevelLoader)).Length - loaders));
+        }
         yield return StartCoroutine(TransferChecks.Run());
         Application.Quit();
     }
