@@ -68,7 +68,7 @@ TEST_P(JSONSaveRoundTrip, AWholeLevelComesBackThroughALevelChange)
         setenv("LANG", previous.c_str(), 1);
     else
         unsetenv("LANG");
-    ExpectLines(run, {"prefabs crate",
+    ExpectLines(run, {"prefabs crate", "the saved text names the fields .",
                       // camera, mover, marker, body, pair, lone, sleeper, crate and its three
                       // children, the spawned object
                       "captured items 12 components ",

@@ -200,6 +200,10 @@ public class Driver : MonoBehaviour
         saved = JSONLevelSerializer.SerializeLevel();
         JSONLevelSerializer.LevelSnapshot snapshot = VireoSerializer.JSONDeserialize<JSONLevelSerializer.LevelSnapshot>(saved);
         storedComponents = snapshot.storedObjectNames.Count;
+        string[] fields = { "name", "storedObjectNames", "storedItems", "rootIdentifier", "tag", "pendingObjects", "children", "classId",
+                            "components", "gameObject", "identifier", "parentIdentifier", "active", "createEmptyObject", "layer",
+                            "hasLayerAndTag", "data", "type" };
+        Log("the saved text names the fields " + string.Join(",", fields.Where(f => !saved.Contains("\"" + f + "\"")).ToArray()) + ".");
         Log("captured items " + snapshot.storedItems.Count + " components " + storedComponents + " level " + snapshot.name +
             " root " + (snapshot.rootIdentifier == null ? "null" : snapshot.rootIdentifier));
         JSONLevelSerializer.StoredItem crateItem = snapshot.storedItems.First(i => i.identifier == crateId);
