@@ -70,8 +70,9 @@ namespace
             for (int row = 2; row <= rows; ++row)
             {
                 MonoClass* klass = mono_class_get(image, MONO_TOKEN_TYPE_DEF | uint32_t(row));
-                // Open generic definitions have no statics of their own to read.
-                if (klass == nullptr || std::strchr(mono_class_get_name(klass), '`') != nullptr)
+                // Open generic definitions, and the classes nested in one (generic through
+                // their outer class's parameters), have no statics of their own to read.
+                if (klass == nullptr || IsInGenericDefinition(klass))
                     continue;
                 if (!HasStaticFields(klass))
                     continue;
@@ -99,6 +100,14 @@ namespace
                     }
                 }
             }
+        }
+
+        static bool IsInGenericDefinition(MonoClass* klass)
+        {
+            for (MonoClass* k = klass; k != nullptr; k = mono_class_get_nesting_type(k))
+                if (std::strchr(mono_class_get_name(k), '`') != nullptr)
+                    return true;
+            return false;
         }
 
         static bool HasStaticFields(MonoClass* klass)

@@ -1,0 +1,253 @@
+using System;
+using System.Collections.Generic;
+using System.Globalization;
+using VireoEngine;
+using Object = VireoEngine.Object;
+
+namespace Serialization
+{
+    public enum SuspendedSaveMode
+    {
+        DeferSave = 0,
+        UseSuspendSnapshot = 1,
+    }
+
+    public class SaveWhileSuspendedException : Exception
+    {
+        public const string Prefix = "The level cannot be saved while serialization is suspended (depth ";
+        public const string Suffix = ")";
+
+        public SaveWhileSuspendedException(int depth)
+            : base(Prefix + depth.ToString(CultureInfo.InvariantCulture) + Suffix)
+        {
+        }
+    }
+
+    // Holds one save postponed while serialization is suspended.
+    public class DeferredSaveRunner : MonoBehaviour
+    {
+        public string saveName;
+        public Action<string, bool> perform;
+
+        void Update()
+        {
+            if (JSONLevelSerializer.IsSuspended)
+                return;
+            if (perform != null)
+                perform(saveName, false);
+            DestroyImmediate(gameObject);
+        }
+    }
+
+    // Saved games per player, the resume point and the suspension of saving.
+    public static partial class JSONLevelSerializer
+    {
+        public const string IndexKey = "_Save_Game_Index_";
+        public const string ResumeSuffix = "_Resume_Point_";
+        public const string CheckpointName = "Checkpoint";
+        public const string SuspensionSnapshotName = "Suspended";
+        public const string CaptionFormat = "{0} - {1} - {2:yyyy-MM-dd HH:mm:ss}";
+        public const string DeferredSaveLockName = "Deferred Save Lock";
+        public const string DeferredSaveName = "Deferred Save";
+        public const string ResetMessage = "OnRestored";
+
+        public class SaveEntry
+        {
+            public string data;
+            public string level;
+            public string name;
+            public DateTime when;
+
+            public string Caption
+            {
+                get { return string.Format(CultureInfo.InvariantCulture, CaptionFormat, name, level, when); }
+            }
+
+            public void Load()
+            {
+                LoadSavedLevel(data);
+            }
+
+            public void Delete()
+            {
+                foreach (KeyValuePair<string, List<SaveEntry>> games in SavedGames)
+                {
+                    int index = games.Value.FindIndex(entry => ReferenceEquals(entry, this));
+                    if (index >= 0)
+                    {
+                        games.Value.RemoveAt(index);
+                        break;
+                    }
+                }
+                SaveIndex();
+            }
+
+            public override string ToString()
+            {
+                return VireoSerializer.JSONSerialize(this);
+            }
+        }
+
+        public static string PlayerName = string.Empty;
+        public static int MaxGames = 20;
+        public static AutoDictionary<string, List<SaveEntry>> SavedGames = new AutoDictionary<string, List<SaveEntry>>();
+        public static SuspendedSaveMode SuspendedMode = SuspendedSaveMode.UseSuspendSnapshot;
+        public static bool StoreSuspendSnapshot = true;
+        static int suspensionDepth;
+        static SaveEntry suspensionSnapshot;
+
+        static Action resetting = () => { };
+        static Action gameSaved = () => { };
+        static Action suspendingSerialization = () => { };
+        static Action resumingSerialization = () => { };
+
+        public static event Action Resetting { add { resetting += value; } remove { resetting -= value; } }
+        public static event Action GameSaved { add { gameSaved += value; } remove { gameSaved -= value; } }
+        public static event Action SuspendingSerialization { add { suspendingSerialization += value; } remove { suspendingSerialization -= value; } }
+        public static event Action ResumingSerialization { add { resumingSerialization += value; } remove { resumingSerialization -= value; } }
+
+        // A broken index gives an empty one.
+        static void InitializeSavedGames()
+        {
+            try
+            {
+                string text = PlayerPrefs.GetString(IndexKey);
+                if (!string.IsNullOrEmpty(text))
+                {
+                    AutoDictionary<string, List<SaveEntry>> read = VireoSerializer.JSONDeserialize<AutoDictionary<string, List<SaveEntry>>>(text);
+                    if (read != null)
+                    {
+                        SavedGames = read;
+                        return;
+                    }
+                }
+            }
+            catch (Exception)
+            {
+            }
+            SavedGames = new AutoDictionary<string, List<SaveEntry>>();
+        }
+
+        static string ResumeKey { get { return PlayerName + ResumeSuffix; } }
+
+        public static SaveEntry CreateSaveEntry(string name, bool urgent)
+        {
+            SaveEntry entry = new SaveEntry();
+            entry.name = name;
+            entry.when = DateTime.Now;
+            entry.level = Application.loadedLevelName;
+            entry.data = SerializeLevel(urgent);
+            return entry;
+        }
+
+        public static void SaveGame(string name)
+        {
+            SaveGame(name, false, null);
+        }
+
+        // While suspended in the deferring mode, one runner waits per save name.
+        public static void SaveGame(string name, bool urgent, Action<string, bool> perform)
+        {
+            if (perform == null)
+                perform = PerformSave;
+            if (!urgent && IsSuspended && SuspendedMode == SuspendedSaveMode.DeferSave)
+            {
+                if (GameObject.Find(DeferredSaveLockName) != null)
+                    return;
+                foreach (DeferredSaveRunner waiting in Object.FindObjectsOfType(typeof(DeferredSaveRunner)))
+                    if (waiting != null && waiting.saveName == name)
+                        return;
+                DeferredSaveRunner runner = new GameObject(DeferredSaveName).AddComponent<DeferredSaveRunner>();
+                runner.saveName = name;
+                runner.perform = perform;
+                return;
+            }
+            perform(name, urgent);
+        }
+
+        static void PerformSave(string name, bool urgent)
+        {
+            SaveEntry entry = CreateSaveEntry(name, urgent);
+            List<SaveEntry> games = SavedGames[PlayerName];
+            games.Insert(0, entry);
+            while (games.Count > MaxGames)
+                games.RemoveAt(games.Count - 1);
+            SaveIndex();
+            PlayerPrefs.SetString(ResumeKey, VireoSerializer.JSONSerialize(entry));
+            PlayerPrefs.Save();
+            gameSaved();
+        }
+
+        public static void Checkpoint()
+        {
+            SaveGame(CheckpointName, false, (name, urgent) =>
+            {
+                PlayerPrefs.SetString(ResumeKey, VireoSerializer.JSONSerialize(CreateSaveEntry(name, urgent)));
+                PlayerPrefs.Save();
+            });
+        }
+
+        public static bool CanResume
+        {
+            get { return !string.IsNullOrEmpty(PlayerPrefs.GetString(ResumeKey)); }
+        }
+
+        public static void Resume()
+        {
+            string text = PlayerPrefs.GetString(ResumeKey);
+            if (string.IsNullOrEmpty(text))
+                return;
+            SaveEntry entry = VireoSerializer.JSONDeserialize<SaveEntry>(text);
+            if (entry != null)
+                entry.Load();
+        }
+
+        public static void SaveIndex()
+        {
+            PlayerPrefs.SetString(IndexKey, VireoSerializer.JSONSerialize(SavedGames));
+            PlayerPrefs.Save();
+        }
+
+        public static bool IsSuspended { get { return suspensionDepth > 0; } }
+        public static int SuspensionDepth { get { return suspensionDepth; } }
+
+        public static void SuspendSerialization()
+        {
+            if (suspensionDepth == 0)
+            {
+                suspendingSerialization();
+                if (SuspendedMode == SuspendedSaveMode.UseSuspendSnapshot)
+                {
+                    suspensionSnapshot = CreateSaveEntry(SuspensionSnapshotName, true);
+                    if (StoreSuspendSnapshot)
+                    {
+                        PlayerPrefs.SetString(ResumeKey, VireoSerializer.JSONSerialize(suspensionSnapshot));
+                        PlayerPrefs.Save();
+                    }
+                }
+            }
+            ++suspensionDepth;
+        }
+
+        public static void ResumeSerialization()
+        {
+            if (--suspensionDepth == 0)
+                resumingSerialization();
+        }
+
+        static string SuspendedLevelData()
+        {
+            if (SuspendedMode == SuspendedSaveMode.UseSuspendSnapshot && suspensionSnapshot != null)
+                return suspensionSnapshot.data;
+            throw new SaveWhileSuspendedException(suspensionDepth);
+        }
+
+        public static void BroadcastReset()
+        {
+            suspensionDepth = 0;
+            resetting();
+            foreach (GameObject go in Object.FindObjectsOfType(typeof(GameObject)))
+                go.SendMessage(ResetMessage, SendMessageOptions.DontRequireReceiver);
+        }
+    }
+}
