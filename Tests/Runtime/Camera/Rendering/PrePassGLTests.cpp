@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Tests/Runtime/Camera/Rendering/ForwardLoopTestSupport.h"
+#include "Tests/Runtime/Camera/Rendering/ShadowTestSupport.h"
 #include "Tests/Support/ReportCapture.h"
 
 namespace
@@ -360,4 +361,110 @@ TEST_F(PrePassTest, DeferredHDRUsesTheHDRLightBuffer)
     EXPECT_TRUE(probe.keyword);
     EXPECT_EQ(format, probe.lightBufferFormat);
     ExpectSame(forward, Grid(), 3);
+}
+
+// A light leaves out the layers its culling mask drops, through the stencil bits of the first
+// four such layers; a fifth left-out layer has no bit and is lit.
+TEST_F(PrePassTest, CullingMaskLayersByStencil)
+{
+    SetAmbient(ColorRGBAf(0.1f, 0.1f, 0.1f, 1));
+    struct Case
+    {
+        int layer;
+        float x;
+        bool lit;
+    } cases[] = {{0, -0.6f, true}, {3, 0.0f, false}, {20, 0.6f, true}};
+    for (const Case& c : cases)
+        MakeSquare(*DiffuseMaterial(ColorRGBAf(1, 1, 1, 1)), c.x, 0.0f, 0.25f).GetGameObject().SetLayer(c.layer);
+    Renderer::FlushPendingSceneUpdates();
+    // Straight into the squares: N.L = 1.
+    Light& sun = MakeLight(kLightDirectional, Vector3f(0, 0, -5), ColorRGBAf(0.5f, 0.5f, 0.5f, 1));
+    sun.SetCullingMask(~((1u << 3) | (1u << 5) | (1u << 8) | (1u << 9) | (1u << 20)));
+    Camera& camera = MakePerspectiveCamera(2);
+    ClearScreen();
+    RenderCamera(camera);
+    for (const Case& c : cases)
+    {
+        // x in world units at depth 5 of a 60-degree camera: 32 pixels per tan(30) * 5.
+        const int px = int(32.0f + c.x / (std::tan(30.0f * kDeg2Rad) * 5.0f) * 32.0f);
+        const int v = c.lit ? 153 : 26;
+        ExpectPixelWithin(v, v, v, ReadPixel(px, 32), 3, ("layer " + std::to_string(c.layer)).c_str());
+    }
+}
+
+namespace
+{
+// The box over the floor under a hard-shadowed directional light; the floor's shader has only
+// the forward passes of "Diffuse", so on the deferred path it is a leftover.
+class PrePassShadowTest : public ShadowSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        ShadowSceneTest::SetUp();
+        UpdateRenderingPath2Support(gGraphicsCaps, 512);
+        if (!GetGraphicsCaps().allowsRenderingPath2)
+            GTEST_SKIP() << "the context cannot draw the deferred path";
+        DiffuseShader();
+        BuiltinShader("Internal-PrePassLighting.shader");
+        BuiltinShader("Internal-PrePassCollectShadows.shader");
+        BuiltinShader("Internal-BlitCopy.shader");
+        BuiltinShader("Camera-DepthTexture.shader");
+        std::string text = ReadBuiltinShaderSource("Normal-Diffuse.shader");
+        const size_t from = text.find("\t// Deferred lighting:"), to = text.find("\t// Depth into the shadow map");
+        ASSERT_TRUE(from != std::string::npos && to != std::string::npos);
+        text.erase(from, to - from);
+        text.replace(text.find("Shader \"Diffuse\""), 16, "Shader \"Test/ForwardDiffuse\"");
+        m_ForwardOnly = ShaderFromText(text);
+    }
+    std::vector<Pixel> Picture()
+    {
+        std::vector<Pixel> out;
+        for (int y = 4; y < 128; y += 8)
+            for (int x = 4; x < 128; x += 8)
+                out.push_back(ReadPixel(x, y));
+        return out;
+    }
+    Shader* m_ForwardOnly = nullptr;
+};
+}  // namespace
+
+// The main light's shadow collected in screen space by the pre-pass reaches the forward
+// leftovers: the floor shows the box's shadow where the forward path draws it.
+TEST_F(PrePassShadowTest, LeftoversReceiveTheCollectedShadow)
+{
+    ASSERT_EQ(-1, GetPrePassSubShader(m_ForwardOnly));
+    Vireo::Material* floor = MakeMaterial(m_ForwardOnly);
+    floor->SetTexture(FastPropertyName("_MainTex"), SolidTexture(ColorRGBAf(1, 1, 1, 1)));
+    MakeFloor(*floor);
+    MakeBox(*DiffuseMaterial(ColorRGBAf(1, 1, 1, 1)));
+    MakeShadowLight(kLightDirectional, Vector3f(0, 5, 0), Vector3f(0.3f, -1.0f, 0.4f));
+    Camera& camera = MakeViewCamera();
+    camera.SetRenderingPath(1);
+    ResetShadowCasterDrawCount();
+    RenderCamera(camera);
+    const int forwardCasters = GetShadowCasterDrawCount();
+    const std::vector<Pixel> forward = Picture();
+    camera.SetRenderingPath(2);
+    RenderTexture::SetActive(nullptr);
+    const float magenta[4] = {1, 0, 1, 1};
+    GetGfxDevice().Clear(kGfxClearAll, magenta, 1.0f, 0);
+    ResetShadowCasterDrawCount();
+    RenderCamera(camera);
+    // One shadow map in each: the leftovers make none of their own.
+    EXPECT_GT(forwardCasters, 0);
+    EXPECT_EQ(forwardCasters, GetShadowCasterDrawCount());
+    const std::vector<Pixel> deferred = Picture();
+    // Shadow edges may fall a texel apart; everything else matches.
+    int differing = 0, shadowed = 0;
+    for (size_t i = 0; i < forward.size(); ++i)
+    {
+        const int d = std::max({std::abs(forward[i].r - deferred[i].r), std::abs(forward[i].g - deferred[i].g),
+                                std::abs(forward[i].b - deferred[i].b)});
+        differing += d > 3;
+        // The floor in shadow shows the ambient alone (0.2).
+        shadowed += std::abs(deferred[i].r - 51) <= 3 && std::abs(deferred[i].b - 51) <= 3;
+    }
+    EXPECT_LE(differing, int(forward.size()) / 50) << "of " << forward.size();
+    EXPECT_GT(shadowed, 4) << "the shadow is on the floor";
 }
