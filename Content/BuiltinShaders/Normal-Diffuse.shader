@@ -702,6 +702,341 @@ void main() {
 			SubProgram "gles " { Keywords { "DIRECTIONAL" "SHADOWS_DEPTH" } "!!GLES" }
 		}
 	}
+	// Deferred lighting: the surface normal into the base texture ...
+	Pass {
+		Name "PREPASS"
+		Tags { "LightMode" = "PrePassBase" }
+		Fog { Mode Off }
+		Program "vp" {
+			SubProgram "gles " {
+				Keywords {  }
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying mediump vec3 xlv_NORMAL;
+void main() {
+	gl_Position = glstate_matrix_mvp * _glesVertex;
+	xlv_NORMAL = mat3(_Object2World) * _glesNormal;
+}
+#endif
+#ifdef FRAGMENT
+varying mediump vec3 xlv_NORMAL;
+void main() {
+	// A diffuse surface: no specular power.
+	gl_FragColor = vec4(normalize(xlv_NORMAL) * 0.5 + 0.5, 0.0);
+}
+#endif
+"
+			}
+		}
+		Program "fp" {
+			SubProgram "gles " { Keywords {  } "!!GLES" }
+		}
+	}
+	// ... and the texture lit by the light buffer and the ambient, the same light as the forward passes.
+	Pass {
+		Name "PREPASS"
+		Tags { "LightMode" = "PrePassFinal" }
+		ZWrite Off
+		Program "vp" {
+			SubProgram "gles " {
+				Keywords { "LIGHTMAP_OFF" }
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+#ifdef LIGHTMAP_ON
+attribute vec4 _glesMultiTexCoord1;
+uniform highp vec4 vireo_LightmapST;
+varying highp vec2 xlv_LIGHTMAP;
+#endif
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 _MainTex_ST;
+uniform highp vec4 vireo_SHAr;
+uniform highp vec4 vireo_SHAg;
+uniform highp vec4 vireo_SHAb;
+uniform highp vec4 vireo_SHBr;
+uniform highp vec4 vireo_SHBg;
+uniform highp vec4 vireo_SHBb;
+uniform highp vec4 vireo_SHC;
+varying highp vec2 xlv_TEXCOORD0;
+varying highp vec4 xlv_SCREEN;
+varying mediump vec3 xlv_AMBIENT;
+void main() {
+	highp vec4 p = glstate_matrix_mvp * _glesVertex;
+	gl_Position = p;
+	xlv_TEXCOORD0 = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+	xlv_SCREEN = vec4((p.xy + p.w) * 0.5, p.zw);
+#ifdef LIGHTMAP_ON
+	xlv_LIGHTMAP = _glesMultiTexCoord1.xy * vireo_LightmapST.xy + vireo_LightmapST.zw;
+	xlv_AMBIENT = vec3(0.0);
+#else
+	highp vec3 n = normalize(mat3(_Object2World) * _glesNormal);
+	highp vec4 n1 = vec4(n, 1.0);
+	highp vec3 sh = vec3(dot(vireo_SHAr, n1), dot(vireo_SHAg, n1), dot(vireo_SHAb, n1));
+	highp vec4 q = n.xyzz * n.yzzx;
+	sh += vec3(dot(vireo_SHBr, q), dot(vireo_SHBg, q), dot(vireo_SHBb, q));
+	sh += vireo_SHC.rgb * (n.x * n.x - n.y * n.y);
+	xlv_AMBIENT = sh;
+#endif
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform lowp vec4 _Color;
+uniform highp sampler2D _LightBuffer;
+#ifdef LIGHTMAP_ON
+uniform sampler2D vireo_Lightmap;
+varying highp vec2 xlv_LIGHTMAP;
+#endif
+varying highp vec2 xlv_TEXCOORD0;
+varying highp vec4 xlv_SCREEN;
+varying mediump vec3 xlv_AMBIENT;
+void main() {
+	lowp vec4 albedo = texture2D(_MainTex, xlv_TEXCOORD0) * _Color;
+	highp vec4 light = texture2D(_LightBuffer, xlv_SCREEN.xy / xlv_SCREEN.w);
+#ifndef HDR_LIGHT_PREPASS_ON
+	light = -log2(max(light, vec4(0.0001)));
+#endif
+	highp vec3 total = light.rgb + xlv_AMBIENT;
+#ifdef LIGHTMAP_ON
+	total += 2.0 * texture2D(vireo_Lightmap, xlv_LIGHTMAP).rgb;
+#endif
+	gl_FragColor = vec4(albedo.rgb * total, albedo.a);
+}
+#endif
+"
+			}
+			SubProgram "gles " {
+				Keywords { "LIGHTMAP_OFF" "HDR_LIGHT_PREPASS_ON" }
+"!!GLES
+#define HDR_LIGHT_PREPASS_ON 1
+
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+#ifdef LIGHTMAP_ON
+attribute vec4 _glesMultiTexCoord1;
+uniform highp vec4 vireo_LightmapST;
+varying highp vec2 xlv_LIGHTMAP;
+#endif
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 _MainTex_ST;
+uniform highp vec4 vireo_SHAr;
+uniform highp vec4 vireo_SHAg;
+uniform highp vec4 vireo_SHAb;
+uniform highp vec4 vireo_SHBr;
+uniform highp vec4 vireo_SHBg;
+uniform highp vec4 vireo_SHBb;
+uniform highp vec4 vireo_SHC;
+varying highp vec2 xlv_TEXCOORD0;
+varying highp vec4 xlv_SCREEN;
+varying mediump vec3 xlv_AMBIENT;
+void main() {
+	highp vec4 p = glstate_matrix_mvp * _glesVertex;
+	gl_Position = p;
+	xlv_TEXCOORD0 = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+	xlv_SCREEN = vec4((p.xy + p.w) * 0.5, p.zw);
+#ifdef LIGHTMAP_ON
+	xlv_LIGHTMAP = _glesMultiTexCoord1.xy * vireo_LightmapST.xy + vireo_LightmapST.zw;
+	xlv_AMBIENT = vec3(0.0);
+#else
+	highp vec3 n = normalize(mat3(_Object2World) * _glesNormal);
+	highp vec4 n1 = vec4(n, 1.0);
+	highp vec3 sh = vec3(dot(vireo_SHAr, n1), dot(vireo_SHAg, n1), dot(vireo_SHAb, n1));
+	highp vec4 q = n.xyzz * n.yzzx;
+	sh += vec3(dot(vireo_SHBr, q), dot(vireo_SHBg, q), dot(vireo_SHBb, q));
+	sh += vireo_SHC.rgb * (n.x * n.x - n.y * n.y);
+	xlv_AMBIENT = sh;
+#endif
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform lowp vec4 _Color;
+uniform highp sampler2D _LightBuffer;
+#ifdef LIGHTMAP_ON
+uniform sampler2D vireo_Lightmap;
+varying highp vec2 xlv_LIGHTMAP;
+#endif
+varying highp vec2 xlv_TEXCOORD0;
+varying highp vec4 xlv_SCREEN;
+varying mediump vec3 xlv_AMBIENT;
+void main() {
+	lowp vec4 albedo = texture2D(_MainTex, xlv_TEXCOORD0) * _Color;
+	highp vec4 light = texture2D(_LightBuffer, xlv_SCREEN.xy / xlv_SCREEN.w);
+#ifndef HDR_LIGHT_PREPASS_ON
+	light = -log2(max(light, vec4(0.0001)));
+#endif
+	highp vec3 total = light.rgb + xlv_AMBIENT;
+#ifdef LIGHTMAP_ON
+	total += 2.0 * texture2D(vireo_Lightmap, xlv_LIGHTMAP).rgb;
+#endif
+	gl_FragColor = vec4(albedo.rgb * total, albedo.a);
+}
+#endif
+"
+			}
+			SubProgram "gles " {
+				Keywords { "LIGHTMAP_ON" }
+"!!GLES
+#define LIGHTMAP_ON 1
+
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+#ifdef LIGHTMAP_ON
+attribute vec4 _glesMultiTexCoord1;
+uniform highp vec4 vireo_LightmapST;
+varying highp vec2 xlv_LIGHTMAP;
+#endif
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 _MainTex_ST;
+uniform highp vec4 vireo_SHAr;
+uniform highp vec4 vireo_SHAg;
+uniform highp vec4 vireo_SHAb;
+uniform highp vec4 vireo_SHBr;
+uniform highp vec4 vireo_SHBg;
+uniform highp vec4 vireo_SHBb;
+uniform highp vec4 vireo_SHC;
+varying highp vec2 xlv_TEXCOORD0;
+varying highp vec4 xlv_SCREEN;
+varying mediump vec3 xlv_AMBIENT;
+void main() {
+	highp vec4 p = glstate_matrix_mvp * _glesVertex;
+	gl_Position = p;
+	xlv_TEXCOORD0 = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+	xlv_SCREEN = vec4((p.xy + p.w) * 0.5, p.zw);
+#ifdef LIGHTMAP_ON
+	xlv_LIGHTMAP = _glesMultiTexCoord1.xy * vireo_LightmapST.xy + vireo_LightmapST.zw;
+	xlv_AMBIENT = vec3(0.0);
+#else
+	highp vec3 n = normalize(mat3(_Object2World) * _glesNormal);
+	highp vec4 n1 = vec4(n, 1.0);
+	highp vec3 sh = vec3(dot(vireo_SHAr, n1), dot(vireo_SHAg, n1), dot(vireo_SHAb, n1));
+	highp vec4 q = n.xyzz * n.yzzx;
+	sh += vec3(dot(vireo_SHBr, q), dot(vireo_SHBg, q), dot(vireo_SHBb, q));
+	sh += vireo_SHC.rgb * (n.x * n.x - n.y * n.y);
+	xlv_AMBIENT = sh;
+#endif
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform lowp vec4 _Color;
+uniform highp sampler2D _LightBuffer;
+#ifdef LIGHTMAP_ON
+uniform sampler2D vireo_Lightmap;
+varying highp vec2 xlv_LIGHTMAP;
+#endif
+varying highp vec2 xlv_TEXCOORD0;
+varying highp vec4 xlv_SCREEN;
+varying mediump vec3 xlv_AMBIENT;
+void main() {
+	lowp vec4 albedo = texture2D(_MainTex, xlv_TEXCOORD0) * _Color;
+	highp vec4 light = texture2D(_LightBuffer, xlv_SCREEN.xy / xlv_SCREEN.w);
+#ifndef HDR_LIGHT_PREPASS_ON
+	light = -log2(max(light, vec4(0.0001)));
+#endif
+	highp vec3 total = light.rgb + xlv_AMBIENT;
+#ifdef LIGHTMAP_ON
+	total += 2.0 * texture2D(vireo_Lightmap, xlv_LIGHTMAP).rgb;
+#endif
+	gl_FragColor = vec4(albedo.rgb * total, albedo.a);
+}
+#endif
+"
+			}
+			SubProgram "gles " {
+				Keywords { "LIGHTMAP_ON" "HDR_LIGHT_PREPASS_ON" }
+"!!GLES
+#define HDR_LIGHT_PREPASS_ON 1
+#define LIGHTMAP_ON 1
+
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+#ifdef LIGHTMAP_ON
+attribute vec4 _glesMultiTexCoord1;
+uniform highp vec4 vireo_LightmapST;
+varying highp vec2 xlv_LIGHTMAP;
+#endif
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 _MainTex_ST;
+uniform highp vec4 vireo_SHAr;
+uniform highp vec4 vireo_SHAg;
+uniform highp vec4 vireo_SHAb;
+uniform highp vec4 vireo_SHBr;
+uniform highp vec4 vireo_SHBg;
+uniform highp vec4 vireo_SHBb;
+uniform highp vec4 vireo_SHC;
+varying highp vec2 xlv_TEXCOORD0;
+varying highp vec4 xlv_SCREEN;
+varying mediump vec3 xlv_AMBIENT;
+void main() {
+	highp vec4 p = glstate_matrix_mvp * _glesVertex;
+	gl_Position = p;
+	xlv_TEXCOORD0 = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+	xlv_SCREEN = vec4((p.xy + p.w) * 0.5, p.zw);
+#ifdef LIGHTMAP_ON
+	xlv_LIGHTMAP = _glesMultiTexCoord1.xy * vireo_LightmapST.xy + vireo_LightmapST.zw;
+	xlv_AMBIENT = vec3(0.0);
+#else
+	highp vec3 n = normalize(mat3(_Object2World) * _glesNormal);
+	highp vec4 n1 = vec4(n, 1.0);
+	highp vec3 sh = vec3(dot(vireo_SHAr, n1), dot(vireo_SHAg, n1), dot(vireo_SHAb, n1));
+	highp vec4 q = n.xyzz * n.yzzx;
+	sh += vec3(dot(vireo_SHBr, q), dot(vireo_SHBg, q), dot(vireo_SHBb, q));
+	sh += vireo_SHC.rgb * (n.x * n.x - n.y * n.y);
+	xlv_AMBIENT = sh;
+#endif
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform lowp vec4 _Color;
+uniform highp sampler2D _LightBuffer;
+#ifdef LIGHTMAP_ON
+uniform sampler2D vireo_Lightmap;
+varying highp vec2 xlv_LIGHTMAP;
+#endif
+varying highp vec2 xlv_TEXCOORD0;
+varying highp vec4 xlv_SCREEN;
+varying mediump vec3 xlv_AMBIENT;
+void main() {
+	lowp vec4 albedo = texture2D(_MainTex, xlv_TEXCOORD0) * _Color;
+	highp vec4 light = texture2D(_LightBuffer, xlv_SCREEN.xy / xlv_SCREEN.w);
+#ifndef HDR_LIGHT_PREPASS_ON
+	light = -log2(max(light, vec4(0.0001)));
+#endif
+	highp vec3 total = light.rgb + xlv_AMBIENT;
+#ifdef LIGHTMAP_ON
+	total += 2.0 * texture2D(vireo_Lightmap, xlv_LIGHTMAP).rgb;
+#endif
+	gl_FragColor = vec4(albedo.rgb * total, albedo.a);
+}
+#endif
+"
+			}
+		}
+		Program "fp" {
+			SubProgram "gles " { Keywords { "LIGHTMAP_OFF" } "!!GLES" }
+			SubProgram "gles " { Keywords { "LIGHTMAP_OFF" "HDR_LIGHT_PREPASS_ON" } "!!GLES" }
+			SubProgram "gles " { Keywords { "LIGHTMAP_ON" } "!!GLES" }
+			SubProgram "gles " { Keywords { "LIGHTMAP_ON" "HDR_LIGHT_PREPASS_ON" } "!!GLES" }
+		}
+	}
 	// Depth into the shadow map, moved away by the light's bias; for a point light the distance
 	// over the range into colour.
 	Pass {

@@ -14,6 +14,7 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Geometry/Ray.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/Vector4.h"
@@ -180,6 +181,8 @@ void Camera::AwakeAfterLoad(AwakeFromLoadMode mode)
     }
     m_DirtyWorldToCameraMatrix = m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
     UpdateAspect();
+    if (m_HDR && HasGfxDevice())
+        CheckHDRSupport();
 }
 
 void Camera::SetEnabled(bool enabled)

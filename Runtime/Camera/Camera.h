@@ -196,6 +196,9 @@ public:
     Vireo::Material* GetSkyboxMaterial() const;
     int CalculateRenderingPath() const;
     bool ShouldUseHDR() const;
+    // Warns when HDR cannot be had (anti-aliasing on the forward path, no HDR render-texture
+    // format); true when the format is supported. Only warns: ShouldUseHDR decides.
+    bool CheckHDRSupport() const;
     bool NeedsIntermediateTarget() const;
     bool RendersToBackBuffer(bool needsIntermediate) const;
     int GetTargetAntiAliasing() const;

@@ -22,6 +22,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Shaders/VireoPropertySheet.h"
 
 namespace
@@ -169,6 +170,21 @@ bool Camera::ShouldUseHDR() const
     const bool supported = format >= 0 && format < kRTFormatTableSize && caps.supportsRenderTextureFormat[format];
     return m_HDR && supported &&
            (GetCameraFrameValues().antiAliasing == 0 || CalculateRenderingPath() == kRenderPathPrePass);
+}
+
+bool Camera::CheckHDRSupport() const
+{
+    if (GetCameraFrameValues().antiAliasing > 0 && CalculateRenderingPath() == kRenderPathForward)
+        VIREO_REPORT("HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported. This camera will "
+                     "render without HDR buffers. Disable Antialiasing in the Quality settings if you want to use HDR.",
+                     kReportWarning, GetInstanceID());
+    const int format = GetGfxDevice().GetDefaultHDRRTFormat();
+    if (format >= 0 && format < kRTFormatTableSize && GetGraphicsCaps().supportsRenderTextureFormat[format])
+        return true;
+    VIREO_REPORT("HDR RenderTexture format is not supported on this platform. This camera will render without HDR "
+                 "buffers.",
+                 kReportWarning, GetInstanceID());
+    return false;
 }
 
 bool Camera::NeedsIntermediateTarget() const

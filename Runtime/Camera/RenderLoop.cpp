@@ -6,6 +6,7 @@
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/PrePassRenderLoop.h"
 #include "Runtime/Camera/ReplacementRendering.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -55,6 +56,7 @@ RenderLoop* CreateRenderLoop(Camera& camera)
     loop->context.shadowData = &loop->shadowData;
     loop->context.renderLoop = loop;
     loop->forwardLoop = CreateForwardRenderLoop();
+    loop->prePassLoop = CreatePrePassRenderLoop();
     return loop;
 }
 
@@ -63,6 +65,7 @@ void DeleteRenderLoop(RenderLoop* loop)
     if (loop == nullptr)
         return;
     DeleteForwardRenderLoop(loop->forwardLoop);
+    DeletePrePassRenderLoop(loop->prePassLoop);
     delete loop;
 }
 
@@ -188,17 +191,33 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, const VisibleNodes& nodes
 {
     loop.PrepareForCamera(noQueueCallbacks, replacementShader != nullptr);
     LightManager& lights = GetLightManager();
-    lights.CullLights(loop.shadowData, false);
+    // The deferred path joins the culling job in its light pass.
+    lights.CullLights(loop.shadowData, renderingPath == 2);
     loop.replacementShader = replacementShader;
     loop.replacementTag = replacementTag;
     BuildRenderObjects(loop, nodes);
 
-    // The vertex-lit and deferred loops are not here yet: every path draws forward.
+    // The vertex-lit loop is not here yet: paths other than 2 draw forward.
     RenderLoopContext& context = loop.context;
     context.queueStart = 0;
     context.queueEnd = kOpaqueQueueEnd;
     const bool linear = GetActiveColorSpace() == 1;
-    RenderLoopForward(*loop.forwardLoop, context, loop.opaqueObjects, true, linear, true);
+    RenderTexture* baseTexture = nullptr;
+    RenderTexture* depthNormalsTexture = nullptr;
+    if (renderingPath == 2)
+    {
+        RenderTexture* mainShadow = nullptr;
+        RenderLoopPrePass(*loop.prePassLoop, context, loop.opaqueObjects, loop.prePassLeftovers, baseTexture,
+                          depthNormalsTexture, mainShadow, linear);
+        if (!loop.prePassLeftovers.empty())
+        {
+            RenderLoopForward(*loop.forwardLoop, context, loop.prePassLeftovers, true, linear, false, true, mainShadow);
+            RenderDepthTexturesAfterPrePass(*context.camera, baseTexture, depthNormalsTexture, loop.prePassLeftovers,
+                                            true);
+        }
+    }
+    else
+        RenderLoopForward(*loop.forwardLoop, context, loop.opaqueObjects, true, linear, true);
 
     GfxDevice& device = GetGfxDevice();
     device.SetSRGBWrite(linear);
@@ -209,6 +228,6 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, const VisibleNodes& nodes
     context.queueStart = kOpaqueQueueEnd;
     context.queueEnd = kTransparentQueueEnd;
     RenderLoopForward(*loop.forwardLoop, context, loop.transparentObjects, false, linear, false);
+    RenderDepthTexturesAfterPrePass(*context.camera, baseTexture, depthNormalsTexture, loop.transparentObjects, false);
     lights.EndCulling();
-    (void)renderingPath;
 }

@@ -12,6 +12,7 @@ class Camera;
 class Shader;
 class RenderTexture;
 struct ForwardRenderLoop;
+struct PrePassRenderLoop;
 namespace Vireo { class Material; }
 
 // What the path loops read of a camera's frame.
@@ -66,6 +67,9 @@ struct RenderLoop
     RenderObjectList opaqueObjects;
     RenderObjectList transparentObjects;
     ForwardRenderLoop* forwardLoop = nullptr;
+    PrePassRenderLoop* prePassLoop = nullptr;
+    // The opaque records the pre-pass loop hands back for the forward loop.
+    RenderObjectList prePassLeftovers;
     RenderTexture* temporaryTextures[kMaxTemporaryTextures] = {};
     int temporaryTextureCount = 0;
 

@@ -33,6 +33,11 @@ struct BuiltinShader
 // names through the script mapper) take free IDs below the table's first.
 const BuiltinShader kBuiltinShaders[] = {
     {60, "Shadow-ScreenBlur.shader"},
+    {61, "Camera-DepthTexture.shader"},
+    {62, "Camera-DepthNormalTexture.shader"},
+    {63, "Internal-PrePassLighting.shader"},
+    {64, "Internal-PrePassCollectShadows.shader"},
+    {65, "Internal-CombineDepthNormals.shader"},
     {66, "Internal-BlitCopy.shader"},
     {67, "Shadow-ScreenBlurRotated.shader"},
     {68, "Internal-Clear.shader"},

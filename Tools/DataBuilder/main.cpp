@@ -8,6 +8,7 @@
 // DataBuilder skinned <data folder>
 // DataBuilder terrain <data folder>
 // DataBuilder shadows <data folder>
+// DataBuilder deferred <data folder>
 // DataBuilder procedural <data folder>
 //
 // Writes a Data folder the player starts from: "mainData" with every global manager the
@@ -53,7 +54,8 @@
 // particle system, a cube whose clip animates its material colour and a culled animation.
 //
 // The shadows level (see ShadowsLevel.h) is a box throwing a directional light's shadow on a
-// floor beside a lightmapped square, under the sample's camera script.
+// floor beside a lightmapped square, under the sample's camera script; the deferred level is
+// the same with the camera on the deferred lighting path.
 #include <fcntl.h>
 #include <unistd.h>
 #include <cstdarg>
@@ -102,6 +104,7 @@ namespace
                              "       DataBuilder skinned <data folder>\n"
                              "       DataBuilder terrain <data folder>\n"
                              "       DataBuilder shadows <data folder>\n"
+                             "       DataBuilder deferred <data folder>\n"
                              "       DataBuilder procedural <data folder>\n");
         return 2;
     }
@@ -154,7 +157,7 @@ namespace
                AddTweenLevel(builder, scripts) && builder.Write(scripts.GetDataFolder());
     }
 
-    bool WriteShadows(const std::string& dataFolder)
+    bool WriteShadows(const std::string& dataFolder, int renderingPath)
     {
         DataFolderBuilder builder;
         builder.CreateGlobalManagers();
@@ -163,7 +166,8 @@ namespace
             static_cast<BuildSettings*>(settings)->levels.assign(1, "Shadows.scene");
         ScriptDataBuilder scripts(builder);
         return scripts.Start(dataFolder, {"VireoEngine.dll", "VireoEditorOnly.dll", kSampleAssembly}) &&
-               AddShadowsLevel(builder, scripts, kSampleAssembly) && builder.Write(scripts.GetDataFolder());
+               AddShadowsLevel(builder, scripts, kSampleAssembly, renderingPath) &&
+               builder.Write(scripts.GetDataFolder());
     }
 
     bool WriteProcedural(const std::string& dataFolder)
@@ -273,16 +277,17 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    if (argc >= 2 && std::string(argv[1]) == "shadows")
+    if (argc >= 2 && (std::string(argv[1]) == "shadows" || std::string(argv[1]) == "deferred"))
     {
         if (argc != 3)
             return Usage();
+        const bool deferred = std::string(argv[1]) == "deferred";
         const bool existed = IsDirectoryCreated(argv[2]);
         StartBuilderEngine(true);
-        if (!WriteShadows(argv[2]))
+        if (!WriteShadows(argv[2], deferred ? 2 : 1))
         {
             RemoveIfMadeByThisRun(argv[2], existed);
-            std::fprintf(stderr, "DataBuilder: writing the shadows level into '%s' failed\n", argv[2]);
+            std::fprintf(stderr, "DataBuilder: writing the %s level into '%s' failed\n", argv[1], argv[2]);
             return 1;
         }
         return 0;

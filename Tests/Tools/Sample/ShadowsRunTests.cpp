@@ -37,10 +37,11 @@ namespace
 
     int Byte(double v) { return int(std::lround(std::min(1.0, std::max(0.0, v)) * 255.0)); }
 
-    TEST(ShadowsRun, TheBoxShadowsTheFloorAndThePatchShowsItsLightmap)
+    // mode: "shadows" (forward) or "deferred", the same level on the deferred lighting path.
+    void CheckShadowsPicture(const char* mode)
     {
         ScopedTestFolder folder;
-        const vireo_test::BuiltLevelRun run = vireo_test::RunBuiltLevel(folder, "shadows", kShadowsScreenshot);
+        const vireo_test::BuiltLevelRun run = vireo_test::RunBuiltLevel(folder, mode, kShadowsScreenshot);
         ASSERT_EQ(0, run.builderStatus) << run.builderLog;
         const std::string& output = run.output;
         EXPECT_EQ(0, run.status) << output;
@@ -95,5 +96,17 @@ namespace
         const unsigned char* corner = picture.At(0, picture.height - 1);
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(clear[c], int(corner[c]), 3) << "clear colour, channel " << c;
+    }
+
+    TEST(ShadowsRun, TheBoxShadowsTheFloorAndThePatchShowsItsLightmap)
+    {
+        CheckShadowsPicture("shadows");
+    }
+
+    // On the deferred path the floor takes its light from the light buffer, the box's shadow
+    // is collected in screen space, and the lightmapped patch keeps its lightmap alone.
+    TEST(ShadowsRun, DeferredLightingGivesTheSamePicture)
+    {
+        CheckShadowsPicture("deferred");
     }
 }

@@ -106,7 +106,8 @@ namespace
     }
 }
 
-bool AddShadowsLevel(DataFolderBuilder& builder, ScriptDataBuilder& scripts, const std::string& sampleAssembly)
+bool AddShadowsLevel(DataFolderBuilder& builder, ScriptDataBuilder& scripts, const std::string& sampleAssembly,
+                     int renderingPath)
 {
     if (!AddBuiltinResources(builder, GetBuiltinFontFile()) || !AddPrimitiveMeshes(builder) ||
         !AddBuiltinShaders(builder, GetBuiltinShaderFolder()))
@@ -147,6 +148,7 @@ bool AddShadowsLevel(DataFolderBuilder& builder, ScriptDataBuilder& scripts, con
     camera->SetBackgroundColor(ColorRGBAf(kShadowsClearColor[0], kShadowsClearColor[1], kShadowsClearColor[2], 1.0f));
     camera->SetFieldOfView(kShadowsFieldOfView);
     camera->SetFar(100.0f);
+    camera->SetRenderingPath(renderingPath);
     cameraObject->AttachComponentQuiet(*camera);
     MonoBehaviour* frames = scripts.AddScriptComponent(level, *cameraObject, *logger);
     if (frames == nullptr || !scripts.SetField(*frames, "quitAfterFrames", FormatString("%d", kShadowsFrames)) ||

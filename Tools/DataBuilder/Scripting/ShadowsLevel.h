@@ -42,4 +42,6 @@ const int kShadowsScreenshotFrame = 10;
 const char* const kShadowsScreenshot = "shadows.png";
 const int kShadowsFrames = 20;
 
-bool AddShadowsLevel(DataFolderBuilder& builder, ScriptDataBuilder& scripts, const std::string& sampleAssembly);
+// The camera draws on renderingPath (1 forward, 2 deferred lighting).
+bool AddShadowsLevel(DataFolderBuilder& builder, ScriptDataBuilder& scripts, const std::string& sampleAssembly,
+                     int renderingPath = 1);

@@ -168,8 +168,8 @@ TEST_F(ShaderDrawTest, DiffuseBasePassLightsByTheMainLightAndTheAmbient)
     BuiltinShader("VertexLit.shader");
     Shader* shader = BuiltinShader("Normal-Diffuse.shader");
     EXPECT_STREQ("Diffuse", shader->GetName());
-    // Base, additive, shadow caster and shadow collector.
-    ASSERT_EQ(4, shader->GetPassCount());
+    // Base, additive, the two pre-pass passes, shadow caster and shadow collector.
+    ASSERT_EQ(6, shader->GetPassCount());
     Material* m = NewMaterial(shader);
     const float tex[3] = {0.8f, 0.6f, 1.0f}, color[3] = {1.0f, 0.5f, 0.75f};
     m->SetTexture(FastPropertyName("_MainTex"), SolidTexture(ColorRGBAf(tex[0], tex[1], tex[2], 1)));
