@@ -120,3 +120,45 @@ namespace VireoTests
         public int after = 9;
     }
 }
+
+namespace VireoTests
+{
+    // 200 buttons with labels in one OnGUI, a grid of 10 x 20 over a 480 x 320 screen, drawn
+    // with the style field; the GUI repaint benchmark gives the style's native record the game
+    // skin's button look.
+    public class GUIRepaintScript : MonoBehaviour
+    {
+        public const int Count = 200;
+        public GUIStyle look = new GUIStyle();
+        public static int clicks;
+        Rect[] m_Rects;
+        string[] m_Labels;
+
+        public static Rect Cell(int i)
+        {
+            return new Rect(48f * (i % 10) + 2f, 16f * (i / 10) + 1f, 44f, 14f);
+        }
+
+        public static string Label(int i)
+        {
+            return "B" + i;
+        }
+
+        void OnGUI()
+        {
+            if (m_Rects == null)
+            {
+                m_Rects = new Rect[Count];
+                m_Labels = new string[Count];
+                for (int i = 0; i < Count; ++i)
+                {
+                    m_Rects[i] = Cell(i);
+                    m_Labels[i] = Label(i);
+                }
+            }
+            for (int i = 0; i < Count; ++i)
+                if (GUI.Button(m_Rects[i], m_Labels[i], look))
+                    ++clicks;
+        }
+    }
+}
