@@ -1,4 +1,5 @@
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/VertexLitRenderLoop.h"
 
 #include <cstring>
 #include "Runtime/Camera/BaseRenderer.h"
@@ -55,6 +56,7 @@ RenderLoop* CreateRenderLoop(Camera& camera)
     loop->context.shadowData = &loop->shadowData;
     loop->context.renderLoop = loop;
     loop->forwardLoop = CreateForwardRenderLoop();
+    loop->vertexLitLoop = CreateVertexLitRenderLoop();
     return loop;
 }
 
@@ -63,6 +65,7 @@ void DeleteRenderLoop(RenderLoop* loop)
     if (loop == nullptr)
         return;
     DeleteForwardRenderLoop(loop->forwardLoop);
+    DeleteVertexLitRenderLoop(loop->vertexLitLoop);
     delete loop;
 }
 
@@ -193,12 +196,16 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, const VisibleNodes& nodes
     loop.replacementTag = replacementTag;
     BuildRenderObjects(loop, nodes);
 
-    // The vertex-lit and deferred loops are not here yet: every path draws forward.
+    // The deferred loop is not here yet: paths other than 0 draw forward.
     RenderLoopContext& context = loop.context;
     context.queueStart = 0;
     context.queueEnd = kOpaqueQueueEnd;
     const bool linear = GetActiveColorSpace() == 1;
-    RenderLoopForward(*loop.forwardLoop, context, loop.opaqueObjects, true, linear, true);
+    const bool vertexLit = renderingPath != Camera::kRenderPathForward && renderingPath != Camera::kRenderPathPrePass;
+    if (vertexLit)
+        RenderLoopVertexLit(*loop.vertexLitLoop, context, loop.opaqueObjects, true, linear, true);
+    else
+        RenderLoopForward(*loop.forwardLoop, context, loop.opaqueObjects, true, linear, true);
 
     GfxDevice& device = GetGfxDevice();
     device.SetSRGBWrite(linear);
@@ -208,7 +215,9 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, const VisibleNodes& nodes
 
     context.queueStart = kOpaqueQueueEnd;
     context.queueEnd = kTransparentQueueEnd;
-    RenderLoopForward(*loop.forwardLoop, context, loop.transparentObjects, false, linear, false);
+    if (vertexLit)
+        RenderLoopVertexLit(*loop.vertexLitLoop, context, loop.transparentObjects, false, linear, false);
+    else
+        RenderLoopForward(*loop.forwardLoop, context, loop.transparentObjects, false, linear, false);
     lights.EndCulling();
-    (void)renderingPath;
 }

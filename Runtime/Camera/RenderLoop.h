@@ -12,6 +12,7 @@ class Camera;
 class Shader;
 class RenderTexture;
 struct ForwardRenderLoop;
+struct VertexLitRenderLoop;
 namespace Vireo { class Material; }
 
 // What the path loops read of a camera's frame.
@@ -66,6 +67,7 @@ struct RenderLoop
     RenderObjectList opaqueObjects;
     RenderObjectList transparentObjects;
     ForwardRenderLoop* forwardLoop = nullptr;
+    VertexLitRenderLoop* vertexLitLoop = nullptr;
     RenderTexture* temporaryTextures[kMaxTemporaryTextures] = {};
     int temporaryTextureCount = 0;
 
