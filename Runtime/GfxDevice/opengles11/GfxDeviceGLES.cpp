@@ -41,13 +41,14 @@ namespace
     const GLenum kCompareFuncGL[kFuncCount] = {GL_NEVER,   GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
                                                GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
     // ES 1.1 has no source colour factors as source, nor destination colour factors or the
-    // saturate factor as destination: 0 marks them.
-    const GLenum kSrcBlendGL[kBlendCount] = {GL_ZERO, GL_ONE,           GL_DST_COLOR, 0,
-                                             GL_ONE_MINUS_DST_COLOR,    GL_SRC_ALPHA, 0,
+    // saturate factor as destination: kNoFactor marks them (GL_ZERO is 0, so 0 cannot).
+    const GLenum kNoFactor = 0xFFFFFFFFu;
+    const GLenum kSrcBlendGL[kBlendCount] = {GL_ZERO,      GL_ONE,           GL_DST_COLOR,           kNoFactor,
+                                             GL_ONE_MINUS_DST_COLOR,         GL_SRC_ALPHA,           kNoFactor,
                                              GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE,
                                              GL_ONE_MINUS_SRC_ALPHA};
-    const GLenum kDstBlendGL[kBlendCount] = {GL_ZERO,      GL_ONE, 0, GL_SRC_COLOR, 0, GL_SRC_ALPHA,
-                                             GL_ONE_MINUS_SRC_COLOR, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, 0,
+    const GLenum kDstBlendGL[kBlendCount] = {GL_ZERO,      GL_ONE,       kNoFactor, GL_SRC_COLOR, kNoFactor, GL_SRC_ALPHA,
+                                             GL_ONE_MINUS_SRC_COLOR, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, kNoFactor,
                                              GL_ONE_MINUS_SRC_ALPHA};
     const GLenum kStencilOpGL[kStencilOpCount] = {GL_KEEP, GL_ZERO,   GL_REPLACE,      GL_INCR,
                                                   GL_DECR, GL_INVERT, GL_INCR_WRAP_OES, GL_DECR_WRAP_OES};
@@ -318,13 +319,13 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state, float alphaRef)
         m_ColorWriteMask = mask;
     }
 
-    const GLenum src = TableAt(kSrcBlendGL, kBlendCount, int(desc.srcBlend), GLenum(0));
-    const GLenum dst = TableAt(kDstBlendGL, kBlendCount, int(desc.dstBlend), GLenum(0));
+    const GLenum src = TableAt(kSrcBlendGL, kBlendCount, int(desc.srcBlend), kNoFactor);
+    const GLenum dst = TableAt(kDstBlendGL, kBlendCount, int(desc.dstBlend), kNoFactor);
     bool blend = !(desc.srcBlend == kBlendOne && desc.dstBlend == kBlendZero && desc.srcBlendAlpha == kBlendOne &&
                    desc.dstBlendAlpha == kBlendZero);
-    if (src == 0 || dst == 0)
+    if (src == kNoFactor || dst == kNoFactor)
     {
-        WarningString(dst == 0 ? "Blend mode not supported by OpenGLES! Check destination factor"
+        WarningString(dst == kNoFactor ? "Blend mode not supported by OpenGLES! Check destination factor"
                                : "Blend mode not supported by OpenGLES! Check source factor");
         blend = false;
     }
@@ -338,8 +339,9 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state, float alphaRef)
     }
     else
     {
-        const int srcA = int(TableAt(kSrcBlendGL, kBlendCount, int(desc.srcBlendAlpha), GLenum(GL_ONE)));
-        const int dstA = int(TableAt(kDstBlendGL, kBlendCount, int(desc.dstBlendAlpha), GLenum(GL_ZERO)));
+        // The alpha factors are cached, not sent: ES 1.1 blends alpha with the colour factors.
+        const int srcA = int(TableAt(kSrcBlendGL, kBlendCount, int(desc.srcBlendAlpha), kNoFactor));
+        const int dstA = int(TableAt(kDstBlendGL, kBlendCount, int(desc.dstBlendAlpha), kNoFactor));
         if (int(src) != m_SrcBlend || int(dst) != m_DstBlend || srcA != m_SrcBlendAlpha || dstA != m_DstBlendAlpha)
         {
             gGL11.BlendFunc(src, dst);

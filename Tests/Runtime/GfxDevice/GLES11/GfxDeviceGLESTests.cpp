@@ -296,6 +296,38 @@ TEST_F(GfxDeviceGLESTest, UnsupportedBlendAndColorMaterialWarn)
     Device().SetFFLighting(false, false, kColorMatDisabled);
 }
 
+TEST_F(GfxDeviceGLESTest, SupportedBlendModesBlendWithoutWarnings)
+{
+    // Green 0.5 below; the quad draws (0.8, 0.4, 0.2) with alpha 0.5.
+    struct Case
+    {
+        const char* name;
+        int src, dst;
+        int r, g, b;
+    } cases[] = {
+        {"additive", kBlendOne, kBlendOne, 204, 229, 51},
+        {"multiply (a zero source factor)", kBlendZero, kBlendSrcColor, 0, 51, 0},
+        {"alpha", kBlendSrcAlpha, kBlendOneMinusSrcAlpha, 102, 115, 25},
+        {"opaque", kBlendOne, kBlendZero, 204, 102, 51},
+    };
+    ReportCapture reports;
+    const float color[4] = {0.8f, 0.4f, 0.2f, 0.5f};
+    for (const Case& c : cases)
+    {
+        Device().SetBlendState(Device().CreateBlendState(GfxBlendState()), 0.0f);
+        ClearTo(0, 0.5f, 0);
+        GfxBlendState blend;
+        blend.srcBlend = blend.srcBlendAlpha = uint32_t(c.src);
+        blend.dstBlend = blend.dstBlendAlpha = uint32_t(c.dst);
+        Device().SetBlendState(Device().CreateBlendState(blend), 0.0f);
+        Device().SetColor(color);
+        Device().SetTextureCombiners(0, nullptr, nullptr);
+        DrawQuad();
+        ExpectPixel(c.r, c.g, c.b, c.name);
+    }
+    EXPECT_EQ(reports.CountContaining("Blend mode not supported"), 0);
+}
+
 TEST_F(GfxDeviceGLESTest, DepthFunctionNeverDrawsNothingAndDisabledDrawsAll)
 {
     // Unlike the ES 2.0 device, where "never" turns the depth test off, ES 1.1 sends GL_NEVER.
