@@ -5,7 +5,9 @@
 
 #include "Runtime/Camera/VertexLitRenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxCaps.h"
 #include "Runtime/Shaders/IntShader.h"
+#include "Tests/Runtime/Camera/CameraTestSupport.h"
 
 namespace
 {
@@ -91,6 +93,23 @@ TEST(VertexLitRenderLoop, OpaqueAndTransparentOrders)
             list[0].sortDistance = list[3].sortDistance = 2.0f;
         EXPECT_EQ(SortedObjects(c.passes, list, c.opaque), c.order) << c.name;
     }
+}
+
+// The ES 1.1 device's capabilities (shader level 6, neither path 1 nor path 2) send a camera that
+// asks for the forward or the deferred path to the vertex-lit one.
+TEST_F(CameraTest, ES11CapabilitiesGiveEveryCameraPathZero)
+{
+    const GfxCaps saved = gGraphicsCaps;
+    gGraphicsCaps.shaderLevel = 6;
+    gGraphicsCaps.allowsRenderingPath1 = false;
+    gGraphicsCaps.allowsRenderingPath2 = false;
+    Camera& camera = MakeCamera("cam");
+    for (int path : {Camera::kRenderPathVertex, Camera::kRenderPathForward, Camera::kRenderPathPrePass})
+    {
+        camera.SetRenderingPath(path);
+        EXPECT_EQ(camera.CalculateRenderingPath(), int(Camera::kRenderPathVertex)) << path;
+    }
+    gGraphicsCaps = saved;
 }
 
 TEST(VertexLitRenderLoop, CombinerCacheSwitchIsProcessWide)
