@@ -328,6 +328,32 @@ TEST_F(GfxDeviceGLESTest, SupportedBlendModesBlendWithoutWarnings)
     EXPECT_EQ(reports.CountContaining("Blend mode not supported"), 0);
 }
 
+TEST_F(GfxDeviceGLESTest, PowerVRDropsTheTrivialGreaterAlphaTest)
+{
+    // llvmpipe is no PowerVR: the rule runs under the injected capability.
+    struct Case
+    {
+        bool powerVR;
+        int func;
+        float reference;
+        bool enabled;
+    } cases[] = {
+        {false, kFuncGreater, 0.01f, true}, {true, kFuncGreater, 0.01f, false}, {true, kFuncGreater, 0.0f, false},
+        {true, kFuncGreater, 0.5f, true},   {true, kFuncGEqual, 0.01f, true},   {true, kFuncDisabled, 0.5f, false},
+    };
+    for (const Case& c : cases)
+    {
+        gGraphicsCaps.es1IsPowerVR = c.powerVR;
+        GfxBlendState blend;
+        blend.alphaTest = uint32_t(c.func);
+        Device().SetBlendState(nullptr, -1.0f);
+        Device().SetBlendState(Device().CreateBlendState(blend), c.reference);
+        GLint enabled = -1;
+        gGL11.GetIntegerv(GL_ALPHA_TEST, &enabled);
+        EXPECT_EQ(enabled != 0, c.enabled) << c.powerVR << " " << c.func << " " << c.reference;
+    }
+}
+
 TEST_F(GfxDeviceGLESTest, DepthFunctionNeverDrawsNothingAndDisabledDrawsAll)
 {
     // Unlike the ES 2.0 device, where "never" turns the depth test off, ES 1.1 sends GL_NEVER.
