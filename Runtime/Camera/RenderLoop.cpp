@@ -1,4 +1,5 @@
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/VertexLitRenderLoop.h"
 
 #include <cstring>
 #include "Runtime/Camera/BaseRenderer.h"
@@ -57,6 +58,7 @@ RenderLoop* CreateRenderLoop(Camera& camera)
     loop->context.renderLoop = loop;
     loop->forwardLoop = CreateForwardRenderLoop();
     loop->prePassLoop = CreatePrePassRenderLoop();
+    loop->vertexLitLoop = CreateVertexLitRenderLoop();
     return loop;
 }
 
@@ -66,6 +68,7 @@ void DeleteRenderLoop(RenderLoop* loop)
         return;
     DeleteForwardRenderLoop(loop->forwardLoop);
     DeletePrePassRenderLoop(loop->prePassLoop);
+    DeleteVertexLitRenderLoop(loop->vertexLitLoop);
     delete loop;
 }
 
@@ -197,14 +200,16 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, const VisibleNodes& nodes
     loop.replacementTag = replacementTag;
     BuildRenderObjects(loop, nodes);
 
-    // The vertex-lit loop is not here yet: paths other than 2 draw forward.
+    // Path 2 runs the pre-pass loop (its leftovers drawn forward), path 1 the forward loop,
+    // any other path the vertex-lit loop.
     RenderLoopContext& context = loop.context;
     context.queueStart = 0;
     context.queueEnd = kOpaqueQueueEnd;
     const bool linear = GetActiveColorSpace() == 1;
     RenderTexture* baseTexture = nullptr;
     RenderTexture* depthNormalsTexture = nullptr;
-    if (renderingPath == 2)
+    const bool vertexLit = renderingPath != Camera::kRenderPathForward && renderingPath != Camera::kRenderPathPrePass;
+    if (renderingPath == Camera::kRenderPathPrePass)
     {
         RenderTexture* mainShadow = nullptr;
         RenderLoopPrePass(*loop.prePassLoop, context, loop.opaqueObjects, loop.prePassLeftovers, baseTexture,
@@ -216,6 +221,8 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, const VisibleNodes& nodes
                                             true);
         }
     }
+    else if (vertexLit)
+        RenderLoopVertexLit(*loop.vertexLitLoop, context, loop.opaqueObjects, true, linear, true);
     else
         RenderLoopForward(*loop.forwardLoop, context, loop.opaqueObjects, true, linear, true);
 
@@ -227,7 +234,12 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, const VisibleNodes& nodes
 
     context.queueStart = kOpaqueQueueEnd;
     context.queueEnd = kTransparentQueueEnd;
-    RenderLoopForward(*loop.forwardLoop, context, loop.transparentObjects, false, linear, false);
-    RenderDepthTexturesAfterPrePass(*context.camera, baseTexture, depthNormalsTexture, loop.transparentObjects, false);
+    if (vertexLit)
+        RenderLoopVertexLit(*loop.vertexLitLoop, context, loop.transparentObjects, false, linear, false);
+    else
+    {
+        RenderLoopForward(*loop.forwardLoop, context, loop.transparentObjects, false, linear, false);
+        RenderDepthTexturesAfterPrePass(*context.camera, baseTexture, depthNormalsTexture, loop.transparentObjects, false);
+    }
     lights.EndCulling();
 }

@@ -13,6 +13,7 @@ class Shader;
 class RenderTexture;
 struct ForwardRenderLoop;
 struct PrePassRenderLoop;
+struct VertexLitRenderLoop;
 namespace Vireo { class Material; }
 
 // What the path loops read of a camera's frame.
@@ -70,6 +71,7 @@ struct RenderLoop
     PrePassRenderLoop* prePassLoop = nullptr;
     // The opaque records the pre-pass loop hands back for the forward loop.
     RenderObjectList prePassLeftovers;
+    VertexLitRenderLoop* vertexLitLoop = nullptr;
     RenderTexture* temporaryTextures[kMaxTemporaryTextures] = {};
     int temporaryTextureCount = 0;
 

@@ -181,3 +181,23 @@ GpuProgram* GfxDevice::CreateGpuProgram(const GpuProgramTargets& targets, const 
 {
     return CreateGpuProgramFromText(targets, text, errors, usage);
 }
+
+namespace
+{
+    bool gCombinerStateCache = false;
+}
+
+void EnableCombinerStateCache()
+{
+    gCombinerStateCache = true;
+}
+
+void DisableCombinerStateCache()
+{
+    gCombinerStateCache = false;
+}
+
+bool IsCombinerStateCacheEnabled()
+{
+    return gCombinerStateCache;
+}

@@ -320,6 +320,15 @@ private:
     int m_SkinGroup;
 };
 
+// The combiner-state cache switch, process-wide: the vertex-lit loop turns it on while it
+// draws scene objects and off around queue callbacks and at its end. While it is on, texture
+// state may be reused: the fixed-function device skips a combiner set identical to the last
+// one it applied.
+void EnableCombinerStateCache();
+void DisableCombinerStateCache();
+bool IsCombinerStateCacheEnabled();
+inline bool IsTextureStateReuseAllowed() { return IsCombinerStateCacheEnabled(); }
+
 GfxDevice& GetGfxDevice();
 GfxDevice& GetRealGfxDevice();
 bool HasGfxDevice();

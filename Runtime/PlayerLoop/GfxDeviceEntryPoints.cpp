@@ -3,6 +3,8 @@
 #include "PlatformDependent/iOSPlayer/DeviceInfo.h"
 #include "Runtime/GfxDevice/GfxCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles11/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles11/RenderSurfaceGLES11.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles20/RenderSurfaceGLES20.h"
 #include "Runtime/Math/ColorConversions.h"
@@ -21,7 +23,11 @@ namespace
 
 GfxDevice* CreateGLES11Device()
 {
-    return CreateNullGfxDevice();
+    GfxHostInfo host;
+    host.physicalMemoryMB = GetPhysicalMemoryMB();
+    host.deviceGeneration = detectDeviceGeneration();
+    host.systemVersion43To50 = IsSystemVersionInRange("4.3", "5.0");
+    return CreateGLES11GfxDevice(host);
 }
 
 GfxDevice* CreateGLES20Device()
@@ -97,17 +103,23 @@ void GfxDeviceInvalidateState()
         GetGfxDevice().InvalidateState();
 }
 
-RenderSurfaceBase* CreateRenderColorSurfaceGLES11(RenderSurfaceBase*, unsigned, unsigned, int, int, bool) { return nullptr; }
+RenderSurfaceBase* CreateRenderColorSurfaceGLES11(RenderSurfaceBase* surface, unsigned texture, unsigned renderBuffer, int width, int height, bool use32Bit)
+{
+    return CreateShellColorSurfaceGLES11(surface, texture, renderBuffer, width, height, use32Bit);
+}
 RenderSurfaceBase* CreateRenderColorSurfaceGLES20(RenderSurfaceBase* surface, unsigned texture, unsigned renderBuffer, int width, int height, bool use32Bit)
 {
     return CreateShellColorSurfaceGLES2(surface, texture, renderBuffer, width, height, use32Bit);
 }
-RenderSurfaceBase* CreateRenderDepthSurfaceGLES11(RenderSurfaceBase*, unsigned, unsigned, int, int, bool) { return nullptr; }
+RenderSurfaceBase* CreateRenderDepthSurfaceGLES11(RenderSurfaceBase* surface, unsigned texture, unsigned renderBuffer, int width, int height, bool use24Bit)
+{
+    return CreateShellDepthSurfaceGLES11(surface, texture, renderBuffer, width, height, use24Bit);
+}
 RenderSurfaceBase* CreateRenderDepthSurfaceGLES20(RenderSurfaceBase* surface, unsigned texture, unsigned renderBuffer, int width, int height, bool use24Bit)
 {
     return CreateShellDepthSurfaceGLES2(surface, texture, renderBuffer, width, height, use24Bit);
 }
-void DestroyRenderColorSurfaceGLES11(RenderSurfaceBase*) {}
+void DestroyRenderColorSurfaceGLES11(RenderSurfaceBase* surface) { DestroyShellSurfaceGLES11(surface); }
 void DestroyRenderColorSurfaceGLES20(RenderSurfaceBase* surface) { DestroyShellSurfaceGLES2(surface); }
-void DestroyRenderDepthSurfaceGLES11(RenderSurfaceBase*) {}
+void DestroyRenderDepthSurfaceGLES11(RenderSurfaceBase* surface) { DestroyShellSurfaceGLES11(surface); }
 void DestroyRenderDepthSurfaceGLES20(RenderSurfaceBase* surface) { DestroyShellSurfaceGLES2(surface); }

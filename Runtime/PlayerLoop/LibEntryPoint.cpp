@@ -15,6 +15,8 @@
 #include "Runtime/PlayerLoop/EngineSetup.h"
 #include "Runtime/PlayerLoop/FrameTimeReport.h"
 #include "Runtime/PlayerLoop/GfxDeviceEntryPoints.h"
+#include "Runtime/GfxDevice/opengles11/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles11/RenderSurfaceGLES11.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Math/Rect.h"
@@ -337,6 +339,13 @@ namespace
             return nullptr;
         return static_cast<GfxDeviceGLES20*>(&GetGfxDevice());
     }
+
+    GfxDeviceGLES* GetGLES11Device()
+    {
+        if (!HasGfxDevice() || GetGfxDevice().GetRenderer() != kGfxRendererOpenGLES)
+            return nullptr;
+        return static_cast<GfxDeviceGLES*>(&GetGfxDevice());
+    }
 }
 
 int CreateTextureIDForShell()
@@ -361,12 +370,19 @@ void SetDeviceDefaultFramebuffer(unsigned framebuffer)
 {
     if (GfxDeviceGLES20* device = GetGLES20Device())
         device->SetDefaultFramebuffer(framebuffer);
+    else if (GetGLES11Device() != nullptr)
+        SetDefaultFramebufferGLES11(framebuffer);
 }
 
 void ClearColorForShell(float r, float g, float b, float a)
 {
     const float color[4] = {r, g, b, a};
     if (GfxDeviceGLES20* device = GetGLES20Device())
+    {
+        device->Clear(kGfxClearColor, color, 1.0f, 0);
+        return;
+    }
+    if (GfxDeviceGLES* device = GetGLES11Device())
     {
         device->Clear(kGfxClearColor, color, 1.0f, 0);
         return;
@@ -389,6 +405,9 @@ void DisableDepthTestForShellDraw()
 void ShellChangedGLState()
 {
     if (GfxDeviceGLES20* device = GetGLES20Device())
+        device->InvalidateState();
+    // The ES 1.1 blit draws with the fixed pipeline behind the device's back.
+    else if (GfxDeviceGLES* device = GetGLES11Device())
         device->InvalidateState();
 }
 

@@ -29,9 +29,9 @@
 
 namespace
 {
-    std::string StringOrUnknown(GLenum name)
+    std::string StringOrUnknown(GLStringQuery query, GLenum name)
     {
-        const char* text = reinterpret_cast<const char*>(gGL.GetString(name));
+        const char* text = reinterpret_cast<const char*>(query(name));
         return text != nullptr ? std::string(text) : std::string("<unknown>");
     }
 
@@ -96,18 +96,20 @@ namespace
     };
 }
 
-void ReadGLStrings(GfxCaps& caps, int physicalMemoryMB)
+void ReadGLStrings(GfxCaps& caps, int physicalMemoryMB, GLStringQuery query)
 {
-    caps.rendererName = StringOrUnknown(GL_RENDERER);
-    caps.vendorName = StringOrUnknown(GL_VENDOR);
-    caps.versionString = StringOrUnknown(GL_VERSION);
+    if (query == nullptr)
+        query = gGL.GetString;
+    caps.rendererName = StringOrUnknown(query, GL_RENDERER);
+    caps.vendorName = StringOrUnknown(query, GL_VENDOR);
+    caps.versionString = StringOrUnknown(query, GL_VERSION);
     caps.fullVersionString = caps.versionString;
     caps.driverVersionString = DriverVersionFromVersionString(caps.versionString);
 
     PrintConsole("Renderer: %s\n", caps.rendererName.c_str());
     PrintConsole("Vendor:   %s\n", caps.vendorName.c_str());
     PrintConsole("Version:  %s\n", caps.versionString.c_str());
-    const char* extensions = reinterpret_cast<const char*>(gGL.GetString(GL_EXTENSIONS));
+    const char* extensions = reinterpret_cast<const char*>(query(GL_EXTENSIONS));
     if (extensions != nullptr)
         PrintConsoleLineByLine(extensions, -1);
     else

@@ -104,12 +104,10 @@ const uint8_t* PrepareLevel(const UploadFormatGLES20& up, int format, const uint
         if (scratch.size() < need)
             scratch.resize(need);
         DecompressNativeTextureFormat(format, w, h, src, GetLevelByteSize(format, w, h), w, h, scratch.data());
+        // The decoder writes R, G, B, A, the order the upload wants: the channels are
+        // announced but stay as they are.
         if (swapDXT && (format == 11 || format == 12))
-        {
             PrintConsole("swapping DXT channels\n");
-            for (size_t i = 0; i < size_t(w) * size_t(h); ++i)
-                std::reverse(scratch.data() + i * 4, scratch.data() + i * 4 + 4);
-        }
         return scratch.data();
     }
     if (up.format != format)
