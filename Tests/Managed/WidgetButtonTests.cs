@@ -338,6 +338,27 @@ namespace VireoEngineTests
         }
 
         [Test]
+        public void AnObjectSwitchRebuildsThePanelOfTheObjectItActivates()
+        {
+            UITickBox box = NewBox("Box", Make("Holder", null), true);
+            UIWidgetPanel panel = NewPanel();
+            GameObject shown = Make("Shown", panel.gameObject);
+            shown.AddComponent<UITextureWidget>().Material = NewMaterial("Shown", NewTexture(4, 4));
+            shown.SetActive(false);
+            GameObject far = Make("Far", null);
+            UITickBoxObjectSwitch objects = far.AddComponent<UITickBoxObjectSwitch>();
+            objects.switchTarget = shown;
+            objects.invert = true;
+            box.receiver = far;
+            Frames(2);
+            Assert.IsFalse(shown.activeSelf, "ticked, inverted");
+            Assert.AreEqual(0, panel.Batches.Count);
+            box.IsTicked = false;
+            Assert.IsTrue(shown.activeSelf);
+            Assert.AreEqual(1, panel.Batches.Count, "built at once, before the panel's next frame");
+        }
+
+        [Test]
         public void TheTickAnimationPlaysForwardsWhenTickedAndBackwardsWhenNot()
         {
             UITickBox box = NewBox("Box", Make("Holder", null), false);
