@@ -132,6 +132,19 @@ public class ButtonLog : MonoBehaviour
     void OnUISelect(bool on) { Debug.Log("ui " + name + " select " + on); }
 }
 
+// The kit's own reports, apart from the raw events: the relay's click, the tick box's changes
+// and the tint the button's label shows at the end of each frame.
+public class KitLog : MonoBehaviour
+{
+    public UIWidget face;
+
+    void LateUpdate()
+    {
+        Color c = face.Color;
+        Debug.Log("kit tint frame " + Time.frameCount + " " + Mathf.RoundToInt(c.r * 100f) + " " + Mathf.RoundToInt(c.g * 100f) + " " + Mathf.RoundToInt(c.b * 100f));
+    }
+}
+
 public class ButtonScene : MonoBehaviour
 {
     public UITypeface kitFont;
@@ -150,8 +163,38 @@ public class ButtonScene : MonoBehaviour
         label.Text = "OK";
         label.CachedTransform.localScale = new Vector3(200f, 200f, 1f);
         button.AddComponent<ButtonLog>();
+        // The tint changes at once, so each frame's colour is exact whatever the frames' real time.
+        UIStateButton tint = button.AddComponent<UIStateButton>();
+        tint.tweenTarget = label.gameObject;
+        tint.fadeTime = 0f;
+        UITickBox tick = button.AddComponent<UITickBox>();
+        tick.startsTicked = false;
+        tick.stateChanged = delegate(bool on) { Debug.Log("kit ticked " + on + " frame " + Time.frameCount + " scale " + Time.timeScale); };
+        UIEventRelay.Get(button).Clicked = delegate(GameObject go) { Debug.Log("kit relay clicked " + go.name + " frame " + Time.frameCount); };
+        button.AddComponent<KitLog>().face = label;
         BoxCollider box = UIKitTools.FitWidgetCollider(button);
         Debug.Log("ui collider " + Mathf.RoundToInt(box.size.x) + "x" + Mathf.RoundToInt(box.size.y) + " camera " + UICamera.CameraForLayer(0).name);
+    }
+}
+)";
+
+    // The real player has no scripted touches: this script hands the button the press message
+    // the UI camera sends, and photographs the tint it gets.
+    const char* const kButtonShot = R"(using VireoEngine;
+
+public class ButtonShot : MonoBehaviour
+{
+    int frame;
+
+    void Update()
+    {
+        ++frame;
+        if (frame == 3)
+            GameObject.Find("Button").SendMessage("OnUIPress", true, SendMessageOptions.RequireReceiver);
+        if (frame == 5)
+            Application.CaptureScreenshot("pressed.png");
+        if (frame == 8)
+            Application.Quit();
     }
 }
 )";
@@ -211,6 +254,19 @@ public class ButtonScene : MonoBehaviour
                 {"Shaders/WidgetTexture.shader", shader},
                 {"Scripts/Buttons.cs", kButtons},
             });
+            const std::string shot = s_Folder->Path() + "/WidgetButtonShot";
+            WriteProject(shot, {
+                {"project.json", R"({"name": "WidgetButtonShot", "levels": ["Scenes/Buttons.scene"], "libraries": ["VireoWidgets.dll"]})"},
+                {"Scenes/Buttons.scene", R"({"objects": [
+  {"name": "UI Camera", "components": [{"class": "Transform", "m_LocalPosition": [0, 0, -10]},
+    {"class": "Camera", "m_ClearFlags": 2, "m_BackGroundColor": [0, 0, 0, 1], "near clip plane": 0.1, "far clip plane": 100},
+    {"script": "ButtonScene", "kitFont": {"asset": "Fonts/Kit.bmfont"}}, {"script": "ButtonShot"}]}
+]})"},
+                {"Fonts/Kit.bmfont", kFont},
+                {"Shaders/WidgetTexture.shader", shader},
+                {"Scripts/Buttons.cs", kButtons},
+                {"Scripts/ButtonShot.cs", kButtonShot},
+            });
             const fs::path bundle = fs::path(s_Folder->Path()) / "bundle";
             fs::create_directories(bundle);
             std::error_code error;
@@ -226,6 +282,15 @@ public class ButtonScene : MonoBehaviour
             const std::string buttonsLog = s_Folder->Path() + "/buttons-builder.txt";
             s_ButtonsStatus = RunProgram({VIREO_DATA_BUILDER, "project", buttons, (s_Buttons / "Data").string()}, {}, buttonsLog);
             s_ButtonsLog = ReadFile(buttonsLog);
+            s_Shot = fs::path(s_Folder->Path()) / "shot";
+            fs::create_directories(s_Shot);
+            s_ShotProgram = (s_Shot / "Vireo").string();
+            fs::create_hard_link(VIREO_PLAYER_PROGRAM, s_ShotProgram, error);
+            if (error)
+                fs::copy_file(VIREO_PLAYER_PROGRAM, s_ShotProgram, error);
+            const std::string shotLog = s_Folder->Path() + "/shot-builder.txt";
+            s_ShotStatus = RunProgram({VIREO_DATA_BUILDER, "project", shot, (s_Shot / "Data").string()}, {}, shotLog);
+            s_ShotLog = ReadFile(shotLog);
         }
 
         static void TearDownTestSuite()
@@ -242,15 +307,16 @@ public class ButtonScene : MonoBehaviour
         }
 
         static ScopedTestFolder* s_Folder;
-        static std::string s_Program, s_BuilderLog, s_ButtonsLog;
-        static fs::path s_Buttons;
-        static int s_BuilderStatus, s_ButtonsStatus;
+        static std::string s_Program, s_BuilderLog, s_ButtonsLog, s_ShotProgram, s_ShotLog;
+        static fs::path s_Buttons, s_Shot;
+        static int s_BuilderStatus, s_ButtonsStatus, s_ShotStatus;
     };
 
     ScopedTestFolder* WidgetTextRun::s_Folder = nullptr;
-    std::string WidgetTextRun::s_Program, WidgetTextRun::s_BuilderLog, WidgetTextRun::s_ButtonsLog;
-    fs::path WidgetTextRun::s_Buttons;
-    int WidgetTextRun::s_BuilderStatus = -1, WidgetTextRun::s_ButtonsStatus = -1;
+    std::string WidgetTextRun::s_Program, WidgetTextRun::s_BuilderLog, WidgetTextRun::s_ButtonsLog, WidgetTextRun::s_ShotProgram,
+        WidgetTextRun::s_ShotLog;
+    fs::path WidgetTextRun::s_Buttons, WidgetTextRun::s_Shot;
+    int WidgetTextRun::s_BuilderStatus = -1, WidgetTextRun::s_ButtonsStatus = -1, WidgetTextRun::s_ShotStatus = -1;
 
     struct Quad
     {
@@ -382,5 +448,63 @@ public class ButtonScene : MonoBehaviour
         EXPECT_EQ("press True frame 11", events[4]);
         EXPECT_EQ("press False frame 12", events[5]);
         EXPECT_EQ("click frame 12 scale 0", events[6]);
+
+        // The state button's label shows the pressed grey while the finger is down and its own
+        // white again after the release; the relay clicks and the tick box toggles, at time
+        // scale 0 as well.
+        std::map<int, std::string> tints;
+        std::vector<std::string> kit;
+        std::istringstream again(output);
+        for (std::string line; std::getline(again, line);)
+        {
+            int frame = 0, r = 0, g = 0, b = 0;
+            const size_t at = line.find("kit ");
+            if (at == std::string::npos)
+                continue;
+            if (std::sscanf(line.c_str() + at, "kit tint frame %d %d %d %d", &frame, &r, &g, &b) == 4)
+                tints[frame] = std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b);
+            else
+                kit.push_back(line.substr(at + 4));
+        }
+        EXPECT_EQ("100 100 100", tints[4]) << output;
+        EXPECT_EQ("50 50 50", tints[5]) << output;
+        EXPECT_EQ("100 100 100", tints[6]) << output;
+        EXPECT_EQ("50 50 50", tints[11]) << output;
+        EXPECT_EQ("100 100 100", tints[12]) << output;
+        const std::vector<std::string> expected = {"ticked False frame 1 scale 1", "ticked True frame 6 scale 1", "relay clicked Button frame 6",
+                                                   "ticked False frame 12 scale 0", "relay clicked Button frame 12"};
+        EXPECT_EQ(expected, kit) << output;
+    }
+}
+
+namespace
+{
+    // The 'OK' label sits in the middle of the screen. Pressed, the state button tints it the
+    // engine's grey: its glyphs show grey and none of their pixels is white any more, while the
+    // same label unpressed in the text run above draws white.
+    TEST_F(WidgetTextRun, APressedStateButtonShowsItsTintOnScreen)
+    {
+        ASSERT_EQ(0, s_ShotStatus) << s_ShotLog;
+        const std::string home = Home("shot");
+        const std::string out = s_Folder->Path() + "/shot-out.txt";
+        const int status = RunProgram({s_ShotProgram}, {{"HOME", home.c_str()}, {"XDG_DATA_HOME", home.c_str()},
+                                                        {"XDG_CONFIG_HOME", home.c_str()}, {"XDG_CACHE_HOME", home.c_str()},
+                                                        {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}},
+                                      out);
+        const std::string output = ReadFile(out);
+        ASSERT_EQ(0, status) << output;
+        Picture p;
+        ASSERT_TRUE(ReadPicture(Find(home, "pressed.png"), p)) << output;
+        int grey = 0, white = 0;
+        for (int y = p.height / 2 - 60; y < p.height / 2 + 60; ++y)
+            for (int x = p.width / 2 - 120; x < p.width / 2 + 120; ++x)
+            {
+                const unsigned char* px = p.At(x, y);
+                const bool neutral = std::abs(int(px[0]) - int(px[1])) <= 3 && std::abs(int(px[1]) - int(px[2])) <= 3;
+                grey += neutral && px[0] >= 120 && px[0] <= 136 ? 1 : 0;
+                white += px[0] > 160 || px[1] > 160 || px[2] > 160 ? 1 : 0;
+            }
+        EXPECT_GT(grey, 100) << output;
+        EXPECT_EQ(0, white) << output;
     }
 }
