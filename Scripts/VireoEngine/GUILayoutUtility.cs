@@ -32,6 +32,23 @@ namespace VireoEngine
         }
     }
 
+    // The four margins of a laid-out element, as plain values.
+    internal struct GUILayoutMargins
+    {
+        public int left, right, top, bottom;
+
+        public GUILayoutMargins(int left, int right, int top, int bottom)
+        {
+            this.left = left;
+            this.right = right;
+            this.top = top;
+            this.bottom = bottom;
+        }
+
+        public int horizontal { get { return left + right; } }
+        public int vertical { get { return top + bottom; } }
+    }
+
     // One element of the automatic layout: its size limits, stretch weights and the rectangle
     // finally placed.
     internal class GUILayoutItem
@@ -60,6 +77,18 @@ namespace VireoEngine
             this.minHeight = minHeight;
             this.maxHeight = maxHeight;
             this.style = style;
+            ApplySizeOptions(options);
+        }
+
+        // As above, with the style's metrics already read by the caller.
+        internal GUILayoutItem(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style,
+                               ref Internal_LayoutMetrics metrics, GUILayoutSizeOption[] options)
+        {
+            this.minWidth = minWidth;
+            this.maxWidth = maxWidth;
+            this.minHeight = minHeight;
+            this.maxHeight = maxHeight;
+            ApplyStyleMetrics(style, ref metrics);
             ApplySizeOptions(options);
         }
 
@@ -123,10 +152,17 @@ namespace VireoEngine
                 maxHeight = minHeight;
         }
 
-        public virtual void ApplyStyle(GUIStyle style)
+        public void ApplyStyle(GUIStyle style)
         {
-            stretchX = style.fixedWidth == 0f && style.stretchWidth ? 1 : 0;
-            stretchY = style.fixedHeight == 0f && style.stretchHeight ? 1 : 0;
+            Internal_LayoutMetrics metrics;
+            style.GetLayoutMetrics(out metrics);
+            ApplyStyleMetrics(style, ref metrics);
+        }
+
+        internal virtual void ApplyStyleMetrics(GUIStyle style, ref Internal_LayoutMetrics metrics)
+        {
+            stretchX = metrics.fixedWidth == 0f && metrics.stretchWidth != 0 ? 1 : 0;
+            stretchY = metrics.fixedHeight == 0f && metrics.stretchHeight != 0 ? 1 : 0;
             m_Style = style;
         }
 
@@ -135,6 +171,17 @@ namespace VireoEngine
         public virtual void MeasureHeight() { }
         public virtual void MeasureWidth() { }
         public virtual RectOffset Margin { get { return style.margin; } }
+
+        // The margins the layout works with; read once per layout pass (see GUIStyle.GetPassMetrics).
+        internal virtual GUILayoutMargins LayoutMargin
+        {
+            get
+            {
+                Internal_LayoutMetrics m;
+                style.GetPassMetrics(out m);
+                return new GUILayoutMargins(m.marginLeft, m.marginRight, m.marginTop, m.marginBottom);
+            }
+        }
 
         public override string ToString()
         {
@@ -151,6 +198,8 @@ namespace VireoEngine
     {
         public List<GUILayoutItem> children = new List<GUILayoutItem>();
         public RectOffset ownMargin = new RectOffset();
+        // The values of ownMargin, kept beside it so that the layout reads no native record.
+        GUILayoutMargins m_OwnMargin;
         public bool vertical = true;
         public bool zeroOrigin;
         public float spacing;
@@ -208,17 +257,28 @@ namespace VireoEngine
             }
         }
 
-        public override void ApplyStyle(GUIStyle style)
+        internal override void ApplyStyleMetrics(GUIStyle style, ref Internal_LayoutMetrics metrics)
         {
-            base.ApplyStyle(style);
-            RectOffset m = style.margin;
-            ownMargin.left = m.left;
-            ownMargin.right = m.right;
-            ownMargin.top = m.top;
-            ownMargin.bottom = m.bottom;
+            base.ApplyStyleMetrics(style, ref metrics);
+            SetOwnMarginX(metrics.marginLeft, metrics.marginRight);
+            SetOwnMarginY(metrics.marginTop, metrics.marginBottom);
+        }
+
+        void SetOwnMarginX(int left, int right)
+        {
+            ownMargin.left = m_OwnMargin.left = left;
+            ownMargin.right = m_OwnMargin.right = right;
+        }
+
+        void SetOwnMarginY(int top, int bottom)
+        {
+            ownMargin.top = m_OwnMargin.top = top;
+            ownMargin.bottom = m_OwnMargin.bottom = bottom;
         }
 
         public override RectOffset Margin { get { return ownMargin; } }
+
+        internal override GUILayoutMargins LayoutMargin { get { return m_OwnMargin; } }
 
         public void AddChild(GUILayoutItem item) { children.Add(item); }
         public void RewindCursor() { cursor = 0; }
@@ -235,10 +295,11 @@ namespace VireoEngine
 
         public override void MeasureWidth()
         {
-            GUIStyle s = style;
+            Internal_LayoutMetrics s;
+            style.GetPassMetrics(out s);
             if (children.Count == 0)
             {
-                minWidth = maxWidth = s.padding.horizontal;
+                minWidth = maxWidth = s.paddingLeft + s.paddingRight;
                 return;
             }
             GUIStyle gap = GUILayoutUtility.gapStyle;
@@ -251,7 +312,7 @@ namespace VireoEngine
                 foreach (GUILayoutItem child in children)
                 {
                     child.MeasureWidth();
-                    RectOffset m = child.Margin;
+                    GUILayoutMargins m = child.LayoutMargin;
                     if (!child.IsGap(gap))
                     {
                         if (first)
@@ -280,7 +341,7 @@ namespace VireoEngine
                 foreach (GUILayoutItem child in children)
                 {
                     child.MeasureWidth();
-                    RectOffset m = child.Margin;
+                    GUILayoutMargins m = child.LayoutMargin;
                     if (!child.IsGap(gap))
                     {
                         int margin = first ? 0 : Math.Max(lastMargin, m.left);
@@ -298,25 +359,24 @@ namespace VireoEngine
                 }
                 childMinWidth -= spacing;
                 childMaxWidth -= spacing;
-                leftMargin = children[0].Margin.left;
+                leftMargin = children[0].LayoutMargin.left;
                 rightMargin = lastMargin;
             }
             float leftPad, rightPad;
             if (Styled || heightOptionSet)
             {
-                leftPad = Math.Max(s.padding.left, leftMargin);
-                rightPad = Math.Max(s.padding.right, rightMargin);
+                leftPad = Math.Max(s.paddingLeft, leftMargin);
+                rightPad = Math.Max(s.paddingRight, rightMargin);
             }
             else
             {
-                ownMargin.left = leftMargin;
-                ownMargin.right = rightMargin;
+                SetOwnMarginX(leftMargin, rightMargin);
                 leftPad = rightPad = 0f;
             }
             minWidth = Math.Max(minWidth, childMinWidth + leftPad + rightPad);
             if (maxWidth == 0f)
             {
-                stretchX += stretchCountX + (s.stretchWidth ? 1 : 0);
+                stretchX += stretchCountX + (s.stretchWidth != 0 ? 1 : 0);
                 maxWidth = childMaxWidth + leftPad + rightPad;
             }
             else
@@ -333,10 +393,11 @@ namespace VireoEngine
 
         public override void MeasureHeight()
         {
-            GUIStyle s = style;
+            Internal_LayoutMetrics s;
+            style.GetPassMetrics(out s);
             if (children.Count == 0)
             {
-                minHeight = maxHeight = s.padding.vertical;
+                minHeight = maxHeight = s.paddingTop + s.paddingBottom;
                 return;
             }
             GUIStyle gap = GUILayoutUtility.gapStyle;
@@ -350,7 +411,7 @@ namespace VireoEngine
                 foreach (GUILayoutItem child in children)
                 {
                     child.MeasureHeight();
-                    RectOffset m = child.Margin;
+                    GUILayoutMargins m = child.LayoutMargin;
                     if (!child.IsGap(gap))
                     {
                         int margin = first ? 0 : Math.Max(lastMargin, m.top);
@@ -368,7 +429,7 @@ namespace VireoEngine
                 }
                 childMinHeight -= spacing;
                 childMaxHeight -= spacing;
-                topMargin = children[0].Margin.top;
+                topMargin = children[0].LayoutMargin.top;
                 bottomMargin = lastMargin;
             }
             else
@@ -377,7 +438,7 @@ namespace VireoEngine
                 foreach (GUILayoutItem child in children)
                 {
                     child.MeasureHeight();
-                    RectOffset m = child.Margin;
+                    GUILayoutMargins m = child.LayoutMargin;
                     if (!child.IsGap(gap))
                     {
                         if (first)
@@ -400,19 +461,18 @@ namespace VireoEngine
             float topPad, bottomPad;
             if (Styled || widthOptionSet)
             {
-                topPad = Math.Max(s.padding.top, topMargin);
-                bottomPad = Math.Max(s.padding.bottom, bottomMargin);
+                topPad = Math.Max(s.paddingTop, topMargin);
+                bottomPad = Math.Max(s.paddingBottom, bottomMargin);
             }
             else
             {
-                ownMargin.top = topMargin;
-                ownMargin.bottom = bottomMargin;
+                SetOwnMarginY(topMargin, bottomMargin);
                 topPad = bottomPad = 0f;
             }
             minHeight = Math.Max(minHeight, childMinHeight + topPad + bottomPad);
             if (maxHeight == 0f)
             {
-                stretchY += stretchCountY + (s.stretchHeight ? 1 : 0);
+                stretchY += stretchCountY + (s.stretchHeight != 0 ? 1 : 0);
                 maxHeight = childMaxHeight + topPad + bottomPad;
             }
             else
@@ -432,26 +492,26 @@ namespace VireoEngine
             base.PlaceHorizontally(x, width);
             if (zeroOrigin)
                 x = 0f;
-            GUIStyle s = style;
+            Internal_LayoutMetrics s;
+            style.GetPassMetrics(out s);
             if (vertical)
             {
                 if (Styled)
                 {
-                    RectOffset pad = s.padding;
                     foreach (GUILayoutItem child in children)
                     {
-                        RectOffset m = child.Margin;
-                        float left = Math.Max(m.left, pad.left);
-                        PlaceAcross(child, x + left, width - Math.Max(m.right, pad.right) - left);
+                        GUILayoutMargins m = child.LayoutMargin;
+                        float left = Math.Max(m.left, s.paddingLeft);
+                        PlaceAcross(child, x + left, width - Math.Max(m.right, s.paddingRight) - left);
                     }
                 }
                 else
                 {
-                    float x1 = x - ownMargin.left;
-                    float w1 = width + ownMargin.horizontal;
+                    float x1 = x - m_OwnMargin.left;
+                    float w1 = width + m_OwnMargin.horizontal;
                     foreach (GUILayoutItem child in children)
                     {
-                        RectOffset m = child.Margin;
+                        GUILayoutMargins m = child.LayoutMargin;
                         PlaceAcross(child, x1 + m.left, w1 - m.horizontal);
                     }
                 }
@@ -459,12 +519,11 @@ namespace VireoEngine
             }
             if (Styled)
             {
-                RectOffset pad = s.padding;
-                float padLeft = pad.left, padRight = pad.right;
+                float padLeft = s.paddingLeft, padRight = s.paddingRight;
                 if (children.Count > 0)
                 {
-                    padLeft = Math.Max(padLeft, children[0].Margin.left);
-                    padRight = Math.Max(padRight, children[children.Count - 1].Margin.right);
+                    padLeft = Math.Max(padLeft, children[0].LayoutMargin.left);
+                    padRight = Math.Max(padRight, children[children.Count - 1].LayoutMargin.right);
                 }
                 x += padLeft;
                 width -= padRight + padLeft;
@@ -484,7 +543,7 @@ namespace VireoEngine
                 float w = Mathf.Lerp(child.minWidth, child.maxWidth, t) + extra * child.stretchX;
                 if (!child.IsGap(gap))
                 {
-                    RectOffset m = child.Margin;
+                    GUILayoutMargins m = child.LayoutMargin;
                     int margin = first ? 0 : Math.Max(lastMargin, m.left);
                     first = false;
                     x += margin;
@@ -518,26 +577,26 @@ namespace VireoEngine
                 return;
             if (zeroOrigin)
                 y = 0f;
-            GUIStyle s = style;
+            Internal_LayoutMetrics s;
+            style.GetPassMetrics(out s);
             if (!vertical)
             {
                 if (Styled)
                 {
-                    RectOffset pad = s.padding;
                     foreach (GUILayoutItem child in children)
                     {
-                        RectOffset m = child.Margin;
-                        float top = Math.Max(m.top, pad.top);
-                        PlaceDown(child, y + top, height - Math.Max(m.bottom, pad.bottom) - top);
+                        GUILayoutMargins m = child.LayoutMargin;
+                        float top = Math.Max(m.top, s.paddingTop);
+                        PlaceDown(child, y + top, height - Math.Max(m.bottom, s.paddingBottom) - top);
                     }
                 }
                 else
                 {
-                    float y1 = y - ownMargin.top;
-                    float h1 = height + ownMargin.vertical;
+                    float y1 = y - m_OwnMargin.top;
+                    float h1 = height + m_OwnMargin.vertical;
                     foreach (GUILayoutItem child in children)
                     {
-                        RectOffset m = child.Margin;
+                        GUILayoutMargins m = child.LayoutMargin;
                         PlaceDown(child, y1 + m.top, h1 - m.vertical);
                     }
                 }
@@ -545,9 +604,8 @@ namespace VireoEngine
             }
             if (Styled)
             {
-                RectOffset pad = s.padding;
-                float padTop = Math.Max(pad.top, children[0].Margin.top);
-                float padBottom = Math.Max(pad.bottom, children[children.Count - 1].Margin.bottom);
+                float padTop = Math.Max(s.paddingTop, children[0].LayoutMargin.top);
+                float padBottom = Math.Max(s.paddingBottom, children[children.Count - 1].LayoutMargin.bottom);
                 y += padTop;
                 height -= padBottom + padTop;
             }
@@ -566,7 +624,7 @@ namespace VireoEngine
                 float h = Mathf.Lerp(child.minHeight, child.maxHeight, t) + extra * child.stretchY;
                 if (!child.IsGap(gap))
                 {
-                    RectOffset m = child.Margin;
+                    GUILayoutMargins m = child.LayoutMargin;
                     int margin = first ? 0 : Math.Max(lastMargin, m.top);
                     first = false;
                     y += margin;
@@ -628,7 +686,7 @@ namespace VireoEngine
         {
             float cw = width;
             if (showVerticalScrollbar)
-                cw -= verticalScrollbarStyle.fixedWidth + verticalScrollbarStyle.margin.left;
+                cw -= VerticalBarWidth;
             if (allowHorizontalScroll && cw < measuredMinWidth)
             {
                 showHorizontalScrollbar = true;
@@ -654,7 +712,22 @@ namespace VireoEngine
 
         float HorizontalBarHeight
         {
-            get { return horizontalScrollbarStyle.fixedHeight + horizontalScrollbarStyle.margin.top; }
+            get
+            {
+                Internal_LayoutMetrics m;
+                horizontalScrollbarStyle.GetPassMetrics(out m);
+                return m.fixedHeight + m.marginTop;
+            }
+        }
+
+        float VerticalBarWidth
+        {
+            get
+            {
+                Internal_LayoutMetrics m;
+                verticalScrollbarStyle.GetPassMetrics(out m);
+                return m.fixedWidth + m.marginLeft;
+            }
         }
 
         public override void MeasureHeight()
@@ -691,7 +764,7 @@ namespace VireoEngine
             {
                 if (!showHorizontalScrollbar && !showVerticalScrollbar)
                 {
-                    clientWidth = rect.width - verticalScrollbarStyle.fixedWidth - verticalScrollbarStyle.margin.left;
+                    clientWidth = rect.width - VerticalBarWidth;
                     if (clientWidth < measuredMinWidth)
                         clientWidth = measuredMinWidth;
                     float keptWidth = rect.width;
@@ -730,6 +803,16 @@ namespace VireoEngine
 
         public GUILayoutWrappedItem(GUIStyle style, GUIContent content, GUILayoutSizeOption[] options)
             : base(0f, 0f, 0f, 0f, style)
+        {
+            this.content = new GUIContent(content);
+            ApplySizeOptions(options);
+            presetMinHeight = minHeight;
+            presetMaxHeight = maxHeight;
+        }
+
+        internal GUILayoutWrappedItem(GUIStyle style, ref Internal_LayoutMetrics metrics, GUIContent content,
+                                      GUILayoutSizeOption[] options)
+            : base(0f, 0f, 0f, 0f, style, ref metrics, null)
         {
             this.content = new GUIContent(content);
             ApplySizeOptions(options);
@@ -921,20 +1004,39 @@ namespace VireoEngine
             EventType type = Event.current.type;
             if (type == EventType.Layout)
             {
-                if (style.isHeightDependentOnWidth)
+                Internal_LayoutMetrics metrics;
+                style.GetLayoutMetrics(out metrics);
+                if (metrics.isHeightDependentOnWidth)
                 {
-                    currentCache.top.AddChild(new GUILayoutWrappedItem(style, content, options));
+                    currentCache.top.AddChild(new GUILayoutWrappedItem(style, ref metrics, content, options));
                 }
                 else
                 {
-                    Vector2 size = style.CalcSize(content);
-                    currentCache.top.AddChild(new GUILayoutItem(size.x, size.x, size.y, size.y, style, options));
+                    // Fixed width and height options replace the measured size whatever it is:
+                    // the text is then not measured.
+                    Vector2 size = FixesWidthAndHeight(options) ? Vector2.zero : style.CalcSize(content);
+                    currentCache.top.AddChild(new GUILayoutItem(size.x, size.x, size.y, size.y, style, ref metrics, options));
                 }
                 return placeholderRect;
             }
             if (type == EventType.Used)
                 return placeholderRect;
             return currentCache.top.NextChild().rect;
+        }
+
+        static bool FixesWidthAndHeight(GUILayoutSizeOption[] options)
+        {
+            if (options == null)
+                return false;
+            bool width = false, height = false;
+            foreach (GUILayoutSizeOption option in options)
+            {
+                if (option.kind == GUILayoutSizeOptionKind.FixedWidth)
+                    width = true;
+                else if (option.kind == GUILayoutSizeOptionKind.FixedHeight)
+                    height = true;
+            }
+            return width && height;
         }
 
         internal static Rect ReserveRect(float width, float height, GUIStyle style, GUILayoutSizeOption[] options)
@@ -948,7 +1050,9 @@ namespace VireoEngine
             EventType type = Event.current.type;
             if (type == EventType.Layout)
             {
-                currentCache.top.AddChild(new GUILayoutItem(minWidth, maxWidth, minHeight, maxHeight, style, options));
+                Internal_LayoutMetrics metrics;
+                style.GetLayoutMetrics(out metrics);
+                currentCache.top.AddChild(new GUILayoutItem(minWidth, maxWidth, minHeight, maxHeight, style, ref metrics, options));
                 return placeholderRect;
             }
             if (type == EventType.Used)
@@ -957,6 +1061,20 @@ namespace VireoEngine
         }
 
         internal static void LayoutScreen()
+        {
+            bool began = GUIStyle.BeginLayoutPass();
+            try
+            {
+                LayoutScreenInPass();
+            }
+            finally
+            {
+                if (began)
+                    GUIStyle.EndLayoutPass();
+            }
+        }
+
+        static void LayoutScreenInPass()
         {
             GUILayoutStack t = currentCache.top;
             if (t.windowId == -1)
@@ -974,6 +1092,20 @@ namespace VireoEngine
         }
 
         internal static void LayoutFullWindow()
+        {
+            bool began = GUIStyle.BeginLayoutPass();
+            try
+            {
+                LayoutFullWindowInPass();
+            }
+            finally
+            {
+                if (began)
+                    GUIStyle.EndLayoutPass();
+            }
+        }
+
+        static void LayoutFullWindowInPass()
         {
             GUILayoutStack t = currentCache.top;
             t.MeasureWidth();

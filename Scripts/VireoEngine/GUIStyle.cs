@@ -85,6 +85,29 @@ namespace VireoEngine
         public int drawSelectionAsComposition;
     }
 
+    // What the automatic layout reads of a style, filled by one native call; the layout is
+    // pinned on both sides.
+    [StructLayout(LayoutKind.Sequential)]
+    internal struct Internal_LayoutMetrics
+    {
+        public int marginLeft, marginRight, marginTop, marginBottom;
+        public int paddingLeft, paddingRight, paddingTop, paddingBottom;
+        public float fixedWidth;
+        public float fixedHeight;
+        public int stretchWidth;
+        public int stretchHeight;
+        public int wordWrap;
+        public int imagePosition;
+
+        public int marginHorizontal { get { return marginLeft + marginRight; } }
+        public int marginVertical { get { return marginTop + marginBottom; } }
+
+        public bool isHeightDependentOnWidth
+        {
+            get { return fixedHeight == 0f && wordWrap != 0 && imagePosition != (int)ImagePosition.ImageOnly; }
+        }
+    }
+
     // How one kind of control looks; a handle on its native style record, which it owns.
     [Serializable]
     [StructLayout(LayoutKind.Sequential)]
@@ -222,6 +245,51 @@ namespace VireoEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern float Internal_GetLineHeight(IntPtr target);
         [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void SetDefaultFont(Font font);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_GetLayoutMetrics(IntPtr target, out Internal_LayoutMetrics metrics);
+
+        internal void GetLayoutMetrics(out Internal_LayoutMetrics metrics)
+        {
+            Internal_GetLayoutMetrics(m_Ptr, out metrics);
+        }
+
+        // While the layout measures and places a tree no script code runs, so a style cannot
+        // change: its metrics are read once per such pass. Outside a pass they are read afresh.
+        static int s_LayoutPass;
+        static bool s_InLayoutPass;
+        [NonSerialized] Internal_LayoutMetrics m_PassMetrics;
+        [NonSerialized] int m_PassMetricsStamp;
+
+        internal static bool BeginLayoutPass()
+        {
+            if (s_InLayoutPass)
+                return false;
+            if (++s_LayoutPass == 0)
+                s_LayoutPass = 1;
+            s_InLayoutPass = true;
+            return true;
+        }
+
+        internal static void EndLayoutPass()
+        {
+            s_InLayoutPass = false;
+        }
+
+        internal void GetPassMetrics(out Internal_LayoutMetrics metrics)
+        {
+            if (!s_InLayoutPass)
+            {
+                Internal_GetLayoutMetrics(m_Ptr, out metrics);
+                return;
+            }
+            if (m_PassMetricsStamp != s_LayoutPass)
+            {
+                Internal_GetLayoutMetrics(m_Ptr, out m_PassMetrics);
+                m_PassMetricsStamp = s_LayoutPass;
+            }
+            metrics = m_PassMetrics;
+        }
 
         public bool isHeightDependentOnWidth
         {

@@ -144,6 +144,23 @@ namespace
                       offsetof(Internal_DrawWithTextSelectionArguments, drawSelectionAsComposition) == 80,
                   "the managed Internal_DrawWithTextSelectionArguments");
 
+    // A style's layout metrics in one record, for the automatic layout.
+    struct Internal_LayoutMetrics
+    {
+        int marginLeft, marginRight, marginTop, marginBottom;
+        int paddingLeft, paddingRight, paddingTop, paddingBottom;
+        float fixedWidth;
+        float fixedHeight;
+        int stretchWidth;
+        int stretchHeight;
+        int wordWrap;
+        int imagePosition;
+    };
+    static_assert(offsetof(Internal_LayoutMetrics, paddingLeft) == 16 && offsetof(Internal_LayoutMetrics, fixedWidth) == 32 &&
+                      offsetof(Internal_LayoutMetrics, stretchWidth) == 40 &&
+                      offsetof(Internal_LayoutMetrics, imagePosition) == 52 && sizeof(Internal_LayoutMetrics) == 56,
+                  "the managed Internal_LayoutMetrics: eight ints, two floats, four ints");
+
     // The managed struct's field offsets, checked once against the native record: a change
     // on either side is reported instead of drawing with misread arguments.
     bool ManagedLayoutMatches(const char* className, const char* const* fields, const size_t* offsets, int count)
@@ -186,6 +203,19 @@ namespace
                                           offsetof(A, cursorColor),    offsetof(A, selectionColor),
                                           offsetof(A, isHover),        offsetof(A, drawSelectionAsComposition)};
         static const bool matches = ManagedLayoutMatches("Internal_DrawWithTextSelectionArguments", kFields, kOffsets, 7);
+        return matches;
+    }
+
+    bool LayoutMetricsMatch()
+    {
+        typedef Internal_LayoutMetrics M;
+        static const char* const kFields[] = {"marginLeft", "marginBottom", "paddingLeft", "paddingBottom", "fixedWidth",
+                                              "fixedHeight", "stretchWidth", "stretchHeight", "wordWrap", "imagePosition"};
+        static const size_t kOffsets[] = {offsetof(M, marginLeft),   offsetof(M, marginBottom),  offsetof(M, paddingLeft),
+                                          offsetof(M, paddingBottom), offsetof(M, fixedWidth),   offsetof(M, fixedHeight),
+                                          offsetof(M, stretchWidth), offsetof(M, stretchHeight), offsetof(M, wordWrap),
+                                          offsetof(M, imagePosition)};
+        static const bool matches = ManagedLayoutMatches("Internal_LayoutMetrics", kFields, kOffsets, 10);
         return matches;
     }
 
@@ -677,6 +707,30 @@ namespace
                    : 0;
     }
 
+    // Everything the automatic layout reads of a style, in one call instead of one a field.
+    void GUIStyle_CUSTOM_Internal_GetLayoutMetrics(GUIStyle* style, Internal_LayoutMetrics* metrics)
+    {
+        *metrics = Internal_LayoutMetrics();
+        if (style == nullptr || !LayoutMetricsMatch())
+            return;
+        const RectOffset& margin = style->GetRectOffset(1);
+        const RectOffset& padding = style->GetRectOffset(2);
+        metrics->marginLeft = margin.left;
+        metrics->marginRight = margin.right;
+        metrics->marginTop = margin.top;
+        metrics->marginBottom = margin.bottom;
+        metrics->paddingLeft = padding.left;
+        metrics->paddingRight = padding.right;
+        metrics->paddingTop = padding.top;
+        metrics->paddingBottom = padding.bottom;
+        metrics->fixedWidth = style->m_FixedWidth;
+        metrics->fixedHeight = style->m_FixedHeight;
+        metrics->stretchWidth = style->m_StretchWidth ? 1 : 0;
+        metrics->stretchHeight = style->m_StretchHeight ? 1 : 0;
+        metrics->wordWrap = style->m_WordWrap ? 1 : 0;
+        metrics->imagePosition = style->m_ImagePosition;
+    }
+
     void GUIStyle_CUSTOM_Internal_CalcSize(GUIStyle* style, ScriptingObject* content, Vector2f* result)
     {
         GUIState* s = State();
@@ -976,6 +1030,7 @@ VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUIStyle__INTERNAL_CALL_Internal_DrawCu
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUIStyle__Internal_DrawWithTextSelection, GUIStyle_CUSTOM_Internal_DrawWithTextSelection)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUIStyle__INTERNAL_CALL_Internal_GetCursorPixelPosition, GUIStyle_CUSTOM_INTERNAL_CALL_Internal_GetCursorPixelPosition)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUIStyle__INTERNAL_CALL_Internal_GetCursorStringIndex, GUIStyle_CUSTOM_INTERNAL_CALL_Internal_GetCursorStringIndex)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUIStyle__Internal_GetLayoutMetrics, GUIStyle_CUSTOM_Internal_GetLayoutMetrics)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUIStyle__Internal_CalcSize, GUIStyle_CUSTOM_Internal_CalcSize)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUIStyle__Internal_CalcHeight, GUIStyle_CUSTOM_Internal_CalcHeight)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUIStyle__Internal_CalcMinMaxWidth, GUIStyle_CUSTOM_Internal_CalcMinMaxWidth)
