@@ -475,3 +475,26 @@ TEST(JSONSaveRun, TheGUIScopesScaleAndTurnInThePlayer)
     EXPECT_EQ(0, status) << output;
     EXPECT_NE(std::string::npos, output.find("check: width 768 scale 1 nested 1 restored True")) << output;
 }
+
+// The GUI scale at the edges of the unchanged range, in headless players of those widths:
+// halved below 500 pixels, doubled above 1100, unchanged at 500 and 1100 themselves.
+TEST(JSONSaveRun, TheGUIScaleChangesOnlyOutside500To1100Pixels)
+{
+    ScopedTestFolder folder;
+    const vireo_test::BuiltLevelRun run = vireo_test::RunBuiltProject(folder, "SaveTest", SaveTestProject("gui"));
+    ASSERT_EQ(0, run.builderStatus) << run.builderLog;
+    const std::string home = run.home;
+    const std::pair<const char*, const char*> cases[] = {{"499", "0.5"}, {"500", "1"}, {"1100", "1"}, {"1101", "2"}};
+    for (const auto& c : cases)
+    {
+        const std::string out = folder.Path() + "/width" + c.first + ".txt";
+        const int status = RunProgram({VIREO_HEADLESS_PLAYER, "run", folder.Path() + "/bundle", "--frames", "120", "--screen-size", c.first, "960"},
+                                      {{"HOME", home.c_str()}, {"XDG_DATA_HOME", home.c_str()}, {"XDG_CONFIG_HOME", home.c_str()},
+                                       {"XDG_CACHE_HOME", home.c_str()}},
+                                      out);
+        const std::string output = ReadFile(out);
+        EXPECT_EQ(0, status) << c.first << "\n" << output;
+        const std::string line = std::string("check: width ") + c.first + " scale " + c.second + " nested " + c.second + " restored True";
+        EXPECT_NE(std::string::npos, output.find(line)) << line << "\n" << output;
+    }
+}
