@@ -95,7 +95,7 @@ namespace Serialization
 
         void OnGUI()
         {
-            if (GUI.Button(new Rect(10, 10, 200, 40), ButtonLabel))
+            if (GUILayoutControls.Button(ButtonLabel))
                 SendCall();
         }
 

@@ -14,6 +14,7 @@
 //                  [--additive 1] (the level of --load-level-at joins the current one)
 //                  [--pause-sequence F STATES] (STATES: pause states joined by ",")
 //                  [--message-at F OBJECT METHOD TEXT] (a native plug-in's script message)
+//                  [--screen-size W H] (the main display's render size, 640x960 otherwise)
 //                  [--tap-at F X Y] (one finger down at view point (X, Y) before frame F, up
 //                  before frame F + 1)
 //                  [--release-at R] (the tap's finger stays down until before frame R)
@@ -133,6 +134,8 @@ namespace
         float moveY = 0.0F;
         // Real time each frame takes at least, for what happens outside the driven clock.
         int frameSleepMs = 0;
+        // The render size the shell reports for the main display.
+        int screenWidth = 640, screenHeight = 960;
         int networkConnectAt = -1;
         int masterRegisterAt = -1;
         int masterPort = 0;
@@ -530,6 +533,13 @@ namespace
                 gOptions.tapX = static_cast<float>(std::atof(argv[++i]));
                 gOptions.tapY = static_cast<float>(std::atof(argv[++i]));
             }
+            else if (option == "--screen-size")
+            {
+                if (i + 1 >= argc)
+                    return false;
+                gOptions.screenWidth = IntArgument(value);
+                gOptions.screenHeight = IntArgument(argv[++i]);
+            }
             else if (option == "--release-at") gOptions.releaseAt = IntArgument(value);
             else if (option == "--tap-again-at") gOptions.tapAgainAt = IntArgument(value);
             else if (option == "--move-at")
@@ -852,8 +862,8 @@ static bool CreateMainGLContext(void** window, int* renderWidth, int* renderHeig
     RegisterMessageTable(ClassID_Transform, kOnApplicationQuit, &OnQuit);
     RegisterMessageTable(ClassID_Transform, kOnLevelWasLoaded, &OnLevelLoaded);
     *window = nullptr;
-    *renderWidth = 640;
-    *renderHeight = 960;
+    *renderWidth = gOptions.screenWidth;
+    *renderHeight = gOptions.screenHeight;
     *api = 2;
     return true;
 }

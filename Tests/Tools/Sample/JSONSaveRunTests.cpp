@@ -380,6 +380,7 @@ TEST(JSONSaveRun, RelayedCallsReachEveryMarkedMethod)
         EXPECT_EQ(2u, arrivals) << text << "\n" << run.output;
     }
     EXPECT_EQ(std::string::npos, run.output.find("an unmarked method was called")) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("GUI Error")) << "the tester's laid-out button\n" << run.output;
 }
 
 // The upload-on-click script in the player with a replayed tap on its collider: the tree goes
@@ -452,7 +453,8 @@ TEST(JSONSaveRun, AClickUploadsTheTreeAndItComesBack)
 
 // The GUI scopes inside the player's GUI pass, on the default device (320 pixels wide: the GUI
 // is halved) and on the iPad 2 (768: unchanged); a nested scale scope scales once; an area
-// inside RotatedAreas is turned a quarter to the left.
+// inside RotatedAreas is turned a quarter to the left; both areas, with a centred scope inside,
+// are laid out through every event of the pass.
 TEST(JSONSaveRun, TheGUIScopesScaleAndTurnInThePlayer)
 {
     ScopedTestFolder folder;
@@ -461,6 +463,7 @@ TEST(JSONSaveRun, TheGUIScopesScaleAndTurnInThePlayer)
                       "rotated area (x:10.00, y:630.00, width:620.00, height:940.00) x axis to (0, -1)",
                       "background inside RGBA(1.000, 0.000, 0.000, 0.500)", "background back True", "padded 'ab .'",
                       "a text too wide is refused"});
+    EXPECT_EQ(std::string::npos, run.output.find("GUI Error")) << run.output;
     const std::string out = folder.Path() + "/ipad.txt";
     const std::string home = run.home;
     const int status = RunProgram({folder.Path() + "/bundle/Vireo"},
@@ -471,4 +474,27 @@ TEST(JSONSaveRun, TheGUIScopesScaleAndTurnInThePlayer)
     const std::string output = ReadFile(out);
     EXPECT_EQ(0, status) << output;
     EXPECT_NE(std::string::npos, output.find("check: width 768 scale 1 nested 1 restored True")) << output;
+}
+
+// The GUI scale at the edges of the unchanged range, in headless players of those widths:
+// halved below 500 pixels, doubled above 1100, unchanged at 500 and 1100 themselves.
+TEST(JSONSaveRun, TheGUIScaleChangesOnlyOutside500To1100Pixels)
+{
+    ScopedTestFolder folder;
+    const vireo_test::BuiltLevelRun run = vireo_test::RunBuiltProject(folder, "SaveTest", SaveTestProject("gui"));
+    ASSERT_EQ(0, run.builderStatus) << run.builderLog;
+    const std::string home = run.home;
+    const std::pair<const char*, const char*> cases[] = {{"499", "0.5"}, {"500", "1"}, {"1100", "1"}, {"1101", "2"}};
+    for (const auto& c : cases)
+    {
+        const std::string out = folder.Path() + "/width" + c.first + ".txt";
+        const int status = RunProgram({VIREO_HEADLESS_PLAYER, "run", folder.Path() + "/bundle", "--frames", "120", "--screen-size", c.first, "960"},
+                                      {{"HOME", home.c_str()}, {"XDG_DATA_HOME", home.c_str()}, {"XDG_CONFIG_HOME", home.c_str()},
+                                       {"XDG_CACHE_HOME", home.c_str()}},
+                                      out);
+        const std::string output = ReadFile(out);
+        EXPECT_EQ(0, status) << c.first << "\n" << output;
+        const std::string line = std::string("check: width ") + c.first + " scale " + c.second + " nested " + c.second + " restored True";
+        EXPECT_NE(std::string::npos, output.find(line)) << line << "\n" << output;
+    }
 }

@@ -9,11 +9,13 @@ public class GUIChecks : MonoBehaviour
 
     static string F(float v) { return v.ToString("0.###", System.Globalization.CultureInfo.InvariantCulture); }
 
+    // The areas are real layout areas: they run in every event of the pass, and the first
+    // repaint reports.
     void OnGUI()
     {
-        if (done || Event.current.type != EventType.Repaint)
+        if (done)
             return;
-        done = true;
+        bool report = Event.current.type == EventType.Repaint;
         Matrix4x4 before = GUI.matrix;
         float outer, nested;
         using (new ScreenScaleScope())
@@ -22,16 +24,30 @@ public class GUIChecks : MonoBehaviour
             using (new ScreenScaleScope())
                 nested = GUI.matrix.m00;
         }
-        Driver.Log("width " + Screen.width + " scale " + F(outer) + " nested " + F(nested) + " restored " + (GUI.matrix == before));
+        bool restored = GUI.matrix == before;
+        Rect plainArea, turnedArea;
         using (AreaScope plain = new AreaScope())
-            Driver.Log("area " + plain.Area);
+        using (new CenteredVerticalScope())
+        {
+            plainArea = plain.Area;
+            GUILayoutControls.Label("inside the area");
+        }
+        Vector3 x;
         using (new RotatedAreas())
         using (AreaScope turned = new AreaScope())
+        using (new CenteredHorizontalScope())
         {
-            Vector3 x = GUI.matrix.MultiplyVector(new Vector3(1, 0, 0));
-            Driver.Log("rotated area " + turned.Area + " x axis to (" + F(x.x) + ", " + F(x.y) + ")");
+            turnedArea = turned.Area;
+            x = GUI.matrix.MultiplyVector(new Vector3(1, 0, 0));
+            GUILayoutControls.Label("inside the turned area");
         }
         GUI.matrix = before;
+        if (!report)
+            return;
+        done = true;
+        Driver.Log("width " + Screen.width + " scale " + F(outer) + " nested " + F(nested) + " restored " + restored);
+        Driver.Log("area " + plainArea);
+        Driver.Log("rotated area " + turnedArea + " x axis to (" + F(x.x) + ", " + F(x.y) + ")");
         Color background = GUI.backgroundColor;
         using (new BackgroundColorScope(new Color(1, 0, 0, 0.5f)))
             Driver.Log("background inside " + GUI.backgroundColor);
