@@ -677,7 +677,8 @@ void Animator::BindClips(const ControllerDefinition& controller)
             for (uint32_t i = 0; i < constant->m_AdditionalCurveIndexArray.count; ++i)
             {
                 const int32_t k = constant->m_AdditionalCurveIndexArray.data[i];
-                if (k < 0 || uint32_t(k) >= b.curveCount || binding == nullptr || uint32_t(k) >= binding->m_Count)
+                if (k < 0 || uint32_t(k) >= b.curveCount || binding == nullptr || uint32_t(k) >= binding->m_Count ||
+                    binding->m_ValueArray[uint32_t(k)].m_Index >= floats)
                     continue;
                 const int32_t at = parameters != nullptr ? FindValueIndex(parameters, binding->m_ValueArray[uint32_t(k)].m_ID) : -1;
                 if (at < 0 || !IsFloatType(parameters->m_ValueArray[uint32_t(at)].m_Type))
@@ -794,6 +795,8 @@ void Animator::Evaluate()
                     clipPose[n] = defaultPose[n];
                 for (uint32_t k = 0; k < clip.curveCount; ++k)
                 {
+                    if (clip.node[k] < 0 && clip.parameter[k] < 0)
+                        continue;
                     const float v = sampled[binding[k].m_Index];
                     if (clip.node[k] >= 0)
                         SetChannel(clipPose[clip.node[k]], clip.channel[k], v);
