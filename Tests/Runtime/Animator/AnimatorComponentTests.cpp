@@ -380,3 +380,21 @@ TEST_F(Rig, TheManagerRunsNoPassForATimeStepOfZero)
     EXPECT_EQ(before.z, bone1->GetLocalRotation().z);
     EXPECT_NEAR(0.1f, Speed(), 1e-4f);
 }
+
+TEST_F(Rig, ACulledAnimatorKeepsRunningItsStatesButWritesNoPose)
+{
+    ASSERT_NE(nullptr, AddComponent(bone2->GetGameObject(), ClassID_MeshRenderer));
+    animator->SetCullingMode(1);
+    animator->Prepare();
+    ASSERT_TRUE(animator->IsPrepared());
+    EXPECT_FALSE(animator->IsVisible()) << "its only renderer is not in view";
+    Step(0.1f, 3);
+    EXPECT_NEAR(0.0, Degrees(bone1->GetLocalRotation()), 1e-4);
+    EXPECT_NEAR(0.3f, Speed(), 1e-4f) << "pass 1 still advances the state";
+    // Always animating, the next pass writes the current pose.
+    animator->SetCullingMode(0);
+    animator->UpdateCulling();
+    EXPECT_TRUE(animator->IsVisible());
+    Step(0.1f);
+    EXPECT_NEAR(36.0, Degrees(bone1->GetLocalRotation()), 0.5);
+}
