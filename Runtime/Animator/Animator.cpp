@@ -399,15 +399,9 @@ void Animator::OnRendererEvent(Renderer& renderer, int eventKind)
 
 void Animator::SetVisible(bool visible)
 {
-    const bool was = m_Visible;
+    // Renderer events arrive inside camera culling, where moving transforms would change what
+    // is being culled: an animator that comes into view writes its pose at the next pass 2.
     m_Visible = visible;
-    if (!visible || was || m_AvatarMemory == nullptr)
-        return;
-    const bool firstEval = m_AvatarMemory->m_FirstEval;
-    m_AvatarMemory->m_FirstEval = true;
-    Animator* self = this;
-    const float dt = GetTimeManager().GetFrameTime().deltaTime;
-    UpdateAnimators(&self, 1, dt, firstEval, true);
 }
 
 // ---------------------------------------------------------------------------------------------

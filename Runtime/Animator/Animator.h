@@ -135,7 +135,7 @@ private:
 
 // The process-wide lists of animators (created and destroyed with the class): an animator is
 // in at most one list, and its index for that list is its position.
-class AnimatorManagerImpl : public AnimatorManager
+class AnimatorManagerImpl final : public AnimatorManager
 {
 public:
     dynamic_array<Animator*> updateList{kMemAnimation};
