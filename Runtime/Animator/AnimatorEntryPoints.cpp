@@ -1,4 +1,2 @@
-// Not built yet: see the header.
+// GetAnimatorManager is defined with the manager, in Animator.cpp.
 #include "Runtime/Animator/AnimatorEntryPoints.h"
-
-AnimatorManager* GetAnimatorManager() { return nullptr; }

@@ -1,10 +1,7 @@
 #pragma once
 
 // What the player loop uses of state-machine animation: the animator manager's passes
-// around the legacy animation update. The manager exists only while an animator does.
-//
-// Not built yet: the state-machine animation code replaces this pair of files. Until then
-// no animator manager exists.
+// around the legacy animation update. The manager answers only while an animator exists.
 
 class AnimatorManager
 {
@@ -19,3 +16,6 @@ protected:
 
 // Null when no animator exists.
 AnimatorManager* GetAnimatorManager();
+
+// Hands the animator classes to the engine's class list.
+void RegisterAnimatorClasses();

@@ -97,7 +97,9 @@
     DATA(ParticleEmitter, Component, true)                                                \
     DATA(NetworkManager, GlobalGameManager, false)      /* init, cleanup */               \
     DATA(TerrainData, NamedObject, false)               /* terrain: init, cleanup */      \
-    DATA(TerrainCollider, Collider, false)              /* init, cleanup */
+    DATA(TerrainCollider, Collider, false)              /* init, cleanup */               \
+    DATA(Avatar, NamedObject, false)                    /* state-machine animation */     \
+    DATA(AnimatorController, NamedObject, false)        /* state-machine animation: init */
 
 // Bases without a wrapper of their own.
 #define VIREO_ENGINE_CLASS_BASES(CLASS, DATA)                                            \
@@ -129,7 +131,7 @@ namespace
         VIREO_ENGINE_CLASS_WRAPPERS(VIREO_ROW_CLASS_WRAPPER, VIREO_ROW_DATA_WRAPPER)
         VIREO_ENGINE_CLASS_BASES(VIREO_ROW_CLASS_BASE, VIREO_ROW_DATA_BASE)
     };
-    static_assert(sizeof(gEngineClasses) / sizeof(gEngineClasses[0]) == kEngineClassCount, "81 classes");
+    static_assert(sizeof(gEngineClasses) / sizeof(gEngineClasses[0]) == kEngineClassCount, "83 classes");
 
     template<class T> struct SuperClassID { static int Get() { return T::Super::GetClassIDStatic(); } };
     template<> struct SuperClassID<Object> { static int Get() { return -1; } };

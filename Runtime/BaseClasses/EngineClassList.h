@@ -20,8 +20,8 @@ struct EngineClassInfo
 
 enum
 {
-    kEngineClassWrapperCount = 78,
-    kEngineClassCount = 81
+    kEngineClassWrapperCount = 80,
+    kEngineClassCount = 83
 };
 
 // The whole list, kEngineClassCount rows.

@@ -3,6 +3,7 @@
 #include "External/glazework/Library/ShaderAssetParser.h"
 
 #include "Runtime/Animation/RegisterAnimationClasses.h"
+#include "Runtime/Animator/AnimatorEntryPoints.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Audio/AudioClasses.h"
@@ -169,6 +170,7 @@ namespace
 void RegisterAllClasses()
 {
     RegisterAnimationClasses();
+    RegisterAnimatorClasses();
     Font::SetFrameCounter(&CurrentFrame);
     Font::SetLayoutFlushCallback(&FlushTextLayouts);
     SetBuiltinFontProvider(&BuiltinFont);

@@ -10,6 +10,7 @@
 // DataBuilder shadows <data folder>
 // DataBuilder deferred <data folder>
 // DataBuilder procedural <data folder>
+// DataBuilder animator <data folder>
 //
 // Writes a Data folder the player starts from: "mainData" with every global manager the
 // engine has a class for (the build settings listing the levels) and the first level's
@@ -35,6 +36,9 @@
 // The tween folder is one level (see TweenLevel.h): the sample's camera and lit cube, the
 // camera's script sliding the cube and shaking the camera with the tween library's
 // engine, whose script asset the level's shared assets hold.
+//
+// The animator folder is one level (see AnimatorLevel.h): a rig whose Animator plays a
+// controller of two states and a script that logs its bones.
 //
 // The skinned folder is one level (see SkinnedLevel.h): the sample's camera looking at a skinned
 // strip whose bone a script bends, and off to the side a ball and a box dropped on meshes.
@@ -79,6 +83,7 @@
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/DataBuilder/ShaderAssets.h"
 #include "Tools/DataBuilder/Project/ProjectBuilder.h"
+#include "Tools/DataBuilder/Scripting/AnimatorLevel.h"
 #include "Tools/DataBuilder/Scripting/SkinnedLevel.h"
 #include "Tools/DataBuilder/Scripting/TerrainLevel.h"
 #include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
@@ -105,7 +110,8 @@ namespace
                              "       DataBuilder terrain <data folder>\n"
                              "       DataBuilder shadows <data folder>\n"
                              "       DataBuilder deferred <data folder>\n"
-                             "       DataBuilder procedural <data folder>\n");
+                             "       DataBuilder procedural <data folder>\n"
+                             "       DataBuilder animator <data folder>\n");
         return 2;
     }
 
@@ -168,6 +174,18 @@ namespace
         return scripts.Start(dataFolder, {"VireoEngine.dll", "VireoEditorOnly.dll", kSampleAssembly}) &&
                AddShadowsLevel(builder, scripts, kSampleAssembly, renderingPath) &&
                builder.Write(scripts.GetDataFolder());
+    }
+
+    bool WriteAnimator(const std::string& dataFolder)
+    {
+        DataFolderBuilder builder;
+        builder.CreateGlobalManagers();
+        Object* settings = builder.GetGlobalManager(ManagerContext::kBuildSettings);
+        if (settings != nullptr && settings->IsDerivedFrom(ClassID_BuildSettings))
+            static_cast<BuildSettings*>(settings)->levels.assign(1, "Animator.scene");
+        ScriptDataBuilder scripts(builder);
+        return scripts.Start(dataFolder, {"VireoEngine.dll", "VireoEditorOnly.dll", kSampleAssembly}) &&
+               AddAnimatorLevel(builder, scripts, kSampleAssembly) && builder.Write(scripts.GetDataFolder());
     }
 
     bool WriteProcedural(const std::string& dataFolder)
@@ -302,6 +320,20 @@ int main(int argc, char** argv)
         {
             RemoveIfMadeByThisRun(argv[2], existed);
             std::fprintf(stderr, "DataBuilder: writing the procedural level into '%s' failed\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
+    if (argc >= 2 && std::string(argv[1]) == "animator")
+    {
+        if (argc != 3)
+            return Usage();
+        const bool existed = IsDirectoryCreated(argv[2]);
+        StartBuilderEngine(true);
+        if (!WriteAnimator(argv[2]))
+        {
+            RemoveIfMadeByThisRun(argv[2], existed);
+            std::fprintf(stderr, "DataBuilder: writing the animator level into '%s' failed\n", argv[2]);
             return 1;
         }
         return 0;

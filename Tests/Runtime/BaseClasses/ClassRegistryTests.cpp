@@ -29,6 +29,7 @@ namespace
         {71, "AnimationManager", 6, false}, {74, "AnimationClip", 207, false}, {78, "TagManager", 6, false},
         {81, "AudioListener", 180, false}, {82, "AudioSource", 180, false}, {83, "AudioClip", 130, false},
         {84, "RenderTexture", 27, false}, {88, "ParticleEmitter", 2, true}, {89, "Cubemap", 28, false},
+        {90, "Avatar", 130, false}, {91, "AnimatorController", 130, false},
         {92, "GUILayer", 8, false}, {94, "ScriptMapper", 6, false}, {95, "Animator", 8, false},
         {98, "DelayedCallManager", 6, false}, {104, "RenderSettings", 3, false}, {108, "Light", 8, false},
         {111, "Animation", 8, false}, {114, "MonoBehaviour", 8, false}, {115, "MonoScript", 49, false},
@@ -52,7 +53,7 @@ namespace
         1, 2, 3, 4, 8, 9, 18, 20, 21, 23, 25, 27, 28, 29, 33, 43, 48, 49, 54, 56, 64, 65, 74, 81, 82, 83,
         92, 104, 108, 111, 114, 115, 122, 124, 127, 128, 130, 137, 157, 180, 196, 199, 207, 150, 89, 205,
         55, 84, 198, 5, 11, 13, 30, 47, 71, 78, 94, 98, 116, 126, 129, 141, 147, 155, 95, 142, 136, 143,
-        132, 131, 194, 195, 148, 135, 88, 149, 156, 154};
+        132, 131, 194, 195, 148, 135, 88, 149, 156, 154, 90, 91};
 
     class ClassRegistryTest : public ::testing::Test
     {
@@ -63,7 +64,7 @@ namespace
 
 TEST_F(ClassRegistryTest, EveryClassOfTheTableIsRegisteredWithItsBaseNameAndAbstractFlag)
 {
-    static_assert(sizeof(kExpectedClasses) / sizeof(kExpectedClasses[0]) == 81, "81 classes");
+    static_assert(sizeof(kExpectedClasses) / sizeof(kExpectedClasses[0]) == 83, "83 classes");
     for (const ExpectedClass& c : kExpectedClasses)
     {
         SCOPED_TRACE(c.name);
@@ -89,16 +90,16 @@ TEST_F(ClassRegistryTest, EveryClassOfTheTableIsRegisteredWithItsBaseNameAndAbst
 TEST_F(ClassRegistryTest, GeneratedListHasTheWrappersInOrderThenTheThreeBases)
 {
     const EngineClassInfo* list = GetEngineClassList();
-    static_assert(sizeof(kWrapperOrder) / sizeof(kWrapperOrder[0]) == kEngineClassWrapperCount, "78 wrappers");
+    static_assert(sizeof(kWrapperOrder) / sizeof(kWrapperOrder[0]) == kEngineClassWrapperCount, "80 wrappers");
     for (int i = 0; i < kEngineClassWrapperCount; ++i)
     {
         EXPECT_EQ(kWrapperOrder[i], list[i].classID) << "wrapper " << i;
         EXPECT_TRUE(list[i].hasWrapper);
         EXPECT_NE(nullptr, list[i].registerClass);
     }
-    EXPECT_EQ(0, list[78].classID);
-    EXPECT_EQ(6, list[79].classID);
-    EXPECT_EQ(133, list[80].classID);
+    EXPECT_EQ(0, list[80].classID);
+    EXPECT_EQ(6, list[81].classID);
+    EXPECT_EQ(133, list[82].classID);
     for (int i = kEngineClassWrapperCount; i < kEngineClassCount; ++i)
         EXPECT_FALSE(list[i].hasWrapper);
     // Each row agrees with the registered record.
@@ -123,11 +124,13 @@ TEST_F(ClassRegistryTest, LandedClassesHaveFactoriesAndTheOthersAreDataOnly)
     // Abstract classes have a factory that produces nothing.
     EXPECT_NE(nullptr, Object::GetClassRecord(ClassID_GameManager)->factory);
     EXPECT_EQ(nullptr, Object::GetClassRecord(ClassID_Object)->factory);
-    // A class whose behaviour comes later is registered as data.
-    const ClassRecord* later = Object::GetClassRecord(ClassID_Animator);
-    EXPECT_EQ(nullptr, later->factory);
-    EXPECT_EQ(0u, later->size);
-    EXPECT_EQ(nullptr, Object::CreateObjectOfClass(ClassID_Animator, 0, kMemBaseObject, kCreateObjectDefault));
+    // The last data row to land, with its two asset classes.
+    for (int id : {ClassID_Animator, ClassID_Avatar, ClassID_AnimatorController})
+    {
+        const ClassRecord* record = Object::GetClassRecord(id);
+        EXPECT_NE(nullptr, record->factory) << id;
+        EXPECT_GT(record->size, 0u) << id;
+    }
 }
 
 TEST_F(ClassRegistryTest, SpecialClassFlagIsSetOnTheListedClassesOnly)
@@ -340,7 +343,7 @@ namespace
                 inTable = inTable || c.id == id;
             onlyTableClasses = onlyTableClasses && inTable;
         }
-        std::exit(emptyBefore && count == 87 && onlyTableClasses ? 0 : 1);
+        std::exit(emptyBefore && count == 89 && onlyTableClasses ? 0 : 1);
     }
 }
 

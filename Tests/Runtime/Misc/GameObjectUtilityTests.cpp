@@ -104,7 +104,6 @@ TEST_F(GameObjectUtilityTest, AddingFollowsTheComponentRules)
         {7, "Can't add component because '' is not derived from Component."},
         {ClassID_Material, "Can't add component because 'Material' is not derived from Component."},
         {ClassID_Renderer, "Can't add component 'Renderer' to Rules because such a component is already added to the game object!"},
-        {ClassID_Animator, "Can't add component because the component 'Animator' can't be produced."},
         {ClassID_Collider, "Cannot add component of type 'Collider' because it is abstract. Add component of type that is derived from 'Collider' instead."},
     };
     for (const auto& r : refused)

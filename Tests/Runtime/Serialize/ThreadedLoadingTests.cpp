@@ -595,8 +595,8 @@ namespace
     {
         TestFileWriter file;
         file.AddThing(1, 1);
-        // A class no part of the engine builds yet, so no test registers it either.
-        file.AddRaw(2, ClassID_Animator, std::vector<UInt8>(4, 0));
+        // A class ID that no class of the engine has.
+        file.AddRaw(2, 7, std::vector<UInt8>(4, 0));
         file.AddThing(3, 3);
         ASSERT_TRUE(file.Write(Path("assets")));
 
@@ -619,7 +619,7 @@ namespace
         const int unmakeable = Manager().GetInstanceIDFromPathAndFileID("assets", 2);
         std::thread single([&] { EXPECT_EQ(nullptr, Manager().LoadObjectThreaded(unmakeable)); });
         single.join();
-        EXPECT_EQ(1, reports.CountContaining("Could not produce class with ID 95"));
+        EXPECT_EQ(1, reports.CountContaining("Could not produce class with ID 7"));
         StartWaitingForIntegration();
         FinishIntegration();
         EXPECT_EQ(2u, AwakeLog::Records().size());

@@ -1,0 +1,161 @@
+#pragma once
+
+#include <vector>
+#include "Runtime/Animator/AnimatorController.h"
+#include "Runtime/Animator/AnimatorEntryPoints.h"
+#include "Runtime/Animator/Avatar.h"
+#include "Runtime/BaseClasses/DependentsList.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Motivo/Allocator.h"
+#include "Runtime/Motivo/ControllerDefinition.h"
+#include "Runtime/Motivo/MemoryRecords.h"
+#include "Runtime/Motivo/RuntimeObjects.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+class Renderer;
+class Transform;
+struct AnimatorRuntime;
+
+// Drives the transforms below its game object from a controller's state machines on an
+// avatar's skeleton. The manager updates every listed animator in two passes per time step:
+// pass 1 advances the state machines and mixes the layers (one job per animator), pass 2
+// writes the pose of the visible ones to their transforms.
+class Animator : public Behaviour
+{
+    REGISTER_DERIVED_CLASS(Animator, Behaviour)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit Animator(MemLabelId label);
+    ~Animator() override;
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void Reset() override;
+    void Deactivate(DeactivateOperation operation) override;
+    void SetEnabled(bool enabled) override;
+
+    void AddToManager();
+    void RemoveFromManager();
+    virtual void OnTransformChanged(int flags);
+
+    // Builds the runtime state from the avatar and the controller; on failure the animator
+    // stays unprepared (and tries again at the next pass).
+    void Prepare();
+    void ClearRuntimeState();
+    bool IsPrepared();
+    void UpdateCulling();
+    void SetVisible(bool visible);
+    void OnRendererEvent(Renderer& renderer, int eventKind);
+
+    // Both passes over a list; main thread only.
+    static void UpdateAnimators(Animator* const* animators, size_t count, float dt, bool pass1, bool pass2);
+
+    void SetAvatar(Avatar* avatar) { m_Avatar = avatar; }
+    Avatar* GetAvatar() const { return m_Avatar; }
+    void SetController(AnimatorController* controller) { m_Controller = controller; }
+    AnimatorController* GetController() const { return m_Controller; }
+    int GetCullingMode() const { return m_CullingMode; }
+    void SetCullingMode(int mode) { m_CullingMode = mode; }
+    bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
+    void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
+    bool GetAnimatePhysics() const { return m_AnimatePhysics; }
+    void SetAnimatePhysics(bool animatePhysics) { m_AnimatePhysics = animatePhysics; }
+    bool IsVisible() const { return m_Visible; }
+    void SetLogWarnings(bool log) { m_LogWarnings = log; }
+    float GetSpeed() const { return m_Speed; }
+    void SetSpeed(float speed) { m_Speed = speed; }
+
+    int GetUpdateListIndex() const { return m_UpdateListIndex; }
+    int GetFixedListIndex() const { return m_FixedListIndex; }
+    void SetUpdateListIndex(int index) { m_UpdateListIndex = index; }
+    void SetFixedListIndex(int index) { m_FixedListIndex = index; }
+
+    // The evaluation memory and its packed size; null while unprepared.
+    const motivo::AvatarState* GetAvatarMemory() const { return m_AvatarMemory; }
+    UInt32 GetPackedMemorySize() const { return m_PackedMemorySize; }
+    const dynamic_array<SInt32>& GetBoundTransforms() const { return m_BoundTransforms; }
+    const dynamic_array<SInt32>& GetBoundNodes() const { return m_BoundNodes; }
+    // A float parameter's current value by name identifier; false when there is none.
+    bool GetFloatParameter(UInt32 id, float& value) const;
+
+    // The steps of a pass, for the manager.
+    void SetUpPass1Inputs(float dt);
+    void Evaluate();
+    void ApplyRootMotion();
+    void WriteBack();
+    void NotifyHierarchy();
+    void FinishPass2(float dt);
+
+private:
+    bool BindSkeleton(const motivo::AvatarDefinition& avatar);
+    void BindController(const motivo::ControllerDefinition& controller);
+    void BindClips(const motivo::ControllerDefinition& controller);
+    void ReportWarning(const std::string& text);
+    void ClearWatchedRenderers();
+    void UpdateManagerMembership();
+    bool ShouldBeListed() const;
+
+    int m_UpdateListIndex;
+    int m_FixedListIndex;
+    bool m_Visible;
+    SInt32 m_CullingMode;
+    PPtr<Avatar> m_Avatar;
+    PPtr<AnimatorController> m_Controller;
+    // Every record of a preparation; released whole by ClearRuntimeState.
+    motivo::memory::ChainedAllocator m_Allocator;
+    const motivo::AvatarDefinition* m_AvatarDefinition;
+    motivo::AvatarStepArgs* m_AvatarInput;
+    motivo::AvatarStepResult* m_AvatarOutput;
+    motivo::AvatarState* m_AvatarMemory;
+    const motivo::ControllerDefinition* m_ControllerDefinition;
+    motivo::ControllerMemory* m_ControllerMemory;
+    AnimatorRuntime* m_Runtime;
+    UInt32 m_LayerCount;
+    Vector3f m_RootDeltaPosition;
+    Quaternionf m_RootDeltaRotation;
+    bool m_ApplyRootMotion;
+    bool m_AnimatePhysics;
+    float m_Speed;
+    bool m_LogWarnings;
+    bool m_WriteFlag;
+    dynamic_array<SInt32> m_BoundTransforms;
+    dynamic_array<SInt32> m_BoundNodes;
+    // The bound transforms resolved on the main thread before each write-back.
+    dynamic_array<Transform*> m_ResolvedTransforms;
+    dynamic_array<Renderer*> m_WatchedRenderers;
+    DependencyBackReference m_AvatarListener;
+    DependencyBackReference m_ControllerListener;
+    UInt32 m_PackedMemorySize;
+};
+
+// The process-wide lists of animators (created and destroyed with the class): an animator is
+// in at most one list, and its index for that list is its position.
+class AnimatorManagerImpl final : public AnimatorManager
+{
+public:
+    dynamic_array<Animator*> updateList{kMemAnimation};
+    dynamic_array<Animator*> fixedList{kMemAnimation};
+
+    void FixedUpdatePass1() override { Run(fixedList, FixedDelta(), true, false); }
+    void FixedUpdatePass2() override { Run(fixedList, FixedDelta(), false, true); }
+    void UpdatePass1() override { Run(updateList, FrameDelta(), true, false); }
+    void UpdatePass2() override { Run(updateList, FrameDelta(), false, true); }
+
+    // Nothing for an empty list or a time step of exactly 0.
+    void Run(dynamic_array<Animator*>& list, float dt, bool pass1, bool pass2);
+
+    // Per-pass lists, kept to allocate nothing per frame.
+    dynamic_array<Animator*> prepared{kMemAnimation};
+    dynamic_array<Animator*> visible{kMemAnimation};
+    dynamic_array<Animator*> working{kMemAnimation};
+
+private:
+    static float FrameDelta();
+    static float FixedDelta();
+};
+AnimatorManagerImpl* GetAnimatorManagerImpl();

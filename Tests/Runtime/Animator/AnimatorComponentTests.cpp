@@ -1,0 +1,400 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animator/Animator.h"
+#include "Runtime/Animator/AnimatorController.h"
+#include "Runtime/Animator/AnimatorEntryPoints.h"
+#include "Runtime/Animator/Avatar.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Motivo/GraphPorts.h"
+#include "Runtime/PlayerLoop/RegisterAllClasses.h"
+#include "Runtime/Serialize/SerializedStateUtility.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/TypeTreeTransfer.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Tools/DataBuilder/ControllerConstantBuilder.h"
+#include "Tools/DataBuilder/MuscleClipBuilder.h"
+
+// The animator with the real classes and no player: its assets through their files, the
+// preparation against a hierarchy, the two passes stepping the state machine and writing the
+// bones, and what happens when an asset changes or goes first.
+
+namespace
+{
+    void EnsureModel()
+    {
+        static bool done = false;
+        if (done)
+            return;
+        done = true;
+        ExecuteRuntimeInitializations();
+        RegisterAllClasses();
+        Object::RunClassRegistration();
+        if (GetMessageTablePtr() == nullptr)
+            MessageTable::Create();
+        Object::RunClassInitializers();
+        GetMessageTable().Initialize();
+        InitManagerTableClassIDs();
+    }
+
+    template<class T>
+    T* New()
+    {
+        EnsureModel();
+        return static_cast<T*>(Object::CreateObjectOfClass(T::GetClassIDStatic(), 0, kMemAnimation, kCreateObjectDefault));
+    }
+
+    std::vector<std::pair<std::string, int>> gReports;
+    void Record(const std::string& message, std::string&, std::string&, int, std::string&, int&, int mode, int)
+    {
+        gReports.push_back({message, mode});
+    }
+    struct Reports
+    {
+        Reports() { gReports.clear(); SetLogMessageRewriteCallback(&Record); }
+        ~Reports() { SetLogMessageRewriteCallback(nullptr); }
+        bool Has(const std::string& text) const
+        {
+            for (const auto& r : gReports)
+                if (r.first.find(text) != std::string::npos)
+                    return true;
+            return false;
+        }
+    };
+
+    template<class T>
+    void Reread(T& object)
+    {
+        dynamic_array<UInt8> bytes(kMemSerializationTemp);
+        WriteObjectToVector(object, &bytes);
+        ReadObjectFromVector(&object, bytes);
+        object.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    }
+
+    double Degrees(const Quaternionf& q) { return 2.0 * std::atan2(q.z, q.w) * 180.0 / 3.14159265358979; }
+
+    // The level's rig: Rig / Bone1 / Bone2, state A turning Bone1 and driving Speed, state B
+    // moving Bone2, A to B when Speed > 0.5 over a quarter of A.
+    struct Rig : ::testing::Test
+    {
+        GameObject* rig = nullptr;
+        Transform* bone1 = nullptr;
+        Transform* bone2 = nullptr;
+        AnimationClip* a = nullptr;
+        AnimationClip* b = nullptr;
+        Avatar* avatar = nullptr;
+        AnimatorController* controller = nullptr;
+        Animator* animator = nullptr;
+
+        void SetUp() override
+        {
+            EnsureModel();
+            rig = CreateGameObject("Rig", "Transform", nullptr);
+            GameObject* g1 = CreateGameObject("Bone1", "Transform", nullptr);
+            GameObject* g2 = CreateGameObject("Bone2", "Transform", nullptr);
+            bone1 = g1->QueryComponent<Transform>();
+            bone2 = g2->QueryComponent<Transform>();
+            bone1->SetParent(rig->QueryComponent<Transform>());
+            bone2->SetParent(bone1);
+            bone2->SetLocalPosition(Vector3f(0, 1, 0));
+
+            a = New<AnimationClip>();
+            b = New<AnimationClip>();
+            a->SetName("A");
+            b->SetName("B");
+            const float rate = 3.14159265f / 4.0f;
+            QuaternionCurve turn;
+            turn.path = "Bone1";
+            for (int i = 0; i <= 10; ++i)
+            {
+                const float t = float(i) / 10.0f;
+                AnimationCurveQuat::Keyframe key(t, Quaternionf(0, 0, std::sin(rate * t), std::cos(rate * t)));
+                key.inSlope = key.outSlope = Quaternionf(0, 0, rate * std::cos(rate * t), -rate * std::sin(rate * t));
+                turn.curve.AddKey(key);
+            }
+            a->GetRotationCurves().push_back(turn);
+            FloatCurve speed;
+            speed.classID = ClassID_Animator;
+            speed.attribute = "Speed";
+            for (float t : {0.0f, 1.0f})
+            {
+                Keyframe key(t, t);
+                key.inSlope = key.outSlope = 1.0f;
+                speed.curve.AddKey(key);
+            }
+            a->GetFloatCurves().push_back(speed);
+            Vector3Curve move;
+            move.path = "Bone1/Bone2";
+            for (float t : {0.0f, 1.0f})
+            {
+                AnimationCurveVec3::Keyframe key(t, Vector3f(t, 1, 0));
+                key.inSlope = key.outSlope = Vector3f(1, 0, 0);
+                move.curve.AddKey(key);
+            }
+            b->GetPositionCurves().push_back(move);
+            BuildMuscleClip(*a, false);
+            BuildMuscleClip(*b, false);
+
+            std::string failure;
+            std::vector<UInt8> block;
+            Avatar::NameMap names;
+            motivo::xform zero = motivo::IdentityXForm(), up = motivo::IdentityXForm();
+            up.t = motivo::Float4(0, 1, 0, 0);
+            ASSERT_TRUE(BuildGenericAvatar({{"", -1, zero}, {"Bone1", 0, zero}, {"Bone1/Bone2", 1, up}}, -1, block, names, failure));
+            avatar = New<Avatar>();
+            avatar->SetName("Rig");
+            ASSERT_TRUE(avatar->SetDefinition(block.data(), block.size(), names));
+
+            ControllerDescription d;
+            d.parameters = {{"Speed", motivo::kFloatType, 0.0f}};
+            d.defaultState = 0;
+            ControllerState stateA = {"A", 1.0f, 1.0f, false, false, {}};
+            stateA.transitions.push_back({1, 0.25f, 0.0f, false, {{motivo::statemachine::kConditionGreater, "Speed", 0.5f, 0.0f}}});
+            d.states = {stateA, {"B", 1.0f, 1.0f, false, false, {}}};
+            ASSERT_TRUE(BuildControllerConstant(d, block, failure)) << failure;
+            controller = New<AnimatorController>();
+            controller->SetName("Rig");
+            ASSERT_TRUE(controller->SetDefinition(block.data(), block.size(), {PPtr<AnimationClip>(a), PPtr<AnimationClip>(b)}));
+
+            animator = static_cast<Animator*>(AddComponent(*rig, ClassID_Animator));
+            ASSERT_NE(nullptr, animator);
+            animator->SetAvatar(avatar);
+            animator->SetController(controller);
+            animator->SetCullingMode(0);
+            animator->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        }
+
+        void TearDown() override
+        {
+            for (Object* o : std::vector<Object*>{rig, bone1 ? &bone1->GetGameObject() : nullptr, bone2 ? &bone2->GetGameObject() : nullptr})
+                if (o != nullptr && Object::FindLoadedObject(o->GetInstanceID()) == o)
+                    DestroyObjectHighLevel(o);
+            for (Object* o : std::vector<Object*>{controller, avatar, a, b})
+                if (o != nullptr && Object::FindLoadedObject(o->GetInstanceID()) == o)
+                    DestroyObjectHighLevel(o);
+        }
+
+        void Step(float dt, int times = 1)
+        {
+            Animator* self = animator;
+            for (int i = 0; i < times; ++i)
+                Animator::UpdateAnimators(&self, 1, dt, true, true);
+        }
+        float Speed()
+        {
+            float v = -1;
+            EXPECT_TRUE(animator->GetFloatParameter(motivo::NameToID("Speed"), v));
+            return v;
+        }
+    };
+}
+
+TEST(AnimatorAssets, AvatarAndControllerKeepTheirBlocksNamesAndClipsThroughTheirFiles)
+{
+    EnsureModel();
+    Avatar* avatar = New<Avatar>();
+    std::vector<UInt8> block;
+    Avatar::NameMap names;
+    std::string failure;
+    motivo::xform at = motivo::IdentityXForm();
+    ASSERT_TRUE(BuildGenericAvatar({{"", -1, at}, {"Hips", 0, at}}, 0, block, names, failure));
+    avatar->SetDefinition(block.data(), block.size(), names);
+    Reread(*avatar);
+    ASSERT_NE(nullptr, avatar->GetDefinition());
+    EXPECT_EQ(2u, avatar->GetDefinition()->m_AvatarSkeleton->m_Count);
+    EXPECT_EQ(0, avatar->GetDefinition()->m_RootMotionBoneIndex);
+    EXPECT_EQ("Hips", avatar->GetNodeName(motivo::NameToID("Hips")));
+    EXPECT_EQ(block, avatar->GetDefinitionBytes());
+
+    AnimatorController* controller = New<AnimatorController>();
+    ControllerDescription d;
+    d.states = {{"Idle", 1.0f, 1.0f, true, false, {}}};
+    d.defaultState = 0;
+    ASSERT_TRUE(BuildControllerConstant(d, block, failure));
+    AnimationClip* clip = New<AnimationClip>();
+    controller->SetDefinition(block.data(), block.size(), {PPtr<AnimationClip>(clip)});
+    Reread(*controller);
+    ASSERT_NE(nullptr, controller->GetDefinition());
+    EXPECT_EQ(1u, controller->GetDefinition()->m_LayerCount);
+    ASSERT_EQ(1u, controller->GetClips().size());
+    EXPECT_EQ(clip->GetInstanceID(), controller->GetClips()[0].GetInstanceID());
+
+    TypeTree tree;
+    GenerateTypeTree(*avatar, tree, 0, int(sizeof(Avatar)));
+    std::vector<std::string> fields;
+    for (const TypeTree& child : tree.m_Children)
+        fields.push_back(child.m_Name);
+    EXPECT_EQ((std::vector<std::string>{"m_Name", "m_AvatarSize", "m_Avatar", "m_TOS"}), fields);
+    TypeTree controllerTree;
+    GenerateTypeTree(*controller, controllerTree, 0, int(sizeof(AnimatorController)));
+    fields.clear();
+    for (const TypeTree& child : controllerTree.m_Children)
+        fields.push_back(child.m_Name);
+    EXPECT_EQ((std::vector<std::string>{"m_Name", "m_ControllerSize", "m_Controller", "m_AnimationClips"}), fields);
+    for (Object* o : std::vector<Object*>{controller, clip, avatar})
+        DestroyObjectHighLevel(o);
+}
+
+TEST(AnimatorAssets, ADamagedBlockFromAFileIsRefusedWithTheAssetsName)
+{
+    EnsureModel();
+    Avatar* avatar = New<Avatar>();
+    avatar->SetName("Broken");
+    std::vector<UInt8> block;
+    Avatar::NameMap names;
+    std::string failure;
+    motivo::xform at = motivo::IdentityXForm();
+    ASSERT_TRUE(BuildGenericAvatar({{"", -1, at}, {"Hips", 0, at}}, -1, block, names, failure));
+    // The skeleton's node array offset now points far past the block.
+    motivo::AvatarDefinition& definition = *reinterpret_cast<motivo::AvatarDefinition*>(block.data());
+    const int32_t far = 1 << 20;
+    std::memcpy(static_cast<void*>(&definition.m_AvatarSkeleton->m_Node), &far, 4);
+    Reports reports;
+    EXPECT_FALSE(avatar->SetDefinition(block.data(), block.size(), names));
+    EXPECT_EQ(nullptr, avatar->GetDefinition());
+    EXPECT_TRUE(reports.Has("The Avatar 'Broken' could not be loaded because its data holds an offset past the block."));
+    DestroyObjectHighLevel(avatar);
+}
+
+TEST(AnimatorAssets, TheAnimatorWritesItsFiveFieldsInOrderAndReadsThemBack)
+{
+    EnsureModel();
+    Animator* animator = New<Animator>();
+    EXPECT_EQ(1, animator->GetCullingMode());
+    EXPECT_TRUE(animator->GetApplyRootMotion());
+    EXPECT_FALSE(animator->GetAnimatePhysics());
+    Avatar* avatar = New<Avatar>();
+    AnimatorController* controller = New<AnimatorController>();
+    animator->SetAvatar(avatar);
+    animator->SetController(controller);
+    animator->SetCullingMode(0);
+    animator->SetApplyRootMotion(false);
+    animator->SetAnimatePhysics(true);
+    dynamic_array<UInt8> bytes(kMemSerializationTemp);
+    WriteObjectToVector(*animator, &bytes);
+    Animator* copy = New<Animator>();
+    ReadObjectFromVector(copy, bytes);
+    EXPECT_EQ(avatar, copy->GetAvatar());
+    EXPECT_EQ(controller, copy->GetController());
+    EXPECT_EQ(0, copy->GetCullingMode());
+    EXPECT_FALSE(copy->GetApplyRootMotion());
+    EXPECT_TRUE(copy->GetAnimatePhysics());
+
+    TypeTree tree;
+    GenerateTypeTree(*animator, tree, 0, int(sizeof(Animator)));
+    std::vector<std::string> fields;
+    for (const TypeTree& child : tree.m_Children)
+        fields.push_back(child.m_Name);
+    EXPECT_EQ((std::vector<std::string>{"m_GameObject", "m_Enabled", "m_Avatar", "m_Controller", "m_CullingMode", "m_ApplyRootMotion",
+                                        "m_AnimatePhysics"}),
+              fields);
+    for (Object* o : std::vector<Object*>{animator, copy, avatar, controller})
+        DestroyObjectHighLevel(o);
+}
+
+TEST_F(Rig, PreparesAgainstTheHierarchyAndListsItselfWithTheManager)
+{
+    ASSERT_TRUE(animator->IsPrepared());
+    EXPECT_NE(nullptr, GetAnimatorManager());
+    EXPECT_EQ(0, animator->GetUpdateListIndex());
+    ASSERT_EQ(3u, animator->GetBoundTransforms().size());
+    EXPECT_EQ(bone1->GetInstanceID(), animator->GetBoundTransforms()[1]);
+    EXPECT_EQ(bone2->GetInstanceID(), animator->GetBoundTransforms()[2]);
+    EXPECT_GT(animator->GetPackedMemorySize(), sizeof(motivo::AvatarState));
+    EXPECT_EQ(0u, animator->GetPackedMemorySize() % 4);
+}
+
+TEST_F(Rig, StateATurnsBone1AndDrivesSpeedThenTheTransitionHandsOverToB)
+{
+    Step(0.1f, 3);
+    EXPECT_NEAR(27.0, Degrees(bone1->GetLocalRotation()), 0.5);
+    EXPECT_NEAR(0.3f, Speed(), 1e-4f);
+    EXPECT_NEAR(0.0f, bone2->GetLocalPosition().x, 1e-5f);
+    EXPECT_NEAR(1.0f, bone2->GetLocalPosition().y, 1e-5f);
+    Step(0.1f, 3);  // Speed 0.6 after the sixth step
+    EXPECT_NEAR(54.0, Degrees(bone1->GetLocalRotation()), 0.5);
+    // The seventh step starts the transition at blend 0; the next ones blend by 0.1 / 0.25.
+    Step(0.1f);
+    EXPECT_NEAR(63.0, Degrees(bone1->GetLocalRotation()), 0.5);
+    Step(0.1f);
+    EXPECT_NEAR(0.4f * 0.2f, bone2->GetLocalPosition().x, 1e-4f);
+    Step(0.1f, 2);  // the transition completes: B alone
+    EXPECT_NEAR(0.0, Degrees(bone1->GetLocalRotation()), 0.01);
+    EXPECT_NEAR(0.4f, bone2->GetLocalPosition().x, 1e-4f);
+    EXPECT_NEAR(0.0f, Speed(), 1e-6f);
+}
+
+TEST_F(Rig, AControllerChangeClearsTheAnimatorWhichPreparesAgainAtTheNextPass)
+{
+    ASSERT_TRUE(animator->IsPrepared());
+    Step(0.1f, 2);
+    controller->NotifyModified();
+    EXPECT_EQ(nullptr, animator->GetAvatarMemory());
+    Step(0.1f);
+    ASSERT_NE(nullptr, animator->GetAvatarMemory());
+    // A fresh state machine: one step of A.
+    EXPECT_NEAR(9.0, Degrees(bone1->GetLocalRotation()), 0.5);
+}
+
+TEST_F(Rig, DestroyingAClipOrTheControllerFirstLeavesNoDanglingState)
+{
+    ASSERT_TRUE(animator->IsPrepared());
+    DestroyObjectHighLevel(a);
+    a = nullptr;
+    EXPECT_EQ(nullptr, animator->GetAvatarMemory());
+    Step(0.1f, 2);  // prepares again with slot A empty
+    EXPECT_NE(nullptr, animator->GetAvatarMemory());
+    DestroyObjectHighLevel(controller);
+    controller = nullptr;
+    EXPECT_EQ(nullptr, animator->GetAvatarMemory());
+    Step(0.1f);
+    EXPECT_EQ(nullptr, animator->GetAvatarMemory());
+}
+
+TEST_F(Rig, AnAnimatorWithoutItsAvatarIsNeitherListedNorPrepared)
+{
+    animator->RemoveFromManager();
+    animator->SetAvatar(nullptr);
+    animator->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(-1, animator->GetUpdateListIndex());
+    EXPECT_FALSE(animator->IsPrepared());
+}
+
+TEST_F(Rig, TheManagerRunsNoPassForATimeStepOfZero)
+{
+    AnimatorManagerImpl* manager = GetAnimatorManagerImpl();
+    ASSERT_NE(nullptr, manager);
+    ASSERT_EQ(1u, manager->updateList.size());
+    manager->Run(manager->updateList, 0.1f, true, true);
+    const Quaternionf before = bone1->GetLocalRotation();
+    EXPECT_NEAR(9.0, Degrees(before), 0.5);
+    manager->Run(manager->updateList, 0.0f, true, true);
+    EXPECT_EQ(before.z, bone1->GetLocalRotation().z);
+    EXPECT_NEAR(0.1f, Speed(), 1e-4f);
+}
+
+TEST_F(Rig, ACulledAnimatorKeepsRunningItsStatesButWritesNoPose)
+{
+    ASSERT_NE(nullptr, AddComponent(bone2->GetGameObject(), ClassID_MeshRenderer));
+    animator->SetCullingMode(1);
+    animator->Prepare();
+    ASSERT_TRUE(animator->IsPrepared());
+    EXPECT_FALSE(animator->IsVisible()) << "its only renderer is not in view";
+    Step(0.1f, 3);
+    EXPECT_NEAR(0.0, Degrees(bone1->GetLocalRotation()), 1e-4);
+    EXPECT_NEAR(0.3f, Speed(), 1e-4f) << "pass 1 still advances the state";
+    // Always animating, the next pass writes the current pose.
+    animator->SetCullingMode(0);
+    animator->UpdateCulling();
+    EXPECT_TRUE(animator->IsVisible());
+    Step(0.1f);
+    EXPECT_NEAR(36.0, Degrees(bone1->GetLocalRotation()), 0.5);
+}

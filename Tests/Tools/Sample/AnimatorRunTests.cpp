@@ -1,0 +1,183 @@
+// The animator level (Tools/DataBuilder/Scripting/AnimatorLevel.h) played by the real player
+// program, headless: the rig's Animator plays state A, whose clip turns Bone1 and drives the
+// parameter Speed, crosses to state B once Speed passed 0.5, and B moves Bone2. The level's
+// script logs the bones after the animators of every frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "Tests/Platform/UIKit/ScopedTestFolder.h"
+#include "Tests/Support/BuiltLevelRun.h"
+#include "Tools/DataBuilder/Scripting/AnimatorLevel.h"
+
+namespace
+{
+    struct Frame
+    {
+        int frame = 0;
+        double dt = 0, degrees = 0, x = 0;
+    };
+
+    // What the rig must show: the state machine of the level stepped by the logged times.
+    struct Expected
+    {
+        double degrees, x;
+        bool inTransition, inB;
+    };
+
+    std::vector<Expected> Model(const std::vector<Frame>& frames)
+    {
+        std::vector<Expected> out;
+        double tA = 0, tB = 0, transition = 0, speed = 0;
+        bool inTransition = false, inB = false;
+        double degrees = 0, x = 0;
+        for (const Frame& f : frames)
+        {
+            if (f.dt > 0)
+            {
+                double blend = 0;
+                if (!inB)
+                {
+                    tA += f.dt;
+                    const bool was = inTransition;
+                    if (!inTransition && speed > kAnimatorSpeedThreshold)
+                    {
+                        inTransition = true;
+                        transition = 0;
+                        tB = 0;
+                    }
+                    if (was)
+                        transition += f.dt / (kAnimatorTransition * 1.0);
+                    if (inTransition)
+                        tB += f.dt;
+                    blend = std::min(1.0, std::max(0.0, transition));
+                    if (inTransition && transition >= 1.0)
+                    {
+                        inTransition = false;
+                        inB = true;
+                        blend = 0;
+                    }
+                }
+                else
+                    tB += f.dt;
+                const double a = 90.0 * std::min(1.0, tA) * 3.14159265358979 / 180.0;
+                const double xB = std::min(1.0, tB);
+                if (inB)
+                    degrees = 0, x = xB, speed = 0;
+                else
+                {
+                    const double qz = (1 - blend) * std::sin(a / 2), qw = (1 - blend) * std::cos(a / 2) + blend;
+                    degrees = 2 * std::atan2(qz, qw) * 180.0 / 3.14159265358979;
+                    x = blend * xB;
+                    speed = (1 - blend) * std::min(1.0, tA);
+                }
+            }
+            out.push_back({degrees, x, inTransition, inB});
+        }
+        return out;
+    }
+
+    class AnimatorRun : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            s_Folder = new ScopedTestFolder();
+            const vireo_test::BuiltLevelRun run = vireo_test::RunBuiltLevel(*s_Folder, "animator", "none.png");
+            s_BuilderStatus = run.builderStatus;
+            s_BuilderOutput = run.builderLog;
+            s_Status = run.status;
+            s_Output = run.output;
+            std::stringstream lines(s_Output);
+            std::string line;
+            while (std::getline(lines, line))
+            {
+                Frame f;
+                if (std::sscanf(line.c_str(), "anim %d %lf %lf %lf", &f.frame, &f.dt, &f.degrees, &f.x) == 4)
+                    s_Frames.push_back(f);
+            }
+        }
+        static void TearDownTestSuite()
+        {
+            delete s_Folder;
+            s_Folder = nullptr;
+            s_Frames.clear();
+        }
+
+        static ScopedTestFolder* s_Folder;
+        static int s_BuilderStatus;
+        static std::string s_BuilderOutput;
+        static int s_Status;
+        static std::string s_Output;
+        static std::vector<Frame> s_Frames;
+    };
+    ScopedTestFolder* AnimatorRun::s_Folder = nullptr;
+    int AnimatorRun::s_BuilderStatus = -1;
+    std::string AnimatorRun::s_BuilderOutput;
+    int AnimatorRun::s_Status = -1;
+    std::string AnimatorRun::s_Output;
+    std::vector<Frame> AnimatorRun::s_Frames;
+}
+
+TEST_F(AnimatorRun, ThePlayerRunsTheLevelToItsEndWithoutErrors)
+{
+    ASSERT_EQ(0, s_BuilderStatus) << s_BuilderOutput;
+    EXPECT_EQ(0, s_Status) << s_Output;
+    ASSERT_FALSE(s_Frames.empty()) << s_Output;
+    EXPECT_EQ(std::string::npos, s_Output.find("anim bones missing"));
+    EXPECT_EQ(std::string::npos, s_Output.find("could not be loaded")) << s_Output;
+    EXPECT_EQ(std::string::npos, s_Output.find("cannot find Transform")) << s_Output;
+}
+
+TEST_F(AnimatorRun, Bone1TurnsWithStateATimeUntilSpeedPassesHalf)
+{
+    ASSERT_EQ(0, s_BuilderStatus) << s_BuilderOutput;
+    ASSERT_FALSE(s_Frames.empty()) << s_Output;
+    const std::vector<Expected> expected = Model(s_Frames);
+    double t = 0;
+    int checked = 0;
+    for (size_t i = 0; i < s_Frames.size() && !expected[i].inTransition && !expected[i].inB; ++i)
+    {
+        t += s_Frames[i].dt;
+        EXPECT_NEAR(90.0 * std::min(1.0, t), s_Frames[i].degrees, 0.5) << "frame " << s_Frames[i].frame << " at " << t;
+        EXPECT_NEAR(0.0, s_Frames[i].x, 1e-4) << "frame " << s_Frames[i].frame;
+        ++checked;
+    }
+    ASSERT_GT(checked, 3);
+    // The last frame of A alone is the one whose Speed passed 0.5 (Speed runs with A's time).
+    EXPECT_GT(s_Frames[size_t(checked) - 1].degrees, 90.0 * kAnimatorSpeedThreshold - 0.5);
+    EXPECT_LT(s_Frames[size_t(checked) - 2].degrees, 90.0 * kAnimatorSpeedThreshold + 0.5) << "A ran past Speed 0.5 without a transition";
+}
+
+TEST_F(AnimatorRun, TheTransitionStartsAtTheNextEvaluationAndHandsOverToB)
+{
+    ASSERT_EQ(0, s_BuilderStatus) << s_BuilderOutput;
+    ASSERT_FALSE(s_Frames.empty()) << s_Output;
+    const std::vector<Expected> expected = Model(s_Frames);
+    bool sawTransition = false, sawB = false;
+    double transitionStart = -1, transitionEnd = -1, t = 0;
+    for (size_t i = 0; i < s_Frames.size(); ++i)
+    {
+        t += s_Frames[i].dt;
+        EXPECT_NEAR(expected[i].degrees, s_Frames[i].degrees, 0.5) << "frame " << s_Frames[i].frame;
+        EXPECT_NEAR(expected[i].x, s_Frames[i].x, 2e-3) << "frame " << s_Frames[i].frame;
+        if (expected[i].inTransition && transitionStart < 0)
+            transitionStart = t;
+        if (expected[i].inB && transitionEnd < 0)
+            transitionEnd = t;
+        sawTransition = sawTransition || expected[i].inTransition;
+        sawB = sawB || expected[i].inB;
+    }
+    ASSERT_TRUE(sawTransition) << "the run ended before Speed passed 0.5";
+    ASSERT_TRUE(sawB) << "the run ended inside the transition";
+    EXPECT_GT(transitionStart, 0.5);
+    // The crossfade lasts a quarter of A's one second, give or take one frame.
+    EXPECT_NEAR(kAnimatorTransition, transitionEnd - transitionStart, 0.05);
+    // B alone: Bone1 is back in its default pose and Bone2 moves along x.
+    EXPECT_NEAR(0.0, s_Frames.back().degrees, 0.5);
+    EXPECT_GT(s_Frames.back().x, 0.3);
+}

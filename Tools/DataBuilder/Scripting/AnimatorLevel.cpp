@@ -1,0 +1,153 @@
+#include "Tools/DataBuilder/Scripting/AnimatorLevel.h"
+
+#include <cmath>
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animator/Animator.h"
+#include "Runtime/Animator/AnimatorController.h"
+#include "Runtime/Animator/Avatar.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Motivo/StateMachine.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+#include "Tools/DataBuilder/BuiltinResources.h"
+#include "Tools/DataBuilder/ControllerConstantBuilder.h"
+#include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
+
+namespace
+{
+    const int kGenericAnimationType = 2;
+
+    GameObject* Placed(DataFolderBuilder& builder, SerializedFileWriter& file, const std::string& name, const Vector3f& position)
+    {
+        GameObject* go = builder.CreateGameObject(file, name);
+        if (go == nullptr)
+            return nullptr;
+        go->QueryComponent<Transform>()->SetLocalPosition(position);
+        go->Activate();
+        return go;
+    }
+
+    motivo::xform At(float x, float y, float z)
+    {
+        motivo::xform pose = motivo::IdentityXForm();
+        pose.t = motivo::Float4(x, y, z, 0);
+        return pose;
+    }
+
+    // Keys every tenth of a second with exact slopes: Bone1 about z by 90 degrees a second.
+    void TurnBone1(AnimationClip& clip)
+    {
+        QuaternionCurve turn;
+        turn.path = "Bone1";
+        const float rate = 3.14159265f / 4.0f;  // half-angle radians per second
+        for (int i = 0; i <= 10; ++i)
+        {
+            const float t = float(i) / 10.0f;
+            AnimationCurveQuat::Keyframe key(t, Quaternionf(0, 0, std::sin(rate * t), std::cos(rate * t)));
+            key.inSlope = key.outSlope = Quaternionf(0, 0, rate * std::cos(rate * t), -rate * std::sin(rate * t));
+            turn.curve.AddKey(key);
+        }
+        clip.GetRotationCurves().push_back(turn);
+        FloatCurve speed;
+        speed.classID = ClassID_Animator;
+        speed.attribute = "Speed";
+        for (float t : {0.0f, 1.0f})
+        {
+            Keyframe key(t, t);
+            key.inSlope = key.outSlope = 1.0f;
+            speed.curve.AddKey(key);
+        }
+        clip.GetFloatCurves().push_back(speed);
+    }
+
+    void MoveBone2(AnimationClip& clip)
+    {
+        Vector3Curve move;
+        move.path = "Bone1/Bone2";
+        for (float t : {0.0f, 1.0f})
+        {
+            AnimationCurveVec3::Keyframe key(t, Vector3f(t, 1, 0));
+            key.inSlope = key.outSlope = Vector3f(1, 0, 0);
+            move.curve.AddKey(key);
+        }
+        clip.GetPositionCurves().push_back(move);
+    }
+}
+
+bool AddAnimatorLevel(DataFolderBuilder& builder, ScriptDataBuilder& scripts, const std::string& sampleAssembly)
+{
+    if (!AddBuiltinResources(builder, GetBuiltinFontFile()))
+        return false;
+    SerializedFileWriter& level = builder.GetLevelFile(0);
+    SerializedFileWriter& shared = builder.GetSharedAssetsFile(0);
+    level.AddExternalReference(FileIdentifier(shared.GetPathName(), 0, VireoGUID()));
+
+    GameObject* cameraObject = Placed(builder, level, "Main Camera", Vector3f(0, 0, -10));
+    Camera* camera = builder.CreateObject<Camera>(level);
+    MonoScript* logger = scripts.AddScript(shared, "AnimatorLogger", "", sampleAssembly);
+    if (cameraObject == nullptr || camera == nullptr || logger == nullptr)
+        return false;
+    cameraObject->AttachComponentQuiet(*camera);
+
+    GameObject* rig = Placed(builder, level, "Rig", Vector3f(0, 0, 0));
+    GameObject* bone1 = Placed(builder, level, "Bone1", Vector3f(0, 0, 0));
+    GameObject* bone2 = Placed(builder, level, "Bone2", Vector3f(0, 1, 0));
+    if (rig == nullptr || bone1 == nullptr || bone2 == nullptr)
+        return false;
+    bone1->QueryComponent<Transform>()->SetParent(rig->QueryComponent<Transform>());
+    bone2->QueryComponent<Transform>()->SetParent(bone1->QueryComponent<Transform>());
+
+    AnimationClip* a = builder.CreateObject<AnimationClip>(shared);
+    AnimationClip* b = builder.CreateObject<AnimationClip>(shared);
+    Avatar* avatar = builder.CreateObject<Avatar>(shared);
+    AnimatorController* controller = builder.CreateObject<AnimatorController>(shared);
+    Animator* animator = builder.CreateObject<Animator>(level);
+    if (a == nullptr || b == nullptr || avatar == nullptr || controller == nullptr || animator == nullptr)
+        return false;
+    a->SetName("A");
+    b->SetName("B");
+    for (AnimationClip* clip : {a, b})
+        clip->SetAnimationType(kGenericAnimationType);
+    TurnBone1(*a);
+    MoveBone2(*b);
+
+    std::string failure;
+    std::vector<UInt8> block;
+    Avatar::NameMap names;
+    const std::vector<GenericAvatarNode> nodes = {{"", -1, At(0, 0, 0)}, {"Bone1", 0, At(0, 0, 0)}, {"Bone1/Bone2", 1, At(0, 1, 0)}};
+    if (!BuildGenericAvatar(nodes, -1, block, names, failure))
+    {
+        ErrorString("The animator level's avatar: " + failure);
+        return false;
+    }
+    avatar->SetName("Rig");
+    avatar->SetDefinition(block.data(), block.size(), names);
+
+    ControllerDescription description;
+    description.parameters = {{"Speed", motivo::kFloatType, 0.0f}};
+    description.defaultState = 0;
+    ControllerState stateA = {"A", 1.0f, 1.0f, false, false, {}};
+    stateA.transitions.push_back({1, kAnimatorTransition, 0.0f, false,
+                                  {{motivo::statemachine::kConditionGreater, "Speed", kAnimatorSpeedThreshold, 0.0f}}});
+    description.states = {stateA, {"B", 1.0f, 1.0f, false, false, {}}};
+    if (!BuildControllerConstant(description, block, failure))
+    {
+        ErrorString("The animator level's controller: " + failure);
+        return false;
+    }
+    controller->SetName("Rig");
+    controller->SetDefinition(block.data(), block.size(), {PPtr<AnimationClip>(a), PPtr<AnimationClip>(b)});
+
+    rig->AttachComponentQuiet(*animator);
+    animator->SetAvatar(avatar);
+    animator->SetController(controller);
+    animator->SetCullingMode(0);
+    MonoBehaviour* log = scripts.AddScriptComponent(level, *rig, *logger);
+    return log != nullptr && scripts.SetField(*log, "quitAfterSeconds", FormatString("%g", kAnimatorSeconds));
+}
