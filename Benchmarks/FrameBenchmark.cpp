@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 #include "Benchmarks/HeadlessGL.h"
+#include "Benchmarks/CubeGridScene.h"
 #include "Benchmarks/RatioReporter.h"
 #include "External/glazework/Library/ShaderAssetParser.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -52,72 +53,9 @@
 
 namespace
 {
-    const int kWidth = 480, kHeight = 320, kCubes = 500;
-    const float kFieldOfView = 60.0f, kNear = 0.3f, kFar = 1000.0f;
-    const float kClear[3] = {0.125f, 0.25f, 0.375f};
-    const float kAmbient[3] = {0.2f, 0.2f, 0.25f};
-    const float kLight[3] = {1.0f, 0.9375f, 0.75f};
-    const float kLightYaw = -30.0f;
-    const float kTint[3] = {1.0f, 1.0f, 0.875f};
+    using namespace CubeGrid;
 
-    // The sample's grid: a square of 1.5-unit cells, each cube turned 7 degrees more than the
-    // last, the camera on -z far enough back to see it whole.
-    struct Scene
-    {
-        std::vector<Vector3f> positions;
-        std::vector<float> yaws;
-        float cameraZ = 0.0f;
-    };
-
-    Scene MakeScene()
-    {
-        Scene scene;
-        int columns = 1;
-        while (columns * columns < kCubes)
-            ++columns;
-        const int rows = (kCubes + columns - 1) / columns;
-        float extent = 0.0f;
-        for (int i = 0; i < kCubes; ++i)
-        {
-            const Vector3f p(((i % columns) - (columns - 1) * 0.5f) * 1.5f, ((i / columns) - (rows - 1) * 0.5f) * 1.5f, 0.0f);
-            scene.positions.push_back(p);
-            scene.yaws.push_back(7.0f * float(i));
-            extent = std::max(extent, std::max(std::fabs(p.x), std::fabs(p.y)) + 1.0f);
-        }
-        scene.cameraZ = -(extent / (std::tan(kFieldOfView * 0.5f * kDeg2Rad) * (2.0f / 3.0f)) + 1.0f);
-        return scene;
-    }
-
-    std::string ReadText(const std::string& path)
-    {
-        std::string text(GetFileLength(path), '\0');
-        if (!text.empty())
-            ReadFromFile(path, &text[0], text.size());
-        return text;
-    }
-
-    // The screen the shell would give: an RGBA8 colour and a depth-stencil renderbuffer.
-    struct Screen
-    {
-        GLuint framebuffer = 0, color = 0, depth = 0;
-        void Create()
-        {
-            glGenFramebuffers(1, &framebuffer);
-            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-            glGenRenderbuffers(1, &color);
-            glBindRenderbuffer(GL_RENDERBUFFER, color);
-            glRenderbufferStorage(GL_RENDERBUFFER, 0x8058 /* GL_RGBA8_OES */, kWidth, kHeight);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-            glGenRenderbuffers(1, &depth);
-            glBindRenderbuffer(GL_RENDERBUFFER, depth);
-            glRenderbufferStorage(GL_RENDERBUFFER, 0x88F0 /* GL_DEPTH24_STENCIL8_OES */, kWidth, kHeight);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-            glViewport(0, 0, kWidth, kHeight);
-        }
-    };
-
-    Screen gScreen;
+    HeadlessScreenBuffers gScreen;
     Camera* gCamera = nullptr;
 
     // The share of the screen's pixels that are not the clear colour, so both loops can be
@@ -138,57 +76,10 @@ namespace
 
     bool BuildEngineScene(const Scene& scene)
     {
-        InstallShaderAssetParser();
-        ScriptMapper* mapper = static_cast<ScriptMapper*>(Object::AssignNewInstanceID(ScriptMapper::Produce(kMemBaseObject, kCreateObjectDefault)));
-        SetManagerInTable(ManagerContext::kScriptMapper, mapper);
-        Shader* diffuse = nullptr;
-        for (const char* file : {"VertexLit.shader", "Normal-Diffuse.shader"})
-        {
-            Shader* shader = static_cast<Shader*>(Object::AssignNewInstanceID(Shader::Produce(kMemShader, kCreateObjectDefault)));
-            shader->SetScript(ReadText(std::string(VIREO_BUILTIN_SHADER_FOLDER) + "/" + file));
-            mapper->AddShader(shader, shader->GetName());
-            diffuse = shader;
-        }
-        if (!diffuse->IsSupported())
+        Vireo::Material* material = nullptr;
+        Mesh* mesh = nullptr;
+        if (!BuildCubeGridBase(material, mesh))
             return false;
-
-        CreateRendererScene();
-        CreateLightManager();
-        InitializeRenderManager();
-        GetRenderManager().SetWindowRect(Rectf(0, 0, kWidth, kHeight));
-        InstallCameraRendering();
-
-        RenderSettings* settings = static_cast<RenderSettings*>(Object::CreateObjectOfClass(ClassID_RenderSettings, 0, kMemManager, kCreateObjectDefault));
-        settings->Reset();
-        SetManagerInTable(ManagerContext::kRenderSettings, settings);
-        settings->SetAmbientLight(ColorRGBAf(kAmbient[0], kAmbient[1], kAmbient[2], 1));
-
-        Texture2D* texture = static_cast<Texture2D*>(Object::CreateObjectOfClass(ClassID_Texture2D, 0, kMemTexture, kCreateObjectDefault));
-        texture->Reset();
-        texture->InitTexture(64, 64, kTexFormatRGBA32, 0);
-        texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x)
-            {
-                const bool inner = x >= 16 && x < 48 && y >= 16 && y < 48;
-                texture->SetPixel(0, x, y, inner ? ColorRGBAf(1.0f, 0.75f, 0.25f, 1) : ColorRGBAf(0.25f, 0.5f, 1.0f, 1));
-            }
-        texture->Apply(false, false);
-        Vireo::Material* material = Vireo::Material::CreateMaterial(diffuse, 0);
-        material->SetTexture(FastPropertyName("_MainTex"), texture);
-        material->SetColor(FastPropertyName("_Color"), ColorRGBAf(kTint[0], kTint[1], kTint[2], 1));
-
-        Mesh* mesh = static_cast<Mesh*>(Object::CreateObjectOfClass(ClassID_Mesh, 0, kMemGeometry, kCreateObjectDefault));
-        mesh->Reset();
-        BuildPrimitiveMesh(*mesh, kPrimitiveCube);
-        mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-
-        GameObject* sun = CreateGameObject("Directional Light", "Transform", nullptr);
-        sun->QueryComponent<Transform>()->SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), kLightYaw * kDeg2Rad));
-        Light* light = static_cast<Light*>(AddComponent(*sun, ClassID_Light));
-        light->SetType(kLightDirectional);
-        light->SetColor(ColorRGBAf(kLight[0], kLight[1], kLight[2], 1));
-        light->SetIntensity(1.0f);
 
         GameObject* eye = CreateGameObject("Main Camera", "Transform", nullptr);
         eye->QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, scene.cameraZ));
@@ -467,7 +358,7 @@ int main(int argc, char** argv)
     RegisterAllClasses();
     Object::RunClassRegistration();
 
-    gScreen.Create();
+    gScreen.Create(kWidth, kHeight);
     GfxDeviceGLES20* device = CreateGLES20GfxDevice(GfxHostInfo());
     SetGfxDevice(device);
     Glazework::InitializePropertySheets();

@@ -43,4 +43,26 @@ inline GLuint MakeCurrentProgram(const char* vertexText, const char* fragmentTex
     return program;
 }
 
+// The screen the shell would give: an RGBA8 colour and a depth-stencil renderbuffer, bound
+// with the viewport set to the whole of it.
+struct HeadlessScreenBuffers
+{
+    GLuint framebuffer = 0, color = 0, depth = 0;
+    void Create(int width, int height)
+    {
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorage(GL_RENDERBUFFER, 0x8058 /* GL_RGBA8_OES */, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, 0x88F0 /* GL_DEPTH24_STENCIL8_OES */, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        glViewport(0, 0, width, height);
+    }
+};
+
 inline void QuietBenchmarkConsole(int, const char*, va_list) {}

@@ -70,27 +70,7 @@ namespace
         return text;
     }
 
-    struct Screen
-    {
-        GLuint framebuffer = 0, color = 0, depth = 0;
-        void Create()
-        {
-            glGenFramebuffers(1, &framebuffer);
-            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-            glGenRenderbuffers(1, &color);
-            glBindRenderbuffer(GL_RENDERBUFFER, color);
-            glRenderbufferStorage(GL_RENDERBUFFER, 0x8058 /* GL_RGBA8_OES */, kWidth, kHeight);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-            glGenRenderbuffers(1, &depth);
-            glBindRenderbuffer(GL_RENDERBUFFER, depth);
-            glRenderbufferStorage(GL_RENDERBUFFER, 0x88F0 /* GL_DEPTH24_STENCIL8_OES */, kWidth, kHeight);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-            glViewport(0, 0, kWidth, kHeight);
-        }
-    };
-
-    Screen gScreen;
+    HeadlessScreenBuffers gScreen;
     Camera* gCamera = nullptr;
     Light* gLight = nullptr;
     Mesh* gCube = nullptr;
@@ -456,7 +436,7 @@ int main(int argc, char** argv)
     RegisterAllClasses();
     Object::RunClassRegistration();
 
-    gScreen.Create();
+    gScreen.Create(kWidth, kHeight);
     GfxDeviceGLES20* device = CreateGLES20GfxDevice(GfxHostInfo());
     SetGfxDevice(device);
     Glazework::InitializePropertySheets();

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 #include "Benchmarks/ManagedBenchmarkHost.h"
+#include "Benchmarks/ManagedBenchmarkMain.h"
 #include "Benchmarks/RatioReporter.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -150,15 +151,7 @@ namespace
 
 int main(int argc, char** argv)
 {
-    SetMainThreadID(GetCurrentThreadID());
-    GetMemoryManager().ThreadInitialize();
-    ExecuteRuntimeInitializations();
-    if (!StartScripting())
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"1,000 running tweens' frame / 1,000 plain movers", "BM_RunningTweensFrame", "BM_PlainMoversFrame", 1.5, 1.0},
-                            {"1,000 tween launches / 1,000 empty components added", "BM_TweenLaunches", "BM_EmptyComponentsAdded", 3.0, 1.0}});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunManagedBenchmarkMain(argc, argv, &StartScripting,
+                                   {{"1,000 running tweens' frame / 1,000 plain movers", "BM_RunningTweensFrame", "BM_PlainMoversFrame", 1.5, 1.0},
+                                    {"1,000 tween launches / 1,000 empty components added", "BM_TweenLaunches", "BM_EmptyComponentsAdded", 3.0, 1.0}});
 }

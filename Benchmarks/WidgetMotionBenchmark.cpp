@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include "Benchmarks/ManagedBenchmarkHost.h"
+#include "Benchmarks/ManagedBenchmarkMain.h"
 #include "Benchmarks/RatioReporter.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -31,22 +32,7 @@ namespace
     DelayedCallManager* gCalls = nullptr;
     TimeManager* gTime = nullptr;
 
-    MonoObject* Call(const char* method, int argument = -1)
-    {
-        MonoMethod* m = mono_class_get_method_from_name(gBench, method, argument >= 0 ? 1 : 0);
-        void* arguments[1] = {&argument};
-        MonoObject* exception = nullptr;
-        MonoObject* result = mono_runtime_invoke(m, nullptr, argument >= 0 ? arguments : nullptr, &exception);
-        if (exception != nullptr)
-        {
-            MonoString* text = mono_object_to_string(exception, nullptr);
-            char* chars = text != nullptr ? mono_string_to_utf8(text) : nullptr;
-            std::fprintf(stderr, "WidgetMotionBench.%s threw %s\n", method, chars != nullptr ? chars : "");
-            mono_free(chars);
-            return nullptr;
-        }
-        return result;
-    }
+    MonoObject* Call(const char* method, int argument = -1) { return CallBenchMethod(gBench, "WidgetMotionBench", method, argument); }
 
     bool CallBool(const char* method, int argument = -1)
     {
@@ -114,15 +100,7 @@ namespace
 
 int main(int argc, char** argv)
 {
-    SetMainThreadID(GetCurrentThreadID());
-    GetMemoryManager().ThreadInitialize();
-    ExecuteRuntimeInitializations();
-    if (!StartScripting())
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"1,000 real-time position tweens, one frame / 1,000 plain Lerp behaviours", "BM_RealTimePositionTweensFrame",
-                             "BM_PlainLerpBehavioursFrame", 1.5, 1.0}});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunManagedBenchmarkMain(argc, argv, &StartScripting,
+                                   {{"1,000 real-time position tweens, one frame / 1,000 plain Lerp behaviours", "BM_RealTimePositionTweensFrame",
+                                     "BM_PlainLerpBehavioursFrame", 1.5, 1.0}});
 }

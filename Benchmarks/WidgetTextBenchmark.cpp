@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include "Benchmarks/ManagedBenchmarkHost.h"
+#include "Benchmarks/ManagedBenchmarkMain.h"
 #include "Benchmarks/RatioReporter.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -149,15 +150,7 @@ namespace
 
 int main(int argc, char** argv)
 {
-    SetMainThreadID(GetCurrentThreadID());
-    GetMemoryManager().ThreadInitialize();
-    ExecuteRuntimeInitializations();
-    if (!StartScripting())
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"EmitText of 1,000 characters / a plain dictionary-and-arrays loop", "BM_EmitText", "BM_PlainGlyphLoop", 1.5, 1.0},
-                            {"UICamera.PickAt among 100 widget colliders / Physics.RaycastAll on the same ray", "BM_UICameraPick", "BM_PhysicsRaycastAll", 1.3, 1.0}});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunManagedBenchmarkMain(argc, argv, &StartScripting,
+                                   {{"EmitText of 1,000 characters / a plain dictionary-and-arrays loop", "BM_EmitText", "BM_PlainGlyphLoop", 1.5, 1.0},
+                                    {"UICamera.PickAt among 100 widget colliders / Physics.RaycastAll on the same ray", "BM_UICameraPick", "BM_PhysicsRaycastAll", 1.3, 1.0}});
 }

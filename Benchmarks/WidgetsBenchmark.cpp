@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 #include "Benchmarks/ManagedBenchmarkHost.h"
+#include "Benchmarks/ManagedBenchmarkMain.h"
 #include "Benchmarks/RatioReporter.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -50,22 +51,7 @@ namespace
     MonoClass* gBench = nullptr;
     DelayedCallManager* gCalls = nullptr;
 
-    MonoObject* Call(const char* method, int argument = -1)
-    {
-        MonoMethod* m = mono_class_get_method_from_name(gBench, method, argument >= 0 ? 1 : 0);
-        void* arguments[1] = {&argument};
-        MonoObject* exception = nullptr;
-        MonoObject* result = mono_runtime_invoke(m, nullptr, argument >= 0 ? arguments : nullptr, &exception);
-        if (exception != nullptr)
-        {
-            MonoString* text = mono_object_to_string(exception, nullptr);
-            char* chars = text != nullptr ? mono_string_to_utf8(text) : nullptr;
-            std::fprintf(stderr, "WidgetBench.%s threw %s\n", method, chars != nullptr ? chars : "");
-            mono_free(chars);
-            return nullptr;
-        }
-        return result;
-    }
+    MonoObject* Call(const char* method, int argument = -1) { return CallBenchMethod(gBench, "WidgetBench", method, argument); }
 
     // The script part of a player frame: the start of frame, the updates and the late updates.
     void Frame()
@@ -152,15 +138,7 @@ namespace
 
 int main(int argc, char** argv)
 {
-    SetMainThreadID(GetCurrentThreadID());
-    GetMemoryManager().ThreadInitialize();
-    ExecuteRuntimeInitializations();
-    if (!StartScripting())
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"1,000 sprites recoloured, one panel's frame / the same quads onto one mesh", "BM_ColourChangedPanelFrame", "BM_PlainMeshFill", 2.0, 1.0},
-                            {"1,000 unchanged sprites, one panel's frame / 1,000 change flags read", "BM_UnchangedPanelFrame", "BM_ChangeFlagsRead", 1.5, 1.0}});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunManagedBenchmarkMain(argc, argv, &StartScripting,
+                                   {{"1,000 sprites recoloured, one panel's frame / the same quads onto one mesh", "BM_ColourChangedPanelFrame", "BM_PlainMeshFill", 2.0, 1.0},
+                                    {"1,000 unchanged sprites, one panel's frame / 1,000 change flags read", "BM_UnchangedPanelFrame", "BM_ChangeFlagsRead", 1.5, 1.0}});
 }

@@ -15,6 +15,7 @@
 #include "Tests/Platform/UIKit/ScopedTestFolder.h"
 #include "Tests/Support/BuiltLevelRun.h"
 #include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/ProjectBundle.h"
 #include "Tests/Support/ScreenshotImage.h"
 
 namespace
@@ -91,17 +92,11 @@ public class Controls : MonoBehaviour
         {
             s_Folder = new ScopedTestFolder();
             const std::string project = s_Folder->Path() + "/Controls";
-            for (const auto& file : Project())
-            {
-                const fs::path path = fs::path(project) / file.first;
-                fs::create_directories(path.parent_path());
-                std::ofstream(path, std::ios::binary) << file.second;
-            }
+            vireo_test::WriteProjectFiles(project, Project());
             s_Bundle = (fs::path(s_Folder->Path()) / "bundle").string();
             fs::create_directories(s_Bundle);
-            const std::string log = s_Folder->Path() + "/builder.txt";
-            s_BuildStatus = RunProgram({VIREO_DATA_BUILDER, "project", project, s_Bundle + "/Data"}, {}, log);
-            s_BuildOutput = ReadFile(log);
+            s_BuildStatus = vireo_test::BuildProjectBundle(VIREO_DATA_BUILDER, project, s_Bundle,
+                                                           s_Folder->Path() + "/builder.txt", s_BuildOutput);
         }
 
         static void TearDownTestSuite()
@@ -115,16 +110,10 @@ public class Controls : MonoBehaviour
         // Plays the bundle headless for 12 frames with the touch options; answers the log.
         std::string Play(const std::string& name, const std::vector<std::string>& touches)
         {
-            const std::string home = s_Folder->Path() + "/home-" + name;
-            fs::create_directories(home);
-            const std::string out = s_Folder->Path() + "/" + name + ".txt";
-            std::vector<std::string> arguments = {VIREO_HEADLESS_PLAYER, "run", s_Bundle, "--frames", "12"};
-            arguments.insert(arguments.end(), touches.begin(), touches.end());
-            const int status = RunProgram(arguments,
-                                          {{"HOME", home.c_str()}, {"XDG_DATA_HOME", home.c_str()},
-                                           {"XDG_CONFIG_HOME", home.c_str()}, {"XDG_CACHE_HOME", home.c_str()}},
-                                          out);
-            const std::string output = ReadFile(out);
+            std::string output;
+            const int status =
+                vireo_test::RunHeadlessBundle(VIREO_HEADLESS_PLAYER, s_Bundle, 12, touches, s_Folder->Path() + "/home-" + name,
+                                              s_Folder->Path() + "/" + name + ".txt", output);
             EXPECT_EQ(0, status) << output;
             EXPECT_EQ(std::string::npos, output.find("Exception")) << output;
             return output;

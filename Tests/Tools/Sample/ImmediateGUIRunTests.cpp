@@ -10,6 +10,7 @@
 #include <string>
 #include "Tests/Platform/UIKit/ScopedTestFolder.h"
 #include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/ProjectBundle.h"
 #include "Tests/Support/ScreenshotImage.h"
 
 namespace
@@ -77,17 +78,11 @@ public class Panel : MonoBehaviour
 ]})"},
                 {"Scripts/Panel.cs", kPanel},
             };
-            for (const auto& file : files)
-            {
-                const fs::path path = fs::path(project) / file.first;
-                fs::create_directories(path.parent_path());
-                std::ofstream(path, std::ios::binary) << file.second;
-            }
+            vireo_test::WriteProjectFiles(project, files);
             s_Bundle = (fs::path(s_Folder->Path()) / "bundle").string();
             fs::create_directories(s_Bundle);
-            const std::string log = s_Folder->Path() + "/builder.txt";
-            s_BuildStatus = RunProgram({VIREO_DATA_BUILDER, "project", project, s_Bundle + "/Data"}, {}, log);
-            s_BuildOutput = ReadFile(log);
+            s_BuildStatus = vireo_test::BuildProjectBundle(VIREO_DATA_BUILDER, project, s_Bundle,
+                                                           s_Folder->Path() + "/builder.txt", s_BuildOutput);
         }
 
         static void TearDownTestSuite()
@@ -102,14 +97,10 @@ public class Panel : MonoBehaviour
         std::string Play(const std::string& name, int x, int y, std::string* shot = nullptr)
         {
             const std::string home = s_Folder->Path() + "/home-" + name;
-            fs::create_directories(home);
-            const std::string out = s_Folder->Path() + "/" + name + ".txt";
-            const int status = RunProgram({VIREO_HEADLESS_PLAYER, "run", s_Bundle, "--frames", "12", "--tap-at", "3",
-                                           std::to_string(x), std::to_string(y)},
-                                          {{"HOME", home.c_str()}, {"XDG_DATA_HOME", home.c_str()},
-                                           {"XDG_CONFIG_HOME", home.c_str()}, {"XDG_CACHE_HOME", home.c_str()}},
-                                          out);
-            const std::string output = ReadFile(out);
+            std::string output;
+            const int status = vireo_test::RunHeadlessBundle(VIREO_HEADLESS_PLAYER, s_Bundle, 12,
+                                                             {"--tap-at", "3", std::to_string(x), std::to_string(y)},
+                                                             home, s_Folder->Path() + "/" + name + ".txt", output);
             EXPECT_EQ(0, status) << output;
             if (shot != nullptr)
             {

@@ -17,6 +17,8 @@
 #include <vector>
 #include "Tests/Platform/UIKit/ScopedTestFolder.h"
 #include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/ProjectBundle.h"
+#include "Tests/Support/ScreenshotImage.h"
 
 namespace
 {
@@ -73,16 +75,7 @@ namespace
         fill(128, 0, 64, 32, {255, 0, 255, 255});
         for (int i = 0; i < 3; ++i)
             fill(32 * i, 64, 32, 32, {static_cast<unsigned char>(64 + 64 * i), 0, 0, 255});
-        png_image image = {};
-        image.version = PNG_IMAGE_VERSION;
-        image.width = side;
-        image.height = side;
-        image.format = PNG_FORMAT_RGBA;
-        png_alloc_size_t size = 0;
-        png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
-        std::string bytes(size, '\0');
-        png_image_write_to_memory(&image, &bytes[0], &size, 0, pixels.data(), 0, nullptr);
-        return bytes;
+        return vireo_test::EncodePNG(side, side, pixels);
     }
 
     const char* const kAtlasPrefab = R"({"objects": [
@@ -223,22 +216,12 @@ namespace
         {
             s_Folder = new ScopedTestFolder();
             const std::string project = s_Folder->Path() + "/WidgetKit";
-            for (const auto& file : Project())
-            {
-                const fs::path path = fs::path(project) / file.first;
-                fs::create_directories(path.parent_path());
-                std::ofstream(path, std::ios::binary) << file.second;
-            }
+            vireo_test::WriteProjectFiles(project, Project());
             const fs::path bundle = fs::path(s_Folder->Path()) / "bundle";
             fs::create_directories(bundle);
-            std::error_code error;
-            s_Program = (bundle / "Vireo").string();
-            fs::create_hard_link(VIREO_PLAYER_PROGRAM, s_Program, error);
-            if (error)
-                fs::copy_file(VIREO_PLAYER_PROGRAM, s_Program, error);
-            const std::string log = s_Folder->Path() + "/builder.txt";
-            s_BuilderStatus = RunProgram({VIREO_DATA_BUILDER, "project", project, (bundle / "Data").string()}, {}, log);
-            s_BuilderLog = ReadFile(log);
+            s_Program = vireo_test::PlacePlayerProgram(VIREO_PLAYER_PROGRAM, bundle.string());
+            s_BuilderStatus = vireo_test::BuildProjectBundle(VIREO_DATA_BUILDER, project, bundle.string(),
+                                                             s_Folder->Path() + "/builder.txt", s_BuilderLog);
         }
 
         static void TearDownTestSuite()

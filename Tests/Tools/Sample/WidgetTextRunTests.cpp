@@ -17,6 +17,7 @@
 #include <vector>
 #include "Tests/Platform/UIKit/ScopedTestFolder.h"
 #include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/ProjectBundle.h"
 
 namespace
 {
@@ -208,16 +209,6 @@ public class ButtonShot : MonoBehaviour
         return std::string();
     }
 
-    void WriteProject(const std::string& project, const std::map<std::string, std::string>& files)
-    {
-        for (const auto& file : files)
-        {
-            const fs::path path = fs::path(project) / file.first;
-            fs::create_directories(path.parent_path());
-            std::ofstream(path, std::ios::binary) << file.second;
-        }
-    }
-
     const char* const kFont = R"font({"font": "builtin", "size": 32, "characters": "\u00e9\u00fc\u00df", "textureWidth": 256,
   "shader": "Shaders/WidgetTexture.shader", "atlas": {"inline": {":)": "O"}}})font";
 
@@ -230,7 +221,7 @@ public class ButtonShot : MonoBehaviour
             const std::string shader = ReadFile(std::string(VIREO_SOURCE_FOLDER) + "/Content/Widgets/WidgetTexture.shader");
             const std::string clip = ReadFile(std::string(VIREO_SOURCE_FOLDER) + "/Content/Widgets/WidgetTextureClipToBox.shader");
             const std::string project = s_Folder->Path() + "/WidgetText";
-            WriteProject(project, {
+            vireo_test::WriteProjectFiles(project, {
                 {"project.json", R"({"name": "WidgetText", "levels": ["Scenes/Text.scene"], "libraries": ["VireoWidgets.dll"]})"},
                 {"Scenes/Text.scene", R"({"objects": [
   {"name": "Camera", "components": [{"class": "Transform", "m_LocalPosition": [0, 0, -10]},
@@ -243,7 +234,7 @@ public class ButtonShot : MonoBehaviour
                 {"Scripts/TextShow.cs", kShow},
             });
             const std::string buttons = s_Folder->Path() + "/WidgetButtons";
-            WriteProject(buttons, {
+            vireo_test::WriteProjectFiles(buttons, {
                 {"project.json", R"({"name": "WidgetButtons", "levels": ["Scenes/Buttons.scene"], "libraries": ["VireoWidgets.dll"]})"},
                 {"Scenes/Buttons.scene", R"({"objects": [
   {"name": "UI Camera", "components": [{"class": "Transform", "m_LocalPosition": [0, 0, -10]},
@@ -255,7 +246,7 @@ public class ButtonShot : MonoBehaviour
                 {"Scripts/Buttons.cs", kButtons},
             });
             const std::string shot = s_Folder->Path() + "/WidgetButtonShot";
-            WriteProject(shot, {
+            vireo_test::WriteProjectFiles(shot, {
                 {"project.json", R"({"name": "WidgetButtonShot", "levels": ["Scenes/Buttons.scene"], "libraries": ["VireoWidgets.dll"]})"},
                 {"Scenes/Buttons.scene", R"({"objects": [
   {"name": "UI Camera", "components": [{"class": "Transform", "m_LocalPosition": [0, 0, -10]},
@@ -269,28 +260,18 @@ public class ButtonShot : MonoBehaviour
             });
             const fs::path bundle = fs::path(s_Folder->Path()) / "bundle";
             fs::create_directories(bundle);
-            std::error_code error;
-            s_Program = (bundle / "Vireo").string();
-            fs::create_hard_link(VIREO_PLAYER_PROGRAM, s_Program, error);
-            if (error)
-                fs::copy_file(VIREO_PLAYER_PROGRAM, s_Program, error);
-            const std::string log = s_Folder->Path() + "/builder.txt";
-            s_BuilderStatus = RunProgram({VIREO_DATA_BUILDER, "project", project, (bundle / "Data").string()}, {}, log);
-            s_BuilderLog = ReadFile(log);
+            s_Program = vireo_test::PlacePlayerProgram(VIREO_PLAYER_PROGRAM, bundle.string());
+            s_BuilderStatus = vireo_test::BuildProjectBundle(VIREO_DATA_BUILDER, project, bundle.string(),
+                                                             s_Folder->Path() + "/builder.txt", s_BuilderLog);
             s_Buttons = fs::path(s_Folder->Path()) / "buttons";
             fs::create_directories(s_Buttons);
-            const std::string buttonsLog = s_Folder->Path() + "/buttons-builder.txt";
-            s_ButtonsStatus = RunProgram({VIREO_DATA_BUILDER, "project", buttons, (s_Buttons / "Data").string()}, {}, buttonsLog);
-            s_ButtonsLog = ReadFile(buttonsLog);
+            s_ButtonsStatus = vireo_test::BuildProjectBundle(VIREO_DATA_BUILDER, buttons, s_Buttons.string(),
+                                                             s_Folder->Path() + "/buttons-builder.txt", s_ButtonsLog);
             s_Shot = fs::path(s_Folder->Path()) / "shot";
             fs::create_directories(s_Shot);
-            s_ShotProgram = (s_Shot / "Vireo").string();
-            fs::create_hard_link(VIREO_PLAYER_PROGRAM, s_ShotProgram, error);
-            if (error)
-                fs::copy_file(VIREO_PLAYER_PROGRAM, s_ShotProgram, error);
-            const std::string shotLog = s_Folder->Path() + "/shot-builder.txt";
-            s_ShotStatus = RunProgram({VIREO_DATA_BUILDER, "project", shot, (s_Shot / "Data").string()}, {}, shotLog);
-            s_ShotLog = ReadFile(shotLog);
+            s_ShotProgram = vireo_test::PlacePlayerProgram(VIREO_PLAYER_PROGRAM, s_Shot.string());
+            s_ShotStatus = vireo_test::BuildProjectBundle(VIREO_DATA_BUILDER, shot, s_Shot.string(),
+                                                          s_Folder->Path() + "/shot-builder.txt", s_ShotLog);
         }
 
         static void TearDownTestSuite()
