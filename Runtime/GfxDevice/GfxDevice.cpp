@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "Runtime/GfxDevice/GfxCaps.h"
+#include "Runtime/GfxDevice/GfxDeviceSkinJob.h"
 #include "Runtime/GfxDevice/VBO.h"
 
 namespace

@@ -1,14 +1,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
+#include "Runtime/GfxDevice/GfxDeviceSkinJob.h"
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Threads/JobScheduler.h"
-
-struct GfxDevice::SkinJob
-{
-    SkinMeshInfo info;
-    VBO* vbo;
-};
 
 void GfxDevice::BeginSkinning(int count)
 {
