@@ -41,12 +41,7 @@ public class UIAlphaTween : UITweener
         UIAlphaTween tween = RunOn<UIAlphaTween>(target, length);
         tween.startValue = tween.value;
         tween.endValue = alpha;
-        if (length <= 0f)
-        {
-            tween.ApplyAt(1f, true);
-            tween.enabled = false;
-        }
-        return tween;
+        return FinishIfInstant(tween, length);
     }
 }
 
@@ -100,12 +95,7 @@ public class UIColorTween : UITweener
         UIColorTween tween = RunOn<UIColorTween>(target, length);
         tween.startValue = tween.value;
         tween.endValue = colour;
-        if (length <= 0f)
-        {
-            tween.ApplyAt(1f, true);
-            tween.enabled = false;
-        }
-        return tween;
+        return FinishIfInstant(tween, length);
     }
 }
 
@@ -139,12 +129,7 @@ public class UIFieldOfViewTween : UITweener
         UIFieldOfViewTween tween = RunOn<UIFieldOfViewTween>(target, length);
         tween.startValue = tween.value;
         tween.endValue = fieldOfView;
-        if (length <= 0f)
-        {
-            tween.ApplyAt(1f, true);
-            tween.enabled = false;
-        }
-        return tween;
+        return FinishIfInstant(tween, length);
     }
 }
 
@@ -178,12 +163,7 @@ public class UIOrthoSizeTween : UITweener
         UIOrthoSizeTween tween = RunOn<UIOrthoSizeTween>(target, length);
         tween.startValue = tween.value;
         tween.endValue = size;
-        if (length <= 0f)
-        {
-            tween.ApplyAt(1f, true);
-            tween.enabled = false;
-        }
-        return tween;
+        return FinishIfInstant(tween, length);
     }
 }
 
@@ -225,12 +205,7 @@ public class UIPositionTween : UITweener
         UIPositionTween tween = RunOn<UIPositionTween>(target, length);
         tween.startValue = tween.value;
         tween.endValue = position;
-        if (length <= 0f)
-        {
-            tween.ApplyAt(1f, true);
-            tween.enabled = false;
-        }
-        return tween;
+        return FinishIfInstant(tween, length);
     }
 }
 
@@ -270,12 +245,7 @@ public class UIRotationTween : UITweener
         UIRotationTween tween = RunOn<UIRotationTween>(target, length);
         tween.startValue = tween.value.eulerAngles;
         tween.endValue = rotation.eulerAngles;
-        if (length <= 0f)
-        {
-            tween.ApplyAt(1f, true);
-            tween.enabled = false;
-        }
-        return tween;
+        return FinishIfInstant(tween, length);
     }
 }
 
@@ -328,12 +298,7 @@ public class UIScaleTween : UITweener
         UIScaleTween tween = RunOn<UIScaleTween>(target, length);
         tween.startValue = tween.value;
         tween.endValue = scale;
-        if (length <= 0f)
-        {
-            tween.ApplyAt(1f, true);
-            tween.enabled = false;
-        }
-        return tween;
+        return FinishIfInstant(tween, length);
     }
 }
 
@@ -382,12 +347,7 @@ public class UITransformTween : UITweener
         UITransformTween tween = RunOn<UITransformTween>(target, length);
         tween.startValue = start;
         tween.endValue = end;
-        if (length <= 0f)
-        {
-            tween.ApplyAt(1f, true);
-            tween.enabled = false;
-        }
-        return tween;
+        return FinishIfInstant(tween, length);
     }
 }
 
@@ -454,11 +414,6 @@ public class UIVolumeTween : UITweener
         UIVolumeTween tween = RunOn<UIVolumeTween>(target, length);
         tween.startValue = tween.value;
         tween.endValue = volume;
-        if (length <= 0f)
-        {
-            tween.ApplyAt(1f, true);
-            tween.enabled = false;
-        }
-        return tween;
+        return FinishIfInstant(tween, length);
     }
 }

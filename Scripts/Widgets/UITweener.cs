@@ -227,4 +227,16 @@ public abstract class UITweener : UIRealTimeBehaviour
         tween.enabled = true;
         return tween;
     }
+
+    // A tween of no length reaches its end at once and stops; used by the family's Run
+    // after the start and end values are set.
+    protected static T FinishIfInstant<T>(T tween, float length) where T : UITweener
+    {
+        if (length <= 0f)
+        {
+            tween.ApplyAt(1f, true);
+            tween.enabled = false;
+        }
+        return tween;
+    }
 }
