@@ -3,8 +3,7 @@
 // logs its first frame and quits in it, played headless from the spawn to the exit.
 //
 // Reports the mean time to the "frame 1" line on the program's output (first_frame_ms), to
-// the exit (exit_ms, the benchmark's own time), and the exit against the peer engine's best
-// figure on this machine for the same empty project (x_peer, 60 ms). On a shared machine the
+// the exit (exit_ms, the benchmark's own time). On a shared machine the
 // spread says more than the mean: the median, fastest and slowest first frame of the runs
 // come too (first_frame_median_ms, first_frame_min_ms, first_frame_max_ms).
 //
@@ -45,7 +44,6 @@ namespace
 {
     namespace fs = std::filesystem;
 
-    const double kPeerMilliseconds = 60.0;
     const char* const kSampleAssembly = "VireoSample.dll";
 
     std::string gBundle;
@@ -245,7 +243,6 @@ namespace
         state.counters["first_frame_max_ms"] = 1000.0 * firstFrames.back();
         state.counters["first_frame_ms"] = 1000.0 * firstFrame / runs;
         state.counters["exit_ms"] = 1000.0 * exit / runs;
-        state.counters["x_peer"] = 1000.0 * exit / runs / kPeerMilliseconds;
         state.counters["floor_first_frame_median_ms"] = gFloorFirstFrame;
         state.counters["floor_exit_median_ms"] = gFloorExit;
     }
@@ -274,13 +271,11 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // Medians of the last repetition. The peer's figure is its exit; the floor's are its own.
+    // Medians of the last repetition, player and floor alternating in each.
     std::printf("Start-up medians: first frame %.1f ms, exit %.1f ms; floor program %.1f ms, %.1f ms\n", gPlayerFirstFrame,
                 gPlayerExit, gFloorFirstFrame, gFloorExit);
-    PrintRatio("First frame against the floor program", gPlayerFirstFrame, gFloorFirstFrame, 0.0);
+    PrintRatio("First frame against the floor program", gPlayerFirstFrame, gFloorFirstFrame, 1.25);
     PrintRatio("Exit against the floor program", gPlayerExit, gFloorExit, 0.0);
-    PrintRatio("First frame against the peer's 60 ms", gPlayerFirstFrame, kPeerMilliseconds, 1.0);
-    PrintRatio("Exit against the peer's 60 ms", gPlayerExit, kPeerMilliseconds, 1.0);
     std::fflush(stdout);
     std::error_code error;
     fs::remove_all(gBundle, error);

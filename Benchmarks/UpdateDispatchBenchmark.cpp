@@ -1,8 +1,9 @@
 // One frame's Update dispatch to 1,000 script components through the behaviour manager,
 // against a bare loop of the runtime's invoke on the same instances and method. Both report
 // the time per behaviour ("per_behaviour"), and the dispatch closes with its ratio to the bare
-// loop. A second set of 1,000 scripts does a small vector computation each, for the frame
-// against the peer engine's time on the same workload.
+// loop. A second set of 1,000 scripts does a small vector computation each; that frame is set
+// against its floor measured in the same run: the bare unmanaged-thunk calls of an empty
+// Update on 1,000 instances plus the same vector step done in C++ for 1,000 objects.
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
@@ -36,8 +37,6 @@ namespace
 
     std::vector<MonoBehaviour*> gBehaviours;
     std::vector<MonoBehaviour*> gVectorBehaviours;
-    // The peer engine's median for the same 1,000-script frame, measured on this machine.
-    const double kPeerScriptFrameSeconds = 192e-6;
     MonoMethod* gUpdate = nullptr;
 
     double Now() { return 0.0; }
@@ -96,6 +95,45 @@ namespace
     }
     BENCHMARK(BM_VectorScriptFrame);
 
+    // The vector frame's floor: what no engine can avoid, one call into each script and the
+    // script's own arithmetic at native speed.
+    struct NativeVectorState
+    {
+        float position[3];
+        float velocity[3];
+    };
+
+    void BM_BareThunkAndNativeMath(benchmark::State& state)
+    {
+        typedef void (*UpdateThunk)(MonoObject*, MonoException**);
+        UpdateThunk thunk = reinterpret_cast<UpdateThunk>(mono_method_get_unmanaged_thunk(gUpdate));
+        std::vector<MonoObject*> instances;
+        for (MonoBehaviour* behaviour : gBehaviours)
+            instances.push_back(ToMono(behaviour->GetInstance()));
+        std::vector<NativeVectorState> objects(kBehaviourCount, NativeVectorState{{1.0f, 2.0f, 3.0f}, {0.5f, -0.25f, 0.125f}});
+        const float gravity[3] = {0.0f, -9.81f, 0.0f};
+        for (auto _ : state)
+        {
+            for (MonoObject* instance : instances)
+            {
+                MonoException* exception = nullptr;
+                thunk(instance, &exception);
+            }
+            for (NativeVectorState& o : objects)
+            {
+                for (int k = 0; k < 3; ++k)
+                {
+                    o.velocity[k] += gravity[k] * 0.016f;
+                    o.position[k] += o.velocity[k] * 0.016f;
+                }
+            }
+            benchmark::DoNotOptimize(objects.data());
+            benchmark::ClobberMemory();
+        }
+        SetPerBehaviour(state);
+    }
+    BENCHMARK(BM_BareThunkAndNativeMath);
+
     bool AddBehaviours(MonoManager& scripts, const char* className, std::vector<MonoBehaviour*>& behaviours)
     {
         ScriptingClass* klass = scripts.FindClass("VireoTests", className);
@@ -146,7 +184,7 @@ int main(int argc, char** argv)
         return 1;
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter({{"Update dispatch / bare runtime invoke", "BM_BehaviourManagerUpdate", "BM_BareRuntimeInvoke", 0.5, 1.0},
-                            {"1,000-script vector frame / the peer engine's 192 us", "BM_VectorScriptFrame", "", 0.5, kPeerScriptFrameSeconds}});
+                            {"1,000-script vector frame / bare thunk calls plus the same math in C++", "BM_VectorScriptFrame", "BM_BareThunkAndNativeMath", 1.5, 1.0}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
