@@ -260,12 +260,16 @@ namespace VireoEngineTests
         {
             GameObject table = Make("Table", null);
             UITableLayout layout = table.AddComponent<UITableLayout>();
+            int layouts = 0;
+            layout.repositioned = () => ++layouts;
             UIScaleTween inTable = UIScaleTween.Run(Make("Cell", table), 1f, new Vector3(2f, 2f, 2f));
             inTable.refreshLayout = true;
             UIScaleTween alone = UIScaleTween.Run(Make("Alone", null), 1f, new Vector3(2f, 2f, 2f));
             alone.refreshLayout = true;
             Frames(1, 0.1);
-            Assert.IsTrue(layout.layoutPending);
+            // Once at its start and once in the late update for the tween's step.
+            Assert.AreEqual(2, layouts);
+            Assert.IsFalse(layout.layoutPending);
             Assert.IsTrue(inTable.refreshLayout);
             Assert.IsFalse(alone.refreshLayout, "no layout above it");
             AreClose(new Vector3(1.1f, 1.1f, 1.1f), alone.transform.localScale, 1e-4f, "scale");
