@@ -21,7 +21,7 @@ public class UILocalizedText : MonoBehaviour
         if (label != null)
         {
             UITextInput input = label.GetComponent<UITextInput>();
-            if (input != null && input.targetLabel == label)
+            if (input != null && input.BoundLabel == label)
                 input.PlaceholderText = value;
             else
                 label.Text = value;
