@@ -34,11 +34,13 @@ public class UIDraggableItem : MonoBehaviour
                 ui.keepPressOnTarget = false;
             setKeepPress = false;
         }
+        // Only a press that lifted the item drops it: a plain tap has no home to return to.
+        bool lifted = dragging;
         dragging = false;
         Collider c = GetComponent<Collider>();
         if (c != null)
             c.enabled = !pressed;
-        if (!pressed)
+        if (!pressed && lifted)
             Drop();
     }
 
