@@ -84,6 +84,8 @@ void RegisterGameCenterTestInternalCalls();
 void RegisterGUIPassTestInternalCalls();
 // GUITestSupport.cpp
 void RegisterGUITestInternalCalls();
+// WidgetEntryTestSupport.cpp
+void RegisterWidgetEntryTestInternalCalls();
 
 namespace
 {
@@ -606,6 +608,7 @@ namespace
     {
         RegisterGameCenterTestInternalCalls();
         RegisterGUITestInternalCalls();
+        RegisterWidgetEntryTestInternalCalls();
         mono_add_internal_call("VireoEngineTests.Native::AddShader", reinterpret_cast<const void*>(&Native_AddShader));
         mono_add_internal_call("VireoEngineTests.Native::SetColorSpace", reinterpret_cast<const void*>(&Native_SetColorSpace));
         mono_add_internal_call("VireoEngineTests.Native::SetGUITextFont", reinterpret_cast<const void*>(&Native_SetGUITextFont));

@@ -21,6 +21,8 @@
 //                  [--move-at M X Y] (the held finger moves to view point (X, Y) before frame M)
 //                  [--tap-again-at G] (a second tap at the same point: down before frame G, up
 //                  before frame G + 1)
+//                  [--tap-list F X Y] (a further tap at view point (X, Y): down before frame F,
+//                  up before frame F + 1; repeatable)
 //                  [--game-service-at F] (signs in to a local game service over the bundle's
 //                  "GameService" folder and reports two scores; its callbacks are printed)
 //                  [--network-connect-at F PORT] (the network manager connects to 127.0.0.1:PORT)
@@ -147,6 +149,12 @@ namespace
         int returnAt = -1;
         int networkPingAt = -1;
         std::string networkPingIP;
+        struct ListedTap
+        {
+            int frame;
+            float x, y;
+        };
+        std::vector<ListedTap> tapList;
     };
 
     Options gOptions;
@@ -567,6 +575,14 @@ namespace
                 gOptions.typeText = argv[++i];
             }
             else if (option == "--return-at") gOptions.returnAt = IntArgument(value);
+            else if (option == "--tap-list")
+            {
+                if (i + 2 >= argc)
+                    return false;
+                Options::ListedTap tap = {IntArgument(value), static_cast<float>(std::atof(argv[i + 1])), static_cast<float>(std::atof(argv[i + 2]))};
+                i += 2;
+                gOptions.tapList.push_back(tap);
+            }
             else if (option == "--game-service-at") gOptions.gameServiceAt = IntArgument(value);
             else if (option == "--frame-sleep-ms") gOptions.frameSleepMs = IntArgument(value);
             else if (option == "--master-register-at")
@@ -810,6 +826,17 @@ namespace
                 Tap(kTouchBegan);
             else if (gOptions.tapAt >= 0 && gOptions.tapAgainAt > releaseAt && gFrame == gOptions.tapAgainAt + 1)
                 Tap(kTouchEnded);
+            for (const Options::ListedTap& tap : gOptions.tapList)
+            {
+                if (gFrame == tap.frame)
+                {
+                    gOptions.tapX = tap.x;
+                    gOptions.tapY = tap.y;
+                    Tap(kTouchBegan);
+                }
+                else if (gFrame == tap.frame + 1)
+                    Tap(kTouchEnded);
+            }
             if (UsesKeyboard())
                 DeliverKeyboardInput();
             gFixedPasses = gResets = gZeroTimeSteps = gAxesResets = 0;
