@@ -96,7 +96,7 @@ namespace Serialization
             }
             if (read != null)
             {
-                SavedGameTable = read;
+                savedGameTable = read;
                 return;
             }
             if (!string.IsNullOrEmpty(text))
@@ -104,7 +104,7 @@ namespace Serialization
                 PlayerPrefs.SetString(SavedGamesBackupKey, text);
                 Debug.LogWarning(UnreadableSavedGamesWarning + SavedGamesBackupKey);
             }
-            SavedGameTable = new AutoDictionary<string, List<SaveEntry>>();
+            savedGameTable = new AutoDictionary<string, List<SaveEntry>>();
             WriteSavedGames();
         }
 

@@ -70,6 +70,7 @@ namespace Serialization
         public const string ComponentCaptureWarning = "A component of type ";
         public const string ComponentWarningMiddle = " on ";
         public const string UnreadableSavedGamesWarning = "The saved games could not be read; their text is kept under ";
+        public const string InitializationWarning = "The level serializer could not set itself up fully: ";
         public const string StreamedRecordsWarning = "A streamed-out object's file could not be read: ";
 
         // Set while a saved level is being restored: routines and animation waits stand still.
@@ -125,7 +126,7 @@ namespace Serialization
 
         static Dictionary<string, GameObject> prefabs;
         public static HashSet<string> ExcludedTypeNames;
-        public static Dictionary<Type, IComponentPacker> ComponentHandlers;
+        static Dictionary<Type, IComponentPacker> componentHandlers;
         static int prefabsPrunedFrame;
         public static string CurrentPlayer;
         public static bool StoreResumePoint;
@@ -133,12 +134,13 @@ namespace Serialization
         static SaveEntry suspendSnapshot;
         public static SuspendPolicy SuspendPolicy;
         public static int SavedGamesLimit;
-        public static AutoDictionary<string, List<SaveEntry>> SavedGameTable;
+        static AutoDictionary<string, List<SaveEntry>> savedGameTable;
         static List<object> providerInstances;
         public static bool CompressCaptures;
         static readonly object uploadLock = new object();
         static int pendingUploads;
         static int gcSuppressDepth;
+        static bool initialized;
 
         static Action suspensionReset;
         static Action saveRecorded;
@@ -194,12 +196,12 @@ namespace Serialization
         {
             prefabs = new Dictionary<string, GameObject>();
             ExcludedTypeNames = new HashSet<string>();
-            ComponentHandlers = new Dictionary<Type, IComponentPacker>();
+            componentHandlers = new Dictionary<Type, IComponentPacker>();
             CurrentPlayer = string.Empty;
             StoreResumePoint = true;
             SuspendPolicy = SuspendPolicy.UseSnapshot;
             SavedGamesLimit = 20;
-            SavedGameTable = new AutoDictionary<string, List<SaveEntry>>();
+            savedGameTable = new AutoDictionary<string, List<SaveEntry>>();
             providerInstances = new List<object>();
             CompressCaptures = false;
             gcSuppressDepth = 0;
@@ -209,25 +211,48 @@ namespace Serialization
             suspensionEnded = () => { };
             componentStoreCheck = (Component c, ref bool store) => { };
             progressReported = (stage, value) => { };
-            VireoSerializer.AddPrivateFieldType(typeof(AnimationClip));
-            foreach (Assembly assembly in AppDomain.CurrentDomain.GetAssemblies())
+        }
+
+        // Every routine of the game reads the restoring flag on this class, so the scans, the
+        // prefab registry and the saved games are set up at the first use of the serializer
+        // itself rather than when the class is first touched.
+        static void EnsureInitialized()
+        {
+            if (initialized)
+                return;
+            initialized = true;
+            try
             {
-                Scan(assembly, typeof(ProviderAttribute), (t, a) => providerInstances.Add(Activator.CreateInstance(t)));
-                Scan(assembly, typeof(PacksComponentAttribute), AddHandler);
+                VireoSerializer.AddPrivateFieldType(typeof(AnimationClip));
+                foreach (Assembly assembly in AppDomain.CurrentDomain.GetAssemblies())
+                {
+                    Scan(assembly, typeof(ProviderAttribute), (t, a) => providerInstances.Add(Activator.CreateInstance(t)));
+                    Scan(assembly, typeof(PacksComponentAttribute), AddHandler);
+                }
+                // The core's refill of these components reads back misaligned: they go through a
+                // handler of their own.
+                IdentityPacker identities = new IdentityPacker();
+                foreach (Type type in new[] { typeof(UniqueIdentifier), typeof(StoreInformation), typeof(PrefabOrigin), typeof(ExtendedStoreInformation) })
+                    if (!componentHandlers.ContainsKey(type))
+                        componentHandlers[type] = identities;
+                foreach (GameObject go in Resources.FindObjectsOfTypeAll(typeof(GameObject)).OfType<GameObject>())
+                {
+                    PrefabOrigin origin = go.GetComponent<PrefabOrigin>();
+                    if (origin == null || origin.Awakened || prefabs.ContainsKey(origin.KindId))
+                        continue;
+                    prefabs[origin.KindId] = go;
+                }
+                ReadSavedGames();
             }
-            foreach (GameObject go in Resources.FindObjectsOfTypeAll(typeof(GameObject)).OfType<GameObject>())
+            catch (Exception error)
             {
-                PrefabOrigin origin = go.GetComponent<PrefabOrigin>();
-                if (origin == null || origin.Awakened || prefabs.ContainsKey(origin.KindId))
-                    continue;
-                prefabs[origin.KindId] = go;
+                Debug.LogWarning(InitializationWarning + error);
             }
-            ReadSavedGames();
         }
 
         static void AddHandler(Type type, Attribute attribute)
         {
-            ComponentHandlers[((PacksComponentAttribute)attribute).servedType] = Activator.CreateInstance(type) as IComponentPacker;
+            componentHandlers[((PacksComponentAttribute)attribute).servedType] = Activator.CreateInstance(type) as IComponentPacker;
         }
 
         // Only the attribute's own assembly and those built against it can carry it.
@@ -258,8 +283,29 @@ namespace Serialization
             }
         }
 
+        public static Dictionary<Type, IComponentPacker> ComponentHandlers
+        {
+            get
+            {
+                EnsureInitialized();
+                return componentHandlers;
+            }
+            set { componentHandlers = value; }
+        }
+
+        public static AutoDictionary<string, List<SaveEntry>> SavedGameTable
+        {
+            get
+            {
+                EnsureInitialized();
+                return savedGameTable;
+            }
+            set { savedGameTable = value; }
+        }
+
         public static void RegisterHandlersOfCallingAssembly()
         {
+            EnsureInitialized();
             Scan(Assembly.GetCallingAssembly(), typeof(PacksComponentAttribute), AddHandler);
         }
 
@@ -267,6 +313,7 @@ namespace Serialization
         {
             get
             {
+                EnsureInitialized();
                 if (Time.frameCount != prefabsPrunedFrame)
                 {
                     prefabs = prefabs.Where(entry => entry.Value != null).ToDictionary(entry => entry.Key, entry => entry.Value);
@@ -464,6 +511,7 @@ namespace Serialization
 
         public static byte[] CaptureLevelBytes(string rootId)
         {
+            EnsureInitialized();
             using (new TraceScope())
             using (new SessionScope())
             {
@@ -599,6 +647,14 @@ namespace Serialization
             }
         }
 
+        // Each payload is a stream of its own: its object numbers and names must not depend on
+        // the records written before it, which a restore may skip or take in another order.
+        static byte[] PayloadOf(Component component)
+        {
+            using (new NestedSessionScope())
+                return VireoSerializer.SerializeForRefill(component);
+        }
+
         static StoredData DataFor(StorePair pair, ref int processed, int total)
         {
             Component component = pair.component;
@@ -622,7 +678,7 @@ namespace Serialization
                 if (ComponentHandlers.TryGetValue(component.GetType(), out handler))
                     data.Payload = handler.Pack(component);
                 else
-                    data.Payload = VireoSerializer.SerializeForRefill(component);
+                    data.Payload = PayloadOf(component);
                 if (tracing)
                 {
                     ScriptHelpers.Unindent();
@@ -661,5 +717,51 @@ namespace Serialization
     [AttributeUsage(AttributeTargets.Class, Inherited = true)]
     public class ExcludeFromCaptureAttribute : Attribute
     {
+    }
+}
+
+namespace Serialization
+{
+    // The identity components' own state in a binary capture: which components the object
+    // stores and its class id. The identifier itself travels in the object record.
+    public class IdentityPacker : IComponentPacker
+    {
+        public class IdentityState
+        {
+            public List<string> ComponentNames;
+            public bool KeepEveryComponent;
+            public string KindId;
+        }
+
+        public byte[] Pack(Component component)
+        {
+            UniqueIdentifier identity = (UniqueIdentifier)component;
+            StoreInformation info = identity as StoreInformation;
+            IdentityState state = new IdentityState
+            {
+                ComponentNames = info != null ? new List<string>(info.ComponentNames) : null,
+                KeepEveryComponent = info == null || info.KeepEveryComponent,
+                KindId = identity.KindId
+            };
+            using (new NestedSessionScope())
+                return VireoSerializer.Serialize(state);
+        }
+
+        public void Unpack(byte[] data, Component component)
+        {
+            IdentityState state;
+            using (new NestedSessionScope())
+                state = VireoSerializer.Deserialize<IdentityState>(data);
+            if (state == null)
+                return;
+            UniqueIdentifier identity = (UniqueIdentifier)component;
+            identity.KindId = state.KindId;
+            StoreInformation info = identity as StoreInformation;
+            if (info != null)
+            {
+                info.KeepEveryComponent = state.KeepEveryComponent;
+                info.ComponentNames = state.ComponentNames ?? new List<string>();
+            }
+        }
     }
 }

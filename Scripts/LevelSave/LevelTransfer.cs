@@ -55,6 +55,7 @@ namespace Serialization
 
         static LevelRecord RecordOf(object data)
         {
+            EnsureInitialized();
             LevelRecord record = VireoSerializer.Deserialize<LevelRecord>(BytesOfLoadData(data));
             if (record == null)
                 throw new SerializerException(NoRecordMessage);

@@ -322,6 +322,6 @@ TEST(BinarySaveRun, AnimationStatesAndARunTimeMeshComeBack)
     ScopedTestFolder folder;
     const vireo_test::BuiltLevelRun run = vireo_test::RunBuiltProject(folder, "SaveTest", BinarySaveProject("parts"));
     ExpectRun(run, {"a snapshot without a mesh goes True",
-                    "animation states before walk,walk - Queued Clone after walk,walk - Queued Clone speed 0.5 restored events 1",
+                    "animation states before walk - Queued Clone,walk after walk - Queued Clone,walk speed 0.5 restored events 1",
                     "mesh back True snapshot kept True", "a second restore gives a new mesh True of the same content True"});
 }

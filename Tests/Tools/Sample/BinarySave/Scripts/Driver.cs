@@ -214,6 +214,7 @@ public class Driver : MonoBehaviour
         GameObject spawned = new GameObject("Spawned");
         spawned.AddComponent<StoreInformation>();
         spawned.AddComponent<EmptyObjectMarker>();
+        spawned.AddComponent<SaveNotifyMarker>();
         spawned.AddComponent<Mover>().count = 9;
         spawned.transform.position = new Vector3(-3, 0, 0);
         spawned.transform.parent = moverObject.transform;
@@ -304,19 +305,19 @@ public class Driver : MonoBehaviour
         Destroy(crate);
         yield return null;
         Log("crate gone " + (UniqueIdentifier.FindByIdOrName(crateId) == null));
-        LevelLoader done = null;
+        bool done = false;
         GameObject completedRoot = null;
         PackedHandler.unpacked = null;
         LevelSerializer.ReadObjectTreeFile("crate.bin", l =>
         {
-            done = l;
+            done = true;
             completedRoot = l.RootObject;
         });
-        for (int i = 0; i < 600 && done == null; ++i)
+        for (int i = 0; i < 600 && !done; ++i)
             yield return null;
         yield return null;
         string after = Describe();
-        Log("tree back from the file " + (done != null) + " state matches " + (after == before) + " root " +
+        Log("tree back from the file " + done + " state matches " + (after == before) + " root " +
             (completedRoot != null && completedRoot.GetComponent<UniqueIdentifier>().ObjectId == crateId));
         if (after != before)
             Debug.Log("before:\n" + before + "after:\n" + after);
@@ -380,11 +381,10 @@ public class Driver : MonoBehaviour
         Log("with the keep-all keeper nothing goes " + (second != null && kept != null));
         Destroy(all);
 
+        // Pruned once a frame: gone in the same frame it stays listed, the next frame not.
         GameObject temporary = new GameObject("Temporary Prefab");
         LevelSerializer.Prefabs["temporary"] = temporary;
-        yield return null;
-        Destroy(temporary);
-        yield return null;
+        DestroyImmediate(temporary);
         bool listedAfterDestroy = LevelSerializer.Prefabs.ContainsKey("temporary");
         yield return null;
         Log("a destroyed prefab leaves the registry by the next frame " + (!LevelSerializer.Prefabs.ContainsKey("temporary")) +
