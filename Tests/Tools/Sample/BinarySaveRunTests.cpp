@@ -178,6 +178,20 @@ TEST(BinarySaveRun, AnObjectTreeGoesThroughAFileAndComesBack)
                     "a destroyed prefab leaves the registry by the next frame True listed the frame it went True"});
 }
 
+// What a capture takes: a store information without store-all and without names stores no
+// component but its object; one with names stores those; excluded, vetoed and event-skipped
+// components are left out while the object's map lists them; vetoed and event-skipped objects
+// are left out; a nested prefab instance is not among its outer prefab's children.
+TEST(BinarySaveRun, ACaptureTakesWhatItsRulesSay)
+{
+    ScopedTestFolder folder;
+    const vireo_test::BuiltLevelRun run = vireo_test::RunBuiltProject(folder, "SaveTest", BinarySaveProject("rules"));
+    ExpectRun(run, {"selective item True data ''", "picky stores Mover\n",
+                    "vetoed stores Mover,Serialization.StoreInformation,VireoEngine.Transform; its map lists 7",
+                    "an object that refuses is absent True", "a skipped object is absent True", "outer crate children wheel:2;lamp:1",
+                    "a child names its parent and no class True layer and tag applied True"});
+}
+
 // An unreadable table left by an earlier run is kept under the backup key; 21 saves keep 20,
 // other players untouched; suspension with both policies; the table outlives the player.
 TEST(BinarySaveRun, SavedGamesKeepTwentySuspendAndOutliveThePlayer)

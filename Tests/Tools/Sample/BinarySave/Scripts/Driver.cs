@@ -147,6 +147,9 @@ public class Driver : MonoBehaviour
                 case "stream":
                     yield return StartCoroutine(StreamChecks.Run());
                     break;
+                case "rules":
+                    yield return StartCoroutine(RuleChecks.Run());
+                    break;
                 case "parts":
                     yield return StartCoroutine(PartChecks.Run());
                     break;
