@@ -169,7 +169,7 @@ TEST(BinarySaveRun, AnObjectTreeGoesThroughAFileAndComesBack)
     const vireo_test::BuiltLevelRun run = vireo_test::RunBuiltProject(folder, "SaveTest", BinarySaveProject("tree"));
     ExpectRun(run, {"tree items 4 root is the crate True progress ends at 1\n", "crate gone True",
                     "tree back from the file True state matches True root True", "handler given exactly its bytes True",
-                    "a root without an identity gets one True",
+                    "a level file holds the capture text True", "a root without an identity gets one True",
                     "file name '../crate.bin' refused: A save file name must not hold a path separator or \"..\": ../crate.bin",
                     "file name 'a/b' refused", "file name '..' refused", "file name 'a\\b' refused", "file name '' refused",
                     "load data 42 refused: Load data must be a byte array or a capture text, loaders made 0",

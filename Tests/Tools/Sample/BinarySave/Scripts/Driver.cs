@@ -326,6 +326,11 @@ public class Driver : MonoBehaviour
             Debug.Log("before:\n" + before + "after:\n" + after);
         Log("handler given exactly its bytes " + (PackedHandler.unpacked != null && PackedHandler.unpacked.SequenceEqual(PackedHandler.packed)));
 
+        LevelSerializer.WriteLevelFile("level.txt");
+        string levelText = File.ReadAllText(Application.persistentDataPath + "/level.txt");
+        Log("a level file holds the capture text " + (RecordOfText(levelText).ObjectRecords.Count > 0 &&
+                                                       levelText.StartsWith(LevelSerializer.UncompressedMarker)));
+
         GameObject plain = new GameObject("Plain");
         LevelSerializer.CaptureObjectTree(plain);
         Log("a root without an identity gets one " + (plain.GetComponent<UniqueIdentifier>() != null));
