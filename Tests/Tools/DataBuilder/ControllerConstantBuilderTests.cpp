@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <functional>
 #include <vector>
 #include "Runtime/Motivo/BlendTree.h"
 #include "Runtime/Motivo/GraphPorts.h"
+#include "Runtime/Motivo/RuntimeObjects.h"
 #include "Tools/DataBuilder/ControllerConstantBuilder.h"
 
 using namespace motivo;
@@ -229,4 +231,86 @@ TEST(ControllerBuilder, ALargeControllerGrowsItsBlock)
     const char* why = nullptr;
     EXPECT_TRUE(ValidateControllerDefinition(block.storage.data(), block.size, why)) << why;
     EXPECT_GT(bytes.size(), size_t(40 * 40 * 12));
+}
+
+namespace
+{
+    // A dense clip of two frames whose one curve drives node 1's translation x with v.
+    ClipMuscleConstant* NodeClip(memory::Allocator& a, float v, ClipScratch*& scratch)
+    {
+        ClipMuscleConstant* clip = CreateClipMuscleConstant(a, 16);
+        Clip* data = memory::AllocateRecord<Clip>(a, 4);
+        float* samples = memory::AllocateArray<float>(a, 2, 4);
+        samples[0] = samples[1] = v;
+        data->m_DenseClip.m_FrameCount = 2;
+        data->m_DenseClip.m_CurveCount = 1;
+        data->m_DenseClip.m_SampleRate = 1.0f;
+        data->m_DenseClip.m_SampleArray.count = 2;
+        data->m_DenseClip.m_SampleArray.data.Set(samples);
+        ValueArrayConstant* binding = memory::AllocateRecord<ValueArrayConstant>(a, 4);
+        ValueConstant* entry = memory::AllocateArray<ValueConstant>(a, 1, 4);
+        *entry = { 77, 0, kFloatType, 0 };
+        binding->m_Count = 1;
+        binding->m_ValueArray.Set(entry);
+        data->m_Binding.Set(binding);
+        clip->m_Clip.Set(data);
+        scratch = CreateClipScratch(*clip, false, nullptr, a);
+        scratch->m_Memory->m_Bindings[0] = { 1, 0 };
+        return clip;
+    }
+}
+
+TEST(ControllerBuilder, ABuiltControllerPlaysThroughTheRuntime)
+{
+    std::vector<UInt8> avatarBytes, controllerBytes;
+    std::map<UInt32, std::string> names;
+    std::string failure;
+    const xform at = IdentityXForm();
+    ASSERT_TRUE(BuildGenericAvatar({ { "", -1, at }, { "Bone1", 0, at } }, -1, avatarBytes, names, failure)) << failure;
+    ASSERT_TRUE(BuildControllerConstant(TwoLayers(), controllerBytes, failure)) << failure;
+    const Block avatarBlock(avatarBytes), controllerBlock(controllerBytes);
+    const AvatarDefinition& avatar = *reinterpret_cast<const AvatarDefinition*>(avatarBlock.storage.data());
+    const ControllerDefinition& controller = controllerBlock.Controller();
+    // The builder's clip slots and the runtime's count agree: Walk's three and Idle's one.
+    ASSERT_EQ(4u, CountLayerClips(controller, 0));
+    ASSERT_EQ(4u, CountLayerClips(controller, 1));
+
+    memory::MotivoAllocator a(kMemAnimation);
+    AvatarStepArgs* args = CreateAvatarStepArgs(a);
+    AvatarState* state = CreateAvatarState(a);
+    ControllerMemory* controllerMemory = CreateControllerMemory(controller, avatar, a);
+    state->m_ControllerMemory.Set(controllerMemory);
+    AvatarScratch* scratch = CreateAvatarScratch(avatar, a);
+    ControllerScratch* controllerScratch = CreateControllerScratch(controller, avatar, a);
+    scratch->m_ControllerScratch = controllerScratch;
+    ClipBindingTable* bindings = CreateClipBindingTable(controller, a);
+    ClipResultTable* clips = CreateClipResultTable(controller, a);
+    for (uint32_t j = 0; j < 2; ++j)
+        for (uint32_t n = 0; n < 4; ++n)
+        {
+            const ClipMuscleConstant* clip = NodeClip(a, float(10 * j + n + 1), clips->m_Scratch[j][n]);
+            bindings->m_Bindings[j][n] = { clip, uint32_t(sizeof(ClipMuscleConstant)) };
+            controllerScratch->m_ClipResults[j][n] = CreateClipResult(*clip, a);
+        }
+    motivo::BlendingState* result = memory::AllocateRecord<motivo::BlendingState>(a, 16);
+    result->m_DX = result->m_TargetX = result->m_PrevLeftFootX = result->m_PrevRightFootX = IdentityXForm();
+    result->m_SkeletonPose.Set(CreateSkeletonPose(*avatar.m_AvatarSkeleton.Get(), a));
+
+    // Speed 0.25 is halfway between Walk's first two thresholds; the upper layer's blend
+    // point sits on its third child, (0, 1).
+    ValueArray& values = *controllerMemory->m_Values.Get();
+    values.m_FloatValues[0] = 0.25f;
+    values.m_FloatValues[1] = 0.0f;
+    values.m_FloatValues[2] = 1.0f;
+    values.m_BoolValues[0] = 0;
+    const float motionSetWeights[1] = { 1.0f };
+    const float expected[2] = { 0.5f * 1.0f + 0.5f * 2.0f, 13.0f };
+    for (uint32_t j = 0; j < 2; ++j)
+    {
+        const StateMachineInput input = { 1.0f / 30.0f, &values, motionSetWeights, 0.0f, false };
+        EvaluateStateMachine(*controller.m_StateMachineArray[j].Get(), input, *controllerScratch->m_StateMachineOutput[j],
+                             *controllerMemory->m_StateMachineMemory[j].Get(), *controllerScratch->m_StateMachineWorkspace[j]);
+        EvaluateLayerMotions(j, avatar, *args, *result, *state, *scratch, controller, *bindings, *clips);
+        EXPECT_NEAR(expected[j], result->m_SkeletonPose->m_X[1].t.x, 1e-5f) << "layer " << j;
+    }
 }
