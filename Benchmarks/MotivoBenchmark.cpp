@@ -4,7 +4,9 @@
 // BlendSkeletonPoses over 30 nodes against the same formulas (the same refined reciprocal
 // square root included) as a plain scalar loop; and on a 16-node humanoid the time per call of
 // BuildSkeletonFromHumanPose, ApplyHumanIK with two foot goals and SpreadLimbTwist beside
-// ComputeGlobalPose of the same skeleton.
+// ComputeGlobalPose of the same skeleton; EvaluateLayerMotions of a 30-node layer in a
+// transition from four clips to one against a plain loop sampling and blending the same five
+// dense clips.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "Benchmarks/RatioReporter.h"
 #include "Runtime/Motivo/Clip.h"
 #include "Runtime/Motivo/HumanIK.h"
+#include "Runtime/Motivo/RuntimeObjects.h"
 #include "Runtime/Motivo/Skeleton.h"
 
 using namespace motivo;
@@ -462,6 +465,269 @@ namespace
         }
     }
     BENCHMARK(BM_HumanoidGlobalPose);
+
+    // One controller layer in a transition from a state of four clips (the freeform tree's
+    // weights at one point) to a state of one clip: five dense 30-node clips of 300 curves
+    // evaluated into slots and blended by EvaluateLayerMotions, against a plain loop that
+    // lerps the same five clips' frames into poses and blends them by the same weights.
+    struct LayerData
+    {
+        memory::MotivoAllocator allocator{kMemAnimation};
+        static const uint32_t kNodes = 30, kClips = 5;
+        const float weights[kClips] = { 0.6f * 0.4f, 0.6f * 0.3f, 0.6f * 0.2f, 0.6f * 0.1f, 0.4f };
+        int32_t frameCount = 61;
+        std::vector<std::vector<float>> frames;
+        AvatarDefinition* avatar = memory::AllocateRecord<AvatarDefinition>(allocator, 16);
+        ControllerDefinition* controller = memory::AllocateRecord<ControllerDefinition>(allocator, 16);
+        AvatarStepArgs* args = nullptr;
+        AvatarState* state = nullptr;
+        AvatarScratch* scratch = nullptr;
+        ClipBindingTable* bindings = nullptr;
+        ClipResultTable* clips = nullptr;
+        motivo::BlendingState* result = nullptr;
+        SkeletonPose* plainPoses[kClips];
+        SkeletonPose* plainResult = nullptr;
+        uint32_t channels[kCurves];
+
+        template<class T>
+        OffsetPtr<T>* Table(const std::vector<T*>& items)
+        {
+            OffsetPtr<T>* table = memory::AllocateZeroArray<OffsetPtr<T>>(allocator, uint32_t(items.size()), 4);
+            for (size_t i = 0; i < items.size(); ++i)
+                table[i].Set(items[i]);
+            return table;
+        }
+
+        // A state of one 1D tree over leaves, numbered on from offset.
+        statemachine::StateConstant* MakeState(uint32_t leaves, uint32_t offset)
+        {
+            using namespace statemachine;
+            std::vector<BlendTreeNodeConstant*> nodes;
+            BlendTreeNodeConstant* root = memory::AllocateRecord<BlendTreeNodeConstant>(allocator, 4);
+            nodes.push_back(root);
+            if (leaves > 1)
+            {
+                uint32_t* children = memory::AllocateArray<uint32_t>(allocator, leaves, 4);
+                float* thresholds = memory::AllocateArray<float>(allocator, leaves, 4);
+                for (uint32_t l = 0; l < leaves; ++l)
+                {
+                    children[l] = l + 1;
+                    thresholds[l] = float(l);
+                    BlendTreeNodeConstant* leaf = memory::AllocateRecord<BlendTreeNodeConstant>(allocator, 4);
+                    leaf->m_ClipID = l;
+                    leaf->m_Duration = 1.0f;
+                    nodes.push_back(leaf);
+                }
+                Blend1dDataConstant* data = memory::AllocateRecord<Blend1dDataConstant>(allocator, 4);
+                data->m_ChildThresholdCount = leaves;
+                data->m_ChildThresholdArray.Set(thresholds);
+                root->m_ChildCount = leaves;
+                root->m_ChildIndices.Set(children);
+                root->m_Blend1dData.Set(data);
+                root->m_ClipID = 0xFFFFFFFFu;
+            }
+            else
+                root->m_Duration = 1.0f;
+            BlendTreeConstant* tree = memory::AllocateRecord<BlendTreeConstant>(allocator, 4);
+            tree->m_NodeCount = uint32_t(nodes.size());
+            tree->m_NodeArray.Set(Table(nodes));
+            StateConstant* s = memory::AllocateRecord<StateConstant>(allocator, 4);
+            int32_t* index = memory::AllocateArray<int32_t>(allocator, 1, 4);
+            *index = 0;
+            uint32_t* ids = memory::AllocateArray<uint32_t>(allocator, leaves, 4);
+            for (uint32_t l = 0; l < leaves; ++l)
+                ids[l] = l;
+            LeafInfoConstant* info = memory::AllocateZeroArray<LeafInfoConstant>(allocator, 1, 4);
+            info->m_Count = leaves;
+            info->m_IDArray.Set(ids);
+            info->m_IndexOffset = offset;
+            s->m_BlendTreeConstantIndexCount = 1;
+            s->m_BlendTreeConstantIndexArray.Set(index);
+            s->m_LeafInfoArray.Set(info);
+            s->m_BlendTreeCount = 1;
+            s->m_BlendTreeConstantArray.Set(Table(std::vector<BlendTreeConstant*>{ tree }));
+            s->m_Speed = 1.0f;
+            return s;
+        }
+
+        LayerData()
+        {
+            using namespace statemachine;
+            PoseData& poses = Poses();
+            SkeletonPose* rest = CreateSkeletonPose(*poses.skeleton, allocator);
+            avatar->m_AvatarSkeleton.Set(poses.skeleton);
+            avatar->m_DefaultPose.Set(rest);
+            avatar->m_RootMotionBoneIndex = -1;
+
+            // Transition 0 -> 1 that cannot be interrupted, so nothing is kept for one.
+            StateConstant* from = MakeState(4, 0);
+            StateConstant* to = MakeState(1, 4);
+            TransitionConstant* transition = memory::AllocateRecord<TransitionConstant>(allocator, 4);
+            transition->m_DestinationState = 1;
+            transition->m_Atomic = true;
+            from->m_TransitionConstantCount = 1;
+            from->m_TransitionConstantArray.Set(Table(std::vector<TransitionConstant*>{ transition }));
+            StateMachineConstant* machine = memory::AllocateRecord<StateMachineConstant>(allocator, 4);
+            machine->m_StateConstantCount = 2;
+            machine->m_StateConstantArray.Set(Table(std::vector<StateConstant*>{ from, to }));
+            machine->m_MotionSetCount = 1;
+            LayerDefinition* layer = memory::AllocateRecord<LayerDefinition>(allocator, 4);
+            layer->m_DefaultWeight = 1.0f;
+            controller->m_LayerCount = 1;
+            controller->m_LayerArray.Set(Table(std::vector<LayerDefinition*>{ layer }));
+            controller->m_StateMachineCount = 1;
+            controller->m_StateMachineArray.Set(Table(std::vector<StateMachineConstant*>{ machine }));
+
+            args = CreateAvatarStepArgs(allocator);
+            state = CreateAvatarState(allocator);
+            ControllerMemory* controllerMemory = CreateControllerMemory(*controller, *avatar, allocator);
+            state->m_ControllerMemory.Set(controllerMemory);
+            scratch = CreateAvatarScratch(*avatar, allocator);
+            scratch->m_ControllerScratch = CreateControllerScratch(*controller, *avatar, allocator);
+            bindings = CreateClipBindingTable(*controller, allocator);
+            clips = CreateClipResultTable(*controller, allocator);
+            result = memory::AllocateRecord<motivo::BlendingState>(allocator, 16);
+            result->m_DX = result->m_TargetX = result->m_PrevLeftFootX = result->m_PrevRightFootX = IdentityXForm();
+            result->m_SkeletonPose.Set(CreateSkeletonPose(*poses.skeleton, allocator));
+
+            // Every curve drives one channel of one node: t x y z, q x y z w, s x y z.
+            static const uint32_t kChannel[10] = { 0, 1, 2, 4, 5, 6, 7, 8, 9, 10 };
+            for (uint32_t c = 0; c < kCurves; ++c)
+                channels[c] = kChannel[c % 10];
+            std::mt19937 random(11);
+            std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+            frames.resize(kClips);
+            for (uint32_t k = 0; k < kClips; ++k)
+            {
+                std::vector<float>& f = frames[k];
+                f.resize(size_t(frameCount) * kCurves);
+                for (size_t i = 0; i < f.size(); ++i)
+                {
+                    const uint32_t channel = channels[i % kCurves];
+                    f[i] = channel >= 8 ? 1.0f + 0.1f * value(random) : (channel == 7 ? 1.0f : value(random));
+                }
+                Clip* data = memory::AllocateRecord<Clip>(allocator, 4);
+                float* samples = memory::AllocateArray<float>(allocator, uint32_t(f.size()), 4);
+                std::memcpy(samples, f.data(), f.size() * 4);
+                DenseClip& d = data->m_DenseClip;
+                d.m_FrameCount = frameCount;
+                d.m_CurveCount = kCurves;
+                d.m_SampleRate = 60.0f;
+                d.m_SampleArray.count = uint32_t(f.size());
+                d.m_SampleArray.data.Set(samples);
+                data->m_Binding.Set(Data().Binding());
+                ClipMuscleConstant* clip = CreateClipMuscleConstant(allocator, 16);
+                clip->m_Clip.Set(data);
+                ClipScratch* clipScratch = CreateClipScratch(*clip, false, nullptr, allocator);
+                for (uint32_t c = 0; c < kCurves; ++c)
+                    clipScratch->m_Memory->m_Bindings[c] = { int32_t(c / 10), channels[c] };
+                bindings->m_Bindings[0][k] = { clip, uint32_t(sizeof(ClipMuscleConstant)) };
+                clips->m_Scratch[0][k] = clipScratch;
+                scratch->m_ControllerScratch->m_ClipResults[0][k] = CreateClipResult(*clip, allocator);
+                plainPoses[k] = CreateSkeletonPose(*poses.skeleton, allocator);
+            }
+            plainResult = CreateSkeletonPose(*poses.skeleton, allocator);
+
+            StateMachineMemory& m = *controllerMemory->m_StateMachineMemory[0].Get();
+            m.m_InTransition = true;
+            m.m_CurrentStateIndex = 0;
+            m.m_NextStateIndex = 1;
+            StateMachineOutput& out = *scratch->m_ControllerScratch->m_StateMachineOutput[0];
+            out.m_BlendFactor = 0.4f;
+            BlendingClipList& current = out.m_Current.m_ClipLists[0];
+            BlendingClipList& next = out.m_Next.m_ClipLists[0];
+            current.m_Count = 4;
+            for (uint32_t l = 0; l < 4; ++l)
+            {
+                current.m_ClipIndex[l] = int32_t(l);
+                current.m_Weight[l] = kWeights[l];
+                current.m_Reverse[l] = current.m_Mirror[l] = false;
+                current.m_CycleOffset[l] = 0.0f;
+            }
+            next.m_Count = 1;
+            next.m_ClipIndex[0] = 4;
+            next.m_Weight[0] = 1.0f;
+            next.m_Reverse[0] = next.m_Mirror[0] = false;
+            next.m_CycleOffset[0] = 0.0f;
+        }
+
+        void SetTime(float t)
+        {
+            statemachine::StateMachineOutput& out = *scratch->m_ControllerScratch->m_StateMachineOutput[0];
+            out.m_Current.m_PreviousTime = out.m_Next.m_PreviousTime = out.m_Current.m_Time;
+            out.m_Current.m_Time = out.m_Next.m_Time = t;
+        }
+    };
+
+    LayerData& Layer()
+    {
+        static LayerData* data = new LayerData();
+        return *data;
+    }
+
+    void BM_EvaluateLayerMotions(benchmark::State& state)
+    {
+        LayerData& data = Layer();
+        float t = 0.0f;
+        for (auto _ : state)
+        {
+            data.SetTime(t);
+            EvaluateLayerMotions(0, *data.avatar, *data.args, *data.result, *data.state, *data.scratch, *data.controller, *data.bindings,
+                                 *data.clips);
+            benchmark::DoNotOptimize(data.result->m_SkeletonPose->m_X[29].q.x);
+            t = Advance(t + 0.003f);
+        }
+    }
+    BENCHMARK(BM_EvaluateLayerMotions);
+
+    void BM_PlainLayerLoop(benchmark::State& state)
+    {
+        LayerData& data = Layer();
+        const uint32_t n = LayerData::kNodes;
+        float t = 0.0f;
+        for (auto _ : state)
+        {
+            const float f = t * 60.0f;
+            const int w = int(f);
+            const float r = f - float(w);
+            const int f0 = std::min(w, data.frameCount - 1), f1 = std::min(w + 1, data.frameCount - 1);
+            for (uint32_t k = 0; k < LayerData::kClips; ++k)
+            {
+                const float* s0 = data.frames[k].data() + size_t(f0) * kCurves;
+                const float* s1 = data.frames[k].data() + size_t(f1) * kCurves;
+                float* pose = &data.plainPoses[k]->m_X[0].t.x;
+                for (uint32_t c = 0; c < kCurves; ++c)
+                    pose[(c / 10) * 12 + data.channels[c]] = s0[c] + (s1[c] - s0[c]) * r;
+            }
+            xform* out = data.plainResult->m_X.Get();
+            for (uint32_t i = 0; i < n; ++i)
+            {
+                float tt[4] = { 0, 0, 0, 0 }, q[4] = { 0, 0, 0, 0 }, s[4] = { 1, 1, 1, 1 };
+                for (uint32_t k = 0; k < LayerData::kClips; ++k)
+                {
+                    const xform& x = data.plainPoses[k]->m_X[i];
+                    const float wk = data.weights[k];
+                    const float* xt = &x.t.x;
+                    const float* xq = &x.q.x;
+                    const float* xs = &x.s.x;
+                    const float sign = q[0] * xq[0] + q[1] * xq[1] + q[2] * xq[2] + q[3] * xq[3] < 0.0f ? -wk : wk;
+                    for (int c = 0; c < 4; ++c)
+                    {
+                        tt[c] += wk * xt[c];
+                        q[c] += sign * xq[c];
+                        s[c] = std::copysign(1.0f, xs[c]) * std::fabs(s[c]) * powf(std::fabs(xs[c]), wk);
+                    }
+                }
+                Scalar::Normalize(q);
+                out[i].t = Float4(tt[0], tt[1], tt[2], tt[3]);
+                out[i].q = Float4(q[0], q[1], q[2], q[3]);
+                out[i].s = Float4(s[0], s[1], s[2], s[3]);
+            }
+            benchmark::DoNotOptimize(out[29].q.x);
+            t = Advance(t + 0.003f);
+        }
+    }
+    BENCHMARK(BM_PlainLayerLoop);
 }
 
 int main(int argc, char** argv)
@@ -475,6 +741,7 @@ int main(int argc, char** argv)
         {"BuildSkeletonFromHumanPose in humanoid global poses", "BM_BuildSkeletonFromHumanPose", "BM_HumanoidGlobalPose", 0.0, 1.0},
         {"ApplyHumanIK with two foot goals in humanoid global poses", "BM_ApplyHumanIKTwoFeet", "BM_HumanoidGlobalPose", 0.0, 1.0},
         {"SpreadLimbTwist in humanoid global poses", "BM_SpreadLimbTwist", "BM_HumanoidGlobalPose", 0.0, 1.0},
+        {"EvaluateLayerMotions of a five-clip transition against the plain loop", "BM_EvaluateLayerMotions", "BM_PlainLayerLoop", 1.5, 1.0},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -3,14 +3,16 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 #include "Runtime/Motivo/ControllerDefinition.h"
 #include "Runtime/Serialize/SerializeTypes.h"
 
 // Lays out the constant blocks of generic animators: an avatar definition (skeleton, default
-// pose, root-motion node) and a controller definition of one layer whose state machine plays
-// one clip per state, with parameters and transitions on conditions. Each block is one
-// relocatable run of records whose offset pointers stay inside it.
+// pose, root-motion node) and a controller definition: layers, each with a state machine whose
+// states play one clip or a blend tree of clips, transitions on conditions (from a state or
+// from any state), parameters and their defaults. Each block is one relocatable run of
+// records whose offset pointers stay inside it.
 
 struct GenericAvatarNode
 {
@@ -43,7 +45,26 @@ struct ControllerTransition
     std::vector<ControllerCondition> conditions;
 };
 
-// A state plays the clip of its slot (the state's index in the controller's clip list).
+// A node of a state's blend tree: a leaf (no children) plays one clip; an inner node shares
+// its weight among its children (node indices after its own) by one float parameter (1D, by
+// thresholds) or two (2D, by positions). 2D nodes get the pair data that makes each child
+// weigh 1 at its own position.
+struct ControllerBlendNode
+{
+    uint32_t type = motivo::kBlend1D;  // motivo::BlendTreeType
+    std::string parameter;
+    std::string parameterY;
+    std::vector<uint32_t> children;
+    std::vector<float> thresholds;
+    std::vector<std::pair<float, float>> positions;
+    float duration = 1.0f;  // a leaf's clip length in seconds
+    float cycleOffset = 0.0f;
+    bool mirror = false;
+};
+
+// A state plays one clip of clipDuration seconds, or the leaves of its tree when it has one.
+// A layer's clip slots number the states' clips in state order, a tree's leaves in node
+// order: the layer's clips in the controller's clip list follow that order.
 struct ControllerState
 {
     std::string name;
@@ -52,17 +73,34 @@ struct ControllerState
     bool loop;
     bool ikOnFeet;
     std::vector<ControllerTransition> transitions;
+    std::vector<ControllerBlendNode> tree;
+    float cycleOffset = 0.0f;
+    bool mirror = false;
 };
 
+struct ControllerLayer
+{
+    std::string name;
+    std::vector<ControllerState> states;
+    std::vector<ControllerTransition> anyStateTransitions;  // tried before the state's own
+    uint32_t defaultState = 0;
+    uint32_t blendingMode = 0;  // 0 override, 1 additive
+    float defaultWeight = 1.0f;
+    bool ikPass = false;
+};
+
+// Without layers, states, anyStateTransitions and defaultState form the one layer "Base Layer".
 struct ControllerDescription
 {
     std::vector<ControllerParameter> parameters;
     std::vector<ControllerState> states;
     uint32_t defaultState;
+    std::vector<ControllerTransition> anyStateTransitions;
+    std::vector<ControllerLayer> layers;
 };
 
-// False, with the reason, when a parent, a destination or a parameter is out of range; the
-// block is then left empty. names receives each non-root node's name by its identifier.
+// False, with the reason, when a parent, a destination, a tree node or a parameter is out of
+// range; the block is then left empty. names receives each non-root node's name by its identifier.
 bool BuildGenericAvatar(const std::vector<GenericAvatarNode>& nodes, int32_t rootMotionNode, std::vector<UInt8>& block,
                         std::map<UInt32, std::string>& names, std::string& failure);
 bool BuildControllerConstant(const ControllerDescription& description, std::vector<UInt8>& block, std::string& failure);
