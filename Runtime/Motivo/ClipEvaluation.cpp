@@ -237,6 +237,14 @@ namespace
 
     void Fill(xform& x, const xform& fallback, uint32_t bits)
     {
+        if ((bits & 0x7F7u) == 0x7F7u)
+        {
+            // Every channel comes from a curve.
+            x.t.w = fallback.t.w;
+            x.q = Normalize(x.q);
+            x.s.w = fallback.s.w;
+            return;
+        }
         for (uint32_t c = 0; c < 3; ++c)
             if (!(bits & (1u << c)))
                 Channel(x, c) = Channel(fallback, c);
@@ -269,20 +277,35 @@ void WriteClipSkeletonPose(const Skeleton& skeleton, int32_t r, SkeletonPose& po
     const uint32_t curves = data.m_StreamedClip.curveCount + data.m_DenseClip.m_CurveCount;
     const float* values = result.m_Values->m_Values->m_FloatValues.Get();
     const ValueDelta* deltas = clip.m_ValueArrayDelta.Begin();
+    xform* x = pose.m_X.Get();
+    const bool loop = clip.m_LoopBlend;
+    // A node's curves usually come together: its flag bits gather in a register until the
+    // node changes.
+    int32_t last = -1;
+    uint32_t bits = 0;
     for (uint32_t i = 0; i < curves; ++i)
     {
         const ClipCurveBinding& binding = bindings[i];
         if (binding.m_Node == -1)
             continue;
         const uint32_t node = uint32_t(binding.m_Node), c = binding.m_Channel;
-        flags[node] |= (1u << c) | (1u << (c + 12)) | kNodeWrittenBit;
-        Channel(pose.m_X[node], c) = values[i];
-        if (clip.m_LoopBlend)
+        if (binding.m_Node != last)
+        {
+            if (last != -1)
+                flags[last] |= bits;
+            last = binding.m_Node;
+            bits = kNodeWrittenBit;
+        }
+        bits |= (1u << c) | (1u << (c + 12));
+        Channel(x[node], c) = values[i];
+        if (loop)
         {
             Channel(startPose.m_X[node], c) = deltas[i].m_Start;
             Channel(stopPose.m_X[node], c) = deltas[i].m_Stop;
         }
     }
+    if (last != -1)
+        flags[last] |= bits;
     const uint32_t kClipChannels = 0x7F7u;  // bits 0 to 2 and 4 to 10
     for (uint32_t k = 0; k < pose.m_Count; ++k)
     {

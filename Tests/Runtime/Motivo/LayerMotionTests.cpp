@@ -534,3 +534,18 @@ TEST(LayerMotion, AnUpdateAllocatesNothing)
     EXPECT_EQ(1u, f.Machine().m_CurrentStateIndex);
     EXPECT_TRUE(std::isfinite(f.Node(1).t.x));
 }
+
+TEST(RuntimeObjects, ControllerMemoryPacksWithTheAvatarState)
+{
+    LayerFixture f(true);
+    size_t size = 0;
+    AvatarState* packed = PackAvatarState(*f.state, f.a, size);
+    ASSERT_NE(nullptr, packed);
+    const ControllerMemory& m = *packed->m_ControllerMemory.Get();
+    EXPECT_NE(&m, f.controllerMemory);
+    EXPECT_EQ(1.0f, m.m_LayerWeights[0]);
+    EXPECT_EQ(0.75f, m.m_Values->m_FloatValues[1]);
+    EXPECT_EQ(2u, m.m_InteruptedTransitionsBlendingStateArray[0].m_SkeletonPose->m_Count);
+    EXPECT_EQ(0u, m.m_StateMachineMemory[0]->m_CurrentStateIndex);
+    EXPECT_EQ(2u, m.m_StateMachineMemory[0]->m_StateMemoryCount);
+}
