@@ -1,8 +1,8 @@
 #pragma once
 
-// The sample's grid that the frame benchmarks draw on either GL device: 500 textured cubes under
-// one directional light at 480x320, the camera on -z far enough back to see them whole, and the
-// engine's side of it up to the light. For the programs that define VIREO_BUILTIN_SHADER_FOLDER.
+// The sample's grid that the frame benchmarks draw on either GL device: 500 textured cubes (or
+// another count) under one directional light at 480x320, the camera on -z far enough back to
+// see them whole, and the engine's side of it up to the light. For the programs that define VIREO_BUILTIN_SHADER_FOLDER.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -54,15 +54,15 @@ namespace CubeGrid
         float cameraZ = 0.0f;
     };
 
-    inline Scene MakeScene()
+    inline Scene MakeScene(int cubes = kCubes)
     {
         Scene scene;
         int columns = 1;
-        while (columns * columns < kCubes)
+        while (columns * columns < cubes)
             ++columns;
-        const int rows = (kCubes + columns - 1) / columns;
+        const int rows = (cubes + columns - 1) / columns;
         float extent = 0.0f;
-        for (int i = 0; i < kCubes; ++i)
+        for (int i = 0; i < cubes; ++i)
         {
             const Vector3f p(((i % columns) - (columns - 1) * 0.5f) * 1.5f, ((i / columns) - (rows - 1) * 0.5f) * 1.5f, 0.0f);
             scene.positions.push_back(p);

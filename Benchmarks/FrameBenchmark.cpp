@@ -1,18 +1,22 @@
-// One frame of 500 textured cubes under one directional light at 480x320, the scene of the
-// sample's grid: through the engine (the camera's cull and render, the forward loop, the
-// built-in "Diffuse" material) against a hand-written GL loop that draws the same cubes with
-// the same GLSL (the program the engine linked for "Diffuse"'s base pass, read back from GL)
-// on the same headless context. Each frame ends in glFinish, as a present waits for the
-// rasteriser; the 1x1 variants draw the same work into one pixel, which leaves out nearly all
-// of llvmpipe's rasterising.
+// One frame of textured cubes under one directional light at 480x320, the scene of the
+// sample's grid at 1, 100, 500 and 2,000 cubes: through the engine (the camera's cull and
+// render, the forward loop, the built-in "Diffuse" material) against a hand-written GL loop
+// that draws the same cubes with the same GLSL (the program the engine linked for "Diffuse"'s
+// base pass, read back from GL) on the same headless context. Each frame ends in glFinish, as
+// a present waits for the rasteriser. The paced variants then wait for the next 60 Hz tick, as
+// the player's display link does, and are compared by the timing thread's processor time per
+// frame; the 1x1 variants draw the 500 cubes into one pixel, which leaves out nearly all of
+// llvmpipe's rasterising.
 #include <GLES2/gl2.h>
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 #include "Benchmarks/HeadlessGL.h"
 #include "Benchmarks/CubeGridScene.h"
@@ -20,6 +24,7 @@
 #include "External/glazework/Library/ShaderAssetParser.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering.h"
@@ -57,6 +62,8 @@ namespace
 
     HeadlessScreenBuffers gScreen;
     Camera* gCamera = nullptr;
+    const int kMostCubes = 2000;
+    std::vector<GameObject*> gCubes;
 
     // The share of the screen's pixels that are not the clear colour, so both loops can be
     // seen to draw the same picture.
@@ -92,19 +99,16 @@ namespace
         // The 1x1 runs keep the projection of the full screen.
         gCamera->SetAspect(float(kWidth) / float(kHeight));
 
-        for (int i = 0; i < kCubes; ++i)
+        for (int i = 0; i < kMostCubes; ++i)
         {
             GameObject* cube = CreateGameObject("Cube", "Transform", nullptr);
-            Transform* t = cube->QueryComponent<Transform>();
-            t->SetPosition(scene.positions[size_t(i)]);
-            t->SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), scene.yaws[size_t(i)] * kDeg2Rad));
+            gCubes.push_back(cube);
             MeshFilter* filter = static_cast<MeshFilter*>(AddComponent(*cube, ClassID_MeshFilter));
             MeshRenderer* renderer = static_cast<MeshRenderer*>(AddComponent(*cube, ClassID_MeshRenderer));
             filter->SetSharedMeshFromObject(mesh);
             renderer->SetMaterialCount(1);
             renderer->SetMaterial(material, 0);
         }
-        Renderer::FlushPendingSceneUpdates();
         return true;
     }
 
@@ -186,7 +190,7 @@ namespace
         }
     }
 
-    bool BuildHandWritten(const Scene& scene)
+    bool BuildHandWritten()
     {
         std::string vertexText, fragmentText;
         if (!TakeEngineProgramSources(vertexText, fragmentText))
@@ -235,8 +239,36 @@ namespace
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
+        return true;
+    }
+
+    // Both loops draw the first `cubes` cubes of the grid laid out for that count, the camera
+    // moved back to see them whole; the engine's other cubes are inactive.
+    void UseCubes(int cubes)
+    {
+        const Scene scene = MakeScene(cubes);
+        for (int i = 0; i < kMostCubes; ++i)
+        {
+            GameObject* cube = gCubes[size_t(i)];
+            if (i >= cubes)
+            {
+                if (cube->IsSelfActive())
+                    cube->Deactivate();
+                continue;
+            }
+            Transform* t = cube->QueryComponent<Transform>();
+            t->SetPosition(scene.positions[size_t(i)]);
+            t->SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), scene.yaws[size_t(i)] * kDeg2Rad));
+            if (!cube->IsSelfActive())
+                cube->Activate();
+        }
+        gCamera->GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, scene.cameraZ));
+        Renderer::FlushPendingSceneUpdates();
+
         // Left-handed world, camera on -z looking along +z: the view flips z into GL's eye space.
-        for (int i = 0; i < kCubes; ++i)
+        HandWritten& h = gHand;
+        h.models.clear();
+        for (int i = 0; i < cubes; ++i)
         {
             Matrix4x4f model;
             model.SetTRS(scene.positions[size_t(i)], AxisAngleToQuaternion(Vector3f(0, 1, 0), scene.yaws[size_t(i)] * kDeg2Rad),
@@ -248,7 +280,6 @@ namespace
         view.Get(2, 3) = scene.cameraZ;  // -z of the camera's position, flipped
         projection.SetPerspective(kFieldOfView, float(kWidth) / float(kHeight), kNear, kFar);
         MultiplyMatrices4x4(projection, view, h.viewProjection);
-        return true;
     }
 
     void HandWrittenFrame(int width, int height)
@@ -311,22 +342,45 @@ namespace
 
     // ---- benchmarks
 
-    void Frame_Engine(benchmark::State& state)
+    // Waits for the next tick of a 60 Hz clock started with the loop.
+    struct Pacer
     {
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point next = Clock::now();
+        void Wait()
+        {
+            const auto period = std::chrono::microseconds(16667);
+            next += period;
+            const auto now = Clock::now();
+            if (next < now)
+                next = now;
+            std::this_thread::sleep_until(next);
+        }
+    };
+
+    template <void (*FrameFunction)(int, int)>
+    void Frames(benchmark::State& state, bool paced)
+    {
+        UseCubes(int(state.range(0)));
+        FrameFunction(kWidth, kHeight);
+        Pacer pacer;
         for (auto _ : state)
-            EngineFrame(kWidth, kHeight);
+        {
+            FrameFunction(kWidth, kHeight);
+            if (paced)
+                pacer.Wait();
+        }
         state.counters["covered"] = CoveredShare();
     }
 
-    void Frame_HandWritten(benchmark::State& state)
-    {
-        for (auto _ : state)
-            HandWrittenFrame(kWidth, kHeight);
-        state.counters["covered"] = CoveredShare();
-    }
+    void Frame_Engine(benchmark::State& state) { Frames<EngineFrame>(state, false); }
+    void Frame_HandWritten(benchmark::State& state) { Frames<HandWrittenFrame>(state, false); }
+    void Frame_Engine_Paced(benchmark::State& state) { Frames<EngineFrame>(state, true); }
+    void Frame_HandWritten_Paced(benchmark::State& state) { Frames<HandWrittenFrame>(state, true); }
 
     void Frame_Engine_1x1(benchmark::State& state)
     {
+        UseCubes(kCubes);
         for (auto _ : state)
             EngineFrame(1, 1);
         GetRenderManager().SetWindowRect(Rectf(0, 0, kWidth, kHeight));
@@ -334,13 +388,18 @@ namespace
 
     void Frame_HandWritten_1x1(benchmark::State& state)
     {
+        UseCubes(kCubes);
         for (auto _ : state)
             HandWrittenFrame(1, 1);
     }
+
+    const int kCounts[] = {1, 100, 500, 2000};
 }
 
-BENCHMARK(Frame_Engine)->Unit(benchmark::kMillisecond);
-BENCHMARK(Frame_HandWritten)->Unit(benchmark::kMillisecond);
+BENCHMARK(Frame_Engine)->Arg(1)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Frame_HandWritten)->Arg(1)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Frame_Engine_Paced)->Arg(1)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(120);
+BENCHMARK(Frame_HandWritten_Paced)->Arg(1)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(120);
 BENCHMARK(Frame_Engine_1x1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Frame_HandWritten_1x1)->Unit(benchmark::kMillisecond);
 
@@ -357,6 +416,10 @@ int main(int argc, char** argv)
     ExecuteRuntimeInitializations();
     RegisterAllClasses();
     Object::RunClassRegistration();
+    // As the player's start-up does: moving the camera reaches it through its message.
+    MessageTable::Create();
+    Object::RunClassInitializers();
+    GetMessageTable().Initialize();
 
     gScreen.Create(kWidth, kHeight);
     GfxDeviceGLES20* device = CreateGLES20GfxDevice(GfxHostInfo());
@@ -365,18 +428,19 @@ int main(int argc, char** argv)
     Glazework::SetGlobalMaximumShaderLOD(INT_MAX);
     g_ShaderKeywords.Reset();
 
-    const Scene scene = MakeScene();
-    if (!BuildEngineScene(scene))
+    if (!BuildEngineScene(MakeScene()))
     {
         std::fprintf(stderr, "the engine's scene could not be made (\"Diffuse\" unsupported?)\n");
         return 1;
     }
+    UseCubes(kCubes);
     EngineFrame(kWidth, kHeight);
-    if (!BuildHandWritten(scene))
+    if (!BuildHandWritten())
     {
         std::fprintf(stderr, "the engine's \"Diffuse\" program could not be read back and linked again\n");
         return 1;
     }
+    UseCubes(kCubes);
 
     // Both loops must draw the same picture, or their times say nothing.
     std::vector<unsigned char> engine(size_t(kWidth) * kHeight * 4), hand(engine.size());
@@ -395,13 +459,22 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    // Real time per frame, each ending in glFinish. The 1x1 pair leaves out the rasterising;
-    // the last line is the share of the hand-written frame that is not llvmpipe's
-    // rasterising (1 minus it is the rasteriser's floor under both loops).
-    RatioReporter reporter({{"500-cube frame 480x320, engine / hand-written GL", "Frame_Engine", "Frame_HandWritten", 1.5, 1.0},
-                            {"500-cube frame 1x1, engine / hand-written GL", "Frame_Engine_1x1", "Frame_HandWritten_1x1", 1.5, 1.0},
-                            {"hand-written frame 1x1 / 480x320 (the rest is rasterising)", "Frame_HandWritten_1x1",
-                             "Frame_HandWritten", 1.0, 1.0}});
+    // Real time per frame, each ending in glFinish; processor time of this thread per paced
+    // frame. The 1x1 pair leaves out the rasterising; the last line is the share of the
+    // hand-written frame that is not llvmpipe's rasterising (1 minus it is the rasteriser's
+    // floor under both loops).
+    std::vector<RatioReporter::Ratio> ratios;
+    for (int cubes : kCounts)
+    {
+        const std::string n = std::to_string(cubes);
+        const double goal = cubes == 1 ? 1.2 : 1.0;
+        ratios.push_back({n + "-cube frame 480x320, engine / hand-written GL", "Frame_Engine/" + n, "Frame_HandWritten/" + n, goal, 1.0});
+        ratios.push_back({n + "-cube paced frame, main thread's processor time, engine / hand-written GL", "Frame_Engine_Paced/" + n,
+                          "Frame_HandWritten_Paced/" + n, 1.2, 1.0, true});
+    }
+    ratios.push_back({"500-cube frame 1x1, engine / hand-written GL", "Frame_Engine_1x1", "Frame_HandWritten_1x1", 1.0, 1.0});
+    ratios.push_back({"hand-written frame 1x1 / 480x320 (the rest is rasterising)", "Frame_HandWritten_1x1", "Frame_HandWritten/500", 0.0, 1.0});
+    RatioReporter reporter(ratios);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -25,6 +25,9 @@ public:
         // The floor's time is multiplied by this; with no floor benchmark named, the floor is
         // this many seconds (a budget per iteration).
         double scale;
+        // Divides the benchmarks' processor time of the timing thread instead of their real
+        // time: for paced loops, whose real time is the pacing.
+        bool cpuTime = false;
     };
 
     explicit RatioReporter(std::vector<Ratio> ratios) : ConsoleReporter(OO_None), m_Ratios(std::move(ratios)) {}
@@ -36,6 +39,7 @@ public:
             if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median"))
                 continue;
             m_Seconds[run.run_name.str()] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            m_CpuSeconds[run.run_name.str()] = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -45,11 +49,12 @@ public:
         ConsoleReporter::Finalize();
         for (const Ratio& ratio : m_Ratios)
         {
-            const auto measured = m_Seconds.find(ratio.measured);
-            const auto floor = m_Seconds.find(ratio.floor);
+            const std::map<std::string, double>& seconds = ratio.cpuTime ? m_CpuSeconds : m_Seconds;
+            const auto measured = seconds.find(ratio.measured);
+            const auto floor = seconds.find(ratio.floor);
             const double floorSeconds =
-                ratio.floor.empty() ? ratio.scale : (floor != m_Seconds.end() ? floor->second * ratio.scale : 0.0);
-            if (measured == m_Seconds.end() || floorSeconds <= 0.0)
+                ratio.floor.empty() ? ratio.scale : (floor != seconds.end() ? floor->second * ratio.scale : 0.0);
+            if (measured == seconds.end() || floorSeconds <= 0.0)
                 continue;
             const double value = measured->second / floorSeconds;
             if (ratio.goal <= 0.0)
@@ -63,4 +68,5 @@ public:
 private:
     std::vector<Ratio> m_Ratios;
     std::map<std::string, double> m_Seconds;
+    std::map<std::string, double> m_CpuSeconds;
 };
