@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "Platform/UIKit/IdleTimer.h"
 #include "Platform/UIKit/NSBundle.h"
@@ -47,6 +48,14 @@ std::string VideoDriverForEnvironment(const char* display, const char* waylandDi
     if (!IsSet(display) && !IsSet(waylandDisplay))
         return "offscreen";
     return std::string();
+}
+
+bool IsVideoOnVisibleDisplay()
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
 UIApplication* UIApplication::sharedApplication()

@@ -147,3 +147,7 @@ int UIApplicationMain(int argc, char** argv, UIApplicationDelegate* delegate);
 // display is named, else empty (SDL's own choice). An explicit SDL_VIDEODRIVER wins.
 std::string VideoDriverForEnvironment(const char* display, const char* waylandDisplay,
                                       const char* explicitDriver);
+
+// True when the video is up on a display someone sees: started, and on neither the offscreen
+// nor the dummy driver. A run without one is headless.
+bool IsVideoOnVisibleDisplay();

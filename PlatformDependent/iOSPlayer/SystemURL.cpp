@@ -1,10 +1,13 @@
 #include "PlatformDependent/iOSPlayer/SystemURL.h"
 
 #include <spawn.h>
+#include <strings.h>
 #include <sys/wait.h>
 #include <cerrno>
 #include <cstring>
 #include <thread>
+#include "Platform/UIKit/UIApplication.h"
+#include "Runtime/Misc/WWW.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -14,6 +17,28 @@ namespace
 {
     const char kDefaultOpener[] = "xdg-open";
     std::string gOpener = kDefaultOpener;
+
+    bool HasPrefix(const char* url, const char* prefix)
+    {
+        const size_t length = std::strlen(prefix);
+        return strncasecmp(url, prefix, length) == 0 && url[length] != '\0';
+    }
+
+    // False, with the report, for a URL the opener may not get.
+    bool CheckOpenable(const char* url)
+    {
+        if (url == nullptr || *url == '\0')
+        {
+            ErrorString("Cannot open an empty URL");
+            return false;
+        }
+        if (!IsOpenableSystemURL(url))
+        {
+            ErrorString("Only http and https URLs are opened, not " + RedactURLUserInfo(url));
+            return false;
+        }
+        return true;
+    }
 }
 
 void SetSystemURLOpener(const std::string& program)
@@ -21,13 +46,15 @@ void SetSystemURLOpener(const std::string& program)
     gOpener = program.empty() ? std::string(kDefaultOpener) : program;
 }
 
+bool IsOpenableSystemURL(const char* url)
+{
+    return url != nullptr && (HasPrefix(url, "http://") || HasPrefix(url, "https://"));
+}
+
 pid_t SpawnSystemURLOpener(const char* url)
 {
-    if (url == nullptr || *url == '\0')
-    {
-        ErrorString("Cannot open an empty URL");
+    if (!CheckOpenable(url))
         return -1;
-    }
     std::string program = gOpener;
     std::string argument = url;
     char* argv[] = {&program[0], &argument[0], nullptr};
@@ -45,6 +72,14 @@ pid_t SpawnSystemURLOpener(const char* url)
 
 bool OpenSystemURL(const char* url)
 {
+    if (!CheckOpenable(url))
+        return false;
+    // Nobody would see the browser of a headless run, and a test machine must not start one.
+    if (!IsVideoOnVisibleDisplay())
+    {
+        LogString("OpenURL recorded headless, no browser started: " + RedactURLUserInfo(url));
+        return true;
+    }
     pid_t pid = SpawnSystemURLOpener(url);
     if (pid < 0)
         return false;

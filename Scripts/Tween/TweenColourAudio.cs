@@ -1,9 +1,10 @@
 using VireoEngine;
 
 // Colour tweens and fades of an object's colour target, the audio tweens and the sound shot.
-// The colour target is the object's GUI texture, else its GUI text's material, else its light;
-// renderers have no material members in the script API yet, so objects with none of these read
-// (0, 0, 0, 0) and are not written.
+// The colour target is the object's GUI texture, else its GUI text's material, else its
+// renderer, else its light, asked anew on every read and write. Single reads and writes of a
+// renderer go to the main colour of its material; a running tween drives every material of
+// the renderer through its colour property.
 public partial class TweenEngine
 {
     internal const string KeyTint = "tint";
@@ -18,6 +19,15 @@ public partial class TweenEngine
     internal const string KeySoundSource = "soundsource";
     internal const string KeySoundClip = "soundclip";
 
+    static readonly Color NoColour = new Color(0f, 0f, 0f, 0f);
+    static readonly string[] ColourPropertyNames = System.Enum.GetNames(typeof(ColourProperty));
+
+    static string PropertyName(ColourProperty property)
+    {
+        int i = (int)property;
+        return i >= 0 && i < ColourPropertyNames.Length ? ColourPropertyNames[i] : ColourPropertyNames[0];
+    }
+
     static Color ReadColour(GameObject target)
     {
         GUITexture texture = target.GetComponent(typeof(GUITexture)) as GUITexture;
@@ -27,10 +37,16 @@ public partial class TweenEngine
         if (text != null)
         {
             Material material = text.material;
-            return material != null ? material.color : new Color(0f, 0f, 0f, 0f);
+            return material != null ? material.color : NoColour;
+        }
+        Renderer renderer = target.GetComponent(typeof(Renderer)) as Renderer;
+        if (renderer != null)
+        {
+            Material material = renderer.material;
+            return material != null ? material.color : NoColour;
         }
         Light light = target.GetComponent(typeof(Light)) as Light;
-        return light != null ? light.color : new Color(0f, 0f, 0f, 0f);
+        return light != null ? light.color : NoColour;
     }
 
     static void WriteColour(GameObject target, Color colour)
@@ -45,6 +61,14 @@ public partial class TweenEngine
         if (text != null)
         {
             Material material = text.material;
+            if (material != null)
+                material.color = colour;
+            return;
+        }
+        Renderer renderer = target.GetComponent(typeof(Renderer)) as Renderer;
+        if (renderer != null)
+        {
+            Material material = renderer.material;
             if (material != null)
                 material.color = colour;
             return;
@@ -141,21 +165,50 @@ public partial class TweenEngine
 
     void PrepareColour()
     {
-        colourRows = new Color[1, 3];
-        Color current = ReadColour(gameObject);
-        Color end = ReadChannels(args, current);
-        if (args.ContainsKey(KeyQuantity))
-            end.a = (float)args[KeyQuantity];
-        else if (args.ContainsKey(KeyOpacity))
-            end.a = (float)args[KeyOpacity];
-        colourRows[0, 0] = current;
-        colourRows[0, 1] = end;
+        Renderer renderer = GetComponent(typeof(Renderer)) as Renderer;
+        bool onRenderer = renderer != null && GetComponent(typeof(GUITexture)) == null && GetComponent(typeof(GUIText)) == null;
+        Material[] materials = onRenderer ? renderer.materials : null;
+        int rows = materials != null ? materials.Length : 1;
+        colourRows = new Color[rows, 3];
+        string property = PropertyName(colourProperty);
+        for (int i = 0; i < rows; ++i)
+        {
+            Color current = materials == null ? ReadColour(gameObject)
+                          : materials[i] != null ? materials[i].GetColor(property) : NoColour;
+            Color end = ReadChannels(args, current);
+            if (args.ContainsKey(KeyQuantity))
+                end.a = (float)args[KeyQuantity];
+            else if (args.ContainsKey(KeyOpacity))
+                end.a = (float)args[KeyOpacity];
+            colourRows[i, 0] = current;
+            colourRows[i, 1] = end;
+            colourRows[i, 2] = current;
+        }
     }
 
     void ApplyColour()
     {
-        colourRows[0, 2] = EaseColour(colourRows[0, 0], colourRows[0, 1], percentage);
-        WriteColour(gameObject, percentage == 1f ? colourRows[0, 1] : colourRows[0, 2]);
+        int rows = colourRows.GetLength(0);
+        for (int i = 0; i < rows; ++i)
+            colourRows[i, 2] = EaseColour(colourRows[i, 0], colourRows[i, 1], percentage);
+        int column = percentage == 1f ? 1 : 2;
+        if (GetComponent(typeof(GUITexture)) == null && GetComponent(typeof(GUIText)) == null)
+        {
+            Renderer renderer = GetComponent(typeof(Renderer)) as Renderer;
+            if (renderer != null)
+            {
+                // Materials taken away since the set-up leave their rows unwritten.
+                Material[] materials = renderer.materials;
+                string property = PropertyName(colourProperty);
+                int written = System.Math.Min(rows, materials.Length);
+                for (int i = 0; i < written; ++i)
+                    if (materials[i] != null)
+                        materials[i].SetColor(property, colourRows[i, column]);
+                return;
+            }
+        }
+        if (rows > 0)
+            WriteColour(gameObject, colourRows[0, column]);
     }
 
     public static void ColourFollow(GameObject target, Color colour, float time) { ColourFollow(target, Hash("tint", colour, "duration", time)); }

@@ -17,3 +17,18 @@ public class SpinDemo : MonoBehaviour
         TweenEngine.RotationBy(gameObject, TweenEngine.Hash("axisX", 0.25, "EASING", "bounceOut", "Looping", "pingPong", "startDelay", 0.4));
     }
 }
+
+// A small panel of the layout GUI: a title, then a caption beside a button that opens the
+// engine's web page.
+public class LinkPanelDemo : MonoBehaviour
+{
+    void OnGUI()
+    {
+        GUILayoutControls.Label("Tween engine demo");
+        GUILayoutControls.BeginRow();
+        GUILayoutControls.Label("More about the engine:");
+        if (GUILayoutControls.Button("https://example.org/tween-engine"))
+            Application.OpenURL("https://example.org/tween-engine");
+        GUILayoutControls.EndRow();
+    }
+}

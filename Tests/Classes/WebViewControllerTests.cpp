@@ -37,20 +37,21 @@ namespace
     };
 }
 
-// The opener's own argument handling is checked in the platform layer's tests; here the page
-// goes to it and a failure to start is reported, not hidden.
+// The opener's own argument handling is checked in the platform layer's tests; here a page
+// that cannot be opened is reported, not hidden. The test process runs headless, as a player
+// without a visible display: a web page is recorded, not handed to a browser.
 TEST_F(WebViewControllerTest, LoadHandsThePageToTheOpenerAndCloseResumes)
 {
     ReportCapture capture;
     WebViewController controller;
-    EXPECT_FALSE(controller.load("http://example.org/help"));
-    EXPECT_EQ(controller.url(), "http://example.org/help");
-    EXPECT_EQ(capture.Count("Cannot start no-such-opener-program to open a URL: No such file or directory"), 1);
+    EXPECT_FALSE(controller.load("file:///etc/help"));
+    EXPECT_EQ(controller.url(), "file:///etc/help");
+    EXPECT_EQ(capture.Count("Only http and https URLs are opened, not file:///etc/help"), 1);
     EXPECT_EQ(controller.html(), "<html><center><font size=+5 color='red'>An error occurred:<br>"
-                                 "The page http://example.org/help could not be opened.</font></center></html>");
+                                 "The page file:///etc/help could not be opened.</font></center></html>");
 
-    SetSystemURLOpener("true");
     EXPECT_TRUE(controller.load("http://example.org/help"));
+    EXPECT_EQ(capture.Count("OpenURL recorded headless, no browser started: http://example.org/help"), 1);
     EXPECT_EQ(controller.html(), ""); // a page that opens replaces the error page
     EXPECT_TRUE(gPauses.empty());
     controller.action();

@@ -52,7 +52,7 @@ TEST_F(SystemURLTest, OpenerGetsExactlyTheURLAsOneArgument)
         "http://example.org/page",
         // Nothing here may reach a shell: spaces, quotes, substitutions, separators.
         "http://example.org/a b?q='x\"y'&r=$(touch pwned);ls|cat`id`",
-        "-n",
+        "HTTPS://EXAMPLE.ORG/",
     };
     for (const char* url : urls)
     {
@@ -67,14 +67,56 @@ TEST_F(SystemURLTest, OpenerGetsExactlyTheURLAsOneArgument)
     }
 }
 
-TEST_F(SystemURLTest, FailuresAreReported)
+TEST_F(SystemURLTest, OnlyWebAddressesReachTheOpener)
+{
+    struct Case
+    {
+        const char* url;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"", "Cannot open an empty URL"},
+        {nullptr, "Cannot open an empty URL"},
+        // An option of the opener, files, scripts and other applications' schemes.
+        {"-n", "Only http and https URLs are opened, not -n"},
+        {"file:///etc/passwd", "Only http and https URLs are opened, not file:///etc/passwd"},
+        {"javascript:alert(1)", "Only http and https URLs are opened, not javascript:alert(1)"},
+        {"ftp://example.org/", "Only http and https URLs are opened, not ftp://example.org/"},
+        {"vireo-game://level/2", "Only http and https URLs are opened, not vireo-game://level/2"},
+        {" http://example.org/", "Only http and https URLs are opened, not  http://example.org/"},
+        {"https://", "Only http and https URLs are opened, not https://"},
+        {"http:example.org", "Only http and https URLs are opened, not http:example.org"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.url != nullptr ? c.url : "(null)");
+        EXPECT_FALSE(IsOpenableSystemURL(c.url));
+        ReportCapture capture;
+        EXPECT_EQ(SpawnSystemURLOpener(c.url), -1);
+        EXPECT_FALSE(OpenSystemURL(c.url));
+        EXPECT_EQ(capture.Count(c.report), 2);
+        EXPECT_EQ(capture.Count(), 2u);
+        EXPECT_EQ(Recorded(), "") << "the opener never started";
+    }
+    EXPECT_TRUE(IsOpenableSystemURL("http://example.org"));
+    EXPECT_TRUE(IsOpenableSystemURL("Https://example.org/x"));
+}
+
+TEST_F(SystemURLTest, AHeadlessRunRecordsTheURLAndStartsNothing)
+{
+    // The test process has no video up: it runs as a headless player does.
+    ReportCapture capture;
+    EXPECT_TRUE(OpenSystemURL("https://player:secret@example.org/tween?x=1"));
+    EXPECT_EQ(capture.Count("OpenURL recorded headless, no browser started: https://example.org/tween?x=1"), 1);
+    EXPECT_EQ(capture.CountContaining("secret"), 0);
+    usleep(100 * 1000);
+    EXPECT_EQ(Recorded(), "") << "the opener never started";
+}
+
+TEST_F(SystemURLTest, AnOpenerThatCannotStartIsReported)
 {
     ReportCapture capture;
-    EXPECT_FALSE(OpenSystemURL(""));
-    EXPECT_FALSE(OpenSystemURL(nullptr));
-    EXPECT_EQ(capture.Count("Cannot open an empty URL"), 2);
-
     SetSystemURLOpener("no-such-opener-program");
-    EXPECT_FALSE(OpenSystemURL("http://example.org/"));
+    EXPECT_EQ(SpawnSystemURLOpener("http://example.org/"), -1);
     EXPECT_EQ(capture.Count("Cannot start no-such-opener-program to open a URL: No such file or directory"), 1);
 }

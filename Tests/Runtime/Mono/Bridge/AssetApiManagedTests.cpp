@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 #include "PlatformDependent/CommonWebPlugin/WebStreamEntryPoints.h"
-#include "PlatformDependent/iOSPlayer/SystemURL.h"
 #include "PlatformDependent/iOSPlayer/iPhoneWWW.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -533,11 +532,14 @@ TEST_F(AssetApiManagedTest, PathsVersionsAndExternalCalls)
     ASSERT_EQ(2u, log.Reports().size());
     EXPECT_EQ("External Call: x();", log.Reports()[0].message);
     EXPECT_EQ("External Call: y();", log.Reports()[1].message);
-    SetSystemURLOpener("true"); // an opener that takes the address and does nothing
+    // The test process runs headless: the address is recorded, no opener is started.
     Call("OpenURL", {"http://player:secret@example.org/page"});
-    SetSystemURLOpener("");
-    ASSERT_EQ(3u, log.Reports().size());
+    ASSERT_EQ(4u, log.Reports().size());
     EXPECT_EQ("OpenURL: http://example.org/page", log.Reports()[2].message);
+    EXPECT_EQ("OpenURL recorded headless, no browser started: http://example.org/page", log.Reports()[3].message);
+    Call("OpenURL", {"file:///etc/passwd"});
+    ASSERT_EQ(6u, log.Reports().size());
+    EXPECT_EQ("Only http and https URLs are opened, not file:///etc/passwd", log.Reports()[5].message);
 }
 
 TEST_F(AssetApiManagedTest, LogCallbackSeesMainThreadReportsOnly)
