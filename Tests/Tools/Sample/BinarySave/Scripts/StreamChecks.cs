@@ -91,6 +91,9 @@ public static class StreamChecks
         Driver.Log("a capture while out holds them " +
                    new[] { nearId, otherId, edgeId }.All(id => level.ObjectRecords.Count(i => i.ObjectId == id) == 1) +
                    " with their components " + level.ComponentRecords.Any(d => d.OwnerId == nearId && d.ComponentType == "Mover"));
+        LevelSerializer.SaveNamed("while out");
+        LevelSerializer.LevelRecord game = Driver.RecordOfText(LevelSerializer.SavedGameTable[LevelSerializer.CurrentPlayer][0].Content);
+        Driver.Log("a saved game while out holds them " + new[] { nearId, otherId, edgeId }.All(id => game.ObjectRecords.Any(i => i.ObjectId == id)));
 
         // Paused while a saved level is restored.
         LevelSerializer.IsRestoring = true;
