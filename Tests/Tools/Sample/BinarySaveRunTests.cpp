@@ -318,7 +318,7 @@ TEST(BinarySaveRun, ALeftLevelComesBackFromTheCache)
 // the identifiers (a non-GUID one is refused); a capture and a saved game made while they are
 // out hold the rocks; nothing moves while a restore runs; a rock comes back under its
 // identifier with the loader's root as its target; a missing file frees its entry; a destroyed
-// rock is untracked with its file.
+// rock is untracked with its file; with a radius of 0 a rock at the centre goes out for good.
 TEST(BinarySaveRun, ObjectsStreamOutAndBackAroundAMovingStreamer)
 {
     ScopedTestFolder folder;
@@ -329,7 +329,8 @@ TEST(BinarySaveRun, ObjectsStreamOutAndBackAroundAMovingStreamer)
                     "paused while restoring True; reloads started on even frames",
                     "back under its id True count 11 label before it left at (1, 0, 0) the entry's target True",
                     "a missing file frees its entry True tracked 2 busy 0",
-                    "a destroyed object is untracked True its file deleted True"});
+                    "a destroyed object is untracked True its file deleted True",
+                    "with radius 0 the rock at the centre goes out True and stays out True"});
     EXPECT_NE(std::string::npos, run.output.find("A streamed object needs a GUID identifier; not tracked: ../../evil")) << run.output;
     EXPECT_NE(std::string::npos, run.output.find("The file of a streamed-out object is missing; the object is no longer tracked: "))
         << run.output;
