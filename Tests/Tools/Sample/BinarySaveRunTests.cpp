@@ -181,7 +181,8 @@ TEST(BinarySaveRun, AnObjectTreeGoesThroughAFileAndComesBack)
 // What a capture takes: a store information without store-all and without names stores no
 // component but its object; one with names stores those; excluded, vetoed and event-skipped
 // components are left out while the object's map lists them; vetoed and event-skipped objects
-// are left out; a nested prefab instance is not among its outer prefab's children.
+// are left out; a nested prefab instance is not among its outer prefab's children; a subtree
+// takes its root and what hangs below it only; a level without identities records nothing.
 TEST(BinarySaveRun, ACaptureTakesWhatItsRulesSay)
 {
     ScopedTestFolder folder;
@@ -189,11 +190,15 @@ TEST(BinarySaveRun, ACaptureTakesWhatItsRulesSay)
     ExpectRun(run, {"selective item True data ''", "picky stores Mover\n",
                     "vetoed stores Mover,Serialization.StoreInformation,VireoEngine.Transform; its map lists 7",
                     "an object that refuses is absent True", "a skipped object is absent True", "outer crate children wheel:2;lamp:1",
-                    "a child names its parent and no class True layer and tag applied True"});
+                    "a child names its parent and no class True layer and tag applied True",
+                    // The outer wheel, its lamp, and the inner crate with its three children.
+                    "a subtree holds 6 of 6 below its root True without its sibling and parent True root True",
+                    "an empty level records objects 0 components 0 root null"});
 }
 
 // An unreadable table left by an earlier run is kept under the backup key; 21 saves keep 20,
-// other players untouched; suspension with both policies; the table outlives the player.
+// other players untouched; suspension with both policies (the deferring one and a snapshot not
+// to be stored leave the resume point alone); the table outlives the player.
 TEST(BinarySaveRun, SavedGamesKeepTwentySuspendAndOutliveThePlayer)
 {
     ScopedTestFolder folder;
@@ -210,7 +215,8 @@ TEST(BinarySaveRun, SavedGamesKeepTwentySuspendAndOutliveThePlayer)
                     "pending runners 2 still waiting 2 newest urgent save",
                     "after the first free frame runners 0 newest other,later,urgent save count 20",
                     "refused: The level cannot be saved while serialization is suspended (depth 1) count 20",
-                    "after the reset depth 0 events 1"});
+                    "after the reset depth 0 events 1",
+                    "deferring writes a resume point False; an unstored snapshot writes one False and captures 'the unstored snapshot'"});
     const std::string kept = LineAfter(run.output, "kept for the next run ");
     EXPECT_EQ(0u, kept.find("other,later,urgent save,")) << kept;
     const vireo_test::BuiltLevelRun again = vireo_test::RunBuiltProject(folder, "SaveTest", BinarySaveProject("games-restart"));
@@ -309,20 +315,22 @@ TEST(BinarySaveRun, ALeftLevelComesBackFromTheCache)
 
 // A streamer moves away from its rocks and back in a headless run: unloads start on odd frames
 // and reloads on even ones, one at a time; a rock on the radius is out; the files are named by
-// the identifiers (a non-GUID one is refused); a capture while out holds the rocks; nothing
-// moves while a restore runs; a rock comes back under its identifier with the loader's root as
-// its target; a missing file frees its entry; a destroyed rock is untracked with its file.
+// the identifiers (a non-GUID one is refused); a capture and a saved game made while they are
+// out hold the rocks; nothing moves while a restore runs; a rock comes back under its
+// identifier with the loader's root as its target; a missing file frees its entry; a destroyed
+// rock is untracked with its file; with a radius of 0 a rock at the centre goes out for good.
 TEST(BinarySaveRun, ObjectsStreamOutAndBackAroundAMovingStreamer)
 {
     ScopedTestFolder folder;
     const vireo_test::BuiltLevelRun run = vireo_test::RunBuiltProject(folder, "SaveTest", BinarySaveProject("stream"));
     ExpectRun(run, {"tracked 3 the instance True", "on the radius unloaded True inside kept True",
                     "all out True objects gone True file named by the id True", "unloads started on odd frames, 3",
-                    "a capture while out holds them True with their components True",
+                    "a capture while out holds them True with their components True", "a saved game while out holds them True",
                     "paused while restoring True; reloads started on even frames",
                     "back under its id True count 11 label before it left at (1, 0, 0) the entry's target True",
                     "a missing file frees its entry True tracked 2 busy 0",
-                    "a destroyed object is untracked True its file deleted True"});
+                    "a destroyed object is untracked True its file deleted True",
+                    "with radius 0 the rock at the centre goes out True and stays out True"});
     EXPECT_NE(std::string::npos, run.output.find("A streamed object needs a GUID identifier; not tracked: ../../evil")) << run.output;
     EXPECT_NE(std::string::npos, run.output.find("The file of a streamed-out object is missing; the object is no longer tracked: "))
         << run.output;
@@ -330,12 +338,18 @@ TEST(BinarySaveRun, ObjectsStreamOutAndBackAroundAMovingStreamer)
 
 // An animation with a queued copy of a state and a run-time mesh of two sub-meshes, each
 // through an object-tree capture, destroyed and restored: the queued copy is made once, before
-// its values are applied; the mesh is rebuilt, and a second restore gives a new mesh alike.
+// its values are applied, a restore onto the living animation adds no clip twice, and one
+// without states stores none; the mesh is rebuilt, and a second restore gives a new mesh alike;
+// with a filter and a skinned renderer the filter's mesh is the one taken and replaced, and a
+// mesh without sub-meshes comes back without index lists.
 TEST(BinarySaveRun, AnimationStatesAndARunTimeMeshComeBack)
 {
     ScopedTestFolder folder;
     const vireo_test::BuiltLevelRun run = vireo_test::RunBuiltProject(folder, "SaveTest", BinarySaveProject("parts"));
     ExpectRun(run, {"a snapshot without a mesh goes True",
                     "animation states before walk - Queued Clone,walk after walk - Queued Clone,walk speed 0.5 restored events 1",
-                    "mesh back True snapshot kept True", "a second restore gives a new mesh True of the same content True"});
+                    "restored onto itself walk states 1 speed 0.5", "an animation without states stores 0 and comes back with ''",
+                    "mesh back True snapshot kept True", "a second restore gives a new mesh True of the same content True",
+                    "both captured from the filter True; no sub-meshes captured as 0 index lists",
+                    "both restored to the filter True the skinned mesh untouched True; the flat mesh back with 2 vertices and 0 sub-meshes"});
 }

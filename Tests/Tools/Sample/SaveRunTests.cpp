@@ -136,14 +136,14 @@ static std::string BuildBundle(const ScopedTestFolder& folder, const std::map<st
     return built == 0 ? program : std::string();
 }
 
-// Plays the bundle with a home of its own and no locale.
-static int Play(const ScopedTestFolder& folder, const std::string& program, const std::string& out)
+// Plays the bundle with a home of its own and no locale, or the given language.
+static int Play(const ScopedTestFolder& folder, const std::string& program, const std::string& out, const char* lang = nullptr)
 {
     const std::string home = folder.Path() + "/home";
     fs::create_directories(home);
     return RunProgram({program}, {{"HOME", home.c_str()}, {"XDG_DATA_HOME", home.c_str()}, {"XDG_CONFIG_HOME", home.c_str()},
                                   {"XDG_CACHE_HOME", home.c_str()}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr},
-                                  {"SDL_VIDEODRIVER", nullptr}, {"SDL_AUDIODRIVER", "dummy"}, {"LANG", nullptr},
+                                  {"SDL_VIDEODRIVER", nullptr}, {"SDL_AUDIODRIVER", "dummy"}, {"LANG", lang},
                                   {"LC_ALL", nullptr}, {"LC_CTYPE", nullptr}, {"LANGUAGE", nullptr}},
                       out);
 }
@@ -240,6 +240,7 @@ public class JsonCheck : MonoBehaviour
         for (int i = 0; i < s.boxes.Length; ++i)
             same &= s.boxes[i].Equals(r.boxes[i]) && s.boxes[i].GetType() == r.boxes[i].GetType();
         Debug.Log("json round trip " + same + " again " + (VireoSerializer.JSONSerialize(r) == text));
+        Debug.Log("json culture '" + System.Globalization.CultureInfo.CurrentCulture.Name + "' text " + text);
         byte[] bytes;
         using (new JSONModeScope())
             bytes = VireoSerializer.Serialize(new List<int> { 4, 5 });
@@ -276,4 +277,18 @@ TEST(SaveRun, AGraphRoundTripsThroughJsonInThePlayer)
         << output;
     EXPECT_NE(std::string::npos, output.find("json reader from " + (fs::path(program).parent_path() / "Data/Managed/Newtonsoft.Json.dll").string()))
         << output;
+
+    // The same text under a language whose numbers and dates are written otherwise.
+    const std::string german = folder.Path() + "/json-de.txt";
+    EXPECT_EQ(0, Play(folder, program, german, "de_DE.UTF-8"));
+    const std::string germanOutput = ReadFile(german);
+    EXPECT_NE(std::string::npos, germanOutput.find("json round trip True again True")) << germanOutput;
+    auto textOf = [](const std::string& log, const std::string& culture) {
+        const std::string start = "json culture '" + culture + "' text ";
+        const size_t at = log.find(start);
+        return at == std::string::npos ? std::string() : log.substr(at + start.size(), log.find('\n', at) - at - start.size());
+    };
+    const std::string plain = textOf(output, "");
+    ASSERT_FALSE(plain.empty()) << output;
+    EXPECT_EQ(plain, textOf(germanOutput, "de-DE")) << germanOutput;
 }

@@ -94,6 +94,30 @@ public static class PartChecks
         Driver.Log("animation states before " + states + " after " + States(animationBack) + " speed " +
                    Driver.F(animationBack["walk"].speed) + " restored events " + restoredEvents);
 
+        // Onto the living animation its clip is not added again; the stored values come back.
+        animationBack["walk"].speed = 2;
+        yield return Driver.Instance.StartCoroutine(Load(animationTree));
+        int walks = 0;
+        foreach (AnimationState state in animationBack)
+            if (state.name == "walk")
+                ++walks;
+        Driver.Log("restored onto itself walk states " + walks + " speed " + Driver.F(animationBack["walk"].speed));
+
+        // An animation without states stores none and comes back without any.
+        GameObject still = new GameObject("Still");
+        still.AddComponent<StoreInformation>();
+        still.AddComponent<Animation>();
+        yield return null;
+        string stillId = still.GetComponent<UniqueIdentifier>().ObjectId;
+        int storedStates = VireoSerializer.Deserialize<List<SerializeAnimations.StoredState>>(
+            new SerializeAnimations().Pack(still.GetComponent<Animation>())).Count;
+        byte[] stillTree = LevelSerializer.CaptureObjectTree(still);
+        Object.Destroy(still);
+        yield return null;
+        yield return Driver.Instance.StartCoroutine(Load(stillTree));
+        Animation stillBack = UniqueIdentifier.FindByIdOrName(stillId).GetComponent<Animation>();
+        Driver.Log("an animation without states stores " + storedStates + " and comes back with '" + States(stillBack) + "'");
+
         yield return Driver.Instance.StartCoroutine(Load(meshTree));
         GameObject meshedBack = UniqueIdentifier.FindByIdOrName(meshedId);
         MeshFilter filterBack = meshedBack.GetComponent<MeshFilter>();
@@ -104,6 +128,39 @@ public static class PartChecks
         yield return Driver.Instance.StartCoroutine(Load(meshTree));
         Mesh second = meshedBack.GetComponent<MeshFilter>().sharedMesh;
         Driver.Log("a second restore gives a new mesh " + (second != first) + " of the same content " + (Describe(second) == original));
+
+        // With a filter and a skinned renderer the filter's mesh is taken and replaced; a mesh
+        // without sub-meshes keeps none.
+        GameObject both = new GameObject("Both");
+        both.AddComponent<StoreInformation>();
+        MeshFilter bothFilter = both.AddComponent<MeshFilter>();
+        bothFilter.mesh = MakeMesh();
+        SkinnedMeshRenderer skinned = both.AddComponent<SkinnedMeshRenderer>();
+        Mesh skinnedMesh = new Mesh();
+        skinnedMesh.vertices = new[] { new Vector3(9, 9, 9) };
+        skinned.sharedMesh = skinnedMesh;
+        MeshSnapshot bothSnapshot = both.AddComponent<MeshSnapshot>();
+        GameObject flat = new GameObject("Flat");
+        flat.AddComponent<StoreInformation>();
+        Mesh points = new Mesh();
+        points.vertices = new[] { new Vector3(1, 2, 3), new Vector3(4, 5, 6) };
+        flat.AddComponent<MeshFilter>().mesh = points;
+        // The filter's own copy is the mesh a capture reads.
+        flat.GetComponent<MeshFilter>().mesh.subMeshCount = 0;
+        MeshSnapshot flatSnapshot = flat.AddComponent<MeshSnapshot>();
+        yield return null;
+        string bothOriginal = Describe(bothFilter.mesh);
+        bothSnapshot.CaptureMesh();
+        flatSnapshot.CaptureMesh();
+        Driver.Log("both captured from the filter " + (bothSnapshot.VertexPositions.Length == 4) + "; no sub-meshes captured as " +
+                   flatSnapshot.SubMeshIndices.Length + " index lists");
+        Mesh filterBefore = bothFilter.sharedMesh;
+        bothSnapshot.RestoreMesh();
+        flatSnapshot.RestoreMesh();
+        Mesh flatBack = flat.GetComponent<MeshFilter>().sharedMesh;
+        Driver.Log("both restored to the filter " + (bothFilter.sharedMesh != filterBefore && Describe(bothFilter.sharedMesh) == bothOriginal) +
+                   " the skinned mesh untouched " + (skinned.sharedMesh == skinnedMesh) + "; the flat mesh back with " + flatBack.vertexCount +
+                   " vertices and " + flatBack.subMeshCount + " sub-meshes");
         Application.Quit();
     }
 }

@@ -67,6 +67,24 @@ public static class RuleChecks
         Driver.Log("outer crate children " + string.Join(";", outerItem.ChildIdsByClass.Select(c => c.Key + ":" + c.Value.Count).ToArray()));
         LevelSerializer.StoredItem wheel = record.ObjectRecords.First(i => i.ObjectName == "WheelA" && i.ParentId == outerItem.ObjectId);
         Driver.Log("a child names its parent and no class " + (wheel.PrefabClass == "") + " layer and tag applied " + wheel.ApplyLayerAndTag);
+
+        // A subtree holds its root and everything below it, not its sibling or its parent.
+        GameObject wheelA = outer.transform.Find("WheelA").gameObject;
+        string wheelId = wheelA.GetComponent<UniqueIdentifier>().ObjectId;
+        LevelRecord subtree = Driver.Record(LevelSerializer.CaptureLevelBytes(wheelId));
+        string[] below = wheelA.GetComponentsInChildren<UniqueIdentifier>(true).Select(i => i.ObjectId).ToArray();
+        Driver.Log("a subtree holds " + subtree.ObjectRecords.Count + " of " + below.Length + " below its root " +
+                   below.All(id => subtree.ObjectRecords.Any(i => i.ObjectId == id)) + " without its sibling and parent " +
+                   (!HasItem(subtree, outer.transform.Find("WheelB").gameObject) && !HasItem(subtree, outer)) + " root " +
+                   (subtree.SubtreeRoot == wheelId));
+
+        // A level without identities records nothing.
+        foreach (UniqueIdentifier identifier in UniqueIdentifier.LiveIdentifiers.ToList())
+            if (identifier != null)
+                Object.DestroyImmediate(identifier.gameObject);
+        LevelRecord empty = Driver.Record(LevelSerializer.CaptureLevelBytes(null));
+        Driver.Log("an empty level records objects " + empty.ObjectRecords.Count + " components " + empty.ComponentRecords.Count + " root " +
+                   (empty.SubtreeRoot ?? "null"));
         Application.Quit();
     }
 }

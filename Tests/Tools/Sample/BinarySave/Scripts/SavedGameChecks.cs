@@ -97,6 +97,27 @@ public static class SavedGameChecks
         Driver.Log("after the reset depth " + LevelSerializer.SuspensionDepth + " events " + resets);
         LevelSerializer.SuspendPolicy = SuspendPolicy.UseSnapshot;
 
+        // Deferring takes no snapshot, so it writes no resume point; a snapshot not to be stored
+        // leaves the resume point alone while captures still give it.
+        string resumeKey = LevelSerializer.CurrentPlayer + LevelSerializer.ResumePointKeySuffix;
+        string resumeBefore = PlayerPrefs.GetString(resumeKey);
+        LevelSerializer.SuspendPolicy = SuspendPolicy.DeferSave;
+        mover.label = "at the deferring suspension";
+        LevelSerializer.BeginSuspension();
+        bool deferWrote = PlayerPrefs.GetString(resumeKey) != resumeBefore;
+        LevelSerializer.EndSuspension();
+        LevelSerializer.SuspendPolicy = SuspendPolicy.UseSnapshot;
+        LevelSerializer.StoreResumePoint = false;
+        mover.label = "the unstored snapshot";
+        LevelSerializer.BeginSuspension();
+        mover.label = "after the unstored snapshot";
+        string captured = Label(LevelSerializer.CaptureLevelString());
+        bool snapshotWrote = PlayerPrefs.GetString(resumeKey) != resumeBefore;
+        LevelSerializer.EndSuspension();
+        LevelSerializer.StoreResumePoint = true;
+        Driver.Log("deferring writes a resume point " + deferWrote + "; an unstored snapshot writes one " + snapshotWrote +
+                   " and captures '" + captured + "'");
+
         new LevelSerializer.SaveEntry { Title = "nowhere" }.Remove();
         games[games.Count - 1].Remove();
         Driver.Log("kept for the next run " + Names());

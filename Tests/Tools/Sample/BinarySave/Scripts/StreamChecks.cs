@@ -91,6 +91,9 @@ public static class StreamChecks
         Driver.Log("a capture while out holds them " +
                    new[] { nearId, otherId, edgeId }.All(id => level.ObjectRecords.Count(i => i.ObjectId == id) == 1) +
                    " with their components " + level.ComponentRecords.Any(d => d.OwnerId == nearId && d.ComponentType == "Mover"));
+        LevelSerializer.SaveNamed("while out");
+        LevelSerializer.LevelRecord game = Driver.RecordOfText(LevelSerializer.SavedGameTable[LevelSerializer.CurrentPlayer][0].Content);
+        Driver.Log("a saved game while out holds them " + new[] { nearId, otherId, edgeId }.All(id => game.ObjectRecords.Any(i => i.ObjectId == id)));
 
         // Paused while a saved level is restored.
         LevelSerializer.IsRestoring = true;
@@ -118,6 +121,18 @@ public static class StreamChecks
         yield return null;
         yield return null;
         Driver.Log("a destroyed object is untracked " + (Entry(nearId) == null) + " its file deleted " + !File.Exists(nearFile));
+
+        // With no radius nothing is in range, not even an object at the centre.
+        streamer.Radius = 0;
+        GameObject centre = Rock(streamer.transform.position, 14);
+        yield return null;
+        string centreId = centre.GetComponent<UniqueIdentifier>().ObjectId;
+        yield return Driver.Instance.StartCoroutine(Until(() => Entry(centreId) != null && Entry(centreId).Target == null && !Entry(centreId).Busy, 200));
+        bool wentOut = Entry(centreId) != null && Entry(centreId).Target == null;
+        for (int i = 0; i < 20; ++i)
+            yield return null;
+        Driver.Log("with radius 0 the rock at the centre goes out " + wentOut + " and stays out " +
+                   (Entry(centreId).Target == null && UniqueIdentifier.FindByIdOrName(centreId) == null));
         watching = false;
         Application.Quit();
     }
