@@ -253,6 +253,40 @@ namespace VireoEngineTests
             Assert.AreEqual(new Rect(180, 30, 160, 100), window);
         }
 
+        // Of two overlapping windows a press goes to the front one; a press on the one behind
+        // brings it to the front, so the next press in the overlap reaches it. DragWindow outside
+        // a window function is refused with its message.
+        [Test]
+        public void APressBringsAWindowBehindToTheFrontAndDragWindowNeedsAWindow()
+        {
+            Rect first = new Rect(10, 10, 100, 100), second = new Rect(60, 60, 100, 100);
+            var pressed = new List<int>();
+            GUI.WindowFunction contents = id =>
+            {
+                if (Event.current.type == EventType.MouseDown)
+                    pressed.Add(id);
+            };
+            OnGUI(() =>
+            {
+                first = GUI.Window(1, first, contents, "one");
+                second = GUI.Window(2, second, contents, "two");
+            });
+            Repaint();
+            Tap(80, 80);
+            Assert.AreEqual(new[] { 1 }, pressed.ToArray(), "the first declared window is in front");
+            pressed.Clear();
+            Tap(150, 150);
+            Tap(80, 80);
+            Assert.AreEqual(new[] { 2, 2 }, pressed.ToArray(), "the pressed window came to the front");
+            CheckNoError();
+
+            Native.BeginLogCapture();
+            OnGUI(() => GUI.DragWindow(new Rect(0, 0, 10, 10)));
+            Repaint();
+            StringAssert.Contains("Dragwindow can only be called within a window callback", Native.TakeLog());
+            CheckNoError();
+        }
+
         [Test]
         public void AWindowsContentsAreLaidOutAtTheWindowsSize()
         {
