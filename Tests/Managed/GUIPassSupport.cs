@@ -13,6 +13,8 @@ namespace VireoEngineTests
         public static extern void GUIEvent(int type, float x, float y, float dx, float dy);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetStyleFixedWidth(IntPtr style, float width);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetStyleImagePosition(IntPtr style, int position);
         // One repaint at the last event's mouse position.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void GUIRepaint();

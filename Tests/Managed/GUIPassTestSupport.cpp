@@ -73,6 +73,13 @@ namespace
             static_cast<GUIStyle*>(style)->m_FixedWidth = width;
     }
 
+    // Nor its image position, which only stored data sets.
+    void Native_SetStyleImagePosition(void* style, int position)
+    {
+        if (style != nullptr)
+            static_cast<GUIStyle*>(style)->m_ImagePosition = position;
+    }
+
     // One input event through the GUI manager: a layout pass, then the input pass.
     void Native_GUIEvent(int type, float x, float y, float dx, float dy)
     {
@@ -132,6 +139,8 @@ void RegisterGUIPassTestInternalCalls()
     mono_add_internal_call("VireoEngineTests.GUIPassNative::SetStyleFixedWidth", reinterpret_cast<const void*>(&Native_SetStyleFixedWidth));
     mono_add_internal_call("VireoEngineTests.GUIPassNative::GUIRepaint", reinterpret_cast<const void*>(&Native_GUIRepaint));
     mono_add_internal_call("VireoEngineTests.GUIPassNative::TakeKeyboardShown", reinterpret_cast<const void*>(&Native_TakeKeyboardShown));
+    mono_add_internal_call("VireoEngineTests.GUIPassNative::SetStyleImagePosition",
+                           reinterpret_cast<const void*>(&Native_SetStyleImagePosition));
     mono_add_internal_call("VireoEngineTests.GUIPassNative::TestFont", reinterpret_cast<const void*>(&Native_TestFont));
     mono_add_internal_call("VireoEngineTests.GUIPassNative::SetKeyboardInput", reinterpret_cast<const void*>(&Native_SetKeyboardInput));
 }
