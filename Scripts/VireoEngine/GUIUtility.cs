@@ -17,7 +17,9 @@ namespace VireoEngine
     }
 
     // Per-control state objects by control ID. Entries of controls that stop asking for their
-    // state are dropped after a while, so the table does not grow with every control ever seen.
+    // state are dropped after a while, so the table does not grow with every control ever seen;
+    // the controls holding the mouse or the keyboard keep theirs however long they are held
+    // (a slider asks for its drag state only in presses and drags).
     internal static class GUIControlStates
     {
         const int kForgetAfterPasses = 600;
@@ -37,8 +39,9 @@ namespace VireoEngine
             if ((s_Pass & 63) != 0 || s_States.Count == 0)
                 return;
             List<int> stale = null;
+            int hot = GUIUtility.hotControl, keyboard = GUIUtility.keyboardControl;
             foreach (KeyValuePair<int, Entry> pair in s_States)
-                if (s_Pass - pair.Value.lastPass > kForgetAfterPasses)
+                if (s_Pass - pair.Value.lastPass > kForgetAfterPasses && pair.Key != hot && pair.Key != keyboard)
                     (stale ?? (stale = new List<int>())).Add(pair.Key);
             if (stale != null)
                 foreach (int id in stale)

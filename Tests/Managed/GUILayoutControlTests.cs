@@ -253,6 +253,99 @@ namespace VireoEngineTests
             Assert.AreEqual(new Rect(180, 30, 160, 100), window);
         }
 
+        // The laid-out slider reserves what its style gives its fixed sample text, whatever the
+        // value and the range; an option overrides it.
+        [Test]
+        public void ALaidOutSliderReservesTheSizeOfItsSampleText()
+        {
+            var rects = new List<Rect>();
+            Vector2 sampleSize = Vector2.zero;
+            skin.horizontalSlider = Plain("horizontalslider");
+            RectOffset padding = skin.horizontalSlider.padding;
+            padding.left = 3;
+            padding.right = 5;
+            padding.top = 2;
+            padding.bottom = 4;
+            skin.horizontalSliderThumb = Plain("horizontalsliderthumb");
+            // The pass makes the skin current, and with it the skin's font.
+            skin.font = GUIPassNative.TestFont();
+            {
+                OnGUI(() =>
+                {
+                    GUILayoutControls.BeginFixedArea(new Rect(0, 0, 400, 300));
+                    GUILayoutControls.BeginColumn();
+                    bool repaint = Event.current.type == EventType.Repaint;
+                    GUILayoutControls.HorizontalSlider(5f, 0f, 10f);
+                    if (repaint)
+                        rects.Add(LastRect());
+                    GUILayoutControls.HorizontalSlider(-700f, 1000f, -1000f);
+                    if (repaint)
+                        rects.Add(LastRect());
+                    GUILayoutControls.HorizontalSlider(5f, 0f, 10f, GUILayoutControls.WidthOption(77f));
+                    if (repaint)
+                    {
+                        rects.Add(LastRect());
+                        string sample = (string)typeof(GUILayoutControls).GetField("kSliderSample", kAll).GetValue(null);
+                        sampleSize = skin.horizontalSlider.CalcSize(new GUIContent(sample));
+                    }
+                    GUILayoutControls.EndColumn();
+                    GUILayoutControls.EndFixedArea();
+                });
+                Repaint();
+            }
+            CheckNoError();
+            Assert.AreEqual(3, rects.Count);
+            Assert.Greater(sampleSize.y, 6f, "one line of text and the padding");
+            Assert.AreEqual(sampleSize.y, rects[0].height);
+            Assert.AreEqual(rects[0].width, rects[1].width, "value and range change nothing");
+            Assert.AreEqual(rects[0].height, rects[1].height);
+            Assert.AreEqual(77f, rects[2].width);
+            Assert.AreEqual(sampleSize.y, rects[2].height);
+        }
+
+        static object Cache() { return typeof(GUILayoutUtility).GetField("currentCache", kAll).GetValue(null); }
+
+        static Rect LastRect()
+        {
+            object top = Field(Cache(), "top");
+            IList children = (IList)Field(top, "children");
+            return (Rect)Field(children[(int)Field(top, "cursor") - 1], "rect");
+        }
+
+        // Of two overlapping windows a press goes to the front one; a press on the one behind
+        // brings it to the front, so the next press in the overlap reaches it. DragWindow outside
+        // a window function is refused with its message.
+        [Test]
+        public void APressBringsAWindowBehindToTheFrontAndDragWindowNeedsAWindow()
+        {
+            Rect first = new Rect(10, 10, 100, 100), second = new Rect(60, 60, 100, 100);
+            var pressed = new List<int>();
+            GUI.WindowFunction contents = id =>
+            {
+                if (Event.current.type == EventType.MouseDown)
+                    pressed.Add(id);
+            };
+            OnGUI(() =>
+            {
+                first = GUI.Window(1, first, contents, "one");
+                second = GUI.Window(2, second, contents, "two");
+            });
+            Repaint();
+            Tap(80, 80);
+            Assert.AreEqual(new[] { 1 }, pressed.ToArray(), "the first declared window is in front");
+            pressed.Clear();
+            Tap(150, 150);
+            Tap(80, 80);
+            Assert.AreEqual(new[] { 2, 2 }, pressed.ToArray(), "the pressed window came to the front");
+            CheckNoError();
+
+            Native.BeginLogCapture();
+            OnGUI(() => GUI.DragWindow(new Rect(0, 0, 10, 10)));
+            Repaint();
+            StringAssert.Contains("Dragwindow can only be called within a window callback", Native.TakeLog());
+            CheckNoError();
+        }
+
         [Test]
         public void AWindowsContentsAreLaidOutAtTheWindowsSize()
         {

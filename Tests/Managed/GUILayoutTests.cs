@@ -260,6 +260,51 @@ namespace VireoEngineTests
             Assert.AreEqual(50f, Field(preset, "minWidth"), "an option sets the minimum");
         }
 
+        // EndGUI lays the screen out only for a script that uses the layout (type 1), and only
+        // in a layout event; type 0 never does.
+        [Test]
+        public void EndGUILaysOutOnlyWithLayoutTypeOneInALayoutEvent()
+        {
+            const int id = 4343;
+            MethodInfo endGUI = typeof(GUIUtility).GetMethod("EndGUI", kAll);
+            FieldInfo passID = typeof(GUIUtility).GetField("s_PassInstanceID", kAll);
+            object savedID = passID.GetValue(null);
+            Event saved = Event.current;
+            Native.SetScreenSize(480, 320);
+            try
+            {
+                passID.SetValue(null, id);
+                Event e = new Event();
+                Event.current = e;
+                GUIStyle style = Plain();
+                GUILayoutSizeOption[] none = null;
+                // One layout event recording a 30 x 10 item and ending with the given type in the
+                // given event; then the rectangle a repaint replays.
+                Func<int, EventType, Rect> frame = (layoutType, endIn) =>
+                {
+                    e.type = EventType.Layout;
+                    Static("BeginLayout", id);
+                    Static("ReserveRectMinMax", 30f, 30f, 10f, 10f, style, none);
+                    e.type = endIn;
+                    endGUI.Invoke(null, new object[] { layoutType });
+                    e.type = EventType.Repaint;
+                    Static("SelectLayoutCache", id, false);
+                    Static("BeginLayout", id);
+                    return (Rect)Static("ReserveRectMinMax", 30f, 30f, 10f, 10f, style, none);
+                };
+                Rect placed = new Rect(0, 0, 30, 10), unplaced = new Rect(0, 0, 0, 0);
+                Assert.AreEqual(unplaced, frame(0, EventType.Layout), "type 0 never lays out");
+                Assert.AreEqual(unplaced, frame(1, EventType.Repaint), "type 1 outside a layout event");
+                Assert.AreEqual(placed, frame(1, EventType.Layout), "type 1 in a layout event");
+            }
+            finally
+            {
+                Native.SetScreenSize(0, 0);
+                passID.SetValue(null, savedID);
+                Event.current = saved;
+            }
+        }
+
         [Test]
         public void ALayoutEventRecordsAndLaterEventsReplayTheRectangles()
         {

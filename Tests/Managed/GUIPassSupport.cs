@@ -13,12 +13,17 @@ namespace VireoEngineTests
         public static extern void GUIEvent(int type, float x, float y, float dx, float dy);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetStyleFixedWidth(IntPtr style, float width);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetStyleImagePosition(IntPtr style, int position);
         // One repaint at the last event's mouse position.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void GUIRepaint();
         // What the last on-screen keyboard was opened with ("" when none was opened since).
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern string TakeKeyboardShown();
+        // The built-in font's face at 16 pixels (the host has no default resources).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Font TestFont();
         // The recording keyboard's typed text and done state.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetKeyboardInput(string text, bool done);
@@ -119,6 +124,23 @@ namespace VireoEngineTests
 
         public static object StaticField(Type type, string name) { return type.GetField(name, kAll).GetValue(null); }
         public static object Field(object o, string name) { return o.GetType().GetField(name, kAll).GetValue(o); }
+
+        // Runs the body with the test font as the GUI's default font, then puts the default back.
+        public static void WithTestFont(Action body)
+        {
+            MethodInfo setDefault = typeof(GUIStyle).GetMethod("SetDefaultFont", kAll);
+            Font font = GUIPassNative.TestFont();
+            Assert.IsNotNull(font, "the test font");
+            setDefault.Invoke(null, new object[] { font });
+            try
+            {
+                body();
+            }
+            finally
+            {
+                setDefault.Invoke(null, new object[] { null });
+            }
+        }
 
         // A style with no padding or margins; fixed sizes where given.
         public static GUIStyle Plain(float fixedWidth, float fixedHeight)

@@ -1,12 +1,18 @@
 // The managed tests' GUI: the real GUI manager runs the test scripts' OnGUI for the events a
 // test sends, and a recording keyboard stands in for the shell's on-screen keyboard.
+#include <cstdio>
 #include <string>
+#include <vector>
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Filters/Misc/DynamicFontFreeType/DynamicFontFreeType.h"
+#include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/IMGUI/GUIEntryPoints.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/InputEvent.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/Utilities/ShellServices.h"
 
@@ -67,6 +73,13 @@ namespace
             static_cast<GUIStyle*>(style)->m_FixedWidth = width;
     }
 
+    // Nor its image position, which only stored data sets.
+    void Native_SetStyleImagePosition(void* style, int position)
+    {
+        if (style != nullptr)
+            static_cast<GUIStyle*>(style)->m_ImagePosition = position;
+    }
+
     // One input event through the GUI manager: a layout pass, then the input pass.
     void Native_GUIEvent(int type, float x, float y, float dx, float dy)
     {
@@ -76,6 +89,37 @@ namespace
         event.delta = Vector2f(dx, dy);
         GUIManagerQueueEvent(event);
         GUIManagerProcessInputEvents();
+    }
+
+    // The built-in font's face at 16 pixels as a dynamic font, made once: the host has no
+    // default resources, so texts measure only with a font a test gives its styles.
+    ScriptingObject* Native_TestFont()
+    {
+        static std::vector<UInt8> data;
+        static PPtr<Font> font;
+        if (font.Get() == nullptr)
+        {
+            if (data.empty())
+                if (FILE* f = std::fopen(VIREO_TEST_FONT_FILE, "rb"))
+                {
+                    int c;
+                    while ((c = std::fgetc(f)) != EOF)
+                        data.push_back(UInt8(c));
+                    std::fclose(f);
+                }
+            if (data.empty())
+                return nullptr;
+            if (!HasGfxDevice())
+                SetGfxDevice(CreateNullGfxDevice());
+            InitializeDynamicFonts();
+            Font* made = static_cast<Font*>(Object::CreateObjectOfClass(ClassID_Font, 0, kMemFont, kCreateObjectDefault));
+            made->Reset();
+            made->SetDynamicFontData(data, 16);
+            made->SetLineSpacing(19.0F);
+            made->AwakeAfterLoad(kDefaultAwakeFromLoad);
+            font = made;
+        }
+        return ObjectToScriptingObject(font.Get());
     }
 
     // One repaint at the last event's mouse position; the styles draw on the null device.
@@ -95,5 +139,8 @@ void RegisterGUIPassTestInternalCalls()
     mono_add_internal_call("VireoEngineTests.GUIPassNative::SetStyleFixedWidth", reinterpret_cast<const void*>(&Native_SetStyleFixedWidth));
     mono_add_internal_call("VireoEngineTests.GUIPassNative::GUIRepaint", reinterpret_cast<const void*>(&Native_GUIRepaint));
     mono_add_internal_call("VireoEngineTests.GUIPassNative::TakeKeyboardShown", reinterpret_cast<const void*>(&Native_TakeKeyboardShown));
+    mono_add_internal_call("VireoEngineTests.GUIPassNative::SetStyleImagePosition",
+                           reinterpret_cast<const void*>(&Native_SetStyleImagePosition));
+    mono_add_internal_call("VireoEngineTests.GUIPassNative::TestFont", reinterpret_cast<const void*>(&Native_TestFont));
     mono_add_internal_call("VireoEngineTests.GUIPassNative::SetKeyboardInput", reinterpret_cast<const void*>(&Native_SetKeyboardInput));
 }

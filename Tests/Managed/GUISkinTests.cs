@@ -132,6 +132,11 @@ namespace VireoEngineTests
             GUIStyle style = new GUIStyle();
             style.wordWrap = true;
             Assert.IsTrue(style.isHeightDependentOnWidth);
+            IntPtr record = (IntPtr)typeof(GUIStyle).GetField("m_Ptr", kAll).GetValue(style);
+            GUIPassNative.SetStyleImagePosition(record, (int)ImagePosition.ImageOnly);
+            Assert.AreEqual(ImagePosition.ImageOnly, style.imagePosition);
+            Assert.IsFalse(style.isHeightDependentOnWidth, "an image alone");
+            GUIPassNative.SetStyleImagePosition(record, (int)ImagePosition.ImageLeft);
             style.fixedHeight = 20f;
             Assert.IsFalse(style.isHeightDependentOnWidth, "fixed height");
             style.fixedHeight = 0f;

@@ -88,6 +88,23 @@ namespace VireoEngineTests
             }
         }
 
+        // The drag's start lives in a per-control state object that only presses and drags
+        // ask for; a finger resting on the thumb through many repaints must not lose it.
+        [Test]
+        public void AThumbHeldStillThroughManyPassesStillDragsByPixelsPerUnit()
+        {
+            SliderScript s = new SliderScript { value = 50f };
+            using (GUIPass pass = new GUIPass(s.OnGUI))
+            {
+                pass.Send(EventType.MouseDown, 115f, 20f);
+                for (int i = 0; i < 1500; ++i)
+                    pass.Repaint();
+                pass.Send(EventType.MouseDrag, 133f, 20f);
+                Assert.AreEqual(60f, s.value, 1e-4f, "18 pixels are still 10 units");
+                pass.Send(EventType.MouseUp, 133f, 20f);
+            }
+        }
+
         [Test]
         public void APressOnThePlainTrackCentresTheThumbUnderTheFingerAndStartsADrag()
         {

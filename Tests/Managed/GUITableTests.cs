@@ -95,6 +95,181 @@ namespace VireoEngineTests
         }
 
         [Test]
+        public void AKeyStringWithoutAPrefixOrANameLogsAndLeavesTheKeyCodeZero()
+        {
+            Native.BeginLogCapture();
+            Event e = Event.KeyboardEvent("$x");
+            string log = Native.TakeLog();
+            StringAssert.Contains("$x", log, "the failed parse names the string");
+            Assert.AreEqual(EventType.KeyDown, e.type);
+            Assert.AreEqual(0, (int)e.keyCode);
+            Assert.AreEqual('\0', e.character);
+            Assert.AreEqual(EventModifiers.None, e.modifiers);
+        }
+
+        static void AssertEmptyNullReference(TestDelegate call, string what)
+        {
+            NullReferenceException e = Assert.Throws<NullReferenceException>(call, what);
+            Assert.AreEqual("", e.Message, what);
+        }
+
+        static void Free(object handle)
+        {
+            handle.GetType().GetMethod("Cleanup", kAll).Invoke(handle, null);
+        }
+
+        // A handle whose record was freed (as its finalizer frees it) answers every call with an
+        // empty null reference and never reaches freed memory; freeing twice is harmless.
+        [Test]
+        public void FreedHandlesRaiseANullReferenceWithAnEmptyMessage()
+        {
+            Event e = new Event();
+            Free(e);
+            Free(e);
+            AssertEmptyNullReference(() => { EventType t = e.rawType; }, "Event.rawType");
+            AssertEmptyNullReference(() => e.keyCode = KeyCode.A, "Event.keyCode");
+            AssertEmptyNullReference(() => { string n = e.commandName; }, "Event.commandName");
+            AssertEmptyNullReference(() => e.Use(), "Event.Use");
+            AssertEmptyNullReference(() => new Event(e), "a copy of a freed event");
+
+            GUIStyle style = new GUIStyle();
+            Free(style);
+            AssertEmptyNullReference(() => { string n = style.name; }, "GUIStyle.name");
+            AssertEmptyNullReference(() => style.wordWrap = true, "GUIStyle.wordWrap");
+            AssertEmptyNullReference(() => { GUIStyleState n = style.normal; }, "GUIStyle.normal");
+            AssertEmptyNullReference(() => { RectOffset m = style.margin; }, "GUIStyle.margin");
+
+            RectOffset offset = new RectOffset();
+            Free(offset);
+            AssertEmptyNullReference(() => { int l = offset.left; }, "RectOffset.left");
+            AssertEmptyNullReference(() => offset.bottom = 3, "RectOffset.bottom");
+            AssertEmptyNullReference(() => offset.Add(new Rect(0, 0, 1, 1)), "RectOffset.Add");
+
+            GUIStyleState state = new GUIStyleState();
+            Free(state);
+            AssertEmptyNullReference(() => state.textColor = Color.red, "GUIStyleState.textColor");
+        }
+
+        static object Call(object target, string name, params object[] args)
+        {
+            try
+            {
+                return target.GetType().GetMethod(name, kAll).Invoke(target, args);
+            }
+            catch (TargetInvocationException e)
+            {
+                throw e.InnerException;
+            }
+        }
+
+        [Test]
+        public void StyleRecordsAnswerNoAddressOutsideTheirStatesAndOffsets()
+        {
+            GUIStyle style = new GUIStyle();
+            for (int i = 0; i < 8; ++i)
+                Assert.AreNotEqual(IntPtr.Zero, Call(style, "GetStyleStatePtr", i), "state " + i);
+            for (int i = 0; i < 4; ++i)
+                Assert.AreNotEqual(IntPtr.Zero, Call(style, "GetRectOffsetPtr", i), "offset " + i);
+            foreach (int i in new[] { -1, 8, 1000 })
+                Assert.AreEqual(IntPtr.Zero, Call(style, "GetStyleStatePtr", i), "state " + i);
+            foreach (int i in new[] { -1, 4, 1000 })
+                Assert.AreEqual(IntPtr.Zero, Call(style, "GetRectOffsetPtr", i), "offset " + i);
+
+            RectOffset source = new RectOffset(1, 2, 3, 4);
+            IntPtr record = (IntPtr)typeof(RectOffset).GetField("m_Ptr", kAll).GetValue(source);
+            Call(style, "AssignRectOffset", 1, record);
+            RectOffset margin = style.margin;
+            Assert.AreEqual(new[] { 1, 2, 3, 4 }, new[] { margin.left, margin.right, margin.top, margin.bottom });
+            // Outside 0..3 nothing is written anywhere.
+            Call(style, "AssignRectOffset", 4, record);
+            Call(style, "AssignRectOffset", -1, record);
+            Assert.AreEqual(0, style.padding.left);
+            Assert.AreEqual(1, style.margin.left);
+        }
+
+        [Test]
+        public void InternalCallsAnswerTheirFixedValues()
+        {
+            Assert.AreEqual("", new Event().commandName, "a fresh event's command name");
+            Assert.IsTrue((bool)typeof(GUI).GetProperty("usePageScrollbars", kAll).GetValue(null, null));
+
+            MethodInfo tooltip = typeof(GUI).GetMethod("Internal_GetTooltip", kAll);
+            MethodInfo mouseTooltip = typeof(GUI).GetMethod("Internal_GetMouseTooltip", kAll);
+            MethodInfo setTooltip = typeof(GUI).GetMethod("Internal_SetTooltip", kAll);
+            string before = "unread", mouseBefore = "unread", after = null, mouseAfter = null;
+            using (GUIPass pass = new GUIPass(() =>
+            {
+                if (Event.current.type != EventType.Repaint)
+                    return;
+                before = (string)tooltip.Invoke(null, null);
+                mouseBefore = (string)mouseTooltip.Invoke(null, null);
+                setTooltip.Invoke(null, new object[] { "hint" });
+                after = (string)tooltip.Invoke(null, null);
+                mouseAfter = (string)mouseTooltip.Invoke(null, null);
+            }))
+            {
+                pass.Repaint();
+            }
+            Assert.IsNull(before, "no tooltip reads null, not an empty text");
+            Assert.IsNull(mouseBefore);
+            Assert.AreEqual("hint", after);
+            Assert.AreEqual("hint", mouseAfter);
+        }
+
+        [Test]
+        public void TheBuiltInSkinSlotsOtherThanTheFirstAreEmpty()
+        {
+            // The skin of slot 0 comes from the default resources, which only the player has
+            // (its run shows the same skin in every pass).
+            MethodInfo builtin = typeof(GUIUtility).GetMethod("GetBuiltinSkin", kAll);
+            Assert.IsNull(builtin.Invoke(null, new object[] { 1 }));
+            Assert.IsNull(builtin.Invoke(null, new object[] { 2 }));
+        }
+
+        [Test]
+        public void ClipAndUnclipAreInverseInsideAGroup()
+        {
+            var answers = new System.Collections.Generic.List<Vector2>();
+            using (GUIPass pass = new GUIPass(() =>
+            {
+                if (Event.current.type != EventType.Repaint)
+                    return;
+                GUI.BeginGroup(new Rect(40, 30, 200, 100));
+                Vector2 screen = GUIUtility.GUIToScreenPoint(new Vector2(5, 7));
+                answers.Add(screen);
+                answers.Add(GUIUtility.ScreenToGUIPoint(screen));
+                Type clip = typeof(GUI).Assembly.GetType("VireoEngine.GUIClip");
+                Vector2 unclipped = (Vector2)clip.GetMethod("Unclip", kAll, null, new[] { typeof(Vector2) }, null)
+                                        .Invoke(null, new object[] { new Vector2(12, 9) });
+                answers.Add((Vector2)clip.GetMethod("Clip", kAll, null, new[] { typeof(Vector2) }, null)
+                                .Invoke(null, new object[] { unclipped }));
+                GUI.EndGroup();
+            }))
+            {
+                pass.Repaint();
+            }
+            Assert.AreEqual(new[] { new Vector2(45, 37), new Vector2(5, 7), new Vector2(12, 9) }, answers.ToArray());
+        }
+
+        // A cursor is drawn in repaints only: in any other event the style's record is not read
+        // at all (a freed record shows it).
+        [Test]
+        public void DrawCursorOutsideARepaintLeavesTheNativeSideAlone()
+        {
+            GUIStyle freed = new GUIStyle();
+            Free(freed);
+            using (GUIPass pass = new GUIPass(() =>
+            {
+                if (Event.current.type != EventType.Repaint)
+                    freed.DrawCursor(new Rect(0, 0, 50, 20), new GUIContent("abc"), 1, 2);
+            }))
+            {
+                pass.Send(EventType.MouseDown, 5f, 5f);
+                pass.Send(EventType.MouseUp, 5f, 5f);
+            }
+        }
+
+        [Test]
         public void EventFlagsEqualityAndUse()
         {
             Event e = new Event();

@@ -173,6 +173,53 @@ namespace VireoEngineTests
         }
 
         [Test]
+        public void AParagraphDragBackToTheFirstLineStartsAtTheText()
+        {
+            TextEditor e = Editor("ab\ncd\nef", 6, 6);
+            e.style = new GUIStyle();
+            e.bounds = new Rect(0f, 0f, 200f, 100f);
+            e.dragUnit = TextEditor.DragUnit.Paragraphs;
+            e.dragByUnits = true;
+            e.dragAnchor = 6;
+            GUIPass.WithTestFont(() =>
+            {
+                Vector2 second = e.style.GetCursorPixelPosition(e.bounds, e.content, 1);
+                Assert.Greater(second.x, 0f, "the text is measured");
+                Assert.AreEqual(1, e.style.GetCursorStringIndex(e.bounds, e.content, second));
+                e.DragSelectTo(second);
+            });
+            Assert.AreEqual(0, e.cursorIndex, "the point at 1 selects from the start of the text");
+            Assert.AreEqual(5, e.selectIndex, "to the line feed before the anchor");
+        }
+
+        [Test]
+        public void DrawingACaretPastTheRightEdgeScrollsItToTheInnerEdge()
+        {
+            GUIStyle style = new GUIStyle();
+            style.padding.left = 4;
+            style.padding.right = 6;
+            const string text = "a text far wider than its field";
+            TextEditor e = Editor(text, text.Length, text.Length);
+            e.style = style;
+            e.bounds = new Rect(10f, 10f, 60f, 30f);
+            float caret = 0f;
+            GUIPass.WithTestFont(() =>
+            {
+                using (GUIPass pass = new GUIPass(() =>
+                {
+                    caret = style.GetCursorPixelPosition(new Rect(0f, 0f, 60f, 30f), e.content, text.Length).x;
+                    e.DrawEditor(text);
+                }))
+                {
+                    pass.Repaint();
+                }
+            });
+            Assert.Greater(caret, 60f, "the caret lies beyond the field");
+            Assert.AreEqual(caret - 50f, e.scroll.x, 1e-3f, "the caret's x less the inner width");
+            Assert.AreEqual(Vector2.zero, style.contentOffset);
+        }
+
+        [Test]
         public void UndoRestoresTheStoredTextAndIndices()
         {
             TextEditor e = Editor("abc", 1, 2);

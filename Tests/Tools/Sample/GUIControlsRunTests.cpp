@@ -1,8 +1,9 @@
 // Script-side GUI controls in the real player, on Data the data builder wrote from a project.
-// A level script lays out a column with a button inside a fixed area, draws a three-item
-// toolbar of the built-in game skin at (20, 200, 300, 40) and a window at (340, 20, 120, 100)
-// that drags by any point. Headless with the player's touch frames: a tap on the toolbar's
-// second item selects it, a drag of the window keeps it at its new place in the next frames.
+// A level script lays out a column with a button and a slider inside a fixed area, draws a
+// three-item toolbar of the built-in game skin at (20, 200, 300, 40) and a window at
+// (340, 20, 120, 100) that drags by any point. Headless with the player's touch frames: a tap on
+// the toolbar's second item selects it, a drag of the slider moves its value by its pixels per
+// unit, a drag of the window keeps it at its new place in the next frames.
 // On Mesa (and again in a true ES 2.0 context): the toolbar's picture at 480 x 320.
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ public class Controls : MonoBehaviour
 {
     Rect window = new Rect(340, 20, 120, 100);
     int selected;
+    float volume = 50f;
     int frame;
 
     void OnGUI()
@@ -37,6 +39,11 @@ public class Controls : MonoBehaviour
         if (GUILayoutControls.Button("Go", GUILayoutControls.WidthOption(120), GUILayoutControls.HeightOption(40)))
             Debug.Log("clicked at frame " + Time.frameCount);
         GUILayoutControls.FixedGap(10);
+        // The skin's 12-pixel thumb on a 112-pixel track: one pixel per unit.
+        float v = GUILayoutControls.HorizontalSlider(volume, 0f, 100f, GUILayoutControls.WidthOption(112));
+        if (v != volume)
+            Debug.Log("volume " + v + " at frame " + Time.frameCount);
+        volume = v;
         GUILayoutControls.Label("Column");
         GUILayoutControls.EndColumn();
         GUILayoutControls.EndFixedArea();
@@ -141,6 +148,19 @@ public class Controls : MonoBehaviour
     {
         const std::string output = Play("button", {"--tap-at", "3", "40", "20"});
         EXPECT_NE(std::string::npos, output.find("clicked at frame")) << output;
+        EXPECT_EQ(std::string::npos, output.find("selected ")) << output;
+    }
+
+    // The laid-out slider lies below the button and the gap, at GUI y 76 to 84; a press on its
+    // track left of the thumb centres the thumb under the finger, and a drag of 15 points (30
+    // GUI pixels) moves it 30 units at one pixel per unit.
+    TEST_F(GUIControlsRun, DraggingTheLaidOutSliderMovesItsValueByPixelsPerUnit)
+    {
+        const std::string output =
+            Play("slider", {"--tap-at", "2", "25", "40", "--move-at", "3", "40", "40", "--release-at", "4"});
+        EXPECT_NE(std::string::npos, output.find("volume 23 at frame")) << output;
+        EXPECT_NE(std::string::npos, output.find("volume 53 at frame")) << output;
+        EXPECT_EQ(std::string::npos, output.find("clicked at frame")) << output;
         EXPECT_EQ(std::string::npos, output.find("selected ")) << output;
     }
 

@@ -1,13 +1,16 @@
 // A level script's OnGUI in the real player, on Data the data builder wrote from a project: a
-// label, a button and a toggle drawn with the built-in game skin. A tap on the button logs one
-// click and leaves the GUI's mouse-used flag set; a tap beside it does neither; the screenshot
-// shows the skin's button and the label's text, nothing outside their rectangles.
+// label, a button and a toggle drawn with the built-in game skin, and a box drawn with a style
+// field whose background the scene sets. A tap on the button logs one click and leaves the GUI's
+// mouse-used flag set; a tap beside it does neither; the screenshot shows the skin's button and
+// the label's text, nothing outside their rectangles, and the box in the style's own background.
 #include <gtest/gtest.h>
 
+#include <png.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 #include "Tests/Platform/UIKit/ScopedTestFolder.h"
 #include "Tests/Support/ChildProcess.h"
 #include "Tests/Support/ProjectBundle.h"
@@ -31,16 +34,25 @@ namespace
 
 public class Panel : MonoBehaviour
 {
+    // Its look comes from the scene: a yellow background of its own.
+    public GUIStyle look;
     bool toggled;
     int frame;
+    GUISkin firstSkin;
 
     void OnGUI()
     {
+        // The built-in skin is one object in every pass.
+        if (firstSkin == null)
+            firstSkin = GUI.skin;
+        else if (frame == 5 && Event.current.type == EventType.Repaint)
+            Debug.Log("same skin " + ReferenceEquals(firstSkin, GUI.skin));
         if (frame == 1 && Event.current.type == EventType.Repaint)
             Debug.Log("skin " + GUI.skin.name + " button " + GUI.skin.button.name + " with " + GUI.skin.button.normal);
         if (GUI.Button(new Rect(20, 20, 120, 40), "Press"))
             Debug.Log("clicked at frame " + Time.frameCount);
         GUI.Label(new Rect(20, 80, 200, 30), "HHHH");
+        GUI.Box(new Rect(250, 20, 50, 40), GUIContent.none, look);
         bool now = GUI.Toggle(new Rect(20, 120, 120, 20), toggled, "Check");
         if (now != toggled)
             Debug.Log("toggled " + now);
@@ -63,6 +75,29 @@ public class Panel : MonoBehaviour
 }
 )";
 
+    // A 4 x 4 image all of one yellow.
+    std::string YellowPng()
+    {
+        png_image image = {};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = 4;
+        image.height = 4;
+        image.format = PNG_FORMAT_RGBA;
+        std::vector<unsigned char> pixels(4 * 4 * 4);
+        for (size_t i = 0; i < pixels.size(); i += 4)
+        {
+            pixels[i] = 255;
+            pixels[i + 1] = 255;
+            pixels[i + 2] = 0;
+            pixels[i + 3] = 255;
+        }
+        png_alloc_size_t size = 0;
+        png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
+        std::string bytes(size, '\0');
+        png_image_write_to_memory(&image, &bytes[0], &size, 0, pixels.data(), 0, nullptr);
+        return bytes;
+    }
+
     class ImmediateGUIRun : public ::testing::Test
     {
     protected:
@@ -74,9 +109,12 @@ public class Panel : MonoBehaviour
                 {"project.json", R"({"name": "Panel", "levels": ["Scenes/Only.scene"]})"},
                 {"Scenes/Only.scene", R"({"objects": [
   {"name": "Camera", "components": [{"class": "Camera", "m_ClearFlags": 2, "m_BackGroundColor": [0.0, 0.0, 0.25, 1.0]}]},
-  {"name": "Panel", "components": [{"script": "Panel"}]}
+  {"name": "Panel", "components": [{"script": "Panel",
+    "look": {"m_Normal": {"m_Background": {"asset": "Textures/Yellow.png"}, "m_TextColor": [1, 1, 1, 1]}}}]}
 ]})"},
                 {"Scripts/Panel.cs", kPanel},
+                {"Textures/Yellow.png", YellowPng()},
+                {"Textures/Yellow.png.import", R"({"format": "RGBA32", "mipmaps": false, "wrap": "Clamp", "filter": "Point"})"},
             };
             vireo_test::WriteProjectFiles(project, files);
             s_Bundle = (fs::path(s_Folder->Path()) / "bundle").string();
@@ -156,6 +194,7 @@ public class Panel : MonoBehaviour
         EXPECT_NE(std::string::npos, output.find("mouse used at frame")) << output;
         EXPECT_EQ(std::string::npos, output.find("Exception")) << output;
         EXPECT_NE(std::string::npos, output.find("skin GameSkin button button")) << output;
+        EXPECT_NE(std::string::npos, output.find("same skin True")) << output;
     }
 
     TEST_F(ImmediateGUIRun, ATapBesideTheButtonNeitherClicksNorUsesTheMouse)
@@ -228,5 +267,15 @@ public class Panel : MonoBehaviour
             }
         EXPECT_GT(inside, 40) << "the label's text";
         EXPECT_EQ(0, outside);
+        // The script's own style field draws its box with the yellow background the scene gave it.
+        for (const auto& at : {std::make_pair(252, 22), std::make_pair(275, 40), std::make_pair(297, 57)})
+        {
+            const unsigned char* p = AtGUI(image, at.first, at.second);
+            EXPECT_NEAR(255, p[0], 4) << "the style field's background at " << at.first << "," << at.second << " " << Show(p);
+            EXPECT_NEAR(255, p[1], 4) << Show(p);
+            EXPECT_NEAR(0, p[2], 4) << Show(p);
+        }
+        const unsigned char* besideBox = AtGUI(image, 310, 40);
+        EXPECT_NEAR(64, besideBox[2], 3) << "the clear colour beside the box " << Show(besideBox);
     }
 }

@@ -374,6 +374,104 @@ TEST_P(GUIStyleDrawTest, TheSameLabelWithoutClippingRunsPastItsPaddedRectangle)
     EXPECT_GT(beyond, 10);
 }
 
+// Measuring with the bundled font at 16 pixels: wrapped texts ask for 32 pixels at least (or
+// their own width when shorter), an empty text one line of the font plus the padding.
+TEST_P(GUIStyleDrawTest, WrappedTextsAskForThirtyTwoPixelsAndAnEmptyTextForOneLine)
+{
+    GUIState& state = GetGUIState();
+    GUIStyle label;
+    LabelLook(label, 1);
+    label.m_WordWrap = true;
+    GUIContent wide, narrow, empty;
+    wide.text = UTF16String("HHHHHHHHHHHH");
+    narrow.text = UTF16String("H");
+    float minWidth = 0.0f, maxWidth = 0.0f;
+    label.CalcMinMaxWidth(state, wide, minWidth, maxWidth);
+    EXPECT_FLOAT_EQ(32.0f + 4.0f, minWidth) << "32 and the padding's 2 + 2";
+    EXPECT_GT(maxWidth, 100.0f) << "twelve letters at 16 pixels";
+    label.CalcMinMaxWidth(state, narrow, minWidth, maxWidth);
+    EXPECT_GT(minWidth, 4.0f);
+    EXPECT_LT(minWidth, 32.0f + 4.0f);
+    EXPECT_FLOAT_EQ(maxWidth, minWidth) << "a short text's own width";
+
+    // The face's line height at 16 pixels, as FreeType gives it.
+    const std::vector<UInt8> data = ReadFontFile();
+    FT_Library library;
+    FT_Face face;
+    ASSERT_EQ(0, FT_Init_FreeType(&library));
+    ASSERT_EQ(0, FT_New_Memory_Face(library, data.data(), FT_Long(data.size()), 0, &face));
+    ASSERT_EQ(0, FT_Set_Char_Size(face, 0, 16 * 64, 72, 72));
+    const float lineHeight = float(face->size->metrics.height) / 64.0f;
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    const Vector2f size = label.CalcSize(state, empty);
+    EXPECT_FLOAT_EQ(lineHeight + 6.0f, size.y) << "one line and the padding's 3 + 3";
+    EXPECT_FLOAT_EQ(4.0f, size.x) << "the padding's 2 + 2";
+}
+
+// A disabled GUI draws the normal look at half its alpha; a fixed width draws from the
+// rectangle's x at that width whatever the rectangle's.
+TEST_P(GUIStyleDrawTest, ADisabledButtonDrawsAtHalfAlphaAndAFixedWidthCutsTheRectangle)
+{
+    const Layout layout = LayoutFor(m_Size);
+    GUIStyle button;
+    ButtonLook(button);
+    GetGUIState().enabled = false;
+    Repaint({{&button, {layout.button, ""}}});
+    GetGUIState().enabled = true;
+    const int x = int(layout.button.x) + 8, y = int(layout.button.y + layout.button.height / 2);
+    const UInt8* fill = At(x, y);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(std::lround(kClear[c] * 0.5f + kFill * 255.0f * 0.5f), fill[c], 3) << "half the fill over the clear colour " << Show(fill);
+
+    button.m_FixedWidth = float(m_Size.width / 5);
+    const Rectf wide(layout.button.x, layout.button.y, float(m_Size.width * 3 / 5), layout.button.height);
+    Repaint({{&button, {wide, ""}}});
+    const int right = int(wide.x + button.m_FixedWidth);
+    int rgb[3];
+    ExpectedWithoutText(Rectf(wide.x, wide.y, button.m_FixedWidth, wide.height), right - 3, y, rgb);
+    for (int c = 0; c < 3; ++c)
+    {
+        EXPECT_NEAR(rgb[c], At(right - 3, y)[c], 3) << "inside the fixed width " << Show(At(right - 3, y));
+        EXPECT_NEAR(kClear[c], At(right + 1, y)[c], 3) << "beyond it " << Show(At(right + 1, y));
+    }
+}
+
+// A focused field's caret at the end of a text that reaches the right edge is drawn one pixel
+// inside, where the field's clip still shows it.
+TEST_P(GUIStyleDrawTest, ACaretAtTheRightEdgeIsDrawnOnePixelInside)
+{
+    const Layout layout = LayoutFor(m_Size);
+    GUIStyle field;
+    LabelLook(field, 1);
+    field.m_Padding = Offset(0, 0, 3, 3);
+    field.m_Alignment = 5; // middle right: the text ends at the rectangle's right edge
+    glClearColor(kClear[0] / 255.0f, kClear[1] / 255.0f, kClear[2] / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    GUIState& state = GetGUIState();
+    InputEvent event;
+    event.type = InputEvent::kRepaint;
+    event.mousePosition = Vector2f(-100, -100);
+    state.SetEvent(event);
+    state.clip.BeginFrame(*state.currentEvent);
+    GUIContent content;
+    content.text = UTF16String("HH");
+    const Rectf rect = layout.label;
+    const Vector2f end = field.GetCursorPixelPosition(state, rect, content, 2);
+    EXPECT_FLOAT_EQ(rect.GetXMax(), end.x) << "the end of the text meets the edge";
+    field.DrawWithTextSelection(state, rect, content, false, false, false, true, false, 2, 2, ColorRGBAf(1, 0, 0, 1),
+                                ColorRGBAf(0, 1, 0, 1));
+    state.clip.EndFrame(*state.currentEvent);
+    glFinish();
+    const int edge = int(rect.GetXMax()), y = int(rect.y + rect.height / 2);
+    UInt8 inside[4], outside[4];
+    glReadPixels(edge - 1, m_Size.height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, inside);
+    glReadPixels(edge, m_Size.height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, outside);
+    EXPECT_GT(inside[0], 200) << "the caret's red one pixel inside " << Show(inside);
+    EXPECT_LT(inside[1], 60) << Show(inside);
+    EXPECT_NEAR(kClear[0], outside[0], 3) << "nothing on the edge itself " << Show(outside);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, GUIStyleDrawTest, ::testing::Values(ScreenSize{64, 64}, ScreenSize{480, 320}),
                          [](const ::testing::TestParamInfo<ScreenSize>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);

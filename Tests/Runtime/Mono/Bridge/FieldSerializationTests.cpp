@@ -756,6 +756,18 @@ TEST(FieldSerialization, NativeBackedFieldsWriteTheirRecordsAndRoundTrip)
     EXPECT_EQ((std::vector<std::string>{"m_Curve", "m_PreInfinity", "m_PostInfinity"}), ChildNames(speed));
 }
 
+namespace
+{
+    // Whether a style's managed state wrappers exist: its Apply makes them (refreshing their
+    // backgrounds); a style nobody read or drew has none yet.
+    bool StyleWasApplied(MonoObject* style)
+    {
+        MonoArray* states = nullptr;
+        mono_field_get_value(style, mono_class_get_field_from_name(mono_object_get_class(style), "m_States"), &states);
+        return states != nullptr && mono_array_get(states, MonoObject*, 0) != nullptr;
+    }
+}
+
 TEST(FieldSerialization, GUIStyleFieldsAndListsWriteTheirRecordAndRoundTrip)
 {
     // The record of a style with an empty name: the name's length, eight states (a texture
@@ -784,10 +796,13 @@ TEST(FieldSerialization, GUIStyleFieldsAndListsWriteTheirRecordAndRoundTrip)
     std::vector<UInt8> changed = bytes;
     changed[wordWrap] = 1;              // the field's style wraps words
     changed[kRecord + 4 + stretch] = 0; // the list's style does not stretch
+    EXPECT_FALSE(StyleWasApplied(target.Value<MonoObject*>("look")));
     EXPECT_EQ(changed.size(), Read(target, changed));
+    EXPECT_TRUE(StyleWasApplied(target.Value<MonoObject*>("look"))) << "Apply ran after the read";
     const std::pair<MonoArray*, SInt32> after = ListField(target, "looks");
     ASSERT_EQ(1, after.second);
     EXPECT_NE(mono_array_get(after.first, MonoObject*, 0), mono_gchandle_get_target(oldElement)) << "every element is new";
+    EXPECT_TRUE(StyleWasApplied(mono_array_get(after.first, MonoObject*, 0))) << "and applied";
     mono_gchandle_free(oldElement);
     EXPECT_EQ(changed, Write(target)) << "write, read, write gives the same bytes";
 }

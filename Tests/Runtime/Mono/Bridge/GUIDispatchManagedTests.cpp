@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <string>
 #include <vector>
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -71,6 +72,15 @@ namespace
             GUIManagerQueueEvent(event);
             GUIManagerProcessInputEvents();
         }
+        void Key(int keyCode, int modifiers)
+        {
+            InputEvent event;
+            event.type = InputEvent::kKeyDown;
+            event.keyCode = UInt16(keyCode);
+            event.modifiers = modifiers;
+            GUIManagerQueueEvent(event);
+            GUIManagerProcessInputEvents();
+        }
         std::string TakeLog()
         {
             ScriptingClass* klass = SharedMonoManager().FindClass("VireoTests", "GUILog");
@@ -117,6 +127,51 @@ TEST_F(GUIDispatchManagedTest, ExceptionIsLoggedOnceAndTheNextScriptStillRuns)
     EXPECT_TRUE(GetGUIState().clip.IsEmpty());
     EXPECT_EQ(0, GetGUIState().callDepth);
     EXPECT_FALSE(GUIManagerDidLastEventUseMouse());
+}
+
+TEST_F(GUIDispatchManagedTest, TheFirstScriptToUseAnEventIsTheLastToSeeIt)
+{
+    AddScript("User", "GUIFocusScript");
+    AddScript("Later", "GUIFocusScript");
+    MouseDown();
+    EXPECT_EQ("MouseDown User", TakeLog());
+    EXPECT_TRUE(GUIManagerDidLastEventUseMouse());
+    // A used Tab moves no focus.
+    Key(9, 0);
+    EXPECT_EQ("KeyDown User", TakeLog());
+    EXPECT_EQ(0, GetGUIManager().GetKeyboardControl());
+}
+
+TEST_F(GUIDispatchManagedTest, TabMovesTheFocusThroughTheScriptsBothWaysAndAnUnusedPressClearsIt)
+{
+    AddScript("A", "GUIFocusScript");
+    AddScript("B", "GUIFocusScript");
+    GUIManagerDoRepaint();
+    int a1 = 0, a2 = 0, b1 = 0, b2 = 0;
+    const std::string ids = TakeLog();
+    ASSERT_EQ(4, std::sscanf(ids.c_str(), "B %d %d,A %d %d", &b1, &b2, &a1, &a2)) << ids << " (a repaint runs back to front)";
+
+    // Key codes 9 and 25 both step; shift steps back; the ends wrap round.
+    struct Step
+    {
+        int keyCode, modifiers, focus;
+    };
+    const Step steps[] = {{9, 0, a1},  {9, 0, a2},  {25, 0, b1}, {9, 0, b2}, {9, 0, a1}, {9, InputEvent::kShift, b2},
+                          {25, InputEvent::kShift, b1}, {25, InputEvent::kShift, a2}};
+    for (const Step& step : steps)
+    {
+        Key(step.keyCode, step.modifiers);
+        EXPECT_EQ(step.focus, GetGUIManager().GetKeyboardControl()) << step.keyCode << " with modifiers " << step.modifiers;
+    }
+    EXPECT_EQ("KeyDown A,KeyDown B,KeyDown A,KeyDown B,KeyDown A,KeyDown B,KeyDown A,KeyDown B,KeyDown A,KeyDown B,KeyDown A,"
+              "KeyDown B,KeyDown A,KeyDown B,KeyDown A,KeyDown B",
+              TakeLog())
+        << "every script sees every key";
+
+    MouseDown();
+    EXPECT_EQ("MouseDown A,MouseDown B", TakeLog());
+    EXPECT_FALSE(GUIManagerDidLastEventUseMouse());
+    EXPECT_EQ(0, GetGUIManager().GetKeyboardControl()) << "a press nobody used clears the focus";
 }
 
 TEST_F(GUIDispatchManagedTest, ExitGUIEndsAPassSilentlyAlsoWhenWrapped)

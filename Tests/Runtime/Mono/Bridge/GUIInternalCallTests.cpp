@@ -41,6 +41,7 @@ namespace
         "VireoEngine.GUI::GetNameOfFocusedControl",
         "VireoEngine.GUI::FocusControl",
         "VireoEngine.GUI::get_usePageScrollbars",
+        "VireoEngine.GUI::InternalRepaintEditorWindow",
         "VireoEngine.GUIUtility::GetControlID",
         "VireoEngine.GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2",
         "VireoEngine.GUIUtility::GetPermanentControlID",
@@ -50,6 +51,8 @@ namespace
         "VireoEngine.GUIUtility::set_keyboardControl",
         "VireoEngine.GUIUtility::get_mouseUsed",
         "VireoEngine.GUIUtility::set_mouseUsed",
+        "VireoEngine.GUIUtility::get_hasModalWindow",
+        "VireoEngine.GUIUtility::SetDidGUIWindowsEatLastEvent",
         "VireoEngine.GUIUtility::get_textFieldInput",
         "VireoEngine.GUIUtility::set_textFieldInput",
         "VireoEngine.GUIUtility::Internal_GetGUIDepth",
@@ -68,6 +71,13 @@ namespace
         "VireoEngine.GUIClip::GetMatrix",
         "VireoEngine.GUIClip::INTERNAL_CALL_SetMatrix",
         "VireoEngine.iPhone::get_generation",
+        "VireoEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper",
+        "VireoEngine.TouchScreenKeyboard::Destroy",
+        "VireoEngine.TouchScreenKeyboard::get_text",
+        "VireoEngine.TouchScreenKeyboard::set_text",
+        "VireoEngine.TouchScreenKeyboard::set_active",
+        "VireoEngine.TouchScreenKeyboard::get_done",
+        "VireoEngine.GUISettings::Internal_GetCursorFlashSpeed",
         "VireoEngine.GUIStyleState::Init",
         "VireoEngine.GUIStyleState::Cleanup",
         "VireoEngine.GUIStyleState::GetBackgroundInternal",
@@ -153,6 +163,7 @@ namespace
 
 TEST(GUIInternalCallTest, EveryCallOfTheGUIClassesIsRegistered)
 {
+    EXPECT_EQ(151u, sizeof(kGUIInternalCalls) / sizeof(kGUIInternalCalls[0])) << "the GUI classes' 151 calls";
     SharedMonoManager();
     for (const char* name : kGUIInternalCalls)
         EXPECT_NE(nullptr, FindRegisteredInternalCall(name)) << name;

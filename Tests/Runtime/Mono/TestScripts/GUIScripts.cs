@@ -162,3 +162,24 @@ namespace VireoTests
         }
     }
 }
+
+namespace VireoTests
+{
+    // Two keyboard controls per script, whose IDs each repaint records; the events other than
+    // layout and repaint are recorded too. "User" uses every mouse and key down it sees.
+    public class GUIFocusScript : MonoBehaviour
+    {
+        void OnGUI()
+        {
+            int first = GUIUtility.GetControlID(FocusType.Keyboard);
+            int second = GUIUtility.GetControlID(FocusType.Keyboard);
+            EventType type = Event.current.type;
+            if (type == EventType.Repaint)
+                GUILog.Record(name + " " + first + " " + second);
+            else if (type != EventType.Layout)
+                GUILog.Record(type + " " + name);
+            if (name == "User" && (type == EventType.MouseDown || type == EventType.KeyDown))
+                Event.current.Use();
+        }
+    }
+}
