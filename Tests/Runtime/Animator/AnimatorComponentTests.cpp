@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Motivo/GraphPorts.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/PlayerLoop/RegisterAllClasses.h"
 #include "Runtime/Serialize/SerializedStateUtility.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -326,10 +327,13 @@ TEST_F(Rig, StateATurnsBone1AndDrivesSpeedThenTheTransitionHandsOverToB)
     EXPECT_NEAR(63.0, Degrees(bone1->GetLocalRotation()), 0.5);
     Step(0.1f);
     EXPECT_NEAR(0.4f * 0.2f, bone2->GetLocalPosition().x, 1e-4f);
-    Step(0.1f, 2);  // the transition completes: B alone
-    EXPECT_NEAR(0.0, Degrees(bone1->GetLocalRotation()), 0.01);
+    Step(0.1f);
+    const double lastBlend = Degrees(bone1->GetLocalRotation());
+    Step(0.1f);  // the transition completes: B alone
+    // B drives no channel of Bone1: this update writes none, so Bone1 holds its last pose.
+    EXPECT_NEAR(lastBlend, Degrees(bone1->GetLocalRotation()), 1e-4);
     EXPECT_NEAR(0.4f, bone2->GetLocalPosition().x, 1e-4f);
-    EXPECT_NEAR(0.0f, Speed(), 1e-6f);
+    EXPECT_NEAR(0.0f, Speed(), 1e-6f) << "no clip drives Speed: back to its default";
 }
 
 TEST_F(Rig, AControllerChangeClearsTheAnimatorWhichPreparesAgainAtTheNextPass)
@@ -397,4 +401,141 @@ TEST_F(Rig, ACulledAnimatorKeepsRunningItsStatesButWritesNoPose)
     EXPECT_TRUE(animator->IsVisible());
     Step(0.1f);
     EXPECT_NEAR(36.0, Degrees(bone1->GetLocalRotation()), 0.5);
+}
+
+namespace
+{
+    // A rig whose looping one-second clip moves the root 1 m along x by its root curves; the
+    // avatar's root-motion node is the animator's own.
+    struct RootRig : ::testing::Test
+    {
+        GameObject* rig = nullptr;
+        AnimationClip* walk = nullptr;
+        Avatar* avatar = nullptr;
+        AnimatorController* controller = nullptr;
+        Animator* animator = nullptr;
+
+        void SetUp() override
+        {
+            EnsureModel();
+            rig = CreateGameObject("Walker", "Transform", nullptr);
+            rig->QueryComponent<Transform>()->SetPosition(Vector3f(2, 0, 0));
+            walk = New<AnimationClip>();
+            walk->SetName("Walk");
+            walk->SetWrapMode(2);
+            FloatCurve x;
+            x.classID = ClassID_Animator;
+            x.attribute = "RootT.x";
+            for (float t : {0.0f, 1.0f})
+            {
+                Keyframe key(t, t);
+                key.inSlope = key.outSlope = 1.0f;
+                x.curve.AddKey(key);
+            }
+            walk->GetFloatCurves().push_back(x);
+            BuildMuscleClip(*walk, false);
+
+            std::string failure;
+            std::vector<UInt8> block;
+            Avatar::NameMap names;
+            ASSERT_TRUE(BuildGenericAvatar({{"", -1, motivo::IdentityXForm()}}, 0, block, names, failure)) << failure;
+            avatar = New<Avatar>();
+            ASSERT_TRUE(avatar->SetDefinition(block.data(), block.size(), names));
+            ControllerDescription d;
+            d.defaultState = 0;
+            d.states = {{"Walk", 1.0f, 1.0f, true, false, {}}};
+            ASSERT_TRUE(BuildControllerConstant(d, block, failure)) << failure;
+            controller = New<AnimatorController>();
+            ASSERT_TRUE(controller->SetDefinition(block.data(), block.size(), {PPtr<AnimationClip>(walk)}));
+            animator = static_cast<Animator*>(AddComponent(*rig, ClassID_Animator));
+            ASSERT_NE(nullptr, animator);
+            animator->SetAvatar(avatar);
+            animator->SetController(controller);
+            animator->SetCullingMode(0);
+            animator->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        }
+
+        void TearDown() override
+        {
+            for (Object* o : std::vector<Object*>{rig, controller, avatar, walk})
+                if (o != nullptr && Object::FindLoadedObject(o->GetInstanceID()) == o)
+                    DestroyObjectHighLevel(o);
+        }
+
+        void Step(float dt, int times = 1)
+        {
+            Animator* self = animator;
+            for (int i = 0; i < times; ++i)
+                Animator::UpdateAnimators(&self, 1, dt, true, true);
+        }
+        float X() { return rig->QueryComponent<Transform>()->GetPosition().x; }
+    };
+}
+
+TEST_F(RootRig, RootCurvesMoveTheTransformOneMetreASecondAcrossLoopCrossings)
+{
+    ASSERT_TRUE(animator->IsPrepared());
+    Step(1.0f / 60.0f, 30);
+    EXPECT_NEAR(2.5f, X(), 0.005f);
+    EXPECT_NEAR(0.5f / 30.0f, animator->GetRootDeltaPosition().x, 1e-4f);
+    Step(1.0f / 60.0f, 150);  // three seconds in all, two loop crossings
+    EXPECT_NEAR(5.0f, X(), 0.03f);
+    EXPECT_NEAR(0.0f, rig->QueryComponent<Transform>()->GetPosition().y, 1e-5f);
+}
+
+TEST_F(RootRig, WithoutApplyRootMotionTheTransformStaysAndTheAvatarFollowsIt)
+{
+    animator->SetApplyRootMotion(false);
+    Step(0.1f, 5);
+    EXPECT_NEAR(2.0f, X(), 1e-6f);
+    EXPECT_NEAR(2.0f, animator->GetAvatarMemory()->m_AvatarX.t.x, 1e-6f) << "read back from the transform";
+    EXPECT_NEAR(0.1f, animator->GetRootDeltaPosition().x, 1e-4f) << "the motion is still evaluated";
+}
+
+TEST_F(RootRig, AKinematicBodyTakesTheRootMotionThroughItsRecord)
+{
+    Rigidbody* body = static_cast<Rigidbody*>(AddComponent(*rig, ClassID_Rigidbody));
+    ASSERT_NE(nullptr, body);
+    body->SetIsKinematic(true);
+    Step(0.1f, 5);
+    EXPECT_NEAR(2.5f, body->GetPosition().x, 1e-3f);
+}
+
+TEST_F(RootRig, TheRecorderKeepsARingOfImagesAndPlaysThemBack)
+{
+    AnimatorRecorder& recorder = animator->GetRecorder();
+    animator->SetRecorderMode(Animator::kRecorderRecording);
+    {
+        Reports reports;
+        Step(0.1f);
+        EXPECT_TRUE(reports.Has("Could not record Animator. Frame allocation has failed."));
+    }
+    recorder.SetCapacity(3);
+    Step(0.1f);
+    EXPECT_FLOAT_EQ(0.0f, recorder.GetFrame(0).time) << "the first recorded frame has time 0";
+    Step(0.1f, 3);
+    // The first image went to make room: the ring starts at 1 and the fourth frame sits at 0.
+    EXPECT_EQ(1, recorder.GetFirst());
+    EXPECT_EQ(0, recorder.GetLast());
+    EXPECT_EQ(0, recorder.GetCurrent());
+    EXPECT_FLOAT_EQ(0.3f, recorder.GetFrame(0).time);
+    EXPECT_FLOAT_EQ(0.1f, recorder.GetFrame(1).time);
+    EXPECT_EQ(animator->GetPackedMemorySize(), recorder.GetFrame(0).size);
+
+    // Backwards: the frame at or before the time is installed, the rest is a pending step.
+    const float recordedX = recorder.GetFrame(2).image->m_AvatarX.t.x;
+    animator->SetSpeed(-1.0f);
+    Step(0.1f);
+    EXPECT_FLOAT_EQ(0.2f, animator->GetPlaybackTime());
+    EXPECT_NEAR(recordedX, X(), 1e-5f) << "playback places the transform at the recorded root";
+    animator->PlaybackSeek(-1.0f);
+    EXPECT_FLOAT_EQ(-1.1f, animator->GetPendingDeltaTime()) << "before the first frame: the first, and a negative step";
+    animator->PlaybackSeek(5.0f);
+    EXPECT_FLOAT_EQ(5.0f - 0.3f, animator->GetPendingDeltaTime());
+
+    recorder.Clear();
+    Reports reports;
+    animator->PlaybackSeek(0.0f);
+    EXPECT_TRUE(reports.Has("Can't playback from recorder, no recorded data found"));
+    EXPECT_EQ(0.0f, animator->GetPendingDeltaTime());
 }

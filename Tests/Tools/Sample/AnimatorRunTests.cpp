@@ -67,7 +67,7 @@ namespace
                 const double a = 90.0 * std::min(1.0, tA) * 3.14159265358979 / 180.0;
                 const double xB = std::min(1.0, tB);
                 if (inB)
-                    degrees = 0, x = xB, speed = 0;
+                    x = xB, speed = 0;  // B drives no channel of Bone1: it holds
                 else
                 {
                     const double qz = (1 - blend) * std::sin(a / 2), qw = (1 - blend) * std::cos(a / 2) + blend;
@@ -177,7 +177,8 @@ TEST_F(AnimatorRun, TheTransitionStartsAtTheNextEvaluationAndHandsOverToB)
     EXPECT_GT(transitionStart, 0.5);
     // The crossfade lasts a quarter of A's one second, give or take one frame.
     EXPECT_NEAR(kAnimatorTransition, transitionEnd - transitionStart, 0.05);
-    // B alone: Bone1 is back in its default pose and Bone2 moves along x.
-    EXPECT_NEAR(0.0, s_Frames.back().degrees, 0.5);
+    // B alone: Bone1 holds the pose of the transition's last frame and Bone2 moves along x.
+    EXPECT_NEAR(expected.back().degrees, s_Frames.back().degrees, 0.5);
+    EXPECT_GT(s_Frames.back().degrees, 1.0);
     EXPECT_GT(s_Frames.back().x, 0.3);
 }
