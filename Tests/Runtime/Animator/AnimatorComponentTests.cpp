@@ -9,6 +9,8 @@
 #include "Runtime/Animator/AnimatorController.h"
 #include "Runtime/Animator/AnimatorEntryPoints.h"
 #include "Runtime/Animator/Avatar.h"
+#include "Runtime/Animator/SampleAnimationClip.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -17,6 +19,7 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/PlayerLoop/RegisterAllClasses.h"
 #include "Runtime/Serialize/SerializedStateUtility.h"
+#include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -538,4 +541,164 @@ TEST_F(RootRig, TheRecorderKeepsARingOfImagesAndPlaysThemBack)
     animator->PlaybackSeek(0.0f);
     EXPECT_TRUE(reports.Has("Can't playback from recorder, no recorded data found"));
     EXPECT_EQ(0.0f, animator->GetPendingDeltaTime());
+}
+
+namespace
+{
+    AnimationCurve Line(float from, float to)
+    {
+        AnimationCurve curve;
+        for (int i = 0; i < 2; ++i)
+        {
+            Keyframe key(float(i), i == 0 ? from : to);
+            key.inSlope = key.outSlope = to - from;
+            curve.AddKey(key);
+        }
+        return curve;
+    }
+}
+
+TEST(SampleAnimationClip, PosesTheHierarchyAtTheWrappedTimeWithoutAnAnimationComponent)
+{
+    EnsureModel();
+    GameObject* root = CreateGameObject("Root", "Transform", nullptr);
+    GameObject* child = CreateGameObject("Child", "Transform", "MeshRenderer", nullptr);
+    Transform& t = *child->QueryComponent<Transform>();
+    t.SetParent(root->QueryComponent<Transform>());
+    AnimationClip* clip = New<AnimationClip>();
+    Vector3Curve move;
+    move.path = "Child";
+    for (int i = 0; i < 2; ++i)
+    {
+        AnimationCurveVec3::Keyframe key(float(i), Vector3f(float(i), 2, 0));
+        key.inSlope = key.outSlope = Vector3f(1, 0, 0);
+        move.curve.AddKey(key);
+    }
+    clip->GetPositionCurves().push_back(move);
+    move.path = "Nobody";  // names no object below the root: skipped
+    clip->GetPositionCurves().push_back(move);
+
+    struct Case
+    {
+        int wrapMode;
+        float time, x;
+    } cases[] = {{1, 1.5f, 1.0f}, {2, 1.25f, 0.25f}, {4, 1.25f, 0.75f}, {1, -0.5f, 0.0f}, {2, 0.5f, 0.5f}};
+    for (const Case& c : cases)
+    {
+        SampleAnimationClip(*root, *clip, c.time, c.wrapMode);
+        EXPECT_NEAR(c.x, t.GetLocalPosition().x, 1e-4f) << "wrap " << c.wrapMode << " at " << c.time;
+        EXPECT_NEAR(2.0f, t.GetLocalPosition().y, 1e-5f);
+        EXPECT_NEAR(c.x, t.GetPosition().x, 1e-4f) << "the transform refreshed after the write";
+    }
+
+    // A rotation too short to normalise is the identity.
+    clip->GetPositionCurves().clear();
+    QuaternionCurve turn;
+    turn.path = "Child";
+    for (float k : {0.0f, 1.0f})
+        turn.curve.AddKey(AnimationCurveQuat::Keyframe(k, Quaternionf(0, 0, 1e-6f, 0)));
+    clip->GetRotationCurves().push_back(turn);
+    t.SetLocalRotation(Quaternionf(0, 0.6f, 0, 0.8f));
+    SampleAnimationClip(*root, *clip, 0.5f, 1);
+    EXPECT_FLOAT_EQ(1.0f, t.GetLocalRotation().w);
+    EXPECT_FLOAT_EQ(0.0f, t.GetLocalRotation().y);
+
+    // A bool property: true beyond ±0.001.
+    clip->GetRotationCurves().clear();
+    Renderer* renderer = static_cast<Renderer*>(child->FindComponentDerivedFrom(ClassID_Renderer));
+    ASSERT_NE(nullptr, renderer);
+    for (const auto& c : std::vector<std::pair<float, bool>>{{0.0005f, false}, {-0.002f, true}, {0.0f, false}, {1.0f, true}})
+    {
+        clip->GetFloatCurves().clear();
+        FloatCurve enabled;
+        enabled.path = "Child";
+        enabled.classID = ClassID_MeshRenderer;
+        enabled.attribute = "m_Enabled";
+        enabled.curve = Line(c.first, c.first);
+        clip->GetFloatCurves().push_back(enabled);
+        SampleAnimationClip(*root, *clip, 0.5f, 1);
+        EXPECT_EQ(c.second, renderer->GetEnabled()) << c.first;
+    }
+    DestroyObjectHighLevel(root);
+    DestroyObjectHighLevel(clip);
+}
+
+namespace
+{
+    // What an animator left after a run: its packed memory and its bones' local transforms.
+    struct Snapshot
+    {
+        std::vector<UInt8> memory;
+        std::vector<float> bones;
+        bool operator==(const Snapshot& o) const { return memory == o.memory && bones == o.bones; }
+    };
+}
+
+TEST_F(Rig, AHundredAnimatorsGiveTheSameMemoriesAndBonesOnWorkersAsInline)
+{
+    const bool ownScheduler = GetJobSchedulerIfCreated() == nullptr;
+    if (ownScheduler)
+        CreateJobScheduler(8);  // 7 workers
+    ASSERT_GE(GetJobScheduler().GetThreadCount(), 1);
+
+    std::vector<GameObject*> rigs = {rig};
+    std::vector<Animator*> animators = {animator};
+    for (int i = 1; i < 100; ++i)
+    {
+        GameObject* r = CreateGameObject("Rig", "Transform", nullptr);
+        GameObject* g1 = CreateGameObject("Bone1", "Transform", nullptr);
+        GameObject* g2 = CreateGameObject("Bone2", "Transform", nullptr);
+        g1->QueryComponent<Transform>()->SetParent(r->QueryComponent<Transform>());
+        g2->QueryComponent<Transform>()->SetParent(g1->QueryComponent<Transform>());
+        Animator* an = static_cast<Animator*>(AddComponent(*r, ClassID_Animator));
+        an->SetAvatar(avatar);
+        an->SetController(controller);
+        an->SetCullingMode(0);
+        an->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        rigs.push_back(r);
+        animators.push_back(an);
+    }
+    auto run = [&](bool inline_) {
+        for (size_t i = 0; i < animators.size(); ++i)
+        {
+            Transform& t = *rigs[i]->QueryComponent<Transform>();
+            t.GetChild(0).SetLocalTRS(Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
+            t.GetChild(0).GetChild(0).SetLocalTRS(Vector3f(0, 1, 0), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
+            animators[i]->Prepare();
+        }
+        std::vector<JobScheduler::JobGroupID> taken;
+        if (inline_)
+            for (JobScheduler::JobGroupID g; (g = GetJobScheduler().BeginGroup(1)) != -1;)
+                taken.push_back(g);
+        for (int frame = 0; frame < 300; ++frame)
+            Animator::UpdateAnimators(animators.data(), animators.size(), 1.0f / 60.0f, true, true);
+        for (JobScheduler::JobGroupID g : taken)
+            GetJobScheduler().WaitForGroup(g);
+        std::vector<Snapshot> out;
+        for (size_t i = 0; i < animators.size(); ++i)
+        {
+            Snapshot s;
+            const UInt8* m = reinterpret_cast<const UInt8*>(animators[i]->GetAvatarMemory());
+            s.memory.assign(m, m + animators[i]->GetPackedMemorySize());
+            Transform& t = *rigs[i]->QueryComponent<Transform>();
+            for (Transform* b : {&t.GetChild(0), &t.GetChild(0).GetChild(0)})
+            {
+                const Quaternionf q = b->GetLocalRotation();
+                const Vector3f p = b->GetLocalPosition();
+                s.bones.insert(s.bones.end(), {q.x, q.y, q.z, q.w, p.x, p.y, p.z});
+            }
+            out.push_back(s);
+        }
+        return out;
+    };
+    const std::vector<Snapshot> inlined = run(true);
+    const std::vector<Snapshot> threaded = run(false);
+    ASSERT_EQ(inlined.size(), threaded.size());
+    for (size_t i = 0; i < inlined.size(); ++i)
+        EXPECT_TRUE(inlined[i] == threaded[i]) << "animator " << i;
+    EXPECT_NEAR(1.0f, rigs[57]->QueryComponent<Transform>()->GetChild(0).GetChild(0).GetLocalPosition().x, 1e-3f) << "B played to its end";
+    for (size_t i = 1; i < rigs.size(); ++i)
+        DestroyObjectHighLevel(rigs[i]);
+    if (ownScheduler)
+        DestroyJobScheduler();
 }
