@@ -118,8 +118,11 @@ void BuildMuscleClip(AnimationClip& clip, bool dense)
     const std::pair<float, float> range = clip.GetRange();
     constant->m_StartTime = range.first;
     constant->m_StopTime = range.second;
-    // Root curves: the clip's root motion, with its transform at both ends for the loop.
-    constant->m_LoopBlend = clip.GetWrapMode() == kWrapLoop;
+    // Root curves: the clip's root motion, with its transform at both ends. A looping clip
+    // with root curves blends its loop, so that the motion carries on across the wrap; bone
+    // curves alone meet at the ends as keyed.
+    const bool hasRoot = std::any_of(std::begin(rootCurves), std::end(rootCurves), [](int c) { return c >= 0; });
+    constant->m_LoopBlend = hasRoot && clip.GetWrapMode() == kWrapLoop;
     for (int i = 0; i < 7; ++i)
         constant->m_IndexArray[motivo::kRootSlot + i] = rootCurves[i];
     auto rootAt = [&](float t) {
