@@ -702,3 +702,83 @@ TEST_F(Rig, AHundredAnimatorsGiveTheSameMemoriesAndBonesOnWorkersAsInline)
     if (ownScheduler)
         DestroyJobScheduler();
 }
+
+TEST_F(Rig, ALaterLayerBlendsOverTheBaseOrAddsToItByItsWeight)
+{
+    struct Case
+    {
+        uint32_t mode;  // 0 override, 1 additive
+        float weight;
+        float bone2X;   // after half a second of B on layer 1
+    } cases[] = {{0, 1.0f, 0.5f}, {0, 0.5f, 0.25f}, {0, 0.0f, 0.0f}, {1, 1.0f, 0.5f}, {1, 0.5f, 0.25f}};
+    for (const Case& c : cases)
+    {
+        ControllerDescription d;
+        d.parameters = {{"Speed", motivo::kFloatType, 0.0f}};
+        ControllerLayer base;
+        base.name = "Base Layer";
+        ControllerState stateA = {"A", 1.0f, 1.0f, false, false, {}};
+        stateA.transitions.push_back({1, 0.25f, 0.0f, false, {{motivo::statemachine::kConditionGreater, "Speed", 0.5f, 0.0f}}});
+        base.states = {stateA, {"B", 1.0f, 1.0f, false, false, {}}};
+        ControllerLayer upper;
+        upper.name = "Upper";
+        upper.states = {{"B", 1.0f, 1.0f, false, false, {}}};
+        upper.blendingMode = c.mode;
+        upper.defaultWeight = c.weight;
+        d.layers = {base, upper};
+        std::string failure;
+        std::vector<UInt8> block;
+        ASSERT_TRUE(BuildControllerConstant(d, block, failure)) << failure;
+        // The change clears the animator; the next pass prepares it on the new layers.
+        ASSERT_TRUE(controller->SetDefinition(block.data(), block.size(), {PPtr<AnimationClip>(a), PPtr<AnimationClip>(b), PPtr<AnimationClip>(b)}));
+        bone1->SetLocalRotation(Quaternionf(0, 0, 0, 1));
+        bone2->SetLocalPosition(Vector3f(0, 1, 0));
+        Step(0.1f, 5);
+        EXPECT_NEAR(c.bone2X, bone2->GetLocalPosition().x, 1e-4f) << "mode " << c.mode << " weight " << c.weight;
+        EXPECT_NEAR(1.0f, bone2->GetLocalPosition().y, 1e-4f);
+        EXPECT_NEAR(45.0, Degrees(bone1->GetLocalRotation()), 0.5) << "the base layer keeps Bone1";
+    }
+}
+
+TEST_F(Rig, TheManagerKeepsEveryIndexEqualToItsPositionAndPicksTheListWhenAdding)
+{
+    AnimatorManagerImpl& manager = *GetAnimatorManagerImpl();
+    std::vector<GameObject*> extra;
+    std::vector<Animator*> listed = {animator};
+    for (int i = 0; i < 3; ++i)
+    {
+        GameObject* go = CreateGameObject("Other", "Transform", nullptr);
+        Animator* other = static_cast<Animator*>(AddComponent(*go, ClassID_Animator));
+        other->SetAvatar(avatar);
+        other->SetController(controller);
+        other->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        extra.push_back(go);
+        listed.push_back(other);
+    }
+    ASSERT_EQ(4u, manager.updateList.size());
+    auto consistent = [&] {
+        for (size_t i = 0; i < manager.updateList.size(); ++i)
+            EXPECT_EQ(int(i), manager.updateList[i]->GetUpdateListIndex());
+        for (size_t i = 0; i < manager.fixedList.size(); ++i)
+            EXPECT_EQ(int(i), manager.fixedList[i]->GetFixedListIndex());
+    };
+    listed[1]->RemoveFromManager();  // from the middle
+    EXPECT_EQ(-1, listed[1]->GetUpdateListIndex());
+    consistent();
+    listed[2]->RemoveFromManager();  // now the last
+    consistent();
+    EXPECT_EQ(2u, manager.updateList.size());
+    // The fixed-step flag takes effect when the animator is added again.
+    listed[3]->SetAnimatePhysics(true);
+    EXPECT_NE(-1, listed[3]->GetUpdateListIndex());
+    listed[3]->RemoveFromManager();
+    listed[3]->AddToManager();
+    EXPECT_EQ(-1, listed[3]->GetUpdateListIndex());
+    EXPECT_EQ(0, listed[3]->GetFixedListIndex());
+    consistent();
+    for (GameObject* go : extra)
+        DestroyObjectHighLevel(go);
+    EXPECT_EQ(1u, manager.updateList.size());
+    EXPECT_TRUE(manager.fixedList.empty());
+    consistent();
+}
