@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 #include "Runtime/Animation/AnimationClip.h"
@@ -97,6 +98,8 @@ namespace
         Avatar* avatar = nullptr;
         AnimatorController* controller = nullptr;
         Animator* animator = nullptr;
+        std::vector<Object*> extra;
+        std::vector<Object*> extraObjects;
 
         void SetUp() override
         {
@@ -781,4 +784,81 @@ TEST_F(Rig, TheManagerKeepsEveryIndexEqualToItsPositionAndPicksTheListWhenAdding
     EXPECT_EQ(1u, manager.updateList.size());
     EXPECT_TRUE(manager.fixedList.empty());
     consistent();
+}
+
+TEST_F(Rig, PreparationReportsWhatItCannotBindAndGoesOnWhereItCan)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Rig&)> damage;
+        const char* message;  // null: no report
+        bool prepared;
+        size_t boundTransforms;
+    };
+    const Case cases[] = {
+        {"a node without a transform", [](Rig& r) { r.bone2->GetGameObject().SetName("Elsewhere"); },
+         "[motivo]: BindSkeleton: cannot find Transform 'Bone2'", true, 2},
+        {"a node without a name",
+         [](Rig& r) {
+             Avatar::NameMap names = r.avatar->GetNames();
+             names.erase(names.begin());
+             r.avatar->SetDefinition(r.avatar->GetDefinitionBytes().data(), r.avatar->GetDefinitionBytes().size(), names);
+         },
+         "Binding Skeleton to Avatar failed", false, 0},
+        {"a clip without muscle data",
+         [](Rig& r) {
+             AnimationClip* bare = New<AnimationClip>();
+             bare->SetName("Bare");
+             r.extra.push_back(bare);
+             r.controller->SetDefinition(r.controller->GetDefinitionBytes().data(), r.controller->GetDefinitionBytes().size(),
+                                         {PPtr<AnimationClip>(r.a), PPtr<AnimationClip>(bare)});
+         },
+         "Animatorcontroller failed to load AnimationClip Bare", true, 3},
+        {"a human clip on a generic avatar",
+         [](Rig& r) {
+             r.b->SetAnimationType(AnimationClip::kHumanoidAnimationType);
+             r.controller->NotifyModified();
+         },
+         "Generic Animator [Rig] has a human AnimationClip [B] that cannot be applied on non-human Animator", true, 3},
+        {"a clip list shorter than the layer's slots",
+         [](Rig& r) {
+             r.controller->SetDefinition(r.controller->GetDefinitionBytes().data(), r.controller->GetDefinitionBytes().size(),
+                                         {PPtr<AnimationClip>(r.a)});
+         },
+         nullptr, true, 3},
+        {"a second transform of the same name later in the search", [](Rig& r) {
+             GameObject* twin = CreateGameObject("Bone2", "Transform", nullptr);
+             twin->QueryComponent<Transform>()->SetParent(r.rig->QueryComponent<Transform>());
+             r.extraObjects.push_back(twin);
+         },
+         nullptr, true, 3},
+    };
+    for (const Case& c : cases)
+    {
+        TearDown();
+        SetUp();
+        Reports reports;
+        c.damage(*this);
+        animator->Prepare();
+        if (c.message != nullptr)
+            EXPECT_TRUE(reports.Has(c.message)) << c.name;
+        else
+            EXPECT_TRUE(gReports.empty()) << c.name << ": " << (gReports.empty() ? "" : gReports[0].first);
+        EXPECT_EQ(c.prepared, animator->IsPrepared()) << c.name;
+        EXPECT_EQ(c.boundTransforms, animator->GetBoundTransforms().size()) << c.name;
+        if (c.boundTransforms == 3)
+            EXPECT_EQ(bone2->GetInstanceID(), animator->GetBoundTransforms()[2]) << c.name << ": the first in the search is bound";
+        if (c.prepared)
+        {
+            Step(0.1f, 3);
+            EXPECT_NEAR(27.0, Degrees(bone1->GetLocalRotation()), 0.5) << c.name << ": A still plays";
+        }
+        for (Object* o : extra)
+            DestroyObjectHighLevel(o);
+        for (Object* o : extraObjects)
+            DestroyObjectHighLevel(o);
+        extra.clear();
+        extraObjects.clear();
+    }
 }
