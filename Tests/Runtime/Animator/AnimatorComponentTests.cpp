@@ -12,6 +12,9 @@
 #include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/SampleAnimationClip.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -861,4 +864,47 @@ TEST_F(Rig, PreparationReportsWhatItCannotBindAndGoesOnWhereItCan)
         extra.clear();
         extraObjects.clear();
     }
+}
+
+TEST(SampleAnimationClip, MaterialCurvesWriteTheRenderersOwnMaterialThroughTheInstalledTargets)
+{
+    EnsureModel();
+    static GfxDeviceNull device;
+    SetGfxDevice(&device);
+    GameObject* go = CreateGameObject("Lamp", "Transform", "MeshRenderer", nullptr);
+    Renderer* renderer = static_cast<Renderer*>(go->FindComponentDerivedFrom(ClassID_Renderer));
+    renderer->SetMaterialCount(2);
+    Vireo::Material* shared[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        shared[k] = Vireo::Material::CreateMaterial(static_cast<Shader*>(nullptr), 0);
+        shared[k]->SetColor(FastPropertyName("_Color"), ColorRGBAf(1, 1, 1, 1));
+        shared[k]->SetFloat(FastPropertyName("_Glow"), 0.0f);
+        shared[k]->SetTextureOffset(FastPropertyName("_MainTex"), Vector2f(0, 0));
+        renderer->SetMaterial(shared[k], k);
+    }
+    AnimationClip* clip = New<AnimationClip>();
+    const std::pair<const char*, float> curves[] = {{"_Color.g", 0.25f}, {"_Glow", 0.75f}, {"[1]._MainTex.offset.y", 0.5f}};
+    for (const auto& c : curves)
+    {
+        AnimationCurve curve = Line(c.second, c.second);
+        clip->SetCurve("", ClassID_Material, PPtr<Object>(), c.first, &curve);
+    }
+    SampleAnimationClip(*go, *clip, 0.5f, 1);
+    Vireo::Material* first = renderer->GetMaterial(0).Get();
+    Vireo::Material* second = renderer->GetMaterial(1).Get();
+    ASSERT_NE(shared[0], first) << "the renderer's own copy";
+    EXPECT_FLOAT_EQ(0.25f, first->GetColor(FastPropertyName("_Color")).g);
+    EXPECT_FLOAT_EQ(1.0f, first->GetColor(FastPropertyName("_Color")).r);
+    EXPECT_FLOAT_EQ(0.75f, first->GetFloat(FastPropertyName("_Glow")));
+    EXPECT_FLOAT_EQ(0.5f, second->GetTextureOffset(FastPropertyName("_MainTex")).y);
+    EXPECT_FLOAT_EQ(1.0f, shared[0]->GetColor(FastPropertyName("_Color")).g) << "the shared material is untouched";
+    std::vector<Object*> instances = {first, second};
+    DestroyObjectHighLevel(go);
+    DestroyObjectHighLevel(clip);
+    for (Object* o : instances)
+        Object::DestroyObject(o);
+    for (Vireo::Material* m : shared)
+        Object::DestroyObject(m);
+    SetGfxDevice(nullptr);
 }
