@@ -4,12 +4,15 @@
 #include <cstring>
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animator/AnimatorEntryPoints.h"
+#include "Runtime/Animator/RootMotionData.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Motivo/AvatarStep.h"
 #include "Runtime/Motivo/ClipEvaluation.h"
+#include "Runtime/Motivo/HumanClip.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Motivo/GraphPorts.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -23,60 +26,21 @@ IMPLEMENT_OBJECT_SERIALIZE(Animator)
 using namespace motivo;
 using namespace motivo::statemachine;
 
-// One clip of a layer slot, bound to the avatar's skeleton and the controller's parameters.
-struct BoundClip
-{
-    const ClipMuscleConstant* constant;
-    ClipMemory* memory;
-    ClipOutput* output;
-    int32_t* node;       // per curve: skeleton node, -1 when unbound
-    uint8_t* channel;    // per curve: 0-2 translation, 4-7 rotation, 8-10 scale
-    int32_t* parameter;  // per curve: float index of a controller parameter, -1 for none
-    uint32_t curveCount;
-};
-
-struct LayerClips
-{
-    BoundClip* clips;  // null entries have no constant
-    uint32_t count;
-};
-
-// What the evaluation needs besides the packed memory: the state machines' workspaces and
-// outputs, the clip bindings and the scratch poses, all built at preparation.
-struct AnimatorRuntime
-{
-    StateMachineWorkspace** workspaces;
-    StateMachineOutput** outputs;
-    uint32_t machineCount;
-    float* motionSetWeights;
-    LayerClips* layers;
-    SkeletonPose* clipPose;
-    SkeletonPose* layerPose;
-    uint32_t* nodeFlags;
-    uint32_t floatCount;
-    float* layerValues;
-    float* layerValueWeights;
-};
-
 namespace
 {
-    const uint32_t kBoundChannelBits = 0x7f7u;
-    const uint32_t kWrittenShift = 12;
+    const uint32_t kWrittenChannelBits = 0x7f7000u;
 
     int gAnimatorCount = 0;
 
     bool IsFloatType(uint32_t type) { return type == kFloatType; }
 
+    Vector3f ToVector3(const float4& v) { return Vector3f(v.x, v.y, v.z); }
+    Quaternionf ToQuaternion(const float4& q) { return Quaternionf(q.x, q.y, q.z, q.w); }
+
     const ValueConstant* FindParameter(const ValueArrayConstant* constant, uint32_t id)
     {
         const int32_t at = constant != nullptr ? FindValueIndex(constant, id) : -1;
         return at >= 0 ? &constant->m_ValueArray[uint32_t(at)] : nullptr;
-    }
-
-    void SetChannel(xform& x, uint32_t channel, float v)
-    {
-        float* lanes = channel < 3 ? &x.t.x : (channel < 8 ? &x.q.x : &x.s.x);
-        lanes[channel < 3 ? channel : (channel < 8 ? channel - 4 : channel - 8)] = v;
     }
 
     // Runs job over every animator of the list: one job each, on the scheduler's workers
@@ -99,6 +63,11 @@ namespace
     void* EvaluateJob(void* animator)
     {
         static_cast<Animator*>(animator)->Evaluate();
+        return nullptr;
+    }
+    void* WriteBackJob(void* animator)
+    {
+        static_cast<Animator*>(animator)->WriteBack();
         return nullptr;
     }
 }
@@ -179,23 +148,31 @@ Animator::Animator(MemLabelId label)
     , m_AvatarInput(nullptr)
     , m_AvatarOutput(nullptr)
     , m_AvatarMemory(nullptr)
+    , m_AvatarScratch(nullptr)
     , m_ControllerDefinition(nullptr)
     , m_ControllerMemory(nullptr)
-    , m_Runtime(nullptr)
+    , m_ClipBindings(nullptr)
+    , m_ClipResults(nullptr)
+    , m_ClipCounts(nullptr)
     , m_LayerCount(0)
     , m_RootDeltaPosition(0, 0, 0)
     , m_RootDeltaRotation(0, 0, 0, 1)
+    , m_PivotPosition(0, 0, 0)
+    , m_TargetPosition(0, 0, 0)
+    , m_TargetRotation(0, 0, 0, 1)
     , m_ApplyRootMotion(true)
     , m_AnimatePhysics(false)
     , m_Speed(1.0f)
     , m_LogWarnings(true)
-    , m_WriteFlag(false)
     , m_BoundTransforms(kMemAnimation)
     , m_BoundNodes(kMemAnimation)
     , m_ResolvedTransforms(kMemAnimation)
     , m_WatchedRenderers(kMemAnimation)
     , m_AvatarListener(this)
     , m_ControllerListener(this)
+    , m_RecorderMode(kRecorderNone)
+    , m_PendingDeltaTime(0)
+    , m_PlaybackTime(0)
     , m_PackedMemorySize(0)
 {
     ++gAnimatorCount;
@@ -410,13 +387,18 @@ void Animator::SetVisible(bool visible)
 void Animator::ClearRuntimeState()
 {
     ClearWatchedRenderers();
+    // Every record of the preparation came from the animator's allocator: one release frees
+    // the clip tables, the masks, the packed block and the four avatar records alike.
     m_AvatarDefinition = nullptr;
     m_AvatarInput = nullptr;
     m_AvatarOutput = nullptr;
     m_AvatarMemory = nullptr;
+    m_AvatarScratch = nullptr;
     m_ControllerDefinition = nullptr;
     m_ControllerMemory = nullptr;
-    m_Runtime = nullptr;
+    m_ClipBindings = nullptr;
+    m_ClipResults = nullptr;
+    m_ClipCounts = nullptr;
     m_LayerCount = 0;
     m_PackedMemorySize = 0;
     m_Allocator.Release();
@@ -429,6 +411,11 @@ bool Animator::IsPrepared()
     if (m_AvatarMemory == nullptr || m_ControllerMemory == nullptr)
         Prepare();
     return m_AvatarMemory != nullptr && m_ControllerMemory != nullptr;
+}
+
+bool Animator::IsHumanAnimator() const
+{
+    return m_AvatarDefinition != nullptr && IsHuman(*m_AvatarDefinition);
 }
 
 bool Animator::BindSkeleton(const AvatarDefinition& definition)
@@ -503,10 +490,10 @@ void Animator::Prepare()
         return;
     LinkDependent(avatar->GetDependents(), m_AvatarListener);
     m_AvatarDefinition = definition;
-    const Skeleton* skeleton = definition->m_AvatarSkeleton.Get();
     AvatarState* state = CreateAvatarState(m_Allocator);
     m_AvatarInput = CreateAvatarStepArgs(m_Allocator);
-    m_AvatarOutput = CreateAvatarStepResult(skeleton, m_Allocator);
+    m_AvatarScratch = CreateAvatarScratch(*definition, m_Allocator);
+    m_AvatarOutput = CreateAvatarStepResult(*definition, m_Allocator);
 
     AnimatorController* controller = m_Controller;
     if (controller == nullptr)
@@ -522,8 +509,11 @@ void Animator::Prepare()
     }
     LinkDependent(controller->GetDependents(), m_ControllerListener);
     m_ControllerDefinition = controllerDefinition;
+    m_AvatarScratch->m_ControllerScratch = CreateControllerScratch(*controllerDefinition, *definition, m_Allocator);
     BindController(*controllerDefinition);
 
+    // One contiguous block whose references are relative: the evaluation touches one run of
+    // memory and the recorder copies it whole. The unpacked records stay with the allocator.
     state->m_ControllerMemory.Set(m_ControllerMemory);
     size_t size = 0;
     m_AvatarMemory = PackAvatarState(*state, m_Allocator, size);
@@ -540,59 +530,12 @@ void Animator::Prepare()
 
 void Animator::BindController(const ControllerDefinition& controller)
 {
-    memory::Allocator& a = m_Allocator;
-    const ValueArrayConstant* parameters = controller.m_Values.Get();
-    ControllerMemory* cm = memory::AllocateRecord<ControllerMemory>(a, 4);
-    cm->m_StateMachineCount = controller.m_StateMachineCount;
-    OffsetPtr<StateMachineMemory>* machines = memory::AllocateZeroArray<OffsetPtr<StateMachineMemory>>(a, controller.m_StateMachineCount, 4);
-    cm->m_StateMachineMemory.Set(machines);
-    AnimatorRuntime* runtime = memory::AllocateRecord<AnimatorRuntime>(a, alignof(AnimatorRuntime));
-    runtime->machineCount = controller.m_StateMachineCount;
-    runtime->workspaces = memory::AllocateZeroArray<StateMachineWorkspace*>(a, controller.m_StateMachineCount);
-    runtime->outputs = memory::AllocateZeroArray<StateMachineOutput*>(a, controller.m_StateMachineCount);
-    std::vector<const StateMachineConstant*> constants(controller.m_StateMachineCount);
-    uint32_t motionSets = 1;
-    for (uint32_t i = 0; i < controller.m_StateMachineCount; ++i)
-    {
-        constants[i] = controller.m_StateMachineArray[i].Get();
-        motionSets = std::max(motionSets, constants[i]->m_MotionSetCount);
-    }
-    const uint32_t capacity = GetClipCapacity(constants.data(), uint32_t(constants.size()));
-    for (uint32_t i = 0; i < controller.m_StateMachineCount; ++i)
-    {
-        machines[i].Set(CreateStateMachineMemory(*constants[i], a));
-        runtime->workspaces[i] = CreateStateMachineWorkspace(*constants[i], capacity, a);
-        runtime->outputs[i] = CreateStateMachineOutput(*constants[i], capacity, a);
-    }
-    runtime->motionSetWeights = memory::AllocateZeroArray<float>(a, motionSets);
-
-    const uint32_t layers = controller.m_LayerCount;
-    m_LayerCount = layers;
-    cm->m_HumanLayerCount = layers;
-    cm->m_InteruptedTransitionsBlendingStateArray.Set(memory::AllocateZeroArray<motivo::BlendingState>(a, layers, 16));
-    float* weights = memory::AllocateZeroArray<float>(a, layers);
-    for (uint32_t j = 0; j < layers; ++j)
-        weights[j] = controller.m_LayerArray[j]->m_DefaultWeight;
-    cm->m_LayerWeights.Set(weights);
-    cm->m_LayerSkeletonMask.Set(memory::AllocateZeroArray<OffsetPtr<SkeletonNodeWeights>>(a, layers, 4));
-    const uint32_t valueCount = parameters != nullptr ? parameters->m_Count : 0;
-    cm->m_AdditionalCount = valueCount;
-    cm->m_IsAdditionalArray.Set(memory::AllocateZeroArray<bool>(a, valueCount));
-    ValueArray* values = CreateValueArray(parameters, a);
-    if (const ValueArray* defaults = controller.m_DefaultValues.Get())
-        CopyValueArray(*defaults, *values);
-    cm->m_Values.Set(values);
-    m_ControllerMemory = cm;
-
-    const Skeleton& skeleton = *m_AvatarDefinition->m_AvatarSkeleton.Get();
-    runtime->clipPose = CreateSkeletonPose(skeleton, a);
-    runtime->layerPose = CreateSkeletonPose(skeleton, a);
-    runtime->nodeFlags = memory::AllocateZeroArray<uint32_t>(a, skeleton.m_Count);
-    runtime->floatCount = values->m_FloatCount;
-    runtime->layerValues = memory::AllocateZeroArray<float>(a, values->m_FloatCount);
-    runtime->layerValueWeights = memory::AllocateZeroArray<float>(a, values->m_FloatCount);
-    runtime->layers = memory::AllocateZeroArray<LayerClips>(a, layers);
-    m_Runtime = runtime;
+    m_ClipBindings = CreateClipBindingTable(controller, m_Allocator);
+    m_ClipResults = CreateClipResultTable(controller, m_Allocator);
+    m_ControllerMemory = CreateControllerMemory(controller, *m_AvatarDefinition, m_Allocator);
+    m_LayerCount = controller.m_LayerCount;
+    // The layer definitions carry no skeleton mask constant: every layer's mask stays null and
+    // the layer selects every node.
     BindClips(controller);
 }
 
@@ -607,83 +550,80 @@ void Animator::BindClips(const ControllerDefinition& controller)
             LinkDependents(asset->GetClipLinks(), clip->GetDependents());
 
     const Skeleton& skeleton = *m_AvatarDefinition->m_AvatarSkeleton.Get();
+    const SkeletonPose& defaultPose = *m_AvatarDefinition->m_DefaultPose.Get();
     const ValueArrayConstant* parameters = controller.m_Values.Get();
     bool* additional = m_ControllerMemory->m_IsAdditionalArray.Get();
     const bool human = IsHuman(*m_AvatarDefinition);
+    ControllerScratch& cs = *m_AvatarScratch->m_ControllerScratch;
     uint32_t portIDs[10];
     const uint32_t channels[10] = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10};
     for (int c = 0; c < 10; ++c)
         portIDs[c] = GetGraphPortID(kGraphPortPositionX + c);
 
+    m_ClipCounts = memory::AllocateZeroArray<UInt32>(a, controller.m_LayerCount);
     size_t cursor = 0;
     for (uint32_t j = 0; j < controller.m_LayerCount; ++j)
     {
         const LayerDefinition& layer = *controller.m_LayerArray[j].Get();
-        const StateMachineConstant& machine = *controller.m_StateMachineArray[layer.m_StateMachineIndex].Get();
-        uint32_t slots = 0;
-        for (uint32_t s = 0; s < machine.m_StateConstantCount; ++s)
-        {
-            const StateConstant& state = *machine.m_StateConstantArray[s].Get();
-            if (layer.m_MotionSetIndex < state.m_BlendTreeConstantIndexCount)
-                slots = std::max(slots, state.m_LeafInfoArray[layer.m_MotionSetIndex].m_IndexOffset +
-                                            state.m_LeafInfoArray[layer.m_MotionSetIndex].m_Count);
-        }
+        const uint32_t slots = std::min(m_ClipBindings->m_ClipCount[j], m_ClipResults->m_ClipCount[j]);
         const uint32_t taken = uint32_t(std::min<size_t>(slots, clips.size() - cursor));
-        LayerClips& bound = m_Runtime->layers[j];
-        bound.count = taken;
-        bound.clips = memory::AllocateZeroArray<BoundClip>(a, taken);
         for (uint32_t n = 0; n < taken; ++n)
         {
             AnimationClip* clip = clips[cursor + n];
             const ClipMuscleConstant* constant = clip != nullptr ? clip->GetRuntimeAsset() : nullptr;
             if (constant == nullptr || constant->m_Clip.IsNull() || GetClipCurveCount(*constant->m_Clip.Get()) == 0)
                 continue;
-            const Clip& data = *constant->m_Clip.Get();
-            BoundClip& b = bound.clips[n];
-            b.constant = constant;
-            b.memory = CreateClipMemory(data, a);
-            b.output = CreateClipOutput(data, a);
-            b.curveCount = GetClipCurveCount(data);
-            b.node = memory::AllocateArray<int32_t>(a, b.curveCount);
-            b.channel = memory::AllocateZeroArray<uint8_t>(a, b.curveCount);
-            b.parameter = memory::AllocateArray<int32_t>(a, b.curveCount);
-            const ValueArrayConstant* binding = data.m_Binding.Get();
-            const uint32_t floats = b.output->m_Values->m_FloatCount;
-            for (uint32_t k = 0; k < b.curveCount; ++k)
+            const bool additive = layer.m_BlendingMode == 1;
+            m_ClipBindings->m_Bindings[j][n] = {constant, clip->GetRuntimeAssetSize()};
+            ClipResult* result = CreateClipResult(*constant, a);
+            ClipScratch* scratch = CreateClipScratch(*constant, human, additive ? &skeleton : nullptr, a);
+            cs.m_ClipResults[j][n] = result;
+            m_ClipResults->m_Scratch[j][n] = scratch;
+
+            const ValueArrayConstant* binding = constant->m_Clip->m_Binding.Get();
+            ClipCurveMemory& curves = *scratch->m_Memory;
+            for (uint32_t k = 0; binding != nullptr && k < binding->m_Count && k < curves.m_BindingCount; ++k)
             {
-                b.node[k] = -1;
-                b.parameter[k] = -1;
-                if (binding == nullptr || k >= binding->m_Count || binding->m_ValueArray[k].m_Index >= floats)
-                    continue;
                 const ValueConstant& entry = binding->m_ValueArray[k];
                 for (int c = 0; c < 10; ++c)
                     if (entry.m_TypeID == portIDs[c])
                     {
                         const int32_t node = entry.m_ID == 0 ? 0 : FindSkeletonNode(skeleton, entry.m_ID);
                         if (node >= 0)
-                        {
-                            b.node[k] = node;
-                            b.channel[k] = uint8_t(channels[c]);
-                            m_Runtime->nodeFlags[node] |= 1u << channels[c];
-                        }
+                            curves.m_Bindings[k] = {node, channels[c]};
                     }
+                // A value the clip writes is reset to its default before every update.
+                const int32_t at = parameters != nullptr ? FindValueIndex(parameters, entry.m_ID) : -1;
+                if (at >= 0 && parameters->m_ValueArray[uint32_t(at)].m_Type == entry.m_Type)
+                    additional[at] = true;
             }
-            for (uint32_t i = 0; i < constant->m_AdditionalCurveIndexArray.count; ++i)
+
+            if (additive)
             {
-                const int32_t k = constant->m_AdditionalCurveIndexArray.data[i];
-                if (k < 0 || uint32_t(k) >= b.curveCount || binding == nullptr || uint32_t(k) >= binding->m_Count ||
-                    binding->m_ValueArray[uint32_t(k)].m_Index >= floats)
-                    continue;
-                const int32_t at = parameters != nullptr ? FindValueIndex(parameters, binding->m_ValueArray[uint32_t(k)].m_ID) : -1;
-                if (at < 0 || !IsFloatType(parameters->m_ValueArray[uint32_t(at)].m_Type))
-                    continue;
-                additional[at] = true;
-                b.parameter[k] = int32_t(parameters->m_ValueArray[uint32_t(at)].m_Index);
+                // The reference an additive layer takes its clips relative to: the clip at time 0.
+                ClipSampleArgs input = {};
+                input.m_TargetTime = 1.0f;
+                uint32_t* flags = m_AvatarScratch->m_NodeChannelFlags;
+                if (human)
+                    EvaluateHumanClip(*constant, input, *result, *scratch);
+                else
+                {
+                    EvaluateGenericRootMotion(*constant, input, *result, *scratch);
+                    SampleClipAtTime(*constant, input, *result, *scratch);
+                }
+                for (uint32_t node = 0; node < skeleton.m_Count; ++node)
+                    flags[node] &= ~0x7f7u;
+                WriteClipSkeletonPose(skeleton, m_AvatarDefinition->m_RootMotionBoneIndex, *scratch->m_ReferenceSkeletonPose,
+                                      *m_AvatarScratch->m_SkeletonPose[0], flags, *m_AvatarScratch->m_SkeletonPose[1],
+                                      *m_AvatarScratch->m_SkeletonPose[2], defaultPose, *constant, *result, curves.m_Bindings);
+                if (human && scratch->m_ReferencePose != nullptr)
+                    CopyHumanPose(*scratch->m_ReferencePose, result->m_Pose, false);
             }
             if (!human && clip->IsHumanMotion())
                 ReportWarning(FormatString("Generic Animator [%s] has a human AnimationClip [%s] that cannot be applied on non-human Animator",
                                            GetName(), clip->GetName()));
         }
+        m_ClipCounts[j] = taken;
         cursor += taken;
     }
 }
@@ -691,207 +631,188 @@ void Animator::BindClips(const ControllerDefinition& controller)
 // ---------------------------------------------------------------------------------------------
 // The passes
 
+bool Animator::IsPlayingBack() const
+{
+    return m_RecorderMode == kRecorderPlayback || (m_RecorderMode == kRecorderRecording && m_Speed < 0.0f);
+}
+
 void Animator::SetUpPass1Inputs(float dt)
 {
-    m_AvatarInput->m_DeltaTime = dt * m_Speed;
+    if (m_RecorderMode == kRecorderRecording && m_Speed < 0.0f)
+        PlaybackSeek(m_Recorder.GetCurrentTime() + dt * m_Speed);
+    else
+        m_AvatarInput->m_DeltaTime = dt * m_Speed;
+    if (IsPlayingBack())
+    {
+        m_AvatarInput->m_DeltaTime = m_PendingDeltaTime;
+        m_PendingDeltaTime = 0.0f;
+    }
+}
+
+void Animator::PlaybackSeek(float time)
+{
+    float frameTime = 0.0f;
+    const AnimatorRecorder::Frame* frame = m_Recorder.Seek(time, frameTime);
+    // An image of another preparation (another controller) does not fit the block: it is
+    // treated as no data.
+    if (frame == nullptr || m_AvatarMemory == nullptr || frame->size != m_PackedMemorySize)
+    {
+        ReportWarning("Can't playback from recorder, no recorded data found");
+        m_PendingDeltaTime = 0.0f;
+        m_PlaybackTime = 0.0f;
+        return;
+    }
+    m_PlaybackTime = time;
+    memory::InPlaceAllocator place(m_AvatarMemory, m_PackedMemorySize);
+    void* block = place.Allocate(frame->size, 16);
+    if (block != nullptr)
+        std::memcpy(block, frame->image, frame->size);
+    m_PendingDeltaTime = time - frameTime;
 }
 
 void Animator::Evaluate()
 {
-    const ControllerDefinition& controller = *m_ControllerDefinition;
-    AvatarState& state = *m_AvatarMemory;
-    ControllerMemory& memory = *state.m_ControllerMemory.Get();
-    AnimatorRuntime& runtime = *m_Runtime;
-    ValueArray& values = *memory.m_Values.Get();
-    const ValueArrayConstant* parameters = controller.m_Values.Get();
-    const float* layerWeights = memory.m_LayerWeights.Get();
     m_RootDeltaPosition = Vector3f(0, 0, 0);
     m_RootDeltaRotation = Quaternionf(0, 0, 0, 1);
+    const AvatarDefinition& avatar = *m_AvatarDefinition;
+    AvatarStepResult& output = *m_AvatarOutput;
+    AvatarState& state = *m_AvatarMemory;
+    RunStateMachinePass(avatar, *m_AvatarInput, output, state, *m_AvatarScratch, m_ControllerDefinition);
+    MixControllerLayers(avatar, *m_AvatarInput, output, state, *m_AvatarScratch, *m_ControllerDefinition, *m_ClipBindings, *m_ClipResults);
 
-    // The state machines advance on the values of the last update.
-    for (uint32_t i = 0; i < runtime.machineCount; ++i)
+    const bool human = IsHuman(avatar);
+    const float scale = human ? avatar.m_Human->m_Scale : 1.0f;
+    if (human)
+        output.m_TargetX.t = output.m_TargetX.t * scale;
+    const float4 q = Normalize(state.m_AvatarX.q);
+    m_RootDeltaPosition = ToVector3(Rotate(q, output.m_DX.t * scale));
+    m_RootDeltaRotation = ToQuaternion(Normalize(output.m_DX.q));
+
+    IntegrateRootMotion(avatar, *m_AvatarInput, output, state, *m_AvatarScratch);
+    if (human)
     {
-        for (uint32_t j = 0; j < controller.m_LayerCount; ++j)
-        {
-            const LayerDefinition& layer = *controller.m_LayerArray[j].Get();
-            if (layer.m_StateMachineIndex != i)
-                continue;
-            const uint32_t m = layer.m_MotionSetIndex;
-            runtime.motionSetWeights[m] = m == 0 ? 1.0f : (layer.m_SyncedLayerAffectsTiming ? layerWeights[j] : 0.0f);
-        }
-        StateMachineInput input = {m_AvatarInput->m_DeltaTime, &values, runtime.motionSetWeights, 0.0f, false};
-        runtime.workspaces[i]->m_ValuesConstant = parameters;
-        EvaluateStateMachine(*controller.m_StateMachineArray[i].Get(), input, *runtime.outputs[i], *memory.m_StateMachineMemory[i].Get(),
-                             *runtime.workspaces[i]);
-    }
-
-    // Values that clips drive start from their defaults.
-    const bool* additional = memory.m_IsAdditionalArray.Get();
-    const ValueArray* defaults = controller.m_DefaultValues.Get();
-    for (uint32_t v = 0; parameters != nullptr && v < parameters->m_Count; ++v)
-    {
-        const ValueConstant& entry = parameters->m_ValueArray[v];
-        if (additional[v] && IsFloatType(entry.m_Type))
-            values.m_FloatValues[entry.m_Index] = defaults != nullptr ? defaults->m_FloatValues[entry.m_Index] : 0.0f;
-    }
-
-    const uint32_t nodeCount = m_AvatarOutput->m_SkeletonPose->m_Count;
-    const xform* defaultPose = m_AvatarDefinition->m_DefaultPose->m_X.Get();
-    xform* out = m_AvatarOutput->m_SkeletonPose->m_X.Get();
-    for (uint32_t n = 0; n < nodeCount; ++n)
-    {
-        runtime.nodeFlags[n] = (runtime.nodeFlags[n] & 0xff808fffu) | kNodeSelectedBit;
-        out[n] = defaultPose[n];
-    }
-
-    xform* layerPose = runtime.layerPose->m_X.Get();
-    xform* clipPose = runtime.clipPose->m_X.Get();
-    for (uint32_t j = 0; j < controller.m_LayerCount; ++j)
-    {
-        const LayerDefinition& layer = *controller.m_LayerArray[j].Get();
-        const uint32_t m = layer.m_MotionSetIndex;
-        const StateMachineMemory& machineMemory = *memory.m_StateMachineMemory[layer.m_StateMachineIndex].Get();
-        const float w = layerWeights[j] * machineMemory.m_MotionSetAutoWeightArray[m];
-        if (j != 0 && !(w > 0.0f))
-            continue;
-        const StateMachineOutput& output = *runtime.outputs[layer.m_StateMachineIndex];
-        const LayerClips& clips = runtime.layers[j];
-
-        // The layer's pose: the clips of the current state, then those of the next one, by weight.
-        for (uint32_t n = 0; n < nodeCount; ++n)
-        {
-            layerPose[n].t = layerPose[n].q = layerPose[n].s = Float4(0, 0, 0, 0);
-            runtime.nodeFlags[n] &= ~kNodeWrittenBit;
-        }
-        for (uint32_t f = 0; f < runtime.floatCount; ++f)
-            runtime.layerValues[f] = runtime.layerValueWeights[f] = 0.0f;
-        float total = 0.0f;
-        const statemachine::BlendingState* sides[2] = {&output.m_Current, &output.m_Next};
-        const float sideWeights[2] = {1.0f - output.m_BlendFactor, output.m_BlendFactor};
-        for (int side = 0; side < 2; ++side)
-        {
-            if (!(sideWeights[side] > 0.0f) || m >= output.m_MotionSetCount)
-                continue;
-            const BlendingClipList& list = sides[side]->m_ClipLists[m];
-            for (uint32_t e = 0; e < list.m_Count; ++e)
-            {
-                const int32_t index = list.m_ClipIndex[e];
-                const float weight = list.m_Weight[e] * sideWeights[side];
-                if (index < 0 || uint32_t(index) >= clips.count || clips.clips[index].constant == nullptr || !(weight > 0.0f))
-                    continue;
-                const BoundClip& clip = clips.clips[index];
-                float normalized;
-                const float time = MapClipTime(*clip.constant, sides[side]->m_Time, list.m_Reverse[e], list.m_CycleOffset[e], normalized);
-                SampleClip(*clip.constant->m_Clip.Get(), time, *clip.memory, *clip.output);
-                const float* sampled = clip.output->m_Values->m_FloatValues.Get();
-                const ValueConstant* binding = clip.constant->m_Clip->m_Binding->m_ValueArray.Get();
-                for (uint32_t n = 0; n < nodeCount; ++n)
-                    clipPose[n] = defaultPose[n];
-                for (uint32_t k = 0; k < clip.curveCount; ++k)
-                {
-                    if (clip.node[k] < 0 && clip.parameter[k] < 0)
-                        continue;
-                    const float v = sampled[binding[k].m_Index];
-                    if (clip.node[k] >= 0)
-                        SetChannel(clipPose[clip.node[k]], clip.channel[k], v);
-                    if (clip.parameter[k] >= 0)
-                    {
-                        runtime.layerValues[clip.parameter[k]] += weight * v;
-                        runtime.layerValueWeights[clip.parameter[k]] += weight;
-                    }
-                }
-                for (uint32_t n = 0; n < nodeCount; ++n)
-                {
-                    const float sign = Dot4(layerPose[n].q, clipPose[n].q) < 0.0f ? -weight : weight;
-                    layerPose[n].t = layerPose[n].t + clipPose[n].t * weight;
-                    layerPose[n].q = layerPose[n].q + clipPose[n].q * sign;
-                    layerPose[n].s = layerPose[n].s + clipPose[n].s * weight;
-                }
-                total += weight;
-            }
-        }
-        for (uint32_t n = 0; n < nodeCount; ++n)
-        {
-            if (total > 0.0f)
-            {
-                const float inv = 1.0f / total;
-                layerPose[n].t = layerPose[n].t * inv;
-                layerPose[n].q = Normalize(layerPose[n].q);
-                layerPose[n].s = layerPose[n].s * inv;
-                runtime.nodeFlags[n] |= kNodeWrittenBit | ((runtime.nodeFlags[n] & kBoundChannelBits) << kWrittenShift);
-            }
-            else
-                layerPose[n] = defaultPose[n];
-        }
-
-        // Mix: layer 0 is copied, later layers blend over it or add to it by their weight.
-        if (j == 0)
-        {
-            for (uint32_t n = 0; n < nodeCount; ++n)
-                out[n] = layerPose[n];
-        }
-        else if (layer.m_BlendingMode == 0)
-            BlendSkeletonLayerOverride(*m_AvatarOutput->m_SkeletonPose, *runtime.layerPose, Splat(w), runtime.nodeFlags);
-        else
-            BlendSkeletonLayerAdditive(*m_AvatarOutput->m_SkeletonPose, *runtime.layerPose, Splat(w), runtime.nodeFlags);
-        for (uint32_t v = 0; parameters != nullptr && v < parameters->m_Count; ++v)
-        {
-            const ValueConstant& entry = parameters->m_ValueArray[v];
-            if (!additional[v] || !IsFloatType(entry.m_Type))
-                continue;
-            const float h = runtime.layerValueWeights[entry.m_Index];
-            const float evaluated = h > 0.0f ? runtime.layerValues[entry.m_Index] / h : 0.0f;
-            float& value = values.m_FloatValues[entry.m_Index];
-            if (j == 0)
-                value = h * evaluated + (1.0f - h) * value;
-            else
-                value += w * evaluated * h;
-        }
+        const xform& x = state.m_AvatarX;
+        m_TargetPosition = ToVector3(x.t + Rotate(x.q, output.m_TargetX.t));
+        m_TargetRotation = ToQuaternion(QuatMul(x.q, output.m_TargetX.q));
+        m_PivotPosition = ToVector3(x.t + Rotate(x.q, state.m_Pivot));
     }
 }
 
 void Animator::ApplyRootMotion()
 {
-    // Without a root-motion node nothing moves the transform: the avatar follows it.
-    if (Transform* transform = QueryComponent<Transform>())
+    Transform* transform = QueryComponent<Transform>();
+    GameObject* go = GetGameObjectPtr();
+    if (transform == nullptr || go == nullptr)
+        return;
+    const xform& x = m_AvatarMemory->m_AvatarX;
+    if (IsPlayingBack())
     {
-        const Vector3f p = transform->GetPosition();
-        const Quaternionf q = transform->GetRotation();
-        m_AvatarMemory->m_AvatarX.t = Float4(p.x, p.y, p.z, 0);
-        m_AvatarMemory->m_AvatarX.q = Float4(q.x, q.y, q.z, q.w);
+        transform->SetPositionAndRotation(ToVector3(x.t), ToQuaternion(Normalize(x.q)));
+        return;
+    }
+    if (go->GetSupportedMessages() & kHasAnimatorMove)
+    {
+        MessageData none;
+        go->SendEngineMessage(kOnAnimatorMove, none);
+    }
+    else if (m_ApplyRootMotion)
+    {
+        RootMotionData motion;
+        motion.deltaPosition = m_RootDeltaPosition;
+        motion.targetRotation = ToQuaternion(Normalize(x.q));
+        motion.gravityWeight = m_AvatarOutput->m_GravityWeight;
+        motion.didApply = 0;
+        MessageData data;
+        data.type = kMessageParameterAnimatorMove;
+        data.data = reinterpret_cast<intptr_t>(&motion);
+        go->SendEngineMessage(kOnAnimatorMoveBuiltin, data);
+        // The message may have destroyed the animator's records (a script's reaction).
+        if (!motion.didApply && m_AvatarMemory != nullptr)
+            transform->SetPositionAndRotation(ToVector3(m_AvatarMemory->m_AvatarX.t), motion.targetRotation);
+    }
+    if (m_AvatarMemory == nullptr)
+        return;
+    // The avatar root follows whatever moved the transform.
+    const Vector3f p = transform->GetPosition();
+    const Quaternionf r = transform->GetRotation();
+    m_AvatarMemory->m_AvatarX.t = Float4(p.x, p.y, p.z, 0);
+    m_AvatarMemory->m_AvatarX.q = Float4(r.x, r.y, r.z, r.w);
+}
+
+void Animator::ResolveBoundTransforms()
+{
+    m_ResolvedTransforms.resize_uninitialized(m_BoundTransforms.size());
+    for (size_t i = 0; i < m_BoundTransforms.size(); ++i)
+    {
+        Object* object = Object::FindLoadedObject(m_BoundTransforms[i]);
+        m_ResolvedTransforms[i] = object != nullptr && object->IsDerivedFrom(ClassID_Transform) ? static_cast<Transform*>(object) : nullptr;
     }
 }
 
 void Animator::WriteBack()
 {
-    if (!m_WriteFlag || m_BoundTransforms.size() <= 1)
+    ControllerScratch& cs = *m_AvatarScratch->m_ControllerScratch;
+    if (!cs.m_WriteFlag || m_BoundTransforms.size() <= 1)
         return;
     const xform* pose = m_AvatarOutput->m_SkeletonPose->m_X.Get();
-    for (size_t i = 1; i < m_BoundTransforms.size(); ++i)
+    const uint32_t* flags = m_AvatarScratch->m_NodeChannelFlags;
+    for (size_t i = 1; i < m_BoundTransforms.size() && i < m_ResolvedTransforms.size(); ++i)
     {
         Transform* transform = m_ResolvedTransforms[i];
         const uint32_t node = uint32_t(m_BoundNodes[i]);
-        const uint32_t flags = m_Runtime->nodeFlags[node];
-        if (transform == nullptr || (flags & (kBoundChannelBits << kWrittenShift)) == 0)
+        const uint32_t f = flags[node];
+        if (transform == nullptr || (f & kWrittenChannelBits) == 0)
             continue;
         const xform& x = pose[node];
-        if (flags & 0x7000u)
-            transform->SetLocalPosition(Vector3f(x.t.x, x.t.y, x.t.z));
-        if (flags & 0xf0000u)
-        {
-            const float4 q = Normalize(x.q);
-            transform->SetLocalRotation(Quaternionf(q.x, q.y, q.z, q.w));
-        }
-        if (flags & 0x700000u)
-            transform->SetLocalScale(Vector3f(x.s.x, x.s.y, x.s.z));
+        const Vector3f position = ToVector3(x.t), scale = ToVector3(x.s);
+        const Quaternionf rotation = ToQuaternion(Normalize(x.q));
+        transform->SetLocalTRSWithoutNotification((f & 0x7000u) ? &position : nullptr, (f & 0xf0000u) ? &rotation : nullptr,
+                                                  (f & 0x700000u) ? &scale : nullptr);
     }
 }
 
-void Animator::NotifyHierarchy() {}
+void Animator::NotifyHierarchy()
+{
+    Transform* transform = QueryComponent<Transform>();
+    if (transform == nullptr)
+        return;
+    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+        transform->GetChild(i).NotifyTransformChanged(kPositionRotationAndScaleChanged);
+}
 
 void Animator::FinishPass2(float dt)
 {
+    if (m_RecorderMode == kRecorderRecording && m_Speed >= 0.0f)
+        m_Recorder.RecordFrame(dt * m_Speed, *m_AvatarMemory);
     m_AvatarMemory->m_FirstEval = m_AvatarMemory->m_FirstEval && dt == 0.0f;
+}
+
+namespace
+{
+    // Scripts run between the steps may destroy or disable listed animators: the list keeps
+    // those still alive and prepared, by instance ID.
+    void KeepLive(dynamic_array<Animator*>& list, dynamic_array<SInt32>& ids)
+    {
+        size_t kept = 0;
+        for (size_t i = 0; i < list.size(); ++i)
+        {
+            Object* object = Object::FindLoadedObject(ids[i]);
+            if (object != list[i] || list[i]->GetAvatarMemory() == nullptr)
+                continue;
+            list[kept] = list[i];
+            ids[kept] = ids[i];
+            ++kept;
+        }
+        list.resize_uninitialized(kept);
+        ids.resize_uninitialized(kept);
+    }
+
+    void TakeIDs(const dynamic_array<Animator*>& list, dynamic_array<SInt32>& ids)
+    {
+        ids.resize_uninitialized(list.size());
+        for (size_t i = 0; i < list.size(); ++i)
+            ids[i] = list[i]->GetInstanceID();
+    }
 }
 
 void Animator::UpdateAnimators(Animator* const* animators, size_t count, float dt, bool pass1, bool pass2)
@@ -906,33 +827,72 @@ void Animator::UpdateAnimators(Animator* const* animators, size_t count, float d
         for (size_t i = 0; i < count; ++i)
             if (animators[i]->IsPrepared())
                 prepared.push_back(animators[i]);
+        TakeIDs(prepared, manager->ids);
         for (Animator* animator : prepared)
             animator->SetUpPass1Inputs(dt);
         RunGroup(prepared.data(), prepared.size(), &EvaluateJob);
         for (size_t i = 0; i < prepared.size(); ++i)
+        {
+            if (Object::FindLoadedObject(manager->ids[i]) != prepared[i] || prepared[i]->m_AvatarMemory == nullptr)
+                continue;
             prepared[i]->ApplyRootMotion();
+        }
     }
     if (pass2)
     {
         dynamic_array<Animator*>& visible = manager->visible;
+        dynamic_array<Animator*>& human = manager->human;
         visible.clear();
+        human.clear();
+        UInt32 layers = 0;
         for (size_t i = 0; i < count; ++i)
-            if (animators[i]->IsPrepared() && animators[i]->m_Visible)
+        {
+            Animator* animator = animators[i];
+            if (!animator->IsPrepared() || !animator->m_Visible)
+                continue;
+            layers = std::max(layers, animator->m_LayerCount);
+            visible.push_back(animator);
+            ControllerScratch& cs = *animator->m_AvatarScratch->m_ControllerScratch;
+            if (animator->IsHumanAnimator())
             {
-                animators[i]->m_WriteFlag = true;
-                visible.push_back(animators[i]);
+                human.push_back(animator);
+                cs.m_IKFlag = true;
             }
+            cs.m_WriteFlag = true;
+        }
+        // The IK callback: each human layer with the IK pass asks its scripts, layer by layer.
+        dynamic_array<SInt32>& humanIDs = manager->humanIDs;
+        TakeIDs(human, humanIDs);
+        for (UInt32 j = 0; j < layers && !human.empty(); ++j)
+        {
+            for (size_t i = 0; i < human.size(); ++i)
+            {
+                Animator& animator = *human[i];
+                if (Object::FindLoadedObject(humanIDs[i]) != &animator || animator.m_ControllerDefinition == nullptr)
+                    continue;
+                const bool ik = j < animator.m_LayerCount && animator.m_ControllerDefinition->m_LayerArray[j]->m_IKPass;
+                GameObject* go = animator.GetGameObjectPtr();
+                if (ik && go != nullptr && (go->GetSupportedMessages() & kHasAnimatorIK))
+                {
+                    MessageData data;
+                    data.SetInt(int(j));
+                    go->SendEngineMessage(kOnAnimatorIK, data);
+                }
+            }
+        }
         // Transforms are looked up here, on the main thread, never inside a job.
+        TakeIDs(visible, manager->ids);
+        KeepLive(visible, manager->ids);
+        for (Animator* animator : visible)
+            animator->ResolveBoundTransforms();
+        RunGroup(visible.data(), visible.size(), &WriteBackJob);
         for (Animator* animator : visible)
         {
-            animator->m_ResolvedTransforms.resize_uninitialized(animator->m_BoundTransforms.size());
-            for (size_t i = 0; i < animator->m_BoundTransforms.size(); ++i)
-            {
-                Object* object = Object::FindLoadedObject(animator->m_BoundTransforms[i]);
-                animator->m_ResolvedTransforms[i] = object != nullptr && object->IsDerivedFrom(ClassID_Transform) ? static_cast<Transform*>(object) : nullptr;
-            }
-            animator->WriteBack();
-            animator->m_WriteFlag = false;
+            ControllerScratch& cs = *animator->m_AvatarScratch->m_ControllerScratch;
+            if (cs.m_WriteFlag)
+                animator->NotifyHierarchy();
+            cs.m_WriteFlag = false;
+            cs.m_IKFlag = false;
             animator->FinishPass2(dt);
         }
     }

@@ -3,6 +3,7 @@
 #include <vector>
 #include "Runtime/Animator/AnimatorController.h"
 #include "Runtime/Animator/AnimatorEntryPoints.h"
+#include "Runtime/Animator/AnimatorRecorder.h"
 #include "Runtime/Animator/Avatar.h"
 #include "Runtime/BaseClasses/DependentsList.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -17,12 +18,13 @@
 
 class Renderer;
 class Transform;
-struct AnimatorRuntime;
 
 // Drives the transforms below its game object from a controller's state machines on an
 // avatar's skeleton. The manager updates every listed animator in two passes per time step:
-// pass 1 advances the state machines and mixes the layers (one job per animator), pass 2
-// writes the pose of the visible ones to their transforms.
+// pass 1 advances the state machines, mixes the layers and integrates the root motion (one
+// job per animator), then hands the root motion to scripts, a body or the transform; pass 2
+// writes the pose of the visible ones to their transforms (one job each) and tells the
+// hierarchy once per animator.
 class Animator : public Behaviour
 {
     REGISTER_DERIVED_CLASS(Animator, Behaviour)
@@ -75,8 +77,24 @@ public:
     void SetUpdateListIndex(int index) { m_UpdateListIndex = index; }
     void SetFixedListIndex(int index) { m_FixedListIndex = index; }
 
+    // Recorder modes.
+    enum { kRecorderNone = 0, kRecorderPlayback = 1, kRecorderRecording = 2 };
+    AnimatorRecorder& GetRecorder() { return m_Recorder; }
+    int GetRecorderMode() const { return m_RecorderMode; }
+    void SetRecorderMode(int mode) { m_RecorderMode = mode; }
+    float GetPlaybackTime() const { return m_PlaybackTime; }
+    float GetPendingDeltaTime() const { return m_PendingDeltaTime; }
+    // Installs the recorded frame for time into the evaluation memory.
+    void PlaybackSeek(float time);
+
+    // The root motion of the last evaluation, in world space.
+    const Vector3f& GetRootDeltaPosition() const { return m_RootDeltaPosition; }
+    const Quaternionf& GetRootDeltaRotation() const { return m_RootDeltaRotation; }
+
     // The evaluation memory and its packed size; null while unprepared.
     const motivo::AvatarState* GetAvatarMemory() const { return m_AvatarMemory; }
+    motivo::AvatarState* GetAvatarMemory() { return m_AvatarMemory; }
+    const motivo::AvatarStepResult* GetAvatarOutput() const { return m_AvatarOutput; }
     UInt32 GetPackedMemorySize() const { return m_PackedMemorySize; }
     const dynamic_array<SInt32>& GetBoundTransforms() const { return m_BoundTransforms; }
     const dynamic_array<SInt32>& GetBoundNodes() const { return m_BoundNodes; }
@@ -90,11 +108,14 @@ public:
     void WriteBack();
     void NotifyHierarchy();
     void FinishPass2(float dt);
+    bool IsHumanAnimator() const;
 
 private:
     bool BindSkeleton(const motivo::AvatarDefinition& avatar);
     void BindController(const motivo::ControllerDefinition& controller);
     void BindClips(const motivo::ControllerDefinition& controller);
+    void ResolveBoundTransforms();
+    bool IsPlayingBack() const;
     void ReportWarning(const std::string& text);
     void ClearWatchedRenderers();
     void UpdateManagerMembership();
@@ -112,17 +133,22 @@ private:
     motivo::AvatarStepArgs* m_AvatarInput;
     motivo::AvatarStepResult* m_AvatarOutput;
     motivo::AvatarState* m_AvatarMemory;
+    motivo::AvatarScratch* m_AvatarScratch;
     const motivo::ControllerDefinition* m_ControllerDefinition;
     motivo::ControllerMemory* m_ControllerMemory;
-    AnimatorRuntime* m_Runtime;
+    motivo::ClipBindingTable* m_ClipBindings;
+    motivo::ClipResultTable* m_ClipResults;
+    UInt32* m_ClipCounts;
     UInt32 m_LayerCount;
     Vector3f m_RootDeltaPosition;
     Quaternionf m_RootDeltaRotation;
+    Vector3f m_PivotPosition;
+    Vector3f m_TargetPosition;
+    Quaternionf m_TargetRotation;
     bool m_ApplyRootMotion;
     bool m_AnimatePhysics;
     float m_Speed;
     bool m_LogWarnings;
-    bool m_WriteFlag;
     dynamic_array<SInt32> m_BoundTransforms;
     dynamic_array<SInt32> m_BoundNodes;
     // The bound transforms resolved on the main thread before each write-back.
@@ -130,6 +156,10 @@ private:
     dynamic_array<Renderer*> m_WatchedRenderers;
     DependencyBackReference m_AvatarListener;
     DependencyBackReference m_ControllerListener;
+    AnimatorRecorder m_Recorder;
+    int m_RecorderMode;
+    float m_PendingDeltaTime;
+    float m_PlaybackTime;
     UInt32 m_PackedMemorySize;
 };
 
@@ -153,6 +183,9 @@ public:
     dynamic_array<Animator*> prepared{kMemAnimation};
     dynamic_array<Animator*> visible{kMemAnimation};
     dynamic_array<Animator*> working{kMemAnimation};
+    dynamic_array<Animator*> human{kMemAnimation};
+    dynamic_array<SInt32> ids{kMemAnimation};
+    dynamic_array<SInt32> humanIDs{kMemAnimation};
 
 private:
     static float FrameDelta();

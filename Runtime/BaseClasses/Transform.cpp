@@ -500,6 +500,19 @@ void Transform::SetLocalScale(const Vector3f& scale)
     NotifyTransformChanged(kPositionRotationAndScaleChanged);
 }
 
+void Transform::SetLocalTRSWithoutNotification(const Vector3f* position, const Quaternionf* rotation, const Vector3f* scale)
+{
+    if (position != nullptr)
+        m_LocalPosition = *position;
+    if (rotation != nullptr)
+        m_LocalRotation = *rotation;
+    if (scale != nullptr)
+    {
+        m_LocalScale = *scale;
+        RecalculateScaleKind();
+    }
+}
+
 void Transform::SetLocalEulerAngles(const Vector3f& degrees)
 {
     SetLocalRotation(EulerToQuaternion(degrees * kDeg2Rad));

@@ -95,6 +95,10 @@ public:
     void SetLocalEulerAngles(const Vector3f& degrees);
     Vector3f GetLocalEulerAngles() const;
     void SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);
+    // Writes the given local values (null leaves one alone) and nothing else: no notification
+    // and no cache is touched, so a job may write transforms no other job writes. The writer
+    // notifies the hierarchy afterwards, on the main thread.
+    void SetLocalTRSWithoutNotification(const Vector3f* position, const Quaternionf* rotation, const Vector3f* scale);
 
     // World values, computed up the parents on every call.
     Vector3f GetPosition() const;

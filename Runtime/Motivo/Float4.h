@@ -65,7 +65,9 @@ namespace motivo
     inline float SignOf(float v) { return std::signbit(v) ? -1.0f : 1.0f; }
     inline float4 SignOf(const float4& v) { return Float4(SignOf(v.x), SignOf(v.y), SignOf(v.z), SignOf(v.w)); }
     inline float4 Abs(const float4& v) { return Float4(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z), std::fabs(v.w)); }
-    inline float4 Pow(const float4& v, float e) { return Float4(powf(v.x, e), powf(v.y, e), powf(v.z, e), powf(v.w, e)); }
+    // powf(1, e) is 1 for every e: unit scales, the common case, skip the call.
+    inline float PowLane(float v, float e) { return v == 1.0f ? 1.0f : powf(v, e); }
+    inline float4 Pow(const float4& v, float e) { return Float4(PowLane(v.x, e), PowLane(v.y, e), PowLane(v.z, e), PowLane(v.w, e)); }
     inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
     inline float4 QuatMul(const float4& a, const float4& b)

@@ -300,6 +300,16 @@ ControllerScratch* CreateControllerScratch(const ControllerDefinition& controlle
     scratch->m_MotionSetWeights = memory::AllocateZeroArray<float>(allocator, motionSets);
     const uint32_t capacity = LeafCapacity(controller);
     scratch->m_LeafGather = CreateLeafGather(capacity, avatar, allocator);
+    scratch->m_LayerResult = memory::AllocateZeroArray<BlendingState>(allocator, 1, 16);
+    if (BlendingState* layer = scratch->m_LayerResult)
+    {
+        layer->m_DX = layer->m_TargetX = layer->m_PrevLeftFootX = layer->m_PrevRightFootX = IdentityXForm();
+        HumanPose* pose = memory::AllocateRecord<HumanPose>(allocator, 16);
+        if (pose != nullptr)
+            InitHumanPose(*pose);
+        layer->m_Pose.Set(pose);
+        layer->m_SkeletonPose.Set(CreateSkeletonPose(NodeCount(avatar), allocator));
+    }
     for (uint32_t i = 0; i < machines; ++i)
     {
         const statemachine::StateMachineConstant& machine = *controller.m_StateMachineArray[i].Get();
@@ -334,6 +344,12 @@ void DestroyControllerScratch(ControllerScratch* scratch, memory::Allocator& all
             statemachine::DestroyStateMachineOutput(scratch->m_StateMachineOutput[i], allocator);
     }
     DestroyLeafGather(scratch->m_LeafGather, allocator);
+    if (BlendingState* layer = scratch->m_LayerResult)
+    {
+        DestroySkeletonPose(layer->m_SkeletonPose.Get(), allocator);
+        memory::Free(allocator, layer->m_Pose.Get());
+        allocator.Deallocate(layer);
+    }
     memory::Free(allocator, scratch->m_MotionSetWeights);
     memory::Free(allocator, scratch->m_ValueWeights);
     DestroyValueArray(scratch->m_Values, allocator);

@@ -82,6 +82,9 @@ namespace motivo
         ClipResult*** m_ClipResults;  // per layer, one per clip slot (filled by the animator)
         float* m_MotionSetWeights;
         LeafGather* m_LeafGather;
+        // The record each layer is evaluated into before the mixer takes it: its offset
+        // members need it in the runtime heap, next to the poses it names.
+        BlendingState* m_LayerResult;
         bool m_IKFlag;
         bool m_WriteFlag;
     };

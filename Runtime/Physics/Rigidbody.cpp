@@ -10,7 +10,7 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Physics/PhysicsUtility.h"
-#include "Runtime/Physics/RootMotionData.h"
+#include "Runtime/Animator/RootMotionData.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
 

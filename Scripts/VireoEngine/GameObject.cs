@@ -136,6 +136,11 @@ namespace VireoEngine
             get;
         }
 
+        // Poses this game object's hierarchy from the clip at time (wrapped by the clip's wrap
+        // mode), without an animation component.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SampleAnimation(AnimationClip clip, float time);
+
         // Kept for old scripts: both only log that they are no longer supported.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void PlayAnimation(AnimationClip animation);

@@ -416,6 +416,38 @@ namespace VireoEngineTests
         }
 
         [Test]
+        public void SampleAnimationPosesTheHierarchyAtTheClipsWrappedTime()
+        {
+            GameObject root = new GameObject("Root");
+            GameObject arm = new GameObject("Arm");
+            arm.transform.parent = root.transform;
+            try
+            {
+                AnimationClip clip = new AnimationClip();
+                clip.SetCurve("Arm", typeof(Transform), "localPosition.x", AnimationCurve.LineBetween(0, 0, 1, 2));
+                clip.SetCurve("Nobody", typeof(Transform), "localPosition.x", AnimationCurve.LineBetween(0, 5, 1, 5));
+                root.SampleAnimation(clip, 0.25f);
+                Assert.AreEqual(0.5f, arm.transform.localPosition.x, 1e-4f);
+                Assert.AreEqual(0.5f, arm.transform.position.x, 1e-4f);
+                clip.wrapMode = WrapMode.Loop;
+                root.SampleAnimation(clip, 1.25f);
+                Assert.AreEqual(0.5f, arm.transform.localPosition.x, 1e-4f);
+                clip.wrapMode = WrapMode.PingPong;
+                root.SampleAnimation(clip, 1.25f);
+                Assert.AreEqual(1.5f, arm.transform.localPosition.x, 1e-4f);
+                clip.wrapMode = WrapMode.ClampForever;
+                root.SampleAnimation(clip, 7.0f);
+                Assert.AreEqual(2.0f, arm.transform.localPosition.x, 1e-4f);
+                Assert.Throws<NullReferenceException>(delegate { root.SampleAnimation(null, 0.0f); });
+                Object.DestroyImmediate(clip);
+            }
+            finally
+            {
+                Object.DestroyImmediate(root);
+            }
+        }
+
+        [Test]
         public void TheGUIElementAccessorFindsAnyGUIElement()
         {
             GameObject go = new GameObject("Label", typeof(GUIText));

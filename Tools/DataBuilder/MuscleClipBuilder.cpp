@@ -8,12 +8,26 @@
 #include <vector>
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Motivo/Clip.h"
+#include "Runtime/Motivo/ClipEvaluation.h"
 #include "Runtime/Motivo/GraphPorts.h"
 
 namespace
 {
-    // The animator's class: its float curves drive controller parameters.
+    // The animator's class: its float curves drive controller parameters, or the root's
+    // motion by the seven root curve names.
     const int kAnimatorClassID = 95;
+    const int kWrapLoop = 2;
+    const char* const kRootCurveNames[7] = {"RootT.x", "RootT.y", "RootT.z", "RootQ.x", "RootQ.y", "RootQ.z", "RootQ.w"};
+
+    int RootCurveSlot(const FloatCurve& record)
+    {
+        if (record.classID != kAnimatorClassID || !record.path.empty())
+            return -1;
+        for (int i = 0; i < 7; ++i)
+            if (record.attribute == kRootCurveNames[i])
+                return i;
+        return -1;
+    }
 
     struct Segment
     {
@@ -83,9 +97,13 @@ void BuildMuscleClip(AnimationClip& clip, bool dense)
         AddChannels(channels, record.curve, motivo::NameToID(record.path.c_str()), motivo::kGraphPortPositionX + 3, false, 0);
     for (const Vector3Curve& record : clip.GetScaleCurves())
         AddChannels(channels, record.curve, motivo::NameToID(record.path.c_str()), motivo::kGraphPortPositionX + 7, false, 0);
+    int rootCurves[7] = {-1, -1, -1, -1, -1, -1, -1};
     for (const FloatCurve& record : clip.GetFloatCurves())
     {
-        const bool parameter = record.classID == kAnimatorClassID && record.path.empty();
+        const int root = RootCurveSlot(record);
+        if (root >= 0)
+            rootCurves[root] = int(channels.size());
+        const bool parameter = root < 0 && record.classID == kAnimatorClassID && record.path.empty();
         const uint32_t attribute = motivo::NameToID(record.attribute.c_str());
         AddChannels(channels, record.curve, parameter ? attribute : motivo::NameToID(record.path.c_str()), -1, parameter, attribute);
     }
@@ -100,6 +118,25 @@ void BuildMuscleClip(AnimationClip& clip, bool dense)
     const std::pair<float, float> range = clip.GetRange();
     constant->m_StartTime = range.first;
     constant->m_StopTime = range.second;
+    // Root curves: the clip's root motion, with its transform at both ends. A looping clip
+    // with root curves blends its loop, so that the motion carries on across the wrap; bone
+    // curves alone meet at the ends as keyed.
+    const bool hasRoot = std::any_of(std::begin(rootCurves), std::end(rootCurves), [](int c) { return c >= 0; });
+    constant->m_LoopBlend = hasRoot && clip.GetWrapMode() == kWrapLoop;
+    for (int i = 0; i < 7; ++i)
+        constant->m_IndexArray[motivo::kRootSlot + i] = rootCurves[i];
+    auto rootAt = [&](float t) {
+        float v[7] = {0, 0, 0, 0, 0, 0, 1};
+        for (int i = 0; i < 7; ++i)
+            if (rootCurves[i] >= 0)
+                v[i] = channels[size_t(rootCurves[i])].evaluate(t);
+        motivo::xform x = motivo::IdentityXForm();
+        x.t = motivo::Float4(v[0], v[1], v[2], 0);
+        x.q = motivo::Normalize(motivo::Float4(v[3], v[4], v[5], v[6]));
+        return x;
+    };
+    constant->m_MotionStartX = rootAt(range.first);
+    constant->m_MotionStopX = rootAt(range.second);
     const uint32_t curveCount = uint32_t(channels.size());
 
     if (!dense)

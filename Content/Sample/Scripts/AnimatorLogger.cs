@@ -2,7 +2,8 @@ using VireoEngine;
 
 // On an animated rig: logs after the animators of every frame the frame's delta time, the
 // angle of "Bone1" about z and the local x of "Bone2"
-// ("anim <frame> <delta time> <degrees> <x>"), and quits the player once quitAfterSeconds of
+// ("anim <frame> <delta time> <degrees> <x>") and the x of the four walkers, the
+// OnAnimatorMove calls of the scripted one and the fixed steps so far ("root ..."), and quits the player once quitAfterSeconds of
 // game time have passed (or after quitAfterFrames frames).
 public class AnimatorLogger : MonoBehaviour
 {
@@ -12,11 +13,30 @@ public class AnimatorLogger : MonoBehaviour
     Transform bone1;
     Transform bone2;
     int frame;
+    int fixedSteps;
+    Transform[] walkers;
+    AnimatorMoveCounter counter;
 
     void Start()
     {
         bone1 = transform.Find("Bone1");
         bone2 = transform.Find("Bone1/Bone2");
+        string[] names = { "WalkerPlain", "WalkerBody", "WalkerScript", "WalkerPhysics" };
+        walkers = new Transform[names.Length];
+        for (int i = 0; i < names.Length; ++i)
+        {
+            GameObject go = GameObject.Find(names[i]);
+            walkers[i] = go != null ? go.transform : null;
+        }
+        GameObject scripted = GameObject.Find("WalkerScript");
+        counter = scripted != null ? scripted.GetComponent<AnimatorMoveCounter>() : null;
+        if (GetComponent<Animator>() == null)
+            Debug.Log("anim no managed animator");
+    }
+
+    void FixedUpdate()
+    {
+        ++fixedSteps;
     }
 
     void LateUpdate()
@@ -32,6 +52,10 @@ public class AnimatorLogger : MonoBehaviour
         System.Globalization.CultureInfo c = System.Globalization.CultureInfo.InvariantCulture;
         Debug.Log("anim " + frame + " " + Time.deltaTime.ToString("R", c) + " " + degrees.ToString("R", c) + " " +
                   bone2.localPosition.x.ToString("R", c));
+        string line = "root " + frame;
+        for (int i = 0; i < walkers.Length; ++i)
+            line += " " + (walkers[i] != null ? walkers[i].position.x.ToString("R", c) : "nan");
+        Debug.Log(line + " " + (counter != null ? counter.calls : -1) + " " + fixedSteps + " " + Time.fixedDeltaTime.ToString("R", c));
         elapsed += Time.deltaTime;
         if (elapsed >= quitAfterSeconds || frame >= quitAfterFrames)
             Application.Quit();

@@ -1,6 +1,8 @@
 // Internal calls of VireoEngine.GameObject, in the order the managed class declares them.
 #include <string>
 #include <vector>
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animator/SampleAnimationClip.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Tags.h"
@@ -70,6 +72,15 @@ namespace
     {
         Self(self);
         return nullptr;
+    }
+
+    void GameObject_CUSTOM_SampleAnimation(ScriptingObject* self, ScriptingObject* clip, float time)
+    {
+        GameObject* go = Self(self);
+        if (go == nullptr)
+            return;
+        if (AnimationClip* animation = ScriptingObjectToNativeOrThrow<AnimationClip>(clip))
+            SampleAnimationClip(*go, *animation, time, animation->GetWrapMode());
     }
 
     void GameObject_CUSTOM_PlayAnimation(ScriptingObject* self, ScriptingObject*)
@@ -263,6 +274,7 @@ VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__get_constantForce, GameObje
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__get_networkView, GameObject_Get_Custom_PropNetworkView)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__get_guiElement, GameObject_Get_Custom_PropGuiElement)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__get_hingeJoint, GameObject_Get_Custom_PropUnregistered)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__SampleAnimation, GameObject_CUSTOM_SampleAnimation)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__PlayAnimation, GameObject_CUSTOM_PlayAnimation)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__StopAnimation, GameObject_CUSTOM_StopAnimation)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GameObject__GetComponent, GameObject_CUSTOM_GetComponent)

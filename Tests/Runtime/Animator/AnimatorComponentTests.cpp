@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 #include "Runtime/Animation/AnimationClip.h"
@@ -9,13 +10,20 @@
 #include "Runtime/Animator/AnimatorController.h"
 #include "Runtime/Animator/AnimatorEntryPoints.h"
 #include "Runtime/Animator/Avatar.h"
+#include "Runtime/Animator/SampleAnimationClip.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Motivo/GraphPorts.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/PlayerLoop/RegisterAllClasses.h"
 #include "Runtime/Serialize/SerializedStateUtility.h"
+#include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -93,6 +101,8 @@ namespace
         Avatar* avatar = nullptr;
         AnimatorController* controller = nullptr;
         Animator* animator = nullptr;
+        std::vector<Object*> extra;
+        std::vector<Object*> extraObjects;
 
         void SetUp() override
         {
@@ -326,10 +336,13 @@ TEST_F(Rig, StateATurnsBone1AndDrivesSpeedThenTheTransitionHandsOverToB)
     EXPECT_NEAR(63.0, Degrees(bone1->GetLocalRotation()), 0.5);
     Step(0.1f);
     EXPECT_NEAR(0.4f * 0.2f, bone2->GetLocalPosition().x, 1e-4f);
-    Step(0.1f, 2);  // the transition completes: B alone
-    EXPECT_NEAR(0.0, Degrees(bone1->GetLocalRotation()), 0.01);
+    Step(0.1f);
+    const double lastBlend = Degrees(bone1->GetLocalRotation());
+    Step(0.1f);  // the transition completes: B alone
+    // B drives no channel of Bone1: this update writes none, so Bone1 holds its last pose.
+    EXPECT_NEAR(lastBlend, Degrees(bone1->GetLocalRotation()), 1e-4);
     EXPECT_NEAR(0.4f, bone2->GetLocalPosition().x, 1e-4f);
-    EXPECT_NEAR(0.0f, Speed(), 1e-6f);
+    EXPECT_NEAR(0.0f, Speed(), 1e-6f) << "no clip drives Speed: back to its default";
 }
 
 TEST_F(Rig, AControllerChangeClearsTheAnimatorWhichPreparesAgainAtTheNextPass)
@@ -397,4 +410,501 @@ TEST_F(Rig, ACulledAnimatorKeepsRunningItsStatesButWritesNoPose)
     EXPECT_TRUE(animator->IsVisible());
     Step(0.1f);
     EXPECT_NEAR(36.0, Degrees(bone1->GetLocalRotation()), 0.5);
+}
+
+namespace
+{
+    // A rig whose looping one-second clip moves the root 1 m along x by its root curves; the
+    // avatar's root-motion node is the animator's own.
+    struct RootRig : ::testing::Test
+    {
+        GameObject* rig = nullptr;
+        AnimationClip* walk = nullptr;
+        Avatar* avatar = nullptr;
+        AnimatorController* controller = nullptr;
+        Animator* animator = nullptr;
+
+        void SetUp() override
+        {
+            EnsureModel();
+            rig = CreateGameObject("Walker", "Transform", nullptr);
+            rig->QueryComponent<Transform>()->SetPosition(Vector3f(2, 0, 0));
+            walk = New<AnimationClip>();
+            walk->SetName("Walk");
+            walk->SetWrapMode(2);
+            FloatCurve x;
+            x.classID = ClassID_Animator;
+            x.attribute = "RootT.x";
+            for (float t : {0.0f, 1.0f})
+            {
+                Keyframe key(t, t);
+                key.inSlope = key.outSlope = 1.0f;
+                x.curve.AddKey(key);
+            }
+            walk->GetFloatCurves().push_back(x);
+            BuildMuscleClip(*walk, false);
+
+            std::string failure;
+            std::vector<UInt8> block;
+            Avatar::NameMap names;
+            ASSERT_TRUE(BuildGenericAvatar({{"", -1, motivo::IdentityXForm()}}, 0, block, names, failure)) << failure;
+            avatar = New<Avatar>();
+            ASSERT_TRUE(avatar->SetDefinition(block.data(), block.size(), names));
+            ControllerDescription d;
+            d.defaultState = 0;
+            d.states = {{"Walk", 1.0f, 1.0f, true, false, {}}};
+            ASSERT_TRUE(BuildControllerConstant(d, block, failure)) << failure;
+            controller = New<AnimatorController>();
+            ASSERT_TRUE(controller->SetDefinition(block.data(), block.size(), {PPtr<AnimationClip>(walk)}));
+            animator = static_cast<Animator*>(AddComponent(*rig, ClassID_Animator));
+            ASSERT_NE(nullptr, animator);
+            animator->SetAvatar(avatar);
+            animator->SetController(controller);
+            animator->SetCullingMode(0);
+            animator->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        }
+
+        void TearDown() override
+        {
+            for (Object* o : std::vector<Object*>{rig, controller, avatar, walk})
+                if (o != nullptr && Object::FindLoadedObject(o->GetInstanceID()) == o)
+                    DestroyObjectHighLevel(o);
+        }
+
+        void Step(float dt, int times = 1)
+        {
+            Animator* self = animator;
+            for (int i = 0; i < times; ++i)
+                Animator::UpdateAnimators(&self, 1, dt, true, true);
+        }
+        float X() { return rig->QueryComponent<Transform>()->GetPosition().x; }
+    };
+}
+
+TEST_F(RootRig, RootCurvesMoveTheTransformOneMetreASecondAcrossLoopCrossings)
+{
+    ASSERT_TRUE(animator->IsPrepared());
+    Step(1.0f / 60.0f, 30);
+    EXPECT_NEAR(2.5f, X(), 0.005f);
+    EXPECT_NEAR(0.5f / 30.0f, animator->GetRootDeltaPosition().x, 1e-4f);
+    Step(1.0f / 60.0f, 150);  // three seconds in all, two loop crossings
+    EXPECT_NEAR(5.0f, X(), 0.03f);
+    EXPECT_NEAR(0.0f, rig->QueryComponent<Transform>()->GetPosition().y, 1e-5f);
+}
+
+TEST_F(RootRig, WithoutApplyRootMotionTheTransformStaysAndTheAvatarFollowsIt)
+{
+    animator->SetApplyRootMotion(false);
+    Step(0.1f, 5);
+    EXPECT_NEAR(2.0f, X(), 1e-6f);
+    EXPECT_NEAR(2.0f, animator->GetAvatarMemory()->m_AvatarX.t.x, 1e-6f) << "read back from the transform";
+    EXPECT_NEAR(0.1f, animator->GetRootDeltaPosition().x, 1e-4f) << "the motion is still evaluated";
+}
+
+TEST_F(RootRig, AKinematicBodyTakesTheRootMotionThroughItsRecord)
+{
+    Rigidbody* body = static_cast<Rigidbody*>(AddComponent(*rig, ClassID_Rigidbody));
+    ASSERT_NE(nullptr, body);
+    body->SetIsKinematic(true);
+    Step(0.1f, 5);
+    EXPECT_NEAR(2.5f, body->GetPosition().x, 1e-3f);
+}
+
+TEST_F(RootRig, TheRecorderKeepsARingOfImagesAndPlaysThemBack)
+{
+    AnimatorRecorder& recorder = animator->GetRecorder();
+    animator->SetRecorderMode(Animator::kRecorderRecording);
+    {
+        Reports reports;
+        Step(0.1f);
+        EXPECT_TRUE(reports.Has("Could not record Animator. Frame allocation has failed."));
+    }
+    recorder.SetCapacity(3);
+    Step(0.1f);
+    EXPECT_FLOAT_EQ(0.0f, recorder.GetFrame(0).time) << "the first recorded frame has time 0";
+    Step(0.1f, 3);
+    // The first image went to make room: the ring starts at 1 and the fourth frame sits at 0.
+    EXPECT_EQ(1, recorder.GetFirst());
+    EXPECT_EQ(0, recorder.GetLast());
+    EXPECT_EQ(0, recorder.GetCurrent());
+    EXPECT_FLOAT_EQ(0.3f, recorder.GetFrame(0).time);
+    EXPECT_FLOAT_EQ(0.1f, recorder.GetFrame(1).time);
+    EXPECT_EQ(animator->GetPackedMemorySize(), recorder.GetFrame(0).size);
+
+    // Backwards: the frame at or before the time is installed, the rest is a pending step.
+    const float recordedX = recorder.GetFrame(2).image->m_AvatarX.t.x;
+    animator->SetSpeed(-1.0f);
+    Step(0.1f);
+    EXPECT_FLOAT_EQ(0.2f, animator->GetPlaybackTime());
+    EXPECT_NEAR(recordedX, X(), 1e-5f) << "playback places the transform at the recorded root";
+    animator->PlaybackSeek(-1.0f);
+    EXPECT_FLOAT_EQ(-1.1f, animator->GetPendingDeltaTime()) << "before the first frame: the first, and a negative step";
+    animator->PlaybackSeek(5.0f);
+    EXPECT_FLOAT_EQ(5.0f - 0.3f, animator->GetPendingDeltaTime());
+
+    recorder.Clear();
+    Reports reports;
+    animator->PlaybackSeek(0.0f);
+    EXPECT_TRUE(reports.Has("Can't playback from recorder, no recorded data found"));
+    EXPECT_EQ(0.0f, animator->GetPendingDeltaTime());
+}
+
+namespace
+{
+    AnimationCurve Line(float from, float to)
+    {
+        AnimationCurve curve;
+        for (int i = 0; i < 2; ++i)
+        {
+            Keyframe key(float(i), i == 0 ? from : to);
+            key.inSlope = key.outSlope = to - from;
+            curve.AddKey(key);
+        }
+        return curve;
+    }
+}
+
+TEST(SampleAnimationClip, PosesTheHierarchyAtTheWrappedTimeWithoutAnAnimationComponent)
+{
+    EnsureModel();
+    GameObject* root = CreateGameObject("Root", "Transform", nullptr);
+    GameObject* child = CreateGameObject("Child", "Transform", "MeshRenderer", nullptr);
+    Transform& t = *child->QueryComponent<Transform>();
+    t.SetParent(root->QueryComponent<Transform>());
+    AnimationClip* clip = New<AnimationClip>();
+    Vector3Curve move;
+    move.path = "Child";
+    for (int i = 0; i < 2; ++i)
+    {
+        AnimationCurveVec3::Keyframe key(float(i), Vector3f(float(i), 2, 0));
+        key.inSlope = key.outSlope = Vector3f(1, 0, 0);
+        move.curve.AddKey(key);
+    }
+    clip->GetPositionCurves().push_back(move);
+    move.path = "Nobody";  // names no object below the root: skipped
+    clip->GetPositionCurves().push_back(move);
+
+    struct Case
+    {
+        int wrapMode;
+        float time, x;
+    } cases[] = {{1, 1.5f, 1.0f}, {2, 1.25f, 0.25f}, {4, 1.25f, 0.75f}, {1, -0.5f, 0.0f}, {2, 0.5f, 0.5f}};
+    for (const Case& c : cases)
+    {
+        SampleAnimationClip(*root, *clip, c.time, c.wrapMode);
+        EXPECT_NEAR(c.x, t.GetLocalPosition().x, 1e-4f) << "wrap " << c.wrapMode << " at " << c.time;
+        EXPECT_NEAR(2.0f, t.GetLocalPosition().y, 1e-5f);
+        EXPECT_NEAR(c.x, t.GetPosition().x, 1e-4f) << "the transform refreshed after the write";
+    }
+
+    // A rotation too short to normalise is the identity.
+    clip->GetPositionCurves().clear();
+    QuaternionCurve turn;
+    turn.path = "Child";
+    for (float k : {0.0f, 1.0f})
+        turn.curve.AddKey(AnimationCurveQuat::Keyframe(k, Quaternionf(0, 0, 1e-6f, 0)));
+    clip->GetRotationCurves().push_back(turn);
+    t.SetLocalRotation(Quaternionf(0, 0.6f, 0, 0.8f));
+    SampleAnimationClip(*root, *clip, 0.5f, 1);
+    EXPECT_FLOAT_EQ(1.0f, t.GetLocalRotation().w);
+    EXPECT_FLOAT_EQ(0.0f, t.GetLocalRotation().y);
+
+    // A bool property: true beyond ±0.001.
+    clip->GetRotationCurves().clear();
+    Renderer* renderer = static_cast<Renderer*>(child->FindComponentDerivedFrom(ClassID_Renderer));
+    ASSERT_NE(nullptr, renderer);
+    for (const auto& c : std::vector<std::pair<float, bool>>{{0.0005f, false}, {-0.002f, true}, {0.0f, false}, {1.0f, true}})
+    {
+        clip->GetFloatCurves().clear();
+        FloatCurve enabled;
+        enabled.path = "Child";
+        enabled.classID = ClassID_MeshRenderer;
+        enabled.attribute = "m_Enabled";
+        enabled.curve = Line(c.first, c.first);
+        clip->GetFloatCurves().push_back(enabled);
+        SampleAnimationClip(*root, *clip, 0.5f, 1);
+        EXPECT_EQ(c.second, renderer->GetEnabled()) << c.first;
+    }
+    DestroyObjectHighLevel(root);
+    DestroyObjectHighLevel(clip);
+}
+
+namespace
+{
+    // What an animator left after a run: its packed memory and its bones' local transforms.
+    struct Snapshot
+    {
+        std::vector<UInt8> memory;
+        std::vector<float> bones;
+        bool operator==(const Snapshot& o) const { return memory == o.memory && bones == o.bones; }
+    };
+}
+
+TEST_F(Rig, AHundredAnimatorsGiveTheSameMemoriesAndBonesOnWorkersAsInline)
+{
+    const bool ownScheduler = GetJobSchedulerIfCreated() == nullptr;
+    if (ownScheduler)
+        CreateJobScheduler(8);  // 7 workers
+    ASSERT_GE(GetJobScheduler().GetThreadCount(), 1);
+
+    std::vector<GameObject*> rigs = {rig};
+    std::vector<Animator*> animators = {animator};
+    for (int i = 1; i < 100; ++i)
+    {
+        GameObject* r = CreateGameObject("Rig", "Transform", nullptr);
+        GameObject* g1 = CreateGameObject("Bone1", "Transform", nullptr);
+        GameObject* g2 = CreateGameObject("Bone2", "Transform", nullptr);
+        g1->QueryComponent<Transform>()->SetParent(r->QueryComponent<Transform>());
+        g2->QueryComponent<Transform>()->SetParent(g1->QueryComponent<Transform>());
+        Animator* an = static_cast<Animator*>(AddComponent(*r, ClassID_Animator));
+        an->SetAvatar(avatar);
+        an->SetController(controller);
+        an->SetCullingMode(0);
+        an->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        rigs.push_back(r);
+        animators.push_back(an);
+    }
+    auto run = [&](bool inline_) {
+        for (size_t i = 0; i < animators.size(); ++i)
+        {
+            Transform& t = *rigs[i]->QueryComponent<Transform>();
+            t.GetChild(0).SetLocalTRS(Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
+            t.GetChild(0).GetChild(0).SetLocalTRS(Vector3f(0, 1, 0), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
+            animators[i]->Prepare();
+        }
+        std::vector<JobScheduler::JobGroupID> taken;
+        if (inline_)
+            for (JobScheduler::JobGroupID g; (g = GetJobScheduler().BeginGroup(1)) != -1;)
+                taken.push_back(g);
+        for (int frame = 0; frame < 300; ++frame)
+            Animator::UpdateAnimators(animators.data(), animators.size(), 1.0f / 60.0f, true, true);
+        for (JobScheduler::JobGroupID g : taken)
+            GetJobScheduler().WaitForGroup(g);
+        std::vector<Snapshot> out;
+        for (size_t i = 0; i < animators.size(); ++i)
+        {
+            Snapshot s;
+            const UInt8* m = reinterpret_cast<const UInt8*>(animators[i]->GetAvatarMemory());
+            s.memory.assign(m, m + animators[i]->GetPackedMemorySize());
+            Transform& t = *rigs[i]->QueryComponent<Transform>();
+            for (Transform* b : {&t.GetChild(0), &t.GetChild(0).GetChild(0)})
+            {
+                const Quaternionf q = b->GetLocalRotation();
+                const Vector3f p = b->GetLocalPosition();
+                s.bones.insert(s.bones.end(), {q.x, q.y, q.z, q.w, p.x, p.y, p.z});
+            }
+            out.push_back(s);
+        }
+        return out;
+    };
+    const std::vector<Snapshot> inlined = run(true);
+    const std::vector<Snapshot> threaded = run(false);
+    ASSERT_EQ(inlined.size(), threaded.size());
+    for (size_t i = 0; i < inlined.size(); ++i)
+        EXPECT_TRUE(inlined[i] == threaded[i]) << "animator " << i;
+    EXPECT_NEAR(1.0f, rigs[57]->QueryComponent<Transform>()->GetChild(0).GetChild(0).GetLocalPosition().x, 1e-3f) << "B played to its end";
+    for (size_t i = 1; i < rigs.size(); ++i)
+        DestroyObjectHighLevel(rigs[i]);
+    if (ownScheduler)
+        DestroyJobScheduler();
+}
+
+TEST_F(Rig, ALaterLayerBlendsOverTheBaseOrAddsToItByItsWeight)
+{
+    struct Case
+    {
+        uint32_t mode;  // 0 override, 1 additive
+        float weight;
+        float bone2X;   // after half a second of B on layer 1
+    } cases[] = {{0, 1.0f, 0.5f}, {0, 0.5f, 0.25f}, {0, 0.0f, 0.0f}, {1, 1.0f, 0.5f}, {1, 0.5f, 0.25f}};
+    for (const Case& c : cases)
+    {
+        ControllerDescription d;
+        d.parameters = {{"Speed", motivo::kFloatType, 0.0f}};
+        ControllerLayer base;
+        base.name = "Base Layer";
+        ControllerState stateA = {"A", 1.0f, 1.0f, false, false, {}};
+        stateA.transitions.push_back({1, 0.25f, 0.0f, false, {{motivo::statemachine::kConditionGreater, "Speed", 0.5f, 0.0f}}});
+        base.states = {stateA, {"B", 1.0f, 1.0f, false, false, {}}};
+        ControllerLayer upper;
+        upper.name = "Upper";
+        upper.states = {{"B", 1.0f, 1.0f, false, false, {}}};
+        upper.blendingMode = c.mode;
+        upper.defaultWeight = c.weight;
+        d.layers = {base, upper};
+        std::string failure;
+        std::vector<UInt8> block;
+        ASSERT_TRUE(BuildControllerConstant(d, block, failure)) << failure;
+        // The change clears the animator; the next pass prepares it on the new layers.
+        ASSERT_TRUE(controller->SetDefinition(block.data(), block.size(), {PPtr<AnimationClip>(a), PPtr<AnimationClip>(b), PPtr<AnimationClip>(b)}));
+        bone1->SetLocalRotation(Quaternionf(0, 0, 0, 1));
+        bone2->SetLocalPosition(Vector3f(0, 1, 0));
+        Step(0.1f, 5);
+        EXPECT_NEAR(c.bone2X, bone2->GetLocalPosition().x, 1e-4f) << "mode " << c.mode << " weight " << c.weight;
+        EXPECT_NEAR(1.0f, bone2->GetLocalPosition().y, 1e-4f);
+        EXPECT_NEAR(45.0, Degrees(bone1->GetLocalRotation()), 0.5) << "the base layer keeps Bone1";
+    }
+}
+
+TEST_F(Rig, TheManagerKeepsEveryIndexEqualToItsPositionAndPicksTheListWhenAdding)
+{
+    AnimatorManagerImpl& manager = *GetAnimatorManagerImpl();
+    std::vector<GameObject*> extra;
+    std::vector<Animator*> listed = {animator};
+    for (int i = 0; i < 3; ++i)
+    {
+        GameObject* go = CreateGameObject("Other", "Transform", nullptr);
+        Animator* other = static_cast<Animator*>(AddComponent(*go, ClassID_Animator));
+        other->SetAvatar(avatar);
+        other->SetController(controller);
+        other->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        extra.push_back(go);
+        listed.push_back(other);
+    }
+    ASSERT_EQ(4u, manager.updateList.size());
+    auto consistent = [&] {
+        for (size_t i = 0; i < manager.updateList.size(); ++i)
+            EXPECT_EQ(int(i), manager.updateList[i]->GetUpdateListIndex());
+        for (size_t i = 0; i < manager.fixedList.size(); ++i)
+            EXPECT_EQ(int(i), manager.fixedList[i]->GetFixedListIndex());
+    };
+    listed[1]->RemoveFromManager();  // from the middle
+    EXPECT_EQ(-1, listed[1]->GetUpdateListIndex());
+    consistent();
+    listed[2]->RemoveFromManager();  // now the last
+    consistent();
+    EXPECT_EQ(2u, manager.updateList.size());
+    // The fixed-step flag takes effect when the animator is added again.
+    listed[3]->SetAnimatePhysics(true);
+    EXPECT_NE(-1, listed[3]->GetUpdateListIndex());
+    listed[3]->RemoveFromManager();
+    listed[3]->AddToManager();
+    EXPECT_EQ(-1, listed[3]->GetUpdateListIndex());
+    EXPECT_EQ(0, listed[3]->GetFixedListIndex());
+    consistent();
+    for (GameObject* go : extra)
+        DestroyObjectHighLevel(go);
+    EXPECT_EQ(1u, manager.updateList.size());
+    EXPECT_TRUE(manager.fixedList.empty());
+    consistent();
+}
+
+TEST_F(Rig, PreparationReportsWhatItCannotBindAndGoesOnWhereItCan)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Rig&)> damage;
+        const char* message;  // null: no report
+        bool prepared;
+        size_t boundTransforms;
+    };
+    const Case cases[] = {
+        {"a node without a transform", [](Rig& r) { r.bone2->GetGameObject().SetName("Elsewhere"); },
+         "[motivo]: BindSkeleton: cannot find Transform 'Bone2'", true, 2},
+        {"a node without a name",
+         [](Rig& r) {
+             Avatar::NameMap names = r.avatar->GetNames();
+             names.erase(names.begin());
+             r.avatar->SetDefinition(r.avatar->GetDefinitionBytes().data(), r.avatar->GetDefinitionBytes().size(), names);
+         },
+         "Binding Skeleton to Avatar failed", false, 0},
+        {"a clip without muscle data",
+         [](Rig& r) {
+             AnimationClip* bare = New<AnimationClip>();
+             bare->SetName("Bare");
+             r.extra.push_back(bare);
+             r.controller->SetDefinition(r.controller->GetDefinitionBytes().data(), r.controller->GetDefinitionBytes().size(),
+                                         {PPtr<AnimationClip>(r.a), PPtr<AnimationClip>(bare)});
+         },
+         "Animatorcontroller failed to load AnimationClip Bare", true, 3},
+        {"a human clip on a generic avatar",
+         [](Rig& r) {
+             r.b->SetAnimationType(AnimationClip::kHumanoidAnimationType);
+             r.controller->NotifyModified();
+         },
+         "Generic Animator [Rig] has a human AnimationClip [B] that cannot be applied on non-human Animator", true, 3},
+        {"a clip list shorter than the layer's slots",
+         [](Rig& r) {
+             r.controller->SetDefinition(r.controller->GetDefinitionBytes().data(), r.controller->GetDefinitionBytes().size(),
+                                         {PPtr<AnimationClip>(r.a)});
+         },
+         nullptr, true, 3},
+        {"a second transform of the same name later in the search", [](Rig& r) {
+             GameObject* twin = CreateGameObject("Bone2", "Transform", nullptr);
+             twin->QueryComponent<Transform>()->SetParent(r.rig->QueryComponent<Transform>());
+             r.extraObjects.push_back(twin);
+         },
+         nullptr, true, 3},
+    };
+    for (const Case& c : cases)
+    {
+        TearDown();
+        SetUp();
+        Reports reports;
+        c.damage(*this);
+        animator->Prepare();
+        if (c.message != nullptr)
+            EXPECT_TRUE(reports.Has(c.message)) << c.name;
+        else
+            EXPECT_TRUE(gReports.empty()) << c.name << ": " << (gReports.empty() ? "" : gReports[0].first);
+        EXPECT_EQ(c.prepared, animator->IsPrepared()) << c.name;
+        EXPECT_EQ(c.boundTransforms, animator->GetBoundTransforms().size()) << c.name;
+        if (c.boundTransforms == 3)
+            EXPECT_EQ(bone2->GetInstanceID(), animator->GetBoundTransforms()[2]) << c.name << ": the first in the search is bound";
+        if (c.prepared)
+        {
+            Step(0.1f, 3);
+            EXPECT_NEAR(27.0, Degrees(bone1->GetLocalRotation()), 0.5) << c.name << ": A still plays";
+        }
+        for (Object* o : extra)
+            DestroyObjectHighLevel(o);
+        for (Object* o : extraObjects)
+            DestroyObjectHighLevel(o);
+        extra.clear();
+        extraObjects.clear();
+    }
+}
+
+TEST(SampleAnimationClip, MaterialCurvesWriteTheRenderersOwnMaterialThroughTheInstalledTargets)
+{
+    EnsureModel();
+    static GfxDeviceNull device;
+    SetGfxDevice(&device);
+    GameObject* go = CreateGameObject("Lamp", "Transform", "MeshRenderer", nullptr);
+    Renderer* renderer = static_cast<Renderer*>(go->FindComponentDerivedFrom(ClassID_Renderer));
+    renderer->SetMaterialCount(2);
+    Vireo::Material* shared[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        shared[k] = Vireo::Material::CreateMaterial(static_cast<Shader*>(nullptr), 0);
+        shared[k]->SetColor(FastPropertyName("_Color"), ColorRGBAf(1, 1, 1, 1));
+        shared[k]->SetFloat(FastPropertyName("_Glow"), 0.0f);
+        shared[k]->SetTextureOffset(FastPropertyName("_MainTex"), Vector2f(0, 0));
+        renderer->SetMaterial(shared[k], k);
+    }
+    AnimationClip* clip = New<AnimationClip>();
+    const std::pair<const char*, float> curves[] = {{"_Color.g", 0.25f}, {"_Glow", 0.75f}, {"[1]._MainTex.offset.y", 0.5f}};
+    for (const auto& c : curves)
+    {
+        AnimationCurve curve = Line(c.second, c.second);
+        clip->SetCurve("", ClassID_Material, PPtr<Object>(), c.first, &curve);
+    }
+    SampleAnimationClip(*go, *clip, 0.5f, 1);
+    Vireo::Material* first = renderer->GetMaterial(0).Get();
+    Vireo::Material* second = renderer->GetMaterial(1).Get();
+    ASSERT_NE(shared[0], first) << "the renderer's own copy";
+    EXPECT_FLOAT_EQ(0.25f, first->GetColor(FastPropertyName("_Color")).g);
+    EXPECT_FLOAT_EQ(1.0f, first->GetColor(FastPropertyName("_Color")).r);
+    EXPECT_FLOAT_EQ(0.75f, first->GetFloat(FastPropertyName("_Glow")));
+    EXPECT_FLOAT_EQ(0.5f, second->GetTextureOffset(FastPropertyName("_MainTex")).y);
+    EXPECT_FLOAT_EQ(1.0f, shared[0]->GetColor(FastPropertyName("_Color")).g) << "the shared material is untouched";
+    std::vector<Object*> instances = {first, second};
+    DestroyObjectHighLevel(go);
+    DestroyObjectHighLevel(clip);
+    for (Object* o : instances)
+        Object::DestroyObject(o);
+    for (Vireo::Material* m : shared)
+        Object::DestroyObject(m);
+    SetGfxDevice(nullptr);
 }

@@ -6,7 +6,7 @@
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/PhysicsManager.h"
-#include "Runtime/Physics/RootMotionData.h"
+#include "Runtime/Animator/RootMotionData.h"
 #include "Tests/Runtime/Physics/ContactProbe.h"
 #include "Tests/Runtime/Physics/PhysicsTestSupport.h"
 

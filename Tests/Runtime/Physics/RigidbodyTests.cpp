@@ -4,7 +4,7 @@
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
-#include "Runtime/Physics/RootMotionData.h"
+#include "Runtime/Animator/RootMotionData.h"
 #include "Runtime/Physics/SphereCollider.h"
 #include "Tests/Runtime/Physics/PhysicsTestSupport.h"
 

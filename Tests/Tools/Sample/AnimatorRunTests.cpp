@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -20,6 +21,13 @@ namespace
     {
         int frame = 0;
         double dt = 0, degrees = 0, x = 0;
+    };
+    struct RootFrame
+    {
+        int frame = 0;
+        double plain = 0, body = 0, script = 0, physics = 0;
+        int moves = 0, fixedSteps = 0;
+        double fixedDelta = 0;
     };
 
     // What the rig must show: the state machine of the level stepped by the logged times.
@@ -67,7 +75,7 @@ namespace
                 const double a = 90.0 * std::min(1.0, tA) * 3.14159265358979 / 180.0;
                 const double xB = std::min(1.0, tB);
                 if (inB)
-                    degrees = 0, x = xB, speed = 0;
+                    x = xB, speed = 0;  // B drives no channel of Bone1: it holds
                 else
                 {
                     const double qz = (1 - blend) * std::sin(a / 2), qw = (1 - blend) * std::cos(a / 2) + blend;
@@ -99,6 +107,10 @@ namespace
                 Frame f;
                 if (std::sscanf(line.c_str(), "anim %d %lf %lf %lf", &f.frame, &f.dt, &f.degrees, &f.x) == 4)
                     s_Frames.push_back(f);
+                RootFrame r;
+                if (std::sscanf(line.c_str(), "root %d %lf %lf %lf %lf %d %d %lf", &r.frame, &r.plain, &r.body, &r.script, &r.physics, &r.moves,
+                                &r.fixedSteps, &r.fixedDelta) == 8)
+                    s_Roots.push_back(r);
             }
         }
         static void TearDownTestSuite()
@@ -106,6 +118,7 @@ namespace
             delete s_Folder;
             s_Folder = nullptr;
             s_Frames.clear();
+            s_Roots.clear();
         }
 
         static ScopedTestFolder* s_Folder;
@@ -114,6 +127,7 @@ namespace
         static int s_Status;
         static std::string s_Output;
         static std::vector<Frame> s_Frames;
+        static std::vector<RootFrame> s_Roots;
     };
     ScopedTestFolder* AnimatorRun::s_Folder = nullptr;
     int AnimatorRun::s_BuilderStatus = -1;
@@ -121,6 +135,7 @@ namespace
     int AnimatorRun::s_Status = -1;
     std::string AnimatorRun::s_Output;
     std::vector<Frame> AnimatorRun::s_Frames;
+    std::vector<RootFrame> AnimatorRun::s_Roots;
 }
 
 TEST_F(AnimatorRun, ThePlayerRunsTheLevelToItsEndWithoutErrors)
@@ -177,7 +192,48 @@ TEST_F(AnimatorRun, TheTransitionStartsAtTheNextEvaluationAndHandsOverToB)
     EXPECT_GT(transitionStart, 0.5);
     // The crossfade lasts a quarter of A's one second, give or take one frame.
     EXPECT_NEAR(kAnimatorTransition, transitionEnd - transitionStart, 0.05);
-    // B alone: Bone1 is back in its default pose and Bone2 moves along x.
-    EXPECT_NEAR(0.0, s_Frames.back().degrees, 0.5);
+    // B alone: Bone1 holds the pose of the transition's last frame and Bone2 moves along x.
+    EXPECT_NEAR(expected.back().degrees, s_Frames.back().degrees, 0.5);
+    EXPECT_GT(s_Frames.back().degrees, 1.0);
     EXPECT_GT(s_Frames.back().x, 0.3);
+}
+
+TEST_F(AnimatorRun, RootMotionWalksOneMetreASecondThroughTransformBodyAndFixedSteps)
+{
+    ASSERT_EQ(0, s_BuilderStatus) << s_BuilderOutput;
+    ASSERT_EQ(s_Frames.size(), s_Roots.size()) << s_Output;
+    ASSERT_FALSE(s_Roots.empty());
+    EXPECT_EQ(std::string::npos, s_Output.find("anim no managed animator")) << "GetComponent<Animator>() answers the managed class";
+    double t = 0;
+    int evaluations = 0;
+    for (size_t i = 0; i < s_Roots.size(); ++i)
+    {
+        const RootFrame& r = s_Roots[i];
+        t += s_Frames[i].dt;
+        evaluations += s_Frames[i].dt > 0 ? 1 : 0;
+        // The frame update moves the plain rig by the time played so far; the kinematic body
+        // takes the same motion and a later simulation step carries its transform there
+        // (within a frame and a fixed step).
+        EXPECT_NEAR(t, r.plain, 0.01 * t + 1e-4) << "frame " << r.frame;
+        if (i > 0)
+        {
+            EXPECT_LE(r.body, r.plain + 1e-4) << "frame " << r.frame;
+            EXPECT_GE(r.body, s_Roots[i - 1].plain - r.fixedDelta - 1e-4) << "frame " << r.frame;
+        }
+        // A script that takes OnAnimatorMove gets one call per evaluation and is not moved.
+        EXPECT_EQ(evaluations, r.moves) << "frame " << r.frame;
+        EXPECT_NEAR(0.0, r.script, 1e-6) << "frame " << r.frame;
+        // The fixed-step rig walks by the fixed steps.
+        EXPECT_NEAR(r.fixedSteps * r.fixedDelta, r.physics, 0.01 * t + 1e-4) << "frame " << r.frame;
+    }
+    EXPECT_GE(t, 3.0) << "three seconds, across two loop crossings";
+    EXPECT_GT(s_Roots.back().body, 2.9);
+}
+
+TEST_F(AnimatorRun, AScriptSamplesItsOwnClipOntoAChildWithoutAnAnimationComponent)
+{
+    ASSERT_EQ(0, s_BuilderStatus) << s_BuilderOutput;
+    const size_t at = s_Output.find("sample ");
+    ASSERT_NE(std::string::npos, at) << s_Output;
+    EXPECT_NEAR(0.5, std::atof(s_Output.c_str() + at + 7), 1e-4) << "the clip's value at 0.25 s";
 }

@@ -12,6 +12,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Motivo/StateMachine.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include "Tools/DataBuilder/BuiltinResources.h"
@@ -64,6 +65,85 @@ namespace
             speed.curve.AddKey(key);
         }
         clip.GetFloatCurves().push_back(speed);
+    }
+
+    // The root's curves: 1 m along x in the looping clip's one second.
+    void Walk(AnimationClip& clip)
+    {
+        clip.SetWrapMode(2);
+        FloatCurve x;
+        x.classID = ClassID_Animator;
+        x.attribute = "RootT.x";
+        for (float t : {0.0f, 1.0f})
+        {
+            Keyframe key(t, t);
+            key.inSlope = key.outSlope = 1.0f;
+            x.curve.AddKey(key);
+        }
+        clip.GetFloatCurves().push_back(x);
+    }
+
+    // Four rigs walk by root motion from x = 0: one moved by its animator, one through a
+    // kinematic body, one whose script takes OnAnimatorMove (and so stays), one stepped in
+    // the fixed-step loop.
+    bool AddWalkers(DataFolderBuilder& builder, ScriptDataBuilder& scripts, SerializedFileWriter& level, SerializedFileWriter& shared,
+                    const std::string& sampleAssembly)
+    {
+        AnimationClip* walk = builder.CreateObject<AnimationClip>(shared);
+        Avatar* avatar = builder.CreateObject<Avatar>(shared);
+        AnimatorController* controller = builder.CreateObject<AnimatorController>(shared);
+        MonoScript* counter = scripts.AddScript(shared, "AnimatorMoveCounter", "", sampleAssembly);
+        if (walk == nullptr || avatar == nullptr || controller == nullptr || counter == nullptr)
+            return false;
+        walk->SetName("Walk");
+        walk->SetAnimationType(kGenericAnimationType);
+        Walk(*walk);
+        std::string failure;
+        std::vector<UInt8> block;
+        Avatar::NameMap names;
+        if (!BuildGenericAvatar({{"", -1, At(0, 0, 0)}}, 0, block, names, failure))
+        {
+            ErrorString("The animator level's walking avatar: " + failure);
+            return false;
+        }
+        avatar->SetName("Walker");
+        avatar->SetDefinition(block.data(), block.size(), names);
+        ControllerDescription description;
+        description.defaultState = 0;
+        description.states = {{"Walk", 1.0f, 1.0f, true, false, {}}};
+        if (!BuildControllerConstant(description, block, failure))
+        {
+            ErrorString("The animator level's walking controller: " + failure);
+            return false;
+        }
+        controller->SetName("Walker");
+        controller->SetDefinition(block.data(), block.size(), {PPtr<AnimationClip>(walk)});
+
+        const char* names4[4] = {"WalkerPlain", "WalkerBody", "WalkerScript", "WalkerPhysics"};
+        for (int i = 0; i < 4; ++i)
+        {
+            GameObject* go = Placed(builder, level, names4[i], Vector3f(0, 0, float(2 * i + 2)));
+            Animator* animator = builder.CreateObject<Animator>(level);
+            if (go == nullptr || animator == nullptr)
+                return false;
+            go->AttachComponentQuiet(*animator);
+            animator->SetAvatar(avatar);
+            animator->SetController(controller);
+            animator->SetCullingMode(0);
+            if (i == 1)
+            {
+                Rigidbody* body = builder.CreateObject<Rigidbody>(level);
+                if (body == nullptr)
+                    return false;
+                go->AttachComponentQuiet(*body);
+                body->SetIsKinematic(true);
+            }
+            if (i == 2 && scripts.AddScriptComponent(level, *go, *counter) == nullptr)
+                return false;
+            if (i == 3)
+                animator->SetAnimatePhysics(true);
+        }
+        return true;
     }
 
     void MoveBone2(AnimationClip& clip)
@@ -148,6 +228,16 @@ bool AddAnimatorLevel(DataFolderBuilder& builder, ScriptDataBuilder& scripts, co
     animator->SetAvatar(avatar);
     animator->SetController(controller);
     animator->SetCullingMode(0);
+    if (!AddWalkers(builder, scripts, level, shared, sampleAssembly))
+        return false;
+    GameObject* sampled = Placed(builder, level, "Sampled", Vector3f(0, -3, 0));
+    GameObject* arm = Placed(builder, level, "Arm", Vector3f(0, 3, 0));
+    MonoScript* sampler = scripts.AddScript(shared, "ClipSampler", "", sampleAssembly);
+    if (sampled == nullptr || arm == nullptr || sampler == nullptr)
+        return false;
+    arm->QueryComponent<Transform>()->SetParent(sampled->QueryComponent<Transform>());
+    if (scripts.AddScriptComponent(level, *sampled, *sampler) == nullptr)
+        return false;
     MonoBehaviour* log = scripts.AddScriptComponent(level, *rig, *logger);
     return log != nullptr && scripts.SetField(*log, "quitAfterSeconds", FormatString("%g", kAnimatorSeconds));
 }

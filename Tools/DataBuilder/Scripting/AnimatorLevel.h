@@ -12,9 +12,16 @@ class ScriptDataBuilder;
 // animators of each frame. Its controller has the float parameter "Speed" (0) and two states:
 // "A" (the default) turns Bone1 about z from 0 to 90 degrees over its 1 s clip while a curve
 // drives Speed from 0 to 1; "B" moves Bone2 from x = 0 to x = 1 over its 1 s clip. A goes to B
-// when Speed > 0.5, over a quarter of A's duration. The logger quits the player after
+// when Speed > 0.5, over a quarter of A's duration. Four walkers start at x = 0, z = 2, 4, 6
+// and 8, each with an Animator whose looping 1 s clip moves the root 1 m along x by root
+// curves: "WalkerPlain", "WalkerBody" (a kinematic Rigidbody), "WalkerScript" (an
+// AnimatorMoveCounter that takes OnAnimatorMove) and "WalkerPhysics" (m_AnimatePhysics); the
+// logger adds "root <frame> <plain x> <body x> <script x> <physics x> <OnAnimatorMove calls>
+// <fixed steps> <fixed delta time>" each frame. "Sampled" has a child "Arm" at local (0, 3, 0)
+// and a ClipSampler that poses the arm from a clip of its own (local x 0 to 2 over 1 s) at
+// 0.25 s with gameObject.SampleAnimation and logs "sample <arm local x>". The logger quits the player after
 // kAnimatorSeconds of game time.
-const float kAnimatorSeconds = 1.6f;
+const float kAnimatorSeconds = 3.2f;
 const float kAnimatorTransition = 0.25f;
 const float kAnimatorSpeedThreshold = 0.5f;
 

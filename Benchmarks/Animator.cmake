@@ -1,0 +1,1 @@
+vireo_benchmark(AnimatorBenchmark SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/AnimatorBenchmark.cpp LIBS VireoDataBuilder VireoPlayerLoop)
