@@ -125,6 +125,9 @@ namespace
 
     bool IsOrange(const unsigned char* p) { return p[0] > 200 && p[1] > 90 && p[1] < 170 && p[2] < 40; }
     bool IsBlack(const unsigned char* p) { return p[0] + p[1] + p[2] < 30; }
+    // The bar's light thumb and its dark grey track.
+    bool IsThumb(const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }
+    bool IsTrack(const unsigned char* p) { return p[0] > 60 && p[0] < 100 && p[1] > 60 && p[1] < 100 && p[2] > 60 && p[2] < 100; }
 
     std::string Pixel(const unsigned char* p)
     {
@@ -212,8 +215,16 @@ namespace
         EXPECT_TRUE(IsBlack(At(shot, -100, -82))) << "the seventh entry below the window: " << Pixel(At(shot, -100, -82));
         EXPECT_TRUE(IsBlack(At(shot, -100, -120))) << "the eighth entry, cut: " << Pixel(At(shot, -100, -120));
         EXPECT_TRUE(IsBlack(At(shot, -100, 340))) << "above the window: " << Pixel(At(shot, -100, 340));
+        // The bar's track runs down 400 pixels from y 325 at x 20; its thumb, a third of it, from
+        // near its top: y 320 to 189.
+        EXPECT_TRUE(IsThumb(At(shot, 20, 260))) << Pixel(At(shot, 20, 260));
+        EXPECT_TRUE(IsThumb(At(shot, 20, 200))) << Pixel(At(shot, 20, 200));
+        EXPECT_TRUE(IsTrack(At(shot, 20, 150))) << Pixel(At(shot, 20, 150));
         ASSERT_TRUE(vireo_test::ReadPNG(Find(home, "scroll-dragged.png"), shot)) << output;
         EXPECT_TRUE(IsBlack(At(shot, -100, 290))) << "the gap: " << Pixel(At(shot, -100, 290));
+        // Held, the thumb is shorter, from the track's top.
+        EXPECT_TRUE(IsThumb(At(shot, 20, 260))) << Pixel(At(shot, 20, 260));
+        EXPECT_TRUE(IsTrack(At(shot, 20, 200))) << "shorter: " << Pixel(At(shot, 20, 200));
         ASSERT_TRUE(vireo_test::ReadPNG(Find(home, "scroll-back.png"), shot)) << output;
         EXPECT_TRUE(IsOrange(At(shot, -100, 290))) << "the first entry back: " << Pixel(At(shot, -100, 290));
         EXPECT_TRUE(IsBlack(At(shot, -100, -120))) << Pixel(At(shot, -100, -120));

@@ -89,6 +89,9 @@ public class ScrollScreen : MonoBehaviour
         bar = barObject.AddComponent<UIScrollBar>();
         bar.Track = Sprite(atlas, barObject, "Track", Vector3.zero, new Vector2(12f, 400f), new Color(0.3f, 0.3f, 0.3f, 1f));
         bar.Thumb = Sprite(atlas, barObject, "Thumb", Vector3.zero, new Vector2(12f, 40f), new Color(0.9f, 0.9f, 0.9f, 1f));
+        // Sliced, so the thumb keeps its length when the bar snaps it to pixels.
+        bar.Track.Kind = UISpriteKind.NineSlice;
+        bar.Thumb.Kind = UISpriteKind.NineSlice;
         bar.BarAxis = UIScrollBar.Axis.Vertical;
         area.verticalBar = bar;
 
