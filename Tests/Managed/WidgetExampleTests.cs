@@ -18,7 +18,9 @@ namespace VireoEngineTests
             foreach (Type t in new Type[] { typeof(UIDraggableItem), typeof(UIDragLayer), typeof(UIDropBin), typeof(UIDropSpawner), typeof(UITableLayout) })
                 Native.RegisterScript(t);
             layer = Make("Drag Layer", null).AddComponent<UIDragLayer>().transform;
+            // The home's table lays its one item out at the home's origin when it starts.
             home = Make("Home", null);
+            home.transform.position = new Vector3(50f, 50f, 0f);
             home.AddComponent<UITableLayout>();
             item = Make("Item", home);
             item.transform.position = new Vector3(50f, 50f, 5f);
@@ -60,10 +62,11 @@ namespace VireoEngineTests
             TouchFrame(1, Ended, 50f, 50f);
             Assert.IsFalse(ui.keepPressOnTarget);
             Assert.AreSame(home.transform, item.transform.parent, "a tap without a drag leaves the item where it is");
-            home.GetComponent<UITableLayout>().layoutPending = false;
             DragTo(150f, 300f);
             Assert.AreSame(home.transform, item.transform.parent);
-            Assert.IsTrue(home.GetComponent<UITableLayout>().layoutPending);
+            // The table repositions at the frame's late update: the item is back in its cell.
+            Assert.IsFalse(home.GetComponent<UITableLayout>().layoutPending);
+            Assert.AreEqual(new Vector2(50f, 50f), (Vector2)item.transform.position, "laid out again at the home's origin");
         }
 
         [Test]

@@ -315,11 +315,34 @@ namespace VireoEngineTests
                 }
                 Assert.AreEqual(expected[moment], string.Join(" ", played.ToArray()), "moment " + moment);
             }
-            DropSoundPlayer();
+            // The chime's volume goes through the kit's sound, scaled by the interface volume:
+            // above 0.01 it plays.
             chime.moment = UIChimeMoment.Click;
-            chime.clipVolume = 0.005f;
-            Send(b, "click");
-            Assert.IsNull(Object.FindObjectOfType(typeof(SoundPlayer)), "too quiet for the kit's sound");
+            var volumes = new[] {
+                new { interfaceVolume = 1f, clipVolume = 0.02f, plays = true },
+                new { interfaceVolume = 1f, clipVolume = 0.01f, plays = false },
+                new { interfaceVolume = 0.5f, clipVolume = 0.03f, plays = true },
+                new { interfaceVolume = 0.5f, clipVolume = 0.019f, plays = false },
+                new { interfaceVolume = 0f, clipVolume = 1f, plays = false },
+            };
+            float kept = UIKitTools.InterfaceVolume;
+            try
+            {
+                foreach (var v in volumes)
+                {
+                    DropSoundPlayer();
+                    UIKitTools.InterfaceVolume = v.interfaceVolume;
+                    chime.clipVolume = v.clipVolume;
+                    Send(b, "click");
+                    Assert.AreEqual(v.plays, Object.FindObjectOfType(typeof(SoundPlayer)) != null,
+                                    "volume " + v.clipVolume + " at interface volume " + v.interfaceVolume);
+                }
+            }
+            finally
+            {
+                UIKitTools.InterfaceVolume = kept;
+            }
+            DropSoundPlayer();
             chime.clipVolume = 1f;
             chime.enabled = false;
             Send(b, "click");

@@ -15,10 +15,15 @@
 //                  [--pause-sequence F STATES] (STATES: pause states joined by ",")
 //                  [--message-at F OBJECT METHOD TEXT] (a native plug-in's script message)
 //                  [--screen-size W H] (the main display's render size, 640x960 otherwise)
+//                  [--render 1] (the engine draws into an off-screen framebuffer of the render
+//                  size on a surfaceless EGL context, so screenshots are taken; else it has no
+//                  context)
 //                  [--tap-at F X Y] (one finger down at view point (X, Y) before frame F, up
 //                  before frame F + 1)
 //                  [--release-at R] (the tap's finger stays down until before frame R)
 //                  [--move-at M X Y] (the held finger moves to view point (X, Y) before frame M)
+//                  [--move-list M X Y] (a further move of the held finger to view point (X, Y)
+//                  before frame M; repeatable, so a drag can take several steps)
 //                  [--tap-again-at G] (a second tap at the same point: down before frame G, up
 //                  before frame G + 1)
 //                  [--tap-list F X Y] (a further tap at view point (X, Y): down before frame F,
@@ -60,6 +65,7 @@
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/PreloadLevelOperation.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/ScreenshotEntryPoints.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
@@ -78,6 +84,8 @@
 #include "Classes/UI/Keyboard/KeyboardEntryPoints.h"
 #include "Platform/UIKit/RunLoop.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Tests/Runtime/GfxDevice/GLESTestContext.h"
+#include <GLES2/gl2.h>
 #include <SDL.h>
 
 namespace
@@ -138,6 +146,7 @@ namespace
         int frameSleepMs = 0;
         // The render size the shell reports for the main display.
         int screenWidth = 640, screenHeight = 960;
+        bool render = false;
         int networkConnectAt = -1;
         int masterRegisterAt = -1;
         int masterPort = 0;
@@ -155,6 +164,7 @@ namespace
             float x, y;
         };
         std::vector<ListedTap> tapList;
+        std::vector<ListedTap> moveList;
     };
 
     Options gOptions;
@@ -548,6 +558,7 @@ namespace
                 gOptions.screenWidth = IntArgument(value);
                 gOptions.screenHeight = IntArgument(argv[++i]);
             }
+            else if (option == "--render") gOptions.render = IntArgument(value) != 0;
             else if (option == "--release-at") gOptions.releaseAt = IntArgument(value);
             else if (option == "--tap-again-at") gOptions.tapAgainAt = IntArgument(value);
             else if (option == "--move-at")
@@ -575,6 +586,14 @@ namespace
                 gOptions.typeText = argv[++i];
             }
             else if (option == "--return-at") gOptions.returnAt = IntArgument(value);
+            else if (option == "--move-list")
+            {
+                if (i + 2 >= argc)
+                    return false;
+                Options::ListedTap move = {IntArgument(value), static_cast<float>(std::atof(argv[i + 1])), static_cast<float>(std::atof(argv[i + 2]))};
+                i += 2;
+                gOptions.moveList.push_back(move);
+            }
             else if (option == "--tap-list")
             {
                 if (i + 2 >= argc)
@@ -826,6 +845,13 @@ namespace
                 Tap(kTouchBegan);
             else if (gOptions.tapAt >= 0 && gOptions.tapAgainAt > releaseAt && gFrame == gOptions.tapAgainAt + 1)
                 Tap(kTouchEnded);
+            for (const Options::ListedTap& move : gOptions.moveList)
+                if (gOptions.tapAt >= 0 && gFrame == move.frame && gFrame > gOptions.tapAt && gFrame < releaseAt)
+                {
+                    gOptions.moveX = move.x;
+                    gOptions.moveY = move.y;
+                    Tap(kTouchMoved);
+                }
             for (const Options::ListedTap& tap : gOptions.tapList)
             {
                 if (gFrame == tap.frame)
@@ -876,9 +902,17 @@ namespace
 }
 
 // This program is the shell: it answers the engine's calls into the shell itself.
+// With --render, the shell's screen: a framebuffer the engine takes as its default one.
+static TestFramebuffer* gScreen = nullptr;
+
 static void PresentMainDisplay()
 {
     ++gPresents;
+    if (gScreen != nullptr && IsScreenshotPending())
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, gScreen->framebuffer);
+        CapturePendingScreenshot();
+    }
 }
 
 static bool CreateMainGLContext(void** window, int* renderWidth, int* renderHeight, int* api)
@@ -892,11 +926,25 @@ static bool CreateMainGLContext(void** window, int* renderWidth, int* renderHeig
     *renderWidth = gOptions.screenWidth;
     *renderHeight = gOptions.screenHeight;
     *api = 2;
+    if (gOptions.render && gScreen == nullptr)
+    {
+        if (!MakeTestGLContextCurrent())
+        {
+            std::printf("render-context-failed\n");
+            return false;
+        }
+        gScreen = new TestFramebuffer(gOptions.screenWidth, gOptions.screenHeight);
+    }
     return true;
 }
 
 static bool OnGfxDeviceCreated(int, int)
 {
+    if (gScreen != nullptr)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, gScreen->framebuffer);
+        glViewport(0, 0, gOptions.screenWidth, gOptions.screenHeight);
+    }
     return true;
 }
 
