@@ -192,6 +192,75 @@ namespace VireoEngineTests
             }
         }
 
+        // Clips of the given names and lengths (seconds) on a new animation.
+        Animation Animated(string name, params object[] clips)
+        {
+            Animation animation = Make(name, null).AddComponent<Animation>();
+            for (int i = 0; i < clips.Length; i += 2)
+            {
+                AnimationClip clip = Keep(new AnimationClip());
+                clip.name = (string)clips[i];
+                clip.SetCurve("", typeof(Transform), "localPosition.x", AnimationCurve.LineBetween(0f, 0f, (float)clips[i + 1], 1f));
+                animation.AddClip(clip, clip.name);
+            }
+            return animation;
+        }
+
+        // The break clip just cross-faded to, told by the wait it set: its length plus the pause.
+        static string CurrentBreak(UIIdleVariety idle, Animation animation, float minimum, float maximum)
+        {
+            float wait = idle.NextBreakTime - Time.time;
+            string found = null;
+            foreach (AnimationClip clip in idle.BreakClips)
+                if (wait >= clip.length + minimum - 1e-3f && wait <= clip.length + maximum + 1e-3f)
+                {
+                    Assert.IsNull(found, "the test's clip lengths tell the breaks apart");
+                    found = clip.name;
+                    Assert.IsTrue(animation[clip.name].enabled, clip.name + " plays");
+                }
+            return found;
+        }
+
+        // Quarter-second frames until the next break is taken.
+        string NextBreak(UIIdleVariety idle, Animation animation, float minimum, float maximum)
+        {
+            float seen = idle.NextBreakTime;
+            for (int frame = 0; frame < 800 && idle.NextBreakTime == seen; ++frame)
+            {
+                clock += 0.25;
+                Native.PlayFrame(clock);
+            }
+            return CurrentBreak(idle, animation, minimum, maximum);
+        }
+
+        [Test]
+        public void IdleBreaksAlternateWithTheirPausesAndALoneBreakWaitsLonger()
+        {
+            Animation animation = Animated("Guard", "idle", 2f, "idleStretch", 1f, "idleYawn", 10f, "walk", 1f);
+            UIIdleVariety idle = animation.gameObject.AddComponent<UIIdleVariety>();
+            Frames(1);
+            Assert.AreEqual(UIIdleVariety.IdleName, idle.IdleClip.name);
+            Assert.IsTrue(animation.IsPlaying("idle"));
+            Assert.AreEqual(new string[] { "idleStretch", "idleYawn" }, idle.BreakClips.ConvertAll(c => c.name).ToArray(), "walk is no break");
+            // The first pick, index 0, repeats the last index (0) and moves on to 1; pauses of
+            // 2 to 8 seconds follow each break clip's length.
+            Assert.AreEqual("idleYawn", CurrentBreak(idle, animation, 2f, 8f), "the first break");
+            foreach (string e in new string[] { "idleStretch", "idleYawn", "idleStretch" })
+                Assert.AreEqual(e, NextBreak(idle, animation, 2f, 8f));
+
+            Animation lone = Animated("Sentry", "idle", 2f, "idleShrug", 1f);
+            UIIdleVariety single = lone.gameObject.AddComponent<UIIdleVariety>();
+            Frames(1);
+            Assert.AreEqual("idleShrug", CurrentBreak(single, lone, 5f, 15f), "a lone break waits 5 to 15 seconds");
+            for (int i = 0; i < 2; ++i)
+                Assert.AreEqual("idleShrug", NextBreak(single, lone, 5f, 15f));
+
+            Animation none = Animated("Statue", "idle", 1f);
+            none.gameObject.AddComponent<UIIdleVariety>();
+            Frames(1);
+            Assert.IsNull(none.GetComponent<UIIdleVariety>(), "without a break clip it removes itself");
+        }
+
         [Test]
         public void ExamplesWithNothingToDoStayQuiet()
         {
