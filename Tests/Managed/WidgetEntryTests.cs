@@ -13,6 +13,10 @@ namespace VireoEngineTests
         // A text asset named as a project file holding the UTF-8 bytes of the text.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern TextAsset CreateTextAsset(string name, string text);
+
+        // The text an input method is composing, as the platform's input hands it over.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetCompositionString(string text);
     }
 
     // Notes the text entry's messages: "Changed:<text>" and "Submit:<text>".
@@ -198,6 +202,16 @@ namespace VireoEngineTests
             Assert.AreEqual("***|", label.Text);
             Assert.IsTrue(label.Masked);
             Assert.IsTrue(label.RevealLastChar);
+            try
+            {
+                WidgetEntryNative.SetCompositionString("ka");
+                TypeFrame("d");
+                Assert.AreEqual("****ka|", label.Text, "the masks, what is being composed, then the caret");
+            }
+            finally
+            {
+                WidgetEntryNative.SetCompositionString("");
+            }
             UICamera.selection = null;
             Assert.IsFalse(label.RevealLastChar);
         }
