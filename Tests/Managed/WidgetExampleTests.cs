@@ -18,7 +18,9 @@ namespace VireoEngineTests
             foreach (Type t in new Type[] { typeof(UIDraggableItem), typeof(UIDragLayer), typeof(UIDropBin), typeof(UIDropSpawner), typeof(UITableLayout) })
                 Native.RegisterScript(t);
             layer = Make("Drag Layer", null).AddComponent<UIDragLayer>().transform;
+            // The home table lays its one item out at its own origin.
             home = Make("Home", null);
+            home.transform.position = new Vector3(50f, 50f, 0f);
             home.AddComponent<UITableLayout>();
             item = Make("Item", home);
             item.transform.position = new Vector3(50f, 50f, 5f);
@@ -28,6 +30,7 @@ namespace VireoEngineTests
             bin.transform.position = new Vector3(250f, 50f, 0f);
             bin.AddComponent<BoxCollider>().size = new Vector3(60f, 60f, 1f);
             bin.AddComponent<UIDropBin>();
+            Frames(1);
         }
 
         void DragTo(float x, float y)
@@ -60,10 +63,11 @@ namespace VireoEngineTests
             TouchFrame(1, Ended, 50f, 50f);
             Assert.IsFalse(ui.keepPressOnTarget);
             Assert.AreSame(home.transform, item.transform.parent, "a tap without a drag leaves the item where it is");
-            home.GetComponent<UITableLayout>().layoutPending = false;
             DragTo(150f, 300f);
             Assert.AreSame(home.transform, item.transform.parent);
-            Assert.IsTrue(home.GetComponent<UITableLayout>().layoutPending);
+            Frames(1);
+            Assert.IsFalse(home.GetComponent<UITableLayout>().layoutPending);
+            Assert.AreEqual(Vector2.zero, (Vector2)item.transform.localPosition, "the table laid its item out again");
         }
 
         [Test]
