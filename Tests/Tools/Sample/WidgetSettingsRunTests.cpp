@@ -129,7 +129,8 @@ namespace
             << states[26];
 
         // The real player on the same preferences and a screen of the same 640 x 960 pixels:
-        // German, the name, the cleared tick box and the volume.
+        // German, the name, the cleared tick box and the volume. Without a locale Mono's default
+        // text encoding is ASCII: the German file's umlauts show that it is read as UTF-8.
         std::error_code error;
         for (fs::recursive_directory_iterator i(home, error), end; i != end; i.increment(error))
             if (i->path().extension() == ".png")
@@ -137,8 +138,9 @@ namespace
         const std::string out = s_Folder->Path() + "/restart.txt";
         const int restarted = RunProgram({s_Program}, {{"HOME", home.c_str()}, {"XDG_DATA_HOME", home.c_str()},
                                                        {"XDG_CONFIG_HOME", home.c_str()}, {"XDG_CACHE_HOME", home.c_str()},
-                                                       {"VIREO_DEVICE", "iPhone4"}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr},
-                                                       {"SDL_VIDEODRIVER", nullptr}},
+                                                       {"VIREO_DEVICE", "iPhone4"}, {"LANG", nullptr}, {"LC_ALL", nullptr},
+                                                       {"LC_MESSAGES", nullptr}, {"LC_CTYPE", nullptr}, {"DISPLAY", nullptr},
+                                                       {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}},
                                          out);
         const std::string again = ReadFile(out);
         ASSERT_EQ(0, restarted) << again;
