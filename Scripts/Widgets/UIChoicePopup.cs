@@ -73,11 +73,20 @@ public class UIChoicePopup : MonoBehaviour
         }
     }
 
-    // The kit has no keyboard navigation links yet, so the popup always handles the keys.
+    // While the popup is open it takes the arrow keys from the object's selection links.
     public bool KeysActive
     {
-        get { return true; }
-        set {}
+        get
+        {
+            UISelectionLinks links = GetComponent<UISelectionLinks>();
+            return links == null || !links.enabled;
+        }
+        set
+        {
+            UISelectionLinks links = GetComponent<UISelectionLinks>();
+            if (links != null)
+                links.enabled = !value;
+        }
     }
 
     void Start()

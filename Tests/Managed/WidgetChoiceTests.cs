@@ -120,6 +120,17 @@ namespace VireoEngineTests
             Assert.AreEqual("French", caption.Text);
             go.SendMessage("OnUIKey", KeyCode.Escape);
             Assert.IsFalse(popup.IsOpen);
+
+            Native.RegisterScript(typeof(UISelectionLinks));
+            UISelectionLinks links = go.AddComponent<UISelectionLinks>();
+            Assert.IsFalse(popup.KeysActive, "closed, the keys belong to the selection links");
+            popup.Open();
+            Assert.IsFalse(links.enabled, "open, the popup takes them");
+            go.SendMessage("OnUIKey", KeyCode.UpArrow);
+            Assert.AreEqual("Choice:German", Entries());
+            go.SendMessage("OnUIKey", KeyCode.Escape);
+            Assert.IsFalse(popup.IsOpen);
+            Assert.IsTrue(links.enabled, "and gives them back when it closes");
         }
 
         [Test]

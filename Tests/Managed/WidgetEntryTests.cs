@@ -13,6 +13,10 @@ namespace VireoEngineTests
         // A text asset named as a project file holding the UTF-8 bytes of the text.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern TextAsset CreateTextAsset(string name, string text);
+
+        // The text an input method is composing, as the platform's input hands it over.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetCompositionString(string text);
     }
 
     // Notes the text entry's messages: "Changed:<text>" and "Submit:<text>".
@@ -198,6 +202,16 @@ namespace VireoEngineTests
             Assert.AreEqual("***|", label.Text);
             Assert.IsTrue(label.Masked);
             Assert.IsTrue(label.RevealLastChar);
+            try
+            {
+                WidgetEntryNative.SetCompositionString("ka");
+                TypeFrame("d");
+                Assert.AreEqual("****ka|", label.Text, "the masks, what is being composed, then the caret");
+            }
+            finally
+            {
+                WidgetEntryNative.SetCompositionString("");
+            }
             UICamera.selection = null;
             Assert.IsFalse(label.RevealLastChar);
         }
@@ -264,6 +278,45 @@ namespace VireoEngineTests
             Assert.IsNull(input.screenKeyboard);
             Assert.IsFalse(input.IsSelected);
             Assert.AreEqual("abcd", label.Text);
+        }
+
+        // The on-screen keyboard stand-in of the device platform feeds the same display rules.
+        [Test]
+        public void OnTheDeviceTheKeyboardsTextIsLimitedMaskedAndScrolledLikeTypedText()
+        {
+            var cases = new[] {
+                new { name = "limit", limit = 5, password = false, narrow = false, typed = "abcdef", shown = "abcde|", text = "abcde", after = "abcde" },
+                new { name = "password", limit = 0, password = true, narrow = false, typed = "abc", shown = "***|", text = "abc", after = "abc" },
+                new { name = "long line", limit = 0, password = false, narrow = true, typed = "abcdefgh", shown = "efgh|", text = "abcdefgh", after = "abcdefgh" },
+                new { name = "nothing", limit = 0, password = false, narrow = false, typed = "", shown = "|", text = "", after = "Name" },
+            };
+            foreach (var c in cases)
+            {
+                GameObject go = Field("Name", true);
+                input.characterLimit = c.limit;
+                input.passwordMode = c.password;
+                if (c.narrow)
+                {
+                    label.Pivot = UIWidgetPivot.Left;
+                    label.LayoutLimit = 50;
+                }
+                UIWidgetPivot saved = label.Pivot;
+                Frames(1);
+                UICamera.selection = go;
+                GUIPassNative.SetKeyboardInput(c.typed, false);
+                Frames(1);
+                Assert.AreEqual(c.shown, label.Text, c.name);
+                if (c.narrow)
+                    Assert.AreEqual(UIWidgetPivot.Right, label.Pivot, c.name);
+                GUIPassNative.SetKeyboardInput(c.typed, true);
+                Frames(1);
+                Assert.IsFalse(input.IsSelected, c.name + ": done submits");
+                Assert.AreEqual(c.text, input.Text, c.name);
+                Assert.AreEqual(c.after, label.Text, c.name + ": deselected, no caret");
+                Assert.AreEqual(saved, label.Pivot, c.name + ": at the saved pivot when idle");
+                Entries();
+                Object.DestroyImmediate(go);
+            }
         }
 
         [Test]

@@ -18,7 +18,7 @@ namespace VireoEngineTests
             foreach (Type t in new Type[] { typeof(UIDraggableItem), typeof(UIDragLayer), typeof(UIDropBin), typeof(UIDropSpawner), typeof(UITableLayout) })
                 Native.RegisterScript(t);
             layer = Make("Drag Layer", null).AddComponent<UIDragLayer>().transform;
-            // The home's table lays its one item out at the home's origin when it starts.
+            // The home table lays its one item out at its own origin.
             home = Make("Home", null);
             home.transform.position = new Vector3(50f, 50f, 0f);
             home.AddComponent<UITableLayout>();
@@ -30,6 +30,7 @@ namespace VireoEngineTests
             bin.transform.position = new Vector3(250f, 50f, 0f);
             bin.AddComponent<BoxCollider>().size = new Vector3(60f, 60f, 1f);
             bin.AddComponent<UIDropBin>();
+            Frames(1);
         }
 
         void DragTo(float x, float y)
@@ -64,9 +65,9 @@ namespace VireoEngineTests
             Assert.AreSame(home.transform, item.transform.parent, "a tap without a drag leaves the item where it is");
             DragTo(150f, 300f);
             Assert.AreSame(home.transform, item.transform.parent);
-            // The table repositions at the frame's late update: the item is back in its cell.
+            Frames(1);
             Assert.IsFalse(home.GetComponent<UITableLayout>().layoutPending);
-            Assert.AreEqual(new Vector2(50f, 50f), (Vector2)item.transform.position, "laid out again at the home's origin");
+            Assert.AreEqual(Vector2.zero, (Vector2)item.transform.localPosition, "the table laid its item out again");
         }
 
         [Test]
@@ -193,6 +194,75 @@ namespace VireoEngineTests
                 go.SendMessage("OnUIChoiceChanged", (string)c[0], SendMessageOptions.RequireReceiver);
                 Assert.AreEqual((Color)c[1], label.Color, (string)c[0]);
             }
+        }
+
+        // Clips of the given names and lengths (seconds) on a new animation.
+        Animation Animated(string name, params object[] clips)
+        {
+            Animation animation = Make(name, null).AddComponent<Animation>();
+            for (int i = 0; i < clips.Length; i += 2)
+            {
+                AnimationClip clip = Keep(new AnimationClip());
+                clip.name = (string)clips[i];
+                clip.SetCurve("", typeof(Transform), "localPosition.x", AnimationCurve.LineBetween(0f, 0f, (float)clips[i + 1], 1f));
+                animation.AddClip(clip, clip.name);
+            }
+            return animation;
+        }
+
+        // The break clip just cross-faded to, told by the wait it set: its length plus the pause.
+        static string CurrentBreak(UIIdleVariety idle, Animation animation, float minimum, float maximum)
+        {
+            float wait = idle.NextBreakTime - Time.time;
+            string found = null;
+            foreach (AnimationClip clip in idle.BreakClips)
+                if (wait >= clip.length + minimum - 1e-3f && wait <= clip.length + maximum + 1e-3f)
+                {
+                    Assert.IsNull(found, "the test's clip lengths tell the breaks apart");
+                    found = clip.name;
+                    Assert.IsTrue(animation[clip.name].enabled, clip.name + " plays");
+                }
+            return found;
+        }
+
+        // Quarter-second frames until the next break is taken.
+        string NextBreak(UIIdleVariety idle, Animation animation, float minimum, float maximum)
+        {
+            float seen = idle.NextBreakTime;
+            for (int frame = 0; frame < 800 && idle.NextBreakTime == seen; ++frame)
+            {
+                clock += 0.25;
+                Native.PlayFrame(clock);
+            }
+            return CurrentBreak(idle, animation, minimum, maximum);
+        }
+
+        [Test]
+        public void IdleBreaksAlternateWithTheirPausesAndALoneBreakWaitsLonger()
+        {
+            Animation animation = Animated("Guard", "idle", 2f, "idleStretch", 1f, "idleYawn", 10f, "walk", 1f);
+            UIIdleVariety idle = animation.gameObject.AddComponent<UIIdleVariety>();
+            Frames(1);
+            Assert.AreEqual(UIIdleVariety.IdleName, idle.IdleClip.name);
+            Assert.IsTrue(animation.IsPlaying("idle"));
+            Assert.AreEqual(new string[] { "idleStretch", "idleYawn" }, idle.BreakClips.ConvertAll(c => c.name).ToArray(), "walk is no break");
+            // The first pick, index 0, repeats the last index (0) and moves on to 1; pauses of
+            // 2 to 8 seconds follow each break clip's length.
+            Assert.AreEqual("idleYawn", CurrentBreak(idle, animation, 2f, 8f), "the first break");
+            foreach (string e in new string[] { "idleStretch", "idleYawn", "idleStretch" })
+                Assert.AreEqual(e, NextBreak(idle, animation, 2f, 8f));
+
+            Animation lone = Animated("Sentry", "idle", 2f, "idleShrug", 1f);
+            UIIdleVariety single = lone.gameObject.AddComponent<UIIdleVariety>();
+            Frames(1);
+            Assert.AreEqual("idleShrug", CurrentBreak(single, lone, 5f, 15f), "a lone break waits 5 to 15 seconds");
+            for (int i = 0; i < 2; ++i)
+                Assert.AreEqual("idleShrug", NextBreak(single, lone, 5f, 15f));
+
+            Animation none = Animated("Statue", "idle", 1f);
+            none.gameObject.AddComponent<UIIdleVariety>();
+            Frames(1);
+            Assert.IsNull(none.GetComponent<UIIdleVariety>(), "without a break clip it removes itself");
         }
 
         [Test]

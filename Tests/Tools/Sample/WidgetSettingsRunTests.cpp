@@ -3,8 +3,9 @@
 // selects the name field and opens the keyboard, the typed text shows and its done submits; a
 // tap opens the language popup and a second picks German, read from its text asset, which
 // relabels the localised labels and the flag sprite under both screen roots; a tap clears the
-// saved sound tick box. The real player then starts again on the same preferences and shows
-// the German screen with the name and the tick box as they were left. A second project's web
+// saved sound tick box and one sets the volume slider to three quarters. The real player then
+// starts again on the same preferences and shows the German screen with the name, the tick box
+// and the volume as they were left. A second project's web
 // texture fetches its image from a server on 127.0.0.1.
 #include <gtest/gtest.h>
 
@@ -85,14 +86,16 @@ namespace
         return false;
     }
 
-    const char* const kEnglish = "title 'Settings' caption 'English' sound 'Sound' quit 'Quit' hint 'Tap a field' flag 'Flag English'";
-    const char* const kGerman =
-        "title 'Einstellungen' caption 'Deutsch' sound 'T\xc3\xb6ne' quit 'Schlie\xc3\x9f" "en' hint 'Feld antippen' flag 'Flag German'";
+    const char* const kEnglish = "title 'Settings' caption 'English' sound 'Sound' quit 'Quit' hint 'Tap a field' flag 'Flag English' volume 'Volume'";
+    const char* const kGerman = "title 'Einstellungen' caption 'Deutsch' sound 'T\xc3\xb6ne' quit 'Schlie\xc3\x9f" "en' hint 'Feld antippen' "
+                                "flag 'Flag German' volume 'Lautst\xc3\xa4rke'";
 
     // View points of the 320 x 480 view; the screen is 640 x 960 pixels with the layout's origin
     // in its centre: the name field at (-100, 250) pixels, the language button at (-150, 100),
-    // the popup's second entry at (-200, 28) and the sound box at (-150, -100).
-    TEST_F(WidgetSettingsRun, TapsTypeANamePickALanguageAndClearTheSoundWhichAllHoldAfterARestart)
+    // the popup's second entry at (-200, 28) (its 32-pixel line hangs from its top left corner
+    // at (-276, 44)), the sound box at (-150, -100) and three quarters along the volume slider
+    // (-280..40) at (-40, -200).
+    TEST_F(WidgetSettingsRun, TapsTypeANamePickALanguageClearTheSoundAndSetTheVolumeWhichAllHoldAfterARestart)
     {
         ASSERT_EQ(0, s_BuildStatus) << s_BuildLog;
         const std::string home = s_Folder->Path() + "/home";
@@ -100,7 +103,7 @@ namespace
         const int status = vireo_test::RunHeadlessBundle(
             VIREO_HEADLESS_PLAYER, s_Bundle, 28,
             {"--tap-list", "3", "110", "115", "--type-at", "7", "Ada", "--return-at", "10", "--tap-list", "13", "85", "190",
-             "--tap-list", "17", "60", "226", "--tap-list", "21", "85", "290"},
+             "--tap-list", "17", "60", "226", "--tap-list", "21", "85", "290", "--tap-list", "24", "140", "340"},
             home, s_Folder->Path() + "/headless.txt", output);
         ASSERT_EQ(0, status) << output;
         EXPECT_EQ(std::string::npos, output.find("Exception")) << output;
@@ -109,7 +112,7 @@ namespace
 
         // The first frames: English, the field's localised placeholder, nothing selected.
         EXPECT_NE(std::string::npos, states[2].find("language English selected none keyboard closed popup closed sound True | name 'Your name' " +
-                                                     std::string(kEnglish)))
+                                                     std::string(kEnglish) + " 1.00 slider 1.00"))
             << states[2];
         // The tap selects the field and opens the keyboard; the caret shows.
         EXPECT_TRUE(HasState(states, "selected Name Field keyboard open popup closed sound True | name '|'")) << output;
@@ -119,12 +122,15 @@ namespace
         EXPECT_NE(std::string::npos, output.find("settings submitted 'Ada' by Name Field")) << output;
         // The popup opens below the button, and its second entry lies where the tap goes.
         EXPECT_TRUE(HasState(states, "popup open")) << output;
-        EXPECT_NE(std::string::npos, output.find("settings second choice at 120 ")) << output;
+        EXPECT_NE(std::string::npos, output.find("settings second choice at 44 524")) << output;
         // German, from its text asset: every localised text and the sprite under both roots.
         EXPECT_NE(std::string::npos, states[26].find("language German selected ")) << states[26];
-        EXPECT_NE(std::string::npos, states[26].find("popup closed sound False | name 'Ada' " + std::string(kGerman))) << states[26];
+        EXPECT_NE(std::string::npos, states[26].find("popup closed sound False | name 'Ada' " + std::string(kGerman) + " 0.75 slider 0.75"))
+            << states[26];
 
-        // The real player on the same preferences: German, the name and the cleared tick box.
+        // The real player on the same preferences and a screen of the same 640 x 960 pixels:
+        // German, the name, the cleared tick box and the volume. Without a locale Mono's default
+        // text encoding is ASCII: the German file's umlauts show that it is read as UTF-8.
         std::error_code error;
         for (fs::recursive_directory_iterator i(home, error), end; i != end; i.increment(error))
             if (i->path().extension() == ".png")
@@ -132,30 +138,43 @@ namespace
         const std::string out = s_Folder->Path() + "/restart.txt";
         const int restarted = RunProgram({s_Program}, {{"HOME", home.c_str()}, {"XDG_DATA_HOME", home.c_str()},
                                                        {"XDG_CONFIG_HOME", home.c_str()}, {"XDG_CACHE_HOME", home.c_str()},
-                                                       {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}},
+                                                       {"VIREO_DEVICE", "iPhone4"}, {"LANG", nullptr}, {"LC_ALL", nullptr},
+                                                       {"LC_MESSAGES", nullptr}, {"LC_CTYPE", nullptr}, {"DISPLAY", nullptr},
+                                                       {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}},
                                          out);
         const std::string again = ReadFile(out);
         ASSERT_EQ(0, restarted) << again;
         const std::vector<std::string> later = States(again);
         ASSERT_GT(later.size(), 30u) << again;
         EXPECT_NE(std::string::npos, later[30].find("language German selected none keyboard closed popup closed sound False | name 'Ada' " +
-                                                    std::string(kGerman)))
+                                                    std::string(kGerman) + " 0.75 slider 0.75"))
             << later[30];
 
-        // The screenshot: the German flag's red at (150, -250) pixels from the centre, and the
-        // unticked box's mark gone at (-268, -100).
+        // The screenshot: the German flag's red at (150, -250) pixels from the centre, snapped
+        // to its sprite's 32 x 24 pixels, and the unticked box's mark gone at (-268, -100).
         std::string shot;
         for (fs::recursive_directory_iterator i(home, error), end; i != end; i.increment(error))
             if (i->path().filename() == "settings.png")
                 shot = i->path().string();
         vireo_test::ScreenshotImage image;
         ASSERT_TRUE(vireo_test::ReadPNG(shot, image)) << again;
+        ASSERT_EQ(640, image.width);
+        ASSERT_EQ(960, image.height);
         const int cx = image.width / 2, cy = image.height / 2;
         const unsigned char* red = image.At(cx + 150, cy - 250);
         EXPECT_GT(red[0], 200) << int(red[0]) << " " << int(red[1]) << " " << int(red[2]);
         EXPECT_LT(red[2], 60);
+        const unsigned char* corner = image.At(cx + 150 + 14, cy - 250 + 10);
+        EXPECT_GT(corner[0], 200) << "inside the snapped flag";
+        const unsigned char* outside = image.At(cx + 150 + 20, cy - 250);
+        EXPECT_LT(outside[0] + outside[1] + outside[2], 60) << "past the snapped flag's edge";
         const unsigned char* mark = image.At(cx - 268, cy - 100);
         EXPECT_LT(mark[0] + mark[1] + mark[2], 60) << "the cleared box shows no mark";
+        // The volume's fill reaches three quarters of the slider's 320 pixels.
+        const unsigned char* filled = image.At(cx - 60, cy - 200);
+        EXPECT_GT(filled[0] + filled[1] + filled[2], 600) << "the fill up to -40";
+        const unsigned char* beyond = image.At(cx - 20, cy - 200);
+        EXPECT_LT(beyond[0] + beyond[1] + beyond[2], 60) << "nothing beyond it";
         int lit = 0;
         for (int y = cy + 384; y < cy + 416; ++y)
             for (int x = cx - 280; x < cx; ++x)

@@ -933,6 +933,13 @@ private:
     // the script component running it.
     bool Adapt(Object& target, const std::string& className, const Json& value, SInt32& instanceID, std::string& error)
     {
+        // The elements of a script's array of engine objects refer to any object; the array's
+        // own element class decides what enters it when the level is read.
+        if (className == "Object")
+        {
+            instanceID = target.GetInstanceID();
+            return true;
+        }
         const int classID = Object::StringToClassID(className);
         if (classID > 0)
         {

@@ -1,9 +1,10 @@
+using System.Globalization;
 using VireoEngine;
 
 // The settings level of the kit: a name field kept in the preferences, a popup of the catalog's
-// languages, a saved sound tick box and localised labels and a localised flag sprite under two
-// screen roots. Everything is laid out in screen pixels (the roots match the screen's height
-// under an orthographic size of 1), with the origin at the screen's centre.
+// languages, a saved sound tick box, a volume slider and localised labels and a localised flag
+// sprite under two screen roots. Everything is laid out in screen pixels (the roots match the
+// screen's height under an orthographic size of 1), with the origin at the screen's centre.
 public class SettingsScreen : MonoBehaviour
 {
     public UITypeface kitFont;
@@ -11,7 +12,8 @@ public class SettingsScreen : MonoBehaviour
     UISavedTextInput nameInput;
     UIChoicePopup languagePopup;
     UITickBox soundBox;
-    UITextLabel title, nameLabel, caption, soundLabel, quit, hint;
+    UIValueSlider volumeSlider;
+    UITextLabel title, nameLabel, caption, soundLabel, volumeLabel, quit, hint;
     UISpriteWidget flag;
     int frame;
 
@@ -46,16 +48,17 @@ public class SettingsScreen : MonoBehaviour
         return go;
     }
 
-    // Three sprites of one 24 x 8 texture: white, the English flag's blue and the German red.
+    // Three sprites of one 108 x 28 texture: white, the English flag's blue and the German red,
+    // each 32 x 24 pixels, which is the size a localised flag snaps to.
     static UISpriteAtlas MakeAtlas()
     {
-        Texture2D texture = new Texture2D(24, 8);
+        Texture2D texture = new Texture2D(108, 28);
         texture.filterMode = FilterMode.Point;
-        Color[] pixels = new Color[24 * 8];
+        Color[] pixels = new Color[108 * 28];
         for (int i = 0; i < pixels.Length; ++i)
         {
-            int x = i % 24;
-            pixels[i] = x < 8 ? Color.white : x < 16 ? new Color(0f, 0f, 1f, 1f) : new Color(1f, 0f, 0f, 1f);
+            int x = i % 108;
+            pixels[i] = x < 36 ? Color.white : x < 72 ? new Color(0f, 0f, 1f, 1f) : new Color(1f, 0f, 0f, 1f);
         }
         texture.SetPixels(pixels);
         texture.Apply();
@@ -68,7 +71,7 @@ public class SettingsScreen : MonoBehaviour
         {
             UISpriteAtlas.SpriteEntry e = new UISpriteAtlas.SpriteEntry();
             e.EntryName = names[i];
-            e.OuterRect = e.InnerRect = new Rect(8f * i + 2f, 2f, 4f, 4f);
+            e.OuterRect = e.InnerRect = new Rect(36f * i + 2f, 2f, 32f, 24f);
             a.Sprites.Add(e);
         }
         return a;
@@ -126,6 +129,18 @@ public class SettingsScreen : MonoBehaviour
         soundBox.instantMark = true;
         sound.AddComponent<UISavedSetting>();
 
+        // The slider's fill starts at its left end and is 320 pixels long at full volume.
+        GameObject volume = Control(first, "Volume Slider", -280f, -200f, 320f);
+        UISpriteWidget fill = UIKitTools.CreateSprite(volume, atlas, "White");
+        fill.Pivot = UIWidgetPivot.Left;
+        fill.CachedTransform.localPosition = Vector3.zero;
+        fill.CachedTransform.localScale = new Vector3(320f, 12f, 1f);
+        volumeSlider = volume.AddComponent<UIValueSlider>();
+        volumeSlider.fillTransform = fill.CachedTransform;
+        volume.AddComponent<UIVolumeSlider>();
+        volumeLabel = Label(first.gameObject, "Volume", 60f, -200f);
+        volumeLabel.gameObject.AddComponent<UILocalizedText>();
+
         UIWidgetPanel second = Root("Screen B");
         quit = Label(second.gameObject, "Quit", -280f, -250f);
         quit.gameObject.AddComponent<UILocalizedText>();
@@ -143,7 +158,9 @@ public class SettingsScreen : MonoBehaviour
         return "language " + catalog.ActiveLanguage + " selected " + (UICamera.selection != null ? UICamera.selection.name : "none") +
                " keyboard " + (nameInput.screenKeyboard != null ? "open" : "closed") + " popup " + (languagePopup.IsOpen ? "open" : "closed") +
                " sound " + soundBox.IsTicked + " | name '" + nameLabel.Text + "' title '" + title.Text + "' caption '" + caption.Text +
-               "' sound '" + soundLabel.Text + "' quit '" + quit.Text + "' hint '" + hint.Text.Replace("\n", "\\n") + "' flag '" + flag.SpriteName + "'";
+               "' sound '" + soundLabel.Text + "' quit '" + quit.Text + "' hint '" + hint.Text.Replace("\n", "\\n") + "' flag '" + flag.SpriteName +
+               "' volume '" + volumeLabel.Text + "' " + UIKitTools.InterfaceVolume.ToString("0.00", CultureInfo.InvariantCulture) +
+               " slider " + volumeSlider.Value.ToString("0.00", CultureInfo.InvariantCulture);
     }
 
     void LateUpdate()
