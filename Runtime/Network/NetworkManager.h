@@ -186,6 +186,8 @@ public:
     NetworkKit::Peer& GetPeer() { return *m_Peer; }
     bool GetUseProxy() const { return m_UseProxy; }
     const NetworkKit::SystemAddress& GetProxyAddress() const { return m_ProxyAddress; }
+    // The port the proxy relays this server's clients on (0 until a proxy gave one).
+    UInt16 GetRelayPort() const { return m_RelayPort; }
     const NetworkKit::SystemAddress& GetServerAddress() const { return m_ServerAddress; }
     const NetworkKit::SystemAddress& GetCurrentSender() const { return m_CurrentSender; }
     int GetDebugLevel() const { return m_DebugLevel; }

@@ -142,6 +142,43 @@ namespace
         EXPECT_EQ("game", stand.Tables()["vireo"][0].cells[1].bytes);
     }
 
+    TEST_F(MasterServerTest, TheServerCountsItselfUnlessDedicatedAndAWaitingQueryKeepsItsType)
+    {
+        Use(server);
+        ASSERT_EQ(0, server->InitializeServer(8, 0, false));
+        Use(client);
+        ASSERT_EQ(0, client->Connect("127.0.0.1", server->GetPeer().GetLocalPort(), ""));
+        AddOtherClient();
+        ASSERT_TRUE(ConnectOther());
+        ASSERT_TRUE(PumpAll([&] { return client->IsClient() && server->GetPlayers().size() == 2; }));
+
+        // Two players and eight connections: the row counts the server in both.
+        Use(server);
+        master->RegisterHost("vireo-test", "full game", "");
+        ASSERT_TRUE(PumpAll([&] { return HasLog("server OnMasterServerEvent 3"); }));
+        ASSERT_EQ(1u, stand.RowCount());
+        EXPECT_EQ(3, stand.Tables()["vireo-test"][0].cells[2].number);
+        EXPECT_EQ(9, stand.Tables()["vireo-test"][0].cells[3].number);
+        // A dedicated server leaves itself out of both.
+        master->SetDedicatedServer(true);
+        gMasterClock += 11;
+        master->SendHostUpdate();
+        ASSERT_TRUE(PumpAll([&] { return stand.Tables()["vireo-test"][0].cells[2].number == 2; }));
+        EXPECT_EQ(8, stand.Tables()["vireo-test"][0].cells[3].number);
+        EXPECT_EQ(1u, stand.RowCount()) << "the update names the row it had";
+
+        // A second query while the first waits for its connection changes nothing it asks.
+        master->QueryHostList("vireo-test");
+        master->QueryHostList("elsewhere");
+        ASSERT_TRUE(PumpAll([&] { return HasLog("server OnMasterServerEvent 4"); }));
+        ASSERT_EQ(1u, master->GetHostList().size());
+        EXPECT_EQ("vireo-test", master->GetHostList()[0].gameType);
+        EXPECT_EQ("full game", master->GetHostList()[0].gameName);
+        Pump(10);
+        stand.Pump();
+        EXPECT_EQ(1, CountLog("server OnMasterServerEvent 4"));
+    }
+
     // An interface list of the kinds a device shows.
     struct InterfaceList
     {

@@ -3,6 +3,8 @@
 // screen surfaces come from that device, and a camera with a directional light draws a
 // textured Diffuse cube through the vertex-lit loop (the shader falls back to VertexLit). The
 // same level asked for ES 2.0, with the camera on the vertex-lit path, draws the same picture.
+// A second level has one camera draw into a render texture asset that a screen camera's cube
+// samples, on both devices.
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -81,6 +83,54 @@ public class Shooter : MonoBehaviour
         };
     }
 
+    // Two cameras on the vertex-lit path: the eye draws a green marker cube (layer 8) over a
+    // red clear into a 64x64 render texture asset, the screen camera draws a larger cube
+    // (layer 0) that samples that texture. Both cubes draw their texture as it is, in full or
+    // empty channels, which no colour depth of the screen rounds.
+    std::map<std::string, std::string> RenderTextureProject(int targetGlesGraphics)
+    {
+        return {
+            {"project.json", R"({"name": "RenderTarget", "levels": ["Scenes/Only.scene"],
+  "settings": {"PlayerSettings": {"targetGlesGraphics": )" + std::to_string(targetGlesGraphics) + R"(}}})"},
+            {"Scenes/Only.scene", R"({
+  "objects": [
+  {"name": "Eye", "components": [
+    {"class": "Transform", "m_LocalPosition": [0, 0, -3]},
+    {"class": "Camera", "m_ClearFlags": 2, "m_BackGroundColor": [1, 0, 0, 1], "m_RenderingPath": 0, "m_Depth": -1,
+     "m_CullingMask": {"m_Bits": 256}, "m_TargetTexture": {"asset": "Textures/Target.asset"},
+     "field of view": 60, "far clip plane": 100}
+  ]},
+  {"name": "Camera", "tag": "MainCamera", "components": [
+    {"class": "Transform", "m_LocalPosition": [0, 0, -3]},
+    {"class": "Camera", "m_ClearFlags": 2, "m_BackGroundColor": [0, 0, 0.25, 1], "m_RenderingPath": 0, "m_Depth": 0,
+     "m_CullingMask": {"m_Bits": 1}, "field of view": 60, "far clip plane": 100},
+    {"script": "Shooter"}
+  ]},
+  {"name": "Marker", "layer": 8, "components": [
+    {"class": "MeshFilter", "m_Mesh": {"builtin": "Cube"}},
+    {"class": "MeshRenderer", "m_Materials": [{"asset": "Materials/Marker.mat"}]}
+  ]},
+  {"name": "Screen", "components": [
+    {"class": "Transform", "m_LocalScale": [2, 2, 2]},
+    {"class": "MeshFilter", "m_Mesh": {"builtin": "Cube"}},
+    {"class": "MeshRenderer", "m_Materials": [{"asset": "Materials/Screen.mat"}]}
+  ]}
+]})"},
+            {"Textures/Target.asset", R"({"class": "RenderTexture", "m_Width": 64, "m_Height": 64, "m_DepthFormat": 1})"},
+            {"Materials/Marker.mat", R"({"m_Shader": {"asset": "Shaders/Shown.shader"},
+ "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": {"asset": "Textures/Green.png"}, "m_Scale": [1, 1], "m_Offset": [0, 0]}}}})"},
+            {"Shaders/Shown.shader", R"(Shader "Test/Shown" {
+Properties { _MainTex ("Base", 2D) = "white" {} }
+SubShader { Pass { Lighting Off SetTexture [_MainTex] { combine texture } } }
+})"},
+            {"Materials/Screen.mat", R"({"m_Shader": {"asset": "Shaders/Shown.shader"},
+ "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": {"asset": "Textures/Target.asset"}, "m_Scale": [1, 1], "m_Offset": [0, 0]}}}})"},
+            {"Textures/Green.png", SolidPng(0, 255, 0)},
+            {"Textures/Green.png.import", R"({"format": "RGBA32", "mipmaps": false, "filter": "Point"})"},
+            {"Scripts/Shooter.cs", kShooter},
+        };
+    }
+
     struct Frame
     {
         vireo_test::BuiltLevelRun run;
@@ -88,14 +138,19 @@ public class Shooter : MonoBehaviour
         bool read = false;
     };
 
-    Frame Play(int targetGlesGraphics)
+    Frame Play(const char* mode, const std::map<std::string, std::string>& files)
     {
         ScopedTestFolder folder;
         Frame frame;
-        frame.run = vireo_test::RunBuiltProject(folder, "VertexLit", Project(targetGlesGraphics));
+        frame.run = vireo_test::RunBuiltProject(folder, mode, files);
         const std::string shot = vireo_test::FindScreenshot(frame.run.home, "vertexlit.png");
         frame.read = !shot.empty() && vireo_test::ReadPNG(shot, frame.image);
         return frame;
+    }
+
+    Frame Play(int targetGlesGraphics)
+    {
+        return Play("VertexLit", Project(targetGlesGraphics));
     }
 
     const unsigned char* Centre(const vireo_test::ScreenshotImage& image)
@@ -144,4 +199,45 @@ TEST(GLES11Run, TheFixedFunctionDeviceDrawsTheVertexLitCube)
     const unsigned char* other = Centre(es20.image);
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(int(face[c]), int(other[c]), 3) << "channel " << c << " of the face";
+}
+
+TEST(GLES11Run, ARenderTextureDrawnByOneCameraIsSampledByTheScreenCamera)
+{
+    const Frame es11 = Play("RenderTarget", RenderTextureProject(0));
+    ASSERT_EQ(0, es11.run.builderStatus) << es11.run.builderLog;
+    const std::string& output = es11.run.output;
+    ASSERT_EQ(0, es11.run.status) << output;
+    EXPECT_NE(std::string::npos, output.find("Creating OpenGLES1.x graphics device")) << output;
+    EXPECT_EQ(std::string::npos, output.find("OpenGLES error")) << output;
+    ASSERT_TRUE(es11.read) << output;
+
+    // The screen cube's face shows the whole render texture: its middle is the marker cube the
+    // eye drew, its edge the eye's red clear; outside the face, the screen camera's clear.
+    const vireo_test::ScreenshotImage& image = es11.image;
+    const int cx = image.width / 2, cy = image.height / 2;
+    struct Probe
+    {
+        const char* where;
+        int x, y;
+        int rgb[3];
+    };
+    const Probe probes[] = {
+        {"the marker in the texture", cx, cy, {0, 255, 0}},
+        {"the eye's clear in the texture", cx, cy - image.height * 2 / 5, {255, 0, 0}},
+        {"the screen camera's clear", 2, 2, {0, 0, 64}},
+    };
+    for (const Probe& p : probes)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(int(image.At(p.x, p.y)[c]), p.rgb[c], 2) << p.where << ", channel " << c;
+
+    // The same level on ES 2.0 shows the same pixels.
+    const Frame es20 = Play("RenderTarget", RenderTextureProject(1));
+    ASSERT_EQ(0, es20.run.status) << es20.run.output;
+    EXPECT_NE(std::string::npos, es20.run.output.find("Creating OpenGLES2.0 graphics device")) << es20.run.output;
+    ASSERT_TRUE(es20.read) << es20.run.output;
+    ASSERT_EQ(es20.image.width, image.width);
+    ASSERT_EQ(es20.image.height, image.height);
+    for (const Probe& p : probes)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(int(es20.image.At(p.x, p.y)[c]), int(image.At(p.x, p.y)[c]), 2) << p.where << ", channel " << c;
 }
