@@ -14,6 +14,7 @@
 #include "Runtime/Camera/Halo.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightEffects.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/LightClasses.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -211,6 +212,8 @@ void RegisterAllClasses()
     RegisterTextMeshClass();
     // Nor is the lens-flare asset the lights refer to.
     RegisterFlareClass();
+    // Nor is the light-probe asset the lightmap settings refer to.
+    RegisterLightProbesClass();
     // Nor are the procedural materials, their textures and packages.
     RegisterProceduralClasses();
 }
