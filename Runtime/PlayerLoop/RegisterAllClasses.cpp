@@ -15,6 +15,8 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightEffects.h"
 #include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Camera/SceneSettings.h"
+#include "Platform/OcclusionKit/OcclusionKit.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/LightClasses.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -198,6 +200,8 @@ void RegisterAllClasses()
     SetRenderSettingsResourceLookup(&DefaultResource);
     SetPreloadTextureHooks(&kTextureHooks);
     RegisterMiscClasses();
+    // Levels' occlusion blocks load through the occlusion kit's stand-in.
+    SetOcclusionKitInterface(&occlusionkit::GetStandInKit());
     RegisterPhysicsClasses();
     RegisterParticleClasses();
     RegisterNavMeshClasses();
