@@ -91,6 +91,8 @@ enum ClassIDType
     ClassID_NavMesh = 194,
     ClassID_NavMeshAgent = 195,
     ClassID_NavMeshSettings = 196,
+    // The light-probe asset; not a row of the engine's class list.
+    ClassID_LightProbes = 197,
     ClassID_ParticleSystem = 198,
     ClassID_ParticleSystemRenderer = 199,
     ClassID_LODGroup = 205,

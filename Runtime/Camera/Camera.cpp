@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/CameraGrabPass.h"
 #include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/GUILayer.h"
@@ -111,6 +112,7 @@ Camera::Camera(MemLabelId label)
       m_IsRendering(false),
       m_InManager(false),
       m_CullingState(nullptr),
+      m_IntermediateRenderers(nullptr),
       m_RenderLoop(nullptr)
 {
     std::memset(m_LayerCullDistances, 0, sizeof(m_LayerCullDistances));
@@ -128,6 +130,7 @@ Camera::~Camera()
         RemoveFromManager();
     }
     delete m_CullingState;
+    delete m_IntermediateRenderers;
     ReleaseDepthTextures();
     DeleteRenderLoop(m_RenderLoop);
     ReleaseCameraImageFilters(*this);
@@ -661,7 +664,7 @@ void Camera::Cull(bool useOcclusion)
     {
         if (m_CullingState == nullptr)
             m_CullingState = new SceneCullingState();
-        CullScene(*m_CullingState, params, nullptr, m_VisibleNodes);
+        CullScene(*m_CullingState, params, m_IntermediateRenderers, m_VisibleNodes);
         if (RendererScene* scene = GetRendererScenePtr())
             scene->ApplyCulledAnimationVisibility();
     }
@@ -685,6 +688,15 @@ void Camera::Render(int renderFlags, Shader* replacementShader, const std::strin
     m_IsRendering = false;
     if (gRenderFunction != nullptr && ((renderFlags & 1) || GetEnabled()) && replacementShader == nullptr)
         RenderGUILayer();
+    if (m_IntermediateRenderers != nullptr)
+        m_IntermediateRenderers->Clear(0);
+}
+
+IntermediateRenderers& Camera::GetIntermediateRenderers()
+{
+    if (m_IntermediateRenderers == nullptr)
+        m_IntermediateRenderers = new IntermediateRenderers();
+    return *m_IntermediateRenderers;
 }
 
 void Camera::RenderFlaresAndObjects()

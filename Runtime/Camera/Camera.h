@@ -14,6 +14,7 @@ class Shader;
 namespace Vireo { class Material; }
 class Texture;
 class RenderTexture;
+class IntermediateRenderers;
 class Ray;
 struct RenderSurfaceBase;
 
@@ -173,6 +174,9 @@ public:
     static float CalculateFarPlane(const Camera& camera, const Matrix4x4f& worldToClip, float farDistance,
                                    Plane planes[6]);
     const VisibleNodes& GetVisibleNodes() const { return m_VisibleNodes; }
+    // The camera's one-frame renderers: culled with the camera's view only and destroyed
+    // after its render and with the camera.
+    IntermediateRenderers& GetIntermediateRenderers();
     SceneCullingState* GetCullingState() const { return m_CullingState; }
 
     // Rendering. Render refuses re-entry, then runs the installed frame (RenderFrame).
@@ -272,6 +276,7 @@ private:
     bool m_InManager;
     VisibleNodes m_VisibleNodes;
     SceneCullingState* m_CullingState;
+    IntermediateRenderers* m_IntermediateRenderers;
     struct RenderLoop* m_RenderLoop;
 };
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Geometry/Intersection.h"
@@ -408,8 +409,8 @@ size_t LightManager::FindForwardLights(LightManager& manager, const LightObjectI
                                        dynamic_array<LightCandidate>& candidates)
 {
     const UInt32 layerMask = UInt32(1) << (object.layer & 31);
-    // No light-probe data can be loaded in this system, so probes are never used.
-    const bool probesUsed = false;
+    LightProbes* probes = object.useLightProbes && !object.intermediate && object.renderer != nullptr ? GetLightProbes() : nullptr;
+    const bool probesUsed = probes != nullptr;
     const bool probeLit = probesUsed && !dualLightmaps;
 
     const size_t start = candidates.size();
@@ -520,7 +521,16 @@ size_t LightManager::FindForwardLights(LightManager& manager, const LightObjectI
                     set.vertexFade = t;
             }
         }
-        // Light probes would add their coefficients here.
+        if (probesUsed)
+        {
+            float interpolated[27];
+            int cell = -1;
+            Vector4f weights;
+            const Vector3f position = object.renderer->GetLightProbeInterpolationPosition(&object.worldAABB);
+            LightProbes::InterpolateProbes(*probes, position, object.renderer, interpolated, cell, weights);
+            for (int i = 0; i < 27; ++i)
+                set.sh[i] += interpolated[i];
+        }
     }
 
     const int lightCount = set.pixelLightCount + set.vertexLightCount;
@@ -565,7 +575,8 @@ LightObjectInfo LightObjectInfoFromRenderer(BaseRenderer& renderer, const Transf
     info.layer = renderer.GetLayer();
     info.lightmapped = renderer.IsLightmapped();
     info.intermediate = renderer.GetRendererType() == kRendererIntermediate;
-    info.useLightProbes = !info.intermediate && static_cast<Renderer&>(renderer).GetUseLightProbes();
+    info.renderer = CastToRenderer(&renderer);
+    info.useLightProbes = info.renderer != nullptr && info.renderer->GetUseLightProbes();
     return info;
 }
 

@@ -9,6 +9,7 @@
 
 class BaseRenderer;
 class Light;
+class Renderer;
 struct CameraShadowData;
 struct TransformInfo;
 struct BuiltinShaderParamValues;
@@ -45,6 +46,9 @@ struct LightObjectInfo
     bool useLightProbes = false;
     // A one-frame renderer, never probe-lit.
     bool intermediate = false;
+    // The renderer that remembers its probe cell and gives the probe sampling position; null
+    // for objects that are no Renderer component.
+    Renderer* renderer = nullptr;
 };
 
 // The object as a renderer at its cached placement gives it. A one-frame renderer is no

@@ -9,8 +9,10 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/ReplacementRendering.h"
 #include "Runtime/Camera/ScreenShadows.h"
 #include "Runtime/Camera/ShadowCulling.h"
@@ -206,7 +208,9 @@ namespace
         device.Clear(clearNothing ? kGfxClearColor : kGfxClearAll, black, 1.0f, 0);
         device.SetViewMatrix(context.worldToCamera.GetPtr());
 
-        // Light probes are not in the tree yet: only lightmaps make an object baked.
+        const LightmapSettings* lightmaps = GetLightmapSettings();
+        const bool probeLighting =
+            GetLightProbes() != nullptr && (lightmaps == nullptr || lightmaps->GetLightmapsMode() != kDualLightmapsMode);
         const float* m = context.worldToCamera.GetPtr();
         const float shadowDistance = context.shadowData->shadowDistance;
         const RenderObjectList& objects = *loop.objects;
@@ -260,7 +264,9 @@ namespace
                 batchCount = 0;
                 previous.material = nullptr;
             }
-            const bool baked = renderer.IsLightmapped();
+            const Renderer* probeRenderer = CastToRenderer(&renderer);
+            const bool baked = renderer.IsLightmapped() ||
+                               (probeLighting && probeRenderer != nullptr && probeRenderer->GetUseLightProbes());
             const int layerBit = bits.GetBit(renderer.GetLayer() & 31);
             const int ref = (baked ? 0x80 : 0xC0) | (inShadowRange ? 0 : 0x20) | (layerBit >= 0 ? (1 << layerBit) : 0);
             Glazework::SubShader& ss = o.shader->GetShaderLabShader()->GetSubShader(subShader);
@@ -663,6 +669,7 @@ namespace
         const ColorRGBAf ambient = AmbientForColorSpace();
         const float kAmbientSH = 3.5449077f;
         const LightmapSettings* lightmaps = GetLightmapSettings();
+        LightProbes* probes = GetLightProbes();
         const RenderObjectList& objects = *loop.objects;
         BatchRenderer& batcher = loop.batcher;
         PassState previous;
@@ -721,6 +728,14 @@ namespace
                     device.SetWorldMatrix(kIdentity);
                     SetupLightmaps(lightmaps, o.lightmapIndex, scaleOffset, false);
                     float sh[27] = {};
+                    Renderer* probeRenderer = CastToRenderer(&renderer);
+                    if (probes != nullptr && probeRenderer != nullptr && probeRenderer->GetUseLightProbes())
+                    {
+                        int cell = -1;
+                        Vector4f weights;
+                        LightProbes::InterpolateProbes(*probes, probeRenderer->GetLightProbeInterpolationPosition(&info.worldAABB),
+                                                       probeRenderer, sh, cell, weights);
+                    }
                     sh[0] += ambient.r * kAmbientSH;
                     sh[1] += ambient.g * kAmbientSH;
                     sh[2] += ambient.b * kAmbientSH;

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 
 namespace
@@ -27,7 +28,8 @@ void RegisterRendererClasses()
                             &Renderer::PostInitializeClass, &Renderer::CleanupClass);
     SetEngineClassCallbacks(ClassID_LODGroup, &LODGroup::RegisterClass, &LODGroup::InitializeClass, nullptr,
                             &LODGroup::CleanupClass);
-    // The scene settings carry no occlusion data here: their class only owns the scene.
-    SetEngineClassCallbacks(ClassID_SceneSettings, nullptr, &CreateRendererScene, nullptr, &DestroyRendererScene);
+    // The scene settings' class owns the renderer scene from start-up to clean-up.
+    SetEngineClassCallbacks(ClassID_SceneSettings, &SceneSettings::RegisterClass, &CreateRendererScene, nullptr,
+                            &DestroyRendererScene);
     SetLoadedLightmapIndexShift(&ShiftLoadedRendererLightmapIndex);
 }

@@ -1,9 +1,13 @@
 #include "Runtime/Camera/RendererScene.h"
 
 #include <algorithm>
+#include <cstring>
+#include "Platform/OcclusionKit/OcclusionKit.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Memory/MemoryMacros.h"
@@ -27,12 +31,17 @@ namespace
 
 RendererScene::RendererScene()
     : m_Nodes(kMemRenderer), m_Bounds(kMemRenderer), m_States(kMemRenderer), m_PendingRemovals(kMemRenderer),
-      m_DirtyHandles(kMemRenderer), m_CullIndices(kMemRenderer), m_CullingDepth(0)
+      m_DirtyHandles(kMemRenderer), m_CullIndices(kMemRenderer), m_CullingDepth(0), m_OcclusionData(nullptr),
+      m_OcclusionQuery(nullptr), m_PortalStates(nullptr), m_QueryMode(1), m_StaticObjectCount(0), m_OcclusionDirty(false)
 {
 }
 
 RendererScene::~RendererScene()
 {
+    if (m_OcclusionQuery != nullptr && GetOcclusionKit() != nullptr)
+        GetOcclusionKit()->DestroyQuery(m_OcclusionQuery);
+    if (m_PortalStates != nullptr)
+        VIREO_FREE(kMemRenderer, m_PortalStates);
     for (const RendererSceneNode& node : m_Nodes)
         if (!node.pendingRemoval)
             TellNewHandle(node.renderer, -1);
@@ -73,7 +82,131 @@ BaseRenderer* RendererScene::RemoveRenderer(int handle)
         node.pendingRemoval = 1;
         return node.renderer;
     }
+    if (m_OcclusionData != nullptr && handle < m_StaticObjectCount)
+    {
+        // The kit's objects keep their positions: the node stays as an empty slot.
+        RendererSceneNode& node = m_Nodes[size_t(handle)];
+        BaseRenderer* removed = node.renderer;
+        node.renderer = nullptr;
+        node.boundsDirty = 0;
+        m_States[size_t(handle)] = 0;
+        return removed;
+    }
     return RemoveNodeNow(handle);
+}
+
+int RendererScene::AppendEmptyNode()
+{
+    RendererSceneNode node;
+    node.renderer = nullptr;
+    node.layer = 0;
+    node.occlusionIndex = -1;
+    node.lodGroupIndex = 0;
+    node.lodMask = 0;
+    node.noRenderCallback = 0;
+    node.renderCallback = 0;
+    node.boundsDirty = 0;
+    node.pendingRemoval = 0;
+    m_Nodes.push_back(node);
+    m_Bounds.push_back(AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)));
+    m_States.push_back(0);
+    return int(m_Nodes.size()) - 1;
+}
+
+void RendererScene::SwapNodes(int a, int b)
+{
+    std::swap(m_Nodes[size_t(a)], m_Nodes[size_t(b)]);
+    std::swap(m_Bounds[size_t(a)], m_Bounds[size_t(b)]);
+    std::swap(m_States[size_t(a)], m_States[size_t(b)]);
+    TellNewHandle(m_Nodes[size_t(a)].renderer, a);
+    TellNewHandle(m_Nodes[size_t(b)].renderer, b);
+}
+
+void RendererScene::SetOcclusionDirty()
+{
+    ClearOcclusion();
+    m_OcclusionDirty = true;
+}
+
+void RendererScene::ClearOcclusion()
+{
+    m_OcclusionData = nullptr;
+    m_StaticObjectCount = 0;
+    if (m_OcclusionQuery != nullptr && GetOcclusionKit() != nullptr)
+        GetOcclusionKit()->DestroyQuery(m_OcclusionQuery);
+    m_OcclusionQuery = nullptr;
+    if (m_PortalStates != nullptr)
+        VIREO_FREE(kMemRenderer, m_PortalStates);
+    m_PortalStates = nullptr;
+    m_QueryMode = 1;
+    for (RendererSceneNode& node : m_Nodes)
+        node.occlusionIndex = -1;
+    // The last node moves into a freed handle: the same handle is looked at again.
+    for (int handle = 0; handle < int(m_Nodes.size());)
+    {
+        RendererSceneNode& node = m_Nodes[size_t(handle)];
+        if (node.renderer != nullptr || node.pendingRemoval)
+        {
+            ++handle;
+            continue;
+        }
+        if (m_CullingDepth != 0)
+        {
+            RemoveRenderer(handle);
+            ++handle;
+        }
+        else
+            RemoveNodeNow(handle);
+    }
+}
+
+void RendererScene::InitializeOcclusion()
+{
+    UpdateDirtyBounds();
+    ClearOcclusion();
+    SceneSettings* settings = GetSceneSettings();
+    occlusionkit::Kit* kit = GetOcclusionKit();
+    if (settings == nullptr || kit == nullptr || settings->GetOcclusionData() == nullptr)
+        return;
+    occlusionkit::Data& data = *settings->GetOcclusionData();
+    m_OcclusionData = &data;
+    m_QueryMode = settings->GetQueryMode();
+    const std::vector<PPtr<Renderer>>& objects = settings->GetPVSObjects();
+    const int count = kit->GetStaticObjectCount(data);
+    m_StaticObjectCount = count;
+    for (int i = 0; i < count; ++i)
+    {
+        const int user = kit->GetObjectUserIndex(data, i);
+        Renderer* renderer = user >= 0 && size_t(user) < objects.size() ? objects[size_t(user)].Get() : nullptr;
+        int handle = renderer != nullptr ? renderer->GetSceneHandle() : -1;
+        // A renderer named twice stands for its first object; the second gets an empty slot.
+        if (handle < 0 || handle >= int(m_Nodes.size()) || m_Nodes[size_t(handle)].renderer != renderer ||
+            m_Nodes[size_t(handle)].occlusionIndex != -1)
+            handle = AppendEmptyNode();
+        m_Nodes[size_t(handle)].occlusionIndex = i;
+    }
+    for (int h = 0; h < int(m_Nodes.size()); ++h)
+    {
+        for (int o = m_Nodes[size_t(h)].occlusionIndex; o != -1 && o != h; o = m_Nodes[size_t(h)].occlusionIndex)
+            SwapNodes(h, o);
+    }
+    m_OcclusionQuery = kit->CreateQuery(data);
+    const std::vector<PPtr<OcclusionPortal>>& portals = settings->GetPVSPortals();
+    const int portalCount = kit->GetPortalCount(data);
+    if (m_OcclusionQuery != nullptr && portalCount > 0 && !portals.empty())
+    {
+        const size_t size = kit->GetPortalStateBufferSize(data);
+        m_PortalStates = VIREO_MALLOC(kMemRenderer, size > 0 ? size : 1);
+        std::memset(m_PortalStates, 0, size > 0 ? size : 1);
+        occlusionkit::PortalStates* states = kit->AttachPortalStates(*m_OcclusionQuery, m_PortalStates);
+        for (int i = 0; i < portalCount; ++i)
+        {
+            const int p = kit->GetPortalUserIndex(data, i) - int(objects.size());
+            // Portals are dormant: no object of their class exists, so none resolves.
+            if (p >= 0 && size_t(p) < portals.size() && portals[size_t(p)].Get() != nullptr && states != nullptr)
+                kit->SetPortalState(*states, i, true);
+        }
+    }
 }
 
 BaseRenderer* RendererScene::RemoveNodeNow(int handle)
@@ -120,6 +253,10 @@ void RendererScene::SetCullingInProgress(bool inProgress)
 
 void RendererScene::BeginCameraRender()
 {
+    if (!m_OcclusionDirty)
+        return;
+    m_OcclusionDirty = false;
+    InitializeOcclusion();
 }
 
 void RendererScene::EndCameraRender()
@@ -196,7 +333,25 @@ bool RendererScene::IsNodeCullable(const RendererSceneNode& node, const AABB& bo
     return !IsLayerDistanceCulled(node.layer, bounds, parameters);
 }
 
-void RendererScene::CullNodes(const SceneNodeCullParameters& parameters, SceneNodeCullCallback callback, void* userData)
+bool RendererScene::IsVisibleInFrustumOrOcclusion(const SceneNodeCullParameters& parameters, const AABB& bounds)
+{
+    if (parameters.occlusionBuffer != nullptr && GetOcclusionKit() != nullptr)
+    {
+        const Vector3f minimum = bounds.GetMin(), maximum = bounds.GetMax();
+        const float lo[3] = {minimum.x, minimum.y, minimum.z}, hi[3] = {maximum.x, maximum.y, maximum.z};
+        return GetOcclusionKit()->TestBox(parameters.occlusionBuffer, lo, hi);
+    }
+    return IntersectAABBPlanes(bounds, parameters.planes, parameters.planeCount);
+}
+
+void RendererScene::ReleaseOcclusionBuffer(SceneNodeCullParameters& parameters)
+{
+    if (parameters.occlusionBuffer != nullptr)
+        VIREO_FREE(kMemRendererTemp, parameters.occlusionBuffer);
+    parameters.occlusionBuffer = nullptr;
+}
+
+void RendererScene::CullNodes(SceneNodeCullParameters& parameters, SceneNodeCullCallback callback, void* userData)
 {
     const size_t count = m_Nodes.size();
     if (count == 0)
@@ -214,9 +369,61 @@ void RendererScene::CullNodes(const SceneNodeCullParameters& parameters, SceneNo
     UpdateDirtyBounds();
 
     size_t visible = 0;
-    for (size_t i = 0; i < count; ++i)
-        if (IntersectAABBPlanes(m_Bounds[i], parameters.planes, parameters.planeCount))
-            indices[visible++] = int(i);
+    occlusionkit::Kit* kit = GetOcclusionKit();
+    if (m_OcclusionQuery != nullptr && parameters.useOcclusion && kit != nullptr)
+    {
+        const size_t statics = std::min(size_t(m_StaticObjectCount), count);
+        alignas(16) int stackStatics[kStackIndexBytes / sizeof(int)];
+        int* found = stackStatics;
+        int* heapStatics = nullptr;
+        if (count * sizeof(int) + 15 >= kStackIndexBytes)
+        {
+            heapStatics = static_cast<int*>(VIREO_MALLOC_ALIGNED(kMemRendererTemp, count * sizeof(int), 16));
+            found = heapStatics;
+        }
+        occlusionkit::IndexList list = {found, int(statics), 0};
+        occlusionkit::Camera camera;
+        std::memcpy(camera.worldToClip, parameters.worldToClip.GetPtr(), sizeof(camera.worldToClip));
+        camera.position[0] = parameters.position.x;
+        camera.position[1] = parameters.position.y;
+        camera.position[2] = parameters.position.z;
+        float extra[4 * 4];
+        camera.extraPlaneCount = std::max(0, std::min(parameters.planeCount - 6, 4));
+        for (int i = 0; i < camera.extraPlaneCount; ++i)
+        {
+            const Plane& plane = parameters.planes[6 + i];
+            extra[4 * i + 0] = plane.normal.x, extra[4 * i + 1] = plane.normal.y, extra[4 * i + 2] = plane.normal.z;
+            extra[4 * i + 3] = plane.d;
+        }
+        camera.extraPlanes = extra;
+        ReleaseOcclusionBuffer(parameters);
+        parameters.occlusionBuffer = VIREO_MALLOC(kMemRendererTemp, occlusionkit::kWorkMemorySize);
+        kit->AttachWorkMemory(*m_OcclusionQuery, parameters.occlusionBuffer);
+        kit->QueryVisibility(*m_OcclusionQuery, m_QueryMode, list, camera);
+        kit->AttachWorkMemory(*m_OcclusionQuery, nullptr);
+        const bool frustumCulled = kit->IsResultFrustumCulled(*m_OcclusionQuery);
+        // The kit's answer is trusted only for its own objects.
+        const int answered = std::max(0, std::min(list.count, int(statics)));
+        for (int i = 0; i < answered; ++i)
+        {
+            const int index = found[i];
+            if (index < 0 || size_t(index) >= statics)
+                continue;
+            if (frustumCulled || IntersectAABBPlanes(m_Bounds[size_t(index)], parameters.planes, parameters.planeCount))
+                indices[visible++] = index;
+        }
+        for (size_t i = statics; i < count; ++i)
+            if (IsVisibleInFrustumOrOcclusion(parameters, m_Bounds[i]))
+                indices[visible++] = int(i);
+        if (heapStatics != nullptr)
+            VIREO_FREE(kMemRendererTemp, heapStatics);
+    }
+    else
+    {
+        for (size_t i = 0; i < count; ++i)
+            if (IntersectAABBPlanes(m_Bounds[i], parameters.planes, parameters.planeCount))
+                indices[visible++] = int(i);
+    }
 
     size_t cullable = 0;
     for (size_t i = 0; i < visible; ++i)
@@ -238,14 +445,33 @@ void RendererScene::CullNodes(const SceneNodeCullParameters& parameters, SceneNo
 }
 
 void RendererScene::Cull(SceneNodeCullParameters& parameters, const LODParameters& lod, SceneNodeCullCallback callback,
-                         void* userData)
+                         void* userData, IntermediateRenderers* extra)
 {
     LODGroupManager* lodManager = GetLODGroupManagerPtr();
     parameters.lodMasks = lodManager != nullptr ? lodManager->CalculateLODMasks(lod) : nullptr;
     CullNodes(parameters, callback, userData);
-    parameters.lodMasks = nullptr;
     CullAnimations(parameters);
+    CullIntermediateRenderers(parameters, GetSceneIntermediateRenderers(), callback, userData);
+    if (extra != nullptr)
+        CullIntermediateRenderers(parameters, *extra, callback, userData);
+    parameters.lodMasks = nullptr;
+    ReleaseOcclusionBuffer(parameters);
     NotifyBecameVisible();
+}
+
+void RendererScene::CullIntermediateRenderers(const SceneNodeCullParameters& parameters,
+                                              const IntermediateRenderers& renderers, SceneNodeCullCallback callback,
+                                              void* userData) const
+{
+    for (size_t i = 0; i < renderers.size(); ++i)
+    {
+        const IntermediateRenderer* renderer = renderers[i];
+        if (renderer == nullptr)
+            continue;
+        const AABB& bounds = renderer->GetWorldBounds();
+        if (IsVisibleInFrustumOrOcclusion(parameters, bounds) && IsNodeCullable(renderer->GetNode(), bounds, parameters))
+            callback(userData, renderer->GetNode(), bounds);
+    }
 }
 
 void RendererScene::AddAnimationForCulling(SceneCulledAnimation& animation)
@@ -264,7 +490,7 @@ void RendererScene::CullAnimations(const SceneNodeCullParameters& parameters)
         if ((parameters.cullingMask & (UInt32(1) << (layer & 31))) == 0)
             continue;
         const AABB bounds = animation.GetWorldCullingBounds();
-        if (IntersectAABBPlanes(bounds, parameters.planes, parameters.planeCount) &&
+        if (IsVisibleInFrustumOrOcclusion(parameters, bounds) &&
             !IsLayerDistanceCulled(layer, bounds, parameters))
             animation.m_CullingMark = 1;
     }

@@ -2,14 +2,21 @@
 
 #include <cstdint>
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/SerializeTypes.h"
 #include "Runtime/Utilities/IntrusiveList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class BaseRenderer;
+class IntermediateRenderers;
 struct Plane;
 struct LODParameters;
+namespace occlusionkit
+{
+    struct Data;
+    struct Query;
+}
 
 // One renderer's entry in the scene. The renderer writes its layer, LOD fields and
 // render-callback flag directly; the scene owns the rest.
@@ -63,10 +70,21 @@ struct SceneNodeCullParameters
     // One mask byte per LOD group row; null takes every LOD-controlled node as culled away
     // unless its mask is 0. Filled by RendererScene::Cull.
     const UInt8* lodMasks;
+    // Ask the occlusion kit, when the level has occlusion data; the kit's camera is the
+    // world-to-clip matrix, the position and the planes beyond the first six.
+    bool useOcclusion;
+    Matrix4x4f worldToClip;
+    // The kit's work memory after its query: dynamic nodes, animations and one-frame
+    // renderers are tested against it. RendererScene::Cull releases it.
+    void* occlusionBuffer;
 
     SceneNodeCullParameters()
         : planes(nullptr), planeCount(0), cullingMask(0), layerCullDistances(nullptr),
-          layerCullMode(kLayerCullNone), position(0, 0, 0), lodMasks(nullptr) {}
+          layerCullMode(kLayerCullNone), position(0, 0, 0), lodMasks(nullptr), useOcclusion(false),
+          occlusionBuffer(nullptr)
+    {
+        worldToClip.SetIdentity();
+    }
 };
 
 // An animation that is updated only while a camera sees its bounds. The scene tests the
@@ -130,13 +148,34 @@ public:
 
     // Recomputes the bounds of the nodes marked dirty.
     void UpdateDirtyBounds();
-    // Frustum (and mask, LOD, layer distance) test of every node; each survivor goes to the
-    // callback in handle order, and the accepted ones are marked visible this frame.
-    void CullNodes(const SceneNodeCullParameters& parameters, SceneNodeCullCallback callback, void* userData);
-    // The whole cull for one camera: the LOD masks for the camera, the node cull, then the
-    // became-visible notifications.
+    // Frustum or occlusion (and mask, LOD, layer distance) test of every node; each survivor
+    // goes to the callback in handle order, and the accepted ones are marked visible this
+    // frame. With occlusion the kit's static objects come first, then the dynamic nodes; the
+    // kit's work memory stays in the parameters (ReleaseOcclusionBuffer frees it).
+    void CullNodes(SceneNodeCullParameters& parameters, SceneNodeCullCallback callback, void* userData);
+    static void ReleaseOcclusionBuffer(SceneNodeCullParameters& parameters);
+    // The whole cull for one camera: the LOD masks for the camera, the node cull, the
+    // animations, the frame's one-frame renderers and then the extra ones (a camera's), then
+    // the became-visible notifications.
     void Cull(SceneNodeCullParameters& parameters, const LODParameters& lod, SceneNodeCullCallback callback,
-              void* userData);
+              void* userData, IntermediateRenderers* extra = nullptr);
+    // Each one-frame renderer whose bounds and node pass goes to the callback.
+    void CullIntermediateRenderers(const SceneNodeCullParameters& parameters, const IntermediateRenderers& renderers,
+                                   SceneNodeCullCallback callback, void* userData) const;
+    // With the kit's work memory in the parameters the kit's box test, else the plane test.
+    static bool IsVisibleInFrustumOrOcclusion(const SceneNodeCullParameters& parameters, const AABB& bounds);
+
+    // Occlusion: the mapping of the level's occlusion data onto the first nodes, rebuilt
+    // before the next camera once marked dirty.
+    void SetOcclusionDirty();
+    bool IsOcclusionDirty() const { return m_OcclusionDirty; }
+    void InitializeOcclusion();
+    void ClearOcclusion();
+    occlusionkit::Data* GetOcclusionData() const { return m_OcclusionData; }
+    occlusionkit::Query* GetOcclusionQuery() const { return m_OcclusionQuery; }
+    // The kit's static-object count: nodes below it are the kit's objects in its order.
+    int GetStaticObjectCount() const { return m_OcclusionData != nullptr ? m_StaticObjectCount : 0; }
+    UInt32 GetQueryMode() const { return m_QueryMode; }
     // Renderers culled visible for the first time are told so, once.
     void NotifyBecameVisible();
     // Marks the listed animations whose bounds pass the culling.
@@ -156,6 +195,8 @@ public:
 
 private:
     BaseRenderer* RemoveNodeNow(int handle);
+    int AppendEmptyNode();
+    void SwapNodes(int a, int b);
 
     dynamic_array<RendererSceneNode> m_Nodes;
     dynamic_array<AABB> m_Bounds;
@@ -165,6 +206,12 @@ private:
     dynamic_array<int> m_CullIndices;
     IntrusiveList<SceneCulledAnimation> m_Animations;
     int m_CullingDepth;
+    occlusionkit::Data* m_OcclusionData;
+    occlusionkit::Query* m_OcclusionQuery;
+    void* m_PortalStates;
+    UInt32 m_QueryMode;
+    int m_StaticObjectCount;
+    bool m_OcclusionDirty;
 };
 
 // The scene from the scene-settings class's start-up to its clean-up.

@@ -27,7 +27,7 @@ bool SceneCullingState::AddVisible(void* userData, const RendererSceneNode& node
     return true;
 }
 
-void CullScene(SceneCullingState& state, CullingParameters& parameters, IntermediateRenderers* /*cameraIntermediate*/,
+void CullScene(SceneCullingState& state, CullingParameters& parameters, IntermediateRenderers* cameraIntermediate,
                VisibleNodes& visible)
 {
     if (state.inProgress)
@@ -59,12 +59,14 @@ void CullScene(SceneCullingState& state, CullingParameters& parameters, Intermed
                 nodes.layerCullMode = kLayerCullNone;
         }
         nodes.position = parameters.position;
+        nodes.useOcclusion = parameters.useOcclusionCulling;
+        nodes.worldToClip = parameters.worldToClipMatrix;
         LODParameters lod;
         lod.position = parameters.lodPosition;
         lod.fieldOfView = parameters.fieldOfView;
         lod.orthoSize = parameters.orthoSize;
         lod.isOrthographic = parameters.isOrthographic;
-        scene->Cull(nodes, lod, &SceneCullingState::AddVisible, &state);
+        scene->Cull(nodes, lod, &SceneCullingState::AddVisible, &state, cameraIntermediate);
         parameters.lodMasks = nullptr;
     }
 

@@ -14,6 +14,9 @@
 #include "Runtime/Camera/Halo.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightEffects.h"
+#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Camera/SceneSettings.h"
+#include "Platform/OcclusionKit/OcclusionKit.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/LightClasses.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -197,6 +200,8 @@ void RegisterAllClasses()
     SetRenderSettingsResourceLookup(&DefaultResource);
     SetPreloadTextureHooks(&kTextureHooks);
     RegisterMiscClasses();
+    // Levels' occlusion blocks load through the occlusion kit's stand-in.
+    SetOcclusionKitInterface(&occlusionkit::GetStandInKit());
     RegisterPhysicsClasses();
     RegisterParticleClasses();
     RegisterNavMeshClasses();
@@ -211,6 +216,8 @@ void RegisterAllClasses()
     RegisterTextMeshClass();
     // Nor is the lens-flare asset the lights refer to.
     RegisterFlareClass();
+    // Nor is the light-probe asset the lightmap settings refer to.
+    RegisterLightProbesClass();
     // Nor are the procedural materials, their textures and packages.
     RegisterProceduralClasses();
 }

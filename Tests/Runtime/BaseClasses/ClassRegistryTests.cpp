@@ -329,7 +329,8 @@ namespace
         const bool emptyBefore = Object::GetClassRecord(1) == nullptr;
         Object::RunClassRegistration();
         // Exactly the classes of the table, the cameras' Skybox component, the text mesh, the
-        // lens-flare asset and the three procedural classes, nothing else in the class-ID space.
+        // lens-flare and light-probe assets and the three procedural classes, nothing else in
+        // the class-ID space.
         int count = 0;
         bool onlyTableClasses = true;
         for (int id = 0; id < kClassIDCount; ++id)
@@ -337,13 +338,14 @@ namespace
             if (Object::GetClassRecord(id) == nullptr)
                 continue;
             ++count;
-            bool inTable = id == ClassID_Skybox || id == ClassID_TextMesh || id == ClassID_Flare || id == ClassID_SubstanceArchive ||
+            bool inTable = id == ClassID_Skybox || id == ClassID_TextMesh || id == ClassID_Flare || id == ClassID_LightProbes ||
+                           id == ClassID_SubstanceArchive ||
                            id == ClassID_ProceduralMaterial || id == ClassID_ProceduralTexture;
             for (const ExpectedClass& c : kExpectedClasses)
                 inTable = inTable || c.id == id;
             onlyTableClasses = onlyTableClasses && inTable;
         }
-        std::exit(emptyBefore && count == 89 && onlyTableClasses ? 0 : 1);
+        std::exit(emptyBefore && count == 90 && onlyTableClasses ? 0 : 1);
     }
 }
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/PrePassRenderLoop.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxCaps.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -467,4 +470,126 @@ TEST_F(PrePassShadowTest, LeftoversReceiveTheCollectedShadow)
     }
     EXPECT_LE(differing, int(forward.size()) / 50) << "of " << forward.size();
     EXPECT_GT(shadowed, 4) << "the shadow is on the floor";
+}
+
+namespace
+{
+// A unit sphere whose triangles face outwards, as the renderers draw front faces.
+Mesh* MakeSphereMesh(std::vector<Object*>& made)
+{
+    Mesh* mesh = static_cast<Mesh*>(Object::CreateObjectOfClass(ClassID_Mesh, 0, kMemGeometry, kCreateObjectDefault));
+    made.push_back(mesh);
+    const int rings = 16, segments = 24;
+    std::vector<Vector3f> v, n;
+    std::vector<Vector2f> uv;
+    for (int i = 0; i <= rings; ++i)
+        for (int j = 0; j <= segments; ++j)
+        {
+            const float theta = kPI * i / rings, phi = k2PI * j / segments;
+            const Vector3f p(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+            v.push_back(p);
+            n.push_back(p);
+            uv.push_back(Vector2f(float(j) / segments, float(i) / rings));
+        }
+    std::vector<UInt32> triangles;
+    auto add = [&](UInt32 a, UInt32 b, UInt32 c) {
+        // Front faces run clockwise seen from outside.
+        const Vector3f normal = Cross(v[b] - v[a], v[c] - v[a]);
+        if (Dot(normal, v[a] + v[b] + v[c]) > 0.0f)
+            std::swap(b, c);
+        triangles.insert(triangles.end(), {a, b, c});
+    };
+    for (int i = 0; i < rings; ++i)
+        for (int j = 0; j < segments; ++j)
+        {
+            const UInt32 a = UInt32(i * (segments + 1) + j), b = a + UInt32(segments + 1);
+            if (i != 0)
+                add(a, b, a + 1);
+            if (i != rings - 1)
+                add(a + 1, b, b + 1);
+        }
+    mesh->SetVertices(v.data(), int(v.size()));
+    mesh->SetNormals(n.data(), int(n.size()));
+    mesh->SetUv(0, uv.data(), int(uv.size()));
+    EXPECT_TRUE(mesh->SetIndices(triangles.data(), int(triangles.size()), 0, kTopologyTriangles));
+    mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    return mesh;
+}
+}  // namespace
+
+// A probe-lit sphere inside a tetrahedron of two red and two blue probes (constant terms only,
+// no lights, no ambient) shades between them, alike on both paths: purple at the centre,
+// redder towards the red probes.
+TEST_F(PrePassTest, AProbeLitSphereShadesBetweenItsProbes)
+{
+    SetAmbient(ColorRGBAf(0, 0, 0, 1));
+    LightProbes* probes = Keep(static_cast<LightProbes*>(
+        Object::CreateObjectOfClass(ClassID_LightProbes, 0, kMemRenderer, kCreateObjectDefault)));
+    dynamic_array<Vector3f> positions, normals;
+    dynamic_array<LightProbeCoefficients> coefficients;
+    const Vector3f at[4] = {{-4, 0, -4}, {-4, 0, 4}, {4, -4, 0}, {4, 4, 0}};
+    for (int i = 0; i < 4; ++i)
+    {
+        positions.push_back(at[i]);
+        normals.push_back(Normalize(at[i]));
+        LightProbeCoefficients c = {};
+        // 2√π: the constant term of a uniform light of 1 in that channel.
+        c.sh[i < 2 ? 0 : 2] = 3.5449077f;
+        coefficients.push_back(c);
+    }
+    LightProbeCell cell = {};
+    for (int i = 0; i < 4; ++i)
+        cell.indices[i] = i, cell.neighbors[i] = 0;
+    // The inverse of the columns P0 - P3, P1 - P3, P2 - P3, by columns.
+    const Vector3f c0 = at[0] - at[3], c1 = at[1] - at[3], c2 = at[2] - at[3];
+    const Vector3f r0 = Cross(c1, c2), r1 = Cross(c2, c0), r2 = Cross(c0, c1);
+    const float det = Dot(c0, r0);
+    const Vector3f rows[3] = {r0 / det, r1 / det, r2 / det};
+    for (int row = 0; row < 3; ++row)
+        cell.matrix[row] = rows[row].x, cell.matrix[row + 3] = rows[row].y, cell.matrix[row + 6] = rows[row].z;
+    dynamic_array<LightProbeCell> cells;
+    cells.push_back(cell);
+    ASSERT_TRUE(probes->SetData(positions, coefficients, cells, normals));
+    LightmapSettings* lightmaps = Keep(static_cast<LightmapSettings*>(
+        Object::CreateObjectOfClass(ClassID_LightmapSettings, 0, kMemManager, kCreateObjectDefault)));
+    lightmaps->SetLightProbesInstanceID(probes->GetInstanceID());
+    SetManagerInTable(ManagerContext::kLightmapSettings, lightmaps);
+    ASSERT_EQ(probes, GetLightProbes());
+
+    Mesh* sphere = MakeSphereMesh(m_Made);
+    Vireo::Material* white = DiffuseMaterial(ColorRGBAf(1, 1, 1, 1));
+    Camera& camera = MakePerspectiveCamera(1);
+    struct Place
+    {
+        Vector3f at;
+        // The probes' weights at the place: half red, half blue at the centre.
+        float red;
+    } places[] = {{{0, 0, 0}, 0.5f}, {{-2, 0, 0}, 0.75f}};
+    for (const Place& place : places)
+    {
+        GameObject& go = MakeObject("Sphere", place.at);
+        MeshFilter* filter = static_cast<MeshFilter*>(AddComponent(go, ClassID_MeshFilter));
+        MeshRenderer* renderer = static_cast<MeshRenderer*>(AddComponent(go, ClassID_MeshRenderer));
+        filter->SetSharedMeshFromObject(sphere);
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(white, 0);
+        renderer->SetUseLightProbes(true);
+        Renderer::FlushPendingSceneUpdates();
+        const int px = int(32.0f + place.at.x / (std::tan(30.0f * kDeg2Rad) * 5.0f) * 32.0f);
+        camera.SetRenderingPath(1);
+        ClearScreen();
+        RenderCamera(camera);
+        const Pixel forward = ReadPixel(px, 32);
+        camera.SetRenderingPath(2);
+        ClearScreen();
+        RenderCamera(camera);
+        const Pixel deferred = ReadPixel(px, 32);
+        ExpectPixelWithin(forward.r, forward.g, forward.b, deferred, 3, "the deferred path lights it alike");
+        // A uniform light of the probes' mix on a white diffuse surface.
+        const int red = int(std::lround(place.red * 255.0f)), blue = 255 - red;
+        ExpectPixelWithin(red, 0, blue, forward, 3, "the probes' mix");
+        EXPECT_EQ(0, renderer->GetLastLightProbeTetIndex()) << "the renderer remembers its cell";
+        go.Deactivate();
+    }
+    SetManagerInTable(ManagerContext::kLightmapSettings, nullptr);
 }
