@@ -65,7 +65,6 @@ namespace
     void BM_UpdateManagerOwnedJobsFrame(benchmark::State& state) { Run(state, 1); }
     BENCHMARK(BM_UpdateManagerOwnedJobsFrame);
 
-    // After the owned jobs: their owners go before these are registered.
     void BM_UpdateManagerJobsFrame(benchmark::State& state) { Run(state, 2); }
     BENCHMARK(BM_UpdateManagerJobsFrame);
 
@@ -83,13 +82,13 @@ namespace
         MonoObject* prepared = gBench != nullptr ? Call("Prepare", kCount) : nullptr;
         if (prepared == nullptr || !*static_cast<MonoBoolean*>(mono_object_unbox(prepared)))
             return false;
-        // The scheduler and the components start on the first frames; no measurement pays for it.
-        Call("Use", 1);
-        for (int i = 0; i < 3; ++i)
-            Frame();
-        Call("Use", 0);
-        for (int i = 0; i < 3; ++i)
-            Frame();
+        // The components start on the first frames; no measurement pays for it.
+        for (int which = 0; which < 3; ++which)
+        {
+            Call("Use", which);
+            for (int i = 0; i < 3; ++i)
+                Frame();
+        }
         return true;
     }
 }

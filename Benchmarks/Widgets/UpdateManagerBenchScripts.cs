@@ -34,28 +34,22 @@ public class StepOwner : MonoBehaviour
 
 // The managed side of the scheduler benchmark. Use picks what runs each frame: 0 the plain
 // loop, 1 the scheduler's jobs each with a live owner (as the kit's motion scripts register),
-// 2 the scheduler's jobs without owners, on the plain loop's counters. The scheduler cannot
-// drop jobs, so the owned jobs go with their owners before the unowned ones are registered:
-// use 1 before 2. The owned jobs step counters of their own, as a handler registered twice
-// is registered once.
+// 2 the scheduler's jobs without owners. Jobs cannot be dropped, so each choice starts a new
+// scheduler: the old one goes with its lists, and the first registration makes the next.
 public static class UpdateManagerBench
 {
     static StepCounter[] counters;
-    static StepCounter[] ownedCounters;
     static StepOwner[] owners;
     static PlainActionLoop plain;
-    static bool unownedRegistered;
 
     public static bool Prepare(int count)
     {
         counters = new StepCounter[count];
-        ownedCounters = new StepCounter[count];
         owners = new StepOwner[count];
         plain = new GameObject("Plain Loop").AddComponent<PlainActionLoop>();
         for (int i = 0; i < count; ++i)
         {
             counters[i] = new StepCounter();
-            ownedCounters[i] = new StepCounter();
             owners[i] = new GameObject("Owner").AddComponent<StepOwner>();
             plain.actions.Add(counters[i].Tick);
         }
@@ -65,27 +59,14 @@ public static class UpdateManagerBench
     public static void Use(int which)
     {
         plain.enabled = which == 0;
-        if (which == 1)
-            for (int i = 0; i < counters.Length; ++i)
-                if (owners[i] != null)
-                    UpdateManager.RegisterUpdate(owners[i], i % 7, ownedCounters[i].Step);
-        if (which == 2 && !unownedRegistered)
-        {
-            unownedRegistered = true;
-            for (int i = 0; i < owners.Length; ++i)
-                if (owners[i] != null)
-                    Object.DestroyImmediate(owners[i].gameObject);
-            for (int i = 0; i < counters.Length; ++i)
-                UpdateManager.RegisterUpdate(null, i % 7, counters[i].Step);
-        }
         if (UpdateManager.Instance != null)
-            UpdateManager.Instance.enabled = which != 0;
+            Object.DestroyImmediate(UpdateManager.Instance.gameObject);
+        if (which == 0)
+            return;
+        for (int i = 0; i < counters.Length; ++i)
+            UpdateManager.RegisterUpdate(which == 1 ? owners[i] : null, i % 7, counters[i].Step);
     }
 
-    // What the steps have added up so far, of every set.
-    public static float Total()
-    {
-        int last = counters.Length - 1;
-        return counters[0].total + counters[last].total + ownedCounters[0].total + ownedCounters[last].total;
-    }
+    // What the steps have added up so far.
+    public static float Total() { return counters[0].total + counters[counters.Length - 1].total; }
 }
