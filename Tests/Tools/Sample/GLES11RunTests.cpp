@@ -86,7 +86,7 @@ public class Shooter : MonoBehaviour
     // Two cameras on the vertex-lit path: the eye draws a green marker cube (layer 8) over a
     // red clear into a 64x64 render texture asset, the screen camera draws a larger cube
     // (layer 0) that samples that texture. Both cubes draw their texture as it is, in full or
-    // empty channels, which no colour depth of the screen rounds.
+    // empty channels, which the PNG decoder's gamma step leaves as they are.
     std::map<std::string, std::string> RenderTextureProject(int targetGlesGraphics)
     {
         return {

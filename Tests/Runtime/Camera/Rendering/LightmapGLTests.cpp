@@ -202,3 +202,33 @@ TEST_F(LightmapTest, VertexLitDrawsLightmappedObjectsWithItsLightmapPass)
     RenderCamera(camera);
     EXPECT_FALSE(g_ShaderKeywords.IsEnabled(kKeywordLightmapOn));
 }
+
+// On the vertex-lit path a lightmapped object whose subshader has Vertex and VertexLM passes
+// draws the VertexLM and Always ones; a lightmap index past the settings' entries counts as
+// not lightmapped and draws the Vertex and Always ones.
+TEST_F(LightmapTest, VertexLitPathPicksTheLightmapPassOnlyForALightmapThatExists)
+{
+    const char* const kModes = R"(Shader "Test/LightmapModes" {
+SubShader {
+	Pass { Tags { "LightMode" = "Vertex" } Color (1,0,0,1) }
+	Pass { Tags { "LightMode" = "VertexLM" } Color (0,1,0,1) }
+	Pass { Tags { "LightMode" = "Always" } Blend One One Color (0,0,0.5,1) }
+}
+})";
+    MakeLightmaps(kSingleLightmapsMode);
+    MeshRenderer& square = MakeLightmappedSquare(*Keep(Material::CreateMaterial(ShaderFromText(kModes), 0)));
+    Camera& camera = MakeCamera(ColorRGBAf(0, 0, 0, 1));
+    camera.SetRenderingPath(Camera::kRenderPathVertex);
+    const struct
+    {
+        int index;
+        int r, g;
+        const char* what;
+    } cases[] = {{0, 0, 255, "lightmapped"}, {1, 255, 0, "index past the entries"}, {-1, 255, 0, "no lightmap"}};
+    for (const auto& c : cases)
+    {
+        square.SetLightmapIndex(c.index);
+        RenderCamera(camera);
+        ExpectPixelWithin(c.r, c.g, 128, ReadPixel(32, 32), 2, c.what);
+    }
+}
