@@ -182,7 +182,8 @@ TEST(BinarySaveRun, AnObjectTreeGoesThroughAFileAndComesBack)
 // component but its object; one with names stores those; excluded, vetoed and event-skipped
 // components are left out while the object's map lists them; vetoed and event-skipped objects
 // are left out; a nested prefab instance is not among its outer prefab's children; a subtree
-// takes its root and what hangs below it only; a level without identities records nothing.
+// takes its root and what hangs below it only; a level without identities records nothing; a
+// provider class of the game is made once.
 TEST(BinarySaveRun, ACaptureTakesWhatItsRulesSay)
 {
     ScopedTestFolder folder;
@@ -193,7 +194,7 @@ TEST(BinarySaveRun, ACaptureTakesWhatItsRulesSay)
                     "a child names its parent and no class True layer and tag applied True",
                     // The outer wheel, its lamp, and the inner crate with its three children.
                     "a subtree holds 6 of 6 below its root True without its sibling and parent True root True",
-                    "an empty level records objects 0 components 0 root null"});
+                    "an empty level records objects 0 components 0 root null", "providers made 1\n"});
 }
 
 // An unreadable table left by an earlier run is kept under the backup key; 21 saves keep 20,
