@@ -227,7 +227,8 @@ TEST(BinarySaveRun, SavedGamesKeepTwentySuspendAndOutliveThePlayer)
 // Uploads and downloads against a server on 127.0.0.1: two level uploads asked for in one frame
 // go one after the other, each captured when its turn comes; credentials only after the
 // server's challenge and never logged; the slot freed by a failed capture and refused
-// addresses; the tree uploaded as bytes, served back and fetched; a failed fetch loads nothing.
+// addresses; the tree uploaded as bytes, served back and fetched, with a callback and without;
+// a failed fetch loads nothing.
 TEST(BinarySaveRun, UploadsAndDownloadsGoThroughALoopbackServer)
 {
     ScopedTestFolder folder;
@@ -273,7 +274,7 @@ TEST(BinarySaveRun, UploadsAndDownloadsGoThroughALoopbackServer)
                          "address not an address refused (UriFormatException) pending uploads 0",
                          "address http://192.0.2.1/level refused (ArgumentException) pending uploads 0",
                          "address ftp://127.0.0.1/level refused (ArgumentException) pending uploads 0",
-                         "tree upload done True error none", "tree back from the server True state matches True",
+                         "tree upload done True error none", "tree back from the server True state matches True", "fetched without a callback True",
                          "a failed download loads nothing True"});
     EXPECT_NE(std::string::npos, output.find("The download of a saved level failed: ")) << output;
     EXPECT_EQ(std::string::npos, output.find("s3cret")) << "the password is never logged";
