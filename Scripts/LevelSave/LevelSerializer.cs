@@ -229,12 +229,6 @@ namespace Serialization
                     Scan(assembly, typeof(ProviderAttribute), (t, a) => providerInstances.Add(Activator.CreateInstance(t)));
                     Scan(assembly, typeof(PacksComponentAttribute), AddHandler);
                 }
-                // The core's refill of these components reads back misaligned: they go through a
-                // handler of their own.
-                IdentityPacker identities = new IdentityPacker();
-                foreach (Type type in new[] { typeof(UniqueIdentifier), typeof(StoreInformation), typeof(PrefabOrigin), typeof(ExtendedStoreInformation) })
-                    if (!componentHandlers.ContainsKey(type))
-                        componentHandlers[type] = identities;
                 foreach (GameObject go in Resources.FindObjectsOfTypeAll(typeof(GameObject)).OfType<GameObject>())
                 {
                     PrefabOrigin origin = go.GetComponent<PrefabOrigin>();
@@ -717,51 +711,5 @@ namespace Serialization
     [AttributeUsage(AttributeTargets.Class, Inherited = true)]
     public class ExcludeFromCaptureAttribute : Attribute
     {
-    }
-}
-
-namespace Serialization
-{
-    // The identity components' own state in a binary capture: which components the object
-    // stores and its class id. The identifier itself travels in the object record.
-    public class IdentityPacker : IComponentPacker
-    {
-        public class IdentityState
-        {
-            public List<string> ComponentNames;
-            public bool KeepEveryComponent;
-            public string KindId;
-        }
-
-        public byte[] Pack(Component component)
-        {
-            UniqueIdentifier identity = (UniqueIdentifier)component;
-            StoreInformation info = identity as StoreInformation;
-            IdentityState state = new IdentityState
-            {
-                ComponentNames = info != null ? new List<string>(info.ComponentNames) : null,
-                KeepEveryComponent = info == null || info.KeepEveryComponent,
-                KindId = identity.KindId
-            };
-            using (new NestedSessionScope())
-                return VireoSerializer.Serialize(state);
-        }
-
-        public void Unpack(byte[] data, Component component)
-        {
-            IdentityState state;
-            using (new NestedSessionScope())
-                state = VireoSerializer.Deserialize<IdentityState>(data);
-            if (state == null)
-                return;
-            UniqueIdentifier identity = (UniqueIdentifier)component;
-            identity.KindId = state.KindId;
-            StoreInformation info = identity as StoreInformation;
-            if (info != null)
-            {
-                info.KeepEveryComponent = state.KeepEveryComponent;
-                info.ComponentNames = state.ComponentNames ?? new List<string>();
-            }
-        }
     }
 }

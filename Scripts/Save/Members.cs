@@ -307,12 +307,19 @@ namespace Serialization
             catch (AmbiguousMatchException)
             {
             }
-            if (property != null && Array.IndexOf(GetPropertiesIgnoringModes(type), property) >= 0)
+            if (property != null && Array.Exists(GetPropertiesIgnoringModes(type), p => SameMember(p, property)))
                 return new KeyValuePair<GetSet, Type>(new ReflectedGetSet(property), property.PropertyType);
             FieldInfo field = FindField(type, name);
-            if (field != null && Array.IndexOf(GetFieldsIgnoringModes(type), field) >= 0)
+            if (field != null && Array.Exists(GetFieldsIgnoringModes(type), f => SameMember(f, field)))
                 return new KeyValuePair<GetSet, Type>(new ReflectedGetSet(field), field.FieldType);
             return new KeyValuePair<GetSet, Type>(null, null);
+        }
+
+        // A member found on a base class is another reflection object than the same member
+        // listed from the derived class: they are compared by what they describe.
+        static bool SameMember(MemberInfo listed, MemberInfo found)
+        {
+            return listed.MetadataToken == found.MetadataToken && listed.Module == found.Module;
         }
     }
 }

@@ -299,6 +299,39 @@ namespace VireoEngineTests
             VireoSerializer.RefillFrom(VireoSerializer.SerializeForRefill(new Badge { level = 6 }), box);
             Assert.AreEqual(6, ((Badge)box).level);
         }
+
+        // Members declared on a base class are found on the read side too, and the members
+        // written after them still read in place.
+        [Test]
+        public void InheritedMembersComeBackWithTheOnesAfterThem([Values(false, true)] bool json)
+        {
+            DerivedRecord record = new DerivedRecord { names = new List<string> { "a" }, label = "base", after = 7, Extra = "p" };
+            DerivedRecord copy = json ? VireoSerializer.JSONDeserialize<DerivedRecord>(VireoSerializer.JSONSerialize(record)) : RoundTrip(record);
+            DerivedRecord target = new DerivedRecord();
+            if (json)
+                VireoSerializer.JSONRefillFrom(VireoSerializer.JSONSerializeForRefill(record), target);
+            else
+                VireoSerializer.RefillFrom(VireoSerializer.SerializeForRefill(record), target);
+            foreach (DerivedRecord read in new[] { copy, target })
+            {
+                CollectionAssert.AreEqual(new[] { "a" }, read.names);
+                Assert.AreEqual("base", read.label);
+                Assert.AreEqual(7, read.after);
+                Assert.AreEqual("p", read.Extra);
+            }
+        }
+    }
+
+    public class BaseRecord
+    {
+        public List<string> names = new List<string>();
+        public string label;
+        public string Extra { get; set; }
+    }
+
+    public class DerivedRecord : BaseRecord
+    {
+        public int after;
     }
 
     public struct Badge

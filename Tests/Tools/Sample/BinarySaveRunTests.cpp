@@ -182,7 +182,8 @@ TEST(BinarySaveRun, AnObjectTreeGoesThroughAFileAndComesBack)
 // component but its object; one with names stores those; excluded, vetoed and event-skipped
 // components are left out while the object's map lists them; vetoed and event-skipped objects
 // are left out; a nested prefab instance is not among its outer prefab's children; a subtree
-// takes its root and what hangs below it only; a level without identities records nothing.
+// takes its root and what hangs below it only; a level without identities records nothing; a
+// provider class of the game is made once.
 TEST(BinarySaveRun, ACaptureTakesWhatItsRulesSay)
 {
     ScopedTestFolder folder;
@@ -193,7 +194,7 @@ TEST(BinarySaveRun, ACaptureTakesWhatItsRulesSay)
                     "a child names its parent and no class True layer and tag applied True",
                     // The outer wheel, its lamp, and the inner crate with its three children.
                     "a subtree holds 6 of 6 below its root True without its sibling and parent True root True",
-                    "an empty level records objects 0 components 0 root null"});
+                    "an empty level records objects 0 components 0 root null", "providers made 1\n"});
 }
 
 // An unreadable table left by an earlier run is kept under the backup key; 21 saves keep 20,
@@ -226,7 +227,8 @@ TEST(BinarySaveRun, SavedGamesKeepTwentySuspendAndOutliveThePlayer)
 // Uploads and downloads against a server on 127.0.0.1: two level uploads asked for in one frame
 // go one after the other, each captured when its turn comes; credentials only after the
 // server's challenge and never logged; the slot freed by a failed capture and refused
-// addresses; the tree uploaded as bytes, served back and fetched; a failed fetch loads nothing.
+// addresses; the tree uploaded as bytes, served back and fetched, with a callback and without;
+// a failed fetch loads nothing.
 TEST(BinarySaveRun, UploadsAndDownloadsGoThroughALoopbackServer)
 {
     ScopedTestFolder folder;
@@ -272,7 +274,7 @@ TEST(BinarySaveRun, UploadsAndDownloadsGoThroughALoopbackServer)
                          "address not an address refused (UriFormatException) pending uploads 0",
                          "address http://192.0.2.1/level refused (ArgumentException) pending uploads 0",
                          "address ftp://127.0.0.1/level refused (ArgumentException) pending uploads 0",
-                         "tree upload done True error none", "tree back from the server True state matches True",
+                         "tree upload done True error none", "tree back from the server True state matches True", "fetched without a callback True",
                          "a failed download loads nothing True"});
     EXPECT_NE(std::string::npos, output.find("The download of a saved level failed: ")) << output;
     EXPECT_EQ(std::string::npos, output.find("s3cret")) << "the password is never logged";

@@ -94,3 +94,12 @@ public class RestoredListener : MonoBehaviour
 
     void OnLevelRestored() { ++heard; }
 }
+
+// Made once when the binary save sets itself up.
+[Provider]
+public class CountingProvider
+{
+    public static int made;
+
+    public CountingProvider() { ++made; }
+}

@@ -57,6 +57,8 @@ public static class RuleChecks
         yield return null;
 
         LevelRecord record = Driver.Record(LevelSerializer.CaptureLevelBytes(null));
+        LevelSerializer.CaptureLevelBytes(null);
+        Driver.Log("providers made " + CountingProvider.made);
         Driver.Log("selective item " + HasItem(record, selective) + " data '" + StoredTypes(record, selective) + "'");
         Driver.Log("picky stores " + StoredTypes(record, picky));
         LevelSerializer.StoredItem vetoedItem = record.ObjectRecords.First(i => i.ObjectName == "Vetoed");

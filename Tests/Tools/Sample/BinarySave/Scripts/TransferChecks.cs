@@ -105,7 +105,18 @@ public static class TransferChecks
         yield return null;
         Driver.Log("tree back from the server " + loaded + " state matches " + (Driver.Describe() == description));
 
-        // A failed request's body is never loaded.
+        // Without a completion callback the tree still comes back.
+        string sentId = Driver.crateId;
+        DestroyObject(UniqueIdentifier.FindByIdOrName(sentId));
+        yield return null;
+        bool gone = UniqueIdentifier.FindByIdOrName(sentId) == null;
+        LevelSerializer.FetchData(address + "/tree-back", null);
+        yield return Driver.Instance.StartCoroutine(Wait(() => UniqueIdentifier.FindByIdOrName(sentId) != null, 10));
+        Driver.Log("fetched without a callback " + (gone && UniqueIdentifier.FindByIdOrName(sentId) != null));
+
+        // A failed request's body is never loaded. The tree's loader goes 0.1 s after its
+        // restore: the count starts once it has gone.
+        yield return Driver.Instance.StartCoroutine(Wait(() => LoaderCount() == 0, 2));
         int loaders = LoaderCount();
         bool called = false;
         LevelSerializer.FetchData(address + "/missing", l => called = true);
