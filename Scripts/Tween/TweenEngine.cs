@@ -217,12 +217,14 @@ public partial class TweenEngine : MonoBehaviour
         target.AddComponent("TweenEngine");
     }
 
+    // Ids are drawn on the main thread only: one buffer serves every draw.
+    static readonly char[] IdBuffer = new char[15];
+
     public static string MakeTweenId()
     {
-        char[] id = new char[15];
-        for (int i = 0; i < id.Length; ++i)
-            id[i] = IdAlphabet[VireoEngine.Random.Range(0, IdAlphabet.Length)];
-        return new string(id);
+        for (int i = 0; i < IdBuffer.Length; ++i)
+            IdBuffer[i] = IdAlphabet[VireoEngine.Random.Range(0, IdAlphabet.Length)];
+        return new string(IdBuffer);
     }
 
     public static void WarmUp(GameObject target)
