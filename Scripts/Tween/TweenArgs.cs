@@ -5,8 +5,35 @@ using VireoEngine;
 // TweenEngine.CleanArgs makes the copy with lower-case keys that a tween reads.
 public class TweenArgs : Hashtable
 {
-    public TweenArgs() { }
-    public TweenArgs(int capacity) : base(capacity) { }
+    public TweenArgs() : base(KeyComparer.Instance) { }
+    public TweenArgs(int capacity) : base(capacity, KeyComparer.Instance) { }
+
+    // Keys compare by value, as with the default comparer. Text keys are hashed by FNV-1a over
+    // their characters instead of the runtime's randomised string hash, which is dearer for these
+    // short names; they are names written in scripts, not outside input.
+    sealed class KeyComparer : IEqualityComparer
+    {
+        public static readonly KeyComparer Instance = new KeyComparer();
+
+        public new bool Equals(object a, object b)
+        {
+            string text = a as string;
+            if (text != null)
+                return string.Equals(text, b as string);
+            return object.Equals(a, b);
+        }
+
+        public int GetHashCode(object key)
+        {
+            string text = key as string;
+            if (text == null)
+                return key.GetHashCode();
+            uint hash = 2166136261;
+            for (int i = 0; i < text.Length; ++i)
+                hash = (hash ^ text[i]) * 16777619;
+            return (int)hash;
+        }
+    }
 }
 
 // The easing curves of a tween, by value; recoil is the punch family's, which has its own curve.

@@ -6,43 +6,49 @@ public partial class TweenEngine
     const float Pi = 3.1415927f;
     const float TwoPi = 6.2831855f;
 
+    // The curves by member, made once: a launch picks its curve without making a delegate.
+    static readonly EaseFunction[] Curves =
+    {
+        EaseQuadraticIn,
+        EaseQuadraticOut,
+        EaseQuadraticInOut,
+        EaseCubicIn,
+        EaseCubicOut,
+        EaseCubicInOut,
+        EaseQuarticIn,
+        EaseQuarticOut,
+        EaseQuarticInOut,
+        EaseQuinticIn,
+        EaseQuinticOut,
+        EaseQuinticInOut,
+        EaseSineIn,
+        EaseSineOut,
+        EaseSineInOut,
+        EaseExponentialIn,
+        EaseExponentialOut,
+        EaseExponentialInOut,
+        EaseCircularIn,
+        EaseCircularOut,
+        EaseCircularInOut,
+        EaseLinear,
+        EaseSpringy,
+        EaseBounceIn,
+        EaseBounceOut,
+        EaseBounceInOut,
+        EaseOvershootIn,
+        EaseOvershootOut,
+        EaseOvershootInOut,
+        EaseElasticIn,
+        EaseElasticOut,
+        EaseElasticInOut
+    };
+
+    // Recoil and values past the curves leave easeFunction as it is.
     public void SelectEasing()
     {
-        switch (easing)
-        {
-            case EasingCurve.quadraticIn: easeFunction = EaseQuadraticIn; break;
-            case EasingCurve.quadraticOut: easeFunction = EaseQuadraticOut; break;
-            case EasingCurve.quadraticInOut: easeFunction = EaseQuadraticInOut; break;
-            case EasingCurve.cubicIn: easeFunction = EaseCubicIn; break;
-            case EasingCurve.cubicOut: easeFunction = EaseCubicOut; break;
-            case EasingCurve.cubicInOut: easeFunction = EaseCubicInOut; break;
-            case EasingCurve.quarticIn: easeFunction = EaseQuarticIn; break;
-            case EasingCurve.quarticOut: easeFunction = EaseQuarticOut; break;
-            case EasingCurve.quarticInOut: easeFunction = EaseQuarticInOut; break;
-            case EasingCurve.quinticIn: easeFunction = EaseQuinticIn; break;
-            case EasingCurve.quinticOut: easeFunction = EaseQuinticOut; break;
-            case EasingCurve.quinticInOut: easeFunction = EaseQuinticInOut; break;
-            case EasingCurve.sineIn: easeFunction = EaseSineIn; break;
-            case EasingCurve.sineOut: easeFunction = EaseSineOut; break;
-            case EasingCurve.sineInOut: easeFunction = EaseSineInOut; break;
-            case EasingCurve.exponentialIn: easeFunction = EaseExponentialIn; break;
-            case EasingCurve.exponentialOut: easeFunction = EaseExponentialOut; break;
-            case EasingCurve.exponentialInOut: easeFunction = EaseExponentialInOut; break;
-            case EasingCurve.circularIn: easeFunction = EaseCircularIn; break;
-            case EasingCurve.circularOut: easeFunction = EaseCircularOut; break;
-            case EasingCurve.circularInOut: easeFunction = EaseCircularInOut; break;
-            case EasingCurve.linear: easeFunction = EaseLinear; break;
-            case EasingCurve.springy: easeFunction = EaseSpringy; break;
-            case EasingCurve.bounceIn: easeFunction = EaseBounceIn; break;
-            case EasingCurve.bounceOut: easeFunction = EaseBounceOut; break;
-            case EasingCurve.bounceInOut: easeFunction = EaseBounceInOut; break;
-            case EasingCurve.overshootIn: easeFunction = EaseOvershootIn; break;
-            case EasingCurve.overshootOut: easeFunction = EaseOvershootOut; break;
-            case EasingCurve.overshootInOut: easeFunction = EaseOvershootInOut; break;
-            case EasingCurve.elasticIn: easeFunction = EaseElasticIn; break;
-            case EasingCurve.elasticOut: easeFunction = EaseElasticOut; break;
-            case EasingCurve.elasticInOut: easeFunction = EaseElasticInOut; break;
-        }
+        int member = (int)easing;
+        if (member >= 0 && member < Curves.Length)
+            easeFunction = Curves[member];
     }
 
     public static float EaseQuadraticIn(float s, float e, float v) { float c = e - s; return c * v * v + s; }

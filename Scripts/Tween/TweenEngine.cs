@@ -142,6 +142,10 @@ public partial class TweenEngine : MonoBehaviour
         return table;
     }
 
+    // The entries an entry point and the launch add to a cleaned table (kind, variant, id and
+    // host): the copy is made with room for them, so that a launch does not grow it twice.
+    const int RoomForLaunch = 4;
+
     // The copy with lower-case keys and 32-bit floats for int and double values (converted in
     // the caller's table too). Two keys that differ only in letter case: an error and null.
     public static TweenArgs CleanArgs(TweenArgs args)
@@ -150,12 +154,20 @@ public partial class TweenEngine : MonoBehaviour
             return null;
         int count = args.Count;
         object[] keys = new object[count];
-        args.Keys.CopyTo(keys, 0);
-        TweenArgs result = new TweenArgs(count);
-        for (int i = 0; i < count; ++i)
+        object[] values = new object[count];
+        int n = 0;
+        IDictionaryEnumerator entries = args.GetEnumerator();
+        while (entries.MoveNext() && n < count)
+        {
+            keys[n] = entries.Key;
+            values[n] = entries.Value;
+            ++n;
+        }
+        TweenArgs result = new TweenArgs(count + RoomForLaunch);
+        for (int i = 0; i < n; ++i)
         {
             object key = keys[i];
-            object value = args[key];
+            object value = values[i];
             if (value != null)
             {
                 Type type = value.GetType();
@@ -197,20 +209,22 @@ public partial class TweenEngine : MonoBehaviour
             Debug.LogError("A tween needs an object and a table");
             return;
         }
-        if (args[KeyTweenId] == null && !args.ContainsKey(KeyTweenId))
+        if (!args.ContainsKey(KeyTweenId))
             args[KeyTweenId] = MakeTweenId();
-        if (args[KeyHost] == null && !args.ContainsKey(KeyHost))
+        if (!args.ContainsKey(KeyHost))
             args[KeyHost] = target;
         Tweens.Insert(0, args);
         target.AddComponent("TweenEngine");
     }
 
+    // Ids are drawn on the main thread only: one buffer serves every draw.
+    static readonly char[] IdBuffer = new char[15];
+
     public static string MakeTweenId()
     {
-        char[] id = new char[15];
-        for (int i = 0; i < id.Length; ++i)
-            id[i] = IdAlphabet[VireoEngine.Random.Range(0, IdAlphabet.Length)];
-        return new string(id);
+        for (int i = 0; i < IdBuffer.Length; ++i)
+            IdBuffer[i] = IdAlphabet[VireoEngine.Random.Range(0, IdAlphabet.Length)];
+        return new string(IdBuffer);
     }
 
     public static void WarmUp(GameObject target)
