@@ -117,11 +117,13 @@ namespace VireoEngine
         static void SetCurrentSkin(GUISkin value)
         {
             GUIUtility.CheckOnGUI();
-            if (!value)
+            // Every pass begins with a null skin: a null reference needs no word from the engine.
+            if ((object)value == null || !value)
                 value = GUIUtility.GetDefaultSkin();
             currentSkin = value;
-            // Without the built-in skin (no default resources) there is nothing to make current.
-            if (value != null)
+            // The default skin is a living one or none at all (no default resources): there is
+            // then nothing to make current.
+            if ((object)value != null)
                 value.MakeCurrent();
         }
 
