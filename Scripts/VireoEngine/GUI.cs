@@ -117,11 +117,13 @@ namespace VireoEngine
         static void SetCurrentSkin(GUISkin value)
         {
             GUIUtility.CheckOnGUI();
-            if (!value)
+            // Every pass begins with a null skin: a null reference needs no word from the engine.
+            if ((object)value == null || !value)
                 value = GUIUtility.GetDefaultSkin();
             currentSkin = value;
-            // Without the built-in skin (no default resources) there is nothing to make current.
-            if (value != null)
+            // The default skin is a living one or none at all (no default resources): there is
+            // then nothing to make current.
+            if ((object)value != null)
                 value.MakeCurrent();
         }
 
@@ -146,10 +148,11 @@ namespace VireoEngine
         [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void InitializeGUIClipTexture();
         [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void InternalRepaintEditorWindow();
 
-        // A style of the current skin; null before the first pass made one current.
-        static GUIStyle SkinStyle(Func<GUISkin, GUIStyle> pick)
+        // A style of the current skin; null before the first pass made one current. The skin was
+        // a living one when made current: a reference check spares the engine a word per control.
+        internal static GUIStyle SkinStyle(Func<GUISkin, GUIStyle> pick)
         {
-            return currentSkin != null ? pick(currentSkin) : GUIStyle.none;
+            return (object)currentSkin != null ? pick(currentSkin) : GUIStyle.none;
         }
 
         public static void Label(Rect position, string text) { Label(position, GUIContent.SharedText(text), SkinStyle(s => s.label)); }
@@ -162,6 +165,16 @@ namespace VireoEngine
         {
             GUIUtility.CheckOnGUI();
             DoLabel(position, content, style.m_Ptr);
+        }
+
+        // The unchecked entry points of the laid-out controls, whose reserving of a rectangle has
+        // already checked that they are called from inside OnGUI.
+        internal static void LabelInOnGUI(Rect position, GUIContent content, GUIStyle style) { DoLabel(position, content, style.m_Ptr); }
+        internal static bool ButtonInOnGUI(Rect position, GUIContent content, GUIStyle style) { return DoButton(position, content, style.m_Ptr); }
+
+        internal static bool ToggleInOnGUI(Rect position, bool value, GUIContent content, GUIStyle style)
+        {
+            return DoToggle(position, GUIUtility.GetControlID(toggleHint, FocusType.Native, position), value, content, style.m_Ptr);
         }
 
         static void DoLabel(Rect position, GUIContent content, IntPtr style) { INTERNAL_CALL_DoLabel(ref position, content, style); }

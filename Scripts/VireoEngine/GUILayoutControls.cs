@@ -35,7 +35,7 @@ namespace VireoEngine
 
         public static void Label(string text, params GUILayoutSizeOption[] options)
         {
-            DoLabel(GUIContent.SharedText(text), GUI.skin.label, options);
+            DoLabel(GUIContent.SharedText(text), GUI.SkinStyle(s => s.label), options);
         }
 
         public static void Label(string text, GUIStyle style, params GUILayoutSizeOption[] options)
@@ -45,27 +45,28 @@ namespace VireoEngine
 
         public static bool Button(string text, params GUILayoutSizeOption[] options)
         {
-            return DoButton(GUIContent.SharedText(text), GUI.skin.button, options);
+            return DoButton(GUIContent.SharedText(text), GUI.SkinStyle(s => s.button), options);
         }
 
         public static bool Toggle(bool value, string text, params GUILayoutSizeOption[] options)
         {
-            return DoToggle(value, GUIContent.SharedText(text), GUI.skin.toggle, options);
+            return DoToggle(value, GUIContent.SharedText(text), GUI.SkinStyle(s => s.toggle), options);
         }
 
         static void DoLabel(GUIContent content, GUIStyle style, GUILayoutSizeOption[] options)
         {
-            GUI.Label(GUILayoutUtility.ReserveRect(content, style, options), content, style);
+            // ReserveRect has checked that this is inside OnGUI.
+            GUI.LabelInOnGUI(GUILayoutUtility.ReserveRect(content, style, options), content, style);
         }
 
         static bool DoButton(GUIContent content, GUIStyle style, GUILayoutSizeOption[] options)
         {
-            return GUI.Button(GUILayoutUtility.ReserveRect(content, style, options), content, style);
+            return GUI.ButtonInOnGUI(GUILayoutUtility.ReserveRect(content, style, options), content, style);
         }
 
         static bool DoToggle(bool value, GUIContent content, GUIStyle style, GUILayoutSizeOption[] options)
         {
-            return GUI.Toggle(GUILayoutUtility.ReserveRect(content, style, options), value, content, style);
+            return GUI.ToggleInOnGUI(GUILayoutUtility.ReserveRect(content, style, options), value, content, style);
         }
 
         // --- Gaps ---

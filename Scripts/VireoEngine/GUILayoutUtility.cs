@@ -264,16 +264,22 @@ namespace VireoEngine
             SetOwnMarginY(metrics.marginTop, metrics.marginBottom);
         }
 
+        // The native record is written only when a value changes: a reused stack measured with
+        // the same style every layout event costs no call into the engine.
         void SetOwnMarginX(int left, int right)
         {
-            ownMargin.left = m_OwnMargin.left = left;
-            ownMargin.right = m_OwnMargin.right = right;
+            if (m_OwnMargin.left != left)
+                ownMargin.left = m_OwnMargin.left = left;
+            if (m_OwnMargin.right != right)
+                ownMargin.right = m_OwnMargin.right = right;
         }
 
         void SetOwnMarginY(int top, int bottom)
         {
-            ownMargin.top = m_OwnMargin.top = top;
-            ownMargin.bottom = m_OwnMargin.bottom = bottom;
+            if (m_OwnMargin.top != top)
+                ownMargin.top = m_OwnMargin.top = top;
+            if (m_OwnMargin.bottom != bottom)
+                ownMargin.bottom = m_OwnMargin.bottom = bottom;
         }
 
         public override RectOffset Margin { get { return ownMargin; } }

@@ -82,11 +82,9 @@ namespace VireoEngine
             s_PassInstanceID = instanceID;
             GUIControlStates.BeginPass();
             GUI.skin = null;
+            // BeginLayout selects the script's layout cache itself.
             if (useGUILayout != 0)
-            {
-                GUILayoutUtility.SelectLayoutCache(instanceID, false);
                 GUILayoutUtility.BeginLayout(instanceID);
-            }
             GUI.changed = false;
         }
 
@@ -200,7 +198,8 @@ namespace VireoEngine
         // The built-in skin is looked up once and kept while it lives.
         internal static GUISkin GetBuiltinSkin(int skin)
         {
-            if (skin == 0 && s_BuiltinSkin)
+            // Only a kept skin needs the engine's word that it still lives.
+            if (skin == 0 && (object)s_BuiltinSkin != null && s_BuiltinSkin)
                 return s_BuiltinSkin;
             GUISkin found = Internal_LoadSkin(skin, typeof(GUISkin)) as GUISkin;
             if (skin == 0)
