@@ -285,10 +285,10 @@ void LightProbes::AccumulateCellProbes(const LightProbeCell& cell, const Vector4
 void LightProbes::InterpolateProbes(const LightProbes& probes, const Vector3f& position, Renderer* renderer,
                                     float coefficients[27], int& hint, Vector4f& weights)
 {
-    std::memset(coefficients, 0, sizeof(float) * 27);
     const int count = probes.GetCellCount();
     if (count == 0)
     {
+        std::memset(coefficients, 0, sizeof(float) * 27);
         hint = -1;
         weights = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
         return;
@@ -296,11 +296,15 @@ void LightProbes::InterpolateProbes(const LightProbes& probes, const Vector3f& p
     if ((hint < 0 || hint >= count) && renderer != nullptr)
         hint = renderer->GetLastLightProbeTetIndex();
     hint = probes.FindCell(position, hint, weights);
-    if (hint < 0 || hint >= count)
-        return;
-    if (renderer != nullptr)
-        renderer->SetLastLightProbeTetIndex(hint);
-    probes.AccumulateCellProbes(probes.m_Cells[size_t(hint)], weights, coefficients);
+    // Summed in a local array, which nothing else can alias, so that the sums vectorise.
+    float sum[27] = {};
+    if (hint >= 0 && hint < count)
+    {
+        if (renderer != nullptr)
+            renderer->SetLastLightProbeTetIndex(hint);
+        probes.AccumulateCellProbes(probes.m_Cells[size_t(hint)], weights, sum);
+    }
+    std::memcpy(coefficients, sum, sizeof(sum));
 }
 
 LightProbes* GetLightProbes()

@@ -9,6 +9,7 @@
 // DataBuilder terrain <data folder>
 // DataBuilder shadows <data folder>
 // DataBuilder deferred <data folder>
+// DataBuilder probes <data folder>
 // DataBuilder procedural <data folder>
 // DataBuilder animator <data folder>
 //
@@ -60,6 +61,9 @@
 // The shadows level (see ShadowsLevel.h) is a box throwing a directional light's shadow on a
 // floor beside a lightmapped square, under the sample's camera script; the deferred level is
 // the same with the camera on the deferred lighting path.
+//
+// The probes level (see ProbesLevel.h) is a deferred camera before a lit wall and a ball lit
+// by the level's light probes alone, with an occlusion block of the kit's stand-in.
 #include <fcntl.h>
 #include <unistd.h>
 #include <cstdarg>
@@ -90,6 +94,7 @@
 #include "Tools/DataBuilder/Scripting/TweenLevel.h"
 #include "Tools/DataBuilder/Scripting/EffectsLevel.h"
 #include "Tools/DataBuilder/Scripting/ProceduralLevel.h"
+#include "Tools/DataBuilder/Scripting/ProbesLevel.h"
 #include "Tools/DataBuilder/Scripting/ShadowsLevel.h"
 
 namespace
@@ -110,6 +115,7 @@ namespace
                              "       DataBuilder terrain <data folder>\n"
                              "       DataBuilder shadows <data folder>\n"
                              "       DataBuilder deferred <data folder>\n"
+                             "       DataBuilder probes <data folder>\n"
                              "       DataBuilder procedural <data folder>\n"
                              "       DataBuilder animator <data folder>\n");
         return 2;
@@ -174,6 +180,18 @@ namespace
         return scripts.Start(dataFolder, {"VireoEngine.dll", "VireoEditorOnly.dll", kSampleAssembly}) &&
                AddShadowsLevel(builder, scripts, kSampleAssembly, renderingPath) &&
                builder.Write(scripts.GetDataFolder());
+    }
+
+    bool WriteProbes(const std::string& dataFolder)
+    {
+        DataFolderBuilder builder;
+        builder.CreateGlobalManagers();
+        Object* settings = builder.GetGlobalManager(ManagerContext::kBuildSettings);
+        if (settings != nullptr && settings->IsDerivedFrom(ClassID_BuildSettings))
+            static_cast<BuildSettings*>(settings)->levels.assign(1, "Probes.scene");
+        ScriptDataBuilder scripts(builder);
+        return scripts.Start(dataFolder, {"VireoEngine.dll", "VireoEditorOnly.dll", kSampleAssembly}) &&
+               AddProbesLevel(builder, scripts, kSampleAssembly) && builder.Write(scripts.GetDataFolder());
     }
 
     bool WriteAnimator(const std::string& dataFolder)
@@ -306,6 +324,20 @@ int main(int argc, char** argv)
         {
             RemoveIfMadeByThisRun(argv[2], existed);
             std::fprintf(stderr, "DataBuilder: writing the %s level into '%s' failed\n", argv[1], argv[2]);
+            return 1;
+        }
+        return 0;
+    }
+    if (argc >= 2 && std::string(argv[1]) == "probes")
+    {
+        if (argc != 3)
+            return Usage();
+        const bool existed = IsDirectoryCreated(argv[2]);
+        StartBuilderEngine(true);
+        if (!WriteProbes(argv[2]))
+        {
+            RemoveIfMadeByThisRun(argv[2], existed);
+            std::fprintf(stderr, "DataBuilder: writing the probes level into '%s' failed\n", argv[2]);
             return 1;
         }
         return 0;

@@ -497,6 +497,7 @@ TEST(DataBuilderCommandLine, WrongArgumentsPrintTheUsageAndWriteNothing)
                               "       DataBuilder terrain <data folder>\n"
                               "       DataBuilder shadows <data folder>\n"
                               "       DataBuilder deferred <data folder>\n"
+                              "       DataBuilder probes <data folder>\n"
                               "       DataBuilder procedural <data folder>\n"
                               "       DataBuilder animator <data folder>\n";
     const std::vector<std::vector<std::string>> cases = {

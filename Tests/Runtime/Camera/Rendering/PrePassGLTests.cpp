@@ -593,3 +593,29 @@ TEST_F(PrePassTest, AProbeLitSphereShadesBetweenItsProbes)
     }
     SetManagerInTable(ManagerContext::kLightmapSettings, nullptr);
 }
+
+// A point light further from the camera than its range × 1.7321 + near × 1.001 is drawn into
+// the light buffer as its sphere (a dodecahedron of 36 triangles), nearer as a screen
+// rectangle of 2.
+TEST_F(PrePassTest, APointLightPastRootThreeRangesIsDrawnAsItsSphere)
+{
+    SetAmbient(ColorRGBAf(0.1f, 0.1f, 0.1f, 1));
+    MakeSquareAt(*DiffuseMaterial(ColorRGBAf(0.9f, 0.9f, 0.9f, 1)), Vector3f(0.0f, 0.0f, 0.0f), 4.0f);
+    Camera& camera = MakePerspectiveCamera(2);
+    const float range = 1.0f;
+    const float threshold = range * 1.7321f + camera.GetNear() * 1.001f;
+    auto trianglesAt = [&](float viewDepth) {
+        Light& light = MakeLight(kLightPoint, Vector3f(0, 0, -5 + viewDepth), ColorRGBAf(1, 1, 1, 1));
+        light.SetRange(range);
+        GetGfxDevice().ResetFrameStats();
+        RenderCamera(camera);
+        const int triangles = GetGfxDevice().GetFrameStats().triangles;
+        light.GetGameObject().Deactivate();
+        return triangles;
+    };
+    GetGfxDevice().ResetFrameStats();
+    RenderCamera(camera);
+    const int unlit = GetGfxDevice().GetFrameStats().triangles;
+    EXPECT_EQ(unlit + 36, trianglesAt(threshold + 0.02f)) << "past the threshold: the sphere";
+    EXPECT_EQ(unlit + 2, trianglesAt(threshold - 0.02f)) << "inside it: the screen rectangle";
+}

@@ -7,11 +7,12 @@ using Vireo::Material;
 class DirectionalShadowTest : public ShadowSceneTest
 {
 protected:
-    // The box, the floor and a directional light travelling along m_LightDirection.
-    void MakeScene()
+    // The box, the floor and a directional light travelling along m_LightDirection; the box
+    // draws with the given material or a white diffuse one.
+    void MakeScene(Material* boxMaterial = nullptr)
     {
         m_Floor = &MakeFloor(*DiffuseMaterial(ColorRGBAf(1, 1, 1, 1)));
-        m_Box = &MakeBox(*DiffuseMaterial(ColorRGBAf(1, 1, 1, 1)));
+        m_Box = &MakeBox(boxMaterial != nullptr ? *boxMaterial : *DiffuseMaterial(ColorRGBAf(1, 1, 1, 1)));
         m_Light = &MakeShadowLight(kLightDirectional, Vector3f(0, 5, 0), m_LightDirection);
         m_Camera = &MakeViewCamera();
     }
@@ -62,6 +63,22 @@ TEST_F(DirectionalShadowTest, HardShadowDarkensTheProjectedRegion)
         EXPECT_GT(count, 200) << "the shadow covers a good part of the floor";
         EXPECT_EQ(0u, GetTempRenderTexturePool()->GetTakenCount()) << "the map went back to the pool";
     }
+}
+
+// A box drawn with the VertexLit shader casts through VertexLit's own SHADOWCASTER pass: the
+// floor darkens over the same projected region as under a diffuse box.
+TEST_F(DirectionalShadowTest, AVertexLitCasterThrowsTheSameShadow)
+{
+    DiffuseShader();
+    Shader* vertexLit = GetScriptMapper().FindShader("VertexLit");
+    ASSERT_NE(nullptr, vertexLit);
+    ASSERT_TRUE(vertexLit->HasShadowCasterPass(vertexLit->GetActiveSubShaderIndex()));
+    Material* material = MakeMaterial(vertexLit);
+    material->SetTexture(FastPropertyName("_MainTex"), SolidTexture(ColorRGBAf(1, 1, 1, 1)));
+    MakeScene(material);
+    Reference();
+    const int count = ExpectShadowMatches(ExpectedMask(), m_Lit, m_Dark, Frame());
+    EXPECT_GT(count, 200) << "the shadow covers a good part of the floor";
 }
 
 // The shadow needs the quality level's shadows, a shadow distance, the light's kind, the

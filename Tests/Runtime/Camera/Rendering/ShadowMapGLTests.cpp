@@ -4,6 +4,7 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/ScreenShadows.h"
 #include "Runtime/Camera/ShadowKeywords.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Tests/Runtime/Camera/Rendering/ShadowTestSupport.h"
@@ -489,4 +490,77 @@ TEST_F(ShadowMapTest, EachPassSelectsItsLightsShadowKeywords)
         EXPECT_EQ(ToByte(0.25f), type == kLightSpot ? off.g : off.b) << "the light casts none";
         local.SetEnabled(false);
     }
+}
+
+namespace
+{
+Light* gTerrainCallbackLight = nullptr;
+int gTerrainCallbackDoomed = 0;
+bool gTerrainCallbackSawDoomed = false;
+// As the scripting runtime's terrain caster culling: it destroys a game object.
+void DestroyingTerrainCallback(Light& light)
+{
+    gTerrainCallbackLight = &light;
+    if (Object* doomed = Object::FindLoadedObject(gTerrainCallbackDoomed))
+        DestroyObjectHighLevel(doomed);
+    gTerrainCallbackSawDoomed = Object::FindLoadedObject(gTerrainCallbackDoomed) != nullptr;
+}
+}  // namespace
+
+// The terrain caster culling runs inside caster culling with the light: a destroy it asks for
+// waits until the callback has returned, so no caster it already listed dangles.
+TEST_F(ShadowMapTest, TheTerrainCasterCallbackSeesTheLightAndItsDestroysWait)
+{
+    MakeScene();
+    GameObject& doomed = MakeObject("Doomed", Vector3f(0, 0, 0));
+    gTerrainCallbackDoomed = doomed.GetInstanceID();
+    gTerrainCallbackLight = nullptr;
+    gTerrainCallbackSawDoomed = false;
+    const CullAllTerrainsShadowCasterFunction saved = GetCullAllTerrainsShadowCasterFunction();
+    SetCullAllTerrainsShadowCasterFunction(&DestroyingTerrainCallback);
+    CameraShadowData data = ShadowData();
+    EXPECT_GT(CountShadowCasters(data, *m_Light, true), 0);
+    SetCullAllTerrainsShadowCasterFunction(saved);
+    EXPECT_EQ(m_Light, gTerrainCallbackLight);
+    EXPECT_TRUE(gTerrainCallbackSawDoomed) << "still there inside the callback";
+    EXPECT_EQ(nullptr, Object::FindLoadedObject(gTerrainCallbackDoomed)) << "destroyed once it returned";
+}
+
+// With the rotated shader the blur turns its taps per pixel and shortens them to 0.8 of the
+// softness: a half-black, half-white input stays black and white beyond the taps' reach of
+// the edge and is blurred between them next to it.
+TEST_F(ShadowBlurTest, RotatedBlurKeepsFarPixelsAndBlursTheEdge)
+{
+    BuiltinShader("Shadow-ScreenBlur.shader");
+    BuiltinShader("Shadow-ScreenBlurRotated.shader");
+    Material* rotated = GetShadowBlurMaterial(true);
+    ASSERT_NE(nullptr, rotated);
+    if (!rotated->GetShader()->IsSupported())
+        GTEST_SKIP() << "the rotated blur does not run in this context";
+    // The built-in rotations as start-up binds them; an earlier test's clean-up may have left
+    // the slot at its grey default, which turns every tap onto the pixel itself.
+    const FastPropertyName rotations("vireo_RandomRotation16");
+    Glazework::GetBuiltinTexEnv(rotations.BuiltinIndex())
+        .AssignTexture(GetBuiltinRandomRotationTexture(), nullptr, FindBuiltinVectorParam("vireo_RandomRotation16_TexelSize"));
+    ScreenOf(64, 64);
+    RenderTexture* blurred = BlurScreenShadows(HalfAndHalf(64), 1000.0f, 4.0f, 1.0f);
+    ASSERT_NE(nullptr, blurred);
+    RenderTexture::SetActive(blurred);
+    // Taps reach at most 0.8 × 4 = 3.2 pixels.
+    int between = 0;
+    for (int y = 4; y < 60; y += 5)
+    {
+        for (int x = 20; x <= 27; ++x)
+            ASSERT_NEAR(0, ReadPixel(x, y).r, 2) << x << ", " << y;
+        for (int x = 36; x <= 44; ++x)
+            ASSERT_NEAR(255, ReadPixel(x, y).r, 2) << x << ", " << y;
+        for (int x = 30; x <= 33; ++x)
+        {
+            const int v = ReadPixel(x, y).r;
+            between += v > 10 && v < 245;
+        }
+    }
+    EXPECT_GT(between, 10);
+    RenderTexture::SetActive(nullptr);
+    GetTempRenderTexturePool()->ReleaseTempBuffer(blurred);
 }
