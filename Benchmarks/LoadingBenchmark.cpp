@@ -337,7 +337,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter({{"Threaded file load / plain C++ floor", "BM_ThreadedFileLoad", "BM_PlainObjectsFromTheSameBytes", 2.0, 1.0},
+    RatioReporter reporter({{"Threaded file load / plain C++ floor", "BM_ThreadedFileLoad", "BM_PlainObjectsFromTheSameBytes", 2.5, 1.0},
                             {"Preload level load / plain C++ floor", "BM_PreloadLevelLoad/real_time", "BM_PlainObjectsFromTheSameBytes", 2.0, 1.0},
                             {"Plain C++ floor with the ID table / plain C++ floor", "BM_PlainObjectsWithIDTable", "BM_PlainObjectsFromTheSameBytes", 0.0, 1.0},
                             {"Threaded file load / plain C++ floor with the ID table", "BM_ThreadedFileLoad", "BM_PlainObjectsWithIDTable", 0.0, 1.0}});

@@ -210,7 +210,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter({{"Engine step / Bullet step", "EngineBoxesFalling/iterations:3", "BulletBoxesFalling/iterations:3", 1.3, 1.0},
+    RatioReporter reporter({{"Engine step / Bullet step", "EngineBoxesFalling/iterations:3", "BulletBoxesFalling/iterations:3", 1.1, 1.0},
                             {"Engine raycasts / Bullet rayTest", "EngineRaycasts", "BulletRaycasts", 1.3, 1.0}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -231,8 +231,8 @@ int main(int argc, char** argv)
     RatioReporter reporter({{"Transfer write / memcpy", "BM_TransferWrite10000", "BM_Memcpy10000TransformsWorth", 5.0, 1.0},
                             {"Transfer read / memcpy", "BM_TransferRead10000", "BM_Memcpy10000TransformsWorth", 5.0, 1.0},
                             {"Plain gather / memcpy", "BM_PlainGather10000", "BM_Memcpy10000TransformsWorth", 0.0, 1.0},
-                            {"Transfer write / plain gather", "BM_TransferWrite10000", "BM_PlainGather10000", 0.0, 1.0},
-                            {"Transfer read / plain gather", "BM_TransferRead10000", "BM_PlainGather10000", 0.0, 1.0}});
+                            {"Transfer write / plain gather", "BM_TransferWrite10000", "BM_PlainGather10000", 1.5, 1.0},
+                            {"Transfer read / plain gather", "BM_TransferRead10000", "BM_PlainGather10000", 1.5, 1.0}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     GetMemoryManager().ThreadCleanup();
