@@ -759,11 +759,13 @@ void Animator::ApplyRootMotion()
 
 void Animator::ResolveBoundTransforms()
 {
-    m_ResolvedTransforms.resize_uninitialized(m_BoundTransforms.size());
+    // An instance ID names one object for its life: a pointer found again needs no class test.
+    m_ResolvedTransforms.resize_initialized(m_BoundTransforms.size(), nullptr);
     for (size_t i = 0; i < m_BoundTransforms.size(); ++i)
     {
         Object* object = Object::FindLoadedObject(m_BoundTransforms[i]);
-        m_ResolvedTransforms[i] = object != nullptr && object->IsDerivedFrom(ClassID_Transform) ? static_cast<Transform*>(object) : nullptr;
+        if (object != m_ResolvedTransforms[i])
+            m_ResolvedTransforms[i] = object != nullptr && object->IsDerivedFrom(ClassID_Transform) ? static_cast<Transform*>(object) : nullptr;
     }
 }
 

@@ -166,9 +166,9 @@ namespace
             ControllerDescription d;
             d.parameters = {{"Speed", motivo::kFloatType, 0.0f}};
             d.defaultState = 0;
-            ControllerState stateA = {"A", 1.0f, 1.0f, false, false, {}};
+            ControllerState stateA = {"A", 1.0f, 1.0f, false, false, {}, {}};
             stateA.transitions.push_back({1, 0.25f, 0.0f, false, {{motivo::statemachine::kConditionGreater, "Speed", 0.5f, 0.0f}}});
-            d.states = {stateA, {"B", 1.0f, 1.0f, false, false, {}}};
+            d.states = {stateA, {"B", 1.0f, 1.0f, false, false, {}, {}}};
             ASSERT_TRUE(BuildControllerConstant(d, block, failure)) << failure;
             controller = New<AnimatorController>();
             controller->SetName("Rig");
@@ -226,7 +226,7 @@ TEST(AnimatorAssets, AvatarAndControllerKeepTheirBlocksNamesAndClipsThroughTheir
 
     AnimatorController* controller = New<AnimatorController>();
     ControllerDescription d;
-    d.states = {{"Idle", 1.0f, 1.0f, true, false, {}}};
+    d.states = {{"Idle", 1.0f, 1.0f, true, false, {}, {}}};
     d.defaultState = 0;
     ASSERT_TRUE(BuildControllerConstant(d, block, failure));
     AnimationClip* clip = New<AnimationClip>();
@@ -452,7 +452,7 @@ namespace
             ASSERT_TRUE(avatar->SetDefinition(block.data(), block.size(), names));
             ControllerDescription d;
             d.defaultState = 0;
-            d.states = {{"Walk", 1.0f, 1.0f, true, false, {}}};
+            d.states = {{"Walk", 1.0f, 1.0f, true, false, {}, {}}};
             ASSERT_TRUE(BuildControllerConstant(d, block, failure)) << failure;
             controller = New<AnimatorController>();
             ASSERT_TRUE(controller->SetDefinition(block.data(), block.size(), {PPtr<AnimationClip>(walk)}));
@@ -723,12 +723,12 @@ TEST_F(Rig, ALaterLayerBlendsOverTheBaseOrAddsToItByItsWeight)
         d.parameters = {{"Speed", motivo::kFloatType, 0.0f}};
         ControllerLayer base;
         base.name = "Base Layer";
-        ControllerState stateA = {"A", 1.0f, 1.0f, false, false, {}};
+        ControllerState stateA = {"A", 1.0f, 1.0f, false, false, {}, {}};
         stateA.transitions.push_back({1, 0.25f, 0.0f, false, {{motivo::statemachine::kConditionGreater, "Speed", 0.5f, 0.0f}}});
-        base.states = {stateA, {"B", 1.0f, 1.0f, false, false, {}}};
+        base.states = {stateA, {"B", 1.0f, 1.0f, false, false, {}, {}}};
         ControllerLayer upper;
         upper.name = "Upper";
-        upper.states = {{"B", 1.0f, 1.0f, false, false, {}}};
+        upper.states = {{"B", 1.0f, 1.0f, false, false, {}, {}}};
         upper.blendingMode = c.mode;
         upper.defaultWeight = c.weight;
         d.layers = {base, upper};
@@ -845,13 +845,19 @@ TEST_F(Rig, PreparationReportsWhatItCannotBindAndGoesOnWhereItCan)
         c.damage(*this);
         animator->Prepare();
         if (c.message != nullptr)
+        {
             EXPECT_TRUE(reports.Has(c.message)) << c.name;
+        }
         else
+        {
             EXPECT_TRUE(gReports.empty()) << c.name << ": " << (gReports.empty() ? "" : gReports[0].first);
+        }
         EXPECT_EQ(c.prepared, animator->IsPrepared()) << c.name;
         EXPECT_EQ(c.boundTransforms, animator->GetBoundTransforms().size()) << c.name;
         if (c.boundTransforms == 3)
+        {
             EXPECT_EQ(bone2->GetInstanceID(), animator->GetBoundTransforms()[2]) << c.name << ": the first in the search is bound";
+        }
         if (c.prepared)
         {
             Step(0.1f, 3);

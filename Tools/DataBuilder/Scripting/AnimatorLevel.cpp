@@ -219,10 +219,10 @@ bool AddAnimatorLevel(DataFolderBuilder& builder, ScriptDataBuilder& scripts, co
     ControllerDescription description;
     description.parameters = {{"Speed", motivo::kFloatType, 0.0f}};
     description.defaultState = 0;
-    ControllerState stateA = {"A", 1.0f, 1.0f, false, false, {}};
+    ControllerState stateA = {"A", 1.0f, 1.0f, false, false, {}, {}};
     stateA.transitions.push_back({1, kAnimatorTransition, 0.0f, false,
                                   {{motivo::statemachine::kConditionGreater, "Speed", kAnimatorSpeedThreshold, 0.0f}}});
-    description.states = {stateA, {"B", 1.0f, 1.0f, false, false, {}}};
+    description.states = {stateA, {"B", 1.0f, 1.0f, false, false, {}, {}}};
     if (!BuildControllerConstant(description, block, failure))
     {
         ErrorString("The animator level's controller: " + failure);
