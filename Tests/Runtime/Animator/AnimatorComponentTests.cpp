@@ -184,11 +184,14 @@ namespace
 
         void TearDown() override
         {
-            for (Object* o : std::vector<Object*>{rig, bone1 ? &bone1->GetGameObject() : nullptr, bone2 ? &bone2->GetGameObject() : nullptr})
-                if (o != nullptr && Object::FindLoadedObject(o->GetInstanceID()) == o)
-                    DestroyObjectHighLevel(o);
-            for (Object* o : std::vector<Object*>{controller, avatar, a, b})
-                if (o != nullptr && Object::FindLoadedObject(o->GetInstanceID()) == o)
+            // By instance ID, taken before anything goes: destroying the rig frees its bones.
+            std::vector<SInt32> ids;
+            for (Object* o : std::vector<Object*>{rig, bone1 ? &bone1->GetGameObject() : nullptr, bone2 ? &bone2->GetGameObject() : nullptr,
+                                                  controller, avatar, a, b})
+                if (o != nullptr)
+                    ids.push_back(o->GetInstanceID());
+            for (SInt32 id : ids)
+                if (Object* o = Object::FindLoadedObject(id))
                     DestroyObjectHighLevel(o);
         }
 
