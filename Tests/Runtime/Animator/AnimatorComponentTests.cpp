@@ -917,3 +917,29 @@ TEST(SampleAnimationClip, MaterialCurvesWriteTheRenderersOwnMaterialThroughTheIn
         Object::DestroyObject(m);
     SetGfxDevice(nullptr);
 }
+
+TEST_F(Rig, WithoutARootMotionNodeTheBodyStartsFromTheDefaultPoseAndThenFollowsTheTransform)
+{
+    Transform& t = *rig->QueryComponent<Transform>();
+    t.SetPosition(Vector3f(3, 0, 0));
+    animator->Prepare();
+    Step(0.1f);
+    EXPECT_NEAR(0.0f, t.GetPosition().x, 1e-5f) << "first update takes the default pose's first node";
+    t.SetPosition(Vector3f(5, 0, 0));
+    Step(0.1f, 3);
+    EXPECT_NEAR(5.0f, t.GetPosition().x, 1e-5f) << "an unanimated first node keeps the body where it is";
+    EXPECT_NEAR(5.0f, animator->GetAvatarMemory()->m_AvatarX.t.x, 1e-5f);
+}
+
+TEST_F(RootRig, TheRootDeltaOfAGenericAvatarIsTurnedIntoWorldSpaceAndNotScaled)
+{
+    Transform& t = *rig->QueryComponent<Transform>();
+    t.SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 3.14159265f / 2));
+    t.SetLocalScale(Vector3f(2, 2, 2));
+    animator->Prepare();
+    Step(0.1f, 5);
+    EXPECT_NEAR(0.0f, animator->GetRootDeltaPosition().x, 1e-4f);
+    EXPECT_NEAR(-0.1f, animator->GetRootDeltaPosition().z, 1e-4f) << "local x turned a quarter about y";
+    EXPECT_NEAR(2.0f, t.GetPosition().x, 1e-4f);
+    EXPECT_NEAR(-0.5f, t.GetPosition().z, 1e-3f);
+}
