@@ -376,9 +376,27 @@ void Animator::OnRendererEvent(Renderer& renderer, int eventKind)
 
 void Animator::SetVisible(bool visible)
 {
-    // Renderer events arrive inside camera culling, where moving transforms would change what
-    // is being culled: an animator that comes into view writes its pose at the next pass 2.
+    const bool was = m_Visible;
     m_Visible = visible;
+    if (!visible || was)
+        return;
+    // Renderer events arrive inside camera culling, where moving transforms and running
+    // scripts would change what is being culled: the evaluation waits for its end.
+    RendererScene* scene = GetRendererScenePtr();
+    if (scene != nullptr && scene->IsCullingInProgress())
+        scene->QueueBecameVisible(*this);
+    else
+        ApplyBecameVisible();
+}
+
+void Animator::ApplyBecameVisible()
+{
+    if (!m_Visible || gManager == nullptr || (m_UpdateListIndex == -1 && m_FixedListIndex == -1) || !IsPrepared())
+        return;
+    const bool firstEval = m_AvatarMemory->m_FirstEval;
+    m_AvatarMemory->m_FirstEval = true;
+    Animator* self = this;
+    UpdateAnimators(&self, 1, AnimatorManagerImpl::FrameDelta(), firstEval, true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -741,11 +759,13 @@ void Animator::ApplyRootMotion()
 
 void Animator::ResolveBoundTransforms()
 {
-    m_ResolvedTransforms.resize_uninitialized(m_BoundTransforms.size());
+    // An instance ID names one object for its life: a pointer found again needs no class test.
+    m_ResolvedTransforms.resize_initialized(m_BoundTransforms.size(), nullptr);
     for (size_t i = 0; i < m_BoundTransforms.size(); ++i)
     {
         Object* object = Object::FindLoadedObject(m_BoundTransforms[i]);
-        m_ResolvedTransforms[i] = object != nullptr && object->IsDerivedFrom(ClassID_Transform) ? static_cast<Transform*>(object) : nullptr;
+        if (object != m_ResolvedTransforms[i])
+            m_ResolvedTransforms[i] = object != nullptr && object->IsDerivedFrom(ClassID_Transform) ? static_cast<Transform*>(object) : nullptr;
     }
 }
 

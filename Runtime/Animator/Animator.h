@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/DependentsList.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Motivo/Allocator.h"
@@ -25,7 +26,7 @@ class Transform;
 // job per animator), then hands the root motion to scripts, a body or the transform; pass 2
 // writes the pose of the visible ones to their transforms (one job each) and tells the
 // hierarchy once per animator.
-class Animator : public Behaviour
+class Animator : public Behaviour, public SceneVisibilityListener
 {
     REGISTER_DERIVED_CLASS(Animator, Behaviour)
     DECLARE_OBJECT_SERIALIZE()
@@ -52,6 +53,8 @@ public:
     bool IsPrepared();
     void UpdateCulling();
     void SetVisible(bool visible);
+    // An animator that came into view inside a camera's culling evaluates once it is done.
+    void ApplyBecameVisible() override;
     void OnRendererEvent(Renderer& renderer, int eventKind);
 
     // Both passes over a list; main thread only.
@@ -187,7 +190,6 @@ public:
     dynamic_array<SInt32> ids{kMemAnimation};
     dynamic_array<SInt32> humanIDs{kMemAnimation};
 
-private:
     static float FrameDelta();
     static float FixedDelta();
 };

@@ -523,6 +523,19 @@ void RendererScene::ApplyCulledAnimationVisibility()
         animation.m_CullingMark = 2;
         animation.SetVisibleFromScene(true);
     });
+    // A listener may destroy others: each leaves the list before it is told.
+    while (!m_PendingVisible.empty())
+    {
+        SceneVisibilityListener& listener = *m_PendingVisible.front().owner;
+        listener.m_PendingNode.RemoveFromList();
+        listener.ApplyBecameVisible();
+    }
+}
+
+void RendererScene::QueueBecameVisible(SceneVisibilityListener& listener)
+{
+    if (!listener.m_PendingNode.IsInList())
+        m_PendingVisible.push_back(listener.m_PendingNode);
 }
 
 void RendererScene::NotifyBecameVisible()

@@ -107,6 +107,19 @@ public:
     UInt8 m_CullingMark;
 };
 
+// Something a renderer's became-visible event reached inside a camera's culling that must act
+// only once that culling is done (it moves transforms or runs scripts): the scene tells it
+// after the camera's culling, before anything is drawn.
+class SceneVisibilityListener
+{
+public:
+    SceneVisibilityListener() : m_PendingNode(this) {}
+    virtual ~SceneVisibilityListener() { m_PendingNode.RemoveFromList(); }
+    virtual void ApplyBecameVisible() = 0;
+
+    IntrusiveListNode<SceneVisibilityListener> m_PendingNode;
+};
+
 // Answers whether it accepts the node.
 typedef bool (*SceneNodeCullCallback)(void* userData, const RendererSceneNode& node, const AABB& worldBounds);
 
@@ -144,6 +157,8 @@ public:
     // Tells the animations the last culling saw; the cameras call it once their culling is
     // done, so no transform moves and no script runs while the scene is culled.
     void ApplyCulledAnimationVisibility();
+    // Queues the listener (once) for the end of the current camera's culling.
+    void QueueBecameVisible(SceneVisibilityListener& listener);
     IntrusiveList<SceneCulledAnimation>& GetCulledAnimations() { return m_Animations; }
 
     // Recomputes the bounds of the nodes marked dirty.
@@ -205,6 +220,7 @@ private:
     dynamic_array<int> m_DirtyHandles;
     dynamic_array<int> m_CullIndices;
     IntrusiveList<SceneCulledAnimation> m_Animations;
+    IntrusiveList<SceneVisibilityListener> m_PendingVisible;
     int m_CullingDepth;
     occlusionkit::Data* m_OcclusionData;
     occlusionkit::Query* m_OcclusionQuery;

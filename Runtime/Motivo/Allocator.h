@@ -93,12 +93,18 @@ namespace memory
 
     // The allocation families: note, allocate, then initialise. A record is value-initialised
     // (zero for plain records); an array is left as it comes, and a count of 0 answers null
-    // without a note or an allocation.
+    // without a note or an allocation. The note keeps the alignment asked for; the memory is
+    // at least as aligned as the type needs (records holding 8-byte pointers).
+    template<class T>
+    size_t AlignmentFor(size_t alignment)
+    {
+        return alignment < alignof(T) ? alignof(T) : alignment;
+    }
     template<class T>
     T* AllocateRecord(Allocator& allocator, size_t alignment = alignof(T))
     {
         allocator.NoteAllocation(sizeof(T), 1, alignment, "unknow", nullptr, 0);
-        void* memory = allocator.Allocate(sizeof(T), alignment);
+        void* memory = allocator.Allocate(sizeof(T), AlignmentFor<T>(alignment));
         return memory != nullptr ? new (memory) T() : nullptr;
     }
     template<class T>
@@ -107,7 +113,7 @@ namespace memory
         if (count == 0)
             return nullptr;
         allocator.NoteAllocation(sizeof(T) * count, count, alignment, "unknow", nullptr, 0);
-        return static_cast<T*>(allocator.Allocate(sizeof(T) * count, alignment));
+        return static_cast<T*>(allocator.Allocate(sizeof(T) * count, AlignmentFor<T>(alignment)));
     }
     // As AllocateArray, every element zero.
     template<class T>

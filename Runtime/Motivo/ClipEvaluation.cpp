@@ -1,6 +1,7 @@
 #include "Runtime/Motivo/ClipEvaluation.h"
 
 #include <cmath>
+#include "Runtime/Motivo/GraphPorts.h"
 
 namespace motivo
 {
@@ -34,6 +35,7 @@ ClipScratch* CreateClipScratch(const ClipMuscleConstant& clip, bool human, const
         memory->m_Bindings[i] = { -1, 0 };
     memory->m_ClipMemory = CreateClipMemory(data, allocator);
     scratch->m_Memory = memory;
+    scratch->m_GravityIndex = FindValueIndex(data.m_Binding.Get(), GetGraphPortID(kGraphPortGravityWeight));
     if (human)
     {
         scratch->m_ReferencePose = memory::AllocateRecord<HumanPose>(allocator, 16);

@@ -50,6 +50,8 @@ namespace motivo
         ClipCurveMemory* m_Memory;
         HumanPose* m_ReferencePose;
         SkeletonPose* m_ReferenceSkeletonPose;
+        // The clip's gravity-weight curve among its bindings (-1 for none), found once.
+        int32_t m_GravityIndex;
     };
 
     struct alignas(16) ClipResult

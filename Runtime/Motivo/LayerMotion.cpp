@@ -52,7 +52,6 @@ namespace
         bool human;
         bool hasRoot;
         bool additive;
-        uint32_t gravityID;
     };
 
     // The leaves of one state into the gather's slots from j on, each weighted by factor.
@@ -105,7 +104,7 @@ namespace
                 DiffSkeletonPoses(pose, pose, *clipScratch->m_ReferenceSkeletonPose);
             g.m_DX[j] = result->m_DX;
 
-            const int32_t p = FindValueIndex(binding, c.gravityID);
+            const int32_t p = clipScratch->m_GravityIndex;
             if (p >= 0)
                 g.m_GravityWeight[j] = result->m_Values->m_Values->m_FloatValues[uint32_t(p)];
             else
@@ -168,8 +167,7 @@ void EvaluateLayerMotions(uint32_t layerIndex, const AvatarDefinition& avatar, c
                       layer.m_MotionSetIndex,
                       IsHuman(avatar),
                       false,
-                      layer.m_BlendingMode == 1,
-                      GetGraphPortID(kGraphPortGravityWeight)};
+                      layer.m_BlendingMode == 1};
     c.hasRoot = c.human || avatar.m_RootMotionBoneIndex != -1;
     LeafGather& g = c.gather;
     SkeletonPose& pose = *result.m_SkeletonPose.Get();

@@ -2,7 +2,7 @@ using VireoEngine;
 
 // On an animated rig: logs after the animators of every frame the frame's delta time, the
 // angle of "Bone1" about z and the local x of "Bone2"
-// ("anim <frame> <delta time> <degrees> <x>") and the x of the four walkers, the
+// ("anim <frame> <delta time> <degrees> <x> <Time.frameCount>") and the x of the four walkers, the
 // OnAnimatorMove calls of the scripted one and the fixed steps so far ("root ..."), and quits the player once quitAfterSeconds of
 // game time have passed (or after quitAfterFrames frames).
 public class AnimatorLogger : MonoBehaviour
@@ -51,7 +51,7 @@ public class AnimatorLogger : MonoBehaviour
         double degrees = 2.0 * System.Math.Atan2(q.z, q.w) * 180.0 / System.Math.PI;
         System.Globalization.CultureInfo c = System.Globalization.CultureInfo.InvariantCulture;
         Debug.Log("anim " + frame + " " + Time.deltaTime.ToString("R", c) + " " + degrees.ToString("R", c) + " " +
-                  bone2.localPosition.x.ToString("R", c));
+                  bone2.localPosition.x.ToString("R", c) + " " + Time.frameCount);
         string line = "root " + frame;
         for (int i = 0; i < walkers.Length; ++i)
             line += " " + (walkers[i] != null ? walkers[i].position.x.ToString("R", c) : "nan");

@@ -166,9 +166,9 @@ namespace
             ControllerDescription d;
             d.parameters = {{"Speed", motivo::kFloatType, 0.0f}};
             d.defaultState = 0;
-            ControllerState stateA = {"A", 1.0f, 1.0f, false, false, {}};
+            ControllerState stateA = {"A", 1.0f, 1.0f, false, false, {}, {}};
             stateA.transitions.push_back({1, 0.25f, 0.0f, false, {{motivo::statemachine::kConditionGreater, "Speed", 0.5f, 0.0f}}});
-            d.states = {stateA, {"B", 1.0f, 1.0f, false, false, {}}};
+            d.states = {stateA, {"B", 1.0f, 1.0f, false, false, {}, {}}};
             ASSERT_TRUE(BuildControllerConstant(d, block, failure)) << failure;
             controller = New<AnimatorController>();
             controller->SetName("Rig");
@@ -184,11 +184,14 @@ namespace
 
         void TearDown() override
         {
-            for (Object* o : std::vector<Object*>{rig, bone1 ? &bone1->GetGameObject() : nullptr, bone2 ? &bone2->GetGameObject() : nullptr})
-                if (o != nullptr && Object::FindLoadedObject(o->GetInstanceID()) == o)
-                    DestroyObjectHighLevel(o);
-            for (Object* o : std::vector<Object*>{controller, avatar, a, b})
-                if (o != nullptr && Object::FindLoadedObject(o->GetInstanceID()) == o)
+            // By instance ID, taken before anything goes: destroying the rig frees its bones.
+            std::vector<SInt32> ids;
+            for (Object* o : std::vector<Object*>{rig, bone1 ? &bone1->GetGameObject() : nullptr, bone2 ? &bone2->GetGameObject() : nullptr,
+                                                  controller, avatar, a, b})
+                if (o != nullptr)
+                    ids.push_back(o->GetInstanceID());
+            for (SInt32 id : ids)
+                if (Object* o = Object::FindLoadedObject(id))
                     DestroyObjectHighLevel(o);
         }
 
@@ -226,7 +229,7 @@ TEST(AnimatorAssets, AvatarAndControllerKeepTheirBlocksNamesAndClipsThroughTheir
 
     AnimatorController* controller = New<AnimatorController>();
     ControllerDescription d;
-    d.states = {{"Idle", 1.0f, 1.0f, true, false, {}}};
+    d.states = {{"Idle", 1.0f, 1.0f, true, false, {}, {}}};
     d.defaultState = 0;
     ASSERT_TRUE(BuildControllerConstant(d, block, failure));
     AnimationClip* clip = New<AnimationClip>();
@@ -452,7 +455,7 @@ namespace
             ASSERT_TRUE(avatar->SetDefinition(block.data(), block.size(), names));
             ControllerDescription d;
             d.defaultState = 0;
-            d.states = {{"Walk", 1.0f, 1.0f, true, false, {}}};
+            d.states = {{"Walk", 1.0f, 1.0f, true, false, {}, {}}};
             ASSERT_TRUE(BuildControllerConstant(d, block, failure)) << failure;
             controller = New<AnimatorController>();
             ASSERT_TRUE(controller->SetDefinition(block.data(), block.size(), {PPtr<AnimationClip>(walk)}));
@@ -723,12 +726,12 @@ TEST_F(Rig, ALaterLayerBlendsOverTheBaseOrAddsToItByItsWeight)
         d.parameters = {{"Speed", motivo::kFloatType, 0.0f}};
         ControllerLayer base;
         base.name = "Base Layer";
-        ControllerState stateA = {"A", 1.0f, 1.0f, false, false, {}};
+        ControllerState stateA = {"A", 1.0f, 1.0f, false, false, {}, {}};
         stateA.transitions.push_back({1, 0.25f, 0.0f, false, {{motivo::statemachine::kConditionGreater, "Speed", 0.5f, 0.0f}}});
-        base.states = {stateA, {"B", 1.0f, 1.0f, false, false, {}}};
+        base.states = {stateA, {"B", 1.0f, 1.0f, false, false, {}, {}}};
         ControllerLayer upper;
         upper.name = "Upper";
-        upper.states = {{"B", 1.0f, 1.0f, false, false, {}}};
+        upper.states = {{"B", 1.0f, 1.0f, false, false, {}, {}}};
         upper.blendingMode = c.mode;
         upper.defaultWeight = c.weight;
         d.layers = {base, upper};
@@ -845,13 +848,19 @@ TEST_F(Rig, PreparationReportsWhatItCannotBindAndGoesOnWhereItCan)
         c.damage(*this);
         animator->Prepare();
         if (c.message != nullptr)
+        {
             EXPECT_TRUE(reports.Has(c.message)) << c.name;
+        }
         else
+        {
             EXPECT_TRUE(gReports.empty()) << c.name << ": " << (gReports.empty() ? "" : gReports[0].first);
+        }
         EXPECT_EQ(c.prepared, animator->IsPrepared()) << c.name;
         EXPECT_EQ(c.boundTransforms, animator->GetBoundTransforms().size()) << c.name;
         if (c.boundTransforms == 3)
+        {
             EXPECT_EQ(bone2->GetInstanceID(), animator->GetBoundTransforms()[2]) << c.name << ": the first in the search is bound";
+        }
         if (c.prepared)
         {
             Step(0.1f, 3);
@@ -907,4 +916,30 @@ TEST(SampleAnimationClip, MaterialCurvesWriteTheRenderersOwnMaterialThroughTheIn
     for (Vireo::Material* m : shared)
         Object::DestroyObject(m);
     SetGfxDevice(nullptr);
+}
+
+TEST_F(Rig, WithoutARootMotionNodeTheBodyStartsFromTheDefaultPoseAndThenFollowsTheTransform)
+{
+    Transform& t = *rig->QueryComponent<Transform>();
+    t.SetPosition(Vector3f(3, 0, 0));
+    animator->Prepare();
+    Step(0.1f);
+    EXPECT_NEAR(0.0f, t.GetPosition().x, 1e-5f) << "first update takes the default pose's first node";
+    t.SetPosition(Vector3f(5, 0, 0));
+    Step(0.1f, 3);
+    EXPECT_NEAR(5.0f, t.GetPosition().x, 1e-5f) << "an unanimated first node keeps the body where it is";
+    EXPECT_NEAR(5.0f, animator->GetAvatarMemory()->m_AvatarX.t.x, 1e-5f);
+}
+
+TEST_F(RootRig, TheRootDeltaOfAGenericAvatarIsTurnedIntoWorldSpaceAndNotScaled)
+{
+    Transform& t = *rig->QueryComponent<Transform>();
+    t.SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 3.14159265f / 2));
+    t.SetLocalScale(Vector3f(2, 2, 2));
+    animator->Prepare();
+    Step(0.1f, 5);
+    EXPECT_NEAR(0.0f, animator->GetRootDeltaPosition().x, 1e-4f);
+    EXPECT_NEAR(-0.1f, animator->GetRootDeltaPosition().z, 1e-4f) << "local x turned a quarter about y";
+    EXPECT_NEAR(2.0f, t.GetPosition().x, 1e-4f);
+    EXPECT_NEAR(-0.5f, t.GetPosition().z, 1e-3f);
 }

@@ -21,6 +21,7 @@ namespace
     {
         int frame = 0;
         double dt = 0, degrees = 0, x = 0;
+        int frameCount = -1;
     };
     struct RootFrame
     {
@@ -105,8 +106,14 @@ namespace
             while (std::getline(lines, line))
             {
                 Frame f;
-                if (std::sscanf(line.c_str(), "anim %d %lf %lf %lf", &f.frame, &f.dt, &f.degrees, &f.x) == 4)
+                if (std::sscanf(line.c_str(), "anim %d %lf %lf %lf %d", &f.frame, &f.dt, &f.degrees, &f.x, &f.frameCount) >= 4)
                     s_Frames.push_back(f);
+                int frame = 0;
+                double degrees = 0;
+                if (std::sscanf(line.c_str(), "cull %d %lf", &frame, &degrees) == 2)
+                    s_Culled.push_back({frame, degrees});
+                if (std::sscanf(line.c_str(), "turn %d", &frame) == 1)
+                    s_TurnFrame = frame;
                 RootFrame r;
                 if (std::sscanf(line.c_str(), "root %d %lf %lf %lf %lf %d %d %lf", &r.frame, &r.plain, &r.body, &r.script, &r.physics, &r.moves,
                                 &r.fixedSteps, &r.fixedDelta) == 8)
@@ -119,6 +126,7 @@ namespace
             s_Folder = nullptr;
             s_Frames.clear();
             s_Roots.clear();
+            s_Culled.clear();
         }
 
         static ScopedTestFolder* s_Folder;
@@ -128,6 +136,8 @@ namespace
         static std::string s_Output;
         static std::vector<Frame> s_Frames;
         static std::vector<RootFrame> s_Roots;
+        static std::vector<std::pair<int, double>> s_Culled;
+        static int s_TurnFrame;
     };
     ScopedTestFolder* AnimatorRun::s_Folder = nullptr;
     int AnimatorRun::s_BuilderStatus = -1;
@@ -136,6 +146,8 @@ namespace
     std::string AnimatorRun::s_Output;
     std::vector<Frame> AnimatorRun::s_Frames;
     std::vector<RootFrame> AnimatorRun::s_Roots;
+    std::vector<std::pair<int, double>> AnimatorRun::s_Culled;
+    int AnimatorRun::s_TurnFrame = -1;
 }
 
 TEST_F(AnimatorRun, ThePlayerRunsTheLevelToItsEndWithoutErrors)
@@ -236,4 +248,32 @@ TEST_F(AnimatorRun, AScriptSamplesItsOwnClipOntoAChildWithoutAnAnimationComponen
     const size_t at = s_Output.find("sample ");
     ASSERT_NE(std::string::npos, at) << s_Output;
     EXPECT_NEAR(0.5, std::atof(s_Output.c_str() + at + 7), 1e-4) << "the clip's value at 0.25 s";
+}
+
+TEST_F(AnimatorRun, ACulledRigHoldsItsBonesUntilTheCameraTurnsToItAndThenDrawsTheCurrentPose)
+{
+    ASSERT_EQ(0, s_BuilderStatus) << s_BuilderOutput;
+    ASSERT_GT(s_TurnFrame, 0) << s_Output;
+    ASSERT_FALSE(s_Culled.empty()) << s_Output;
+    bool sawTurn = false;
+    for (const auto& c : s_Culled)
+    {
+        if (c.first < s_TurnFrame)
+        {
+            EXPECT_NEAR(0.0, c.second, 1e-4) << "frame " << c.first << ": culled, the bones hold";
+        }
+        if (c.first != s_TurnFrame)
+            continue;
+        sawTurn = true;
+        // The rig came into view inside this frame's culling and evaluated before the drawing:
+        // its state ran with the visible rig's, and its first visible evaluation steps once more.
+        const Frame* frame = nullptr;
+        for (const Frame& f : s_Frames)
+            if (f.frameCount == c.first)
+                frame = &f;
+        ASSERT_NE(nullptr, frame);
+        EXPECT_GT(c.second, 10.0);
+        EXPECT_NEAR(frame->degrees + 90.0 * frame->dt, c.second, 0.5) << "frame " << c.first;
+    }
+    EXPECT_TRUE(sawTurn);
 }

@@ -12,12 +12,19 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Motivo/StateMachine.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include "Tools/DataBuilder/BuiltinResources.h"
 #include "Tools/DataBuilder/ControllerConstantBuilder.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "Tools/DataBuilder/PrimitiveMeshes.h"
+#include "Tools/DataBuilder/ShaderAssets.h"
 #include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
 
 namespace
@@ -110,7 +117,7 @@ namespace
         avatar->SetDefinition(block.data(), block.size(), names);
         ControllerDescription description;
         description.defaultState = 0;
-        description.states = {{"Walk", 1.0f, 1.0f, true, false, {}}};
+        description.states = {{"Walk", 1.0f, 1.0f, true, false, {}, {}}};
         if (!BuildControllerConstant(description, block, failure))
         {
             ErrorString("The animator level's walking controller: " + failure);
@@ -162,7 +169,7 @@ namespace
 
 bool AddAnimatorLevel(DataFolderBuilder& builder, ScriptDataBuilder& scripts, const std::string& sampleAssembly)
 {
-    if (!AddBuiltinResources(builder, GetBuiltinFontFile()))
+    if (!AddBuiltinResources(builder, GetBuiltinFontFile()) || !AddBuiltinShaders(builder, GetBuiltinShaderFolder()))
         return false;
     SerializedFileWriter& level = builder.GetLevelFile(0);
     SerializedFileWriter& shared = builder.GetSharedAssetsFile(0);
@@ -212,10 +219,10 @@ bool AddAnimatorLevel(DataFolderBuilder& builder, ScriptDataBuilder& scripts, co
     ControllerDescription description;
     description.parameters = {{"Speed", motivo::kFloatType, 0.0f}};
     description.defaultState = 0;
-    ControllerState stateA = {"A", 1.0f, 1.0f, false, false, {}};
+    ControllerState stateA = {"A", 1.0f, 1.0f, false, false, {}, {}};
     stateA.transitions.push_back({1, kAnimatorTransition, 0.0f, false,
                                   {{motivo::statemachine::kConditionGreater, "Speed", kAnimatorSpeedThreshold, 0.0f}}});
-    description.states = {stateA, {"B", 1.0f, 1.0f, false, false, {}}};
+    description.states = {stateA, {"B", 1.0f, 1.0f, false, false, {}, {}}};
     if (!BuildControllerConstant(description, block, failure))
     {
         ErrorString("The animator level's controller: " + failure);
@@ -238,6 +245,43 @@ bool AddAnimatorLevel(DataFolderBuilder& builder, ScriptDataBuilder& scripts, co
     arm->QueryComponent<Transform>()->SetParent(sampled->QueryComponent<Transform>());
     if (scripts.AddScriptComponent(level, *sampled, *sampler) == nullptr)
         return false;
+    // A copy of the rig behind the camera, culled by the cube on its Bone2 until the camera
+    // turns to it.
+    GameObject* culled = Placed(builder, level, "Culled", Vector3f(100, 0, -10));
+    GameObject* culledBone1 = Placed(builder, level, "Bone1", Vector3f(0, 0, 0));
+    GameObject* culledBone2 = Placed(builder, level, "Bone2", Vector3f(0, 1, 0));
+    Animator* culledAnimator = builder.CreateObject<Animator>(level);
+    Mesh* cube = builder.CreateObject<Mesh>(shared);
+    Shader* diffuse = FindBuiltinShader(builder, "Diffuse");
+    if (diffuse == nullptr)
+    {
+        ErrorString("The animator level needs the built-in shader \"Diffuse\"");
+        return false;
+    }
+    Vireo::Material* material = AddMaterial(builder, shared, diffuse, "Culled");
+    MeshFilter* filter = builder.CreateObject<MeshFilter>(level);
+    MeshRenderer* renderer = builder.CreateObject<MeshRenderer>(level);
+    MonoScript* turner = scripts.AddScript(shared, "CameraTurner", "", sampleAssembly);
+    if (culled == nullptr || culledBone1 == nullptr || culledBone2 == nullptr || culledAnimator == nullptr || cube == nullptr ||
+        material == nullptr || filter == nullptr || renderer == nullptr || turner == nullptr)
+        return false;
+    culledBone1->QueryComponent<Transform>()->SetParent(culled->QueryComponent<Transform>());
+    culledBone2->QueryComponent<Transform>()->SetParent(culledBone1->QueryComponent<Transform>());
+    cube->SetName("CulledCube");
+    BuildPrimitiveMesh(*cube, kPrimitiveCube);
+    culledBone2->AttachComponentQuiet(*filter);
+    culledBone2->AttachComponentQuiet(*renderer);
+    filter->SetSharedMeshFromObject(cube);
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(material, 0);
+    culled->AttachComponentQuiet(*culledAnimator);
+    culledAnimator->SetAvatar(avatar);
+    culledAnimator->SetController(controller);
+    culledAnimator->SetCullingMode(1);
+    MonoBehaviour* turn = scripts.AddScriptComponent(level, *cameraObject, *turner);
+    if (turn == nullptr || !scripts.SetField(*turn, "turnAt", FormatString("%g", kAnimatorCameraTurn)))
+        return false;
+
     MonoBehaviour* log = scripts.AddScriptComponent(level, *rig, *logger);
     return log != nullptr && scripts.SetField(*log, "quitAfterSeconds", FormatString("%g", kAnimatorSeconds));
 }

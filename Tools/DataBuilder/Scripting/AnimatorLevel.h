@@ -19,11 +19,15 @@ class ScriptDataBuilder;
 // logger adds "root <frame> <plain x> <body x> <script x> <physics x> <OnAnimatorMove calls>
 // <fixed steps> <fixed delta time>" each frame. "Sampled" has a child "Arm" at local (0, 3, 0)
 // and a ClipSampler that poses the arm from a clip of its own (local x 0 to 2 over 1 s) at
-// 0.25 s with gameObject.SampleAnimation and logs "sample <arm local x>". The logger quits the player after
+// 0.25 s with gameObject.SampleAnimation and logs "sample <arm local x>". "Culled" at
+// z = -20, behind the camera, copies the rig with a cube on its Bone2 and culling mode 1; the
+// camera's CameraTurner turns it around at kAnimatorCameraTurn seconds of game time and logs
+// "turn <frame>" then, and "cull <frame> <angle of Culled's Bone1 about z>" after each render. The logger quits the player after
 // kAnimatorSeconds of game time.
 const float kAnimatorSeconds = 3.2f;
 const float kAnimatorTransition = 0.25f;
 const float kAnimatorSpeedThreshold = 0.5f;
+const float kAnimatorCameraTurn = 0.3f;
 
 // Level 0 of the builder as above; the scripts' assemblies must be loaded already.
 bool AddAnimatorLevel(DataFolderBuilder& builder, ScriptDataBuilder& scripts, const std::string& sampleAssembly);
