@@ -162,12 +162,23 @@ namespace
         return true;
     }
 
-    void AddShadowCaster(BaseRenderer& renderer, const AABB& bounds, CasterCullContext& c, bool grow)
+    // Whether the camera sees the caster matters only for growing the caster bounds, so the
+    // camera's planes are tested only when the bounds would grow by it.
+    bool GrowsCasterBounds(const MinMaxAABB& grown, const AABB& bounds)
+    {
+        const Vector3f minimum = bounds.GetMin(), maximum = bounds.GetMax();
+        return !(minimum.x >= grown.m_Min.x && minimum.y >= grown.m_Min.y && minimum.z >= grown.m_Min.z &&
+                 maximum.x <= grown.m_Max.x && maximum.y <= grown.m_Max.y && maximum.z <= grown.m_Max.z);
+    }
+
+    // With testCamera the caster bounds grow by a caster the camera sees.
+    void AddShadowCaster(BaseRenderer& renderer, const AABB& bounds, CasterCullContext& c, bool testCamera)
     {
         const int first = int(c.parts->size());
         const Shader* replacement = c.data->replacementShader;
         const std::string& tag = c.data->replacementTag;
-        for (int i = 0; i < renderer.GetMaterialCount(); ++i)
+        const int materialCount = renderer.GetMaterialCount();
+        for (int i = 0; i < materialCount; ++i)
         {
             const PPtr<Vireo::Material> reference = renderer.GetMaterial(i);
             if (replacement == nullptr && reference.GetInstanceID() != 0 && reference.GetInstanceID() == c.lastMaterialID)
@@ -217,7 +228,8 @@ namespace
         if (int(c.parts->size()) == first)
             return;
         c.casters->push_back(ShadowCasterRecord{&renderer, bounds, first, int(c.parts->size()), 1u});
-        if (grow)
+        if (testCamera && GrowsCasterBounds(*c.casterBounds, bounds) &&
+            IntersectAABBPlanes(bounds, c.data->cameraPlanes, 6))
         {
             c.casterBounds->Encapsulate(bounds.GetMin());
             c.casterBounds->Encapsulate(bounds.GetMax());
@@ -230,7 +242,7 @@ namespace
     {
         CasterCullContext& c = *static_cast<CasterCullContext*>(user);
         if (IsShadowCasterCandidate(c, node, bounds))
-            AddShadowCaster(*node.renderer, bounds, c, IntersectAABBPlanes(bounds, c.data->cameraPlanes, 6));
+            AddShadowCaster(*node.renderer, bounds, c, true);
         return false;
     }
 
