@@ -224,13 +224,19 @@ TEST_F(AnimatorRun, RootMotionWalksOneMetreASecondThroughTransformBodyAndFixedSt
         t += s_Frames[i].dt;
         evaluations += s_Frames[i].dt > 0 ? 1 : 0;
         // The frame update moves the plain rig by the time played so far; the kinematic body
-        // takes the same motion and a later simulation step carries its transform there
-        // (within a frame and a fixed step).
+        // takes the same motion and the next simulation step carries its transform there: it
+        // stands where the plain rig stood before the last frame that ran a fixed step. (Frames
+        // without one come only while less than a fixed step of time has gathered, but the frame
+        // before them may have been long, so no bound in fixed steps holds on a busy machine.)
         EXPECT_NEAR(t, r.plain, 0.01 * t + 1e-4) << "frame " << r.frame;
         if (i > 0)
         {
             EXPECT_LE(r.body, r.plain + 1e-4) << "frame " << r.frame;
-            EXPECT_GE(r.body, s_Roots[i - 1].plain - r.fixedDelta - 1e-4) << "frame " << r.frame;
+            size_t stepped = i;
+            while (stepped > 0 && s_Roots[stepped].fixedSteps == s_Roots[stepped - 1].fixedSteps)
+                --stepped;
+            if (stepped > 0)
+                EXPECT_GE(r.body, s_Roots[stepped - 1].plain - 1e-4) << "frame " << r.frame;
         }
         // A script that takes OnAnimatorMove gets one call per evaluation and is not moved.
         EXPECT_EQ(evaluations, r.moves) << "frame " << r.frame;
