@@ -1,7 +1,8 @@
 // Light-probe interpolation of 1,000 renderers that move every frame, each walking from the
 // cell it ended in last frame, against the floor: a plain loop over copies of the same cells
 // computing the same weights (inner and outer cells, the cubic in double precision) and the
-// same 27-float sums.
+// same 27-float sums. Each renderer's 27 sums are stored in its own slot of one array, in both
+// loops, so that neither can drop the sums nobody reads.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -19,7 +20,7 @@ namespace
         LightProbes probes{kMemRenderer};
         std::vector<Vector3f> base;
         std::vector<int> cells;
-        std::vector<float> out;
+        std::vector<float> out;  // 27 coefficients per renderer
         Scene()
         {
             const Vector3f at[4] = {{-3, 0, -3}, {-3, 0, 3}, {3, -3, 0}, {3, 3, 0}};
@@ -36,7 +37,7 @@ namespace
                 base.push_back(Vector3f(r * std::cos(a) * std::cos(b), r * std::sin(b), r * std::sin(a) * std::cos(b)));
             }
             cells.assign(kRenderers, -1);
-            out.assign(27, 0.0f);
+            out.assign(size_t(kRenderers) * 27, 0.0f);
         }
         Vector3f At(int i, float t) const
         {
@@ -59,12 +60,11 @@ namespace
             t += 0.016f;
             for (int i = 0; i < kRenderers; ++i)
             {
-                float sh[27];
                 Vector4f w;
-                LightProbes::InterpolateProbes(s.probes, s.At(i, t), nullptr, sh, s.cells[size_t(i)], w);
-                s.out[0] += sh[0];
+                LightProbes::InterpolateProbes(s.probes, s.At(i, t), nullptr, &s.out[size_t(i) * 27], s.cells[size_t(i)], w);
             }
             benchmark::DoNotOptimize(s.out.data());
+            benchmark::ClobberMemory();
         }
         state.SetItemsProcessed(state.iterations() * kRenderers);
     }
@@ -162,15 +162,25 @@ namespace
                     cell = p.cells[size_t(cell)].neighbors[face];
                 }
                 hints[size_t(i)] = cell;
-                float sh[27] = {};
+                // Each sum written once, over three or four probes, in a local array.
+                float sh[27];
                 const LightProbeCell& c = p.cells[size_t(cell)];
-                const int used = c.indices[3] < 0 ? 3 : 4;
-                for (int k = 0; k < used; ++k)
+                const float* l0 = p.light[size_t(c.indices[0])].sh;
+                const float* l1 = p.light[size_t(c.indices[1])].sh;
+                const float* l2 = p.light[size_t(c.indices[2])].sh;
+                if (c.indices[3] < 0)
                     for (int j = 0; j < 27; ++j)
-                        sh[j] += w[k] * p.light[size_t(c.indices[k])].sh[j];
-                s.out[0] += sh[0];
+                        sh[j] = w[0] * l0[j] + w[1] * l1[j] + w[2] * l2[j];
+                else
+                {
+                    const float* l3 = p.light[size_t(c.indices[3])].sh;
+                    for (int j = 0; j < 27; ++j)
+                        sh[j] = w[0] * l0[j] + w[1] * l1[j] + w[2] * l2[j] + w[3] * l3[j];
+                }
+                std::memcpy(&s.out[size_t(i) * 27], sh, sizeof(sh));
             }
             benchmark::DoNotOptimize(s.out.data());
+            benchmark::ClobberMemory();
         }
         state.SetItemsProcessed(state.iterations() * kRenderers);
     }

@@ -39,17 +39,6 @@ namespace
     {
         return (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
     }
-
-    // The two coordinates left when the axis is dropped.
-    void Project(const Vector3f& v, int dropped, float& u, float& w)
-    {
-        if (dropped == 0)
-            u = v.y, w = v.z;
-        else if (dropped == 1)
-            u = v.x, w = v.z;
-        else
-            u = v.x, w = v.y;
-    }
 }
 
 template<class TransferFunction>
@@ -150,124 +139,186 @@ void LightProbes::AwakeAfterLoad(AwakeFromLoadMode mode)
     Clear();
 }
 
+// The walk runs once per probe-lit renderer per frame: its steps work on the raw arrays in
+// inline helpers, and the member functions below are thin doors onto them.
+namespace
+{
+    struct ProbeArrays
+    {
+        const Vector3f* positions;
+        const Vector3f* hullNormals;
+        const LightProbeCell* cells;
+        const LightProbeCoefficients* coefficients;
+    };
+
+    inline ProbeArrays Arrays(const LightProbes& probes)
+    {
+        return {probes.GetPositions().data(), probes.GetHullNormals().data(), probes.GetCells().data(),
+                probes.GetCoefficients().data()};
+    }
+
+    inline void InnerWeights(const ProbeArrays& a, const LightProbeCell& cell, const Vector3f& position, Vector4f& weights)
+    {
+        const float* m = cell.matrix;
+        const Vector3f d = position - a.positions[size_t(cell.indices[3])];
+        weights.x = m[0] * d.x + m[3] * d.y + m[6] * d.z;
+        weights.y = m[1] * d.x + m[4] * d.y + m[7] * d.z;
+        weights.z = m[2] * d.x + m[5] * d.y + m[8] * d.z;
+        weights.w = 1.0f - weights.x - weights.y - weights.z;
+    }
+
+    inline float Cubic(float c0, float c1, float c2)
+    {
+        const double a = c0, b = c1, c = c2;
+        const double p = a / 3.0;
+        const double q = b / 3.0 - p * p;
+        const double h = p * p * p - p * b / 2.0 + c / 2.0;
+        const double d = q * q * q + h * h;
+        if (d < 0.0)
+        {
+            // Three real roots: the largest.
+            const double r = std::sqrt(-q * q * q);
+            const double cosine = std::max(-1.0, std::min(1.0, -h / r));
+            const double theta = std::acos(cosine);
+            const double k = std::pow(r, 1.0 / 3.0);
+            return float((k - q / k) * std::cos(theta / 3.0) - p);
+        }
+        double s = std::sqrt(d) - h;
+        // q = 0 and h >= 0: the one real root of u³ + 2h, which the division below would miss.
+        if (s == 0.0)
+            return float(-std::cbrt(2.0 * h) - p);
+        s = s > 0.0 ? std::pow(s, 1.0 / 3.0) : -std::pow(-s, 1.0 / 3.0);
+        return float(s - q / s - p);
+    }
+
+    inline float Quadratic(float c0, float c1, float c2)
+    {
+        float t = c1;
+        if (std::fabs(c0) >= 1e-5f)
+        {
+            const float discriminant = c1 * c1 - 4.0f * c0 * c2;
+            if (discriminant >= 0.0f)
+                t = (std::sqrt(discriminant) - c1) * (0.5f / c0);
+        }
+        else if (std::fabs(c1) > 1e-5f)
+            t = -c2 / c1;
+        return t;
+    }
+
+    inline void OuterWeights(const ProbeArrays& arrays, const LightProbeCell& cell, const Vector3f& position, Vector4f& weights)
+    {
+        const Vector3f& a = arrays.positions[size_t(cell.indices[0])];
+        const Vector3f& b = arrays.positions[size_t(cell.indices[1])];
+        const Vector3f& c = arrays.positions[size_t(cell.indices[2])];
+        if (Dot(position - a, Cross(c - a, b - a)) < 0.0f)
+        {
+            // Inside the hull: through neighbour 3 into the tetrahedra.
+            weights = Vector4f(0.0f, 0.0f, 0.0f, -1.0f);
+            return;
+        }
+        const float* m = cell.matrix;
+        const Vector3f& p = position;
+        const float c0 = m[0] * p.x + m[3] * p.y + m[6] * p.z + m[9];
+        const float c1 = m[1] * p.x + m[4] * p.y + m[7] * p.z + m[10];
+        const float c2 = m[2] * p.x + m[5] * p.y + m[8] * p.z + m[11];
+        const float t = cell.indices[3] == -1 ? Cubic(c0, c1, c2) : Quadratic(c0, c1, c2);
+
+        const Vector3f q0 = a + arrays.hullNormals[size_t(cell.indices[0])] * t;
+        const Vector3f q1 = b + arrays.hullNormals[size_t(cell.indices[1])] * t;
+        const Vector3f q2 = c + arrays.hullNormals[size_t(cell.indices[2])] * t;
+        const Vector3f n = Cross(q1 - q0, q2 - q0);
+        const float nx = std::fabs(n.x), ny = std::fabs(n.y), nz = std::fabs(n.z);
+        // The triangle measured in the plane of the two axes its normal leans on least: u is x
+        // unless x is dropped, v is z unless z is dropped.
+        const bool dropX = nx >= ny && nx >= nz;
+        const bool dropZ = !dropX && !(ny >= nx && ny >= nz);
+        const float pu = dropX ? p.y : p.x, pv = dropZ ? p.y : p.z;
+        const float u0 = dropX ? q0.y : q0.x, v0 = dropZ ? q0.y : q0.z;
+        const float u1 = dropX ? q1.y : q1.x, v1 = dropZ ? q1.y : q1.z;
+        const float u2 = dropX ? q2.y : q2.x, v2 = dropZ ? q2.y : q2.z;
+        const float area = SignedArea(u0, v0, u1, v1, u2, v2);
+        weights.x = SignedArea(pu, pv, u1, v1, u2, v2) / area;
+        weights.y = SignedArea(u0, v0, pu, pv, u2, v2) / area;
+        weights.z = 1.0f - weights.x - weights.y;
+        weights.w = 0.0f;
+    }
+
+    inline void CellWeights(const ProbeArrays& arrays, const LightProbeCell& cell, const Vector3f& position, Vector4f& weights)
+    {
+        if (cell.IsOuter())
+            OuterWeights(arrays, cell, position, weights);
+        else
+            InnerWeights(arrays, cell, position, weights);
+    }
+
+    inline int Walk(const ProbeArrays& arrays, int count, const Vector3f& position, int start, Vector4f& weights)
+    {
+        int cell = start < 0 || start >= count ? 0 : start;
+        for (int step = 0; step < count; ++step)
+        {
+            const LightProbeCell& c = arrays.cells[size_t(cell)];
+            CellWeights(arrays, c, position, weights);
+            if (AllNonNegative(weights))
+                return cell;
+            cell = c.neighbors[SmallestWeight(weights)];
+        }
+        // Out of steps: the weights returned belong to the cell the walk ends in, so the sum never
+        // mixes one cell's weights with another's probes.
+        CellWeights(arrays, arrays.cells[size_t(cell)], position, weights);
+        return cell;
+    }
+
+    // Each coefficient summed from zero over the probes in their order, held in registers and
+    // stored once.
+    template<int Probes>
+    inline void SumProbes(const ProbeArrays& arrays, const LightProbeCell& cell, const Vector4f& weights,
+                          float* __restrict coefficients)
+    {
+        const float w[4] = {weights.x, weights.y, weights.z, weights.w};
+        const float* sh[Probes];
+        for (int i = 0; i < Probes; ++i)
+            sh[i] = arrays.coefficients[size_t(cell.indices[i])].sh;
+        for (int k = 0; k < 27; ++k)
+        {
+            float sum = 0.0f;
+            for (int i = 0; i < Probes; ++i)
+                sum += w[i] * sh[i][k];
+            coefficients[k] = sum;
+        }
+    }
+
+    inline void StoreCellSum(const ProbeArrays& arrays, const LightProbeCell& cell, const Vector4f& weights,
+                             float* __restrict coefficients)
+    {
+        if (cell.IsOuter())
+            SumProbes<3>(arrays, cell, weights, coefficients);
+        else
+            SumProbes<4>(arrays, cell, weights, coefficients);
+    }
+}
+
 void LightProbes::GetBarycentricCoordinates(const LightProbeCell& cell, const Vector3f& position, Vector4f& weights) const
 {
-    const float* m = cell.matrix;
-    const Vector3f d = position - m_Positions[size_t(cell.indices[3])];
-    weights.x = m[0] * d.x + m[3] * d.y + m[6] * d.z;
-    weights.y = m[1] * d.x + m[4] * d.y + m[7] * d.z;
-    weights.z = m[2] * d.x + m[5] * d.y + m[8] * d.z;
-    weights.w = 1.0f - weights.x - weights.y - weights.z;
+    InnerWeights(Arrays(*this), cell, position, weights);
 }
 
-float LightProbes::SolveCubic(float c0, float c1, float c2)
-{
-    const double a = c0, b = c1, c = c2;
-    const double p = a / 3.0;
-    const double q = b / 3.0 - p * p;
-    const double h = p * p * p - p * b / 2.0 + c / 2.0;
-    const double d = q * q * q + h * h;
-    double t;
-    if (d < 0.0)
-    {
-        // Three real roots: the largest.
-        const double r = std::sqrt(-q * q * q);
-        const double cosine = std::max(-1.0, std::min(1.0, -h / r));
-        const double theta = std::acos(cosine);
-        const double k = std::pow(r, 1.0 / 3.0);
-        t = (k - q / k) * std::cos(theta / 3.0) - p;
-    }
-    else
-    {
-        double s = std::sqrt(d) - h;
-        if (s == 0.0)
-        {
-            // q = 0 and h >= 0: the one real root of u³ + 2h, which the division below would miss.
-            t = -std::cbrt(2.0 * h) - p;
-        }
-        else
-        {
-            s = s > 0.0 ? std::pow(s, 1.0 / 3.0) : -std::pow(-s, 1.0 / 3.0);
-            t = s - q / s - p;
-        }
-    }
-    return float(t);
-}
+float LightProbes::SolveCubic(float c0, float c1, float c2) { return Cubic(c0, c1, c2); }
 
-float LightProbes::SolveQuadratic(float c0, float c1, float c2)
-{
-    float t = c1;
-    if (std::fabs(c0) >= 1e-5f)
-    {
-        const float discriminant = c1 * c1 - 4.0f * c0 * c2;
-        if (discriminant >= 0.0f)
-            t = (std::sqrt(discriminant) - c1) * (0.5f / c0);
-    }
-    else if (std::fabs(c1) > 1e-5f)
-        t = -c2 / c1;
-    return t;
-}
+float LightProbes::SolveQuadratic(float c0, float c1, float c2) { return Quadratic(c0, c1, c2); }
 
 void LightProbes::GetOuterCellCoordinates(const LightProbeCell& cell, const Vector3f& position, Vector4f& weights) const
 {
-    const Vector3f& a = m_Positions[size_t(cell.indices[0])];
-    const Vector3f& b = m_Positions[size_t(cell.indices[1])];
-    const Vector3f& c = m_Positions[size_t(cell.indices[2])];
-    if (Dot(position - a, Cross(c - a, b - a)) < 0.0f)
-    {
-        // Inside the hull: through neighbour 3 into the tetrahedra.
-        weights = Vector4f(0.0f, 0.0f, 0.0f, -1.0f);
-        return;
-    }
-    const float* m = cell.matrix;
-    const Vector3f& p = position;
-    const float c0 = m[0] * p.x + m[3] * p.y + m[6] * p.z + m[9];
-    const float c1 = m[1] * p.x + m[4] * p.y + m[7] * p.z + m[10];
-    const float c2 = m[2] * p.x + m[5] * p.y + m[8] * p.z + m[11];
-    const float t = cell.indices[3] == -1 ? SolveCubic(c0, c1, c2) : SolveQuadratic(c0, c1, c2);
-
-    const Vector3f q0 = a + m_HullNormals[size_t(cell.indices[0])] * t;
-    const Vector3f q1 = b + m_HullNormals[size_t(cell.indices[1])] * t;
-    const Vector3f q2 = c + m_HullNormals[size_t(cell.indices[2])] * t;
-    const Vector3f n = Cross(q1 - q0, q2 - q0);
-    const float nx = std::fabs(n.x), ny = std::fabs(n.y), nz = std::fabs(n.z);
-    const int dropped = nx >= ny && nx >= nz ? 0 : (ny >= nx && ny >= nz ? 1 : 2);
-    float pu, pv, u0, v0, u1, v1, u2, v2;
-    Project(p, dropped, pu, pv);
-    Project(q0, dropped, u0, v0);
-    Project(q1, dropped, u1, v1);
-    Project(q2, dropped, u2, v2);
-    const float area = SignedArea(u0, v0, u1, v1, u2, v2);
-    weights.x = SignedArea(pu, pv, u1, v1, u2, v2) / area;
-    weights.y = SignedArea(u0, v0, pu, pv, u2, v2) / area;
-    weights.z = 1.0f - weights.x - weights.y;
-    weights.w = 0.0f;
+    OuterWeights(Arrays(*this), cell, position, weights);
 }
 
 void LightProbes::GetWeights(int cell, const Vector3f& position, Vector4f& weights) const
 {
-    const LightProbeCell& c = m_Cells[size_t(cell)];
-    if (c.IsOuter())
-        GetOuterCellCoordinates(c, position, weights);
-    else
-        GetBarycentricCoordinates(c, position, weights);
+    CellWeights(Arrays(*this), m_Cells[size_t(cell)], position, weights);
 }
 
 int LightProbes::FindCell(const Vector3f& position, int start, Vector4f& weights) const
 {
-    const int count = GetCellCount();
-    int cell = start < 0 || start >= count ? 0 : start;
-    for (int step = 0; step < count; ++step)
-    {
-        GetWeights(cell, position, weights);
-        if (AllNonNegative(weights))
-            return cell;
-        cell = m_Cells[size_t(cell)].neighbors[SmallestWeight(weights)];
-    }
-    // Out of steps: the weights returned belong to the cell the walk ends in, so the sum never
-    // mixes one cell's weights with another's probes.
-    GetWeights(cell, position, weights);
-    return cell;
+    return Walk(Arrays(*this), GetCellCount(), position, start, weights);
 }
 
 void LightProbes::AccumulateCellProbes(const LightProbeCell& cell, const Vector4f& weights, float coefficients[27]) const
@@ -295,16 +346,21 @@ void LightProbes::InterpolateProbes(const LightProbes& probes, const Vector3f& p
     }
     if ((hint < 0 || hint >= count) && renderer != nullptr)
         hint = renderer->GetLastLightProbeTetIndex();
-    hint = probes.FindCell(position, hint, weights);
-    // Summed in a local array, which nothing else can alias, so that the sums vectorise.
-    float sum[27] = {};
-    if (hint >= 0 && hint < count)
+    const ProbeArrays arrays = Arrays(probes);
+    // A local copy of the weights: the walk's stores then cannot alias the arrays it reads.
+    Vector4f found;
+    const int cell = Walk(arrays, count, position, hint, found);
+    hint = cell;
+    weights = found;
+    if (cell < 0 || cell >= count)
     {
-        if (renderer != nullptr)
-            renderer->SetLastLightProbeTetIndex(hint);
-        probes.AccumulateCellProbes(probes.m_Cells[size_t(hint)], weights, sum);
+        std::memset(coefficients, 0, sizeof(float) * 27);
+        return;
     }
-    std::memcpy(coefficients, sum, sizeof(sum));
+    if (renderer != nullptr)
+        renderer->SetLastLightProbeTetIndex(cell);
+    // The output is the caller's own array, never one of the asset's.
+    StoreCellSum(arrays, arrays.cells[size_t(cell)], found, coefficients);
 }
 
 LightProbes* GetLightProbes()
