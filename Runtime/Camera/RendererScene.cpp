@@ -338,6 +338,9 @@ bool RendererScene::IsNodeCullable(const RendererSceneNode& node, const AABB& bo
         if ((UInt32(node.lodMask) & groupMask) == 0)
             return false;
     }
+    // Only these modes cull by layer distance.
+    if (parameters.layerCullMode != kLayerCullSpherical && parameters.layerCullMode != kLayerCullPlanar)
+        return true;
     return !IsLayerDistanceCulled(node.layer, bounds, parameters);
 }
 
@@ -427,11 +430,7 @@ void RendererScene::CullNodes(SceneNodeCullParameters& parameters, SceneNodeCull
             VIREO_FREE(kMemRendererTemp, heapStatics);
     }
     else
-    {
-        for (size_t i = 0; i < count; ++i)
-            if (IntersectAABBPlanes(m_Bounds[i], parameters.planes, parameters.planeCount))
-                indices[visible++] = int(i);
-    }
+        visible = size_t(CullAABBsByPlanes(m_Bounds.data(), int(count), parameters.planes, parameters.planeCount, indices));
 
     size_t cullable = 0;
     for (size_t i = 0; i < visible; ++i)

@@ -6,6 +6,7 @@
 #include "Runtime/Math/Vector3.h"
 
 #include <cmath>
+#include <xmmintrin.h>
 
 bool IntersectAABBAABB(const AABB& a, const AABB& b)
 {
@@ -53,6 +54,62 @@ bool IntersectAABBPlanes(const AABB& aabb, const Plane* planes, int count)
             return false;
     }
     return true;
+}
+
+int CullAABBsByPlanes(const AABB* boxes, int boxCount, const Plane* planes, int planeCount, int* visibleIndices)
+{
+    // Planes in groups of four, one component per register; the padding planes are all zero,
+    // which never reject a box (0 < 0 is false, and so is NaN < 0).
+    const int kMaxGroups = 4;
+    const int groups = (planeCount + 3) / 4;
+    if (planeCount <= 0 || groups > kMaxGroups)
+    {
+        int visible = 0;
+        for (int i = 0; i < boxCount; ++i)
+            if (IntersectAABBPlanes(boxes[i], planes, planeCount))
+                visibleIndices[visible++] = i;
+        return visible;
+    }
+    alignas(16) float lanes[kMaxGroups][7][4] = {};
+    for (int i = 0; i < planeCount; ++i)
+    {
+        const Plane& p = planes[i];
+        float (*g)[4] = lanes[i / 4];
+        const int lane = i % 4;
+        g[0][lane] = p.normal.x;
+        g[1][lane] = p.normal.y;
+        g[2][lane] = p.normal.z;
+        g[3][lane] = p.d;
+        g[4][lane] = std::fabs(p.normal.x);
+        g[5][lane] = std::fabs(p.normal.y);
+        g[6][lane] = std::fabs(p.normal.z);
+    }
+    __m128 n[kMaxGroups][7];
+    for (int g = 0; g < groups; ++g)
+        for (int c = 0; c < 7; ++c)
+            n[g][c] = _mm_load_ps(lanes[g][c]);
+
+    const __m128 zero = _mm_setzero_ps();
+    int visible = 0;
+    for (int i = 0; i < boxCount; ++i)
+    {
+        const AABB& box = boxes[i];
+        const __m128 cx = _mm_set1_ps(box.m_Center.x), cy = _mm_set1_ps(box.m_Center.y), cz = _mm_set1_ps(box.m_Center.z);
+        const __m128 ex = _mm_set1_ps(box.m_Extent.x), ey = _mm_set1_ps(box.m_Extent.y), ez = _mm_set1_ps(box.m_Extent.z);
+        __m128 outside = zero;
+        for (int g = 0; g < groups; ++g)
+        {
+            // The scalar test's operations in its order: Dot(n, c) + d, then the radius.
+            const __m128 dist = _mm_add_ps(
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(n[g][0], cx), _mm_mul_ps(n[g][1], cy)), _mm_mul_ps(n[g][2], cz)), n[g][3]);
+            const __m128 radius =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(n[g][4], ex), _mm_mul_ps(n[g][5], ey)), _mm_mul_ps(n[g][6], ez));
+            outside = _mm_or_ps(outside, _mm_cmplt_ps(_mm_add_ps(dist, radius), zero));
+        }
+        visibleIndices[visible] = i;
+        visible += _mm_movemask_ps(outside) == 0 ? 1 : 0;
+    }
+    return visible;
 }
 
 bool IntersectAABBFrustumFull(const AABB& aabb, const Plane planes[6])
