@@ -82,7 +82,7 @@ TEST(Intersection, AABBAndSphereAgainstPlanes)
 }
 
 // The batch cull answers exactly as the box test does, box by box: for every plane count the
-// scene's cameras and shadow passes use (and none, and more than fit its registers), with
+// scene's cameras and shadow passes use (and none, and more than it takes at once), with
 // boxes that touch a plane, straddle it, enclose everything, or hold infinities and NaNs.
 TEST(Intersection, BatchCullMatchesThePlaneTestBoxByBox)
 {
@@ -100,15 +100,17 @@ TEST(Intersection, BatchCullMatchesThePlaneTestBoxByBox)
             for (float e : extents)
                 boxes.push_back(AABB(Vector3f(cx, cy, 0.5f * cx), Vector3f(e, 0.5f * e, e)));
     std::vector<int> indices(boxes.size());
+    // Box counts that leave 0 to 3 boxes after the last full group of four.
     for (int count = 0; count <= 18; ++count)
-    {
-        std::vector<int> expected;
-        for (size_t i = 0; i < boxes.size(); ++i)
-            if (IntersectAABBPlanes(boxes[i], planes, count))
-                expected.push_back(int(i));
-        const int visible = CullAABBsByPlanes(boxes.data(), int(boxes.size()), planes, count, indices.data());
-        EXPECT_EQ(expected, std::vector<int>(indices.begin(), indices.begin() + visible)) << count << " planes";
-    }
+        for (int boxCount = int(boxes.size()) - 3; boxCount <= int(boxes.size()); ++boxCount)
+        {
+            std::vector<int> expected;
+            for (int i = 0; i < boxCount; ++i)
+                if (IntersectAABBPlanes(boxes[size_t(i)], planes, count))
+                    expected.push_back(i);
+            const int visible = CullAABBsByPlanes(boxes.data(), boxCount, planes, count, indices.data());
+            EXPECT_EQ(expected, std::vector<int>(indices.begin(), indices.begin() + visible)) << count << " planes, " << boxCount << " boxes";
+        }
     EXPECT_EQ(0, CullAABBsByPlanes(boxes.data(), 0, planes, 6, indices.data()));
 }
 
