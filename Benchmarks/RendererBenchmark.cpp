@@ -136,8 +136,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter({{"Moving renderers, frame / plain AABB loop", "BM_MoveAndUpdateBounds1000", "BM_PlainAABBLoop1000", 5.0, 1.0},
-                            {"Renderer and scene bounds update / plain AABB loop", "BM_SceneBoundsUpdate1000", "BM_PlainAABBLoop1000", 2.0, 1.0}});
+    RatioReporter reporter({{"Moving renderers, frame / plain AABB loop", "BM_MoveAndUpdateBounds1000", "BM_PlainAABBLoop1000", 1.5, 1.0},
+                            {"Renderer and scene bounds update / plain AABB loop", "BM_SceneBoundsUpdate1000", "BM_PlainAABBLoop1000", 1.5, 1.0}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     GetMemoryManager().ThreadCleanup();

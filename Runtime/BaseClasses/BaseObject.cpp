@@ -17,6 +17,18 @@
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/BaseClasses/ScriptingBackend.h"
 
+// Keeps Object::IsRegisteredInIDMap in step with the map.
+struct ObjectIDMapBit
+{
+    static void Set(Object& object, bool in)
+    {
+        if (in)
+            object.m_ObjectFlags |= Object::kInIDMapBit;
+        else
+            object.m_ObjectFlags &= ~uint32_t(Object::kInIDMapBit);
+    }
+};
+
 namespace
 {
     // Bit i lives in word i / 32 at position i % 32.
@@ -127,7 +139,10 @@ namespace
             AssertString("The instance-ID map may only be changed on the main thread");
             return false;
         }
-        return gInstanceIDMap->insert(std::make_pair(object->GetInstanceID(), object)).first->second == object;
+        const bool inserted = gInstanceIDMap->insert(std::make_pair(object->GetInstanceID(), object)).first->second == object;
+        if (inserted)
+            ObjectIDMapBit::Set(*object, true);
+        return inserted;
     }
 
     void EraseFromIDMap(Object* object)
@@ -142,6 +157,7 @@ namespace
         if (it != gInstanceIDMap->end() && it->second == object)
         {
             gInstanceIDMap->erase(it);
+            ObjectIDMapBit::Set(*object, false);
             gInstanceIDMapRemovals.fetch_add(1, std::memory_order_relaxed);
         }
     }
@@ -231,6 +247,9 @@ bool Object::IsDerivedFrom(int classID) const
 
 void Object::SetInstanceIDAndCacheClassID(int instanceID)
 {
+    // The map's entry, if any, is under the old ID.
+    if (instanceID != m_InstanceID)
+        m_ObjectFlags &= ~uint32_t(kInIDMapBit);
     m_InstanceID = instanceID;
     m_ObjectFlags = (m_ObjectFlags & ((uint32_t(1) << kClassIDShift) - 1)) |
                     (uint32_t(GetClassIDOfInstance()) << kClassIDShift);
@@ -779,6 +798,10 @@ void CleanupObjectModel()
 {
     {
         AutoLock lock(InstanceIDMapLock());
+        if (gInstanceIDMap != nullptr)
+            for (InstanceIDToObjectPtrHashMap::iterator it = gInstanceIDMap->begin(); it != gInstanceIDMap->end(); ++it)
+                if (it->second != nullptr)
+                    ObjectIDMapBit::Set(*it->second, false);
         DeleteWithLabel(gInstanceIDMap, kMemBaseObject);
         gInstanceIDMapRemovals.fetch_add(1, std::memory_order_relaxed);
     }

@@ -118,6 +118,8 @@ public:
     enum
     {
         kMemLabelBits = 0x3FFF,
+        // The instance-ID map's entry for this object's ID is this object.
+        kInIDMapBit = 1 << 14,
         kHideFlagsShift = 15,
         kHideFlagsMask = 0xF << kHideFlagsShift,
         kPersistentBit = 1 << 19,
@@ -161,6 +163,9 @@ public:
     MemLabelId GetMemoryLabel() const { return MemLabelId(m_ObjectFlags & kMemLabelBits); }
     int GetHideFlags() const { return int((m_ObjectFlags & kHideFlagsMask) >> kHideFlagsShift); }
     bool IsPersistent() const { return (m_ObjectFlags & kPersistentBit) != 0; }
+    // FindLoadedObject(GetInstanceID()) == this, kept by the map's own insertions and
+    // removals: main thread only, like the unlocked look-up.
+    bool IsRegisteredInIDMap() const { return (m_ObjectFlags & kInIDMapBit) != 0; }
     void SetIsPersistent(bool persistent);
 
     bool IsDerivedFrom(int classID) const;
@@ -230,6 +235,7 @@ private:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
+    friend struct ObjectIDMapBit;
     int m_InstanceID;
     uint32_t m_ObjectFlags;
     EventEntry* m_EventList;

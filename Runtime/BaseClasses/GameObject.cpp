@@ -474,7 +474,11 @@ void GameObject::SendEngineMessage(const EngineMessage& message, MessageData& da
     // The size is re-read on every step: components added during delivery receive it too.
     // A handler may destroy this game object at once; delivery stops there, before the freed
     // component list is read again.
+    // Only a removal from the instance-ID map can take a registered object out of it: while
+    // the map's removal count stands still, the look-up is skipped.
     const int instanceID = GetInstanceID();
+    const bool registered = IsRegisteredInIDMap();
+    uint32_t removals = GetInstanceIDMapRemovalCount();
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
         const int classID = m_Component[i].first;
@@ -484,8 +488,12 @@ void GameObject::SendEngineMessage(const EngineMessage& message, MessageData& da
         if (component == nullptr)
             continue;
         MessageTable::Dispatch(table->GetClassTables(classID), component, message.messageID, data);
+        const uint32_t removalsNow = GetInstanceIDMapRemovalCount();
+        if (registered && removalsNow == removals)
+            continue;
         if (Object::FindLoadedObject(instanceID) != this)
             return;
+        removals = removalsNow;
     }
 }
 

@@ -770,11 +770,13 @@ TransformType Transform::ComputeLocalToWorld(Matrix4x4f& out) const
     for (int i = count - 1; i >= 0; --i)
     {
         const Transform* entry = stack[i];
-        entry->GetLocalMatrix(local);
         if (startMatrix != nullptr)
+        {
+            entry->GetLocalMatrix(local);
             MultiplyMatrix4x4Kernel(startMatrix->GetPtr(), local.GetPtr(), entry->m_CachedMatrix.GetPtr());
+        }
         else
-            CopyMatrix(local.GetPtr(), entry->m_CachedMatrix.GetPtr());
+            entry->GetLocalMatrix(entry->m_CachedMatrix);
         type.Add(entry->m_ScaleKind);
         entry->m_CachedTransformType = UInt8(type.Get());
         entry->m_HasCachedMatrix = 1;

@@ -87,7 +87,22 @@ public:
     virtual BatchRenderable* GetBatchRenderable() { return nullptr; }
 
     // Refreshes the cache when either dirty flag is set.
-    const TransformInfo& GetTransformInfo();
+    const TransformInfo& GetTransformInfo()
+    {
+        if (m_TransformDirty || m_BoundsDirty)
+            RefreshTransformInfo();
+        return m_TransformInfo;
+    }
+    // Starts loading the dirty flags and the transform info, for loops that visit many
+    // renderers.
+    void PrefetchTransformInfo() const
+    {
+        const char* p = reinterpret_cast<const char*>(&m_TransformDirty);
+        const char* end = reinterpret_cast<const char*>(&m_TransformInfo + 1);
+        for (; p < end; p += 64)
+            __builtin_prefetch(p);
+        __builtin_prefetch(end - 1);
+    }
     const AABB& GetWorldAABB() { return GetTransformInfo().worldAABB; }
     bool IsTransformDirty() const { return m_TransformDirty; }
     bool IsBoundsDirty() const { return m_BoundsDirty; }
@@ -117,6 +132,8 @@ public:
     bool ApplyCustomProperties(Vireo::Material& material, Shader* shader, int subShaderIndex);
 
 protected:
+    void RefreshTransformInfo();
+
     Vector4f m_LightmapTilingOffset;
     UInt8 m_RendererType;
     UInt8 m_LightmapIndex;

@@ -29,15 +29,11 @@ BaseRenderer::~BaseRenderer()
     delete m_CustomProperties;
 }
 
-const TransformInfo& BaseRenderer::GetTransformInfo()
+void BaseRenderer::RefreshTransformInfo()
 {
-    if (m_TransformDirty || m_BoundsDirty)
-    {
-        UpdateTransformInfo();
-        m_TransformDirty = false;
-        m_BoundsDirty = false;
-    }
-    return m_TransformInfo;
+    UpdateTransformInfo();
+    m_TransformDirty = false;
+    m_BoundsDirty = false;
 }
 
 void BaseRenderer::SetLightmapIndex(int index)

@@ -277,8 +277,16 @@ void RendererScene::EndCameraRender()
 
 void RendererScene::UpdateDirtyBounds()
 {
+    // The renderers lie all over memory: their loads start a few handles ahead.
+    const size_t kPrefetchAhead = 8;
     for (size_t i = 0; i < m_DirtyHandles.size(); ++i)
     {
+        if (i + kPrefetchAhead < m_DirtyHandles.size())
+        {
+            const size_t ahead = size_t(m_DirtyHandles[i + kPrefetchAhead]);
+            if (ahead < m_Nodes.size() && m_Nodes[ahead].renderer != nullptr && !m_Nodes[ahead].pendingRemoval)
+                m_Nodes[ahead].renderer->PrefetchTransformInfo();
+        }
         const int handle = m_DirtyHandles[i];
         if (handle >= int(m_Nodes.size()))
             continue;
@@ -330,6 +338,9 @@ bool RendererScene::IsNodeCullable(const RendererSceneNode& node, const AABB& bo
         if ((UInt32(node.lodMask) & groupMask) == 0)
             return false;
     }
+    // Only these modes cull by layer distance.
+    if (parameters.layerCullMode != kLayerCullSpherical && parameters.layerCullMode != kLayerCullPlanar)
+        return true;
     return !IsLayerDistanceCulled(node.layer, bounds, parameters);
 }
 
@@ -419,11 +430,7 @@ void RendererScene::CullNodes(SceneNodeCullParameters& parameters, SceneNodeCull
             VIREO_FREE(kMemRendererTemp, heapStatics);
     }
     else
-    {
-        for (size_t i = 0; i < count; ++i)
-            if (IntersectAABBPlanes(m_Bounds[i], parameters.planes, parameters.planeCount))
-                indices[visible++] = int(i);
-    }
+        visible = size_t(CullAABBsByPlanes(m_Bounds.data(), int(count), parameters.planes, parameters.planeCount, indices));
 
     size_t cullable = 0;
     for (size_t i = 0; i < visible; ++i)
@@ -433,8 +440,17 @@ void RendererScene::CullNodes(SceneNodeCullParameters& parameters, SceneNodeCull
             indices[cullable++] = handle;
     }
 
+    // The callback reads each renderer's transform info: the renderers lie all over memory,
+    // so their loads start a few nodes ahead.
+    const size_t kPrefetchAhead = 8;
+    for (size_t i = 0; i < std::min(cullable, kPrefetchAhead); ++i)
+        if (BaseRenderer* renderer = m_Nodes[size_t(indices[i])].renderer)
+            renderer->PrefetchTransformInfo();
     for (size_t i = 0; i < cullable; ++i)
     {
+        if (i + kPrefetchAhead < cullable)
+            if (BaseRenderer* renderer = m_Nodes[size_t(indices[i + kPrefetchAhead])].renderer)
+                renderer->PrefetchTransformInfo();
         const size_t handle = size_t(indices[i]);
         if (callback(userData, m_Nodes[handle], m_Bounds[handle]))
             m_States[handle] |= kVisibleThisFrame;

@@ -20,9 +20,8 @@ bool SceneCullingState::AddVisible(void* userData, const RendererSceneNode& node
     out.resize_uninitialized(index + 1);
     CulledRendererNode& visible = out[index];
     visible.renderer = node.renderer;
-    const LODGroupManager* lod = GetLODGroupManagerPtr();
-    visible.lodFade = lod != nullptr && node.lodMask != 0 ? lod->CalculateLODFade(node.lodGroupIndex, UInt32(node.lodMask))
-                                                          : kLODFadeOff;
+    const LODGroupManager* lod = node.lodMask != 0 ? GetLODGroupManagerPtr() : nullptr;
+    visible.lodFade = lod != nullptr ? lod->CalculateLODFade(node.lodGroupIndex, UInt32(node.lodMask)) : kLODFadeOff;
     visible.transformInfo = node.renderer->GetTransformInfo();
     return true;
 }

@@ -413,3 +413,30 @@ TEST_F(InstanceIDTest, OtherThreadsDoNotChangeTheMap)
     Object::DestroyObject(deferred);
     Object::DestroyObject(existing);
 }
+
+// The bit that spares message delivery its look-ups says exactly what the map says.
+TEST_F(InstanceIDTest, TheRegisteredBitFollowsTheMap)
+{
+    TestObject* first = CreateTestObject<TestObject>();
+    const int id = first->GetInstanceID();
+    EXPECT_TRUE(first->IsRegisteredInIDMap());
+    // Created in deferred mode: an ID, no entry.
+    Object* second = nullptr;
+    std::thread worker([&] { second = Object::CreateObjectOfClass(ClassID_TestObject, 0, kMemBaseObject, kCreateObjectFromNonMainThread); });
+    worker.join();
+    ASSERT_NE(nullptr, second);
+    EXPECT_FALSE(second->IsRegisteredInIDMap());
+    // Under the first one's ID it is refused: the map keeps the first.
+    second->SetInstanceIDAndCacheClassID(id);
+    Object::RegisterInIDMap(second);
+    EXPECT_FALSE(second->IsRegisteredInIDMap());
+    EXPECT_EQ(first, Object::FindLoadedObject(id));
+    Object::DestroyObject(first);
+    EXPECT_EQ(nullptr, Object::FindLoadedObject(id));
+    EXPECT_FALSE(second->IsRegisteredInIDMap());
+    Object::RegisterInIDMap(second);
+    EXPECT_TRUE(second->IsRegisteredInIDMap());
+    EXPECT_EQ(second, Object::FindLoadedObject(id));
+    Object::DestroyObject(second);
+    EXPECT_EQ(nullptr, Object::FindLoadedObject(id));
+}

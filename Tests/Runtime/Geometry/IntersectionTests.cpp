@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -78,6 +79,39 @@ TEST(Intersection, AABBAndSphereAgainstPlanes)
     EXPECT_TRUE(IntersectSphereFrustumFull(Vector3f(0, 0, 0.5f), 0.0f, planes));
     EXPECT_FALSE(IntersectSphereFrustumFull(Vector3f(0, 0, -3), 1.5f, planes));
     EXPECT_TRUE(IntersectSpherePlanes(Vector3f(0, 0, -3), 1.5f, planes, 4)); // z planes not tested
+}
+
+// The batch cull answers exactly as the box test does, box by box: for every plane count the
+// scene's cameras and shadow passes use (and none, and more than it takes at once), with
+// boxes that touch a plane, straddle it, enclose everything, or hold infinities and NaNs.
+TEST(Intersection, BatchCullMatchesThePlaneTestBoxByBox)
+{
+    const float inf = INFINITY, nan = NAN;
+    Plane planes[18];
+    CubePlanes(planes);
+    for (int i = 6; i < 18; ++i)
+        planes[i] = Plane(Normalize(Vector3f(float(i % 3) - 1.0f, 1.0f, float(i % 5) - 2.0f)), 1.5f + 0.25f * float(i % 4));
+    planes[7] = Plane(-0.0f, 0.0f, -1.0f, 2.0f);
+    std::vector<AABB> boxes;
+    const float centres[] = {0.0f, 0.999f, 1.0f, 1.5f, 2.0f, 2.001f, -3.0f, 1e30f, inf, -inf, nan};
+    const float extents[] = {0.0f, 0.5f, 1.0f, 1e30f, inf, nan};
+    for (float cx : centres)
+        for (float cy : {0.0f, 1.0f, -2.5f, nan})
+            for (float e : extents)
+                boxes.push_back(AABB(Vector3f(cx, cy, 0.5f * cx), Vector3f(e, 0.5f * e, e)));
+    std::vector<int> indices(boxes.size());
+    // Box counts that leave 0 to 3 boxes after the last full group of four.
+    for (int count = 0; count <= 18; ++count)
+        for (int boxCount = int(boxes.size()) - 3; boxCount <= int(boxes.size()); ++boxCount)
+        {
+            std::vector<int> expected;
+            for (int i = 0; i < boxCount; ++i)
+                if (IntersectAABBPlanes(boxes[size_t(i)], planes, count))
+                    expected.push_back(i);
+            const int visible = CullAABBsByPlanes(boxes.data(), boxCount, planes, count, indices.data());
+            EXPECT_EQ(expected, std::vector<int>(indices.begin(), indices.begin() + visible)) << count << " planes, " << boxCount << " boxes";
+        }
+    EXPECT_EQ(0, CullAABBsByPlanes(boxes.data(), 0, planes, 6, indices.data()));
 }
 
 TEST(Intersection, MaskedPlanesTestOnlyTheirBits)
