@@ -304,6 +304,14 @@ bool ValidateAvatarDefinition(const void* block, size_t size, const char*& failu
                         check.Fail("a hand bone past the human skeleton");
             if (!check.Failed() && !(human->m_Scale > 0.0f))
                 check.Fail("a human scale not above 0");
+            // The write-back puts the human skeleton onto the avatar's through this table.
+            const uint32_t count = avatar.m_HumanSkeletonIndexCount;
+            if (!check.Failed() && (count < 2 || count > humanSkeleton->m_Count))
+                check.Fail("a human skeleton without its avatar nodes");
+            const int32_t* table = check.Failed() ? nullptr : check.Get(avatar.m_HumanSkeletonIndexArray, count);
+            for (uint32_t i = 0; i < count && !check.Failed(); ++i)
+                if (table[i] < 0 || table[i] >= int32_t(skeleton->m_Count))
+                    check.Fail("a human node past the avatar skeleton");
         }
     }
     failure = check.Failure();

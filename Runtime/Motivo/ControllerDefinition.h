@@ -20,6 +20,10 @@ namespace motivo
         OffsetPtr<SkeletonPose> m_DefaultPose;
         OffsetPtr<HumanConstant> m_Human;
         int32_t m_RootMotionBoneIndex;
+        // Per node of the human skeleton, the avatar skeleton node it drives: entry 0 the
+        // root, entry 1 the hips. Empty for generic avatars.
+        uint32_t m_HumanSkeletonIndexCount;
+        OffsetPtr<int32_t> m_HumanSkeletonIndexArray;
     };
 
     struct LayerDefinition

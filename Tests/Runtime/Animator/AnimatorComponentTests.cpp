@@ -30,6 +30,7 @@
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Tools/DataBuilder/ControllerConstantBuilder.h"
 #include "Tools/DataBuilder/MuscleClipBuilder.h"
+#include "Tools/DataBuilder/HumanoidContent.h"
 
 // The animator with the real classes and no player: its assets through their files, the
 // preparation against a hierarchy, the two passes stepping the state machine and writing the
@@ -942,4 +943,122 @@ TEST_F(RootRig, TheRootDeltaOfAGenericAvatarIsTurnedIntoWorldSpaceAndNotScaled)
     EXPECT_NEAR(-0.1f, animator->GetRootDeltaPosition().z, 1e-4f) << "local x turned a quarter about y";
     EXPECT_NEAR(2.0f, t.GetPosition().x, 1e-4f);
     EXPECT_NEAR(-0.5f, t.GetPosition().z, 1e-3f);
+}
+
+namespace
+{
+    // The level's humanoid four times, each playing one state of a one-layer controller with
+    // the IK pass: the standing and the crouching clip (they differ only in the knees), each
+    // under foot IK and without it.
+    struct HumanRig : ::testing::Test
+    {
+        static const int kCount = 4;
+        GameObject* roots[kCount] = {};
+        Transform* ankles[kCount] = {};
+        Animator* animators[kCount] = {};
+        AnimatorController* controllers[kCount] = {};
+        AnimationClip* stand = nullptr;
+        AnimationClip* crouch = nullptr;
+        Avatar* avatar = nullptr;
+        std::vector<SInt32> ids;
+
+        void SetUp() override
+        {
+            EnsureModel();
+            AvatarDescription humanoid;
+            AnimatorHumanoid(humanoid);
+            std::string failure;
+            std::vector<UInt8> block;
+            Avatar::NameMap names;
+            ASSERT_TRUE(BuildHumanAvatar(humanoid, block, names, failure)) << failure;
+            avatar = New<Avatar>();
+            avatar->SetName("Humanoid");
+            ASSERT_TRUE(avatar->SetDefinition(block.data(), block.size(), names));
+            stand = New<AnimationClip>();
+            crouch = New<AnimationClip>();
+            FillHumanoidClip(*stand, kAnimatorStandKnees);
+            FillHumanoidClip(*crouch, kAnimatorCrouchKnees);
+            BuildMuscleClip(*stand, false);
+            BuildMuscleClip(*crouch, false);
+            ids = {avatar->GetInstanceID(), stand->GetInstanceID(), crouch->GetInstanceID()};
+
+            ControllerLayer layer;
+            layer.ikPass = true;
+            layer.states = {{"StandIK", 1, 1, true, true, {}, {}}, {"CrouchIK", 1, 1, true, true, {}, {}},
+                            {"Stand", 1, 1, true, false, {}, {}}, {"Crouch", 1, 1, true, false, {}, {}}};
+            for (int i = 0; i < kCount; ++i)
+            {
+                ControllerDescription d;
+                d.defaultState = 0;
+                layer.defaultState = uint32_t(i);
+                d.layers = {layer};
+                ASSERT_TRUE(BuildControllerConstant(d, block, failure)) << failure;
+                controllers[i] = New<AnimatorController>();
+                ASSERT_TRUE(controllers[i]->SetDefinition(block.data(), block.size(),
+                                                          {PPtr<AnimationClip>(stand), PPtr<AnimationClip>(crouch), PPtr<AnimationClip>(stand),
+                                                           PPtr<AnimationClip>(crouch)}));
+                roots[i] = CreateGameObject("Human", "Transform", nullptr);
+                roots[i]->QueryComponent<Transform>()->SetPosition(Vector3f(3.0f * i, 0, 1));
+                roots[i]->QueryComponent<Transform>()->SetRotation(Quaternionf(0, std::sin(0.3f), 0, std::cos(0.3f)));
+                ids.push_back(controllers[i]->GetInstanceID());
+                ids.push_back(roots[i]->GetInstanceID());
+                std::vector<Transform*> made = {roots[i]->QueryComponent<Transform>()};
+                for (size_t n = 1; n < humanoid.nodes.size(); ++n)
+                {
+                    const AvatarNode& node = humanoid.nodes[n];
+                    const std::string name = node.path.substr(node.path.rfind('/') == std::string::npos ? 0 : node.path.rfind('/') + 1);
+                    GameObject* go = CreateGameObject(name, "Transform", nullptr);
+                    Transform* t = go->QueryComponent<Transform>();
+                    t->SetParent(made[size_t(node.parent)]);
+                    t->SetLocalPosition(Vector3f(node.pose.t.x, node.pose.t.y, node.pose.t.z));
+                    made.push_back(t);
+                    if (name == "LeftFoot")
+                        ankles[i] = t;
+                }
+                animators[i] = static_cast<Animator*>(AddComponent(*roots[i], ClassID_Animator));
+                animators[i]->SetAvatar(avatar);
+                animators[i]->SetController(controllers[i]);
+                animators[i]->SetCullingMode(0);
+                animators[i]->AwakeAfterLoad(kDefaultAwakeFromLoad);
+                ASSERT_TRUE(animators[i]->IsPrepared());
+            }
+        }
+        void TearDown() override
+        {
+            for (SInt32 id : ids)
+                if (Object* o = Object::FindLoadedObject(id))
+                    DestroyObjectHighLevel(o);
+        }
+        void Step(float dt, int times = 1)
+        {
+            for (int k = 0; k < times; ++k)
+                Animator::UpdateAnimators(animators, kCount, dt, true, true);
+        }
+        // The left ankle in the humanoid's own frame.
+        Vector3f Ankle(int i)
+        {
+            Transform* root = roots[i]->QueryComponent<Transform>();
+            return root->InverseTransformPoint(ankles[i]->GetPosition());
+        }
+    };
+}
+
+TEST_F(HumanRig, FootIKLandsTheLeftAnkleOnItsGoalWithEitherClipAndWithoutItTheKneesDecide)
+{
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        Step(1.0f / 30.0f);
+        // The goal of the clips' left foot, moved back along the foot by its length.
+        for (int i : {0, 1})
+        {
+            EXPECT_NEAR(-0.2f, Ankle(i).x, 1e-3f) << i;
+            EXPECT_NEAR(0.25f, Ankle(i).y, 1e-3f) << i;
+            EXPECT_NEAR(0.15f, Ankle(i).z, 1e-3f) << i;
+        }
+        EXPECT_GT(Magnitude(Ankle(2) - Ankle(3)), 0.02f);
+        EXPECT_GT(Magnitude(Ankle(0) - Ankle(2)), 0.02f);
+    }
+    // The body stays where the clips hold it: no root curves, no root motion.
+    EXPECT_NEAR(0.0f, animators[0]->GetRootDeltaPosition().x, 1e-5f);
+    EXPECT_NEAR(3.0f, roots[1]->QueryComponent<Transform>()->GetPosition().x, 1e-5f);
 }
