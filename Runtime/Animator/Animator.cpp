@@ -575,9 +575,42 @@ void Animator::BindController(const ControllerDefinition& controller)
     m_ClipResults = CreateClipResultTable(controller, m_Allocator);
     m_ControllerMemory = CreateControllerMemory(controller, *m_AvatarDefinition, m_Allocator);
     m_LayerCount = controller.m_LayerCount;
-    // The layer definitions carry no skeleton mask constant: every layer's mask stays null and
-    // the layer selects every node.
+    PrepareLayerSkeletonMasks(controller);
     BindClips(controller);
+}
+
+void Animator::PrepareLayerSkeletonMasks(const ControllerDefinition& controller)
+{
+    const Skeleton& skeleton = *m_AvatarDefinition->m_AvatarSkeleton.Get();
+    OffsetPtr<SkeletonNodeWeights>* masks = m_ControllerMemory->m_LayerSkeletonMask.Get();
+    dynamic_array<SkeletonNodeWeight> pairs(kMemAnimation);
+    for (uint32_t j = 0; j < controller.m_LayerCount && masks != nullptr; ++j)
+    {
+        const SkeletonMaskConstant* mask = controller.m_LayerArray[j]->m_SkeletonMask.Get();
+        if (mask == nullptr)
+            continue;
+        pairs.clear();
+        uint32_t e = 0;
+        // The root only by a first element of identifier 0; other identifiers name nodes below it.
+        if (mask->m_Count != 0 && mask->m_Data[0].m_PathID == 0)
+        {
+            pairs.push_back({0, mask->m_Data[0].m_Weight});
+            e = 1;
+        }
+        bool full = true;
+        for (; e < mask->m_Count; ++e)
+        {
+            const int32_t node = FindSkeletonNode(skeleton, mask->m_Data[e].m_PathID);
+            if (node >= 1)
+                pairs.push_back({node, mask->m_Data[e].m_Weight});
+        }
+        for (const SkeletonNodeWeight& pair : pairs)
+            full = full && pair.m_Weight >= 1.0f;
+        // A mask over every node at full weight masks nothing.
+        if (pairs.empty() || (pairs.size() == skeleton.m_Count && full))
+            continue;
+        masks[j].Set(CreateSkeletonNodeWeights(uint32_t(pairs.size()), pairs.data(), m_Allocator));
+    }
 }
 
 void Animator::BindClips(const ControllerDefinition& controller)

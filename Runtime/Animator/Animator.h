@@ -135,6 +135,7 @@ private:
     bool BindSkeleton(const motivo::AvatarDefinition& avatar);
     void BindController(const motivo::ControllerDefinition& controller);
     void BindClips(const motivo::ControllerDefinition& controller);
+    void PrepareLayerSkeletonMasks(const motivo::ControllerDefinition& controller);
     bool IsPlayingBack() const;
     void ApplyTargetMatching();
     void ReportWarning(const std::string& text);

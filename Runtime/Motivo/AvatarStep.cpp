@@ -125,13 +125,6 @@ void MixControllerLayers(const AvatarDefinition& avatar, const AvatarStepArgs& a
         return;
 
     xform leftFoot = IdentityXForm(), rightFoot = IdentityXForm();
-    // The layer definitions carry no human mask: every layer selects the whole human pose.
-    HumanPoseMask humanMask = HumanPoseMask::Full();
-    if (human && !avatar.m_Human->m_HasLeftHand)
-        humanMask.m_Words[kMaskLeftHandBit >> 5] &= ~(1u << (kMaskLeftHandBit & 31));
-    if (human && !avatar.m_Human->m_HasRightHand)
-        humanMask.m_Words[kMaskRightHandBit >> 5] &= ~(1u << (kMaskRightHandBit & 31));
-    const HumanPoseMask layerZeroMask = HumanPoseMask::Full();
 
     BlendingState& layerResult = *cs.m_LayerResult;
     HumanPose& layerPose = *layerResult.m_Pose.Get();
@@ -141,6 +134,13 @@ void MixControllerLayers(const AvatarDefinition& avatar, const AvatarStepArgs& a
     for (uint32_t j = 0; j < controller.m_LayerCount; ++j)
     {
         const LayerDefinition& layer = *controller.m_LayerArray[j].Get();
+        // A hand's values are blended only where the avatar has that hand.
+        HumanPoseMask humanMask = layer.m_HumanLayerMask;
+        if (human && !avatar.m_Human->m_HasLeftHand)
+            humanMask.m_Words[kMaskLeftHandBit >> 5] &= ~(1u << (kMaskLeftHandBit & 31));
+        if (human && !avatar.m_Human->m_HasRightHand)
+            humanMask.m_Words[kMaskRightHandBit >> 5] &= ~(1u << (kMaskRightHandBit & 31));
+        const HumanPoseMask& layerZeroMask = layer.m_HumanLayerMask;
         const SkeletonNodeWeights* mask = masks != nullptr ? masks[j].Get() : nullptr;
         if (mask == nullptr)
             for (uint32_t n = 0; n < nodes; ++n)

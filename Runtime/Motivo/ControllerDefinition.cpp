@@ -364,6 +364,8 @@ bool ValidateControllerDefinition(const void* block, size_t size, const char*& f
             check.Fail("a layer's state machine past the count");
         else if (layer->m_MotionSetIndex >= machines[layer->m_StateMachineIndex]->m_MotionSetCount)
             check.Fail("a layer's motion set past its machine");
+        else if (const SkeletonMaskConstant* mask = check.Get(layer->m_SkeletonMask, 1, true))
+            check.Get(mask->m_Data, mask->m_Count);
     }
     failure = check.Failure();
     return failure == nullptr;

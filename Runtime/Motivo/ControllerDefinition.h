@@ -26,6 +26,19 @@ namespace motivo
         OffsetPtr<int32_t> m_HumanSkeletonIndexArray;
     };
 
+    // The nodes a layer drives, by the identifier of each node's path (0 for the root), each
+    // with a weight: a node of weight 0 or less is left to the layers below.
+    struct SkeletonMaskElement
+    {
+        uint32_t m_PathID;
+        float m_Weight;
+    };
+    struct SkeletonMaskConstant
+    {
+        uint32_t m_Count;
+        OffsetPtr<SkeletonMaskElement> m_Data;
+    };
+
     struct LayerDefinition
     {
         uint32_t m_StateMachineIndex;
@@ -34,6 +47,10 @@ namespace motivo
         float m_DefaultWeight;
         bool m_IKPass;
         bool m_SyncedLayerAffectsTiming;
+        // The parts of the human pose the layer drives (bit 0 the body and its motion).
+        HumanPoseMask m_HumanLayerMask;
+        // Null: the layer drives every node it binds.
+        OffsetPtr<SkeletonMaskConstant> m_SkeletonMask;
     };
 
     struct ControllerDefinition

@@ -305,6 +305,20 @@ namespace
                 layer->m_BlendingMode = layers[j].blendingMode;
                 layer->m_DefaultWeight = layers[j].defaultWeight;
                 layer->m_IKPass = layers[j].ikPass;
+                layer->m_HumanLayerMask = layers[j].humanMask;
+                const std::vector<std::pair<std::string, float>>& elements = layers[j].skeletonMask;
+                if (!elements.empty())
+                {
+                    SkeletonMaskConstant* mask = m_Arena.New<SkeletonMaskConstant>();
+                    SkeletonMaskElement* data = m_Arena.New<SkeletonMaskElement>(uint32_t(elements.size()));
+                    if (m_Arena.Overflowed())
+                        return kOverflow;
+                    for (size_t e = 0; e < elements.size(); ++e)
+                        data[e] = {NameToID(elements[e].first.c_str()), elements[e].second};
+                    mask->m_Count = uint32_t(elements.size());
+                    mask->m_Data.Set(data);
+                    layer->m_SkeletonMask.Set(mask);
+                }
                 machines.push_back(machine);
                 layerRecords.push_back(layer);
             }

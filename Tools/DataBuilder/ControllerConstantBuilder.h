@@ -88,6 +88,10 @@ struct ControllerLayer
     uint32_t blendingMode = 0;  // 0 override, 1 additive
     float defaultWeight = 1.0f;
     bool ikPass = false;
+    // The parts of the human pose the layer drives; the whole pose unless said otherwise.
+    motivo::HumanPoseMask humanMask = motivo::HumanPoseMask::Full();
+    // The nodes the layer drives by path ("" the root) and weight; empty: every node.
+    std::vector<std::pair<std::string, float>> skeletonMask;
 };
 
 // Without layers, states, anyStateTransitions and defaultState form the one layer "Base Layer".

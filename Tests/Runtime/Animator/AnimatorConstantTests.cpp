@@ -143,6 +143,7 @@ TEST(AnimatorConstants, DamagedControllersAreRefusedWithTheirReason)
              node.m_ChildCount = 1;
              node.m_ChildIndices.Set(reinterpret_cast<uint32_t*>(&Writable(State(b, 0)).m_NameID));
          }},
+        {"an offset past the block", [](Block& b) { PointPast(b.As<ControllerDefinition>().m_LayerArray[0]->m_SkeletonMask, b); }},
         {"a layer's state machine past the count", [](Block& b) { b.As<ControllerDefinition>().m_LayerArray[0]->m_StateMachineIndex = 1; }},
         {"a value index past its array", [](Block& b) { b.As<ControllerDefinition>().m_Values->m_ValueArray[0].m_Index = 1; }},
         {"a value of unknown type", [](Block& b) { b.As<ControllerDefinition>().m_Values->m_ValueArray[0].m_Type = 7; }},
