@@ -1132,11 +1132,15 @@ TEST_F(HumanRig, FinishingAMatchPutsTheBodyOnTheRequestByTheWeightsAndEndsIt)
         EXPECT_NEAR(c.positionWeight.y > 0 ? position.y : body.t.y, after.t.y, 1e-4f);
         EXPECT_NEAR(c.positionWeight.z > 0 ? position.z : body.t.z, after.t.z, 1e-4f);
         if (c.positionWeight.y == 0)
+        {
             EXPECT_NEAR(0.0f, animator.GetRootDeltaPosition().y, 1e-6f);
+        }
         const Quaternionf expected = c.rotationWeight > 0 ? rotation : bodyRotation;
         EXPECT_NEAR(1.0f, std::fabs(expected.x * after.q.x + expected.y * after.q.y + expected.z * after.q.z + expected.w * after.q.w), 1e-5f);
         if (c.rotationWeight == 0)
+        {
             EXPECT_NEAR(1.0f, std::fabs(animator.GetRootDeltaRotation().w), 1e-6f);
+        }
     }
 }
 
@@ -1183,7 +1187,9 @@ TEST_F(Rig, ALayersSkeletonMaskKeepsItOffTheNodesItWeighsAtZero)
         const motivo::SkeletonNodeWeights* mask = animator->GetAvatarMemory()->m_ControllerMemory->m_LayerSkeletonMask[1].Get();
         EXPECT_EQ(c.upperPairs, mask != nullptr ? int(mask->m_Count) : -1);
         if (c.upperPairs == 1)
+        {
             EXPECT_EQ(1, mask->m_Data[0].m_Index) << "only Bone1 is kept";
+        }
     }
     // A first element of the root's identifier 0 gives the root node.
     ControllerDescription d;
