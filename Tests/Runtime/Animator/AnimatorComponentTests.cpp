@@ -1249,3 +1249,36 @@ TEST_F(HumanRig, AHumanLayerMaskPicksThePartsOfThePoseALaterLayerBlends)
         EXPECT_NEAR(c.secondKnee, out.m_HumanPose[1].m_DoFArray[29], 1e-5f);
     }
 }
+
+TEST_F(HumanRig, TheHumanStepsGiveTheSameMemoriesAndBonesOnWorkersAsInline)
+{
+    const bool ownScheduler = GetJobSchedulerIfCreated() == nullptr;
+    if (ownScheduler)
+        CreateJobScheduler(8);
+    auto run = [&](bool inline_) {
+        for (Animator* animator : animators)
+            animator->Prepare();
+        std::vector<JobScheduler::JobGroupID> taken;
+        if (inline_)
+            for (JobScheduler::JobGroupID g; (g = GetJobScheduler().BeginGroup(1)) != -1;)
+                taken.push_back(g);
+        Step(1.0f / 60.0f, 60);
+        for (JobScheduler::JobGroupID g : taken)
+            GetJobScheduler().WaitForGroup(g);
+        std::vector<float> out;
+        for (int i = 0; i < kCount; ++i)
+        {
+            const UInt8* m = reinterpret_cast<const UInt8*>(animators[i]->GetAvatarMemory());
+            for (UInt32 b = 0; b < animators[i]->GetPackedMemorySize(); ++b)
+                out.push_back(m[b]);
+            const Vector3f ankle = ankles[i]->GetPosition();
+            out.insert(out.end(), {ankle.x, ankle.y, ankle.z});
+        }
+        return out;
+    };
+    const std::vector<float> inlined = run(true);
+    const std::vector<float> threaded = run(false);
+    EXPECT_TRUE(inlined == threaded);
+    if (ownScheduler)
+        DestroyJobScheduler();
+}
