@@ -811,7 +811,8 @@ void Animator::ApplyTargetMatching()
         {
             const StateMemory& current = *machine.m_StateMemoryArray[machine.m_CurrentStateIndex].Get();
             time = current.m_PreviousTime;
-            duration = current.m_Duration;
+            // A state without length would make the step fraction non-finite.
+            duration = current.m_Duration > 0.0f ? current.m_Duration : 1.0f;
         }
     }
     if (time < m_MatchStartTime)
