@@ -70,6 +70,16 @@ namespace
         static_cast<Animator*>(animator)->WriteBack();
         return nullptr;
     }
+    void* IKPassJob(void* animator)
+    {
+        static_cast<Animator*>(animator)->RunIKStep();
+        return nullptr;
+    }
+    void* GoalStepJob(void* animator)
+    {
+        static_cast<Animator*>(animator)->RunGoalStep();
+        return nullptr;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -160,6 +170,14 @@ Animator::Animator(MemLabelId label)
     , m_PivotPosition(0, 0, 0)
     , m_TargetPosition(0, 0, 0)
     , m_TargetRotation(0, 0, 0, 1)
+    , m_MatchStartTime(-1.0f)
+    , m_MatchPosition(0, 0, 0)
+    , m_MatchRotation(0, 0, 0, 1)
+    , m_MatchPositionWeight(1, 1, 1)
+    , m_MatchRotationWeight(0)
+    , m_MatchFinishNow(false)
+    , m_MatchTargetIndex(-1)
+    , m_MatchEndTime(1.0f)
     , m_ApplyRootMotion(true)
     , m_AnimatePhysics(false)
     , m_Speed(1.0f)
@@ -510,6 +528,11 @@ void Animator::Prepare()
     m_AvatarDefinition = definition;
     AvatarState* state = CreateAvatarState(m_Allocator);
     m_AvatarInput = CreateAvatarStepArgs(m_Allocator);
+    if (m_MatchStartTime >= 0.0f)
+    {
+        m_AvatarInput->m_TargetIndex = m_MatchTargetIndex;
+        m_AvatarInput->m_TargetTime = m_MatchEndTime;
+    }
     m_AvatarScratch = CreateAvatarScratch(*definition, m_Allocator);
     m_AvatarOutput = CreateAvatarStepResult(*definition, m_Allocator);
 
@@ -552,9 +575,42 @@ void Animator::BindController(const ControllerDefinition& controller)
     m_ClipResults = CreateClipResultTable(controller, m_Allocator);
     m_ControllerMemory = CreateControllerMemory(controller, *m_AvatarDefinition, m_Allocator);
     m_LayerCount = controller.m_LayerCount;
-    // The layer definitions carry no skeleton mask constant: every layer's mask stays null and
-    // the layer selects every node.
+    PrepareLayerSkeletonMasks(controller);
     BindClips(controller);
+}
+
+void Animator::PrepareLayerSkeletonMasks(const ControllerDefinition& controller)
+{
+    const Skeleton& skeleton = *m_AvatarDefinition->m_AvatarSkeleton.Get();
+    OffsetPtr<SkeletonNodeWeights>* masks = m_ControllerMemory->m_LayerSkeletonMask.Get();
+    dynamic_array<SkeletonNodeWeight> pairs(kMemAnimation);
+    for (uint32_t j = 0; j < controller.m_LayerCount && masks != nullptr; ++j)
+    {
+        const SkeletonMaskConstant* mask = controller.m_LayerArray[j]->m_SkeletonMask.Get();
+        if (mask == nullptr)
+            continue;
+        pairs.clear();
+        uint32_t e = 0;
+        // The root only by a first element of identifier 0; other identifiers name nodes below it.
+        if (mask->m_Count != 0 && mask->m_Data[0].m_PathID == 0)
+        {
+            pairs.push_back({0, mask->m_Data[0].m_Weight});
+            e = 1;
+        }
+        bool full = true;
+        for (; e < mask->m_Count; ++e)
+        {
+            const int32_t node = FindSkeletonNode(skeleton, mask->m_Data[e].m_PathID);
+            if (node >= 1)
+                pairs.push_back({node, mask->m_Data[e].m_Weight});
+        }
+        for (const SkeletonNodeWeight& pair : pairs)
+            full = full && pair.m_Weight >= 1.0f;
+        // A mask over every node at full weight masks nothing.
+        if (pairs.empty() || (pairs.size() == skeleton.m_Count && full))
+            continue;
+        masks[j].Set(CreateSkeletonNodeWeights(uint32_t(pairs.size()), pairs.data(), m_Allocator));
+    }
 }
 
 void Animator::BindClips(const ControllerDefinition& controller)
@@ -701,7 +757,11 @@ void Animator::Evaluate()
     const bool human = IsHuman(avatar);
     const float scale = human ? avatar.m_Human->m_Scale : 1.0f;
     if (human)
+    {
         output.m_TargetX.t = output.m_TargetX.t * scale;
+        ApplyTargetMatching();
+        m_MatchFinishNow = false;
+    }
     const float4 q = Normalize(state.m_AvatarX.q);
     m_RootDeltaPosition = ToVector3(Rotate(q, output.m_DX.t * scale));
     m_RootDeltaRotation = ToQuaternion(Normalize(output.m_DX.q));
@@ -714,6 +774,83 @@ void Animator::Evaluate()
         m_TargetRotation = ToQuaternion(QuatMul(x.q, output.m_TargetX.q));
         m_PivotPosition = ToVector3(x.t + Rotate(x.q, state.m_Pivot));
     }
+}
+
+void Animator::MatchTarget(const Vector3f& position, const Quaternionf& rotation, int bodyPart, const Vector3f& positionWeight,
+                           float rotationWeight, float startTime, float endTime)
+{
+    m_MatchPosition = position;
+    m_MatchRotation = rotation;
+    m_MatchPositionWeight = positionWeight;
+    m_MatchRotationWeight = rotationWeight;
+    m_MatchStartTime = startTime;
+    m_MatchTargetIndex = bodyPart;
+    m_MatchEndTime = endTime;
+    if (m_AvatarInput != nullptr)
+    {
+        m_AvatarInput->m_TargetIndex = bodyPart;
+        m_AvatarInput->m_TargetTime = endTime;
+    }
+}
+
+void Animator::ApplyTargetMatching()
+{
+    if (m_AvatarMemory == nullptr || m_ControllerMemory == nullptr || !(m_MatchStartTime >= 0.0f))
+        return;
+    const ControllerDefinition& controller = *m_ControllerDefinition;
+    const AvatarStepArgs& input = *m_AvatarInput;
+    AvatarStepResult& output = *m_AvatarOutput;
+    const AvatarState& state = *m_AvatarMemory;
+
+    // Layer 0's current state, as the packed memory has it.
+    float time = 0.0f, duration = 1.0f;
+    if (controller.m_LayerCount != 0)
+    {
+        const StateMachineMemory& machine = *state.m_ControllerMemory->m_StateMachineMemory[controller.m_LayerArray[0]->m_StateMachineIndex].Get();
+        if (machine.m_StateMemoryCount != 0 && machine.m_CurrentStateIndex < machine.m_StateMemoryCount)
+        {
+            const StateMemory& current = *machine.m_StateMemoryArray[machine.m_CurrentStateIndex].Get();
+            time = current.m_PreviousTime;
+            // A state without length would make the step fraction non-finite.
+            duration = current.m_Duration > 0.0f ? current.m_Duration : 1.0f;
+        }
+    }
+    if (time < m_MatchStartTime)
+        return;
+    const float remaining = std::max(input.m_TargetTime - time, 0.0f);
+    const float step = remaining == 0.0f ? 1.0f : (input.m_DeltaTime / duration) / remaining;
+    const float w = m_MatchFinishNow ? 1.0f : std::min(std::max(step, 0.0f), 1.0f);
+
+    // The matched part's pose in avatar space.
+    const int part = input.m_TargetIndex;
+    xform target = output.m_TargetX;
+    if (m_MatchFinishNow)
+    {
+        if (part == 0)
+            target = IdentityXForm();
+        else if (part == 1)
+            target = output.m_HumanPose[1].m_RootX;
+        else if (part >= 2 && part <= 5)
+            target = output.m_HumanPose[1].m_GoalArray[part - 2].m_X;
+    }
+    if (part >= 2 && part <= 5)
+        target.q = Normalize(QuatMul(target.q, GetGoalAxisRotation(part - 2)));
+
+    const float hs = m_AvatarDefinition->m_Human->m_Scale;
+    const xform& a = state.m_AvatarX;
+    xform& d = output.m_DX;
+    const float4 request = Float4(m_MatchPosition.x, m_MatchPosition.y, m_MatchPosition.z, 0.0f);
+    const float4 requestQ = Float4(m_MatchRotation.x, m_MatchRotation.y, m_MatchRotation.z, m_MatchRotation.w);
+    const float4 predicted = a.t + Rotate(a.q, a.s * (d.t * hs) + Rotate(d.q, target.t));
+    const float4 weight = Float4(m_MatchPositionWeight.x, m_MatchPositionWeight.y, m_MatchPositionWeight.z, 0.0f) * w;
+    d.t = d.t + Rotate(Conj(a.q), request - predicted) * weight * (1.0f / hs);
+    float4 q = QuatMul(QuatMul(Conj(a.q), requestQ), Conj(target.q));
+    if (Dot4(q, d.q) < 0.0f)
+        q = -q;
+    const float k = m_MatchRotationWeight * w;
+    d.q = Normalize(d.q * (1.0f - k) + q * k);
+    if (w >= 1.0f)
+        m_MatchStartTime = -1.0f;
 }
 
 void Animator::ApplyRootMotion()
@@ -791,6 +928,19 @@ void Animator::WriteBack()
     }
 }
 
+void Animator::RunIKStep()
+{
+    RunIKPass(*m_AvatarDefinition, *m_AvatarInput, *m_AvatarOutput, *m_AvatarMemory, *m_AvatarScratch, m_ControllerDefinition);
+}
+
+void Animator::RunGoalStep()
+{
+    if (!m_AvatarScratch->m_ControllerScratch->m_IKFlag)
+        return;
+    ApplyHumanGoals(*m_AvatarDefinition, *m_AvatarInput, *m_AvatarOutput, *m_AvatarMemory, *m_AvatarScratch, m_ControllerDefinition);
+    WriteHumanSkeleton(*m_AvatarDefinition, *m_AvatarInput, *m_AvatarOutput, *m_AvatarMemory, *m_AvatarScratch, m_ControllerDefinition);
+}
+
 void Animator::NotifyHierarchy()
 {
     Transform* transform = QueryComponent<Transform>();
@@ -832,6 +982,24 @@ namespace
         ids.resize_uninitialized(list.size());
         for (size_t i = 0; i < list.size(); ++i)
             ids[i] = list[i]->GetInstanceID();
+    }
+
+    // The goal step and the write-back of the human animators still alive, then one
+    // notification for each that wrote.
+    void RunHumanWriteBack(dynamic_array<Animator*>& human, dynamic_array<SInt32>& ids)
+    {
+        KeepLive(human, ids);
+        RunGroup(human.data(), human.size(), &GoalStepJob);
+        for (Animator* animator : human)
+            animator->ResolveBoundTransforms();
+        RunGroup(human.data(), human.size(), &WriteBackJob);
+        for (Animator* animator : human)
+        {
+            ControllerScratch& cs = *animator->GetControllerScratch();
+            if (cs.m_WriteFlag)
+                animator->NotifyHierarchy();
+            cs.m_WriteFlag = false;
+        }
     }
 }
 
@@ -880,15 +1048,20 @@ void Animator::UpdateAnimators(Animator* const* animators, size_t count, float d
             }
             cs.m_WriteFlag = true;
         }
-        // The IK callback: each human layer with the IK pass asks its scripts, layer by layer.
+        // Taken before any script runs: one may destroy a listed animator.
+        TakeIDs(visible, manager->ids);
+        // The human animators: the IK pass, the goal step and their write-back, then again
+        // after each IK layer's scripts had their say, layer by layer.
         dynamic_array<SInt32>& humanIDs = manager->humanIDs;
         TakeIDs(human, humanIDs);
+        RunGroup(human.data(), human.size(), &IKPassJob);
+        RunHumanWriteBack(human, humanIDs);
         for (UInt32 j = 0; j < layers && !human.empty(); ++j)
         {
             for (size_t i = 0; i < human.size(); ++i)
             {
                 Animator& animator = *human[i];
-                if (Object::FindLoadedObject(humanIDs[i]) != &animator || animator.m_ControllerDefinition == nullptr)
+                if (Object::FindLoadedObject(humanIDs[i]) != &animator || animator.m_AvatarScratch == nullptr)
                     continue;
                 const bool ik = j < animator.m_LayerCount && animator.m_ControllerDefinition->m_LayerArray[j]->m_IKPass;
                 GameObject* go = animator.GetGameObjectPtr();
@@ -898,10 +1071,15 @@ void Animator::UpdateAnimators(Animator* const* animators, size_t count, float d
                     data.SetInt(int(j));
                     go->SendEngineMessage(kOnAnimatorIK, data);
                 }
+                // The script may have destroyed the animator's records.
+                if (animator.m_AvatarScratch == nullptr)
+                    continue;
+                ControllerScratch& cs = *animator.m_AvatarScratch->m_ControllerScratch;
+                cs.m_IKFlag = cs.m_WriteFlag = ik;
             }
+            RunHumanWriteBack(human, humanIDs);
         }
         // Transforms are looked up here, on the main thread, never inside a job.
-        TakeIDs(visible, manager->ids);
         KeepLive(visible, manager->ids);
         for (Animator* animator : visible)
             animator->ResolveBoundTransforms();

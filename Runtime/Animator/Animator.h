@@ -90,6 +90,15 @@ public:
     // Installs the recorded frame for time into the evaluation memory.
     void PlaybackSeek(float time);
 
+    // A target-matching request: from the state time startTime of layer 0's current state
+    // on, the root motion is bent so that bodyPart (0 root, 1 body, 2 to 5 the goals) reaches
+    // position and rotation by endTime, per-axis position weights and a rotation weight.
+    void MatchTarget(const Vector3f& position, const Quaternionf& rotation, int bodyPart, const Vector3f& positionWeight,
+                     float rotationWeight, float startTime, float endTime);
+    // The request lands at the next evaluation, whatever the time.
+    void FinishTargetMatching() { m_MatchFinishNow = true; }
+    bool IsMatchingTarget() const { return m_MatchStartTime >= 0.0f; }
+
     // The root motion of the last evaluation, in world space.
     const Vector3f& GetRootDeltaPosition() const { return m_RootDeltaPosition; }
     const Quaternionf& GetRootDeltaRotation() const { return m_RootDeltaRotation; }
@@ -99,6 +108,9 @@ public:
     motivo::AvatarState* GetAvatarMemory() { return m_AvatarMemory; }
     const motivo::AvatarStepResult* GetAvatarOutput() const { return m_AvatarOutput; }
     UInt32 GetPackedMemorySize() const { return m_PackedMemorySize; }
+    const Vector3f& GetPivotPosition() const { return m_PivotPosition; }
+    const Vector3f& GetTargetPosition() const { return m_TargetPosition; }
+    const Quaternionf& GetTargetRotation() const { return m_TargetRotation; }
     const dynamic_array<SInt32>& GetBoundTransforms() const { return m_BoundTransforms; }
     const dynamic_array<SInt32>& GetBoundNodes() const { return m_BoundNodes; }
     // A float parameter's current value by name identifier; false when there is none.
@@ -109,6 +121,12 @@ public:
     void Evaluate();
     void ApplyRootMotion();
     void WriteBack();
+    // The bound transforms looked up by instance ID, on the main thread before a write-back.
+    void ResolveBoundTransforms();
+    // The human steps of pass 2: the IK pass, and the goals with the skeleton's write-back.
+    void RunIKStep();
+    void RunGoalStep();
+    motivo::ControllerScratch* GetControllerScratch() const { return m_AvatarScratch->m_ControllerScratch; }
     void NotifyHierarchy();
     void FinishPass2(float dt);
     bool IsHumanAnimator() const;
@@ -117,8 +135,9 @@ private:
     bool BindSkeleton(const motivo::AvatarDefinition& avatar);
     void BindController(const motivo::ControllerDefinition& controller);
     void BindClips(const motivo::ControllerDefinition& controller);
-    void ResolveBoundTransforms();
+    void PrepareLayerSkeletonMasks(const motivo::ControllerDefinition& controller);
     bool IsPlayingBack() const;
+    void ApplyTargetMatching();
     void ReportWarning(const std::string& text);
     void ClearWatchedRenderers();
     void UpdateManagerMembership();
@@ -148,6 +167,14 @@ private:
     Vector3f m_PivotPosition;
     Vector3f m_TargetPosition;
     Quaternionf m_TargetRotation;
+    float m_MatchStartTime;
+    Vector3f m_MatchPosition;
+    Quaternionf m_MatchRotation;
+    Vector3f m_MatchPositionWeight;
+    float m_MatchRotationWeight;
+    bool m_MatchFinishNow;
+    int m_MatchTargetIndex;
+    float m_MatchEndTime;
     bool m_ApplyRootMotion;
     bool m_AnimatePhysics;
     float m_Speed;

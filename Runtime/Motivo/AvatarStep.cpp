@@ -1,6 +1,8 @@
 #include "Runtime/Motivo/AvatarStep.h"
 
 #include <algorithm>
+#include <cmath>
+#include "Runtime/Motivo/HumanIK.h"
 
 namespace motivo
 {
@@ -123,13 +125,6 @@ void MixControllerLayers(const AvatarDefinition& avatar, const AvatarStepArgs& a
         return;
 
     xform leftFoot = IdentityXForm(), rightFoot = IdentityXForm();
-    // The layer definitions carry no human mask: every layer selects the whole human pose.
-    HumanPoseMask humanMask = HumanPoseMask::Full();
-    if (human && !avatar.m_Human->m_HasLeftHand)
-        humanMask.m_Words[kMaskLeftHandBit >> 5] &= ~(1u << (kMaskLeftHandBit & 31));
-    if (human && !avatar.m_Human->m_HasRightHand)
-        humanMask.m_Words[kMaskRightHandBit >> 5] &= ~(1u << (kMaskRightHandBit & 31));
-    const HumanPoseMask layerZeroMask = HumanPoseMask::Full();
 
     BlendingState& layerResult = *cs.m_LayerResult;
     HumanPose& layerPose = *layerResult.m_Pose.Get();
@@ -139,6 +134,13 @@ void MixControllerLayers(const AvatarDefinition& avatar, const AvatarStepArgs& a
     for (uint32_t j = 0; j < controller.m_LayerCount; ++j)
     {
         const LayerDefinition& layer = *controller.m_LayerArray[j].Get();
+        // A hand's values are blended only where the avatar has that hand.
+        HumanPoseMask humanMask = layer.m_HumanLayerMask;
+        if (human && !avatar.m_Human->m_HasLeftHand)
+            humanMask.m_Words[kMaskLeftHandBit >> 5] &= ~(1u << (kMaskLeftHandBit & 31));
+        if (human && !avatar.m_Human->m_HasRightHand)
+            humanMask.m_Words[kMaskRightHandBit >> 5] &= ~(1u << (kMaskRightHandBit & 31));
+        const HumanPoseMask& layerZeroMask = layer.m_HumanLayerMask;
         const SkeletonNodeWeights* mask = masks != nullptr ? masks[j].Get() : nullptr;
         if (mask == nullptr)
             for (uint32_t n = 0; n < nodes; ++n)
@@ -277,5 +279,168 @@ void IntegrateRootMotion(const AvatarDefinition& avatar, const AvatarStepArgs&, 
         state.m_AvatarX = result.m_SkeletonPose->m_X[0];
     else if (state.m_FirstEval && !avatar.m_DefaultPose.IsNull() && avatar.m_DefaultPose->m_Count != 0)
         state.m_AvatarX = avatar.m_DefaultPose->m_X[0];
+}
+
+namespace
+{
+    // A rotation as three angles: 2·atan(component / w), a w of exactly 0 taken as 0.000001.
+    float4 AngleVector(const float4& q)
+    {
+        const float w = q.w == 0.0f ? 0.000001f : q.w;
+        return Float4(2.0f * std::atan(q.x / w), 2.0f * std::atan(q.y / w), 2.0f * std::atan(q.z / w), 0.0f);
+    }
+
+    // The angles back into a rotation, each half-angle kept short of a half turn.
+    float4 AngleVectorRotation(const float4& a)
+    {
+        static const float4 lo = Float4(-1.5707954f, -1.5707954f, -1.5707954f, 0.0f);
+        static const float4 hi = Float4(1.5707973f, 1.5707973f, 1.5707973f, 0.0f);
+        const float x = Clamp(a.x * 0.5f, lo.x, hi.x), y = Clamp(a.y * 0.5f, lo.y, hi.y), z = Clamp(a.z * 0.5f, lo.z, hi.z);
+        return Normalize(Float4(std::tan(x), std::tan(y), std::tan(z), 1.0f));
+    }
+
+    // The speed a foot may move at: none below the threshold, twice the sum above the fast mark.
+    float AllowedSpeed(float sum, float threshold, float fast)
+    {
+        float a = sum > threshold ? sum : 0.0f;
+        if (a > fast)
+            a *= 2.0f;
+        return a;
+    }
+
+    bool HasHumanNodes(const AvatarDefinition& avatar)
+    {
+        return IsHuman(avatar) && avatar.m_HumanSkeletonIndexCount >= 2 && !avatar.m_HumanSkeletonIndexArray.IsNull();
+    }
+}
+
+void SolveFootIK(bool left, const AvatarDefinition&, const AvatarStepArgs& args, AvatarState& state, AvatarScratch& scratch,
+                 AvatarStepResult& result)
+{
+    HumanGoal& goal = result.m_HumanPose[1].m_GoalArray[left ? 0 : 1];
+    const xform& previous = left ? state.m_LeftFootX : state.m_RightFootX;
+    const float footT = left ? scratch.m_FootSpeed.x : scratch.m_FootSpeed.z;
+    const float footR = left ? scratch.m_FootSpeed.y : scratch.m_FootSpeed.w;
+    goal.m_WeightT = 1.0f;
+    goal.m_WeightR = 1.0f;
+    const float dt = args.m_DeltaTime;
+    // Speeds need time: a step without it leaves the goal where the layers put it.
+    if (!args.m_StabilizeFeet || state.m_FirstEval || !(dt > 0.0f))
+        return;
+
+    // How far the body went this update, seen from where it stood.
+    const xform& from = state.m_AvatarX;
+    const xform& to = scratch.m_AvatarX;
+    float4 bodyMove = Rotate(Conj(from.q), to.t - from.t);
+    bodyMove.w = 0.0f;
+    const float bodyT = Length(bodyMove) / dt;
+    const float bodyR = Length(AngleVector(Normalize(QuatMul(Conj(from.q), to.q)))) / dt;
+
+    float4 delta = goal.m_X.t - previous.t;
+    delta.w = 0.0f;
+    const float distance = Length(delta);
+    if (distance > 0.0f)
+    {
+        const float g = distance / dt;
+        const float a = std::min(g, AllowedSpeed(footT + bodyT, 0.1f, 1.0f));
+        goal.m_X.t = previous.t + delta * (a / g);
+    }
+
+    float4 turn = AngleVector(Normalize(QuatMul(Conj(previous.q), goal.m_X.q)));
+    const float angle = Length(turn);
+    if (angle > 0.0f)
+    {
+        const float g = angle / dt;
+        const float a = std::min(g, AllowedSpeed(footR + bodyR, 0.17453292f, 1.7453293f));
+        turn = turn * (a / g);
+        goal.m_X.q = Normalize(QuatMul(previous.q, AngleVectorRotation(turn)));
+    }
+}
+
+void RunIKPass(const AvatarDefinition& avatar, const AvatarStepArgs& args, AvatarStepResult& result, AvatarState& state,
+               AvatarScratch& scratch, const ControllerDefinition* controller)
+{
+    if (controller == nullptr || !IsHuman(avatar))
+        return;
+    const xform avatarX = state.m_AvatarX;
+    HumanPose base;
+    InitHumanPose(base);
+    const HumanPose* b = nullptr;
+    if (args.m_SinglePose)
+        CopyHumanPose(result.m_HumanPose[0], result.m_HumanPose[1], false);
+    else if (controller->m_LayerCount >= 2)
+    {
+        CopyHumanPose(base, result.m_HumanPose[1], false);
+        b = &base;
+    }
+    BuildSkeletonFromHumanPose(*avatar.m_Human.Get(), result.m_HumanPose[0], b, avatarX, result.m_HumanPose[1],
+                               *scratch.m_HumanSkeletonPose[0], *scratch.m_HumanSkeletonPose[1]);
+    if (scratch.m_FootIK)
+    {
+        SolveFootIK(true, avatar, args, state, scratch, result);
+        SolveFootIK(false, avatar, args, state, scratch, result);
+    }
+    CopySkeletonPose(*result.m_SkeletonPose, *scratch.m_SkeletonPose[0]);
+}
+
+void ApplyHumanGoals(const AvatarDefinition& avatar, const AvatarStepArgs&, AvatarStepResult& result, AvatarState& state,
+                     AvatarScratch& scratch, const ControllerDefinition* controller)
+{
+    if (controller == nullptr || !IsHuman(avatar))
+        return;
+    const HumanConstant& human = *avatar.m_Human.Get();
+    HumanPose& pose = result.m_HumanPose[1];
+    const float4& look = pose.m_LookAtWeight;
+    bool active = look.x > 0.0f || look.y > 0.0f || look.z > 0.0f || look.w > 0.0f;
+    for (int g = 0; g < HumanPose::kGoalCount && !active; ++g)
+        active = pose.m_GoalArray[g].m_WeightT > 0.0f || pose.m_GoalArray[g].m_WeightR > 0.0f;
+    SkeletonPose& local = *scratch.m_HumanSkeletonPose[0];
+    local.m_X[0] = pose.m_RootX;
+    if (active)
+    {
+        SkeletonPose& global = *scratch.m_HumanSkeletonPose[1];
+        ComputeGlobalPose(*human.m_Skeleton.Get(), local, global);
+        ApplyHumanIK(human, pose, local, global, *scratch.m_HumanSkeletonPose[2]);
+    }
+    state.m_LeftFootX = pose.m_GoalArray[0].m_X;
+    state.m_RightFootX = pose.m_GoalArray[1].m_X;
+    pose.m_LookAtWeight = Float4(0, 0, 0, 0);
+    for (HumanGoal& goal : pose.m_GoalArray)
+        goal.m_WeightT = goal.m_WeightR = 0.0f;
+}
+
+void WriteHumanSkeleton(const AvatarDefinition& avatar, const AvatarStepArgs&, AvatarStepResult& result, AvatarState& state,
+                        AvatarScratch& scratch, const ControllerDefinition*)
+{
+    if (!HasHumanNodes(avatar))
+        return;
+    const HumanConstant& human = *avatar.m_Human.Get();
+    const Skeleton& skeleton = *avatar.m_AvatarSkeleton.Get();
+    const Skeleton& humanSkeleton = *human.m_Skeleton.Get();
+    const int32_t* table = avatar.m_HumanSkeletonIndexArray.Get();
+    const uint32_t count = avatar.m_HumanSkeletonIndexCount;
+    const int32_t root = table[0], hips = table[1];
+
+    SkeletonPose& pose = *scratch.m_HumanSkeletonPose[1];
+    CopySkeletonPose(*scratch.m_HumanSkeletonPose[0], pose);
+    SpreadLimbTwist(human, pose, *scratch.m_HumanSkeletonPose[2]);
+
+    SkeletonPose& out = *result.m_SkeletonPose;
+    CopySkeletonPose(*scratch.m_SkeletonPose[0], out);
+    out.m_X[0] = CarryByDelta(state.m_AvatarX, out.m_X[0], 1.0f);
+    // The human root and hips are placed under the avatar's root node: both chains to world
+    // space, the human root replaced by the avatar's, and both back to local.
+    ComputeGlobalChain(skeleton, out, out, root, 0);
+    ComputeGlobalChain(humanSkeleton, pose, pose, 1, 0);
+    pose.m_X[0] = out.m_X[root];
+    ComputeLocalChain(skeleton, out, out, root, 0);
+    ComputeLocalChain(humanSkeleton, pose, pose, 1, 0);
+    pose.m_X[0] = out.m_X[root];
+    ScatterSkeletonPose(pose, out, count, table);
+
+    uint32_t* flags = scratch.m_NodeChannelFlags;
+    MarkSkeletonChain(skeleton, flags, hips, 0, 0xF7000u);
+    for (uint32_t i = 2; i < count; ++i)
+        flags[table[i]] |= 0x7000u | 0xF0000u;
 }
 }

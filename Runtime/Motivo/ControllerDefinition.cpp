@@ -304,6 +304,14 @@ bool ValidateAvatarDefinition(const void* block, size_t size, const char*& failu
                         check.Fail("a hand bone past the human skeleton");
             if (!check.Failed() && !(human->m_Scale > 0.0f))
                 check.Fail("a human scale not above 0");
+            // The write-back puts the human skeleton onto the avatar's through this table.
+            const uint32_t count = avatar.m_HumanSkeletonIndexCount;
+            if (!check.Failed() && (count < 2 || count > humanSkeleton->m_Count))
+                check.Fail("a human skeleton without its avatar nodes");
+            const int32_t* table = check.Failed() ? nullptr : check.Get(avatar.m_HumanSkeletonIndexArray, count);
+            for (uint32_t i = 0; i < count && !check.Failed(); ++i)
+                if (table[i] < 0 || table[i] >= int32_t(skeleton->m_Count))
+                    check.Fail("a human node past the avatar skeleton");
         }
     }
     failure = check.Failure();
@@ -356,6 +364,8 @@ bool ValidateControllerDefinition(const void* block, size_t size, const char*& f
             check.Fail("a layer's state machine past the count");
         else if (layer->m_MotionSetIndex >= machines[layer->m_StateMachineIndex]->m_MotionSetCount)
             check.Fail("a layer's motion set past its machine");
+        else if (const SkeletonMaskConstant* mask = check.Get(layer->m_SkeletonMask, 1, true))
+            check.Get(mask->m_Data, mask->m_Count);
     }
     failure = check.Failure();
     return failure == nullptr;

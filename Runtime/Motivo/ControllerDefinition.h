@@ -20,6 +20,23 @@ namespace motivo
         OffsetPtr<SkeletonPose> m_DefaultPose;
         OffsetPtr<HumanConstant> m_Human;
         int32_t m_RootMotionBoneIndex;
+        // Per node of the human skeleton, the avatar skeleton node it drives: entry 0 the
+        // root, entry 1 the hips. Empty for generic avatars.
+        uint32_t m_HumanSkeletonIndexCount;
+        OffsetPtr<int32_t> m_HumanSkeletonIndexArray;
+    };
+
+    // The nodes a layer drives, by the identifier of each node's path (0 for the root), each
+    // with a weight: a node of weight 0 or less is left to the layers below.
+    struct SkeletonMaskElement
+    {
+        uint32_t m_PathID;
+        float m_Weight;
+    };
+    struct SkeletonMaskConstant
+    {
+        uint32_t m_Count;
+        OffsetPtr<SkeletonMaskElement> m_Data;
     };
 
     struct LayerDefinition
@@ -30,6 +47,10 @@ namespace motivo
         float m_DefaultWeight;
         bool m_IKPass;
         bool m_SyncedLayerAffectsTiming;
+        // The parts of the human pose the layer drives (bit 0 the body and its motion).
+        HumanPoseMask m_HumanLayerMask;
+        // Null: the layer drives every node it binds.
+        OffsetPtr<SkeletonMaskConstant> m_SkeletonMask;
     };
 
     struct ControllerDefinition

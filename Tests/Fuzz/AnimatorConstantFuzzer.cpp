@@ -5,7 +5,7 @@
 // the block's copy.
 //
 // With VIREO_ANIMATOR_SEEDS set to a folder, start-up first writes seeds there: the data
-// builder's rig avatar and its two-state controller.
+// builder's rig avatar, its humanoid and a two-state controller with a masked second layer.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +15,7 @@
 #include <vector>
 #include "Runtime/Motivo/ControllerDefinition.h"
 #include "Tools/DataBuilder/ControllerConstantBuilder.h"
+#include "Tools/DataBuilder/HumanoidContent.h"
 
 void LinkGlobalNewDelete() {}
 
@@ -41,6 +42,21 @@ namespace
         for (uint32_t i = 0; i < skeleton.m_Count; ++i)
             for (int32_t p = int32_t(i); p >= 0; p = skeleton.m_Node[uint32_t(p)].m_ParentId)
                 gSink = avatar.m_DefaultPose->m_X[uint32_t(p)].t.x + float(skeleton.m_ID[uint32_t(p)]);
+        if (!IsHuman(avatar))
+            return;
+        // The human skeleton by its bones, and the avatar nodes it writes.
+        const HumanConstant& human = *avatar.m_Human.Get();
+        const Skeleton& bones = *human.m_Skeleton.Get();
+        for (int b = 0; b < kHumanBoneCount; ++b)
+            if (human.m_HumanBoneIndex[b] >= 0)
+            {
+                const SkeletonNode& node = bones.m_Node[uint32_t(human.m_HumanBoneIndex[b])];
+                gSink = human.m_SkeletonPose->m_X[uint32_t(human.m_HumanBoneIndex[b])].t.y;
+                if (node.m_AxesId >= 0)
+                    gSink = bones.m_AxesArray[uint32_t(node.m_AxesId)].m_Length;
+            }
+        for (uint32_t i = 0; i < avatar.m_HumanSkeletonIndexCount; ++i)
+            gSink = avatar.m_DefaultPose->m_X[uint32_t(avatar.m_HumanSkeletonIndexArray[i])].t.z + human.m_SkeletonPose->m_X[i].t.x;
     }
 
     void WalkController(const ControllerDefinition& controller)
@@ -83,7 +99,13 @@ namespace
             }
         }
         for (uint32_t j = 0; j < controller.m_LayerCount; ++j)
-            gSink = float(controller.m_StateMachineArray[controller.m_LayerArray[j]->m_StateMachineIndex]->m_MotionSetCount);
+        {
+            const LayerDefinition& layer = *controller.m_LayerArray[j].Get();
+            gSink = float(controller.m_StateMachineArray[layer.m_StateMachineIndex]->m_MotionSetCount);
+            if (const SkeletonMaskConstant* mask = layer.m_SkeletonMask.Get())
+                for (uint32_t e = 0; e < mask->m_Count; ++e)
+                    gSink = mask->m_Data[e].m_Weight + float(mask->m_Data[e].m_PathID);
+        }
     }
 }
 
@@ -97,12 +119,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         xform at = IdentityXForm();
         if (BuildGenericAvatar({{"", -1, at}, {"Bone1", 0, at}, {"Bone1/Bone2", 1, at}}, 0, block, names, failure))
             WriteSeed(std::string(folder) + "/avatar", 0, block);
+        AvatarDescription humanoid;
+        AnimatorHumanoid(humanoid);
+        if (BuildHumanAvatar(humanoid, block, names, failure))
+            WriteSeed(std::string(folder) + "/humanoid", 0, block);
         ControllerDescription d;
         d.parameters = {{"Speed", kFloatType, 0.0f}, {"Jump", kBoolType, 0.0f}};
         d.defaultState = 0;
         ControllerState a = {"A", 1.0f, 1.0f, false, false, {}};
         a.transitions.push_back({1, 0.25f, 0.0f, false, {{kConditionGreater, "Speed", 0.5f, 0.0f}}});
-        d.states = {a, {"B", 1.0f, 1.0f, true, false, {}}};
+        ControllerLayer base, upper;
+        base.states = {a, {"B", 1.0f, 1.0f, true, false, {}}};
+        upper.states = {{"B", 1.0f, 1.0f, true, false, {}}};
+        upper.skeletonMask = {{"", 1.0f}, {"Bone1", 0.0f}};
+        d.layers = {base, upper};
         if (BuildControllerConstant(d, block, failure))
             WriteSeed(std::string(folder) + "/controller", 1, block);
     }

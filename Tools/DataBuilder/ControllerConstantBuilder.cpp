@@ -112,6 +112,108 @@ bool BuildGenericAvatar(const std::vector<GenericAvatarNode>& nodes, int32_t roo
     return true;
 }
 
+bool BuildHumanAvatar(const AvatarDescription& description, std::vector<UInt8>& block, std::map<UInt32, std::string>& names,
+                      std::string& failure)
+{
+    block.clear();
+    names.clear();
+    const uint32_t count = uint32_t(description.nodes.size());
+    const uint32_t axesCount = uint32_t(description.axes.size());
+    if (count < 2)
+    {
+        failure = "a human avatar needs a root node and the hips";
+        return false;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const AvatarNode& node = description.nodes[i];
+        if (node.parent >= int32_t(i) || node.parent < -1 || (i != 0 && node.parent == -1))
+        {
+            failure = "node " + std::to_string(i) + " does not come after its parent";
+            return false;
+        }
+        if (node.axes < -1 || node.axes >= int32_t(axesCount))
+        {
+            failure = "node " + std::to_string(i) + " has bone axes out of range";
+            return false;
+        }
+    }
+    for (int32_t index : description.human.m_HumanBoneIndex)
+        if (index < -1 || index >= int32_t(count))
+        {
+            failure = "a human bone beyond the skeleton";
+            return false;
+        }
+    if (description.human.m_HumanBoneIndex[kHips] != 1)
+    {
+        failure = "the hips must be the node after the root";
+        return false;
+    }
+    Arena arena(2048 + count * 160 + axesCount * sizeof(BoneAxes));
+    AvatarDefinition* avatar = arena.New<AvatarDefinition>();
+    Skeleton* skeleton = arena.New<Skeleton>();
+    SkeletonNode* skeletonNodes = arena.New<SkeletonNode>(count);
+    uint32_t* ids = arena.New<uint32_t>(count);
+    BoneAxes* axes = arena.New<BoneAxes>(axesCount);
+    SkeletonPose* pose = arena.New<SkeletonPose>();
+    xform* transforms = arena.New<xform>(count);
+    HumanConstant* human = arena.New<HumanConstant>();
+    int32_t* table = arena.New<int32_t>(count);
+    if (arena.Overflowed())
+    {
+        failure = "the avatar does not fit its block";
+        return false;
+    }
+    avatar->m_AvatarSkeleton.Set(skeleton);
+    avatar->m_DefaultPose.Set(pose);
+    avatar->m_Human.Set(human);
+    avatar->m_RootMotionBoneIndex = -1;
+    avatar->m_HumanSkeletonIndexCount = count;
+    avatar->m_HumanSkeletonIndexArray.Set(table);
+    skeleton->m_Count = count;
+    skeleton->m_Node.Set(skeletonNodes);
+    skeleton->m_ID.Set(ids);
+    skeleton->m_AxesCount = axesCount;
+    skeleton->m_AxesArray.Set(axes);
+    pose->m_Count = count;
+    pose->m_X.Set(transforms);
+    for (uint32_t a = 0; a < axesCount; ++a)
+        axes[a] = description.axes[a];
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const AvatarNode& node = description.nodes[i];
+        skeletonNodes[i].m_ParentId = node.parent;
+        skeletonNodes[i].m_AxesId = node.axes;
+        ids[i] = NameToID(node.path.c_str());
+        transforms[i] = node.pose;
+        table[i] = int32_t(i);
+        if (i != 0)
+        {
+            const size_t slash = node.path.rfind('/');
+            names[ids[i]] = slash == std::string::npos ? node.path : node.path.substr(slash + 1);
+        }
+    }
+    const HumanConstant& from = description.human;
+    human->m_RootX = from.m_RootX;
+    human->m_Skeleton.Set(skeleton);
+    human->m_SkeletonPose.Set(pose);
+    for (int b = 0; b < kHumanBoneCount; ++b)
+    {
+        human->m_HumanBoneIndex[b] = from.m_HumanBoneIndex[b];
+        human->m_HumanBoneMass[b] = from.m_HumanBoneMass[b];
+    }
+    human->m_Scale = from.m_Scale;
+    human->m_UpperArmTwist = from.m_UpperArmTwist;
+    human->m_LowerArmTwist = from.m_LowerArmTwist;
+    human->m_UpperLegTwist = from.m_UpperLegTwist;
+    human->m_LowerLegTwist = from.m_LowerLegTwist;
+    human->m_ArmStretch = from.m_ArmStretch;
+    human->m_LegStretch = from.m_LegStretch;
+    human->m_HasLeftHand = human->m_HasRightHand = false;
+    arena.CopyTo(block);
+    return true;
+}
+
 namespace
 {
     enum BuildStatus
@@ -203,6 +305,20 @@ namespace
                 layer->m_BlendingMode = layers[j].blendingMode;
                 layer->m_DefaultWeight = layers[j].defaultWeight;
                 layer->m_IKPass = layers[j].ikPass;
+                layer->m_HumanLayerMask = layers[j].humanMask;
+                const std::vector<std::pair<std::string, float>>& elements = layers[j].skeletonMask;
+                if (!elements.empty())
+                {
+                    SkeletonMaskConstant* mask = m_Arena.New<SkeletonMaskConstant>();
+                    SkeletonMaskElement* data = m_Arena.New<SkeletonMaskElement>(uint32_t(elements.size()));
+                    if (m_Arena.Overflowed())
+                        return kOverflow;
+                    for (size_t e = 0; e < elements.size(); ++e)
+                        data[e] = {NameToID(elements[e].first.c_str()), elements[e].second};
+                    mask->m_Count = uint32_t(elements.size());
+                    mask->m_Data.Set(data);
+                    layer->m_SkeletonMask.Set(mask);
+                }
                 machines.push_back(machine);
                 layerRecords.push_back(layer);
             }

@@ -7,6 +7,7 @@
 #include <vector>
 #include "Runtime/Motivo/ControllerDefinition.h"
 #include "Runtime/Serialize/SerializeTypes.h"
+#include "Tools/DataBuilder/AvatarConstantBuilder.h"
 
 // Lays out the constant blocks of generic animators: an avatar definition (skeleton, default
 // pose, root-motion node) and a controller definition: layers, each with a state machine whose
@@ -87,6 +88,10 @@ struct ControllerLayer
     uint32_t blendingMode = 0;  // 0 override, 1 additive
     float defaultWeight = 1.0f;
     bool ikPass = false;
+    // The parts of the human pose the layer drives; the whole pose unless said otherwise.
+    motivo::HumanPoseMask humanMask = motivo::HumanPoseMask::Full();
+    // The nodes the layer drives by path ("" the root) and weight; empty: every node.
+    std::vector<std::pair<std::string, float>> skeletonMask;
 };
 
 // Without layers, states, anyStateTransitions and defaultState form the one layer "Base Layer".
@@ -103,4 +108,10 @@ struct ControllerDescription
 // range; the block is then left empty. names receives each non-root node's name by its identifier.
 bool BuildGenericAvatar(const std::vector<GenericAvatarNode>& nodes, int32_t rootMotionNode, std::vector<UInt8>& block,
                         std::map<UInt32, std::string>& names, std::string& failure);
+// A human avatar: the nodes with their bone axes form both the avatar's skeleton and its human
+// skeleton (each human node drives the avatar node of the same index); the default pose is the
+// nodes' pose and the human description takes the description's bone table, masses, scale,
+// twists and stretches. Hands are not described (both flags are cleared).
+bool BuildHumanAvatar(const AvatarDescription& description, std::vector<UInt8>& block, std::map<UInt32, std::string>& names,
+                      std::string& failure);
 bool BuildControllerConstant(const ControllerDescription& description, std::vector<UInt8>& block, std::string& failure);

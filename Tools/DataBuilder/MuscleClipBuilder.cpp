@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -26,6 +27,30 @@ namespace
         for (int i = 0; i < 7; ++i)
             if (record.attribute == kRootCurveNames[i])
                 return i;
+        return -1;
+    }
+
+    // The muscle-space curves of a humanoid clip: the body and the four goals by a prefix and
+    // the seven transform suffixes, and the body values as "Muscle<n>".
+    const char* const kTransformSuffixes[7] = {"T.x", "T.y", "T.z", "Q.x", "Q.y", "Q.z", "Q.w"};
+    const char* const kHumanTransformNames[5] = {"Body", "LeftFoot", "RightFoot", "LeftHand", "RightHand"};
+
+    int HumanCurveSlot(const FloatCurve& record)
+    {
+        if (record.classID != kAnimatorClassID || !record.path.empty())
+            return -1;
+        const std::string& name = record.attribute;
+        for (int k = 0; k < 5; ++k)
+            for (int i = 0; i < 7; ++i)
+                if (name == std::string(kHumanTransformNames[k]) + kTransformSuffixes[i])
+                    return motivo::kMotionSlot + 7 * k + i;
+        if (name.compare(0, 6, "Muscle") == 0 && name.size() > 6 && name.size() <= 8 &&
+            name.find_first_not_of("0123456789", 6) == std::string::npos)
+        {
+            const int n = std::atoi(name.c_str() + 6);
+            if (n < motivo::HumanPose::kDoFCount)
+                return motivo::kDoFSlot + n;
+        }
         return -1;
     }
 
@@ -98,12 +123,16 @@ void BuildMuscleClip(AnimationClip& clip, bool dense)
     for (const Vector3Curve& record : clip.GetScaleCurves())
         AddChannels(channels, record.curve, motivo::NameToID(record.path.c_str()), motivo::kGraphPortPositionX + 7, false, 0);
     int rootCurves[7] = {-1, -1, -1, -1, -1, -1, -1};
+    std::vector<std::pair<int, int>> humanCurves;  // slot, curve
     for (const FloatCurve& record : clip.GetFloatCurves())
     {
         const int root = RootCurveSlot(record);
         if (root >= 0)
             rootCurves[root] = int(channels.size());
-        const bool parameter = root < 0 && record.classID == kAnimatorClassID && record.path.empty();
+        const int human = clip.IsHumanMotion() ? HumanCurveSlot(record) : -1;
+        if (human >= 0)
+            humanCurves.push_back({human, int(channels.size())});
+        const bool parameter = root < 0 && human < 0 && record.classID == kAnimatorClassID && record.path.empty();
         const uint32_t attribute = motivo::NameToID(record.attribute.c_str());
         AddChannels(channels, record.curve, parameter ? attribute : motivo::NameToID(record.path.c_str()), -1, parameter, attribute);
     }
@@ -137,6 +166,15 @@ void BuildMuscleClip(AnimationClip& clip, bool dense)
     };
     constant->m_MotionStartX = rootAt(range.first);
     constant->m_MotionStopX = rootAt(range.second);
+    for (const std::pair<int, int>& curve : humanCurves)
+        constant->m_IndexArray[curve.first] = curve.second;
+    if (clip.IsHumanMotion() && !hasRoot)
+    {
+        // A humanoid clip without root curves moves no root: its body's heading, height and
+        // ground position stay in the pose, as the curves have them.
+        constant->m_LoopBlendOrientation = constant->m_LoopBlendPositionY = constant->m_LoopBlendPositionXZ = true;
+        constant->m_KeepOriginalOrientation = constant->m_KeepOriginalPositionY = constant->m_KeepOriginalPositionXZ = true;
+    }
     const uint32_t curveCount = uint32_t(channels.size());
 
     if (!dense)

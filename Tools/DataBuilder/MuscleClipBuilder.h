@@ -7,5 +7,7 @@ class AnimationClip;
 // key per curve segment behind a first block of held start values, or dense as uniform
 // frames at the clip's sample rate. Each curve's binding entry carries the CRC-32 of its path
 // and, for transforms, the port identifier of its channel; a parameter curve of the animator
-// carries the parameter's identifier and is listed among the additional curves.
+// carries the parameter's identifier and is listed among the additional curves. A humanoid
+// clip's animator curves "Body", "LeftFoot", "RightFoot", "LeftHand" and "RightHand" with the
+// suffixes "T.x" to "Q.w" and "Muscle0" to "Muscle51" fill its body, goals and body values.
 void BuildMuscleClip(AnimationClip& clip, bool dense);

@@ -3,7 +3,8 @@ using VireoEngine;
 // On an animated rig: logs after the animators of every frame the frame's delta time, the
 // angle of "Bone1" about z and the local x of "Bone2"
 // ("anim <frame> <delta time> <degrees> <x> <Time.frameCount>") and the x of the four walkers, the
-// OnAnimatorMove calls of the scripted one and the fixed steps so far ("root ..."), and quits the player once quitAfterSeconds of
+// OnAnimatorMove calls of the scripted one and the fixed steps so far ("root ..."), the left ankle of each humanoid less the
+// humanoid's position and the IK callbacks of the counting one ("human ..."), and quits the player once quitAfterSeconds of
 // game time have passed (or after quitAfterFrames frames).
 public class AnimatorLogger : MonoBehaviour
 {
@@ -16,6 +17,9 @@ public class AnimatorLogger : MonoBehaviour
     int fixedSteps;
     Transform[] walkers;
     AnimatorMoveCounter counter;
+    Transform[] humans;
+    Transform[] ankles;
+    AnimatorIKCounter ikCounter;
 
     void Start()
     {
@@ -30,6 +34,17 @@ public class AnimatorLogger : MonoBehaviour
         }
         GameObject scripted = GameObject.Find("WalkerScript");
         counter = scripted != null ? scripted.GetComponent<AnimatorMoveCounter>() : null;
+        string[] humanNames = { "HumanStandIK", "HumanCrouchIK", "HumanStand", "HumanCrouch" };
+        humans = new Transform[humanNames.Length];
+        ankles = new Transform[humanNames.Length];
+        for (int i = 0; i < humanNames.Length; ++i)
+        {
+            GameObject go = GameObject.Find(humanNames[i]);
+            humans[i] = go != null ? go.transform : null;
+            ankles[i] = go != null ? go.transform.Find("Hips/LeftUpperLeg/LeftLowerLeg/LeftFoot") : null;
+        }
+        GameObject counted = GameObject.Find("HumanStandIK");
+        ikCounter = counted != null ? counted.GetComponent<AnimatorIKCounter>() : null;
         if (GetComponent<Animator>() == null)
             Debug.Log("anim no managed animator");
     }
@@ -56,6 +71,18 @@ public class AnimatorLogger : MonoBehaviour
         for (int i = 0; i < walkers.Length; ++i)
             line += " " + (walkers[i] != null ? walkers[i].position.x.ToString("R", c) : "nan");
         Debug.Log(line + " " + (counter != null ? counter.calls : -1) + " " + fixedSteps + " " + Time.fixedDeltaTime.ToString("R", c));
+        string human = "human " + frame;
+        for (int i = 0; i < ankles.Length; ++i)
+        {
+            if (ankles[i] == null)
+            {
+                human += " nan nan nan";
+                continue;
+            }
+            Vector3 p = ankles[i].position - humans[i].position;
+            human += " " + p.x.ToString("R", c) + " " + p.y.ToString("R", c) + " " + p.z.ToString("R", c);
+        }
+        Debug.Log(human + " " + (ikCounter != null ? ikCounter.baseLayerCalls : -1) + " " + (ikCounter != null ? ikCounter.otherCalls : -1));
         elapsed += Time.deltaTime;
         if (elapsed >= quitAfterSeconds || frame >= quitAfterFrames)
             Application.Quit();

@@ -30,6 +30,7 @@
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Tools/DataBuilder/ControllerConstantBuilder.h"
 #include "Tools/DataBuilder/MuscleClipBuilder.h"
+#include "Tools/DataBuilder/HumanoidContent.h"
 
 // The animator with the real classes and no player: its assets through their files, the
 // preparation against a hierarchy, the two passes stepping the state machine and writing the
@@ -942,4 +943,342 @@ TEST_F(RootRig, TheRootDeltaOfAGenericAvatarIsTurnedIntoWorldSpaceAndNotScaled)
     EXPECT_NEAR(-0.1f, animator->GetRootDeltaPosition().z, 1e-4f) << "local x turned a quarter about y";
     EXPECT_NEAR(2.0f, t.GetPosition().x, 1e-4f);
     EXPECT_NEAR(-0.5f, t.GetPosition().z, 1e-3f);
+}
+
+namespace
+{
+    // The level's humanoid four times, each playing one state of a one-layer controller with
+    // the IK pass: the standing and the crouching clip (they differ only in the knees), each
+    // under foot IK and without it.
+    struct HumanRig : ::testing::Test
+    {
+        static const int kCount = 4;
+        GameObject* roots[kCount] = {};
+        Transform* ankles[kCount] = {};
+        Animator* animators[kCount] = {};
+        AnimatorController* controllers[kCount] = {};
+        AnimationClip* stand = nullptr;
+        AnimationClip* crouch = nullptr;
+        Avatar* avatar = nullptr;
+        std::vector<SInt32> ids;
+
+        void SetUp() override
+        {
+            EnsureModel();
+            AvatarDescription humanoid;
+            AnimatorHumanoid(humanoid);
+            std::string failure;
+            std::vector<UInt8> block;
+            Avatar::NameMap names;
+            ASSERT_TRUE(BuildHumanAvatar(humanoid, block, names, failure)) << failure;
+            avatar = New<Avatar>();
+            avatar->SetName("Humanoid");
+            ASSERT_TRUE(avatar->SetDefinition(block.data(), block.size(), names));
+            stand = New<AnimationClip>();
+            crouch = New<AnimationClip>();
+            FillHumanoidClip(*stand, kAnimatorStandKnees);
+            FillHumanoidClip(*crouch, kAnimatorCrouchKnees);
+            BuildMuscleClip(*stand, false);
+            BuildMuscleClip(*crouch, false);
+            ids = {avatar->GetInstanceID(), stand->GetInstanceID(), crouch->GetInstanceID()};
+
+            ControllerLayer layer;
+            layer.ikPass = true;
+            layer.states = {{"StandIK", 1, 1, true, true, {}, {}}, {"CrouchIK", 1, 1, true, true, {}, {}},
+                            {"Stand", 1, 1, true, false, {}, {}}, {"Crouch", 1, 1, true, false, {}, {}}};
+            for (int i = 0; i < kCount; ++i)
+            {
+                ControllerDescription d;
+                d.defaultState = 0;
+                layer.defaultState = uint32_t(i);
+                d.layers = {layer};
+                ASSERT_TRUE(BuildControllerConstant(d, block, failure)) << failure;
+                controllers[i] = New<AnimatorController>();
+                ASSERT_TRUE(controllers[i]->SetDefinition(block.data(), block.size(),
+                                                          {PPtr<AnimationClip>(stand), PPtr<AnimationClip>(crouch), PPtr<AnimationClip>(stand),
+                                                           PPtr<AnimationClip>(crouch)}));
+                roots[i] = CreateGameObject("Human", "Transform", nullptr);
+                roots[i]->QueryComponent<Transform>()->SetPosition(Vector3f(3.0f * i, 0, 1));
+                roots[i]->QueryComponent<Transform>()->SetRotation(Quaternionf(0, std::sin(0.3f), 0, std::cos(0.3f)));
+                ids.push_back(controllers[i]->GetInstanceID());
+                ids.push_back(roots[i]->GetInstanceID());
+                std::vector<Transform*> made = {roots[i]->QueryComponent<Transform>()};
+                for (size_t n = 1; n < humanoid.nodes.size(); ++n)
+                {
+                    const AvatarNode& node = humanoid.nodes[n];
+                    const std::string name = node.path.substr(node.path.rfind('/') == std::string::npos ? 0 : node.path.rfind('/') + 1);
+                    GameObject* go = CreateGameObject(name, "Transform", nullptr);
+                    Transform* t = go->QueryComponent<Transform>();
+                    t->SetParent(made[size_t(node.parent)]);
+                    t->SetLocalPosition(Vector3f(node.pose.t.x, node.pose.t.y, node.pose.t.z));
+                    made.push_back(t);
+                    if (name == "LeftFoot")
+                        ankles[i] = t;
+                }
+                animators[i] = static_cast<Animator*>(AddComponent(*roots[i], ClassID_Animator));
+                animators[i]->SetAvatar(avatar);
+                animators[i]->SetController(controllers[i]);
+                animators[i]->SetCullingMode(0);
+                animators[i]->AwakeAfterLoad(kDefaultAwakeFromLoad);
+                ASSERT_TRUE(animators[i]->IsPrepared());
+            }
+        }
+        void TearDown() override
+        {
+            for (SInt32 id : ids)
+                if (Object* o = Object::FindLoadedObject(id))
+                    DestroyObjectHighLevel(o);
+        }
+        void Step(float dt, int times = 1)
+        {
+            for (int k = 0; k < times; ++k)
+                Animator::UpdateAnimators(animators, kCount, dt, true, true);
+        }
+        // The left ankle in the humanoid's own frame.
+        Vector3f Ankle(int i)
+        {
+            Transform* root = roots[i]->QueryComponent<Transform>();
+            return root->InverseTransformPoint(ankles[i]->GetPosition());
+        }
+    };
+}
+
+TEST_F(HumanRig, FootIKLandsTheLeftAnkleOnItsGoalWithEitherClipAndWithoutItTheKneesDecide)
+{
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        Step(1.0f / 30.0f);
+        // The goal of the clips' left foot, moved back along the foot by its length.
+        for (int i : {0, 1})
+        {
+            EXPECT_NEAR(-0.2f, Ankle(i).x, 1e-3f) << i;
+            EXPECT_NEAR(0.25f, Ankle(i).y, 1e-3f) << i;
+            EXPECT_NEAR(0.15f, Ankle(i).z, 1e-3f) << i;
+        }
+        EXPECT_GT(Magnitude(Ankle(2) - Ankle(3)), 0.02f);
+        EXPECT_GT(Magnitude(Ankle(0) - Ankle(2)), 0.02f);
+    }
+    // The body stays where the clips hold it: no root curves, no root motion.
+    EXPECT_NEAR(0.0f, animators[0]->GetRootDeltaPosition().x, 1e-5f);
+    EXPECT_NEAR(3.0f, roots[1]->QueryComponent<Transform>()->GetPosition().x, 1e-5f);
+}
+
+namespace
+{
+    float StateTime(Animator& animator)
+    {
+        const motivo::StateMachineMemory& machine = *animator.GetAvatarMemory()->m_ControllerMemory->m_StateMachineMemory[0].Get();
+        return machine.m_StateMemoryArray[machine.m_CurrentStateIndex]->m_PreviousTime;
+    }
+}
+
+TEST_F(HumanRig, ATargetMatchWaitsForItsStartTimeAndEndsInTheStepThatReachesIt)
+{
+    Animator& animator = *animators[2];
+    animator.MatchTarget(Vector3f(1, 0, 2), Quaternionf(0, 0, 0, 1), 1, Vector3f(1, 1, 1), 1.0f, 0.35f, 0.35f);
+    ASSERT_TRUE(animator.IsMatchingTarget());
+    bool ended = false;
+    for (int k = 0; k < 8 && !ended; ++k)
+    {
+        Step(0.1f);
+        const bool reached = StateTime(animator) >= 0.35f;
+        ended = !animator.IsMatchingTarget();
+        EXPECT_EQ(reached, ended) << "step " << k;
+        if (!ended)
+        {
+            EXPECT_EQ(0.0f, Magnitude(animator.GetRootDeltaPosition())) << "step " << k << ": waiting, no correction";
+            EXPECT_EQ(1.0f, animator.GetRootDeltaRotation().w);
+        }
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_GT(Magnitude(animator.GetRootDeltaPosition()), 0.1f);
+}
+
+TEST_F(HumanRig, FinishingAMatchPutsTheBodyOnTheRequestByTheWeightsAndEndsIt)
+{
+    Step(0.1f);
+    struct Case
+    {
+        const char* name;
+        Vector3f offset;          // of the requested position from the body
+        float turn;               // of the requested rotation from the body's, about y
+        Vector3f positionWeight;
+        float rotationWeight;
+    };
+    const Case cases[] = {
+        {"full weights, the body's rotation", Vector3f(0.5f, 0.2f, -0.3f), 0.0f, Vector3f(1, 1, 1), 1.0f},
+        {"no weight on y", Vector3f(0.5f, 0.2f, -0.3f), 0.0f, Vector3f(1, 0, 1), 0.0f},
+        {"rotation only", Vector3f(0.5f, 0.2f, -0.3f), 0.8f, Vector3f(0, 0, 0), 1.0f},
+        {"no rotation weight", Vector3f(0, 0, 0), 0.8f, Vector3f(1, 1, 1), 0.0f},
+    };
+    int i = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Animator& animator = *animators[i++];
+        const motivo::xform body = animator.GetAvatarOutput()->m_HumanPose[1].m_RootX;
+        const Quaternionf bodyRotation(body.q.x, body.q.y, body.q.z, body.q.w);
+        const Quaternionf turn(0, std::sin(c.turn * 0.5f), 0, std::cos(c.turn * 0.5f));
+        const Vector3f position = Vector3f(body.t.x, body.t.y, body.t.z) + c.offset;
+        const Quaternionf rotation = turn * bodyRotation;
+        animator.MatchTarget(position, rotation, 1, c.positionWeight, c.rotationWeight, 0.0f, 1.0f);
+        animator.FinishTargetMatching();
+        Animator* self = &animator;
+        Animator::UpdateAnimators(&self, 1, 0.1f, true, true);
+        EXPECT_FALSE(animator.IsMatchingTarget());
+        const motivo::xform after = animator.GetAvatarOutput()->m_HumanPose[1].m_RootX;
+        // Each axis lands by its weight; without rotation weight the delta turns nothing.
+        EXPECT_NEAR(c.positionWeight.x > 0 ? position.x : body.t.x, after.t.x, 1e-4f);
+        EXPECT_NEAR(c.positionWeight.y > 0 ? position.y : body.t.y, after.t.y, 1e-4f);
+        EXPECT_NEAR(c.positionWeight.z > 0 ? position.z : body.t.z, after.t.z, 1e-4f);
+        if (c.positionWeight.y == 0)
+        {
+            EXPECT_NEAR(0.0f, animator.GetRootDeltaPosition().y, 1e-6f);
+        }
+        const Quaternionf expected = c.rotationWeight > 0 ? rotation : bodyRotation;
+        EXPECT_NEAR(1.0f, std::fabs(expected.x * after.q.x + expected.y * after.q.y + expected.z * after.q.z + expected.w * after.q.w), 1e-5f);
+        if (c.rotationWeight == 0)
+        {
+            EXPECT_NEAR(1.0f, std::fabs(animator.GetRootDeltaRotation().w), 1e-6f);
+        }
+    }
+}
+
+TEST_F(Rig, ALayersSkeletonMaskKeepsItOffTheNodesItWeighsAtZero)
+{
+    // Layer 0 plays B (Bone2), the upper layer A (Bone1), each maybe masked.
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<std::string, float>> baseMask, upperMask;
+        double bone1Degrees;
+        float bone2X;
+        int upperPairs;  // of the prepared mask, -1 for none
+    };
+    const Case cases[] = {
+        {"no masks", {}, {}, 45.0, 0.5f, -1},
+        {"Bone1 at 0 on the upper layer", {}, {{"Bone1", 0.0f}}, 0.0, 0.5f, 1},
+        {"Bone1 at 0.5: still driven", {}, {{"Bone1", 0.5f}}, 45.0, 0.5f, 1},
+        {"Bone2 at 0 on the base layer", {{"Bone1/Bone2", 0.0f}}, {}, 45.0, 0.0f, -1},
+        {"every node at 1: dropped", {}, {{"", 1.0f}, {"Bone1", 1.0f}, {"Bone1/Bone2", 1.0f}}, 45.0, 0.5f, -1},
+        {"every node, one at 0.5: kept whole", {}, {{"", 1.0f}, {"Bone1", 0.5f}, {"Bone1/Bone2", 1.0f}}, 45.0, 0.5f, 3},
+        {"the root only first, unknown paths dropped", {}, {{"Bone1", 1.0f}, {"", 0.0f}, {"Nowhere", 0.0f}}, 45.0, 0.5f, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ControllerDescription d;
+        d.parameters = {{"Speed", motivo::kFloatType, 0.0f}};
+        ControllerLayer base, upper;
+        base.states = {{"B", 1.0f, 1.0f, false, false, {}, {}}};
+        base.skeletonMask = c.baseMask;
+        upper.states = {{"A", 1.0f, 1.0f, false, false, {}, {}}};
+        upper.skeletonMask = c.upperMask;
+        d.layers = {base, upper};
+        std::string failure;
+        std::vector<UInt8> block;
+        ASSERT_TRUE(BuildControllerConstant(d, block, failure)) << failure;
+        ASSERT_TRUE(controller->SetDefinition(block.data(), block.size(), {PPtr<AnimationClip>(b), PPtr<AnimationClip>(a)}));
+        bone1->SetLocalRotation(Quaternionf(0, 0, 0, 1));
+        bone2->SetLocalPosition(Vector3f(0, 1, 0));
+        Step(0.1f, 5);
+        EXPECT_NEAR(c.bone1Degrees, Degrees(bone1->GetLocalRotation()), 0.5);
+        EXPECT_NEAR(c.bone2X, bone2->GetLocalPosition().x, 1e-4f);
+        const motivo::SkeletonNodeWeights* mask = animator->GetAvatarMemory()->m_ControllerMemory->m_LayerSkeletonMask[1].Get();
+        EXPECT_EQ(c.upperPairs, mask != nullptr ? int(mask->m_Count) : -1);
+        if (c.upperPairs == 1)
+        {
+            EXPECT_EQ(1, mask->m_Data[0].m_Index) << "only Bone1 is kept";
+        }
+    }
+    // A first element of the root's identifier 0 gives the root node.
+    ControllerDescription d;
+    ControllerLayer only;
+    only.states = {{"B", 1.0f, 1.0f, false, false, {}, {}}};
+    only.skeletonMask = {{"", 0.25f}};
+    d.layers = {only};
+    std::string failure;
+    std::vector<UInt8> block;
+    ASSERT_TRUE(BuildControllerConstant(d, block, failure)) << failure;
+    ASSERT_TRUE(controller->SetDefinition(block.data(), block.size(), {PPtr<AnimationClip>(b)}));
+    ASSERT_TRUE(animator->IsPrepared());
+    const motivo::SkeletonNodeWeights* mask = animator->GetAvatarMemory()->m_ControllerMemory->m_LayerSkeletonMask[0].Get();
+    ASSERT_NE(nullptr, mask);
+    ASSERT_EQ(1u, mask->m_Count);
+    EXPECT_EQ(0, mask->m_Data[0].m_Index);
+    EXPECT_EQ(0.25f, mask->m_Data[0].m_Weight);
+}
+
+TEST_F(HumanRig, AHumanLayerMaskPicksThePartsOfThePoseALaterLayerBlends)
+{
+    // Layer 0 stands, the upper layer crouches at full weight under its mask.
+    auto without = [](std::initializer_list<int> bits) {
+        motivo::HumanPoseMask m = motivo::HumanPoseMask::Full();
+        for (int bit : bits)
+            m.m_Words[bit >> 5] &= ~(1u << (bit & 31));
+        return m;
+    };
+    struct Case
+    {
+        const char* name;
+        motivo::HumanPoseMask mask;
+        float firstKnee, secondKnee;
+    };
+    const Case cases[] = {
+        {"the whole pose", motivo::HumanPoseMask::Full(), kAnimatorCrouchKnees, kAnimatorCrouchKnees},
+        {"without the body: the first pose stays", without({0}), kAnimatorStandKnees, kAnimatorCrouchKnees},
+        {"without the knees", without({1 + 21, 1 + 29}), kAnimatorStandKnees, kAnimatorStandKnees},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ControllerDescription d;
+        ControllerLayer base, upper;
+        base.states = {{"Stand", 1, 1, true, false, {}, {}}};
+        upper.states = {{"Crouch", 1, 1, true, false, {}, {}}};
+        upper.humanMask = c.mask;
+        d.layers = {base, upper};
+        std::string failure;
+        std::vector<UInt8> block;
+        ASSERT_TRUE(BuildControllerConstant(d, block, failure)) << failure;
+        ASSERT_TRUE(controllers[0]->SetDefinition(block.data(), block.size(), {PPtr<AnimationClip>(stand), PPtr<AnimationClip>(crouch)}));
+        Animator::UpdateAnimators(animators, 1, 0.1f, true, false);
+        const motivo::AvatarStepResult& out = *animators[0]->GetAvatarOutput();
+        EXPECT_NEAR(c.firstKnee, out.m_HumanPose[0].m_DoFArray[21], 1e-5f);
+        EXPECT_NEAR(c.secondKnee, out.m_HumanPose[1].m_DoFArray[21], 1e-5f);
+        EXPECT_NEAR(c.secondKnee, out.m_HumanPose[1].m_DoFArray[29], 1e-5f);
+    }
+}
+
+TEST_F(HumanRig, TheHumanStepsGiveTheSameMemoriesAndBonesOnWorkersAsInline)
+{
+    const bool ownScheduler = GetJobSchedulerIfCreated() == nullptr;
+    if (ownScheduler)
+        CreateJobScheduler(8);
+    auto run = [&](bool inline_) {
+        for (Animator* animator : animators)
+            animator->Prepare();
+        std::vector<JobScheduler::JobGroupID> taken;
+        if (inline_)
+            for (JobScheduler::JobGroupID g; (g = GetJobScheduler().BeginGroup(1)) != -1;)
+                taken.push_back(g);
+        Step(1.0f / 60.0f, 60);
+        for (JobScheduler::JobGroupID g : taken)
+            GetJobScheduler().WaitForGroup(g);
+        std::vector<float> out;
+        for (int i = 0; i < kCount; ++i)
+        {
+            const UInt8* m = reinterpret_cast<const UInt8*>(animators[i]->GetAvatarMemory());
+            for (UInt32 b = 0; b < animators[i]->GetPackedMemorySize(); ++b)
+                out.push_back(m[b]);
+            const Vector3f ankle = ankles[i]->GetPosition();
+            out.insert(out.end(), {ankle.x, ankle.y, ankle.z});
+        }
+        return out;
+    };
+    const std::vector<float> inlined = run(true);
+    const std::vector<float> threaded = run(false);
+    EXPECT_TRUE(inlined == threaded);
+    if (ownScheduler)
+        DestroyJobScheduler();
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Motivo/Allocator.h"
 #include "Runtime/Motivo/ControllerDefinition.h"
 #include "Tools/DataBuilder/ControllerConstantBuilder.h"
+#include "Tools/DataBuilder/HumanoidContent.h"
 
 // The checks that stand between constant blocks read from files and the kernels, which check
 // nothing: the blocks the data builder writes pass, and each kind of damage is refused with
@@ -41,6 +42,18 @@ namespace
         EXPECT_EQ(2u, names.size());
         return block;
     }
+
+    std::vector<UInt8> HumanAvatar()
+    {
+        AvatarDescription humanoid;
+        AnimatorHumanoid(humanoid);
+        std::vector<UInt8> block;
+        std::map<UInt32, std::string> names;
+        std::string failure;
+        EXPECT_TRUE(BuildHumanAvatar(humanoid, block, names, failure)) << failure;
+        return block;
+    }
+    HumanConstant& Human(Block& b) { return *b.As<AvatarDefinition>().m_Human.Get(); }
 
     std::vector<UInt8> RigController()
     {
@@ -130,6 +143,7 @@ TEST(AnimatorConstants, DamagedControllersAreRefusedWithTheirReason)
              node.m_ChildCount = 1;
              node.m_ChildIndices.Set(reinterpret_cast<uint32_t*>(&Writable(State(b, 0)).m_NameID));
          }},
+        {"an offset past the block", [](Block& b) { PointPast(b.As<ControllerDefinition>().m_LayerArray[0]->m_SkeletonMask, b); }},
         {"a layer's state machine past the count", [](Block& b) { b.As<ControllerDefinition>().m_LayerArray[0]->m_StateMachineIndex = 1; }},
         {"a value index past its array", [](Block& b) { b.As<ControllerDefinition>().m_Values->m_ValueArray[0].m_Index = 1; }},
         {"a value of unknown type", [](Block& b) { b.As<ControllerDefinition>().m_Values->m_ValueArray[0].m_Type = 7; }},
@@ -142,6 +156,40 @@ TEST(AnimatorConstants, DamagedControllersAreRefusedWithTheirReason)
         c.damage(block);
         const char* failure = nullptr;
         EXPECT_FALSE(ValidateControllerDefinition(block.Data(), block.size, failure));
+        EXPECT_STREQ(c.failure, failure);
+    }
+}
+
+TEST(AnimatorConstants, DamagedHumanAvatarsAreRefusedWithTheirReason)
+{
+    {
+        Block avatar(HumanAvatar());
+        const char* failure = nullptr;
+        EXPECT_TRUE(ValidateAvatarDefinition(avatar.Data(), avatar.size, failure)) << failure;
+        EXPECT_TRUE(IsHuman(avatar.As<AvatarDefinition>()));
+    }
+    struct Case
+    {
+        const char* failure;
+        std::function<void(Block&)> damage;
+    };
+    const Case cases[] = {
+        {"a missing required human bone", [](Block& b) { Human(b).m_HumanBoneIndex[kLeftFoot] = -1; }},
+        {"a human bone past the human skeleton", [](Block& b) { Human(b).m_HumanBoneIndex[kJaw] = 16; }},
+        {"a human scale not above 0", [](Block& b) { Human(b).m_Scale = 0.0f; }},
+        {"a human skeleton without its avatar nodes", [](Block& b) { b.As<AvatarDefinition>().m_HumanSkeletonIndexCount = 1; }},
+        {"a human skeleton without its avatar nodes", [](Block& b) { b.As<AvatarDefinition>().m_HumanSkeletonIndexCount = 17; }},
+        {"a human node past the avatar skeleton", [](Block& b) { b.As<AvatarDefinition>().m_HumanSkeletonIndexArray[3] = 16; }},
+        {"an offset past the block", [](Block& b) { PointPast(b.As<AvatarDefinition>().m_HumanSkeletonIndexArray, b); }},
+        {"an axes index past the array", [](Block& b) { Human(b).m_Skeleton->m_Node[2].m_AxesId = 15; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.failure);
+        Block block(HumanAvatar());
+        c.damage(block);
+        const char* failure = nullptr;
+        EXPECT_FALSE(ValidateAvatarDefinition(block.Data(), block.size, failure));
         EXPECT_STREQ(c.failure, failure);
     }
 }

@@ -4,6 +4,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Motivo/Clip.h"
+#include "Runtime/Motivo/ClipEvaluation.h"
 #include "Runtime/Motivo/GraphPorts.h"
 #include "Runtime/Serialize/SerializedStateUtility.h"
 #include "Tools/DataBuilder/DataBuilderEngine.h"
@@ -168,4 +169,37 @@ TEST_F(BuiltClip, DenseFramesHoldTheCurvesAtTheirTimes)
     }
     DestroyClipOutput(output, allocator);
     DestroyClipMemory(memory, allocator);
+}
+
+TEST(HumanMuscleClip, BodyGoalAndMuscleCurvesFillTheirSlotsAndTheBodyStaysInThePose)
+{
+    // In a humanoid clip the animator curves of the body, the goals and the muscles are no
+    // parameters; in a generic clip the same names are.
+    for (bool human : {true, false})
+    {
+        SCOPED_TRACE(human ? "humanoid" : "generic");
+        AnimationClip* source = NewObject<AnimationClip>();
+        source->SetAnimationType(human ? AnimationClip::kHumanoidAnimationType : 2);
+        const char* names[] = {"BodyT.y", "LeftFootQ.w", "RightHandT.x", "Muscle21", "Muscle52", "Speed"};
+        for (const char* name : names)
+        {
+            FloatCurve curve;
+            curve.classID = 95;
+            curve.attribute = name;
+            curve.curve = Wave(0.5f);
+            source->GetFloatCurves().push_back(curve);
+        }
+        BuildMuscleClip(*source, false);
+        const ClipMuscleConstant* constant = source->GetRuntimeAsset();
+        ASSERT_NE(nullptr, constant);
+        EXPECT_EQ(human ? 0 : -1, constant->m_IndexArray[kMotionSlot + 1]);
+        EXPECT_EQ(human ? 1 : -1, constant->m_IndexArray[kGoalSlot + 6]);
+        EXPECT_EQ(human ? 2 : -1, constant->m_IndexArray[kGoalSlot + 7 * 3]);
+        EXPECT_EQ(human ? 3 : -1, constant->m_IndexArray[kDoFSlot + 21]);
+        // Muscle52 is past the body values: a parameter curve like Speed.
+        EXPECT_EQ(human ? 2u : 6u, constant->m_AdditionalCurveIndexArray.count);
+        EXPECT_EQ(human, constant->m_LoopBlendOrientation && constant->m_LoopBlendPositionY && constant->m_LoopBlendPositionXZ &&
+                             constant->m_KeepOriginalOrientation && constant->m_KeepOriginalPositionXZ);
+        Object::DestroyObject(source);
+    }
 }

@@ -23,6 +23,12 @@ namespace
         double dt = 0, degrees = 0, x = 0;
         int frameCount = -1;
     };
+    struct HumanFrame
+    {
+        int frame = 0;
+        double ankle[4][3] = {};
+        int baseLayerCalls = 0, otherCalls = 0;
+    };
     struct RootFrame
     {
         int frame = 0;
@@ -118,6 +124,12 @@ namespace
                 if (std::sscanf(line.c_str(), "root %d %lf %lf %lf %lf %d %d %lf", &r.frame, &r.plain, &r.body, &r.script, &r.physics, &r.moves,
                                 &r.fixedSteps, &r.fixedDelta) == 8)
                     s_Roots.push_back(r);
+                HumanFrame h;
+                double (&a)[4][3] = h.ankle;
+                if (std::sscanf(line.c_str(), "human %d %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %d %d", &h.frame, &a[0][0], &a[0][1],
+                                &a[0][2], &a[1][0], &a[1][1], &a[1][2], &a[2][0], &a[2][1], &a[2][2], &a[3][0], &a[3][1], &a[3][2],
+                                &h.baseLayerCalls, &h.otherCalls) == 15)
+                    s_Humans.push_back(h);
             }
         }
         static void TearDownTestSuite()
@@ -126,6 +138,7 @@ namespace
             s_Folder = nullptr;
             s_Frames.clear();
             s_Roots.clear();
+            s_Humans.clear();
             s_Culled.clear();
         }
 
@@ -136,6 +149,7 @@ namespace
         static std::string s_Output;
         static std::vector<Frame> s_Frames;
         static std::vector<RootFrame> s_Roots;
+        static std::vector<HumanFrame> s_Humans;
         static std::vector<std::pair<int, double>> s_Culled;
         static int s_TurnFrame;
     };
@@ -146,6 +160,7 @@ namespace
     std::string AnimatorRun::s_Output;
     std::vector<Frame> AnimatorRun::s_Frames;
     std::vector<RootFrame> AnimatorRun::s_Roots;
+    std::vector<HumanFrame> AnimatorRun::s_Humans;
     std::vector<std::pair<int, double>> AnimatorRun::s_Culled;
     int AnimatorRun::s_TurnFrame = -1;
 }
@@ -282,4 +297,34 @@ TEST_F(AnimatorRun, ACulledRigHoldsItsBonesUntilTheCameraTurnsToItAndThenDrawsTh
         EXPECT_NEAR(frame->degrees + 90.0 * frame->dt, c.second, 0.5) << "frame " << c.first;
     }
     EXPECT_TRUE(sawTurn);
+}
+
+TEST_F(AnimatorRun, FootIKLandsTheHumanoidsLeftAnkleOnOnePointWithEitherClipAndOnTwoWithout)
+{
+    ASSERT_EQ(0, s_BuilderStatus) << s_BuilderOutput;
+    ASSERT_EQ(s_Frames.size(), s_Humans.size()) << s_Output;
+    int evaluations = 0;
+    for (size_t i = 0; i < s_Humans.size(); ++i)
+    {
+        const HumanFrame& h = s_Humans[i];
+        evaluations += s_Frames[i].dt > 0 ? 1 : 0;
+        if (evaluations == 0)
+            continue;
+        double apart = 0, ikApart = 0;
+        for (int c = 0; c < 3; ++c)
+        {
+            ikApart = std::max(ikApart, std::fabs(h.ankle[0][c] - h.ankle[1][c]));
+            apart += (h.ankle[2][c] - h.ankle[3][c]) * (h.ankle[2][c] - h.ankle[3][c]);
+        }
+        EXPECT_LT(ikApart, 1e-3) << "frame " << h.frame << ": under foot IK both clips put the ankle on the goal";
+        EXPECT_GT(std::sqrt(apart), 0.02) << "frame " << h.frame << ": without it the knees place the ankle";
+        // The goal of the clips' left foot: the ankle a foot's length behind it.
+        EXPECT_NEAR(-0.2, h.ankle[0][0], 1e-3) << "frame " << h.frame;
+        EXPECT_NEAR(0.25, h.ankle[0][1], 1e-3) << "frame " << h.frame;
+        EXPECT_NEAR(0.15, h.ankle[0][2], 1e-3) << "frame " << h.frame;
+        // The IK layer's callback reaches its script once a frame, for layer 0 only.
+        EXPECT_EQ(evaluations, h.baseLayerCalls) << "frame " << h.frame;
+        EXPECT_EQ(0, h.otherCalls) << "frame " << h.frame;
+    }
+    EXPECT_GT(evaluations, 10);
 }

@@ -23,6 +23,7 @@
 #include "Tools/DataBuilder/BuiltinResources.h"
 #include "Tools/DataBuilder/ControllerConstantBuilder.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "Tools/DataBuilder/HumanoidContent.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/DataBuilder/ShaderAssets.h"
 #include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
@@ -167,6 +168,90 @@ namespace
     }
 }
 
+namespace
+{
+    // Four humanoids playing the two clips with and without foot IK; the first counts its
+    // OnAnimatorIK calls.
+    bool AddHumanoids(DataFolderBuilder& builder, ScriptDataBuilder& scripts, SerializedFileWriter& level, SerializedFileWriter& shared,
+                      const std::string& sampleAssembly)
+    {
+        AnimationClip* stand = builder.CreateObject<AnimationClip>(shared);
+        AnimationClip* crouch = builder.CreateObject<AnimationClip>(shared);
+        Avatar* avatar = builder.CreateObject<Avatar>(shared);
+        MonoScript* counter = scripts.AddScript(shared, "AnimatorIKCounter", "", sampleAssembly);
+        if (stand == nullptr || crouch == nullptr || avatar == nullptr || counter == nullptr)
+            return false;
+        stand->SetName("Stand");
+        crouch->SetName("Crouch");
+        FillHumanoidClip(*stand, kAnimatorStandKnees);
+        FillHumanoidClip(*crouch, kAnimatorCrouchKnees);
+        AvatarDescription humanoid;
+        AnimatorHumanoid(humanoid);
+        std::string failure;
+        std::vector<UInt8> block;
+        Avatar::NameMap names;
+        if (!BuildHumanAvatar(humanoid, block, names, failure))
+        {
+            ErrorString("The animator level's humanoid: " + failure);
+            return false;
+        }
+        avatar->SetName("Humanoid");
+        avatar->SetDefinition(block.data(), block.size(), names);
+
+        // States in clip order: the layer's clip slots follow them.
+        ControllerLayer layer;
+        layer.name = "Base Layer";
+        layer.ikPass = true;
+        layer.states = {{"StandIK", 1.0f, 1.0f, true, true, {}, {}}, {"CrouchIK", 1.0f, 1.0f, true, true, {}, {}},
+                        {"Stand", 1.0f, 1.0f, true, false, {}, {}}, {"Crouch", 1.0f, 1.0f, true, false, {}, {}}};
+        const char* objects[4] = {"HumanStandIK", "HumanCrouchIK", "HumanStand", "HumanCrouch"};
+        const float xs[4] = {-6, -4, 4, 6};
+        for (uint32_t i = 0; i < 4; ++i)
+        {
+            ControllerDescription description;
+            description.defaultState = 0;
+            layer.defaultState = i;
+            description.layers = {layer};
+            AnimatorController* controller = builder.CreateObject<AnimatorController>(shared);
+            if (controller == nullptr)
+                return false;
+            if (!BuildControllerConstant(description, block, failure))
+            {
+                ErrorString("The animator level's humanoid controller: " + failure);
+                return false;
+            }
+            controller->SetName(objects[i]);
+            controller->SetDefinition(block.data(), block.size(),
+                                      {PPtr<AnimationClip>(stand), PPtr<AnimationClip>(crouch), PPtr<AnimationClip>(stand),
+                                       PPtr<AnimationClip>(crouch)});
+
+            GameObject* root = Placed(builder, level, objects[i], Vector3f(xs[i], 0, 10));
+            Animator* animator = builder.CreateObject<Animator>(level);
+            if (root == nullptr || animator == nullptr)
+                return false;
+            std::vector<GameObject*> made = {root};
+            for (size_t n = 1; n < humanoid.nodes.size(); ++n)
+            {
+                const AvatarNode& node = humanoid.nodes[n];
+                const size_t slash = node.path.rfind('/');
+                const std::string name = slash == std::string::npos ? node.path : node.path.substr(slash + 1);
+                GameObject* go = Placed(builder, level, name, Vector3f(node.pose.t.x, node.pose.t.y, node.pose.t.z));
+                if (go == nullptr)
+                    return false;
+                go->QueryComponent<Transform>()->SetParent(made[size_t(node.parent)]->QueryComponent<Transform>());
+                made.push_back(go);
+            }
+            root->AttachComponentQuiet(*animator);
+            animator->SetAvatar(avatar);
+            animator->SetController(controller);
+            animator->SetCullingMode(0);
+            if (i == 0 && scripts.AddScriptComponent(level, *root, *counter) == nullptr)
+                return false;
+        }
+        return true;
+    }
+}
+
 bool AddAnimatorLevel(DataFolderBuilder& builder, ScriptDataBuilder& scripts, const std::string& sampleAssembly)
 {
     if (!AddBuiltinResources(builder, GetBuiltinFontFile()) || !AddBuiltinShaders(builder, GetBuiltinShaderFolder()))
@@ -235,7 +320,7 @@ bool AddAnimatorLevel(DataFolderBuilder& builder, ScriptDataBuilder& scripts, co
     animator->SetAvatar(avatar);
     animator->SetController(controller);
     animator->SetCullingMode(0);
-    if (!AddWalkers(builder, scripts, level, shared, sampleAssembly))
+    if (!AddWalkers(builder, scripts, level, shared, sampleAssembly) || !AddHumanoids(builder, scripts, level, shared, sampleAssembly))
         return false;
     GameObject* sampled = Placed(builder, level, "Sampled", Vector3f(0, -3, 0));
     GameObject* arm = Placed(builder, level, "Arm", Vector3f(0, 3, 0));

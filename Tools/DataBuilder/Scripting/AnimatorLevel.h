@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include "Tools/DataBuilder/HumanoidContent.h"
 
 class DataFolderBuilder;
 class ScriptDataBuilder;
@@ -22,8 +23,15 @@ class ScriptDataBuilder;
 // 0.25 s with gameObject.SampleAnimation and logs "sample <arm local x>". "Culled" at
 // z = -20, behind the camera, copies the rig with a cube on its Bone2 and culling mode 1; the
 // camera's CameraTurner turns it around at kAnimatorCameraTurn seconds of game time and logs
-// "turn <frame>" then, and "cull <frame> <angle of Culled's Bone1 about z>" after each render. The logger quits the player after
-// kAnimatorSeconds of game time.
+// "turn <frame>" then, and "cull <frame> <angle of Culled's Bone1 about z>" after each render.
+// Four humanoids ("HumanStandIK", "HumanCrouchIK", "HumanStand", "HumanCrouch") stand at
+// x = -6, -4, 4 and 6, z = 10, each with the human avatar of AnimatorHumanoid and a controller
+// of one layer with the IK pass and four states: the clips "Stand" and "Crouch" (which differ
+// only in the knees) each under foot IK and without it; each humanoid plays its own state. The
+// first carries an AnimatorIKCounter that counts OnAnimatorIK by layer; the logger adds
+// "human <frame> <left ankle of each humanoid less its position, x y z, in the order above>
+// <OnAnimatorIK(0) calls> <other OnAnimatorIK calls>" each frame. The logger quits the player
+// after kAnimatorSeconds of game time.
 const float kAnimatorSeconds = 3.2f;
 const float kAnimatorTransition = 0.25f;
 const float kAnimatorSpeedThreshold = 0.5f;
