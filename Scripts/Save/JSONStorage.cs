@@ -727,7 +727,16 @@ namespace Serialization
 
         bool NextNameIs(string name)
         {
-            return reader.Peek() == JsonToken.PropertyName && string.Equals((string)reader.value, name);
+            return reader.Peek() == JsonToken.PropertyName && SameText((string)reader.value, name);
+        }
+
+        // Ordinal equality; the class library's ordinal comparison runs several times faster
+        // here than its equality test on texts as long as type names.
+        static bool SameText(string a, string b)
+        {
+            if ((object)a == b)
+                return true;
+            return a != null && b != null && a.Length == b.Length && string.CompareOrdinal(a, b) == 0;
         }
 
         int CheckedCount(int count)
@@ -769,7 +778,7 @@ namespace Serialization
                 return slot != null ? ToSlotType(reader.value, slot) : reader.value;
             }
             string key = ReadName();
-            if (key == ReferenceKey)
+            if (SameText(key, ReferenceKey))
             {
                 Expect(JsonToken.Int);
                 isReference = true;
@@ -779,7 +788,7 @@ namespace Serialization
                     entry.DeclaredType = typeof(object);
                 return null;
             }
-            if (key != TypeKey)
+            if (!SameText(key, TypeKey))
                 throw new FormatException("a stored object begins with " + key);
             isReference = false;
             referenceId = -1;
@@ -816,7 +825,7 @@ namespace Serialization
         Type ResolveTypeName(string name)
         {
             for (int i = 0; i < resolvedNames.Length; ++i)
-                if (string.Equals(resolvedNames[i], name))
+                if (SameText(resolvedNames[i], name))
                     return resolvedTypes[i];
             Type type = VireoSerializer.ResolveType(name);
             // The serializer keeps what a name resolves to; a name that does not resolve is
