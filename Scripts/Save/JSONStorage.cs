@@ -14,7 +14,8 @@ namespace Serialization
     }
 
     // A pull reader over the class library's JSON tokenizer: one token at a time, with one
-    // token of push-back, and a cap on nesting that it counts itself.
+    // token of push-back, and a cap on nesting that it counts itself (the tokenizer is given
+    // no cap of its own: every container it opens comes through here first).
     public sealed class JsonPullReader
     {
         // How far the tokenizer's own count of the characters it has taken may run ahead of
@@ -24,13 +25,16 @@ namespace Serialization
         readonly JsonTextReader reader;
         readonly int maxDepth;
         int depth;
-        bool pushedBack;
+        // The storage reads these directly on its busiest paths.
+        internal bool pushedBack;
+        internal JsonToken token;
+        internal object value;
         // Where each line of the text begins, as far as the tokenizer has counted lines.
         List<int> lineStarts;
         int lineScan;
 
-        public JsonToken Token { get; private set; }
-        public object Value { get; private set; }
+        public JsonToken Token { get { return token; } }
+        public object Value { get { return value; } }
 
         public JsonPullReader(string text, int maxDepth)
         {
@@ -40,7 +44,6 @@ namespace Serialization
             reader.DateParseHandling = DateParseHandling.None;
             reader.FloatParseHandling = FloatParseHandling.Double;
             reader.Culture = CultureInfo.InvariantCulture;
-            reader.MaxDepth = maxDepth + 1;
         }
 
         // An upper bound of the characters not read yet: the tokenizer tells its line and its
@@ -82,60 +85,95 @@ namespace Serialization
             pushedBack = true;
         }
 
+        // Small enough for the runtime to inline where it is called.
         public JsonToken Read()
         {
-            if (pushedBack)
-            {
-                pushedBack = false;
-                return Token;
-            }
-            Newtonsoft.Json.JsonToken type;
-            do
-            {
-                if (!reader.Read())
-                    throw new EndOfStreamException("the JSON text ends early");
-                type = reader.TokenType;
-            } while (type == Newtonsoft.Json.JsonToken.Comment);
-            object value = reader.Value;
-            Value = value;
-            JsonToken token;
-            switch (type)
-            {
-                case Newtonsoft.Json.JsonToken.PropertyName: token = JsonToken.PropertyName; break;
-                case Newtonsoft.Json.JsonToken.Integer:
-                    if (!(value is long))
-                        throw new FormatException("the JSON number " + value + " is out of range");
-                    long number = (long)value;
-                    token = number >= int.MinValue && number <= int.MaxValue ? JsonToken.Int : JsonToken.Long;
-                    break;
-                case Newtonsoft.Json.JsonToken.String: token = JsonToken.String; break;
-                case Newtonsoft.Json.JsonToken.StartObject: token = JsonToken.ObjectStart; Enter(); break;
-                case Newtonsoft.Json.JsonToken.EndObject: token = JsonToken.ObjectEnd; --depth; break;
-                case Newtonsoft.Json.JsonToken.StartArray: token = JsonToken.ArrayStart; Enter(); break;
-                case Newtonsoft.Json.JsonToken.EndArray: token = JsonToken.ArrayEnd; --depth; break;
-                case Newtonsoft.Json.JsonToken.Float: token = JsonToken.Double; break;
-                case Newtonsoft.Json.JsonToken.Boolean: token = JsonToken.Boolean; break;
-                case Newtonsoft.Json.JsonToken.Null: token = JsonToken.Null; break;
-                default: throw new FormatException("the JSON text holds an unexpected " + type);
-            }
-            Token = token;
+            return pushedBack ? TakeBack() : Next();
+        }
+
+        JsonToken TakeBack()
+        {
+            pushedBack = false;
             return token;
         }
 
-        void Enter()
+        // What each of the tokenizer's tokens is here (None: a token this reader does not
+        // take), and how it changes the nesting: looked up rather than switched on.
+        static readonly JsonToken[] Kinds = MakeKinds();
+        static readonly int[] Nesting = MakeNesting();
+
+        static JsonToken[] MakeKinds()
         {
-            if (++depth > maxDepth)
-                throw new FormatException("the JSON text nests deeper than " + maxDepth + " levels");
+            JsonToken[] kinds = new JsonToken[32];
+            kinds[(int)Newtonsoft.Json.JsonToken.PropertyName] = JsonToken.PropertyName;
+            kinds[(int)Newtonsoft.Json.JsonToken.Integer] = JsonToken.Int;
+            kinds[(int)Newtonsoft.Json.JsonToken.String] = JsonToken.String;
+            kinds[(int)Newtonsoft.Json.JsonToken.StartObject] = JsonToken.ObjectStart;
+            kinds[(int)Newtonsoft.Json.JsonToken.EndObject] = JsonToken.ObjectEnd;
+            kinds[(int)Newtonsoft.Json.JsonToken.StartArray] = JsonToken.ArrayStart;
+            kinds[(int)Newtonsoft.Json.JsonToken.EndArray] = JsonToken.ArrayEnd;
+            kinds[(int)Newtonsoft.Json.JsonToken.Float] = JsonToken.Double;
+            kinds[(int)Newtonsoft.Json.JsonToken.Boolean] = JsonToken.Boolean;
+            kinds[(int)Newtonsoft.Json.JsonToken.Null] = JsonToken.Null;
+            return kinds;
+        }
+
+        static int[] MakeNesting()
+        {
+            int[] nesting = new int[32];
+            nesting[(int)Newtonsoft.Json.JsonToken.StartObject] = 1;
+            nesting[(int)Newtonsoft.Json.JsonToken.StartArray] = 1;
+            nesting[(int)Newtonsoft.Json.JsonToken.EndObject] = -1;
+            nesting[(int)Newtonsoft.Json.JsonToken.EndArray] = -1;
+            return nesting;
+        }
+
+        // The tokenizer's next token, comments passed over.
+        internal JsonToken Next()
+        {
+            JsonTextReader r = reader;
+            Newtonsoft.Json.JsonToken type;
+            do
+            {
+                if (!r.Read())
+                    throw new EndOfStreamException("the JSON text ends early");
+                type = r.TokenType;
+            } while (type == Newtonsoft.Json.JsonToken.Comment);
+            int at = (int)type;
+            JsonToken read = (uint)at < (uint)Kinds.Length ? Kinds[at] : JsonToken.None;
+            object readValue = r.Value;
+            value = readValue;
+            if (read == JsonToken.Int)
+            {
+                if (!(readValue is long))
+                    throw new FormatException("the JSON number " + readValue + " is out of range");
+                long n = (long)readValue;
+                if (n < int.MinValue || n > int.MaxValue)
+                    read = JsonToken.Long;
+            }
+            else if (read == JsonToken.None)
+                throw new FormatException("the JSON text holds an unexpected " + type);
+            int nested = depth + Nesting[at];
+            depth = nested;
+            if (nested > maxDepth)
+                throw TooDeep();
+            token = read;
+            return read;
+        }
+
+        Exception TooDeep()
+        {
+            return new FormatException("the JSON text nests deeper than " + maxDepth + " levels");
         }
 
         public JsonToken Peek()
         {
             if (!pushedBack)
             {
-                Read();
+                Next();
                 pushedBack = true;
             }
-            return Token;
+            return token;
         }
 
         // Reads one complete value (skipping a whole object or array).
@@ -678,18 +716,27 @@ namespace Serialization
         string ReadName()
         {
             Expect(JsonToken.PropertyName);
-            return (string)reader.Value;
+            return (string)reader.value;
         }
 
         int ReadInt()
         {
             Expect(JsonToken.Int);
-            return (int)(long)reader.Value;
+            return (int)(long)reader.value;
         }
 
         bool NextNameIs(string name)
         {
-            return reader.Peek() == JsonToken.PropertyName && (string)reader.Value == name;
+            return reader.Peek() == JsonToken.PropertyName && SameText((string)reader.value, name);
+        }
+
+        // Ordinal equality; the class library's ordinal comparison runs several times faster
+        // here than its equality test on texts as long as type names.
+        static bool SameText(string a, string b)
+        {
+            if ((object)a == b)
+                return true;
+            return a != null && b != null && a.Length == b.Length && string.CompareOrdinal(a, b) == 0;
         }
 
         int CheckedCount(int count)
@@ -706,11 +753,19 @@ namespace Serialization
 
         public object ReadEntryHeader(Entry entry)
         {
-            JsonToken token = reader.Read();
+            JsonPullReader r = reader;
+            JsonToken token;
+            if (r.pushedBack)
+            {
+                r.pushedBack = false;
+                token = r.token;
+            }
+            else
+                token = r.Next();
             if (token >= JsonToken.Int && token <= JsonToken.Boolean)
             {
                 Type slot = entry.DeclaredType;
-                return slot != null ? ToSlotType(reader.Value, slot) : reader.Value;
+                return slot != null ? ToSlotType(r.value, slot) : r.value;
             }
             if (token != JsonToken.ObjectStart)
             {
@@ -720,25 +775,25 @@ namespace Serialization
                 if (token == JsonToken.Null)
                     throw new FormatException("the JSON text has null where a value belongs");
                 Type slot = entry.DeclaredType;
-                return slot != null ? ToSlotType(reader.Value, slot) : reader.Value;
+                return slot != null ? ToSlotType(reader.value, slot) : reader.value;
             }
             string key = ReadName();
-            if (key == ReferenceKey)
+            if (SameText(key, ReferenceKey))
             {
                 Expect(JsonToken.Int);
                 isReference = true;
-                referenceId = (int)(long)reader.Value;
+                referenceId = (int)(long)reader.value;
                 typeName = null;
                 if (entry.DeclaredType == null)
                     entry.DeclaredType = typeof(object);
                 return null;
             }
-            if (key != TypeKey)
+            if (!SameText(key, TypeKey))
                 throw new FormatException("a stored object begins with " + key);
             isReference = false;
             referenceId = -1;
             Expect(JsonToken.String);
-            typeName = (string)reader.Value;
+            typeName = (string)reader.value;
             Type type = ResolveTypeName(typeName);
             if (NextNameIs(ValueKey))
             {
@@ -746,7 +801,7 @@ namespace Serialization
                 if (type == null || !VireoSerializer.IsScalarType(type))
                     throw new FormatException("the stored value of type " + typeName + " is not a simple value");
                 reader.Read();
-                object value = ToSlotType(reader.Value, type);
+                object value = ToSlotType(reader.value, type);
                 Expect(JsonToken.ObjectEnd);
                 return value;
             }
@@ -770,7 +825,7 @@ namespace Serialization
         Type ResolveTypeName(string name)
         {
             for (int i = 0; i < resolvedNames.Length; ++i)
-                if (string.Equals(resolvedNames[i], name))
+                if (SameText(resolvedNames[i], name))
                     return resolvedTypes[i];
             Type type = VireoSerializer.ResolveType(name);
             // The serializer keeps what a name resolves to; a name that does not resolve is
@@ -784,20 +839,54 @@ namespace Serialization
             return type;
         }
 
+        // Whole numbers that are read often come back in boxes made once: a box is never
+        // written to, so one box can stand for every read of its number.
+        const int FirstSharedInt = -128, SharedInts = 1024 + 128;
+        static readonly object[] sharedInts = MakeSharedInts();
+
+        static object[] MakeSharedInts()
+        {
+            object[] boxes = new object[SharedInts];
+            for (int i = 0; i < SharedInts; ++i)
+                boxes[i] = FirstSharedInt + i;
+            return boxes;
+        }
+
         // A token's value as the type of the slot it is read for.
         static object ToSlotType(object value, Type type)
         {
             if (value == null)
                 return null;
             // The most common slots first: whole numbers come as 64-bit integers, strings as
-            // themselves.
-            if (type == typeof(int) && value is long)
-                return Convert.ToInt32((long)value);
-            if (type == typeof(string))
+            // themselves, floating-point numbers as doubles, dates as their text.
+            if (type == typeof(int))
+            {
+                if (value is long)
+                {
+                    long number = (long)value;
+                    if (number >= FirstSharedInt && number < FirstSharedInt + SharedInts)
+                        return sharedInts[(int)number - FirstSharedInt];
+                    if (number >= int.MinValue && number <= int.MaxValue)
+                        return (int)number;
+                    return Convert.ToInt32(number);
+                }
+            }
+            else if (type == typeof(string))
             {
                 string s = value as string;
                 if (s != null)
                     return s;
+            }
+            else if (type == typeof(float))
+            {
+                if (value is double)
+                    return (float)(double)value;
+            }
+            else if (type == typeof(DateTime))
+            {
+                string date = value as string;
+                if (date != null)
+                    return ParseDate(date);
             }
             else if (type == typeof(object))
                 return value;
@@ -846,32 +935,45 @@ namespace Serialization
             if ((n == 27 || (n == 28 && text[27] == 'Z')) && text[4] == '-' && text[7] == '-' && text[10] == 'T' &&
                 text[13] == ':' && text[16] == ':' && text[19] == '.')
             {
-                int year = DigitsAt(text, 0, 4), month = DigitsAt(text, 5, 2), day = DigitsAt(text, 8, 2);
-                int hour = DigitsAt(text, 11, 2), minute = DigitsAt(text, 14, 2), second = DigitsAt(text, 17, 2);
-                int fraction = DigitsAt(text, 20, 7);
-                if (year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= DateTime.DaysInMonth(year, month) &&
-                    hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60 && fraction >= 0)
+                // Every other place holds a digit: a place that does not turns bad negative.
+                int bad = 0;
+                for (int i = 0; i < 27; ++i)
                 {
-                    long ticks = new DateTime(year, month, day, hour, minute, second).Ticks + fraction;
-                    return new DateTime(ticks, n == 28 ? DateTimeKind.Utc : DateTimeKind.Unspecified);
+                    if (i == 4 || i == 7 || i == 10 || i == 13 || i == 16 || i == 19)
+                        continue;
+                    int digit = text[i] - '0';
+                    bad |= digit | (9 - digit);
+                }
+                if (bad >= 0)
+                {
+                    int year = (text[0] - '0') * 1000 + (text[1] - '0') * 100 + (text[2] - '0') * 10 + (text[3] - '0');
+                    int month = (text[5] - '0') * 10 + (text[6] - '0');
+                    int day = (text[8] - '0') * 10 + (text[9] - '0');
+                    int hour = (text[11] - '0') * 10 + (text[12] - '0');
+                    int minute = (text[14] - '0') * 10 + (text[15] - '0');
+                    int second = (text[17] - '0') * 10 + (text[18] - '0');
+                    int fraction = 0;
+                    for (int i = 20; i < 27; ++i)
+                        fraction = fraction * 10 + (text[i] - '0');
+                    if (year >= 1 && month >= 1 && month <= 12 && day >= 1 && hour < 24 && minute < 60 && second < 60)
+                    {
+                        bool leap = (year & 3) == 0 && (year % 100 != 0 || year % 400 == 0);
+                        int[] before = leap ? LeapDaysBeforeMonth : DaysBeforeMonth;
+                        if (day <= before[month] - before[month - 1])
+                        {
+                            int y = year - 1;
+                            long days = y * 365L + y / 4 - y / 100 + y / 400 + before[month - 1] + day - 1;
+                            long ticks = days * TimeSpan.TicksPerDay + (hour * 3600L + minute * 60 + second) * TimeSpan.TicksPerSecond + fraction;
+                            return new DateTime(ticks, n == 28 ? DateTimeKind.Utc : DateTimeKind.Unspecified);
+                        }
+                    }
                 }
             }
             return DateTime.ParseExact(text, "o", Invariant, DateTimeStyles.RoundtripKind);
         }
 
-        // The decimal digits at a place as a number, or -1 when one is not a digit.
-        static int DigitsAt(string text, int at, int count)
-        {
-            int value = 0;
-            for (int i = at; i < at + count; ++i)
-            {
-                int digit = text[i] - '0';
-                if (digit < 0 || digit > 9)
-                    return -1;
-                value = value * 10 + digit;
-            }
-            return value;
-        }
+        static readonly int[] DaysBeforeMonth = { 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365 };
+        static readonly int[] LeapDaysBeforeMonth = { 0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366 };
 
         static double ParseDouble(string text)
         {
@@ -890,7 +992,7 @@ namespace Serialization
         public object ReadScalar(Type type)
         {
             reader.Read();
-            return ToSlotType(reader.Value, type);
+            return ToSlotType(reader.value, type);
         }
 
         public int ReadReferenceMarker(out bool reference)
@@ -918,7 +1020,7 @@ namespace Serialization
             {
                 if (reader.Read() == JsonToken.Null)
                     continue;
-                array.SetValue(ToSlotType(reader.Value, elementType), i);
+                array.SetValue(ToSlotType(reader.value, elementType), i);
             }
             Expect(JsonToken.ArrayEnd);
             return array;
@@ -999,7 +1101,18 @@ namespace Serialization
 
         public Entry BeginReadField(Entry entry)
         {
-            entry.Name = ReadName();
+            JsonPullReader r = reader;
+            JsonToken token;
+            if (r.pushedBack)
+            {
+                r.pushedBack = false;
+                token = r.token;
+            }
+            else
+                token = r.Next();
+            if (token != JsonToken.PropertyName)
+                throw new FormatException("the JSON text has " + token + " where " + JsonToken.PropertyName + " belongs");
+            entry.Name = (string)r.value;
             return entry;
         }
 
@@ -1010,9 +1123,19 @@ namespace Serialization
         public void EndReadProperty() { }
         public void EndReadProperties() { }
 
+        // Runs before every item: the reader's push-back is taken here directly, as in the
+        // entry header and the member name.
         public bool HasMoreItems()
         {
-            JsonToken next = reader.Peek();
+            JsonPullReader r = reader;
+            JsonToken next;
+            if (r.pushedBack)
+                next = r.token;
+            else
+            {
+                next = r.Next();
+                r.pushedBack = true;
+            }
             return next != JsonToken.ObjectEnd && next != JsonToken.ArrayEnd;
         }
     }

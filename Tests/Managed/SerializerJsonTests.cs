@@ -131,6 +131,31 @@ namespace VireoEngineTests
         }
 
         [Test]
+        public void WholeNumbersAndDatesReadBackOnlyWhenTheyFitTheirSlot()
+        {
+            // Around the small numbers read often, and at the ends of the slot's range.
+            int[] edges = { -129, -128, -1, 0, 1, 1023, 1024, 1151, 1152, int.MinValue, int.MaxValue };
+            CollectionAssert.AreEqual(edges, VireoSerializer.JSONDeserialize<int[]>(JsonOf(edges)));
+            foreach (int n in edges)
+                Assert.AreEqual(n, VireoSerializer.JSONDeserialize<Pair>(JsonOf(new Pair { a = n })).a);
+            string pair = JsonOf(new Pair { a = 7 });
+            string dates = JsonOf(new[] { new DateTime(2024, 1, 1) });
+            string date = new DateTime(2024, 1, 1).ToString("o", CultureInfo.InvariantCulture);
+            List<string> cases = new List<string>();
+            foreach (string number in new[] { "2147483648", "-2147483649", "9223372036854775807", "-9223372036854775808" })
+                cases.Add(pair.Replace("\"a\":7", "\"a\":" + number));
+            foreach (string day in new[] { "2023-02-29T00:00:00.0000000", "2024-04-31T00:00:00.0000000", "2024-13-01T00:00:00.0000000",
+                                           "2024-01-01T24:00:00.0000000", "2024-01-01T00:00:00.000000x", "2024-01-01T00:00:00.0000000Q" })
+                cases.Add(dates.Replace(date, day));
+            foreach (string text in cases)
+            {
+                Native.BeginLogCapture();
+                Assert.IsNull(VireoSerializer.JSONDeserialize(text), text);
+                Assert.AreEqual(1, SerializerTests.ErrorLines(Native.TakeLog()), text);
+            }
+        }
+
+        [Test]
         public void TheStorageKeepsEachTextWholeWhileOthersAreWritten()
         {
             JSONStorage first = new JSONStorage();
