@@ -734,7 +734,7 @@ namespace Serialization
         // here than its equality test on texts as long as type names.
         static bool SameText(string a, string b)
         {
-            if ((object)a == b)
+            if ((object)a == (object)b)
                 return true;
             return a != null && b != null && a.Length == b.Length && string.CompareOrdinal(a, b) == 0;
         }
