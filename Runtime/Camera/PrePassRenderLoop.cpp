@@ -324,21 +324,7 @@ namespace
         device.ImmediateEnd();
     }
 
-    struct LightPassInput
-    {
-        RenderTexture* target;
-        RenderTexture* baseTexture;
-        RenderTexture** lightBuffer;
-        Vector4f fade;
-        const LayerStencilBits* bits;
-        const MinMaxAABB* receiverBounds;
-        CameraShadowData shadowData;
-        int qualityShadows;
-        int lightmapsMode;
-        DeviceStencilState* disabledStencil;
-    };
-
-    RenderTexture* RenderPrePassLight(PrePassRenderLoop& loop, LightPassInput& in, const CulledLight& culled, bool isMain)
+    RenderTexture* RenderPrePassLight(PrePassRenderLoop& loop, PrePassLightsInput& in, const CulledLight& culled, bool isMain)
     {
         RenderLoopContext& context = *loop.context;
         Camera& camera = *context.camera;
@@ -560,86 +546,91 @@ namespace
         return isMain ? shadowTexture : nullptr;
     }
 
-    void RenderPrePassLights(PrePassRenderLoop& loop, LightPassInput& in, RenderTexture*& mainShadow)
+}  // namespace
+
+void RenderPrePassLights(PrePassRenderLoop& loop, const PrePassLightsInput& input, RenderTexture*& mainShadow)
+{
+    PrePassLightsInput in = input;
+    RenderLoopContext& context = *loop.context;
+    Camera& camera = *context.camera;
+    GfxDevice& device = GetGfxDevice();
+    mainShadow = nullptr;
+    MinMaxAABB bounds = *in.receiverBounds;
+    if (!bounds.IsEmpty())
     {
-        RenderLoopContext& context = *loop.context;
-        Camera& camera = *context.camera;
-        GfxDevice& device = GetGfxDevice();
-        mainShadow = nullptr;
-        MinMaxAABB bounds = *in.receiverBounds;
-        if (!bounds.IsEmpty())
-        {
-            const Vector3f pad(0.01f, 0.01f, 0.01f);
-            bounds.m_Min = bounds.m_Min - pad;
-            bounds.m_Max = bounds.m_Max + pad;
-        }
-        in.receiverBounds = &bounds;
+        const Vector3f pad(0.01f, 0.01f, 0.01f);
+        bounds.m_Min = bounds.m_Min - pad;
+        bounds.m_Max = bounds.m_Max + pad;
+    }
+    in.receiverBounds = &bounds;
 
-        if (GetGraphicsCaps().hasNativeDepthTexture && in.target != nullptr && in.target->IsSecondaryTextureIDUsed())
-        {
-            const float texel[4] = {1.0f / float(in.baseTexture->GetWidth()), 1.0f / float(in.baseTexture->GetHeight()),
-                                    float(in.baseTexture->GetWidth()), float(in.baseTexture->GetHeight())};
-            Glazework::GetGlobalProperties().SetTextureID(FastPropertyName("_CameraDepthTexture"),
-                                                          in.target->GetSecondaryTextureID(), texel, 1.0f, 1.0f);
-        }
-        SetGlobalTextureProperty(in.baseTexture, FastPropertyName("_CameraNormalsTexture"));
+    if (GetGraphicsCaps().hasNativeDepthTexture && in.target != nullptr && in.target->IsSecondaryTextureIDUsed())
+    {
+        const float texel[4] = {1.0f / float(in.baseTexture->GetWidth()), 1.0f / float(in.baseTexture->GetHeight()),
+                                float(in.baseTexture->GetWidth()), float(in.baseTexture->GetHeight())};
+        Glazework::GetGlobalProperties().SetTextureID(FastPropertyName("_CameraDepthTexture"),
+                                                      in.target->GetSecondaryTextureID(), texel, 1.0f, 1.0f);
+    }
+    SetGlobalTextureProperty(in.baseTexture, FastPropertyName("_CameraNormalsTexture"));
 
-        device.SetNormalizationBackface(kNormalizationDisabled, false);
-        GfxStencilState disabled;
-        disabled.stencilEnable = 0;
-        disabled.stencilFuncFront = disabled.stencilFuncBack = kFuncAlways;
-        in.disabledStencil = device.CreateStencilState(disabled);
-        {
-            DeviceMatrixState savedMatrices;
-            device.SetWorldMatrix(kIdentity);
+    device.SetNormalizationBackface(kNormalizationDisabled, false);
+    GfxStencilState disabled;
+    disabled.stencilEnable = 0;
+    disabled.stencilFuncFront = disabled.stencilFuncBack = kFuncAlways;
+    in.disabledStencil = device.CreateStencilState(disabled);
+    {
+        DeviceMatrixState savedMatrices;
+        device.SetWorldMatrix(kIdentity);
 
-            LightManager& lights = GetLightManager();
-            lights.WaitForCulling();
-            Light* mainLight = lights.GetMainLight();
-            const CulledLight* main = nullptr;
-            for (const CulledLight& culled : lights.GetCulledLights())
+        LightManager& lights = GetLightManager();
+        lights.WaitForCulling();
+        Light* mainLight = lights.GetMainLight();
+        const CulledLight* main = nullptr;
+        for (const CulledLight& culled : lights.GetCulledLights())
+        {
+            if (!culled.visible)
+                continue;
+            if (culled.light == mainLight)
             {
-                if (!culled.visible)
-                    continue;
-                if (culled.light == mainLight)
-                {
-                    main = &culled;
-                    continue;
-                }
-                RenderPrePassLight(loop, in, culled, false);
+                main = &culled;
+                continue;
             }
-            if (main != nullptr)
-                if (RenderTexture* shadow = RenderPrePassLight(loop, in, *main, true))
-                {
-                    context.renderLoop->AddTemporaryTexture(shadow);
-                    mainShadow = shadow;
-                }
-
-            ClearShadowKeywords();
-            const bool dual = in.lightmapsMode == kDualLightmapsMode;
-            SetGlobalVector("vireo_LightmapFade", in.fade.x, in.fade.y, dual ? in.fade.z : 1.0f, dual ? in.fade.w : 1.0f);
-            device.SetStencilState(in.disabledStencil, 0);
-
-            if (*in.lightBuffer == nullptr)
+            RenderPrePassLight(loop, in, culled, false);
+        }
+        if (main != nullptr)
+            if (RenderTexture* shadow = RenderPrePassLight(loop, in, *main, true))
             {
-                TempRenderTexturePool* pool = GetTempRenderTexturePool();
-                RenderTexture* buffer =
-                    pool != nullptr ? pool->GetTempBuffer(16, 16, 0, kRTFormatARGB32, 0,
-                                                          TempRenderTexturePool::kReadWriteLinear, 1)
-                                    : nullptr;
-                if (buffer != nullptr)
-                {
-                    *in.lightBuffer = buffer;
-                    RenderTexture::SetActive(buffer);
-                    if (camera.IsUsingHDR())
-                        ClearColor(0, 0, 0, 0);
-                    else
-                        ClearColor(1, 1, 1, 1);
-                }
+                context.renderLoop->AddTemporaryTexture(shadow);
+                mainShadow = shadow;
+            }
+
+        ClearShadowKeywords();
+        const bool dual = in.lightmapsMode == kDualLightmapsMode;
+        SetGlobalVector("vireo_LightmapFade", in.fade.x, in.fade.y, dual ? in.fade.z : 1.0f, dual ? in.fade.w : 1.0f);
+        device.SetStencilState(in.disabledStencil, 0);
+
+        if (*in.lightBuffer == nullptr)
+        {
+            TempRenderTexturePool* pool = GetTempRenderTexturePool();
+            RenderTexture* buffer =
+                pool != nullptr ? pool->GetTempBuffer(16, 16, 0, kRTFormatARGB32, 0,
+                                                      TempRenderTexturePool::kReadWriteLinear, 1)
+                                : nullptr;
+            if (buffer != nullptr)
+            {
+                *in.lightBuffer = buffer;
+                RenderTexture::SetActive(buffer);
+                if (camera.IsUsingHDR())
+                    ClearColor(0, 0, 0, 0);
+                else
+                    ClearColor(1, 1, 1, 1);
             }
         }
     }
+}
 
+namespace
+{
     void RenderPrePassFinal(PrePassRenderLoop& loop, RenderTexture* target, RenderTexture* lightBuffer, bool hdr,
                             bool linear)
     {
@@ -879,7 +870,7 @@ void RenderLoopPrePass(PrePassRenderLoop& loop, RenderLoopContext& context, Rend
         }
 
     RenderTexture* lightBuffer = nullptr;
-    LightPassInput in;
+    PrePassLightsInput in;
     in.target = target;
     in.baseTexture = baseTexture;
     in.lightBuffer = &lightBuffer;

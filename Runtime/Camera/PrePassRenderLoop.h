@@ -2,10 +2,13 @@
 
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/GfxDevice/BatchRenderer.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class Light;
+class MinMaxAABB;
 class RenderTexture;
+struct DeviceStencilState;
 
 struct PrePassOrderRecord
 {
@@ -39,6 +42,29 @@ void BuildLayerStencilBits(const UInt32* cullingMasks, int count, LayerStencilBi
 
 // The pre-pass subshader of the shader, -1 when it has none.
 int GetPrePassSubShader(Shader* shader);
+
+// What the light pass reads once the base pass has filled the normals texture and the camera
+// target's depth and stencil. The light buffer is made by the first light drawn when it is null
+// (a 16x16 texture meaning no light when none is); receiverBounds bounds the shadow receivers.
+struct PrePassLightsInput
+{
+    RenderTexture* target;
+    RenderTexture* baseTexture;
+    RenderTexture** lightBuffer;
+    Vector4f fade;
+    const LayerStencilBits* bits;
+    const MinMaxAABB* receiverBounds;
+    CameraShadowData shadowData;
+    int qualityShadows;
+    int lightmapsMode;
+    // Left to the pass.
+    DeviceStencilState* disabledStencil;
+};
+
+// The light pass of RenderLoopPrePass: every visible light into the light buffer, the main
+// light last; its screen-space shadow comes back when one was made. The loop's context is the
+// camera's current one.
+void RenderPrePassLights(PrePassRenderLoop& loop, const PrePassLightsInput& input, RenderTexture*& mainShadow);
 
 // Draws the opaque list with deferred lighting: a base pass into a normals texture (and the
 // camera target's depth and stencil), the visible lights into a light buffer, and a final pass

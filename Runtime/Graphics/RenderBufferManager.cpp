@@ -101,12 +101,14 @@ RenderTexture* TempRenderTexturePool::GetTempBuffer(int width, int height, int d
             continue;
         m_Taken.insert(t->GetInstanceID());
         m_Free.erase(it);
-        // The sampler state goes to the device as well: a previous user may have left other
-        // filtering on the texture, and a later setter asking for the reset value would
-        // otherwise see no change to apply.
+        // The reset reaches the device before the texture is used: a previous user may have
+        // left other filtering on it, and a later setter asking for the reset value must still
+        // send it. It is held back until then, so a user setting its own filtering right away
+        // changes the device's sampler state once rather than twice (each change costs a
+        // software rasteriser a flush).
         t->GetSettings().Reset();
         t->GetSettings().m_WrapMode = 1;
-        t->ApplySettings();
+        t->MarkSettingsUnapplied();
         if (flags & kTempBufferDiscardContents)
             t->DiscardContents(true, true);
         return t;

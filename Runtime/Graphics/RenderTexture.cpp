@@ -218,6 +218,7 @@ void RenderTexture::UpdateTexelSize()
 
 void RenderTexture::ApplySettings()
 {
+    m_SettingsUnapplied = false;
     if (IsDepthRTFormat(m_ColorFormat) || m_SecondaryTexIDUsed)
         m_TextureSettings.m_Aniso = 0;
     const int colorSpace = GetActiveTextureColorSpace();

@@ -78,6 +78,7 @@ int Texture::GetActiveTextureColorSpace() const
 
 void Texture::ApplySettings()
 {
+    m_SettingsUnapplied = false;
     m_TextureSettings.Apply(GetTextureID(), GetDimension(), HasMipMap(), GetActiveTextureColorSpace());
     NotifyMipBiasChanged();
 }
@@ -129,7 +130,7 @@ void Texture::SetTexelSize(float x, float y)
 
 void Texture::SetFilterMode(int mode)
 {
-    if (m_TextureSettings.m_FilterMode == mode)
+    if (m_TextureSettings.m_FilterMode == mode && !m_SettingsUnapplied)
         return;
     m_TextureSettings.m_FilterMode = mode;
     ApplySettings();
@@ -137,7 +138,7 @@ void Texture::SetFilterMode(int mode)
 
 void Texture::SetAnisoLevel(int level)
 {
-    if (m_TextureSettings.m_Aniso == level)
+    if (m_TextureSettings.m_Aniso == level && !m_SettingsUnapplied)
         return;
     m_TextureSettings.m_Aniso = level;
     ApplySettings();
@@ -145,7 +146,7 @@ void Texture::SetAnisoLevel(int level)
 
 void Texture::SetMipMapBias(float bias)
 {
-    if (m_TextureSettings.m_MipBias == bias)
+    if (m_TextureSettings.m_MipBias == bias && !m_SettingsUnapplied)
         return;
     m_TextureSettings.m_MipBias = bias;
     ApplySettings();
@@ -153,7 +154,7 @@ void Texture::SetMipMapBias(float bias)
 
 void Texture::SetWrapMode(int mode)
 {
-    if (m_TextureSettings.m_WrapMode == mode)
+    if (m_TextureSettings.m_WrapMode == mode && !m_SettingsUnapplied)
         return;
     m_TextureSettings.m_WrapMode = mode;
     ApplySettings();

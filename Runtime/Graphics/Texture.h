@@ -24,7 +24,17 @@ public:
 
     TextureDimension GetDimension() const override = 0;
     virtual bool ExtractImage(ImageReference* image, int imageIndex = 0) const = 0;
-    int GetTextureID() const override { return m_TextureID; }
+    // A use of the ID first sends settings still held back (MarkSettingsUnapplied).
+    int GetTextureID() const override
+    {
+        if (m_SettingsUnapplied)
+        {
+            Texture* self = const_cast<Texture*>(this);
+            self->m_SettingsUnapplied = false;
+            self->ApplySettings();
+        }
+        return m_TextureID;
+    }
     virtual int GetDataWidth() const = 0;
     virtual int GetDataHeight() const = 0;
     virtual int GetGLWidth() const { return GetDataWidth(); }
@@ -57,6 +67,11 @@ public:
     float GetMipMapBias() const { return m_TextureSettings.m_MipBias; }
     int GetWrapMode() const { return m_TextureSettings.m_WrapMode; }
     GLTextureSettings& GetSettings() { return m_TextureSettings; }
+    // The settings were changed without reaching the device (a pooled texture handed out
+    // again): the next setter sends them even when its value equals theirs, and the next use of
+    // the texture's ID sends them. A setter right after thus changes the device once, not twice.
+    void MarkSettingsUnapplied() { m_SettingsUnapplied = true; }
+    bool AreSettingsUnapplied() const { return m_SettingsUnapplied; }
     const GLTextureSettings& GetSettings() const { return m_TextureSettings; }
 
     void SetLightmapFormat(int format);
@@ -85,6 +100,7 @@ protected:
     SInt32 m_ColorSpace;
     float m_UVScaleX, m_UVScaleY;
     float m_TexelSizeX, m_TexelSizeY;
+    bool m_SettingsUnapplied = false;
 
 private:
     void ReleaseTextureID();

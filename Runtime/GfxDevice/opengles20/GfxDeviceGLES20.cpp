@@ -652,14 +652,25 @@ void GfxDeviceGLES20::SetTexture(GpuProgramType, int unit, int, int textureID, T
 void GfxDeviceGLES20::SetTextureParams(int textureID, TextureDimension dim, FilterMode filter, TextureWrapMode wrap,
                                        int anisoLevel, bool hasMipMap, float)
 {
-    if (GetNativeTexture(textureID) == 0)
+    GLuint name = GetNativeTexture(textureID);
+    if (name == 0)
     {
-        GLuint name = 0;
         gGL.GenTextures(1, &name);
         RegisterNativeTexture(textureID, name);
     }
-    SetTexture(kShaderFragment, 0, 0, textureID, dim, std::numeric_limits<float>::infinity());
+    // Through the last unit: the units draws sample from keep their textures, so a render
+    // texture whose sampling changes is not left bound for sampling while it is cleared and
+    // drawn into (a software rasteriser then flushes its queued work once more).
+    const int unit = std::min(int(kMaxTextureUnits), std::max(gGraphicsCaps.maxTexImageUnits, 1)) - 1;
+    if (m_ActiveTextureUnit != unit)
+    {
+        gGL.ActiveTexture(GL_TEXTURE0 + unit);
+        m_ActiveTextureUnit = unit;
+    }
     const GLenum target = dim == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    gGL.BindTexture(target, name);
+    m_Textures[unit].texID = int(name);
+    m_Textures[unit].dimension = dim;
     if (gGraphicsCaps.hasAnisoFilter)
         gGL.TexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, float(std::min(anisoLevel, gGraphicsCaps.maxAnisoLevel)));
     const GLint wrapGL = wrap == kTexWrapClamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;

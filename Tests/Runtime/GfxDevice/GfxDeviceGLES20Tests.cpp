@@ -291,6 +291,7 @@ TEST_F(GLES20DeviceTest, DeletingATextureBoundOnTwoUnitsForgetsBothUnits)
 {
     const int id = GfxDevice::CreateTextureID();
     Device().SetTextureParams(id, kTexDim2D, kTexFilterBilinear, kTexWrapRepeat, 1, false, 0.0f);
+    Device().SetTexture(kShaderFragment, 0, 0, id, kTexDim2D, 0.0f);
     Device().SetTexture(kShaderFragment, 1, 1, id, kTexDim2D, 0.0f);
     GLCallCounter counter;
     Device().SetTexture(kShaderFragment, 0, 0, id, kTexDim2D, 0.0f);

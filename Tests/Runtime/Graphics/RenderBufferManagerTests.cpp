@@ -178,22 +178,45 @@ TEST_F(TempRenderTexturePoolTest, ATextureDestroyedWhileFreeIsSkippedAndDropped)
     EXPECT_EQ(1u, pool->GetTakenCount()) << "taken textures are never collected";
 }
 
-TEST_F(TempRenderTexturePoolTest, ReuseSendsTheResetSamplerStateToTheDevice)
+TEST_F(TempRenderTexturePoolTest, ReuseSendsTheResetSamplerStateToTheDeviceBeforeUse)
 {
-    RenderTexture* t = Get();
-    ASSERT_TRUE(t->Create());
-    t->SetFilterMode(0);
-    t->SetWrapMode(0);
-    pool->ReleaseTempBuffer(t);
-    surfaces.params.clear();
-    ASSERT_EQ(t, Get());
-    EXPECT_EQ(1, t->GetFilterMode());
-    EXPECT_EQ(1, t->GetWrapMode());
-    // Otherwise the device keeps point filtering and SetFilterMode(1) sees nothing to change.
-    ASSERT_FALSE(surfaces.params.empty());
-    EXPECT_EQ(t->GetTextureID(), surfaces.params.back().textureID);
-    EXPECT_EQ(1, surfaces.params.back().filter);
-    EXPECT_EQ(1, surfaces.params.back().wrap);
+    // The previous user leaves point filtering and repeat on the device; after the reuse each
+    // case reads what the device was sent for the texture.
+    struct Case
+    {
+        const char* name;
+        void (*act)(RenderTexture&);
+        int filter;
+    };
+    const Case cases[] = {
+        {"a use of the texture", [](RenderTexture& t) { (void)t.GetTextureID(); }, 1},
+        // Otherwise the device keeps point filtering and SetFilterMode(1) sees nothing to change.
+        {"a setter asking for the reset value", [](RenderTexture& t) { t.SetFilterMode(1); }, 1},
+        {"a setter asking for its own filtering", [](RenderTexture& t) { t.SetFilterMode(0); }, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderTexture* t = Get();
+        ASSERT_TRUE(t->Create());
+        t->SetFilterMode(0);
+        t->SetWrapMode(0);
+        pool->ReleaseTempBuffer(t);
+        surfaces.params.clear();
+        ASSERT_EQ(t, Get());
+        EXPECT_EQ(1, t->GetFilterMode());
+        EXPECT_EQ(1, t->GetWrapMode());
+        EXPECT_TRUE(surfaces.params.empty()) << "held back until the texture is used or set";
+        c.act(*t);
+        ASSERT_FALSE(surfaces.params.empty());
+        EXPECT_EQ(t->GetTextureID(), surfaces.params.back().textureID);
+        EXPECT_EQ(c.filter, surfaces.params.back().filter);
+        EXPECT_EQ(1, surfaces.params.back().wrap);
+        // One change of the device's filtering: the reset never goes out in between.
+        for (const auto& sent : surfaces.params)
+            EXPECT_EQ(c.filter, sent.filter);
+        pool->ReleaseTempBuffer(t);
+    }
 }
 
 TEST_F(TempRenderTexturePoolTest, DiscardFlagDiscardsAReusedTexture)
