@@ -166,9 +166,17 @@ public abstract class UITweener : UIRealTimeBehaviour
         return 7.5625f * x * x + 0.984375f;
     }
 
+    // A straight run, the usual case, passes by the shaping, which is out of line.
     public void ApplyAt(float p, bool done)
     {
         float v = p < 0f ? 0f : (p > 1f ? 1f : p);
+        if (easing != UITweenEasing.Straight)
+            v = Eased(v);
+        ApplyValue((object)curve != null ? curve.Evaluate(v) : v, done);
+    }
+
+    float Eased(float v)
+    {
         switch (easing)
         {
         case UITweenEasing.SlowStart:
@@ -202,7 +210,7 @@ public abstract class UITweener : UIRealTimeBehaviour
             v = 1f - BounceCurve(1f - v);
             break;
         }
-        ApplyValue((object)curve != null ? curve.Evaluate(v) : v, done);
+        return v;
     }
 
     public void Launch(bool forward)
