@@ -108,8 +108,12 @@ public abstract class UITweener : UIRealTimeBehaviour
                 EndRun(p);
                 return;
             }
+            // Within [0, 1] (or not a number, which the limits leave as it is).
+            progressValue = p;
+            ApplyWithin(p, false);
+            return;
         }
-        else if (mode == UITweenRepeat.Cycle)
+        if (mode == UITweenRepeat.Cycle)
         {
             if (p > 1f)
                 p -= Mathf.Floor(p);
@@ -166,10 +170,12 @@ public abstract class UITweener : UIRealTimeBehaviour
         return 7.5625f * x * x + 0.984375f;
     }
 
-    // A straight run, the usual case, passes by the shaping, which is out of line.
-    public void ApplyAt(float p, bool done)
+    public void ApplyAt(float p, bool done) { ApplyWithin(p < 0f ? 0f : (p > 1f ? 1f : p), done); }
+
+    // ApplyAt for a progress known to lie in [0, 1]. A straight run, the usual case, passes by
+    // the shaping, which is out of line.
+    void ApplyWithin(float v, bool done)
     {
-        float v = p < 0f ? 0f : (p > 1f ? 1f : p);
         if (easing != UITweenEasing.Straight)
             v = Eased(v);
         ApplyValue((object)curve != null ? curve.Evaluate(v) : v, done);
