@@ -31,24 +31,25 @@ public class UIRealTimeBehaviour : MonoBehaviour
     {
         float now = Time.realtimeSinceStartup;
         timeNow = now;
-        if (clockStarted)
-        {
-            float raw = now - timeLast;
-            if (raw > 0f)
-                stepCarry += raw;
-            // Math.Round on a double rounds halves to the even integer.
-            lastStep = 0.001f * (float)Math.Round((double)(stepCarry * 1000f));
-            stepCarry -= lastStep;
-            if (lastStep > LongestStep)
-                lastStep = LongestStep;
-            timeLast = now;
-        }
-        else
+        if (!clockStarted)
         {
             clockStarted = true;
             timeLast = now;
             lastStep = 0f;
+            return 0f;
         }
-        return lastStep;
+        // Worked on locals and stored once: every tween runs this each frame.
+        float raw = now - timeLast;
+        timeLast = now;
+        float carry = stepCarry;
+        if (raw > 0f)
+            carry += raw;
+        // Math.Round on a double rounds halves to the even integer.
+        float step = 0.001f * (float)Math.Round((double)(carry * 1000f));
+        stepCarry = carry - step;
+        if (step > LongestStep)
+            step = LongestStep;
+        lastStep = step;
+        return step;
     }
 }

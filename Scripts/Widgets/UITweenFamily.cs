@@ -192,12 +192,20 @@ public class UIPositionTween : UITweener
         set { Target.localPosition = value; }
     }
 
-    // Written out per axis, the same blend as the vector operators without their calls: a
-    // screen may run hundreds of these every frame.
+    // Written out per axis, the same blend as the vector operators without their calls (the
+    // constructor's and the cache getter's included): a screen may run hundreds of these every
+    // frame.
     public override void ApplyValue(float v, bool done)
     {
+        Transform target = transformCache;
+        if ((object)target == null)
+            target = transformCache = transform;
         float u = 1f - v;
-        Target.localPosition = new Vector3(startValue.x * u + endValue.x * v, startValue.y * u + endValue.y * v, startValue.z * u + endValue.z * v);
+        Vector3 position;
+        position.x = startValue.x * u + endValue.x * v;
+        position.y = startValue.y * u + endValue.y * v;
+        position.z = startValue.z * u + endValue.z * v;
+        target.localPosition = position;
     }
 
     public static UIPositionTween Run(GameObject target, float length, Vector3 position)

@@ -74,10 +74,21 @@ public abstract class UITweener : UIRealTimeBehaviour
 
     void Start() { Update(); }
 
+    // The running frame works on locals and stores the progress once; the end of a single run
+    // is out of line, as it happens once.
     void Update()
     {
-        float step = useRealTime ? AdvanceRealTime() : Time.deltaTime;
-        float time = useRealTime ? realTimeNow : Time.time;
+        float step, time;
+        if (useRealTime)
+        {
+            step = AdvanceRealTime();
+            time = realTimeNow;
+        }
+        else
+        {
+            step = Time.deltaTime;
+            time = Time.time;
+        }
         if (!tweenStarted)
         {
             tweenStarted = true;
@@ -88,41 +99,55 @@ public abstract class UITweener : UIRealTimeBehaviour
 
         if (lengthSeen != length)
             RecomputeRate();
-        progressValue += rateValue * step;
-        if (repeat == UITweenRepeat.Cycle)
+        float p = progressValue + rateValue * step;
+        UITweenRepeat mode = repeat;
+        if (mode == UITweenRepeat.Single)
         {
-            if (progressValue > 1f)
-                progressValue -= Mathf.Floor(progressValue);
-        }
-        else if (repeat == UITweenRepeat.BackAndForth)
-        {
-            if (progressValue > 1f)
+            if (p > 1f || p < 0f)
             {
-                progressValue = 1f - (progressValue - Mathf.Floor(progressValue));
+                EndRun(p);
+                return;
+            }
+            // Within [0, 1] (or not a number, which the limits leave as it is).
+            progressValue = p;
+            ApplyWithin(p, false);
+            return;
+        }
+        if (mode == UITweenRepeat.Cycle)
+        {
+            if (p > 1f)
+                p -= Mathf.Floor(p);
+        }
+        else if (mode == UITweenRepeat.BackAndForth)
+        {
+            if (p > 1f)
+            {
+                p = 1f - (p - Mathf.Floor(p));
                 rateValue = -rateValue;
             }
-            else if (progressValue < 0f)
+            else if (p < 0f)
             {
-                float back = -progressValue;
-                progressValue = back - Mathf.Floor(back);
+                float back = -p;
+                p = back - Mathf.Floor(back);
                 rateValue = -rateValue;
             }
         }
+        progressValue = p;
+        ApplyAt(p, false);
+    }
 
-        if (repeat == UITweenRepeat.Single && (progressValue > 1f || progressValue < 0f))
-        {
-            progressValue = Mathf.Clamp01(progressValue);
-            ApplyAt(progressValue, true);
-            if (doneHandler != null)
-                doneHandler(this);
-            if (doneReceiver != null && !string.IsNullOrEmpty(doneMessage))
-                doneReceiver.SendMessage(doneMessage, this, SendMessageOptions.DontRequireReceiver);
-            // A handler that reversed or relaunched the tween keeps it running.
-            if ((progressValue == 1f && rateValue > 0f) || (progressValue == 0f && rateValue < 0f))
-                enabled = false;
-        }
-        else
-            ApplyAt(progressValue, false);
+    // A single run went past its end: the final value, the handler and the message; then the
+    // tween stops unless a handler reversed or relaunched it.
+    void EndRun(float p)
+    {
+        progressValue = Mathf.Clamp01(p);
+        ApplyAt(progressValue, true);
+        if (doneHandler != null)
+            doneHandler(this);
+        if (doneReceiver != null && !string.IsNullOrEmpty(doneMessage))
+            doneReceiver.SendMessage(doneMessage, this, SendMessageOptions.DontRequireReceiver);
+        if ((progressValue == 1f && rateValue > 0f) || (progressValue == 0f && rateValue < 0f))
+            enabled = false;
     }
 
     protected virtual void OnDisable() { tweenStarted = false; }
@@ -145,9 +170,19 @@ public abstract class UITweener : UIRealTimeBehaviour
         return 7.5625f * x * x + 0.984375f;
     }
 
-    public void ApplyAt(float p, bool done)
+    public void ApplyAt(float p, bool done) { ApplyWithin(p < 0f ? 0f : (p > 1f ? 1f : p), done); }
+
+    // ApplyAt for a progress known to lie in [0, 1]. A straight run, the usual case, passes by
+    // the shaping, which is out of line.
+    void ApplyWithin(float v, bool done)
     {
-        float v = p < 0f ? 0f : (p > 1f ? 1f : p);
+        if (easing != UITweenEasing.Straight)
+            v = Eased(v);
+        ApplyValue((object)curve != null ? curve.Evaluate(v) : v, done);
+    }
+
+    float Eased(float v)
+    {
         switch (easing)
         {
         case UITweenEasing.SlowStart:
@@ -181,7 +216,7 @@ public abstract class UITweener : UIRealTimeBehaviour
             v = 1f - BounceCurve(1f - v);
             break;
         }
-        ApplyValue((object)curve != null ? curve.Evaluate(v) : v, done);
+        return v;
     }
 
     public void Launch(bool forward)

@@ -176,6 +176,9 @@ namespace VireoEngineTests
         [Test]
         public void DroppedCurvesAndPathsAreReleased()
         {
+            // Curves that tests before this one dropped are finalised and released first.
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
             Native.PlayFrame(1.0);
             Assert.AreEqual(0, Native.PendingReleases());
             DropCurvesAndPaths(200);

@@ -175,6 +175,46 @@ namespace VireoEngineTests
                 }
         }
 
+        // A tween's default curve, the unit line, shapes the value as its keys say after any change
+        // made through its API, and in a copy read from data.
+        [Test]
+        public void AReshapedDefaultCurveShapesTheValue()
+        {
+            var cases = new[] {
+                new { what = "moved end key", change = (Action<AnimationCurve>)(c => c.MoveKey(1, new Keyframe(1, 2, 2, 0))), at = 0.5f, value = 0.875f },
+                new { what = "new keys", change = (Action<AnimationCurve>)(c => c.keys = new Keyframe[] { new Keyframe(0, 0), new Keyframe(1, 1) }), at = 0.25f, value = 0.15625f },
+                new { what = "smooth key added", change = (Action<AnimationCurve>)(c => c.AddKey(0.5f, 0f)), at = 0.5f, value = 0f },
+                new { what = "key added", change = (Action<AnimationCurve>)(c => c.AddKey(new Keyframe(0.5f, 0f))), at = 0.5f, value = 0f },
+                new { what = "end key removed", change = (Action<AnimationCurve>)(c => c.RemoveKey(1)), at = 0.5f, value = 0f },
+                new { what = "looping", change = (Action<AnimationCurve>)(c => c.postWrapMode = WrapMode.Loop), at = 1f, value = 0f },
+            };
+            foreach (var c in cases)
+            {
+                UIPositionTween tween = NewSlide(1f);
+                tween.endValue = new Vector3(1f, 0f, 0f);
+                tween.ApplyAt(c.at, false);
+                Assert.AreEqual(c.at, tween.transform.localPosition.x, c.what + ", before");
+                c.change(tween.curve);
+                tween.ApplyAt(c.at, false);
+                Assert.AreEqual(c.value, tween.transform.localPosition.x, 1e-6f, c.what);
+            }
+
+            UIPositionTween source = NewSlide(1f);
+            source.endValue = new Vector3(1f, 0f, 0f);
+            source.curve.MoveKey(1, new Keyframe(1, 2, 2, 0));
+            GameObject copy = (GameObject)Object.Instantiate(source.gameObject);
+            try
+            {
+                UIPositionTween copied = copy.GetComponent<UIPositionTween>();
+                copied.ApplyAt(0.5f, false);
+                Assert.AreEqual(0.875f, copied.transform.localPosition.x, 1e-6f, "read into the copy's own default curve");
+            }
+            finally
+            {
+                Object.DestroyImmediate(copy);
+            }
+        }
+
         [Test]
         public void AFinishedRunCallsItsHandlerAndMessageOnceAndAHandlerThatReversesKeepsItRunning()
         {
