@@ -175,12 +175,7 @@ namespace VireoEngine
         // The margins the layout works with; read once per layout pass (see GUIStyle.GetPassMetrics).
         internal virtual GUILayoutMargins LayoutMargin
         {
-            get
-            {
-                Internal_LayoutMetrics m;
-                style.GetPassMetrics(out m);
-                return new GUILayoutMargins(m.marginLeft, m.marginRight, m.marginTop, m.marginBottom);
-            }
+            get { return style.GetPassMargins(); }
         }
 
         public override string ToString()
@@ -315,8 +310,9 @@ namespace VireoEngine
             if (vertical)
             {
                 bool first = true;
-                foreach (GUILayoutItem child in children)
+                for (int i = 0, n = children.Count; i < n; ++i)
                 {
+                    GUILayoutItem child = children[i];
                     child.MeasureWidth();
                     GUILayoutMargins m = child.LayoutMargin;
                     if (!child.IsGap(gap))
@@ -344,8 +340,9 @@ namespace VireoEngine
             {
                 int lastMargin = 0;
                 bool first = true;
-                foreach (GUILayoutItem child in children)
+                for (int i = 0, n = children.Count; i < n; ++i)
                 {
+                    GUILayoutItem child = children[i];
                     child.MeasureWidth();
                     GUILayoutMargins m = child.LayoutMargin;
                     if (!child.IsGap(gap))
@@ -414,8 +411,9 @@ namespace VireoEngine
             {
                 int lastMargin = 0;
                 bool first = true;
-                foreach (GUILayoutItem child in children)
+                for (int i = 0, n = children.Count; i < n; ++i)
                 {
+                    GUILayoutItem child = children[i];
                     child.MeasureHeight();
                     GUILayoutMargins m = child.LayoutMargin;
                     if (!child.IsGap(gap))
@@ -441,8 +439,9 @@ namespace VireoEngine
             else
             {
                 bool first = true;
-                foreach (GUILayoutItem child in children)
+                for (int i = 0, n = children.Count; i < n; ++i)
                 {
+                    GUILayoutItem child = children[i];
                     child.MeasureHeight();
                     GUILayoutMargins m = child.LayoutMargin;
                     if (!child.IsGap(gap))
@@ -504,8 +503,9 @@ namespace VireoEngine
             {
                 if (Styled)
                 {
-                    foreach (GUILayoutItem child in children)
+                    for (int i = 0, n = children.Count; i < n; ++i)
                     {
+                        GUILayoutItem child = children[i];
                         GUILayoutMargins m = child.LayoutMargin;
                         float left = Math.Max(m.left, s.paddingLeft);
                         PlaceAcross(child, x + left, width - Math.Max(m.right, s.paddingRight) - left);
@@ -515,8 +515,9 @@ namespace VireoEngine
                 {
                     float x1 = x - m_OwnMargin.left;
                     float w1 = width + m_OwnMargin.horizontal;
-                    foreach (GUILayoutItem child in children)
+                    for (int i = 0, n = children.Count; i < n; ++i)
                     {
+                        GUILayoutItem child = children[i];
                         GUILayoutMargins m = child.LayoutMargin;
                         PlaceAcross(child, x1 + m.left, w1 - m.horizontal);
                     }
@@ -544,8 +545,9 @@ namespace VireoEngine
             GUIStyle gap = GUILayoutUtility.gapStyle;
             int lastMargin = 0;
             bool first = true;
-            foreach (GUILayoutItem child in children)
+            for (int i = 0, n = children.Count; i < n; ++i)
             {
+                GUILayoutItem child = children[i];
                 float w = Mathf.Lerp(child.minWidth, child.maxWidth, t) + extra * child.stretchX;
                 if (!child.IsGap(gap))
                 {
@@ -589,8 +591,9 @@ namespace VireoEngine
             {
                 if (Styled)
                 {
-                    foreach (GUILayoutItem child in children)
+                    for (int i = 0, n = children.Count; i < n; ++i)
                     {
+                        GUILayoutItem child = children[i];
                         GUILayoutMargins m = child.LayoutMargin;
                         float top = Math.Max(m.top, s.paddingTop);
                         PlaceDown(child, y + top, height - Math.Max(m.bottom, s.paddingBottom) - top);
@@ -600,8 +603,9 @@ namespace VireoEngine
                 {
                     float y1 = y - m_OwnMargin.top;
                     float h1 = height + m_OwnMargin.vertical;
-                    foreach (GUILayoutItem child in children)
+                    for (int i = 0, n = children.Count; i < n; ++i)
                     {
+                        GUILayoutItem child = children[i];
                         GUILayoutMargins m = child.LayoutMargin;
                         PlaceDown(child, y1 + m.top, h1 - m.vertical);
                     }
@@ -625,8 +629,9 @@ namespace VireoEngine
             GUIStyle gap = GUILayoutUtility.gapStyle;
             int lastMargin = 0;
             bool first = true;
-            foreach (GUILayoutItem child in children)
+            for (int i = 0, n = children.Count; i < n; ++i)
             {
+                GUILayoutItem child = children[i];
                 float h = Mathf.Lerp(child.minHeight, child.maxHeight, t) + extra * child.stretchY;
                 if (!child.IsGap(gap))
                 {
@@ -1006,12 +1011,10 @@ namespace VireoEngine
 
         internal static Rect ReserveRect(GUIContent content, GUIStyle style, GUILayoutSizeOption[] options)
         {
-            GUIUtility.CheckOnGUI();
-            EventType type = Event.current.type;
+            Internal_LayoutMetrics metrics;
+            EventType type = ReserveEventType(style, out metrics);
             if (type == EventType.Layout)
             {
-                Internal_LayoutMetrics metrics;
-                style.GetLayoutMetrics(out metrics);
                 if (metrics.isHeightDependentOnWidth)
                 {
                     currentCache.top.AddChild(new GUILayoutWrappedItem(style, ref metrics, content, options));
@@ -1029,6 +1032,31 @@ namespace VireoEngine
                 return placeholderRect;
             return currentCache.top.NextChild().rect;
         }
+
+        // The check that this is inside OnGUI, the current event's type and, on a layout event,
+        // the style's metrics, asked of the engine at once; a laid-out control asks it per event.
+        static EventType ReserveEventType(GUIStyle style, out Internal_LayoutMetrics metrics)
+        {
+            Event current = Event.current;
+            if ((object)current == null || (object)style == null)
+            {
+                // The separate questions, which fail for a missing event or style as they always did.
+                GUIUtility.CheckOnGUI();
+                EventType t = current.type;
+                if (t == EventType.Layout)
+                    style.GetLayoutMetrics(out metrics);
+                else
+                    metrics = new Internal_LayoutMetrics();
+                return t;
+            }
+            int type = Internal_GetReserveEventType(current, style.m_Ptr, out metrics);
+            if (type < 0)
+                GUIUtility.CheckOnGUI();
+            return (EventType)type;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern int Internal_GetReserveEventType(Event current, IntPtr style, out Internal_LayoutMetrics metrics);
 
         static bool FixesWidthAndHeight(GUILayoutSizeOption[] options)
         {

@@ -210,6 +210,42 @@ namespace VireoEngineTests
             Assert.IsTrue(value, "a tap on the label leaves it");
         }
 
+        [Test]
+        public void LaidOutControlsRefuseOutsideOnGUIAndFollowTheEventTheyAreIn()
+        {
+            foreach (Action call in new Action[] { () => GUILayoutControls.Button("b"), () => GUILayoutControls.Label("l"),
+                                                   () => GUILayoutControls.Toggle(false, "t") })
+            {
+                var refused = Assert.Throws<ArgumentException>(() => call());
+                StringAssert.Contains("inside OnGUI", refused.Message);
+            }
+
+            // The disabled button sees the press as ignored, yet keeps its recorded place: the
+            // button below it still gets its own rectangle.
+            int offClicks = 0, onClicks = 0;
+            var seen = new List<string>();
+            OnGUI(() =>
+            {
+                bool enabled = GUI.enabled;
+                GUI.enabled = false;
+                if (GUILayoutControls.Button("off", GUILayoutControls.HeightOption(20), GUILayoutControls.WidthOption(50)))
+                    ++offClicks;
+                GUI.enabled = true;
+                if (GUILayoutControls.Button("on", GUILayoutControls.HeightOption(20), GUILayoutControls.WidthOption(50)))
+                    ++onClicks;
+                GUI.enabled = enabled;
+                if (Event.current.type == EventType.Repaint)
+                    seen.Add(((Rect)Field(LastChild(CurrentTop()), "rect")).ToString());
+            });
+            Tap(10, 10);
+            Tap(10, 30);
+            Repaint();
+            CheckNoError();
+            Assert.AreEqual(0, offClicks, "the disabled button");
+            Assert.AreEqual(1, onClicks, "the enabled button below it");
+            Assert.AreEqual(new Rect(0f, 20f, 50f, 20f).ToString(), seen[seen.Count - 1]);
+        }
+
         // --- Windows ---
 
         Rect window;
