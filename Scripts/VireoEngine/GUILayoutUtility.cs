@@ -92,6 +92,20 @@ namespace VireoEngine
             ApplySizeOptions(options);
         }
 
+        // Back to the state the constructor above gives: an element of a dropped tree is
+        // recorded again instead of a new one being made.
+        internal void Renew(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style,
+                            ref Internal_LayoutMetrics metrics, GUILayoutSizeOption[] options)
+        {
+            this.minWidth = minWidth;
+            this.maxWidth = maxWidth;
+            this.minHeight = minHeight;
+            this.maxHeight = maxHeight;
+            rect = new Rect(0f, 0f, 0f, 0f);
+            ApplyStyleMetrics(style, ref metrics);
+            ApplySizeOptions(options);
+        }
+
         public GUIStyle style
         {
             get { return m_Style; }
@@ -934,8 +948,51 @@ namespace VireoEngine
         {
             if (stack == null || stack.GetType() != typeof(GUILayoutStack))
                 return new GUILayoutStack();
+            KeepSpareItems(stack);
             stack.ResetAsNew();
             return stack;
+        }
+
+        // The plain elements of the script trees that new layout events dropped: the controls
+        // recorded next take them instead of making new ones. Only a script's root stacks are
+        // dropped this way, and nothing else holds their elements.
+        const int kMaxSpareItems = 4096;
+        static GUILayoutItem[] s_SpareItems = new GUILayoutItem[64];
+        static int s_SpareCount;
+
+        static void KeepSpareItems(GUILayoutStack stack)
+        {
+            List<GUILayoutItem> children = stack.children;
+            for (int i = 0, n = children.Count; i < n; ++i)
+            {
+                GUILayoutItem child = children[i];
+                Type type = child.GetType();
+                if (type == typeof(GUILayoutItem))
+                {
+                    if (s_SpareCount == s_SpareItems.Length)
+                    {
+                        if (s_SpareCount == kMaxSpareItems)
+                            return;
+                        Array.Resize(ref s_SpareItems, s_SpareCount * 2);
+                    }
+                    s_SpareItems[s_SpareCount++] = child;
+                }
+                else if (type == typeof(GUILayoutStack))
+                {
+                    KeepSpareItems((GUILayoutStack)child);
+                }
+            }
+        }
+
+        static GUILayoutItem NewItem(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style,
+                                     ref Internal_LayoutMetrics metrics, GUILayoutSizeOption[] options)
+        {
+            if (s_SpareCount == 0)
+                return new GUILayoutItem(minWidth, maxWidth, minHeight, maxHeight, style, ref metrics, options);
+            GUILayoutItem item = s_SpareItems[--s_SpareCount];
+            s_SpareItems[s_SpareCount] = null;
+            item.Renew(minWidth, maxWidth, minHeight, maxHeight, style, ref metrics, options);
+            return item;
         }
 
         internal static void BeginLayout(int instanceID)
@@ -1024,7 +1081,7 @@ namespace VireoEngine
                     // Fixed width and height options replace the measured size whatever it is:
                     // the text is then not measured.
                     Vector2 size = FixesWidthAndHeight(options) ? Vector2.zero : style.CalcSize(content);
-                    currentCache.top.AddChild(new GUILayoutItem(size.x, size.x, size.y, size.y, style, ref metrics, options));
+                    currentCache.top.AddChild(NewItem(size.x, size.x, size.y, size.y, style, ref metrics, options));
                 }
                 return placeholderRect;
             }
@@ -1086,7 +1143,7 @@ namespace VireoEngine
             {
                 Internal_LayoutMetrics metrics;
                 style.GetLayoutMetrics(out metrics);
-                currentCache.top.AddChild(new GUILayoutItem(minWidth, maxWidth, minHeight, maxHeight, style, ref metrics, options));
+                currentCache.top.AddChild(NewItem(minWidth, maxWidth, minHeight, maxHeight, style, ref metrics, options));
                 return placeholderRect;
             }
             if (type == EventType.Used)
