@@ -106,6 +106,9 @@ namespace VireoEngine
             ApplySizeOptions(options);
         }
 
+        // A spare element holds on to no style while it waits.
+        internal void ReleaseStyle() { m_Style = null; }
+
         public GUIStyle style
         {
             get { return m_Style; }
@@ -975,6 +978,7 @@ namespace VireoEngine
                             return;
                         Array.Resize(ref s_SpareItems, s_SpareCount * 2);
                     }
+                    child.ReleaseStyle();
                     s_SpareItems[s_SpareCount++] = child;
                 }
                 else if (type == typeof(GUILayoutStack))
