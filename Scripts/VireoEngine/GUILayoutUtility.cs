@@ -92,6 +92,23 @@ namespace VireoEngine
             ApplySizeOptions(options);
         }
 
+        // Back to the state the constructor above gives: an element of a dropped tree is
+        // recorded again instead of a new one being made.
+        internal void Renew(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style,
+                            ref Internal_LayoutMetrics metrics, GUILayoutSizeOption[] options)
+        {
+            this.minWidth = minWidth;
+            this.maxWidth = maxWidth;
+            this.minHeight = minHeight;
+            this.maxHeight = maxHeight;
+            rect = new Rect(0f, 0f, 0f, 0f);
+            ApplyStyleMetrics(style, ref metrics);
+            ApplySizeOptions(options);
+        }
+
+        // A spare element holds on to no style while it waits.
+        internal void ReleaseStyle() { m_Style = null; }
+
         public GUIStyle style
         {
             get { return m_Style; }
@@ -175,12 +192,7 @@ namespace VireoEngine
         // The margins the layout works with; read once per layout pass (see GUIStyle.GetPassMetrics).
         internal virtual GUILayoutMargins LayoutMargin
         {
-            get
-            {
-                Internal_LayoutMetrics m;
-                style.GetPassMetrics(out m);
-                return new GUILayoutMargins(m.marginLeft, m.marginRight, m.marginTop, m.marginBottom);
-            }
+            get { return style.GetPassMargins(); }
         }
 
         public override string ToString()
@@ -315,8 +327,9 @@ namespace VireoEngine
             if (vertical)
             {
                 bool first = true;
-                foreach (GUILayoutItem child in children)
+                for (int i = 0, n = children.Count; i < n; ++i)
                 {
+                    GUILayoutItem child = children[i];
                     child.MeasureWidth();
                     GUILayoutMargins m = child.LayoutMargin;
                     if (!child.IsGap(gap))
@@ -344,8 +357,9 @@ namespace VireoEngine
             {
                 int lastMargin = 0;
                 bool first = true;
-                foreach (GUILayoutItem child in children)
+                for (int i = 0, n = children.Count; i < n; ++i)
                 {
+                    GUILayoutItem child = children[i];
                     child.MeasureWidth();
                     GUILayoutMargins m = child.LayoutMargin;
                     if (!child.IsGap(gap))
@@ -414,8 +428,9 @@ namespace VireoEngine
             {
                 int lastMargin = 0;
                 bool first = true;
-                foreach (GUILayoutItem child in children)
+                for (int i = 0, n = children.Count; i < n; ++i)
                 {
+                    GUILayoutItem child = children[i];
                     child.MeasureHeight();
                     GUILayoutMargins m = child.LayoutMargin;
                     if (!child.IsGap(gap))
@@ -441,8 +456,9 @@ namespace VireoEngine
             else
             {
                 bool first = true;
-                foreach (GUILayoutItem child in children)
+                for (int i = 0, n = children.Count; i < n; ++i)
                 {
+                    GUILayoutItem child = children[i];
                     child.MeasureHeight();
                     GUILayoutMargins m = child.LayoutMargin;
                     if (!child.IsGap(gap))
@@ -504,8 +520,9 @@ namespace VireoEngine
             {
                 if (Styled)
                 {
-                    foreach (GUILayoutItem child in children)
+                    for (int i = 0, n = children.Count; i < n; ++i)
                     {
+                        GUILayoutItem child = children[i];
                         GUILayoutMargins m = child.LayoutMargin;
                         float left = Math.Max(m.left, s.paddingLeft);
                         PlaceAcross(child, x + left, width - Math.Max(m.right, s.paddingRight) - left);
@@ -515,8 +532,9 @@ namespace VireoEngine
                 {
                     float x1 = x - m_OwnMargin.left;
                     float w1 = width + m_OwnMargin.horizontal;
-                    foreach (GUILayoutItem child in children)
+                    for (int i = 0, n = children.Count; i < n; ++i)
                     {
+                        GUILayoutItem child = children[i];
                         GUILayoutMargins m = child.LayoutMargin;
                         PlaceAcross(child, x1 + m.left, w1 - m.horizontal);
                     }
@@ -544,8 +562,9 @@ namespace VireoEngine
             GUIStyle gap = GUILayoutUtility.gapStyle;
             int lastMargin = 0;
             bool first = true;
-            foreach (GUILayoutItem child in children)
+            for (int i = 0, n = children.Count; i < n; ++i)
             {
+                GUILayoutItem child = children[i];
                 float w = Mathf.Lerp(child.minWidth, child.maxWidth, t) + extra * child.stretchX;
                 if (!child.IsGap(gap))
                 {
@@ -589,8 +608,9 @@ namespace VireoEngine
             {
                 if (Styled)
                 {
-                    foreach (GUILayoutItem child in children)
+                    for (int i = 0, n = children.Count; i < n; ++i)
                     {
+                        GUILayoutItem child = children[i];
                         GUILayoutMargins m = child.LayoutMargin;
                         float top = Math.Max(m.top, s.paddingTop);
                         PlaceDown(child, y + top, height - Math.Max(m.bottom, s.paddingBottom) - top);
@@ -600,8 +620,9 @@ namespace VireoEngine
                 {
                     float y1 = y - m_OwnMargin.top;
                     float h1 = height + m_OwnMargin.vertical;
-                    foreach (GUILayoutItem child in children)
+                    for (int i = 0, n = children.Count; i < n; ++i)
                     {
+                        GUILayoutItem child = children[i];
                         GUILayoutMargins m = child.LayoutMargin;
                         PlaceDown(child, y1 + m.top, h1 - m.vertical);
                     }
@@ -625,8 +646,9 @@ namespace VireoEngine
             GUIStyle gap = GUILayoutUtility.gapStyle;
             int lastMargin = 0;
             bool first = true;
-            foreach (GUILayoutItem child in children)
+            for (int i = 0, n = children.Count; i < n; ++i)
             {
+                GUILayoutItem child = children[i];
                 float h = Mathf.Lerp(child.minHeight, child.maxHeight, t) + extra * child.stretchY;
                 if (!child.IsGap(gap))
                 {
@@ -929,8 +951,52 @@ namespace VireoEngine
         {
             if (stack == null || stack.GetType() != typeof(GUILayoutStack))
                 return new GUILayoutStack();
+            KeepSpareItems(stack);
             stack.ResetAsNew();
             return stack;
+        }
+
+        // The plain elements of the script trees that new layout events dropped: the controls
+        // recorded next take them instead of making new ones. Only a script's root stacks are
+        // dropped this way, and nothing else holds their elements.
+        const int kMaxSpareItems = 4096;
+        static GUILayoutItem[] s_SpareItems = new GUILayoutItem[64];
+        static int s_SpareCount;
+
+        static void KeepSpareItems(GUILayoutStack stack)
+        {
+            List<GUILayoutItem> children = stack.children;
+            for (int i = 0, n = children.Count; i < n; ++i)
+            {
+                GUILayoutItem child = children[i];
+                Type type = child.GetType();
+                if (type == typeof(GUILayoutItem))
+                {
+                    if (s_SpareCount == s_SpareItems.Length)
+                    {
+                        if (s_SpareCount == kMaxSpareItems)
+                            return;
+                        Array.Resize(ref s_SpareItems, s_SpareCount * 2);
+                    }
+                    child.ReleaseStyle();
+                    s_SpareItems[s_SpareCount++] = child;
+                }
+                else if (type == typeof(GUILayoutStack))
+                {
+                    KeepSpareItems((GUILayoutStack)child);
+                }
+            }
+        }
+
+        static GUILayoutItem NewItem(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style,
+                                     ref Internal_LayoutMetrics metrics, GUILayoutSizeOption[] options)
+        {
+            if (s_SpareCount == 0)
+                return new GUILayoutItem(minWidth, maxWidth, minHeight, maxHeight, style, ref metrics, options);
+            GUILayoutItem item = s_SpareItems[--s_SpareCount];
+            s_SpareItems[s_SpareCount] = null;
+            item.Renew(minWidth, maxWidth, minHeight, maxHeight, style, ref metrics, options);
+            return item;
         }
 
         internal static void BeginLayout(int instanceID)
@@ -1006,12 +1072,10 @@ namespace VireoEngine
 
         internal static Rect ReserveRect(GUIContent content, GUIStyle style, GUILayoutSizeOption[] options)
         {
-            GUIUtility.CheckOnGUI();
-            EventType type = Event.current.type;
+            Internal_LayoutMetrics metrics;
+            EventType type = ReserveEventType(style, out metrics);
             if (type == EventType.Layout)
             {
-                Internal_LayoutMetrics metrics;
-                style.GetLayoutMetrics(out metrics);
                 if (metrics.isHeightDependentOnWidth)
                 {
                     currentCache.top.AddChild(new GUILayoutWrappedItem(style, ref metrics, content, options));
@@ -1021,7 +1085,7 @@ namespace VireoEngine
                     // Fixed width and height options replace the measured size whatever it is:
                     // the text is then not measured.
                     Vector2 size = FixesWidthAndHeight(options) ? Vector2.zero : style.CalcSize(content);
-                    currentCache.top.AddChild(new GUILayoutItem(size.x, size.x, size.y, size.y, style, ref metrics, options));
+                    currentCache.top.AddChild(NewItem(size.x, size.x, size.y, size.y, style, ref metrics, options));
                 }
                 return placeholderRect;
             }
@@ -1029,6 +1093,31 @@ namespace VireoEngine
                 return placeholderRect;
             return currentCache.top.NextChild().rect;
         }
+
+        // The check that this is inside OnGUI, the current event's type and, on a layout event,
+        // the style's metrics, asked of the engine at once; a laid-out control asks it per event.
+        static EventType ReserveEventType(GUIStyle style, out Internal_LayoutMetrics metrics)
+        {
+            Event current = Event.current;
+            if ((object)current == null || (object)style == null)
+            {
+                // The separate questions, which fail for a missing event or style as they always did.
+                GUIUtility.CheckOnGUI();
+                EventType t = current.type;
+                if (t == EventType.Layout)
+                    style.GetLayoutMetrics(out metrics);
+                else
+                    metrics = new Internal_LayoutMetrics();
+                return t;
+            }
+            int type = Internal_GetReserveEventType(current, style.m_Ptr, out metrics);
+            if (type < 0)
+                GUIUtility.CheckOnGUI();
+            return (EventType)type;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern int Internal_GetReserveEventType(Event current, IntPtr style, out Internal_LayoutMetrics metrics);
 
         static bool FixesWidthAndHeight(GUILayoutSizeOption[] options)
         {
@@ -1058,7 +1147,7 @@ namespace VireoEngine
             {
                 Internal_LayoutMetrics metrics;
                 style.GetLayoutMetrics(out metrics);
-                currentCache.top.AddChild(new GUILayoutItem(minWidth, maxWidth, minHeight, maxHeight, style, ref metrics, options));
+                currentCache.top.AddChild(NewItem(minWidth, maxWidth, minHeight, maxHeight, style, ref metrics, options));
                 return placeholderRect;
             }
             if (type == EventType.Used)

@@ -260,6 +260,7 @@ namespace VireoEngine
         static bool s_InLayoutPass;
         [NonSerialized] Internal_LayoutMetrics m_PassMetrics;
         [NonSerialized] int m_PassMetricsStamp;
+        [NonSerialized] GUILayoutMargins m_PassMargins;
 
         internal static bool BeginLayoutPass()
         {
@@ -286,9 +287,23 @@ namespace VireoEngine
             if (m_PassMetricsStamp != s_LayoutPass)
             {
                 Internal_GetLayoutMetrics(m_Ptr, out m_PassMetrics);
+                m_PassMargins = new GUILayoutMargins(m_PassMetrics.marginLeft, m_PassMetrics.marginRight, m_PassMetrics.marginTop,
+                                                     m_PassMetrics.marginBottom);
                 m_PassMetricsStamp = s_LayoutPass;
             }
             metrics = m_PassMetrics;
+        }
+
+        // The margins of GetPassMetrics, without copying the whole record out.
+        internal GUILayoutMargins GetPassMargins()
+        {
+            if (!s_InLayoutPass || m_PassMetricsStamp != s_LayoutPass)
+            {
+                Internal_LayoutMetrics m;
+                GetPassMetrics(out m);
+                return new GUILayoutMargins(m.marginLeft, m.marginRight, m.marginTop, m.marginBottom);
+            }
+            return m_PassMargins;
         }
 
         public bool isHeightDependentOnWidth

@@ -210,6 +210,83 @@ namespace VireoEngineTests
             Assert.IsTrue(value, "a tap on the label leaves it");
         }
 
+        [Test]
+        public void LaidOutControlsRefuseOutsideOnGUIAndFollowTheEventTheyAreIn()
+        {
+            foreach (Action call in new Action[] { () => GUILayoutControls.Button("b"), () => GUILayoutControls.Label("l"),
+                                                   () => GUILayoutControls.Toggle(false, "t") })
+            {
+                var refused = Assert.Throws<ArgumentException>(() => call());
+                StringAssert.Contains("inside OnGUI", refused.Message);
+            }
+
+            // The disabled button sees the press as ignored, yet keeps its recorded place: the
+            // button below it still gets its own rectangle.
+            int offClicks = 0, onClicks = 0;
+            var seen = new List<string>();
+            OnGUI(() =>
+            {
+                bool enabled = GUI.enabled;
+                GUI.enabled = false;
+                if (GUILayoutControls.Button("off", GUILayoutControls.HeightOption(20), GUILayoutControls.WidthOption(50)))
+                    ++offClicks;
+                GUI.enabled = true;
+                if (GUILayoutControls.Button("on", GUILayoutControls.HeightOption(20), GUILayoutControls.WidthOption(50)))
+                    ++onClicks;
+                GUI.enabled = enabled;
+                if (Event.current.type == EventType.Repaint)
+                    seen.Add(((Rect)Field(LastChild(CurrentTop()), "rect")).ToString());
+            });
+            Tap(10, 10);
+            Tap(10, 30);
+            Repaint();
+            CheckNoError();
+            Assert.AreEqual(0, offClicks, "the disabled button");
+            Assert.AreEqual(1, onClicks, "the enabled button below it");
+            Assert.AreEqual(new Rect(0f, 20f, 50f, 20f).ToString(), seen[seen.Count - 1]);
+        }
+
+        [Test]
+        public void EachLayoutEventRecordsItsElementsAfreshWhenTheTreeChanges()
+        {
+            // A tree of a gap and a wide button, then one of a narrow button and a label, and back:
+            // every layout places the elements as it would in a script's first frame.
+            int variant = 0;
+            var seen = new List<string>();
+            OnGUI(() =>
+            {
+                GUILayoutControls.BeginColumn(GUILayoutControls.HeightOption(200));
+                if (variant == 0)
+                {
+                    GUILayoutControls.ExpandingGap();
+                    GUILayoutControls.Button("wide", GUILayoutControls.WidthOption(80), GUILayoutControls.HeightOption(40));
+                }
+                else
+                {
+                    GUILayoutControls.Button("narrow", GUILayoutControls.WidthOption(50), GUILayoutControls.HeightOption(20));
+                    GUILayoutControls.Label("l", GUILayoutControls.WidthOption(30), GUILayoutControls.HeightOption(10));
+                }
+                if (Event.current.type == EventType.Repaint)
+                {
+                    IList children = (IList)Field(CurrentTop(), "children");
+                    var rects = new List<string>();
+                    foreach (object child in children)
+                        rects.Add(((Rect)Field(child, "rect")).ToString());
+                    seen.Add(string.Join(" ", rects.ToArray()));
+                }
+                GUILayoutControls.EndColumn();
+            });
+            for (int i = 0; i < 4; ++i)
+            {
+                variant = i % 2;
+                Repaint();
+            }
+            CheckNoError();
+            string gapAndWide = new Rect(0f, 0f, 0f, 160f) + " " + new Rect(0f, 160f, 80f, 40f);
+            string narrowAndLabel = new Rect(0f, 0f, 50f, 20f) + " " + new Rect(0f, 20f, 30f, 10f);
+            CollectionAssert.AreEqual(new[] { gapAndWide, narrowAndLabel, gapAndWide, narrowAndLabel }, seen);
+        }
+
         // --- Windows ---
 
         Rect window;

@@ -878,6 +878,21 @@ namespace
         if (s != nullptr && s->windows != nullptr)
             s->windows->MoveWindow(windowID, *rect);
     }
+
+    // What a laid-out control asks before it reserves its rectangle, in one call: -1 outside
+    // OnGUI, else the event's type as its type property gives it, and on a layout event the
+    // style's layout metrics as well.
+    int GUILayoutUtility_CUSTOM_Internal_GetReserveEventType(ScriptingObject* event, GUIStyle* style,
+                                                             Internal_LayoutMetrics* metrics)
+    {
+        GUIState* s = State();
+        if (s == nullptr || s->callDepth <= 0)
+            return -1;
+        const int type = Event_Get_Custom_PropType(event);
+        if (type == InputEvent::kLayout)
+            GUIStyle_CUSTOM_Internal_GetLayoutMetrics(style, metrics);
+        return type;
+    }
     ScriptingBool GUIUtility_Get_Custom_PropTextFieldInput() { return GetInputManager().GetTextFieldInput(); }
     void GUIUtility_Set_Custom_PropTextFieldInput(ScriptingBool value) { GetInputManager().SetTextFieldInput(value != 0); }
     int GUIUtility_CUSTOM_Internal_GetGUIDepth() { GUIState* s = State(); return s != nullptr ? s->callDepth : 0; }
@@ -1048,6 +1063,8 @@ VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUIUtility__get_hasModalWindow, GUIUtil
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUILayoutUtility__Internal_GetWindowRect, GUILayoutUtility_CUSTOM_Internal_GetWindowRect)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUILayoutUtility__INTERNAL_CALL_Internal_MoveWindow,
                              GUILayoutUtility_CUSTOM_INTERNAL_CALL_Internal_MoveWindow)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUILayoutUtility__Internal_GetReserveEventType,
+                             GUILayoutUtility_CUSTOM_Internal_GetReserveEventType)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUIUtility__get_textFieldInput, GUIUtility_Get_Custom_PropTextFieldInput)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUIUtility__set_textFieldInput, GUIUtility_Set_Custom_PropTextFieldInput)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_GUIUtility__Internal_GetGUIDepth, GUIUtility_CUSTOM_Internal_GetGUIDepth)
