@@ -132,12 +132,24 @@ public partial class TweenEngine : MonoBehaviour
         for (int i = 0; i < n - 1; i += 2)
         {
             object key = keysAndValues[i];
-            if (key == null || table.ContainsKey(key))
+            // Add refuses a key the table holds already: one look-up per pair.
+            bool added = key != null;
+            if (added)
+            {
+                try
+                {
+                    table.Add(key, keysAndValues[i + 1]);
+                }
+                catch (ArgumentException)
+                {
+                    added = false;
+                }
+            }
+            if (!added)
             {
                 Debug.LogError("Tween table key given twice or missing: " + key);
                 return null;
             }
-            table.Add(key, keysAndValues[i + 1]);
         }
         return table;
     }
@@ -153,8 +165,21 @@ public partial class TweenEngine : MonoBehaviour
         if (args == null)
             return null;
         int count = args.Count;
-        object[] keys = new object[count];
-        object[] values = new object[count];
+        // The entries are read out before the caller's table is written: a write ends its
+        // enumeration. Launches run on the main thread only, so one pair of buffers serves all.
+        object[] keys = CleanKeys, values = CleanValues;
+        bool shared = !cleaning && keys.Length >= count;
+        if (!shared)
+        {
+            keys = new object[count];
+            values = new object[count];
+            if (!cleaning)
+            {
+                CleanKeys = keys;
+                CleanValues = values;
+                shared = true;
+            }
+        }
         int n = 0;
         IDictionaryEnumerator entries = args.GetEnumerator();
         while (entries.MoveNext() && n < count)
@@ -164,31 +189,51 @@ public partial class TweenEngine : MonoBehaviour
             ++n;
         }
         TweenArgs result = new TweenArgs(count + RoomForLaunch);
-        for (int i = 0; i < n; ++i)
+        // A key's ToString or a log handler that cleans a table of its own takes fresh buffers.
+        bool outer = !cleaning;
+        cleaning = true;
+        try
         {
-            object key = keys[i];
-            object value = values[i];
-            if (value != null)
+            for (int i = 0; i < n; ++i)
             {
-                Type type = value.GetType();
-                if (type == typeof(int))
-                    args[key] = value = (float)(int)value;
-                else if (type == typeof(double))
-                    args[key] = value = (float)(double)value;
+                object key = keys[i];
+                object value = values[i];
+                if (value != null)
+                {
+                    Type type = value.GetType();
+                    if (type == typeof(int))
+                        args[key] = value = (float)(int)value;
+                    else if (type == typeof(double))
+                        args[key] = value = (float)(double)value;
+                }
+                string lower = LowerInvariant(key.ToString());
+                try
+                {
+                    result.Add(lower, value);
+                }
+                catch (ArgumentException)
+                {
+                    Debug.LogError("Tween table key given twice in different letter case: " + lower);
+                    return null;
+                }
             }
-            string lower = LowerInvariant(key.ToString());
-            try
+        }
+        finally
+        {
+            if (outer)
+                cleaning = false;
+            // The shared buffers keep no table's keys or values alive.
+            if (shared)
             {
-                result.Add(lower, value);
-            }
-            catch (ArgumentException)
-            {
-                Debug.LogError("Tween table key given twice in different letter case: " + lower);
-                return null;
+                System.Array.Clear(keys, 0, n);
+                System.Array.Clear(values, 0, n);
             }
         }
         return result;
     }
+
+    static object[] CleanKeys = new object[8], CleanValues = new object[8];
+    static bool cleaning;
 
     // Keys are nearly always plain letters: those already in lower case are kept as they are.
     static string LowerInvariant(string key)
@@ -240,6 +285,41 @@ public partial class TweenEngine : MonoBehaviour
                 cachedTransform = transform;
             return cachedTransform;
         }
+    }
+
+    // The number of woken tween components on each object, by the object's instance id: the
+    // conflict check of a launch reads the object's components only where it has others.
+    static readonly Dictionary<int, int> AwakeOnHost = new Dictionary<int, int>();
+    int hostId;
+    bool counted;
+
+    void CountOnHost()
+    {
+        hostId = gameObject.GetInstanceID();
+        int present;
+        AwakeOnHost.TryGetValue(hostId, out present);
+        AwakeOnHost[hostId] = present + 1;
+        counted = true;
+    }
+
+    void UncountOnHost()
+    {
+        if (!counted)
+            return;
+        counted = false;
+        int present;
+        if (!AwakeOnHost.TryGetValue(hostId, out present))
+            return;
+        if (present > 1)
+            AwakeOnHost[hostId] = present - 1;
+        else
+            AwakeOnHost.Remove(hostId);
+    }
+
+    bool AloneOnHost()
+    {
+        int present;
+        return counted && AwakeOnHost.TryGetValue(hostId, out present) && present == 1;
     }
 
     public void ReadArgs()
@@ -363,6 +443,9 @@ public partial class TweenEngine : MonoBehaviour
     // when it repeats a running one (apart from its id). Value tweens never conflict.
     public void ResolveConflicts()
     {
+        // Only the tween itself: nothing to replace or repeat.
+        if (AloneOnHost())
+            return;
         Component[] others = gameObject.GetComponents(typeof(TweenEngine));
         for (int i = 0; i < others.Length; ++i)
         {
@@ -418,6 +501,7 @@ public partial class TweenEngine : MonoBehaviour
     void OnDestroy()
     {
         ended = true;
+        UncountOnHost();
         if (args == null)
             return;
         int at = Tweens.IndexOf(args);

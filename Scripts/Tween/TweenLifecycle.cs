@@ -7,6 +7,7 @@ public partial class TweenEngine
 {
     void Awake()
     {
+        CountOnHost();
         ReadArgs();
         lastRealTime = Time.realtimeSinceStartup;
     }
