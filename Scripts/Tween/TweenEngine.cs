@@ -123,7 +123,9 @@ public partial class TweenEngine : MonoBehaviour
     public static TweenArgs Hash(params object[] keysAndValues)
     {
         int n = keysAndValues != null ? keysAndValues.Length : 0;
-        TweenArgs table = new TweenArgs(n / 2);
+        // One place more than the pairs: a table filled to its load limit grows on any later
+        // write, even one that replaces a value (CleanArgs writes converted numbers back).
+        TweenArgs table = new TweenArgs(n / 2 + 1);
         if (n % 2 != 0)
         {
             Debug.LogError("Tween tables need pairs of keys and values: " + n + " arguments given");
@@ -235,16 +237,77 @@ public partial class TweenEngine : MonoBehaviour
     static object[] CleanKeys = new object[8], CleanValues = new object[8];
     static bool cleaning;
 
-    // Keys are nearly always plain letters: those already in lower case are kept as they are.
+    // Keys are nearly always plain letters: those already in lower case are kept as they are,
+    // and a key of the engine's own written in other letter case becomes the engine's string,
+    // with no new string made.
     static string LowerInvariant(string key)
     {
+        bool upper = false;
         for (int i = 0; i < key.Length; ++i)
         {
             char c = key[i];
-            if (c > 127 || (c >= 'A' && c <= 'Z'))
+            if (c > 127)
                 return key.ToLower(CultureInfo.InvariantCulture);
+            if (c >= 'A' && c <= 'Z')
+                upper = true;
         }
-        return key;
+        if (!upper)
+            return key;
+        string known;
+        if (KnownKeys.TryGetValue(key, out known))
+            return known;
+        return key.ToLower(CultureInfo.InvariantCulture);
+    }
+
+    // Every key the engine reads, found regardless of the letter case of plain letters.
+    static readonly Dictionary<string, string> KnownKeys = MakeKnownKeys();
+
+    static Dictionary<string, string> MakeKnownKeys()
+    {
+        Dictionary<string, string> known = new Dictionary<string, string>(LetterCaseComparer.Instance);
+        foreach (System.Reflection.FieldInfo field in typeof(TweenEngine).GetFields(
+                     System.Reflection.BindingFlags.Static | System.Reflection.BindingFlags.Public | System.Reflection.BindingFlags.NonPublic))
+        {
+            if (!field.IsLiteral || field.FieldType != typeof(string) || !field.Name.StartsWith("Key", StringComparison.Ordinal))
+                continue;
+            string name = (string)field.GetRawConstantValue();
+            if (!known.ContainsKey(name))
+                known.Add(name, name);
+        }
+        return known;
+    }
+
+    // Compares text of plain letters (code points below 128) ignoring their letter case.
+    sealed class LetterCaseComparer : IEqualityComparer<string>
+    {
+        public static readonly LetterCaseComparer Instance = new LetterCaseComparer();
+
+        static char Lower(char c)
+        {
+            return c >= 'A' && c <= 'Z' ? (char)(c + ('a' - 'A')) : c;
+        }
+
+        public bool Equals(string a, string b)
+        {
+            if (a.Length != b.Length)
+                return false;
+            for (int i = 0; i < a.Length; ++i)
+                if (Lower(a[i]) != Lower(b[i]))
+                    return false;
+            return true;
+        }
+
+        public int GetHashCode(string text)
+        {
+            int n = text.Length;
+            if (n == 0)
+                return 0;
+            uint hash = (uint)n * 16777619;
+            hash = (hash ^ Lower(text[0])) * 16777619;
+            hash = (hash ^ Lower(text[n >> 1])) * 16777619;
+            hash = (hash ^ Lower(text[n - 1])) * 16777619;
+            return (int)hash;
+        }
     }
 
     public static void Launch(GameObject target, TweenArgs args)
@@ -293,9 +356,9 @@ public partial class TweenEngine : MonoBehaviour
     int hostId;
     bool counted;
 
-    void CountOnHost()
+    void CountOnHost(GameObject self)
     {
-        hostId = gameObject.GetInstanceID();
+        hostId = self.GetInstanceID();
         int present;
         AwakeOnHost.TryGetValue(hostId, out present);
         AwakeOnHost[hostId] = present + 1;
@@ -324,7 +387,11 @@ public partial class TweenEngine : MonoBehaviour
 
     public void ReadArgs()
     {
-        GameObject self = gameObject;
+        ReadArgs(gameObject);
+    }
+
+    void ReadArgs(GameObject self)
+    {
         for (int i = 0; i < Tweens.Count; ++i)
         {
             GameObject host = Tweens[i][KeyHost] as GameObject;

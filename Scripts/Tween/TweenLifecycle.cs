@@ -7,8 +7,9 @@ public partial class TweenEngine
 {
     void Awake()
     {
-        CountOnHost();
-        ReadArgs();
+        GameObject self = gameObject;
+        CountOnHost(self);
+        ReadArgs(self);
         lastRealTime = Time.realtimeSinceStartup;
     }
 
