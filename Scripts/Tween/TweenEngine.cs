@@ -226,10 +226,8 @@ public partial class TweenEngine : MonoBehaviour
                 cleaning = false;
             // The shared buffers keep no table's keys or values alive.
             if (shared)
-            {
-                System.Array.Clear(keys, 0, n);
-                System.Array.Clear(values, 0, n);
-            }
+                for (int i = 0; i < n; ++i)
+                    keys[i] = values[i] = null;
         }
         return result;
     }
