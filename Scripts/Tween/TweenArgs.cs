@@ -8,15 +8,19 @@ public class TweenArgs : Hashtable
     public TweenArgs() : base(KeyComparer.Instance) { }
     public TweenArgs(int capacity) : base(capacity, KeyComparer.Instance) { }
 
-    // Keys compare by value, as with the default comparer. Text keys are hashed by FNV-1a over
-    // their characters instead of the runtime's randomised string hash, which is dearer for these
-    // short names; they are names written in scripts, not outside input.
+    // Keys compare by value, as with the default comparer. Text keys are hashed from their length
+    // and four of their characters instead of the runtime's randomised string hash, which is
+    // dearer for these short names; they are names written in scripts, not outside input, and
+    // the names of one table differ in at least one of those places nearly always (a clash
+    // costs only a second probe).
     sealed class KeyComparer : IEqualityComparer
     {
         public static readonly KeyComparer Instance = new KeyComparer();
 
         public new bool Equals(object a, object b)
         {
+            if ((object)a == (object)b)
+                return true;
             string text = a as string;
             if (text != null)
                 return string.Equals(text, b as string);
@@ -28,9 +32,14 @@ public class TweenArgs : Hashtable
             string text = key as string;
             if (text == null)
                 return key.GetHashCode();
-            uint hash = 2166136261;
-            for (int i = 0; i < text.Length; ++i)
-                hash = (hash ^ text[i]) * 16777619;
+            int n = text.Length;
+            if (n == 0)
+                return 0;
+            uint hash = (uint)n * 16777619;
+            hash = (hash ^ text[0]) * 16777619;
+            hash = (hash ^ text[n >> 1]) * 16777619;
+            hash = (hash ^ text[n - 2 < 0 ? 0 : n - 2]) * 16777619;
+            hash = (hash ^ text[n - 1]) * 16777619;
             return (int)hash;
         }
     }

@@ -123,7 +123,9 @@ public partial class TweenEngine : MonoBehaviour
     public static TweenArgs Hash(params object[] keysAndValues)
     {
         int n = keysAndValues != null ? keysAndValues.Length : 0;
-        TweenArgs table = new TweenArgs(n / 2);
+        // One place more than the pairs: a table filled to its load limit grows on any later
+        // write, even one that replaces a value (CleanArgs writes converted numbers back).
+        TweenArgs table = new TweenArgs(n / 2 + 1);
         if (n % 2 != 0)
         {
             Debug.LogError("Tween tables need pairs of keys and values: " + n + " arguments given");
@@ -132,12 +134,24 @@ public partial class TweenEngine : MonoBehaviour
         for (int i = 0; i < n - 1; i += 2)
         {
             object key = keysAndValues[i];
-            if (key == null || table.ContainsKey(key))
+            // Add refuses a key the table holds already: one look-up per pair.
+            bool added = key != null;
+            if (added)
+            {
+                try
+                {
+                    table.Add(key, keysAndValues[i + 1]);
+                }
+                catch (ArgumentException)
+                {
+                    added = false;
+                }
+            }
+            if (!added)
             {
                 Debug.LogError("Tween table key given twice or missing: " + key);
                 return null;
             }
-            table.Add(key, keysAndValues[i + 1]);
         }
         return table;
     }
@@ -153,8 +167,21 @@ public partial class TweenEngine : MonoBehaviour
         if (args == null)
             return null;
         int count = args.Count;
-        object[] keys = new object[count];
-        object[] values = new object[count];
+        // The entries are read out before the caller's table is written: a write ends its
+        // enumeration. Launches run on the main thread only, so one pair of buffers serves all.
+        object[] keys = CleanKeys, values = CleanValues;
+        bool shared = !cleaning && keys.Length >= count;
+        if (!shared)
+        {
+            keys = new object[count];
+            values = new object[count];
+            if (!cleaning)
+            {
+                CleanKeys = keys;
+                CleanValues = values;
+                shared = true;
+            }
+        }
         int n = 0;
         IDictionaryEnumerator entries = args.GetEnumerator();
         while (entries.MoveNext() && n < count)
@@ -164,42 +191,121 @@ public partial class TweenEngine : MonoBehaviour
             ++n;
         }
         TweenArgs result = new TweenArgs(count + RoomForLaunch);
-        for (int i = 0; i < n; ++i)
+        // A key's ToString or a log handler that cleans a table of its own takes fresh buffers.
+        bool outer = !cleaning;
+        cleaning = true;
+        try
         {
-            object key = keys[i];
-            object value = values[i];
-            if (value != null)
+            for (int i = 0; i < n; ++i)
             {
-                Type type = value.GetType();
-                if (type == typeof(int))
-                    args[key] = value = (float)(int)value;
-                else if (type == typeof(double))
-                    args[key] = value = (float)(double)value;
+                object key = keys[i];
+                object value = values[i];
+                if (value != null)
+                {
+                    Type type = value.GetType();
+                    if (type == typeof(int))
+                        args[key] = value = (float)(int)value;
+                    else if (type == typeof(double))
+                        args[key] = value = (float)(double)value;
+                }
+                string lower = LowerInvariant(key.ToString());
+                try
+                {
+                    result.Add(lower, value);
+                }
+                catch (ArgumentException)
+                {
+                    Debug.LogError("Tween table key given twice in different letter case: " + lower);
+                    return null;
+                }
             }
-            string lower = LowerInvariant(key.ToString());
-            try
-            {
-                result.Add(lower, value);
-            }
-            catch (ArgumentException)
-            {
-                Debug.LogError("Tween table key given twice in different letter case: " + lower);
-                return null;
-            }
+        }
+        finally
+        {
+            if (outer)
+                cleaning = false;
+            // The shared buffers keep no table's keys or values alive.
+            if (shared)
+                for (int i = 0; i < n; ++i)
+                    keys[i] = values[i] = null;
         }
         return result;
     }
 
-    // Keys are nearly always plain letters: those already in lower case are kept as they are.
+    static object[] CleanKeys = new object[8], CleanValues = new object[8];
+    static bool cleaning;
+
+    // Keys are nearly always plain letters: those already in lower case are kept as they are,
+    // and a key of the engine's own written in other letter case becomes the engine's string,
+    // with no new string made.
     static string LowerInvariant(string key)
     {
+        bool upper = false;
         for (int i = 0; i < key.Length; ++i)
         {
             char c = key[i];
-            if (c > 127 || (c >= 'A' && c <= 'Z'))
+            if (c > 127)
                 return key.ToLower(CultureInfo.InvariantCulture);
+            if (c >= 'A' && c <= 'Z')
+                upper = true;
         }
-        return key;
+        if (!upper)
+            return key;
+        string known;
+        if (KnownKeys.TryGetValue(key, out known))
+            return known;
+        return key.ToLower(CultureInfo.InvariantCulture);
+    }
+
+    // Every key the engine reads, found regardless of the letter case of plain letters.
+    static readonly Dictionary<string, string> KnownKeys = MakeKnownKeys();
+
+    static Dictionary<string, string> MakeKnownKeys()
+    {
+        Dictionary<string, string> known = new Dictionary<string, string>(LetterCaseComparer.Instance);
+        foreach (System.Reflection.FieldInfo field in typeof(TweenEngine).GetFields(
+                     System.Reflection.BindingFlags.Static | System.Reflection.BindingFlags.Public | System.Reflection.BindingFlags.NonPublic))
+        {
+            if (!field.IsLiteral || field.FieldType != typeof(string) || !field.Name.StartsWith("Key", StringComparison.Ordinal))
+                continue;
+            string name = (string)field.GetRawConstantValue();
+            if (!known.ContainsKey(name))
+                known.Add(name, name);
+        }
+        return known;
+    }
+
+    // Compares text of plain letters (code points below 128) ignoring their letter case.
+    sealed class LetterCaseComparer : IEqualityComparer<string>
+    {
+        public static readonly LetterCaseComparer Instance = new LetterCaseComparer();
+
+        static char Lower(char c)
+        {
+            return c >= 'A' && c <= 'Z' ? (char)(c + ('a' - 'A')) : c;
+        }
+
+        public bool Equals(string a, string b)
+        {
+            if (a.Length != b.Length)
+                return false;
+            for (int i = 0; i < a.Length; ++i)
+                if (Lower(a[i]) != Lower(b[i]))
+                    return false;
+            return true;
+        }
+
+        public int GetHashCode(string text)
+        {
+            int n = text.Length;
+            if (n == 0)
+                return 0;
+            uint hash = (uint)n * 16777619;
+            hash = (hash ^ Lower(text[0])) * 16777619;
+            hash = (hash ^ Lower(text[n >> 1])) * 16777619;
+            hash = (hash ^ Lower(text[n - 1])) * 16777619;
+            return (int)hash;
+        }
     }
 
     public static void Launch(GameObject target, TweenArgs args)
@@ -242,9 +348,48 @@ public partial class TweenEngine : MonoBehaviour
         }
     }
 
+    // The number of woken tween components on each object, by the object's instance id: the
+    // conflict check of a launch reads the object's components only where it has others.
+    static readonly Dictionary<int, int> AwakeOnHost = new Dictionary<int, int>();
+    int hostId;
+    bool counted;
+
+    void CountOnHost(GameObject self)
+    {
+        hostId = self.GetInstanceID();
+        int present;
+        AwakeOnHost.TryGetValue(hostId, out present);
+        AwakeOnHost[hostId] = present + 1;
+        counted = true;
+    }
+
+    void UncountOnHost()
+    {
+        if (!counted)
+            return;
+        counted = false;
+        int present;
+        if (!AwakeOnHost.TryGetValue(hostId, out present))
+            return;
+        if (present > 1)
+            AwakeOnHost[hostId] = present - 1;
+        else
+            AwakeOnHost.Remove(hostId);
+    }
+
+    bool AloneOnHost()
+    {
+        int present;
+        return counted && AwakeOnHost.TryGetValue(hostId, out present) && present == 1;
+    }
+
     public void ReadArgs()
     {
-        GameObject self = gameObject;
+        ReadArgs(gameObject);
+    }
+
+    void ReadArgs(GameObject self)
+    {
         for (int i = 0; i < Tweens.Count; ++i)
         {
             GameObject host = Tweens[i][KeyHost] as GameObject;
@@ -363,6 +508,9 @@ public partial class TweenEngine : MonoBehaviour
     // when it repeats a running one (apart from its id). Value tweens never conflict.
     public void ResolveConflicts()
     {
+        // Only the tween itself: nothing to replace or repeat.
+        if (AloneOnHost())
+            return;
         Component[] others = gameObject.GetComponents(typeof(TweenEngine));
         for (int i = 0; i < others.Length; ++i)
         {
@@ -418,6 +566,7 @@ public partial class TweenEngine : MonoBehaviour
     void OnDestroy()
     {
         ended = true;
+        UncountOnHost();
         if (args == null)
             return;
         int at = Tweens.IndexOf(args);

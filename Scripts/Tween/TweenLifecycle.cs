@@ -7,7 +7,9 @@ public partial class TweenEngine
 {
     void Awake()
     {
-        ReadArgs();
+        GameObject self = gameObject;
+        CountOnHost(self);
+        ReadArgs(self);
         lastRealTime = Time.realtimeSinceStartup;
     }
 

@@ -132,6 +132,48 @@ namespace VireoEngineTests
         }
 
         [Test]
+        public void RepeatedOrMissingKeysRefuseTheTableAndMixedCaseKeysLowerAsBefore()
+        {
+            Native.BeginLogCapture();
+            Assert.IsNull(TweenEngine.Hash("duration", 1, "duration", 2));
+            Assert.IsNull(TweenEngine.Hash(null, 1));
+            Assert.AreEqual(2, Count(Native.TakeLog(), "given twice or missing"));
+
+            TweenArgs given = TweenEngine.Hash("AxisX", 1, "WIDE", 2, "startDelay", 3);
+            TweenArgs clean = TweenEngine.CleanArgs(given);
+            CollectionAssert.AreEquivalent(new[] { "axisx", "wide", "startdelay" }, clean.Keys);
+            Assert.AreEqual(1f, clean["axisx"]);
+            Assert.AreEqual(2f, clean["wide"]);
+            Assert.AreEqual(3f, given["startDelay"], "the caller's table gets its floats after the full read");
+        }
+
+        // A key whose text is only made when the table is cleaned, and which cleans a table of
+        // its own on the way.
+        sealed class CleaningKey
+        {
+            public TweenArgs inner;
+            public override string ToString()
+            {
+                inner = TweenEngine.CleanArgs(TweenEngine.Hash("Inner", 1, "axisY", 2, "rate", 3));
+                return "Outer";
+            }
+        }
+
+        [Test]
+        public void ACleaningInsideACleaningKeepsBothTables()
+        {
+            CleaningKey key = new CleaningKey();
+            TweenArgs clean = TweenEngine.CleanArgs(TweenEngine.Hash(key, 1, "duration", 2, "label", "x"));
+            Assert.AreEqual(3, clean.Count);
+            Assert.AreEqual(1f, clean["outer"]);
+            Assert.AreEqual(2f, clean["duration"]);
+            Assert.AreEqual("x", clean["label"]);
+            Assert.AreEqual(3, key.inner.Count);
+            Assert.AreEqual(1f, key.inner["inner"]);
+            Assert.AreEqual(2f, key.inner["axisy"]);
+        }
+
+        [Test]
         public void KeysAndKindsMatchTheSameUnderATurkishCulture()
         {
             CultureInfo before = Thread.CurrentThread.CurrentCulture;
@@ -249,6 +291,25 @@ namespace VireoEngineTests
             TweenEngine.PositionShake(go, new Vector3(0, 0, 1), 1f);
             Frames(2);
             Assert.AreEqual(3, TweenEngine.CountOn(go));
+        }
+
+        [Test]
+        public void TweensDestroyedOnAnObjectLeaveTheConflictCheckOfLaterOnesWorking()
+        {
+            GameObject go = Make("Reused");
+            TweenEngine.PositionTo(go, TweenEngine.Hash("axisX", 5, "duration", 1));
+            TweenEngine.ScaleTo(go, TweenEngine.Hash("axisX", 2, "duration", 1));
+            Frames(1);
+            foreach (Component c in go.GetComponents(typeof(TweenEngine)))
+                Object.DestroyImmediate(c);
+            Assert.AreEqual(0, TweenEngine.CountOn(go));
+
+            // Alone again, then a repeat of it the next frame: the repeat is dropped.
+            TweenEngine.PositionTo(go, TweenEngine.Hash("axisX", 5, "duration", 1));
+            Frames(1);
+            TweenEngine.PositionTo(go, TweenEngine.Hash("axisX", 5, "duration", 1));
+            Frames(1);
+            Assert.AreEqual(1, TweenEngine.CountOn(go));
         }
 
         struct Row
