@@ -139,31 +139,8 @@ namespace
         glGetIntegerv(GL_CURRENT_PROGRAM, &current);
         if (current == 0)
             return false;
-        GLuint shaders[2] = {0, 0};
-        GLsizei count = 0;
-        glGetAttachedShaders(GLuint(current), 2, &count, shaders);
-        for (GLsizei i = 0; i < count; ++i)
-        {
-            GLint type = 0, length = 0;
-            glGetShaderiv(shaders[i], GL_SHADER_TYPE, &type);
-            glGetShaderiv(shaders[i], GL_SHADER_SOURCE_LENGTH, &length);
-            std::string source(size_t(std::max(length, 1)), '\0');
-            glGetShaderSource(shaders[i], length, nullptr, &source[0]);
-            source.resize(std::strlen(source.c_str()));
-            (type == GL_VERTEX_SHADER ? vertex : fragment) = source;
-        }
+        ReadProgramSources(GLuint(current), vertex, fragment);
         return vertex.find("_glesVertex") != std::string::npos && fragment.find("_LightColor0") != std::string::npos;
-    }
-
-    GLuint Compile(GLenum type, const std::string& text)
-    {
-        GLuint shader = glCreateShader(type);
-        const char* source = text.c_str();
-        glShaderSource(shader, 1, &source, nullptr);
-        glCompileShader(shader);
-        GLint ok = 0;
-        glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-        return ok ? shader : 0;
     }
 
     // The same unit cube as the engine's primitive: 24 vertices (position, normal, uv) and
@@ -195,17 +172,9 @@ namespace
         std::string vertexText, fragmentText;
         if (!TakeEngineProgramSources(vertexText, fragmentText))
             return false;
-        const GLuint vs = Compile(GL_VERTEX_SHADER, vertexText), fs = Compile(GL_FRAGMENT_SHADER, fragmentText);
-        if (vs == 0 || fs == 0)
-            return false;
         HandWritten& h = gHand;
-        h.program = glCreateProgram();
-        glAttachShader(h.program, vs);
-        glAttachShader(h.program, fs);
-        glLinkProgram(h.program);
-        GLint linked = 0;
-        glGetProgramiv(h.program, GL_LINK_STATUS, &linked);
-        if (!linked)
+        h.program = LinkProgramFromSources(vertexText, fragmentText);
+        if (h.program == 0)
             return false;
         h.position = glGetAttribLocation(h.program, "_glesVertex");
         h.normal = glGetAttribLocation(h.program, "_glesNormal");

@@ -6,7 +6,10 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
+#include <algorithm>
 #include <cstdarg>
+#include <cstring>
+#include <string>
 
 inline bool MakeHeadlessGLContext()
 {
@@ -41,6 +44,49 @@ inline GLuint MakeCurrentProgram(const char* vertexText, const char* fragmentTex
     glLinkProgram(program);
     glUseProgram(program);
     return program;
+}
+
+// The sources of a program's vertex and fragment shaders, as the engine compiled them: the
+// hand-written floors compile them again to draw with the very same program.
+inline void ReadProgramSources(GLuint program, std::string& vertex, std::string& fragment)
+{
+    GLuint shaders[2] = {0, 0};
+    GLsizei count = 0;
+    glGetAttachedShaders(program, 2, &count, shaders);
+    for (GLsizei i = 0; i < count; ++i)
+    {
+        GLint type = 0, length = 0;
+        glGetShaderiv(shaders[i], GL_SHADER_TYPE, &type);
+        glGetShaderiv(shaders[i], GL_SHADER_SOURCE_LENGTH, &length);
+        std::string source(size_t(std::max(length, 1)), '\0');
+        glGetShaderSource(shaders[i], length, nullptr, &source[0]);
+        source.resize(std::strlen(source.c_str()));
+        (type == GL_VERTEX_SHADER ? vertex : fragment) = source;
+    }
+}
+
+// A program linked from the two texts, or 0 when either does not compile or they do not link.
+inline GLuint LinkProgramFromSources(const std::string& vertex, const std::string& fragment)
+{
+    GLuint shaders[2] = {0, 0};
+    for (int i = 0; i < 2; ++i)
+    {
+        shaders[i] = glCreateShader(i == 0 ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
+        const char* text = i == 0 ? vertex.c_str() : fragment.c_str();
+        glShaderSource(shaders[i], 1, &text, nullptr);
+        glCompileShader(shaders[i]);
+        GLint ok = 0;
+        glGetShaderiv(shaders[i], GL_COMPILE_STATUS, &ok);
+        if (!ok)
+            return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, shaders[0]);
+    glAttachShader(program, shaders[1]);
+    glLinkProgram(program);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    return linked ? program : 0;
 }
 
 // The screen the shell would give: an RGBA8 colour and a depth-stencil renderbuffer, bound

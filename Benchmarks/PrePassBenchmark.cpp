@@ -373,32 +373,9 @@ namespace
 
     bool ProgramSources(GLuint program, std::string& vertex, std::string& fragment)
     {
-        GLuint shaders[2] = {0, 0};
-        GLsizei count = 0;
-        glGetAttachedShaders(program, 2, &count, shaders);
-        for (GLsizei i = 0; i < count; ++i)
-        {
-            GLint type = 0, length = 0;
-            glGetShaderiv(shaders[i], GL_SHADER_TYPE, &type);
-            glGetShaderiv(shaders[i], GL_SHADER_SOURCE_LENGTH, &length);
-            std::string source(size_t(std::max(length, 1)), '\0');
-            glGetShaderSource(shaders[i], length, nullptr, &source[0]);
-            source.resize(std::strlen(source.c_str()));
-            (type == GL_VERTEX_SHADER ? vertex : fragment) = source;
-        }
+        ReadProgramSources(program, vertex, fragment);
         return vertex.find("_glesVertex") != std::string::npos && fragment.find("_LightPos") != std::string::npos &&
                fragment.find("#define POINT 1") != std::string::npos;
-    }
-
-    GLuint Compile(GLenum type, const std::string& text)
-    {
-        GLuint shader = glCreateShader(type);
-        const char* source = text.c_str();
-        glShaderSource(shader, 1, &source, nullptr);
-        glCompileShader(shader);
-        GLint ok = 0;
-        glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-        return ok ? shader : 0;
     }
 
     // From the engine's light program (its point-light variant) and the scene as the
@@ -408,17 +385,9 @@ namespace
         std::string vertexText, fragmentText;
         if (!ProgramSources(engineProgram, vertexText, fragmentText))
             return false;
-        const GLuint vs = Compile(GL_VERTEX_SHADER, vertexText), fs = Compile(GL_FRAGMENT_SHADER, fragmentText);
-        if (vs == 0 || fs == 0)
-            return false;
         HandWritten& h = gHand;
-        h.program = glCreateProgram();
-        glAttachShader(h.program, vs);
-        glAttachShader(h.program, fs);
-        glLinkProgram(h.program);
-        GLint linked = 0;
-        glGetProgramiv(h.program, GL_LINK_STATUS, &linked);
-        if (!linked)
+        h.program = LinkProgramFromSources(vertexText, fragmentText);
+        if (h.program == 0)
             return false;
         h.position = glGetAttribLocation(h.program, "_glesVertex");
         h.normal = glGetAttribLocation(h.program, "_glesNormal");

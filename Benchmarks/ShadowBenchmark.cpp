@@ -231,17 +231,6 @@ namespace
     };
     HandWritten gHand;
 
-    GLuint Compile(GLenum type, const std::string& text)
-    {
-        GLuint shader = glCreateShader(type);
-        const char* source = text.c_str();
-        glShaderSource(shader, 1, &source, nullptr);
-        glCompileShader(shader);
-        GLint ok = 0;
-        glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-        return ok ? shader : 0;
-    }
-
     // After the engine's pass: its caster program, the map's framebuffer, the bias and the
     // light's view-projection (the world-to-shadow matrix without its texture scale).
     bool BuildHandWritten()
@@ -262,32 +251,12 @@ namespace
         GetTempRenderTexturePool()->ReleaseTempBuffer(map);
         if (current == 0)
             return false;
-        GLuint shaders[2] = {0, 0};
-        GLsizei count = 0;
-        glGetAttachedShaders(GLuint(current), 2, &count, shaders);
         std::string vertex, fragment;
-        for (GLsizei i = 0; i < count; ++i)
-        {
-            GLint type = 0, length = 0;
-            glGetShaderiv(shaders[i], GL_SHADER_TYPE, &type);
-            glGetShaderiv(shaders[i], GL_SHADER_SOURCE_LENGTH, &length);
-            std::string source(size_t(std::max(length, 1)), '\0');
-            glGetShaderSource(shaders[i], length, nullptr, &source[0]);
-            source.resize(std::strlen(source.c_str()));
-            (type == GL_VERTEX_SHADER ? vertex : fragment) = source;
-        }
+        ReadProgramSources(GLuint(current), vertex, fragment);
         if (vertex.find("vireo_LightShadowBias") == std::string::npos)
             return false;
-        const GLuint vs = Compile(GL_VERTEX_SHADER, vertex), fs = Compile(GL_FRAGMENT_SHADER, fragment);
-        if (vs == 0 || fs == 0)
-            return false;
-        h.program = glCreateProgram();
-        glAttachShader(h.program, vs);
-        glAttachShader(h.program, fs);
-        glLinkProgram(h.program);
-        GLint linked = 0;
-        glGetProgramiv(h.program, GL_LINK_STATUS, &linked);
-        if (!linked)
+        h.program = LinkProgramFromSources(vertex, fragment);
+        if (h.program == 0)
             return false;
         h.position = glGetAttribLocation(h.program, "_glesVertex");
         h.mvp = glGetUniformLocation(h.program, "glstate_matrix_mvp");
