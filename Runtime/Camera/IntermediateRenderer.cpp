@@ -5,15 +5,8 @@
 
 IntermediateRenderer::IntermediateRenderer() : BaseRenderer(kRendererIntermediate)
 {
-    m_Node.renderer = this;
-    m_Node.layer = 0;
-    m_Node.occlusionIndex = -1;
-    m_Node.lodGroupIndex = 0;
-    m_Node.lodMask = 0;
+    m_Node = MakeRendererSceneNode(this, 0);
     m_Node.noRenderCallback = 1;
-    m_Node.renderCallback = 0;
-    m_Node.boundsDirty = 0;
-    m_Node.pendingRemoval = 0;
     m_TransformDirty = false;
     m_BoundsDirty = false;
 }

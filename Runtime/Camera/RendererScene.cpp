@@ -51,17 +51,7 @@ int RendererScene::AddRenderer(BaseRenderer* renderer)
 {
     if (m_CullingDepth != 0)
         return -1;
-    RendererSceneNode node;
-    node.renderer = renderer;
-    node.layer = renderer->GetLayer();
-    node.occlusionIndex = -1;
-    node.lodGroupIndex = 0;
-    node.lodMask = 0;
-    node.noRenderCallback = 0;
-    node.renderCallback = 0;
-    node.boundsDirty = 0;
-    node.pendingRemoval = 0;
-    m_Nodes.push_back(node);
+    m_Nodes.push_back(MakeRendererSceneNode(renderer, renderer->GetLayer()));
     m_Bounds.push_back(renderer->GetWorldAABB());
     m_States.push_back(0);
     return int(m_Nodes.size()) - 1;
@@ -97,17 +87,7 @@ BaseRenderer* RendererScene::RemoveRenderer(int handle)
 
 int RendererScene::AppendEmptyNode()
 {
-    RendererSceneNode node;
-    node.renderer = nullptr;
-    node.layer = 0;
-    node.occlusionIndex = -1;
-    node.lodGroupIndex = 0;
-    node.lodMask = 0;
-    node.noRenderCallback = 0;
-    node.renderCallback = 0;
-    node.boundsDirty = 0;
-    node.pendingRemoval = 0;
-    m_Nodes.push_back(node);
+    m_Nodes.push_back(MakeRendererSceneNode(nullptr, 0));
     m_Bounds.push_back(AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)));
     m_States.push_back(0);
     return int(m_Nodes.size()) - 1;

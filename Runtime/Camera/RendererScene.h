@@ -38,6 +38,22 @@ struct RendererSceneNode
     UInt8 pendingRemoval;
 };
 
+// A node of the renderer on the layer, in no occlusion object or LOD group, with no flag set.
+inline RendererSceneNode MakeRendererSceneNode(BaseRenderer* renderer, SInt32 layer)
+{
+    RendererSceneNode node;
+    node.renderer = renderer;
+    node.layer = layer;
+    node.occlusionIndex = -1;
+    node.lodGroupIndex = 0;
+    node.lodMask = 0;
+    node.noRenderCallback = 0;
+    node.renderCallback = 0;
+    node.boundsDirty = 0;
+    node.pendingRemoval = 0;
+    return node;
+}
+
 // Bits of a node's visibility state byte.
 enum RendererVisibilityState
 {
