@@ -22,13 +22,6 @@ namespace
     const char* const kAssemblyNames[6] = {"VireoEngine.dll",  "VireoEditorOnly.dll",    "VireoSerialization.dll",
                                            "Newtonsoft.Json.dll", "VireoUtility.dll", "VireoJSONLevelBench.dll"};
 
-    double gNow = 0.0;
-    int gFrame = 0;
-    double Now() { return gNow; }
-    int Frame() { return gFrame; }
-    const DelayedCallManager::TimeSource kClock = {&Now, &Frame};
-    double ReadClock() { return gNow; }
-
     MonoClass* gBench = nullptr;
 
     // The method's boxed int, bool or double result; -1 when it threw.
@@ -96,8 +89,8 @@ namespace
         StartBenchmarkBehaviours(true);
         // The records store each object's tag.
         TagManager::RegisterDefaultTags();
-        StartBenchmarkDelayedCalls(kClock);
-        StartBenchmarkTime(&ReadClock, gNow);
+        StartBenchmarkDelayedCalls(kBenchmarkClock);
+        StartBenchmarkTime(&BenchmarkNow, gBenchmarkNow);
         const char* const classes[][2] = {{"Serialization", "SaveGameManager"}, {"Serialization", "UniqueIdentifier"},
                                           {"Serialization", "StoreInformation"}, {"Serialization", "PrefabOrigin"},
                                           {"Serialization", "JSONLevelLoader"}, {"Serialization", "SaveNotifyMarker"},

@@ -62,6 +62,14 @@ inline void StartBenchmarkBehaviours(bool behaviourCalls)
         InstallMonoBehaviourCalls();
 }
 
+// The benchmarks' own clock: the time and the frame count move only when a benchmark steps
+// them, so the delayed calls and the time manager see the same times run after run.
+inline double gBenchmarkNow = 0.0;
+inline int gBenchmarkFrame = 0;
+inline double BenchmarkNow() { return gBenchmarkNow; }
+inline int BenchmarkFrame() { return gBenchmarkFrame; }
+inline const DelayedCallManager::TimeSource kBenchmarkClock = {&BenchmarkNow, &BenchmarkFrame};
+
 // The delayed-call manager on the given time source.
 inline DelayedCallManager* StartBenchmarkDelayedCalls(const DelayedCallManager::TimeSource& source)
 {

@@ -38,13 +38,6 @@ namespace
     const int kCount = 1000;
     const char* const kAssemblyNames[4] = {"VireoEngine.dll", "VireoEditorOnly.dll", "VireoTween.dll", "VireoTweenBench.dll"};
 
-    double gNow = 0.0;
-    int gFrame = 0;
-    double Now() { return gNow; }
-    int Frame() { return gFrame; }
-    const DelayedCallManager::TimeSource kClock = {&Now, &Frame};
-    double ReadClock() { return gNow; }
-
     MonoClass* gBench = nullptr;
     DelayedCallManager* gCalls = nullptr;
 
@@ -70,7 +63,7 @@ namespace
 
     void StartOfFrame()
     {
-        ++gFrame;
+        ++gBenchmarkFrame;
         gCalls->Update(DelayedCallManager::kRunStartupFrame);
     }
 
@@ -126,8 +119,8 @@ namespace
             return false;
 
         StartBenchmarkBehaviours(true);
-        gCalls = StartBenchmarkDelayedCalls(kClock);
-        StartBenchmarkTime(&ReadClock, gNow);
+        gCalls = StartBenchmarkDelayedCalls(kBenchmarkClock);
+        StartBenchmarkTime(&BenchmarkNow, gBenchmarkNow);
 
         if (!MakeBenchmarkScripts(*scripts, {"TweenEngine", "EasedLerpMover", "EmptyScript"}))
             return false;

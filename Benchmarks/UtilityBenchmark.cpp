@@ -39,13 +39,6 @@ namespace
     const char* const kAssemblyNames[5] = {"VireoEngine.dll", "VireoEditorOnly.dll", "VireoSerialization.dll", "VireoUtility.dll",
                                            "VireoUtilityBench.dll"};
 
-    double gNow = 0.0;
-    int gFrame = 0;
-    double Now() { return gNow; }
-    int Frame() { return gFrame; }
-    const DelayedCallManager::TimeSource kClock = {&Now, &Frame};
-    double ReadClock() { return gNow; }
-
     MonoClass* gBench = nullptr;
     DelayedCallManager* gCalls = nullptr;
     TimeManager* gTime = nullptr;
@@ -73,8 +66,8 @@ namespace
     // One player frame's clock and its coroutine step.
     void NextFrame()
     {
-        ++gFrame;
-        gNow += 1.0 / 60.0;
+        ++gBenchmarkFrame;
+        gBenchmarkNow += 1.0 / 60.0;
         gTime->Update();
         gCalls->Update(DelayedCallManager::kRunDynamicFrameRate);
     }
@@ -141,8 +134,8 @@ namespace
             return false;
 
         StartBenchmarkBehaviours(true);
-        gCalls = StartBenchmarkDelayedCalls(kClock);
-        gTime = StartBenchmarkTime(&ReadClock, gNow);
+        gCalls = StartBenchmarkDelayedCalls(kBenchmarkClock);
+        gTime = StartBenchmarkTime(&BenchmarkNow, gBenchmarkNow);
 
         // The player has a script for every class of its assemblies.
         const char* const classes[3][2] = {{"", "RoutineHost"}, {"ScriptUtilities", "RoutineRunner"}, {"ScriptUtilities", "Loom"}};

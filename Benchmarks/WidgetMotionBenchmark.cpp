@@ -21,13 +21,6 @@ namespace
     const int kCount = 1000;
     const char* const kAssemblyNames[4] = {"VireoEngine.dll", "VireoEditorOnly.dll", "VireoWidgets.dll", "VireoWidgetMotionBench.dll"};
 
-    double gNow = 0.0;
-    int gFrame = 0;
-    double Now() { return gNow; }
-    int FrameIndex() { return gFrame; }
-    const DelayedCallManager::TimeSource kClock = {&Now, &FrameIndex};
-    double ReadClock() { return gNow; }
-
     MonoClass* gBench = nullptr;
     DelayedCallManager* gCalls = nullptr;
     TimeManager* gTime = nullptr;
@@ -43,8 +36,8 @@ namespace
     // A frame's clock and time step, the start of frame and the script updates.
     void Frame()
     {
-        ++gFrame;
-        gNow += 1.0 / 60.0;
+        ++gBenchmarkFrame;
+        gBenchmarkNow += 1.0 / 60.0;
         gTime->Update();
         gCalls->Update(DelayedCallManager::kRunStartupFrame);
         GetBehaviourManager().Update();
@@ -74,8 +67,8 @@ namespace
         if (scripts == nullptr)
             return false;
         StartBenchmarkBehaviours(true);
-        gCalls = StartBenchmarkDelayedCalls(kClock);
-        gTime = StartBenchmarkTime(&ReadClock, gNow);
+        gCalls = StartBenchmarkDelayedCalls(kBenchmarkClock);
+        gTime = StartBenchmarkTime(&BenchmarkNow, gBenchmarkNow);
         if (!MakeBenchmarkScripts(*scripts, {"UIPositionTween", "PlainLerp"}))
             return false;
         gBench = ToMono(scripts->FindClass("", "WidgetMotionBench"));

@@ -33,13 +33,6 @@ namespace
     const char* const kAssemblyNames[4] = {"VireoEngine.dll", "VireoEditorOnly.dll", "VireoWidgets.dll", "VireoWidgetTextBench.dll"};
     const int kScreenWidth = 640, kScreenHeight = 960;
 
-    double gNow = 0.0;
-    int gFrame = 0;
-    double Now() { return gNow; }
-    int FrameIndex() { return gFrame; }
-    const DelayedCallManager::TimeSource kClock = {&Now, &FrameIndex};
-    double ReadClock() { return gNow; }
-
     MonoClass* gBench = nullptr;
 
     MonoObject* Invoke(const char* method, int count, void** arguments)
@@ -96,8 +89,8 @@ namespace
         if (scripts == nullptr)
             return false;
         StartBenchmarkBehaviours(true);
-        StartBenchmarkDelayedCalls(kClock);
-        StartBenchmarkTime(&ReadClock, gNow);
+        StartBenchmarkDelayedCalls(kBenchmarkClock);
+        StartBenchmarkTime(&BenchmarkNow, gBenchmarkNow);
         InputManager::InitializeClass();
         Object* input = Object::CreateObjectOfClass(InputManager::GetClassIDStatic(), 0, kMemManager, kCreateObjectDefault);
         input->Reset();

@@ -41,13 +41,6 @@ namespace
     const int kCount = 1000;
     const char* const kAssemblyNames[4] = {"VireoEngine.dll", "VireoEditorOnly.dll", "VireoWidgets.dll", "VireoWidgetsBench.dll"};
 
-    double gNow = 0.0;
-    int gFrame = 0;
-    double Now() { return gNow; }
-    int FrameIndex() { return gFrame; }
-    const DelayedCallManager::TimeSource kClock = {&Now, &FrameIndex};
-    double ReadClock() { return gNow; }
-
     MonoClass* gBench = nullptr;
     DelayedCallManager* gCalls = nullptr;
 
@@ -56,7 +49,7 @@ namespace
     // The script part of a player frame: the start of frame, the updates and the late updates.
     void Frame()
     {
-        ++gFrame;
+        ++gBenchmarkFrame;
         gCalls->Update(DelayedCallManager::kRunStartupFrame);
         GetBehaviourManager().Update();
         GetLateBehaviourManager().Update();
@@ -100,8 +93,8 @@ namespace
             return false;
 
         StartBenchmarkBehaviours(true);
-        gCalls = StartBenchmarkDelayedCalls(kClock);
-        StartBenchmarkTime(&ReadClock, gNow);
+        gCalls = StartBenchmarkDelayedCalls(kBenchmarkClock);
+        StartBenchmarkTime(&BenchmarkNow, gBenchmarkNow);
 
         if (!MakeBenchmarkScripts(*scripts, {"UIWidgetPanel", "UIBatchRenderer", "UISpriteWidget", "UISpriteAtlas"}))
             return false;
