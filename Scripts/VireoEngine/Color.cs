@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace VireoEngine
@@ -11,6 +12,7 @@ namespace VireoEngine
         public float b;
         public float a;
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public Color(float r, float g, float b, float a)
         {
             this.r = r;
@@ -19,6 +21,7 @@ namespace VireoEngine
             this.a = a;
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public Color(float r, float g, float b)
         {
             this.r = r;
@@ -37,20 +40,27 @@ namespace VireoEngine
         public static Color magenta { get { return new Color(1f, 0f, 1f, 1f); } }
         public static Color gray { get { return new Color(0.5f, 0.5f, 0.5f, 1f); } }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static Color Lerp(Color a, Color b, float t)
         {
             t = Mathf.Clamp01(t);
             return new Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static Color operator +(Color a, Color b) { return new Color(a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static Color operator -(Color a, Color b) { return new Color(a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static Color operator *(Color a, float b) { return new Color(a.r * b, a.g * b, a.b * b, a.a * b); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool operator !=(Color lhs, Color rhs) { return (Vector4)lhs != (Vector4)rhs; }
 
         // C# insists on the pair; the scripts' equality is Equals.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool operator ==(Color lhs, Color rhs) { return !(lhs != rhs); }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static implicit operator Vector4(Color c) { return new Vector4(c.r, c.g, c.b, c.a); }
 
         public override string ToString()

@@ -1,24 +1,37 @@
 using System;
+using System.Runtime.CompilerServices;
 
 namespace VireoEngine
 {
     // Single-precision helpers over the class library's double-precision math.
     public struct Mathf
     {
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static float Sin(float f) { return (float)Math.Sin(f); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static float Cos(float f) { return (float)Math.Cos(f); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static float Asin(float f) { return (float)Math.Asin(f); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static float Acos(float f) { return (float)Math.Acos(f); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static float Sqrt(float f) { return (float)Math.Sqrt(f); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static float Pow(float f, float p) { return (float)Math.Pow(f, p); }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static float Floor(float f) { return (float)Math.Floor(f); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static float Ceil(float f) { return (float)Math.Ceiling(f); }
         // Midpoints go to the even neighbour, as the class library rounds.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static float Round(float f) { return (float)Math.Round(f); }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static int FloorToInt(float f) { return ToIntSaturated(Math.Floor(f)); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static int CeilToInt(float f) { return ToIntSaturated(Math.Ceiling(f)); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static int RoundToInt(float f) { return ToIntSaturated(Math.Round(f)); }
 
         // The runtime's own conversion of an out-of-range double is undefined; scripts get
@@ -34,12 +47,18 @@ namespace VireoEngine
             return (int)d;
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static float Abs(float f) { return Math.Abs(f); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static int Abs(int value) { return Math.Abs(value); }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static float Min(float a, float b) { return a < b ? a : b; }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static float Max(float a, float b) { return a > b ? a : b; }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static int Min(int a, int b) { return a < b ? a : b; }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static int Max(int a, int b) { return a > b ? a : b; }
 
         public static float Min(params float[] values)
@@ -64,8 +83,10 @@ namespace VireoEngine
             return m;
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static float Sign(float f) { return f >= 0f ? 1f : -1f; }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static float Clamp(float value, float min, float max)
         {
             if (value < min)
@@ -75,6 +96,7 @@ namespace VireoEngine
             return value;
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static int Clamp(int value, int min, int max)
         {
             if (value < min)
@@ -84,6 +106,7 @@ namespace VireoEngine
             return value;
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static float Clamp01(float value)
         {
             if (value < 0f)
@@ -93,6 +116,7 @@ namespace VireoEngine
             return value;
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static float Lerp(float from, float to, float t)
         {
             return from + (to - from) * Clamp01(t);

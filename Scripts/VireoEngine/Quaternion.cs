@@ -15,6 +15,7 @@ namespace VireoEngine
         const float kDegToRad = 0.017453292f;
         const float kRadToDeg = 57.29578f;
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public Quaternion(float x, float y, float z, float w)
         {
             this.x = x;
@@ -25,6 +26,7 @@ namespace VireoEngine
 
         public static Quaternion identity { get { return new Quaternion(0f, 0f, 0f, 1f); } }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static float Dot(Quaternion a, Quaternion b)
         {
             return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
@@ -132,6 +134,7 @@ namespace VireoEngine
         static extern Quaternion INTERNAL_CALL_Internal_FromEulerRad(ref Vector3 euler);
 
         // a applied after b.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static Quaternion operator *(Quaternion a, Quaternion b)
         {
             return new Quaternion(
@@ -141,6 +144,7 @@ namespace VireoEngine
                 a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static Vector3 operator *(Quaternion rotation, Vector3 point)
         {
             float x2 = rotation.x * 2f;
@@ -163,7 +167,9 @@ namespace VireoEngine
         }
 
         // q and -q are the same rotation but not equal.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool operator ==(Quaternion lhs, Quaternion rhs) { return Dot(lhs, rhs) > 0.999999f; }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool operator !=(Quaternion lhs, Quaternion rhs) { return Dot(lhs, rhs) <= 0.999999f; }
 
         public override string ToString()
