@@ -13,6 +13,9 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/PlayerLoop/MonoPlayerHooks.h"
 
+// Binds a library the program loads on first use (cmake/LazyLibraries.c).
+extern "C" int vireo_lazy_bind_all(const char* soname) __attribute__((weak, visibility("hidden")));
+
 int main(int argc, char** argv)
 {
     // VIREO_DEVICE names the device the stand-in reports (scripts/play --device NAME).
@@ -22,6 +25,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Vireo: no simulated device '%s'\n", device);
         return 2;
     }
+    // The video library comes before the GL driver, outside the program's own list of libraries:
+    // there its backends' libraries (sound servers, X11, Wayland) would be searched by every
+    // symbol the driver binds, and once the display worker holds the dynamic loader its first
+    // calls would wait for the whole driver.
+    if (vireo_lazy_bind_all != nullptr)
+        vireo_lazy_bind_all("libSDL2-2.0.so.0");
     // Ready by the time the graphics device is made, after Mono and the engine's set-up.
     BeginOpeningDisplay();
     initShellEnvironment();

@@ -55,6 +55,7 @@ const char* const vireo_lazy_names[] = {\n@names@};
 const unsigned vireo_lazy_count = @count@;
 /* The functions of library i are names [firsts[i], firsts[i + 1]). */
 const unsigned vireo_lazy_firsts[] = {@firsts@};
+const unsigned vireo_lazy_library_count = @libraries@;
 const char* const vireo_lazy_sonames[] = {@sonames@};
 __attribute__((visibility(\"hidden\"))) void* vireo_lazy_handles[@libraries@];
 __asm__(\"    .pushsection .bss.vireo_lazy_slots, \\\"aw\\\", @nobits\\n    .p2align 3\\n\"
