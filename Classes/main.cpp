@@ -25,14 +25,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Vireo: no simulated device '%s'\n", device);
         return 2;
     }
-    // The video library comes before the GL driver, outside the program's own list of libraries:
-    // there its backends' libraries (sound servers, X11, Wayland) would be searched by every
-    // symbol the driver binds, and once the display worker holds the dynamic loader its first
-    // calls would wait for the whole driver.
-    if (vireo_lazy_bind_all != nullptr)
-        vireo_lazy_bind_all("libSDL2-2.0.so.0");
     // Ready by the time the graphics device is made, after Mono and the engine's set-up.
     BeginOpeningDisplay();
+    // The video library is opened here rather than from the start-up list, where its backends'
+    // libraries (sound servers, X11, Wayland) would be searched by every symbol the GL driver
+    // binds. Its functions are all bound at once: the loader is shared with the display worker,
+    // which holds it while the driver loads, and a look-up at each first call could wait for it.
+    if (vireo_lazy_bind_all != nullptr)
+        vireo_lazy_bind_all("libSDL2-2.0.so.0");
     initShellEnvironment();
     InstallShellServices();
     if (PreInitializePlayer(argc, argv) != 1)
