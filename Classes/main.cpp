@@ -13,6 +13,9 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/PlayerLoop/MonoPlayerHooks.h"
 
+// Binds a library the program loads on first use (cmake/LazyLibraries.c).
+extern "C" int vireo_lazy_bind_all(const char* soname) __attribute__((weak, visibility("hidden")));
+
 int main(int argc, char** argv)
 {
     // VIREO_DEVICE names the device the stand-in reports (scripts/play --device NAME).
@@ -24,6 +27,12 @@ int main(int argc, char** argv)
     }
     // Ready by the time the graphics device is made, after Mono and the engine's set-up.
     BeginOpeningDisplay();
+    // The video library is opened here rather than from the start-up list, where its backends'
+    // libraries (sound servers, X11, Wayland) would be searched by every symbol the GL driver
+    // binds. Its functions are all bound at once: the loader is shared with the display worker,
+    // which holds it while the driver loads, and a look-up at each first call could wait for it.
+    if (vireo_lazy_bind_all != nullptr)
+        vireo_lazy_bind_all("libSDL2-2.0.so.0");
     initShellEnvironment();
     InstallShellServices();
     if (PreInitializePlayer(argc, argv) != 1)

@@ -6,9 +6,11 @@
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 extern const char* const vireo_lazy_names[];
 extern const unsigned vireo_lazy_firsts[];
+extern const unsigned vireo_lazy_library_count;
 extern const char* const vireo_lazy_sonames[];
 extern void* vireo_lazy_handles[];
 extern void* vireo_lazy_slots[];
@@ -40,6 +42,23 @@ __attribute__((visibility("hidden"))) void* vireo_lazy_resolve(void** slot)
     }
     __atomic_store_n(slot, function, __ATOMIC_RELEASE);
     return function;
+}
+
+/* Opens the library of that soname now and binds all its functions: a program that needs a
+ * library from its start but not its dependencies in every other library's look-ups loads it
+ * here, before other threads hold the dynamic loader, and its later first calls look nothing
+ * up. Answers 0 when the soname is not one of the program's lazy libraries. */
+__attribute__((visibility("hidden"))) int vireo_lazy_bind_all(const char* soname)
+{
+    unsigned owner = 0;
+    while (owner < vireo_lazy_library_count && strcmp(vireo_lazy_sonames[owner], soname) != 0)
+        ++owner;
+    if (owner == vireo_lazy_library_count)
+        return 0;
+    for (unsigned index = vireo_lazy_firsts[owner]; index < vireo_lazy_firsts[owner + 1]; ++index)
+        if (__atomic_load_n(&vireo_lazy_slots[index], __ATOMIC_ACQUIRE) == NULL)
+            vireo_lazy_resolve(&vireo_lazy_slots[index]);
+    return 1;
 }
 
 /* Entered by jump from a trampoline with its slot's address in r11 and the caller's arguments

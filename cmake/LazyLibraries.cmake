@@ -5,6 +5,8 @@
 # video, download and audio-decoding libraries would otherwise bring about a hundred shared
 # objects into every start of the player. Only plain C functions are bound this way; a data
 # symbol used from such a library keeps it in the start-up list (the player's test checks it).
+# A library needed from the start but kept out of the start-up list for its dependencies' sake
+# is opened and bound whole by the program with vireo_lazy_bind_all(soname).
 find_program(VIREO_READELF NAMES readelf REQUIRED)
 
 function(vireo_lazy_libraries target)
@@ -55,6 +57,7 @@ const char* const vireo_lazy_names[] = {\n@names@};
 const unsigned vireo_lazy_count = @count@;
 /* The functions of library i are names [firsts[i], firsts[i + 1]). */
 const unsigned vireo_lazy_firsts[] = {@firsts@};
+const unsigned vireo_lazy_library_count = @libraries@;
 const char* const vireo_lazy_sonames[] = {@sonames@};
 __attribute__((visibility(\"hidden\"))) void* vireo_lazy_handles[@libraries@];
 __asm__(\"    .pushsection .bss.vireo_lazy_slots, \\\"aw\\\", @nobits\\n    .p2align 3\\n\"

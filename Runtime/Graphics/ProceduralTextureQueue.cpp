@@ -45,23 +45,40 @@ void ProceduralTextureQueue::Destroy()
 }
 
 ProceduralTextureQueue::ProceduralTextureQueue()
-    : m_KitContext(ProceduralKitCreateContext()), m_CurrentJob(nullptr), m_WatchedMaterial(nullptr),
+    : m_KitContext(ProceduralKitCreateContext()), m_WorkerStarted(false), m_CurrentJob(nullptr), m_WatchedMaterial(nullptr),
       m_ProcessingMode(0), m_WorkerPriority(kLowPriority), m_Waiting(false), m_LoadGeneration(0), m_FinishedJobs(0),
       m_CurrentTime(0.0f)
 {
     m_Worker.SetName("VireoProceduralTextures");
-    m_Worker.Run(&WorkerEntry, this);
     m_Worker.SetPriority(kLowPriority);
 }
 
 ProceduralTextureQueue::~ProceduralTextureQueue()
 {
-    m_Worker.SignalQuit();
-    m_WakeUp.Signal();
-    m_Worker.WaitForExit();
+    if (m_WorkerStarted)
+    {
+        m_Worker.SignalQuit();
+        m_WakeUp.Signal();
+        m_Worker.WaitForExit();
+    }
     for (Job& job : m_Results)
         FreeJob(job);
     ProceduralKitReleaseContext(m_KitContext);
+}
+
+// The worker starts with the first work it is woken for: made with the engine's classes, the
+// thread would wait for the GL driver, which holds the dynamic loader while it loads.
+void ProceduralTextureQueue::WakeWorker()
+{
+    {
+        AutoLock lock(m_WorkerStartLock);
+        if (!m_WorkerStarted)
+        {
+            m_WorkerStarted = true;
+            m_Worker.Run(&WorkerEntry, this);
+        }
+    }
+    m_WakeUp.Signal();
 }
 
 void* ProceduralTextureQueue::WorkerEntry(void* self)
@@ -224,7 +241,7 @@ bool ProceduralTextureQueue::HasGeneration(const std::list<Entry>& list, int gen
 void ProceduralTextureQueue::Update(bool flush)
 {
     if (!IsIdle())
-        m_WakeUp.Signal();
+        WakeWorker();
     {
         AutoLock lock(m_PendingInputsLock);
         m_PendingInputs.clear();
@@ -484,7 +501,7 @@ void ProceduralTextureQueue::WaitForLoadGeneration(LoadProgress* progress)
         if (mainThread)
             Update(false);
         else
-            m_WakeUp.Signal();
+            WakeWorker();
         const int finished = m_FinishedJobs.load();
         if (progress != nullptr && finished != counted)
             progress->ItemProcessed(float(finished - counted));

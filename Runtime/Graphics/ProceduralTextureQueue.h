@@ -109,6 +109,7 @@ private:
     void WorkerLoop();
     void LinkQueuedMaterials();
     bool RenderNextRequest();
+    void WakeWorker();
     static void FreeJob(Job& job);
     static Entry* FindEntry(std::list<Entry>& list, const ProceduralMaterial& material);
     static bool HasGeneration(const std::list<Entry>& list, int generation);
@@ -123,6 +124,8 @@ private:
     std::vector<ProceduralMaterial*> m_Processing;
     Mutex m_ProcessingLock;
     Thread m_Worker;
+    bool m_WorkerStarted;
+    Mutex m_WorkerStartLock;
     ProceduralMaterial* m_CurrentJob;
     // The materials the worker is linking (under the current-job lock too).
     std::vector<ProceduralMaterial*> m_Linking;

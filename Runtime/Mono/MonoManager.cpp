@@ -1,7 +1,10 @@
 #include "Runtime/Mono/MonoManager.h"
 
 #include <ctime>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
 #include <iterator>
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/PreloadManager.h"
@@ -50,11 +53,34 @@ namespace
     // A missing or unreadable assembly is reported once, by the reload, not here.
     bool ReadWholeFile(const std::string& path, std::string& data)
     {
-        std::ifstream file(path, std::ios::binary);
-        if (!file)
+        // In one read of the file's size (and on to its end, should it have grown): a stream
+        // read a character at a time took a millisecond for the engine assembly at every start.
+        const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (file < 0)
             return false;
-        data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        return !file.bad();
+        struct stat info;
+        data.clear();
+        if (fstat(file, &info) == 0 && info.st_size > 0)
+            data.resize(size_t(info.st_size));
+        size_t filled = 0;
+        bool failed = false;
+        for (;;)
+        {
+            if (filled == data.size())
+                data.resize(filled + 4096);
+            const ssize_t got = read(file, &data[filled], data.size() - filled);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+            {
+                failed = got < 0;
+                break;
+            }
+            filled += size_t(got);
+        }
+        close(file);
+        data.resize(filled);
+        return !failed;
     }
 }
 

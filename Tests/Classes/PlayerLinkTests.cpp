@@ -1,5 +1,6 @@
 // The player program's start-up list of shared libraries, read from its dynamic section: the
-// libraries that only video, downloads and sound files use load on first use, not at start.
+// libraries that only video, downloads and sound files use load on first use, not at start, and
+// the window library, which the program opens itself, is not in it either.
 #include <gtest/gtest.h>
 
 #include <elf.h>
@@ -47,15 +48,17 @@ namespace
     {
         const std::vector<std::string> needed = NeededLibraries(VIREO_PLAYER_PROGRAM);
         ASSERT_FALSE(needed.empty()) << VIREO_PLAYER_PROGRAM << " has no dynamic section";
-        bool hasVideoOutput = false;
+        bool hasGL = false;
         for (const std::string& library : needed)
         {
-            hasVideoOutput = hasVideoOutput || library.rfind("libSDL2", 0) == 0;
+            hasGL = hasGL || library.rfind("libEGL.so", 0) == 0;
+            // The window library's dependencies (sound servers, X11, Wayland) would lengthen
+            // every symbol look-up of the GL driver's loading.
             for (const char* lazy : {"libavformat.so", "libavcodec.so", "libswscale.so", "libavutil.so", "libcurl.so",
-                                     "libsndfile.so", "libopenmpt.so"})
+                                     "libsndfile.so", "libopenmpt.so", "libSDL2"})
                 EXPECT_NE(library.rfind(lazy, 0), 0u) << library << " loads at start-up";
         }
-        // The window and events are needed at once.
-        EXPECT_TRUE(hasVideoOutput);
+        // The GL entry points are needed at once.
+        EXPECT_TRUE(hasGL);
     }
 }

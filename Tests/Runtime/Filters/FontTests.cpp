@@ -307,6 +307,28 @@ TEST_F(FontTest, SystemTableSkipsUnreadableFilesAndClosesEveryFile)
     BuildSystemFontTable();
 }
 
+// The start-up leaves the table to its first reader, which reads the folders named at the
+// start-up, as a table read then would have; a later change of folders waits for a rebuild.
+TEST_F(FontTest, SystemTableReadLaterComesFromTheFoldersOfTheStartUp)
+{
+    ScopedTestFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const std::vector<UInt8> font = ReadFile(kDejaVuSans);
+    ASSERT_LT(1024u, font.size());
+    const std::string copy = folder.Path() + "/DejaVuSans.ttf";
+    std::ofstream(copy, std::ios::binary).write(reinterpret_cast<const char*>(font.data()), std::streamsize(font.size()));
+
+    SetSystemFontFolders({folder.Path()});
+    InitializeDynamicFonts();
+    SetSystemFontFolders({"/usr/share/fonts"});
+    EXPECT_EQ(1u, GetSystemFontCount());
+    EXPECT_EQ(std::make_pair(copy, 0), FindSystemFont("DejaVu Sans", 0));
+    EXPECT_EQ(std::string(), FindSystemFont("DejaVu Sans", 1).first);
+
+    BuildSystemFontTable();
+    EXPECT_EQ("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", FindSystemFont("DejaVu Sans", 1).first);
+}
+
 TEST_F(FontTest, RenderingModes)
 {
     ReportCapture capture;

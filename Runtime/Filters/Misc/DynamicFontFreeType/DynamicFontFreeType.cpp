@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -22,6 +24,12 @@ typedef std::map<std::pair<std::string, unsigned>, std::pair<std::string, int> >
 SystemFontTable* gSystemFonts = nullptr;
 // No system font folder of the platform exists here: Debian's font folder stands in.
 std::vector<std::string> gFolders = {"/usr/share/fonts"};
+// The start-up leaves the table to its first reader: reading every system face takes longer
+// than the rest of the engine's start, and a game that draws no system font never needs it.
+// The folders are the ones named when the table was asked for.
+std::vector<std::string> gPendingFolders;
+std::atomic<bool> gTablePending(false);
+std::mutex gTableLock;
 BuiltinFontProvider* gBuiltin = nullptr;
 
 const char* const kFallbackNames[] = {"Arial", "Arial Unicode MS", "Microsoft Sans Serif", "Microsoft YaHei", "Gulim",
@@ -129,6 +137,23 @@ bool IsCanonicalStyleName(const std::string& name, unsigned style)
     }
 }
 
+void FillSystemFontTable(const std::vector<std::string>& folders);
+
+SystemFontTable* GetSystemFontTable()
+{
+    if (gTablePending.load(std::memory_order_acquire))
+    {
+        std::lock_guard<std::mutex> guard(gTableLock);
+        if (gTablePending.load(std::memory_order_relaxed))
+        {
+            FillSystemFontTable(gPendingFolders);
+            gPendingFolders.clear();
+            gTablePending.store(false, std::memory_order_release);
+        }
+    }
+    return gSystemFonts;
+}
+
 FT_Face FindFace(FontFaceTable& table, const std::pair<std::string, unsigned>& key, Font& font)
 {
     auto found = table.faces.find(key);
@@ -143,10 +168,11 @@ FT_Face FindFace(FontFaceTable& table, const std::pair<std::string, unsigned>& k
         if (there != other->GetFaceTable().faces.end())
             return there->second;
     }
-    if (gSystemFonts != nullptr && gLibraryReady)
+    SystemFontTable* systemFonts = GetSystemFontTable();
+    if (systemFonts != nullptr && gLibraryReady)
     {
-        auto system = gSystemFonts->find(key);
-        if (system != gSystemFonts->end() && !system->second.first.empty())
+        auto system = systemFonts->find(key);
+        if (system != systemFonts->end() && !system->second.first.empty())
         {
             FT_Face face = nullptr;
             if (FT_New_Face(gLibrary, system->second.first.c_str(), system->second.second, &face) != 0)
@@ -204,7 +230,9 @@ void InitializeDynamicFonts()
         }
         gLibraryReady = true;
     }
-    BuildSystemFontTable();
+    std::lock_guard<std::mutex> guard(gTableLock);
+    gPendingFolders = gFolders;
+    gTablePending.store(true, std::memory_order_release);
 }
 
 void CleanupDynamicFonts()
@@ -215,17 +243,30 @@ void CleanupDynamicFonts()
     if (gLibraryReady)
         FT_Done_FreeType(gLibrary);
     gLibraryReady = false;
+    std::lock_guard<std::mutex> guard(gTableLock);
+    gTablePending.store(false, std::memory_order_release);
+    gPendingFolders.clear();
     delete gSystemFonts;
     gSystemFonts = nullptr;
 }
 
 void BuildSystemFontTable()
 {
+    std::lock_guard<std::mutex> guard(gTableLock);
+    FillSystemFontTable(gFolders);
+    gPendingFolders.clear();
+    gTablePending.store(false, std::memory_order_release);
+}
+
+namespace
+{
+void FillSystemFontTable(const std::vector<std::string>& folders)
+{
     if (gSystemFonts == nullptr || !gLibraryReady)
         return;
     gSystemFonts->clear();
     std::vector<std::string> files;
-    for (const std::string& folder : gFolders)
+    for (const std::string& folder : folders)
         ListFontFiles(folder, files);
     for (const std::string& path : files)
     {
@@ -252,18 +293,20 @@ void BuildSystemFontTable()
         }
     }
 }
+}
 
 size_t GetSystemFontCount()
 {
-    return gSystemFonts != nullptr ? gSystemFonts->size() : 0;
+    const SystemFontTable* systemFonts = GetSystemFontTable();
+    return systemFonts != nullptr ? systemFonts->size() : 0;
 }
 
 std::pair<std::string, int> FindSystemFont(const std::string& family, unsigned style)
 {
-    if (gSystemFonts != nullptr)
+    if (const SystemFontTable* systemFonts = GetSystemFontTable())
     {
-        auto found = gSystemFonts->find(std::make_pair(family, style));
-        if (found != gSystemFonts->end())
+        auto found = systemFonts->find(std::make_pair(family, style));
+        if (found != systemFonts->end())
             return found->second;
     }
     return std::make_pair(std::string(), 0);

@@ -28,7 +28,8 @@ struct RenderedGlyph
     float advance = 0.0f;
 };
 
-// The Font class's start-up and clean-up: FreeType and the system font table.
+// The Font class's start-up and clean-up: FreeType and the system font table, which is read
+// from the folders of the start-up when it is first looked in.
 void InitializeDynamicFonts();
 void CleanupDynamicFonts();
 
