@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     }
     // Ready by the time the graphics device is made, after Mono and the engine's set-up.
     BeginOpeningDisplay();
-    // The video library is opened here rather than from the start-up list, where its backends'
+    // The window library is opened here rather than from the start-up list, where its backends'
     // libraries (sound servers, X11, Wayland) would be searched by every symbol the GL driver
     // binds. Its functions are all bound at once: the loader is shared with the display worker,
     // which holds it while the driver loads, and a look-up at each first call could wait for it.
