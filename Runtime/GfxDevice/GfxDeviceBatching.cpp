@@ -4,9 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <emmintrin.h>  // SSE2 is part of the x86-64 baseline
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VBO.h"
@@ -80,7 +78,6 @@ struct ChannelRun
     uint32_t count;
 };
 
-#if defined(__SSE2__)
 // Three floats in and out through 8- and 4-byte accesses: a 16-byte one would read past the
 // end of a source block or write into the next channel.
 inline __m128 Load3(const uint8_t* p)
@@ -120,26 +117,6 @@ void TransformRun(const float* m, const ChannelRun& run)
         Store3(out, r);
     }
 }
-#else
-template<bool kTranslate>
-void TransformRun(const float* m, const ChannelRun& run)
-{
-    const uint8_t* in = run.in;
-    uint8_t* out = run.out;
-    for (uint32_t v = 0; v < run.count; ++v, in += run.inStride, out += run.outStride)
-    {
-        float p[3], r[3];
-        std::memcpy(p, in, sizeof(p));
-        for (int k = 0; k < 3; ++k)
-        {
-            r[k] = m[k] * p[0] + m[4 + k] * p[1] + m[8 + k] * p[2];
-            if (kTranslate)
-                r[k] += m[12 + k];
-        }
-        std::memcpy(out, r, sizeof(r));
-    }
-}
-#endif
 
 template<size_t kBytes>
 void CopyRun(const ChannelRun& run)
