@@ -6,11 +6,13 @@
 // a present waits for the rasteriser. The paced variants then wait for the next 60 Hz tick, as
 // the player's display link does, and are compared by the timing thread's processor time per
 // frame; the 1x1 variants draw the 500 cubes into one pixel, which leaves out nearly all of
-// llvmpipe's rasterising.
+// llvmpipe's rasterising. The batched variants draw the same frame with dynamic batching on,
+// the others with each cube its own draw call.
 #include <GLES2/gl2.h>
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -330,6 +332,8 @@ namespace
     template <void (*FrameFunction)(int, int)>
     void Frames(benchmark::State& state, bool paced)
     {
+        // The hand-written runs changed GL behind the device.
+        GetGfxDevice().InvalidateState();
         UseCubes(int(state.range(0)));
         FrameFunction(kWidth, kHeight);
         Pacer pacer;
@@ -342,13 +346,34 @@ namespace
         state.counters["covered"] = CoveredShare();
     }
 
+    bool AlwaysBatch() { return true; }
+    bool NeverBatch() { return false; }
+
+    // The build setting that allows dynamic batching, for the frames run inside it.
+    struct DynamicBatchingScope
+    {
+        explicit DynamicBatchingScope(bool on) { SetDynamicBatchingQuery(on ? &AlwaysBatch : &NeverBatch); }
+        ~DynamicBatchingScope() { SetDynamicBatchingQuery(&NeverBatch); }
+    };
+
     void Frame_Engine(benchmark::State& state) { Frames<EngineFrame>(state, false); }
     void Frame_HandWritten(benchmark::State& state) { Frames<HandWrittenFrame>(state, false); }
     void Frame_Engine_Paced(benchmark::State& state) { Frames<EngineFrame>(state, true); }
     void Frame_HandWritten_Paced(benchmark::State& state) { Frames<HandWrittenFrame>(state, true); }
+    void Frame_Engine_Batched(benchmark::State& state)
+    {
+        DynamicBatchingScope batching(true);
+        Frames<EngineFrame>(state, false);
+    }
+    void Frame_Engine_Batched_Paced(benchmark::State& state)
+    {
+        DynamicBatchingScope batching(true);
+        Frames<EngineFrame>(state, true);
+    }
 
     void Frame_Engine_1x1(benchmark::State& state)
     {
+        GetGfxDevice().InvalidateState();
         UseCubes(kCubes);
         for (auto _ : state)
             EngineFrame(1, 1);
@@ -369,6 +394,8 @@ BENCHMARK(Frame_Engine)->Arg(1)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::
 BENCHMARK(Frame_HandWritten)->Arg(1)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Frame_Engine_Paced)->Arg(1)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(120);
 BENCHMARK(Frame_HandWritten_Paced)->Arg(1)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(120);
+BENCHMARK(Frame_Engine_Batched)->Arg(1)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Frame_Engine_Batched_Paced)->Arg(1)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(120);
 BENCHMARK(Frame_Engine_1x1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Frame_HandWritten_1x1)->Unit(benchmark::kMillisecond);
 
@@ -397,6 +424,7 @@ int main(int argc, char** argv)
     Glazework::SetGlobalMaximumShaderLOD(INT_MAX);
     g_ShaderKeywords.Reset();
 
+    SetDynamicBatchingQuery(&NeverBatch);
     if (!BuildEngineScene(MakeScene()))
     {
         std::fprintf(stderr, "the engine's scene could not be made (\"Diffuse\" unsupported?)\n");
@@ -424,6 +452,26 @@ int main(int argc, char** argv)
                      std::abs(engine[i + 2] - hand[i + 2]) > 8;
     std::printf("hand-written picture: %.2f%% of the pixels differ from the engine's; %.1f%% of the screen is covered\n",
                 100.0 * double(differing) / double(kWidth * kHeight), 100.0 * CoveredShare());
+    {
+        DynamicBatchingScope batching(true);
+        GetGfxDevice().InvalidateState();
+        EngineFrame(kWidth, kHeight);
+    }
+    std::vector<unsigned char> batched(engine.size());
+    glBindFramebuffer(GL_FRAMEBUFFER, gScreen.framebuffer);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, batched.data());
+    size_t batchedDiffering = 0;
+    int largest = 0;
+    for (size_t i = 0; i < engine.size(); i += 4)
+    {
+        int d = 0;
+        for (int c = 0; c < 3; ++c)
+            d = std::max(d, std::abs(engine[i + c] - batched[i + c]));
+        batchedDiffering += d != 0;
+        largest = std::max(largest, d);
+    }
+    std::printf("batched picture: %.2f%% of the pixels differ from the unbatched engine's, by up to %d; %.1f%% covered\n",
+                100.0 * double(batchedDiffering) / double(kWidth * kHeight), largest, 100.0 * CoveredShare());
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -431,15 +479,26 @@ int main(int argc, char** argv)
     // Real time per frame, each ending in glFinish; processor time of this thread per paced
     // frame. The 1x1 pair leaves out the rasterising; the last line is the share of the
     // hand-written frame that is not llvmpipe's rasterising (1 minus it is the rasteriser's
-    // floor under both loops).
+    // floor under both loops). A fixed iteration count is part of a run's name.
     std::vector<RatioReporter::Ratio> ratios;
     for (int cubes : kCounts)
     {
         const std::string n = std::to_string(cubes);
         const double goal = cubes == 1 ? 1.2 : 1.0;
         ratios.push_back({n + "-cube frame 480x320, engine / hand-written GL", "Frame_Engine/" + n, "Frame_HandWritten/" + n, goal, 1.0});
-        ratios.push_back({n + "-cube paced frame, main thread's processor time, engine / hand-written GL", "Frame_Engine_Paced/" + n,
-                          "Frame_HandWritten_Paced/" + n, 1.2, 1.0, true});
+        const std::string paced = "_Paced/" + n + "/iterations:120";
+        ratios.push_back({n + "-cube paced frame, main thread's processor time, engine / hand-written GL", "Frame_Engine" + paced,
+                          "Frame_HandWritten" + paced, 1.2, 1.0, true});
+    }
+    for (int cubes : kCounts)
+    {
+        const std::string n = std::to_string(cubes);
+        const double goal = cubes == 1 ? 1.2 : 1.0;
+        ratios.push_back({n + "-cube frame 480x320 batched, engine / hand-written GL", "Frame_Engine_Batched/" + n,
+                          "Frame_HandWritten/" + n, goal, 1.0});
+        const std::string paced = "_Paced/" + n + "/iterations:120";
+        ratios.push_back({n + "-cube paced frame batched, main thread's processor time, engine / hand-written GL",
+                          "Frame_Engine_Batched" + paced, "Frame_HandWritten" + paced, 1.2, 1.0, true});
     }
     ratios.push_back({"500-cube frame 1x1, engine / hand-written GL", "Frame_Engine_1x1", "Frame_HandWritten_1x1", 1.0, 1.0});
     ratios.push_back({"hand-written frame 1x1 / 480x320 (the rest is rasterising)", "Frame_HandWritten_1x1", "Frame_HandWritten/500", 0.0, 1.0});

@@ -320,6 +320,13 @@ private:
     int m_SkinGroup;
 };
 
+// One dynamic batch item's vertices in the chunk's layout (DefaultChannelOffset of the mask):
+// positions by the matrix, normals and the xyz of tangents by its upper 3x3 as it is (the
+// draw renormalizes), the other channels copied. A channel the source lacks, or a source
+// without data, is written as zeros.
+void TransformVerticesForBatch(const float matrix[16], const VertexBufferDesc& source, uint32_t firstVertex,
+                               uint32_t vertexCount, uint32_t channelMask, void* destination);
+
 // The combiner-state cache switch, process-wide: the vertex-lit loop turns it on while it
 // draws scene objects and off around queue callbacks and at its end. While it is on, texture
 // state may be reused: the fixed-function device skips a combiner set identical to the last

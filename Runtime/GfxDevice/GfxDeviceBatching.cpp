@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
+#include <emmintrin.h>  // SSE2 is part of the x86-64 baseline
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VBO.h"
@@ -67,18 +68,142 @@ uint32_t StitchedCount(uint32_t written, uint32_t n, bool strip)
     return n + (strip && written > 0 && n > 0 ? 2 : 0) + (strip && (n & 1) ? 1 : 0);
 }
 
-void TransformPoint(const float* m, const float* v, float* out)
+// One channel's run of vertices: the source values and where they go in the chunk.
+struct ChannelRun
 {
-    for (int r = 0; r < 3; ++r)
-        out[r] = m[r] * v[0] + m[4 + r] * v[1] + m[8 + r] * v[2] + m[12 + r];
+    const uint8_t* in;
+    size_t inStride;
+    uint8_t* out;
+    size_t outStride;
+    uint32_t count;
+};
+
+// Three floats in and out through 8- and 4-byte accesses: a 16-byte one would read past the
+// end of a source block or write into the next channel.
+inline __m128 Load3(const uint8_t* p)
+{
+    const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p)));
+    return _mm_movelh_ps(xy, _mm_load_ss(reinterpret_cast<const float*>(p + 8)));
 }
 
-void TransformDirection(const float* m, const float* v, float* out)
+inline void Store3(uint8_t* p, __m128 v)
 {
-    for (int r = 0; r < 3; ++r)
-        out[r] = m[r] * v[0] + m[4 + r] * v[1] + m[8 + r] * v[2];
+    _mm_storel_pi(reinterpret_cast<__m64*>(p), v);
+    _mm_store_ss(reinterpret_cast<float*>(p + 8), _mm_movehl_ps(v, v));
+}
+
+template<int kLane>
+inline __m128 Splat(__m128 v)
+{
+    return _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(v), _MM_SHUFFLE(kLane, kLane, kLane, kLane)));
+}
+
+// The matrix's columns times (x, y, z[, 1]), summed in the order of the scalar form
+// ((m0 x + m4 y) + m8 z) + m12, so both give the same floats.
+template<bool kTranslate>
+void TransformRun(const float* m, const ChannelRun& run)
+{
+    const __m128 c0 = _mm_loadu_ps(m), c1 = _mm_loadu_ps(m + 4), c2 = _mm_loadu_ps(m + 8);
+    const __m128 c3 = _mm_loadu_ps(m + 12);
+    const uint8_t* in = run.in;
+    uint8_t* out = run.out;
+    for (uint32_t v = 0; v < run.count; ++v, in += run.inStride, out += run.outStride)
+    {
+        const __m128 p = Load3(in);
+        __m128 r = _mm_add_ps(_mm_mul_ps(c0, Splat<0>(p)), _mm_mul_ps(c1, Splat<1>(p)));
+        r = _mm_add_ps(r, _mm_mul_ps(c2, Splat<2>(p)));
+        if (kTranslate)
+            r = _mm_add_ps(r, c3);
+        Store3(out, r);
+    }
+}
+
+template<size_t kBytes>
+void CopyRun(const ChannelRun& run)
+{
+    const uint8_t* in = run.in;
+    uint8_t* out = run.out;
+    for (uint32_t v = 0; v < run.count; ++v, in += run.inStride, out += run.outStride)
+        std::memcpy(out, in, kBytes);
+}
+
+void CopyRun(const ChannelRun& run, size_t bytes)
+{
+    switch (bytes)
+    {
+    case 4: CopyRun<4>(run); break;
+    case 8: CopyRun<8>(run); break;
+    case 12: CopyRun<12>(run); break;
+    case 16: CopyRun<16>(run); break;
+    default:
+        for (uint32_t v = 0; v < run.count; ++v)
+            std::memcpy(run.out + v * run.outStride, run.in + v * run.inStride, bytes);
+    }
+}
+
+void ZeroRun(uint8_t* out, size_t outStride, uint32_t count, size_t bytes)
+{
+    for (uint32_t v = 0; v < count; ++v, out += outStride)
+        std::memset(out, 0, bytes);
 }
 }  // namespace
+
+void TransformVerticesForBatch(const float matrix[16], const VertexBufferDesc& info, uint32_t firstVertex,
+                               uint32_t vertexCount, uint32_t channelMask, void* destination)
+{
+    uint8_t* const out = static_cast<uint8_t*>(destination);
+    const uint8_t* const base = static_cast<const uint8_t*>(info.data);
+    const size_t stride = DefaultStrideForChannels(channelMask);
+    if (vertexCount == 0 || stride == 0)
+        return;
+
+    // A single stream laid out as the chunk is copied whole, the transformed channels then
+    // written over their copies.
+    bool block = base != nullptr;
+    int blockStream = -1;
+    for (int c = 0; c < kVertexChannelCount && block; ++c)
+    {
+        if (!(channelMask & (1u << c)))
+            continue;
+        const ChannelInfo& ch = info.channels[c];
+        block = ch.dimension != 0 && (blockStream < 0 || ch.stream == blockStream) &&
+                info.streams[ch.stream].stride == stride && ch.offset == DefaultChannelOffset(channelMask, c);
+        blockStream = ch.stream;
+    }
+    if (block && blockStream >= 0)
+    {
+        const StreamInfo& stream = info.streams[blockStream];
+        std::memcpy(out, base + stream.offset + size_t(firstVertex) * stride, size_t(vertexCount) * stride);
+    }
+
+    for (int c = 0; c < kVertexChannelCount; ++c)
+    {
+        if (!(channelMask & (1u << c)))
+            continue;
+        uint8_t* dst = out + DefaultChannelOffset(channelMask, c);
+        const ChannelInfo& ch = info.channels[c];
+        if (!base || ch.dimension == 0)
+        {
+            ZeroRun(dst, stride, vertexCount, kDefaultChannelSizes[c]);
+            continue;
+        }
+        const StreamInfo& stream = info.streams[ch.stream];
+        const ChannelRun run = {base + stream.offset + size_t(firstVertex) * stream.stride + ch.offset, stream.stride,
+                                dst, stride, vertexCount};
+        // Normals and tangents take the matrix's upper 3x3 as they are, unnormalized: the
+        // draw renormalizes where the matrix scales.
+        if (c == kShaderChannelVertex)
+            TransformRun<true>(matrix, run);
+        else if (c == kShaderChannelNormal || c == kShaderChannelTangent)
+        {
+            TransformRun<false>(matrix, run);
+            if (c == kShaderChannelTangent && !block)
+                CopyRun<4>({run.in + 12, run.inStride, run.out + 12, run.outStride, run.count});
+        }
+        else if (!block)
+            CopyRun(run, kDefaultChannelSizes[c]);
+    }
+}
 
 bool GfxDevice::BeginStaticBatching(const VertexChannelMap& channels, GfxPrimitiveType topology)
 {
@@ -169,40 +294,7 @@ int GfxDevice::DynamicBatchMesh(const float matrix[16], const VertexBufferDesc& 
     // The joining index of a strip repeats the previous last index, one before the write position.
     s_Dynamic.indexPos += written;
 
-    const uint8_t* base = static_cast<const uint8_t*>(info.data);
-    for (uint32_t v = 0; v < vertexCount; ++v)
-    {
-        uint8_t* out = s_Dynamic.vertexPos + size_t(v) * s_Dynamic.stride;
-        for (int c = 0; c < kVertexChannelCount; ++c)
-        {
-            if (!(s_Dynamic.channelMask & (1u << c)))
-                continue;
-            uint8_t* dst = out + DefaultChannelOffset(s_Dynamic.channelMask, c);
-            const ChannelInfo& ch = info.channels[c];
-            const StreamInfo& stream = info.streams[ch.stream];
-            if (!base || ch.dimension == 0)
-            {
-                std::memset(dst, 0, kDefaultChannelSizes[c]);
-                continue;
-            }
-            const uint8_t* in = base + stream.offset + size_t(firstVertex + v) * stream.stride + ch.offset;
-            float value[4];
-            if (c == kShaderChannelVertex || c == kShaderChannelNormal || c == kShaderChannelTangent)
-            {
-                std::memcpy(value, in, sizeof(float) * 3);
-                float result[4];
-                if (c == kShaderChannelVertex)
-                    TransformPoint(matrix, value, result);
-                else
-                    TransformDirection(matrix, value, result);
-                if (c == kShaderChannelTangent)
-                    std::memcpy(&result[3], in + 12, sizeof(float));
-                std::memcpy(dst, result, kDefaultChannelSizes[c]);
-            }
-            else
-                std::memcpy(dst, in, kDefaultChannelSizes[c]);
-        }
-    }
+    TransformVerticesForBatch(matrix, info, firstVertex, vertexCount, s_Dynamic.channelMask, s_Dynamic.vertexPos);
     s_Dynamic.vertexPos += size_t(vertexCount) * s_Dynamic.stride;
     s_Dynamic.verticesWritten += vertexCount;
     s_Dynamic.indicesWritten += written;

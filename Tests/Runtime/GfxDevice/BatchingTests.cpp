@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "Runtime/GfxDevice/BatchRenderer.h"
@@ -284,3 +287,186 @@ TEST_F(BatchingTest, CollectorBatchesMeshRunsAndDrawsOthersAtOnce)
     EXPECT_EQ(0u, collector.GetItemCount());
 }
 }  // namespace
+
+namespace
+{
+// The per-vertex, per-channel form of a dynamic batch item's transform.
+void ReferenceBatchTransform(const float* m, const VertexBufferDesc& d, uint32_t first, uint32_t count, uint32_t mask,
+                             uint8_t* out)
+{
+    const uint32_t stride = DefaultStrideForChannels(mask);
+    for (uint32_t v = 0; v < count; ++v)
+        for (int c = 0; c < kVertexChannelCount; ++c)
+        {
+            if (!(mask & (1u << c)))
+                continue;
+            uint8_t* dst = out + v * stride + DefaultChannelOffset(mask, c);
+            const ChannelInfo& ch = d.channels[c];
+            if (d.data == nullptr || ch.dimension == 0)
+            {
+                std::memset(dst, 0, kDefaultChannelSizes[c]);
+                continue;
+            }
+            const StreamInfo& s = d.streams[ch.stream];
+            const uint8_t* in = static_cast<const uint8_t*>(d.data) + s.offset + (first + v) * s.stride + ch.offset;
+            if (c != kShaderChannelVertex && c != kShaderChannelNormal && c != kShaderChannelTangent)
+            {
+                std::memcpy(dst, in, kDefaultChannelSizes[c]);
+                continue;
+            }
+            float p[3], r[3];
+            std::memcpy(p, in, sizeof(p));
+            for (int k = 0; k < 3; ++k)
+            {
+                r[k] = m[k] * p[0] + m[4 + k] * p[1] + m[8 + k] * p[2];
+                if (c == kShaderChannelVertex)
+                    r[k] += m[12 + k];
+            }
+            std::memcpy(dst, r, sizeof(r));
+            if (c == kShaderChannelTangent)
+                std::memcpy(dst + 12, in + 12, 4);
+        }
+}
+
+// Column-major rotation about y by `degrees`, then scale, then translation.
+std::vector<float> RotateScaleMove(float degrees, float sx, float sy, float sz)
+{
+    const float c = std::cos(degrees * 0.0174533f), s = std::sin(degrees * 0.0174533f);
+    return {c * sx, 0, -s * sx, 0, 0, sy, 0, 0, s * sz, 0, c * sz, 0, 1.5f, -2.25f, 10.0f, 1};
+}
+
+struct SourceLayout
+{
+    const char* what;
+    uint32_t mask;                    // the chunk's channels
+    VertexBufferDesc desc;
+    std::vector<uint8_t> data;        // exactly the streams' bytes, so a read past them is caught
+};
+
+const uint32_t kSourceVertices = 13;
+
+// Fills each present channel of every vertex with distinct values; colours as bytes.
+void FillSource(SourceLayout& l)
+{
+    uint32_t end = 0;
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+        if (l.desc.streams[s].stride != 0)
+            end = std::max(end, l.desc.streams[s].offset + kSourceVertices * l.desc.streams[s].stride);
+    l.data.assign(end, 0xEE);
+    for (uint32_t v = 0; v < kSourceVertices; ++v)
+        for (int c = 0; c < kVertexChannelCount; ++c)
+        {
+            const ChannelInfo& ch = l.desc.channels[c];
+            if (ch.dimension == 0)
+                continue;
+            const StreamInfo& s = l.desc.streams[ch.stream];
+            uint8_t* at = l.data.data() + s.offset + v * s.stride + ch.offset;
+            if (c == kShaderChannelColor)
+            {
+                const uint8_t rgba[4] = {uint8_t(v * 17), uint8_t(200 - v), uint8_t(v * 5 + 1), 255};
+                std::memcpy(at, rgba, 4);
+                continue;
+            }
+            for (int k = 0; k < kDefaultChannelSizes[c] / 4; ++k)
+            {
+                const float f = std::sin(float(v * 7 + c * 3 + k) * 0.7f) * (c == kShaderChannelVertex ? 3.0f : 1.0f) - 0.1f * k;
+                std::memcpy(at + 4 * k, &f, 4);
+            }
+        }
+    l.desc.data = l.data.data();
+    l.desc.dataSize = uint32_t(l.data.size());
+    l.desc.vertexCount = kSourceVertices;
+}
+
+SourceLayout Layout(const char* what, uint32_t mask, std::initializer_list<std::pair<int, ChannelInfo>> channels,
+                    std::initializer_list<std::pair<int, StreamInfo>> streams)
+{
+    SourceLayout l{what, mask, {}, {}};
+    std::memset(&l.desc, 0, sizeof(l.desc));
+    for (const auto& c : channels)
+        l.desc.channels[c.first] = c.second;
+    for (const auto& s : streams)
+        l.desc.streams[s.first] = s.second;
+    FillSource(l);
+    return l;
+}
+
+std::vector<SourceLayout> BatchedLayouts()
+{
+    const uint8_t F = kChannelFormatFloat, C = kChannelFormatColor;
+    const uint32_t all = 0x3F, cube = kChannelVertexBit | kChannelNormalBit | kChannelTexCoord0Bit;
+    const ChannelInfo kPosition{0, 0, F, 3}, kNormal{0, 12, F, 3}, kColor{0, 24, C, 1}, kUV0{0, 28, F, 2},
+        kUV1{0, 36, F, 2}, kTangent{0, 44, F, 4};
+    std::vector<SourceLayout> layouts;
+    layouts.push_back(Layout("every channel, one stream laid out as the chunk", all,
+                             {{0, kPosition}, {1, kNormal}, {2, kColor}, {3, kUV0}, {4, kUV1}, {5, kTangent}},
+                             {{0, StreamInfo{all, 0, 60, 0, 0}}}));
+    layouts.push_back(Layout("the cube's channels as the chunk", cube,
+                             {{0, kPosition}, {1, kNormal}, {3, ChannelInfo{0, 24, F, 2}}}, {{0, StreamInfo{cube, 0, 32, 0, 0}}}));
+    layouts.push_back(Layout("fewer channels wanted than the stream holds", cube | kChannelTangentBit,
+                             {{0, kPosition}, {1, kNormal}, {2, kColor}, {3, kUV0}, {4, kUV1}, {5, kTangent}},
+                             {{0, StreamInfo{all, 0, 60, 0, 0}}}));
+    layouts.push_back(Layout("the chunk's stride in another order", cube,
+                             {{0, ChannelInfo{0, 20, F, 3}}, {1, ChannelInfo{0, 8, F, 3}}, {3, ChannelInfo{0, 0, F, 2}}},
+                             {{0, StreamInfo{cube, 0, 32, 0, 0}}}));
+    // Positions, normals and tangents in one stream, the rest in a second after a gap.
+    layouts.push_back(Layout("two streams", all & ~kChannelTexCoord1Bit,
+                             {{0, kPosition}, {1, kNormal}, {5, ChannelInfo{0, 24, F, 4}}, {2, ChannelInfo{1, 0, C, 1}},
+                              {3, ChannelInfo{1, 4, F, 2}}},
+                             {{0, StreamInfo{0x23, 0, 40, 0, 0}}, {1, StreamInfo{0x0C, 13 * 40 + 24, 12, 0, 0}}}));
+    layouts.push_back(Layout("second coordinates read from the first", kChannelVertexBit | kChannelTexCoord0Bit | kChannelTexCoord1Bit,
+                             {{0, kPosition}, {3, ChannelInfo{0, 12, F, 2}}, {4, ChannelInfo{0, 12, F, 2}}},
+                             {{0, StreamInfo{0x19, 0, 20, 0, 0}}}));
+    layouts.push_back(Layout("a wanted channel the mesh lacks", kChannelVertexBit | kChannelColorBit | kChannelTangentBit,
+                             {{0, kPosition}, {5, ChannelInfo{0, 12, F, 4}}}, {{0, StreamInfo{0x21, 0, 28, 0, 0}}}));
+    SourceLayout none = Layout("a source without data", cube, {{0, kPosition}, {1, kNormal}, {3, ChannelInfo{0, 24, F, 2}}},
+                               {{0, StreamInfo{cube, 0, 32, 0, 0}}});
+    none.desc.data = nullptr;
+    layouts.push_back(std::move(none));
+    return layouts;
+}
+}  // namespace
+
+// Whole streams transformed at once give what the per-vertex form gives, for every layout the
+// batcher is handed, odd counts and offsets, and mirroring or non-uniform matrices; nothing is
+// written past the item's vertices.
+TEST(BatchTransformTest, AgreesWithThePerVertexForm)
+{
+    const std::vector<float> matrices[] = {RotateScaleMove(37, 1, 1, 1), RotateScaleMove(-120, 0.5f, 3, 1.25f),
+                                           RotateScaleMove(200, -1, 1, 2)};
+    const uint32_t ranges[][2] = {{0, 1}, {3, 7}, {0, kSourceVertices}, {12, 1}};
+    for (const SourceLayout& l : BatchedLayouts())
+        for (const std::vector<float>& m : matrices)
+            for (const auto& range : ranges)
+            {
+                const uint32_t stride = DefaultStrideForChannels(l.mask), bytes = range[1] * stride;
+                std::vector<uint8_t> expected(bytes, 0), actual(bytes + 32, 0xA5);
+                ReferenceBatchTransform(m.data(), l.desc, range[0], range[1], l.mask, expected.data());
+                TransformVerticesForBatch(m.data(), l.desc, range[0], range[1], l.mask, actual.data());
+                SCOPED_TRACE(testing::Message() << l.what << ", vertices " << range[0] << "+" << range[1] << ", matrix " << m[0]);
+                for (uint32_t v = 0; v < range[1]; ++v)
+                    for (int c = 0; c < kVertexChannelCount; ++c)
+                    {
+                        if (!(l.mask & (1u << c)))
+                            continue;
+                        const size_t at = v * stride + DefaultChannelOffset(l.mask, c);
+                        const bool transformed = l.desc.data != nullptr && l.desc.channels[c].dimension != 0 &&
+                                                 (c == kShaderChannelVertex || c == kShaderChannelNormal || c == kShaderChannelTangent);
+                        if (!transformed)
+                        {
+                            EXPECT_EQ(0, std::memcmp(&expected[at], &actual[at], kDefaultChannelSizes[c])) << "channel " << c << ", vertex " << v;
+                            continue;
+                        }
+                        float e[4], a[4];
+                        std::memcpy(e, &expected[at], kDefaultChannelSizes[c]);
+                        std::memcpy(a, &actual[at], kDefaultChannelSizes[c]);
+                        for (int k = 0; k < 3; ++k)
+                            EXPECT_NEAR(e[k], a[k], 1e-6f * (1.0f + std::fabs(e[k]))) << "channel " << c << ", vertex " << v;
+                        if (c == kShaderChannelTangent)
+                        {
+                            EXPECT_EQ(0, std::memcmp(&e[3], &a[3], 4)) << "tangent sign, vertex " << v;
+                        }
+                    }
+                EXPECT_EQ(std::vector<uint8_t>(32, 0xA5), std::vector<uint8_t>(actual.begin() + bytes, actual.end()));
+            }
+}
