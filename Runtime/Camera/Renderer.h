@@ -151,6 +151,7 @@ private:
     // Where the last refresh found its game object, component list and transform: addresses
     // to prefetch only, as any of them may be gone since.
     const void* m_RefreshObjects[3];
+    // The size of a transform, which this header does not see.
     static const size_t kTransformBytes;
     IntrusiveListNode<Renderer> m_PendingNode;
     IntrusiveListNode<Renderer> m_UpdateListNode;

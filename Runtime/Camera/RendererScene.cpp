@@ -17,7 +17,6 @@ RendererScene* RendererSceneInternal::gScene = nullptr;
 
 namespace
 {
-
     // Index buffers of a cull stay on the stack up to this size.
     const size_t kStackIndexBytes = 2000;
 
