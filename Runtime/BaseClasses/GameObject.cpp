@@ -476,18 +476,22 @@ void GameObject::SendEngineMessage(const EngineMessage& message, MessageData& da
     // component list is read again.
     // Only a removal from the instance-ID map can take a registered object out of it: while
     // the map's removal count stands still, the look-up is skipped.
+    // The message's number is read once: it changes only when the table is built.
+    const int messageID = message.messageID;
+    if (messageID < 0 || messageID >= table->GetMessageCount())
+        return;
     const int instanceID = GetInstanceID();
     const bool registered = IsRegisteredInIDMap();
     uint32_t removals = GetInstanceIDMapRemovalCount();
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
         const int classID = m_Component[i].first;
-        if (!table->HasMessageCallback(classID, message))
+        if (!table->HasMessageCallback(classID, messageID))
             continue;
         Component* component = m_Component[i].second.Resolve();
         if (component == nullptr)
             continue;
-        MessageTable::Dispatch(table->GetClassTables(classID), component, message.messageID, data);
+        MessageTable::Dispatch(table->GetClassTables(classID), component, messageID, data);
         const uint32_t removalsNow = GetInstanceIDMapRemovalCount();
         if (registered && removalsNow == removals)
             continue;

@@ -4,20 +4,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
-namespace
-{
-    MessageTable* gMessageTable = nullptr;
-}
-
-MessageTable* GetMessageTablePtr()
-{
-    return gMessageTable;
-}
-
-MessageTable& GetMessageTable()
-{
-    return *gMessageTable;
-}
+MessageTable* MessageTableInternal::gTable = nullptr;
 
 MessageTable::MessageTable()
     : m_ClassCount(0), m_MessageCount(0), m_MaxClassID(-1)
@@ -26,16 +13,16 @@ MessageTable::MessageTable()
 
 void MessageTable::Create()
 {
-    if (gMessageTable != nullptr)
+    if (MessageTableInternal::gTable != nullptr)
         return;
-    gMessageTable = new MessageTable();
-    gMessageTable->BuildMessageList();
+    MessageTableInternal::gTable = new MessageTable();
+    MessageTableInternal::gTable->BuildMessageList();
 }
 
 void MessageTable::Cleanup()
 {
-    delete gMessageTable;
-    gMessageTable = nullptr;
+    delete MessageTableInternal::gTable;
+    MessageTableInternal::gTable = nullptr;
 }
 
 void MessageTable::BuildMessageList()
@@ -115,10 +102,10 @@ void MessageTable::GrowPendingTables(int size)
 void RegisterMessageTable(int classID, const EngineMessage& message, MessageHandlerFunction handler, int parameterClassID)
 {
     // Handlers are installed by the class initialize callbacks, after MessageTable::Create.
-    Assert(gMessageTable != nullptr);
-    if (gMessageTable == nullptr)
+    Assert(MessageTableInternal::gTable != nullptr);
+    if (MessageTableInternal::gTable == nullptr)
         return;
-    MessageTable& table = *gMessageTable;
+    MessageTable& table = *MessageTableInternal::gTable;
     const int messageID = message.messageID;
     // A message outside the table (never numbered) cannot be dispatched through it.
     if (messageID < 0 || classID < 0)
@@ -136,10 +123,10 @@ void RegisterMessageTable(int classID, const EngineMessage& message, MessageHand
 
 void RegisterScriptMessageHandler(int classID, MessageHandlerFunction handler, CanHandleMessageFunction canHandle)
 {
-    Assert(gMessageTable != nullptr);
-    if (gMessageTable == nullptr)
+    Assert(MessageTableInternal::gTable != nullptr);
+    if (MessageTableInternal::gTable == nullptr)
         return;
-    MessageTable& table = *gMessageTable;
+    MessageTable& table = *MessageTableInternal::gTable;
     if (classID < 0)
         return;
     table.GrowPendingTables(std::max(table.GetMaxClassID(), classID) + 1);
@@ -232,19 +219,11 @@ bool MessageTable::CanHandle(Object* receiver, int classID, int messageID) const
     return false;
 }
 
-void MessageTable::Dispatch(const ClassMessageTables& tables, Object* receiver, int messageID, MessageData& data)
-{
-    if (messageID < int(tables.handlers.size()) && tables.handlers[messageID] != nullptr)
-        tables.handlers[messageID](receiver, messageID, data);
-    else if (tables.genericHandler != nullptr)
-        tables.genericHandler(receiver, messageID, data);
-}
-
 void SendEngineMessageToObject(Object* object, const EngineMessage& message, MessageData& data)
 {
-    if (object == nullptr || gMessageTable == nullptr)
+    if (object == nullptr || MessageTableInternal::gTable == nullptr)
         return;
     const int classID = object->GetClassID();
-    if (gMessageTable->HasMessageCallback(classID, message))
-        MessageTable::Dispatch(gMessageTable->GetClassTables(classID), object, message.messageID, data);
+    if (MessageTableInternal::gTable->HasMessageCallback(classID, message))
+        MessageTable::Dispatch(MessageTableInternal::gTable->GetClassTables(classID), object, message.messageID, data);
 }

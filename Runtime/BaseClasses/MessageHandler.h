@@ -107,7 +107,13 @@ public:
     int GetMessageCount() const { return m_MessageCount; }
     const ClassMessageTables& GetClassTables(int classID) const { return m_ClassTables[classID]; }
 
-    static void Dispatch(const ClassMessageTables& tables, Object* receiver, int messageID, MessageData& data);
+    static void Dispatch(const ClassMessageTables& tables, Object* receiver, int messageID, MessageData& data)
+    {
+        if (messageID < int(tables.handlers.size()) && tables.handlers[messageID] != nullptr)
+            tables.handlers[messageID](receiver, messageID, data);
+        else if (tables.genericHandler != nullptr)
+            tables.genericHandler(receiver, messageID, data);
+    }
 
 private:
     friend void RegisterMessageTable(int, const EngineMessage&, MessageHandlerFunction, int);
@@ -129,9 +135,21 @@ private:
     int m_MaxClassID;
 };
 
+namespace MessageTableInternal
+{
+    // Read inline by the accessors below: every message send starts with it.
+    extern MessageTable* gTable;
+}
+
 // Null before MessageTable::Create and after MessageTable::Cleanup.
-MessageTable* GetMessageTablePtr();
-MessageTable& GetMessageTable();
+inline MessageTable* GetMessageTablePtr()
+{
+    return MessageTableInternal::gTable;
+}
+inline MessageTable& GetMessageTable()
+{
+    return *MessageTableInternal::gTable;
+}
 
 // A class's native handler for a message; parameterClassID 0 accepts any parameter type.
 void RegisterMessageTable(int classID, const EngineMessage& message, MessageHandlerFunction handler, int parameterClassID = 0);

@@ -6,6 +6,7 @@
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <xmmintrin.h>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -107,6 +108,8 @@ Transform::Transform(MemLabelId label)
       m_HasChanged(0),
       m_ScaleKind(0),
       m_SupportsTransformChanged(0),
+      m_CachedLinearScaleKind(0),
+      m_CachedLinearIsLocal(0),
       m_Children(kMemTransform)
 {
 }
@@ -729,8 +732,45 @@ void Transform::GetLocalMatrix(Matrix4x4f& out) const
         out.SetTRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
 }
 
+// The world matrix of a transform without a parent is its local matrix. Its rotation-and-scale
+// part depends on the local rotation, scale and scale kind alone, and its translation is the
+// local position as it is: when the first three are the ones the cached part was built from,
+// writing the translation gives the very matrix GetLocalMatrix would.
+TransformType Transform::ComputeRootLocalToWorld(Matrix4x4f& out) const
+{
+    TransformTypeAccumulator type;
+    type.Add(m_ScaleKind);
+    m_CachedTransformType = UInt8(type.Get());
+    m_HasCachedMatrix = 1;
+    if (m_CachedLinearIsLocal && m_CachedLinearScaleKind == m_ScaleKind &&
+        std::memcmp(&m_CachedLinearRotation, &m_LocalRotation, sizeof(Quaternionf)) == 0 &&
+        std::memcmp(&m_CachedLinearScale, &m_LocalScale, sizeof(Vector3f)) == 0)
+    {
+        // The translation column as one store (its last element stays 1): a load of the
+        // column right after it takes the stored value without waiting for the cache.
+        float* cached = m_CachedMatrix.GetPtr();
+        const __m128 translation = _mm_setr_ps(m_LocalPosition.x, m_LocalPosition.y, m_LocalPosition.z, cached[15]);
+        _mm_storeu_ps(cached + 12, translation);
+        float* o = out.GetPtr();
+        _mm_storeu_ps(o + 0, _mm_loadu_ps(cached + 0));
+        _mm_storeu_ps(o + 4, _mm_loadu_ps(cached + 4));
+        _mm_storeu_ps(o + 8, _mm_loadu_ps(cached + 8));
+        _mm_storeu_ps(o + 12, translation);
+        return TransformType(m_CachedTransformType);
+    }
+    GetLocalMatrix(m_CachedMatrix);
+    m_CachedLinearRotation = m_LocalRotation;
+    m_CachedLinearScale = m_LocalScale;
+    m_CachedLinearScaleKind = m_ScaleKind;
+    m_CachedLinearIsLocal = 1;
+    CopyMatrix(m_CachedMatrix.GetPtr(), out.GetPtr());
+    return TransformType(m_CachedTransformType);
+}
+
 TransformType Transform::ComputeLocalToWorld(Matrix4x4f& out) const
 {
+    if (!m_HasCachedMatrix && m_Father.Resolve() == nullptr)
+        return ComputeRootLocalToWorld(out);
     if (m_HasCachedMatrix)
     {
         CopyMatrix(m_CachedMatrix.GetPtr(), out.GetPtr());
@@ -777,6 +817,7 @@ TransformType Transform::ComputeLocalToWorld(Matrix4x4f& out) const
         }
         else
             entry->GetLocalMatrix(entry->m_CachedMatrix);
+        entry->m_CachedLinearIsLocal = 0;
         type.Add(entry->m_ScaleKind);
         entry->m_CachedTransformType = UInt8(type.Get());
         entry->m_HasCachedMatrix = 1;
@@ -807,6 +848,7 @@ TransformType Transform::ComputeLocalToWorldUpward(Matrix4x4f& out) const
         type.Add(a->m_ScaleKind);
     }
     CopyMatrix(out.GetPtr(), m_CachedMatrix.GetPtr());
+    m_CachedLinearIsLocal = 0;
     m_CachedTransformType = UInt8(type.Get());
     m_HasCachedMatrix = 1;
     return TransformType(m_CachedTransformType);
@@ -817,11 +859,6 @@ Matrix4x4f Transform::GetLocalToWorldMatrix() const
     Matrix4x4f m;
     ComputeLocalToWorld(m);
     return m;
-}
-
-TransformType Transform::GetLocalToWorldMatrix(Matrix4x4f& out) const
-{
-    return ComputeLocalToWorld(out);
 }
 
 Matrix4x4f Transform::GetWorldToLocalMatrix() const

@@ -131,7 +131,16 @@ public:
 
     // Matrices.
     Matrix4x4f GetLocalToWorldMatrix() const;
-    TransformType GetLocalToWorldMatrix(Matrix4x4f& out) const;
+    // Inline for the cached case: renderers refresh through it every time they move.
+    TransformType GetLocalToWorldMatrix(Matrix4x4f& out) const
+    {
+        if (m_HasCachedMatrix)
+        {
+            out = m_CachedMatrix;
+            return TransformType(m_CachedTransformType);
+        }
+        return ComputeLocalToWorld(out);
+    }
     Matrix4x4f GetWorldToLocalMatrix() const;
     Matrix4x4f GetLocalToWorldMatrixNoScale() const;
     Matrix4x4f GetWorldToLocalMatrixNoScale() const;
@@ -155,20 +164,30 @@ public:
 private:
     void GetLocalMatrix(Matrix4x4f& out) const;
     TransformType ComputeLocalToWorld(Matrix4x4f& out) const;
+    TransformType ComputeRootLocalToWorld(Matrix4x4f& out) const;
     TransformType ComputeLocalToWorldUpward(Matrix4x4f& out) const;
     void SetPositionAndRotationInternal(const Vector3f& position, const Quaternionf& rotation, bool normalize);
 
+    // What a move and its notification touch lies together, ahead of the cached matrix.
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
     Vector3f m_LocalScale;
-    mutable Matrix4x4f m_CachedMatrix;
+    TransformPtr m_Father;
     mutable UInt8 m_CachedTransformType;
     mutable UInt8 m_HasCachedMatrix;
     mutable UInt8 m_HasChanged;
     UInt8 m_ScaleKind;
     UInt8 m_SupportsTransformChanged;
+    mutable UInt8 m_CachedLinearScaleKind;
+    mutable UInt8 m_CachedLinearIsLocal;
     TransformComList m_Children;
-    TransformPtr m_Father;
+    mutable Matrix4x4f m_CachedMatrix;
+    // The rotation and scale the rotation-and-scale part of m_CachedMatrix was built from,
+    // while that part is this root transform's own local one (m_CachedLinearIsLocal, with the
+    // scale kind in m_CachedLinearScaleKind): a move of a root then rewrites the translation
+    // alone.
+    mutable Quaternionf m_CachedLinearRotation;
+    mutable Vector3f m_CachedLinearScale;
 };
 
 // The transform of an active game object found by path: "Name/Child" may start at any active

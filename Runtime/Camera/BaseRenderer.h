@@ -93,12 +93,12 @@ public:
             RefreshTransformInfo();
         return m_TransformInfo;
     }
-    // Starts loading the dirty flags and the transform info, for loops that visit many
-    // renderers.
+    // Starts loading the virtual table pointer, the transform info and the dirty flags, for
+    // loops that visit many renderers.
     void PrefetchTransformInfo() const
     {
-        const char* p = reinterpret_cast<const char*>(&m_TransformDirty);
-        const char* end = reinterpret_cast<const char*>(&m_TransformInfo + 1);
+        const char* p = reinterpret_cast<const char*>(this);
+        const char* end = reinterpret_cast<const char*>(&m_BoundsDirty + 1);
         for (; p < end; p += 64)
             __builtin_prefetch(p);
         __builtin_prefetch(end - 1);
@@ -135,6 +135,10 @@ protected:
     void RefreshTransformInfo();
 
     Vector4f m_LightmapTilingOffset;
+    TransformInfo m_TransformInfo;
+    CustomProperties* m_CustomProperties;
+    // Last: a change notification reads and writes the dirty flags together with the first
+    // fields of a derived renderer (its scene handle).
     UInt8 m_RendererType;
     UInt8 m_LightmapIndex;
     bool m_CastShadows;
@@ -142,8 +146,6 @@ protected:
     bool m_IsVisibleInScene;
     bool m_TransformDirty;
     bool m_BoundsDirty;
-    TransformInfo m_TransformInfo;
-    CustomProperties* m_CustomProperties;
 };
 
 // The LOD fade at which an object is not fading: the keyword is off only for this value.

@@ -18,9 +18,9 @@ using Vireo::Material;
 // ---- BaseRenderer ----
 
 BaseRenderer::BaseRenderer(RendererType type)
-    : m_LightmapTilingOffset(1.0f, 1.0f, 0.0f, 0.0f), m_RendererType(UInt8(type)), m_LightmapIndex(255),
-      m_CastShadows(true), m_ReceiveShadows(true), m_IsVisibleInScene(false), m_TransformDirty(true),
-      m_BoundsDirty(true), m_CustomProperties(nullptr)
+    : m_LightmapTilingOffset(1.0f, 1.0f, 0.0f, 0.0f), m_CustomProperties(nullptr), m_RendererType(UInt8(type)),
+      m_LightmapIndex(255), m_CastShadows(true), m_ReceiveShadows(true), m_IsVisibleInScene(false),
+      m_TransformDirty(true), m_BoundsDirty(true)
 {
 }
 
@@ -170,8 +170,8 @@ IMPLEMENT_CLASS(Renderer)
 IMPLEMENT_OBJECT_SERIALIZE(Renderer)
 
 Renderer::Renderer(MemLabelId label, RendererType type)
-    : Component(label), BaseRenderer(type), m_SceneHandle(-1), m_PendingNode(this), m_UpdateListNode(this), m_Materials(kMemRenderer),
-      m_SubsetIndices(kMemRenderer), m_LODGroup(nullptr), m_Enabled(true), m_IsRenderable(true),
+    : Component(label), BaseRenderer(type), m_SceneHandle(-1), m_SubsetIndices(kMemRenderer), m_RefreshObjects{this, this, this}, m_PendingNode(this),
+      m_UpdateListNode(this), m_Materials(kMemRenderer), m_LODGroup(nullptr), m_Enabled(true), m_IsRenderable(true),
       m_UseLightProbes(false), m_LastLightProbeTetIndex(-1)
 {
 }
@@ -353,7 +353,18 @@ Transform& Renderer::GetTransform() const
 {
     Transform* transform = nullptr;
     if (m_SubsetIndices.empty())
-        transform = QueryComponent<Transform>();
+    {
+        if (GameObject* go = GetGameObjectPtr())
+        {
+            // The transform is the first component of nearly every game object: a first entry
+            // of exactly that class is the first one derived from it, with no class walk.
+            const GameObject::Container& components = go->GetComponentContainer();
+            if (!components.empty() && components[0].first == ClassID_Transform)
+                transform = static_cast<Transform*>(components[0].second.Resolve());
+            else
+                transform = go->QueryComponent<Transform>();
+        }
+    }
     else
         transform = m_StaticBatchRoot.Get();
     if (transform == nullptr)
@@ -361,10 +372,20 @@ Transform& Renderer::GetTransform() const
     return *transform;
 }
 
+const size_t Renderer::kTransformBytes = sizeof(Transform);
+
 void Renderer::UpdateTransformInfo()
 {
     Transform& t = GetTransform();
+    GameObject* go = GetGameObjectPtr();
+    m_RefreshObjects[0] = go;
+    m_RefreshObjects[1] = go != nullptr ? static_cast<const void*>(go->GetComponentContainer().data()) : nullptr;
+    m_RefreshObjects[2] = &t;
     TransformInfo& info = m_TransformInfo;
+    // The local bounds first: neither they nor the matrix depend on the other, and the
+    // matrix's work lies between the writing of the bounds and their reading below.
+    if (m_BoundsDirty)
+        UpdateLocalAABB();
     // With a non-uniform scale the cached matrix has the scale taken out, so bounds alone
     // cannot be brought to world space with it: take the whole matrix again.
     if (m_TransformDirty || (info.transformType & kNonUniformScaleTransform) != 0)
@@ -372,8 +393,6 @@ void Renderer::UpdateTransformInfo()
         info.invScale = 1.0f;
         info.transformType = UInt32(t.GetLocalToWorldMatrix(info.worldMatrix));
     }
-    if (m_BoundsDirty)
-        UpdateLocalAABB();
     info.worldAABB = TransformAABB(info.localAABB, info.worldMatrix);
 
     if (info.transformType != kNoScaleTransform)
@@ -556,19 +575,6 @@ void Renderer::UpdateLODInfo()
         node.lodGroupIndex = 0;
         node.lodMask = 0;
     }
-}
-
-void Renderer::BoundsChanged()
-{
-    m_BoundsDirty = true;
-    if (m_SceneHandle != -1)
-        GetRendererScene().SetNodeBoundsDirty(m_SceneHandle);
-}
-
-void Renderer::TransformChanged()
-{
-    m_TransformDirty = true;
-    BoundsChanged();
 }
 
 void Renderer::LayerChanged()

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Utilities/IntrusiveList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -58,6 +59,17 @@ public:
     int GetMaterialCount() const override { return int(m_Materials.size()); }
     PPtr<Vireo::Material> GetMaterial(int index) const override { return m_Materials[size_t(index)]; }
     int GetSubsetIndex(int materialIndex) const override;
+    // Starts loading the game object, component list and transform the last transform info
+    // refresh went through, for loops that refresh many renderers; the renderer itself should
+    // be loading already. Only hints: nothing is read through them.
+    void PrefetchRefreshObjects() const
+    {
+        for (const void* p : m_RefreshObjects)
+            __builtin_prefetch(p);
+        const char* transform = static_cast<const char*>(m_RefreshObjects[2]);
+        for (size_t offset = 64; offset < kTransformBytes; offset += 64)
+            __builtin_prefetch(transform + offset);
+    }
     // Rewrites the scene node, adding the renderer first when it is not registered.
     virtual void UpdateSceneRegistration();
 
@@ -92,8 +104,18 @@ public:
     void SetPerFrameTransformUpdate(bool on) { SetInUpdateList(on); }
     void SetInUpdateList(bool on);
     bool IsInUpdateList() const { return m_UpdateListNode.IsInList(); }
-    void BoundsChanged();
-    void TransformChanged();
+    // Inline: every transform change of a renderer's game object lands here.
+    void BoundsChanged()
+    {
+        m_BoundsDirty = true;
+        if (m_SceneHandle != -1)
+            GetRendererScene().SetNodeBoundsDirty(m_SceneHandle);
+    }
+    void TransformChanged()
+    {
+        m_TransformDirty = true;
+        BoundsChanged();
+    }
     void LayerChanged();
     // The transform drawn with: the own one, or the static batch root's (the identity
     // transform when that is gone).
@@ -123,11 +145,17 @@ protected:
     void UpdateSubsetIndices();
 
 private:
+    // First: read with the dirty flags of the base, and by the transform look-up.
     int m_SceneHandle;
+    SubsetIndexArray m_SubsetIndices;
+    // Where the last refresh found its game object, component list and transform: addresses
+    // to prefetch only, as any of them may be gone since.
+    const void* m_RefreshObjects[3];
+    // The size of a transform, which this header does not see.
+    static const size_t kTransformBytes;
     IntrusiveListNode<Renderer> m_PendingNode;
     IntrusiveListNode<Renderer> m_UpdateListNode;
     MaterialArray m_Materials;
-    SubsetIndexArray m_SubsetIndices;
     PPtr<Transform> m_StaticBatchRoot;
     LODGroup* m_LODGroup;
     bool m_Enabled;

@@ -13,10 +13,10 @@
 #include "Runtime/Memory/MemoryMacros.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+RendererScene* RendererSceneInternal::gScene = nullptr;
+
 namespace
 {
-    RendererScene* gRendererScene = nullptr;
-
     // Index buffers of a cull stay on the stack up to this size.
     const size_t kStackIndexBytes = 2000;
 
@@ -214,15 +214,6 @@ BaseRenderer* RendererScene::RemoveNodeNow(int handle)
     return removed;
 }
 
-void RendererScene::SetNodeBoundsDirty(int handle)
-{
-    RendererSceneNode& node = m_Nodes[size_t(handle)];
-    if (node.boundsDirty)
-        return;
-    node.boundsDirty = 1;
-    m_DirtyHandles.push_back(handle);
-}
-
 void RendererScene::SetCullingInProgress(bool inProgress)
 {
     if (inProgress)
@@ -257,15 +248,33 @@ void RendererScene::EndCameraRender()
 
 void RendererScene::UpdateDirtyBounds()
 {
-    // The renderers lie all over memory: their loads start a few handles ahead.
+    // The renderers lie all over memory: their loads start a few handles ahead, and those of
+    // the objects their last refresh went through (game object, components, transform) a few
+    // handles later, once the renderer is in.
     const size_t kPrefetchAhead = 8;
+    const size_t kObjectsPrefetchAhead = 4;
     for (size_t i = 0; i < m_DirtyHandles.size(); ++i)
     {
         if (i + kPrefetchAhead < m_DirtyHandles.size())
         {
             const size_t ahead = size_t(m_DirtyHandles[i + kPrefetchAhead]);
             if (ahead < m_Nodes.size() && m_Nodes[ahead].renderer != nullptr && !m_Nodes[ahead].pendingRemoval)
-                m_Nodes[ahead].renderer->PrefetchTransformInfo();
+            {
+                const BaseRenderer* renderer = m_Nodes[ahead].renderer;
+                renderer->PrefetchTransformInfo();
+                // And the first fields of a derived renderer (a Renderer's scene handle, subset
+                // indices and refresh objects); a prefetch reads nothing, wherever it points.
+                const uintptr_t derived = reinterpret_cast<uintptr_t>(renderer) + sizeof(BaseRenderer);
+                __builtin_prefetch(reinterpret_cast<const void*>(derived));
+                __builtin_prefetch(reinterpret_cast<const void*>(derived + 63));
+            }
+        }
+        if (i + kObjectsPrefetchAhead < m_DirtyHandles.size())
+        {
+            const size_t ahead = size_t(m_DirtyHandles[i + kObjectsPrefetchAhead]);
+            if (ahead < m_Nodes.size() && !m_Nodes[ahead].pendingRemoval)
+                if (const Renderer* renderer = CastToRenderer(m_Nodes[ahead].renderer))
+                    renderer->PrefetchRefreshObjects();
         }
         const int handle = m_DirtyHandles[i];
         if (handle >= int(m_Nodes.size()))
@@ -574,26 +583,14 @@ void RendererScene::UpdateVisibilityStates()
         EndCameraRender();
 }
 
-RendererScene& GetRendererScene()
-{
-    if (gRendererScene == nullptr)
-        CreateRendererScene();
-    return *gRendererScene;
-}
-
-RendererScene* GetRendererScenePtr()
-{
-    return gRendererScene;
-}
-
 void CreateRendererScene()
 {
-    if (gRendererScene == nullptr)
-        gRendererScene = new RendererScene();
+    if (RendererSceneInternal::gScene == nullptr)
+        RendererSceneInternal::gScene = new RendererScene();
 }
 
 void DestroyRendererScene()
 {
-    delete gRendererScene;
-    gRendererScene = nullptr;
+    delete RendererSceneInternal::gScene;
+    RendererSceneInternal::gScene = nullptr;
 }

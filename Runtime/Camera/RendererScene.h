@@ -156,7 +156,14 @@ public:
     int AddRenderer(BaseRenderer* renderer);
     // The node's renderer; null (with "Invalid SceneHandle") for an out-of-range handle.
     BaseRenderer* RemoveRenderer(int handle);
-    void SetNodeBoundsDirty(int handle);
+    void SetNodeBoundsDirty(int handle)
+    {
+        RendererSceneNode& node = m_Nodes[size_t(handle)];
+        if (node.boundsDirty)
+            return;
+        node.boundsDirty = 1;
+        m_DirtyHandles.push_back(handle);
+    }
     void SetCullingInProgress(bool inProgress);
     bool IsCullingInProgress() const { return m_CullingDepth != 0; }
 
@@ -246,9 +253,24 @@ private:
     bool m_OcclusionDirty;
 };
 
-// The scene from the scene-settings class's start-up to its clean-up.
-RendererScene& GetRendererScene();
-// Null outside that span.
-RendererScene* GetRendererScenePtr();
 void CreateRendererScene();
 void DestroyRendererScene();
+
+namespace RendererSceneInternal
+{
+    // Read inline by the accessors below: every moving renderer reaches the scene.
+    extern RendererScene* gScene;
+}
+
+// The scene from the scene-settings class's start-up to its clean-up.
+inline RendererScene& GetRendererScene()
+{
+    if (RendererSceneInternal::gScene == nullptr)
+        CreateRendererScene();
+    return *RendererSceneInternal::gScene;
+}
+// Null outside that span.
+inline RendererScene* GetRendererScenePtr()
+{
+    return RendererSceneInternal::gScene;
+}

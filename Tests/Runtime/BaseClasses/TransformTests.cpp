@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -427,6 +428,58 @@ TEST_F(TransformHierarchyTest, CachesAreFilledUpwardAndClearedDownward)
     EXPECT_TRUE(leaf->HasValidMatrixCache());
     EXPECT_FALSE(leaf->GetHasChanged());
     EXPECT_TRUE(VecNear(Vector3f(3, 3, 3), leaf->GetPosition(), 1e-3f));
+}
+
+// A root that only moved rewrites the translation of its cached matrix. Whatever changed its
+// rotation or scale since the matrix was built (a notified setter, the silent setters, a state
+// copy, a parent it had), the matrix after a move is bit for bit the local matrix of its
+// current values, and the type is the one of its scale.
+TEST_F(TransformTest, MovedRootRebuildsTheMatrixOfItsCurrentLocalValues)
+{
+    Transform& other = Make("other");
+    other.SetLocalTRS(Vector3f(4, 5, 6), kTurnX, Vector3f(0.5f, 2, 1));
+    const Quaternionf unnormalised(0.1f, 0.7f, -0.2f, 0.9f);
+    const Vector3f stretch(3, 1, 1);
+    const std::pair<const char*, std::function<void(Transform&)>> cases[] = {
+        {"position only", [](Transform&) {}},
+        {"notified rotation", [](Transform& t) { t.SetLocalRotation(kTurnX); }},
+        {"scale back to none", [](Transform& t) { t.SetLocalScale(Vector3f(1, 1, 1)); }},
+        {"negative scale", [](Transform& t) { t.SetLocalScale(Vector3f(-2, -2, -2)); }},
+        {"silent pose", [](Transform& t) { t.SetPositionAndRotationSilent(Vector3f(7, 7, 7), kTurnX); }},
+        {"values written without notification",
+         [&](Transform& t) { t.SetLocalTRSWithoutNotification(nullptr, &unnormalised, &stretch); }},
+        {"state copied through memory",
+         [&](Transform& t) { Read(t, Write(other, kStateCopyThroughMemory), kStateCopyThroughMemory); }},
+        {"detached from a parent",
+         [&](Transform& t) {
+             t.SetParent(&other, 0);
+             t.GetLocalToWorldMatrix();
+             t.SetParent(nullptr, 0);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        Transform& t = Make(c.first);
+        t.SetLocalTRS(Vector3f(1, 2, 3), kTurnY, Vector3f(2, 2, 2));
+        t.GetLocalToWorldMatrix();
+        c.second(t);
+        t.GetLocalToWorldMatrix();
+        t.SetPosition(Vector3f(-3, 0.5f, 9));
+        Matrix4x4f moved;
+        const TransformType type = t.GetLocalToWorldMatrix(moved);
+
+        Matrix4x4f expected;
+        if (t.GetScaleKind() == kNoScaleTransform)
+            expected.SetTranslationRotation(t.GetLocalPosition(), t.GetLocalRotation());
+        else
+            expected.SetTRS(t.GetLocalPosition(), t.GetLocalRotation(), t.GetLocalScale());
+        EXPECT_EQ(0, std::memcmp(expected.GetPtr(), moved.GetPtr(), sizeof(Matrix4x4f))) << c.first;
+        EXPECT_EQ(t.GetScaleKind(), int(type)) << c.first;
+        // Moving again keeps agreeing, and the copy handed out is the cached one.
+        t.SetLocalPosition(Vector3f(0, -1, 0));
+        expected.SetPosition(Vector3f(0, -1, 0));
+        EXPECT_EQ(0, std::memcmp(expected.GetPtr(), t.GetLocalToWorldMatrix().GetPtr(), sizeof(Matrix4x4f))) << c.first;
+    }
 }
 
 TEST_F(TransformTest, DeepChainStartsFromAnAncestorComputedUpward)
