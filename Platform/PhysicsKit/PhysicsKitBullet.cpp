@@ -371,11 +371,7 @@ public:
     int GetShapeCount() const override { return int(m_Shapes.size()); }
     Shape* GetShape(int index) const override { return index >= 0 && index < int(m_Shapes.size()) ? m_Shapes[index] : nullptr; }
 
-    void SetGroup(uint16_t group) override
-    {
-        m_Group = group;
-        UpdateFilter();
-    }
+    void SetGroup(uint16_t group) override;
     uint16_t GetGroup() const override { return m_Group; }
     void RaiseActorFlag(uint32_t flag) override;
     void ClearActorFlag(uint32_t flag) override;
@@ -632,6 +628,28 @@ public:
     void PollForWork() override {}
 
     bool ObjectsCollide(const btCollisionObject* a, const btCollisionObject* b) const;
+    void CountActorGroup(uint16_t group, int delta)
+    {
+        if (group >= m_ActorsInGroup.size())
+            m_ActorsInGroup.resize(size_t(group) + 1, 0);
+        m_ActorsInGroup[group] += delta;
+    }
+    // Whether the last step's manifolds can give a report or a state the next reports build on:
+    // trigger shapes (or triggers touching last time), contacts touching last time, or a pair
+    // of the scene's actor groups that asks for contact reports.
+    bool ReportsFollowed() const
+    {
+        if (m_TriggerShapeCount != 0 || !m_PreviousTriggers.empty() || !m_PreviousContacts.empty())
+            return true;
+        if (m_ContactReport == nullptr)
+            return false;
+        for (size_t a = 0; a < m_ActorsInGroup.size(); ++a)
+            if (m_ActorsInGroup[a] != 0)
+                for (size_t b = a; b < m_ActorsInGroup.size(); ++b)
+                    if (m_ActorsInGroup[b] != 0 && GetActorGroupPairFlags(int(a), int(b)) != 0)
+                        return true;
+        return false;
+    }
     void SyncAllTriggers()
     {
         if (m_TriggerShapeCount != 0)
@@ -684,6 +702,7 @@ public:
     float m_LastStep;
     bool m_HasResults;
     int m_TriggerShapeCount;   // trigger shapes of all actors
+    std::vector<int> m_ActorsInGroup;   // actors by actor group
 
     // Touching pairs of the previous step, in the order they were first found.
     struct ContactState
@@ -959,6 +978,7 @@ ActorImpl::ActorImpl(SceneImpl& scene, const ActorDesc& desc)
       m_ActorFlags(0), m_Mass(0), m_Inertia{1, 1, 1}, m_SolverIterations(4), m_Target(btTransform::getIdentity()),
       m_UserData(desc.userData), m_GroupBits(0), m_TriggerCount(0), m_InWorld(false)
 {
+    m_Scene.CountActorGroup(m_Group, 1);
     const btTransform pose = ToBt(desc.globalPose);
     if (desc.body != nullptr)
     {
@@ -1007,7 +1027,16 @@ ActorImpl::~ActorImpl()
     m_Shapes.clear();
     m_Scene.m_TriggerShapeCount -= m_TriggerCount;
     m_TriggerCount = 0;
+    m_Scene.CountActorGroup(m_Group, -1);
     RemoveFromWorld();
+}
+
+void ActorImpl::SetGroup(uint16_t group)
+{
+    m_Scene.CountActorGroup(m_Group, -1);
+    m_Group = group;
+    m_Scene.CountActorGroup(m_Group, 1);
+    UpdateFilter();
 }
 
 void ActorImpl::AddToWorld()
@@ -1781,6 +1810,9 @@ bool SceneImpl::FetchResults(bool /*block*/)
     if (!m_HasResults)
         return false;
     m_HasResults = false;
+    // Nothing to report now nor to carry into the next reports: the manifolds are not read.
+    if (!ReportsFollowed())
+        return true;
 
     std::vector<ContactState> contacts;
     std::vector<ContactPair> pairs;

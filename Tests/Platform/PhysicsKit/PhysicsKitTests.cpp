@@ -314,8 +314,10 @@ namespace
         }
     }
 
-    // Contact reports follow an actor group set after the actor was made.
-    TEST_F(PhysicsKitTest, ContactReportsFollowAnActorGroupSetLater)
+    // Contact reports follow the actor groups as they stand at each step: a group given after
+    // the actor was made, a group it was made with, pair flags set after the actors were made.
+    // A pair that stops asking while touching starts again with its begin event.
+    TEST_F(PhysicsKitTest, ContactReportsFollowTheActorGroupsOfEachStep)
     {
         EventLog log;
         scene->SetContactReport(&log);
@@ -331,16 +333,41 @@ namespace
         desc.globalPose.position = PhysicsKit::Vec3{0, 0.5f, 0};
         desc.body = &body;
         desc.shapes.push_back(BoxShape(0.5f));
-        PhysicsKit::Actor* box = scene->CreateActor(desc);
-        ASSERT_NE(nullptr, box);
-        for (int group : {0, 1, 0})
-        {
-            box->SetGroup(uint16_t(group));
+        auto step = [&] {
             log.events.clear();
             scene->Simulate(1.0f / 60);
             scene->FetchResults(true);
-            EXPECT_EQ(group == 1, log.Has("touch")) << "group " << group;
+            return log.events;
+        };
+        const std::vector<std::string> none, begins = {"start", "touch"}, touches = {"touch"};
+
+        PhysicsKit::Actor* box = scene->CreateActor(desc);
+        ASSERT_NE(nullptr, box);
+        const struct
+        {
+            int group;
+            std::vector<std::string> events;
+        } groups[] = {{0, none}, {1, begins}, {1, touches}, {0, none}, {1, begins}};
+        for (const auto& g : groups)
+        {
+            box->SetGroup(uint16_t(g.group));
+            EXPECT_EQ(g.events, step()) << "group " << g.group;
         }
+        scene->ReleaseActor(*box);
+
+        desc.group = 1;
+        box = scene->CreateActor(desc);
+        ASSERT_NE(nullptr, box);
+        EXPECT_EQ(begins, step()) << "made in group 1";
+        scene->ReleaseActor(*box);
+
+        desc.group = 2;
+        box = scene->CreateActor(desc);
+        ASSERT_NE(nullptr, box);
+        EXPECT_EQ(none, step()) << "group 2 asks for nothing";
+        scene->SetActorGroupPairFlags(2, 0, PhysicsKit::kNotifyOnTouch);
+        EXPECT_EQ(touches, step()) << "group 2 asks for touches";
+        scene->ReleaseActor(*box);
         scene->SetContactReport(nullptr);
     }
 
