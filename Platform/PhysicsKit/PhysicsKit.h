@@ -628,6 +628,12 @@ enum
     kKitVersion = 0x02080300
 };
 
+// Hints for loops over many actors, which lie scattered in memory: they ask early for what a
+// later read of the actor's pose and sleep state touches, and change nothing. The record comes
+// first; the body's state is reached through the record, so ask for it once the record is in.
+void PrefetchActorRecord(const Actor& actor);
+void PrefetchActorState(const Actor& actor);
+
 // Null when the version is not the kit's or the kit cannot start.
 Sdk* CreateSdk(uint32_t version, OutputStream* output);
 void ReleaseSdk(Sdk* sdk);

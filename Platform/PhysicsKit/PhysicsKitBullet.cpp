@@ -32,6 +32,17 @@ namespace
         kTriggerObject = 2
     };
 
+    // An actor object's filter word (its user index 3: these bits, and the actor group in the
+    // upper half), kept next to its shapes' group bits (user index 2), so that the pair filter
+    // and the reports read the two objects and not their actors.
+    enum ActorFilterBits
+    {
+        kFilterMoving = 1,
+        kFilterCollisionDisabled = 2,
+        kFilterGroupShift = 16
+    };
+    uint16_t ActorGroupOf(const btCollisionObject* o) { return uint16_t(uint32_t(o->getUserIndex3()) >> kFilterGroupShift); }
+
     const float kDefaultSkinWidth = 0.025f;
     // Contact manifolds and collision algorithms held ready per scene.
     const int kContactPoolSize = 128;
@@ -360,7 +371,7 @@ public:
     int GetShapeCount() const override { return int(m_Shapes.size()); }
     Shape* GetShape(int index) const override { return index >= 0 && index < int(m_Shapes.size()) ? m_Shapes[index] : nullptr; }
 
-    void SetGroup(uint16_t group) override { m_Group = group; }
+    void SetGroup(uint16_t group) override;
     uint16_t GetGroup() const override { return m_Group; }
     void RaiseActorFlag(uint32_t flag) override;
     void ClearActorFlag(uint32_t flag) override;
@@ -404,7 +415,21 @@ public:
 
     btTransform GetActorTransform() const { return m_Object->getWorldTransform() * m_CenterOfMass.inverse(); }
     void RebuildShapes();
-    void SyncTriggers();
+    void SyncTriggers()
+    {
+        if (m_TriggerCount != 0)
+            SyncTriggerObjects();
+    }
+    void SyncTriggerObjects();
+    void UpdateFilter();
+    // The first lines of the record: the step's members and the centre of mass.
+    void Prefetch() const
+    {
+        const char* record = reinterpret_cast<const char*>(this);
+        __builtin_prefetch(record);
+        __builtin_prefetch(record + 64);
+        __builtin_prefetch(record + 128);
+    }
     void ApplyGravity();
     void SetBodyFlags(uint32_t flags);
     void PreStep(float dt);
@@ -415,23 +440,25 @@ public:
     void AddToWorld();
     void RemoveFromWorld();
 
-    SceneImpl& m_Scene;
-    std::unique_ptr<btCompoundShape> m_Compound;
+    // The members every step reads come first, in the actor's first cache line.
     std::unique_ptr<btCollisionObject> m_Object;
     btRigidBody* m_Body;   // m_Object when dynamic
+    uint32_t m_BodyFlags;
+    float m_MaxAngularVelocity;
+    bool m_HasTarget;
+    SceneImpl& m_Scene;
+    std::unique_ptr<btCompoundShape> m_Compound;
     std::vector<ShapeImpl*> m_Shapes;
     btTransform m_CenterOfMass;
     uint16_t m_Group;
     uint32_t m_ActorFlags;
-    uint32_t m_BodyFlags;
     float m_Mass;
     Vec3 m_Inertia;
-    float m_MaxAngularVelocity;
     int m_SolverIterations;
-    bool m_HasTarget;
     btTransform m_Target;
     uintptr_t m_UserData;
     uint32_t m_GroupBits;   // union of the non-trigger shapes' groups
+    int m_TriggerCount;     // shapes with a trigger object of their own
     bool m_InWorld;
     class ControllerImpl* m_Controller = nullptr;   // the controller this actor moves for, if any
 };
@@ -601,6 +628,34 @@ public:
     void PollForWork() override {}
 
     bool ObjectsCollide(const btCollisionObject* a, const btCollisionObject* b) const;
+    void CountActorGroup(uint16_t group, int delta)
+    {
+        if (group >= m_ActorsInGroup.size())
+            m_ActorsInGroup.resize(size_t(group) + 1, 0);
+        m_ActorsInGroup[group] += delta;
+    }
+    // Whether the last step's manifolds can give a report or a state the next reports build on:
+    // trigger shapes (or triggers touching last time), contacts touching last time, or a pair
+    // of the scene's actor groups that asks for contact reports.
+    bool ReportsFollowed() const
+    {
+        if (m_TriggerShapeCount != 0 || !m_PreviousTriggers.empty() || !m_PreviousContacts.empty())
+            return true;
+        if (m_ContactReport == nullptr)
+            return false;
+        for (size_t a = 0; a < m_ActorsInGroup.size(); ++a)
+            if (m_ActorsInGroup[a] != 0)
+                for (size_t b = a; b < m_ActorsInGroup.size(); ++b)
+                    if (m_ActorsInGroup[b] != 0 && GetActorGroupPairFlags(int(a), int(b)) != 0)
+                        return true;
+        return false;
+    }
+    void SyncAllTriggers()
+    {
+        if (m_TriggerShapeCount != 0)
+            for (ActorImpl* a : m_Actors)
+                a->SyncTriggers();
+    }
     void ReportInvalid(const char* operation) const
     {
         if (m_Sdk.m_Output != nullptr)
@@ -646,6 +701,8 @@ public:
     ContactReport* m_ContactReport;
     float m_LastStep;
     bool m_HasResults;
+    int m_TriggerShapeCount;   // trigger shapes of all actors
+    std::vector<int> m_ActorsInGroup;   // actors by actor group
 
     // Touching pairs of the previous step, in the order they were first found.
     struct ContactState
@@ -916,11 +973,12 @@ bool ShapeImpl::Raycast(const Vec3& origin, const Vec3& direction, float maxDist
 // ---- Actor ----
 
 ActorImpl::ActorImpl(SceneImpl& scene, const ActorDesc& desc)
-    : m_Scene(scene), m_Compound(new btCompoundShape(true, 0)), m_Body(nullptr), m_CenterOfMass(btTransform::getIdentity()),
-      m_Group(desc.group), m_ActorFlags(0), m_BodyFlags(0), m_Mass(0), m_Inertia{1, 1, 1}, m_MaxAngularVelocity(0),
-      m_SolverIterations(4), m_HasTarget(false), m_Target(btTransform::getIdentity()), m_UserData(desc.userData),
-      m_GroupBits(0), m_InWorld(false)
+    : m_Body(nullptr), m_BodyFlags(0), m_MaxAngularVelocity(0), m_HasTarget(false), m_Scene(scene),
+      m_Compound(new btCompoundShape(true, 0)), m_CenterOfMass(btTransform::getIdentity()), m_Group(desc.group),
+      m_ActorFlags(0), m_Mass(0), m_Inertia{1, 1, 1}, m_SolverIterations(4), m_Target(btTransform::getIdentity()),
+      m_UserData(desc.userData), m_GroupBits(0), m_TriggerCount(0), m_InWorld(false)
 {
+    m_Scene.CountActorGroup(m_Group, 1);
     const btTransform pose = ToBt(desc.globalPose);
     if (desc.body != nullptr)
     {
@@ -967,7 +1025,18 @@ ActorImpl::~ActorImpl()
     for (ShapeImpl* s : m_Shapes)
         delete s;
     m_Shapes.clear();
+    m_Scene.m_TriggerShapeCount -= m_TriggerCount;
+    m_TriggerCount = 0;
+    m_Scene.CountActorGroup(m_Group, -1);
     RemoveFromWorld();
+}
+
+void ActorImpl::SetGroup(uint16_t group)
+{
+    m_Scene.CountActorGroup(m_Group, -1);
+    m_Group = group;
+    m_Scene.CountActorGroup(m_Group, 1);
+    UpdateFilter();
 }
 
 void ActorImpl::AddToWorld()
@@ -998,12 +1067,14 @@ void ActorImpl::RebuildShapes()
     while (m_Compound->getNumChildShapes() > 0)
         m_Compound->removeChildShapeByIndex(m_Compound->getNumChildShapes() - 1);
     m_GroupBits = 0;
+    int triggers = 0;
     const btTransform comInverse = m_CenterOfMass.inverse();
     const MaterialDesc* material = nullptr;
     for (ShapeImpl* s : m_Shapes)
     {
         if (s->IsTrigger())
         {
+            ++triggers;
             if (!s->m_TriggerObject)
             {
                 s->m_TriggerObject.reset(new btCollisionObject());
@@ -1041,6 +1112,9 @@ void ActorImpl::RebuildShapes()
     if (m_Compound->getNumChildShapes() == 1 && IsIdentity(m_Compound->getChildTransform(0)))
         collision = m_Compound->getChildShape(0);
     m_Object->setCollisionShape(collision);
+    m_Scene.m_TriggerShapeCount += triggers - m_TriggerCount;
+    m_TriggerCount = triggers;
+    UpdateFilter();
     if (m_InWorld)
     {
         m_Scene.CleanPairs(m_Object.get());
@@ -1048,7 +1122,16 @@ void ActorImpl::RebuildShapes()
     }
 }
 
-void ActorImpl::SyncTriggers()
+void ActorImpl::UpdateFilter()
+{
+    m_Object->setUserIndex2(int(m_GroupBits));
+    const uint32_t filter = (IsMoving() ? uint32_t(kFilterMoving) : 0u) |
+                            (ReadActorFlag(kActorDisableCollision) ? uint32_t(kFilterCollisionDisabled) : 0u) |
+                            (uint32_t(m_Group) << kFilterGroupShift);
+    m_Object->setUserIndex3(int(filter));
+}
+
+void ActorImpl::SyncTriggerObjects()
 {
     for (ShapeImpl* s : m_Shapes)
         if (s->m_TriggerObject)
@@ -1138,6 +1221,7 @@ void ActorImpl::ReleaseShape(Shape& shape)
 void ActorImpl::RaiseActorFlag(uint32_t flag)
 {
     m_ActorFlags |= flag;
+    UpdateFilter();
     if (m_InWorld)
         m_Scene.CleanPairs(m_Object.get());
 }
@@ -1145,6 +1229,7 @@ void ActorImpl::RaiseActorFlag(uint32_t flag)
 void ActorImpl::ClearActorFlag(uint32_t flag)
 {
     m_ActorFlags &= ~flag;
+    UpdateFilter();
 }
 
 void ActorImpl::ApplyMassProps()
@@ -1308,6 +1393,7 @@ void ActorImpl::SetBodyFlags(uint32_t flags)
         return;
     const bool wasKinematic = IsKinematic();
     m_BodyFlags = flags;
+    UpdateFilter();
     const bool kinematic = IsKinematic();
     if (wasKinematic != kinematic || !m_InWorld)
     {
@@ -1393,6 +1479,17 @@ bool ActorImpl::SaveBodyToDesc(BodyDesc& desc) const
 
 bool SceneImpl::ObjectsCollide(const btCollisionObject* a, const btCollisionObject* b) const
 {
+    // Two actors, the common pair: each actor is one object, and its filter word and group
+    // bits say the rest.
+    if (a->getUserIndex() == kActorObject && b->getUserIndex() == kActorObject)
+    {
+        if (a == b)
+            return false;
+        const int filter = a->getUserIndex3() | b->getUserIndex3();
+        if ((filter & kFilterCollisionDisabled) != 0 || (filter & kFilterMoving) == 0)
+            return false;
+        return GroupsCollide(uint32_t(a->getUserIndex2()), uint32_t(b->getUserIndex2()));
+    }
     ShapeImpl* ta = TriggerOf(a);
     ShapeImpl* tb = TriggerOf(b);
     if (ta != nullptr && tb != nullptr)
@@ -1419,11 +1516,11 @@ bool KitFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy*
 
 bool KitDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b)
 {
-    if (!m_Scene.ObjectsCollide(a, b))
+    const bool trigger = TriggerOf(a) != nullptr || TriggerOf(b) != nullptr;
+    // A pair of resting objects is never stepped, whatever the filter says.
+    if (!trigger && !a->isActive() && !b->isActive())
         return false;
-    if (TriggerOf(a) != nullptr || TriggerOf(b) != nullptr)
-        return true;
-    return a->isActive() || b->isActive();
+    return m_Scene.ObjectsCollide(a, b);
 }
 
 bool KitDispatcher::needsResponse(const btCollisionObject* a, const btCollisionObject* b)
@@ -1434,7 +1531,8 @@ bool KitDispatcher::needsResponse(const btCollisionObject* a, const btCollisionO
 // ---- Scene ----
 
 SceneImpl::SceneImpl(SdkImpl& sdk)
-    : m_Sdk(sdk), m_Gravity{0, 0, 0}, m_TriggerReport(nullptr), m_ContactReport(nullptr), m_LastStep(0), m_HasResults(false)
+    : m_Sdk(sdk), m_Gravity{0, 0, 0}, m_TriggerReport(nullptr), m_ContactReport(nullptr), m_LastStep(0), m_HasResults(false),
+      m_TriggerShapeCount(0)
 {
     // Bullet's default pools (4,096 contact manifolds and collision algorithms, zeroed up
     // front) cost a scene about 50 ms at creation. Pairs past a small pool come from the heap
@@ -1461,10 +1559,20 @@ SceneImpl::SceneImpl(SdkImpl& sdk)
     m_World->setInternalTickCallback(
         [](btDynamicsWorld* world, btScalar step) {
             SceneImpl* scene = static_cast<SceneImpl*>(world->getWorldUserInfo());
-            for (ActorImpl* a : scene->m_Actors)
+            const bool triggers = scene->m_TriggerShapeCount != 0;
+            ActorImpl* const* actors = scene->m_Actors.data();
+            const size_t count = scene->m_Actors.size();
+            const size_t kAhead = 8;
+            for (size_t i = 0; i < count; ++i)
             {
-                a->PreStep(float(step));
-                a->SyncTriggers();
+                // The actors are scattered on the heap: ask for the next ones early.
+                if (i + kAhead < count)
+                    actors[i + kAhead]->Prefetch();
+                ActorImpl* a = actors[i];
+                if (a->m_Body != nullptr)
+                    a->PreStep(float(step));
+                if (triggers)
+                    a->SyncTriggers();
             }
         },
         this, true);
@@ -1690,12 +1798,10 @@ void SceneImpl::Simulate(float elapsedTime)
         m_World->stepSimulation(elapsedTime, 0);
     else
     {
-        for (ActorImpl* a : m_Actors)
-            a->SyncTriggers();
+        SyncAllTriggers();
         m_World->performDiscreteCollisionDetection();
     }
-    for (ActorImpl* a : m_Actors)
-        a->SyncTriggers();
+    SyncAllTriggers();
     m_HasResults = true;
 }
 
@@ -1704,6 +1810,9 @@ bool SceneImpl::FetchResults(bool /*block*/)
     if (!m_HasResults)
         return false;
     m_HasResults = false;
+    // Nothing to report now nor to carry into the next reports: the manifolds are not read.
+    if (!ReportsFollowed())
+        return true;
 
     std::vector<ContactState> contacts;
     std::vector<ContactPair> pairs;
@@ -1755,7 +1864,7 @@ bool SceneImpl::FetchResults(bool /*block*/)
             continue;
         // Only pairs whose groups ask for reports are followed from step to step: a pair that
         // comes to ask while touching starts with its begin event.
-        if (m_ContactReport == nullptr || GetActorGroupPairFlags(a0->m_Group, a1->m_Group) == 0)
+        if (m_ContactReport == nullptr || GetActorGroupPairFlags(ActorGroupOf(o0), ActorGroupOf(o1)) == 0)
             continue;
         auto found = contactIndex.emplace(Unordered(a0, a1), contacts.size());
         const size_t index = found.first->second;
@@ -2335,6 +2444,20 @@ bool SdkImpl::ReleaseHeightField(HeightField& field)
 void SdkImpl::ReleaseScene(Scene& scene)
 {
     delete &scene;
+}
+
+void PrefetchActorRecord(const Actor& actor)
+{
+    static_cast<const ActorImpl&>(actor).Prefetch();
+}
+
+void PrefetchActorState(const Actor& actor)
+{
+    // The object's pose (two lines) and its activation state, two lines further on.
+    const char* object = reinterpret_cast<const char*>(static_cast<const ActorImpl&>(actor).m_Object.get());
+    __builtin_prefetch(object);
+    __builtin_prefetch(object + 64);
+    __builtin_prefetch(object + 192);
 }
 
 Sdk* CreateSdk(uint32_t version, OutputStream* output)

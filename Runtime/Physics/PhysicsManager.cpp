@@ -115,6 +115,84 @@ namespace
     TriggerMessage* gTriggerMessage = nullptr;
     ContactMessage* gContactMessage = nullptr;
 
+    // Whether any class's table can take the message: when none can, no game object can
+    // handle it and the per-object test is skipped. The tables are fixed once built.
+    bool AnyClassCanHandle(const MessageTable* table, const EngineMessage& message)
+    {
+        if (table == nullptr)
+            return false;
+        const int id = message.messageID;
+        if (id < 0 || id >= table->GetMessageCount())
+            return false;
+        const bool toScripts = (table->GetMessage(id).options & kSendToScripts) != 0;
+        for (int classID = 0; classID < table->GetClassCount(); ++classID)
+        {
+            const ClassMessageTables& tables = table->GetClassTables(classID);
+            if (id < int(tables.handlers.size()) && tables.handlers[id] != nullptr)
+                return true;
+            if (toScripts && tables.genericHandler != nullptr && tables.canHandle != nullptr)
+                return true;
+        }
+        return false;
+    }
+
+    // Bumped whenever a body joins or leaves a depth bucket, by any manager.
+    UInt32 gDepthBucketsVersion = 1;
+
+    // The write-back reads a chain of records per body (the body, its actor, the kit's body,
+    // the game object, its component list, the transform), all scattered on the heap. Each
+    // turn asks for one link of the chain of each of the bodies ahead, the nearer the body the
+    // further down its chain, so that every link a turn reads was asked for some turns before.
+    // Hints only: nothing is changed, and only listed bodies are read.
+    void PrefetchWriteBack(Rigidbody* const* bodies, size_t index, size_t count)
+    {
+        if (index + 8 < count)
+        {
+            const char* body = reinterpret_cast<const char*>(bodies[index + 8]);
+            __builtin_prefetch(body);
+            __builtin_prefetch(body + 64);
+        }
+        if (index + 6 < count)
+        {
+            const Rigidbody* body = bodies[index + 6];
+            if (const PhysicsKit::Actor* actor = body->GetActor())
+                PhysicsKit::PrefetchActorRecord(*actor);
+            if (const GameObject* go = body->GetGameObjectPtr())
+                __builtin_prefetch(&go->GetComponentContainer());
+        }
+        if (index + 4 < count)
+        {
+            const Rigidbody* body = bodies[index + 4];
+            if (const PhysicsKit::Actor* actor = body->GetActor())
+                PhysicsKit::PrefetchActorState(*actor);
+            if (const GameObject* go = body->GetGameObjectPtr())
+                if (go->GetComponentCount() > 0)
+                    __builtin_prefetch(go->GetComponentContainer().data());
+        }
+        if (index + 2 < count)
+        {
+            if (const GameObject* go = bodies[index + 2]->GetGameObjectPtr())
+                if (go->GetComponentCount() > 0)
+                {
+                    const GameObject::ComponentPair& first = go->GetComponentContainer().data()[0];
+                    if (!first.second.IsInstanceID())
+                    {
+                        const char* transform = reinterpret_cast<const char*>(first.second.GetWord());
+                        __builtin_prefetch(transform);
+                        __builtin_prefetch(transform + 64);
+                    }
+                }
+        }
+    }
+
+    // The game object's first component derived from Transform: nearly always the first one.
+    Transform* TransformOf(const GameObject& go)
+    {
+        if (go.GetComponentCount() > 0 && go.GetComponentClassIDAtIndex(0) == ClassID_Transform)
+            return static_cast<Transform*>(go.GetComponentPtrAtIndex(0));
+        return go.QueryComponent<Transform>();
+    }
+
     void CreateScenes()
     {
         if (gSecondaryScene == nullptr)
@@ -202,7 +280,7 @@ PhysicsManager::PhysicsManager(MemLabelId label)
     : GlobalGameManager(label), m_Gravity(0, -9.81f, 0), m_SolverIterationCount(6), m_RaycastsHitTriggers(true),
       m_LayerCollisionMatrix(kLayerCount, 0xFFFFFFFFu), m_BounceThreshold(2.0f), m_SleepVelocity(0.15f),
       m_SleepAngularVelocity(0.14f), m_MaxAngularVelocity(7.0f), m_MinPenetrationForPenalty(kDefaultMinPenetration),
-      m_DisableTransformMessage(false), m_SmoothedClothTime(0),
+      m_DisableTransformMessage(false), m_WriteBackVersion(0), m_SmoothedClothTime(0),
       m_ReportsInstalled(false)
 {
     Object::CollectDerivedClassIDs(ClassID_Collider, m_ColliderClassIDs, false);
@@ -444,6 +522,57 @@ IntrusiveList<Rigidbody>& PhysicsManager::GetDepthBucket(int depth)
     return m_DepthBuckets[std::max(0, std::min(kRigidbodyDepthBuckets - 1, depth))];
 }
 
+void PhysicsManager::FileInDepthBucket(Rigidbody& body, int depth)
+{
+    body.m_DepthNode.RemoveFromList();
+    GetDepthBucket(depth).push_back(body.m_DepthNode);
+    ++gDepthBucketsVersion;
+}
+
+void PhysicsManager::RemoveFromDepthBucket(Rigidbody& body)
+{
+    if (!body.m_DepthNode.IsInList())
+        return;
+    body.m_DepthNode.RemoveFromList();
+    ++gDepthBucketsVersion;
+}
+
+void PhysicsManager::RefreshWriteBackOrder()
+{
+    if (m_WriteBackVersion == gDepthBucketsVersion)
+        return;
+    m_WriteBackOrder.clear();
+    m_WriteBackBuckets.clear();
+    for (int depth = 0; depth < kRigidbodyDepthBuckets; ++depth)
+        for (Rigidbody& body : m_DepthBuckets[depth])
+        {
+            m_WriteBackOrder.push_back(&body);
+            m_WriteBackBuckets.push_back(UInt8(depth));
+        }
+    m_WriteBackVersion = gDepthBucketsVersion;
+}
+
+void PhysicsManager::WriteBackPose(Rigidbody& body, bool velocityMessages)
+{
+    PhysicsKit::Actor* actor = body.GetActor();
+    if (actor == nullptr || body.IsMovedByTransform() || actor->IsSleeping())
+        return;
+    const PhysicsKit::Pose pose = actor->GetGlobalPose();
+    GameObject* go = body.GetGameObjectPtr();
+    if (go == nullptr)
+        return;
+    if (Transform* transform = TransformOf(*go))
+        transform->SetPositionAndRotation(ToVector(pose.position), ToQuaternion(pose.orientation));
+    if (velocityMessages && go->CanHandleMessage(kOnDidVelocityChange))
+    {
+        Vector3f velocity = ToVector(actor->GetLinearVelocity());
+        MessageData data;
+        data.type = kMessageParameterVelocityChange;
+        data.data = reinterpret_cast<intptr_t>(&velocity);
+        go->SendEngineMessage(kOnDidVelocityChange, data);
+    }
+}
+
 RigidbodyInterpolationInfo* PhysicsManager::CreateInterpolationInfo()
 {
     RigidbodyInterpolationInfo* info = new RigidbodyInterpolationInfo();
@@ -517,27 +646,28 @@ void PhysicsManager::FixedUpdate()
 
     SetColliderTransformMessages(false, false);
     m_DisableTransformMessage = true;
-    for (IntrusiveList<Rigidbody>& bucket : m_DepthBuckets)
+    const bool velocityMessages = AnyClassCanHandle(GetMessageTablePtr(), kOnDidVelocityChange);
+    // The buckets' bodies in order, parents first, read from an array while no body joins or
+    // leaves a bucket. When one does under the write-back (a message handler may), the rest
+    // follows the lists as they stand, from the body just written on.
+    RefreshWriteBackOrder();
+    Rigidbody* const* bodies = m_WriteBackOrder.data();
+    const size_t count = m_WriteBackOrder.size();
+    for (size_t i = 0; i < count; ++i)
     {
-        for (Rigidbody& body : bucket)
-        {
-            PhysicsKit::Actor* actor = body.GetActor();
-            if (actor == nullptr || actor->IsSleeping() || body.IsMovedByTransform())
-                continue;
-            const PhysicsKit::Pose pose = actor->GetGlobalPose();
-            Transform* transform = body.QueryComponent<Transform>();
-            if (transform != nullptr)
-                transform->SetPositionAndRotation(ToVector(pose.position), ToQuaternion(pose.orientation));
-            GameObject* go = body.GetGameObjectPtr();
-            if (go != nullptr && go->CanHandleMessage(kOnDidVelocityChange))
-            {
-                Vector3f velocity = ToVector(actor->GetLinearVelocity());
-                MessageData data;
-                data.type = kMessageParameterVelocityChange;
-                data.data = reinterpret_cast<intptr_t>(&velocity);
-                go->SendEngineMessage(kOnDidVelocityChange, data);
-            }
-        }
+        PrefetchWriteBack(bodies, i, count);
+        Rigidbody& body = *bodies[i];
+        WriteBackPose(body, velocityMessages);
+        if (m_WriteBackVersion == gDepthBucketsVersion)
+            continue;
+        const int depth = m_WriteBackBuckets[i];
+        for (IntrusiveListNode<Rigidbody>* node = body.m_DepthNode.next; node != nullptr && node->owner != nullptr;
+             node = node->next)
+            WriteBackPose(*node->owner, velocityMessages);
+        for (int later = depth + 1; later < kRigidbodyDepthBuckets; ++later)
+            for (Rigidbody& other : m_DepthBuckets[later])
+                WriteBackPose(other, velocityMessages);
+        break;
     }
     SetColliderTransformMessages(true, false);
     m_DisableTransformMessage = false;

@@ -97,6 +97,9 @@ public:
 
     // Rigid bodies' bookkeeping (Rigidbody files itself).
     IntrusiveList<Rigidbody>& GetDepthBucket(int depth);
+    // Moves the body to the end of the bucket of its depth (clamped), or takes it out.
+    void FileInDepthBucket(Rigidbody& body, int depth);
+    static void RemoveFromDepthBucket(Rigidbody& body);
     RigidbodyInterpolationInfo* CreateInterpolationInfo();
     void DestroyInterpolationInfo(RigidbodyInterpolationInfo* info);
 
@@ -108,6 +111,8 @@ private:
     void SetColliderTransformMessages(bool enabled, bool rigidbodiesToo);
     void InstallReports();
     void RemoveReports();
+    void RefreshWriteBackOrder();
+    void WriteBackPose(Rigidbody& body, bool velocityMessages);
 
     Vector3f m_Gravity;
     PPtr<PhysicMaterial> m_DefaultMaterial;
@@ -127,6 +132,10 @@ private:
     std::vector<int> m_ColliderClassIDs;
     IntrusiveList<RigidbodyInterpolationInfo> m_InterpolatedBodies;
     IntrusiveList<Rigidbody> m_DepthBuckets[kRigidbodyDepthBuckets];
+    // The buckets' bodies in order with their depths, as of the bucket version noted.
+    std::vector<Rigidbody*> m_WriteBackOrder;
+    std::vector<UInt8> m_WriteBackBuckets;
+    UInt32 m_WriteBackVersion;
     std::vector<TriggerPairRecord> m_TriggerRecords;
     std::vector<ContactPairRecord> m_ContactRecords;
     std::vector<RaycastHit> m_RaycastAllHits;

@@ -92,7 +92,7 @@ Rigidbody::Rigidbody(MemLabelId label)
 Rigidbody::~Rigidbody()
 {
     ReleaseActor(false);
-    m_DepthNode.RemoveFromList();
+    PhysicsManager::RemoveFromDepthBucket(*this);
 }
 
 template<class TransferFunction>
@@ -256,7 +256,7 @@ void Rigidbody::UpdateInterpolationNode()
 
 void Rigidbody::ReFileDepthBucket()
 {
-    m_DepthNode.RemoveFromList();
+    PhysicsManager::RemoveFromDepthBucket(*this);
     PhysicsManager* manager = GetPhysicsManagerPtr();
     if (manager == nullptr || m_Actor == nullptr || !m_InDynamicsScene)
         return;
@@ -269,7 +269,7 @@ void Rigidbody::ReFileDepthBucket()
         ErrorStringWithInstanceID("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange", GetInstanceID());
         depth = kRigidbodyDepthBuckets - 1;
     }
-    manager->GetDepthBucket(depth).push_back(m_DepthNode);
+    manager->FileInDepthBucket(*this, depth);
 }
 
 void Rigidbody::AwakeAfterLoad(AwakeFromLoadMode mode)
@@ -319,7 +319,7 @@ void Rigidbody::Deactivate(DeactivateOperation operation)
     Super::Deactivate(operation);
     if (operation != kWillDestroyGameObjectDeactivate)
         CreateActor(false);
-    m_DepthNode.RemoveFromList();
+    PhysicsManager::RemoveFromDepthBucket(*this);
 }
 
 void Rigidbody::SupportedMessagesChanged(UInt32 mask)

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <functional>
 #include <string>
 #include <vector>
 #include "Platform/PhysicsKit/PhysicsKit.h"
@@ -223,5 +225,222 @@ namespace
         EXPECT_EQ(0u, controller->Move(PhysicsKit::Vec3{0, -1, 0}, ~0u, 0, 1));
         EXPECT_EQ(nullptr, controller->GetActor());
         PhysicsKit::ReleaseControllerManager(manager);
+    }
+
+    // Reports as "enter", "stay", "leave" (triggers) and "start", "touch", "end" (contacts).
+    struct EventLog : PhysicsKit::TriggerReport, PhysicsKit::ContactReport
+    {
+        void OnTrigger(PhysicsKit::Shape&, PhysicsKit::Shape&, uint32_t status) override
+        {
+            events.push_back(status == PhysicsKit::kTriggerStatusEnter ? "enter" : status == PhysicsKit::kTriggerStatusLeave ? "leave" : "stay");
+        }
+        void OnContactNotify(const PhysicsKit::ContactPair&, uint32_t flags) override
+        {
+            if (flags & PhysicsKit::kNotifyOnStartTouch)
+                events.push_back("start");
+            if (flags & PhysicsKit::kNotifyOnTouch)
+                events.push_back("touch");
+            if (flags & PhysicsKit::kNotifyOnEndTouch)
+                events.push_back("end");
+        }
+        bool Has(const char* event) const { return std::find(events.begin(), events.end(), event) != events.end(); }
+        std::vector<std::string> events;
+    };
+
+    PhysicsKit::ShapeDesc BoxShape(float half)
+    {
+        PhysicsKit::ShapeDesc shape;
+        shape.type = PhysicsKit::kShapeBox;
+        shape.dimensions = PhysicsKit::Vec3{half, half, half};
+        return shape;
+    }
+
+    // A unit box dropped from y = 2 onto a static floor whose top is at 0, changed after it was
+    // made: whether it lands (rests at 0.5) or falls through follows the actor's state at the
+    // step, not the state it was made with.
+    TEST_F(PhysicsKitTest, LandingFollowsTheActorsStateChangedAfterItWasMade)
+    {
+        struct Case
+        {
+            const char* name;
+            bool kinematicAtFirst;
+            std::function<void(PhysicsKit::Actor&)> change;
+            bool lands;
+        };
+        const Case cases[] = {
+            {"unchanged", false, [](PhysicsKit::Actor&) {}, true},
+            {"collision off", false, [](PhysicsKit::Actor& a) { a.RaiseActorFlag(PhysicsKit::kActorDisableCollision); }, false},
+            {"collision off and on", false,
+             [](PhysicsKit::Actor& a) {
+                 a.RaiseActorFlag(PhysicsKit::kActorDisableCollision);
+                 a.ClearActorFlag(PhysicsKit::kActorDisableCollision);
+             },
+             true},
+            {"kinematic made dynamic", true, [](PhysicsKit::Actor& a) { a.ClearBodyFlag(PhysicsKit::kBodyKinematic); }, true},
+            {"shape moved to a group the floor ignores", false, [](PhysicsKit::Actor& a) { a.GetShape(0)->SetGroup(1); }, false},
+        };
+        scene->SetGravity(PhysicsKit::Vec3{0, -10, 0});
+        scene->SetGroupCollisionFlag(0, 1, false);
+        PhysicsKit::ActorDesc floor;
+        floor.globalPose.position = PhysicsKit::Vec3{0, -1, 0};
+        PhysicsKit::ShapeDesc floorShape = BoxShape(1);
+        floorShape.dimensions.x = floorShape.dimensions.z = 20;
+        floor.shapes.push_back(floorShape);
+        ASSERT_NE(nullptr, scene->CreateActor(floor));
+        for (const Case& c : cases)
+        {
+            PhysicsKit::BodyDesc body;
+            body.mass = 1;
+            if (c.kinematicAtFirst)
+                body.flags |= PhysicsKit::kBodyKinematic;
+            PhysicsKit::ActorDesc desc;
+            desc.globalPose.position = PhysicsKit::Vec3{0, 2, 0};
+            desc.body = &body;
+            desc.shapes.push_back(BoxShape(0.5f));
+            PhysicsKit::Actor* box = scene->CreateActor(desc);
+            ASSERT_NE(nullptr, box);
+            c.change(*box);
+            for (int step = 0; step < 90; ++step)
+            {
+                scene->Simulate(1.0f / 60);
+                scene->FetchResults(true);
+            }
+            const float y = box->GetGlobalPose().position.y;
+            if (c.lands)
+                EXPECT_NEAR(0.5f, y, 0.05f) << c.name;
+            else
+                EXPECT_LT(y, -1.0f) << c.name;
+            scene->ReleaseActor(*box);
+        }
+    }
+
+    // Contact reports follow the actor groups as they stand at each step: a group given after
+    // the actor was made, a group it was made with, pair flags set after the actors were made.
+    // A pair that stops asking while touching starts again with its begin event.
+    TEST_F(PhysicsKitTest, ContactReportsFollowTheActorGroupsOfEachStep)
+    {
+        EventLog log;
+        scene->SetContactReport(&log);
+        scene->SetActorGroupPairFlags(1, 0, PhysicsKit::kNotifyOnStartTouch | PhysicsKit::kNotifyOnTouch);
+        scene->SetGravity(PhysicsKit::Vec3{0, -10, 0});
+        PhysicsKit::ActorDesc floor;
+        floor.globalPose.position = PhysicsKit::Vec3{0, -1, 0};
+        floor.shapes.push_back(BoxShape(1));
+        ASSERT_NE(nullptr, scene->CreateActor(floor));
+        PhysicsKit::BodyDesc body;
+        body.mass = 1;
+        PhysicsKit::ActorDesc desc;
+        desc.globalPose.position = PhysicsKit::Vec3{0, 0.5f, 0};
+        desc.body = &body;
+        desc.shapes.push_back(BoxShape(0.5f));
+        auto step = [&] {
+            log.events.clear();
+            scene->Simulate(1.0f / 60);
+            scene->FetchResults(true);
+            return log.events;
+        };
+        const std::vector<std::string> none, begins = {"start", "touch"}, touches = {"touch"};
+
+        PhysicsKit::Actor* box = scene->CreateActor(desc);
+        ASSERT_NE(nullptr, box);
+        const struct
+        {
+            int group;
+            std::vector<std::string> events;
+        } groups[] = {{0, none}, {1, begins}, {1, touches}, {0, none}, {1, begins}};
+        for (const auto& g : groups)
+        {
+            box->SetGroup(uint16_t(g.group));
+            EXPECT_EQ(g.events, step()) << "group " << g.group;
+        }
+        scene->ReleaseActor(*box);
+
+        desc.group = 1;
+        box = scene->CreateActor(desc);
+        ASSERT_NE(nullptr, box);
+        EXPECT_EQ(begins, step()) << "made in group 1";
+        scene->ReleaseActor(*box);
+
+        desc.group = 2;
+        box = scene->CreateActor(desc);
+        ASSERT_NE(nullptr, box);
+        EXPECT_EQ(none, step()) << "group 2 asks for nothing";
+        scene->SetActorGroupPairFlags(2, 0, PhysicsKit::kNotifyOnTouch);
+        EXPECT_EQ(touches, step()) << "group 2 asks for touches";
+        scene->ReleaseActor(*box);
+        scene->SetContactReport(nullptr);
+    }
+
+    // A falling body's trigger shape, given after the body was made, follows it into a static
+    // box below while the scene's other actors give up their triggers.
+    TEST_F(PhysicsKitTest, TriggerShapesGivenLaterFollowTheirActorWhileOthersGoAway)
+    {
+        struct Case
+        {
+            const char* name;
+            // Gives the body its trigger shape.
+            std::function<void(PhysicsKit::Actor&)> addTrigger;
+        };
+        const Case cases[] = {
+            {"trigger shape added",
+             [](PhysicsKit::Actor& a) {
+                 PhysicsKit::ShapeDesc trigger = BoxShape(0.5f);
+                 trigger.flags = PhysicsKit::kTriggerEnable;
+                 ASSERT_NE(nullptr, a.CreateShape(trigger));
+             }},
+            {"solid shape made a trigger",
+             [](PhysicsKit::Actor& a) {
+                 a.GetShape(0)->SetFlag(PhysicsKit::kTriggerEnable, true);
+                 a.GetShape(0)->SetGroup(0);
+             }},
+        };
+        EventLog log;
+        scene->SetTriggerReport(&log);
+        scene->SetGravity(PhysicsKit::Vec3{0, -10, 0});
+        PhysicsKit::ActorDesc target;
+        target.globalPose.position = PhysicsKit::Vec3{0, -5, 0};
+        target.shapes.push_back(BoxShape(1));
+        ASSERT_NE(nullptr, scene->CreateActor(target));
+        for (const Case& c : cases)
+        {
+            // Another actor's trigger, released once the body has its own.
+            PhysicsKit::ActorDesc other;
+            other.globalPose.position = PhysicsKit::Vec3{50, 0, 0};
+            PhysicsKit::ShapeDesc otherTrigger = BoxShape(0.5f);
+            otherTrigger.flags = PhysicsKit::kTriggerEnable;
+            other.shapes.push_back(otherTrigger);
+            PhysicsKit::Actor* otherActor = scene->CreateActor(other);
+            ASSERT_NE(nullptr, otherActor);
+            PhysicsKit::BodyDesc body;
+            body.mass = 1;
+            PhysicsKit::ActorDesc desc;
+            desc.globalPose.position = PhysicsKit::Vec3{0, 0, 0};
+            desc.body = &body;
+            desc.shapes.push_back(BoxShape(0.5f));
+            desc.shapes[0].group = 1;
+            scene->SetGroupCollisionFlag(0, 1, false);
+            PhysicsKit::Actor* faller = scene->CreateActor(desc);
+            ASSERT_NE(nullptr, faller);
+            c.addTrigger(*faller);
+            scene->ReleaseActor(*otherActor);
+            log.events.clear();
+            // About a metre and a half down in half a second: still above the box.
+            for (int step = 0; step < 30; ++step)
+            {
+                scene->Simulate(1.0f / 60);
+                scene->FetchResults(true);
+            }
+            EXPECT_FALSE(log.Has("enter")) << c.name;
+            // Three metres further in the next 0.4 s: into the box.
+            for (int step = 0; step < 24; ++step)
+            {
+                scene->Simulate(1.0f / 60);
+                scene->FetchResults(true);
+            }
+            EXPECT_TRUE(log.Has("enter")) << c.name << ", at " << faller->GetGlobalPose().position.y;
+            scene->ReleaseActor(*faller);
+            scene->SetGroupCollisionFlag(0, 1, true);
+        }
+        scene->SetTriggerReport(nullptr);
     }
 }

@@ -35,8 +35,24 @@ namespace
     }
 }
 
+namespace
+{
+    void HandleVelocityChange(Object* receiver, int, MessageData&)
+    {
+        if (!ContactProbe::LogVelocityChanges())
+            return;
+        ContactProbe::Log().push_back(std::string(static_cast<ContactProbe*>(receiver)->GetGameObject().GetName()) +
+                                      " OnDidVelocityChange");
+        std::function<void()> action;
+        action.swap(ContactProbe::VelocityAction());
+        if (action)
+            action();
+    }
+}
+
 void ContactProbe::InitializeClass()
 {
+    RegisterMessageTable(ClassID_ContactProbe, kOnDidVelocityChange, &HandleVelocityChange, kMessageParameterVelocityChange);
     const EngineMessage* collision[] = {&kOnCollisionEnter, &kOnCollisionExit, &kOnCollisionStay};
     for (const EngineMessage* m : collision)
         RegisterMessageTable(ClassID_ContactProbe, *m, &Handle, kMessageParameterCollision);
@@ -56,4 +72,16 @@ Object*& ContactProbe::DestroyTarget()
 {
     static Object* target = nullptr;
     return target;
+}
+
+bool& ContactProbe::LogVelocityChanges()
+{
+    static bool log = false;
+    return log;
+}
+
+std::function<void()>& ContactProbe::VelocityAction()
+{
+    static std::function<void()> action;
+    return action;
 }

@@ -1,10 +1,15 @@
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
+#include "Tests/Runtime/Physics/ContactProbe.h"
 #include "Tests/Runtime/Physics/PhysicsTestSupport.h"
 
 namespace
@@ -134,5 +139,68 @@ namespace
         // Halfway between the pose before the last step and after it, each 0.02 apart.
         EXPECT_NEAR(simulated - 0.01f, go.QueryComponent<Transform>()->GetPosition().x, 1e-5f);
         EXPECT_GT(simulated, 0.0f);
+    }
+
+    // Falling balls A, B and C with a ball "Child" below A, made in the order A, Child, B, C:
+    // the write-back writes the roots in the order they were filed, then the child. A handler
+    // run from A's turn may add, take out or destroy bodies; the write-back of that step and
+    // of the next follows the buckets as they then stand, and writes every body it names.
+    TEST_F(PhysicsManagerTest, WriteBackFollowsTheBucketsWhileAHandlerChangesThem)
+    {
+        struct Case
+        {
+            const char* name;
+            std::function<void(std::vector<GameObject*>& balls)> action;
+            std::vector<std::string> written;
+        };
+        auto makeBall = [this](const char* name, const Vector3f& at, Transform* parent) -> GameObject& {
+            GameObject& go = Make(name, at, parent);
+            Add<Rigidbody>(go);
+            Add<SphereCollider>(go);
+            Add<ContactProbe>(go);
+            return go;
+        };
+        const Case cases[] = {
+            {"nothing", nullptr, {"A", "B", "C", "Child"}},
+            {"C destroyed", [](std::vector<GameObject*>& balls) { DestroyObjectHighLevel(balls[3]); balls.erase(balls.begin() + 3); },
+             {"A", "B", "Child"}},
+            {"B deactivated", [](std::vector<GameObject*>& balls) { balls[2]->Deactivate(); }, {"A", "C", "Child"}},
+            {"D made", [&](std::vector<GameObject*>& balls) { balls.push_back(&makeBall("D", Vector3f(9, 10, 0), nullptr)); },
+             {"A", "B", "C", "D", "Child"}},
+        };
+        ContactProbe::LogVelocityChanges() = true;
+        for (const Case& c : cases)
+        {
+            std::vector<GameObject*> balls;
+            balls.push_back(&makeBall("A", Vector3f(0, 10, 0), nullptr));
+            balls.push_back(&makeBall("Child", Vector3f(0, 12, 0), balls[0]->QueryComponent<Transform>()));
+            balls.push_back(&makeBall("B", Vector3f(3, 10, 0), nullptr));
+            balls.push_back(&makeBall("C", Vector3f(6, 10, 0), nullptr));
+            for (int step = 0; step < 2; ++step)
+            {
+                ContactProbe::Log().clear();
+                if (step == 0 && c.action)
+                    ContactProbe::VelocityAction() = [&] { c.action(balls); };
+                Step();
+                std::vector<std::string> expected;
+                for (const std::string& name : c.written)
+                    expected.push_back(name + " OnDidVelocityChange");
+                EXPECT_EQ(expected, ContactProbe::Log()) << c.name << ", step " << step;
+            }
+            for (GameObject* go : balls)
+            {
+                const float start = go->GetName() == std::string("Child") ? 12.0f : 10.0f;
+                if (go->IsActive())
+                {
+                    EXPECT_LT(go->QueryComponent<Transform>()->GetPosition().y, start) << c.name << ": " << go->GetName();
+                }
+            }
+            std::vector<int> ids;
+            for (GameObject* go : balls)
+                ids.push_back(go->GetInstanceID());
+            for (int id : ids)
+                if (Object* o = Object::FindLoadedObject(id))
+                    DestroyObjectHighLevel(o);
+        }
     }
 }

@@ -55,6 +55,8 @@ void PhysicsTest::SetUp()
     time->SetFixedDeltaTime(0.02f);
     ContactProbe::Log().clear();
     ContactProbe::DestroyTarget() = nullptr;
+    ContactProbe::LogVelocityChanges() = false;
+    ContactProbe::VelocityAction() = nullptr;
 }
 
 void PhysicsTest::TearDown()
