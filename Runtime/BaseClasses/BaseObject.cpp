@@ -474,7 +474,7 @@ uint8_t Object::GetLoadCallsOfInstance(const Object& object, int classID)
     const ClassRecord* record = GetClassRecord(classID);
     if (record == nullptr || record->type == nullptr || typeid(object) != *record->type)
         return kClassAllLoadCalls;
-    return record->loadCalls;
+    return uint8_t(record->loadCalls | kClassTypeOfRecord);
 }
 
 const std::string& Object::ClassIDToString(int classID)
@@ -606,6 +606,11 @@ void Object::RegisterInIDMapLocked(Object* object)
 bool Object::CacheClassIDAndRegisterInIDMap(Object* object)
 {
     object->SetInstanceIDAndCacheClassID(object->GetInstanceID());
+    return InsertInIDMap(object);
+}
+
+bool Object::RegisterInIDMapWithCachedClassID(Object* object)
+{
     return InsertInIDMap(object);
 }
 

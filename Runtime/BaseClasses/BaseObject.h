@@ -73,7 +73,10 @@ enum ClassLoadCalls
 {
     kClassRepairsOnLoad = 1 << 0,  // CheckConsistency
     kClassWakesOnLoad = 1 << 1,    // AwakeAfterLoad
-    kClassAllLoadCalls = kClassRepairsOnLoad | kClassWakesOnLoad
+    kClassAllLoadCalls = kClassRepairsOnLoad | kClassWakesOnLoad,
+    // Not a call: the object is of exactly the type its class record describes, so the class
+    // ID it cached when made is its type's own.
+    kClassTypeOfRecord = 1 << 2
 };
 
 struct ClassRecord
@@ -206,9 +209,9 @@ public:
     static const ClassRecord* GetClassRecord(int classID);
     // Records what IMPLEMENT_CLASS knows of a registered class's C++ type.
     static void DescribeClassType(int classID, const std::type_info& type, uint8_t loadCalls);
-    // The load calls of an object of the class with this ID: the class's own when the object
-    // is of exactly the type its record describes, otherwise all (a type the registry does
-    // not know may add any).
+    // The load calls of an object of the class with this ID: the class's own and
+    // kClassTypeOfRecord when the object is of exactly the type its record describes,
+    // otherwise all calls (a type the registry does not know may add any).
     static uint8_t GetLoadCallsOfInstance(const Object& object, int classID);
     // The load calls T has a form of its own of, found at compile time: a member pointer
     // names the class that declares the function.
@@ -237,6 +240,9 @@ public:
     static void RegisterInIDMapLocked(Object* object);
     // True when the map now holds this object under its ID (not another one entered first).
     static bool CacheClassIDAndRegisterInIDMap(Object* object);
+    // The same for an object whose cached class ID is already its type's own
+    // (kClassTypeOfRecord): the refresh would change nothing.
+    static bool RegisterInIDMapWithCachedClassID(Object* object);
     static void ReserveInstanceIDRange();
     static Object* FindLoadedObject(int instanceID);
     static Object* FindLoadedObjectLocked(int instanceID);

@@ -144,8 +144,13 @@ void LoadAwakeQueue::RegisterObjectsInIDMap()
                     PrefetchInstanceIDMapBucket(*map, ahead.instanceID);
             }
             Item& item = items[i];
-            asQueued &= Object::CacheClassIDAndRegisterInIDMap(item.object);
-            item.classID = item.object->GetClassID();
+            if ((item.loadCalls & kClassTypeOfRecord) != 0)
+                asQueued &= Object::RegisterInIDMapWithCachedClassID(item.object);
+            else
+            {
+                asQueued &= Object::CacheClassIDAndRegisterInIDMap(item.object);
+                item.classID = item.object->GetClassID();
+            }
         }
     }
     m_RegisteredAsQueued = asQueued;

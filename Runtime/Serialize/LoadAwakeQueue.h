@@ -20,7 +20,8 @@ public:
         // Class IDs are below kClassIDCount: the load calls share the word, so that an item
         // stays 16 bytes.
         int classID : 24;
-        // ClassLoadCalls: the repair and awake passes skip a call the object does not have.
+        // ClassLoadCalls: the repair and awake passes skip a call the object does not have,
+        // and registration the refresh of a class ID known to be right.
         unsigned loadCalls : 8;
     };
     typedef dynamic_array<Item> ItemArray;
@@ -55,7 +56,8 @@ public:
             m_PendingStart = bucket.size();
         m_RegisteredAsQueued = false;
     }
-    // Under the instance-ID map lock: refreshes each object's cached class ID and enters it.
+    // Under the instance-ID map lock: refreshes each object's cached class ID (unless it is
+    // known to be its type's own) and enters it.
     void RegisterObjectsInIDMap();
     // Repairs every queued object that still exists (CheckConsistency). Loads call it once
     // every object of the file is registered and before any is woken: a transform's repair

@@ -309,8 +309,8 @@ TEST_F(ClassRegistryTest, LoadCallsAreThoseOfTheObjectsExactType)
     TestObject* quiet = CreateTestObject<TestObject>();
     Object* transform = Object::CreateObjectOfClass(ClassID_Transform, 0, kMemBaseObject, kCreateObjectDefault);
     ASSERT_NE(nullptr, transform);
-    EXPECT_EQ(0, Object::GetLoadCallsOfInstance(*quiet, ClassID_TestObject));
-    EXPECT_EQ(kClassAllLoadCalls, Object::GetLoadCallsOfInstance(*transform, ClassID_Transform));
+    EXPECT_EQ(kClassTypeOfRecord, Object::GetLoadCallsOfInstance(*quiet, ClassID_TestObject));
+    EXPECT_EQ(kClassAllLoadCalls | kClassTypeOfRecord, Object::GetLoadCallsOfInstance(*transform, ClassID_Transform));
     {
         // A subclass answers its base's class ID but may have calls its base lacks.
         WakingTestObject waking;
