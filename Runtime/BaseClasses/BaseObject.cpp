@@ -369,6 +369,8 @@ void Object::RegisterClass(int classID, int baseClassID, const std::string& name
     record.classID = classID;
     record.isAbstract = isAbstract;
     record.size = size;
+    record.type = nullptr;
+    record.loadCalls = kClassAllLoadCalls;
     gClassRecordByID[classID] = &record;
     gClassNames->insert(std::make_pair(record.className.c_str(), classID));
 }
@@ -449,6 +451,30 @@ void Object::RunClassCleanups()
 const ClassRecord* Object::GetClassRecord(int classID)
 {
     return IsValidClassID(classID) ? gClassRecordByID[classID] : nullptr;
+}
+
+void Object::DescribeClassType(int classID, const std::type_info& type, uint8_t loadCalls)
+{
+    if (gClassRecords == nullptr)
+        return;
+    ClassRecordMap::iterator found = gClassRecords->find(classID);
+    if (found == gClassRecords->end())
+        return;
+    ClassRecord& record = found->second;
+    // The first type described under an ID keeps it: its calls stay true of its objects, and
+    // objects of another type count as having every call.
+    if (record.type != nullptr)
+        return;
+    record.type = &type;
+    record.loadCalls = loadCalls;
+}
+
+uint8_t Object::GetLoadCallsOfInstance(const Object& object, int classID)
+{
+    const ClassRecord* record = GetClassRecord(classID);
+    if (record == nullptr || record->type == nullptr || typeid(object) != *record->type)
+        return kClassAllLoadCalls;
+    return uint8_t(record->loadCalls | kClassTypeOfRecord);
 }
 
 const std::string& Object::ClassIDToString(int classID)
@@ -580,6 +606,11 @@ void Object::RegisterInIDMapLocked(Object* object)
 bool Object::CacheClassIDAndRegisterInIDMap(Object* object)
 {
     object->SetInstanceIDAndCacheClassID(object->GetInstanceID());
+    return InsertInIDMap(object);
+}
+
+bool Object::RegisterInIDMapWithCachedClassID(Object* object)
+{
     return InsertInIDMap(object);
 }
 

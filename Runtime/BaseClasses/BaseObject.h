@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Memory/MemLabel.h"
@@ -66,6 +68,17 @@ typedef void ObjectEventCallback(void* userData, Object* sender, int eventKind);
 typedef Object* ObjectFactoryFunction(MemLabelId label, ObjectCreationMode mode);
 typedef void ClassCallback();
 
+// Which of the load calls a class has its own form of (Object's do nothing), as bits.
+enum ClassLoadCalls
+{
+    kClassRepairsOnLoad = 1 << 0,  // CheckConsistency
+    kClassWakesOnLoad = 1 << 1,    // AwakeAfterLoad
+    kClassAllLoadCalls = kClassRepairsOnLoad | kClassWakesOnLoad,
+    // Not a call: the object is of exactly the type its class record describes, so the class
+    // ID it cached when made is its type's own.
+    kClassTypeOfRecord = 1 << 2
+};
+
 struct ClassRecord
 {
     // Null for Object and for a class whose base was not registered when it registered.
@@ -76,6 +89,10 @@ struct ClassRecord
     std::string className;
     uint32_t size;
     bool isAbstract;
+    // The C++ type the factory makes and the load calls it has, from IMPLEMENT_CLASS; a
+    // class registered otherwise has no type and counts as having every call.
+    const std::type_info* type;
+    uint8_t loadCalls;
 };
 
 // One entry of the class callback table, indexed by class ID.
@@ -190,6 +207,20 @@ public:
     static void RunClassPostInitializers();
     static void RunClassCleanups();
     static const ClassRecord* GetClassRecord(int classID);
+    // Records what IMPLEMENT_CLASS knows of a registered class's C++ type.
+    static void DescribeClassType(int classID, const std::type_info& type, uint8_t loadCalls);
+    // The load calls of an object of the class with this ID: the class's own and
+    // kClassTypeOfRecord when the object is of exactly the type its record describes,
+    // otherwise all calls (a type the registry does not know may add any).
+    static uint8_t GetLoadCallsOfInstance(const Object& object, int classID);
+    // The load calls T has a form of its own of, found at compile time: a member pointer
+    // names the class that declares the function.
+    template<class T>
+    static constexpr uint8_t LoadCallsOfType()
+    {
+        return (std::is_same<decltype(&T::CheckConsistency), void (Object::*)()>::value ? 0 : kClassRepairsOnLoad) |
+               (std::is_same<decltype(&T::AwakeAfterLoad), void (Object::*)(AwakeFromLoadMode)>::value ? 0 : kClassWakesOnLoad);
+    }
     // The empty string for an unregistered ID.
     static const std::string& ClassIDToString(int classID);
     // -1 for an unknown name; names are case-sensitive.
@@ -209,6 +240,9 @@ public:
     static void RegisterInIDMapLocked(Object* object);
     // True when the map now holds this object under its ID (not another one entered first).
     static bool CacheClassIDAndRegisterInIDMap(Object* object);
+    // The same for an object whose cached class ID is already its type's own
+    // (kClassTypeOfRecord): the refresh would change nothing.
+    static bool RegisterInIDMapWithCachedClassID(Object* object);
     static void ReserveInstanceIDRange();
     static Object* FindLoadedObject(int instanceID);
     static Object* FindLoadedObjectLocked(int instanceID);
@@ -327,6 +361,8 @@ private:
             Super::RegisterClass();                                                             \
         Object::RegisterClass(ClassID_##ClassName, Super::GetClassIDStatic(), #ClassName,       \
                               uint32_t(sizeof(ClassName)), &ClassName::Produce, kIsAbstract);   \
+        Object::DescribeClassType(ClassID_##ClassName, typeid(ClassName),                       \
+                                  Object::LoadCallsOfType<ClassName>());                        \
     }                                                                                           \
     Object* ClassName::Produce(MemLabelId label, ObjectCreationMode mode)                       \
     {                                                                                           \

@@ -83,6 +83,7 @@ void LoadAwakeQueue::Add(Object& object)
     item.object = &object;
     item.instanceID = 0;
     item.classID = 0;
+    item.loadCalls = kClassAllLoadCalls;
     m_Buckets[kPendingBucket].push_back(item);
     m_RegisteredAsQueued = false;
 }
@@ -143,8 +144,13 @@ void LoadAwakeQueue::RegisterObjectsInIDMap()
                     PrefetchInstanceIDMapBucket(*map, ahead.instanceID);
             }
             Item& item = items[i];
-            asQueued &= Object::CacheClassIDAndRegisterInIDMap(item.object);
-            item.classID = item.object->GetClassID();
+            if ((item.loadCalls & kClassTypeOfRecord) != 0)
+                asQueued &= Object::RegisterInIDMapWithCachedClassID(item.object);
+            else
+            {
+                asQueued &= Object::CacheClassIDAndRegisterInIDMap(item.object);
+                item.classID = item.object->GetClassID();
+            }
         }
     }
     m_RegisteredAsQueued = asQueued;
@@ -152,30 +158,35 @@ void LoadAwakeQueue::RegisterObjectsInIDMap()
     UnlockInstanceIDMap();
 }
 
+template<class Call>
+void LoadAwakeQueue::CallEach(const ItemArray& items, uint8_t call, Call callOn)
+{
+    // Only a call can take objects out of the map, so the look is renewed after each one.
+    bool findsQueued = FindsQueuedObjects();
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        // Only objects that will be called are fetched: a load of objects that do nothing on
+        // the call passes over its items without reading one object.
+        if (i + kPrefetchDistance < items.size() && (items[i + kPrefetchDistance].loadCalls & call) != 0)
+            __builtin_prefetch(items[i + kPrefetchDistance].object);
+        if (findsQueued && (items[i].loadCalls & call) == 0)
+            continue;
+        if (Object* object = CurrentObject(items[i]))
+            callOn(*object);
+        findsQueued = FindsQueuedObjects();
+    }
+}
+
 void LoadAwakeQueue::CheckConsistencyOfObjects()
 {
     SortPendingIntoBuckets();
     for (const ItemArray& bucket : m_Buckets)
-    {
-        for (size_t i = 0; i < bucket.size(); ++i)
-        {
-            if (i + kPrefetchDistance < bucket.size())
-                __builtin_prefetch(bucket[i + kPrefetchDistance].object);
-            if (Object* object = CurrentObject(bucket[i]))
-                object->CheckConsistency();
-        }
-    }
+        CallEach(bucket, kClassRepairsOnLoad, [](Object& object) { object.CheckConsistency(); });
 }
 
 void LoadAwakeQueue::AwakeBucket(const ItemArray& items, AwakeFromLoadMode mode)
 {
-    for (size_t i = 0; i < items.size(); ++i)
-    {
-        if (i + kPrefetchDistance < items.size())
-            __builtin_prefetch(items[i + kPrefetchDistance].object);
-        if (Object* object = CurrentObject(items[i]))
-            object->AwakeAfterLoad(mode);
-    }
+    CallEach(items, kClassWakesOnLoad, [mode](Object& object) { object.AwakeAfterLoad(mode); });
 }
 
 void LoadAwakeQueue::AwakeAll(AwakeFromLoadMode mode)

@@ -17,7 +17,12 @@ public:
     {
         Object* object;
         int instanceID;
-        int classID;
+        // Class IDs are below kClassIDCount: the load calls share the word, so that an item
+        // stays 16 bytes.
+        int classID : 24;
+        // ClassLoadCalls: the repair and awake passes skip a call the object does not have,
+        // and registration the refresh of a class ID known to be right.
+        unsigned loadCalls : 8;
     };
     typedef dynamic_array<Item> ItemArray;
 
@@ -27,8 +32,9 @@ public:
     void Reserve(size_t count);
     void Add(Object& object);
     // The same for an object whose instance ID and cached class ID the caller has just read:
-    // it goes to its bucket at once, without a later read of the object.
-    void Add(Object& object, int instanceID, int classID)
+    // it goes to its bucket at once, without a later read of the object. loadCalls are the
+    // object's own (Object::GetLoadCallsOfInstance).
+    void Add(Object& object, int instanceID, int classID, uint8_t loadCalls = kClassAllLoadCalls)
     {
         // Behind the objects added before it, as if it had waited with them.
         if (m_PendingStart != m_Buckets[kPendingBucket].size())
@@ -43,13 +49,15 @@ public:
         item.object = &object;
         item.instanceID = instanceID;
         item.classID = classID;
+        item.loadCalls = loadCalls;
         ItemArray& bucket = m_Buckets[m_LastBucket];
         bucket.push_back(item);
         if (m_LastBucket == kPendingBucket)
             m_PendingStart = bucket.size();
         m_RegisteredAsQueued = false;
     }
-    // Under the instance-ID map lock: refreshes each object's cached class ID and enters it.
+    // Under the instance-ID map lock: refreshes each object's cached class ID (unless it is
+    // known to be its type's own) and enters it.
     void RegisterObjectsInIDMap();
     // Repairs every queued object that still exists (CheckConsistency). Loads call it once
     // every object of the file is registered and before any is woken: a transform's repair
@@ -95,6 +103,15 @@ private:
     // entered every item as itself, and while nothing has left the map since, that is the
     // item's own object, with no search of the map.
     Object* CurrentObject(const Item& item) const;
+    // Whether CurrentObject answers every item's own object now.
+    bool FindsQueuedObjects() const
+    {
+        return m_RegisteredAsQueued && GetInstanceIDMapRemovalCount() == m_RemovalsAtRegistration;
+    }
+    // Repairs or wakes the existing objects of the items. An item whose object does nothing
+    // on the call is passed by while CurrentObject would answer that very object.
+    template<class Call>
+    void CallEach(const ItemArray& items, uint8_t call, Call callOn);
 
     mutable ItemArray m_Buckets[kBucketCount];
     // Bucket 1 from this index on holds the added objects not sorted into buckets yet.

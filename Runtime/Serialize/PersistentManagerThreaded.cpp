@@ -124,6 +124,7 @@ PersistentManager::ActivationTicket PersistentManager::PushActivationEntry(int i
     entry.classID = kUnknownClass;
     entry.object = nullptr;
     entry.completed = false;
+    entry.loadCalls = kClassAllLoadCalls;
     entry.removed = false;
     if (!m_ActivationQueueSorted)
         m_ActivationMap.insert(std::make_pair(instanceID, &entry));
@@ -210,6 +211,18 @@ bool PersistentManager::CompleteActivationEntry(ActivationTicket& ticket, int in
     {
         entry->object = object;
         entry->classID = object != nullptr && object->GetInstanceID() == instanceID ? object->GetClassID() : kUnknownClass;
+        entry->loadCalls = kClassAllLoadCalls;
+        if (entry->classID != kUnknownClass)
+        {
+            const std::type_info* type = &typeid(*object);
+            if (type != m_LastCompletedType || entry->classID != m_LastCompletedClassID)
+            {
+                m_LastCompletedType = type;
+                m_LastCompletedClassID = entry->classID;
+                m_LastCompletedLoadCalls = Object::GetLoadCallsOfInstance(*object, entry->classID);
+            }
+            entry->loadCalls = m_LastCompletedLoadCalls;
+        }
         entry->completed = true;
     }
     // Only an integrating main thread waits for a completed read.
@@ -510,7 +523,7 @@ void PersistentManager::ExtractActivationQueue(LoadAwakeQueue& awakeQueue)
         if (entry.removed || entry.object == nullptr)
             return;
         if (entry.classID != kUnknownClass)
-            awakeQueue.Add(*entry.object, entry.instanceID, entry.classID);
+            awakeQueue.Add(*entry.object, entry.instanceID, entry.classID, entry.loadCalls);
         else
             awakeQueue.Add(*entry.object);
     });

@@ -273,6 +273,59 @@ TEST_F(ClassRegistryTest, AbstractAndUnimplementedClassesProduceNothingAndConsum
 
 namespace
 {
+    struct QuietType : Object
+    {
+        QuietType() : Object(kMemBaseObject) {}
+    };
+    struct RepairingType : QuietType
+    {
+        void CheckConsistency() override {}
+    };
+    struct WakingType : QuietType
+    {
+        void AwakeAfterLoad(AwakeFromLoadMode) override {}
+    };
+    // Inherits its base's awake and adds a repair.
+    struct WakingAndRepairingType : WakingType
+    {
+        void CheckConsistency() override {}
+    };
+    // A type the registry does not know under the class ID it inherits.
+    class WakingTestObject : public TestObject
+    {
+    public:
+        WakingTestObject() : TestObject(kMemBaseObject) {}
+        void AwakeAfterLoad(AwakeFromLoadMode) override {}
+    };
+}
+
+TEST_F(ClassRegistryTest, LoadCallsAreThoseOfTheObjectsExactType)
+{
+    EXPECT_EQ(0, Object::LoadCallsOfType<QuietType>());
+    EXPECT_EQ(kClassRepairsOnLoad, Object::LoadCallsOfType<RepairingType>());
+    EXPECT_EQ(kClassWakesOnLoad, Object::LoadCallsOfType<WakingType>());
+    EXPECT_EQ(kClassAllLoadCalls, Object::LoadCallsOfType<WakingAndRepairingType>());
+
+    TestObject* quiet = CreateTestObject<TestObject>();
+    Object* transform = Object::CreateObjectOfClass(ClassID_Transform, 0, kMemBaseObject, kCreateObjectDefault);
+    ASSERT_NE(nullptr, transform);
+    EXPECT_EQ(kClassTypeOfRecord, Object::GetLoadCallsOfInstance(*quiet, ClassID_TestObject));
+    EXPECT_EQ(kClassAllLoadCalls | kClassTypeOfRecord, Object::GetLoadCallsOfInstance(*transform, ClassID_Transform));
+    {
+        // A subclass answers its base's class ID but may have calls its base lacks.
+        WakingTestObject waking;
+        ASSERT_EQ(ClassID_TestObject, waking.GetClassIDOfInstance());
+        EXPECT_EQ(kClassAllLoadCalls, Object::GetLoadCallsOfInstance(waking, ClassID_TestObject));
+    }
+    // An object checked against another class's record, or a class with no record.
+    EXPECT_EQ(kClassAllLoadCalls, Object::GetLoadCallsOfInstance(*quiet, ClassID_Transform));
+    EXPECT_EQ(kClassAllLoadCalls, Object::GetLoadCallsOfInstance(*quiet, 7));
+    Object::DestroyObject(quiet);
+    Object::DestroyObject(transform);
+}
+
+namespace
+{
     std::vector<std::string> gPassLog;
     void InitA() { gPassLog.push_back("init 10"); }
     void InitB() { gPassLog.push_back("init 12"); }

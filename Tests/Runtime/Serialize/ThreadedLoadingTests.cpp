@@ -626,6 +626,38 @@ namespace
         EXPECT_EQ(nullptr, Object::FindLoadedObject(unmakeable));
     }
 
+    // The repair and awake passes pass by objects of a class with neither call, but only while
+    // those are still the objects their IDs find: when an earlier awake has put another object
+    // under such an ID, that object is woken as before.
+    TEST_F(ThreadedLoadingTest, AnObjectPutUnderTheIDOfOneWithoutLoadCallsIsWoken)
+    {
+        TestFileWriter file;
+        file.AddThing(1, 10);
+        file.AddRaw(2, ClassID_EditorExtension, std::vector<UInt8>());
+        file.AddRaw(3, ClassID_EditorExtension, std::vector<UInt8>());
+        file.AddThing(4, 40);
+        ASSERT_TRUE(file.Write(Path("level1")));
+        const int first = Manager().GetInstanceIDFromPathAndFileID("level1", 1);
+        const int quiet = Manager().GetInstanceIDFromPathAndFileID("level1", 2);
+        const int untouched = Manager().GetInstanceIDFromPathAndFileID("level1", 3);
+        const int last = Manager().GetInstanceIDFromPathAndFileID("level1", 4);
+        LoadOnLoadingThread("level1");
+
+        Object* replacement = nullptr;
+        AwakeLog::Hook() = [&](Object& object) {
+            if (object.GetInstanceID() != first)
+                return;
+            Object::DestroyObject(Object::FindLoadedObject(quiet));
+            replacement = Object::CreateObjectOfClass(ClassID_PersistentTestThing, quiet, kMemBaseObject, kCreateObjectDefault);
+        };
+        Manager().IntegrateAllThreadedObjects();
+        AwakeLog::Hook() = nullptr;
+        ASSERT_NE(nullptr, replacement);
+        EXPECT_EQ(replacement, Object::FindLoadedObject(quiet));
+        EXPECT_EQ(ClassID_EditorExtension, Object::FindLoadedObject(untouched)->GetClassID());
+        EXPECT_EQ((std::vector<int>{first, quiet, last}), AwakeLog::InstanceIDs());
+    }
+
     TEST_F(ThreadedLoadingTest, ExtractingTheQueueLetsTheCallerRegisterBeforeTheAwake)
     {
         WriteThings("level1", 2);
