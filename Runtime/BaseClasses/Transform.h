@@ -193,3 +193,14 @@ private:
 // The transform of an active game object found by path: "Name/Child" may start at any active
 // object, "/Name/Child" only at a root. Null for an empty path.
 Transform* FindActiveGameObjectByPath(const char* path);
+
+// The game object's first component derived from Transform, as QueryComponent<Transform>()
+// finds it; the first entry, nearly always the transform, is taken without a class walk when
+// it is exactly a Transform.
+inline Transform* QueryTransform(const GameObject& go)
+{
+    const GameObject::Container& components = go.GetComponentContainer();
+    if (!components.empty() && components[0].first == ClassID_Transform)
+        return static_cast<Transform*>(components[0].second.Resolve());
+    return go.QueryComponent<Transform>();
+}

@@ -355,15 +355,7 @@ Transform& Renderer::GetTransform() const
     if (m_SubsetIndices.empty())
     {
         if (GameObject* go = GetGameObjectPtr())
-        {
-            // The transform is the first component of nearly every game object: a first entry
-            // of exactly that class is the first one derived from it, with no class walk.
-            const GameObject::Container& components = go->GetComponentContainer();
-            if (!components.empty() && components[0].first == ClassID_Transform)
-                transform = static_cast<Transform*>(components[0].second.Resolve());
-            else
-                transform = go->QueryComponent<Transform>();
-        }
+            transform = QueryTransform(*go);
     }
     else
         transform = m_StaticBatchRoot.Get();

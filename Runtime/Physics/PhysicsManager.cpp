@@ -185,14 +185,6 @@ namespace
         }
     }
 
-    // The game object's first component derived from Transform: nearly always the first one.
-    Transform* TransformOf(const GameObject& go)
-    {
-        if (go.GetComponentCount() > 0 && go.GetComponentClassIDAtIndex(0) == ClassID_Transform)
-            return static_cast<Transform*>(go.GetComponentPtrAtIndex(0));
-        return go.QueryComponent<Transform>();
-    }
-
     void CreateScenes()
     {
         if (gSecondaryScene == nullptr)
@@ -561,7 +553,7 @@ void PhysicsManager::WriteBackPose(Rigidbody& body, bool velocityMessages)
     GameObject* go = body.GetGameObjectPtr();
     if (go == nullptr)
         return;
-    if (Transform* transform = TransformOf(*go))
+    if (Transform* transform = QueryTransform(*go))
         transform->SetPositionAndRotation(ToVector(pose.position), ToQuaternion(pose.orientation));
     if (velocityMessages && go->CanHandleMessage(kOnDidVelocityChange))
     {
