@@ -15,8 +15,6 @@ namespace
 {
     GameObjectList* gActiveTagged = nullptr;
     GameObjectList* gActiveUntagged = nullptr;
-
-    const UInt8 kActiveUnknown = 0xFF;
 }
 
 // Derived classes transfer these parts first, from their own translation units.
@@ -239,11 +237,8 @@ void GameObject::RemoveComponentAtIndex(int index)
     UpdateSupportedMessages();
 }
 
-bool GameObject::IsActive() const
+bool GameObject::ComputeActive() const
 {
-    if (m_ActiveCached != kActiveUnknown)
-        return m_ActiveCached != 0;
-
     bool active = m_IsActive && !IsPersistent() && !IsPrefabAsset();
     if (active)
     {

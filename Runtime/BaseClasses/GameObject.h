@@ -93,7 +93,9 @@ public:
     void RemoveComponentAtIndex(int index);
 
     // Activation.
-    bool IsActive() const;
+    // Active in the hierarchy: active itself and every parent active. Kept until the state
+    // changes, so the per-frame checks of the components read one byte.
+    bool IsActive() const { return m_ActiveCached != kActiveUnknown ? m_ActiveCached != 0 : ComputeActive(); }
     bool IsSelfActive() const { return m_IsActive; }
     void Activate();
     void Deactivate(DeactivateOperation operation = kNormalDeactivate);
@@ -126,13 +128,15 @@ private:
     class AwakeQueue;
     void ActivateHierarchyInternal(DeactivateOperation operation, AwakeQueue& queue);
     Transform* GetTransformPtr() const;
+    bool ComputeActive() const;
     void SetNameInternal(const char* name);
 
     Container m_Component;
     UInt32 m_Layer;
     UInt16 m_Tag;
     bool m_IsActive;
-    // 0 inactive, 1 active, 255 not yet computed.
+    // 0 inactive, 1 active, kActiveUnknown not yet computed.
+    static constexpr UInt8 kActiveUnknown = 0xFF;
     mutable UInt8 m_ActiveCached;
     bool m_IsDestroying;
     bool m_IsActivating;

@@ -176,12 +176,6 @@ bool MonoBehaviour::IsInstanceValid(ScriptingObject* instance) const
     return instance != nullptr && gRuntime != nullptr && gRuntime->getCachedPtr(instance) == this;
 }
 
-bool MonoBehaviour::IsGameObjectActive() const
-{
-    GameObject* go = GetGameObjectPtr();
-    return go != nullptr && go->IsActive();
-}
-
 int MonoBehaviour::GetScriptType() const
 {
     return m_ScriptCache != nullptr ? m_ScriptCache->scriptType : kScriptTypeNotInitialized;
@@ -381,7 +375,7 @@ void MonoBehaviour::CallStartCallback(Object* object, void*)
 
 // The per-frame path. Once Start has run no script code runs between the lookup of the
 // instance and the call, so the instance is tested again only after a Start; nothing after
-// the call touches the behaviour.
+// the call touches the behaviour (only the context of a logged exception).
 void MonoBehaviour::CallUpdateMethod(int slot)
 {
     ScriptingObject* instance = GetInstance();
@@ -396,6 +390,16 @@ void MonoBehaviour::CallUpdateMethod(int slot)
     ScriptingMethod* method = GetMethod(slot);
     if (method == nullptr || !IsGameObjectActive() || gRuntime == nullptr)
         return;
+    // From the second frame on the call goes straight to the method's entry.
+    if (void* entry = gRuntime->voidMessageEntry(method))
+    {
+        typedef void (*VoidEntry)(ScriptingObject* object, ScriptingException** exception);
+        ScriptingException* exception = nullptr;
+        reinterpret_cast<VoidEntry>(entry)(instance, &exception);
+        if (exception != nullptr)
+            gRuntime->logMessageEntryException(exception, this);
+        return;
+    }
     bool threw = false;
     gRuntime->callMethod(method, instance, this, &threw);
 }

@@ -12,6 +12,7 @@
 
 class AudioCustomFilter;
 class RenderTexture;
+struct ScriptingException;
 struct ScriptingObject;
 
 // The calls a script component makes into managed code; the bridge installs them at start-up.
@@ -24,6 +25,12 @@ struct MonoBehaviourRuntime
     void (*runConstructor)(ScriptingObject* object, Object* context);
     // Calls an instance method without arguments; answers its result.
     ScriptingObject* (*callMethod)(ScriptingMethod* method, ScriptingObject* object, Object* context, bool* threw);
+    // The compiled entry of a method without arguments returning nothing, taking (object,
+    // exception slot), once the method's first call through callMethod has made it; null
+    // otherwise. A call through it stands for that call, an exception left in the slot
+    // going to logMessageEntryException.
+    void* (*voidMessageEntry)(ScriptingMethod* method);
+    void (*logMessageEntryException)(ScriptingException* exception, Object* context);
     // Writes the instance ID and the cached native pointer of a managed engine object.
     void (*setBinding)(ScriptingObject* object, int instanceID, Object* native);
     Object* (*getCachedPtr)(ScriptingObject* object);
@@ -125,7 +132,11 @@ private:
     bool CallMethodSlot(int slot, ScriptingObject* instance);
     // Start and Main: an enumerator result starts a coroutine.
     void CallMethodOrCoroutine(int slot, ScriptingObject* instance);
-    bool IsGameObjectActive() const;
+    bool IsGameObjectActive() const
+    {
+        GameObject* go = GetGameObjectPtr();
+        return go != nullptr && go->IsActive();
+    }
     void AddImageFilterToCamera();
     void RemoveImageFilterFromCamera();
 

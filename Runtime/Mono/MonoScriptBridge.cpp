@@ -222,13 +222,26 @@ namespace
         return result;
     }
 
+    void* MadeVoidMessageEntry(ScriptingMethod* method)
+    {
+        if (method->fastMonoMethod != nullptr || method->messageEntryKind != kScriptingMessageEntryVoid)
+            return nullptr;
+        return method->messageEntry.load(std::memory_order_acquire);
+    }
+
+    void LogMessageEntryException(ScriptingException* exception, Object* context)
+    {
+        LogManagedExceptionFromMethodEntry(exception, context != nullptr ? context->GetInstanceID() : 0);
+    }
+
     void SetBinding(ScriptingObject* object, int instanceID, Object* native)
     {
         ScriptingObjectSetInstanceID(object, instanceID);
         ScriptingObjectSetCachedPtr(object, native);
     }
 
-    const MonoBehaviourRuntime kBehaviourRuntime = {&ScriptingObjectNew, &RunConstructor, &CallMethod, &SetBinding,
+    const MonoBehaviourRuntime kBehaviourRuntime = {&ScriptingObjectNew, &RunConstructor, &CallMethod,
+                                                    &MadeVoidMessageEntry, &LogMessageEntryException, &SetBinding,
                                                     &GetCachedPtrFromScriptingObject};
 
     // What component creation and destruction ask of script components.

@@ -49,6 +49,9 @@ namespace
             *threw = m.action ? m.action(context) : false;
             return nullptr;
         },
+        /* voidMessageEntry: every call goes through callMethod */
+        [](ScriptingMethod*) -> void* { return nullptr; },
+        /* logMessageEntryException */ [](ScriptingException*, Object*) {},
         /* setBinding */
         [](ScriptingObject* object, int instanceID, Object* native) {
             Instance(object)->instanceID = instanceID;

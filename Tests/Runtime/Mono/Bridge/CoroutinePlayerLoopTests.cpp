@@ -253,7 +253,8 @@ TEST_F(CoroutinePlayerLoopTest, DelayedCallsFireByModeWithinTheFrame)
 }
 
 // A short Update goes through the runtime's invoke, a long one through its own entry: both
-// log the same trace, file and line.
+// log the same trace, file and line. From the second frame on the behaviour calls the entry
+// itself, and logs every line of the exception as the first frame did.
 TEST_F(CoroutinePlayerLoopTest, AnExceptionInUpdateIsLoggedWithTheScriptsFileAndLine)
 {
     const struct
@@ -278,21 +279,30 @@ TEST_F(CoroutinePlayerLoopTest, AnExceptionInUpdateIsLoggedWithTheScriptsFileAnd
             }
         }
         ASSERT_GT(line, 0);
-        ReportCapture log;
-        RunFrames(1);
-        ASSERT_EQ(1, log.CountOfType(LogType_Exception)) << log.Console();
-        const CapturedReport* entry = nullptr;
-        for (const CapturedReport& e : log.Reports())
+        std::string firstConsole;
+        for (int frame = 0; frame < 3; ++frame)
         {
-            if (e.type == LogType_Exception)
-                entry = &e;
+            SCOPED_TRACE(frame);
+            ReportCapture log;
+            RunFrames(1);
+            ASSERT_EQ(1, log.CountOfType(LogType_Exception)) << log.Console();
+            const CapturedReport* entry = nullptr;
+            for (const CapturedReport& e : log.Reports())
+            {
+                if (e.type == LogType_Exception)
+                    entry = &e;
+            }
+            EXPECT_EQ(std::string("InvalidOperationException: ") + c.thrown, entry->message);
+            EXPECT_EQ("VireoTests." + std::string(c.script) + ".Update () (at " + file + ":" + std::to_string(line) + ")\n",
+                      entry->stackTrace);
+            EXPECT_NE(std::string::npos,
+                      log.Console().find("(Filename: " + file + " Line: " + std::to_string(line) + ")"))
+                << log.Console();
+            if (frame == 0)
+                firstConsole = log.Console();
+            else
+                EXPECT_EQ(firstConsole, log.Console());
         }
-        EXPECT_EQ(std::string("InvalidOperationException: ") + c.thrown, entry->message);
-        EXPECT_EQ("VireoTests." + std::string(c.script) + ".Update () (at " + file + ":" + std::to_string(line) + ")\n",
-                  entry->stackTrace);
-        EXPECT_NE(std::string::npos,
-                  log.Console().find("(Filename: " + file + " Line: " + std::to_string(line) + ")"))
-            << log.Console();
         DestroyObjectHighLevel(behaviour);
     }
 }
