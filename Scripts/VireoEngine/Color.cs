@@ -48,11 +48,11 @@ namespace VireoEngine
         }
 
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
-        public static Color operator +(Color a, Color b) { return new Color(a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a); }
+        public static Color operator +(Color a, Color b) { a.r += b.r; a.g += b.g; a.b += b.b; a.a += b.a; return a; }
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
-        public static Color operator -(Color a, Color b) { return new Color(a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a); }
+        public static Color operator -(Color a, Color b) { a.r -= b.r; a.g -= b.g; a.b -= b.b; a.a -= b.a; return a; }
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
-        public static Color operator *(Color a, float b) { return new Color(a.r * b, a.g * b, a.b * b, a.a * b); }
+        public static Color operator *(Color a, float b) { a.r *= b; a.g *= b; a.b *= b; a.a *= b; return a; }
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool operator !=(Color lhs, Color rhs) { return (Vector4)lhs != (Vector4)rhs; }
 

@@ -45,15 +45,15 @@ namespace VireoEngine
         public static float Distance(Vector2 a, Vector2 b) { return (a - b).magnitude; }
 
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
-        public static Vector2 operator +(Vector2 a, Vector2 b) { return new Vector2(a.x + b.x, a.y + b.y); }
+        public static Vector2 operator +(Vector2 a, Vector2 b) { a.x += b.x; a.y += b.y; return a; }
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
-        public static Vector2 operator -(Vector2 a, Vector2 b) { return new Vector2(a.x - b.x, a.y - b.y); }
+        public static Vector2 operator -(Vector2 a, Vector2 b) { a.x -= b.x; a.y -= b.y; return a; }
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
-        public static Vector2 operator -(Vector2 a) { return new Vector2(-a.x, -a.y); }
+        public static Vector2 operator -(Vector2 a) { a.x = -a.x; a.y = -a.y; return a; }
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
-        public static Vector2 operator *(Vector2 a, float d) { return new Vector2(a.x * d, a.y * d); }
+        public static Vector2 operator *(Vector2 a, float d) { a.x *= d; a.y *= d; return a; }
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
-        public static Vector2 operator *(float d, Vector2 a) { return new Vector2(a.x * d, a.y * d); }
+        public static Vector2 operator *(float d, Vector2 a) { a.x *= d; a.y *= d; return a; }
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool operator ==(Vector2 lhs, Vector2 rhs) { return SqrMagnitude(lhs - rhs) < 9.99999944e-11f; }
         [MethodImpl(MethodImplOptions.AggressiveInlining)]

@@ -159,6 +159,70 @@ namespace VireoEngineTests
         {
             Assert.IsTrue(Native.CheckValueTypeLayouts());
         }
+
+        static int Bits(float f) { return BitConverter.ToInt32(BitConverter.GetBytes(f), 0); }
+
+        static void Same(float[] expected, float[] actual, string what)
+        {
+            for (int k = 0; k < expected.Length; ++k)
+                Assert.AreEqual(Bits(expected[k]), Bits(actual[k]), what + " component " + k);
+        }
+
+        static float[] Of(Vector2 v) { return new[] { v.x, v.y }; }
+        static float[] Of(Vector3 v) { return new[] { v.x, v.y, v.z }; }
+        static float[] Of(Vector4 v) { return new[] { v.x, v.y, v.z, v.w }; }
+        static float[] Of(Color c) { return new[] { c.r, c.g, c.b, c.a }; }
+
+        // The operators answer the arithmetic of each component, bit for bit (overflow, NaN,
+        // signed zero and subnormal values included), and leave the values they were given as
+        // they were, also when both operands are the same variable.
+        [Test]
+        public void ArithmeticOperatorsWorkPerComponentAndLeaveTheirOperands()
+        {
+            float[] values = { 0.1f, -2.5f, 3e38f, -0f, float.NaN, 1.5e-39f, 7f, float.NegativeInfinity };
+            int n = values.Length;
+            for (int i = 0; i < n; ++i)
+            {
+                float p = values[i], q = values[(i + 1) % n], r = values[(i + 2) % n], t = values[(i + 3) % n];
+                float d = values[(i + 5) % n];
+                string at = " at " + i;
+
+                Vector3 a3 = new Vector3(p, q, r), b3 = new Vector3(t, p, q);
+                Same(new[] { p + t, q + p, r + q }, Of(a3 + b3), "Vector3 +" + at);
+                Same(new[] { p - t, q - p, r - q }, Of(a3 - b3), "Vector3 -" + at);
+                Same(new[] { -p, -q, -r }, Of(-a3), "Vector3 negation" + at);
+                Same(new[] { p * d, q * d, r * d }, Of(a3 * d), "Vector3 * float" + at);
+                Same(new[] { p * d, q * d, r * d }, Of(d * a3), "float * Vector3" + at);
+                Same(new[] { p / d, q / d, r / d }, Of(a3 / d), "Vector3 /" + at);
+                Same(new[] { p + p, q + q, r + r }, Of(a3 + a3), "Vector3 + itself" + at);
+                Same(new[] { p, q, r }, Of(a3), "Vector3 left operand" + at);
+                Same(new[] { t, p, q }, Of(b3), "Vector3 right operand" + at);
+
+                Vector2 a2 = new Vector2(p, q), b2 = new Vector2(r, t);
+                Same(new[] { p + r, q + t }, Of(a2 + b2), "Vector2 +" + at);
+                Same(new[] { p - r, q - t }, Of(a2 - b2), "Vector2 -" + at);
+                Same(new[] { -p, -q }, Of(-a2), "Vector2 negation" + at);
+                Same(new[] { p * d, q * d }, Of(a2 * d), "Vector2 * float" + at);
+                Same(new[] { p * d, q * d }, Of(d * a2), "float * Vector2" + at);
+                Same(new[] { p - p, q - q }, Of(a2 - a2), "Vector2 - itself" + at);
+                Same(new[] { p, q }, Of(a2), "Vector2 left operand" + at);
+                Same(new[] { r, t }, Of(b2), "Vector2 right operand" + at);
+
+                Vector4 a4 = new Vector4(p, q, r, t), b4 = new Vector4(d, r, p, q);
+                Same(new[] { p + d, q + r, r + p, t + q }, Of(a4 + b4), "Vector4 +" + at);
+                Same(new[] { p - d, q - r, r - p, t - q }, Of(a4 - b4), "Vector4 -" + at);
+                Same(new[] { p * d, q * d, r * d, t * d }, Of(a4 * d), "Vector4 * float" + at);
+                Same(new[] { p, q, r, t }, Of(a4), "Vector4 left operand" + at);
+                Same(new[] { d, r, p, q }, Of(b4), "Vector4 right operand" + at);
+
+                Color a = new Color(p, q, r, t), b = new Color(d, r, p, q);
+                Same(new[] { p + d, q + r, r + p, t + q }, Of(a + b), "Color +" + at);
+                Same(new[] { p - d, q - r, r - p, t - q }, Of(a - b), "Color -" + at);
+                Same(new[] { p * d, q * d, r * d, t * d }, Of(a * d), "Color * float" + at);
+                Same(new[] { p, q, r, t }, Of(a), "Color left operand" + at);
+                Same(new[] { d, r, p, q }, Of(b), "Color right operand" + at);
+            }
+        }
     }
 
     [TestFixture]
