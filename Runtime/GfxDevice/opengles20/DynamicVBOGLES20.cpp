@@ -28,7 +28,8 @@ namespace
 }
 
 StreamingBufferRing::StreamingBufferRing(GLenum target, int count, uint32_t capacity)
-    : m_Target(target), m_Mapped(false), m_NextIndex(0), m_LastIndex(-1), m_ReservedBytes(0)
+    : m_Target(target), m_Mapped(false), m_NextIndex(0), m_LastIndex(-1), m_ReservedBytes(0), m_LastOffset(0),
+      m_UsedBytes(0)
 {
     m_StagingCapacity = RoundUp(capacity, 8);
     m_Staging = static_cast<uint8_t*>(VIREO_MALLOC_ALIGNED(kMemGfxDevice, m_StagingCapacity, 32));
@@ -81,22 +82,46 @@ void* StreamingBufferRing::Reserve(uint32_t bytes)
 
 GLuint StreamingBufferRing::Commit(uint32_t bytes)
 {
+    return Upload(bytes == 0 ? m_ReservedBytes : bytes, false, 0);
+}
+
+GLuint StreamingBufferRing::Append(uint32_t bytes, uint32_t alignment, uint32_t maxOffset)
+{
     if (bytes == 0)
         bytes = m_ReservedBytes;
-    const uint32_t i = m_NextIndex;
-    m_LastIndex = int(i);
-    m_NextIndex = i + 1 == m_Names.size() ? 0 : i + 1;
+    if (m_LastIndex >= 0)
+    {
+        const uint32_t capacity = m_Capacities[m_LastIndex];
+        const uint32_t offset = alignment > 1 ? RoundUp(m_UsedBytes, alignment) : m_UsedBytes;
+        if (offset <= maxOffset && offset <= capacity && bytes <= capacity - offset)
+            return Upload(bytes, true, offset);
+    }
+    return Upload(bytes, false, 0);
+}
+
+GLuint StreamingBufferRing::Upload(uint32_t bytes, bool append, uint32_t offset)
+{
+    uint32_t i = uint32_t(m_LastIndex);
+    if (!append)
+    {
+        i = m_NextIndex;
+        m_LastIndex = int(i);
+        m_NextIndex = i + 1 == m_Names.size() ? 0 : i + 1;
+    }
     gGL.BindBuffer(m_Target, m_Names[i]);
     if (m_Capacities[i] < bytes)
     {
+        // Only a buffer started afresh gets here (an appended chunk fits by choice).
         gGL.BufferData(m_Target, bytes, m_Staging, GL_STREAM_DRAW);
         m_Capacities[i] = bytes;
         RegisterBuffer(m_Names[i], bytes);
     }
     else
-        gGL.BufferSubData(m_Target, 0, bytes, m_Staging);
+        gGL.BufferSubData(m_Target, GLintptr(offset), bytes, m_Staging);
     gGL.BindBuffer(m_Target, 0);
     m_ReservedBytes = 0;
+    m_LastOffset = offset;
+    m_UsedBytes = offset + bytes;
     return m_Names[i];
 }
 
@@ -115,7 +140,11 @@ DynamicGLES2VBO::DynamicGLES2VBO()
       m_ClientVertices(nullptr),
       m_ClientVertexCapacity(0),
       m_ClientIndices(nullptr),
-      m_ClientIndexCapacity(0)
+      m_ClientIndexCapacity(0),
+      m_ChunkVertexBuffer(0),
+      m_ChunkIndexBuffer(0),
+      m_ChunkIndexOffset(0),
+      m_ChunkFirstVertex(0)
 {
     std::memset(m_ChannelOffsets, 0, sizeof(m_ChannelOffsets));
     if (m_ClientMode)
@@ -217,12 +246,46 @@ void DynamicGLES2VBO::CommitChunk(uint32_t vertexCount, uint32_t indexCount)
     m_ChunkOpen = false;
     m_LastVertexCount = vertexCount;
     m_LastIndexCount = indexCount;
+    m_ChunkVertexBuffer = 0;
+    m_ChunkIndexBuffer = 0;
+    m_ChunkIndexOffset = 0;
+    m_ChunkFirstVertex = 0;
     if (!m_ClientMode)
     {
+        // The chunk's vertices go behind the previous chunk's in the same buffer, at a whole
+        // number of vertices so that the attribute pointers stay at the buffer's start and the
+        // draw only starts further in: indexed chunks get their indices moved up by that many
+        // vertices (which must stay within 16 bits), strips start there, and quads start at
+        // the matching quad of the shared list (so there the count is a whole number of quads).
         if (m_CurrentVertexRing != nullptr)
-            m_CurrentVertexRing->Commit(vertexCount * m_Stride);
+        {
+            uint32_t alignment = m_Stride;
+            uint32_t maxOffset = ~0u;
+            if (m_Stride == 0)
+                alignment = 1;
+            else if (m_RenderMode == kDrawQuads)
+            {
+                alignment = 4 * m_Stride;
+                const uint32_t quadVertices = vertexCount < kMaxQuads * 4 ? vertexCount : kMaxQuads * 4;
+                maxOffset = (kMaxQuads * 6 - quadVertices / 2 * 3) / 6 * alignment;
+            }
+            else if (m_RenderMode != kDrawTriangleStrip)
+                maxOffset = m_CurrentIndexRing != nullptr && vertexCount < 65536 ? (65536 - vertexCount) * m_Stride : 0;
+            m_ChunkVertexBuffer = m_CurrentVertexRing->Append(vertexCount * m_Stride, alignment, maxOffset);
+            m_ChunkFirstVertex = m_Stride != 0 ? m_CurrentVertexRing->LastOffset() / m_Stride : 0;
+        }
         if (m_CurrentIndexRing != nullptr)
-            m_CurrentIndexRing->Commit(indexCount * 2);
+        {
+            if (m_ChunkFirstVertex != 0)
+            {
+                uint16_t* indices = reinterpret_cast<uint16_t*>(m_CurrentIndexRing->Staging());
+                const uint16_t first = uint16_t(m_ChunkFirstVertex);
+                for (uint32_t i = 0; i < indexCount; ++i)
+                    indices[i] = uint16_t(indices[i] + first);
+            }
+            m_ChunkIndexBuffer = m_CurrentIndexRing->Append(indexCount * 2, 2, ~0u);
+            m_ChunkIndexOffset = m_CurrentIndexRing->LastOffset();
+        }
     }
     const bool drawable = vertexCount != 0 && (m_RenderMode == kDrawTriangleStrip || m_RenderMode == kDrawQuads ||
                                                indexCount != 0);
@@ -267,15 +330,21 @@ void DynamicGLES2VBO::RenderChunk(const VertexChannelMap& channels)
 {
     if (m_ChannelMask == 0)
         return;
-    const GLuint vertexBuffer = m_ClientMode || m_CurrentVertexRing == nullptr ? 0 : m_CurrentVertexRing->LastBuffer();
+    const GLuint vertexBuffer = m_ClientMode ? 0 : m_ChunkVertexBuffer;
     GLuint indexBuffer = 0;
     const void* indices = nullptr;
     if (m_RenderMode == kDrawQuads)
+    {
         indexBuffer = QuadIndexBuffer();
+        indices = reinterpret_cast<const void*>(uintptr_t(m_ChunkFirstVertex / 4 * 6 * 2));
+    }
     else if (m_ClientMode)
         indices = m_ClientIndices;
     else if (m_CurrentIndexRing != nullptr)
-        indexBuffer = m_CurrentIndexRing->LastBuffer();
+    {
+        indexBuffer = m_ChunkIndexBuffer;
+        indices = reinterpret_cast<const void*>(uintptr_t(m_ChunkIndexOffset));
+    }
 
     gGL.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
@@ -308,14 +377,14 @@ void DynamicGLES2VBO::RenderChunk(const VertexChannelMap& channels)
         primitives = int(indexCount / 3);
         break;
     case kDrawTriangleStrip:
-        gGL.DrawArrays(GL_TRIANGLE_STRIP, 0, GLsizei(vertexCount));
+        gGL.DrawArrays(GL_TRIANGLE_STRIP, GLint(m_ChunkFirstVertex), GLsizei(vertexCount));
         primitives = int(vertexCount) - 2;
         break;
     case kDrawQuads:
     {
         // The shared list holds 16380 quads; a longer chunk draws only those.
         const uint32_t quadVertices = vertexCount < kMaxQuads * 4 ? vertexCount : kMaxQuads * 4;
-        gGL.DrawElements(GL_TRIANGLES, GLsizei(quadVertices / 2 * 3), GL_UNSIGNED_SHORT, nullptr);
+        gGL.DrawElements(GL_TRIANGLES, GLsizei(quadVertices / 2 * 3), GL_UNSIGNED_SHORT, indices);
         primitives = int(quadVertices / 2);
         break;
     }
@@ -336,6 +405,10 @@ void DynamicGLES2VBO::RecreateBuffers()
     for (StreamingBufferRing* ring : {m_SmallVertexRing, m_LargeVertexRing, m_SmallIndexRing, m_LargeIndexRing})
         if (ring != nullptr)
             ring->Recreate();
+    if (m_ChunkVertexBuffer != 0)
+        m_ChunkVertexBuffer = m_CurrentVertexRing->LastBuffer();
+    if (m_ChunkIndexBuffer != 0)
+        m_ChunkIndexBuffer = m_CurrentIndexRing->LastBuffer();
 }
 
 void* DynamicGLES2VBO::AcquireScratchMemory(GLenum target, uint32_t bytes)

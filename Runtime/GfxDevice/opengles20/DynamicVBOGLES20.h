@@ -6,8 +6,15 @@
 
 #include "Runtime/GfxDevice/VBO.h"
 
-// A ring of GL buffers for streamed data: each commit fills the next buffer, so a buffer
-// written now is not one the GPU may still read from an earlier chunk.
+// A ring of GL buffers for streamed data. Chunks are appended to the buffer filled last, one
+// after another, until it has no room; then the ring moves on to its next buffer and starts
+// that one from offset 0. A buffer written now is therefore not one the GPU may still read
+// from an earlier chunk until the whole ring has been gone round.
+//
+// Appending matters more than it seems: drivers re-validate the vertex arrays whenever an
+// attribute's buffer or offset changes, and that costs far more than uploading a small chunk.
+// Chunks that stay in one buffer keep their attribute pointers at its start and reach their
+// data through the first vertex of the draw (see DynamicGLES2VBO::CommitChunk).
 class StreamingBufferRing
 {
 public:
@@ -15,18 +22,26 @@ public:
     ~StreamingBufferRing();
 
     void* Reserve(uint32_t bytes);
-    // 0 commits the whole reservation. Returns the name of the buffer filled.
+    // Uploads the reservation into the next buffer at offset 0 and moves the ring on; 0
+    // commits the whole reservation. Returns the name of the buffer filled.
     GLuint Commit(uint32_t bytes);
+    // Uploads the reservation behind the data already in the buffer filled last, at an offset
+    // rounded up to a multiple of alignment and no greater than maxOffset; when it does not
+    // fit there, as Commit. LastOffset() tells where the bytes went.
+    GLuint Append(uint32_t bytes, uint32_t alignment, uint32_t maxOffset);
     void Recreate();
 
+    uint8_t* Staging() const { return m_Staging; }
     uint32_t NextCapacity() const { return m_Capacities[m_NextIndex]; }
     GLuint LastBuffer() const { return m_LastIndex < 0 ? 0 : m_Names[m_LastIndex]; }
+    uint32_t LastOffset() const { return m_LastOffset; }
     int NextIndex() const { return int(m_NextIndex); }
     int BufferCount() const { return int(m_Names.size()); }
     GLenum Target() const { return m_Target; }
 
 private:
     void CreateBuffers();
+    GLuint Upload(uint32_t bytes, bool append, uint32_t offset);
 
     GLenum m_Target;
     std::vector<GLuint> m_Names;
@@ -37,6 +52,9 @@ private:
     uint8_t* m_Staging;
     uint32_t m_StagingCapacity;
     uint32_t m_ReservedBytes;
+    // Where the last upload went in the buffer filled last, and where its data ends.
+    uint32_t m_LastOffset;
+    uint32_t m_UsedBytes;
 };
 
 // The ES 2.0 device's one scratch buffer for per-frame geometry: client memory on the mobile
@@ -93,4 +111,10 @@ private:
     uint32_t m_ClientVertexCapacity;
     uint8_t* m_ClientIndices;
     uint32_t m_ClientIndexCapacity;
+    // Where the committed chunk lies in ring mode: its buffers, the byte offset of its
+    // indices and the number of vertices in front of its own (the first vertex drawn).
+    GLuint m_ChunkVertexBuffer;
+    GLuint m_ChunkIndexBuffer;
+    uint32_t m_ChunkIndexOffset;
+    uint32_t m_ChunkFirstVertex;
 };

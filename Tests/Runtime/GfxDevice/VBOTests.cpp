@@ -529,6 +529,140 @@ TEST_F(DynamicGLES2VBOTest, MobileGPUsDrawChunksFromClientMemory)
     EXPECT_EQ(nullptr, dynamic.AcquireScratchMemory(GL_TEXTURE_2D, 100));
 }
 
+namespace
+{
+    // Writes vertex v of a chunk with the given channels: position and colour, the rest zero.
+    void WriteChunkVertex(void* vertices, uint32_t channels, uint32_t v, const float position[2], const uint8_t color[4])
+    {
+        const uint32_t stride = DefaultStrideForChannels(channels);
+        uint8_t* vertex = static_cast<uint8_t*>(vertices) + v * stride;
+        std::memset(vertex, 0, stride);
+        const float xyz[3] = {position[0], position[1], 0.0f};
+        std::memcpy(vertex, xyz, sizeof(xyz));
+        std::memcpy(vertex + DefaultChannelOffset(channels, kShaderChannelColor), color, 4);
+    }
+
+    // A chunk covering the screen in one colour: its last four vertices (corners in the order
+    // the mode needs) are the ones drawn, the indices point at them.
+    void FillScreenChunk(void* vertices, void* indices, uint32_t channels, ChunkRenderMode mode, uint32_t vertexCount,
+                         const uint8_t color[4])
+    {
+        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        const bool strip = mode == kDrawTriangleStrip;
+        const int order[4] = {0, 1, strip ? 3 : 2, strip ? 2 : 3};
+        const float outside[2] = {4.0f, 4.0f};
+        const uint32_t first = vertexCount - 4;
+        for (uint32_t v = 0; v < vertexCount; ++v)
+            WriteChunkVertex(vertices, channels, v, v < first ? outside : corners[order[v - first]], color);
+        const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+        const uint16_t stripOrder[4] = {0, 1, 3, 2};
+        if (mode == kDrawIndexedTriangles)
+            for (int i = 0; i < 6; ++i)
+                static_cast<uint16_t*>(indices)[i] = uint16_t(first + triangles[i]);
+        if (mode == kDrawIndexedTriangleStrip)
+            for (int i = 0; i < 4; ++i)
+                static_cast<uint16_t*>(indices)[i] = uint16_t(first + stripOrder[i]);
+    }
+
+    uint32_t ChunkIndexCount(ChunkRenderMode mode)
+    {
+        return mode == kDrawIndexedTriangles ? 6 : mode == kDrawIndexedTriangleStrip ? 4 : 0;
+    }
+}
+
+TEST_F(DynamicGLES2VBOTest, SmallChunksFollowOneAnotherInABufferAndEachDrawsItsOwn)
+{
+    const VertexChannelMap channels = VertexChannelMap::NaturalFor(kChannelVertexBit | kChannelColorBit);
+    const ChunkRenderMode modes[] = {kDrawIndexedTriangles, kDrawTriangleStrip, kDrawQuads, kDrawIndexedTriangleStrip};
+    for (ChunkRenderMode mode : modes)
+    {
+        MakeDevice();
+        DynamicGLES2VBO& dynamic = Device().GetDynamicGLES2VBO();
+        StreamingBufferRing* ring = dynamic.SmallVertexRing();
+        // Strides of 16 and 24 bytes in turn, so a chunk often starts where the one before
+        // it does not end on a whole vertex; chunks of 4 and 8 vertices.
+        const uint32_t layouts[2] = {kChannelVertexBit | kChannelColorBit,
+                                     kChannelVertexBit | kChannelColorBit | kChannelTexCoord0Bit};
+        GLuint buffer = 0;
+        int buffersUsed = 0;
+        for (int i = 0; i < 200; ++i)
+        {
+            const uint32_t layout = layouts[i % 2];
+            const uint32_t vertexCount = i % 3 == 0 ? 8 : 4;
+            const uint8_t color[4] = {uint8_t(i * 37), uint8_t(255 - i), uint8_t(mode * 60), 255};
+            void* vertices = nullptr;
+            void* indices = nullptr;
+            ASSERT_TRUE(dynamic.ReserveChunk(layout, vertexCount, 6, mode, &vertices, &indices));
+            FillScreenChunk(vertices, indices, layout, mode, vertexCount, color);
+            dynamic.CommitChunk(vertexCount, ChunkIndexCount(mode));
+            ASSERT_EQ(ring, dynamic.CurrentVertexRing());
+            if (ring->LastBuffer() != buffer)
+                ++buffersUsed;
+            buffer = ring->LastBuffer();
+            ClearScreen();
+            dynamic.RenderChunk(channels);
+            ASSERT_EQ((Pixel{color[0], color[1], color[2], 255}), ReadPixel(32, 32)) << mode << " chunk " << i;
+        }
+        // About 18 KB of vertices: three of the ring's 8096-byte buffers.
+        // About 20 KB of chunks: a few of the ring's 8096-byte buffers, not one per chunk.
+        EXPECT_GE(buffersUsed, 3) << mode;
+        EXPECT_LE(buffersUsed, 4) << mode;
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    }
+}
+
+TEST_F(DynamicGLES2VBOTest, ChunksThatWouldReachPastSixteenBitIndicesStartTheNextBuffer)
+{
+    const uint32_t layout = kChannelVertexBit | kChannelColorBit;
+    const VertexChannelMap channels = VertexChannelMap::NaturalFor(layout);
+    const ChunkRenderMode modes[] = {kDrawIndexedTriangles, kDrawQuads, kDrawIndexedTriangleStrip};
+    for (ChunkRenderMode mode : modes)
+    {
+        MakeDevice();
+        DynamicGLES2VBO& dynamic = Device().GetDynamicGLES2VBO();
+        StreamingBufferRing* large = dynamic.LargeVertexRing();
+        // Grow one buffer of the large ring to 1 MB, go round the ring back to it and fill it
+        // with 64000 vertices of 16 bytes.
+        ASSERT_NE(nullptr, dynamic.AcquireScratchMemory(GL_ARRAY_BUFFER, 1088000));
+        const GLuint grown = dynamic.SubmitScratchMemory(1088000);
+        for (int i = 1; i < large->BufferCount(); ++i)
+        {
+            ASSERT_NE(nullptr, dynamic.AcquireScratchMemory(GL_ARRAY_BUFFER, 20000));
+            dynamic.SubmitScratchMemory(20000);
+        }
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        ASSERT_TRUE(dynamic.ReserveChunk(layout, 64000, 0, kDrawTriangleStrip, &vertices, nullptr));
+        std::memset(vertices, 0, 64000 * 16);
+        dynamic.CommitChunk(64000, 0);
+        ASSERT_EQ(grown, large->LastBuffer());
+
+        struct Step
+        {
+            uint32_t vertices;
+            bool sameBuffer;
+        };
+        // Four vertices still fit behind the 64000 (and quad 16000 of the shared list exists);
+        // 2000 more would not, although the buffer has room for their bytes.
+        const Step steps[] = {{4, true}, {2000, false}};
+        for (const Step& step : steps)
+        {
+            // Asked for 1100 vertices at least, so that the chunk goes to the large ring.
+            ASSERT_TRUE(dynamic.ReserveChunk(layout, step.vertices < 1100 ? 1100 : step.vertices, 6, mode, &vertices,
+                                             &indices));
+            ASSERT_EQ(large, dynamic.CurrentVertexRing());
+            const uint8_t color[4] = {uint8_t(step.vertices), 200, uint8_t(mode * 60), 255};
+            FillScreenChunk(vertices, indices, layout, mode, step.vertices, color);
+            dynamic.CommitChunk(step.vertices, ChunkIndexCount(mode));
+            EXPECT_EQ(step.sameBuffer, large->LastBuffer() == grown) << mode << " " << step.vertices;
+            ClearScreen();
+            dynamic.RenderChunk(channels);
+            EXPECT_EQ((Pixel{color[0], color[1], color[2], 255}), ReadPixel(32, 32)) << mode << " " << step.vertices;
+        }
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    }
+}
+
 TEST_F(DynamicGLES2VBOTest, ImmediateQuadsDrawThroughTheScratchBuffer)
 {
     for (bool mobile : {false, true})
