@@ -27,8 +27,11 @@ __attribute__((visibility("hidden"))) void* vireo_lazy_resolve(void** slot)
     void* handle = __atomic_load_n(&vireo_lazy_handles[owner], __ATOMIC_ACQUIRE);
     if (handle == NULL)
     {
-        /* dlopen counts its references; two threads racing here open the same handle. */
-        handle = dlopen(vireo_lazy_sonames[owner], RTLD_NOW | RTLD_LOCAL);
+        /* dlopen counts its references; two threads racing here open the same handle. The
+         * library's own calls into its dependencies bind on their first call too: a window
+         * library with some fifty dependencies, most of them backends a headless start never
+         * calls, opens in a good part less time, all of it spent holding the loader. */
+        handle = dlopen(vireo_lazy_sonames[owner], RTLD_LAZY | RTLD_LOCAL);
         if (handle == NULL)
         {
             /* What the dynamic loader would have said at start-up, had it been linked there. */
