@@ -3,7 +3,10 @@
  * slot; an empty slot comes here (through vireo_lazy_bind, which keeps the argument registers)
  * to open the library and look the function up. Libraries that the start-up never calls are
  * then never loaded, with their own dependencies, before the first frame. */
+#define _GNU_SOURCE
 #include <dlfcn.h>
+#include <link.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -24,8 +27,11 @@ __attribute__((visibility("hidden"))) void* vireo_lazy_resolve(void** slot)
     void* handle = __atomic_load_n(&vireo_lazy_handles[owner], __ATOMIC_ACQUIRE);
     if (handle == NULL)
     {
-        /* dlopen counts its references; two threads racing here open the same handle. */
-        handle = dlopen(vireo_lazy_sonames[owner], RTLD_NOW | RTLD_LOCAL);
+        /* dlopen counts its references; two threads racing here open the same handle. The
+         * library's own calls into its dependencies bind on their first call too: a window
+         * library with some fifty dependencies, most of them backends a headless start never
+         * calls, opens in a good part less time, all of it spent holding the loader. */
+        handle = dlopen(vireo_lazy_sonames[owner], RTLD_LAZY | RTLD_LOCAL);
         if (handle == NULL)
         {
             /* What the dynamic loader would have said at start-up, had it been linked there. */
@@ -44,10 +50,91 @@ __attribute__((visibility("hidden"))) void* vireo_lazy_resolve(void** slot)
     return function;
 }
 
+/* The exported symbols of one opened library, read from its own dynamic section: its GNU hash
+ * table answers for the functions it defines itself, which are what the name lists hold. */
+struct vireo_lazy_symbols
+{
+    uintptr_t base;
+    const ElfW(Sym) * symbols;
+    const char* strings;
+    const ElfW(Half) * versions;
+    const uint32_t* hash;
+};
+
+/* A dynamic entry's address: the loader has usually moved it by the load address already. */
+static uintptr_t vireo_lazy_address(uintptr_t base, ElfW(Addr) value)
+{
+    return value < base ? base + value : value;
+}
+
+static int vireo_lazy_read_symbols(void* handle, struct vireo_lazy_symbols* table)
+{
+    struct link_map* map = NULL;
+    memset(table, 0, sizeof *table);
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || map == NULL || map->l_ld == NULL)
+        return 0;
+    table->base = map->l_addr;
+    for (const ElfW(Dyn)* entry = map->l_ld; entry->d_tag != DT_NULL; ++entry)
+    {
+        const uintptr_t address = vireo_lazy_address(table->base, entry->d_un.d_ptr);
+        if (entry->d_tag == DT_SYMTAB)
+            table->symbols = (const ElfW(Sym)*)address;
+        else if (entry->d_tag == DT_STRTAB)
+            table->strings = (const char*)address;
+        else if (entry->d_tag == DT_VERSYM)
+            table->versions = (const ElfW(Half)*)address;
+        else if (entry->d_tag == DT_GNU_HASH)
+            table->hash = (const uint32_t*)address;
+    }
+    return table->base != 0 && table->symbols != NULL && table->strings != NULL && table->hash != NULL;
+}
+
+/* The address of a plain function of that name that the library defines, at its default
+ * version; null when it has none (the caller then asks dlsym, which answers the same for every
+ * function found here). */
+static void* vireo_lazy_find(const struct vireo_lazy_symbols* table, const char* name)
+{
+    uint32_t hash = 5381;
+    for (const unsigned char* c = (const unsigned char*)name; *c != 0; ++c)
+        hash = hash * 33 + *c;
+    const uint32_t bucketCount = table->hash[0];
+    const uint32_t first = table->hash[1];
+    const uint32_t bloomWords = table->hash[2];
+    const uint32_t bloomShift = table->hash[3];
+    if (bucketCount == 0 || bloomWords == 0)
+        return NULL;
+    const ElfW(Addr)* bloom = (const ElfW(Addr)*)(table->hash + 4);
+    const uint32_t* buckets = (const uint32_t*)(bloom + bloomWords);
+    const uint32_t* chains = buckets + bucketCount;
+    const unsigned bits = sizeof(ElfW(Addr)) * 8;
+    const ElfW(Addr) word = bloom[(hash / bits) % bloomWords];
+    const ElfW(Addr) mask = ((ElfW(Addr))1 << (hash % bits)) | ((ElfW(Addr))1 << ((hash >> bloomShift) % bits));
+    if ((word & mask) != mask)
+        return NULL;
+    uint32_t index = buckets[hash % bucketCount];
+    if (index < first)
+        return NULL;
+    for (;; ++index)
+    {
+        const uint32_t chained = chains[index - first];
+        const ElfW(Sym)* symbol = &table->symbols[index];
+        const int defaultVersion = table->versions == NULL || ((table->versions[index] & 0x8000) == 0 && (table->versions[index] & 0x7fff) != 0);
+        if ((chained | 1) == (hash | 1) && ELF64_ST_TYPE(symbol->st_info) == STT_FUNC && symbol->st_shndx != SHN_UNDEF &&
+            symbol->st_value != 0 && (ELF64_ST_BIND(symbol->st_info) == STB_GLOBAL || ELF64_ST_BIND(symbol->st_info) == STB_WEAK) &&
+            defaultVersion && strcmp(table->strings + symbol->st_name, name) == 0)
+            return (void*)(table->base + symbol->st_value);
+        if ((chained & 1) != 0)
+            return NULL;
+    }
+}
+
 /* Opens the library of that soname now and binds all its functions: a program that needs a
  * library from its start but not its dependencies in every other library's look-ups loads it
- * here, before other threads hold the dynamic loader, and its later first calls look nothing
- * up. Answers 0 when the soname is not one of the program's lazy libraries. */
+ * here, and its later first calls look nothing up. The functions are found in the library's
+ * own symbol table rather than through dlsym, which takes the dynamic loader's lock once per
+ * name: a thread loading another library (the GL driver) holds that lock for tens of
+ * milliseconds, and would be waited for between two names. Answers 0 when the soname is not
+ * one of the program's lazy libraries. */
 __attribute__((visibility("hidden"))) int vireo_lazy_bind_all(const char* soname)
 {
     unsigned owner = 0;
@@ -55,9 +142,25 @@ __attribute__((visibility("hidden"))) int vireo_lazy_bind_all(const char* soname
         ++owner;
     if (owner == vireo_lazy_library_count)
         return 0;
-    for (unsigned index = vireo_lazy_firsts[owner]; index < vireo_lazy_firsts[owner + 1]; ++index)
-        if (__atomic_load_n(&vireo_lazy_slots[index], __ATOMIC_ACQUIRE) == NULL)
+    const unsigned first = vireo_lazy_firsts[owner];
+    const unsigned end = vireo_lazy_firsts[owner + 1];
+    if (first == end)
+        return 1;
+    /* The first function binds the usual way, which opens the library. */
+    if (__atomic_load_n(&vireo_lazy_slots[first], __ATOMIC_ACQUIRE) == NULL)
+        vireo_lazy_resolve(&vireo_lazy_slots[first]);
+    struct vireo_lazy_symbols table;
+    const int readable = vireo_lazy_read_symbols(__atomic_load_n(&vireo_lazy_handles[owner], __ATOMIC_ACQUIRE), &table);
+    for (unsigned index = first + 1; index < end; ++index)
+    {
+        if (__atomic_load_n(&vireo_lazy_slots[index], __ATOMIC_ACQUIRE) != NULL)
+            continue;
+        void* function = readable ? vireo_lazy_find(&table, vireo_lazy_names[index]) : NULL;
+        if (function != NULL)
+            __atomic_store_n(&vireo_lazy_slots[index], function, __ATOMIC_RELEASE);
+        else
             vireo_lazy_resolve(&vireo_lazy_slots[index]);
+    }
     return 1;
 }
 

@@ -401,9 +401,15 @@ bool CheckAssemblyImage(const std::string& d, std::string& damage, std::vector<A
     for (int table = 0; table < kTableCount; ++table)
     {
         const std::vector<Column> columns = Schema(table);
+        // The widths follow from the row counts and heap sizes alone: one reckoning per table
+        // serves all its rows.
+        std::vector<size_t> widths(columns.size());
         size_t rowWidth = 0;
-        for (const Column& c : columns)
-            rowWidth += tables.Width(c);
+        for (size_t column = 0; column < columns.size(); ++column)
+        {
+            widths[column] = tables.Width(columns[column]);
+            rowWidth += widths[column];
+        }
         if (tables.rows[table] != 0 && (rowWidth == 0 || tables.rows[table] > (tablesSize - std::min(cursor, tablesSize)) / rowWidth))
             return Fail(damage, "metadata tables extend past their stream");
         for (uint32_t row = 0; row < tables.rows[table]; ++row)
@@ -411,7 +417,7 @@ bool CheckAssemblyImage(const std::string& d, std::string& damage, std::vector<A
             for (size_t column = 0; column < columns.size(); ++column)
             {
                 const Column& c = columns[column];
-                const size_t width = tables.Width(c);
+                const size_t width = widths[column];
                 const uint32_t value = width == 2 ? Read16(d, tablesOffset + cursor) : Read32(d, tablesOffset + cursor);
                 cursor += width;
                 if (!tables.Valid(c, value))

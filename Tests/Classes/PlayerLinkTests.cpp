@@ -1,6 +1,7 @@
 // The player program's start-up list of shared libraries, read from its dynamic section: the
-// libraries that only video, downloads and sound files use load on first use, not at start, and
-// the window library, which the program opens itself, is not in it either.
+// libraries that only video, downloads, sound files, networking, hashes, mesh strips and image
+// decoding use load on first use, not at start, and the window library, which the program opens
+// itself, is not in it either.
 #include <gtest/gtest.h>
 
 #include <elf.h>
@@ -54,8 +55,11 @@ namespace
             hasGL = hasGL || library.rfind("libEGL.so", 0) == 0;
             // The window library's dependencies (sound servers, X11, Wayland) would lengthen
             // every symbol look-up of the GL driver's loading.
+            // Networking, hashes, mesh strips and the PNG and JPEG decoders are not used before
+            // the first frame either, and each library of the list is searched by all of them.
             for (const char* lazy : {"libavformat.so", "libavcodec.so", "libswscale.so", "libavutil.so", "libcurl.so",
-                                     "libsndfile.so", "libopenmpt.so", "libSDL2"})
+                                     "libsndfile.so", "libopenmpt.so", "libSDL2", "libenet.so", "libnettle.so",
+                                     "libmeshoptimizer.so", "libpng16.so", "libjpeg.so"})
                 EXPECT_NE(library.rfind(lazy, 0), 0u) << library << " loads at start-up";
         }
         // The GL entry points are needed at once.
