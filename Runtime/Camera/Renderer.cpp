@@ -349,12 +349,13 @@ int Renderer::GetLayer() const
     return go != nullptr ? int(go->GetLayer()) : 0;
 }
 
-Transform& Renderer::GetTransform() const
+// Inline: the transform info refresh of every moving renderer goes through it.
+inline Transform& Renderer::FindTransform(GameObject* go) const
 {
     Transform* transform = nullptr;
     if (m_SubsetIndices.empty())
     {
-        if (GameObject* go = GetGameObjectPtr())
+        if (go != nullptr)
             transform = QueryTransform(*go);
     }
     else
@@ -364,12 +365,17 @@ Transform& Renderer::GetTransform() const
     return *transform;
 }
 
+Transform& Renderer::GetTransform() const
+{
+    return FindTransform(GetGameObjectPtr());
+}
+
 const size_t Renderer::kTransformBytes = sizeof(Transform);
 
 void Renderer::UpdateTransformInfo()
 {
-    Transform& t = GetTransform();
     GameObject* go = GetGameObjectPtr();
+    Transform& t = FindTransform(go);
     m_RefreshObjects[0] = go;
     m_RefreshObjects[1] = go != nullptr ? static_cast<const void*>(go->GetComponentContainer().data()) : nullptr;
     m_RefreshObjects[2] = &t;
@@ -385,7 +391,7 @@ void Renderer::UpdateTransformInfo()
         info.invScale = 1.0f;
         info.transformType = UInt32(t.GetLocalToWorldMatrix(info.worldMatrix));
     }
-    info.worldAABB = TransformAABB(info.localAABB, info.worldMatrix);
+    TransformAABB(info.localAABB, info.worldMatrix, info.worldAABB);
 
     if (info.transformType != kNoScaleTransform)
     {

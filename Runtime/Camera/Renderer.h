@@ -145,6 +145,9 @@ protected:
     void UpdateSubsetIndices();
 
 private:
+    Transform& FindTransform(GameObject* go) const;
+
+private:
     // First: read with the dirty flags of the base, and by the transform look-up.
     int m_SceneHandle;
     SubsetIndexArray m_SubsetIndices;

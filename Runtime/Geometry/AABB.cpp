@@ -5,6 +5,7 @@
 #include "Runtime/Math/Quaternion.h"
 
 #include <cmath>
+#include <xmmintrin.h>
 
 const AABB AABB::zero(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
 
@@ -94,6 +95,20 @@ AABB TransformAABB(const AABB& aabb, const Matrix4x4f& matrix)
         result.m_Extent[row] = std::fabs(matrix.Get(row, 0) * e.x) + std::fabs(matrix.Get(row, 1) * e.y) + std::fabs(matrix.Get(row, 2) * e.z);
     }
     return result;
+}
+
+void TransformAABB(const AABB& aabb, const Matrix4x4f& matrix, AABB& out)
+{
+    const Vector3f center = matrix.MultiplyPoint3(aabb.m_Center);
+    const Vector3f& e = aabb.m_Extent;
+    float extent[3];
+    for (int row = 0; row < 3; ++row)
+        extent[row] = std::fabs(matrix.Get(row, 0) * e.x) + std::fabs(matrix.Get(row, 1) * e.y) + std::fabs(matrix.Get(row, 2) * e.z);
+    // AABB is six packed floats: the centre and the first extent, then the other two.
+    static_assert(sizeof(AABB) == 6 * sizeof(float), "AABB is six packed floats");
+    float* o = reinterpret_cast<float*>(&out);
+    _mm_storeu_ps(o, _mm_setr_ps(center.x, center.y, center.z, extent[0]));
+    _mm_storel_pi(reinterpret_cast<__m64*>(o + 4), _mm_setr_ps(extent[1], extent[2], 0.0f, 0.0f));
 }
 
 AABB TransformAABBByPose(const AABB& aabb, const Vector3f& position, const Quaternionf& rotation)

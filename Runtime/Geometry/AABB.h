@@ -85,6 +85,9 @@ float CalculateSqrDistance(const Vector3f& point, const AABB& aabb);
 
 // Bound of the box transformed by an affine matrix.
 AABB TransformAABB(const AABB& aabb, const Matrix4x4f& matrix);
+// The same box into out, written as whole vectors: a copy of out right after it takes the
+// stored values without waiting for the cache. out may not be aabb.
+void TransformAABB(const AABB& aabb, const Matrix4x4f& matrix, AABB& out);
 AABB TransformAABBByPose(const AABB& aabb, const Vector3f& position, const Quaternionf& rotation);
 AABB InverseTransformAABBByPose(const AABB& aabb, const Vector3f& position, const Quaternionf& rotation);
 // Transforms the eight corners (no division by w) and encloses them.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -105,6 +106,19 @@ TEST(AABB, Transforms)
     general.SetTRS(Vector3f(1, -2, 3), AxisAngle(1, 2, 3, 0.7f), Vector3f(2, 0.5f, -1));
     EXPECT_TRUE(AABBNear(TransformAABBSlow(box, general), TransformAABB(box, general), 1e-5f));
     EXPECT_TRUE(AABBNear(TransformAABBSlow(box, rotZ), TransformAABB(box, rotZ), 1e-5f));
+
+    // Into a box: the same bits, and the floats beyond the box stay untouched.
+    for (const Matrix4x4f* m : {&rotZ, &mirror, &general})
+    {
+        float memory[7];
+        for (float& f : memory)
+            f = 42.0f;
+        AABB& out = *reinterpret_cast<AABB*>(memory);
+        TransformAABB(box, *m, out);
+        const AABB expected = TransformAABB(box, *m);
+        EXPECT_EQ(0, std::memcmp(&expected, &out, sizeof(AABB)));
+        EXPECT_EQ(42.0f, memory[6]);
+    }
 
     const Vector3f position(4, 5, 6);
     const Quaternionf rotation = AxisAngle(0.2f, 1, -0.3f, 1.3f);
