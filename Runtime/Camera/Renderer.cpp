@@ -376,7 +376,8 @@ void Renderer::UpdateTransformInfo()
 {
     GameObject* go = GetGameObjectPtr();
     Transform& t = FindTransform(go);
-    m_RefreshObjects[0] = go;
+    // Of the game object, the part the transform look-up reads.
+    m_RefreshObjects[0] = go != nullptr ? static_cast<const void*>(&go->GetComponentContainer()) : nullptr;
     m_RefreshObjects[1] = go != nullptr ? static_cast<const void*>(go->GetComponentContainer().data()) : nullptr;
     m_RefreshObjects[2] = &t;
     TransformInfo& info = m_TransformInfo;

@@ -66,6 +66,8 @@ public:
     {
         for (const void* p : m_RefreshObjects)
             __builtin_prefetch(p);
+        // The component list's size may lie on the line after its start.
+        __builtin_prefetch(static_cast<const char*>(m_RefreshObjects[0]) + sizeof(GameObject::Container) - 1);
         const char* transform = static_cast<const char*>(m_RefreshObjects[2]);
         for (size_t offset = 64; offset < kTransformBytes; offset += 64)
             __builtin_prefetch(transform + offset);
