@@ -409,6 +409,111 @@ namespace
         EXPECT_EQ(data.data(), cacher.GetAddressOfMemory());
     }
 
+    // One step of a scripted read: a value of 1, 2, 4 or 8 bytes, a run, a skip, an alignment
+    // or a move.
+    struct ReadStep
+    {
+        enum Kind { kValue, kRun, kSkip, kAlign, kMove } kind;
+        size_t amount;
+    };
+
+    struct ReadScript
+    {
+        const char* name;
+        size_t rangeStart;
+        size_t rangeSize;
+        std::vector<ReadStep> steps;
+    };
+
+    // What a script saw: each step's bytes and position afterwards, then the reports.
+    std::vector<std::string> RunScript(CacheReaderBase& cacher, const ReadScript& script, KeptBlockLock* kept)
+    {
+        std::vector<std::string> seen;
+        ReportCapture reports;
+        BlockCachedReader reader;
+        reader.InitRead(cacher, script.rangeStart, script.rangeSize, kept);
+        for (const ReadStep& step : script.steps)
+        {
+            std::vector<UInt8> bytes;
+            switch (step.kind)
+            {
+            case ReadStep::kValue:
+            {
+                UInt64 value = 0x5A5A5A5A5A5A5A5Aull;
+                if (step.amount == 1) { UInt8 v = 0xA5; reader.ReadValue(v); value = v; }
+                else if (step.amount == 2) { UInt16 v = 0xA5A5; reader.ReadValue(v); value = v; }
+                else if (step.amount == 4) { UInt32 v = 0xA5A5A5A5; reader.ReadValue(v); value = v; }
+                else { UInt32 pair[2] = {1, 2}; if (!reader.ReadValueInBlock(pair)) reader.ReadValue(value); else std::memcpy(&value, pair, 8); }
+                bytes.assign(reinterpret_cast<const UInt8*>(&value), reinterpret_cast<const UInt8*>(&value) + 8);
+                break;
+            }
+            case ReadStep::kRun:
+                bytes.assign(step.amount, 0xEE);
+                reader.Read(bytes.data(), bytes.size());
+                break;
+            case ReadStep::kSkip: reader.Skip(step.amount); break;
+            case ReadStep::kAlign: reader.Align4(); break;
+            case ReadStep::kMove: reader.SetPosition(step.amount); break;
+            }
+            std::string line(bytes.begin(), bytes.end());
+            seen.push_back(line + "@" + std::to_string(reader.GetPosition()) + (reader.IsOutOfBounds() ? " out" : ""));
+        }
+        seen.push_back("end " + std::to_string(reader.End(kept)));
+        for (const std::string& message : reports.Messages())
+            seen.push_back(message);
+        return seen;
+    }
+
+    // The memory stream's data is one piece: its reader runs on over the blocks without
+    // changing them. Every read must still see exactly what the same bytes in separate blocks
+    // of the same size give, inside the range and past it, after block changes included.
+    TEST(MemoryCacheReaderTests, ReadsAsTheSameBytesInSeparateBlocksDo)
+    {
+        const size_t size = 1500;
+        const std::vector<UInt8> data = Pattern(size);
+        std::vector<std::vector<UInt8>> storage;
+        std::vector<UInt8*> blocks;
+        for (size_t at = 0; at < size; at += MemoryCacheReader::kBlockSize)
+            storage.emplace_back(data.begin() + at, data.begin() + std::min(size, at + MemoryCacheReader::kBlockSize));
+        for (std::vector<UInt8>& block : storage)
+            blocks.push_back(block.data());
+        typedef ReadStep S;
+        const ReadScript scripts[] = {
+            {"values over every block", 0, size, {{S::kValue, 2}, {S::kValue, 8}, {S::kRun, 240}, {S::kValue, 4}, {S::kValue, 4}, {S::kValue, 8}, {S::kRun, 600}, {S::kValue, 1}, {S::kAlign, 0}, {S::kValue, 8}, {S::kRun, 640}}},
+            {"a run across three blocks", 3, 1400, {{S::kRun, 700}, {S::kValue, 8}, {S::kAlign, 0}}},
+            {"range ending inside a later block, read past it", 0, 600, {{S::kRun, 508}, {S::kValue, 4}, {S::kValue, 4}, {S::kRun, 80}, {S::kValue, 4}, {S::kValue, 8}, {S::kValue, 4}}},
+            {"value cut by the range end in a later block", 0, 600, {{S::kRun, 510}, {S::kValue, 4}, {S::kRun, 82}, {S::kValue, 8}}},
+            {"value across a block end beyond the range end", 0, 509, {{S::kRun, 506}, {S::kValue, 8}}},
+            {"moves back and forth", 10, 1200, {{S::kMove, 700}, {S::kValue, 8}, {S::kMove, 20}, {S::kValue, 4}, {S::kMove, 1022}, {S::kValue, 4}, {S::kSkip, 130}, {S::kValue, 8}, {S::kMove, 1300}, {S::kValue, 4}}},
+            {"a skip out of the range", 0, 900, {{S::kSkip, 890}, {S::kValue, 8}, {S::kValue, 4}}},
+            {"a range past the data", 1200, 800, {{S::kRun, 250}, {S::kValue, 8}, {S::kValue, 8}, {S::kRun, 100}}},
+            {"a move before the range", 300, 400, {{S::kValue, 4}, {S::kMove, 100}, {S::kValue, 4}}},
+        };
+        for (const ReadScript& script : scripts)
+        {
+            SCOPED_TRACE(script.name);
+            MemoryCacheReader memory(data.data(), size);
+            MemoryCacherReadBlocks separate(blocks.data(), size, MemoryCacheReader::kBlockSize);
+            std::vector<std::string> expected = RunScript(separate, script, nullptr);
+            for (std::string& line : expected)
+            {
+                const size_t at = line.find("'none'");
+                if (at != std::string::npos)
+                    line.replace(at, 6, "'MemoryStream'");
+            }
+            EXPECT_EQ(expected, RunScript(memory, script, nullptr));
+            EXPECT_EQ(0, memory.GetLockCount());
+
+            // A lock kept from one read to the next runs on for the next range as well.
+            KeptBlockLock kept;
+            EXPECT_EQ(expected, RunScript(memory, script, &kept));
+            const ReadScript again = {script.name, script.rangeStart, script.rangeSize, script.steps};
+            EXPECT_EQ(expected, RunScript(memory, again, &kept));
+            kept.Release();
+            EXPECT_EQ(0, memory.GetLockCount());
+        }
+    }
+
     TEST(MemoryCacheWriterTests, FillingABlockMovesOnAndCompletionShrinksToTheFinalSize)
     {
         dynamic_array<UInt8> bytes;
