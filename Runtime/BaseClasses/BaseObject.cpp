@@ -889,6 +889,7 @@ void InitializeObjectModel()
         gInstanceIDMap = NewWithLabel<InstanceIDToObjectPtrHashMap>(kMemBaseObject, size_t(kInstanceIDMapConstructionSize));
         if (gInstanceIDMap != nullptr)
             ConfigureInstanceIDMap(*gInstanceIDMap);
+        gInstanceIDMapErasedSinceResize.store(false, std::memory_order_relaxed);
     }
 }
 

@@ -75,6 +75,30 @@ TEST(InstanceIDCounterTest, NoMapAfterCleanUp)
     EXPECT_EXIT(NoMapAfterCleanUpInFreshProcess(), ::testing::ExitedWithCode(0), "");
 }
 
+namespace
+{
+    // An erasure in the map before a clean-up says nothing about the next map: room made in
+    // it leaves the fresh table as the library does.
+    void ReserveInFreshMapAfterCleanUpInFreshProcess()
+    {
+        EnsureObjectModel();
+        Object::DestroyObject(CreateTestObject<TestObject>());
+        CleanupObjectModel();
+        InitializeObjectModel();
+        LockInstanceIDMap();
+        ReserveInstanceIDMap(10);
+        const bool kept = GetInstanceIDMap()->bucket_count() == 131072u && GetInstanceIDMap()->empty();
+        UnlockInstanceIDMap();
+        std::exit(kept ? 0 : 1);
+    }
+}
+
+TEST(InstanceIDCounterTest, ReserveInAFreshMapAfterCleanUp)
+{
+    UseFreshProcessDeathTests();
+    EXPECT_EXIT(ReserveInFreshMapAfterCleanUpInFreshProcess(), ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(InstanceIDTest, MapHasTheEngineSettings)
 {
     InstanceIDToObjectPtrHashMap* map = GetInstanceIDMap();
