@@ -707,6 +707,73 @@ namespace
         size_t completedSize = 0;
     };
 
+    // Fields of every kind the binary writer stores, with a name whose length moves the
+    // following fields to every offset of a block.
+    struct FieldKinds
+    {
+        UInt8 byte = 0;
+        bool flag = false;
+        SInt16 half = 0;
+        float single = 0;
+        SInt32 word = 0;
+        UInt64 long64 = 0;
+        std::string name;
+        std::vector<SInt32> numbers;
+        std::vector<UInt8> raw;
+
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(byte, "byte");
+            transfer.Transfer(flag, "flag");
+            transfer.Align();
+            transfer.Transfer(half, "half");
+            transfer.Transfer(name, "name");
+            transfer.Transfer(single, "single");
+            transfer.Transfer(raw, "raw");
+            transfer.Align();
+            transfer.Transfer(word, "word");
+            transfer.Transfer(numbers, "numbers");
+            transfer.Transfer(long64, "long64");
+        }
+    };
+
+    // The memory stream gets the bytes another destination gets for the same fields.
+    TEST(BlockCachedWriterTests, TheMemoryStreamHoldsWhatAnotherDestinationGets)
+    {
+        std::vector<FieldKinds> objects(300);
+        for (size_t i = 0; i < objects.size(); ++i)
+        {
+            FieldKinds& o = objects[i];
+            o.byte = UInt8(i);
+            o.flag = i % 2 != 0;
+            o.half = SInt16(-int(i));
+            o.single = float(i) * 0.25f;
+            o.word = SInt32(i) * 77;
+            o.long64 = 0x0102030405060708ull * (i + 1);
+            o.name.assign(i % 7, char('a' + i % 26));
+            o.numbers.assign(i % 5, SInt32(i));
+            o.raw.assign(i % 11, UInt8(0xA0 + i % 16));
+        }
+        dynamic_array<UInt8> bytes;
+        MemoryCacheWriter memory(bytes);
+        BinaryWriteTransfer toMemory;
+        toMemory.GetCachedWriter().InitWrite(memory);
+        RecordingCacheWriter other;
+        BinaryWriteTransfer toOther;
+        toOther.GetCachedWriter().InitWrite(other);
+        for (FieldKinds& o : objects)
+        {
+            o.Transfer(toMemory);
+            o.Transfer(toOther);
+        }
+        EXPECT_TRUE(toMemory.GetCachedWriter().CompleteWriting());
+        EXPECT_TRUE(toOther.GetCachedWriter().CompleteWriting());
+        ASSERT_EQ(other.completedSize, bytes.size());
+        EXPECT_EQ(std::vector<UInt8>(other.storage.begin(), other.storage.begin() + long(other.completedSize)), ToVector(bytes));
+        EXPECT_EQ(0, memory.GetLockCount());
+    }
+
     TEST(BlockCachedWriterTests, AnotherDestinationSeesEveryBlockChange)
     {
         RecordingCacheWriter cacher;
