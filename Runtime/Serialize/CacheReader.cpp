@@ -45,6 +45,19 @@ void BlockCachedReader::LockBlock(int block)
     if (m_BlockEnd < m_BlockStart)
         m_BlockEnd = m_BlockStart;
     m_LockedEnd = m_BlockEnd;
+    RunOnOverContiguousBlocks();
+}
+
+void BlockCachedReader::RunOnOverContiguousBlocks()
+{
+    const UInt8* dataEnd = m_Cacher->GetEndOfContiguousData();
+    if (dataEnd == nullptr || m_BlockEnd == m_BlockStart)
+        return;
+    const size_t blockBase = size_t(m_Block) * m_CacheSize;
+    const size_t dataSize = size_t(dataEnd - (m_BlockStart - blockBase));
+    const size_t end = std::min(m_RangeEnd / m_CacheSize * m_CacheSize, dataSize);
+    if (end > blockBase + size_t(m_BlockEnd - m_BlockStart))
+        m_BlockEnd = m_BlockStart + (end - blockBase);
 }
 
 void BlockCachedReader::UnlockBlockSlow()
@@ -73,6 +86,7 @@ void BlockCachedReader::InitRead(CacheReaderBase& cacher, size_t position, size_
         m_BlockStart = kept->start;
         m_BlockEnd = m_LockedEnd = kept->end;
         kept->block = -1;
+        RunOnOverContiguousBlocks();
     }
     else
     {

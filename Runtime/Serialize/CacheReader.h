@@ -27,6 +27,14 @@ public:
     // Address of the whole data when it is one piece of memory; the default reports that
     // the cacher has none and answers null.
     virtual void* GetAddressOfMemory();
+
+    // The end of the data when all of it lies in one piece of memory that stays in place,
+    // with each block right after the one before; null otherwise. Asked without a call on
+    // every block lock.
+    const UInt8* GetEndOfContiguousData() const { return m_EndOfContiguousData; }
+
+protected:
+    const UInt8* m_EndOfContiguousData = nullptr;
 };
 
 // A block lock that one reader leaves to the next read of the same cacher. Objects of a file
@@ -192,6 +200,9 @@ private:
     void ReadSlow(void* destination, size_t length);
     bool CheckBoundsSlow(size_t position, size_t length);
     void LockBlock(int block);
+    // Over contiguous data the locked block runs on to the start of the block the range
+    // ends in: reads there change no block, and that last block is reached as before.
+    void RunOnOverContiguousBlocks();
     void UnlockBlock()
     {
         if (m_Block != -1)

@@ -39,6 +39,16 @@ void BlockCachedWriter::SwitchBlock(int block)
     m_Block = block;
 }
 
+UInt8* BlockCachedWriter::EnterNextMemoryBlock()
+{
+    const size_t offset = size_t(m_Cursor - m_BlockStart);
+    m_Memory->UnlockBlock();
+    // The array may move as it grows: the position is found again from the new block.
+    m_Memory->LockBlock(m_Block + 1, &m_BlockStart, &m_BlockEnd);
+    ++m_Block;
+    return m_BlockStart - m_CacheSize + offset;
+}
+
 void BlockCachedWriter::StoreInBlock(const UInt8* source, size_t position, size_t length)
 {
     const size_t blockBase = size_t(m_Block) * m_CacheSize;

@@ -58,7 +58,7 @@ public:
             m_Cursor += sizeof(T);
         }
         else if (sizeof(T) <= m_CacheSize)
-            WriteAcrossBlocks(&value, sizeof(T));
+            WriteValueAcrossBlocks<sizeof(T)>(&value);
         else
             WriteSlow(&value, sizeof(T));
     }
@@ -105,6 +105,23 @@ private:
     BlockCachedWriter& operator=(const BlockCachedWriter&) = delete;
 
     void WriteSlow(const void* source, size_t length);
+    // A value of at most one block that reaches the end of the locked one. The memory
+    // stream's blocks lie one after another in its array, so there the next block is locked
+    // first and the value stored whole where it begins.
+    template<size_t Size>
+    __attribute__((noinline)) void WriteValueAcrossBlocks(const void* source)
+    {
+        if (m_Memory == nullptr)
+        {
+            WriteAcrossBlocks(source, Size);
+            return;
+        }
+        UInt8* at = EnterNextMemoryBlock();
+        std::memcpy(at, source, Size);
+        m_Cursor = at + Size;
+    }
+    // Locks the memory stream's next block and answers where the cursor's position now lies.
+    UInt8* EnterNextMemoryBlock();
     // Unlocks the current block and locks the given one.
     void SwitchBlock(int block);
     void StoreInBlock(const UInt8* source, size_t position, size_t length);

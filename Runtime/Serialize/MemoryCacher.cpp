@@ -44,10 +44,12 @@ void MemoryCacherReadBlocks::DirectRead(void* destination, size_t position, size
 MemoryCacheReader::MemoryCacheReader(const UInt8* data, size_t size)
     : m_Data(data), m_Size(size), m_LockCount(0)
 {
+    if (data != nullptr)
+        m_EndOfContiguousData = data + size;
 }
 
 MemoryCacheReader::MemoryCacheReader(const dynamic_array<UInt8>& data)
-    : m_Data(data.data()), m_Size(data.size()), m_LockCount(0)
+    : MemoryCacheReader(data.data(), data.size())
 {
 }
 

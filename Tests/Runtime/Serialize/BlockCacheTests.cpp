@@ -409,6 +409,111 @@ namespace
         EXPECT_EQ(data.data(), cacher.GetAddressOfMemory());
     }
 
+    // One step of a scripted read: a value of 1, 2, 4 or 8 bytes, a run, a skip, an alignment
+    // or a move.
+    struct ReadStep
+    {
+        enum Kind { kValue, kRun, kSkip, kAlign, kMove } kind;
+        size_t amount;
+    };
+
+    struct ReadScript
+    {
+        const char* name;
+        size_t rangeStart;
+        size_t rangeSize;
+        std::vector<ReadStep> steps;
+    };
+
+    // What a script saw: each step's bytes and position afterwards, then the reports.
+    std::vector<std::string> RunScript(CacheReaderBase& cacher, const ReadScript& script, KeptBlockLock* kept)
+    {
+        std::vector<std::string> seen;
+        ReportCapture reports;
+        BlockCachedReader reader;
+        reader.InitRead(cacher, script.rangeStart, script.rangeSize, kept);
+        for (const ReadStep& step : script.steps)
+        {
+            std::vector<UInt8> bytes;
+            switch (step.kind)
+            {
+            case ReadStep::kValue:
+            {
+                UInt64 value = 0x5A5A5A5A5A5A5A5Aull;
+                if (step.amount == 1) { UInt8 v = 0xA5; reader.ReadValue(v); value = v; }
+                else if (step.amount == 2) { UInt16 v = 0xA5A5; reader.ReadValue(v); value = v; }
+                else if (step.amount == 4) { UInt32 v = 0xA5A5A5A5; reader.ReadValue(v); value = v; }
+                else { UInt32 pair[2] = {1, 2}; if (!reader.ReadValueInBlock(pair)) reader.ReadValue(value); else std::memcpy(&value, pair, 8); }
+                bytes.assign(reinterpret_cast<const UInt8*>(&value), reinterpret_cast<const UInt8*>(&value) + 8);
+                break;
+            }
+            case ReadStep::kRun:
+                bytes.assign(step.amount, 0xEE);
+                reader.Read(bytes.data(), bytes.size());
+                break;
+            case ReadStep::kSkip: reader.Skip(step.amount); break;
+            case ReadStep::kAlign: reader.Align4(); break;
+            case ReadStep::kMove: reader.SetPosition(step.amount); break;
+            }
+            std::string line(bytes.begin(), bytes.end());
+            seen.push_back(line + "@" + std::to_string(reader.GetPosition()) + (reader.IsOutOfBounds() ? " out" : ""));
+        }
+        seen.push_back("end " + std::to_string(reader.End(kept)));
+        for (const std::string& message : reports.Messages())
+            seen.push_back(message);
+        return seen;
+    }
+
+    // The memory stream's data is one piece: its reader runs on over the blocks without
+    // changing them. Every read must still see exactly what the same bytes in separate blocks
+    // of the same size give, inside the range and past it, after block changes included.
+    TEST(MemoryCacheReaderTests, ReadsAsTheSameBytesInSeparateBlocksDo)
+    {
+        const size_t size = 1500;
+        const std::vector<UInt8> data = Pattern(size);
+        std::vector<std::vector<UInt8>> storage;
+        std::vector<UInt8*> blocks;
+        for (size_t at = 0; at < size; at += MemoryCacheReader::kBlockSize)
+            storage.emplace_back(data.begin() + at, data.begin() + std::min(size, at + MemoryCacheReader::kBlockSize));
+        for (std::vector<UInt8>& block : storage)
+            blocks.push_back(block.data());
+        typedef ReadStep S;
+        const ReadScript scripts[] = {
+            {"values over every block", 0, size, {{S::kValue, 2}, {S::kValue, 8}, {S::kRun, 240}, {S::kValue, 4}, {S::kValue, 4}, {S::kValue, 8}, {S::kRun, 600}, {S::kValue, 1}, {S::kAlign, 0}, {S::kValue, 8}, {S::kRun, 640}}},
+            {"a run across three blocks", 3, 1400, {{S::kRun, 700}, {S::kValue, 8}, {S::kAlign, 0}}},
+            {"range ending inside a later block, read past it", 0, 600, {{S::kRun, 508}, {S::kValue, 4}, {S::kValue, 4}, {S::kRun, 80}, {S::kValue, 4}, {S::kValue, 8}, {S::kValue, 4}}},
+            {"value cut by the range end in a later block", 0, 600, {{S::kRun, 510}, {S::kValue, 4}, {S::kRun, 82}, {S::kValue, 8}}},
+            {"value across a block end beyond the range end", 0, 509, {{S::kRun, 506}, {S::kValue, 8}}},
+            {"moves back and forth", 10, 1200, {{S::kMove, 700}, {S::kValue, 8}, {S::kMove, 20}, {S::kValue, 4}, {S::kMove, 1022}, {S::kValue, 4}, {S::kSkip, 130}, {S::kValue, 8}, {S::kMove, 1300}, {S::kValue, 4}}},
+            {"a skip out of the range", 0, 900, {{S::kSkip, 890}, {S::kValue, 8}, {S::kValue, 4}}},
+            {"a range past the data", 1200, 800, {{S::kRun, 250}, {S::kValue, 8}, {S::kValue, 8}, {S::kRun, 100}}},
+            {"a move before the range", 300, 400, {{S::kValue, 4}, {S::kMove, 100}, {S::kValue, 4}}},
+        };
+        for (const ReadScript& script : scripts)
+        {
+            SCOPED_TRACE(script.name);
+            MemoryCacheReader memory(data.data(), size);
+            MemoryCacherReadBlocks separate(blocks.data(), size, MemoryCacheReader::kBlockSize);
+            std::vector<std::string> expected = RunScript(separate, script, nullptr);
+            for (std::string& line : expected)
+            {
+                const size_t at = line.find("'none'");
+                if (at != std::string::npos)
+                    line.replace(at, 6, "'MemoryStream'");
+            }
+            EXPECT_EQ(expected, RunScript(memory, script, nullptr));
+            EXPECT_EQ(0, memory.GetLockCount());
+
+            // A lock kept from one read to the next runs on for the next range as well.
+            KeptBlockLock kept;
+            EXPECT_EQ(expected, RunScript(memory, script, &kept));
+            const ReadScript again = {script.name, script.rangeStart, script.rangeSize, script.steps};
+            EXPECT_EQ(expected, RunScript(memory, again, &kept));
+            kept.Release();
+            EXPECT_EQ(0, memory.GetLockCount());
+        }
+    }
+
     TEST(MemoryCacheWriterTests, FillingABlockMovesOnAndCompletionShrinksToTheFinalSize)
     {
         dynamic_array<UInt8> bytes;
@@ -495,6 +600,67 @@ namespace
         EXPECT_EQ("GetAddressOfMemory called on CacheWriterBase which does not support it", reports.Messages()[0]);
     }
 
+    template<size_t Size>
+    struct Bytes
+    {
+        UInt8 b[Size];
+    };
+
+    // Values of every width from each offset around a block end, through the value path,
+    // after a run and after seeking back: the stream holds exactly the bytes in order, and
+    // its array has grown block by block, the block after the cursor's never yet locked.
+    TEST(MemoryCacheWriterTests, ValuesReachingABlockEndKeepTheBytesAndTheGrowth)
+    {
+        const std::vector<UInt8> source = Pattern(300);
+        for (size_t lead = 240; lead <= 256; ++lead)
+        {
+            SCOPED_TRACE(lead);
+            dynamic_array<UInt8> bytes;
+            MemoryCacheWriter cacher(bytes);
+            BlockCachedWriter writer;
+            writer.InitWrite(cacher);
+            std::vector<UInt8> expected;
+            auto check = [&]() {
+                EXPECT_EQ(expected.size(), writer.GetPosition());
+                EXPECT_EQ((expected.size() / MemoryCacheWriter::kBlockSize + 1) * MemoryCacheWriter::kBlockSize, bytes.size());
+                EXPECT_EQ(1, cacher.GetLockCount());
+            };
+            auto put = [&](auto value) {
+                writer.WriteValue(value);
+                const UInt8* p = reinterpret_cast<const UInt8*>(&value);
+                expected.insert(expected.end(), p, p + sizeof(value));
+                check();
+            };
+            writer.Write(source.data(), lead);
+            expected.assign(source.begin(), source.begin() + lead);
+            check();
+            put(UInt8(0x11));
+            put(UInt16(0x2233));
+            put(UInt32(0x44556677));
+            put(UInt64(0x8899AABBCCDDEEFFull));
+            Bytes<12> twelve;
+            std::memcpy(twelve.b, source.data() + 7, 12);
+            put(twelve);
+            Bytes<16> sixteen;
+            std::memcpy(sixteen.b, source.data() + 31, 16);
+            put(sixteen);
+            Bytes<256> whole;
+            std::memcpy(whole.b, source.data() + 40, 256);
+            put(whole);
+            // Back into the first block and over its end again: the bytes there are replaced.
+            writer.UpdateWriteBlock(lead - 3);
+            const UInt64 patch = 0x0102030405060708ull;
+            writer.WriteValue(patch);
+            std::memcpy(expected.data() + lead - 3, &patch, 8);
+            writer.UpdateWriteBlock(expected.size());
+            put(UInt32(0xCAFEF00D));
+
+            EXPECT_TRUE(writer.CompleteWriting());
+            EXPECT_EQ(0, cacher.GetLockCount());
+            EXPECT_EQ(expected, ToVector(bytes));
+        }
+    }
+
     TEST(MemoryCacheWriterTests, StorageNotOwnedIsNotShrunk)
     {
         std::vector<UInt8> external(512, 0);
@@ -540,6 +706,73 @@ namespace
         std::vector<std::string> calls;
         size_t completedSize = 0;
     };
+
+    // Fields of every kind the binary writer stores, with a name whose length moves the
+    // following fields to every offset of a block.
+    struct FieldKinds
+    {
+        UInt8 byte = 0;
+        bool flag = false;
+        SInt16 half = 0;
+        float single = 0;
+        SInt32 word = 0;
+        UInt64 long64 = 0;
+        std::string name;
+        std::vector<SInt32> numbers;
+        std::vector<UInt8> raw;
+
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(byte, "byte");
+            transfer.Transfer(flag, "flag");
+            transfer.Align();
+            transfer.Transfer(half, "half");
+            transfer.Transfer(name, "name");
+            transfer.Transfer(single, "single");
+            transfer.Transfer(raw, "raw");
+            transfer.Align();
+            transfer.Transfer(word, "word");
+            transfer.Transfer(numbers, "numbers");
+            transfer.Transfer(long64, "long64");
+        }
+    };
+
+    // The memory stream gets the bytes another destination gets for the same fields.
+    TEST(BlockCachedWriterTests, TheMemoryStreamHoldsWhatAnotherDestinationGets)
+    {
+        std::vector<FieldKinds> objects(300);
+        for (size_t i = 0; i < objects.size(); ++i)
+        {
+            FieldKinds& o = objects[i];
+            o.byte = UInt8(i);
+            o.flag = i % 2 != 0;
+            o.half = SInt16(-int(i));
+            o.single = float(i) * 0.25f;
+            o.word = SInt32(i) * 77;
+            o.long64 = 0x0102030405060708ull * (i + 1);
+            o.name.assign(i % 7, char('a' + i % 26));
+            o.numbers.assign(i % 5, SInt32(i));
+            o.raw.assign(i % 11, UInt8(0xA0 + i % 16));
+        }
+        dynamic_array<UInt8> bytes;
+        MemoryCacheWriter memory(bytes);
+        BinaryWriteTransfer toMemory;
+        toMemory.GetCachedWriter().InitWrite(memory);
+        RecordingCacheWriter other;
+        BinaryWriteTransfer toOther;
+        toOther.GetCachedWriter().InitWrite(other);
+        for (FieldKinds& o : objects)
+        {
+            o.Transfer(toMemory);
+            o.Transfer(toOther);
+        }
+        EXPECT_TRUE(toMemory.GetCachedWriter().CompleteWriting());
+        EXPECT_TRUE(toOther.GetCachedWriter().CompleteWriting());
+        ASSERT_EQ(other.completedSize, bytes.size());
+        EXPECT_EQ(std::vector<UInt8>(other.storage.begin(), other.storage.begin() + long(other.completedSize)), ToVector(bytes));
+        EXPECT_EQ(0, memory.GetLockCount());
+    }
 
     TEST(BlockCachedWriterTests, AnotherDestinationSeesEveryBlockChange)
     {
