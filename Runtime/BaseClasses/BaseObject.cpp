@@ -89,9 +89,6 @@ namespace
 
     InstanceIDToObjectPtrHashMap* gInstanceIDMap = nullptr;
     std::atomic<uint32_t> gInstanceIDMapRemovals{0};
-    // True from an erasure until the next insertion or resize: the library looks at shrinking
-    // the table exactly then.
-    std::atomic<bool> gInstanceIDMapErasedSinceResize{false};
     // Decreased by 2 before each use: the first run-time ID is -12.
     int gLowestInstanceID = -10;
 
@@ -143,7 +140,6 @@ namespace
             return false;
         }
         const bool inserted = gInstanceIDMap->insert(std::make_pair(object->GetInstanceID(), object)).first->second == object;
-        gInstanceIDMapErasedSinceResize.store(false, std::memory_order_relaxed);
         if (inserted)
             ObjectIDMapBit::Set(*object, true);
         return inserted;
@@ -161,7 +157,6 @@ namespace
         if (it != gInstanceIDMap->end() && it->second == object)
         {
             gInstanceIDMap->erase(it);
-            gInstanceIDMapErasedSinceResize.store(true, std::memory_order_relaxed);
             ObjectIDMapBit::Set(*object, false);
             gInstanceIDMapRemovals.fetch_add(1, std::memory_order_relaxed);
         }
@@ -583,68 +578,6 @@ InstanceIDToObjectPtrHashMap* GetInstanceIDMap()
     return gInstanceIDMap;
 }
 
-namespace
-{
-    // The library's defaults, which the map keeps: grown past half full, shrunk below a fifth.
-    const float kInstanceIDMapGrowFactor = 0.5f;
-    const float kInstanceIDMapShrinkFactor = 0.2f;
-    const size_t kInstanceIDMapSmallestShrunkBuckets = 32;
-
-    // The shrink the library makes at a resize after erasures, giving the same table: the same
-    // bucket count and the remaining entries entered in the order of their buckets. The
-    // library finds those entries with a step past each empty or erased bucket; here they are
-    // picked by one pass over the keys, which matters for a large table mostly erased by an
-    // unload. False, with the map unchanged, when the library would not shrink or its
-    // settings are not the ones this follows.
-    bool ShrinkInstanceIDMapAfterErasures(InstanceIDToObjectPtrHashMap& map)
-    {
-        const size_t buckets = map.bucket_count();
-        const size_t remaining = map.size();
-        if (map.max_load_factor() != kInstanceIDMapGrowFactor || map.min_load_factor() != kInstanceIDMapShrinkFactor ||
-            buckets <= kInstanceIDMapSmallestShrunkBuckets || (buckets & (buckets - 1)) != 0)
-            return false;
-        const size_t threshold = size_t(float(buckets) * kInstanceIDMapShrinkFactor);
-        if (threshold == 0 || remaining >= threshold)
-            return false;
-        size_t shrunk = buckets / 2;
-        while (shrunk > kInstanceIDMapSmallestShrunkBuckets && float(remaining) < float(shrunk) * kInstanceIDMapShrinkFactor)
-            shrunk /= 2;
-        // The smallest power of two of at least that many buckets, more than twice the entries.
-        size_t target = 4;
-        while (target < shrunk || remaining >= size_t(float(target) * kInstanceIDMapGrowFactor))
-            target *= 2;
-
-        InstanceIDToObjectPtrHashMap replacement(target / 2 - 1);
-        ConfigureInstanceIDMap(replacement);
-        if (replacement.bucket_count() != target)
-            return false;
-        const InstanceIDToObjectPtrHashMap::value_type* const table = map.end().pos - buckets;
-        for (size_t i = 0; i < buckets; ++i)
-        {
-            const int key = table[i].first;
-            if (key != kInstanceIDMapEmptyKey && key != kInstanceIDMapDeletedKey)
-                replacement.insert(table[i]);
-        }
-        map.swap(replacement);
-        return true;
-    }
-}
-
-void ReserveInstanceIDMapEntries(InstanceIDToObjectPtrHashMap& map, size_t count, bool erasedSinceResize)
-{
-    if (erasedSinceResize)
-        ShrinkInstanceIDMapAfterErasures(map);
-    map.resize(map.size() + count);
-}
-
-void ReserveInstanceIDMap(size_t count)
-{
-    if (gInstanceIDMap == nullptr || !CurrentThreadIsMainThread())
-        return;
-    ReserveInstanceIDMapEntries(*gInstanceIDMap, count, gInstanceIDMapErasedSinceResize.load(std::memory_order_relaxed));
-    gInstanceIDMapErasedSinceResize.store(false, std::memory_order_relaxed);
-}
-
 Object* Object::AssignNewInstanceID(Object* object)
 {
     AutoLock lock(InstanceIDMapLock());
@@ -889,7 +822,6 @@ void InitializeObjectModel()
         gInstanceIDMap = NewWithLabel<InstanceIDToObjectPtrHashMap>(kMemBaseObject, size_t(kInstanceIDMapConstructionSize));
         if (gInstanceIDMap != nullptr)
             ConfigureInstanceIDMap(*gInstanceIDMap);
-        gInstanceIDMapErasedSinceResize.store(false, std::memory_order_relaxed);
     }
 }
 

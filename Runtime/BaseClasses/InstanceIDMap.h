@@ -68,10 +68,3 @@ inline void PrefetchInstanceIDMapBucket(const InstanceIDToObjectPtrHashMap& map,
 // The process-wide map; null outside the object model's start-up and clean-up. Changed only
 // by the main thread under the map lock.
 InstanceIDToObjectPtrHashMap* GetInstanceIDMap();
-
-// Room for count more entries: the table resize(size() + count) leaves, shrunk first, as
-// the library does, when erasures since the last insertion or resize (erasedSinceResize)
-// emptied most of it, but without the library's slow walk over a mostly erased table.
-void ReserveInstanceIDMapEntries(InstanceIDToObjectPtrHashMap& map, size_t count, bool erasedSinceResize);
-// The same for the process-wide map, on the main thread under the map lock.
-void ReserveInstanceIDMap(size_t count);

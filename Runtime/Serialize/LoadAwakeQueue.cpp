@@ -127,8 +127,8 @@ void LoadAwakeQueue::RegisterObjectsInIDMap()
         count += bucket.size();
     // Grown once for the batch, not step by step (the map may change on the main thread only).
     InstanceIDToObjectPtrHashMap* map = GetInstanceIDMap();
-    if (map != nullptr && count != 0)
-        ReserveInstanceIDMap(count);
+    if (map != nullptr && count != 0 && CurrentThreadIsMainThread())
+        map->resize(map->size() + count);
     bool asQueued = true;
     for (ItemArray& bucket : m_Buckets)
     {

@@ -75,30 +75,6 @@ TEST(InstanceIDCounterTest, NoMapAfterCleanUp)
     EXPECT_EXIT(NoMapAfterCleanUpInFreshProcess(), ::testing::ExitedWithCode(0), "");
 }
 
-namespace
-{
-    // An erasure in the map before a clean-up says nothing about the next map: room made in
-    // it leaves the fresh table as the library does.
-    void ReserveInFreshMapAfterCleanUpInFreshProcess()
-    {
-        EnsureObjectModel();
-        Object::DestroyObject(CreateTestObject<TestObject>());
-        CleanupObjectModel();
-        InitializeObjectModel();
-        LockInstanceIDMap();
-        ReserveInstanceIDMap(10);
-        const bool kept = GetInstanceIDMap()->bucket_count() == 131072u && GetInstanceIDMap()->empty();
-        UnlockInstanceIDMap();
-        std::exit(kept ? 0 : 1);
-    }
-}
-
-TEST(InstanceIDCounterTest, ReserveInAFreshMapAfterCleanUp)
-{
-    UseFreshProcessDeathTests();
-    EXPECT_EXIT(ReserveInFreshMapAfterCleanUpInFreshProcess(), ::testing::ExitedWithCode(0), "");
-}
-
 TEST_F(InstanceIDTest, MapHasTheEngineSettings)
 {
     InstanceIDToObjectPtrHashMap* map = GetInstanceIDMap();
@@ -144,77 +120,6 @@ TEST_F(InstanceIDTest, IterationFollowsTheHashBuckets)
         map.insert(std::make_pair(id, nullptr));
     // Buckets of 131072: -12 at 0x03b9b, 10000 at 0x0674d, 1 at 0x081b6, 0 at 0x0d927.
     EXPECT_EQ((std::vector<int>{-12, 10000, 1, 0}), KeysInIterationOrder(map));
-}
-
-namespace
-{
-    struct ReserveCase
-    {
-        const char* name;
-        int inserted;
-        // Every keep-th entry stays; 0 erases them all, 1 none.
-        int keep;
-        size_t reserved;
-    };
-
-    // A map made as the engine's, with inserted IDs as the object model gives them (-12, -14,
-    // ...) and all but every keep-th erased again.
-    void FillAndErase(InstanceIDToObjectPtrHashMap& map, const ReserveCase& c)
-    {
-        ConfigureInstanceIDMap(map);
-        for (int i = 0; i < c.inserted; ++i)
-            map.insert(std::make_pair(-12 - 2 * i, reinterpret_cast<Object*>(uintptr_t(16 * (i + 1)))));
-        for (int i = 0; i < c.inserted; ++i)
-            if (c.keep != 1 && (c.keep == 0 || i % c.keep != 0))
-                map.erase(-12 - 2 * i);
-    }
-}
-
-// Making room for a load after an unload: the same table as the library's own resize (bucket
-// count, the order a walk gives, the entries), and the same growth after it.
-TEST_F(InstanceIDTest, ReservingAfterErasuresLeavesTheLibrarysTable)
-{
-    const ReserveCase cases[] = {
-        {"grown table, all erased", 70000, 0, 100000},
-        {"grown table, a few left", 70000, 9973, 100000},
-        {"grown table, many left that collide when shrunk", 70000, 23, 100000},
-        {"a fifth of the entries left", 70000, 5, 0},
-        {"one entry under a fifth of the buckets left", 52426, 2, 1000},
-        {"a fifth of the buckets left: no shrink", 52428, 2, 1000},
-        {"initial table, some erased", 20000, 3, 10},
-        {"nothing reserved", 70000, 100, 0},
-        {"all erased, nothing reserved", 1000, 0, 0},
-        {"nothing erased", 5000, 1, 70000},
-    };
-    for (const ReserveCase& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        InstanceIDToObjectPtrHashMap library(kInstanceIDMapConstructionSize);
-        InstanceIDToObjectPtrHashMap reserved(kInstanceIDMapConstructionSize);
-        FillAndErase(library, c);
-        FillAndErase(reserved, c);
-        library.resize(library.size() + c.reserved);
-        ReserveInstanceIDMapEntries(reserved, c.reserved, c.keep != 1);
-        EXPECT_EQ(library.bucket_count(), reserved.bucket_count());
-        EXPECT_EQ(library.size(), reserved.size());
-        EXPECT_EQ(KeysInIterationOrder(library), KeysInIterationOrder(reserved));
-        for (const auto& entry : library)
-            EXPECT_EQ(entry.second, reserved.find(entry.first)->second);
-        for (int i = 0; i < 40000; ++i)
-        {
-            library.insert(std::make_pair(2 * i, nullptr));
-            reserved.insert(std::make_pair(2 * i, nullptr));
-        }
-        EXPECT_EQ(library.bucket_count(), reserved.bucket_count());
-        EXPECT_EQ(KeysInIterationOrder(library), KeysInIterationOrder(reserved));
-    }
-
-    // Without erasures since the last change a large table with few entries stays as it is.
-    InstanceIDToObjectPtrHashMap fresh(kInstanceIDMapConstructionSize);
-    ConfigureInstanceIDMap(fresh);
-    fresh.insert(std::make_pair(-12, nullptr));
-    ReserveInstanceIDMapEntries(fresh, 10, false);
-    EXPECT_EQ(131072u, fresh.bucket_count());
 }
 
 TEST_F(InstanceIDTest, PPtrResolvesLiveObjectsOnly)
