@@ -13,7 +13,9 @@ namespace
     void JoinAtExit()
     {
         // A start-up that ends before its first context must not leave the driver loading
-        // while the process tears down.
+        // while the process tears down. This runs after the exit handlers registered since the
+        // worker began (those of the driver's own libraries among them), so a failed start-up
+        // finishes the worker before it exits (the shell services' finishStartUpWork).
         FinishOpeningDisplay();
     }
 }

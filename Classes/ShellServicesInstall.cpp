@@ -1,6 +1,7 @@
 #include "Classes/ShellServicesInstall.h"
 
 #include "Classes/CopyBuffer.h"
+#include "Classes/DisplayOpening.h"
 #include "Classes/MotionSensors.h"
 #include "Classes/UI/Keyboard/KeyboardEntryPoints.h"
 #include "Classes/Vireo/DisplayManager.h"
@@ -47,6 +48,7 @@ void InstallShellServices()
     services.createMainGLContext = &CreateMainGLContext;
     services.onGfxDeviceCreated = &OnGfxDeviceCreated;
     services.setDisplayLinkFrameRate = &SetDisplayLinkFrameRate;
+    services.finishStartUpWork = &FinishOpeningDisplay;
     services.startMotionSensors = &StartMotionSensors;
     services.stopMotionSensors = &StopMotionSensors;
     services.updateMotionValues = &UpdateMotionValues;

@@ -36,7 +36,10 @@ int main(int argc, char** argv)
     initShellEnvironment();
     InstallShellServices();
     if (PreInitializePlayer(argc, argv) != 1)
+    {
+        FinishOpeningDisplay();
         return -1;
+    }
 
     const void* modules = registerManagedModules();
     ShellLog("-> registered mono modules %p\n", modules);

@@ -38,6 +38,8 @@ namespace
     void EndStartUp(const char* line)
     {
         PrintConsole("%s", line);
+        // Nothing of the shell's start-up may still run while the process's statics go.
+        GetShellServices().finishStartUpWork();
         std::exit(1);
     }
 

@@ -19,6 +19,7 @@ namespace
     }
     bool DeviceCreated(int, int) { return true; }
     void NoFrameRate(int) {}
+    void NoStartUpWork() {}
     void NoSensors() {}
     void NoShowKeyboard(int, bool, bool, bool, bool, const char*, const char*) {}
     void NoKeyboard() {}
@@ -66,6 +67,7 @@ ShellServices NullShellServices()
     services.createMainGLContext = &NoGLContext;
     services.onGfxDeviceCreated = &DeviceCreated;
     services.setDisplayLinkFrameRate = &NoFrameRate;
+    services.finishStartUpWork = &NoStartUpWork;
     services.startMotionSensors = &NoSensors;
     services.stopMotionSensors = &NoSensors;
     services.updateMotionValues = &NoSensors;
@@ -101,6 +103,7 @@ void SetShellServices(const ShellServices* services)
     Fill(filled.createMainGLContext, null.createMainGLContext);
     Fill(filled.onGfxDeviceCreated, null.onGfxDeviceCreated);
     Fill(filled.setDisplayLinkFrameRate, null.setDisplayLinkFrameRate);
+    Fill(filled.finishStartUpWork, null.finishStartUpWork);
     Fill(filled.startMotionSensors, null.startMotionSensors);
     Fill(filled.stopMotionSensors, null.stopMotionSensors);
     Fill(filled.updateMotionValues, null.updateMotionValues);

@@ -18,6 +18,12 @@ struct ShellServices
     bool (*onGfxDeviceCreated)(int width, int height) = nullptr;
     void (*setDisplayLinkFrameRate)(int rate) = nullptr;
 
+    // ---- Start-up ----
+    // Before a start-up that failed ends the process: the shell's own start-up work that may
+    // still run (the display worker loading the GL driver) is finished first, so that none of
+    // it runs while the process tears down.
+    void (*finishStartUpWork)() = nullptr;
+
     // ---- Motion sensors ----
     void (*startMotionSensors)() = nullptr;
     // Before the engine's clean-up: the sensors' threads allocate from the engine's heaps.
