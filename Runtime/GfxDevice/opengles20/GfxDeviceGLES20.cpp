@@ -738,6 +738,8 @@ void GfxDeviceGLES20::DeleteVBO(VBO* vbo)
 
 DynamicGLES2VBO& GfxDeviceGLES20::GetDynamicGLES2VBO()
 {
+    // The dynamic buffer binds its index buffers and sets up its arrays on the default array.
+    RestoreDefaultVertexArray();
     if (m_DynamicVBO == nullptr)
         m_DynamicVBO = new DynamicGLES2VBO();
     return *m_DynamicVBO;
@@ -746,6 +748,16 @@ DynamicGLES2VBO& GfxDeviceGLES20::GetDynamicGLES2VBO()
 DynamicVBO& GfxDeviceGLES20::GetDynamicVBO()
 {
     return GetDynamicGLES2VBO();
+}
+
+void GfxDeviceGLES20::BeginMeshDrawRun()
+{
+    BeginVertexArrayRun();
+}
+
+void GfxDeviceGLES20::EndMeshDrawRun()
+{
+    EndVertexArrayRun();
 }
 
 RenderSurfaceHandle GfxDeviceGLES20::CreateRenderColorSurface(int textureID, int width, int height, int samples,

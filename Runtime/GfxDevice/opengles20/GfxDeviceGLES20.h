@@ -132,6 +132,8 @@ public:
     bool IsPositionRequiredForTexGenAny() const override;
     bool IsNormalRequiredForTexGenAny() const override;
     void SetVertexColorsPresent(bool present) override { m_VertexColorsPresent = present; }
+    void BeginMeshDrawRun() override;
+    void EndMeshDrawRun() override;
 
     void ReloadResources() override;
     int GetDefaultRTFormat() const override;
