@@ -86,8 +86,13 @@ namespace
 
     size_t AppendRecord(dynamic_array<UInt8>& out, size_t size)
     {
-        const size_t offset = (out.size() + 7) & ~size_t(7);
-        out.resize_initialized(offset + size, 0);
+        // The padding and the record are zeroed with one memset, not byte by byte.
+        const size_t start = out.size();
+        const size_t offset = (start + 7) & ~size_t(7);
+        const size_t end = offset + size;
+        out.resize_uninitialized(end);
+        if (out.size() == end)
+            std::memset(out.data() + start, 0, end - start);
         return offset;
     }
 }

@@ -42,7 +42,12 @@ void BatchRenderer::Flush()
         item.renderer->Render(item.subset, *m_Channels);
     }
     else if (m_Items.size() > 1)
+    {
+        GfxDevice& device = GetGfxDevice();
+        device.BeginMeshDrawRun();
         m_Items[0].renderer->RenderMultiple(m_Items.data(), int(m_Items.size()), *m_Channels);
+        device.EndMeshDrawRun();
+    }
     m_Items.clear();
     m_Channels = nullptr;
     m_RendererKind = 0;

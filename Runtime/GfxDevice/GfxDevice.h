@@ -229,6 +229,10 @@ public:
     virtual bool IsNormalRequiredForTexGenAny() const = 0;
     // Whether the coming draw's vertices feed the colour input from the colour channel.
     virtual void SetVertexColorsPresent(bool) {}
+    // Around a run of mesh draws with nothing else in between: a device may keep one draw's
+    // vertex set-up for the next draw of the same mesh until the run ends.
+    virtual void BeginMeshDrawRun() {}
+    virtual void EndMeshDrawRun() {}
 
     // Batching: several index ranges of one buffer drawn with one index list (static), or the
     // vertices of several meshes transformed into one dynamic chunk (dynamic). Begin, items, End.

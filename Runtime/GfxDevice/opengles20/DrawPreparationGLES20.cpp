@@ -76,6 +76,7 @@ void GfxDeviceGLES20::UseProgram(GLuint program)
     {
         gGL.UseProgram(program);
         m_CurrentProgram = int(program);
+        m_RunProgram = nullptr;
     }
 }
 
@@ -83,11 +84,13 @@ void GfxDeviceGLES20::ForgetProgram(GLuint program)
 {
     if (m_CurrentProgram == int(program))
         m_CurrentProgram = -1;
+    m_RunProgram = nullptr;
 }
 
 void GfxDeviceGLES20::SetShaders(GpuProgram* vertexProgram, const Glazework::PropertySheet* sheet)
 {
     m_CurrentSheet = sheet;
+    m_RunProgram = nullptr;
     m_ActiveProgram = vertexProgram && vertexProgram->GetKind() == GpuProgram::kKindGLSLCombined &&
                               vertexProgram->IsSupported()
                           ? static_cast<GlslGpuProgramGLES20*>(vertexProgram)
@@ -115,6 +118,7 @@ void GfxDeviceGLES20::SetTextureCombiners(int count, const GfxTextureStage* stag
     }
     m_TextureUnitsInUse = n;
     m_ActiveProgram = nullptr;
+    m_RunProgram = nullptr;
     if (m_ActiveTextureUnit != 0)
     {
         gGL.ActiveTexture(GL_TEXTURE0);
@@ -314,7 +318,17 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
     }
     else
     {
-        const int v = m_ActiveProgram->ApplyGpuProgram(m_CurrentSheet);
+        int v = m_RunVariant;
+        if (m_RunProgram == nullptr || m_RunProgram != m_ActiveProgram || m_RunSheet != m_CurrentSheet)
+        {
+            v = m_ActiveProgram->ApplyGpuProgram(m_CurrentSheet);
+            if (m_InMeshDrawRun)
+            {
+                m_RunProgram = m_ActiveProgram;
+                m_RunSheet = m_CurrentSheet;
+                m_RunVariant = v;
+            }
+        }
         layout = m_ActiveProgram->GetLayout(v);
         params = &layout->GetBuiltinParams();
         cache = &m_ActiveProgram->GetUniformCache(v);

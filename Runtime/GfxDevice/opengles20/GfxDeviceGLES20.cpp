@@ -131,6 +131,7 @@ GfxDeviceGLES20::~GfxDeviceGLES20()
 
 void GfxDeviceGLES20::InvalidateState()
 {
+    m_RunProgram = nullptr;
     m_FogParams.mode = kFogUnknown;
     for (float& c : m_FogParams.color)
         c = -1.0f;
@@ -631,6 +632,7 @@ void GfxDeviceGLES20::SetTexture(GpuProgramType, int unit, int, int textureID, T
     TextureUnitState& state = m_Textures[unit];
     if (unit < m_TextureUnitsInUse && state.texID == int(name))
         return;
+    m_RunProgram = nullptr;
     if (m_ActiveTextureUnit != unit)
     {
         gGL.ActiveTexture(GL_TEXTURE0 + unit);
@@ -652,6 +654,7 @@ void GfxDeviceGLES20::SetTexture(GpuProgramType, int unit, int, int textureID, T
 void GfxDeviceGLES20::SetTextureParams(int textureID, TextureDimension dim, FilterMode filter, TextureWrapMode wrap,
                                        int anisoLevel, bool hasMipMap, float)
 {
+    m_RunProgram = nullptr;
     GLuint name = GetNativeTexture(textureID);
     if (name == 0)
     {
@@ -713,10 +716,12 @@ void GfxDeviceGLES20::SetAmbient(const float ambient[4])
 void GfxDeviceGLES20::EnableFog(const GfxFogParams& fog)
 {
     m_FogParams = fog;
+    m_RunProgram = nullptr;
 }
 
 void GfxDeviceGLES20::DisableFog()
 {
+    m_RunProgram = nullptr;
     if (m_FogParams.mode != kFogDisabled)
     {
         m_FogParams.mode = kFogDisabled;
@@ -738,6 +743,8 @@ void GfxDeviceGLES20::DeleteVBO(VBO* vbo)
 
 DynamicGLES2VBO& GfxDeviceGLES20::GetDynamicGLES2VBO()
 {
+    // The dynamic buffer binds its index buffers and sets up its arrays on the default array.
+    RestoreDefaultVertexArray();
     if (m_DynamicVBO == nullptr)
         m_DynamicVBO = new DynamicGLES2VBO();
     return *m_DynamicVBO;
@@ -746,6 +753,20 @@ DynamicGLES2VBO& GfxDeviceGLES20::GetDynamicGLES2VBO()
 DynamicVBO& GfxDeviceGLES20::GetDynamicVBO()
 {
     return GetDynamicGLES2VBO();
+}
+
+void GfxDeviceGLES20::BeginMeshDrawRun()
+{
+    m_InMeshDrawRun = true;
+    m_RunProgram = nullptr;
+    BeginVertexArrayRun();
+}
+
+void GfxDeviceGLES20::EndMeshDrawRun()
+{
+    m_InMeshDrawRun = false;
+    m_RunProgram = nullptr;
+    EndVertexArrayRun();
 }
 
 RenderSurfaceHandle GfxDeviceGLES20::CreateRenderColorSurface(int textureID, int width, int height, int samples,
@@ -801,6 +822,7 @@ RenderSurfaceHandle GfxDeviceGLES20::GetActiveRenderDepthSurface() const
 
 void GfxDeviceGLES20::DeleteTexture(int textureID)
 {
+    m_RunProgram = nullptr;
     const GLuint name = GetNativeTexture(textureID);
     if (name == 0)
         return;

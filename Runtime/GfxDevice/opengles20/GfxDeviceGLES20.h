@@ -132,6 +132,8 @@ public:
     bool IsPositionRequiredForTexGenAny() const override;
     bool IsNormalRequiredForTexGenAny() const override;
     void SetVertexColorsPresent(bool present) override { m_VertexColorsPresent = present; }
+    void BeginMeshDrawRun() override;
+    void EndMeshDrawRun() override;
 
     void ReloadResources() override;
     int GetDefaultRTFormat() const override;
@@ -259,6 +261,13 @@ private:
 
     GlslGpuProgramGLES20* m_ActiveProgram = nullptr;
     const Glazework::PropertySheet* m_CurrentSheet = nullptr;
+    // Within a mesh draw run, the program, sheet and variant whose values and textures the
+    // run's first draw with them applied: the run's later draws with them apply nothing again.
+    // Forgotten by anything that changes programs, textures or fog.
+    bool m_InMeshDrawRun = false;
+    GlslGpuProgramGLES20* m_RunProgram = nullptr;
+    const Glazework::PropertySheet* m_RunSheet = nullptr;
+    int m_RunVariant = 0;
     std::vector<GfxPerRendererProperty> m_PerRendererEntries;
     std::vector<float> m_PerRendererValues;
 

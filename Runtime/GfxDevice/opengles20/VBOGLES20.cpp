@@ -15,6 +15,12 @@ namespace
 {
     uint32_t gEnabledAttributes = 0;
 
+    // Inside a run of buffer draws a mesh's vertex array stays bound after its draw, with the
+    // index buffer it was last drawn with; outside one the default array is always bound.
+    bool gInVertexArrayRun = false;
+    GLuint gKeptVertexArray = 0;
+    GLuint gKeptIndexBuffer = 0;
+
     // Attribute of each fed target, in the order the arrays are set up.
     struct TargetAttribute
     {
@@ -54,8 +60,35 @@ const void* GLBufferRegistryKey(GLuint name)
     return reinterpret_cast<const void*>(uintptr_t(name | 0xC0000000u));
 }
 
+void BeginVertexArrayRun()
+{
+    gInVertexArrayRun = true;
+}
+
+void EndVertexArrayRun()
+{
+    gInVertexArrayRun = false;
+    RestoreDefaultVertexArray();
+}
+
+void RestoreDefaultVertexArray()
+{
+    if (gKeptVertexArray == 0)
+        return;
+    gGL.BindVertexArrayOES(0);
+    gKeptVertexArray = 0;
+    gKeptIndexBuffer = 0;
+}
+
+void ForgetVertexArrayBinding()
+{
+    gKeptVertexArray = 0;
+    gKeptIndexBuffer = 0;
+}
+
 void ResetVertexAttributeState()
 {
+    RestoreDefaultVertexArray();
     const int limit = gGraphicsCaps.maxVertexAttribs > 0 ? gGraphicsCaps.maxVertexAttribs : kGLES2AttribCount;
     for (int i = 0; i < limit; ++i)
         gGL.DisableVertexAttribArray(GLuint(i));
@@ -268,6 +301,8 @@ void GLES2VBO::UploadIndices()
         m_IndexBufferBytes = 0;
         return;
     }
+    // The index binding belongs to the bound vertex array.
+    RestoreDefaultVertexArray();
     if (m_IndexBuffer == 0)
         gGL.GenBuffers(1, &m_IndexBuffer);
     gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
@@ -281,6 +316,7 @@ void GLES2VBO::UploadIndices()
 
 void GLES2VBO::ClearVAOCaches()
 {
+    RestoreDefaultVertexArray();
     if (!gGraphicsCaps.hasVertexArrayObjects)
     {
         m_VAOWithIndexBuffer.clear();
@@ -309,7 +345,7 @@ void GLES2VBO::DrawInternal(const VertexChannelMap& channels, GLuint indexBuffer
     const uint32_t missing = GetMissingChannels(channels.sourceMask);
     const bool colorsPresent = channels.sourceForTarget[kVertexTargetColor] == kShaderChannelColor;
     const uint32_t savedMask = GetEnabledVertexAttributeMask();
-    bool vaoBound = false;
+    GLuint vaoBound = 0;
     bool setupNeeded = true;
 
     if (gGraphicsCaps.hasVertexArrayObjects && cache != nullptr && vertexBuffer != 0)
@@ -321,26 +357,37 @@ void GLES2VBO::DrawInternal(const VertexChannelMap& channels, GLuint indexBuffer
             auto found = cache->find(channels.sourceMask);
             if (found != cache->end())
             {
-                gGL.BindVertexArrayOES(found->second);
-                gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+                if (gKeptVertexArray != found->second || gKeptIndexBuffer != indexBuffer)
+                {
+                    if (gKeptVertexArray != found->second)
+                        gGL.BindVertexArrayOES(found->second);
+                    gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+                }
                 if (device != nullptr)
                     device->SetVertexColorsPresent(colorsPresent);
                 setupNeeded = false;
+                vaoBound = found->second;
             }
             else
             {
+                ForgetVertexArrayBinding();
                 gGL.BindVertexArrayOES(0);
                 GLuint vao = 0;
                 gGL.GenVertexArraysOES(1, &vao);
                 (*cache)[channels.sourceMask] = vao;
                 SetEnabledVertexAttributeMask(0);
                 gGL.BindVertexArrayOES(vao);
+                vaoBound = vao;
             }
-            vaoBound = true;
         }
         else
+        {
+            ForgetVertexArrayBinding();
             gGL.BindVertexArrayOES(0);
+        }
     }
+    else
+        RestoreDefaultVertexArray();
 
     if (setupNeeded)
     {
@@ -375,9 +422,21 @@ void GLES2VBO::DrawInternal(const VertexChannelMap& channels, GLuint indexBuffer
     if (device != nullptr)
         device->GetFrameStats().AddDrawCall(primitives, int(vertexCount), GfxDrawClockNow() - start);
 
-    if (vaoBound)
+    if (vaoBound != 0)
     {
-        gGL.BindVertexArrayOES(0);
+        if (gInVertexArrayRun)
+        {
+            gKeptVertexArray = vaoBound;
+            gKeptIndexBuffer = indexBuffer;
+        }
+        else
+        {
+            gKeptVertexArray = 0;
+            gKeptIndexBuffer = 0;
+            gGL.BindVertexArrayOES(0);
+        }
+        // The mask describes the default array, which is the one bound again at the latest
+        // when arrays are next set up.
         SetEnabledVertexAttributeMask(savedMask);
     }
 }

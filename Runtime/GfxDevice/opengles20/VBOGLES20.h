@@ -17,8 +17,19 @@ enum
     kGLES2AttribCount = 11
 };
 
-// Disables every array below the attribute limit; the mask becomes 0.
+// Disables every array below the attribute limit, on the default vertex array; the mask
+// becomes 0.
 void ResetVertexAttributeState();
+
+// During a run of buffer draws a mesh's cached vertex array stays bound after its draw, so the
+// next draw of the same mesh binds nothing; the end of the run binds the default array again.
+// Code that sets up arrays or binds an index buffer outside a mesh's cached array first calls
+// RestoreDefaultVertexArray. ForgetVertexArrayBinding is for when GL state was reset behind
+// the device.
+void BeginVertexArrayRun();
+void EndVertexArrayRun();
+void RestoreDefaultVertexArray();
+void ForgetVertexArrayBinding();
 uint32_t GetEnabledVertexAttributeMask();
 void SetEnabledVertexAttributeMask(uint32_t mask);
 

@@ -131,6 +131,43 @@ TEST_F(GpuProgramTest, GLESProgramDrawsAQuadWithTheSheetsColor)
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 
+// Inside a mesh draw run, a later draw with the program and sheet of an earlier one takes what
+// that draw applied; another program made current meanwhile, another sheet, or the run's end
+// make the next draw apply its values again.
+TEST_F(GpuProgramTest, ARunAppliesAProgramsValuesAgainAfterAChange)
+{
+    ProgramSlot slot, otherSlot;
+    GlslGpuProgramGLES20* program = slot.Create(kColorProgram);
+    GlslGpuProgramGLES20* other = otherSlot.Create(kColorProgram);
+    ASSERT_TRUE(program && program->IsSupported() && other && other->IsSupported());
+    Glazework::PropertySheet red, green;
+    red.SetVector(FastPropertyName("_Color"), 1, 0, 0, 1);
+    green.SetVector(FastPropertyName("_Color"), 0, 1, 0, 1);
+    auto drawn = [&] {
+        ClearScreen();
+        DrawCentredQuad();
+        return ReadPixel(32, 32);
+    };
+
+    Device().BeginMeshDrawRun();
+    Device().SetShaders(program, &red);
+    EXPECT_EQ((Pixel{255, 0, 0, 255}), drawn());
+    EXPECT_EQ((Pixel{255, 0, 0, 255}), drawn());
+    Device().UseProgram(other->GetGLProgramName(0));
+    EXPECT_EQ((Pixel{255, 0, 0, 255}), drawn());
+    EXPECT_EQ(int(program->GetGLProgramName(0)), int(Device().GetCurrentProgram()));
+    Device().SetShaders(program, &green);
+    EXPECT_EQ((Pixel{0, 255, 0, 255}), drawn());
+    Device().EndMeshDrawRun();
+
+    green.SetVector(FastPropertyName("_Color"), 0, 0, 1, 1);
+    EXPECT_EQ((Pixel{0, 0, 255, 255}), drawn());
+    Device().BeginMeshDrawRun();
+    EXPECT_EQ((Pixel{0, 0, 255, 255}), drawn());
+    Device().EndMeshDrawRun();
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
 TEST_F(GpuProgramTest, ProgramTextKindsByHeader)
 {
     struct Case

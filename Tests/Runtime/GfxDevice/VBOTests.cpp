@@ -1,3 +1,5 @@
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -283,6 +285,73 @@ TEST_F(GLES2VBOTest, NaturalMapsWithTheSameSourcesShareOneVertexArrayObject)
     vbo->SetVertexData(DescFor(quad));
     EXPECT_EQ(0u, vbo->GetCachedVAOCount());
     Device().DeleteVBO(vbo);
+}
+
+// Inside a run of mesh draws a mesh's vertex array stays bound from one of its draws to the
+// next; an index upload or the dynamic buffer puts the default array back first, so no other
+// mesh's array takes their bindings, and the run's end binds the default array again.
+TEST_F(GLES2VBOTest, ARunKeepsAMeshsVertexArrayBoundBetweenItsDraws)
+{
+    ASSERT_TRUE(gGraphicsCaps.hasVertexArrayObjects);
+    const VertexChannelMap channels = VertexChannelMap::NaturalFor(kChannelVertexBit | kChannelColorBit);
+    const std::vector<QuadVertex> blueQuad = ScreenQuad(0, 0, 255), redQuad = ScreenQuad(255, 0, 0);
+    GLES2VBO* blue = MakeVBO();
+    GLES2VBO* red = MakeVBO();
+    blue->SetVertexData(DescFor(blueQuad));
+    blue->SetIndexData(IndexBufferDesc{kTriangleIndices, 6, 1});
+    red->SetVertexData(DescFor(redQuad));
+    red->SetIndexData(IndexBufferDesc{kTriangleIndices, 6, 1});
+    auto draw = [&](GLES2VBO* vbo, uint32_t indices) { vbo->DrawIndexRange(channels, 0, indices, kTopologyTriangles, 0, 4); };
+    auto boundArray = [] {
+        GLint name = -1;
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING_OES, &name);
+        return name;
+    };
+    auto boundIndices = [] {
+        GLint name = -1;
+        glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &name);
+        return GLuint(name);
+    };
+    // Outside a run every draw leaves the default array bound.
+    draw(blue, 6);
+    draw(red, 6);
+    EXPECT_EQ(0, boundArray());
+
+    ClearScreen();
+    GLCallCounter counter;
+    Device().BeginMeshDrawRun();
+    for (int i = 0; i < 3; ++i)
+        draw(blue, 6);
+    EXPECT_EQ((Pixel{0, 0, 255, 255}), ReadPixel(1, 62));
+    EXPECT_EQ(1, counter.Calls("BindVertexArrayOES"));
+    EXPECT_EQ(1, counter.Calls("BindBuffer"));
+    EXPECT_EQ(3, counter.Calls("DrawElements"));
+    draw(red, 6);
+    EXPECT_EQ((Pixel{255, 0, 0, 255}), ReadPixel(1, 62));
+    EXPECT_EQ(2, counter.Calls("BindVertexArrayOES"));
+    EXPECT_NE(0, boundArray());
+    EXPECT_EQ(red->GetIndexBuffer(), boundIndices());
+
+    // New indices for blue: one triangle, the lower right half. Red's array keeps its own.
+    const uint16_t half[3] = {0, 1, 2};
+    blue->SetIndexData(IndexBufferDesc{half, 3, 1});
+    EXPECT_EQ(0, boundArray());
+    draw(red, 6);
+    EXPECT_EQ(red->GetIndexBuffer(), boundIndices());
+    draw(blue, 3);
+    EXPECT_EQ(blue->GetIndexBuffer(), boundIndices());
+    EXPECT_EQ((Pixel{255, 0, 0, 255}), ReadPixel(1, 62));
+    EXPECT_EQ((Pixel{0, 0, 255, 255}), ReadPixel(62, 1));
+
+    Device().GetDynamicVBO();
+    EXPECT_EQ(0, boundArray());
+    draw(red, 6);
+    Device().EndMeshDrawRun();
+    EXPECT_EQ(0, boundArray());
+    EXPECT_EQ((Pixel{255, 0, 0, 255}), ReadPixel(62, 1));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    Device().DeleteVBO(blue);
+    Device().DeleteVBO(red);
 }
 
 // Static batching draws a buffer's vertices with the caller's indices from client memory,
