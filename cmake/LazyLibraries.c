@@ -11,12 +11,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-extern const char* const vireo_lazy_names[];
-extern const unsigned vireo_lazy_firsts[];
-extern const unsigned vireo_lazy_library_count;
-extern const char* const vireo_lazy_sonames[];
-extern void* vireo_lazy_handles[];
-extern void* vireo_lazy_slots[];
+#include "cmake/LazyLibraries.h"
 
 __attribute__((visibility("hidden"))) void* vireo_lazy_resolve(void** slot)
 {

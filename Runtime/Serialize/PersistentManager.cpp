@@ -549,9 +549,6 @@ PersistentManager::PersistentManager(int options, int cacheCount)
     , m_ActivationFrontSequence(0)
     , m_HighestActivationID(INT_MIN)
     , m_ActivationQueueSorted(true)
-    , m_LastCompletedType(nullptr)
-    , m_LastCompletedClassID(-1)
-    , m_LastCompletedLoadCalls(kClassAllLoadCalls)
 {
     m_ActivationMap.set_empty_key(INT_MIN);
     m_ActivationMap.set_deleted_key(INT_MIN + 1);

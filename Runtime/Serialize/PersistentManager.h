@@ -393,11 +393,6 @@ private:
     // found by a binary search of the queue and the map stays empty; the first ID out of
     // order fills the map, which then serves until the queue empties.
     bool m_ActivationQueueSorted;
-    // The load calls of the last type an entry was completed with (a load completes long runs
-    // of one class), under the integration mutex.
-    const std::type_info* m_LastCompletedType;
-    int m_LastCompletedClassID;
-    uint8_t m_LastCompletedLoadCalls;
     std::set<int> m_LoadingSet;
     // The objects whose threaded awake runs on the loading thread now, innermost first (an
     // awake may load further objects): read, but not yet in their entries. Under the manager

@@ -211,18 +211,7 @@ bool PersistentManager::CompleteActivationEntry(ActivationTicket& ticket, int in
     {
         entry->object = object;
         entry->classID = object != nullptr && object->GetInstanceID() == instanceID ? object->GetClassID() : kUnknownClass;
-        entry->loadCalls = kClassAllLoadCalls;
-        if (entry->classID != kUnknownClass)
-        {
-            const std::type_info* type = &typeid(*object);
-            if (type != m_LastCompletedType || entry->classID != m_LastCompletedClassID)
-            {
-                m_LastCompletedType = type;
-                m_LastCompletedClassID = entry->classID;
-                m_LastCompletedLoadCalls = Object::GetLoadCallsOfInstance(*object, entry->classID);
-            }
-            entry->loadCalls = m_LastCompletedLoadCalls;
-        }
+        entry->loadCalls = entry->classID != kUnknownClass ? Object::GetLoadCallsOfInstance(*object, entry->classID) : kClassAllLoadCalls;
         entry->completed = true;
     }
     // Only an integrating main thread waits for a completed read.

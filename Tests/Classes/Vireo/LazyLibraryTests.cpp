@@ -6,16 +6,7 @@
 
 #include <dlfcn.h>
 
-extern "C"
-{
-    extern const char* const vireo_lazy_names[];
-    extern const unsigned vireo_lazy_firsts[];
-    extern const unsigned vireo_lazy_library_count;
-    extern const char* const vireo_lazy_sonames[];
-    extern void* vireo_lazy_handles[];
-    extern void* vireo_lazy_slots[];
-    int vireo_lazy_bind_all(const char* soname);
-}
+#include "cmake/LazyLibraries.h"
 
 namespace
 {
