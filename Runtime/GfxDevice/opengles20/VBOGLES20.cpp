@@ -431,8 +431,7 @@ void GLES2VBO::DrawInternal(const VertexChannelMap& channels, GLuint indexBuffer
         }
         else
         {
-            gKeptVertexArray = 0;
-            gKeptIndexBuffer = 0;
+            ForgetVertexArrayBinding();
             gGL.BindVertexArrayOES(0);
         }
         // The mask describes the default array, which is the one bound again at the latest
