@@ -421,27 +421,21 @@ void RendererScene::CullNodes(SceneNodeCullParameters& parameters, SceneNodeCull
     else
         visible = size_t(CullAABBsByPlanes(m_Bounds.data(), int(count), parameters.planes, parameters.planeCount, indices));
 
-    size_t cullable = 0;
+    // The node filters and the callback in one pass, so that each node is read once. The
+    // callback reads each renderer's transform info: the renderers lie all over memory, so
+    // their loads start a few nodes ahead (a prefetch reads nothing, whatever the node holds).
+    const size_t kPrefetchAhead = 8;
+    for (size_t i = 0; i < std::min(visible, kPrefetchAhead); ++i)
+        if (BaseRenderer* renderer = m_Nodes[size_t(indices[i])].renderer)
+            renderer->PrefetchTransformInfoCopy();
     for (size_t i = 0; i < visible; ++i)
     {
-        const int handle = indices[i];
-        if (IsNodeCullable(m_Nodes[size_t(handle)], m_Bounds[size_t(handle)], parameters))
-            indices[cullable++] = handle;
-    }
-
-    // The callback reads each renderer's transform info: the renderers lie all over memory,
-    // so their loads start a few nodes ahead.
-    const size_t kPrefetchAhead = 8;
-    for (size_t i = 0; i < std::min(cullable, kPrefetchAhead); ++i)
-        if (BaseRenderer* renderer = m_Nodes[size_t(indices[i])].renderer)
-            renderer->PrefetchTransformInfo();
-    for (size_t i = 0; i < cullable; ++i)
-    {
-        if (i + kPrefetchAhead < cullable)
+        if (i + kPrefetchAhead < visible)
             if (BaseRenderer* renderer = m_Nodes[size_t(indices[i + kPrefetchAhead])].renderer)
-                renderer->PrefetchTransformInfo();
+                renderer->PrefetchTransformInfoCopy();
         const size_t handle = size_t(indices[i]);
-        if (callback(userData, m_Nodes[handle], m_Bounds[handle]))
+        const RendererSceneNode& node = m_Nodes[handle];
+        if (IsNodeCullable(node, m_Bounds[handle], parameters) && callback(userData, node, m_Bounds[handle]))
             m_States[handle] |= kVisibleThisFrame;
     }
 
