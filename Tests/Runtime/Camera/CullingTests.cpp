@@ -95,7 +95,8 @@ TEST_F(CameraTest, CullingTableAgainstOneCamera)
 // time), in and out of view next to each other, and the scene edited between culls: moves
 // across the planes, a layer leaving the mask, a renderer disabled (the last node takes its
 // slot), one destroyed, new ones, and the disabled one back. Each list holds exactly the
-// renderers in view and in the mask, in the scene's node order.
+// renderers in view and in the mask, in the scene's node order, and each of them was told it
+// became visible.
 TEST_F(CameraTest, VisibleListFollowsTheSceneEditedBetweenCulls)
 {
     struct Entry
@@ -122,7 +123,7 @@ TEST_F(CameraTest, VisibleListFollowsTheSceneEditedBetweenCulls)
         entries[index].position = position;
     };
     auto check = [&](const char* step) {
-        std::vector<std::pair<int, const BaseRenderer*>> expected;
+        std::vector<std::pair<int, TestRenderer*>> expected;
         for (const Entry& e : entries)
             if (e.renderer != nullptr && e.renderer->GetEnabled() && inView(e))
                 expected.push_back({e.renderer->GetSceneHandle(), e.renderer});
@@ -134,6 +135,9 @@ TEST_F(CameraTest, VisibleListFollowsTheSceneEditedBetweenCulls)
         for (const CulledRendererNode& node : camera.GetVisibleNodes())
             got.push_back(node.renderer);
         EXPECT_EQ(want, got) << step;
+        // Every node seen for the first time, in whichever block of the state array, was told.
+        for (const auto& e : expected)
+            EXPECT_TRUE(e.second->IsVisibleInScene()) << step << ": " << e.second->GetGameObject().GetName();
     };
 
     const float xs[] = {0.0f, 14.0f, -5.0f, -30.0f, 8.5f, 40.0f, 3.0f};
