@@ -125,6 +125,7 @@ namespace
     // instruction set.
     __attribute__((always_inline)) inline FourBoxes LoadFourBoxes(const AABB* boxes)
     {
+        static_assert(sizeof(AABB) == 6 * sizeof(float), "AABB is six packed floats, the centre first");
         const float* b = &boxes->m_Center.x;
         const __m128 a0 = _mm_loadu_ps(b), a1 = _mm_loadu_ps(b + 6), a2 = _mm_loadu_ps(b + 12), a3 = _mm_loadu_ps(b + 18);
         const __m128 e0 = _mm_loadu_ps(b + 2), e1 = _mm_loadu_ps(b + 8), e2 = _mm_loadu_ps(b + 14), e3 = _mm_loadu_ps(b + 20);
