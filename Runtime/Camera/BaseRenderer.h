@@ -103,6 +103,16 @@ public:
             __builtin_prefetch(p);
         __builtin_prefetch(end - 1);
     }
+    // Starts loading the transform info and the dirty flags only, for loops that copy the
+    // transform info of many renderers whose refreshes are already done.
+    void PrefetchTransformInfoCopy() const
+    {
+        const char* p = reinterpret_cast<const char*>(&m_TransformInfo);
+        const char* end = reinterpret_cast<const char*>(&m_BoundsDirty + 1);
+        for (; p < end; p += 64)
+            __builtin_prefetch(p);
+        __builtin_prefetch(end - 1);
+    }
     const AABB& GetWorldAABB() { return GetTransformInfo().worldAABB; }
     bool IsTransformDirty() const { return m_TransformDirty; }
     bool IsBoundsDirty() const { return m_BoundsDirty; }

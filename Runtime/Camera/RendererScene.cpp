@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 #include "Platform/OcclusionKit/OcclusionKit.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
@@ -314,25 +315,6 @@ bool RendererScene::IsLayerDistanceCulled(int layer, const AABB& bounds, const S
     }
 }
 
-bool RendererScene::IsNodeCullable(const RendererSceneNode& node, const AABB& bounds,
-                                   const SceneNodeCullParameters& parameters) const
-{
-    if ((parameters.cullingMask & (UInt32(1) << (node.layer & 31))) == 0)
-        return false;
-    if (node.renderer == nullptr || node.pendingRemoval)
-        return false;
-    if (node.lodMask != 0)
-    {
-        const UInt8 groupMask = parameters.lodMasks != nullptr ? parameters.lodMasks[node.lodGroupIndex] : 0;
-        if ((UInt32(node.lodMask) & groupMask) == 0)
-            return false;
-    }
-    // Only these modes cull by layer distance.
-    if (parameters.layerCullMode != kLayerCullSpherical && parameters.layerCullMode != kLayerCullPlanar)
-        return true;
-    return !IsLayerDistanceCulled(node.layer, bounds, parameters);
-}
-
 bool RendererScene::IsVisibleInFrustumOrOcclusion(const SceneNodeCullParameters& parameters, const AABB& bounds)
 {
     if (parameters.occlusionBuffer != nullptr && GetOcclusionKit() != nullptr)
@@ -421,27 +403,21 @@ void RendererScene::CullNodes(SceneNodeCullParameters& parameters, SceneNodeCull
     else
         visible = size_t(CullAABBsByPlanes(m_Bounds.data(), int(count), parameters.planes, parameters.planeCount, indices));
 
-    size_t cullable = 0;
+    // The node filters and the callback in one pass, so that each node is read once. The
+    // callback reads each renderer's transform info: the renderers lie all over memory, so
+    // their loads start a few nodes ahead (a prefetch reads nothing, whatever the node holds).
+    const size_t kPrefetchAhead = 8;
+    for (size_t i = 0; i < std::min(visible, kPrefetchAhead); ++i)
+        if (BaseRenderer* renderer = m_Nodes[size_t(indices[i])].renderer)
+            renderer->PrefetchTransformInfoCopy();
     for (size_t i = 0; i < visible; ++i)
     {
-        const int handle = indices[i];
-        if (IsNodeCullable(m_Nodes[size_t(handle)], m_Bounds[size_t(handle)], parameters))
-            indices[cullable++] = handle;
-    }
-
-    // The callback reads each renderer's transform info: the renderers lie all over memory,
-    // so their loads start a few nodes ahead.
-    const size_t kPrefetchAhead = 8;
-    for (size_t i = 0; i < std::min(cullable, kPrefetchAhead); ++i)
-        if (BaseRenderer* renderer = m_Nodes[size_t(indices[i])].renderer)
-            renderer->PrefetchTransformInfo();
-    for (size_t i = 0; i < cullable; ++i)
-    {
-        if (i + kPrefetchAhead < cullable)
+        if (i + kPrefetchAhead < visible)
             if (BaseRenderer* renderer = m_Nodes[size_t(indices[i + kPrefetchAhead])].renderer)
-                renderer->PrefetchTransformInfo();
+                renderer->PrefetchTransformInfoCopy();
         const size_t handle = size_t(indices[i]);
-        if (callback(userData, m_Nodes[handle], m_Bounds[handle]))
+        const RendererSceneNode& node = m_Nodes[handle];
+        if (IsNodeCullable(node, m_Bounds[handle], parameters) && callback(userData, node, m_Bounds[handle]))
             m_States[handle] |= kVisibleThisFrame;
     }
 
@@ -547,13 +523,30 @@ void RendererScene::NotifyBecameVisible()
 {
     SetCullingInProgress(true);
     // Indexed walk: a renderer's handler may only defer removals, never shrink the arrays.
-    for (size_t i = 0; i < m_Nodes.size(); ++i)
+    // Sixteen states are compared at once; a block holding a newly visible node is walked one
+    // node at a time, reading each state afresh as a handler may have changed it.
+    const __m128i newlyVisible = _mm_set1_epi8(char(kVisibleThisFrame));
+    for (size_t block = 0; block < m_Nodes.size();)
     {
-        if (m_States[i] != kVisibleThisFrame)
-            continue;
-        m_States[i] |= kBecameVisibleNotified;
-        if (m_Nodes[i].renderer != nullptr && !m_Nodes[i].pendingRemoval)
-            m_Nodes[i].renderer->RendererBecameVisible();
+        const size_t end = std::min(block + 16, m_Nodes.size());
+        if (end == block + 16)
+        {
+            const __m128i states = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_States.data() + block));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(states, newlyVisible)) == 0)
+            {
+                block = end;
+                continue;
+            }
+        }
+        for (size_t i = block; i < end; ++i)
+        {
+            if (m_States[i] != kVisibleThisFrame)
+                continue;
+            m_States[i] |= kBecameVisibleNotified;
+            if (m_Nodes[i].renderer != nullptr && !m_Nodes[i].pendingRemoval)
+                m_Nodes[i].renderer->RendererBecameVisible();
+        }
+        block = end;
     }
     SetCullingInProgress(false);
 }

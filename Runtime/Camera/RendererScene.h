@@ -253,6 +253,26 @@ private:
     bool m_OcclusionDirty;
 };
 
+// Inline: the node cull asks it of every node that passes the planes.
+inline bool RendererScene::IsNodeCullable(const RendererSceneNode& node, const AABB& bounds,
+                                          const SceneNodeCullParameters& parameters) const
+{
+    if ((parameters.cullingMask & (UInt32(1) << (node.layer & 31))) == 0)
+        return false;
+    if (node.renderer == nullptr || node.pendingRemoval)
+        return false;
+    if (node.lodMask != 0)
+    {
+        const UInt8 groupMask = parameters.lodMasks != nullptr ? parameters.lodMasks[node.lodGroupIndex] : 0;
+        if ((UInt32(node.lodMask) & groupMask) == 0)
+            return false;
+    }
+    // Only these modes cull by layer distance.
+    if (parameters.layerCullMode != kLayerCullSpherical && parameters.layerCullMode != kLayerCullPlanar)
+        return true;
+    return !IsLayerDistanceCulled(node.layer, bounds, parameters);
+}
+
 void CreateRendererScene();
 void DestroyRendererScene();
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <xmmintrin.h>
 
 bool IntersectAABBAABB(const AABB& a, const AABB& b)
@@ -57,67 +58,173 @@ bool IntersectAABBPlanes(const AABB& aabb, const Plane* planes, int count)
     return true;
 }
 
-int CullAABBsByPlanes(const AABB* boxes, int boxCount, const Plane* planes, int planeCount, int* visibleIndices)
+namespace
 {
-    // Four boxes at a time, one component of the four per register, against one plane after
-    // the other with the scalar test's operations in its order: Dot(n, c) + d, then the
-    // radius, then their sum against zero.
-    const int kMaxPlanes = 16;
-    if (planeCount <= 0 || planeCount > kMaxPlanes)
-    {
-        int visible = 0;
-        for (int i = 0; i < boxCount; ++i)
-            if (IntersectAABBPlanes(boxes[i], planes, planeCount))
-                visibleIndices[visible++] = i;
-        return visible;
-    }
-    alignas(16) float lanes[kMaxPlanes][7][4];
-    for (int i = 0; i < planeCount; ++i)
-    {
-        const Plane& p = planes[i];
-        const float values[7] = {p.normal.x, p.normal.y, p.normal.z, p.d,
-                                 std::fabs(p.normal.x), std::fabs(p.normal.y), std::fabs(p.normal.z)};
-        for (int c = 0; c < 7; ++c)
-            for (int lane = 0; lane < 4; ++lane)
-                lanes[i][c][lane] = values[c];
-    }
+    const int kMaxBatchPlanes = 16;
 
-    // For each outside mask, the lanes inside in order (padded): four indices are stored at
-    // once and the count advances by the inside ones. The stores stay below i + 4, within the
-    // caller's array, as at most i boxes were listed before.
-    alignas(16) static const int kInsideLanes[16][4] = {
+    // The planes of a batch cull, each value repeated across eight lanes: the normal, d, then
+    // the normal's absolute values.
+    struct BatchPlanes
+    {
+        alignas(32) float lanes[kMaxBatchPlanes][7][8];
+        // The planes tested in full; see lastPairOpposite.
+        int fullPlanes;
+        // A camera's near and far planes face each other: when the last two planes have
+        // opposite normals, the last one's distance is d - Dot(n, c) from the dot product and
+        // the radius of the one before it. Negation is exact and a - b is a + -b, so the
+        // answers stay those of the box test (the values can differ at most in the sign of a
+        // zero).
+        bool lastPairOpposite;
+        float lastD;
+
+        BatchPlanes(const Plane* planes, int planeCount)
+        {
+            for (int i = 0; i < planeCount; ++i)
+            {
+                const Plane& p = planes[i];
+                const float values[7] = {p.normal.x, p.normal.y, p.normal.z, p.d,
+                                         std::fabs(p.normal.x), std::fabs(p.normal.y), std::fabs(p.normal.z)};
+                for (int c = 0; c < 7; ++c)
+                    for (int lane = 0; lane < 8; ++lane)
+                        lanes[i][c][lane] = values[c];
+            }
+            const Plane* last = planes + planeCount - 1;
+            lastPairOpposite = planeCount >= 2 && last[-1].normal.x == -last->normal.x &&
+                               last[-1].normal.y == -last->normal.y && last[-1].normal.z == -last->normal.z;
+            fullPlanes = lastPairOpposite ? planeCount - 1 : planeCount;
+            lastD = last->d;
+        }
+    };
+
+    // For each outside mask of four boxes, the lanes inside in order (padded): four indices are
+    // stored at once and the count advances by the inside ones. The stores stay below i + 4,
+    // within the caller's array, as at most i boxes were listed before.
+    alignas(16) const int kInsideLanes[16][4] = {
         {0, 1, 2, 3}, {1, 2, 3, 0}, {0, 2, 3, 0}, {2, 3, 0, 0},
         {0, 1, 3, 0}, {1, 3, 0, 0}, {0, 3, 0, 0}, {3, 0, 0, 0},
         {0, 1, 2, 0}, {1, 2, 0, 0}, {0, 2, 0, 0}, {2, 0, 0, 0},
         {0, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
-    static const int kInsideCount[16] = {4, 3, 3, 2, 3, 2, 2, 1, 3, 2, 2, 1, 2, 1, 1, 0};
-    const __m128 zero = _mm_setzero_ps();
+    const int kInsideCount[16] = {4, 3, 3, 2, 3, 2, 2, 1, 3, 2, 2, 1, 2, 1, 1, 0};
+
+    inline int ListInside(int outsideMask, int first, int* visibleIndices, int visible)
+    {
+        const __m128i inside = _mm_load_si128(reinterpret_cast<const __m128i*>(kInsideLanes[outsideMask]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(visibleIndices + visible), _mm_add_epi32(inside, _mm_set1_epi32(first)));
+        return visible + kInsideCount[outsideMask];
+    }
+
+    // Four boxes, one component of the four per register. Each box is six floats: one load of
+    // its centre and the extent's x, one of the centre's z and the extent (both inside the
+    // box), then a transpose.
+    struct FourBoxes
+    {
+        __m128 cx, cy, cz, ex, ey, ez;
+    };
+
+    // Inlined into both the plain and the wide cull, which compile it each for their own
+    // instruction set.
+    __attribute__((always_inline)) inline FourBoxes LoadFourBoxes(const AABB* boxes)
+    {
+        static_assert(sizeof(AABB) == 6 * sizeof(float), "AABB is six packed floats, the centre first");
+        const float* b = &boxes->m_Center.x;
+        const __m128 a0 = _mm_loadu_ps(b), a1 = _mm_loadu_ps(b + 6), a2 = _mm_loadu_ps(b + 12), a3 = _mm_loadu_ps(b + 18);
+        const __m128 e0 = _mm_loadu_ps(b + 2), e1 = _mm_loadu_ps(b + 8), e2 = _mm_loadu_ps(b + 14), e3 = _mm_loadu_ps(b + 20);
+        const __m128 xy01 = _mm_unpacklo_ps(a0, a1), xy23 = _mm_unpacklo_ps(a2, a3);
+        const __m128 zw01 = _mm_unpackhi_ps(a0, a1), zw23 = _mm_unpackhi_ps(a2, a3);
+        const __m128 yz01 = _mm_unpackhi_ps(e0, e1), yz23 = _mm_unpackhi_ps(e2, e3);
+        FourBoxes f;
+        f.cx = _mm_movelh_ps(xy01, xy23);
+        f.cy = _mm_movehl_ps(xy23, xy01);
+        f.cz = _mm_movelh_ps(zw01, zw23);
+        f.ex = _mm_movehl_ps(zw23, zw01);
+        f.ey = _mm_movelh_ps(yz01, yz23);
+        f.ez = _mm_movehl_ps(yz23, yz01);
+        return f;
+    }
+
+    // The boxes from first on in groups of four, against one plane after the other with the
+    // scalar test's operations in its order: Dot(n, c) + d, then the radius, then their sum
+    // against zero. Answers the first box not tested.
+    int CullBoxesByFour(const AABB* boxes, int first, int boxCount, const BatchPlanes& planes, int* visibleIndices,
+                        int& visible)
+    {
+        const __m128 zero = _mm_setzero_ps();
+        const __m128 lastD = _mm_set1_ps(planes.lastD);
+        int i = first;
+        for (; i + 4 <= boxCount; i += 4)
+        {
+            const FourBoxes b = LoadFourBoxes(boxes + i);
+            __m128 outside = zero, dot = zero, radius = zero;
+            for (int k = 0; k < planes.fullPlanes; ++k)
+            {
+                const float (*n)[8] = planes.lanes[k];
+                dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(n[0]), b.cx), _mm_mul_ps(_mm_load_ps(n[1]), b.cy)),
+                                 _mm_mul_ps(_mm_load_ps(n[2]), b.cz));
+                radius = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(n[4]), b.ex), _mm_mul_ps(_mm_load_ps(n[5]), b.ey)),
+                                    _mm_mul_ps(_mm_load_ps(n[6]), b.ez));
+                outside = _mm_or_ps(outside, _mm_cmplt_ps(_mm_add_ps(_mm_add_ps(dot, _mm_load_ps(n[3])), radius), zero));
+            }
+            if (planes.lastPairOpposite)
+                outside = _mm_or_ps(outside, _mm_cmplt_ps(_mm_add_ps(_mm_sub_ps(lastD, dot), radius), zero));
+            visible = ListInside(_mm_movemask_ps(outside), i, visibleIndices, visible);
+        }
+        return i;
+    }
+
+    // The same eight boxes at a time, for processors with the wide registers. No fused
+    // multiply-add is allowed here: every product and sum rounds as in the scalar test.
+    __attribute__((target("avx"))) int CullBoxesByEight(const AABB* boxes, int boxCount, const BatchPlanes& planes,
+                                                         int* visibleIndices, int& visible)
+    {
+        const __m256 zero = _mm256_setzero_ps();
+        const __m256 lastD = _mm256_set1_ps(planes.lastD);
+        int i = 0;
+        for (; i + 8 <= boxCount; i += 8)
+        {
+            const FourBoxes lo = LoadFourBoxes(boxes + i), hi = LoadFourBoxes(boxes + i + 4);
+            const __m256 cx = _mm256_insertf128_ps(_mm256_castps128_ps256(lo.cx), hi.cx, 1);
+            const __m256 cy = _mm256_insertf128_ps(_mm256_castps128_ps256(lo.cy), hi.cy, 1);
+            const __m256 cz = _mm256_insertf128_ps(_mm256_castps128_ps256(lo.cz), hi.cz, 1);
+            const __m256 ex = _mm256_insertf128_ps(_mm256_castps128_ps256(lo.ex), hi.ex, 1);
+            const __m256 ey = _mm256_insertf128_ps(_mm256_castps128_ps256(lo.ey), hi.ey, 1);
+            const __m256 ez = _mm256_insertf128_ps(_mm256_castps128_ps256(lo.ez), hi.ez, 1);
+            __m256 outside = zero, dot = zero, radius = zero;
+            for (int k = 0; k < planes.fullPlanes; ++k)
+            {
+                const float (*n)[8] = planes.lanes[k];
+                dot = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_load_ps(n[0]), cx), _mm256_mul_ps(_mm256_load_ps(n[1]), cy)),
+                                    _mm256_mul_ps(_mm256_load_ps(n[2]), cz));
+                radius = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_load_ps(n[4]), ex), _mm256_mul_ps(_mm256_load_ps(n[5]), ey)),
+                                       _mm256_mul_ps(_mm256_load_ps(n[6]), ez));
+                outside = _mm256_or_ps(outside, _mm256_cmp_ps(_mm256_add_ps(_mm256_add_ps(dot, _mm256_load_ps(n[3])), radius),
+                                                              zero, _CMP_LT_OQ));
+            }
+            if (planes.lastPairOpposite)
+                outside = _mm256_or_ps(outside, _mm256_cmp_ps(_mm256_add_ps(_mm256_sub_ps(lastD, dot), radius), zero, _CMP_LT_OQ));
+            const int mask = _mm256_movemask_ps(outside);
+            visible = ListInside(mask & 15, i, visibleIndices, visible);
+            visible = ListInside(mask >> 4, i + 4, visibleIndices, visible);
+        }
+        return i;
+    }
+
+    bool HasWideRegisters()
+    {
+        static const bool has = __builtin_cpu_supports("avx");
+        return has;
+    }
+}
+
+int CullAABBsByPlanes(const AABB* boxes, int boxCount, const Plane* planes, int planeCount, int* visibleIndices)
+{
     int visible = 0;
     int i = 0;
-    for (; i + 4 <= boxCount; i += 4)
+    if (planeCount > 0 && planeCount <= kMaxBatchPlanes && boxCount >= 4)
     {
-        const AABB* b = boxes + i;
-        const __m128 cx = _mm_setr_ps(b[0].m_Center.x, b[1].m_Center.x, b[2].m_Center.x, b[3].m_Center.x);
-        const __m128 cy = _mm_setr_ps(b[0].m_Center.y, b[1].m_Center.y, b[2].m_Center.y, b[3].m_Center.y);
-        const __m128 cz = _mm_setr_ps(b[0].m_Center.z, b[1].m_Center.z, b[2].m_Center.z, b[3].m_Center.z);
-        const __m128 ex = _mm_setr_ps(b[0].m_Extent.x, b[1].m_Extent.x, b[2].m_Extent.x, b[3].m_Extent.x);
-        const __m128 ey = _mm_setr_ps(b[0].m_Extent.y, b[1].m_Extent.y, b[2].m_Extent.y, b[3].m_Extent.y);
-        const __m128 ez = _mm_setr_ps(b[0].m_Extent.z, b[1].m_Extent.z, b[2].m_Extent.z, b[3].m_Extent.z);
-        __m128 outside = zero;
-        for (int k = 0; k < planeCount; ++k)
-        {
-            const float (*n)[4] = lanes[k];
-            const __m128 dist = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(n[0]), cx), _mm_mul_ps(_mm_load_ps(n[1]), cy)),
-                                                      _mm_mul_ps(_mm_load_ps(n[2]), cz)),
-                                           _mm_load_ps(n[3]));
-            const __m128 radius = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(n[4]), ex), _mm_mul_ps(_mm_load_ps(n[5]), ey)),
-                                             _mm_mul_ps(_mm_load_ps(n[6]), ez));
-            outside = _mm_or_ps(outside, _mm_cmplt_ps(_mm_add_ps(dist, radius), zero));
-        }
-        const int mask = _mm_movemask_ps(outside);
-        const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(kInsideLanes[mask]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(visibleIndices + visible), _mm_add_epi32(lanes, _mm_set1_epi32(i)));
-        visible += kInsideCount[mask];
+        const BatchPlanes batch(planes, planeCount);
+        if (HasWideRegisters())
+            i = CullBoxesByEight(boxes, boxCount, batch, visibleIndices, visible);
+        i = CullBoxesByFour(boxes, i, boxCount, batch, visibleIndices, visible);
     }
     for (; i < boxCount; ++i)
         if (IntersectAABBPlanes(boxes[i], planes, planeCount))

@@ -17,8 +17,8 @@ bool IntersectAABBSphere(const AABB& aabb, const Sphere& sphere);
 bool IntersectAABBPlanes(const AABB& aabb, const Plane* planes, int count);
 bool IntersectAABBFrustumFull(const AABB& aabb, const Plane planes[6]);
 // Writes the index of every box that IntersectAABBPlanes accepts, in order, and answers how
-// many: the same answers, four boxes at a time. The array has room for boxCount indices; the
-// entries past the answer are scratch.
+// many: the same answers, four or eight boxes at a time. The array has room for boxCount
+// indices; the entries past the answer are scratch.
 int CullAABBsByPlanes(const AABB* boxes, int boxCount, const Plane* planes, int planeCount, int* visibleIndices);
 // Tests only the planes whose bit (1 << i) is set; planes above the highest set bit are not read.
 bool IntersectAABBPlanesMasked(const AABB& aabb, const Plane* planes, uint32_t mask);

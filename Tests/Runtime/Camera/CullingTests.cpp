@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -88,6 +89,83 @@ TEST_F(CameraTest, CullingTableAgainstOneCamera)
     camera.SetCullingMask(0);
     camera.StandaloneCull();
     EXPECT_TRUE(camera.GetVisibleNodes().empty()) << "a culling mask of 0 culls nothing in";
+}
+
+// Enough renderers for every width of the batch plane test (eight, four, then one at a
+// time), in and out of view next to each other, and the scene edited between culls: moves
+// across the planes, a layer leaving the mask, a renderer disabled (the last node takes its
+// slot), one destroyed, new ones, and the disabled one back. Each list holds exactly the
+// renderers in view and in the mask, in the scene's node order, and each of them was told it
+// became visible.
+TEST_F(CameraTest, VisibleListFollowsTheSceneEditedBetweenCulls)
+{
+    struct Entry
+    {
+        TestRenderer* renderer;
+        Vector3f position;
+        int layer;
+    };
+    std::vector<Entry> entries;
+    Camera& camera = SetUpCamera(MakeCamera("cam"));
+    camera.SetCullingMask(~(1u << 5));
+    // Unit half-size boxes, all at least half a unit clear of the planes: in view when
+    // 0 <= z <= 101 and |x|, |y| <= z + 2 (the far plane is straddled at z = 100.5).
+    auto inView = [](const Entry& e) {
+        const Vector3f& p = e.position;
+        return e.layer != 5 && p.z >= 0.0f && p.z <= 101.0f && std::fabs(p.x) <= p.z + 2.0f && std::fabs(p.y) <= p.z + 2.0f;
+    };
+    auto add = [&](const Vector3f& position) {
+        const std::string name = "r" + std::to_string(entries.size());
+        entries.push_back({&MakeRenderer(name.c_str(), position), position, 0});
+    };
+    auto move = [&](size_t index, const Vector3f& position) {
+        entries[index].renderer->GetGameObject().QueryComponent<Transform>()->SetPosition(position);
+        entries[index].position = position;
+    };
+    auto check = [&](const char* step) {
+        std::vector<std::pair<int, TestRenderer*>> expected;
+        for (const Entry& e : entries)
+            if (e.renderer != nullptr && e.renderer->GetEnabled() && inView(e))
+                expected.push_back({e.renderer->GetSceneHandle(), e.renderer});
+        std::sort(expected.begin(), expected.end());
+        camera.StandaloneCull();
+        std::vector<const BaseRenderer*> want, got;
+        for (const auto& e : expected)
+            want.push_back(e.second);
+        for (const CulledRendererNode& node : camera.GetVisibleNodes())
+            got.push_back(node.renderer);
+        EXPECT_EQ(want, got) << step;
+        // Every node seen for the first time, in whichever block of the state array, was told.
+        for (const auto& e : expected)
+            EXPECT_TRUE(e.second->IsVisibleInScene()) << step << ": " << e.second->GetGameObject().GetName();
+    };
+
+    const float xs[] = {0.0f, 14.0f, -5.0f, -30.0f, 8.5f, 40.0f, 3.0f};
+    const float zs[] = {10.0f, 100.5f, 50.0f, 150.0f, 30.0f, -6.0f};
+    for (int i = 0; i < 37; ++i)
+        add(Vector3f(xs[i % 7], i % 3 == 0 ? 0.0f : -4.0f, zs[i % 6]));
+    check("as made");
+
+    move(0, Vector3f(0, 0, 140));   // out beyond the far plane
+    move(3, Vector3f(-30, 0, 60));  // in across the left plane
+    move(17, Vector3f(0, 0, 102));  // out, just past the far plane
+    move(20, Vector3f(0, 60, 40));  // out above the top plane
+    entries[8].renderer->GetGameObject().SetLayer(5);
+    entries[8].layer = 5;
+    entries[12].renderer->SetEnabled(false);
+    Destroy(entries[30].renderer->GetGameObject());
+    entries[30].renderer = nullptr;
+    add(Vector3f(1, 1, 20));
+    add(Vector3f(200, 0, 20));
+    Renderer::FlushPendingSceneUpdates();
+    check("after the edits");
+
+    entries[12].renderer->SetEnabled(true);
+    entries[8].renderer->GetGameObject().SetLayer(0);
+    entries[8].layer = 0;
+    move(0, Vector3f(0, 0, 99.5f));
+    Renderer::FlushPendingSceneUpdates();
+    check("after undoing some");
 }
 
 TEST_F(CameraTest, SphericalLayerDistancesAreRadiiAroundTheCamera)

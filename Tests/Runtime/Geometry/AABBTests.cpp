@@ -107,8 +107,14 @@ TEST(AABB, Transforms)
     EXPECT_TRUE(AABBNear(TransformAABBSlow(box, general), TransformAABB(box, general), 1e-5f));
     EXPECT_TRUE(AABBNear(TransformAABBSlow(box, rotZ), TransformAABB(box, rotZ), 1e-5f));
 
-    // Into a box: the same bits, and the floats beyond the box stay untouched.
-    for (const Matrix4x4f* m : {&rotZ, &mirror, &general})
+    // Into a box: the same bits, and the floats beyond the box stay untouched; a bottom row
+    // that is no affine one's does not reach the box.
+    Matrix4x4f odd = general;
+    odd.Get(3, 0) = NAN;
+    odd.Get(3, 1) = INFINITY;
+    odd.Get(3, 2) = -INFINITY;
+    odd.Get(3, 3) = 3.0f;
+    for (const Matrix4x4f* m : {&rotZ, &mirror, &general, &odd})
     {
         float memory[7];
         for (float& f : memory)

@@ -114,6 +114,43 @@ TEST(Intersection, BatchCullMatchesThePlaneTestBoxByBox)
     EXPECT_EQ(0, CullAABBsByPlanes(boxes.data(), 0, planes, 6, indices.data()));
 }
 
+// A camera's last two planes face each other at different distances along an oblique axis:
+// the batch cull answers as the box test for boxes on, just inside and just outside either
+// plane, and a pair that is one step from opposite answers the same way.
+TEST(Intersection, BatchCullOfFacingLastPlanesMatchesThePlaneTest)
+{
+    const Vector3f axis = Normalize(Vector3f(1.0f, 2.0f, 3.0f));
+    Plane planes[6];
+    for (int i = 0; i < 4; ++i)
+        planes[i] = Plane(0, 0, 0, 1);    // accepts everything
+    planes[4] = Plane(axis * -1.0f, 10.0f); // axis . p <= 10
+    planes[5] = Plane(axis, -2.0f);         // axis . p >= 2
+    std::vector<AABB> boxes;
+    for (float t : {1.0f, 1.5f, 2.0f, 2.5f, 6.0f, 9.5f, 10.0f, 10.5f, 11.0f})
+        for (float e : {0.0f, 0.25f, 0.5f})
+            for (int step = -2; step <= 2; ++step)
+            {
+                Vector3f c = axis * t;
+                for (int k = 0; k < std::abs(step); ++k)
+                    c.x = std::nextafter(c.x, step < 0 ? -INFINITY : INFINITY);
+                boxes.push_back(AABB(c, Vector3f(e, e, e)));
+            }
+    std::vector<int> indices(boxes.size());
+    for (int variant = 0; variant < 2; ++variant)
+    {
+        if (variant == 1)
+            planes[5].normal.y = std::nextafter(planes[5].normal.y, 1.0f);
+        std::vector<int> expected;
+        for (int i = 0; i < int(boxes.size()); ++i)
+            if (IntersectAABBPlanes(boxes[size_t(i)], planes, 6))
+                expected.push_back(i);
+        ASSERT_GT(expected.size(), boxes.size() / 4);
+        ASSERT_LT(expected.size(), boxes.size() * 3 / 4) << "both planes cull some boxes";
+        const int visible = CullAABBsByPlanes(boxes.data(), int(boxes.size()), planes, 6, indices.data());
+        EXPECT_EQ(expected, std::vector<int>(indices.begin(), indices.begin() + visible)) << "variant " << variant;
+    }
+}
+
 TEST(Intersection, MaskedPlanesTestOnlyTheirBits)
 {
     Plane planes[6];
