@@ -99,7 +99,28 @@ namespace
         btBoxShape floor{btVector3(50, 0.5f, 50)};
         std::vector<std::unique_ptr<btCollisionObject>> objects;
 
-        BulletWorld() { world.setGravity(btVector3(0, -9.81f, 0)); }
+        std::vector<btRigidBody*> bodies;
+
+        BulletWorld()
+        {
+            world.setGravity(btVector3(0, -9.81f, 0));
+            // The engine's bodies spin no faster than the scene's default of 7 radians a second:
+            // before each internal step their angular velocity is scaled down to it, which keeps
+            // more of them awake. The same cap here makes this the engine's scene.
+            world.setInternalTickCallback(
+                [](btDynamicsWorld* dynamics, btScalar) {
+                    const BulletWorld* self = static_cast<const BulletWorld*>(dynamics->getWorldUserInfo());
+                    const float kMaxAngularVelocity = 7.0f;
+                    for (btRigidBody* body : self->bodies)
+                    {
+                        const btVector3 w = body->getAngularVelocity();
+                        const float speed = float(w.length());
+                        if (speed > kMaxAngularVelocity)
+                            body->setAngularVelocity(w * (kMaxAngularVelocity / speed));
+                    }
+                },
+                this, true);
+        }
         ~BulletWorld()
         {
             for (auto& o : objects)
@@ -128,6 +149,7 @@ namespace
             body->setSleepingThresholds(0.15f, 0.14f);
             world.addRigidBody(body);
             objects.emplace_back(body);
+            bodies.push_back(body);
         }
     };
 

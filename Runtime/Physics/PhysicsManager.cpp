@@ -90,7 +90,9 @@ namespace
         explicit ContactMessage(std::vector<ContactPairRecord>& queue) : m_Queue(queue) {}
         void OnContactNotify(const PhysicsKit::ContactPair& pair, uint32_t events) override
         {
-            ContactPairRecord record;
+            // Filled in place: one allocation per pair, for its points.
+            m_Queue.emplace_back();
+            ContactPairRecord& record = m_Queue.back();
             record.events = events;
             record.side = 0;
             record.rigidbody0 = RigidbodyOf(pair.actors[0]);
@@ -102,10 +104,10 @@ namespace
             const Vector3f v0 = pair.actors[0]->IsDynamic() ? ToVector(pair.actors[0]->GetLinearVelocity()) : Vector3f(0, 0, 0);
             const Vector3f v1 = pair.actors[1]->IsDynamic() ? ToVector(pair.actors[1]->GetLinearVelocity()) : Vector3f(0, 0, 0);
             record.relativeVelocity = v0 - v1;
+            record.points.reserve(pair.points.size());
             for (const PhysicsKit::ContactPoint& p : pair.points)
                 record.points.push_back(
                     ContactPointRecord{ColliderOf(p.shapes[0]), ColliderOf(p.shapes[1]), ToVector(p.point), ToVector(p.normal)});
-            m_Queue.push_back(record);
         }
 
     private:

@@ -91,5 +91,14 @@ void PhysicsManager::ProcessRecordedReports()
         }
     }
 
+    // The queues keep their storage for the next step's records, unless records came in while
+    // these were dispatched: those wait in the queue for the next call.
+    triggers.clear();
+    if (m_TriggerRecords.empty())
+        m_TriggerRecords.swap(triggers);
+    contacts.clear();
+    if (m_ContactRecords.empty())
+        m_ContactRecords.swap(contacts);
+
     SetImmediateDestroyForbidden(false);
 }

@@ -32,6 +32,10 @@ namespace
             ContactProbe::DestroyTarget() = nullptr;
             DestroyObjectHighLevel(target);
         }
+        std::function<void()> action;
+        action.swap(ContactProbe::ContactAction());
+        if (action)
+            action();
     }
 }
 
@@ -81,6 +85,12 @@ bool& ContactProbe::LogVelocityChanges()
 }
 
 std::function<void()>& ContactProbe::VelocityAction()
+{
+    static std::function<void()> action;
+    return action;
+}
+
+std::function<void()>& ContactProbe::ContactAction()
 {
     static std::function<void()> action;
     return action;

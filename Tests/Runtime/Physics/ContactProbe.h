@@ -27,4 +27,6 @@ public:
     static bool& LogVelocityChanges();
     // Set by a test: run once, by the first velocity change logged after it is set.
     static std::function<void()>& VelocityAction();
+    // Set by a test: run once, by the first collision or trigger message logged after it is set.
+    static std::function<void()>& ContactAction();
 };

@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/ContactRecords.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Tests/Runtime/Physics/ContactProbe.h"
@@ -137,5 +139,50 @@ namespace
         manager->SimulateZeroTime();
         EXPECT_EQ(1, CountOf("Zone OnTriggerStay Box"));
         EXPECT_NEAR(0.5f, box.QueryComponent<Transform>()->GetPosition().x, 1e-6f);
+    }
+
+    TEST_F(ContactTest, RecordsQueuedWhileReportsAreDispatchedComeFirstWithTheNextStep)
+    {
+        GameObject& floor = Make("Floor", Vector3f(0, -0.5f, 0));
+        BoxCollider& floorCollider = Add<BoxCollider>(floor);
+        floorCollider.SetSize(Vector3f(20, 1, 20));
+        GameObject& box = Make("Box", Vector3f(0, 0.5f, 0));
+        Rigidbody& body = Add<Rigidbody>(box);
+        BoxCollider& boxCollider = Add<BoxCollider>(box);
+        Add<ContactProbe>(box);
+        Step(3);
+        ASSERT_EQ(1, CountOf("Box OnCollisionEnter Floor"));
+
+        struct Case
+        {
+            const char* expected;
+            std::function<void()> queue;
+        };
+        const Case cases[] = {
+            {"Box OnCollisionEnter Floor",
+             [&] {
+                 ContactPairRecord record{};
+                 record.events = 2;
+                 record.rigidbody0 = &body;
+                 record.collider0 = &boxCollider;
+                 record.collider1 = &floorCollider;
+                 manager->GetContactRecords().push_back(record);
+             }},
+            {"Box OnTriggerEnter Floor",
+             [&] { manager->GetTriggerRecords().push_back(TriggerPairRecord{1, &floorCollider, &boxCollider}); }},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.expected);
+            ContactProbe::Log().clear();
+            ContactProbe::ContactAction() = c.queue;
+            Step(1);
+            EXPECT_EQ(0, CountOf(c.expected));
+            Step(1);
+            const std::vector<std::string>& log = ContactProbe::Log();
+            ASSERT_GE(log.size(), 2u);
+            EXPECT_EQ(c.expected, log[log.size() - 2]);
+            EXPECT_EQ("Box OnCollisionStay Floor", log.back());
+        }
     }
 }

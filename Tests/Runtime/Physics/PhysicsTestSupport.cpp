@@ -57,6 +57,7 @@ void PhysicsTest::SetUp()
     ContactProbe::DestroyTarget() = nullptr;
     ContactProbe::LogVelocityChanges() = false;
     ContactProbe::VelocityAction() = nullptr;
+    ContactProbe::ContactAction() = nullptr;
 }
 
 void PhysicsTest::TearDown()
