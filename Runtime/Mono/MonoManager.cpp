@@ -53,8 +53,8 @@ namespace
     // A missing or unreadable assembly is reported once, by the reload, not here.
     bool ReadWholeFile(const std::string& path, std::string& data)
     {
-        // In one read of the file's size (and on to its end, should it have grown): a stream
-        // read a character at a time took a millisecond for the engine assembly at every start.
+        // In one read of the file's size, then on to its end through a small buffer (should it
+        // have grown): a buffer grown past the file would copy the whole assembly once more.
         const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (file < 0)
             return false;
@@ -64,11 +64,9 @@ namespace
             data.resize(size_t(info.st_size));
         size_t filled = 0;
         bool failed = false;
-        for (;;)
+        for (char more[4096];;)
         {
-            if (filled == data.size())
-                data.resize(filled + 4096);
-            const ssize_t got = read(file, &data[filled], data.size() - filled);
+            const ssize_t got = filled < data.size() ? read(file, &data[filled], data.size() - filled) : read(file, more, sizeof more);
             if (got < 0 && errno == EINTR)
                 continue;
             if (got <= 0)
@@ -76,6 +74,8 @@ namespace
                 failed = got < 0;
                 break;
             }
+            if (filled == data.size())
+                data.append(more, size_t(got));
             filled += size_t(got);
         }
         close(file);

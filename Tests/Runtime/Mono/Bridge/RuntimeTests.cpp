@@ -360,6 +360,20 @@ TEST(ManagedRuntimeTest, DamagedGameAssemblyIsRefusedAndTheRestLoads)
     EXPECT_EQ(nullptr, manager->GetAssemblyImage(3));
 }
 
+// An empty assembly file is read (its first read already past the size the file system gave)
+// and refused as damaged, not taken for a missing one.
+TEST(ManagedRuntimeTest, EmptyGameAssemblyIsReadAndRefusedAsDamaged)
+{
+    ScopedDataFile empty("Managed/Empty.dll", "");
+    ScopedMonoManager manager({"VireoEngine.dll", "", "Empty.dll"});
+    ReportCapture log;
+    EXPECT_EQ(MonoManager::kFailedLoadingScriptAssemblies, manager->ReloadAssembly(manager->BuildAssemblyMask()));
+    EXPECT_EQ((std::vector<std::string>{"The script assembly 'Managed/Empty.dll' is damaged (no DOS header); it is not loaded.",
+                                        "Loading script assembly \"Managed/Empty.dll\" failed!"}),
+              log.Messages());
+    EXPECT_NE(nullptr, manager->GetEngineImage());
+}
+
 // A script whose assembly is missing is not initialized (reported once per assembly); a class
 // missing from a loaded assembly still differs from its file name.
 TEST(ManagedRuntimeTest, ScriptsOfAMissingAssemblyAreNotInitialized)
