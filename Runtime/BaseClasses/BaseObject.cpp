@@ -675,9 +675,15 @@ void Object::ClearLoadedInstanceIDs(int* instanceIDs, int count)
 {
     if (gInstanceIDMap == nullptr)
         return;
+    // A whole file's IDs land at random buckets: their searches overlap their cache misses.
+    const int kPrefetchDistance = 16;
     for (int i = 0; i < count; ++i)
+    {
+        if (i + kPrefetchDistance < count)
+            PrefetchInstanceIDMapBucket(*gInstanceIDMap, instanceIDs[i + kPrefetchDistance]);
         if (gInstanceIDMap->find(instanceIDs[i]) != gInstanceIDMap->end())
             instanceIDs[i] = 0;
+    }
 }
 
 namespace

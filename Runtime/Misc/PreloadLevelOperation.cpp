@@ -91,9 +91,23 @@ void PreloadLevelOperation::Perform()
         {
             std::vector<SInt32> all;
             file->GetAllFileIDs(all);
+            sceneIDs.reserve(all.size());
+            // A level lists long runs of one class: the answer is worked out once per run.
+            int runClassID = 0;
+            bool runLoads = false;
+            bool inRun = false;
             for (SInt32 localID : all)
-                if (IsSceneObjectToLoad(file->GetClassID(localID), m_LoadMode))
+            {
+                const int classID = file->GetClassID(localID);
+                if (!inRun || classID != runClassID)
+                {
+                    runClassID = classID;
+                    runLoads = IsSceneObjectToLoad(classID, m_LoadMode);
+                    inRun = true;
+                }
+                if (runLoads)
                     sceneIDs.push_back(localID);
+            }
         }
         manager->Unlock();
     }

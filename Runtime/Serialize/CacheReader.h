@@ -113,6 +113,17 @@ public:
         return true;
     }
 
+    // The address of the next length bytes when the locked block holds them all, the cursor
+    // moved past them; otherwise null, and nothing is read.
+    const UInt8* TakeInBlock(size_t length)
+    {
+        if (length > Available())
+            return nullptr;
+        const UInt8* taken = m_Cursor;
+        m_Cursor += length;
+        return taken;
+    }
+
     // The same for one value of a trivially copyable type.
     template<class T>
     bool ReadValueInBlock(T& value)

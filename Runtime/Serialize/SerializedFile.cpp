@@ -452,12 +452,23 @@ int SerializedFile::GetClassID(SInt32 localID) const
 
 void SerializedFile::GetAllFileIDs(std::vector<SInt32>& out) const
 {
+    out.reserve(out.size() + m_Objects.size());
+    // Files hold long runs of one class: its record is looked at once per run.
+    int runClassID = 0;
+    bool runProduced = false;
+    bool inRun = false;
     for (const ObjectInfo& info : m_Objects)
     {
         if (info.isDestroyed != 0)
             continue;
-        const ClassRecord* record = Object::GetClassRecord(info.classID);
-        if (record != nullptr && record->factory != nullptr)
+        if (!inRun || info.classID != runClassID)
+        {
+            const ClassRecord* record = Object::GetClassRecord(info.classID);
+            runClassID = info.classID;
+            runProduced = record != nullptr && record->factory != nullptr;
+            inRun = true;
+        }
+        if (runProduced)
             out.push_back(info.localIdentifierInFile);
     }
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <string>
+#include <type_traits>
+#include <vector>
 #include "Runtime/Serialize/CacheReader.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions/TransferBase.h"
@@ -12,6 +15,37 @@ namespace BinaryReadDetail
     inline void Resize(std::string& data, size_t size) { data.resize(size); }
     template<class T, size_t A>
     void Resize(dynamic_array<T, A>& data, size_t size) { data.resize_initialized(size); }
+
+    // An empty vector of bytes, or an empty string, is made at its size straight from the
+    // locked block, with no zeroing first. False, with nothing read, for any other container
+    // or when the block does not hold all the bytes.
+    template<class Container>
+    bool AssignFromBlock(Container&, BlockCachedReader&, size_t) { return false; }
+    template<class T, class A>
+    bool AssignFromBlock(std::vector<T, A>& data, BlockCachedReader& reader, size_t count)
+    {
+        if constexpr (sizeof(T) == 1 && std::is_trivially_copyable<T>::value && !std::is_same<T, bool>::value)
+        {
+            if (!data.empty())
+                return false;
+            const T* first = reinterpret_cast<const T*>(reader.TakeInBlock(count));
+            if (first == nullptr)
+                return false;
+            data.assign(first, first + count);
+            return true;
+        }
+        return false;
+    }
+    inline bool AssignFromBlock(std::string& data, BlockCachedReader& reader, size_t count)
+    {
+        if (!data.empty())
+            return false;
+        const char* first = reinterpret_cast<const char*>(reader.TakeInBlock(count));
+        if (first == nullptr)
+            return false;
+        data.assign(first, count);
+        return true;
+    }
 
     // The fewest stream bytes one element can take: a count check against it bounds what a
     // count alone can make the reader allocate.
@@ -90,7 +124,14 @@ public:
                 ReadFromResourceImage(data, count, offset);
                 return;
             }
-            if (!CheckCount(count, sizeof(Element)) || !ResizeForRead(data, size_t(count)))
+            if (!CheckCount(count, sizeof(Element)))
+            {
+                BinaryReadDetail::Resize(data, 0);
+                return;
+            }
+            if (count != 0 && BinaryReadDetail::AssignFromBlock(data, m_Cache, size_t(count)))
+                return;
+            if (!ResizeForRead(data, size_t(count)))
             {
                 BinaryReadDetail::Resize(data, 0);
                 return;

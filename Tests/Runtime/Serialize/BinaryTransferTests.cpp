@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -540,5 +541,73 @@ namespace
         ASSERT_EQ(2u, reports.Count());
         EXPECT_EQ(OutOfBoundsMessage("MemoryStream", kept + 4, ">", kept), reports.Messages()[0]);
         EXPECT_EQ(OutOfBoundsMessage("MemoryStream", kept + 4, ">", kept), reports.Messages()[1]);
+    }
+
+    struct ByteArrays
+    {
+        std::vector<UInt8> lead;
+        std::vector<UInt8> bytes;
+        std::string text;
+        std::vector<char> characters;
+        SInt32 after = 0;
+
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            TRANSFER(lead);
+            TRANSFER(bytes);
+            TRANSFER(text);
+            TRANSFER(characters);
+            TRANSFER(after);
+        }
+    };
+
+    // Byte arrays and strings are taken whole from the block that holds them, and read piece
+    // by piece otherwise: either way each holds exactly its bytes and the next field reads
+    // from where it ends, with the array starting empty or holding stale elements, and lying
+    // inside a block, ending on its end or crossing into the next one.
+    TEST(BinaryTransferTests, ByteArraysAndStringsReadTheSameWhereverTheyLieInTheBlocks)
+    {
+        const size_t kBlockSize = 64;
+        for (size_t leadBytes = 0; leadBytes <= kBlockSize + 4; ++leadBytes)
+        {
+            ByteArrays original;
+            original.lead = Pattern(leadBytes);
+            original.bytes = Pattern(40);
+            original.text = "a name that is thirty-one bytes";
+            original.characters = {'x', 'y', 'z'};
+            original.after = 0x1234567;
+            const dynamic_array<UInt8> written = WriteToBytes(original);
+            std::vector<std::vector<UInt8>> storage;
+            std::vector<UInt8*> blocks;
+            for (size_t at = 0; at < written.size(); at += kBlockSize)
+                storage.emplace_back(written.begin() + at, written.begin() + std::min(written.size(), at + kBlockSize));
+            for (std::vector<UInt8>& block : storage)
+                blocks.push_back(block.data());
+
+            for (bool stale : {false, true})
+            {
+                SCOPED_TRACE(testing::Message() << "lead " << leadBytes << (stale ? ", stale arrays" : ", empty arrays"));
+                ByteArrays read;
+                if (stale)
+                {
+                    read.bytes.assign(100, 0x77);
+                    read.text = "stale";
+                    read.characters = {'s'};
+                }
+                MemoryCacherReadBlocks cacher(blocks.data(), written.size(), kBlockSize);
+                BinaryReadTransfer transfer(0);
+                transfer.GetCachedReader().InitRead(cacher, 0, written.size());
+                ReportCapture reports;
+                read.Transfer(transfer);
+                EXPECT_EQ(written.size(), transfer.GetCachedReader().End());
+                EXPECT_EQ(0u, reports.Count());
+                EXPECT_EQ(original.lead, read.lead);
+                EXPECT_EQ(original.bytes, read.bytes);
+                EXPECT_EQ(original.text, read.text);
+                EXPECT_EQ(original.characters, read.characters);
+                EXPECT_EQ(original.after, read.after);
+            }
+        }
     }
 }
