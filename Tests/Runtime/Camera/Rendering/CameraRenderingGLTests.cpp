@@ -338,3 +338,49 @@ TEST(ForwardPassOrder, OpaqueAndTransparentKeys)
         EXPECT_EQ(c.transparentFirst, ForwardPassLessTransparent(c.a, c.b, objects)) << c.what;
     }
 }
+
+// The loop's own sort leaves the records as a sort through the order functions does, ties in
+// every key included: few queues, lightmaps, hashes and distances over many records.
+TEST(ForwardPassOrder, TheLoopSortsAsTheOrderFunctions)
+{
+    RenderObjectList objects;
+    UInt32 seed = 12345;
+    auto next = [&seed](UInt32 n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 16) % n;
+    };
+    const int queues[] = {1000, 2000, 2450, 3000};
+    const int lightmaps[] = {0, 3, 254, 255};
+    for (int i = 0; i < 60; ++i)
+    {
+        RenderObjectRecord r = {};
+        r.queue = SInt16(queues[next(4)]);
+        r.lightmapIndex = SInt16(lightmaps[next(4)]);
+        r.sortDistance = -float(next(3));
+        objects.push_back(r);
+    }
+    ForwardRenderLoop* loop = CreateForwardRenderLoop();
+    for (const bool opaque : {true, false})
+    {
+        loop->passRecords.resize_uninitialized(0);
+        for (int i = 0; i < 300; ++i)
+        {
+            const UInt32 first = next(2) != 0 ? UInt32(kForwardPassFirst) : 0u;
+            loop->passRecords.push_back(ForwardPassRecord{int(next(60)), first | next(3), next(3) * 0x40000000u});
+        }
+        std::vector<ForwardPassRecord> expected(loop->passRecords.begin(), loop->passRecords.end());
+        std::sort(expected.begin(), expected.end(), [&](const ForwardPassRecord& a, const ForwardPassRecord& b) {
+            return opaque ? ForwardPassLessOpaque(a, b, objects) : ForwardPassLessTransparent(a, b, objects);
+        });
+        SortForwardPassRecords(*loop, objects, opaque);
+        ASSERT_EQ(expected.size(), loop->passRecords.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            const ForwardPassRecord& got = loop->passRecords[i];
+            ASSERT_TRUE(got.objectIndex == expected[i].objectIndex && got.passWord == expected[i].passWord &&
+                        got.stateHash == expected[i].stateHash)
+                << (opaque ? "opaque" : "transparent") << " record " << i;
+        }
+    }
+    DeleteForwardRenderLoop(loop);
+}
