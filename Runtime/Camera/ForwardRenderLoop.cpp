@@ -404,15 +404,19 @@ bool ForwardStateKey::Equals(const ForwardStateKey& o) const
         return false;
     if (lightSet == nullptr || o.lightSet == nullptr)
         return false;
-    const ObjectLightSet& a = *lightSet;
-    const ObjectLightSet& b = *o.lightSet;
-    if (a.mainLight != b.mainLight || a.pixelLightCount != b.pixelLightCount || a.vertexLightCount != b.vertexLightCount)
-        return false;
-    const int lights = a.pixelLightCount + a.vertexLightCount;
-    if (std::memcmp(a.GetLights(), b.GetLights(), sizeof(Light*) * size_t(lights)) != 0 ||
-        std::memcmp(a.sh, b.sh, sizeof(a.sh)) != 0 || std::fabs(a.pixelFade - b.pixelFade) > 1e-6f ||
-        std::fabs(a.vertexFade - b.vertexFade) > 1e-6f)
-        return false;
+    // Objects lit alike share one light record; its fades are never NaN, so it equals itself.
+    if (lightSet != o.lightSet)
+    {
+        const ObjectLightSet& a = *lightSet;
+        const ObjectLightSet& b = *o.lightSet;
+        if (a.mainLight != b.mainLight || a.pixelLightCount != b.pixelLightCount || a.vertexLightCount != b.vertexLightCount)
+            return false;
+        const int lights = a.pixelLightCount + a.vertexLightCount;
+        if (std::memcmp(a.GetLights(), b.GetLights(), sizeof(Light*) * size_t(lights)) != 0 ||
+            std::memcmp(a.sh, b.sh, sizeof(a.sh)) != 0 || std::fabs(a.pixelFade - b.pixelFade) > 1e-6f ||
+            std::fabs(a.vertexFade - b.vertexFade) > 1e-6f)
+            return false;
+    }
     if (subshaderIndex != o.subshaderIndex || lightMode != o.lightMode || passIndex != o.passIndex)
         return false;
     if (std::fabs(inverseScale - o.inverseScale) > 1e-6f || std::fabs(lodFade - o.lodFade) > 0.0625f)
@@ -451,6 +455,8 @@ void RenderLoopForward(ForwardRenderLoop& loop, RenderLoopContext& context, Rend
     bool usableLightmapped = false, usableFallback = false, usablePixelLit = false;
     dynamic_array<ForwardUsablePass>& usablePasses = loop.usablePasses;
     usablePasses.resize_uninitialized(0);
+    ForwardLightReuse lightReuse;
+    lightReuse.Begin(lights.GetCulledLights());
     UInt32 hashedWords[6];
     int hashedCount = -1;
     UInt32 hashed = 0;
@@ -474,7 +480,7 @@ void RenderLoopForward(ForwardRenderLoop& loop, RenderLoopContext& context, Rend
         BaseRenderer& renderer = *o.node->renderer;
         r.lightSetOffset = int(LightManager::FindForwardLights(lights, renderer, o.node->transformInfo, lightmapped, dualLightmaps,
                                                                fallback, pixelLightCount, !fallback && !ss.hasForwardAddPass, ambient,
-                                                               loop.lightData, loop.lightCandidates));
+                                                               loop.lightData, loop.lightCandidates, &lightReuse));
         const ObjectLightSet& set = *reinterpret_cast<const ObjectLightSet*>(loop.lightData.data() + r.lightSetOffset);
         const bool hasPixelLights = set.pixelLightCount > 0;
 

@@ -585,15 +585,61 @@ LightObjectInfo LightObjectInfoFromRenderer(BaseRenderer& renderer, const Transf
     return info;
 }
 
+void ForwardLightReuse::Begin(const dynamic_array<CulledLight>& culled)
+{
+    valid = false;
+    directionalOnly = true;
+    for (const CulledLight& c : culled)
+        if (c.light->GetType() != kLightDirectional)
+        {
+            directionalOnly = false;
+            break;
+        }
+}
+
 size_t LightManager::FindForwardLights(LightManager& manager, BaseRenderer& renderer, const TransformInfo& transform,
                                        bool objectLightmapped, bool dualLightmaps, bool vertexOnly, int pixelLightLimit,
                                        bool noAdditivePass, const ColorRGBAf& ambient, dynamic_array<UInt8>& out,
-                                       dynamic_array<LightCandidate>& candidates)
+                                       dynamic_array<LightCandidate>& candidates, ForwardLightReuse* reuse)
 {
+    // Directional lights reach every object alike, with an importance of their own; only the
+    // probes' colour (read when the object is probe-lit, as FindForwardLights decides it) and
+    // the layer, lightmapping and pass choices tell two records apart.
+    bool reusable = false;
+    if (reuse != nullptr && reuse->directionalOnly)
+    {
+        Renderer* component = CastToRenderer(&renderer);
+        reusable = component == nullptr || !component->GetUseLightProbes() ||
+                   renderer.GetRendererType() == kRendererIntermediate || GetLightProbes() == nullptr;
+    }
+    UInt32 layerMask = 0;
+    if (reusable)
+    {
+        layerMask = UInt32(1) << (renderer.GetLayer() & 31);
+        const ForwardLightReuse& r = *reuse;
+        if (r.valid && r.layerMask == layerMask && r.lightmapped == objectLightmapped && r.dualLightmaps == dualLightmaps &&
+            r.vertexOnly == vertexOnly && r.noAdditivePass == noAdditivePass && r.pixelLightLimit == pixelLightLimit &&
+            std::memcmp(&r.ambient, &ambient, sizeof(ambient)) == 0 && r.offset < out.size())
+            return r.offset;
+    }
     LightObjectInfo info = LightObjectInfoFromRenderer(renderer, transform);
     info.lightmapped = objectLightmapped;
-    return FindForwardLights(manager, info, dualLightmaps, vertexOnly, pixelLightLimit, noAdditivePass, ambient, out,
-                             candidates);
+    const size_t offset = FindForwardLights(manager, info, dualLightmaps, vertexOnly, pixelLightLimit, noAdditivePass,
+                                            ambient, out, candidates);
+    if (reusable)
+    {
+        ForwardLightReuse& r = *reuse;
+        r.valid = true;
+        r.layerMask = layerMask;
+        r.lightmapped = objectLightmapped;
+        r.dualLightmaps = dualLightmaps;
+        r.vertexOnly = vertexOnly;
+        r.noAdditivePass = noAdditivePass;
+        r.pixelLightLimit = pixelLightLimit;
+        r.ambient = ambient;
+        r.offset = offset;
+    }
+    return offset;
 }
 
 size_t LightManager::FindVertexLitLights(LightManager& manager, BaseRenderer& renderer, const TransformInfo& transform,
