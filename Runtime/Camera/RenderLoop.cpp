@@ -134,6 +134,9 @@ void BuildRenderObjects(RenderLoop& loop, const VisibleNodes& nodes)
     Shader* replacement = loop.replacementShader;
     const bool tagEmpty = loop.replacementTag.empty();
     const int tagID = tagEmpty ? -1 : GetTagID(loop.replacementTag);
+    Vireo::Material* runMaterial = nullptr;
+    Shader* runShader = nullptr;
+    int runQueue = 0;
     for (size_t n = 0; n < nodes.size(); ++n)
     {
         const CulledRendererNode& node = nodes[n];
@@ -160,8 +163,16 @@ void BuildRenderObjects(RenderLoop& loop, const VisibleNodes& nodes)
                 material = Vireo::Material::GetDefaultMaterial();
             if (material == nullptr)
                 continue;
-            Shader* shader = material->GetShader();
-            int queue = material->GetRenderQueue();
+            // Renderers one after another mostly share their material: its shader and queue
+            // are asked for once per run of it.
+            if (material != runMaterial)
+            {
+                runMaterial = material;
+                runShader = material->GetShader();
+                runQueue = material->GetRenderQueue();
+            }
+            Shader* shader = runShader;
+            int queue = runQueue;
             int subShader = -1;
             if (replacement != nullptr)
             {
