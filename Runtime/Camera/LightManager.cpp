@@ -585,6 +585,18 @@ LightObjectInfo LightObjectInfoFromRenderer(BaseRenderer& renderer, const Transf
     return info;
 }
 
+namespace
+{
+    bool SameBits(const ColorRGBAf& a, const ColorRGBAf& b)
+    {
+        static_assert(sizeof(ColorRGBAf) == 16, "four floats");
+        UInt32 x[4], y[4];
+        std::memcpy(x, &a, sizeof(x));
+        std::memcpy(y, &b, sizeof(y));
+        return x[0] == y[0] && x[1] == y[1] && x[2] == y[2] && x[3] == y[3];
+    }
+}
+
 void ForwardLightReuse::Begin(const dynamic_array<CulledLight>& culled)
 {
     valid = false;
@@ -619,7 +631,7 @@ size_t LightManager::FindForwardLights(LightManager& manager, BaseRenderer& rend
         const ForwardLightReuse& r = *reuse;
         if (r.valid && r.layerMask == layerMask && r.lightmapped == objectLightmapped && r.dualLightmaps == dualLightmaps &&
             r.vertexOnly == vertexOnly && r.noAdditivePass == noAdditivePass && r.pixelLightLimit == pixelLightLimit &&
-            std::memcmp(&r.ambient, &ambient, sizeof(ambient)) == 0 && r.offset < out.size())
+            SameBits(r.ambient, ambient) && r.offset < out.size())
             return r.offset;
     }
     LightObjectInfo info = LightObjectInfoFromRenderer(renderer, transform);
