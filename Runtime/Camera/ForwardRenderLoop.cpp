@@ -569,7 +569,10 @@ void RenderLoopForward(ForwardRenderLoop& loop, RenderLoopContext& context, Rend
             words[n++] = UInt32(j);
             words[n++] = o.staticBatchIndex;
             // The same words as the last pass's give its hash.
-            if (n != hashedCount || std::memcmp(words, hashedWords, size_t(n) * 4) != 0)
+            bool same = n == hashedCount;
+            for (int k = 0; same && k < n; ++k)
+                same = words[k] == hashedWords[k];
+            if (!same)
             {
                 hashedCount = n;
                 std::memcpy(hashedWords, words, size_t(n) * 4);
