@@ -134,6 +134,8 @@ void BuildRenderObjects(RenderLoop& loop, const VisibleNodes& nodes)
     Shader* replacement = loop.replacementShader;
     const bool tagEmpty = loop.replacementTag.empty();
     const int tagID = tagEmpty ? -1 : GetTagID(loop.replacementTag);
+    int runFoundID = 0;
+    Vireo::Material* runFoundMaterial = nullptr;
     Vireo::Material* runMaterial = nullptr;
     Shader* runShader = nullptr;
     int runQueue = 0;
@@ -158,7 +160,15 @@ void BuildRenderObjects(RenderLoop& loop, const VisibleNodes& nodes)
         const UInt32 staticBatch = UInt32(renderer.GetStaticBatchIndex());
         for (int i = 0; i < count; ++i)
         {
-            Vireo::Material* material = renderer.GetMaterial(i);
+            // A reference to the material the last one found is not looked up again.
+            const PPtr<Vireo::Material> reference = renderer.GetMaterial(i);
+            Vireo::Material* material = runFoundMaterial;
+            if (reference.GetInstanceID() != runFoundID || runFoundMaterial == nullptr)
+            {
+                material = reference;
+                runFoundID = reference.GetInstanceID();
+                runFoundMaterial = material;
+            }
             if (material == nullptr)
                 material = Vireo::Material::GetDefaultMaterial();
             if (material == nullptr)
