@@ -300,6 +300,40 @@ TEST_F(CameraRenderingTest, RenderObjectsAreFiledByQueueAndSortDistance)
     EXPECT_FLOAT_EQ(-20.0f, loop.opaqueObjects[1].sortDistance);
 }
 
+// Runs of renderers sharing a material, a renderer without one between them, and a queue
+// changed between two builds: every record has its own renderer's material and queue.
+TEST_F(CameraRenderingTest, RenderObjectsTakeEachRenderersMaterialThroughRuns)
+{
+    const float white[3] = {1, 1, 1};
+    Material* first = DiffuseMaterial(white, white);
+    first->SetCustomRenderQueue(2000);
+    Material* second = Keep(Material::CreateMaterial(first->GetShader(), 0));
+    second->SetCustomRenderQueue(2100);
+    SlotRenderer a(first), b(first), none(nullptr), c(first), d(second), e(first);
+    VisibleNodes nodes;
+    for (BaseRenderer* r : std::initializer_list<BaseRenderer*>{&a, &b, &none, &c, &d, &e})
+        nodes.push_back(NodeAt(*r, Vector3f(0, 0, 5)));
+
+    Camera& camera = MakeCamera(Camera::kSolidColor, ColorRGBAf(0, 0, 0, 1));
+    RenderLoop& loop = *camera.GetRenderLoop();
+    for (const int firstQueue : {2000, 2200})
+    {
+        first->SetCustomRenderQueue(firstQueue);
+        loop.PrepareForCamera(false, false);
+        BuildRenderObjects(loop, nodes);
+        std::vector<const Material*> expected = {first, first, Material::GetDefaultMaterial(), first, second, first};
+        expected.erase(std::remove(expected.begin(), expected.end(), nullptr), expected.end());
+        ASSERT_EQ(expected.size(), loop.opaqueObjects.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            const RenderObjectRecord& r = loop.opaqueObjects[i];
+            EXPECT_EQ(expected[i], r.material) << i;
+            EXPECT_EQ(const_cast<Material*>(expected[i])->GetRenderQueue(), r.queue) << i;
+            EXPECT_EQ(expected[i]->GetShader(), r.shader) << i;
+        }
+    }
+}
+
 // Opaque: by queue, first passes before further ones, lower lightmap index, state, then nearer.
 // Transparent: by queue, then farther first, an object's passes together, its first pass first.
 TEST(ForwardPassOrder, OpaqueAndTransparentKeys)
