@@ -34,12 +34,14 @@ namespace
         camera.RenderFrame(renderFlags, shader, tag);
     }
 
-    void SetBuiltinVector(const char* name, float x, float y, float z, float w)
+    void SetBuiltinVector(int index, float x, float y, float z, float w)
     {
-        const int index = FindBuiltinVectorParam(name);
         if (index >= 0 && index < kBuiltinVectorCount)
             GetGfxDevice().GetBuiltinParamValues().SetVector(index, x, y, z, w);
     }
+    // The built-in tables are made from the same lists every time, so a name's index is
+    // looked up once per call site.
+#define VIREO_BUILTIN_VECTOR(name) []() { static const int index = FindBuiltinVectorParam(name); return index; }()
 
     void SetBuiltinMatrix(int index, const Matrix4x4f& m)
     {
@@ -275,7 +277,7 @@ void Camera::SetupRender(int renderFlags)
 void Camera::SetupCameraShaderParams()
 {
     const Vector3f position = GetPosition();
-    SetBuiltinVector("_WorldSpaceCameraPos", position.x, position.y, position.z, 0.0f);
+    SetBuiltinVector(VIREO_BUILTIN_VECTOR("_WorldSpaceCameraPos"), position.x, position.y, position.z, 0.0f);
 
     Matrix4x4f worldToCamera, cameraToWorld;
     worldToCamera.SetIdentity();
@@ -299,27 +301,27 @@ void Camera::SetupCameraShaderParams()
     const float dt = ClampDelta(frame.deltaTime);
     const float sdt = ClampDelta(frame.smoothDeltaTime);
     const float pi = 3.14159265358979f;
-    SetBuiltinVector("_Time", t / 20.0f, t, t * 2.0f, t * 3.0f);
-    SetBuiltinVector("_SinTime", std::sin(t / 8.0f), std::sin(t / 4.0f), std::sin(t / 2.0f), std::sin(t));
-    SetBuiltinVector("_CosTime", std::cos(t / 8.0f), std::cos(t / 4.0f), std::cos(t / 2.0f), std::cos(t));
-    SetBuiltinVector("_PiTime", std::fmod(t, pi), std::fmod(2.0f * t, pi), std::fmod(3.0f * t, pi),
+    SetBuiltinVector(VIREO_BUILTIN_VECTOR("_Time"), t / 20.0f, t, t * 2.0f, t * 3.0f);
+    SetBuiltinVector(VIREO_BUILTIN_VECTOR("_SinTime"), std::sin(t / 8.0f), std::sin(t / 4.0f), std::sin(t / 2.0f), std::sin(t));
+    SetBuiltinVector(VIREO_BUILTIN_VECTOR("_CosTime"), std::cos(t / 8.0f), std::cos(t / 4.0f), std::cos(t / 2.0f), std::cos(t));
+    SetBuiltinVector(VIREO_BUILTIN_VECTOR("_PiTime"), std::fmod(t, pi), std::fmod(2.0f * t, pi), std::fmod(3.0f * t, pi),
                      std::fmod(4.0f * t, pi));
-    SetBuiltinVector("vireo_DeltaTime", dt, 1.0f / dt, sdt, 1.0f / sdt);
+    SetBuiltinVector(VIREO_BUILTIN_VECTOR("vireo_DeltaTime"), dt, 1.0f / dt, sdt, 1.0f / sdt);
 
     const float zNear = GetProjectionNear();
     const float zFar = GetProjectionFar();
     const float flip = GetGfxDevice().GetInvertProjection() ? -1.0f : 1.0f;
-    SetBuiltinVector("_ProjectionParams", flip, zNear, zFar, 1.0f / zFar);
+    SetBuiltinVector(VIREO_BUILTIN_VECTOR("_ProjectionParams"), flip, zNear, zFar, 1.0f / zFar);
 
     const Rectf screen = GetScreenViewportRect(true);
-    SetBuiltinVector("_ScreenParams", screen.width, screen.height, 1.0f + 1.0f / screen.width,
+    SetBuiltinVector(VIREO_BUILTIN_VECTOR("_ScreenParams"), screen.width, screen.height, 1.0f + 1.0f / screen.width,
                      1.0f + 1.0f / screen.height);
 
     const float r = zFar / zNear;
-    SetBuiltinVector("_ZBufferParams", 1.0f - r, r, (1.0f - r) / zFar, r / zFar);
+    SetBuiltinVector(VIREO_BUILTIN_VECTOR("_ZBufferParams"), 1.0f - r, r, (1.0f - r) / zFar, r / zFar);
 
     const float grey = frame.linearColorSpace ? std::pow(0.526066f, 2.4f) : 0.5f;
-    SetBuiltinVector("vireo_ColorSpaceGrey", grey, grey, grey, 0.5f);
+    SetBuiltinVector(VIREO_BUILTIN_VECTOR("vireo_ColorSpaceGrey"), grey, grey, grey, 0.5f);
 }
 
 void Camera::Clear(bool colorOnly)

@@ -76,6 +76,42 @@ void DeleteForwardRenderLoop(ForwardRenderLoop* loop)
     delete loop;
 }
 
+// Each record's sort values are read once: pass key and state hash as one number, then the
+// object's queue and distance. The sort makes the same comparisons with the same answers as
+// one through the two order functions, so the records end in the same order.
+void SortForwardPassRecords(ForwardRenderLoop& loop, const RenderObjectList& objects, bool opaquePass)
+{
+    dynamic_array<ForwardPassSortEntry>& entries = loop.passSortEntries;
+    const size_t count = loop.passRecords.size();
+    entries.resize_uninitialized(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const ForwardPassRecord& p = loop.passRecords[i];
+        const RenderObjectRecord& o = objects[p.objectIndex];
+        ForwardPassSortEntry& e = entries[i];
+        e.key = (UInt64(PassKey(p, o)) << 32) | p.stateHash;
+        e.sortDistance = o.sortDistance;
+        e.queue = o.queue;
+        e.pass = p;
+    }
+    if (opaquePass)
+        std::sort(entries.begin(), entries.end(), [](const ForwardPassSortEntry& a, const ForwardPassSortEntry& b) {
+            if (a.key != b.key)
+                return a.key > b.key;
+            return a.sortDistance > b.sortDistance;
+        });
+    else
+        std::sort(entries.begin(), entries.end(), [](const ForwardPassSortEntry& a, const ForwardPassSortEntry& b) {
+            if (a.queue != b.queue)
+                return a.queue < b.queue;
+            if (a.sortDistance != b.sortDistance)
+                return a.sortDistance < b.sortDistance;
+            return a.key > b.key;
+        });
+    for (size_t i = 0; i < count; ++i)
+        loop.passRecords[i] = entries[i].pass;
+}
+
 bool IsForwardPassUsable(int lightMode, bool lightmapped, bool fallback, bool hasPixelLights)
 {
     // Neither GLES device reports RGBM lightmaps, so VERTEXLMRGBM is never used.
@@ -368,15 +404,19 @@ bool ForwardStateKey::Equals(const ForwardStateKey& o) const
         return false;
     if (lightSet == nullptr || o.lightSet == nullptr)
         return false;
-    const ObjectLightSet& a = *lightSet;
-    const ObjectLightSet& b = *o.lightSet;
-    if (a.mainLight != b.mainLight || a.pixelLightCount != b.pixelLightCount || a.vertexLightCount != b.vertexLightCount)
-        return false;
-    const int lights = a.pixelLightCount + a.vertexLightCount;
-    if (std::memcmp(a.GetLights(), b.GetLights(), sizeof(Light*) * size_t(lights)) != 0 ||
-        std::memcmp(a.sh, b.sh, sizeof(a.sh)) != 0 || std::fabs(a.pixelFade - b.pixelFade) > 1e-6f ||
-        std::fabs(a.vertexFade - b.vertexFade) > 1e-6f)
-        return false;
+    // Objects lit alike share one light record; its fades are never NaN, so it equals itself.
+    if (lightSet != o.lightSet)
+    {
+        const ObjectLightSet& a = *lightSet;
+        const ObjectLightSet& b = *o.lightSet;
+        if (a.mainLight != b.mainLight || a.pixelLightCount != b.pixelLightCount || a.vertexLightCount != b.vertexLightCount)
+            return false;
+        const int lights = a.pixelLightCount + a.vertexLightCount;
+        if (std::memcmp(a.GetLights(), b.GetLights(), sizeof(Light*) * size_t(lights)) != 0 ||
+            std::memcmp(a.sh, b.sh, sizeof(a.sh)) != 0 || std::fabs(a.pixelFade - b.pixelFade) > 1e-6f ||
+            std::fabs(a.vertexFade - b.vertexFade) > 1e-6f)
+            return false;
+    }
     if (subshaderIndex != o.subshaderIndex || lightMode != o.lightMode || passIndex != o.passIndex)
         return false;
     if (std::fabs(inverseScale - o.inverseScale) > 1e-6f || std::fabs(lodFade - o.lodFade) > 0.0625f)
@@ -411,6 +451,16 @@ void RenderLoopForward(ForwardRenderLoop& loop, RenderLoopContext& context, Rend
     const LightmapSettings* lightmapSettings = GetLightmapSettings();
     const bool dualLightmaps = lightmapSettings != nullptr && lightmapSettings->GetLightmapsMode() == kDualLightmapsMode;
 
+    const Glazework::SubShader* usableFor = nullptr;
+    bool usableLightmapped = false, usableFallback = false, usablePixelLit = false;
+    dynamic_array<ForwardUsablePass>& usablePasses = loop.usablePasses;
+    usablePasses.resize_uninitialized(0);
+    ForwardLightReuse lightReuse;
+    lightReuse.Begin(lights.GetCulledLights());
+    UInt32 hashedWords[6];
+    int hashedCount = -1;
+    UInt32 hashed = 0;
+
     for (size_t i = 0; i < objects.size(); ++i)
     {
         const RenderObjectRecord& o = objects[i];
@@ -430,7 +480,7 @@ void RenderLoopForward(ForwardRenderLoop& loop, RenderLoopContext& context, Rend
         BaseRenderer& renderer = *o.node->renderer;
         r.lightSetOffset = int(LightManager::FindForwardLights(lights, renderer, o.node->transformInfo, lightmapped, dualLightmaps,
                                                                fallback, pixelLightCount, !fallback && !ss.hasForwardAddPass, ambient,
-                                                               loop.lightData, loop.lightCandidates));
+                                                               loop.lightData, loop.lightCandidates, &lightReuse));
         const ObjectLightSet& set = *reinterpret_cast<const ObjectLightSet*>(loop.lightData.data() + r.lightSetOffset);
         const bool hasPixelLights = set.pixelLightCount > 0;
 
@@ -481,17 +531,29 @@ void RenderLoopForward(ForwardRenderLoop& loop, RenderLoopContext& context, Rend
             }
         }
 
-        int usable = 0;
-        for (int j = 0; j < ss.GetPassCount() && usable < 2; ++j)
-            if (IsForwardPassUsable(ss.GetPass(j)->GetClassifiedLightMode(), lightmapped, fallback, hasPixelLights))
-                ++usable;
-        const bool multiPass = usable >= 2;
-        bool first = true;
-        for (int j = 0; j < ss.GetPassCount(); ++j)
+        // Objects one after another mostly share their subshader and lighting case: the usable
+        // passes are found again only when these change.
+        if (&ss != usableFor || lightmapped != usableLightmapped || fallback != usableFallback ||
+            hasPixelLights != usablePixelLit)
         {
-            const int mode = ss.GetPass(j)->GetClassifiedLightMode();
-            if (!IsForwardPassUsable(mode, lightmapped, fallback, hasPixelLights))
-                continue;
+            usableFor = &ss;
+            usableLightmapped = lightmapped;
+            usableFallback = fallback;
+            usablePixelLit = hasPixelLights;
+            usablePasses.resize_uninitialized(0);
+            for (int j = 0; j < ss.GetPassCount(); ++j)
+            {
+                const int mode = ss.GetPass(j)->GetClassifiedLightMode();
+                if (IsForwardPassUsable(mode, lightmapped, fallback, hasPixelLights))
+                    usablePasses.push_back(ForwardUsablePass{j, mode});
+            }
+        }
+        const bool multiPass = usablePasses.size() >= 2;
+        bool first = true;
+        for (const ForwardUsablePass& usable : usablePasses)
+        {
+            const int j = usable.passIndex;
+            const int mode = usable.lightMode;
             ForwardPassRecord p;
             p.objectIndex = objectIndex;
             p.passWord = UInt32(j) | (UInt32(mode) << 8) | (first ? UInt32(kForwardPassFirst) : 0u) |
@@ -506,15 +568,22 @@ void RenderLoopForward(ForwardRenderLoop& loop, RenderLoopContext& context, Rend
             words[n++] = UInt32(mode);
             words[n++] = UInt32(j);
             words[n++] = o.staticBatchIndex;
-            p.stateHash = ComputeMurmurHash2(words, size_t(n) * 4, kStateHashSeed);
+            // The same words as the last pass's give its hash.
+            bool same = n == hashedCount;
+            for (int k = 0; same && k < n; ++k)
+                same = words[k] == hashedWords[k];
+            if (!same)
+            {
+                hashedCount = n;
+                std::memcpy(hashedWords, words, size_t(n) * 4);
+                hashed = ComputeMurmurHash2(words, size_t(n) * 4, kStateHashSeed);
+            }
+            p.stateHash = hashed;
             loop.passRecords.push_back(p);
         }
     }
 
-    std::sort(loop.passRecords.begin(), loop.passRecords.end(),
-              [&](const ForwardPassRecord& a, const ForwardPassRecord& b) {
-                  return opaquePass ? ForwardPassLessOpaque(a, b, objects) : ForwardPassLessTransparent(a, b, objects);
-              });
+    SortForwardPassRecords(loop, objects, opaquePass);
 
     RenderForwardPasses(loop, mainShadowLight, prePassShadowMap, restrictBatching, linear, clearFirst);
 }

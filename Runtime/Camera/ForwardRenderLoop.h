@@ -23,6 +23,21 @@ struct ForwardPassRecord
     UInt32 stateHash;
 };
 
+// A pass record with the values its object's place in the draw order is sorted by.
+struct ForwardPassSortEntry
+{
+    UInt64 key;
+    float sortDistance;
+    int queue;
+    ForwardPassRecord pass;
+};
+
+struct ForwardUsablePass
+{
+    int passIndex;
+    int lightMode;
+};
+
 enum
 {
     kForwardPassFirst = 1u << 24,
@@ -72,6 +87,9 @@ struct ForwardRenderLoop
     dynamic_array<UInt8> lightData;
     dynamic_array<LightCandidate> lightCandidates;
     dynamic_array<ForwardPassRecord> passRecords;
+    dynamic_array<ForwardPassSortEntry> passSortEntries;
+    // The usable passes of the subshader and lighting case of the object last seen.
+    dynamic_array<ForwardUsablePass> usablePasses;
     dynamic_array<ForwardShadowLight> shadowLights;
     MinMaxAABB mainReceiverBounds;
     dynamic_array<int> receiverIndices;
@@ -105,6 +123,9 @@ void SetupShadowMapSampling(const Camera& camera, const Light& light, RenderText
 // The two pass orders: true when a is drawn before b.
 bool ForwardPassLessOpaque(const ForwardPassRecord& a, const ForwardPassRecord& b, const RenderObjectList& objects);
 bool ForwardPassLessTransparent(const ForwardPassRecord& a, const ForwardPassRecord& b, const RenderObjectList& objects);
+// Sorts the loop's pass records as std::sort through ForwardPassLessOpaque (opaquePass) or
+// ForwardPassLessTransparent would.
+void SortForwardPassRecords(ForwardRenderLoop& loop, const RenderObjectList& objects, bool opaquePass);
 // ALWAYS and FORWARDBASE are used, FORWARDADD only for an object with pixel lights; in vertex-lit
 // fallback ALWAYS, VERTEX for unlightmapped and VERTEXLM for lightmapped objects.
 bool IsForwardPassUsable(int lightMode, bool lightmapped, bool fallback, bool hasPixelLights);

@@ -34,13 +34,6 @@ namespace
     }
 
     float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
-    void SetBuiltinVector(const char* name, const ColorRGBAf& v)
-    {
-        FastPropertyName property(name);
-        if (property.IsBuiltinVector())
-            GetGfxDevice().GetBuiltinParamValues().SetVector(property.BuiltinIndex(), v.r, v.g, v.b, v.a);
-    }
 }
 
 ILightEffects& GetLightEffects() { return *gLightEffects; }
@@ -514,7 +507,16 @@ void Light::SetLightKeyword() const
 
 void Light::SetLightColorAndTexture(float fade) const
 {
-    SetBuiltinVector("_LightColor0", m_FinalColor * fade);
+    // A built-in name's index never changes: it is looked up once.
+    static const int color = []() {
+        FastPropertyName property("_LightColor0");
+        return property.IsBuiltinVector() ? property.BuiltinIndex() : -1;
+    }();
+    if (color >= 0)
+    {
+        const ColorRGBAf v = m_FinalColor * fade;
+        GetGfxDevice().GetBuiltinParamValues().SetVector(color, v.r, v.g, v.b, v.a);
+    }
     if (Texture* texture = m_LightTexture.Get())
     {
         static FastPropertyName lightTexture("_LightTexture0");

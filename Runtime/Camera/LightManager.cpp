@@ -70,18 +70,29 @@ namespace
         return t;
     }
 
-    void SetBuiltinVector(BuiltinShaderParamValues& values, const char* name, float x, float y, float z, float w)
+    // The built-in tables are made from the same lists every time, so a built-in name's index
+    // never changes: the names set per draw are looked up once, into statics of their callers.
+    int BuiltinVectorIndex(const char* name)
     {
         FastPropertyName property(name);
-        if (property.IsBuiltinVector())
-            values.SetVector(property.BuiltinIndex(), x, y, z, w);
+        return property.IsBuiltinVector() ? property.BuiltinIndex() : -1;
     }
 
-    void SetBuiltinMatrix(BuiltinShaderParamValues& values, const char* name, const Matrix4x4f& m)
+    int BuiltinMatrixIndex(const char* name)
     {
         FastPropertyName property(name);
-        if (property.IsBuiltinMatrix())
-            std::memcpy(values.matrices[property.BuiltinIndex()], m.GetPtr(), sizeof(float) * 16);
+        return property.IsBuiltinMatrix() ? property.BuiltinIndex() : -1;
+    }
+
+    void SetBuiltinVector(BuiltinShaderParamValues& values, int index, float x, float y, float z, float w)
+    {
+        if (index >= 0)
+            values.SetVector(index, x, y, z, w);
+    }
+
+    void SetBuiltinVector(BuiltinShaderParamValues& values, const char* name, float x, float y, float z, float w)
+    {
+        SetBuiltinVector(values, BuiltinVectorIndex(name), x, y, z, w);
     }
 
     size_t AppendRecord(dynamic_array<UInt8>& out, size_t size)
@@ -585,15 +596,73 @@ LightObjectInfo LightObjectInfoFromRenderer(BaseRenderer& renderer, const Transf
     return info;
 }
 
+namespace
+{
+    bool SameBits(const ColorRGBAf& a, const ColorRGBAf& b)
+    {
+        static_assert(sizeof(ColorRGBAf) == 16, "four floats");
+        UInt32 x[4], y[4];
+        std::memcpy(x, &a, sizeof(x));
+        std::memcpy(y, &b, sizeof(y));
+        return x[0] == y[0] && x[1] == y[1] && x[2] == y[2] && x[3] == y[3];
+    }
+}
+
+void ForwardLightReuse::Begin(const dynamic_array<CulledLight>& culled)
+{
+    valid = false;
+    directionalOnly = true;
+    for (const CulledLight& c : culled)
+        if (c.light->GetType() != kLightDirectional)
+        {
+            directionalOnly = false;
+            break;
+        }
+}
+
 size_t LightManager::FindForwardLights(LightManager& manager, BaseRenderer& renderer, const TransformInfo& transform,
                                        bool objectLightmapped, bool dualLightmaps, bool vertexOnly, int pixelLightLimit,
                                        bool noAdditivePass, const ColorRGBAf& ambient, dynamic_array<UInt8>& out,
-                                       dynamic_array<LightCandidate>& candidates)
+                                       dynamic_array<LightCandidate>& candidates, ForwardLightReuse* reuse)
 {
+    // Directional lights reach every object alike, with an importance of their own; only the
+    // probes' colour (read when the object is probe-lit, as FindForwardLights decides it) and
+    // the layer, lightmapping and pass choices tell two records apart.
+    bool reusable = false;
+    if (reuse != nullptr && reuse->directionalOnly)
+    {
+        Renderer* component = CastToRenderer(&renderer);
+        reusable = component == nullptr || !component->GetUseLightProbes() ||
+                   renderer.GetRendererType() == kRendererIntermediate || GetLightProbes() == nullptr;
+    }
+    UInt32 layerMask = 0;
+    if (reusable)
+    {
+        layerMask = UInt32(1) << (renderer.GetLayer() & 31);
+        const ForwardLightReuse& r = *reuse;
+        if (r.valid && r.layerMask == layerMask && r.lightmapped == objectLightmapped && r.dualLightmaps == dualLightmaps &&
+            r.vertexOnly == vertexOnly && r.noAdditivePass == noAdditivePass && r.pixelLightLimit == pixelLightLimit &&
+            SameBits(r.ambient, ambient) && r.offset < out.size())
+            return r.offset;
+    }
     LightObjectInfo info = LightObjectInfoFromRenderer(renderer, transform);
     info.lightmapped = objectLightmapped;
-    return FindForwardLights(manager, info, dualLightmaps, vertexOnly, pixelLightLimit, noAdditivePass, ambient, out,
-                             candidates);
+    const size_t offset = FindForwardLights(manager, info, dualLightmaps, vertexOnly, pixelLightLimit, noAdditivePass,
+                                            ambient, out, candidates);
+    if (reusable)
+    {
+        ForwardLightReuse& r = *reuse;
+        r.valid = true;
+        r.layerMask = layerMask;
+        r.lightmapped = objectLightmapped;
+        r.dualLightmaps = dualLightmaps;
+        r.vertexOnly = vertexOnly;
+        r.noAdditivePass = noAdditivePass;
+        r.pixelLightLimit = pixelLightLimit;
+        r.ambient = ambient;
+        r.offset = offset;
+    }
+    return offset;
 }
 
 size_t LightManager::FindVertexLitLights(LightManager& manager, BaseRenderer& renderer, const TransformInfo& transform,
@@ -651,8 +720,11 @@ void SetSHConstants(const float sh[27], BuiltinShaderParamValues& values)
     const float c2 = 1.0f / (2.0f * A);
     const float c3 = std::sqrt(5.0f) / (16.0f * A);
     const float c4 = std::sqrt(15.0f) / (8.0f * A);
-    static const char* const kA[3] = {"vireo_SHAr", "vireo_SHAg", "vireo_SHAb"};
-    static const char* const kB[3] = {"vireo_SHBr", "vireo_SHBg", "vireo_SHBb"};
+    static const int kA[3] = {BuiltinVectorIndex("vireo_SHAr"), BuiltinVectorIndex("vireo_SHAg"),
+                              BuiltinVectorIndex("vireo_SHAb")};
+    static const int kB[3] = {BuiltinVectorIndex("vireo_SHBr"), BuiltinVectorIndex("vireo_SHBg"),
+                              BuiltinVectorIndex("vireo_SHBb")};
+    static const int kC = BuiltinVectorIndex("vireo_SHC");
     for (int ch = 0; ch < 3; ++ch)
     {
         const float* L = sh + ch;
@@ -660,27 +732,30 @@ void SetSHConstants(const float sh[27], BuiltinShaderParamValues& values)
         SetBuiltinVector(values, kA[ch], -c1 * l(3), -c1 * l(1), c1 * l(2), c2 * l(0) - c3 * l(6));
         SetBuiltinVector(values, kB[ch], c4 * l(4), -c4 * l(5), 3.0f * c3 * l(6), -c4 * l(7));
     }
-    SetBuiltinVector(values, "vireo_SHC", c4 * 0.5f * sh[24], c4 * 0.5f * sh[25], c4 * 0.5f * sh[26], 1.0f);
+    SetBuiltinVector(values, kC, c4 * 0.5f * sh[24], c4 * 0.5f * sh[25], c4 * 0.5f * sh[26], 1.0f);
 }
 
 namespace
 {
     void SetMainLightValues(BuiltinShaderParamValues& values, Light& light, float fade, bool directionalOnly)
     {
+        static const int position = BuiltinVectorIndex("_WorldSpaceLightPos0");
+        static const int lightMatrix = BuiltinMatrixIndex("_LightMatrix0");
         if (directionalOnly || light.GetType() == kLightDirectional)
         {
             const Vector3f d = light.GetWorldForward() * -1.0f;
-            SetBuiltinVector(values, "_WorldSpaceLightPos0", d.x, d.y, d.z, 0.0f);
+            SetBuiltinVector(values, position, d.x, d.y, d.z, 0.0f);
         }
         else
         {
             const Vector3f& p = light.GetWorldPosition();
-            SetBuiltinVector(values, "_WorldSpaceLightPos0", p.x, p.y, p.z, 1.0f);
+            SetBuiltinVector(values, position, p.x, p.y, p.z, 1.0f);
         }
         Matrix4x4f matrix;
         matrix.SetIdentity();
         light.ComputeLightMatrix(light.GetWorldToLocalMatrix(), matrix);
-        SetBuiltinMatrix(values, "_LightMatrix0", matrix);
+        if (lightMatrix >= 0)
+            std::memcpy(values.matrices[lightMatrix], matrix.GetPtr(), sizeof(float) * 16);
         light.SetLightKeyword();
         light.SetLightColorAndTexture(fade);
     }
@@ -725,7 +800,8 @@ void SetupForwardBaseLights(const ObjectLightSet& set)
 
     if (set.mainLight == nullptr)
     {
-        SetBuiltinVector(values, "_LightColor0", 0.0f, 0.0f, 0.0f, 0.0f);
+        static const int color = BuiltinVectorIndex("_LightColor0");
+        SetBuiltinVector(values, color, 0.0f, 0.0f, 0.0f, 0.0f);
         return;
     }
     SetMainLightValues(values, *set.mainLight, 1.0f, true);

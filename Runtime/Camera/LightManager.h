@@ -51,6 +51,25 @@ struct LightObjectInfo
     Renderer* renderer = nullptr;
 };
 
+// While every culled light is directional, an object's forward light record depends on its
+// layer, lightmapping and pass choices alone, unless light probes light it: objects equal in
+// these share one record. Begin with the culled lights of one draw list.
+struct ForwardLightReuse
+{
+    bool directionalOnly = false;
+    bool valid = false;
+    UInt32 layerMask = 0;
+    bool lightmapped = false;
+    bool dualLightmaps = false;
+    bool vertexOnly = false;
+    bool noAdditivePass = false;
+    int pixelLightLimit = 0;
+    ColorRGBAf ambient;
+    size_t offset = 0;
+
+    void Begin(const dynamic_array<CulledLight>& culled);
+};
+
 // The object as a renderer at its cached placement gives it. A one-frame renderer is no
 // Renderer component, so its probe setting is not read (it is never probe-lit).
 LightObjectInfo LightObjectInfoFromRenderer(BaseRenderer& renderer, const TransformInfo& transform);
@@ -127,11 +146,13 @@ public:
     static size_t FindVertexLitLights(LightManager& manager, const LightObjectInfo& object, bool lightmapped,
                                       dynamic_array<UInt8>& out, dynamic_array<LightCandidate>& candidates,
                                       bool dualLightmaps);
-    // The same for a culled renderer; objectLightmapped as the render loop decides it.
+    // The same for a culled renderer; objectLightmapped as the render loop decides it. With a
+    // reuse record (begun for the culled lights of this draw list) an object whose record
+    // cannot differ from the last one's answers that record's offset and appends nothing.
     static size_t FindForwardLights(LightManager& manager, BaseRenderer& renderer, const TransformInfo& transform,
                                     bool objectLightmapped, bool dualLightmaps, bool vertexOnly, int pixelLightLimit,
                                     bool noAdditivePass, const ColorRGBAf& ambient, dynamic_array<UInt8>& out,
-                                    dynamic_array<LightCandidate>& candidates);
+                                    dynamic_array<LightCandidate>& candidates, ForwardLightReuse* reuse = nullptr);
     static size_t FindVertexLitLights(LightManager& manager, BaseRenderer& renderer, const TransformInfo& transform,
                                       bool lightmapped, dynamic_array<UInt8>& out,
                                       dynamic_array<LightCandidate>& candidates, bool dualLightmaps);

@@ -134,6 +134,11 @@ void BuildRenderObjects(RenderLoop& loop, const VisibleNodes& nodes)
     Shader* replacement = loop.replacementShader;
     const bool tagEmpty = loop.replacementTag.empty();
     const int tagID = tagEmpty ? -1 : GetTagID(loop.replacementTag);
+    int runFoundID = 0;
+    Vireo::Material* runFoundMaterial = nullptr;
+    Vireo::Material* runMaterial = nullptr;
+    Shader* runShader = nullptr;
+    int runQueue = 0;
     for (size_t n = 0; n < nodes.size(); ++n)
     {
         const CulledRendererNode& node = nodes[n];
@@ -155,13 +160,29 @@ void BuildRenderObjects(RenderLoop& loop, const VisibleNodes& nodes)
         const UInt32 staticBatch = UInt32(renderer.GetStaticBatchIndex());
         for (int i = 0; i < count; ++i)
         {
-            Vireo::Material* material = renderer.GetMaterial(i);
+            // A reference to the material the last one found is not looked up again.
+            const PPtr<Vireo::Material> reference = renderer.GetMaterial(i);
+            Vireo::Material* material = runFoundMaterial;
+            if (reference.GetInstanceID() != runFoundID || runFoundMaterial == nullptr)
+            {
+                material = reference;
+                runFoundID = reference.GetInstanceID();
+                runFoundMaterial = material;
+            }
             if (material == nullptr)
                 material = Vireo::Material::GetDefaultMaterial();
             if (material == nullptr)
                 continue;
-            Shader* shader = material->GetShader();
-            int queue = material->GetRenderQueue();
+            // Renderers one after another mostly share their material: its shader and queue
+            // are asked for once per run of it.
+            if (material != runMaterial)
+            {
+                runMaterial = material;
+                runShader = material->GetShader();
+                runQueue = material->GetRenderQueue();
+            }
+            Shader* shader = runShader;
+            int queue = runQueue;
             int subShader = -1;
             if (replacement != nullptr)
             {

@@ -48,9 +48,19 @@ int GetShadowKeywordIndex(int keyword)
 
 void ClearShadowKeywords()
 {
-    Switch(kShadowsOff, true);
-    for (int k = kShadowsDepth; k < kShadowKeywordCount; ++k)
-        Switch(k, false);
+    // Called around every forward draw: the bits of the seven keywords are gathered once and
+    // the set changes in one step, as the seven switches one after another leave it.
+    static ShaderKeywordSet on, off;
+    static bool made = false;
+    if (!made)
+    {
+        on.Enable(Indices()[kShadowsOff]);
+        for (int k = kShadowsDepth; k < kShadowKeywordCount; ++k)
+            off.Enable(Indices()[k]);
+        made = true;
+    }
+    for (int w = 0; w < 2; ++w)
+        g_ShaderKeywords.bits[w] = (g_ShaderKeywords.bits[w] | on.bits[w]) & ~off.bits[w];
 }
 
 void SelectShadowKeywords(int lightType, int shadowType, bool screenSpace, bool softAllowed)

@@ -504,3 +504,91 @@ TEST_F(LightTest, ALightDestroyedDuringARenderLeavesTheCulledLights)
     EXPECT_EQ(&kept, manager.GetCulledLights()[0].light);
     manager.EndCulling();
 }
+
+// Under directional lights alone, renderers alike in layer, lightmapping and pass choices share
+// the record the first of them made; every answer holds what a record of its own would.
+TEST_F(LightSelectionTest, RenderersLitAlikeByDirectionalLightsShareOneRecord)
+{
+    Light& sun = MakeLight(kLightDirectional);
+    Light& fill = MakeLight(kLightDirectional);
+    fill.SetIntensity(0.5f);
+    Light& layer3Only = MakeLight(kLightDirectional);
+    layer3Only.SetIntensity(0.25f);
+    layer3Only.SetCullingMask(1u << 3);
+    ASSERT_EQ(&sun, GetLightManager().GetMainLight());
+
+    std::string error;
+    auto renderer = [&](const char* name, const Vector3f& position, int layer) {
+        GameObject& go = MakeGameObject(name, position);
+        go.SetLayer(layer);
+        TestRenderer* r = static_cast<TestRenderer*>(AddComponent(go, ClassID_TestRenderer, nullptr, &error));
+        EXPECT_NE(nullptr, r) << error;
+        return r;
+    };
+    TestRenderer* a = renderer("A", Vector3f(0, 0, 0), 0);
+    TestRenderer* far = renderer("Far", Vector3f(40, 5, -30), 0);
+    TestRenderer* on3 = renderer("On layer 3", Vector3f(1, 0, 0), 3);
+
+    struct Call
+    {
+        const char* what;
+        TestRenderer* renderer;
+        bool lightmapped, vertexOnly, noAdditive;
+        int pixelLimit;
+        bool sharesPrevious;
+    } calls[] = {
+        {"first", a, false, false, false, 4, false},
+        {"elsewhere, lit alike", far, false, false, false, 4, true},
+        {"another layer", on3, false, false, false, 4, false},
+        {"back on layer 0", a, false, false, false, 4, false},
+        {"lightmapped", a, true, false, false, 4, false},
+        {"vertex-lit fallback", far, true, true, false, 4, false},
+        {"no additive pass", far, false, false, true, 4, false},
+        {"no pixel lights", far, false, false, true, 0, false},
+        {"the same again", a, false, false, true, 0, true},
+    };
+
+    auto sameSet = [](const ObjectLightSet& x, const ObjectLightSet& y) {
+        return x.mainLight == y.mainLight && x.pixelLightCount == y.pixelLightCount &&
+               x.vertexLightCount == y.vertexLightCount && x.pixelFade == y.pixelFade && x.vertexFade == y.vertexFade &&
+               std::memcmp(x.sh, y.sh, sizeof(x.sh)) == 0 &&
+               std::memcmp(x.GetLights(), y.GetLights(), sizeof(Light*) * size_t(x.pixelLightCount + x.vertexLightCount)) == 0;
+    };
+    const ColorRGBAf ambient(0.2f, 0.3f, 0.4f, 1.0f);
+    camera = MakeCameraShadowData(Vector3f(0, 0, 30));
+    LightManager& manager = GetLightManager();
+    manager.CullLights(camera, false);
+    ForwardLightReuse reuse;
+    reuse.Begin(manager.GetCulledLights());
+    EXPECT_TRUE(reuse.directionalOnly);
+    dynamic_array<UInt8> own;
+    size_t previous = size_t(-1);
+    for (const Call& c : calls)
+    {
+        const TransformInfo& transform = c.renderer->GetTransformInfo();
+        const size_t offset = LightManager::FindForwardLights(manager, *c.renderer, transform, c.lightmapped, false, c.vertexOnly,
+                                                              c.pixelLimit, c.noAdditive, ambient, records, scratch, &reuse);
+        const size_t alone = LightManager::FindForwardLights(manager, *c.renderer, transform, c.lightmapped, false, c.vertexOnly,
+                                                             c.pixelLimit, c.noAdditive, ambient, own, scratch);
+        EXPECT_EQ(c.sharesPrevious, offset == previous) << c.what;
+        EXPECT_TRUE(sameSet(*reinterpret_cast<const ObjectLightSet*>(records.data() + offset),
+                            *reinterpret_cast<const ObjectLightSet*>(own.data() + alone)))
+            << c.what;
+        previous = offset;
+    }
+    manager.EndCulling();
+
+    // A point light reaches objects by their place: each has a record of its own.
+    MakeLight(kLightPoint, Vector3f(0, 0, 0));
+    manager.CullLights(camera, false);
+    reuse.Begin(manager.GetCulledLights());
+    EXPECT_FALSE(reuse.directionalOnly);
+    const size_t first = LightManager::FindForwardLights(manager, *a, a->GetTransformInfo(), false, false, false, 4, false,
+                                                         ambient, records, scratch, &reuse);
+    const size_t second = LightManager::FindForwardLights(manager, *far, far->GetTransformInfo(), false, false, false, 4,
+                                                          false, ambient, records, scratch, &reuse);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(1, reinterpret_cast<const ObjectLightSet*>(records.data() + first)->pixelLightCount -
+                     reinterpret_cast<const ObjectLightSet*>(records.data() + second)->pixelLightCount)
+        << "the point light reaches the near object alone";
+}

@@ -45,12 +45,24 @@ protected:
 };
 }  // namespace
 
-TEST_F(ShadowKeywordsTest, ClearLeavesOnlyShadowsOff)
+TEST_F(ShadowKeywordsTest, ClearLeavesOnlyShadowsOffAndOtherKeywordsAlone)
 {
-    for (int k = 0; k < kShadowKeywordCount; ++k)
-        g_ShaderKeywords.Enable(GetShadowKeywordIndex(k));
-    ClearShadowKeywords();
-    EXPECT_EQ("SHADOWS_OFF", OnKeywords());
+    const int on = ShaderKeywords::GetOrCreate("LIGHTMAP_ON");
+    const int off = ShaderKeywords::GetOrCreate("VERTEXLIGHT_ON");
+    for (const bool shadowsOn : {true, false})
+    {
+        for (int k = 0; k < kShadowKeywordCount; ++k)
+            if (shadowsOn)
+                g_ShaderKeywords.Enable(GetShadowKeywordIndex(k));
+            else
+                g_ShaderKeywords.Disable(GetShadowKeywordIndex(k));
+        g_ShaderKeywords.Enable(on);
+        g_ShaderKeywords.Disable(off);
+        ClearShadowKeywords();
+        EXPECT_EQ("SHADOWS_OFF", OnKeywords());
+        EXPECT_TRUE(g_ShaderKeywords.IsEnabled(on));
+        EXPECT_FALSE(g_ShaderKeywords.IsEnabled(off));
+    }
 }
 
 TEST_F(ShadowKeywordsTest, SelectionFollowsLightShadowKindAndDevice)

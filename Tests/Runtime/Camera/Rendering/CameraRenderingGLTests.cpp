@@ -300,6 +300,40 @@ TEST_F(CameraRenderingTest, RenderObjectsAreFiledByQueueAndSortDistance)
     EXPECT_FLOAT_EQ(-20.0f, loop.opaqueObjects[1].sortDistance);
 }
 
+// Runs of renderers sharing a material, a renderer without one between them, and a queue
+// changed between two builds: every record has its own renderer's material and queue.
+TEST_F(CameraRenderingTest, RenderObjectsTakeEachRenderersMaterialThroughRuns)
+{
+    const float white[3] = {1, 1, 1};
+    Material* first = DiffuseMaterial(white, white);
+    first->SetCustomRenderQueue(2000);
+    Material* second = Keep(Material::CreateMaterial(first->GetShader(), 0));
+    second->SetCustomRenderQueue(2100);
+    SlotRenderer a(first), b(first), none(nullptr), c(first), d(second), e(first);
+    VisibleNodes nodes;
+    for (BaseRenderer* r : std::initializer_list<BaseRenderer*>{&a, &b, &none, &c, &d, &e})
+        nodes.push_back(NodeAt(*r, Vector3f(0, 0, 5)));
+
+    Camera& camera = MakeCamera(Camera::kSolidColor, ColorRGBAf(0, 0, 0, 1));
+    RenderLoop& loop = *camera.GetRenderLoop();
+    for (const int firstQueue : {2000, 2200})
+    {
+        first->SetCustomRenderQueue(firstQueue);
+        loop.PrepareForCamera(false, false);
+        BuildRenderObjects(loop, nodes);
+        std::vector<const Material*> expected = {first, first, Material::GetDefaultMaterial(), first, second, first};
+        expected.erase(std::remove(expected.begin(), expected.end(), nullptr), expected.end());
+        ASSERT_EQ(expected.size(), loop.opaqueObjects.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            const RenderObjectRecord& r = loop.opaqueObjects[i];
+            EXPECT_EQ(expected[i], r.material) << i;
+            EXPECT_EQ(const_cast<Material*>(expected[i])->GetRenderQueue(), r.queue) << i;
+            EXPECT_EQ(expected[i]->GetShader(), r.shader) << i;
+        }
+    }
+}
+
 // Opaque: by queue, first passes before further ones, lower lightmap index, state, then nearer.
 // Transparent: by queue, then farther first, an object's passes together, its first pass first.
 TEST(ForwardPassOrder, OpaqueAndTransparentKeys)
@@ -337,4 +371,50 @@ TEST(ForwardPassOrder, OpaqueAndTransparentKeys)
         EXPECT_EQ(c.opaqueFirst, ForwardPassLessOpaque(c.a, c.b, objects)) << c.what;
         EXPECT_EQ(c.transparentFirst, ForwardPassLessTransparent(c.a, c.b, objects)) << c.what;
     }
+}
+
+// The loop's own sort leaves the records as a sort through the order functions does, ties in
+// every key included: few queues, lightmaps, hashes and distances over many records.
+TEST(ForwardPassOrder, TheLoopSortsAsTheOrderFunctions)
+{
+    RenderObjectList objects;
+    UInt32 seed = 12345;
+    auto next = [&seed](UInt32 n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 16) % n;
+    };
+    const int queues[] = {1000, 2000, 2450, 3000};
+    const int lightmaps[] = {0, 3, 254, 255};
+    for (int i = 0; i < 60; ++i)
+    {
+        RenderObjectRecord r = {};
+        r.queue = SInt16(queues[next(4)]);
+        r.lightmapIndex = SInt16(lightmaps[next(4)]);
+        r.sortDistance = -float(next(3));
+        objects.push_back(r);
+    }
+    ForwardRenderLoop* loop = CreateForwardRenderLoop();
+    for (const bool opaque : {true, false})
+    {
+        loop->passRecords.resize_uninitialized(0);
+        for (int i = 0; i < 300; ++i)
+        {
+            const UInt32 first = next(2) != 0 ? UInt32(kForwardPassFirst) : 0u;
+            loop->passRecords.push_back(ForwardPassRecord{int(next(60)), first | next(3), next(3) * 0x40000000u});
+        }
+        std::vector<ForwardPassRecord> expected(loop->passRecords.begin(), loop->passRecords.end());
+        std::sort(expected.begin(), expected.end(), [&](const ForwardPassRecord& a, const ForwardPassRecord& b) {
+            return opaque ? ForwardPassLessOpaque(a, b, objects) : ForwardPassLessTransparent(a, b, objects);
+        });
+        SortForwardPassRecords(*loop, objects, opaque);
+        ASSERT_EQ(expected.size(), loop->passRecords.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            const ForwardPassRecord& got = loop->passRecords[i];
+            ASSERT_TRUE(got.objectIndex == expected[i].objectIndex && got.passWord == expected[i].passWord &&
+                        got.stateHash == expected[i].stateHash)
+                << (opaque ? "opaque" : "transparent") << " record " << i;
+        }
+    }
+    DeleteForwardRenderLoop(loop);
 }
