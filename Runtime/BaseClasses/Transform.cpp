@@ -237,7 +237,7 @@ void Transform::NotifyTransformChanged(int mask)
             {
                 MessageData data;
                 data.SetInt(mask);
-                go->SendEngineMessage(kOnTransformChanged, data);
+                go->SendEngineMessage(kOnTransformChanged, data, m_ChangeReceivers);
             }
             // Being active in the hierarchy depends on the parent.
             if (mask & kParentingChanged)
