@@ -475,30 +475,33 @@ void GameObject::SendEngineMessage(const EngineMessage& message, MessageData& da
 
 void GameObject::SendEngineMessage(const EngineMessage& message, MessageData& data, MessageReceiverCache& cache)
 {
+    if (!SendRememberedEngineMessage(message, data, cache))
+        SendEngineMessageFrom(message, data, 0, &cache);
+}
+
+bool GameObject::SendRememberedEngineMessage(const EngineMessage& message, MessageData& data, MessageReceiverCache& cache)
+{
     const uint32_t stamp = GetMessageReceiverStamp();
     if (cache.stamp != stamp || cache.messageID != message.messageID)
-    {
-        SendEngineMessageFrom(message, data, 0, &cache);
-        return;
-    }
-    // The component list is not read, nor this game object: its components and their classes'
-    // bits are the ones the cache was filled from. The table is there (its clean-up moves the
-    // stamp). The handler may destroy the sender, and the cache with it.
+        return false;
+    // Neither the game object nor its component list is read: its components and their
+    // classes' handlers are the ones the cache was filled from. The handler may destroy the
+    // sender, and the cache with it.
     Component* receiver = cache.receiver;
     if (receiver == nullptr)
-        return;
-    const int classID = cache.classID;
+        return true;
+    GameObject* owner = cache.owner;
     const int index = cache.index;
     const int ownerID = cache.ownerID;
-    const uint32_t removals = GetInstanceIDMapRemovalCount();
-    MessageTable::Dispatch(GetMessageTablePtr()->GetClassTables(classID), receiver, message.messageID, data);
+    if (cache.handler != nullptr)
+        cache.handler(receiver, message.messageID, data);
     if (GetMessageReceiverStamp() == stamp)
-        return;
+        return true;
     // A list or the table changed during delivery: the components after the receiver are
-    // looked at as the full delivery would, unless this game object is gone.
-    if (GetInstanceIDMapRemovalCount() != removals && Object::FindLoadedObject(ownerID) != this)
-        return;
-    SendEngineMessageFrom(message, data, size_t(index) + 1, nullptr);
+    // looked at as the full delivery would, unless the game object is gone.
+    if (Object::FindLoadedObject(ownerID) == owner)
+        owner->SendEngineMessageFrom(message, data, size_t(index) + 1, nullptr);
+    return true;
 }
 
 void GameObject::SendEngineMessageFrom(const EngineMessage& message, MessageData& data, size_t first, MessageReceiverCache* cache)
@@ -546,9 +549,16 @@ void GameObject::SendEngineMessageFrom(const EngineMessage& message, MessageData
     if (cache != nullptr && registered && receiverCount <= 1 && GetMessageReceiverStamp() == stamp)
     {
         cache->receiver = receiver;
+        cache->handler = nullptr;
+        if (receiver != nullptr)
+        {
+            const ClassMessageTables& tables = table->GetClassTables(m_Component[receiverIndex].first);
+            cache->handler = messageID < int(tables.handlers.size()) && tables.handlers[messageID] != nullptr ? tables.handlers[messageID]
+                                                                                                              : tables.genericHandler;
+        }
         cache->stamp = stamp;
         cache->messageID = messageID;
-        cache->classID = receiver != nullptr ? m_Component[receiverIndex].first : 0;
+        cache->owner = this;
         cache->index = int(receiverIndex);
         cache->ownerID = instanceID;
     }

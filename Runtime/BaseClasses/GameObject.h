@@ -50,13 +50,15 @@ GameObjectList& GetActiveUntaggedGameObjects();
 
 // What a sender remembers of a game object's receivers of one message, valid while the
 // message receiver stamp (MessageHandler.h) is the one stored: the registered game object
-// (by ID) had at most one component that the message reaches, at index in its list.
+// owner had at most one component that the message reaches, at index in its list, and
+// handler is what the dispatch calls for it. What a delivery reads comes first.
 struct MessageReceiverCache
 {
     Component* receiver = nullptr;
+    void (*handler)(Object* receiver, int messageID, MessageData& data) = nullptr;
     uint32_t stamp = 0;
     int messageID = -1;
-    int classID = 0;
+    GameObject* owner = nullptr;
     int index = 0;
     int ownerID = 0;
 };
@@ -135,6 +137,9 @@ public:
     // again: while nothing that decides the receivers has changed, the one receiver it found
     // last time (or none) gets the message without a walk of the component list.
     void SendEngineMessage(const EngineMessage& message, MessageData& data, MessageReceiverCache& cache);
+    // The remembered delivery alone, without reading the game object: false (and nothing
+    // sent) when the cache does not hold for the message.
+    static bool SendRememberedEngineMessage(const EngineMessage& message, MessageData& data, MessageReceiverCache& cache);
     bool CanHandleMessage(const EngineMessage& message) const;
 
     bool IsStatic() const { return false; }
