@@ -5,7 +5,7 @@
 #include "Runtime/Utilities/Word.h"
 
 MessageTable* MessageTableInternal::gTable = nullptr;
-uint32_t MessageTableInternal::gReceiverStamp = 1;
+std::atomic<uint32_t> MessageTableInternal::gReceiverStamp{1};
 
 MessageTable::MessageTable()
     : m_ClassCount(0), m_MessageCount(0), m_MaxClassID(-1)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -59,20 +60,21 @@ struct ClassMessageTables
 
 namespace MessageTableInternal
 {
-    extern uint32_t gReceiverStamp;
+    extern std::atomic<uint32_t> gReceiverStamp;
 }
 
 // Moves on whenever something that decides who receives a message changes: a game object's
 // component list, a class's bit in the table, or the table itself. What a sender remembers
 // of its receivers (MessageReceiverCache) holds while the stamp stands still. Never 0.
+// Objects read on the loading thread move it too, hence the atomic.
 inline uint32_t GetMessageReceiverStamp()
 {
-    return MessageTableInternal::gReceiverStamp;
+    return MessageTableInternal::gReceiverStamp.load(std::memory_order_relaxed);
 }
 inline void InvalidateMessageReceivers()
 {
-    if (++MessageTableInternal::gReceiverStamp == 0)
-        MessageTableInternal::gReceiverStamp = 1;
+    if (MessageTableInternal::gReceiverStamp.fetch_add(1, std::memory_order_relaxed) == 0xFFFFFFFFu)
+        MessageTableInternal::gReceiverStamp.fetch_add(1, std::memory_order_relaxed);
 }
 
 class MessageTable
