@@ -138,7 +138,11 @@ void GameObject::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     transfer.SetVersion(4);
     if (!(transfer.GetFlags() & kStateCopyThroughMemory))
+    {
+        if constexpr (TransferFunction::IsReading() || TransferFunction::IsRemapPPtrTransfer())
+            InvalidateMessageReceivers();
         transfer.Transfer(m_Component, "m_Component", kOwnershipLinkMetaFlags);
+    }
     TRANSFER(m_Layer);
 
     std::string name(m_Name.c_str());
@@ -210,12 +214,14 @@ Transform* GameObject::GetTransformPtr() const
 
 void GameObject::AttachComponentQuiet(Component& component)
 {
+    InvalidateMessageReceivers();
     m_Component.push_back(ComponentPair(component.GetClassID(), TaggedObjectPtr<Component>(&component)));
     component.m_GameObject = this;
 }
 
 void GameObject::AttachComponent(Component& component)
 {
+    InvalidateMessageReceivers();
     m_Component.push_back(ComponentPair(component.GetClassID(), TaggedObjectPtr<Component>(&component)));
     component.SetHideFlags(GetHideFlags());
     component.m_GameObject = this;
@@ -231,6 +237,7 @@ void GameObject::AttachComponent(Component& component)
 void GameObject::RemoveComponentAtIndex(int index)
 {
     Component* component = m_Component[index].second.Resolve();
+    InvalidateMessageReceivers();
     m_Component.erase(m_Component.begin() + index);
     if (component != nullptr)
         component->m_GameObject = nullptr;
@@ -463,6 +470,42 @@ void GameObject::UpdateSupportedMessages()
 
 void GameObject::SendEngineMessage(const EngineMessage& message, MessageData& data)
 {
+    SendEngineMessageFrom(message, data, 0, nullptr);
+}
+
+void GameObject::SendEngineMessage(const EngineMessage& message, MessageData& data, MessageReceiverCache& cache)
+{
+    if (!SendRememberedEngineMessage(message, data, cache))
+        SendEngineMessageFrom(message, data, 0, &cache);
+}
+
+bool GameObject::SendRememberedEngineMessage(const EngineMessage& message, MessageData& data, MessageReceiverCache& cache)
+{
+    const uint32_t stamp = GetMessageReceiverStamp();
+    if (cache.stamp != stamp || cache.messageID != message.messageID)
+        return false;
+    // Neither the game object nor its component list is read: its components and their
+    // classes' handlers are the ones the cache was filled from. The handler may destroy the
+    // sender, and the cache with it.
+    Component* receiver = cache.receiver;
+    if (receiver == nullptr)
+        return true;
+    GameObject* owner = cache.owner;
+    const int index = cache.index;
+    const int ownerID = cache.ownerID;
+    if (cache.handler != nullptr)
+        cache.handler(receiver, message.messageID, data);
+    if (GetMessageReceiverStamp() == stamp)
+        return true;
+    // A list or the table changed during delivery: the components after the receiver are
+    // looked at as the full delivery would, unless the game object is gone.
+    if (Object::FindLoadedObject(ownerID) == owner)
+        owner->SendEngineMessageFrom(message, data, size_t(index) + 1, nullptr);
+    return true;
+}
+
+void GameObject::SendEngineMessageFrom(const EngineMessage& message, MessageData& data, size_t first, MessageReceiverCache* cache)
+{
     MessageTable* table = GetMessageTablePtr();
     if (table == nullptr)
         return;
@@ -478,7 +521,11 @@ void GameObject::SendEngineMessage(const EngineMessage& message, MessageData& da
     const int instanceID = GetInstanceID();
     const bool registered = IsRegisteredInIDMap();
     uint32_t removals = GetInstanceIDMapRemovalCount();
-    for (size_t i = 0; i < m_Component.size(); ++i)
+    const uint32_t stamp = GetMessageReceiverStamp();
+    Component* receiver = nullptr;
+    size_t receiverIndex = 0;
+    int receiverCount = 0;
+    for (size_t i = first; i < m_Component.size(); ++i)
     {
         const int classID = m_Component[i].first;
         if (!table->HasMessageCallback(classID, messageID))
@@ -486,6 +533,9 @@ void GameObject::SendEngineMessage(const EngineMessage& message, MessageData& da
         Component* component = m_Component[i].second.Resolve();
         if (component == nullptr)
             continue;
+        receiver = component;
+        receiverIndex = i;
+        ++receiverCount;
         MessageTable::Dispatch(table->GetClassTables(classID), component, messageID, data);
         const uint32_t removalsNow = GetInstanceIDMapRemovalCount();
         if (registered && removalsNow == removals)
@@ -493,6 +543,24 @@ void GameObject::SendEngineMessage(const EngineMessage& message, MessageData& da
         if (Object::FindLoadedObject(instanceID) != this)
             return;
         removals = removalsNow;
+    }
+    // Remembered only for a whole walk during which nothing that decides the receivers
+    // changed (resolving above leaves every entry a plain pointer).
+    if (cache != nullptr && registered && receiverCount <= 1 && GetMessageReceiverStamp() == stamp)
+    {
+        cache->receiver = receiver;
+        cache->handler = nullptr;
+        if (receiver != nullptr)
+        {
+            const ClassMessageTables& tables = table->GetClassTables(m_Component[receiverIndex].first);
+            cache->handler = messageID < int(tables.handlers.size()) && tables.handlers[messageID] != nullptr ? tables.handlers[messageID]
+                                                                                                              : tables.genericHandler;
+        }
+        cache->stamp = stamp;
+        cache->messageID = messageID;
+        cache->owner = this;
+        cache->index = int(receiverIndex);
+        cache->ownerID = instanceID;
     }
 }
 
@@ -521,6 +589,8 @@ void GameObject::CheckConsistency()
 {
     Super::CheckConsistency();
     const int selfID = GetInstanceID();
+    // Components may be dropped from the list below.
+    InvalidateMessageReceivers();
 
     for (size_t i = 0; i < m_Component.size();)
     {

@@ -48,6 +48,21 @@ typedef IntrusiveList<GameObject> GameObjectList;
 GameObjectList& GetActiveTaggedGameObjects();
 GameObjectList& GetActiveUntaggedGameObjects();
 
+// What a sender remembers of a game object's receivers of one message, valid while the
+// message receiver stamp (MessageHandler.h) is the one stored: the registered game object
+// owner had at most one component that the message reaches, at index in its list, and
+// handler is what the dispatch calls for it. What a delivery reads comes first.
+struct MessageReceiverCache
+{
+    Component* receiver = nullptr;
+    void (*handler)(Object* receiver, int messageID, MessageData& data) = nullptr;
+    uint32_t stamp = 0;
+    int messageID = -1;
+    GameObject* owner = nullptr;
+    int index = 0;
+    int ownerID = 0;
+};
+
 // The entity of a scene: name, layer, tag, active flag and an ordered list of components, of
 // which exactly one is its Transform.
 class GameObject : public EditorExtension
@@ -118,6 +133,13 @@ public:
     UInt32 GetSupportedMessages() const { return m_SupportedMessages; }
     void UpdateSupportedMessages();
     void SendEngineMessage(const EngineMessage& message, MessageData& data);
+    // The same delivery for a sender that sends one message to this game object again and
+    // again: while nothing that decides the receivers has changed, the one receiver it found
+    // last time (or none) gets the message without a walk of the component list.
+    void SendEngineMessage(const EngineMessage& message, MessageData& data, MessageReceiverCache& cache);
+    // The remembered delivery alone, without reading the game object: false (and nothing
+    // sent) when the cache does not hold for the message.
+    static bool SendRememberedEngineMessage(const EngineMessage& message, MessageData& data, MessageReceiverCache& cache);
     bool CanHandleMessage(const EngineMessage& message) const;
 
     bool IsStatic() const { return false; }
@@ -128,6 +150,8 @@ private:
     class AwakeQueue;
     void ActivateHierarchyInternal(DeactivateOperation operation, AwakeQueue& queue);
     Transform* GetTransformPtr() const;
+    // Delivery from the component at first on; fills the cache when given one.
+    void SendEngineMessageFrom(const EngineMessage& message, MessageData& data, size_t first, MessageReceiverCache* cache);
     bool ComputeActive() const;
     void SetNameInternal(const char* name);
 
@@ -203,6 +227,7 @@ using Vireo::GameObject;
 using Vireo::GameObjectList;
 using Vireo::GetActiveTaggedGameObjects;
 using Vireo::GetActiveUntaggedGameObjects;
+using Vireo::MessageReceiverCache;
 
 // A component with an enabled flag; the behaviour managers run its per-frame operations.
 class Behaviour : public Component

@@ -5,6 +5,7 @@
 #include "Runtime/Utilities/Word.h"
 
 MessageTable* MessageTableInternal::gTable = nullptr;
+std::atomic<uint32_t> MessageTableInternal::gReceiverStamp{1};
 
 MessageTable::MessageTable()
     : m_ClassCount(0), m_MessageCount(0), m_MaxClassID(-1)
@@ -17,12 +18,14 @@ void MessageTable::Create()
         return;
     MessageTableInternal::gTable = new MessageTable();
     MessageTableInternal::gTable->BuildMessageList();
+    InvalidateMessageReceivers();
 }
 
 void MessageTable::Cleanup()
 {
     delete MessageTableInternal::gTable;
     MessageTableInternal::gTable = nullptr;
+    InvalidateMessageReceivers();
 }
 
 void MessageTable::BuildMessageList()
@@ -202,6 +205,7 @@ void MessageTable::Initialize()
     }
 
     m_PendingTables.clear();
+    InvalidateMessageReceivers();
 }
 
 bool MessageTable::CanHandle(Object* receiver, int classID, int messageID) const

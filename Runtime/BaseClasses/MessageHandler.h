@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -57,6 +58,25 @@ struct ClassMessageTables
     ClassMessageTables() : genericHandler(nullptr), canHandle(nullptr) {}
 };
 
+namespace MessageTableInternal
+{
+    extern std::atomic<uint32_t> gReceiverStamp;
+}
+
+// Moves on whenever something that decides who receives a message changes: a game object's
+// component list, a class's bit in the table, or the table itself. What a sender remembers
+// of its receivers (MessageReceiverCache) holds while the stamp stands still. Never 0.
+// Objects read on the loading thread move it too, hence the atomic.
+inline uint32_t GetMessageReceiverStamp()
+{
+    return MessageTableInternal::gReceiverStamp.load(std::memory_order_relaxed);
+}
+inline void InvalidateMessageReceivers()
+{
+    if (MessageTableInternal::gReceiverStamp.fetch_add(1, std::memory_order_relaxed) == 0xFFFFFFFFu)
+        MessageTableInternal::gReceiverStamp.fetch_add(1, std::memory_order_relaxed);
+}
+
 class MessageTable
 {
 public:
@@ -91,6 +111,9 @@ public:
         if (classID < 0 || classID >= m_ClassCount || messageID < 0 || messageID >= m_MessageCount)
             return;
         const size_t bit = size_t(classID) + size_t(m_ClassCount) * size_t(messageID);
+        if (bool((m_Supported[bit >> 5] >> (bit & 31)) & 1) == enabled)
+            return;
+        InvalidateMessageReceivers();
         if (enabled)
             m_Supported[bit >> 5] |= uint32_t(1) << (bit & 31);
         else

@@ -228,17 +228,18 @@ void Transform::NotifyTransformChanged(int mask)
     m_HasCachedMatrix = 0;
     m_HasChanged = 1;
 
-    if (m_SupportsTransformChanged || (mask & kParentingChanged))
+    // A plain move reaches the remembered receivers without the game object.
+    MessageData data;
+    data.SetInt(mask);
+    const bool sent = m_SupportsTransformChanged && !(mask & kParentingChanged) &&
+                      GameObject::SendRememberedEngineMessage(kOnTransformChanged, data, m_ChangeReceivers);
+    if (!sent && (m_SupportsTransformChanged || (mask & kParentingChanged)))
     {
         GameObject* go = GetGameObjectPtr();
         if (go != nullptr)
         {
             if (m_SupportsTransformChanged)
-            {
-                MessageData data;
-                data.SetInt(mask);
-                go->SendEngineMessage(kOnTransformChanged, data);
-            }
+                go->SendEngineMessage(kOnTransformChanged, data, m_ChangeReceivers);
             // Being active in the hierarchy depends on the parent.
             if (mask & kParentingChanged)
                 go->UpdateActiveState();

@@ -180,6 +180,8 @@ private:
     UInt8 m_SupportsTransformChanged;
     mutable UInt8 m_CachedLinearScaleKind;
     mutable UInt8 m_CachedLinearIsLocal;
+    // The game object's receivers of the transform-changed message, found by the last send.
+    MessageReceiverCache m_ChangeReceivers;
     TransformComList m_Children;
     mutable Matrix4x4f m_CachedMatrix;
     // The rotation and scale the rotation-and-scale part of m_CachedMatrix was built from,

@@ -455,6 +455,107 @@ TEST_F(GameObjectTest, AHandlerDestroyingItsGameObjectEndsTheDelivery)
     EXPECT_EQ(gLog.end(), std::find(gLog.begin(), gLog.end(), "third layers"));
 }
 
+// A sender that remembers its receivers must deliver exactly what the full walk delivers, with
+// the remembered receiver still warm when lists and the table change under it.
+TEST_F(GameObjectTest, RememberedReceiversFollowListAndTableChanges)
+{
+    GameObject& go = Make("Remembered");
+    ProbeComponent& a = AddProbe(go, "a");
+    MessageReceiverCache cache;
+    auto send = [&]() {
+        gLog.clear();
+        MessageData data;
+        go.SendEngineMessage(kOnLayersChanged, data, cache);
+        std::vector<std::string> heard;
+        for (const std::string& entry : gLog)
+        {
+            if (entry.size() > 7 && entry.compare(entry.size() - 7, 7, " layers") == 0)
+                heard.push_back(entry);
+        }
+        return heard;
+    };
+    typedef std::vector<std::string> Heard;
+    EXPECT_EQ(Heard{"a layers"}, send());
+    EXPECT_EQ(Heard{"a layers"}, send()) << "from the cache";
+
+    ProbeComponent& b = AddProbe(go, "b");
+    EXPECT_EQ((Heard{"a layers", "b layers"}), send()) << "an added receiver";
+    EXPECT_EQ((Heard{"a layers", "b layers"}), send());
+    go.RemoveComponentAtIndex(go.GetComponentIndex(&b));
+    Object::DestroyObject(&b);
+    EXPECT_EQ(Heard{"a layers"}, send()) << "a removed one";
+    EXPECT_EQ(Heard{"a layers"}, send());
+
+    MessageTable& table = GetMessageTable();
+    table.SetMessageCallbackEnabled(ClassID_ProbeComponent, kOnLayersChanged.messageID, false);
+    EXPECT_EQ(Heard{}, send()) << "a silenced class";
+    EXPECT_EQ(Heard{}, send());
+    table.SetMessageCallbackEnabled(ClassID_ProbeComponent, kOnLayersChanged.messageID, true);
+    EXPECT_EQ(Heard{"a layers"}, send());
+
+    // The cached receiver adds one that handles the message: it hears this delivery too.
+    bool added = false;
+    a.m_OnLayersChanged = [&go, &added](ProbeComponent&) {
+        if (!added)
+        {
+            added = true;
+            AddProbe(go, "late");
+        }
+    };
+    EXPECT_EQ((Heard{"a layers", "late layers"}), send());
+    EXPECT_EQ((Heard{"a layers", "late layers"}), send());
+
+    // Another message through the same cache is not answered from it.
+    gLog.clear();
+    MessageData data;
+    data.SetInt(kPositionChanged);
+    go.SendEngineMessage(kOnTransformChanged, data, cache);
+    EXPECT_TRUE(gLog.empty());
+    EXPECT_EQ((Heard{"a layers", "late layers"}), send());
+}
+
+TEST_F(GameObjectTest, ARememberedReceiverDestroyingItsGameObjectEndsTheDelivery)
+{
+    GameObject& go = Make("DoomedRemembered");
+    const int id = go.GetInstanceID();
+    ProbeComponent& only = AddProbe(go, "only");
+    MessageReceiverCache cache;
+    MessageData data;
+    go.SendEngineMessage(kOnLayersChanged, data, cache);
+    only.m_OnLayersChanged = [&go](ProbeComponent&) { DestroyGameObject(go); };
+    gLog.clear();
+    go.SendEngineMessage(kOnLayersChanged, data, cache);
+    EXPECT_EQ(nullptr, Object::FindLoadedObject(id));
+    ASSERT_LE(1u, gLog.size());
+    EXPECT_EQ("only layers", gLog[0]);
+}
+
+// Through the transform's own remembered receivers: every move reaches every listener in
+// order, as listeners come and go.
+TEST_F(GameObjectTest, TransformChangesReachListenersAsTheyComeAndGo)
+{
+    GameObject& go = Make("Moving");
+    Transform& transform = *go.QueryComponent<Transform>();
+    TransformListener& first = NewComponent<TransformListener>();
+    go.AttachComponent(first);
+    transform.SetLocalPosition(Vector3f(1, 0, 0));
+    transform.SetLocalPosition(Vector3f(2, 0, 0));
+    transform.SetLocalRotation(Quaternionf(0, 1, 0, 0));
+    EXPECT_EQ((std::vector<int>{kPositionChanged, kPositionChanged, kRotationChanged}), first.m_Masks);
+
+    TransformListener& second = NewComponent<TransformListener>();
+    go.AttachComponent(second);
+    transform.SetLocalPosition(Vector3f(3, 0, 0));
+    EXPECT_EQ(4u, first.m_Masks.size());
+    EXPECT_EQ(std::vector<int>{kPositionChanged}, second.m_Masks);
+
+    go.RemoveComponentAtIndex(go.GetComponentIndex(&first));
+    Object::DestroyObject(&first);
+    transform.SetLocalScale(Vector3f(2, 2, 2));
+    transform.SetLocalScale(Vector3f(3, 3, 3));
+    EXPECT_EQ((std::vector<int>{kPositionChanged, kPositionRotationAndScaleChanged, kPositionRotationAndScaleChanged}), second.m_Masks);
+}
+
 TEST_F(GameObjectTest, RepairAfterLoadingFixesOrDropsBrokenEntriesAndAddsATransform)
 {
     GameObject& other = Make("Other");
