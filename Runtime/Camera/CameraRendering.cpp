@@ -39,9 +39,6 @@ namespace
         if (index >= 0 && index < kBuiltinVectorCount)
             GetGfxDevice().GetBuiltinParamValues().SetVector(index, x, y, z, w);
     }
-    // The built-in tables are made from the same lists every time, so a name's index is
-    // looked up once per call site.
-#define VIREO_BUILTIN_VECTOR(name) []() { static const int index = FindBuiltinVectorParam(name); return index; }()
 
     void SetBuiltinMatrix(int index, const Matrix4x4f& m)
     {
@@ -276,8 +273,19 @@ void Camera::SetupRender(int renderFlags)
 
 void Camera::SetupCameraShaderParams()
 {
+    // The camera's built-in vectors, looked up by name once.
+    static const int kCameraPosition = FindBuiltinVectorParam("_WorldSpaceCameraPos");
+    static const int kTime = FindBuiltinVectorParam("_Time");
+    static const int kSinTime = FindBuiltinVectorParam("_SinTime");
+    static const int kCosTime = FindBuiltinVectorParam("_CosTime");
+    static const int kPiTime = FindBuiltinVectorParam("_PiTime");
+    static const int kDeltaTime = FindBuiltinVectorParam("vireo_DeltaTime");
+    static const int kProjectionParams = FindBuiltinVectorParam("_ProjectionParams");
+    static const int kScreenParams = FindBuiltinVectorParam("_ScreenParams");
+    static const int kZBufferParams = FindBuiltinVectorParam("_ZBufferParams");
+    static const int kColorSpaceGrey = FindBuiltinVectorParam("vireo_ColorSpaceGrey");
     const Vector3f position = GetPosition();
-    SetBuiltinVector(VIREO_BUILTIN_VECTOR("_WorldSpaceCameraPos"), position.x, position.y, position.z, 0.0f);
+    SetBuiltinVector(kCameraPosition, position.x, position.y, position.z, 0.0f);
 
     Matrix4x4f worldToCamera, cameraToWorld;
     worldToCamera.SetIdentity();
@@ -301,27 +309,27 @@ void Camera::SetupCameraShaderParams()
     const float dt = ClampDelta(frame.deltaTime);
     const float sdt = ClampDelta(frame.smoothDeltaTime);
     const float pi = 3.14159265358979f;
-    SetBuiltinVector(VIREO_BUILTIN_VECTOR("_Time"), t / 20.0f, t, t * 2.0f, t * 3.0f);
-    SetBuiltinVector(VIREO_BUILTIN_VECTOR("_SinTime"), std::sin(t / 8.0f), std::sin(t / 4.0f), std::sin(t / 2.0f), std::sin(t));
-    SetBuiltinVector(VIREO_BUILTIN_VECTOR("_CosTime"), std::cos(t / 8.0f), std::cos(t / 4.0f), std::cos(t / 2.0f), std::cos(t));
-    SetBuiltinVector(VIREO_BUILTIN_VECTOR("_PiTime"), std::fmod(t, pi), std::fmod(2.0f * t, pi), std::fmod(3.0f * t, pi),
+    SetBuiltinVector(kTime, t / 20.0f, t, t * 2.0f, t * 3.0f);
+    SetBuiltinVector(kSinTime, std::sin(t / 8.0f), std::sin(t / 4.0f), std::sin(t / 2.0f), std::sin(t));
+    SetBuiltinVector(kCosTime, std::cos(t / 8.0f), std::cos(t / 4.0f), std::cos(t / 2.0f), std::cos(t));
+    SetBuiltinVector(kPiTime, std::fmod(t, pi), std::fmod(2.0f * t, pi), std::fmod(3.0f * t, pi),
                      std::fmod(4.0f * t, pi));
-    SetBuiltinVector(VIREO_BUILTIN_VECTOR("vireo_DeltaTime"), dt, 1.0f / dt, sdt, 1.0f / sdt);
+    SetBuiltinVector(kDeltaTime, dt, 1.0f / dt, sdt, 1.0f / sdt);
 
     const float zNear = GetProjectionNear();
     const float zFar = GetProjectionFar();
     const float flip = GetGfxDevice().GetInvertProjection() ? -1.0f : 1.0f;
-    SetBuiltinVector(VIREO_BUILTIN_VECTOR("_ProjectionParams"), flip, zNear, zFar, 1.0f / zFar);
+    SetBuiltinVector(kProjectionParams, flip, zNear, zFar, 1.0f / zFar);
 
     const Rectf screen = GetScreenViewportRect(true);
-    SetBuiltinVector(VIREO_BUILTIN_VECTOR("_ScreenParams"), screen.width, screen.height, 1.0f + 1.0f / screen.width,
+    SetBuiltinVector(kScreenParams, screen.width, screen.height, 1.0f + 1.0f / screen.width,
                      1.0f + 1.0f / screen.height);
 
     const float r = zFar / zNear;
-    SetBuiltinVector(VIREO_BUILTIN_VECTOR("_ZBufferParams"), 1.0f - r, r, (1.0f - r) / zFar, r / zFar);
+    SetBuiltinVector(kZBufferParams, 1.0f - r, r, (1.0f - r) / zFar, r / zFar);
 
     const float grey = frame.linearColorSpace ? std::pow(0.526066f, 2.4f) : 0.5f;
-    SetBuiltinVector(VIREO_BUILTIN_VECTOR("vireo_ColorSpaceGrey"), grey, grey, grey, 0.5f);
+    SetBuiltinVector(kColorSpaceGrey, grey, grey, grey, 0.5f);
 }
 
 void Camera::Clear(bool colorOnly)

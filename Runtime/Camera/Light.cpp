@@ -507,11 +507,7 @@ void Light::SetLightKeyword() const
 
 void Light::SetLightColorAndTexture(float fade) const
 {
-    // A built-in name's index never changes: it is looked up once.
-    static const int color = []() {
-        FastPropertyName property("_LightColor0");
-        return property.IsBuiltinVector() ? property.BuiltinIndex() : -1;
-    }();
+    static const int color = FindBuiltinVectorParam("_LightColor0");
     if (color >= 0)
     {
         const ColorRGBAf v = m_FinalColor * fade;

@@ -70,20 +70,7 @@ namespace
         return t;
     }
 
-    // The built-in tables are made from the same lists every time, so a built-in name's index
-    // never changes: the names set per draw are looked up once, into statics of their callers.
-    int BuiltinVectorIndex(const char* name)
-    {
-        FastPropertyName property(name);
-        return property.IsBuiltinVector() ? property.BuiltinIndex() : -1;
-    }
-
-    int BuiltinMatrixIndex(const char* name)
-    {
-        FastPropertyName property(name);
-        return property.IsBuiltinMatrix() ? property.BuiltinIndex() : -1;
-    }
-
+    // The names set per draw are looked up once, into statics of their callers.
     void SetBuiltinVector(BuiltinShaderParamValues& values, int index, float x, float y, float z, float w)
     {
         if (index >= 0)
@@ -92,7 +79,7 @@ namespace
 
     void SetBuiltinVector(BuiltinShaderParamValues& values, const char* name, float x, float y, float z, float w)
     {
-        SetBuiltinVector(values, BuiltinVectorIndex(name), x, y, z, w);
+        SetBuiltinVector(values, FindBuiltinVectorParam(name), x, y, z, w);
     }
 
     size_t AppendRecord(dynamic_array<UInt8>& out, size_t size)
@@ -720,11 +707,11 @@ void SetSHConstants(const float sh[27], BuiltinShaderParamValues& values)
     const float c2 = 1.0f / (2.0f * A);
     const float c3 = std::sqrt(5.0f) / (16.0f * A);
     const float c4 = std::sqrt(15.0f) / (8.0f * A);
-    static const int kA[3] = {BuiltinVectorIndex("vireo_SHAr"), BuiltinVectorIndex("vireo_SHAg"),
-                              BuiltinVectorIndex("vireo_SHAb")};
-    static const int kB[3] = {BuiltinVectorIndex("vireo_SHBr"), BuiltinVectorIndex("vireo_SHBg"),
-                              BuiltinVectorIndex("vireo_SHBb")};
-    static const int kC = BuiltinVectorIndex("vireo_SHC");
+    static const int kA[3] = {FindBuiltinVectorParam("vireo_SHAr"), FindBuiltinVectorParam("vireo_SHAg"),
+                              FindBuiltinVectorParam("vireo_SHAb")};
+    static const int kB[3] = {FindBuiltinVectorParam("vireo_SHBr"), FindBuiltinVectorParam("vireo_SHBg"),
+                              FindBuiltinVectorParam("vireo_SHBb")};
+    static const int kC = FindBuiltinVectorParam("vireo_SHC");
     for (int ch = 0; ch < 3; ++ch)
     {
         const float* L = sh + ch;
@@ -739,8 +726,8 @@ namespace
 {
     void SetMainLightValues(BuiltinShaderParamValues& values, Light& light, float fade, bool directionalOnly)
     {
-        static const int position = BuiltinVectorIndex("_WorldSpaceLightPos0");
-        static const int lightMatrix = BuiltinMatrixIndex("_LightMatrix0");
+        static const int position = FindBuiltinVectorParam("_WorldSpaceLightPos0");
+        static const int lightMatrix = FindBuiltinMatrixParam("_LightMatrix0");
         if (directionalOnly || light.GetType() == kLightDirectional)
         {
             const Vector3f d = light.GetWorldForward() * -1.0f;
@@ -800,7 +787,7 @@ void SetupForwardBaseLights(const ObjectLightSet& set)
 
     if (set.mainLight == nullptr)
     {
-        static const int color = BuiltinVectorIndex("_LightColor0");
+        static const int color = FindBuiltinVectorParam("_LightColor0");
         SetBuiltinVector(values, color, 0.0f, 0.0f, 0.0f, 0.0f);
         return;
     }

@@ -102,17 +102,6 @@ public:
             ReadSlow(&value, sizeof(T));
     }
 
-    // Copies length bytes when the locked block holds them all; otherwise reads nothing and
-    // answers false, so a caller can fall back to reads of its parts.
-    bool ReadInBlock(void* destination, size_t length)
-    {
-        if (length > Available())
-            return false;
-        std::memcpy(destination, m_Cursor, length);
-        m_Cursor += length;
-        return true;
-    }
-
     // The address of the next length bytes when the locked block holds them all, the cursor
     // moved past them; otherwise null, and nothing is read.
     const UInt8* TakeInBlock(size_t length)
@@ -122,6 +111,17 @@ public:
         const UInt8* taken = m_Cursor;
         m_Cursor += length;
         return taken;
+    }
+
+    // Copies length bytes when the locked block holds them all; otherwise reads nothing and
+    // answers false, so a caller can fall back to reads of its parts.
+    bool ReadInBlock(void* destination, size_t length)
+    {
+        const UInt8* taken = TakeInBlock(length);
+        if (taken == nullptr)
+            return false;
+        std::memcpy(destination, taken, length);
+        return true;
     }
 
     // The same for one value of a trivially copyable type.

@@ -193,6 +193,11 @@ int FindBuiltinVectorParam(const char* name)
     return Tables().vectors.Find(name);
 }
 
+int FindBuiltinMatrixParam(const char* name)
+{
+    return Tables().matrices.Find(name);
+}
+
 int ShaderKeywords::GetOrCreate(const char* name)
 {
     if (!s_Keywords)

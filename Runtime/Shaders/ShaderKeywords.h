@@ -39,8 +39,10 @@ struct FastPropertyName
     static void Cleanup();
 };
 
-// The index of a built-in vector name (alternative names included), or -1.
+// The index of a built-in vector or matrix name (alternative names included), or -1. The
+// built-in tables are made from the same lists every time, so an index never changes.
 int FindBuiltinVectorParam(const char* name);
+int FindBuiltinMatrixParam(const char* name);
 
 // Sixty-four keyword bits; indices of 64 and more set nothing.
 struct ShaderKeywordSet
