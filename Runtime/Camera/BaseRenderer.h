@@ -142,7 +142,13 @@ public:
     bool ApplyCustomProperties(Vireo::Material& material, Shader* shader, int subShaderIndex);
 
 protected:
-    void RefreshTransformInfo();
+    // Inline: every moving renderer's refresh goes through it.
+    void RefreshTransformInfo()
+    {
+        UpdateTransformInfo();
+        m_TransformDirty = false;
+        m_BoundsDirty = false;
+    }
 
     Vector4f m_LightmapTilingOffset;
     TransformInfo m_TransformInfo;

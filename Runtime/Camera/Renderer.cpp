@@ -29,13 +29,6 @@ BaseRenderer::~BaseRenderer()
     delete m_CustomProperties;
 }
 
-void BaseRenderer::RefreshTransformInfo()
-{
-    UpdateTransformInfo();
-    m_TransformDirty = false;
-    m_BoundsDirty = false;
-}
-
 void BaseRenderer::SetLightmapIndex(int index)
 {
     if (index == -1)
@@ -170,7 +163,8 @@ IMPLEMENT_CLASS(Renderer)
 IMPLEMENT_OBJECT_SERIALIZE(Renderer)
 
 Renderer::Renderer(MemLabelId label, RendererType type)
-    : Component(label), BaseRenderer(type), m_SceneHandle(-1), m_SubsetIndices(kMemRenderer), m_RefreshObjects{this, this, this}, m_PendingNode(this),
+    : Component(label), BaseRenderer(type), m_SceneHandle(-1), m_RememberedTransformStamp(0), m_RememberedTransform(nullptr),
+      m_RememberedGameObject(nullptr), m_SubsetIndices(kMemRenderer), m_PendingNode(this),
       m_UpdateListNode(this), m_Materials(kMemRenderer), m_LODGroup(nullptr), m_Enabled(true), m_IsRenderable(true),
       m_UseLightProbes(false), m_LastLightProbeTetIndex(-1)
 {
@@ -370,16 +364,38 @@ Transform& Renderer::GetTransform() const
     return FindTransform(GetGameObjectPtr());
 }
 
-const size_t Renderer::kTransformBytes = sizeof(Transform);
+// No component list has changed since the transform was found (the stamp), and the renderer
+// still belongs to the game object it was found on: QueryTransform would find it again.
+inline Transform& Renderer::GetRefreshTransform()
+{
+    const UInt32 stamp = GetMessageReceiverStamp();
+    if (m_RememberedTransformStamp == stamp && m_RememberedGameObject == GetGameObjectPtr() && m_SubsetIndices.empty())
+        return *m_RememberedTransform;
+    return FindAndRememberTransform(stamp);
+}
+
+Transform& Renderer::FindAndRememberTransform(UInt32 stamp)
+{
+    GameObject* go = GetGameObjectPtr();
+    m_RememberedTransformStamp = 0;
+    // Only the game object's own transform: a static batch root or the identity transform is
+    // looked up every time.
+    Transform* own = m_SubsetIndices.empty() && go != nullptr ? QueryTransform(*go) : nullptr;
+    if (own != nullptr)
+    {
+        m_RememberedTransformStamp = stamp;
+        m_RememberedGameObject = go;
+        m_RememberedTransform = own;
+        return *own;
+    }
+    Transform& transform = FindTransform(go);
+    m_RememberedTransform = &transform;
+    return transform;
+}
 
 void Renderer::UpdateTransformInfo()
 {
-    GameObject* go = GetGameObjectPtr();
-    Transform& t = FindTransform(go);
-    // Of the game object, the part the transform look-up reads.
-    m_RefreshObjects[0] = go != nullptr ? static_cast<const void*>(&go->GetComponentContainer()) : nullptr;
-    m_RefreshObjects[1] = go != nullptr ? static_cast<const void*>(go->GetComponentContainer().data()) : nullptr;
-    m_RefreshObjects[2] = &t;
+    Transform& t = GetRefreshTransform();
     TransformInfo& info = m_TransformInfo;
     // The local bounds first: neither they nor the matrix depend on the other, and the
     // matrix's work lies between the writing of the bounds and their reading below.

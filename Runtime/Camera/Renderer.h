@@ -59,19 +59,9 @@ public:
     int GetMaterialCount() const override { return int(m_Materials.size()); }
     PPtr<Vireo::Material> GetMaterial(int index) const override { return m_Materials[size_t(index)]; }
     int GetSubsetIndex(int materialIndex) const override;
-    // Starts loading the game object, component list and transform the last transform info
-    // refresh went through, for loops that refresh many renderers; the renderer itself should
-    // be loading already. Only hints: nothing is read through them.
-    void PrefetchRefreshObjects() const
-    {
-        for (const void* p : m_RefreshObjects)
-            __builtin_prefetch(p);
-        // The component list's size may lie on the line after its start.
-        __builtin_prefetch(static_cast<const char*>(m_RefreshObjects[0]) + sizeof(GameObject::Container) - 1);
-        const char* transform = static_cast<const char*>(m_RefreshObjects[2]);
-        for (size_t offset = 64; offset < kTransformBytes; offset += 64)
-            __builtin_prefetch(transform + offset);
-    }
+    // The transform the last transform info refresh went through, for loops that refresh
+    // many renderers to start loading it: only an address, as it may be gone since.
+    const Transform* GetRefreshTransformHint() const { return m_RememberedTransform; }
     // Rewrites the scene node, adding the renderer first when it is not registered.
     virtual void UpdateSceneRegistration();
 
@@ -148,16 +138,22 @@ protected:
 
 private:
     Transform& FindTransform(GameObject* go) const;
+    // The transform a refresh works with: FindTransform's answer, remembered while it holds.
+    Transform& GetRefreshTransform();
+    Transform& FindAndRememberTransform(UInt32 stamp);
 
 private:
     // First: read with the dirty flags of the base, and by the transform look-up.
     int m_SceneHandle;
+    // The own transform the last refresh found on the game object, with the message receiver
+    // stamp and the game object of then. While the stamp stands still no component list has
+    // changed, so on the same game object it is still its transform. A stamp of 0 (never a
+    // receiver stamp) holds nothing, and the transform is only the address the last refresh
+    // went through.
+    UInt32 m_RememberedTransformStamp;
+    Transform* m_RememberedTransform;
+    GameObject* m_RememberedGameObject;
     SubsetIndexArray m_SubsetIndices;
-    // Where the last refresh found its game object, component list and transform: addresses
-    // to prefetch only, as any of them may be gone since.
-    const void* m_RefreshObjects[3];
-    // The size of a transform, which this header does not see.
-    static const size_t kTransformBytes;
     IntrusiveListNode<Renderer> m_PendingNode;
     IntrusiveListNode<Renderer> m_UpdateListNode;
     MaterialArray m_Materials;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <emmintrin.h>
 #include "Platform/OcclusionKit/OcclusionKit.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LODGroupManager.h"
@@ -27,6 +28,17 @@ namespace
     {
         if (renderer != nullptr && renderer->GetRendererType() != kRendererIntermediate)
             static_cast<Renderer*>(renderer)->SetSceneHandle(handle);
+    }
+
+    // Starts loading what a refresh reads of a renderer: the base's transform info and flags,
+    // then the first fields of a derived renderer (a Renderer's scene handle, remembered
+    // transform and subset indices). A prefetch reads nothing, whatever the renderer is.
+    inline void PrefetchForRefresh(const BaseRenderer& renderer)
+    {
+        renderer.PrefetchTransformInfo();
+        const char* derived = reinterpret_cast<const char*>(&renderer) + sizeof(BaseRenderer);
+        __builtin_prefetch(derived);
+        __builtin_prefetch(derived + 63);
     }
 }
 
@@ -249,36 +261,38 @@ void RendererScene::EndCameraRender()
 
 void RendererScene::UpdateDirtyBounds()
 {
-    // The renderers lie all over memory: their loads start a few handles ahead, and those of
-    // the objects their last refresh went through (game object, components, transform) a few
-    // handles later, once the renderer is in.
-    const size_t kPrefetchAhead = 8;
-    const size_t kObjectsPrefetchAhead = 4;
+    // The renderers and their transforms lie all over memory, so their loads start ahead, in
+    // the order a refresh needs them: the scene node far ahead, its renderer once the node is
+    // in, and the transform the renderer's last refresh went through once the renderer is in.
+    // Prefetches read nothing; only the node and the renderer's own fields are read ahead, and
+    // only those of a live renderer.
+    const size_t kNodeAhead = 16;
+    const size_t kRendererAhead = 8;
+    const size_t kTransformAhead = 4;
+    // The size and the arrays are read afresh at every entry: a refresh may mark more nodes.
     for (size_t i = 0; i < m_DirtyHandles.size(); ++i)
     {
-        if (i + kPrefetchAhead < m_DirtyHandles.size())
+        const size_t count = m_DirtyHandles.size();
+        const size_t nodeCount = m_Nodes.size();
+        if (i + kNodeAhead < count)
+            __builtin_prefetch(reinterpret_cast<const char*>(m_Nodes.data()) +
+                               size_t(m_DirtyHandles[i + kNodeAhead]) * sizeof(RendererSceneNode));
+        if (i + kRendererAhead < count)
         {
-            const size_t ahead = size_t(m_DirtyHandles[i + kPrefetchAhead]);
-            if (ahead < m_Nodes.size() && m_Nodes[ahead].renderer != nullptr && !m_Nodes[ahead].pendingRemoval)
-            {
-                const BaseRenderer* renderer = m_Nodes[ahead].renderer;
-                renderer->PrefetchTransformInfo();
-                // And the first fields of a derived renderer (a Renderer's scene handle, subset
-                // indices and refresh objects); a prefetch reads nothing, wherever it points.
-                const uintptr_t derived = reinterpret_cast<uintptr_t>(renderer) + sizeof(BaseRenderer);
-                __builtin_prefetch(reinterpret_cast<const void*>(derived));
-                __builtin_prefetch(reinterpret_cast<const void*>(derived + 63));
-            }
+            const size_t ahead = size_t(m_DirtyHandles[i + kRendererAhead]);
+            if (ahead < nodeCount && m_Nodes[ahead].renderer != nullptr && !m_Nodes[ahead].pendingRemoval)
+                PrefetchForRefresh(*m_Nodes[ahead].renderer);
         }
-        if (i + kObjectsPrefetchAhead < m_DirtyHandles.size())
+        if (i + kTransformAhead < count)
         {
-            const size_t ahead = size_t(m_DirtyHandles[i + kObjectsPrefetchAhead]);
-            if (ahead < m_Nodes.size() && !m_Nodes[ahead].pendingRemoval)
+            const size_t ahead = size_t(m_DirtyHandles[i + kTransformAhead]);
+            if (ahead < nodeCount && !m_Nodes[ahead].pendingRemoval)
                 if (const Renderer* renderer = CastToRenderer(m_Nodes[ahead].renderer))
-                    renderer->PrefetchRefreshObjects();
+                    if (const Transform* transform = renderer->GetRefreshTransformHint())
+                        transform->PrefetchWorldMatrix();
         }
         const int handle = m_DirtyHandles[i];
-        if (handle >= int(m_Nodes.size()))
+        if (handle >= int(nodeCount))
             continue;
         RendererSceneNode& node = m_Nodes[size_t(handle)];
         if (!node.boundsDirty)

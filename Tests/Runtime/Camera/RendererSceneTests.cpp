@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -265,6 +266,53 @@ TEST_F(RendererSceneTest, DirtyBoundsAreListedOnceAndFollowAMovedNode)
     scene.UpdateDirtyBounds();
     EXPECT_EQ(Vector3f(3, 3, 3), scene.GetNodeBounds(0).GetExtent());
     EXPECT_TRUE(scene.GetDirtyHandles().empty());
+}
+
+// A dirty list longer than the refresh looks ahead, holding nodes whose renderers were
+// destroyed during culling and handles past the end after removals: every live node gets its
+// renderer's world box, and only live renderers are read.
+TEST_F(RendererSceneTest, ALongDirtyListRefreshesTheLiveNodesOnly)
+{
+    const int kCount = 24;
+    std::vector<TestRenderer*> r;
+    for (int i = 0; i < kCount; ++i)
+        r.push_back(&MakeRenderer(("R" + std::to_string(i)).c_str(), Vector3f(float(i), 0, 0)));
+    RendererScene& scene = GetRendererScene();
+    for (TestRenderer* renderer : r)
+        renderer->GetGameObject().QueryComponent<Transform>()->SetPosition(renderer->GetTransform().GetPosition() + Vector3f(0, 10, 0));
+    ASSERT_EQ(size_t(kCount), scene.GetDirtyHandles().size());
+
+    // The last two leave at once: their handles in the list now lie past the end.
+    r[kCount - 1]->SetEnabled(false);
+    r[kCount - 2]->SetEnabled(false);
+    // Two are destroyed while a camera culls: their nodes wait, holding freed renderers.
+    scene.SetCullingInProgress(true);
+    const int destroyed[] = {3, 10};
+    for (int i : destroyed)
+    {
+        DestroyObjectHighLevel(&r[size_t(i)]->GetGameObject(), true);
+        r[size_t(i)] = nullptr;
+    }
+    scene.UpdateDirtyBounds();
+    EXPECT_TRUE(scene.GetDirtyHandles().empty());
+    for (int i = 0; i < kCount - 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(0, scene.GetNode(i).boundsDirty);
+        if (r[size_t(i)] == nullptr)
+        {
+            EXPECT_EQ(1, scene.GetNode(i).pendingRemoval);
+            continue;
+        }
+        ASSERT_EQ(i, r[size_t(i)]->GetSceneHandle());
+        EXPECT_FALSE(r[size_t(i)]->IsTransformDirty());
+        EXPECT_EQ(Vector3f(float(i), 10, 0), scene.GetNodeBounds(i).GetCenter());
+        const AABB& own = r[size_t(i)]->GetWorldAABB();
+        EXPECT_EQ(0, std::memcmp(&own, &scene.GetNodeBounds(i), sizeof(AABB))) << "the renderer's box, bit for bit";
+    }
+    scene.SetCullingInProgress(false);
+    scene.EndCameraRender();
+    EXPECT_EQ(kCount - 4, scene.GetNodeCount());
 }
 
 TEST_F(RendererSceneTest, RenderersOutliveTheSceneWithoutAHandle)

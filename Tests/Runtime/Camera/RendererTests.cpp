@@ -342,6 +342,46 @@ TEST_F(RendererTransformTest, StaticBatchRootAndItsLoss)
     EXPECT_EQ(Renderer::GetIdentityTransform(), &r.GetTransform());
 }
 
+// A refresh goes through the transform the renderer's game object has at that moment, however
+// its component lists changed since the last refresh.
+TEST_F(RendererTransformTest, RefreshGoesThroughTheTransformTheGameObjectHasNow)
+{
+    TestRenderer& r = MakeRenderer("R", Vector3f(1, 0, 0));
+    GameObject& go = r.GetGameObject();
+    ASSERT_EQ(Vector3f(1, 0, 0), r.GetTransformInfo().worldMatrix.GetPosition());
+
+    // The transforms of two game objects trade places.
+    GameObject& donor = Make("Donor", Vector3f(2, 0, 0));
+    Transform* own = go.QueryComponent<Transform>();
+    Transform* other = donor.QueryComponent<Transform>();
+    go.RemoveComponentAtIndex(go.GetComponentIndex(own));
+    donor.RemoveComponentAtIndex(donor.GetComponentIndex(other));
+    go.AttachComponentQuiet(*other);
+    donor.AttachComponentQuiet(*own);
+    r.TransformChanged();
+    EXPECT_EQ(Vector3f(2, 0, 0), r.GetTransformInfo().worldMatrix.GetPosition()) << "the transform now on the game object";
+    EXPECT_EQ(other, &r.GetTransform());
+
+    // The renderer itself moves to another game object.
+    GameObject& target = Make("Target", Vector3f(3, 0, 0));
+    go.RemoveComponentAtIndex(go.GetComponentIndex(&r));
+    target.AttachComponentQuiet(r);
+    r.TransformChanged();
+    EXPECT_EQ(Vector3f(3, 0, 0), r.GetTransformInfo().worldMatrix.GetPosition()) << "the new game object's transform";
+
+    // A static batch root in between, then the own transform again.
+    GameObject& root = Make("Root", Vector3f(0, 5, 0));
+    r.SetStaticBatchRoot(root.QueryComponent<Transform>());
+    Renderer::SubsetIndexArray subsets;
+    subsets.push_back(0);
+    r.SetSubsetIndices(subsets);
+    r.TransformChanged();
+    EXPECT_EQ(Vector3f(0, 5, 0), r.GetTransformInfo().worldMatrix.GetPosition());
+    r.ClearSubsetIndices();
+    r.TransformChanged();
+    EXPECT_EQ(Vector3f(3, 0, 0), r.GetTransformInfo().worldMatrix.GetPosition());
+}
+
 TEST(RendererLODFadeTest, KeywordIsOffOnlyAtExactlyTheNoFadeValue)
 {
     GfxDevice* device = CreateNullGfxDevice();
