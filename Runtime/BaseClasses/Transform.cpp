@@ -736,29 +736,10 @@ void Transform::GetLocalMatrix(Matrix4x4f& out) const
 // The world matrix of a transform without a parent is its local matrix. Its rotation-and-scale
 // part depends on the local rotation, scale and scale kind alone, and its translation is the
 // local position as it is: when the first three are the ones the cached part was built from,
-// writing the translation gives the very matrix GetLocalMatrix would.
+// writing the translation gives the very matrix GetLocalMatrix would. That case is inline in
+// ComputeLocalToWorld, the path of every moved root; this one builds the whole matrix.
 TransformType Transform::ComputeRootLocalToWorld(Matrix4x4f& out) const
 {
-    TransformTypeAccumulator type;
-    type.Add(m_ScaleKind);
-    m_CachedTransformType = UInt8(type.Get());
-    m_HasCachedMatrix = 1;
-    if (m_CachedLinearIsLocal && m_CachedLinearScaleKind == m_ScaleKind &&
-        std::memcmp(&m_CachedLinearRotation, &m_LocalRotation, sizeof(Quaternionf)) == 0 &&
-        std::memcmp(&m_CachedLinearScale, &m_LocalScale, sizeof(Vector3f)) == 0)
-    {
-        // The translation column as one store (its last element stays 1): a load of the
-        // column right after it takes the stored value without waiting for the cache.
-        float* cached = m_CachedMatrix.GetPtr();
-        const __m128 translation = _mm_setr_ps(m_LocalPosition.x, m_LocalPosition.y, m_LocalPosition.z, cached[15]);
-        _mm_storeu_ps(cached + 12, translation);
-        float* o = out.GetPtr();
-        _mm_storeu_ps(o + 0, _mm_loadu_ps(cached + 0));
-        _mm_storeu_ps(o + 4, _mm_loadu_ps(cached + 4));
-        _mm_storeu_ps(o + 8, _mm_loadu_ps(cached + 8));
-        _mm_storeu_ps(o + 12, translation);
-        return TransformType(m_CachedTransformType);
-    }
     GetLocalMatrix(m_CachedMatrix);
     m_CachedLinearRotation = m_LocalRotation;
     m_CachedLinearScale = m_LocalScale;
@@ -770,14 +751,38 @@ TransformType Transform::ComputeRootLocalToWorld(Matrix4x4f& out) const
 
 TransformType Transform::ComputeLocalToWorld(Matrix4x4f& out) const
 {
-    if (!m_HasCachedMatrix && m_Father.Resolve() == nullptr)
-        return ComputeRootLocalToWorld(out);
     if (m_HasCachedMatrix)
     {
         CopyMatrix(m_CachedMatrix.GetPtr(), out.GetPtr());
         return TransformType(m_CachedTransformType);
     }
+    if (m_Father.Resolve() != nullptr)
+        return ComputeLocalToWorldChain(out);
 
+    TransformTypeAccumulator type;
+    type.Add(m_ScaleKind);
+    m_CachedTransformType = UInt8(type.Get());
+    m_HasCachedMatrix = 1;
+    if (!m_CachedLinearIsLocal || m_CachedLinearScaleKind != m_ScaleKind ||
+        std::memcmp(&m_CachedLinearRotation, &m_LocalRotation, sizeof(Quaternionf)) != 0 ||
+        std::memcmp(&m_CachedLinearScale, &m_LocalScale, sizeof(Vector3f)) != 0)
+        return ComputeRootLocalToWorld(out);
+    // The translation column as one store (its last element stays 1): a load of the column
+    // right after it takes the stored value without waiting for the cache.
+    float* cached = m_CachedMatrix.GetPtr();
+    const __m128 translation = _mm_setr_ps(m_LocalPosition.x, m_LocalPosition.y, m_LocalPosition.z, cached[15]);
+    _mm_storeu_ps(cached + 12, translation);
+    float* o = out.GetPtr();
+    _mm_storeu_ps(o + 0, _mm_loadu_ps(cached + 0));
+    _mm_storeu_ps(o + 4, _mm_loadu_ps(cached + 4));
+    _mm_storeu_ps(o + 8, _mm_loadu_ps(cached + 8));
+    _mm_storeu_ps(o + 12, translation);
+    return TransformType(m_CachedTransformType);
+}
+
+// Below an uncached parent: the matrices of this transform and its uncached ancestors.
+TransformType Transform::ComputeLocalToWorldChain(Matrix4x4f& out) const
+{
     // This transform and its uncached ancestors, nearest first.
     const Transform* stack[kMaxTransformStack];
     int count = 0;

@@ -175,6 +175,7 @@ private:
     void GetLocalMatrix(Matrix4x4f& out) const;
     TransformType ComputeLocalToWorld(Matrix4x4f& out) const;
     TransformType ComputeRootLocalToWorld(Matrix4x4f& out) const;
+    TransformType ComputeLocalToWorldChain(Matrix4x4f& out) const;
     TransformType ComputeLocalToWorldUpward(Matrix4x4f& out) const;
     void SetPositionAndRotationInternal(const Vector3f& position, const Quaternionf& rotation, bool normalize);
 
