@@ -234,24 +234,35 @@ void Transform::NotifyTransformChanged(int mask)
     const bool sent = m_SupportsTransformChanged && !(mask & kParentingChanged) &&
                       GameObject::SendRememberedEngineMessage(kOnTransformChanged, data, m_ChangeReceivers);
     if (!sent && (m_SupportsTransformChanged || (mask & kParentingChanged)))
-    {
-        GameObject* go = GetGameObjectPtr();
-        if (go != nullptr)
-        {
-            if (m_SupportsTransformChanged)
-                go->SendEngineMessage(kOnTransformChanged, data, m_ChangeReceivers);
-            // Being active in the hierarchy depends on the parent.
-            if (mask & kParentingChanged)
-                go->UpdateActiveState();
-        }
-    }
+        NotifyGameObject(mask, data);
 
     // An ancestor's change always moves the children.
+    if (!m_Children.empty())
+        NotifyChildren(mask | kPositionChanged);
+}
+
+// Apart from NotifyTransformChanged, so that a move that reaches its remembered receivers and
+// has no children carries none of these calls' frames.
+void Transform::NotifyGameObject(int mask, MessageData& data)
+{
+    GameObject* go = GetGameObjectPtr();
+    if (go == nullptr)
+        return;
+    if (m_SupportsTransformChanged)
+        go->SendEngineMessage(kOnTransformChanged, data, m_ChangeReceivers);
+    // Being active in the hierarchy depends on the parent.
+    if (mask & kParentingChanged)
+        go->UpdateActiveState();
+}
+
+void Transform::NotifyChildren(int mask)
+{
+    // A receiver may change the hierarchy: the count is read again after every child.
     for (size_t i = 0; i < m_Children.size(); ++i)
     {
         Transform* child = m_Children[i].Resolve();
         if (child != nullptr)
-            child->NotifyTransformChanged(mask | kPositionChanged);
+            child->NotifyTransformChanged(mask);
     }
 }
 

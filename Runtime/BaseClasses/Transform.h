@@ -172,6 +172,8 @@ public:
     }
 
 private:
+    void NotifyGameObject(int mask, MessageData& data);
+    void NotifyChildren(int mask);
     void GetLocalMatrix(Matrix4x4f& out) const;
     TransformType ComputeLocalToWorld(Matrix4x4f& out) const;
     TransformType ComputeRootLocalToWorld(Matrix4x4f& out) const;

@@ -409,18 +409,23 @@ void Renderer::UpdateTransformInfo()
         info.transformType = UInt32(t.GetLocalToWorldMatrix(info.worldMatrix));
     }
     TransformAABB(info.localAABB, info.worldMatrix, info.worldAABB);
-
     if (info.transformType != kNoScaleTransform)
+        ApplyWorldScale(t);
+}
+
+// Apart from the refresh, which most moving renderers leave without a scale: they carry none
+// of this part's frame.
+__attribute__((noinline)) void Renderer::ApplyWorldScale(Transform& t)
+{
+    TransformInfo& info = m_TransformInfo;
+    Matrix4x4f scaleMatrix;
+    float uniformScale = 1.0f;
+    const TransformType split = t.GetWorldMatrixSplit(info.worldMatrix, scaleMatrix, uniformScale);
+    info.invScale = 1.0f / uniformScale;
+    if ((split & kNonUniformScaleTransform) != 0)
     {
-        Matrix4x4f scaleMatrix;
-        float uniformScale = 1.0f;
-        const TransformType split = t.GetWorldMatrixSplit(info.worldMatrix, scaleMatrix, uniformScale);
-        info.invScale = 1.0f / uniformScale;
-        if ((split & kNonUniformScaleTransform) != 0)
-        {
-            UpdateLocalAABB();
-            info.localAABB = TransformAABB(info.localAABB, scaleMatrix);
-        }
+        UpdateLocalAABB();
+        info.localAABB = TransformAABB(info.localAABB, scaleMatrix);
     }
 }
 

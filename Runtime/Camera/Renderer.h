@@ -141,6 +141,9 @@ private:
     // The transform a refresh works with: FindTransform's answer, remembered while it holds.
     Transform& GetRefreshTransform();
     Transform& FindAndRememberTransform(UInt32 stamp);
+    // The scale part of UpdateTransformInfo: the inverse scale, and the local bounds of a
+    // non-uniformly scaled renderer.
+    void ApplyWorldScale(Transform& t);
 
 private:
     // First: read with the dirty flags of the base, and by the transform look-up.
