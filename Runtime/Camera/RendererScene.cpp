@@ -259,16 +259,21 @@ void RendererScene::EndCameraRender()
     m_PendingRemovals.clear();
 }
 
+void RendererScene::ListDirtyHandleGrowing(int handle)
+{
+    m_DirtyHandles.push_back(handle);
+}
+
 void RendererScene::UpdateDirtyBounds()
 {
-    // The renderers and their transforms lie all over memory, so their loads start ahead, in
-    // the order a refresh needs them: the scene node far ahead, its renderer once the node is
-    // in, and the transform the renderer's last refresh went through once the renderer is in.
-    // Prefetches read nothing; only the node and the renderer's own fields are read ahead, and
-    // only those of a live renderer.
-    const size_t kNodeAhead = 16;
-    const size_t kRendererAhead = 8;
-    const size_t kTransformAhead = 4;
+    // The renderers and their transforms lie all over memory, so their loads start ahead: the
+    // scene node far ahead, then, once the node is in, its renderer and the transform the
+    // renderer's last refresh went through (the renderer's fields that name it are read while
+    // they load, a wait the refresh of the entries in between covers). Prefetches read
+    // nothing; only the node and the renderer's own fields are read ahead, and only those of
+    // a live renderer.
+    const size_t kNodeAhead = 12;
+    const size_t kObjectsAhead = 6;
     // The size and the arrays are read afresh at every entry: a refresh may mark more nodes.
     for (size_t i = 0; i < m_DirtyHandles.size(); ++i)
     {
@@ -277,19 +282,16 @@ void RendererScene::UpdateDirtyBounds()
         if (i + kNodeAhead < count)
             __builtin_prefetch(reinterpret_cast<const char*>(m_Nodes.data()) +
                                size_t(m_DirtyHandles[i + kNodeAhead]) * sizeof(RendererSceneNode));
-        if (i + kRendererAhead < count)
+        if (i + kObjectsAhead < count)
         {
-            const size_t ahead = size_t(m_DirtyHandles[i + kRendererAhead]);
+            const size_t ahead = size_t(m_DirtyHandles[i + kObjectsAhead]);
             if (ahead < nodeCount && m_Nodes[ahead].renderer != nullptr && !m_Nodes[ahead].pendingRemoval)
+            {
                 PrefetchForRefresh(*m_Nodes[ahead].renderer);
-        }
-        if (i + kTransformAhead < count)
-        {
-            const size_t ahead = size_t(m_DirtyHandles[i + kTransformAhead]);
-            if (ahead < nodeCount && !m_Nodes[ahead].pendingRemoval)
                 if (const Renderer* renderer = CastToRenderer(m_Nodes[ahead].renderer))
                     if (const Transform* transform = renderer->GetRefreshTransformHint())
                         transform->PrefetchWorldMatrix();
+            }
         }
         const int handle = m_DirtyHandles[i];
         if (handle >= int(nodeCount))

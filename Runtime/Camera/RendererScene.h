@@ -156,12 +156,16 @@ public:
     int AddRenderer(BaseRenderer* renderer);
     // The node's renderer; null (with "Invalid SceneHandle") for an out-of-range handle.
     BaseRenderer* RemoveRenderer(int handle);
+    // Inline, every moving renderer marks its node; the list's growth is a call of its own, so
+    // that the marking carries no frame.
     void SetNodeBoundsDirty(int handle)
     {
         RendererSceneNode& node = m_Nodes[size_t(handle)];
         if (node.boundsDirty)
             return;
         node.boundsDirty = 1;
+        if (m_DirtyHandles.size() == m_DirtyHandles.capacity())
+            return ListDirtyHandleGrowing(handle);
         m_DirtyHandles.push_back(handle);
     }
     void SetCullingInProgress(bool inProgress);
@@ -232,6 +236,7 @@ public:
     const dynamic_array<int>& GetDirtyHandles() const { return m_DirtyHandles; }
 
 private:
+    void ListDirtyHandleGrowing(int handle);
     BaseRenderer* RemoveNodeNow(int handle);
     int AppendEmptyNode();
     void SwapNodes(int a, int b);
