@@ -221,6 +221,14 @@ void BlockCachedReader::ReadAcrossBlocks(void* destination, size_t length)
         m_Cursor += length;
 }
 
+void BlockCachedReader::ReadValueOutOfBlock(void* destination, size_t length)
+{
+    if (length <= m_CacheSize)
+        ReadAcrossBlocks(destination, length);
+    else
+        ReadSlow(destination, length);
+}
+
 void BlockCachedReader::ReadSlow(void* destination, size_t length)
 {
     UInt8* out = static_cast<UInt8*>(destination);

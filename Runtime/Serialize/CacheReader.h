@@ -91,15 +91,13 @@ public:
     template<class T>
     void ReadValue(T& value)
     {
-        if (sizeof(T) <= Available())
+        if (FitsInBlock<sizeof(T)>())
         {
             UnalignedValue::Load(value, m_Cursor);
             m_Cursor += sizeof(T);
         }
-        else if (sizeof(T) <= m_CacheSize)
-            ReadAcrossBlocks(&value, sizeof(T));
         else
-            ReadSlow(&value, sizeof(T));
+            ReadValueOutOfBlock(&value, sizeof(T));
     }
 
     // The address of the next length bytes when the locked block holds them all, the cursor
@@ -128,7 +126,7 @@ public:
     template<class T>
     bool ReadValueInBlock(T& value)
     {
-        if (sizeof(T) > Available())
+        if (!FitsInBlock<sizeof(T)>())
             return false;
         UnalignedValue::Load(value, m_Cursor);
         m_Cursor += sizeof(T);
@@ -208,7 +206,20 @@ private:
         const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(m_BlockEnd);
         return cursor < end ? size_t(end - cursor) : 0;
     }
+    // Whether the locked block holds the next Size bytes, as Size <= Available(): for a
+    // small fixed size the end of the value is compared with the block end as an address,
+    // which is false as well for a cursor past the block.
+    template<size_t Size>
+    bool FitsInBlock() const
+    {
+        static_assert(Size <= (size_t(1) << 20), "a value read in one piece is small");
+        const std::uintptr_t next = reinterpret_cast<std::uintptr_t>(m_Cursor) + Size;
+        return __builtin_expect(next <= reinterpret_cast<std::uintptr_t>(m_BlockEnd), 1);
+    }
     void ReadSlow(void* destination, size_t length);
+    // What ReadValue does with a value the block does not hold: across two blocks, or in
+    // pieces when it is bigger than one. One call, kept off the way of values in the block.
+    __attribute__((noinline, cold)) void ReadValueOutOfBlock(void* destination, size_t length);
     bool CheckBoundsSlow(size_t position, size_t length);
     void LockBlock(int block);
     // Over contiguous data the locked block runs on to the start of the block the range

@@ -41,12 +41,29 @@ void BlockCachedWriter::SwitchBlock(int block)
 
 UInt8* BlockCachedWriter::EnterNextMemoryBlock()
 {
+    // The usual way: the array already has room for the next block, and the block change
+    // is a few stores with no call.
+    const size_t offset = size_t(m_Cursor - m_BlockStart);
+    const int next = m_Block + 1;
+    UInt8* start;
+    UInt8* end;
+    if (!m_Memory->LockBlockInPlace(next, &start, &end))
+        return EnterGrownMemoryBlock();
+    m_Memory->UnlockBlock();
+    m_BlockStart = start;
+    m_BlockEnd = end;
+    m_Block = next;
+    return start - MemoryCacheWriter::kBlockSize + offset;
+}
+
+UInt8* BlockCachedWriter::EnterGrownMemoryBlock()
+{
     const size_t offset = size_t(m_Cursor - m_BlockStart);
     m_Memory->UnlockBlock();
     // The array may move as it grows: the position is found again from the new block.
     m_Memory->LockBlock(m_Block + 1, &m_BlockStart, &m_BlockEnd);
     ++m_Block;
-    return m_BlockStart - m_CacheSize + offset;
+    return m_BlockStart - MemoryCacheWriter::kBlockSize + offset;
 }
 
 void BlockCachedWriter::StoreInBlock(const UInt8* source, size_t position, size_t length)
@@ -80,6 +97,23 @@ void BlockCachedWriter::WriteAcrossBlocks(const void* source, size_t length)
     StoreInBlock(in, position, length);
     UpdateWriteBlock(position + length);
     StoreInBlock(in, position, length);
+}
+
+void BlockCachedWriter::WriteBytesAtBlockEnd(const void* source, size_t length)
+{
+    if (length > m_CacheSize)
+    {
+        WriteSlow(source, length);
+        return;
+    }
+    if (m_Memory == nullptr)
+    {
+        WriteAcrossBlocks(source, length);
+        return;
+    }
+    UInt8* at = EnterNextMemoryBlock();
+    std::memcpy(at, source, length);
+    m_Cursor = at + length;
 }
 
 void BlockCachedWriter::WriteSlow(const void* source, size_t length)

@@ -52,19 +52,30 @@ public:
     template<class T>
     void WriteValue(const T& value)
     {
-        if (sizeof(T) < size_t(m_BlockEnd - m_Cursor))
+        // The end of the value is compared with the block end as an address: the sum is
+        // the cursor that follows, so the check costs no separate subtraction.
+        UInt8* const cursor = m_Cursor;
+        const uintptr_t next = reinterpret_cast<uintptr_t>(cursor) + sizeof(T);
+        if (__builtin_expect(next < reinterpret_cast<uintptr_t>(m_BlockEnd), 1))
         {
-            UnalignedValue::Store(m_Cursor, value);
-            m_Cursor += sizeof(T);
+            UnalignedValue::Store(cursor, value);
+            m_Cursor = reinterpret_cast<UInt8*>(next);
         }
-        else if (sizeof(T) <= m_CacheSize)
-            WriteValueAcrossBlocks<sizeof(T)>(&value);
+        else if constexpr (sizeof(T) <= 16)
+        {
+            // Handed over in registers: a value made for the write (a count, an ID pair)
+            // needs no stack slot for its address on the way that does not leave the block.
+            UInt64 words[2] = {0, 0};
+            std::memcpy(words, &value, sizeof(T));
+            WriteWordsAtBlockEnd<sizeof(T)>(words[0], words[1]);
+        }
         else
-            WriteSlow(&value, sizeof(T));
+            WriteBytesAtBlockEnd(&value, sizeof(T));
     }
 
-    // Writes make(element) for each element of [first, last), exactly as one WriteValue
-    // each, with the cursor kept in a register for the values that fit in the block.
+    // Writes make(element) for each element of [first, last) (random access), exactly as
+    // one WriteValue each, with the cursor kept in a register for the values that fit in
+    // the block.
     template<class It, class Make>
     void WriteEach(It first, It last, Make make)
     {
@@ -75,8 +86,9 @@ public:
             // what is left), so a block of r bytes left takes (r - 1) / size of them.
             UInt8* cursor = m_Cursor;
             const size_t room = size_t(m_BlockEnd - cursor);
-            size_t fit = room != 0 ? (room - 1) / sizeof(Value) : 0;
-            for (; fit != 0 && first != last; --fit, ++first)
+            const size_t fit = room != 0 ? (room - 1) / sizeof(Value) : 0;
+            const It stop = size_t(last - first) <= fit ? last : first + fit;
+            for (; first != stop; ++first)
             {
                 UnalignedValue::Store(cursor, make(*first));
                 cursor += sizeof(Value);
@@ -105,23 +117,28 @@ private:
     BlockCachedWriter& operator=(const BlockCachedWriter&) = delete;
 
     void WriteSlow(const void* source, size_t length);
-    // A value of at most one block that reaches the end of the locked one. The memory
-    // stream's blocks lie one after another in its array, so there the next block is locked
-    // first and the value stored whole where it begins.
+    // What WriteValue does with a value that does not fit strictly inside the block: the
+    // memory stream's next block, another destination's blocks, or a value bigger than one.
+    // The memory stream's blocks lie one after another in its array and hold 256 bytes, so
+    // there the next block is locked first and the value stored whole where it begins.
     template<size_t Size>
-    __attribute__((noinline)) void WriteValueAcrossBlocks(const void* source)
+    __attribute__((noinline, cold)) void WriteWordsAtBlockEnd(UInt64 first, UInt64 second)
     {
-        if (m_Memory == nullptr)
+        const UInt64 words[2] = {first, second};
+        if (m_Memory != nullptr)
         {
-            WriteAcrossBlocks(source, Size);
-            return;
+            UInt8* at = EnterNextMemoryBlock();
+            std::memcpy(at, words, Size);
+            m_Cursor = at + Size;
         }
-        UInt8* at = EnterNextMemoryBlock();
-        std::memcpy(at, source, Size);
-        m_Cursor = at + Size;
+        else
+            WriteBytesAtBlockEnd(words, Size);
     }
+    void WriteBytesAtBlockEnd(const void* source, size_t length);
     // Locks the memory stream's next block and answers where the cursor's position now lies.
     UInt8* EnterNextMemoryBlock();
+    // The same when the array must grow first.
+    __attribute__((noinline)) UInt8* EnterGrownMemoryBlock();
     // Unlocks the current block and locks the given one.
     void SwitchBlock(int block);
     void StoreInBlock(const UInt8* source, size_t position, size_t length);

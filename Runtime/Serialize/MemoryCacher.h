@@ -81,6 +81,22 @@ public:
         *end = *start + kBlockSize;
     }
     void UnlockBlock() { --m_LockCount; }
+    // LockBlock when the array needs no growth for the block; false, with nothing changed,
+    // when it does.
+    bool LockBlockInPlace(int block, UInt8** start, UInt8** end)
+    {
+        const size_t needed = (size_t(block) + 1) * kBlockSize;
+        if (m_Data->size() < needed)
+        {
+            if (needed > m_Data->capacity())
+                return false;
+            m_Data->resize_uninitialized(needed);
+        }
+        ++m_LockCount;
+        *start = m_Data->data() + size_t(block) * kBlockSize;
+        *end = *start + kBlockSize;
+        return true;
+    }
     size_t GetCacheSize() const override { return kBlockSize; }
     std::string GetPathName() const override { return "MemoryStream"; }
     size_t GetFileLength() const override { return m_Data->size(); }

@@ -35,11 +35,10 @@ void BinaryWriteTransfer::TransferTypelessData(unsigned byteSize, void* data, in
     m_Cache.Align4();
 }
 
-void BinaryWriteTransfer::InstanceIDToStoredIdentifier(SInt32 instanceID, SInt32 stored[2])
+void BinaryWriteTransfer::WriteStoredIdentifier(SInt32 instanceID)
 {
     LocalIdentifier identifier = {0, instanceID};
     if (InstanceIDToLocalIdentifierHook hook = gInstanceIDToLocalIdentifier.load(std::memory_order_acquire))
         identifier = hook(instanceID);
-    stored[0] = identifier.fileID;
-    stored[1] = identifier.pathID;
+    m_Cache.WriteValue(PackIdentifiers(identifier.fileID, identifier.pathID));
 }

@@ -59,13 +59,8 @@ public:
         }
         else if constexpr (IsObjectReferenceType<Element>())
         {
-            if (NeedsInstanceIDRemapping())
-            {
-                for (Element& element : data)
-                    Transfer(element, "data");
-            }
-            else
-                m_Cache.WriteEach(data.begin(), data.end(), [](const Element& element) { return PackIdentifiers(element.GetInstanceID(), 0); });
+            if (size != 0)
+                WriteReferences(data);
         }
         else
         {
@@ -106,16 +101,28 @@ public:
     void TransferPPtr(SInt32& instanceID, int /*metaFlags*/ = 0)
     {
         if (!NeedsInstanceIDRemapping())
-        {
             m_Cache.WriteValue(PackIdentifiers(instanceID, 0));
-            return;
-        }
-        SInt32 stored[2] = {instanceID, 0};
-        InstanceIDToStoredIdentifier(instanceID, stored);
-        m_Cache.WriteValue(PackIdentifiers(stored[0], stored[1]));
+        else
+            WriteStoredIdentifier(instanceID);
     }
 
 private:
+    // The elements of a non-empty array of references. Out of line: the class transfer
+    // that holds the array keeps no loop and no registers for one, and most arrays of
+    // children are empty.
+    template<class Container>
+    __attribute__((noinline)) void WriteReferences(Container& data)
+    {
+        typedef typename Container::value_type Element;
+        if (NeedsInstanceIDRemapping())
+        {
+            for (Element& element : data)
+                Transfer(element, "data");
+        }
+        else
+            m_Cache.WriteEach(data.begin(), data.end(), [](const Element& element) { return PackIdentifiers(element.GetInstanceID(), 0); });
+    }
+
     // The pair as one 64-bit word with the file ID at the lower address, made in a register:
     // a 64-bit load of two fresh 32-bit stores to an array stalls on every reference.
     static UInt64 PackIdentifiers(SInt32 fileID, SInt32 pathID)
@@ -126,7 +133,9 @@ private:
         return __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? first | (second << 32) : (first << 32) | second;
     }
 
-    static void InstanceIDToStoredIdentifier(SInt32 instanceID, SInt32 stored[2]);
+    // The pair the hook gives, written; out of line, so that the plain reference's write
+    // keeps its registers.
+    void WriteStoredIdentifier(SInt32 instanceID);
     BlockCachedWriter m_Cache;
     int m_Reserved;
     int m_TargetPlatform;

@@ -114,6 +114,69 @@ namespace
         EXPECT_EQ(OutOfBoundsMessage("MemoryStream", 102, ">", 100), reports.Messages()[0]);
     }
 
+    template<size_t Size>
+    struct Value
+    {
+        UInt8 b[Size];
+    };
+
+    // A value of Size bytes that ends exactly at the range end is read from the block; one
+    // that ends a byte past it is neither taken by the in-block read nor read: zeros and one
+    // report.
+    template<size_t Size>
+    void CheckValueAtTheRangeEnd(CacheReaderBase& cacher, const UInt8* data, size_t rangeEnd)
+    {
+        SCOPED_TRACE(testing::Message() << Size << " bytes ending at " << rangeEnd);
+        Value<Size> expected;
+        std::memcpy(expected.b, data + rangeEnd - Size, Size);
+        {
+            ReportCapture reports;
+            BlockCachedReader reader;
+            reader.InitRead(cacher, 0, rangeEnd);
+            reader.SetPosition(rangeEnd - Size);
+            Value<Size> inBlock;
+            EXPECT_TRUE(reader.ReadValueInBlock(inBlock));
+            EXPECT_EQ(0, std::memcmp(expected.b, inBlock.b, Size));
+            reader.SetPosition(rangeEnd - Size);
+            Value<Size> value;
+            reader.ReadValue(value);
+            EXPECT_EQ(0, std::memcmp(expected.b, value.b, Size));
+            EXPECT_EQ(rangeEnd, reader.End());
+            EXPECT_EQ(0u, reports.Count());
+        }
+        {
+            ReportCapture reports;
+            BlockCachedReader reader;
+            reader.InitRead(cacher, 0, rangeEnd - 1);
+            reader.SetPosition(rangeEnd - Size);
+            Value<Size> untouched;
+            std::memset(untouched.b, 0xEE, Size);
+            EXPECT_FALSE(reader.ReadValueInBlock(untouched));
+            EXPECT_EQ(std::vector<UInt8>(Size, 0xEE), std::vector<UInt8>(untouched.b, untouched.b + Size));
+            EXPECT_EQ(rangeEnd - Size, reader.GetPosition());
+            reader.ReadValue(untouched);
+            EXPECT_EQ(std::vector<UInt8>(Size, 0), std::vector<UInt8>(untouched.b, untouched.b + Size));
+            ASSERT_EQ(1u, reports.Count());
+            EXPECT_EQ(OutOfBoundsMessage("MemoryStream", rangeEnd, ">", rangeEnd - 1), reports.Messages()[0]);
+        }
+    }
+
+    TEST(BlockCacheBoundsTests, ValueEndingAtTheRangeEndIsReadAndOneByteLongerIsNot)
+    {
+        std::unique_ptr<UInt8[]> data = ExactBuffer(1000);
+        MemoryCacheReader cacher(data.get(), 1000);
+        // Inside the first block and at its end.
+        for (size_t rangeEnd : {size_t(100), size_t(256)})
+        {
+            CheckValueAtTheRangeEnd<1>(cacher, data.get(), rangeEnd);
+            CheckValueAtTheRangeEnd<2>(cacher, data.get(), rangeEnd);
+            CheckValueAtTheRangeEnd<4>(cacher, data.get(), rangeEnd);
+            CheckValueAtTheRangeEnd<8>(cacher, data.get(), rangeEnd);
+            CheckValueAtTheRangeEnd<12>(cacher, data.get(), rangeEnd);
+            CheckValueAtTheRangeEnd<16>(cacher, data.get(), rangeEnd);
+        }
+    }
+
     TEST(BlockCacheBoundsTests, PositionBeforeTheRangeStartIsReportedWithLessThan)
     {
         std::unique_ptr<UInt8[]> data = ExactBuffer(1000);

@@ -609,55 +609,64 @@ namespace
     // Values of every width from each offset around a block end, through the value path,
     // after a run and after seeking back: the stream holds exactly the bytes in order, and
     // its array has grown block by block, the block after the cursor's never yet locked.
+    // Into an empty array every block change grows it; into one with capacity to spare none
+    // does, and the array stays where it is.
     TEST(MemoryCacheWriterTests, ValuesReachingABlockEndKeepTheBytesAndTheGrowth)
     {
         const std::vector<UInt8> source = Pattern(300);
-        for (size_t lead = 240; lead <= 256; ++lead)
+        for (size_t reserved : {size_t(0), size_t(4096)})
         {
-            SCOPED_TRACE(lead);
-            dynamic_array<UInt8> bytes;
-            MemoryCacheWriter cacher(bytes);
-            BlockCachedWriter writer;
-            writer.InitWrite(cacher);
-            std::vector<UInt8> expected;
-            auto check = [&]() {
-                EXPECT_EQ(expected.size(), writer.GetPosition());
-                EXPECT_EQ((expected.size() / MemoryCacheWriter::kBlockSize + 1) * MemoryCacheWriter::kBlockSize, bytes.size());
-                EXPECT_EQ(1, cacher.GetLockCount());
-            };
-            auto put = [&](auto value) {
-                writer.WriteValue(value);
-                const UInt8* p = reinterpret_cast<const UInt8*>(&value);
-                expected.insert(expected.end(), p, p + sizeof(value));
+            for (size_t lead = 240; lead <= 256; ++lead)
+            {
+                SCOPED_TRACE(testing::Message() << "reserved " << reserved << ", lead " << lead);
+                dynamic_array<UInt8> bytes;
+                bytes.reserve(reserved);
+                const UInt8* const storage = bytes.data();
+                MemoryCacheWriter cacher(bytes);
+                BlockCachedWriter writer;
+                writer.InitWrite(cacher);
+                std::vector<UInt8> expected;
+                auto check = [&]() {
+                    EXPECT_EQ(expected.size(), writer.GetPosition());
+                    EXPECT_EQ((expected.size() / MemoryCacheWriter::kBlockSize + 1) * MemoryCacheWriter::kBlockSize, bytes.size());
+                    EXPECT_EQ(1, cacher.GetLockCount());
+                };
+                auto put = [&](auto value) {
+                    writer.WriteValue(value);
+                    const UInt8* p = reinterpret_cast<const UInt8*>(&value);
+                    expected.insert(expected.end(), p, p + sizeof(value));
+                    check();
+                };
+                writer.Write(source.data(), lead);
+                expected.assign(source.begin(), source.begin() + lead);
                 check();
-            };
-            writer.Write(source.data(), lead);
-            expected.assign(source.begin(), source.begin() + lead);
-            check();
-            put(UInt8(0x11));
-            put(UInt16(0x2233));
-            put(UInt32(0x44556677));
-            put(UInt64(0x8899AABBCCDDEEFFull));
-            Bytes<12> twelve;
-            std::memcpy(twelve.b, source.data() + 7, 12);
-            put(twelve);
-            Bytes<16> sixteen;
-            std::memcpy(sixteen.b, source.data() + 31, 16);
-            put(sixteen);
-            Bytes<256> whole;
-            std::memcpy(whole.b, source.data() + 40, 256);
-            put(whole);
-            // Back into the first block and over its end again: the bytes there are replaced.
-            writer.UpdateWriteBlock(lead - 3);
-            const UInt64 patch = 0x0102030405060708ull;
-            writer.WriteValue(patch);
-            std::memcpy(expected.data() + lead - 3, &patch, 8);
-            writer.UpdateWriteBlock(expected.size());
-            put(UInt32(0xCAFEF00D));
+                put(UInt8(0x11));
+                put(UInt16(0x2233));
+                put(UInt32(0x44556677));
+                put(UInt64(0x8899AABBCCDDEEFFull));
+                Bytes<12> twelve;
+                std::memcpy(twelve.b, source.data() + 7, 12);
+                put(twelve);
+                Bytes<16> sixteen;
+                std::memcpy(sixteen.b, source.data() + 31, 16);
+                put(sixteen);
+                Bytes<256> whole;
+                std::memcpy(whole.b, source.data() + 40, 256);
+                put(whole);
+                // Back into the first block and over its end again: the bytes there are replaced.
+                writer.UpdateWriteBlock(lead - 3);
+                const UInt64 patch = 0x0102030405060708ull;
+                writer.WriteValue(patch);
+                std::memcpy(expected.data() + lead - 3, &patch, 8);
+                writer.UpdateWriteBlock(expected.size());
+                put(UInt32(0xCAFEF00D));
+                if (reserved != 0)
+                    EXPECT_EQ(storage, bytes.data());
 
-            EXPECT_TRUE(writer.CompleteWriting());
-            EXPECT_EQ(0, cacher.GetLockCount());
-            EXPECT_EQ(expected, ToVector(bytes));
+                EXPECT_TRUE(writer.CompleteWriting());
+                EXPECT_EQ(0, cacher.GetLockCount());
+                EXPECT_EQ(expected, ToVector(bytes));
+            }
         }
     }
 
