@@ -13,7 +13,9 @@
 #include <unordered_set>
 #include <memory>
 #include <string>
+#include <vector>
 #include <btBulletDynamicsCommon.h>
+#include <LinearMath/btPoolAllocator.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
@@ -463,13 +465,91 @@ public:
     class ControllerImpl* m_Controller = nullptr;   // the controller this actor moves for, if any
 };
 
+// Fixed-size blocks from the configuration's small pool first, then from pools added as the
+// scene needs them, each as large as all before it together. A scene of many pairs keeps its
+// manifolds and pair algorithms side by side in a few blocks of memory, as one large pool
+// would, while a new scene pays only for the small one.
+class GrowingPool
+{
+public:
+    explicit GrowingPool(btPoolAllocator* first) : m_First(first), m_Capacity(first->getMaxCount()) {}
+
+    // A pool with a free block, the earliest one, added when all are full.
+    btPoolAllocator* WithRoom()
+    {
+        if (m_First->getFreeCount() > 0)
+            return m_First;
+        for (const std::unique_ptr<btPoolAllocator>& pool : m_Added)
+            if (pool->getFreeCount() > 0)
+                return pool.get();
+        const int count = std::max(m_Capacity, 64);
+        m_Added.emplace_back(new btPoolAllocator(m_First->getElementSize(), count));
+        m_Capacity += count;
+        return m_Added.back().get();
+    }
+    // The pool holding the block; the first one for a block of none (from the heap).
+    btPoolAllocator* Holding(void* block)
+    {
+        if (!m_First->validPtr(block))
+            for (const std::unique_ptr<btPoolAllocator>& pool : m_Added)
+                if (pool->validPtr(block))
+                    return pool.get();
+        return m_First;
+    }
+
+private:
+    btPoolAllocator* m_First;
+    std::vector<std::unique_ptr<btPoolAllocator>> m_Added;
+    int m_Capacity;
+};
+
+// Bullet's dispatcher takes manifolds and pair algorithms from the pools it points at and from
+// the heap when they are full: each call points it at the right pool of ours for its duration.
 class KitDispatcher : public btCollisionDispatcher
 {
 public:
-    KitDispatcher(btCollisionConfiguration* config, SceneImpl& scene) : btCollisionDispatcher(config), m_Scene(scene) {}
+    KitDispatcher(btCollisionConfiguration* config, SceneImpl& scene)
+        : btCollisionDispatcher(config), m_Scene(scene), m_Manifolds(m_persistentManifoldPoolAllocator),
+          m_Algorithms(m_collisionAlgorithmPoolAllocator)
+    {
+    }
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
     bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override;
+    btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override
+    {
+        PointedAt pointed(m_persistentManifoldPoolAllocator, m_Manifolds.WithRoom());
+        return btCollisionDispatcher::getNewManifold(b0, b1);
+    }
+    void releaseManifold(btPersistentManifold* manifold) override
+    {
+        PointedAt pointed(m_persistentManifoldPoolAllocator, m_Manifolds.Holding(manifold));
+        btCollisionDispatcher::releaseManifold(manifold);
+    }
+    void* allocateCollisionAlgorithm(int size) override
+    {
+        if (size > m_collisionAlgorithmPoolAllocator->getElementSize())
+            return btAlignedAlloc(size_t(size), 16);
+        PointedAt pointed(m_collisionAlgorithmPoolAllocator, m_Algorithms.WithRoom());
+        return btCollisionDispatcher::allocateCollisionAlgorithm(size);
+    }
+    void freeCollisionAlgorithm(void* block) override
+    {
+        PointedAt pointed(m_collisionAlgorithmPoolAllocator, m_Algorithms.Holding(block));
+        btCollisionDispatcher::freeCollisionAlgorithm(block);
+    }
     SceneImpl& m_Scene;
+
+private:
+    // Points the dispatcher's pool member elsewhere until the end of the scope.
+    struct PointedAt
+    {
+        PointedAt(btPoolAllocator*& member, btPoolAllocator* pool) : m_Member(member), m_Was(member) { member = pool; }
+        ~PointedAt() { m_Member = m_Was; }
+        btPoolAllocator*& m_Member;
+        btPoolAllocator* m_Was;
+    };
+    GrowingPool m_Manifolds;
+    GrowingPool m_Algorithms;
 };
 
 class KitFilter : public btOverlapFilterCallback

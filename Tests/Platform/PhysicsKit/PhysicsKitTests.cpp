@@ -171,7 +171,9 @@ namespace
 
     TEST_F(PhysicsKitTest, MoreContactsThanTheScenePoolsHoldAllCollide)
     {
-        // 300 boxes resting on one floor: 300 manifolds, past the scene's ready pools.
+        // 300 boxes resting on one floor: 300 manifolds, past the scene's ready pools and the
+        // first ones added to them. Then every other box goes and comes back, twice: pairs
+        // are freed and made again across all the pools while the others keep theirs.
         PhysicsKit::ShapeDesc floorShape;
         floorShape.type = PhysicsKit::kShapeBox;
         floorShape.dimensions = PhysicsKit::Vec3{100, 1, 100};
@@ -195,13 +197,39 @@ namespace
             ASSERT_NE(nullptr, boxes.back());
         }
         scene->SetGravity(PhysicsKit::Vec3{0, -10, 0});
-        for (int step = 0; step < 60; ++step)
+        auto settle = [&](const char* when) {
+            for (int step = 0; step < 60; ++step)
+            {
+                scene->Simulate(1.0f / 60);
+                scene->FetchResults(true);
+            }
+            for (PhysicsKit::Actor* box : boxes)
+                EXPECT_NEAR(0.5f, box->GetGlobalPose().position.y, 0.05f) << when;
+        };
+        settle("at first");
+        for (int round = 0; round < 2; ++round)
         {
-            scene->Simulate(1.0f / 60);
-            scene->FetchResults(true);
+            std::vector<PhysicsKit::Vec3> gone;
+            for (size_t i = round; i < boxes.size(); i += 2)
+            {
+                gone.push_back(boxes[i]->GetGlobalPose().position);
+                scene->ReleaseActor(*boxes[i]);
+                boxes[i] = nullptr;
+            }
+            boxes.erase(std::remove(boxes.begin(), boxes.end(), nullptr), boxes.end());
+            settle("with half of them");
+            for (const PhysicsKit::Vec3& at : gone)
+            {
+                PhysicsKit::ActorDesc box;
+                box.globalPose.position = PhysicsKit::Vec3{at.x, 0.55f, at.z};
+                box.body = &body;
+                box.shapes.push_back(boxShape);
+                boxes.push_back(scene->CreateActor(box));
+                ASSERT_NE(nullptr, boxes.back());
+            }
+            settle("with all of them again");
         }
-        for (PhysicsKit::Actor* box : boxes)
-            EXPECT_NEAR(0.5f, box->GetGlobalPose().position.y, 0.05f);
+        EXPECT_EQ(301, scene->GetActorCount());
         EXPECT_TRUE(errors.messages.empty());
     }
 
