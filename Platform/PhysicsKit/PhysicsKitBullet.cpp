@@ -13,7 +13,9 @@
 #include <unordered_set>
 #include <memory>
 #include <string>
+#include <vector>
 #include <btBulletDynamicsCommon.h>
+#include <LinearMath/btPoolAllocator.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
@@ -31,6 +33,8 @@ namespace
         kActorObject = 1,
         kTriggerObject = 2
     };
+    // The user index of a Bullet shape shared by several actors (SceneImpl::ShareShape).
+    const int kSharedShape = 1;
 
     // An actor object's filter word (its user index 3: these bits, and the actor group in the
     // upper half), kept next to its shapes' group bits (user index 2), so that the pair filter
@@ -461,15 +465,94 @@ public:
     int m_TriggerCount;     // shapes with a trigger object of their own
     bool m_InWorld;
     class ControllerImpl* m_Controller = nullptr;   // the controller this actor moves for, if any
+    btCollisionShape* m_SharedShape = nullptr;      // the collision shape when shared, else null
 };
 
+// Fixed-size blocks from the configuration's small pool first, then from pools added as the
+// scene needs them, each as large as all before it together. A scene of many pairs keeps its
+// manifolds and pair algorithms side by side in a few blocks of memory, as one large pool
+// would, while a new scene pays only for the small one.
+class GrowingPool
+{
+public:
+    explicit GrowingPool(btPoolAllocator* first) : m_First(first), m_Capacity(first->getMaxCount()) {}
+
+    // A pool with a free block, the earliest one, added when all are full.
+    btPoolAllocator* WithRoom()
+    {
+        if (m_First->getFreeCount() > 0)
+            return m_First;
+        for (const std::unique_ptr<btPoolAllocator>& pool : m_Added)
+            if (pool->getFreeCount() > 0)
+                return pool.get();
+        const int count = std::max(m_Capacity, 64);
+        m_Added.emplace_back(new btPoolAllocator(m_First->getElementSize(), count));
+        m_Capacity += count;
+        return m_Added.back().get();
+    }
+    // The pool holding the block; the first one for a block of none (from the heap).
+    btPoolAllocator* Holding(void* block)
+    {
+        if (!m_First->validPtr(block))
+            for (const std::unique_ptr<btPoolAllocator>& pool : m_Added)
+                if (pool->validPtr(block))
+                    return pool.get();
+        return m_First;
+    }
+
+private:
+    btPoolAllocator* m_First;
+    std::vector<std::unique_ptr<btPoolAllocator>> m_Added;
+    int m_Capacity;
+};
+
+// Bullet's dispatcher takes manifolds and pair algorithms from the pools it points at and from
+// the heap when they are full: each call points it at the right pool of ours for its duration.
 class KitDispatcher : public btCollisionDispatcher
 {
 public:
-    KitDispatcher(btCollisionConfiguration* config, SceneImpl& scene) : btCollisionDispatcher(config), m_Scene(scene) {}
+    KitDispatcher(btCollisionConfiguration* config, SceneImpl& scene)
+        : btCollisionDispatcher(config), m_Scene(scene), m_Manifolds(m_persistentManifoldPoolAllocator),
+          m_Algorithms(m_collisionAlgorithmPoolAllocator)
+    {
+    }
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
     bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override;
+    btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override
+    {
+        PointedAt pointed(m_persistentManifoldPoolAllocator, m_Manifolds.WithRoom());
+        return btCollisionDispatcher::getNewManifold(b0, b1);
+    }
+    void releaseManifold(btPersistentManifold* manifold) override
+    {
+        PointedAt pointed(m_persistentManifoldPoolAllocator, m_Manifolds.Holding(manifold));
+        btCollisionDispatcher::releaseManifold(manifold);
+    }
+    void* allocateCollisionAlgorithm(int size) override
+    {
+        if (size > m_collisionAlgorithmPoolAllocator->getElementSize())
+            return btAlignedAlloc(size_t(size), 16);
+        PointedAt pointed(m_collisionAlgorithmPoolAllocator, m_Algorithms.WithRoom());
+        return btCollisionDispatcher::allocateCollisionAlgorithm(size);
+    }
+    void freeCollisionAlgorithm(void* block) override
+    {
+        PointedAt pointed(m_collisionAlgorithmPoolAllocator, m_Algorithms.Holding(block));
+        btCollisionDispatcher::freeCollisionAlgorithm(block);
+    }
     SceneImpl& m_Scene;
+
+private:
+    // Points the dispatcher's pool member elsewhere until the end of the scope.
+    struct PointedAt
+    {
+        PointedAt(btPoolAllocator*& member, btPoolAllocator* pool) : m_Member(member), m_Was(member) { member = pool; }
+        ~PointedAt() { m_Member = m_Was; }
+        btPoolAllocator*& m_Member;
+        btPoolAllocator* m_Was;
+    };
+    GrowingPool m_Manifolds;
+    GrowingPool m_Algorithms;
 };
 
 class KitFilter : public btOverlapFilterCallback
@@ -669,6 +752,32 @@ public:
         return false;
     }
     void ForgetShape(ShapeImpl* shape);
+    // A Bullet shape like the kit shape's own for an actor made of that one shape, shared with
+    // the scene's other such actors of the same primitive, size and group: a crowd of identical
+    // bodies then steps with one shape record, not one each. Null for shapes of other kinds.
+    btCollisionShape* ShareShape(const ShapeImpl& shape);
+    void UnshareShape(btCollisionShape* shape);
+    struct SharedShapeKey
+    {
+        int type;
+        uint32_t size[3];   // the bits of the dimensions, radius or radius and height
+        uint16_t group;
+        bool operator<(const SharedShapeKey& o) const
+        {
+            if (type != o.type)
+                return type < o.type;
+            if (group != o.group)
+                return group < o.group;
+            return std::lexicographical_compare(size, size + 3, o.size, o.size + 3);
+        }
+    };
+    struct SharedShape
+    {
+        SharedShapeKey key;
+        std::unique_ptr<btCollisionShape> shape;
+        const SceneImpl* scene;
+        int users;
+    };
     void ForgetActor(ActorImpl* actor);
     void DetachControllers();
     void CleanPairs(btCollisionObject* object)
@@ -683,6 +792,8 @@ public:
                                        bool closestOnly, Visit visit) const;
 
     SdkImpl& m_Sdk;
+    // Destroyed after the world and the actors, whose objects may point at them.
+    std::map<SharedShapeKey, SharedShape> m_SharedShapes;
     std::unique_ptr<btDefaultCollisionConfiguration> m_Config;
     std::unique_ptr<KitDispatcher> m_Dispatcher;
     std::unique_ptr<btDbvtBroadphase> m_Broadphase;
@@ -759,15 +870,31 @@ namespace
         return static_cast<ShapeImpl*>(compound.getChildShape(childIndex)->getUserPointer());
     }
 
+    // The scene and group of a Bullet shape handed to a pair callback: a kit shape's own (its
+    // user pointer) or a shared one's; null for a shape of neither.
+    const SceneImpl* SceneAndGroupOf(const btCollisionShape* shape, uint16_t& group)
+    {
+        if (shape->getUserIndex() == kSharedShape)
+        {
+            const SceneImpl::SharedShape* shared = static_cast<const SceneImpl::SharedShape*>(shape->getUserPointer());
+            group = shared->key.group;
+            return shared->scene;
+        }
+        const ShapeImpl* own = static_cast<const ShapeImpl*>(shape->getUserPointer());
+        if (own == nullptr)
+            return nullptr;
+        group = own->m_Desc.group;
+        return &own->m_Actor.m_Scene;
+    }
+
     // Child pairs of compounds follow their own shapes' groups.
     bool ChildShapesCollide(const btCollisionShape* a, const btCollisionShape* b)
     {
-        const ShapeImpl* sa = static_cast<const ShapeImpl*>(a->getUserPointer());
-        const ShapeImpl* sb = static_cast<const ShapeImpl*>(b->getUserPointer());
-        if (sa == nullptr || sb == nullptr)
+        uint16_t groupA = 0, groupB = 0;
+        const SceneImpl* scene = SceneAndGroupOf(a, groupA);
+        if (scene == nullptr || SceneAndGroupOf(b, groupB) == nullptr)
             return true;
-        const SceneImpl& scene = sa->m_Actor.m_Scene;
-        return scene.GetGroupCollisionFlag(sa->m_Desc.group, sb->m_Desc.group);
+        return scene->GetGroupCollisionFlag(groupA, groupB);
     }
     bool CompoundChildPair(const btCollisionShape* a, const btCollisionShape* b) { return ChildShapesCollide(a, b); }
 }
@@ -1029,6 +1156,8 @@ ActorImpl::~ActorImpl()
     m_TriggerCount = 0;
     m_Scene.CountActorGroup(m_Group, -1);
     RemoveFromWorld();
+    if (m_SharedShape != nullptr)
+        m_Scene.UnshareShape(m_SharedShape);
 }
 
 void ActorImpl::SetGroup(uint16_t group)
@@ -1109,9 +1238,19 @@ void ActorImpl::RebuildShapes()
     // An actor of one shape at its own frame collides as that shape: Bullet's compound pair
     // algorithms cost several times the plain ones, and most actors are a single shape.
     btCollisionShape* collision = m_Compound.get();
+    btCollisionShape* shared = nullptr;
     if (m_Compound->getNumChildShapes() == 1 && IsIdentity(m_Compound->getChildTransform(0)))
+    {
         collision = m_Compound->getChildShape(0);
+        shared = m_Scene.ShareShape(*static_cast<const ShapeImpl*>(collision->getUserPointer()));
+        if (shared != nullptr)
+            collision = shared;
+    }
     m_Object->setCollisionShape(collision);
+    // Taken before the old one is given up, so that a shape kept stays made.
+    if (m_SharedShape != nullptr)
+        m_Scene.UnshareShape(m_SharedShape);
+    m_SharedShape = shared;
     m_Scene.m_TriggerShapeCount += triggers - m_TriggerCount;
     m_TriggerCount = triggers;
     UpdateFilter();
@@ -1624,6 +1763,47 @@ void SceneImpl::ForgetShape(ShapeImpl* shape)
     m_PreviousTriggers.erase(std::remove_if(m_PreviousTriggers.begin(), m_PreviousTriggers.end(),
                                             [shape](const TriggerState& t) { return t.trigger == shape || t.other == shape; }),
                              m_PreviousTriggers.end());
+}
+
+btCollisionShape* SceneImpl::ShareShape(const ShapeImpl& shape)
+{
+    const ShapeDesc& d = shape.m_Desc;
+    SharedShapeKey key{int(d.type), {0, 0, 0}, d.group};
+    float size[3] = {0, 0, 0};
+    switch (d.type)
+    {
+    case kShapeBox: size[0] = d.dimensions.x, size[1] = d.dimensions.y, size[2] = d.dimensions.z; break;
+    case kShapeSphere: size[0] = d.radius; break;
+    case kShapeCapsule: size[0] = d.radius, size[1] = d.height; break;
+    default: return nullptr;
+    }
+    std::memcpy(key.size, size, sizeof(size));
+    auto found = m_SharedShapes.emplace(key, SharedShape());
+    SharedShape& entry = found.first->second;
+    if (found.second)
+    {
+        // Made as the kit shape makes its own (ShapeImpl::MakeBtShape).
+        switch (d.type)
+        {
+        case kShapeBox: entry.shape.reset(new btBoxShape(btVector3(d.dimensions.x, d.dimensions.y, d.dimensions.z))); break;
+        case kShapeSphere: entry.shape.reset(new btSphereShape(d.radius)); break;
+        default: entry.shape.reset(new btCapsuleShape(d.radius, d.height)); break;
+        }
+        entry.key = key;
+        entry.scene = this;
+        entry.users = 0;
+        entry.shape->setUserPointer(&entry);
+        entry.shape->setUserIndex(kSharedShape);
+    }
+    ++entry.users;
+    return entry.shape.get();
+}
+
+void SceneImpl::UnshareShape(btCollisionShape* shape)
+{
+    SharedShape* entry = static_cast<SharedShape*>(shape->getUserPointer());
+    if (--entry->users == 0)
+        m_SharedShapes.erase(entry->key);
 }
 
 void SceneImpl::ForgetActor(ActorImpl* actor)

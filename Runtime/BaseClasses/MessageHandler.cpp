@@ -6,6 +6,17 @@
 
 MessageTable* MessageTableInternal::gTable = nullptr;
 std::atomic<uint32_t> MessageTableInternal::gReceiverStamp{1};
+std::atomic<uint32_t> MessageTableInternal::gLastStamp{1};
+
+namespace
+{
+    // Gives the stamp a value it had for the table's present state, unless another thread
+    // moved it meanwhile.
+    bool ReturnStamp(uint32_t expected, uint32_t stamp)
+    {
+        return MessageTableInternal::gReceiverStamp.compare_exchange_strong(expected, stamp, std::memory_order_relaxed);
+    }
+}
 
 MessageTable::MessageTable()
     : m_ClassCount(0), m_MessageCount(0), m_MaxClassID(-1)
@@ -206,6 +217,60 @@ void MessageTable::Initialize()
 
     m_PendingTables.clear();
     InvalidateMessageReceivers();
+}
+
+bool MessageTable::SwitchBits(const MessageSilence& silence, bool enabled, bool& allSwitched)
+{
+    bool any = false;
+    allSwitched = true;
+    const int messageID = silence.messageID;
+    for (int classID : silence.classIDs)
+    {
+        if (classID < 0 || classID >= m_ClassCount || messageID < 0 || messageID >= m_MessageCount)
+        {
+            allSwitched = false;
+            continue;
+        }
+        const size_t bit = size_t(classID) + size_t(m_ClassCount) * size_t(messageID);
+        uint32_t& word = m_Supported[bit >> 5];
+        const uint32_t mask = uint32_t(1) << (bit & 31);
+        if (bool(word & mask) == enabled)
+        {
+            allSwitched = false;
+            continue;
+        }
+        any = true;
+        word = enabled ? (word | mask) : (word & ~mask);
+    }
+    return any;
+}
+
+void MessageTable::Silence(MessageSilence& silence)
+{
+    const uint32_t before = GetMessageReceiverStamp();
+    bool all = false;
+    if (!SwitchBits(silence, false, all))
+        return;
+    // From the state the last clean silence started from, silencing the same bits leads to the
+    // state it was in.
+    if (all && silence.inside != 0 && before == silence.outside && ReturnStamp(before, silence.inside))
+        return;
+    const uint32_t stamp = InvalidateMessageReceivers();
+    silence.outside = before;
+    silence.inside = all ? stamp : 0;
+}
+
+void MessageTable::Unsilence(MessageSilence& silence)
+{
+    const uint32_t during = GetMessageReceiverStamp();
+    bool all = false;
+    if (!SwitchBits(silence, true, all))
+        return;
+    // Nothing changed while silenced: the table is back in the state it was in before.
+    if (all && silence.inside != 0 && during == silence.inside && ReturnStamp(during, silence.outside))
+        return;
+    InvalidateMessageReceivers();
+    silence.inside = 0;
 }
 
 bool MessageTable::CanHandle(Object* receiver, int classID, int messageID) const

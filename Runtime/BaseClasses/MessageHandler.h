@@ -61,6 +61,9 @@ struct ClassMessageTables
 namespace MessageTableInternal
 {
     extern std::atomic<uint32_t> gReceiverStamp;
+    // The last stamp handed out: every new one is fresh, even after a stamp was given back
+    // (MessageTable::Unsilence).
+    extern std::atomic<uint32_t> gLastStamp;
 }
 
 // Moves on whenever something that decides who receives a message changes: a game object's
@@ -71,11 +74,28 @@ inline uint32_t GetMessageReceiverStamp()
 {
     return MessageTableInternal::gReceiverStamp.load(std::memory_order_relaxed);
 }
-inline void InvalidateMessageReceivers()
+// Answers the stamp it set.
+inline uint32_t InvalidateMessageReceivers()
 {
-    if (MessageTableInternal::gReceiverStamp.fetch_add(1, std::memory_order_relaxed) == 0xFFFFFFFFu)
-        MessageTableInternal::gReceiverStamp.fetch_add(1, std::memory_order_relaxed);
+    uint32_t stamp = MessageTableInternal::gLastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (stamp == 0)
+        stamp = MessageTableInternal::gLastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+    MessageTableInternal::gReceiverStamp.store(stamp, std::memory_order_relaxed);
+    return stamp;
 }
+
+// Some classes' bits for one message, switched off around a piece of work done again and again
+// (the physics write-back silences the colliders' transform messages at every fixed step). The
+// receivers remembered while silenced hold the next time, and those remembered before hold
+// again after, as long as nothing else that decides receivers changed in between.
+struct MessageSilence
+{
+    std::vector<int> classIDs;
+    int messageID = -1;
+    // The stamps of the table before and while silenced, when the last silence was clean.
+    uint32_t outside = 0;
+    uint32_t inside = 0;   // 0: none
+};
 
 class MessageTable
 {
@@ -120,6 +140,11 @@ public:
             m_Supported[bit >> 5] &= ~(uint32_t(1) << (bit & 31));
     }
 
+    // Switches the silence's bits off, then on again (all of them, as SetMessageCallbackEnabled
+    // would one by one).
+    void Silence(MessageSilence& silence);
+    void Unsilence(MessageSilence& silence);
+
     const char* GetMessageName(int messageID) const { return m_Messages[messageID].name; }
     int GetMessageParameterType(int messageID) const { return m_Messages[messageID].parameterClassID; }
     const EngineMessage& GetMessage(int messageID) const { return m_Messages[messageID]; }
@@ -144,6 +169,9 @@ private:
 
     MessageTable();
     void BuildMessageList();
+    // Sets the bits without moving the stamp; answers whether any changed, and whether all
+    // were the other way before.
+    bool SwitchBits(const MessageSilence& silence, bool enabled, bool& allSwitched);
     void GrowPendingTables(int size);
 
     std::vector<uint32_t> m_Supported;              // bit (class ID + class count x message ID)

@@ -278,6 +278,9 @@ PhysicsManager::PhysicsManager(MemLabelId label)
       m_ReportsInstalled(false)
 {
     Object::CollectDerivedClassIDs(ClassID_Collider, m_ColliderClassIDs, false);
+    m_WriteBackSilence.classIDs = m_ColliderClassIDs;
+    m_InterpolationSilence.classIDs = m_ColliderClassIDs;
+    m_InterpolationSilence.classIDs.push_back(ClassID_Rigidbody);
     if (gSdk != nullptr)
     {
         gSdk->SetParameter(PhysicsKit::kParamSkinWidth, kDefaultMinPenetration);
@@ -586,13 +589,16 @@ void PhysicsManager::DestroyInterpolationInfo(RigidbodyInterpolationInfo* info)
 void PhysicsManager::SetColliderTransformMessages(bool enabled, bool rigidbodiesToo)
 {
     MessageTable* table = GetMessageTablePtr();
-    if (table != nullptr)
-    {
-        for (int classID : m_ColliderClassIDs)
-            table->SetMessageCallbackEnabled(classID, kOnTransformChanged.messageID, enabled);
-        if (rigidbodiesToo)
-            table->SetMessageCallbackEnabled(ClassID_Rigidbody, kOnTransformChanged.messageID, enabled);
-    }
+    if (table == nullptr)
+        return;
+    // Silenced the same way at every step, so that each transform's remembered receivers of
+    // one step's write-back serve the next.
+    MessageSilence& silence = rigidbodiesToo ? m_InterpolationSilence : m_WriteBackSilence;
+    silence.messageID = kOnTransformChanged.messageID;
+    if (enabled)
+        table->Unsilence(silence);
+    else
+        table->Silence(silence);
 }
 
 void PhysicsManager::ResetInterpolations()

@@ -2,6 +2,7 @@
 
 #include <vector>
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
@@ -130,6 +131,10 @@ private:
 
     bool m_DisableTransformMessage;
     std::vector<int> m_ColliderClassIDs;
+    // The colliders' transform messages during the write-back, and theirs and the rigid
+    // bodies' during interpolation.
+    MessageSilence m_WriteBackSilence;
+    MessageSilence m_InterpolationSilence;
     IntrusiveList<RigidbodyInterpolationInfo> m_InterpolatedBodies;
     IntrusiveList<Rigidbody> m_DepthBuckets[kRigidbodyDepthBuckets];
     // The buckets' bodies in order with their depths, as of the bucket version noted.

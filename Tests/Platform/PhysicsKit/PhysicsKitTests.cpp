@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 #include "Platform/PhysicsKit/PhysicsKit.h"
@@ -171,7 +172,9 @@ namespace
 
     TEST_F(PhysicsKitTest, MoreContactsThanTheScenePoolsHoldAllCollide)
     {
-        // 300 boxes resting on one floor: 300 manifolds, past the scene's ready pools.
+        // 300 boxes resting on one floor: 300 manifolds, past the scene's ready pools and the
+        // first ones added to them. Then every other box goes and comes back, twice: pairs
+        // are freed and made again across all the pools while the others keep theirs.
         PhysicsKit::ShapeDesc floorShape;
         floorShape.type = PhysicsKit::kShapeBox;
         floorShape.dimensions = PhysicsKit::Vec3{100, 1, 100};
@@ -195,13 +198,39 @@ namespace
             ASSERT_NE(nullptr, boxes.back());
         }
         scene->SetGravity(PhysicsKit::Vec3{0, -10, 0});
-        for (int step = 0; step < 60; ++step)
+        auto settle = [&](const char* when) {
+            for (int step = 0; step < 60; ++step)
+            {
+                scene->Simulate(1.0f / 60);
+                scene->FetchResults(true);
+            }
+            for (PhysicsKit::Actor* box : boxes)
+                EXPECT_NEAR(0.5f, box->GetGlobalPose().position.y, 0.05f) << when;
+        };
+        settle("at first");
+        for (int round = 0; round < 2; ++round)
         {
-            scene->Simulate(1.0f / 60);
-            scene->FetchResults(true);
+            std::vector<PhysicsKit::Vec3> gone;
+            for (size_t i = round; i < boxes.size(); i += 2)
+            {
+                gone.push_back(boxes[i]->GetGlobalPose().position);
+                scene->ReleaseActor(*boxes[i]);
+                boxes[i] = nullptr;
+            }
+            boxes.erase(std::remove(boxes.begin(), boxes.end(), nullptr), boxes.end());
+            settle("with half of them");
+            for (const PhysicsKit::Vec3& at : gone)
+            {
+                PhysicsKit::ActorDesc box;
+                box.globalPose.position = PhysicsKit::Vec3{at.x, 0.55f, at.z};
+                box.body = &body;
+                box.shapes.push_back(boxShape);
+                boxes.push_back(scene->CreateActor(box));
+                ASSERT_NE(nullptr, boxes.back());
+            }
+            settle("with all of them again");
         }
-        for (PhysicsKit::Actor* box : boxes)
-            EXPECT_NEAR(0.5f, box->GetGlobalPose().position.y, 0.05f);
+        EXPECT_EQ(301, scene->GetActorCount());
         EXPECT_TRUE(errors.messages.empty());
     }
 
@@ -311,6 +340,76 @@ namespace
             else
                 EXPECT_LT(y, -1.0f) << c.name;
             scene->ReleaseActor(*box);
+        }
+    }
+
+    // Unit boxes dropped onto a static actor of two slabs, the left one in group 0 and the right
+    // one in group 1, which ignores group 2: each box lands or falls through by its own shape's
+    // group as it stands at the step, whatever other boxes of its size come and go.
+    TEST_F(PhysicsKitTest, BodiesOfOneShapeMeetTheChildrenOfOthersByTheirOwnGroups)
+    {
+        scene->SetGravity(PhysicsKit::Vec3{0, -10, 0});
+        scene->SetGroupCollisionFlag(1, 2, false);
+        PhysicsKit::ActorDesc slabs;
+        for (int side = 0; side < 2; ++side)
+        {
+            PhysicsKit::ShapeDesc slab = BoxShape(2);
+            slab.dimensions.y = 0.5f;
+            slab.localPose.position = PhysicsKit::Vec3{side == 0 ? -3.0f : 3.0f, -0.5f, 0};
+            slab.group = uint16_t(side);
+            slabs.shapes.push_back(slab);
+        }
+        ASSERT_NE(nullptr, scene->CreateActor(slabs));
+        const float left = -3, right = 3;
+        const struct
+        {
+            const char* name;
+            float x;
+            uint16_t group;
+            int regroupTo;   // -1 keeps it
+            bool lands;
+        } cases[] = {
+            {"group 2 on group 0", left, 2, -1, true},
+            {"group 2 on group 1", right, 2, -1, false},
+            {"group 0 on group 1", right, 0, -1, true},
+            {"group 2 moved to 0, on group 1", right, 2, 0, true},
+            {"group 0 moved to 2, on group 1", right, 0, 2, false},
+        };
+        PhysicsKit::BodyDesc body;
+        body.mass = 1;
+        auto drop = [&](float x, float z, uint16_t group) {
+            PhysicsKit::ActorDesc desc;
+            desc.globalPose.position = PhysicsKit::Vec3{x, 2, z};
+            desc.body = &body;
+            desc.shapes.push_back(BoxShape(0.5f));
+            desc.shapes[0].group = group;
+            return scene->CreateActor(desc);
+        };
+        std::vector<PhysicsKit::Actor*> boxes;
+        for (size_t i = 0; i < std::size(cases); ++i)
+        {
+            const float z = float(i) * 0.75f - 1.5f;
+            // A box of the same size and group, gone before the first step.
+            PhysicsKit::Actor* passing = drop(cases[i].x, z, cases[i].group);
+            boxes.push_back(drop(cases[i].x, z, cases[i].group));
+            ASSERT_NE(nullptr, passing);
+            ASSERT_NE(nullptr, boxes.back());
+            scene->ReleaseActor(*passing);
+            if (cases[i].regroupTo >= 0)
+                boxes.back()->GetShape(0)->SetGroup(uint16_t(cases[i].regroupTo));
+        }
+        for (int step = 0; step < 90; ++step)
+        {
+            scene->Simulate(1.0f / 60);
+            scene->FetchResults(true);
+        }
+        for (size_t i = 0; i < std::size(cases); ++i)
+        {
+            const float y = boxes[i]->GetGlobalPose().position.y;
+            if (cases[i].lands)
+                EXPECT_NEAR(0.5f, y, 0.05f) << cases[i].name;
+            else
+                EXPECT_LT(y, -1.0f) << cases[i].name;
         }
     }
 

@@ -514,6 +514,85 @@ TEST_F(GameObjectTest, RememberedReceiversFollowListAndTableChanges)
     EXPECT_EQ((Heard{"a layers", "late layers"}), send());
 }
 
+// A class silenced over and over around the same work: the receivers remembered while
+// silenced serve the next silence and those remembered before serve again after it, but only
+// while nothing else that decides receivers changed, inside the silence or between two.
+TEST_F(GameObjectTest, RememberedReceiversOutlastARepeatedSilenceOnlyWhileNothingElseChanges)
+{
+    GameObject& go = Make("Silenced");
+    AddProbe(go, "a");
+    MessageReceiverCache cache;
+    typedef std::vector<std::string> Heard;
+    auto send = [&]() {
+        gLog.clear();
+        MessageData data;
+        go.SendEngineMessage(kOnLayersChanged, data, cache);
+        Heard heard;
+        for (const std::string& entry : gLog)
+            if (entry.size() > 7 && entry.compare(entry.size() - 7, 7, " layers") == 0)
+                heard.push_back(entry);
+        return heard;
+    };
+    MessageTable& table = GetMessageTable();
+    MessageSilence silence;
+    silence.classIDs = {ClassID_ProbeComponent};
+    silence.messageID = kOnLayersChanged.messageID;
+    ProbeComponent* b = nullptr;
+
+    EXPECT_EQ(Heard{"a layers"}, send());
+    const uint32_t outside = GetMessageReceiverStamp();
+    table.Silence(silence);
+    const uint32_t inside = GetMessageReceiverStamp();
+    EXPECT_NE(outside, inside);
+    EXPECT_EQ(Heard{}, send());
+    table.Unsilence(silence);
+    EXPECT_EQ(outside, GetMessageReceiverStamp()) << "back to the state before";
+    EXPECT_EQ(Heard{"a layers"}, send());
+    table.Silence(silence);
+    EXPECT_EQ(inside, GetMessageReceiverStamp()) << "the same silence again";
+    EXPECT_EQ(Heard{}, send());
+
+    // A receiver added while silenced: neither state is the one remembered any more.
+    b = &AddProbe(go, "b");
+    EXPECT_EQ(Heard{}, send());
+    table.Unsilence(silence);
+    EXPECT_NE(outside, GetMessageReceiverStamp());
+    EXPECT_EQ((Heard{"a layers", "b layers"}), send());
+    const uint32_t withB = GetMessageReceiverStamp();
+    table.Silence(silence);
+    EXPECT_NE(inside, GetMessageReceiverStamp());
+    EXPECT_EQ(Heard{}, send());
+    table.Unsilence(silence);
+    EXPECT_EQ(withB, GetMessageReceiverStamp());
+    EXPECT_EQ((Heard{"a layers", "b layers"}), send());
+
+    // One removed between two silences.
+    const uint32_t insideWithB = [&] {
+        table.Silence(silence);
+        const uint32_t stamp = GetMessageReceiverStamp();
+        table.Unsilence(silence);
+        return stamp;
+    }();
+    go.RemoveComponentAtIndex(go.GetComponentIndex(b));
+    Object::DestroyObject(b);
+    table.Silence(silence);
+    EXPECT_NE(insideWithB, GetMessageReceiverStamp());
+    EXPECT_EQ(Heard{}, send());
+    table.Unsilence(silence);
+    EXPECT_EQ(Heard{"a layers"}, send());
+
+    // Bits already off stay as they are, and are switched on as the class's own setter would.
+    table.SetMessageCallbackEnabled(ClassID_ProbeComponent, kOnLayersChanged.messageID, false);
+    const uint32_t off = GetMessageReceiverStamp();
+    table.Silence(silence);
+    EXPECT_EQ(off, GetMessageReceiverStamp());
+    EXPECT_EQ(Heard{}, send());
+    table.Unsilence(silence);
+    EXPECT_NE(off, GetMessageReceiverStamp());
+    EXPECT_EQ(Heard{"a layers"}, send());
+    EXPECT_TRUE(table.HasMessageCallback(ClassID_ProbeComponent, kOnLayersChanged));
+}
+
 TEST_F(GameObjectTest, ARememberedReceiverDestroyingItsGameObjectEndsTheDelivery)
 {
     GameObject& go = Make("DoomedRemembered");
