@@ -122,15 +122,6 @@ Transform::~Transform()
 template<class TransferFunction>
 inline void Transform::Transfer(TransferFunction& transfer)
 {
-    // Writing visits every child for its ID: start those loads before the fields ahead.
-    if constexpr (!TransferFunction::IsReading())
-    {
-        for (const TransformPtr& child : m_Children)
-        {
-            if (!child.IsInstanceID())
-                __builtin_prefetch(reinterpret_cast<const void*>(child.GetWord()));
-        }
-    }
     Super::Transfer(transfer);
     transfer.Transfer(m_LocalRotation, "m_LocalRotation", kTransformValueFlags);
     transfer.Transfer(m_LocalPosition, "m_LocalPosition", kTransformValueFlags);
