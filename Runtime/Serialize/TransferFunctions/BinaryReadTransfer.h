@@ -149,6 +149,12 @@ public:
             // Grown as elements are actually read, so that storage follows the data the
             // stream holds rather than the count it claims.
             const size_t total = size_t(count);
+            if (total == 0)
+            {
+                // What was in the container before is not part of what was stored.
+                BinaryReadDetail::Resize(data, 0);
+                return;
+            }
             size_t done = 0;
             while (done < total)
             {

@@ -288,6 +288,40 @@ namespace
         EXPECT_EQ(ToVector(first), ToVector(second));
     }
 
+    struct Lists
+    {
+        std::vector<SInt32> ints;
+        std::vector<std::string> names;
+        std::vector<FakePPtr> refs;
+        std::set<SInt32> unique;
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            TRANSFER(ints);
+            TRANSFER(names);
+            TRANSFER(refs);
+            TRANSFER(unique);
+        }
+    };
+
+    TEST(BinaryTransferTests, EmptyStoredArraysEmptyTheContainersTheyAreReadInto)
+    {
+        Lists empty;
+        const dynamic_array<UInt8> bytes = WriteToBytes(empty);
+        Lists read;
+        read.ints = {1, 2};
+        read.names = {"stale", "names"};
+        read.refs = {FakePPtr{7}};
+        read.unique = {3};
+        ReportCapture reports;
+        EXPECT_EQ(bytes.size(), ReadFromBytes(read, bytes));
+        EXPECT_EQ(0u, reports.Count());
+        EXPECT_TRUE(read.ints.empty());
+        EXPECT_TRUE(read.names.empty());
+        EXPECT_TRUE(read.refs.empty());
+        EXPECT_TRUE(read.unique.empty());
+    }
+
     struct Flags
     {
         bool a = false, b = true, c = false;
