@@ -6,6 +6,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ShadowKeywords.h"
@@ -242,8 +243,12 @@ namespace
         int batchCount = 0;
         const VertexChannelMap* channels = nullptr;
 
-        for (const ForwardPassRecord& p : loop.passRecords)
+        const size_t passCount = loop.passRecords.size();
+        auto passRendererAt = [&loop, &objects](size_t k) { return objects[loop.passRecords[k].objectIndex].node->renderer; };
+        for (size_t passNumber = 0; passNumber < passCount; ++passNumber)
         {
+            PrefetchRenderersAhead(passNumber, passCount, 16, passRendererAt, false);
+            const ForwardPassRecord& p = loop.passRecords[passNumber];
             const RenderObjectRecord& o = objects[p.objectIndex];
             const ForwardObjectRecord& r = loop.objectRecords[p.objectIndex];
             const ObjectLightSet& set = *reinterpret_cast<const ObjectLightSet*>(loop.lightData.data() + r.lightSetOffset);
@@ -461,8 +466,11 @@ void RenderLoopForward(ForwardRenderLoop& loop, RenderLoopContext& context, Rend
     int hashedCount = -1;
     UInt32 hashed = 0;
 
-    for (size_t i = 0; i < objects.size(); ++i)
+    const size_t objectCount = objects.size();
+    auto objectRendererAt = [&objects](size_t k) { return objects[k].node->renderer; };
+    for (size_t i = 0; i < objectCount; ++i)
     {
+        PrefetchRenderersAhead(i, objectCount, 16, objectRendererAt, true);
         const RenderObjectRecord& o = objects[i];
         ForwardObjectRecord record = {o.node->transformInfo.invScale, o.node->lodFade, -1, -1};
         const int objectIndex = int(loop.objectRecords.size());
