@@ -383,13 +383,13 @@ void Camera::DoRender(bool explicitReplacement, Shader* replacementShader, const
     if (!explicitReplacement && go != nullptr)
     {
         MessageData data;
-        go->SendEngineMessage(kOnPreRender, data);
+        go->SendEngineMessage(kOnPreRender, data, m_PreRenderReceivers);
     }
     DoRenderLoop(*GetRenderLoop(), CalculateRenderingPath(), m_VisibleNodes, false, replacementShader, replacementTag);
     if (!explicitReplacement && go != nullptr)
     {
         MessageData data;
-        go->SendEngineMessage(kOnPostRender, data);
+        go->SendEngineMessage(kOnPostRender, data, m_PostRenderReceivers);
     }
     GetGfxDevice().SetNormalizationBackface(kNormalizationDisabled, false);
 }
@@ -442,7 +442,8 @@ void Camera::ReleaseDepthTextures()
 
 void Camera::RenderDepthTextures()
 {
-    const int softKeyword = ShaderKeywords::GetOrCreate("SOFTPARTICLES_ON");
+    // A built-in keyword: its index is fixed, no name is looked up.
+    const int softKeyword = kKeywordSoftParticlesOn;
     g_ShaderKeywords.Disable(softKeyword);
     const bool soft = GetCameraFrameValues().softParticles;
     const int path = CalculateRenderingPath();

@@ -72,6 +72,10 @@ TEST(ShaderKeywords, BuiltinsTakeTheFirstNineteenIndices)
                                     "SOFTPARTICLES_ON", "HDR_LIGHT_PREPASS_ON"};
     for (int i = 0; i < 19; ++i)
         EXPECT_EQ(i, ShaderKeywords::GetOrCreate(builtins[i])) << builtins[i];
+    // The render loops set these by their enum values, without the names.
+    EXPECT_EQ(int(kBuiltinKeywordCount), 19);
+    EXPECT_EQ(int(kKeywordSoftParticlesOn), ShaderKeywords::GetOrCreate("SOFTPARTICLES_ON"));
+    EXPECT_EQ(int(kKeywordHDRLightPrepassOn), ShaderKeywords::GetOrCreate("HDR_LIGHT_PREPASS_ON"));
 }
 
 TEST(ShaderKeywords, TableHoldsSixtyFourAndRefusesMore)
