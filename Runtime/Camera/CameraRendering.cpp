@@ -300,7 +300,8 @@ void Camera::SetupCameraShaderParams()
     Matrix4x4f reflection = cameraToWorld;
     reflection.SetTranslate(Vector3f(0, 0, 0));
     reflection.Scale(Vector3f(1, -1, 1));
-    Glazework::GetGlobalProperties().SetFloatArray(FastPropertyName("_Reflection"), 16, reflection.GetPtr());
+    static CachedPropertyName reflectionName("_Reflection");
+    Glazework::GetGlobalProperties().SetFloatArray(reflectionName.Get(), 16, reflection.GetPtr());
 
     SetCameraWorldClipPlanes();
 
