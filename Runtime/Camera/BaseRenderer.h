@@ -113,6 +113,20 @@ public:
             __builtin_prefetch(p);
         __builtin_prefetch(end - 1);
     }
+    // The span around this face that a renderer component's fields lie in: its component
+    // fields before it, its own (a mesh renderer's included) after it.
+    static const size_t kComponentPrefetchBefore = 48;
+    static const size_t kComponentPrefetchAfter = 400;
+    // Starts loading that span, for the render loops that visit many renderers one after
+    // another and read a few fields of each all over it. A smaller renderer only warms the
+    // memory next to it: the addresses are hints, nothing is read through them.
+    void PrefetchComponent() const
+    {
+        const uintptr_t face = reinterpret_cast<uintptr_t>(this);
+        for (uintptr_t at = face - kComponentPrefetchBefore; at < face + kComponentPrefetchAfter; at += 64)
+            __builtin_prefetch(reinterpret_cast<const void*>(at));
+        __builtin_prefetch(reinterpret_cast<const void*>(face + kComponentPrefetchAfter - 1));
+    }
     const AABB& GetWorldAABB() { return GetTransformInfo().worldAABB; }
     bool IsTransformDirty() const { return m_TransformDirty; }
     bool IsBoundsDirty() const { return m_BoundsDirty; }

@@ -654,7 +654,7 @@ void Camera::Cull(bool useOcclusion)
     if (GameObject* go = GetGameObjectPtr())
     {
         MessageData data;
-        go->SendEngineMessage(kOnPreCull, data);
+        go->SendEngineMessage(kOnPreCull, data, m_PreCullReceivers);
     }
     CullingParameters params;
     CalculateCullingParameters(params, useOcclusion);

@@ -278,6 +278,11 @@ private:
     SceneCullingState* m_CullingState;
     IntermediateRenderers* m_IntermediateRenderers;
     struct RenderLoop* m_RenderLoop;
+    // The receivers of the camera's per-frame messages on its game object, remembered
+    // between frames while no component list changes.
+    MessageReceiverCache m_PreCullReceivers;
+    MessageReceiverCache m_PreRenderReceivers;
+    MessageReceiverCache m_PostRenderReceivers;
 };
 
 // What Camera::Render calls once the camera is valid and not already rendering: the camera's

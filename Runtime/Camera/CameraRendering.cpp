@@ -300,7 +300,8 @@ void Camera::SetupCameraShaderParams()
     Matrix4x4f reflection = cameraToWorld;
     reflection.SetTranslate(Vector3f(0, 0, 0));
     reflection.Scale(Vector3f(1, -1, 1));
-    Glazework::GetGlobalProperties().SetFloatArray(FastPropertyName("_Reflection"), 16, reflection.GetPtr());
+    static CachedPropertyName reflectionName("_Reflection");
+    Glazework::GetGlobalProperties().SetFloatArray(reflectionName.Get(), 16, reflection.GetPtr());
 
     SetCameraWorldClipPlanes();
 
@@ -383,13 +384,13 @@ void Camera::DoRender(bool explicitReplacement, Shader* replacementShader, const
     if (!explicitReplacement && go != nullptr)
     {
         MessageData data;
-        go->SendEngineMessage(kOnPreRender, data);
+        go->SendEngineMessage(kOnPreRender, data, m_PreRenderReceivers);
     }
     DoRenderLoop(*GetRenderLoop(), CalculateRenderingPath(), m_VisibleNodes, false, replacementShader, replacementTag);
     if (!explicitReplacement && go != nullptr)
     {
         MessageData data;
-        go->SendEngineMessage(kOnPostRender, data);
+        go->SendEngineMessage(kOnPostRender, data, m_PostRenderReceivers);
     }
     GetGfxDevice().SetNormalizationBackface(kNormalizationDisabled, false);
 }
@@ -442,7 +443,8 @@ void Camera::ReleaseDepthTextures()
 
 void Camera::RenderDepthTextures()
 {
-    const int softKeyword = ShaderKeywords::GetOrCreate("SOFTPARTICLES_ON");
+    // A built-in keyword: its index is fixed, no name is looked up.
+    const int softKeyword = kKeywordSoftParticlesOn;
     g_ShaderKeywords.Disable(softKeyword);
     const bool soft = GetCameraFrameValues().softParticles;
     const int path = CalculateRenderingPath();

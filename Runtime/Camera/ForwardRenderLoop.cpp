@@ -6,6 +6,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ShadowKeywords.h"
@@ -78,11 +79,34 @@ void DeleteForwardRenderLoop(ForwardRenderLoop* loop)
 
 // Each record's sort values are read once: pass key and state hash as one number, then the
 // object's queue and distance. The sort makes the same comparisons with the same answers as
-// one through the two order functions, so the records end in the same order.
+// one through the two order functions, so the records end in the same order. The opaque
+// order needs no queue: its entries carry the record's place instead of the record.
 void SortForwardPassRecords(ForwardRenderLoop& loop, const RenderObjectList& objects, bool opaquePass)
 {
-    dynamic_array<ForwardPassSortEntry>& entries = loop.passSortEntries;
     const size_t count = loop.passRecords.size();
+    if (opaquePass)
+    {
+        dynamic_array<ForwardOpaqueSortEntry>& keys = loop.opaqueSortEntries;
+        keys.resize_uninitialized(count);
+        for (size_t i = 0; i < count; ++i)
+        {
+            const ForwardPassRecord& p = loop.passRecords[i];
+            const RenderObjectRecord& o = objects[p.objectIndex];
+            keys[i].key = (UInt64(PassKey(p, o)) << 32) | p.stateHash;
+            keys[i].sortDistance = o.sortDistance;
+            keys[i].record = UInt32(i);
+        }
+        std::sort(keys.begin(), keys.end(), [](const ForwardOpaqueSortEntry& a, const ForwardOpaqueSortEntry& b) {
+            if (a.key != b.key)
+                return a.key > b.key;
+            return a.sortDistance > b.sortDistance;
+        });
+        loop.unsortedPassRecords.assign(loop.passRecords.begin(), loop.passRecords.end());
+        for (size_t i = 0; i < count; ++i)
+            loop.passRecords[i] = loop.unsortedPassRecords[keys[i].record];
+        return;
+    }
+    dynamic_array<ForwardPassSortEntry>& entries = loop.passSortEntries;
     entries.resize_uninitialized(count);
     for (size_t i = 0; i < count; ++i)
     {
@@ -94,20 +118,13 @@ void SortForwardPassRecords(ForwardRenderLoop& loop, const RenderObjectList& obj
         e.queue = o.queue;
         e.pass = p;
     }
-    if (opaquePass)
-        std::sort(entries.begin(), entries.end(), [](const ForwardPassSortEntry& a, const ForwardPassSortEntry& b) {
-            if (a.key != b.key)
-                return a.key > b.key;
-            return a.sortDistance > b.sortDistance;
-        });
-    else
-        std::sort(entries.begin(), entries.end(), [](const ForwardPassSortEntry& a, const ForwardPassSortEntry& b) {
-            if (a.queue != b.queue)
-                return a.queue < b.queue;
-            if (a.sortDistance != b.sortDistance)
-                return a.sortDistance < b.sortDistance;
-            return a.key > b.key;
-        });
+    std::sort(entries.begin(), entries.end(), [](const ForwardPassSortEntry& a, const ForwardPassSortEntry& b) {
+        if (a.queue != b.queue)
+            return a.queue < b.queue;
+        if (a.sortDistance != b.sortDistance)
+            return a.sortDistance < b.sortDistance;
+        return a.key > b.key;
+    });
     for (size_t i = 0; i < count; ++i)
         loop.passRecords[i] = entries[i].pass;
 }
@@ -242,8 +259,12 @@ namespace
         int batchCount = 0;
         const VertexChannelMap* channels = nullptr;
 
-        for (const ForwardPassRecord& p : loop.passRecords)
+        const size_t passCount = loop.passRecords.size();
+        auto passRendererAt = [&loop, &objects](size_t k) { return objects[loop.passRecords[k].objectIndex].node->renderer; };
+        for (size_t passNumber = 0; passNumber < passCount; ++passNumber)
         {
+            PrefetchRenderersAhead(passNumber, passCount, 16, passRendererAt, false);
+            const ForwardPassRecord& p = loop.passRecords[passNumber];
             const RenderObjectRecord& o = objects[p.objectIndex];
             const ForwardObjectRecord& r = loop.objectRecords[p.objectIndex];
             const ObjectLightSet& set = *reinterpret_cast<const ObjectLightSet*>(loop.lightData.data() + r.lightSetOffset);
@@ -461,8 +482,11 @@ void RenderLoopForward(ForwardRenderLoop& loop, RenderLoopContext& context, Rend
     int hashedCount = -1;
     UInt32 hashed = 0;
 
-    for (size_t i = 0; i < objects.size(); ++i)
+    const size_t objectCount = objects.size();
+    auto objectRendererAt = [&objects](size_t k) { return objects[k].node->renderer; };
+    for (size_t i = 0; i < objectCount; ++i)
     {
+        PrefetchRenderersAhead(i, objectCount, 16, objectRendererAt, true);
         const RenderObjectRecord& o = objects[i];
         ForwardObjectRecord record = {o.node->transformInfo.invScale, o.node->lodFade, -1, -1};
         const int objectIndex = int(loop.objectRecords.size());

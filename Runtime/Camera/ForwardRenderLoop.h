@@ -32,6 +32,15 @@ struct ForwardPassSortEntry
     ForwardPassRecord pass;
 };
 
+// The opaque order's sort values alone, with the record's place: the sort moves half as many
+// bytes, and makes the same comparisons with the same answers, so the order is the same.
+struct ForwardOpaqueSortEntry
+{
+    UInt64 key;
+    float sortDistance;
+    UInt32 record;
+};
+
 struct ForwardUsablePass
 {
     int passIndex;
@@ -88,6 +97,8 @@ struct ForwardRenderLoop
     dynamic_array<LightCandidate> lightCandidates;
     dynamic_array<ForwardPassRecord> passRecords;
     dynamic_array<ForwardPassSortEntry> passSortEntries;
+    dynamic_array<ForwardOpaqueSortEntry> opaqueSortEntries;
+    dynamic_array<ForwardPassRecord> unsortedPassRecords;
     // The usable passes of the subshader and lighting case of the object last seen.
     dynamic_array<ForwardUsablePass> usablePasses;
     dynamic_array<ForwardShadowLight> shadowLights;

@@ -651,7 +651,7 @@ namespace
             SetGlobalTextureProperty(hdr ? static_cast<Texture*>(GetBuiltinBlackTexture())
                                          : static_cast<Texture*>(GetBuiltinWhiteTexture()),
                                      lightBufferName);
-        const int hdrKeyword = ShaderKeywords::GetOrCreate("HDR_LIGHT_PREPASS_ON");
+        const int hdrKeyword = kKeywordHDRLightPrepassOn;
         if (hdr)
             g_ShaderKeywords.Enable(hdrKeyword);
         else

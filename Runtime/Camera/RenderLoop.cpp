@@ -8,6 +8,7 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/PrePassRenderLoop.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/ReplacementRendering.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -139,8 +140,11 @@ void BuildRenderObjects(RenderLoop& loop, const VisibleNodes& nodes)
     Vireo::Material* runMaterial = nullptr;
     Shader* runShader = nullptr;
     int runQueue = 0;
-    for (size_t n = 0; n < nodes.size(); ++n)
+    const size_t nodeCount = nodes.size();
+    auto rendererAt = [&nodes](size_t k) { return nodes[k].renderer; };
+    for (size_t n = 0; n < nodeCount; ++n)
     {
+        PrefetchRenderersAhead(n, nodeCount, 16, rendererAt, true);
         const CulledRendererNode& node = nodes[n];
         if (IsInverseScaleUnusable(node.transformInfo.invScale))
             continue;

@@ -62,6 +62,21 @@ public:
     // The transform the last transform info refresh went through, for loops that refresh
     // many renderers to start loading it: only an address, as it may be gone since.
     const Transform* GetRefreshTransformHint() const { return m_RememberedTransform; }
+    // Starts loading the game object (its layer) and the material list, for the render loops
+    // that read them of many renderers; the renderer itself should be loading already. Only
+    // hints, though the game object reference is resolved as its first read would.
+    void PrefetchGameObjectAndMaterials() const
+    {
+        const char* go = reinterpret_cast<const char*>(GetGameObjectPtr());
+        if (go != nullptr)
+        {
+            for (size_t offset = 0; offset < sizeof(GameObject); offset += 64)
+                __builtin_prefetch(go + offset);
+            __builtin_prefetch(go + sizeof(GameObject) - 1);
+        }
+        if (!m_Materials.empty())
+            __builtin_prefetch(m_Materials.data());
+    }
     // Rewrites the scene node, adding the renderer first when it is not registered.
     virtual void UpdateSceneRegistration();
 
@@ -174,6 +189,26 @@ inline Renderer* CastToRenderer(BaseRenderer* renderer)
 {
     return renderer != nullptr && renderer->GetRendererType() != kRendererIntermediate ? static_cast<Renderer*>(renderer)
                                                                                        : nullptr;
+}
+
+// The look-ahead of the render loops that visit many renderers lying all over memory: at item
+// `index` of `count`, the renderer `ahead` items on starts loading whole and, with
+// `gameObjects`, the one half as far on (loaded by then) its game object and materials.
+// `rendererAt` gives an item's renderer, which may be null. Loops with little work per item
+// look further ahead than those that draw each item.
+template<class RendererAt>
+inline void PrefetchRenderersAhead(size_t index, size_t count, size_t ahead, const RendererAt& rendererAt, bool gameObjects)
+{
+    if (index == 0)
+        for (size_t k = 1; k < ahead && k < count; ++k)
+            if (const BaseRenderer* renderer = rendererAt(k))
+                renderer->PrefetchComponent();
+    if (index + ahead < count)
+        if (const BaseRenderer* renderer = rendererAt(index + ahead))
+            renderer->PrefetchComponent();
+    if (gameObjects && index + ahead / 2 < count)
+        if (const Renderer* renderer = CastToRenderer(rendererAt(index + ahead / 2)))
+            renderer->PrefetchGameObjectAndMaterials();
 }
 
 // The local bounds of a game object: its active, renderable renderer's bounds in the game

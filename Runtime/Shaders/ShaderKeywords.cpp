@@ -120,11 +120,16 @@ struct PropertyTables
 
 PropertyTables* s_Tables = nullptr;
 int32_t s_OrdinaryCounter = 0;
+// Counts the tables made, so a cached index knows the table it came from; 0 is none.
+uint32_t s_TableNumber = 0;
 
 PropertyTables& Tables()
 {
     if (!s_Tables)
+    {
         s_Tables = new PropertyTables();
+        ++s_TableNumber;
+    }
     return *s_Tables;
 }
 
@@ -158,6 +163,16 @@ void FastPropertyName::Init(const char* name)
     std::memcpy(copy, name, length + 1);
     t.names.insert(std::make_pair(copy, id));
     index = id;
+}
+
+FastPropertyName CachedPropertyName::Get()
+{
+    if (m_Table != s_TableNumber || s_Tables == nullptr)
+    {
+        m_Property.Init(m_Name);
+        m_Table = s_TableNumber;
+    }
+    return m_Property;
 }
 
 const char* FastPropertyName::GetName() const

@@ -39,6 +39,21 @@ struct FastPropertyName
     static void Cleanup();
 };
 
+// A name the same code asks for again and again (once a frame, say): looked up the first time,
+// and again only once the name table has been freed and made anew, when an ordinary name may
+// have another number.
+class CachedPropertyName
+{
+public:
+    explicit CachedPropertyName(const char* name) : m_Name(name) {}
+    FastPropertyName Get();
+
+private:
+    const char* m_Name;
+    FastPropertyName m_Property;
+    uint32_t m_Table = 0;
+};
+
 // The index of a built-in vector or matrix name (alternative names included), or -1. The
 // built-in tables are made from the same lists every time, so an index never changes.
 int FindBuiltinVectorParam(const char* name);

@@ -266,9 +266,12 @@ void MeshRenderer::RenderMultiple(const BatchRenderable::Item* items, int count,
     const bool dynamic = IsDynamicBatchingEnabled();
     const UInt32 wanted = channels.sourceMask;
 
+    const size_t itemCount = size_t(std::max(count, 0));
+    auto rendererAt = [items](size_t k) { return static_cast<BaseRenderer*>(AsMeshRenderer(items[k].renderer)); };
     int p = 0;
     while (p < count)
     {
+        PrefetchRenderersAhead(size_t(p), itemCount, 4, rendererAt, false);
         const BatchRenderable::Item& first = items[p];
         MeshRenderer& renderer = *AsMeshRenderer(first.renderer);
         Mesh* mesh = renderer.GetMeshUsed();
@@ -373,8 +376,9 @@ void MeshRenderer::RenderMultiple(const BatchRenderable::Item* items, int count,
 
         for (int g = p; g < end; ++g)
         {
-            Mesh* m = AsMeshRenderer(items[g].renderer)->GetMeshUsed();
-            VBO* v = m != nullptr ? m->GetSharedVBO(wanted) : nullptr;
+            // The run's first renderer was asked above.
+            Mesh* m = g == p ? mesh : AsMeshRenderer(items[g].renderer)->GetMeshUsed();
+            VBO* v = g == p ? vbo : m != nullptr ? m->GetSharedVBO(wanted) : nullptr;
             if (v == nullptr)
                 continue;
             device.SetInverseScale(savedInverseScale);

@@ -171,6 +171,39 @@ TEST_F(MeshRendererBatchTest, WithoutTheBuildSettingEveryRendererDrawsAlone)
     EXPECT_EQ((std::vector<std::string>{"draw 0 3"}), device->log) << "a single entry is drawn with its own matrix";
 }
 
+// Unbatched runs longer than the draw loop's look-ahead, with renderers without a mesh among
+// them, still draw every renderer that has one, in order, as each would draw alone.
+TEST_F(MeshRendererBatchTest, LongUnbatchedRunsDrawEveryRendererInOrder)
+{
+    SetDynamicBatchingQuery(&NeverBatch);
+    Mesh* small = MakeMesh(3, kChannelVertexBit);
+    Mesh* large = MakeMesh(9, kChannelVertexBit);
+    for (const int count : {1, 3, 4, 5, 12})
+    {
+        std::vector<BatchRenderable::Item> items;
+        std::vector<std::string> expected;
+        for (int i = 0; i < count; ++i)
+        {
+            items.push_back(Item(MakeRenderer("R", i % 5 == 3 ? nullptr : i % 2 == 0 ? small : large)));
+            Draw({items.back()}, kChannelVertexBit);
+            expected.insert(expected.end(), device->log.begin(), device->log.end());
+        }
+        Draw(items, kChannelVertexBit);
+        EXPECT_EQ(expected, device->log) << count << " renderers";
+    }
+}
+
+// The render loops start loading a renderer over a fixed span around its BaseRenderer face:
+// a mesh renderer lies within it whole.
+TEST_F(MeshRendererTest, AMeshRendererLiesWithinTheRenderLoopsPrefetchSpan)
+{
+    MeshRenderer& r = MakeRenderer("R", nullptr);
+    const char* start = reinterpret_cast<const char*>(&r);
+    const char* face = reinterpret_cast<const char*>(static_cast<BaseRenderer*>(&r));
+    EXPECT_LE(face - start, std::ptrdiff_t(BaseRenderer::kComponentPrefetchBefore));
+    EXPECT_LE(start + sizeof(MeshRenderer) - face, std::ptrdiff_t(BaseRenderer::kComponentPrefetchAfter));
+}
+
 // Renderers drawing submeshes of one combined mesh share one index list while their transform
 // type agrees; a mesh whose indices are on the device only falls back to one draw each.
 TEST_F(MeshRendererBatchTest, PartsOfOneCombinedMeshShareOneStaticBatch)

@@ -53,6 +53,28 @@ TEST(FastPropertyName, OrdinaryNamesAreNumberedOnceAndCaseSensitive)
     EXPECT_NE(upper, lower);
 }
 
+// A cached name keeps its index while the table stands and follows the table made anew after a
+// clean-up, where the same ordinary name has another number.
+TEST(FastPropertyName, CachedNamesFollowTheTableTheyCameFrom)
+{
+    const std::string unique = "_Cached_" + std::to_string(reinterpret_cast<uintptr_t>(&unique));
+    CachedPropertyName cached(unique.c_str());
+    CachedPropertyName builtin("_Time");
+    const FastPropertyName first = cached.Get();
+    EXPECT_EQ(FastPropertyName(unique.c_str()), first);
+    EXPECT_EQ(first, cached.Get());
+
+    FastPropertyName::Cleanup();
+    // Another name first, so the cached one cannot land on its old number by chance.
+    FastPropertyName other((unique + "_other").c_str());
+    const FastPropertyName second = cached.Get();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(FastPropertyName(unique.c_str()), second);
+    EXPECT_STREQ(unique.c_str(), second.GetName());
+    EXPECT_EQ(FastPropertyName("_Time"), builtin.Get());
+    EXPECT_TRUE(builtin.Get().IsBuiltinVector());
+}
+
 TEST(FastPropertyName, UninitialisedNameReadsBackAsNoninit)
 {
     FastPropertyName n;
@@ -72,6 +94,10 @@ TEST(ShaderKeywords, BuiltinsTakeTheFirstNineteenIndices)
                                     "SOFTPARTICLES_ON", "HDR_LIGHT_PREPASS_ON"};
     for (int i = 0; i < 19; ++i)
         EXPECT_EQ(i, ShaderKeywords::GetOrCreate(builtins[i])) << builtins[i];
+    // The render loops set these by their enum values, without the names.
+    EXPECT_EQ(int(kBuiltinKeywordCount), 19);
+    EXPECT_EQ(int(kKeywordSoftParticlesOn), ShaderKeywords::GetOrCreate("SOFTPARTICLES_ON"));
+    EXPECT_EQ(int(kKeywordHDRLightPrepassOn), ShaderKeywords::GetOrCreate("HDR_LIGHT_PREPASS_ON"));
 }
 
 TEST(ShaderKeywords, TableHoldsSixtyFourAndRefusesMore)

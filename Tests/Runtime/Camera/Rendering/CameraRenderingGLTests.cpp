@@ -233,12 +233,13 @@ TEST_F(CameraRenderingTest, ReentrantRenderIsRefusedWithAWarning)
 
 namespace
 {
-// A renderer of one material slot, its fudge set by the test; draws nothing.
+// A renderer of one material slot, its fudge set by the test; draws nothing. It is no Renderer
+// component, so it says so by its type, as one-frame renderers do.
 class SlotRenderer : public BaseRenderer
 {
 public:
     explicit SlotRenderer(Material* material, float fudge = 0.0f)
-        : BaseRenderer(kRendererMesh), m_Material(material), m_Fudge(fudge) {}
+        : BaseRenderer(kRendererIntermediate), m_Material(material), m_Fudge(fudge) {}
     void Render(int, const VertexChannelMap&) override {}
     void UpdateTransformInfo() override {}
     int GetLayer() const override { return 0; }

@@ -144,11 +144,11 @@ TEST_F(ReplacementShaderTest, SceneReplacementDrawsMatchedNodesInSubShaderOrder)
 
 namespace
 {
-// A renderer of one slot that counts its draws.
+// A renderer of one slot that counts its draws; no Renderer component, as its type says.
 class CountingRenderer : public BaseRenderer
 {
 public:
-    explicit CountingRenderer(Material* material) : BaseRenderer(kRendererMesh), m_Material(material) {}
+    explicit CountingRenderer(Material* material) : BaseRenderer(kRendererIntermediate), m_Material(material) {}
     void Render(int, const VertexChannelMap&) override { ++draws; }
     void UpdateTransformInfo() override {}
     int GetLayer() const override { return 0; }
