@@ -27,7 +27,7 @@ namespace
 
 BlockCachedReader::BlockCachedReader()
     : m_Cursor(nullptr), m_BlockStart(nullptr), m_BlockEnd(nullptr), m_LockedEnd(nullptr), m_Cacher(nullptr), m_Block(-1),
-      m_CacheSize(0), m_RangeStart(0), m_RangeEnd(0), m_CheckedEnd(0), m_OutOfBounds(false), m_ActiveResourceImage(nullptr)
+      m_CacheSize(0), m_RangeStart(0), m_RangeEnd(0), m_CheckedEnd(0), m_FileLength(0), m_OutOfBounds(false), m_ActiveResourceImage(nullptr)
 {
     for (ResourceImage*& image : m_ResourceImages)
         image = nullptr;
@@ -71,7 +71,9 @@ void BlockCachedReader::InitRead(CacheReaderBase& cacher, size_t position, size_
 {
     UnlockBlock();
     m_Cacher = &cacher;
-    m_CacheSize = cacher.GetCacheSize();
+    // A lock still kept on this cacher means the cacher is the one it was taken from.
+    const bool known = kept != nullptr && kept->block != -1 && kept->cacher == &cacher;
+    m_CacheSize = known ? kept->cacheSize : cacher.GetCacheSize();
     m_RangeStart = position;
     m_RangeEnd = position + size;
     m_CheckedEnd = 0;
@@ -100,7 +102,8 @@ void BlockCachedReader::InitRead(CacheReaderBase& cacher, size_t position, size_
 
     // The check SetPosition(position) makes, with its outcome known in place: the start is
     // the range start and lies in the block just locked.
-    const size_t fileLength = cacher.GetFileLength();
+    const size_t fileLength = known ? kept->fileLength : cacher.GetFileLength();
+    m_FileLength = fileLength;
     if (position <= fileLength && position <= m_RangeEnd)
     {
         m_CheckedEnd = std::min(fileLength, m_RangeEnd);
@@ -299,6 +302,8 @@ size_t BlockCachedReader::End(KeptBlockLock* kept)
         kept->block = m_Block;
         kept->start = m_BlockStart;
         kept->end = m_LockedEnd;
+        kept->cacheSize = m_CacheSize;
+        kept->fileLength = m_FileLength;
         m_Block = -1;
     }
     else

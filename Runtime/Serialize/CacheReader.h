@@ -42,12 +42,17 @@ protected:
 // it takes the lock over in place of an unlock and a lock of the same block. A read that
 // starts elsewhere releases the lock first, so the cacher sees the same blocks locked, in the
 // same order, as without it. The owner calls Release before the cacher goes.
+//
+// While it holds a lock it also remembers the cacher's block size and data length, which a
+// cacher that is read keeps for its life, so that the next read need not ask for them.
 struct KeptBlockLock
 {
     CacheReaderBase* cacher = nullptr;
     int block = -1;
     UInt8* start = nullptr;
     UInt8* end = nullptr;
+    size_t cacheSize = 0;
+    size_t fileLength = 0;
 
     void Release()
     {
@@ -236,6 +241,8 @@ private:
     // The end of the range part a check found inside the file: reads up to it need no
     // further look at the file's length, which does not shrink under a reader.
     size_t m_CheckedEnd;
+    // The cacher's data length as InitRead found it.
+    size_t m_FileLength;
     bool m_OutOfBounds;
     ResourceImage* m_ActiveResourceImage;
     ResourceImage* m_ResourceImages[kResourceImageCount];
