@@ -25,19 +25,6 @@ namespace
     }
 }
 
-BlockCachedReader::BlockCachedReader()
-    : m_Cursor(nullptr), m_BlockStart(nullptr), m_BlockEnd(nullptr), m_LockedEnd(nullptr), m_Cacher(nullptr), m_Block(-1),
-      m_CacheSize(0), m_RangeStart(0), m_RangeEnd(0), m_CheckedEnd(0), m_FileLength(0), m_OutOfBounds(false), m_ActiveResourceImage(nullptr)
-{
-    for (ResourceImage*& image : m_ResourceImages)
-        image = nullptr;
-}
-
-BlockCachedReader::~BlockCachedReader()
-{
-    UnlockBlock();
-}
-
 void BlockCachedReader::LockBlock(int block)
 {
     m_Block = block;
@@ -80,7 +67,9 @@ void BlockCachedReader::InitRead(CacheReaderBase& cacher, size_t position, size_
     m_OutOfBounds = false;
     m_ActiveResourceImage = nullptr;
 
-    const int block = int(position / m_CacheSize);
+    // The next object mostly starts in the kept block: its number is known without a division.
+    const size_t keptBase = known ? size_t(kept->block) * m_CacheSize : 0;
+    const int block = known && position >= keptBase && position - keptBase < m_CacheSize ? kept->block : int(position / m_CacheSize);
     if (kept != nullptr && kept->block == block && kept->cacher == &cacher)
     {
         // The lock the last read left on this very block: the cacher already counts it.

@@ -69,8 +69,14 @@ struct KeptBlockLock
 class BlockCachedReader
 {
 public:
-    BlockCachedReader();
-    ~BlockCachedReader();
+    // Inline: a file load makes one reader per object.
+    BlockCachedReader()
+        : m_Cursor(nullptr), m_BlockStart(nullptr), m_BlockEnd(nullptr), m_LockedEnd(nullptr), m_Cacher(nullptr), m_Block(-1),
+          m_CacheSize(0), m_RangeStart(0), m_RangeEnd(0), m_CheckedEnd(0), m_FileLength(0), m_OutOfBounds(false),
+          m_ActiveResourceImage(nullptr), m_ResourceImages()
+    {
+    }
+    ~BlockCachedReader() { UnlockBlock(); }
 
     // Reads are allowed in [position, position + size) of the cacher's data. With kept, a
     // lock it holds on the first block is taken over, and one on another block released.
