@@ -58,8 +58,9 @@ void BlockCachedReader::InitRead(CacheReaderBase& cacher, size_t position, size_
 {
     UnlockBlock();
     m_Cacher = &cacher;
-    // A lock still kept on this cacher means the cacher is the one it was taken from.
-    const bool known = kept != nullptr && kept->block != -1 && kept->cacher == &cacher;
+    // A lock still kept on this cacher means the cacher is the one it was taken from; the
+    // sizes are there when End kept it (a lock made by hand has none).
+    const bool known = kept != nullptr && kept->block != -1 && kept->cacher == &cacher && kept->cacheSize != 0;
     m_CacheSize = known ? kept->cacheSize : cacher.GetCacheSize();
     m_RangeStart = position;
     m_RangeEnd = position + size;

@@ -43,8 +43,9 @@ protected:
 // starts elsewhere releases the lock first, so the cacher sees the same blocks locked, in the
 // same order, as without it. The owner calls Release before the cacher goes.
 //
-// While it holds a lock it also remembers the cacher's block size and data length, which a
-// cacher that is read keeps for its life, so that the next read need not ask for them.
+// A lock that End kept also remembers the cacher's block size and data length, which a
+// cacher that is read keeps for its life, so that the next read need not ask for them; a
+// lock filled in by hand leaves cacheSize 0, and the next read asks.
 struct KeptBlockLock
 {
     CacheReaderBase* cacher = nullptr;
