@@ -89,24 +89,27 @@ void PreloadLevelOperation::Perform()
         manager->Lock();
         if (SerializedFile* file = manager->GetSerializedFile(m_LevelPath))
         {
-            std::vector<SInt32> all;
-            file->GetAllFileIDs(all);
-            sceneIDs.reserve(all.size());
+            // The file's IDs as GetAllFileIDs lists them (objects not destroyed, of a class that
+            // can be produced), in one pass over its object table, which holds each ID once.
             // A level lists long runs of one class: the answer is worked out once per run.
+            const SerializedFile::ObjectTable& objects = file->GetObjects();
+            sceneIDs.reserve(objects.size());
             int runClassID = 0;
             bool runLoads = false;
             bool inRun = false;
-            for (SInt32 localID : all)
+            for (const SerializedFile::ObjectInfo& info : objects)
             {
-                const int classID = file->GetClassID(localID);
-                if (!inRun || classID != runClassID)
+                if (info.isDestroyed != 0)
+                    continue;
+                if (!inRun || info.classID != runClassID)
                 {
-                    runClassID = classID;
-                    runLoads = IsSceneObjectToLoad(classID, m_LoadMode);
+                    const ClassRecord* record = Object::GetClassRecord(info.classID);
+                    runClassID = info.classID;
+                    runLoads = record != nullptr && record->factory != nullptr && IsSceneObjectToLoad(info.classID, m_LoadMode);
                     inRun = true;
                 }
                 if (runLoads)
-                    sceneIDs.push_back(localID);
+                    sceneIDs.push_back(info.localIdentifierInFile);
             }
         }
         manager->Unlock();

@@ -25,19 +25,6 @@ namespace
     }
 }
 
-BlockCachedReader::BlockCachedReader()
-    : m_Cursor(nullptr), m_BlockStart(nullptr), m_BlockEnd(nullptr), m_LockedEnd(nullptr), m_Cacher(nullptr), m_Block(-1),
-      m_CacheSize(0), m_RangeStart(0), m_RangeEnd(0), m_CheckedEnd(0), m_OutOfBounds(false), m_ActiveResourceImage(nullptr)
-{
-    for (ResourceImage*& image : m_ResourceImages)
-        image = nullptr;
-}
-
-BlockCachedReader::~BlockCachedReader()
-{
-    UnlockBlock();
-}
-
 void BlockCachedReader::LockBlock(int block)
 {
     m_Block = block;
@@ -71,14 +58,19 @@ void BlockCachedReader::InitRead(CacheReaderBase& cacher, size_t position, size_
 {
     UnlockBlock();
     m_Cacher = &cacher;
-    m_CacheSize = cacher.GetCacheSize();
+    // A lock still kept on this cacher means the cacher is the one it was taken from; the
+    // sizes are there when End kept it (a lock made by hand has none).
+    const bool known = kept != nullptr && kept->block != -1 && kept->cacher == &cacher && kept->cacheSize != 0;
+    m_CacheSize = known ? kept->cacheSize : cacher.GetCacheSize();
     m_RangeStart = position;
     m_RangeEnd = position + size;
     m_CheckedEnd = 0;
     m_OutOfBounds = false;
     m_ActiveResourceImage = nullptr;
 
-    const int block = int(position / m_CacheSize);
+    // The next object mostly starts in the kept block: its number is known without a division.
+    const size_t keptBase = known ? size_t(kept->block) * m_CacheSize : 0;
+    const int block = known && position >= keptBase && position - keptBase < m_CacheSize ? kept->block : int(position / m_CacheSize);
     if (kept != nullptr && kept->block == block && kept->cacher == &cacher)
     {
         // The lock the last read left on this very block: the cacher already counts it.
@@ -100,7 +92,8 @@ void BlockCachedReader::InitRead(CacheReaderBase& cacher, size_t position, size_
 
     // The check SetPosition(position) makes, with its outcome known in place: the start is
     // the range start and lies in the block just locked.
-    const size_t fileLength = cacher.GetFileLength();
+    const size_t fileLength = known ? kept->fileLength : cacher.GetFileLength();
+    m_FileLength = fileLength;
     if (position <= fileLength && position <= m_RangeEnd)
     {
         m_CheckedEnd = std::min(fileLength, m_RangeEnd);
@@ -307,6 +300,8 @@ size_t BlockCachedReader::End(KeptBlockLock* kept)
         kept->block = m_Block;
         kept->start = m_BlockStart;
         kept->end = m_LockedEnd;
+        kept->cacheSize = m_CacheSize;
+        kept->fileLength = m_FileLength;
         m_Block = -1;
     }
     else

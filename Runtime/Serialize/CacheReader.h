@@ -42,12 +42,18 @@ protected:
 // it takes the lock over in place of an unlock and a lock of the same block. A read that
 // starts elsewhere releases the lock first, so the cacher sees the same blocks locked, in the
 // same order, as without it. The owner calls Release before the cacher goes.
+//
+// A lock that End kept also remembers the cacher's block size and data length, which a
+// cacher that is read keeps for its life, so that the next read need not ask for them; a
+// lock filled in by hand leaves cacheSize 0, and the next read asks.
 struct KeptBlockLock
 {
     CacheReaderBase* cacher = nullptr;
     int block = -1;
     UInt8* start = nullptr;
     UInt8* end = nullptr;
+    size_t cacheSize = 0;
+    size_t fileLength = 0;
 
     void Release()
     {
@@ -64,8 +70,14 @@ struct KeptBlockLock
 class BlockCachedReader
 {
 public:
-    BlockCachedReader();
-    ~BlockCachedReader();
+    // Inline: a file load makes one reader per object.
+    BlockCachedReader()
+        : m_Cursor(nullptr), m_BlockStart(nullptr), m_BlockEnd(nullptr), m_LockedEnd(nullptr), m_Cacher(nullptr), m_Block(-1),
+          m_CacheSize(0), m_RangeStart(0), m_RangeEnd(0), m_CheckedEnd(0), m_FileLength(0), m_OutOfBounds(false),
+          m_ActiveResourceImage(nullptr), m_ResourceImages()
+    {
+    }
+    ~BlockCachedReader() { UnlockBlock(); }
 
     // Reads are allowed in [position, position + size) of the cacher's data. With kept, a
     // lock it holds on the first block is taken over, and one on another block released.
@@ -247,6 +259,8 @@ private:
     // The end of the range part a check found inside the file: reads up to it need no
     // further look at the file's length, which does not shrink under a reader.
     size_t m_CheckedEnd;
+    // The cacher's data length as InitRead found it.
+    size_t m_FileLength;
     bool m_OutOfBounds;
     ResourceImage* m_ActiveResourceImage;
     ResourceImage* m_ResourceImages[kResourceImageCount];

@@ -18,6 +18,13 @@ struct LoadProgress
         : target(target_), maximum(maximum_), total(total_), processed(0.0f) {}
 
     // processed = min(processed + count, total); target = processed * maximum / total, or 1
-    // when there is nothing to load.
-    void ItemProcessed(float count);
+    // when there is nothing to load. Inline: the loads call it once per object.
+    void ItemProcessed(float count)
+    {
+        processed = processed + count < total ? processed + count : total;
+        // A release store: the value publishes nothing else, and a sequentially consistent
+        // one would fence the loading thread once per object.
+        if (target != nullptr)
+            target->store(total != 0.0f ? processed * maximum / total : 1.0f, std::memory_order_release);
+    }
 };

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -361,7 +362,16 @@ private:
     // (an extraction skips entries without an object) or an empty ticket, the ID is queued
     // anew (or its entry already queued is used) and the ticket updated. Answers whether the
     // main thread may be waiting for that (integration allowed).
-    bool CompleteActivationEntry(ActivationTicket& ticket, int instanceID, Object* object);
+    // With calls, the load calls of the last object of a described type are remembered there
+    // for the next object of the same class and type, as a file's long runs of one class have.
+    struct LoadCallsOfType
+    {
+        int classID = -1;
+        const std::type_info* type = nullptr;
+        uint8_t calls = 0;
+    };
+    bool CompleteActivationEntry(ActivationTicket& ticket, int instanceID, Object* object, LoadCallsOfType* calls = nullptr);
+    static uint8_t LoadCallsOf(const Object& object, int classID, LoadCallsOfType* remembered);
     void FilterAlreadyLoadedIDs(int* instanceIDs, int count);
 
     std::vector<StreamNameSpace> m_Streams;

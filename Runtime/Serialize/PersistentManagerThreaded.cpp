@@ -197,7 +197,26 @@ Object* PersistentManager::ReadObjectThreadedUncompleted(SerializedFile& file, S
     return object;
 }
 
-bool PersistentManager::CompleteActivationEntry(ActivationTicket& ticket, int instanceID, Object* object)
+uint8_t PersistentManager::LoadCallsOf(const Object& object, int classID, LoadCallsOfType* remembered)
+{
+    if (remembered == nullptr)
+        return Object::GetLoadCallsOfInstance(object, classID);
+    const std::type_info* type = &typeid(object);
+    if (remembered->type == type && remembered->classID == classID)
+        return remembered->calls;
+    const uint8_t calls = Object::GetLoadCallsOfInstance(object, classID);
+    // Only an answer from a described type: a class record keeps the first type described
+    // under its ID, with its calls, for good.
+    if ((calls & kClassTypeOfRecord) != 0)
+    {
+        remembered->classID = classID;
+        remembered->type = type;
+        remembered->calls = calls;
+    }
+    return calls;
+}
+
+bool PersistentManager::CompleteActivationEntry(ActivationTicket& ticket, int instanceID, Object* object, LoadCallsOfType* calls)
 {
     ActivationEntry* entry = ActivationEntryAt(ticket);
     if (entry == nullptr)
@@ -211,7 +230,7 @@ bool PersistentManager::CompleteActivationEntry(ActivationTicket& ticket, int in
     {
         entry->object = object;
         entry->classID = object != nullptr && object->GetInstanceID() == instanceID ? object->GetClassID() : kUnknownClass;
-        entry->loadCalls = entry->classID != kUnknownClass ? Object::GetLoadCallsOfInstance(*object, entry->classID) : kClassAllLoadCalls;
+        entry->loadCalls = entry->classID != kUnknownClass ? LoadCallsOf(*object, entry->classID, calls) : uint8_t(kClassAllLoadCalls);
         entry->completed = true;
     }
     // Only an integrating main thread waits for a completed read.
@@ -364,6 +383,7 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
     // together with the entry's completion, once the object's threaded awake has run (so a
     // main-thread extraction never takes an object this thread still works on), counts its
     // progress and queues the next one, in the order separate holds would.
+    LoadCallsOfType calls;
     bool pending = false;
     int pendingID = 0;
     Object* pendingObject = nullptr;
@@ -379,7 +399,7 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
             AutoLock integrationLock(m_IntegrationMutex);
             if (pending)
             {
-                notify = CompleteActivationEntry(pendingTicket, pendingID, pendingObject);
+                notify = CompleteActivationEntry(pendingTicket, pendingID, pendingObject, &calls);
                 Advance(progress);
             }
             if (instanceID != 0 && m_LoadingSet.count(instanceID) == 0 && FindActivationEntry(instanceID) == nullptr)
@@ -406,7 +426,7 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
         bool notify;
         {
             AutoLock integrationLock(m_IntegrationMutex);
-            notify = CompleteActivationEntry(pendingTicket, pendingID, pendingObject);
+            notify = CompleteActivationEntry(pendingTicket, pendingID, pendingObject, &calls);
             Advance(progress);
         }
         if (notify)

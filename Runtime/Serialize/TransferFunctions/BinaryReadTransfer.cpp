@@ -6,11 +6,6 @@ namespace
     std::atomic<LocalIdentifierToInstanceIDHook> gLocalIdentifierToInstanceID{nullptr};
 }
 
-BinaryReadTransfer::BinaryReadTransfer(int options)
-    : TransferBase(options), m_UserData(nullptr), m_PendingResourceOffset(0), m_HasPendingResource(false)
-{
-}
-
 void BinaryReadTransfer::SetLocalIdentifierToInstanceIDHook(LocalIdentifierToInstanceIDHook hook)
 {
     gLocalIdentifierToInstanceID.store(hook, std::memory_order_release);

@@ -71,7 +71,11 @@ namespace BinaryReadDetail
 class BinaryReadTransfer : public TransferBase
 {
 public:
-    explicit BinaryReadTransfer(int options = 0);
+    // Inline: a file load makes one per object.
+    explicit BinaryReadTransfer(int options = 0)
+        : TransferBase(options), m_UserData(nullptr), m_PendingResourceOffset(0), m_HasPendingResource(false)
+    {
+    }
 
     static constexpr bool IsReading() { return true; }
 

@@ -161,13 +161,30 @@ namespace
             cacher.LockCacheBlock(0, &other.start, &other.end);
             EXPECT_EQ(7208u, reader.End(&other));
             EXPECT_EQ(std::vector<int>({0, 1}), cacher.unlocks);
+            // A lock filled in by hand carries no block size or length: the read that takes it
+            // over asks the cacher, and End hands the lock back with them.
+            BlockCachedReader next;
+            next.InitRead(cacher, 7160, 16, &other);
+            EXPECT_EQ(-1, other.block);
+            UInt64 first = 0, second = 0, expectedFirst, expectedSecond;
+            next.ReadValue(first);
+            next.ReadValue(second);
+            std::memcpy(&expectedFirst, &data[7160], 8);
+            std::memcpy(&expectedSecond, &data[7168], 8);
+            EXPECT_EQ(expectedFirst, first);
+            EXPECT_EQ(expectedSecond, second);
+            EXPECT_EQ(7176u, next.End(&other));
+            EXPECT_EQ(std::vector<int>({0, 1, 0}), cacher.unlocks);
+            EXPECT_EQ(1, other.block);
+            EXPECT_EQ(7168u, other.cacheSize);
+            EXPECT_EQ(data.size(), other.fileLength);
             other.Release();
         }
-        EXPECT_EQ(std::vector<int>({0, 1, 0}), cacher.locks);
-        EXPECT_EQ(std::vector<int>({0, 1, 0}), cacher.unlocks);
+        EXPECT_EQ(std::vector<int>({0, 1, 0, 1}), cacher.locks);
+        EXPECT_EQ(std::vector<int>({0, 1, 0, 1}), cacher.unlocks);
         EXPECT_EQ(-1, kept.block);
         kept.Release();
-        EXPECT_EQ(3u, cacher.unlocks.size());
+        EXPECT_EQ(4u, cacher.unlocks.size());
         EXPECT_EQ(1u, reports.Count());
     }
 
