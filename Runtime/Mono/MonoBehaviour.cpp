@@ -130,6 +130,7 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
 
 MonoBehaviour::MonoBehaviour(MemLabelId label)
     : Behaviour(label),
+      m_UpdateEntries(),
       m_ScriptCache(nullptr),
       m_Methods(nullptr),
       m_UpdateNode(this),
@@ -224,6 +225,7 @@ void MonoBehaviour::ReleaseManagedInstance()
             gRuntime->setBinding(instance, 0, nullptr);
         SetManagedObject(nullptr);
     }
+    ClearUpdateEntries();
     m_Methods = nullptr;
     if (m_ScriptCache != nullptr)
     {
@@ -375,8 +377,9 @@ void MonoBehaviour::CallStartCallback(Object* object, void*)
 
 // The per-frame path. Once Start has run no script code runs between the lookup of the
 // instance and the call, so the instance is tested again only after a Start; nothing after
-// the call touches the behaviour (only the context of a logged exception).
-void MonoBehaviour::CallUpdateMethod(int slot)
+// the call touches the behaviour (only the context of a logged exception). Until the entry
+// is kept (the first frames, a method without one) the call comes here.
+void MonoBehaviour::CallUpdateMethodSlow(int slot)
 {
     ScriptingObject* instance = GetInstance();
     if (instance == nullptr)
@@ -390,18 +393,31 @@ void MonoBehaviour::CallUpdateMethod(int slot)
     ScriptingMethod* method = GetMethod(slot);
     if (method == nullptr || !IsGameObjectActive() || gRuntime == nullptr)
         return;
-    // From the second frame on the call goes straight to the method's entry.
+    // From the second frame on the call goes straight to the method's entry, which the
+    // behaviour then keeps for its later calls.
     if (void* entry = gRuntime->voidMessageEntry(method))
     {
-        typedef void (*VoidEntry)(ScriptingObject* object, ScriptingException** exception);
-        ScriptingException* exception = nullptr;
-        reinterpret_cast<VoidEntry>(entry)(instance, &exception);
-        if (exception != nullptr)
-            gRuntime->logMessageEntryException(exception, this);
+        m_UpdateEntries[slot] = entry;
+        CallUpdateEntry(entry, instance);
         return;
     }
     bool threw = false;
     gRuntime->callMethod(method, instance, this, &threw);
+}
+
+void MonoBehaviour::CallUpdateEntry(void* entry, ScriptingObject* instance)
+{
+    typedef void (*VoidEntry)(ScriptingObject* object, ScriptingException** exception);
+    ScriptingException* exception = nullptr;
+    reinterpret_cast<VoidEntry>(entry)(instance, &exception);
+    if (exception != nullptr && gRuntime != nullptr)
+        gRuntime->logMessageEntryException(exception, this);
+}
+
+void MonoBehaviour::ClearUpdateEntries()
+{
+    for (void*& entry : m_UpdateEntries)
+        entry = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -85,7 +85,16 @@ public:
     void CallAwake();
     void CallStart();
     // slot: kUpdate, kLateUpdate or kFixedUpdate.
-    void CallUpdateMethod(int slot);
+    void CallUpdateMethod(int slot)
+    {
+        // From the second frame on: the kept entry, called straight away.
+        ScriptingObject* instance = GetInstance();
+        void* entry = m_UpdateEntries[slot];
+        if (entry != nullptr && instance != nullptr && IsGameObjectActive())
+            CallUpdateEntry(entry, instance);
+        else
+            CallUpdateMethodSlow(slot);
+    }
     void WillDestroy();
     // For the unused-asset collection: true when the instance survived.
     bool CallDisableForUnload();
@@ -130,6 +139,9 @@ private:
     bool IsInstanceValid(ScriptingObject* instance) const;
     // Calls the method of the slot when there is one; false when the behaviour was destroyed.
     bool CallMethodSlot(int slot, ScriptingObject* instance);
+    void CallUpdateMethodSlow(int slot);
+    void CallUpdateEntry(void* entry, ScriptingObject* instance);
+    void ClearUpdateEntries();
     // Start and Main: an enumerator result starts a coroutine.
     void CallMethodOrCoroutine(int slot, ScriptingObject* instance);
     bool IsGameObjectActive() const
@@ -149,6 +161,10 @@ private:
         RenderObjectNode node;
     };
 
+    // The per-frame path's entries of Update, LateUpdate and FixedUpdate (by slot), kept once
+    // the runtime has made them and Start has run; null until then and whenever the instance
+    // or its methods go.
+    void* m_UpdateEntries[kFixedUpdate + 1];
     PPtr<MonoScript> m_Script;
     std::string m_Name;
     MonoScriptCache* m_ScriptCache;

@@ -216,6 +216,34 @@ TEST_F(LifecycleManagedTest, DisabledWhenLoadedGetsAwakeOnly)
     EXPECT_EQ("LcRecorder.Start,LcRecorder.FixedUpdate,LcRecorder.Update,LcRecorder.LateUpdate", RunFrame());
 }
 
+// From the second frame on a behaviour keeps its per-frame entries; a new script, a lost
+// instance and an inactive game object each still decide what runs.
+TEST_F(LifecycleManagedTest, KeptPerFrameEntriesFollowTheScriptTheInstanceAndTheGameObject)
+{
+    GameObject& go = NewObject("Swapped");
+    MonoBehaviour* behaviour = Add(go, Script("LcLongUpdate"));
+    ASSERT_NE(nullptr, behaviour);
+    EXPECT_EQ("LcLongUpdate.Update", RunFrame());
+    EXPECT_EQ("LcLongUpdate.Update", RunFrame());
+    EXPECT_EQ("LcLongUpdate.Update", RunFrame());
+
+    behaviour->SetScript(PPtr<MonoScript>(Script("LcOtherLongUpdate")));
+    EXPECT_EQ("LcOtherLongUpdate.OtherUpdate", RunFrame());
+    EXPECT_EQ("LcOtherLongUpdate.OtherUpdate", RunFrame());
+
+    go.Deactivate();
+    EXPECT_EQ("", RunFrame());
+    go.Activate();
+    EXPECT_EQ("LcOtherLongUpdate.OtherUpdate", RunFrame());
+
+    // The instance gone without the behaviour leaving its managers (as when the assemblies
+    // are unloaded): nothing is called through the kept entries.
+    behaviour->SetManagedObject(nullptr);
+    ReportCapture reports;
+    EXPECT_EQ("", RunFrame());
+    EXPECT_EQ(0u, reports.Count()) << reports.Console();
+}
+
 TEST_F(LifecycleManagedTest, UnusableScriptsStayWithoutInstance)
 {
     MonoScript* moved = Script("LcPlain");

@@ -74,6 +74,21 @@ namespace VireoTests
         void Update() { LifecycleLog.Record(this, "Update"); }
     }
 
+    // Updates too long for the runtime to inline into the entry it makes for them: from the
+    // second frame on the behaviour calls them through the entry it keeps.
+    public class LcLongUpdate : MonoBehaviour
+    {
+        int m_Frames;
+        void Update() { m_Frames = m_Frames + 1; LifecycleLog.Record(this, m_Frames > 0 ? "Update" : "Never"); }
+    }
+
+    // Its own word, so that a call of the other script's code on its instance shows.
+    public class LcOtherLongUpdate : MonoBehaviour
+    {
+        int m_Frames;
+        void Update() { m_Frames = m_Frames + 1; LifecycleLog.Record(this, m_Frames > 0 ? "OtherUpdate" : "Never"); }
+    }
+
     public class LcStarter : MonoBehaviour
     {
         void Start() { LifecycleLog.Record(this, "Start"); }
