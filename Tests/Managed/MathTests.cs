@@ -1,4 +1,6 @@
 using System;
+using System.Collections.Generic;
+using System.Runtime.InteropServices;
 using NUnit.Framework;
 using VireoEngine;
 using Random = VireoEngine.Random;
@@ -671,6 +673,95 @@ namespace VireoEngineTests
             Assert.AreEqual(256, back);
             Assert.AreEqual(-1, LayerMask.NameToLayer("No Such Layer"));
             Assert.AreEqual(-1, LayerMask.NameToLayer(null));
+        }
+    }
+
+    // Mathf.Sin and Mathf.Cos work most arguments out in managed double precision instead of
+    // the runtime's x87 fsin and fcos; their floats must stay exactly those of
+    // (float)Math.Sin((double)f) and (float)Math.Cos((double)f), here on the same machine.
+    [TestFixture]
+    public class TrigTests
+    {
+        [StructLayout(LayoutKind.Explicit)]
+        struct FloatWord
+        {
+            [FieldOffset(0)] public uint word;
+            [FieldOffset(0)] public float value;
+        }
+
+        static float FromWord(uint word) { FloatWord w = new FloatWord(); w.word = word; return w.value; }
+        static uint ToWord(float value) { FloatWord w = new FloatWord(); w.value = value; return w.word; }
+
+        static float RuntimeSin(float f) { return (float)Math.Sin((double)f); }
+        static float RuntimeCos(float f) { return (float)Math.Cos((double)f); }
+
+        int m_Checked;
+        readonly List<string> m_Differences = new List<string>();
+
+        void Check(float f)
+        {
+            m_Checked++;
+            uint sin = ToWord(Mathf.Sin(f)), runtimeSin = ToWord(RuntimeSin(f));
+            uint cos = ToWord(Mathf.Cos(f)), runtimeCos = ToWord(RuntimeCos(f));
+            if (m_Differences.Count < 20 && sin != runtimeSin)
+                m_Differences.Add(string.Format("Sin({0:R} = 0x{1:x8}): 0x{2:x8}, the runtime 0x{3:x8}", f, ToWord(f), sin, runtimeSin));
+            if (m_Differences.Count < 20 && cos != runtimeCos)
+                m_Differences.Add(string.Format("Cos({0:R} = 0x{1:x8}): 0x{2:x8}, the runtime 0x{3:x8}", f, ToWord(f), cos, runtimeCos));
+        }
+
+        void CheckBothSigns(uint magnitudeWord)
+        {
+            Check(FromWord(magnitudeWord));
+            Check(FromWord(magnitudeWord | 0x80000000u));
+        }
+
+        void AssertNoDifference()
+        {
+            Assert.IsEmpty(m_Differences, m_Checked + " arguments checked:\n" + string.Join("\n", m_Differences.ToArray()));
+        }
+
+        [Test]
+        public void SinAndCosAnswerTheRuntimesFloatsOverEveryMagnitudeAtAStride()
+        {
+            // Every 509th float from 0 to past 2^20 (0x49800000), denormals, the tiny values that
+            // answer x and 1, and both ends of the managed range (2^19) included.
+            for (uint word = 0; word <= 0x49801000u; word += 509)
+                CheckBothSigns(word);
+            AssertNoDifference();
+            Assert.Greater(m_Checked, 4800000);
+        }
+
+        [Test]
+        public void SinAndCosAnswerTheRuntimesFloatsNextToEveryMultipleOfHalfPi()
+        {
+            // Where the reduction cancels most: the floats around k * pi/2 for every k of the
+            // managed range, and the floats around its limits.
+            for (int k = 1; k <= 340000; k++)
+            {
+                uint nearest = ToWord((float)(k * (Math.PI / 2)));
+                for (uint word = nearest - 2; word <= nearest + 2; word++)
+                    CheckBothSigns(word);
+            }
+            foreach (uint edge in new uint[] { 0x39800000u, 0x49000000u, 0x49800000u })
+                for (uint word = edge - 64; word <= edge + 64; word++)
+                    CheckBothSigns(word);
+            AssertNoDifference();
+        }
+
+        [Test]
+        public void SinAndCosAnswerTheRuntimesFloatsForZerosHugeValuesInfinitiesAndNaN()
+        {
+            float[] values = { 0f, float.Epsilon, 1e-30f, 1e-8f, 0.5f, 1f, 3.14159274f, 100f, 1e5f, 524288f, 524288.06f,
+                               1e6f, 3e7f, 1e10f, 9.2233720e18f, 1e20f, 1e30f, float.MaxValue, float.PositiveInfinity,
+                               float.NaN, FromWord(0x7fa00000u) };
+            foreach (float v in values)
+            {
+                Check(v);
+                Check(-v);
+            }
+            AssertNoDifference();
+            Assert.AreEqual(ToWord(-0f), ToWord(Mathf.Sin(-0f)));
+            Assert.AreEqual(1f, Mathf.Cos(-0f));
         }
     }
 }
