@@ -677,8 +677,10 @@ namespace VireoEngineTests
     }
 
     // Mathf.Sin and Mathf.Cos work most arguments out in managed double precision instead of
-    // the runtime's x87 fsin and fcos; their floats must stay exactly those of
-    // (float)Math.Sin((double)f) and (float)Math.Cos((double)f), here on the same machine.
+    // the runtime's x87 fsin and fcos. In that range their floats are those of the C library's
+    // sin and cos rounded to float (which fsin and fcos also give on the machines this was
+    // measured on, but not on every processor: some reduce large arguments less exactly);
+    // past it, and for infinities and NaN, they are the runtime's own.
     [TestFixture]
     public class TrigTests
     {
@@ -692,8 +694,12 @@ namespace VireoEngineTests
         static float FromWord(uint word) { FloatWord w = new FloatWord(); w.word = word; return w.value; }
         static uint ToWord(float value) { FloatWord w = new FloatWord(); w.value = value; return w.word; }
 
-        static float RuntimeSin(float f) { return (float)Math.Sin((double)f); }
-        static float RuntimeCos(float f) { return (float)Math.Cos((double)f); }
+        [DllImport("libm.so.6", EntryPoint = "sin")] static extern double LibrarySin(double x);
+        [DllImport("libm.so.6", EntryPoint = "cos")] static extern double LibraryCos(double x);
+
+        static bool InManagedRange(float f) { return Math.Abs(f) <= 524288f; }
+        static float RuntimeSin(float f) { return InManagedRange(f) ? (float)LibrarySin(f) : (float)Math.Sin((double)f); }
+        static float RuntimeCos(float f) { return InManagedRange(f) ? (float)LibraryCos(f) : (float)Math.Cos((double)f); }
 
         int m_Checked;
         readonly List<string> m_Differences = new List<string>();
@@ -704,9 +710,9 @@ namespace VireoEngineTests
             uint sin = ToWord(Mathf.Sin(f)), runtimeSin = ToWord(RuntimeSin(f));
             uint cos = ToWord(Mathf.Cos(f)), runtimeCos = ToWord(RuntimeCos(f));
             if (m_Differences.Count < 20 && sin != runtimeSin)
-                m_Differences.Add(string.Format("Sin({0:R} = 0x{1:x8}): 0x{2:x8}, the runtime 0x{3:x8}", f, ToWord(f), sin, runtimeSin));
+                m_Differences.Add(string.Format("Sin({0:R} = 0x{1:x8}): 0x{2:x8}, expected 0x{3:x8}", f, ToWord(f), sin, runtimeSin));
             if (m_Differences.Count < 20 && cos != runtimeCos)
-                m_Differences.Add(string.Format("Cos({0:R} = 0x{1:x8}): 0x{2:x8}, the runtime 0x{3:x8}", f, ToWord(f), cos, runtimeCos));
+                m_Differences.Add(string.Format("Cos({0:R} = 0x{1:x8}): 0x{2:x8}, expected 0x{3:x8}", f, ToWord(f), cos, runtimeCos));
         }
 
         void CheckBothSigns(uint magnitudeWord)
@@ -721,7 +727,7 @@ namespace VireoEngineTests
         }
 
         [Test]
-        public void SinAndCosAnswerTheRuntimesFloatsOverEveryMagnitudeAtAStride()
+        public void SinAndCosAnswerTheCLibrarysFloatsOverEveryMagnitudeAtAStride()
         {
             // Every 509th float from 0 to past 2^20 (0x49800000), denormals, the tiny values that
             // answer x and 1, and both ends of the managed range (2^19) included.
@@ -732,7 +738,7 @@ namespace VireoEngineTests
         }
 
         [Test]
-        public void SinAndCosAnswerTheRuntimesFloatsNextToEveryMultipleOfHalfPi()
+        public void SinAndCosAnswerTheCLibrarysFloatsNextToEveryMultipleOfHalfPi()
         {
             // Where the reduction cancels most: the floats around k * pi/2 for every k of the
             // managed range, and the floats around its limits.
@@ -749,7 +755,7 @@ namespace VireoEngineTests
         }
 
         [Test]
-        public void SinAndCosAnswerTheRuntimesFloatsForZerosHugeValuesInfinitiesAndNaN()
+        public void SinAndCosAnswerTheCLibrarysFloatsAndPastItTheRuntimesForHugeValuesInfinitiesAndNaN()
         {
             float[] values = { 0f, float.Epsilon, 1e-30f, 1e-8f, 0.5f, 1f, 3.14159274f, 100f, 1e5f, 524288f, 524288.06f,
                                1e6f, 3e7f, 1e10f, 9.2233720e18f, 1e20f, 1e30f, float.MaxValue, float.PositiveInfinity,
