@@ -75,7 +75,12 @@ namespace VireoEngine
             return (quadrant & 2) == 0 ? s : -s;
         }
 
-        // fdlibm's __kernel_sin and __kernel_cos of x + y, |x + y| <= pi/4.
+        // fdlibm's __kernel_sin and __kernel_cos of x + y, |x + y| <= pi/4. The constants above
+        // and these kernels come from fdlibm, whose notice is kept here:
+        // Copyright (C) 1993 by Sun Microsystems, Inc. All rights reserved.
+        // Developed at SunPro, a Sun Microsystems, Inc. business.
+        // Permission to use, copy, modify, and distribute this software is freely granted,
+        // provided that this notice is preserved.
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
         static double SineKernel(double x, double y)
         {
