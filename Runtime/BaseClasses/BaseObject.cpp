@@ -127,6 +127,17 @@ namespace
         return classID >= 0 && classID < kClassIDCount;
     }
 
+    // The insertion itself, by the main thread; true when the map holds the object afterwards.
+    inline bool InsertInIDMapOnMainThread(Object* object)
+    {
+        if (gInstanceIDMap == nullptr)
+            return false;
+        const bool inserted = gInstanceIDMap->insert(std::make_pair(object->GetInstanceID(), object)).first->second == object;
+        if (inserted)
+            ObjectIDMapBit::Set(*object, true);
+        return inserted;
+    }
+
     // Other threads only read the map, under the lock, while the main thread reads it without:
     // a change from another thread would race those reads.
     // True when the map holds the object afterwards.
@@ -139,10 +150,7 @@ namespace
             AssertString("The instance-ID map may only be changed on the main thread");
             return false;
         }
-        const bool inserted = gInstanceIDMap->insert(std::make_pair(object->GetInstanceID(), object)).first->second == object;
-        if (inserted)
-            ObjectIDMapBit::Set(*object, true);
-        return inserted;
+        return InsertInIDMapOnMainThread(object);
     }
 
     void EraseFromIDMap(Object* object)
@@ -612,6 +620,11 @@ bool Object::CacheClassIDAndRegisterInIDMap(Object* object)
 bool Object::RegisterInIDMapWithCachedClassID(Object* object)
 {
     return InsertInIDMap(object);
+}
+
+bool Object::RegisterInIDMapWithCachedClassIDOnMainThread(Object* object)
+{
+    return InsertInIDMapOnMainThread(object);
 }
 
 uint32_t GetInstanceIDMapRemovalCount()

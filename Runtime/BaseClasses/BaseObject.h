@@ -243,6 +243,8 @@ public:
     // The same for an object whose cached class ID is already its type's own
     // (kClassTypeOfRecord): the refresh would change nothing.
     static bool RegisterInIDMapWithCachedClassID(Object* object);
+    // The same, for a caller that has made sure it runs on the main thread.
+    static bool RegisterInIDMapWithCachedClassIDOnMainThread(Object* object);
     static void ReserveInstanceIDRange();
     static Object* FindLoadedObject(int instanceID);
     static Object* FindLoadedObjectLocked(int instanceID);

@@ -127,7 +127,9 @@ void LoadAwakeQueue::RegisterObjectsInIDMap()
         count += bucket.size();
     // Grown once for the batch, not step by step (the map may change on the main thread only).
     InstanceIDToObjectPtrHashMap* map = GetInstanceIDMap();
-    if (map != nullptr && count != 0 && CurrentThreadIsMainThread())
+    // Asked once for the batch, not by each insertion.
+    const bool onMainThread = CurrentThreadIsMainThread();
+    if (map != nullptr && count != 0 && onMainThread)
         map->resize(map->size() + count);
     bool asQueued = true;
     for (ItemArray& bucket : m_Buckets)
@@ -145,7 +147,8 @@ void LoadAwakeQueue::RegisterObjectsInIDMap()
             }
             Item& item = items[i];
             if ((item.loadCalls & kClassTypeOfRecord) != 0)
-                asQueued &= Object::RegisterInIDMapWithCachedClassID(item.object);
+                asQueued &= onMainThread ? Object::RegisterInIDMapWithCachedClassIDOnMainThread(item.object)
+                                         : Object::RegisterInIDMapWithCachedClassID(item.object);
             else
             {
                 asQueued &= Object::CacheClassIDAndRegisterInIDMap(item.object);

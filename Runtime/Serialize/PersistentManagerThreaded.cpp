@@ -255,9 +255,11 @@ void PersistentManager::FilterAlreadyLoadedIDs(int* instanceIDs, int count)
 {
     {
         AutoLock integrationLock(m_IntegrationMutex);
-        for (int i = 0; i < count; ++i)
-            if (FindActivationEntry(instanceIDs[i]) != nullptr)
-                instanceIDs[i] = 0;
+        // An empty queue finds none of them.
+        if (!IsActivationQueueEmpty())
+            for (int i = 0; i < count; ++i)
+                if (FindActivationEntry(instanceIDs[i]) != nullptr)
+                    instanceIDs[i] = 0;
     }
     LockInstanceIDMap();
     Object::ClearLoadedInstanceIDs(instanceIDs, count);

@@ -277,6 +277,37 @@ namespace
             Object::DestroyObject(object);
     }
 
+    // Objects added with their ID, class and own load calls, as a threaded load adds them,
+    // register as plain additions do: an ID the map already holds keeps its object, the others
+    // enter as themselves and are marked as entered.
+    TEST_F(LoadAwakeQueueTest, ObjectsAddedWithTheirLoadCallsRegisterAsPlainAdditions)
+    {
+        const int ids[] = {2000022, 2000024, 2000026};
+        Object* resident = Object::CreateObjectOfClass(ClassID_PersistentTestThing, ids[1], kMemBaseObject, kCreateObjectDefault);
+        ASSERT_NE(nullptr, resident);
+        std::vector<Object*> queued;
+        LoadAwakeQueue queue(kMemSerialization);
+        queue.Reserve(3);
+        for (int id : ids)
+        {
+            queued.push_back(Object::CreateObjectOfClass(ClassID_PersistentTestThing, id, kMemBaseObject, kCreateObjectFromNonMainThread));
+            ASSERT_NE(nullptr, queued.back());
+            const uint8_t calls = Object::GetLoadCallsOfInstance(*queued.back(), ClassID_PersistentTestThing);
+            ASSERT_NE(0, calls & kClassTypeOfRecord);
+            queue.Add(*queued.back(), id, ClassID_PersistentTestThing, calls);
+        }
+        queue.RegisterObjectsInIDMap();
+        EXPECT_EQ(queued[0], Object::FindLoadedObject(ids[0]));
+        EXPECT_EQ(resident, Object::FindLoadedObject(ids[1]));
+        EXPECT_EQ(queued[2], Object::FindLoadedObject(ids[2]));
+        EXPECT_TRUE(queued[0]->IsRegisteredInIDMap());
+        EXPECT_FALSE(queued[1]->IsRegisteredInIDMap());
+        EXPECT_TRUE(queued[2]->IsRegisteredInIDMap());
+        // The one left out goes first: its destruction leaves the resident's entry alone.
+        for (Object* object : {queued[1], queued[0], queued[2], resident})
+            Object::DestroyObject(object);
+    }
+
     // Name conversions -----------------------------------------------------------------------
 
     size_t CountTargets(const char* stored)
