@@ -112,11 +112,17 @@ public:
     void SetInUpdateList(bool on);
     bool IsInUpdateList() const { return m_UpdateListNode.IsInList(); }
     // Inline: every transform change of a renderer's game object lands here.
+    // The node's entry carries this renderer and the transform of its last refresh, for the
+    // refresh to start loading them ahead. A scene that is not there yet is made out of line,
+    // so that the marking carries no frame.
     void BoundsChanged()
     {
         m_BoundsDirty = true;
-        if (m_SceneHandle != -1)
-            GetRendererScene().SetNodeBoundsDirty(m_SceneHandle);
+        if (m_SceneHandle == -1)
+            return;
+        if (RendererScene* scene = GetRendererScenePtr())
+            return scene->SetNodeBoundsDirty(m_SceneHandle, static_cast<const BaseRenderer*>(this), m_RememberedTransform);
+        MarkNodeInNewScene();
     }
     void TransformChanged()
     {
@@ -147,6 +153,7 @@ public:
 
 protected:
     void RemoveFromScene();
+    void MarkNodeInNewScene();
     void SetPendingSceneUpdate(bool pending);
     void WriteSceneNode();
     void UpdateSubsetIndices();
