@@ -167,16 +167,6 @@ public:
     // The classification of m_LocalScale (TransformType values 0, 1, 2 or 6).
     int GetScaleKind() const { return m_ScaleKind; }
     bool HasValidMatrixCache() const { return m_HasCachedMatrix != 0; }
-    // Starts loading what bringing the world matrix of a root up to date reads, for loops
-    // that refresh many renderers. Only an address: nothing is read, whatever it points to.
-    void PrefetchWorldMatrix() const
-    {
-        const char* p = reinterpret_cast<const char*>(&m_LocalRotation);
-        const char* end = reinterpret_cast<const char*>(&m_CachedLinearScale + 1);
-        for (; p < end; p += 64)
-            __builtin_prefetch(p);
-        __builtin_prefetch(end - 1);
-    }
 
 private:
     // The world matrix type of a root: the accumulation of its own scale kind alone.

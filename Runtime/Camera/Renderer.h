@@ -59,9 +59,6 @@ public:
     int GetMaterialCount() const override { return int(m_Materials.size()); }
     PPtr<Vireo::Material> GetMaterial(int index) const override { return m_Materials[size_t(index)]; }
     int GetSubsetIndex(int materialIndex) const override;
-    // The transform the last transform info refresh went through, for loops that refresh
-    // many renderers to start loading it: only an address, as it may be gone since.
-    const Transform* GetRefreshTransformHint() const { return m_RememberedTransform; }
     // Starts loading the game object (its layer) and the material list, for the render loops
     // that read them of many renderers; the renderer itself should be loading already. Only
     // hints, though the game object reference is resolved as its first read would.

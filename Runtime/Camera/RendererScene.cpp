@@ -272,17 +272,20 @@ namespace
     // last refresh went through, from addresses that may be stale: a prefetch reads nothing.
     // The renderer's span runs from its object header (the virtual table and the game object,
     // before the BaseRenderer face) over the transform info and the dirty flags to the
-    // remembered transform after it; the transform's over the local values, the cached matrix
-    // and the rotation and scale it was built from.
+    // remembered transform after it; the transform's from the local values (after its
+    // component header) to its end.
     inline void PrefetchRefreshHints(const void* renderer, const void* transform)
     {
-        const char* r = static_cast<const char*>(renderer);
-        for (ptrdiff_t at = -ptrdiff_t(BaseRenderer::kComponentPrefetchBefore); at < ptrdiff_t(sizeof(BaseRenderer) + 64); at += 64)
-            __builtin_prefetch(r + at);
-        const char* t = static_cast<const char*>(transform);
-        for (size_t at = 0; at < sizeof(Transform); at += 64)
-            __builtin_prefetch(t + at);
-        __builtin_prefetch(t + sizeof(Transform) - 1);
+        // In integers: a hint may be null, and no pointer arithmetic may be done on it.
+        const size_t kRendererSpan = BaseRenderer::kComponentPrefetchBefore + sizeof(BaseRenderer) + 64;
+        const uintptr_t r = reinterpret_cast<uintptr_t>(renderer) - BaseRenderer::kComponentPrefetchBefore;
+        for (size_t at = 0; at < kRendererSpan; at += 64)
+            __builtin_prefetch(reinterpret_cast<const void*>(r + at));
+        const size_t kTransformSpan = sizeof(Transform) - sizeof(Component);
+        const uintptr_t t = reinterpret_cast<uintptr_t>(transform) + sizeof(Component);
+        for (size_t at = 0; at < kTransformSpan; at += 64)
+            __builtin_prefetch(reinterpret_cast<const void*>(t + at));
+        __builtin_prefetch(reinterpret_cast<const void*>(t + kTransformSpan - 1));
     }
 }
 
