@@ -6,7 +6,6 @@
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-#include <xmmintrin.h>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -214,6 +213,48 @@ void Transform::SupportedMessagesChanged(UInt32 mask)
     m_SupportsTransformChanged = UInt8(mask & kTransformChangedNotification);
 }
 
+namespace
+{
+// Moves the receiver stamp: the handler of the cache that hands a remembered delivery's rest
+// back to the game object.
+void MoveReceiverStamp(Object*, int, MessageData&)
+{
+    InvalidateMessageReceivers();
+}
+
+// A list or the table changed while the remembered receiver handled the message: the
+// components after it get the message as the full delivery would give it to them, unless the
+// game object is gone. The game object does that itself when the receivers change during a
+// remembered delivery, so a cache standing for the same place, whose handler moves the stamp,
+// makes it deliver just that rest (the extra move costs every remembered receiver one walk,
+// as the change itself already did).
+__attribute__((noinline)) void DeliverAfterRememberedReceiver(const MessageReceiverCache& sent, MessageData& data)
+{
+    MessageReceiverCache rest = sent;
+    rest.handler = &MoveReceiverStamp;
+    rest.stamp = GetMessageReceiverStamp();
+    GameObject::SendRememberedEngineMessage(kOnTransformChanged, data, rest);
+}
+
+// GameObject::SendRememberedEngineMessage for the transform message, inline: false (and
+// nothing sent) when the cache does not hold. The handler may destroy the sender and the
+// cache with it, so what is needed afterwards is read before.
+inline bool SendToRememberedReceiver(MessageReceiverCache& cache, MessageData& data)
+{
+    const uint32_t stamp = GetMessageReceiverStamp();
+    const int messageID = kOnTransformChanged.messageID;
+    if (cache.stamp != stamp || cache.messageID != messageID)
+        return false;
+    if (cache.receiver == nullptr || cache.handler == nullptr)
+        return true;
+    const MessageReceiverCache sent = cache;
+    sent.handler(sent.receiver, messageID, data);
+    if (__builtin_expect(GetMessageReceiverStamp() != sent.stamp, 0))
+        DeliverAfterRememberedReceiver(sent, data);
+    return true;
+}
+}
+
 void Transform::NotifyTransformChanged(int mask)
 {
     m_HasCachedMatrix = 0;
@@ -222,8 +263,7 @@ void Transform::NotifyTransformChanged(int mask)
     // A plain move reaches the remembered receivers without the game object.
     MessageData data;
     data.SetInt(mask);
-    const bool sent = m_SupportsTransformChanged && !(mask & kParentingChanged) &&
-                      GameObject::SendRememberedEngineMessage(kOnTransformChanged, data, m_ChangeReceivers);
+    const bool sent = m_SupportsTransformChanged && !(mask & kParentingChanged) && SendToRememberedReceiver(m_ChangeReceivers, data);
     if (!sent && (m_SupportsTransformChanged || (mask & kParentingChanged)))
         NotifyGameObject(mask, data);
 
@@ -637,6 +677,15 @@ Vector3f Transform::InverseTransformPoint(const Vector3f& worldPoint) const
 
 void Transform::SetPosition(const Vector3f& position)
 {
+    // A resolved null parent is the path of every moved root: no frame of its own.
+    if (m_Father.GetWord() != 0)
+        return SetPositionBelowParent(position);
+    m_LocalPosition = position;
+    NotifyTransformChanged(kPositionChanged);
+}
+
+void Transform::SetPositionBelowParent(const Vector3f& position)
+{
     Transform* parent = GetParent();
     m_LocalPosition = parent != nullptr ? parent->InverseTransformPoint(position) : position;
     NotifyTransformChanged(kPositionChanged);
@@ -738,8 +787,8 @@ void Transform::GetLocalMatrix(Matrix4x4f& out) const
 // The world matrix of a transform without a parent is its local matrix. Its rotation-and-scale
 // part depends on the local rotation, scale and scale kind alone, and its translation is the
 // local position as it is: when the first three are the ones the cached part was built from,
-// writing the translation gives the very matrix GetLocalMatrix would. That case is inline in
-// ComputeLocalToWorld, the path of every moved root; this one builds the whole matrix.
+// writing the translation gives the very matrix GetLocalMatrix would. That case is inline
+// (RewriteRootTranslation), the path of every moved root; this one builds the whole matrix.
 TransformType Transform::ComputeRootLocalToWorld(Matrix4x4f& out) const
 {
     GetLocalMatrix(m_CachedMatrix);
@@ -760,26 +809,11 @@ TransformType Transform::ComputeLocalToWorld(Matrix4x4f& out) const
     }
     if (m_Father.Resolve() != nullptr)
         return ComputeLocalToWorldChain(out);
-
-    TransformTypeAccumulator type;
-    type.Add(m_ScaleKind);
-    m_CachedTransformType = UInt8(type.Get());
+    if (CachedLinearPartIsLocal())
+        return RewriteRootTranslation(out);
+    m_CachedTransformType = RootTransformType(m_ScaleKind);
     m_HasCachedMatrix = 1;
-    if (!m_CachedLinearIsLocal || m_CachedLinearScaleKind != m_ScaleKind ||
-        std::memcmp(&m_CachedLinearRotation, &m_LocalRotation, sizeof(Quaternionf)) != 0 ||
-        std::memcmp(&m_CachedLinearScale, &m_LocalScale, sizeof(Vector3f)) != 0)
-        return ComputeRootLocalToWorld(out);
-    // The translation column as one store (its last element stays 1): a load of the column
-    // right after it takes the stored value without waiting for the cache.
-    float* cached = m_CachedMatrix.GetPtr();
-    const __m128 translation = _mm_setr_ps(m_LocalPosition.x, m_LocalPosition.y, m_LocalPosition.z, cached[15]);
-    _mm_storeu_ps(cached + 12, translation);
-    float* o = out.GetPtr();
-    _mm_storeu_ps(o + 0, _mm_loadu_ps(cached + 0));
-    _mm_storeu_ps(o + 4, _mm_loadu_ps(cached + 4));
-    _mm_storeu_ps(o + 8, _mm_loadu_ps(cached + 8));
-    _mm_storeu_ps(o + 12, translation);
-    return TransformType(m_CachedTransformType);
+    return ComputeRootLocalToWorld(out);
 }
 
 // Below an uncached parent: the matrices of this transform and its uncached ancestors.

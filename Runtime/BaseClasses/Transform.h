@@ -8,6 +8,9 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <cstring>
+#include <emmintrin.h>
+
 struct MessageData;
 class EngineMessage;
 
@@ -131,7 +134,8 @@ public:
 
     // Matrices.
     Matrix4x4f GetLocalToWorldMatrix() const;
-    // Inline for the cached case: renderers refresh through it every time they move.
+    // Inline for the cached case and for a moved root whose cached rotation-and-scale part
+    // still holds: renderers refresh through it every time they move.
     TransformType GetLocalToWorldMatrix(Matrix4x4f& out) const
     {
         if (m_HasCachedMatrix)
@@ -139,6 +143,9 @@ public:
             out = m_CachedMatrix;
             return TransformType(m_CachedTransformType);
         }
+        // A resolved null parent only: a parent still to be resolved takes the full path.
+        if (m_Father.GetWord() == 0 && CachedLinearPartIsLocal())
+            return RewriteRootTranslation(out);
         return ComputeLocalToWorld(out);
     }
     Matrix4x4f GetWorldToLocalMatrix() const;
@@ -160,18 +167,44 @@ public:
     // The classification of m_LocalScale (TransformType values 0, 1, 2 or 6).
     int GetScaleKind() const { return m_ScaleKind; }
     bool HasValidMatrixCache() const { return m_HasCachedMatrix != 0; }
-    // Starts loading what bringing the world matrix of a root up to date reads, for loops
-    // that refresh many renderers. Only an address: nothing is read, whatever it points to.
-    void PrefetchWorldMatrix() const
-    {
-        const char* p = reinterpret_cast<const char*>(&m_LocalRotation);
-        const char* end = reinterpret_cast<const char*>(&m_CachedLinearScale + 1);
-        for (; p < end; p += 64)
-            __builtin_prefetch(p);
-        __builtin_prefetch(end - 1);
-    }
 
 private:
+    // The world matrix type of a root: the accumulation of its own scale kind alone.
+    static UInt8 RootTransformType(UInt8 scaleKind)
+    {
+        return (scaleKind & kNonUniformScaleTransform) != 0 ? UInt8(scaleKind & ~kUniformScaleTransform) : scaleKind;
+    }
+    // The rotation-and-scale part of the cached matrix is this transform's own local one, built
+    // from the very bits of the local rotation, scale and scale kind it has now.
+    bool CachedLinearPartIsLocal() const
+    {
+        if (!m_CachedLinearIsLocal || m_CachedLinearScaleKind != m_ScaleKind)
+            return false;
+        const __m128i rotation = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&m_LocalRotation));
+        const __m128i cachedRotation = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&m_CachedLinearRotation));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(rotation, cachedRotation)) != 0xFFFF)
+            return false;
+        return std::memcmp(&m_LocalScale, &m_CachedLinearScale, sizeof(Vector3f)) == 0;
+    }
+    // A root whose cached part holds: writing the translation gives the very matrix its local
+    // matrix would be (the position as it is, the last row kept).
+    TransformType RewriteRootTranslation(Matrix4x4f& out) const
+    {
+        const UInt8 type = RootTransformType(m_ScaleKind);
+        m_CachedTransformType = type;
+        m_HasCachedMatrix = 1;
+        // The translation column as one store: a load of the column right after it takes the
+        // stored value without waiting for the cache.
+        float* cached = m_CachedMatrix.GetPtr();
+        const __m128 translation = _mm_setr_ps(m_LocalPosition.x, m_LocalPosition.y, m_LocalPosition.z, cached[15]);
+        _mm_storeu_ps(cached + 12, translation);
+        float* o = out.GetPtr();
+        _mm_storeu_ps(o + 0, _mm_loadu_ps(cached + 0));
+        _mm_storeu_ps(o + 4, _mm_loadu_ps(cached + 4));
+        _mm_storeu_ps(o + 8, _mm_loadu_ps(cached + 8));
+        _mm_storeu_ps(o + 12, translation);
+        return TransformType(type);
+    }
     void NotifyGameObject(int mask, MessageData& data);
     void NotifyChildren(int mask);
     void GetLocalMatrix(Matrix4x4f& out) const;
@@ -179,6 +212,8 @@ private:
     TransformType ComputeRootLocalToWorld(Matrix4x4f& out) const;
     TransformType ComputeLocalToWorldChain(Matrix4x4f& out) const;
     TransformType ComputeLocalToWorldUpward(Matrix4x4f& out) const;
+    // SetPosition with a parent, or one still to be resolved.
+    void SetPositionBelowParent(const Vector3f& position);
     void SetPositionAndRotationInternal(const Vector3f& position, const Quaternionf& rotation, bool normalize);
 
     // What a move and its notification touch lies together, ahead of the cached matrix.

@@ -93,16 +93,6 @@ public:
             RefreshTransformInfo();
         return m_TransformInfo;
     }
-    // Starts loading the virtual table pointer, the transform info and the dirty flags, for
-    // loops that visit many renderers.
-    void PrefetchTransformInfo() const
-    {
-        const char* p = reinterpret_cast<const char*>(this);
-        const char* end = reinterpret_cast<const char*>(&m_BoundsDirty + 1);
-        for (; p < end; p += 64)
-            __builtin_prefetch(p);
-        __builtin_prefetch(end - 1);
-    }
     // Starts loading the transform info and the dirty flags only, for loops that copy the
     // transform info of many renderers whose refreshes are already done.
     void PrefetchTransformInfoCopy() const

@@ -59,9 +59,6 @@ public:
     int GetMaterialCount() const override { return int(m_Materials.size()); }
     PPtr<Vireo::Material> GetMaterial(int index) const override { return m_Materials[size_t(index)]; }
     int GetSubsetIndex(int materialIndex) const override;
-    // The transform the last transform info refresh went through, for loops that refresh
-    // many renderers to start loading it: only an address, as it may be gone since.
-    const Transform* GetRefreshTransformHint() const { return m_RememberedTransform; }
     // Starts loading the game object (its layer) and the material list, for the render loops
     // that read them of many renderers; the renderer itself should be loading already. Only
     // hints, though the game object reference is resolved as its first read would.
@@ -112,11 +109,17 @@ public:
     void SetInUpdateList(bool on);
     bool IsInUpdateList() const { return m_UpdateListNode.IsInList(); }
     // Inline: every transform change of a renderer's game object lands here.
+    // The node's entry carries this renderer and the transform of its last refresh, for the
+    // refresh to start loading them ahead. A scene that is not there yet is made out of line,
+    // so that the marking carries no frame.
     void BoundsChanged()
     {
         m_BoundsDirty = true;
-        if (m_SceneHandle != -1)
-            GetRendererScene().SetNodeBoundsDirty(m_SceneHandle);
+        if (m_SceneHandle == -1)
+            return;
+        if (RendererScene* scene = GetRendererScenePtr())
+            return scene->SetNodeBoundsDirty(m_SceneHandle, static_cast<const BaseRenderer*>(this), m_RememberedTransform);
+        MarkNodeInNewScene();
     }
     void TransformChanged()
     {
@@ -147,6 +150,7 @@ public:
 
 protected:
     void RemoveFromScene();
+    void MarkNodeInNewScene();
     void SetPendingSceneUpdate(bool pending);
     void WriteSceneNode();
     void UpdateSubsetIndices();

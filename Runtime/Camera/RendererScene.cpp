@@ -29,22 +29,11 @@ namespace
         if (renderer != nullptr && renderer->GetRendererType() != kRendererIntermediate)
             static_cast<Renderer*>(renderer)->SetSceneHandle(handle);
     }
-
-    // Starts loading what a refresh reads of a renderer: the base's transform info and flags,
-    // then the first fields of a derived renderer (a Renderer's scene handle, remembered
-    // transform and subset indices). A prefetch reads nothing, whatever the renderer is.
-    inline void PrefetchForRefresh(const BaseRenderer& renderer)
-    {
-        renderer.PrefetchTransformInfo();
-        const char* derived = reinterpret_cast<const char*>(&renderer) + sizeof(BaseRenderer);
-        __builtin_prefetch(derived);
-        __builtin_prefetch(derived + 63);
-    }
 }
 
 RendererScene::RendererScene()
     : m_Nodes(kMemRenderer), m_Bounds(kMemRenderer), m_States(kMemRenderer), m_PendingRemovals(kMemRenderer),
-      m_DirtyHandles(kMemRenderer), m_CullIndices(kMemRenderer), m_CullingDepth(0), m_OcclusionData(nullptr),
+      m_DirtyNodes(kMemRenderer), m_CullIndices(kMemRenderer), m_CullingDepth(0), m_OcclusionData(nullptr),
       m_OcclusionQuery(nullptr), m_PortalStates(nullptr), m_QueryMode(1), m_StaticObjectCount(0), m_OcclusionDirty(false)
 {
 }
@@ -213,7 +202,10 @@ BaseRenderer* RendererScene::RemoveNodeNow(int handle)
         m_States[size_t(handle)] = m_States[size_t(last)];
         RendererSceneNode& moved = m_Nodes[size_t(handle)];
         if (moved.boundsDirty)
-            m_DirtyHandles.push_back(handle);
+        {
+            const DirtyNode entry = {moved.renderer, nullptr, handle};
+            m_DirtyNodes.push_back(entry);
+        }
         // A node still waiting for its deferred removal keeps its entry valid.
         if (moved.pendingRemoval)
             for (size_t i = 0; i < m_PendingRemovals.size(); ++i)
@@ -259,42 +251,56 @@ void RendererScene::EndCameraRender()
     m_PendingRemovals.clear();
 }
 
-void RendererScene::ListDirtyHandleGrowing(int handle)
+void RendererScene::ListDirtyNodeGrowing(int handle, const void* rendererHint, const void* transformHint)
 {
-    m_DirtyHandles.push_back(handle);
+    const DirtyNode entry = {rendererHint, transformHint, handle};
+    m_DirtyNodes.push_back(entry);
+}
+
+std::vector<int> RendererScene::GetDirtyHandles() const
+{
+    std::vector<int> handles;
+    handles.reserve(m_DirtyNodes.size());
+    for (const DirtyNode& entry : m_DirtyNodes)
+        handles.push_back(entry.handle);
+    return handles;
+}
+
+namespace
+{
+    // Starts loading what a refresh reads of a renderer component and of the transform its
+    // last refresh went through, from addresses that may be stale: a prefetch reads nothing.
+    // The renderer's span runs from its object header (the virtual table and the game object,
+    // before the BaseRenderer face) over the transform info and the dirty flags to the
+    // remembered transform after it; the transform's from the local values (after its
+    // component header) to its end.
+    inline void PrefetchRefreshHints(const void* renderer, const void* transform)
+    {
+        // In integers: a hint may be null, and no pointer arithmetic may be done on it.
+        const size_t kRendererSpan = BaseRenderer::kComponentPrefetchBefore + sizeof(BaseRenderer) + 64;
+        const uintptr_t r = reinterpret_cast<uintptr_t>(renderer) - BaseRenderer::kComponentPrefetchBefore;
+        for (size_t at = 0; at < kRendererSpan; at += 64)
+            __builtin_prefetch(reinterpret_cast<const void*>(r + at));
+        const size_t kTransformSpan = sizeof(Transform) - sizeof(Component);
+        const uintptr_t t = reinterpret_cast<uintptr_t>(transform) + sizeof(Component);
+        for (size_t at = 0; at < kTransformSpan; at += 64)
+            __builtin_prefetch(reinterpret_cast<const void*>(t + at));
+        __builtin_prefetch(reinterpret_cast<const void*>(t + kTransformSpan - 1));
+    }
 }
 
 void RendererScene::UpdateDirtyBounds()
 {
-    // The renderers and their transforms lie all over memory, so their loads start ahead: the
-    // scene node far ahead, then, once the node is in, its renderer and the transform the
-    // renderer's last refresh went through (the renderer's fields that name it are read while
-    // they load, a wait the refresh of the entries in between covers). Prefetches read
-    // nothing; only the node and the renderer's own fields are read ahead, and only those of
-    // a live renderer.
-    const size_t kNodeAhead = 12;
-    const size_t kObjectsAhead = 6;
+    // The renderers and their transforms lie all over memory, so their loads start a few
+    // entries ahead, from the addresses the marking left in the list.
+    const size_t kAhead = 8;
     // The size and the arrays are read afresh at every entry: a refresh may mark more nodes.
-    for (size_t i = 0; i < m_DirtyHandles.size(); ++i)
+    for (size_t i = 0; i < m_DirtyNodes.size(); ++i)
     {
-        const size_t count = m_DirtyHandles.size();
-        const size_t nodeCount = m_Nodes.size();
-        if (i + kNodeAhead < count)
-            __builtin_prefetch(reinterpret_cast<const char*>(m_Nodes.data()) +
-                               size_t(m_DirtyHandles[i + kNodeAhead]) * sizeof(RendererSceneNode));
-        if (i + kObjectsAhead < count)
-        {
-            const size_t ahead = size_t(m_DirtyHandles[i + kObjectsAhead]);
-            if (ahead < nodeCount && m_Nodes[ahead].renderer != nullptr && !m_Nodes[ahead].pendingRemoval)
-            {
-                PrefetchForRefresh(*m_Nodes[ahead].renderer);
-                if (const Renderer* renderer = CastToRenderer(m_Nodes[ahead].renderer))
-                    if (const Transform* transform = renderer->GetRefreshTransformHint())
-                        transform->PrefetchWorldMatrix();
-            }
-        }
-        const int handle = m_DirtyHandles[i];
-        if (handle >= int(nodeCount))
+        if (i + kAhead < m_DirtyNodes.size())
+            PrefetchRefreshHints(m_DirtyNodes[i + kAhead].renderer, m_DirtyNodes[i + kAhead].transform);
+        const int handle = m_DirtyNodes[i].handle;
+        if (handle >= int(m_Nodes.size()))
             continue;
         RendererSceneNode& node = m_Nodes[size_t(handle)];
         if (!node.boundsDirty)
@@ -304,7 +310,7 @@ void RendererScene::UpdateDirtyBounds()
             m_Bounds[size_t(handle)] = node.renderer->GetWorldAABB();
         node.boundsDirty = 0;
     }
-    m_DirtyHandles.clear();
+    m_DirtyNodes.clear();
 }
 
 bool RendererScene::IsLayerDistanceCulled(int layer, const AABB& bounds, const SceneNodeCullParameters& parameters)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
@@ -157,16 +158,19 @@ public:
     // The node's renderer; null (with "Invalid SceneHandle") for an out-of-range handle.
     BaseRenderer* RemoveRenderer(int handle);
     // Inline, every moving renderer marks its node; the list's growth is a call of its own, so
-    // that the marking carries no frame.
-    void SetNodeBoundsDirty(int handle)
+    // that the marking carries no frame. The renderer and the transform its last refresh went
+    // through are only addresses, for the refresh to start loading them ahead: nothing is ever
+    // read through them.
+    void SetNodeBoundsDirty(int handle, const void* rendererHint = nullptr, const void* transformHint = nullptr)
     {
         RendererSceneNode& node = m_Nodes[size_t(handle)];
         if (node.boundsDirty)
             return;
         node.boundsDirty = 1;
-        if (m_DirtyHandles.size() == m_DirtyHandles.capacity())
-            return ListDirtyHandleGrowing(handle);
-        m_DirtyHandles.push_back(handle);
+        if (m_DirtyNodes.size() == m_DirtyNodes.capacity())
+            return ListDirtyNodeGrowing(handle, rendererHint, transformHint);
+        const DirtyNode entry = {rendererHint, transformHint, handle};
+        m_DirtyNodes.push_back(entry);
     }
     void SetCullingInProgress(bool inProgress);
     bool IsCullingInProgress() const { return m_CullingDepth != 0; }
@@ -233,10 +237,18 @@ public:
     const AABB* GetBounds() const { return m_Bounds.data(); }
     UInt8 GetVisibilityState(int handle) const { return m_States[size_t(handle)]; }
     const dynamic_array<int>& GetPendingRemovals() const { return m_PendingRemovals; }
-    const dynamic_array<int>& GetDirtyHandles() const { return m_DirtyHandles; }
+    // The handles of the nodes marked dirty, in marking order.
+    std::vector<int> GetDirtyHandles() const;
 
 private:
-    void ListDirtyHandleGrowing(int handle);
+    // A node waiting for the bounds refresh, with the addresses the refresh loads ahead.
+    struct DirtyNode
+    {
+        const void* renderer;
+        const void* transform;
+        int handle;
+    };
+    void ListDirtyNodeGrowing(int handle, const void* rendererHint, const void* transformHint);
     BaseRenderer* RemoveNodeNow(int handle);
     int AppendEmptyNode();
     void SwapNodes(int a, int b);
@@ -245,7 +257,7 @@ private:
     dynamic_array<AABB> m_Bounds;
     dynamic_array<UInt8> m_States;
     dynamic_array<int> m_PendingRemovals;
-    dynamic_array<int> m_DirtyHandles;
+    dynamic_array<DirtyNode> m_DirtyNodes;
     dynamic_array<int> m_CullIndices;
     IntrusiveList<SceneCulledAnimation> m_Animations;
     IntrusiveList<SceneVisibilityListener> m_PendingVisible;

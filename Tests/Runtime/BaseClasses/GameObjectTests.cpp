@@ -65,6 +65,7 @@ class TransformListener : public Component
 public:
     explicit TransformListener(MemLabelId label) : Component(label) {}
     std::vector<int> m_Masks;
+    std::function<void(TransformListener&)> m_OnChanged;
 };
 
 IMPLEMENT_CLASS(ProbeComponent)
@@ -103,7 +104,10 @@ namespace
 
     void OnTransformChanged(Object* receiver, int, MessageData& data)
     {
-        static_cast<TransformListener*>(receiver)->m_Masks.push_back(data.GetInt());
+        TransformListener& listener = *static_cast<TransformListener*>(receiver);
+        listener.m_Masks.push_back(data.GetInt());
+        if (listener.m_OnChanged)
+            listener.m_OnChanged(listener);
     }
 
     void RegisterTestHandlers()
@@ -633,6 +637,51 @@ TEST_F(GameObjectTest, TransformChangesReachListenersAsTheyComeAndGo)
     transform.SetLocalScale(Vector3f(2, 2, 2));
     transform.SetLocalScale(Vector3f(3, 3, 3));
     EXPECT_EQ((std::vector<int>{kPositionChanged, kPositionRotationAndScaleChanged, kPositionRotationAndScaleChanged}), second.m_Masks);
+}
+
+// The transform's remembered receiver changes the component list while it handles a move:
+// the components after it hear that move as the full delivery would give it to them, and
+// the next move reaches all of them.
+TEST_F(GameObjectTest, AListenerAddedDuringARememberedTransformChangeHearsIt)
+{
+    GameObject& go = Make("Growing");
+    Transform& transform = *go.QueryComponent<Transform>();
+    TransformListener& first = NewComponent<TransformListener>();
+    go.AttachComponent(first);
+    transform.SetLocalPosition(Vector3f(1, 0, 0));
+    transform.SetLocalPosition(Vector3f(2, 0, 0));
+    ASSERT_EQ(2u, first.m_Masks.size());
+
+    TransformListener* late = nullptr;
+    first.m_OnChanged = [&go, &late](TransformListener&) {
+        if (late != nullptr)
+            return;
+        late = &NewComponent<TransformListener>();
+        go.AttachComponent(*late);
+    };
+    transform.SetLocalRotation(Quaternionf(0, 1, 0, 0));
+    ASSERT_NE(nullptr, late);
+    EXPECT_EQ(std::vector<int>{kRotationChanged}, late->m_Masks);
+    EXPECT_EQ(3u, first.m_Masks.size());
+
+    transform.SetLocalPosition(Vector3f(3, 0, 0));
+    transform.SetLocalPosition(Vector3f(4, 0, 0));
+    EXPECT_EQ((std::vector<int>{kPositionChanged, kPositionChanged, kRotationChanged, kPositionChanged, kPositionChanged}), first.m_Masks);
+    EXPECT_EQ((std::vector<int>{kRotationChanged, kPositionChanged, kPositionChanged}), late->m_Masks);
+
+    // A listener that destroys the other one during the move: the rest of the delivery skips it.
+    first.m_OnChanged = [&go, &late](TransformListener&) {
+        if (late == nullptr)
+            return;
+        go.RemoveComponentAtIndex(go.GetComponentIndex(late));
+        Object::DestroyObject(late);
+        late = nullptr;
+    };
+    transform.SetLocalPosition(Vector3f(5, 0, 0));
+    EXPECT_EQ(nullptr, late);
+    EXPECT_EQ(6u, first.m_Masks.size());
+    transform.SetLocalPosition(Vector3f(6, 0, 0));
+    EXPECT_EQ(7u, first.m_Masks.size());
 }
 
 TEST_F(GameObjectTest, RepairAfterLoadingFixesOrDropsBrokenEntriesAndAddsATransform)

@@ -450,6 +450,8 @@ TEST_F(TransformTest, MovedRootRebuildsTheMatrixOfItsCurrentLocalValues)
          [&](Transform& t) { t.SetLocalTRSWithoutNotification(nullptr, &unnormalised, &stretch); }},
         {"state copied through memory",
          [&](Transform& t) { Read(t, Write(other, kStateCopyThroughMemory), kStateCopyThroughMemory); }},
+        {"read back with its references (a parent still to be resolved)",
+         [&](Transform& t) { Read(t, Write(t, 0), 0); }},
         {"detached from a parent",
          [&](Transform& t) {
              t.SetParent(&other, 0);

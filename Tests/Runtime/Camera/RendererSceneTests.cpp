@@ -258,11 +258,11 @@ TEST_F(RendererSceneTest, DirtyBoundsAreListedOnceAndFollowAMovedNode)
     RendererScene& scene = GetRendererScene();
     b.SetLocalBounds(AABB(Vector3f(0, 0, 0), Vector3f(3, 3, 3)));
     b.BoundsChanged();
-    EXPECT_EQ(std::vector<int>{1}, std::vector<int>(scene.GetDirtyHandles().begin(), scene.GetDirtyHandles().end()));
+    EXPECT_EQ(std::vector<int>{1}, scene.GetDirtyHandles());
 
     a.SetEnabled(false);
     ASSERT_EQ(0, b.GetSceneHandle());
-    EXPECT_EQ((std::vector<int>{1, 0}), std::vector<int>(scene.GetDirtyHandles().begin(), scene.GetDirtyHandles().end()));
+    EXPECT_EQ((std::vector<int>{1, 0}), scene.GetDirtyHandles());
     scene.UpdateDirtyBounds();
     EXPECT_EQ(Vector3f(3, 3, 3), scene.GetNodeBounds(0).GetExtent());
     EXPECT_TRUE(scene.GetDirtyHandles().empty());

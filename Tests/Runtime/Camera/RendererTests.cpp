@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Tags.h"
@@ -274,6 +275,40 @@ TEST_F(RendererSceneMembershipTest, VisibilityReachesTheGameObjectsComponentsAnd
     EXPECT_FALSE(r.IsVisibleInScene());
     const std::vector<std::string> expected = {"R event 0", "R OnBecameVisible", "R OnBecameInvisible", "R event 1"};
     EXPECT_EQ(expected, VisibilityProbe::Log());
+}
+
+// The refresh of a moved renderer gives the very boxes the geometry code computes from the
+// refreshed matrix and local bounds, on every path of the transform's matrix: rotated and
+// uniformly scaled roots moved again and again, and a child below a moved parent.
+TEST_F(RendererSceneMembershipTest, MovedRenderersGetTheBoxesOfTheirMatrices)
+{
+    TestRenderer& root = MakeRenderer("Root", Vector3f(1, 2, 3));
+    TestRenderer& child = MakeRenderer("Child", Vector3f(0, 0, 0));
+    root.SetLocalBounds(AABB(Vector3f(0.25f, -0.5f, 1.5f), Vector3f(0.75f, 2.0f, 0.125f)));
+    child.SetLocalBounds(AABB(Vector3f(-1, 0.5f, 0), Vector3f(1.5f, 0.25f, 3)));
+    Transform& rootTransform = *root.GetGameObject().QueryComponent<Transform>();
+    Transform& childTransform = *child.GetGameObject().QueryComponent<Transform>();
+    rootTransform.SetLocalTRS(Vector3f(1, 2, 3), Quaternionf(0.2f, 0.4f, -0.1f, 0.9f), Vector3f(1.5f, 1.5f, 1.5f));
+    childTransform.SetParent(&rootTransform, 0);
+    childTransform.SetLocalPosition(Vector3f(0.5f, 0, -2));
+    RendererScene& scene = GetRendererScene();
+    auto expectMatching = [&scene](TestRenderer& r, int step) {
+        SCOPED_TRACE(step);
+        const TransformInfo& info = r.GetTransformInfo();
+        const AABB expected = TransformAABB(info.localAABB, info.worldMatrix);
+        EXPECT_EQ(0, std::memcmp(&expected, &info.worldAABB, sizeof(AABB)));
+        EXPECT_EQ(0, std::memcmp(&expected, &scene.GetNodeBounds(r.GetSceneHandle()), sizeof(AABB)));
+        Matrix4x4f matrix;
+        r.GetGameObject().QueryComponent<Transform>()->GetLocalToWorldMatrix(matrix);
+        EXPECT_EQ(0, std::memcmp(&matrix, &info.worldMatrix, sizeof(Matrix4x4f)));
+    };
+    for (int step = 0; step < 4; ++step)
+    {
+        rootTransform.SetPosition(Vector3f(float(step) * 0.75f, -1.25f, 4.0f - float(step)));
+        scene.UpdateDirtyBounds();
+        expectMatching(root, step);
+        expectMatching(child, step);
+    }
 }
 
 TEST_F(RendererSceneMembershipTest, SceneNodeFollowsTransformLayerAndMessageMask)
