@@ -6,15 +6,17 @@ namespace VireoEngine
     // Single-precision helpers over the class library's double-precision math.
     public struct Mathf
     {
-        // Sin and Cos answer exactly what (float)Math.Sin((double)f) and (float)Math.Cos((double)f)
+        // Sin and Cos answer what (float)Math.Sin((double)f) and (float)Math.Cos((double)f)
         // answer, in some 16 ns instead of 28 to 30: the runtime compiles Math.Sin and Math.Cos
         // to the x87 fsin and fcos instructions, slow on this project's machines. Up to 2^19 in
         // magnitude the value is worked out in double precision (fdlibm's reduction by pi/2 in
         // three parts and its sine and cosine kernels, accurate to about an ulp of a double),
-        // which rounds to the same float as fsin and fcos for every float in that range: each
-        // one was checked, positive and negative, on this project's machines (the managed
-        // MathTests pin a large sample). Larger arguments, infinities and NaN keep the runtime's
-        // own path, so their results are the same by construction.
+        // which rounds to the same float as the C library's sin and cos, and as fsin and fcos on
+        // this project's machines, for every float in that range: each one was checked, positive
+        // and negative (the managed MathTests pin a large sample against the C library). A
+        // processor whose fsin reduces large arguments less exactly got other floats next to
+        // multiples of pi before; here it gets the accurate ones. Larger arguments, infinities
+        // and NaN keep the runtime's own path, so their results are the same by construction.
         public static float Sin(float f)
         {
             double x = f;
