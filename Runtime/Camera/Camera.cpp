@@ -92,6 +92,8 @@ Camera::Camera(MemLabelId label)
       m_TargetTexture(0),
       m_HDR(false),
       m_DirtyWorldToCameraMatrix(true),
+      m_DirtyCameraToWorldMatrix(true),
+      m_DirtyClipToWorldMatrix(true),
       m_DirtyProjectionMatrix(true),
       m_DirtyWorldToClipMatrix(true),
       m_ImplicitProjection(true),
@@ -119,6 +121,8 @@ Camera::Camera(MemLabelId label)
     m_WorldToCameraMatrix.SetIdentity();
     m_ProjectionMatrix.SetIdentity();
     m_WorldToClipMatrix.SetIdentity();
+    m_CameraToWorldMatrix.SetIdentity();
+    m_ClipToWorldMatrix.SetIdentity();
     m_VisibleNodes.reserve(200);
 }
 
@@ -450,15 +454,20 @@ const Matrix4x4f& Camera::GetWorldToCameraMatrix() const
             worldToLocal.SetIdentity();
         MultiplyMatrices4x4(flip, worldToLocal, m_WorldToCameraMatrix);
         m_DirtyWorldToCameraMatrix = false;
+        m_DirtyCameraToWorldMatrix = true;
     }
     return m_WorldToCameraMatrix;
 }
 
 Matrix4x4f Camera::GetCameraToWorldMatrix() const
 {
-    Matrix4x4f out;
-    Matrix4x4f::InvertFull(GetWorldToCameraMatrix(), out);
-    return out;
+    const Matrix4x4f& worldToCamera = GetWorldToCameraMatrix();
+    if (m_DirtyCameraToWorldMatrix)
+    {
+        Matrix4x4f::InvertFull(worldToCamera, m_CameraToWorldMatrix);
+        m_DirtyCameraToWorldMatrix = false;
+    }
+    return m_CameraToWorldMatrix;
 }
 
 const Matrix4x4f& Camera::GetWorldToClipMatrix() const
@@ -467,8 +476,20 @@ const Matrix4x4f& Camera::GetWorldToClipMatrix() const
     {
         MultiplyMatrices4x4(GetProjectionMatrix(), GetWorldToCameraMatrix(), m_WorldToClipMatrix);
         m_DirtyWorldToClipMatrix = false;
+        m_DirtyClipToWorldMatrix = true;
     }
     return m_WorldToClipMatrix;
+}
+
+const Matrix4x4f& Camera::GetClipToWorldMatrix() const
+{
+    const Matrix4x4f& worldToClip = GetWorldToClipMatrix();
+    if (m_DirtyClipToWorldMatrix)
+    {
+        Matrix4x4f::InvertFull(worldToClip, m_ClipToWorldMatrix);
+        m_DirtyClipToWorldMatrix = false;
+    }
+    return m_ClipToWorldMatrix;
 }
 
 float Camera::GetProjectionNear() const

@@ -36,6 +36,7 @@ namespace
         in.cameraToWorld = camera.GetCameraToWorldMatrix();
         in.worldToCamera = camera.GetWorldToCameraMatrix();
         in.worldToClip = camera.GetWorldToClipMatrix();
+        in.clipToWorld = &camera.GetClipToWorldMatrix();
         camera.GetImplicitProjectionMatrix(camera.GetNear(), camera.GetFar(), in.implicitProjection);
         in.nearClip = camera.GetNear();
         in.farClip = camera.GetFar();

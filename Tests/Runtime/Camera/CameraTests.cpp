@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Geometry/Ray.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Utilities/Word.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
@@ -293,6 +294,53 @@ TEST_F(CameraTest, ViewMatrixFollowsTheTransform)
     const Vector3f screen = camera.WorldToScreenPoint(Vector3f(0, 0, 8), &ok);
     EXPECT_TRUE(ok);
     ExpectVector(Vector3f(100, 100, 8), screen, 1e-3f, "world-to-clip rebuilt after the move");
+}
+
+// The kept inverses are bit for bit the inverses of the view and world-to-clip matrices of the
+// moment, whichever matrix is read first after a move or a projection change.
+TEST_F(CameraTest, KeptInversesMatchTheCurrentMatrices)
+{
+    Camera& camera = MakeCamera("cam", Vector3f(1, 2, 3));
+    Transform& transform = *camera.QueryComponent<Transform>();
+    auto expectInverses = [&camera](const std::string& what) {
+        Matrix4x4f view, clip;
+        Matrix4x4f::InvertFull(camera.GetWorldToCameraMatrix(), view);
+        Matrix4x4f::InvertFull(camera.GetWorldToClipMatrix(), clip);
+        const Matrix4x4f keptView = camera.GetCameraToWorldMatrix();
+        EXPECT_EQ(0, std::memcmp(view.GetPtr(), keptView.GetPtr(), sizeof(float) * 16)) << what << ": camera to world";
+        EXPECT_EQ(0, std::memcmp(clip.GetPtr(), camera.GetClipToWorldMatrix().GetPtr(), sizeof(float) * 16))
+            << what << ": clip to world";
+    };
+    // Each change, then the matrix read first after it.
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        int readFirst;  // 0 the view, 1 world to clip, 2 camera to world, 3 clip to world
+    } steps[] = {
+        {"first read", [] {}, 2},
+        {"read again", [] {}, 3},
+        {"moved, its inverse read first", [&] { transform.SetPosition(Vector3f(-4, 0.5f, 7)); }, 2},
+        {"turned, clip to world read first",
+         [&] { transform.SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.7f)); }, 3},
+        {"moved, the view read first", [&] { transform.SetPosition(Vector3f(9, -3, 2)); }, 0},
+        {"field of view, world to clip read first", [&] { camera.SetFieldOfView(35.0f); }, 1},
+        {"far plane, clip to world read first", [&] { camera.SetFar(55.0f); }, 3},
+        {"orthographic, camera to world read first", [&] { camera.SetOrthographic(true); }, 2},
+    };
+    for (const auto& step : steps)
+    {
+        step.change();
+        switch (step.readFirst)
+        {
+            case 0: camera.GetWorldToCameraMatrix(); break;
+            case 1: camera.GetWorldToClipMatrix(); break;
+            case 2: camera.GetCameraToWorldMatrix(); break;
+            default: camera.GetClipToWorldMatrix(); break;
+        }
+        expectInverses(step.what);
+    }
+    ExpectVector(Vector3f(9, -3, 2), camera.GetCameraToWorldMatrix().GetPosition(), 1e-5f, "the camera's place");
 }
 
 TEST_F(CameraTest, PerspectiveConversions)
