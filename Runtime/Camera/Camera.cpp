@@ -164,6 +164,8 @@ void Camera::Transfer(TransferFunction& transfer)
     }
     transfer.Transfer(m_HDR, "m_HDR");
     transfer.Align();
+    if constexpr (TransferFunction::IsReading())
+        MarkProjectionDirty();
 }
 
 bool Camera::IsActiveAndEnabled() const
@@ -272,6 +274,7 @@ void Camera::CheckConsistency()
         m_NearClip = 0.01f;
     if (m_FarClip < m_NearClip + 0.01f)
         m_FarClip = m_NearClip + 0.01f;
+    MarkProjectionDirty();
 }
 
 void Camera::MarkProjectionDirty()
@@ -388,7 +391,12 @@ Rectf Camera::GetRenderRectangle() const
 void Camera::UpdateAspect()
 {
     const Rectf r = GetScreenViewportRect(true);
-    m_Aspect = r.height != 0.0f ? r.width / r.height : 1.0f;
+    const float aspect = r.height != 0.0f ? r.width / r.height : 1.0f;
+    // Every other field the projection is made from marks it when it changes, so the same
+    // aspect leaves the projection and the matrices made from it as they are.
+    if (std::memcmp(&aspect, &m_Aspect, sizeof(float)) == 0)
+        return;
+    m_Aspect = aspect;
     MarkProjectionDirty();
 }
 

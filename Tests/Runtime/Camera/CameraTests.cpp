@@ -343,6 +343,48 @@ TEST_F(CameraTest, KeptInversesMatchTheCurrentMatrices)
     ExpectVector(Vector3f(9, -3, 2), camera.GetCameraToWorldMatrix().GetPosition(), 1e-5f, "the camera's place");
 }
 
+// The projection and the matrices made from it match a projection built afresh from the
+// camera's fields: after the window keeps its aspect, changes it, and after fields change
+// without their setters (a read, a consistency clamp) while the aspect stays.
+TEST_F(CameraTest, ProjectionFollowsTheAspectAndFieldsChangedWithoutSetters)
+{
+    auto expectFresh = [](Camera& camera, const std::string& what) {
+        const Rectf r = camera.GetScreenViewportRect(true);
+        Matrix4x4f projection, worldToClip, clipToWorld;
+        projection.SetPerspective(camera.GetFieldOfView(), r.width / r.height, camera.GetNear(), camera.GetFar());
+        MultiplyMatrices4x4(projection, camera.GetWorldToCameraMatrix(), worldToClip);
+        Matrix4x4f::InvertFull(worldToClip, clipToWorld);
+        EXPECT_EQ(0, std::memcmp(projection.GetPtr(), camera.GetProjectionMatrix().GetPtr(), sizeof(float) * 16)) << what;
+        EXPECT_EQ(0, std::memcmp(worldToClip.GetPtr(), camera.GetWorldToClipMatrix().GetPtr(), sizeof(float) * 16)) << what;
+        EXPECT_EQ(0, std::memcmp(clipToWorld.GetPtr(), camera.GetClipToWorldMatrix().GetPtr(), sizeof(float) * 16)) << what;
+    };
+    Camera& camera = MakeCamera("cam", Vector3f(0, 1, -5));
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 200, 100));
+    expectFresh(camera, "wide window");
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 200, 100));
+    expectFresh(camera, "the same window again");
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 120, 160));
+    expectFresh(camera, "tall window");
+
+    camera.SetNear(9.0f);
+    camera.SetFar(3.0f);
+    camera.GetClipToWorldMatrix();
+    camera.CheckConsistency();
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 120, 160));
+    EXPECT_FLOAT_EQ(9.01f, camera.GetFar());
+    expectFresh(camera, "far plane clamped, the same window");
+
+    Camera& source = MakeCamera("source");
+    source.SetNear(2.0f);
+    source.SetFar(50.0f);
+    source.SetFieldOfView(45.0f);
+    Camera& copy = MakeCamera("copy");
+    copy.GetClipToWorldMatrix();
+    ASSERT_TRUE(ReadCameraObject(copy, WriteCameraObject(source)));
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 120, 160));
+    expectFresh(copy, "fields read into the camera, the same window");
+}
+
 TEST_F(CameraTest, PerspectiveConversions)
 {
     // 200 x 200 window, field of view 90: at distance 10 the view spans -10..10.
