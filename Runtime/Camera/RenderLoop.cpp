@@ -37,7 +37,11 @@ namespace
         in.worldToCamera = camera.GetWorldToCameraMatrix();
         in.worldToClip = camera.GetWorldToClipMatrix();
         in.clipToWorld = &camera.GetClipToWorldMatrix();
-        camera.GetImplicitProjectionMatrix(camera.GetNear(), camera.GetFar(), in.implicitProjection);
+        // An implicit projection is the one made for the camera's near and far distances.
+        if (camera.IsImplicitProjection())
+            in.implicitProjection = camera.GetProjectionMatrix();
+        else
+            camera.GetImplicitProjectionMatrix(camera.GetNear(), camera.GetFar(), in.implicitProjection);
         in.nearClip = camera.GetNear();
         in.farClip = camera.GetFar();
         in.projectionNear = camera.GetProjectionNear();

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
@@ -383,6 +385,80 @@ TEST_F(CameraTest, ProjectionFollowsTheAspectAndFieldsChangedWithoutSetters)
     ASSERT_TRUE(ReadCameraObject(copy, WriteCameraObject(source)));
     GetRenderManager().SetWindowRect(Rectf(0, 0, 120, 160));
     expectFresh(copy, "fields read into the camera, the same window");
+}
+
+// The frame's shadow data, made from the camera's kept matrices, is bit for bit the data made
+// from matrices worked out afresh, over moves, window and projection changes and a custom
+// projection.
+TEST_F(CameraTest, FrameShadowDataMatchesDataFromFreshMatrices)
+{
+    Camera& camera = MakeCamera("cam", Vector3f(1, 2, -6));
+    Transform& transform = *camera.QueryComponent<Transform>();
+    RenderLoop* loop = CreateRenderLoop(camera);
+    auto expectSame = [&](const std::string& what) {
+        loop->PrepareForCamera(false, false);
+        CameraShadowInput in;
+        in.camera = &camera;
+        Matrix4x4f::InvertFull(camera.GetWorldToCameraMatrix(), in.cameraToWorld);
+        in.worldToCamera = camera.GetWorldToCameraMatrix();
+        MultiplyMatrices4x4(camera.GetProjectionMatrix(), camera.GetWorldToCameraMatrix(), in.worldToClip);
+        camera.GetImplicitProjectionMatrix(camera.GetNear(), camera.GetFar(), in.implicitProjection);
+        in.nearClip = camera.GetNear();
+        in.farClip = camera.GetFar();
+        in.projectionNear = camera.GetProjectionNear();
+        in.projectionFar = camera.GetProjectionFar();
+        in.fieldOfView = camera.GetFieldOfView();
+        const Rectf rect = camera.GetScreenViewportRect(false);
+        in.viewportWidth = rect.width;
+        in.viewportHeight = rect.height;
+        std::memcpy(in.layerCullDistances, camera.GetLayerCullDistances(), sizeof(in.layerCullDistances));
+        in.layerCullSpherical = camera.GetLayerCullSpherical();
+        CameraShadowData fresh;
+        PrepareCameraShadowData(in, camera.GetPosition(), fresh);
+        const CameraShadowData& kept = loop->shadowData;
+        auto same = [](const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; };
+        EXPECT_TRUE(same(fresh.cullClipToWorld.GetPtr(), kept.cullClipToWorld.GetPtr(), 64)) << what;
+        EXPECT_TRUE(same(fresh.cullWorldToClip.GetPtr(), kept.cullWorldToClip.GetPtr(), 64)) << what;
+        EXPECT_TRUE(same(fresh.cameraWorldToClip.GetPtr(), kept.cameraWorldToClip.GetPtr(), 64)) << what;
+        EXPECT_TRUE(same(fresh.cameraPlanes, kept.cameraPlanes, sizeof(fresh.cameraPlanes))) << what;
+        EXPECT_TRUE(same(fresh.shadowPlanes, kept.shadowPlanes, sizeof(fresh.shadowPlanes))) << what;
+        EXPECT_TRUE(same(&fresh.viewDir, &kept.viewDir, sizeof(Vector3f))) << what;
+        EXPECT_TRUE(same(&fresh.sphereCenter, &kept.sphereCenter, sizeof(Vector3f))) << what;
+        EXPECT_EQ(fresh.baseFarDistance, kept.baseFarDistance) << what;
+        EXPECT_EQ(fresh.sphereRadius, kept.sphereRadius) << what;
+        EXPECT_EQ(fresh.useSphere, kept.useSphere) << what;
+    };
+    Matrix4x4f oblique;
+    oblique.SetPerspective(50.0f, 1.5f, 0.5f, 80.0f);
+    oblique.Get(0, 2) = 0.3f;
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"first frame", [] {}},
+        {"the next frame", [] {}},
+        {"moved and turned",
+         [&] {
+             transform.SetPosition(Vector3f(-3, 4, 2));
+             transform.SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 1.1f));
+         }},
+        {"another window", [] { GetRenderManager().SetWindowRect(Rectf(0, 0, 320, 90)); }},
+        {"field of view and far plane",
+         [&] {
+             camera.SetFieldOfView(30.0f);
+             camera.SetFar(40.0f);
+         }},
+        {"custom projection", [&] { camera.SetProjectionMatrix(oblique); }},
+        {"custom projection, moved", [&] { transform.SetPosition(Vector3f(0, 0, 1)); }},
+        {"projection reset", [&] { camera.ResetProjectionMatrix(); }},
+    };
+    for (const auto& step : steps)
+    {
+        step.change();
+        expectSame(step.what);
+    }
+    DeleteRenderLoop(loop);
 }
 
 TEST_F(CameraTest, PerspectiveConversions)
