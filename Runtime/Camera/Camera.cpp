@@ -92,6 +92,8 @@ Camera::Camera(MemLabelId label)
       m_TargetTexture(0),
       m_HDR(false),
       m_DirtyWorldToCameraMatrix(true),
+      m_DirtyCameraToWorldMatrix(true),
+      m_DirtyClipToWorldMatrix(true),
       m_DirtyProjectionMatrix(true),
       m_DirtyWorldToClipMatrix(true),
       m_ImplicitProjection(true),
@@ -119,6 +121,8 @@ Camera::Camera(MemLabelId label)
     m_WorldToCameraMatrix.SetIdentity();
     m_ProjectionMatrix.SetIdentity();
     m_WorldToClipMatrix.SetIdentity();
+    m_CameraToWorldMatrix.SetIdentity();
+    m_ClipToWorldMatrix.SetIdentity();
     m_VisibleNodes.reserve(200);
 }
 
@@ -160,6 +164,8 @@ void Camera::Transfer(TransferFunction& transfer)
     }
     transfer.Transfer(m_HDR, "m_HDR");
     transfer.Align();
+    if constexpr (TransferFunction::IsReading())
+        MarkProjectionDirty();
 }
 
 bool Camera::IsActiveAndEnabled() const
@@ -268,6 +274,7 @@ void Camera::CheckConsistency()
         m_NearClip = 0.01f;
     if (m_FarClip < m_NearClip + 0.01f)
         m_FarClip = m_NearClip + 0.01f;
+    MarkProjectionDirty();
 }
 
 void Camera::MarkProjectionDirty()
@@ -384,7 +391,12 @@ Rectf Camera::GetRenderRectangle() const
 void Camera::UpdateAspect()
 {
     const Rectf r = GetScreenViewportRect(true);
-    m_Aspect = r.height != 0.0f ? r.width / r.height : 1.0f;
+    const float aspect = r.height != 0.0f ? r.width / r.height : 1.0f;
+    // Every other field the projection is made from marks it when it changes, so the same
+    // aspect leaves the projection and the matrices made from it as they are.
+    if (std::memcmp(&aspect, &m_Aspect, sizeof(float)) == 0)
+        return;
+    m_Aspect = aspect;
     MarkProjectionDirty();
 }
 
@@ -450,15 +462,20 @@ const Matrix4x4f& Camera::GetWorldToCameraMatrix() const
             worldToLocal.SetIdentity();
         MultiplyMatrices4x4(flip, worldToLocal, m_WorldToCameraMatrix);
         m_DirtyWorldToCameraMatrix = false;
+        m_DirtyCameraToWorldMatrix = true;
     }
     return m_WorldToCameraMatrix;
 }
 
 Matrix4x4f Camera::GetCameraToWorldMatrix() const
 {
-    Matrix4x4f out;
-    Matrix4x4f::InvertFull(GetWorldToCameraMatrix(), out);
-    return out;
+    const Matrix4x4f& worldToCamera = GetWorldToCameraMatrix();
+    if (m_DirtyCameraToWorldMatrix)
+    {
+        Matrix4x4f::InvertFull(worldToCamera, m_CameraToWorldMatrix);
+        m_DirtyCameraToWorldMatrix = false;
+    }
+    return m_CameraToWorldMatrix;
 }
 
 const Matrix4x4f& Camera::GetWorldToClipMatrix() const
@@ -467,8 +484,20 @@ const Matrix4x4f& Camera::GetWorldToClipMatrix() const
     {
         MultiplyMatrices4x4(GetProjectionMatrix(), GetWorldToCameraMatrix(), m_WorldToClipMatrix);
         m_DirtyWorldToClipMatrix = false;
+        m_DirtyClipToWorldMatrix = true;
     }
     return m_WorldToClipMatrix;
+}
+
+const Matrix4x4f& Camera::GetClipToWorldMatrix() const
+{
+    const Matrix4x4f& worldToClip = GetWorldToClipMatrix();
+    if (m_DirtyClipToWorldMatrix)
+    {
+        Matrix4x4f::InvertFull(worldToClip, m_ClipToWorldMatrix);
+        m_DirtyClipToWorldMatrix = false;
+    }
+    return m_ClipToWorldMatrix;
 }
 
 float Camera::GetProjectionNear() const

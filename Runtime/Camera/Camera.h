@@ -139,6 +139,8 @@ public:
     Matrix4x4f GetCameraToWorldMatrix() const;
     const Matrix4x4f& GetProjectionMatrix() const;
     const Matrix4x4f& GetWorldToClipMatrix() const;
+    // The inverse of GetWorldToClipMatrix(), kept until that matrix is made again.
+    const Matrix4x4f& GetClipToWorldMatrix() const;
     void SetProjectionMatrix(const Matrix4x4f& matrix);
     void ResetProjectionMatrix();
     bool IsImplicitProjection() const { return m_ImplicitProjection; }
@@ -250,7 +252,13 @@ private:
     mutable Matrix4x4f m_WorldToCameraMatrix;
     mutable Matrix4x4f m_ProjectionMatrix;
     mutable Matrix4x4f m_WorldToClipMatrix;
+    // The inverse of m_WorldToCameraMatrix, made again after that matrix is.
+    mutable Matrix4x4f m_CameraToWorldMatrix;
+    // The inverse of m_WorldToClipMatrix, made again after that matrix is.
+    mutable Matrix4x4f m_ClipToWorldMatrix;
     mutable bool m_DirtyWorldToCameraMatrix;
+    mutable bool m_DirtyCameraToWorldMatrix;
+    mutable bool m_DirtyClipToWorldMatrix;
     mutable bool m_DirtyProjectionMatrix;
     mutable bool m_DirtyWorldToClipMatrix;
     bool m_ImplicitProjection;

@@ -214,7 +214,7 @@ namespace
         int savedScissor[4];
         device.GetScissorRect(savedScissor);
         const bool softShadows = AreSoftShadowsEnabled();
-        const CameraShadowData shadowData = *context.shadowData;
+        const CameraShadowData& shadowData = *context.shadowData;
         const bool shadowsActive = mainShadowLight != nullptr || !loop.shadowLights.empty();
         const LightmapSettings* lightmaps = GetLightmapSettings();
         const bool dualInForward = lightmaps != nullptr && lightmaps->GetUseDualLightmapsInForward();
@@ -225,7 +225,7 @@ namespace
         bool mainScreenSpace = prePassShadowMap != nullptr;
         Matrix4x4f mainMatrix;
         mainMatrix.SetIdentity();
-        if (mainShadowLight != nullptr && prePassShadowMap == nullptr)
+        if (__builtin_expect(mainShadowLight != nullptr && prePassShadowMap == nullptr, 0))
         {
             Pad(loop.mainReceiverBounds);
             mainMap = RenderForwardShadowMap(loop, shadowData, *mainShadowLight, mainMatrix, loop.mainReceiverBounds,
@@ -239,7 +239,7 @@ namespace
             s.shadowMap = RenderForwardShadowMap(loop, shadowData, *s.light, s.worldToShadow, s.receiverBounds,
                                                  softShadows, false, &s.screenSpace);
         }
-        if (shadowsActive)
+        if (__builtin_expect(shadowsActive, 0))
         {
             context.camera->SetupRender(2);
             ClearShadowKeywords();
@@ -272,7 +272,7 @@ namespace
             const int passIndex = int(p.passWord & 0xFF);
             const int mode = int((p.passWord >> 8) & 0xFF);
 
-            if (o.queue > currentQueue)
+            if (__builtin_expect(o.queue > currentQueue, 0))
             {
                 batcher.Flush();
                 if (!context.noQueueCallbacks)
@@ -320,7 +320,7 @@ namespace
                 settings->SetupAmbient();
             SetObjectScaleAndLODFade(device, r.lodFade, r.inverseScale);
             // Pending draws were set up with the material as it is: they go before its values change.
-            if (renderer.GetCustomProperties() != nullptr)
+            if (__builtin_expect(renderer.GetCustomProperties() != nullptr, 0))
                 batcher.Flush();
             if (renderer.ApplyCustomProperties(*o.material, o.shader, r.subshaderIndex))
             {
@@ -328,7 +328,7 @@ namespace
                 previous.material = nullptr;
             }
 
-            if (mode == Glazework::kLightModeForwardAdd)
+            if (__builtin_expect(mode == Glazework::kLightModeForwardAdd, 0))
             {
                 for (int l = 0; l < set.pixelLightCount; ++l)
                 {
@@ -362,7 +362,7 @@ namespace
                 {
                     SetupForwardBaseLights(set);
                     SetupLightmaps(lightmaps, o.lightmapIndex, scaleOffset, false);
-                    if (receivesShadow && mainShadowLight != nullptr && set.mainLight == mainShadowLight)
+                    if (__builtin_expect(receivesShadow && mainShadowLight != nullptr && set.mainLight == mainShadowLight, 0))
                     {
                         SetupShadowMapSampling(*context.camera, *mainShadowLight, mainMap, mainMatrix, false);
                         SelectShadowKeywords(mainShadowLight->GetType(), mainShadowLight->GetShadowType(),
@@ -509,7 +509,7 @@ void RenderLoopForward(ForwardRenderLoop& loop, RenderLoopContext& context, Rend
         const bool hasPixelLights = set.pixelLightCount > 0;
 
         const AABB& bounds = o.node->transformInfo.worldAABB;
-        if (shadowsOn && IsWithinShadowRange(*context.shadowData, bounds))
+        if (__builtin_expect(shadowsOn && IsWithinShadowRange(*context.shadowData, bounds), 0))
         {
             loop.receiverIndices.push_back(objectIndex);
             if (renderer.GetReceiveShadows())

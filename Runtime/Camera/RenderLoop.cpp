@@ -36,7 +36,12 @@ namespace
         in.cameraToWorld = camera.GetCameraToWorldMatrix();
         in.worldToCamera = camera.GetWorldToCameraMatrix();
         in.worldToClip = camera.GetWorldToClipMatrix();
-        camera.GetImplicitProjectionMatrix(camera.GetNear(), camera.GetFar(), in.implicitProjection);
+        in.clipToWorld = &camera.GetClipToWorldMatrix();
+        // An implicit projection is the one made for the camera's near and far distances.
+        if (camera.IsImplicitProjection())
+            in.implicitProjection = camera.GetProjectionMatrix();
+        else
+            camera.GetImplicitProjectionMatrix(camera.GetNear(), camera.GetFar(), in.implicitProjection);
         in.nearClip = camera.GetNear();
         in.farClip = camera.GetFar();
         in.projectionNear = camera.GetProjectionNear();

@@ -118,7 +118,10 @@ void PrepareCameraShadowData(const CameraShadowInput& camera, const Vector3f& ca
 
     out.cameraWorldToClip = camera.worldToClip;
     out.cullWorldToClip = camera.worldToClip;
-    Matrix4x4f::InvertFull(out.cullWorldToClip, out.cullClipToWorld);
+    if (camera.clipToWorld != nullptr)
+        out.cullClipToWorld = *camera.clipToWorld;
+    else
+        Matrix4x4f::InvertFull(out.cullWorldToClip, out.cullClipToWorld);
 
     Vector3f corners[8];
     GetFrustumPoints(out.cullClipToWorld, corners);

@@ -76,6 +76,8 @@ struct CameraShadowInput
     Matrix4x4f cameraToWorld;
     Matrix4x4f worldToCamera;
     Matrix4x4f worldToClip;
+    // The inverse of worldToClip when the caller has it at hand; null to have it worked out.
+    const Matrix4x4f* clipToWorld = nullptr;
     // The camera's implicit projection for its near and far distances: used in place of the
     // projection when that is not a plain perspective about the camera position.
     Matrix4x4f implicitProjection;

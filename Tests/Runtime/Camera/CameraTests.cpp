@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Geometry/Ray.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Utilities/Word.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
@@ -293,6 +296,169 @@ TEST_F(CameraTest, ViewMatrixFollowsTheTransform)
     const Vector3f screen = camera.WorldToScreenPoint(Vector3f(0, 0, 8), &ok);
     EXPECT_TRUE(ok);
     ExpectVector(Vector3f(100, 100, 8), screen, 1e-3f, "world-to-clip rebuilt after the move");
+}
+
+// The kept inverses are bit for bit the inverses of the view and world-to-clip matrices of the
+// moment, whichever matrix is read first after a move or a projection change.
+TEST_F(CameraTest, KeptInversesMatchTheCurrentMatrices)
+{
+    Camera& camera = MakeCamera("cam", Vector3f(1, 2, 3));
+    Transform& transform = *camera.QueryComponent<Transform>();
+    auto expectInverses = [&camera](const std::string& what) {
+        Matrix4x4f view, clip;
+        Matrix4x4f::InvertFull(camera.GetWorldToCameraMatrix(), view);
+        Matrix4x4f::InvertFull(camera.GetWorldToClipMatrix(), clip);
+        const Matrix4x4f keptView = camera.GetCameraToWorldMatrix();
+        EXPECT_EQ(0, std::memcmp(view.GetPtr(), keptView.GetPtr(), sizeof(float) * 16)) << what << ": camera to world";
+        EXPECT_EQ(0, std::memcmp(clip.GetPtr(), camera.GetClipToWorldMatrix().GetPtr(), sizeof(float) * 16))
+            << what << ": clip to world";
+    };
+    // Each change, then the matrix read first after it.
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        int readFirst;  // 0 the view, 1 world to clip, 2 camera to world, 3 clip to world
+    } steps[] = {
+        {"first read", [] {}, 2},
+        {"read again", [] {}, 3},
+        {"moved, its inverse read first", [&] { transform.SetPosition(Vector3f(-4, 0.5f, 7)); }, 2},
+        {"turned, clip to world read first",
+         [&] { transform.SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.7f)); }, 3},
+        {"moved, the view read first", [&] { transform.SetPosition(Vector3f(9, -3, 2)); }, 0},
+        {"field of view, world to clip read first", [&] { camera.SetFieldOfView(35.0f); }, 1},
+        {"far plane, clip to world read first", [&] { camera.SetFar(55.0f); }, 3},
+        {"orthographic, camera to world read first", [&] { camera.SetOrthographic(true); }, 2},
+    };
+    for (const auto& step : steps)
+    {
+        step.change();
+        switch (step.readFirst)
+        {
+            case 0: camera.GetWorldToCameraMatrix(); break;
+            case 1: camera.GetWorldToClipMatrix(); break;
+            case 2: camera.GetCameraToWorldMatrix(); break;
+            default: camera.GetClipToWorldMatrix(); break;
+        }
+        expectInverses(step.what);
+    }
+    ExpectVector(Vector3f(9, -3, 2), camera.GetCameraToWorldMatrix().GetPosition(), 1e-5f, "the camera's place");
+}
+
+// The projection and the matrices made from it match a projection built afresh from the
+// camera's fields: after the window keeps its aspect, changes it, and after fields change
+// without their setters (a read, a consistency clamp) while the aspect stays.
+TEST_F(CameraTest, ProjectionFollowsTheAspectAndFieldsChangedWithoutSetters)
+{
+    auto expectFresh = [](Camera& camera, const std::string& what) {
+        const Rectf r = camera.GetScreenViewportRect(true);
+        Matrix4x4f projection, worldToClip, clipToWorld;
+        projection.SetPerspective(camera.GetFieldOfView(), r.width / r.height, camera.GetNear(), camera.GetFar());
+        MultiplyMatrices4x4(projection, camera.GetWorldToCameraMatrix(), worldToClip);
+        Matrix4x4f::InvertFull(worldToClip, clipToWorld);
+        EXPECT_EQ(0, std::memcmp(projection.GetPtr(), camera.GetProjectionMatrix().GetPtr(), sizeof(float) * 16)) << what;
+        EXPECT_EQ(0, std::memcmp(worldToClip.GetPtr(), camera.GetWorldToClipMatrix().GetPtr(), sizeof(float) * 16)) << what;
+        EXPECT_EQ(0, std::memcmp(clipToWorld.GetPtr(), camera.GetClipToWorldMatrix().GetPtr(), sizeof(float) * 16)) << what;
+    };
+    Camera& camera = MakeCamera("cam", Vector3f(0, 1, -5));
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 200, 100));
+    expectFresh(camera, "wide window");
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 200, 100));
+    expectFresh(camera, "the same window again");
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 120, 160));
+    expectFresh(camera, "tall window");
+
+    camera.SetNear(9.0f);
+    camera.SetFar(3.0f);
+    camera.GetClipToWorldMatrix();
+    camera.CheckConsistency();
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 120, 160));
+    EXPECT_FLOAT_EQ(9.01f, camera.GetFar());
+    expectFresh(camera, "far plane clamped, the same window");
+
+    Camera& source = MakeCamera("source");
+    source.SetNear(2.0f);
+    source.SetFar(50.0f);
+    source.SetFieldOfView(45.0f);
+    Camera& copy = MakeCamera("copy");
+    copy.GetClipToWorldMatrix();
+    ASSERT_TRUE(ReadCameraObject(copy, WriteCameraObject(source)));
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 120, 160));
+    expectFresh(copy, "fields read into the camera, the same window");
+}
+
+// The frame's shadow data, made from the camera's kept matrices, is bit for bit the data made
+// from matrices worked out afresh, over moves, window and projection changes and a custom
+// projection.
+TEST_F(CameraTest, FrameShadowDataMatchesDataFromFreshMatrices)
+{
+    Camera& camera = MakeCamera("cam", Vector3f(1, 2, -6));
+    Transform& transform = *camera.QueryComponent<Transform>();
+    RenderLoop* loop = CreateRenderLoop(camera);
+    auto expectSame = [&](const std::string& what) {
+        loop->PrepareForCamera(false, false);
+        CameraShadowInput in;
+        in.camera = &camera;
+        Matrix4x4f::InvertFull(camera.GetWorldToCameraMatrix(), in.cameraToWorld);
+        in.worldToCamera = camera.GetWorldToCameraMatrix();
+        MultiplyMatrices4x4(camera.GetProjectionMatrix(), camera.GetWorldToCameraMatrix(), in.worldToClip);
+        camera.GetImplicitProjectionMatrix(camera.GetNear(), camera.GetFar(), in.implicitProjection);
+        in.nearClip = camera.GetNear();
+        in.farClip = camera.GetFar();
+        in.projectionNear = camera.GetProjectionNear();
+        in.projectionFar = camera.GetProjectionFar();
+        in.fieldOfView = camera.GetFieldOfView();
+        const Rectf rect = camera.GetScreenViewportRect(false);
+        in.viewportWidth = rect.width;
+        in.viewportHeight = rect.height;
+        std::memcpy(in.layerCullDistances, camera.GetLayerCullDistances(), sizeof(in.layerCullDistances));
+        in.layerCullSpherical = camera.GetLayerCullSpherical();
+        CameraShadowData fresh;
+        PrepareCameraShadowData(in, camera.GetPosition(), fresh);
+        const CameraShadowData& kept = loop->shadowData;
+        auto same = [](const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; };
+        EXPECT_TRUE(same(fresh.cullClipToWorld.GetPtr(), kept.cullClipToWorld.GetPtr(), 64)) << what;
+        EXPECT_TRUE(same(fresh.cullWorldToClip.GetPtr(), kept.cullWorldToClip.GetPtr(), 64)) << what;
+        EXPECT_TRUE(same(fresh.cameraWorldToClip.GetPtr(), kept.cameraWorldToClip.GetPtr(), 64)) << what;
+        EXPECT_TRUE(same(fresh.cameraPlanes, kept.cameraPlanes, sizeof(fresh.cameraPlanes))) << what;
+        EXPECT_TRUE(same(fresh.shadowPlanes, kept.shadowPlanes, sizeof(fresh.shadowPlanes))) << what;
+        EXPECT_TRUE(same(&fresh.viewDir, &kept.viewDir, sizeof(Vector3f))) << what;
+        EXPECT_TRUE(same(&fresh.sphereCenter, &kept.sphereCenter, sizeof(Vector3f))) << what;
+        EXPECT_EQ(fresh.baseFarDistance, kept.baseFarDistance) << what;
+        EXPECT_EQ(fresh.sphereRadius, kept.sphereRadius) << what;
+        EXPECT_EQ(fresh.useSphere, kept.useSphere) << what;
+    };
+    Matrix4x4f oblique;
+    oblique.SetPerspective(50.0f, 1.5f, 0.5f, 80.0f);
+    oblique.Get(0, 2) = 0.3f;
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"first frame", [] {}},
+        {"the next frame", [] {}},
+        {"moved and turned",
+         [&] {
+             transform.SetPosition(Vector3f(-3, 4, 2));
+             transform.SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 1.1f));
+         }},
+        {"another window", [] { GetRenderManager().SetWindowRect(Rectf(0, 0, 320, 90)); }},
+        {"field of view and far plane",
+         [&] {
+             camera.SetFieldOfView(30.0f);
+             camera.SetFar(40.0f);
+         }},
+        {"custom projection", [&] { camera.SetProjectionMatrix(oblique); }},
+        {"custom projection, moved", [&] { transform.SetPosition(Vector3f(0, 0, 1)); }},
+        {"projection reset", [&] { camera.ResetProjectionMatrix(); }},
+    };
+    for (const auto& step : steps)
+    {
+        step.change();
+        expectSame(step.what);
+    }
+    DeleteRenderLoop(loop);
 }
 
 TEST_F(CameraTest, PerspectiveConversions)
