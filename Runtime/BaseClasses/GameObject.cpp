@@ -479,29 +479,11 @@ void GameObject::SendEngineMessage(const EngineMessage& message, MessageData& da
         SendEngineMessageFrom(message, data, 0, &cache);
 }
 
-bool GameObject::SendRememberedEngineMessage(const EngineMessage& message, MessageData& data, MessageReceiverCache& cache)
+__attribute__((noinline)) void GameObject::DeliverAfterRememberedReceiver(const EngineMessage& message, MessageData& data,
+                                                                           const MessageReceiverCache& sent)
 {
-    const uint32_t stamp = GetMessageReceiverStamp();
-    if (cache.stamp != stamp || cache.messageID != message.messageID)
-        return false;
-    // Neither the game object nor its component list is read: its components and their
-    // classes' handlers are the ones the cache was filled from. The handler may destroy the
-    // sender, and the cache with it.
-    Component* receiver = cache.receiver;
-    if (receiver == nullptr)
-        return true;
-    GameObject* owner = cache.owner;
-    const int index = cache.index;
-    const int ownerID = cache.ownerID;
-    if (cache.handler != nullptr)
-        cache.handler(receiver, message.messageID, data);
-    if (GetMessageReceiverStamp() == stamp)
-        return true;
-    // A list or the table changed during delivery: the components after the receiver are
-    // looked at as the full delivery would, unless the game object is gone.
-    if (Object::FindLoadedObject(ownerID) == owner)
-        owner->SendEngineMessageFrom(message, data, size_t(index) + 1, nullptr);
-    return true;
+    if (Object::FindLoadedObject(sent.ownerID) == sent.owner)
+        sent.owner->SendEngineMessageFrom(message, data, size_t(sent.index) + 1, nullptr);
 }
 
 void GameObject::SendEngineMessageFrom(const EngineMessage& message, MessageData& data, size_t first, MessageReceiverCache* cache)

@@ -2,6 +2,7 @@
 
 #include <utility>
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/TaggedObjectPtr.h"
 #include "Runtime/Serialize/SerializationMetaFlags.h"
 #include "Runtime/Serialize/SerializeTypes.h"
@@ -138,7 +139,11 @@ public:
     // last time (or none) gets the message without a walk of the component list.
     void SendEngineMessage(const EngineMessage& message, MessageData& data, MessageReceiverCache& cache);
     // The remembered delivery alone, without reading the game object: false (and nothing
-    // sent) when the cache does not hold for the message.
+    // sent) when the cache does not hold for the message. Neither the game object nor its
+    // component list is read: its components and their classes' handlers are the ones the
+    // cache was filled from. The handler may destroy the sender, and the cache with it, so
+    // what the rest of the delivery needs is copied first. Inline: every plain move of a
+    // transform goes through it.
     static bool SendRememberedEngineMessage(const EngineMessage& message, MessageData& data, MessageReceiverCache& cache);
     bool CanHandleMessage(const EngineMessage& message) const;
 
@@ -147,6 +152,10 @@ public:
     void SetStatic(bool) {}
 
 private:
+    // A list or the table changed while the remembered receiver handled the message: the
+    // components after it are looked at as the full delivery would, unless the game object
+    // is gone.
+    static void DeliverAfterRememberedReceiver(const EngineMessage& message, MessageData& data, const MessageReceiverCache& sent);
     class AwakeQueue;
     void ActivateHierarchyInternal(DeactivateOperation operation, AwakeQueue& queue);
     Transform* GetTransformPtr() const;
@@ -206,6 +215,21 @@ private:
     friend class GameObject;
     TaggedObjectPtr<GameObject> m_GameObject;
 };
+
+// Defined here, where Component is complete (the handler takes it as an Object).
+inline bool GameObject::SendRememberedEngineMessage(const EngineMessage& message, MessageData& data, MessageReceiverCache& cache)
+{
+    const uint32_t stamp = GetMessageReceiverStamp();
+    if (cache.stamp != stamp || cache.messageID != message.messageID)
+        return false;
+    if (cache.receiver == nullptr || cache.handler == nullptr)
+        return true;
+    const MessageReceiverCache sent = cache;
+    sent.handler(sent.receiver, message.messageID, data);
+    if (__builtin_expect(GetMessageReceiverStamp() != stamp, 0))
+        DeliverAfterRememberedReceiver(message, data, sent);
+    return true;
+}
 
 // Meta flags of the ownership links between a game object and its components: hidden,
 // strong reference, and not copied with an object's state.

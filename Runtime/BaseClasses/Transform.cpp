@@ -213,48 +213,6 @@ void Transform::SupportedMessagesChanged(UInt32 mask)
     m_SupportsTransformChanged = UInt8(mask & kTransformChangedNotification);
 }
 
-namespace
-{
-// Moves the receiver stamp: the handler of the cache that hands a remembered delivery's rest
-// back to the game object.
-void MoveReceiverStamp(Object*, int, MessageData&)
-{
-    InvalidateMessageReceivers();
-}
-
-// A list or the table changed while the remembered receiver handled the message: the
-// components after it get the message as the full delivery would give it to them, unless the
-// game object is gone. The game object does that itself when the receivers change during a
-// remembered delivery, so a cache standing for the same place, whose handler moves the stamp,
-// makes it deliver just that rest (the extra move costs every remembered receiver one walk,
-// as the change itself already did).
-__attribute__((noinline)) void DeliverAfterRememberedReceiver(const MessageReceiverCache& sent, MessageData& data)
-{
-    MessageReceiverCache rest = sent;
-    rest.handler = &MoveReceiverStamp;
-    rest.stamp = GetMessageReceiverStamp();
-    GameObject::SendRememberedEngineMessage(kOnTransformChanged, data, rest);
-}
-
-// GameObject::SendRememberedEngineMessage for the transform message, inline: false (and
-// nothing sent) when the cache does not hold. The handler may destroy the sender and the
-// cache with it, so what is needed afterwards is read before.
-inline bool SendToRememberedReceiver(MessageReceiverCache& cache, MessageData& data)
-{
-    const uint32_t stamp = GetMessageReceiverStamp();
-    const int messageID = kOnTransformChanged.messageID;
-    if (cache.stamp != stamp || cache.messageID != messageID)
-        return false;
-    if (cache.receiver == nullptr || cache.handler == nullptr)
-        return true;
-    const MessageReceiverCache sent = cache;
-    sent.handler(sent.receiver, messageID, data);
-    if (__builtin_expect(GetMessageReceiverStamp() != sent.stamp, 0))
-        DeliverAfterRememberedReceiver(sent, data);
-    return true;
-}
-}
-
 void Transform::NotifyTransformChanged(int mask)
 {
     m_HasCachedMatrix = 0;
@@ -263,7 +221,7 @@ void Transform::NotifyTransformChanged(int mask)
     // A plain move reaches the remembered receivers without the game object.
     MessageData data;
     data.SetInt(mask);
-    const bool sent = m_SupportsTransformChanged && !(mask & kParentingChanged) && SendToRememberedReceiver(m_ChangeReceivers, data);
+    const bool sent = m_SupportsTransformChanged && !(mask & kParentingChanged) && GameObject::SendRememberedEngineMessage(kOnTransformChanged, data, m_ChangeReceivers);
     if (!sent && (m_SupportsTransformChanged || (mask & kParentingChanged)))
         NotifyGameObject(mask, data);
 
