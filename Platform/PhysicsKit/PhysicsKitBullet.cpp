@@ -335,7 +335,7 @@ public:
     std::unique_ptr<btCollisionObject> m_TriggerObject;   // trigger shapes only
 };
 
-class ActorImpl : public Actor
+class ActorImpl final : public Actor
 {
 public:
     ActorImpl(SceneImpl& scene, const ActorDesc& desc);
@@ -417,7 +417,12 @@ public:
     void SetUserData(uintptr_t data) override { m_UserData = data; }
     uintptr_t GetUserData() const override { return m_UserData; }
 
-    btTransform GetActorTransform() const { return m_Object->getWorldTransform() * m_CenterOfMass.inverse(); }
+    btTransform GetActorTransform() const { return m_Object->getWorldTransform() * m_CenterOfMassInverse; }
+    void SetCenterOfMass(const btTransform& centerOfMass)
+    {
+        m_CenterOfMass = centerOfMass;
+        m_CenterOfMassInverse = centerOfMass.inverse();
+    }
     void RebuildShapes();
     void SyncTriggers()
     {
@@ -436,7 +441,23 @@ public:
     }
     void ApplyGravity();
     void SetBodyFlags(uint32_t flags);
-    void PreStep(float dt);
+    // Before each internal step: a kinematic body takes the velocity to its target, a moving one
+    // spins no faster than its maximum.
+    void PreStep(float dt)
+    {
+        if (m_Body == nullptr)
+            return;
+        if (IsKinematic())
+        {
+            PreStepKinematic(dt);
+            return;
+        }
+        const btVector3 w = m_Body->getAngularVelocity();
+        const float speed = float(w.length());
+        if (m_MaxAngularVelocity > 0 && speed > m_MaxAngularVelocity)
+            m_Body->setAngularVelocity(w * (m_MaxAngularVelocity / speed));
+    }
+    void PreStepKinematic(float dt);
     bool IsKinematic() const { return m_Body != nullptr && (m_BodyFlags & kBodyKinematic) != 0; }
     // Moving: dynamic and not kinematic.
     bool IsMoving() const { return m_Body != nullptr && !IsKinematic(); }
@@ -444,12 +465,14 @@ public:
     void AddToWorld();
     void RemoveFromWorld();
 
-    // The members every step reads come first, in the actor's first cache line.
+    // The members every step reads come first, in the actor's first cache lines: the pose read
+    // takes the body and the inverse of the centre of mass, kept with it.
     std::unique_ptr<btCollisionObject> m_Object;
     btRigidBody* m_Body;   // m_Object when dynamic
     uint32_t m_BodyFlags;
     float m_MaxAngularVelocity;
     bool m_HasTarget;
+    btTransform m_CenterOfMassInverse;
     SceneImpl& m_Scene;
     std::unique_ptr<btCompoundShape> m_Compound;
     std::vector<ShapeImpl*> m_Shapes;
@@ -710,7 +733,23 @@ public:
     bool FetchResults(bool block) override;
     void PollForWork() override {}
 
-    bool ObjectsCollide(const btCollisionObject* a, const btCollisionObject* b) const;
+    bool ObjectsCollide(const btCollisionObject* a, const btCollisionObject* b) const
+    {
+        return a->getUserIndex() == kActorObject && b->getUserIndex() == kActorObject ? ActorObjectsCollide(a, b)
+                                                                                      : OtherObjectsCollide(a, b);
+    }
+    // Two actors, the common pair: each actor is one object, and its filter word and group bits
+    // say the rest.
+    bool ActorObjectsCollide(const btCollisionObject* a, const btCollisionObject* b) const
+    {
+        if (a == b)
+            return false;
+        const int filter = a->getUserIndex3() | b->getUserIndex3();
+        if ((filter & kFilterCollisionDisabled) != 0 || (filter & kFilterMoving) == 0)
+            return false;
+        return GroupsCollide(uint32_t(a->getUserIndex2()), uint32_t(b->getUserIndex2()));
+    }
+    bool OtherObjectsCollide(const btCollisionObject* a, const btCollisionObject* b) const;
     void CountActorGroup(uint16_t group, int delta)
     {
         if (group >= m_ActorsInGroup.size())
@@ -1100,8 +1139,9 @@ bool ShapeImpl::Raycast(const Vec3& origin, const Vec3& direction, float maxDist
 // ---- Actor ----
 
 ActorImpl::ActorImpl(SceneImpl& scene, const ActorDesc& desc)
-    : m_Body(nullptr), m_BodyFlags(0), m_MaxAngularVelocity(0), m_HasTarget(false), m_Scene(scene),
-      m_Compound(new btCompoundShape(true, 0)), m_CenterOfMass(btTransform::getIdentity()), m_Group(desc.group),
+    : m_Body(nullptr), m_BodyFlags(0), m_MaxAngularVelocity(0), m_HasTarget(false),
+      m_CenterOfMassInverse(btTransform::getIdentity().inverse()), m_Scene(scene), m_Compound(new btCompoundShape(true, 0)),
+      m_CenterOfMass(btTransform::getIdentity()), m_Group(desc.group),
       m_ActorFlags(0), m_Mass(0), m_Inertia{1, 1, 1}, m_SolverIterations(4), m_Target(btTransform::getIdentity()),
       m_UserData(desc.userData), m_GroupBits(0), m_TriggerCount(0), m_InWorld(false)
 {
@@ -1197,7 +1237,7 @@ void ActorImpl::RebuildShapes()
         m_Compound->removeChildShapeByIndex(m_Compound->getNumChildShapes() - 1);
     m_GroupBits = 0;
     int triggers = 0;
-    const btTransform comInverse = m_CenterOfMass.inverse();
+    const btTransform& comInverse = m_CenterOfMassInverse;
     const MaterialDesc* material = nullptr;
     for (ShapeImpl* s : m_Shapes)
     {
@@ -1300,39 +1340,27 @@ void ActorImpl::MoveGlobalPose(const Pose& pose)
     m_HasTarget = true;
 }
 
-void ActorImpl::PreStep(float dt)
+void ActorImpl::PreStepKinematic(float dt)
 {
-    if (m_Body == nullptr)
-        return;
-    if (IsKinematic())
+    if (m_HasTarget)
     {
-        if (m_HasTarget)
+        const btTransform target = m_Target * m_CenterOfMass;
+        if (dt > 0)
         {
-            const btTransform current = GetActorTransform();
-            const btTransform target = m_Target * m_CenterOfMass;
-            if (dt > 0)
-            {
-                btVector3 linear, angular;
-                btTransformUtil::calculateVelocity(m_Object->getWorldTransform(), target, dt, linear, angular);
-                m_Body->setLinearVelocity(linear);
-                m_Body->setAngularVelocity(angular);
-            }
-            (void)current;
-            m_Object->setWorldTransform(target);
-            m_Body->setInterpolationWorldTransform(target);
-            m_HasTarget = false;
+            btVector3 linear, angular;
+            btTransformUtil::calculateVelocity(m_Object->getWorldTransform(), target, dt, linear, angular);
+            m_Body->setLinearVelocity(linear);
+            m_Body->setAngularVelocity(angular);
         }
-        else
-        {
-            m_Body->setLinearVelocity(btVector3(0, 0, 0));
-            m_Body->setAngularVelocity(btVector3(0, 0, 0));
-        }
-        return;
+        m_Object->setWorldTransform(target);
+        m_Body->setInterpolationWorldTransform(target);
+        m_HasTarget = false;
     }
-    const btVector3 w = m_Body->getAngularVelocity();
-    const float speed = float(w.length());
-    if (m_MaxAngularVelocity > 0 && speed > m_MaxAngularVelocity)
-        m_Body->setAngularVelocity(w * (m_MaxAngularVelocity / speed));
+    else
+    {
+        m_Body->setLinearVelocity(btVector3(0, 0, 0));
+        m_Body->setAngularVelocity(btVector3(0, 0, 0));
+    }
 }
 
 Shape* ActorImpl::CreateShape(const ShapeDesc& desc)
@@ -1420,7 +1448,7 @@ bool ActorImpl::UpdateMassFromShapes(float /*density*/, float totalMass)
     btVector3 inertia;
     local.calculatePrincipalAxisTransform(masses.data(), principal, inertia);
     const btTransform actorPose = GetActorTransform();
-    m_CenterOfMass = principal;
+    SetCenterOfMass(principal);
     m_Mass = totalMass;
     m_Inertia = FromBt(inertia);
     m_Object->setWorldTransform(actorPose * m_CenterOfMass);
@@ -1435,7 +1463,7 @@ void ActorImpl::SetCMassOffsetLocalPose(const Pose& pose)
     if (m_Body == nullptr)
         return;
     const btTransform actorPose = GetActorTransform();
-    m_CenterOfMass = ToBt(pose);
+    SetCenterOfMass(ToBt(pose));
     m_Object->setWorldTransform(actorPose * m_CenterOfMass);
     RebuildShapes();
 }
@@ -1616,19 +1644,8 @@ bool ActorImpl::SaveBodyToDesc(BodyDesc& desc) const
 
 // ---- Filtering ----
 
-bool SceneImpl::ObjectsCollide(const btCollisionObject* a, const btCollisionObject* b) const
+bool SceneImpl::OtherObjectsCollide(const btCollisionObject* a, const btCollisionObject* b) const
 {
-    // Two actors, the common pair: each actor is one object, and its filter word and group
-    // bits say the rest.
-    if (a->getUserIndex() == kActorObject && b->getUserIndex() == kActorObject)
-    {
-        if (a == b)
-            return false;
-        const int filter = a->getUserIndex3() | b->getUserIndex3();
-        if ((filter & kFilterCollisionDisabled) != 0 || (filter & kFilterMoving) == 0)
-            return false;
-        return GroupsCollide(uint32_t(a->getUserIndex2()), uint32_t(b->getUserIndex2()));
-    }
     ShapeImpl* ta = TriggerOf(a);
     ShapeImpl* tb = TriggerOf(b);
     if (ta != nullptr && tb != nullptr)
@@ -1655,6 +1672,8 @@ bool KitFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy*
 
 bool KitDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b)
 {
+    if (a->getUserIndex() == kActorObject && b->getUserIndex() == kActorObject)
+        return (a->isActive() || b->isActive()) && m_Scene.ActorObjectsCollide(a, b);
     const bool trigger = TriggerOf(a) != nullptr || TriggerOf(b) != nullptr;
     // A pair of resting objects is never stepped, whatever the filter says.
     if (!trigger && !a->isActive() && !b->isActive())
@@ -2629,6 +2648,15 @@ void SdkImpl::ReleaseScene(Scene& scene)
 void PrefetchActorRecord(const Actor& actor)
 {
     static_cast<const ActorImpl&>(actor).Prefetch();
+}
+
+bool GetPoseIfAwake(const Actor& actor, Pose& pose)
+{
+    const ActorImpl& impl = static_cast<const ActorImpl&>(actor);
+    if (impl.IsSleeping())
+        return false;
+    pose = FromBt(impl.GetActorTransform());
+    return true;
 }
 
 void PrefetchActorState(const Actor& actor)

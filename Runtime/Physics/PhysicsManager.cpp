@@ -552,9 +552,9 @@ void PhysicsManager::RefreshWriteBackOrder()
 void PhysicsManager::WriteBackPose(Rigidbody& body, bool velocityMessages)
 {
     PhysicsKit::Actor* actor = body.GetActor();
-    if (actor == nullptr || body.IsMovedByTransform() || actor->IsSleeping())
+    PhysicsKit::Pose pose;
+    if (actor == nullptr || body.IsMovedByTransform() || !PhysicsKit::GetPoseIfAwake(*actor, pose))
         return;
-    const PhysicsKit::Pose pose = actor->GetGlobalPose();
     GameObject* go = body.GetGameObjectPtr();
     if (go == nullptr)
         return;
