@@ -522,6 +522,21 @@ public:
                     return pool.get();
         return m_First;
     }
+    // After a block went back to the pool. A pool hands out the block freed last first: once
+    // all of a scene's pairs are gone, the next ones would lie in the order the last ones were
+    // freed, scattered over the pool. A pool with no block in use hands them out from its start
+    // again, in address order, as a new one does.
+    static void Released(btPoolAllocator& pool)
+    {
+        if (pool.getUsedCount() != 0)
+            return;
+        const int count = pool.getMaxCount();
+        for (int i = 0; i < count; ++i)
+            pool.allocate(0);
+        unsigned char* start = pool.getPoolAddress();
+        for (int i = count; i-- > 0;)
+            pool.freeMemory(start + size_t(i) * size_t(pool.getElementSize()));
+    }
 
 private:
     btPoolAllocator* m_First;
@@ -548,8 +563,12 @@ public:
     }
     void releaseManifold(btPersistentManifold* manifold) override
     {
-        PointedAt pointed(m_persistentManifoldPoolAllocator, m_Manifolds.Holding(manifold));
+        btPoolAllocator* pool = m_Manifolds.Holding(manifold);
+        const bool pooled = pool->validPtr(manifold);
+        PointedAt pointed(m_persistentManifoldPoolAllocator, pool);
         btCollisionDispatcher::releaseManifold(manifold);
+        if (pooled)
+            GrowingPool::Released(*pool);
     }
     void* allocateCollisionAlgorithm(int size) override
     {
@@ -560,8 +579,12 @@ public:
     }
     void freeCollisionAlgorithm(void* block) override
     {
-        PointedAt pointed(m_collisionAlgorithmPoolAllocator, m_Algorithms.Holding(block));
+        btPoolAllocator* pool = m_Algorithms.Holding(block);
+        const bool pooled = pool->validPtr(block);
+        PointedAt pointed(m_collisionAlgorithmPoolAllocator, pool);
         btCollisionDispatcher::freeCollisionAlgorithm(block);
+        if (pooled)
+            GrowingPool::Released(*pool);
     }
     SceneImpl& m_Scene;
 
