@@ -79,6 +79,15 @@ namespace
                std::fabs(b[2][0]) < e && std::fabs(b[2][1]) < e;
     }
 
+    // The same floats, bit for bit, in the basis and the origin.
+    bool SameTransform(const btTransform& a, const btTransform& b)
+    {
+        for (int r = 0; r < 3; ++r)
+            if (std::memcmp(&a.getBasis()[r][0], &b.getBasis()[r][0], 3 * sizeof(btScalar)) != 0)
+                return false;
+        return std::memcmp(&a.getOrigin()[0], &b.getOrigin()[0], 3 * sizeof(btScalar)) == 0;
+    }
+
     // Mesh shapes have no closed volume of their own: their bounds stand in for it.
     float ShapeVolume(const ShapeDesc& d, const btCollisionShape& shape)
     {
@@ -335,7 +344,8 @@ public:
     std::unique_ptr<btCollisionObject> m_TriggerObject;   // trigger shapes only
 };
 
-class ActorImpl final : public Actor
+// Aligned to a cache line, so that the members every step reads share one.
+class alignas(64) ActorImpl final : public Actor
 {
 public:
     ActorImpl(SceneImpl& scene, const ActorDesc& desc);
@@ -417,11 +427,19 @@ public:
     void SetUserData(uintptr_t data) override { m_UserData = data; }
     uintptr_t GetUserData() const override { return m_UserData; }
 
-    btTransform GetActorTransform() const { return m_Object->getWorldTransform() * m_CenterOfMassInverse; }
+    btTransform GetActorTransform() const { return m_Object->getWorldTransform() * CenterOfMassInverse(); }
+    // The inverse of the centre of mass: for most actors that of the identity, shared by all.
+    const btTransform& CenterOfMassInverse() const { return m_CenterOfMassAtOrigin ? IdentityInverse() : m_CenterOfMassInverse; }
+    static const btTransform& IdentityInverse()
+    {
+        static const btTransform inverse = btTransform::getIdentity().inverse();
+        return inverse;
+    }
     void SetCenterOfMass(const btTransform& centerOfMass)
     {
         m_CenterOfMass = centerOfMass;
         m_CenterOfMassInverse = centerOfMass.inverse();
+        m_CenterOfMassAtOrigin = SameTransform(m_CenterOfMassInverse, IdentityInverse());
     }
     void RebuildShapes();
     void SyncTriggers()
@@ -431,13 +449,10 @@ public:
     }
     void SyncTriggerObjects();
     void UpdateFilter();
-    // The first lines of the record: the step's members and the centre of mass.
+    // The first line of the record: the step's members.
     void Prefetch() const
     {
-        const char* record = reinterpret_cast<const char*>(this);
-        __builtin_prefetch(record);
-        __builtin_prefetch(record + 64);
-        __builtin_prefetch(record + 128);
+        __builtin_prefetch(this);
     }
     void ApplyGravity();
     void SetBodyFlags(uint32_t flags);
@@ -465,13 +480,14 @@ public:
     void AddToWorld();
     void RemoveFromWorld();
 
-    // The members every step reads come first, in the actor's first cache lines: the pose read
-    // takes the body and the inverse of the centre of mass, kept with it.
+    // The members every step reads come first, in the actor's first cache line.
     std::unique_ptr<btCollisionObject> m_Object;
     btRigidBody* m_Body;   // m_Object when dynamic
     uint32_t m_BodyFlags;
     float m_MaxAngularVelocity;
+    int m_TriggerCount;     // shapes with a trigger object of their own
     bool m_HasTarget;
+    bool m_CenterOfMassAtOrigin;   // its inverse is the identity's, to the bit
     btTransform m_CenterOfMassInverse;
     SceneImpl& m_Scene;
     std::unique_ptr<btCompoundShape> m_Compound;
@@ -485,7 +501,6 @@ public:
     btTransform m_Target;
     uintptr_t m_UserData;
     uint32_t m_GroupBits;   // union of the non-trigger shapes' groups
-    int m_TriggerCount;     // shapes with a trigger object of their own
     bool m_InWorld;
     class ControllerImpl* m_Controller = nullptr;   // the controller this actor moves for, if any
     btCollisionShape* m_SharedShape = nullptr;      // the collision shape when shared, else null
@@ -1162,11 +1177,12 @@ bool ShapeImpl::Raycast(const Vec3& origin, const Vec3& direction, float maxDist
 // ---- Actor ----
 
 ActorImpl::ActorImpl(SceneImpl& scene, const ActorDesc& desc)
-    : m_Body(nullptr), m_BodyFlags(0), m_MaxAngularVelocity(0), m_HasTarget(false),
-      m_CenterOfMassInverse(btTransform::getIdentity().inverse()), m_Scene(scene), m_Compound(new btCompoundShape(true, 0)),
+    : m_Body(nullptr), m_BodyFlags(0), m_MaxAngularVelocity(0), m_TriggerCount(0), m_HasTarget(false),
+      m_CenterOfMassAtOrigin(true), m_CenterOfMassInverse(IdentityInverse()), m_Scene(scene),
+      m_Compound(new btCompoundShape(true, 0)),
       m_CenterOfMass(btTransform::getIdentity()), m_Group(desc.group),
       m_ActorFlags(0), m_Mass(0), m_Inertia{1, 1, 1}, m_SolverIterations(4), m_Target(btTransform::getIdentity()),
-      m_UserData(desc.userData), m_GroupBits(0), m_TriggerCount(0), m_InWorld(false)
+      m_UserData(desc.userData), m_GroupBits(0), m_InWorld(false)
 {
     m_Scene.CountActorGroup(m_Group, 1);
     const btTransform pose = ToBt(desc.globalPose);
@@ -1260,7 +1276,7 @@ void ActorImpl::RebuildShapes()
         m_Compound->removeChildShapeByIndex(m_Compound->getNumChildShapes() - 1);
     m_GroupBits = 0;
     int triggers = 0;
-    const btTransform& comInverse = m_CenterOfMassInverse;
+    const btTransform& comInverse = CenterOfMassInverse();
     const MaterialDesc* material = nullptr;
     for (ShapeImpl* s : m_Shapes)
     {
