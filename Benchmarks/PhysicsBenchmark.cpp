@@ -157,6 +157,10 @@ namespace
 
     void BulletBoxesFalling(benchmark::State& state)
     {
+        // The deactivation time and friction averaging this world shares are set when the kit
+        // starts. Run before the engine's benchmark without it, Bullet's own defaults hold (2 s
+        // to fall asleep, friction multiplied) and the floor steps another, slower scene.
+        StartEngine();
         for (auto _ : state)
         {
             state.PauseTiming();

@@ -633,6 +633,9 @@ enum
 // first; the body's state is reached through the record, so ask for it once the record is in.
 void PrefetchActorRecord(const Actor& actor);
 void PrefetchActorState(const Actor& actor);
+// For the same loops: false when the actor sleeps (IsSleeping), else true with its global pose
+// (GetGlobalPose) in pose, in one call.
+bool GetPoseIfAwake(const Actor& actor, Pose& pose);
 
 // Null when the version is not the kit's or the kit cannot start.
 Sdk* CreateSdk(uint32_t version, OutputStream* output);

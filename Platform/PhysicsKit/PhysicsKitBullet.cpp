@@ -79,6 +79,15 @@ namespace
                std::fabs(b[2][0]) < e && std::fabs(b[2][1]) < e;
     }
 
+    // The same floats, bit for bit, in the basis and the origin.
+    bool SameTransform(const btTransform& a, const btTransform& b)
+    {
+        for (int r = 0; r < 3; ++r)
+            if (std::memcmp(&a.getBasis()[r][0], &b.getBasis()[r][0], 3 * sizeof(btScalar)) != 0)
+                return false;
+        return std::memcmp(&a.getOrigin()[0], &b.getOrigin()[0], 3 * sizeof(btScalar)) == 0;
+    }
+
     // Mesh shapes have no closed volume of their own: their bounds stand in for it.
     float ShapeVolume(const ShapeDesc& d, const btCollisionShape& shape)
     {
@@ -335,7 +344,8 @@ public:
     std::unique_ptr<btCollisionObject> m_TriggerObject;   // trigger shapes only
 };
 
-class ActorImpl : public Actor
+// Aligned to a cache line, so that the members every step reads share one.
+class alignas(64) ActorImpl final : public Actor
 {
 public:
     ActorImpl(SceneImpl& scene, const ActorDesc& desc);
@@ -417,7 +427,20 @@ public:
     void SetUserData(uintptr_t data) override { m_UserData = data; }
     uintptr_t GetUserData() const override { return m_UserData; }
 
-    btTransform GetActorTransform() const { return m_Object->getWorldTransform() * m_CenterOfMass.inverse(); }
+    btTransform GetActorTransform() const { return m_Object->getWorldTransform() * CenterOfMassInverse(); }
+    // The inverse of the centre of mass: for most actors that of the identity, shared by all.
+    const btTransform& CenterOfMassInverse() const { return m_CenterOfMassAtOrigin ? IdentityInverse() : m_CenterOfMassInverse; }
+    static const btTransform& IdentityInverse()
+    {
+        static const btTransform inverse = btTransform::getIdentity().inverse();
+        return inverse;
+    }
+    void SetCenterOfMass(const btTransform& centerOfMass)
+    {
+        m_CenterOfMass = centerOfMass;
+        m_CenterOfMassInverse = centerOfMass.inverse();
+        m_CenterOfMassAtOrigin = SameTransform(m_CenterOfMassInverse, IdentityInverse());
+    }
     void RebuildShapes();
     void SyncTriggers()
     {
@@ -426,17 +449,30 @@ public:
     }
     void SyncTriggerObjects();
     void UpdateFilter();
-    // The first lines of the record: the step's members and the centre of mass.
+    // The first line of the record: the step's members.
     void Prefetch() const
     {
-        const char* record = reinterpret_cast<const char*>(this);
-        __builtin_prefetch(record);
-        __builtin_prefetch(record + 64);
-        __builtin_prefetch(record + 128);
+        __builtin_prefetch(this);
     }
     void ApplyGravity();
     void SetBodyFlags(uint32_t flags);
-    void PreStep(float dt);
+    // Before each internal step: a kinematic body takes the velocity to its target, a moving one
+    // spins no faster than its maximum.
+    void PreStep(float dt)
+    {
+        if (m_Body == nullptr)
+            return;
+        if (IsKinematic())
+        {
+            PreStepKinematic(dt);
+            return;
+        }
+        const btVector3 w = m_Body->getAngularVelocity();
+        const float speed = float(w.length());
+        if (m_MaxAngularVelocity > 0 && speed > m_MaxAngularVelocity)
+            m_Body->setAngularVelocity(w * (m_MaxAngularVelocity / speed));
+    }
+    void PreStepKinematic(float dt);
     bool IsKinematic() const { return m_Body != nullptr && (m_BodyFlags & kBodyKinematic) != 0; }
     // Moving: dynamic and not kinematic.
     bool IsMoving() const { return m_Body != nullptr && !IsKinematic(); }
@@ -449,7 +485,10 @@ public:
     btRigidBody* m_Body;   // m_Object when dynamic
     uint32_t m_BodyFlags;
     float m_MaxAngularVelocity;
+    int m_TriggerCount;     // shapes with a trigger object of their own
     bool m_HasTarget;
+    bool m_CenterOfMassAtOrigin;   // its inverse is the identity's, to the bit
+    btTransform m_CenterOfMassInverse;
     SceneImpl& m_Scene;
     std::unique_ptr<btCompoundShape> m_Compound;
     std::vector<ShapeImpl*> m_Shapes;
@@ -462,7 +501,6 @@ public:
     btTransform m_Target;
     uintptr_t m_UserData;
     uint32_t m_GroupBits;   // union of the non-trigger shapes' groups
-    int m_TriggerCount;     // shapes with a trigger object of their own
     bool m_InWorld;
     class ControllerImpl* m_Controller = nullptr;   // the controller this actor moves for, if any
     btCollisionShape* m_SharedShape = nullptr;      // the collision shape when shared, else null
@@ -499,6 +537,21 @@ public:
                     return pool.get();
         return m_First;
     }
+    // After a block went back to the pool. A pool hands out the block freed last first: once
+    // all of a scene's pairs are gone, the next ones would lie in the order the last ones were
+    // freed, scattered over the pool. A pool with no block in use hands them out from its start
+    // again, in address order, as a new one does.
+    static void Released(btPoolAllocator& pool)
+    {
+        if (pool.getUsedCount() != 0)
+            return;
+        const int count = pool.getMaxCount();
+        for (int i = 0; i < count; ++i)
+            pool.allocate(0);
+        unsigned char* start = pool.getPoolAddress();
+        for (int i = count; i-- > 0;)
+            pool.freeMemory(start + size_t(i) * size_t(pool.getElementSize()));
+    }
 
 private:
     btPoolAllocator* m_First;
@@ -525,8 +578,12 @@ public:
     }
     void releaseManifold(btPersistentManifold* manifold) override
     {
-        PointedAt pointed(m_persistentManifoldPoolAllocator, m_Manifolds.Holding(manifold));
+        btPoolAllocator* pool = m_Manifolds.Holding(manifold);
+        const bool pooled = pool->validPtr(manifold);
+        PointedAt pointed(m_persistentManifoldPoolAllocator, pool);
         btCollisionDispatcher::releaseManifold(manifold);
+        if (pooled)
+            GrowingPool::Released(*pool);
     }
     void* allocateCollisionAlgorithm(int size) override
     {
@@ -537,8 +594,12 @@ public:
     }
     void freeCollisionAlgorithm(void* block) override
     {
-        PointedAt pointed(m_collisionAlgorithmPoolAllocator, m_Algorithms.Holding(block));
+        btPoolAllocator* pool = m_Algorithms.Holding(block);
+        const bool pooled = pool->validPtr(block);
+        PointedAt pointed(m_collisionAlgorithmPoolAllocator, pool);
         btCollisionDispatcher::freeCollisionAlgorithm(block);
+        if (pooled)
+            GrowingPool::Released(*pool);
     }
     SceneImpl& m_Scene;
 
@@ -710,7 +771,23 @@ public:
     bool FetchResults(bool block) override;
     void PollForWork() override {}
 
-    bool ObjectsCollide(const btCollisionObject* a, const btCollisionObject* b) const;
+    bool ObjectsCollide(const btCollisionObject* a, const btCollisionObject* b) const
+    {
+        return a->getUserIndex() == kActorObject && b->getUserIndex() == kActorObject ? ActorObjectsCollide(a, b)
+                                                                                      : OtherObjectsCollide(a, b);
+    }
+    // Two actors, the common pair: each actor is one object, and its filter word and group bits
+    // say the rest.
+    bool ActorObjectsCollide(const btCollisionObject* a, const btCollisionObject* b) const
+    {
+        if (a == b)
+            return false;
+        const int filter = a->getUserIndex3() | b->getUserIndex3();
+        if ((filter & kFilterCollisionDisabled) != 0 || (filter & kFilterMoving) == 0)
+            return false;
+        return GroupsCollide(uint32_t(a->getUserIndex2()), uint32_t(b->getUserIndex2()));
+    }
+    bool OtherObjectsCollide(const btCollisionObject* a, const btCollisionObject* b) const;
     void CountActorGroup(uint16_t group, int delta)
     {
         if (group >= m_ActorsInGroup.size())
@@ -1100,10 +1177,12 @@ bool ShapeImpl::Raycast(const Vec3& origin, const Vec3& direction, float maxDist
 // ---- Actor ----
 
 ActorImpl::ActorImpl(SceneImpl& scene, const ActorDesc& desc)
-    : m_Body(nullptr), m_BodyFlags(0), m_MaxAngularVelocity(0), m_HasTarget(false), m_Scene(scene),
-      m_Compound(new btCompoundShape(true, 0)), m_CenterOfMass(btTransform::getIdentity()), m_Group(desc.group),
+    : m_Body(nullptr), m_BodyFlags(0), m_MaxAngularVelocity(0), m_TriggerCount(0), m_HasTarget(false),
+      m_CenterOfMassAtOrigin(true), m_CenterOfMassInverse(IdentityInverse()), m_Scene(scene),
+      m_Compound(new btCompoundShape(true, 0)),
+      m_CenterOfMass(btTransform::getIdentity()), m_Group(desc.group),
       m_ActorFlags(0), m_Mass(0), m_Inertia{1, 1, 1}, m_SolverIterations(4), m_Target(btTransform::getIdentity()),
-      m_UserData(desc.userData), m_GroupBits(0), m_TriggerCount(0), m_InWorld(false)
+      m_UserData(desc.userData), m_GroupBits(0), m_InWorld(false)
 {
     m_Scene.CountActorGroup(m_Group, 1);
     const btTransform pose = ToBt(desc.globalPose);
@@ -1197,7 +1276,7 @@ void ActorImpl::RebuildShapes()
         m_Compound->removeChildShapeByIndex(m_Compound->getNumChildShapes() - 1);
     m_GroupBits = 0;
     int triggers = 0;
-    const btTransform comInverse = m_CenterOfMass.inverse();
+    const btTransform& comInverse = CenterOfMassInverse();
     const MaterialDesc* material = nullptr;
     for (ShapeImpl* s : m_Shapes)
     {
@@ -1300,39 +1379,27 @@ void ActorImpl::MoveGlobalPose(const Pose& pose)
     m_HasTarget = true;
 }
 
-void ActorImpl::PreStep(float dt)
+void ActorImpl::PreStepKinematic(float dt)
 {
-    if (m_Body == nullptr)
-        return;
-    if (IsKinematic())
+    if (m_HasTarget)
     {
-        if (m_HasTarget)
+        const btTransform target = m_Target * m_CenterOfMass;
+        if (dt > 0)
         {
-            const btTransform current = GetActorTransform();
-            const btTransform target = m_Target * m_CenterOfMass;
-            if (dt > 0)
-            {
-                btVector3 linear, angular;
-                btTransformUtil::calculateVelocity(m_Object->getWorldTransform(), target, dt, linear, angular);
-                m_Body->setLinearVelocity(linear);
-                m_Body->setAngularVelocity(angular);
-            }
-            (void)current;
-            m_Object->setWorldTransform(target);
-            m_Body->setInterpolationWorldTransform(target);
-            m_HasTarget = false;
+            btVector3 linear, angular;
+            btTransformUtil::calculateVelocity(m_Object->getWorldTransform(), target, dt, linear, angular);
+            m_Body->setLinearVelocity(linear);
+            m_Body->setAngularVelocity(angular);
         }
-        else
-        {
-            m_Body->setLinearVelocity(btVector3(0, 0, 0));
-            m_Body->setAngularVelocity(btVector3(0, 0, 0));
-        }
-        return;
+        m_Object->setWorldTransform(target);
+        m_Body->setInterpolationWorldTransform(target);
+        m_HasTarget = false;
     }
-    const btVector3 w = m_Body->getAngularVelocity();
-    const float speed = float(w.length());
-    if (m_MaxAngularVelocity > 0 && speed > m_MaxAngularVelocity)
-        m_Body->setAngularVelocity(w * (m_MaxAngularVelocity / speed));
+    else
+    {
+        m_Body->setLinearVelocity(btVector3(0, 0, 0));
+        m_Body->setAngularVelocity(btVector3(0, 0, 0));
+    }
 }
 
 Shape* ActorImpl::CreateShape(const ShapeDesc& desc)
@@ -1420,7 +1487,7 @@ bool ActorImpl::UpdateMassFromShapes(float /*density*/, float totalMass)
     btVector3 inertia;
     local.calculatePrincipalAxisTransform(masses.data(), principal, inertia);
     const btTransform actorPose = GetActorTransform();
-    m_CenterOfMass = principal;
+    SetCenterOfMass(principal);
     m_Mass = totalMass;
     m_Inertia = FromBt(inertia);
     m_Object->setWorldTransform(actorPose * m_CenterOfMass);
@@ -1435,7 +1502,7 @@ void ActorImpl::SetCMassOffsetLocalPose(const Pose& pose)
     if (m_Body == nullptr)
         return;
     const btTransform actorPose = GetActorTransform();
-    m_CenterOfMass = ToBt(pose);
+    SetCenterOfMass(ToBt(pose));
     m_Object->setWorldTransform(actorPose * m_CenterOfMass);
     RebuildShapes();
 }
@@ -1616,19 +1683,8 @@ bool ActorImpl::SaveBodyToDesc(BodyDesc& desc) const
 
 // ---- Filtering ----
 
-bool SceneImpl::ObjectsCollide(const btCollisionObject* a, const btCollisionObject* b) const
+bool SceneImpl::OtherObjectsCollide(const btCollisionObject* a, const btCollisionObject* b) const
 {
-    // Two actors, the common pair: each actor is one object, and its filter word and group
-    // bits say the rest.
-    if (a->getUserIndex() == kActorObject && b->getUserIndex() == kActorObject)
-    {
-        if (a == b)
-            return false;
-        const int filter = a->getUserIndex3() | b->getUserIndex3();
-        if ((filter & kFilterCollisionDisabled) != 0 || (filter & kFilterMoving) == 0)
-            return false;
-        return GroupsCollide(uint32_t(a->getUserIndex2()), uint32_t(b->getUserIndex2()));
-    }
     ShapeImpl* ta = TriggerOf(a);
     ShapeImpl* tb = TriggerOf(b);
     if (ta != nullptr && tb != nullptr)
@@ -1655,6 +1711,8 @@ bool KitFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy*
 
 bool KitDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b)
 {
+    if (a->getUserIndex() == kActorObject && b->getUserIndex() == kActorObject)
+        return (a->isActive() || b->isActive()) && m_Scene.ActorObjectsCollide(a, b);
     const bool trigger = TriggerOf(a) != nullptr || TriggerOf(b) != nullptr;
     // A pair of resting objects is never stepped, whatever the filter says.
     if (!trigger && !a->isActive() && !b->isActive())
@@ -2629,6 +2687,15 @@ void SdkImpl::ReleaseScene(Scene& scene)
 void PrefetchActorRecord(const Actor& actor)
 {
     static_cast<const ActorImpl&>(actor).Prefetch();
+}
+
+bool GetPoseIfAwake(const Actor& actor, Pose& pose)
+{
+    const ActorImpl& impl = static_cast<const ActorImpl&>(actor);
+    if (impl.IsSleeping())
+        return false;
+    pose = FromBt(impl.GetActorTransform());
+    return true;
 }
 
 void PrefetchActorState(const Actor& actor)

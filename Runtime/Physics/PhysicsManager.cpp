@@ -146,7 +146,8 @@ namespace
     // turn asks for one link of the chain of each of the bodies ahead, the nearer the body the
     // further down its chain, so that every link a turn reads was asked for some turns before.
     // Hints only: nothing is changed, and only listed bodies are read.
-    void PrefetchWriteBack(Rigidbody* const* bodies, size_t index, size_t count)
+    // With the bodies' transforms known, those are asked for and the game objects not read.
+    void PrefetchWriteBack(Rigidbody* const* bodies, Transform* const* transforms, size_t index, size_t count)
     {
         if (index + 8 < count)
         {
@@ -159,19 +160,29 @@ namespace
             const Rigidbody* body = bodies[index + 6];
             if (const PhysicsKit::Actor* actor = body->GetActor())
                 PhysicsKit::PrefetchActorRecord(*actor);
-            if (const GameObject* go = body->GetGameObjectPtr())
-                __builtin_prefetch(&go->GetComponentContainer());
+            if (transforms == nullptr)
+                if (const GameObject* go = body->GetGameObjectPtr())
+                    __builtin_prefetch(&go->GetComponentContainer());
         }
         if (index + 4 < count)
         {
             const Rigidbody* body = bodies[index + 4];
             if (const PhysicsKit::Actor* actor = body->GetActor())
                 PhysicsKit::PrefetchActorState(*actor);
-            if (const GameObject* go = body->GetGameObjectPtr())
-                if (go->GetComponentCount() > 0)
-                    __builtin_prefetch(go->GetComponentContainer().data());
+            if (transforms == nullptr)
+                if (const GameObject* go = body->GetGameObjectPtr())
+                    if (go->GetComponentCount() > 0)
+                        __builtin_prefetch(go->GetComponentContainer().data());
         }
-        if (index + 2 < count)
+        if (index + 2 < count && transforms != nullptr)
+        {
+            if (const char* transform = reinterpret_cast<const char*>(transforms[index + 2]))
+            {
+                __builtin_prefetch(transform);
+                __builtin_prefetch(transform + 64);
+            }
+        }
+        else if (index + 2 < count)
         {
             if (const GameObject* go = bodies[index + 2]->GetGameObjectPtr())
                 if (go->GetComponentCount() > 0)
@@ -185,6 +196,17 @@ namespace
                     }
                 }
         }
+    }
+
+    void SendVelocityChange(GameObject& go, PhysicsKit::Actor& actor)
+    {
+        if (!go.CanHandleMessage(kOnDidVelocityChange))
+            return;
+        Vector3f velocity = ToVector(actor.GetLinearVelocity());
+        MessageData data;
+        data.type = kMessageParameterVelocityChange;
+        data.data = reinterpret_cast<intptr_t>(&velocity);
+        go.SendEngineMessage(kOnDidVelocityChange, data);
     }
 
     void CreateScenes()
@@ -274,7 +296,7 @@ PhysicsManager::PhysicsManager(MemLabelId label)
     : GlobalGameManager(label), m_Gravity(0, -9.81f, 0), m_SolverIterationCount(6), m_RaycastsHitTriggers(true),
       m_LayerCollisionMatrix(kLayerCount, 0xFFFFFFFFu), m_BounceThreshold(2.0f), m_SleepVelocity(0.15f),
       m_SleepAngularVelocity(0.14f), m_MaxAngularVelocity(7.0f), m_MinPenetrationForPenalty(kDefaultMinPenetration),
-      m_DisableTransformMessage(false), m_WriteBackVersion(0), m_SmoothedClothTime(0),
+      m_DisableTransformMessage(false), m_WriteBackVersion(0), m_WriteBackTransformsStamp(0), m_SmoothedClothTime(0),
       m_ReportsInstalled(false)
 {
     Object::CollectDerivedClassIDs(ClassID_Collider, m_ColliderClassIDs, false);
@@ -546,28 +568,39 @@ void PhysicsManager::RefreshWriteBackOrder()
             m_WriteBackOrder.push_back(&body);
             m_WriteBackBuckets.push_back(UInt8(depth));
         }
+    m_WriteBackTransforms.assign(m_WriteBackOrder.size(), nullptr);
+    m_WriteBackTransformsStamp = 0;
     m_WriteBackVersion = gDepthBucketsVersion;
 }
 
-void PhysicsManager::WriteBackPose(Rigidbody& body, bool velocityMessages)
+Transform* PhysicsManager::WriteBackPose(Rigidbody& body, bool velocityMessages)
 {
     PhysicsKit::Actor* actor = body.GetActor();
-    if (actor == nullptr || body.IsMovedByTransform() || actor->IsSleeping())
-        return;
-    const PhysicsKit::Pose pose = actor->GetGlobalPose();
+    PhysicsKit::Pose pose;
+    if (actor == nullptr || body.IsMovedByTransform() || !PhysicsKit::GetPoseIfAwake(*actor, pose))
+        return nullptr;
     GameObject* go = body.GetGameObjectPtr();
     if (go == nullptr)
-        return;
-    if (Transform* transform = QueryTransform(*go))
+        return nullptr;
+    Transform* transform = QueryTransform(*go);
+    if (transform != nullptr)
         transform->SetPositionAndRotation(ToVector(pose.position), ToQuaternion(pose.orientation));
-    if (velocityMessages && go->CanHandleMessage(kOnDidVelocityChange))
-    {
-        Vector3f velocity = ToVector(actor->GetLinearVelocity());
-        MessageData data;
-        data.type = kMessageParameterVelocityChange;
-        data.data = reinterpret_cast<intptr_t>(&velocity);
-        go->SendEngineMessage(kOnDidVelocityChange, data);
-    }
+    if (velocityMessages)
+        SendVelocityChange(*go, *actor);
+    return transform;
+}
+
+// The same for a body whose game object is known to be there and the transform to be its own.
+void PhysicsManager::WriteBackPose(Rigidbody& body, Transform& transform, bool velocityMessages)
+{
+    PhysicsKit::Actor* actor = body.GetActor();
+    PhysicsKit::Pose pose;
+    if (actor == nullptr || body.IsMovedByTransform() || !PhysicsKit::GetPoseIfAwake(*actor, pose))
+        return;
+    GameObject* go = velocityMessages ? body.GetGameObjectPtr() : nullptr;
+    transform.SetPositionAndRotation(ToVector(pose.position), ToQuaternion(pose.orientation));
+    if (go != nullptr)
+        SendVelocityChange(*go, *actor);
 }
 
 RigidbodyInterpolationInfo* PhysicsManager::CreateInterpolationInfo()
@@ -650,16 +683,31 @@ void PhysicsManager::FixedUpdate()
     // The buckets' bodies in order, parents first, read from an array while no body joins or
     // leaves a bucket. When one does under the write-back (a message handler may), the rest
     // follows the lists as they stand, from the body just written on.
+    // Each body's transform is the one it was written to last time while no component list has
+    // changed since (the stamp has stood still) and none changes under the write-back; it is
+    // looked up again otherwise.
     RefreshWriteBackOrder();
     Rigidbody* const* bodies = m_WriteBackOrder.data();
+    Transform** transforms = m_WriteBackTransforms.data();
     const size_t count = m_WriteBackOrder.size();
+    const UInt32 stamp = GetMessageReceiverStamp();
+    const bool known = m_WriteBackTransformsStamp == stamp;
+    m_WriteBackTransformsStamp = 0;
     for (size_t i = 0; i < count; ++i)
     {
-        PrefetchWriteBack(bodies, i, count);
+        const bool unchanged = GetMessageReceiverStamp() == stamp;
+        PrefetchWriteBack(bodies, known && unchanged ? transforms : nullptr, i, count);
         Rigidbody& body = *bodies[i];
-        WriteBackPose(body, velocityMessages);
+        if (known && unchanged && transforms[i] != nullptr)
+            WriteBackPose(body, *transforms[i], velocityMessages);
+        else
+            transforms[i] = WriteBackPose(body, velocityMessages);
         if (m_WriteBackVersion == gDepthBucketsVersion)
+        {
+            if (i + 1 == count && GetMessageReceiverStamp() == stamp)
+                m_WriteBackTransformsStamp = stamp;
             continue;
+        }
         const int depth = m_WriteBackBuckets[i];
         for (IntrusiveListNode<Rigidbody>* node = body.m_DepthNode.next; node != nullptr && node->owner != nullptr;
              node = node->next)

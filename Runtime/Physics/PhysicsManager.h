@@ -19,6 +19,7 @@ class Sdk;
 class Scene;
 }
 class Rigidbody;
+class Transform;
 class Ray;
 
 // One interpolated rigid body's pose before the last fixed step.
@@ -113,7 +114,9 @@ private:
     void InstallReports();
     void RemoveReports();
     void RefreshWriteBackOrder();
-    void WriteBackPose(Rigidbody& body, bool velocityMessages);
+    // Answers the transform it wrote, null when it wrote none.
+    Transform* WriteBackPose(Rigidbody& body, bool velocityMessages);
+    void WriteBackPose(Rigidbody& body, Transform& transform, bool velocityMessages);
 
     Vector3f m_Gravity;
     PPtr<PhysicMaterial> m_DefaultMaterial;
@@ -141,6 +144,11 @@ private:
     std::vector<Rigidbody*> m_WriteBackOrder;
     std::vector<UInt8> m_WriteBackBuckets;
     UInt32 m_WriteBackVersion;
+    // The transform each of those bodies was last written to (null: not known), all found while
+    // the message receiver stamp was the one noted (0: none). While the stamp stands still no
+    // component list has changed, and the transforms hold.
+    std::vector<Transform*> m_WriteBackTransforms;
+    UInt32 m_WriteBackTransformsStamp;
     std::vector<TriggerPairRecord> m_TriggerRecords;
     std::vector<ContactPairRecord> m_ContactRecords;
     std::vector<RaycastHit> m_RaycastAllHits;

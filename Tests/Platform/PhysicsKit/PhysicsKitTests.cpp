@@ -174,29 +174,35 @@ namespace
     {
         // 300 boxes resting on one floor: 300 manifolds, past the scene's ready pools and the
         // first ones added to them. Then every other box goes and comes back, twice: pairs
-        // are freed and made again across all the pools while the others keep theirs.
+        // are freed and made again across all the pools while the others keep theirs. Last,
+        // the scene is emptied, which frees every pair, and filled again.
         PhysicsKit::ShapeDesc floorShape;
         floorShape.type = PhysicsKit::kShapeBox;
         floorShape.dimensions = PhysicsKit::Vec3{100, 1, 100};
         PhysicsKit::ActorDesc floor;
         floor.globalPose.position = PhysicsKit::Vec3{0, -1, 0};
         floor.shapes.push_back(floorShape);
-        ASSERT_NE(nullptr, scene->CreateActor(floor));
         PhysicsKit::ShapeDesc boxShape;
         boxShape.type = PhysicsKit::kShapeBox;
         boxShape.dimensions = PhysicsKit::Vec3{0.5f, 0.5f, 0.5f};
         PhysicsKit::BodyDesc body;
         body.mass = 1;
+        PhysicsKit::Actor* floorActor = nullptr;
         std::vector<PhysicsKit::Actor*> boxes;
-        for (int i = 0; i < 300; ++i)
-        {
-            PhysicsKit::ActorDesc box;
-            box.globalPose.position = PhysicsKit::Vec3{float(i % 20) * 2 - 19, 0.55f, float(i / 20) * 2 - 14};
-            box.body = &body;
-            box.shapes.push_back(boxShape);
-            boxes.push_back(scene->CreateActor(box));
-            ASSERT_NE(nullptr, boxes.back());
-        }
+        auto fill = [&] {
+            floorActor = scene->CreateActor(floor);
+            ASSERT_NE(nullptr, floorActor);
+            for (int i = 0; i < 300; ++i)
+            {
+                PhysicsKit::ActorDesc box;
+                box.globalPose.position = PhysicsKit::Vec3{float(i % 20) * 2 - 19, 0.55f, float(i / 20) * 2 - 14};
+                box.body = &body;
+                box.shapes.push_back(boxShape);
+                boxes.push_back(scene->CreateActor(box));
+                ASSERT_NE(nullptr, boxes.back());
+            }
+        };
+        fill();
         scene->SetGravity(PhysicsKit::Vec3{0, -10, 0});
         auto settle = [&](const char* when) {
             for (int step = 0; step < 60; ++step)
@@ -230,6 +236,14 @@ namespace
             }
             settle("with all of them again");
         }
+        EXPECT_EQ(301, scene->GetActorCount());
+        for (PhysicsKit::Actor* box : boxes)
+            scene->ReleaseActor(*box);
+        boxes.clear();
+        scene->ReleaseActor(*floorActor);
+        ASSERT_EQ(0, scene->GetActorCount());
+        fill();
+        settle("after the scene was emptied");
         EXPECT_EQ(301, scene->GetActorCount());
         EXPECT_TRUE(errors.messages.empty());
     }

@@ -144,7 +144,9 @@ namespace
     // Falling balls A, B and C with a ball "Child" below A, made in the order A, Child, B, C:
     // the write-back writes the roots in the order they were filed, then the child. A handler
     // run from A's turn may add, take out or destroy bodies; the write-back of that step and
-    // of the next follows the buckets as they then stand, and writes every body it names.
+    // of the next follows the buckets as they then stand, and writes every body it names. The
+    // handler runs at the first step, or at the third, after two steps of the same bodies
+    // whose transforms the write-back then knows.
     TEST_F(PhysicsManagerTest, WriteBackFollowsTheBucketsWhileAHandlerChangesThem)
     {
         struct Case
@@ -169,38 +171,70 @@ namespace
              {"A", "B", "C", "D", "Child"}},
         };
         ContactProbe::LogVelocityChanges() = true;
-        for (const Case& c : cases)
-        {
-            std::vector<GameObject*> balls;
-            balls.push_back(&makeBall("A", Vector3f(0, 10, 0), nullptr));
-            balls.push_back(&makeBall("Child", Vector3f(0, 12, 0), balls[0]->QueryComponent<Transform>()));
-            balls.push_back(&makeBall("B", Vector3f(3, 10, 0), nullptr));
-            balls.push_back(&makeBall("C", Vector3f(6, 10, 0), nullptr));
-            for (int step = 0; step < 2; ++step)
+        for (const int actionStep : {0, 2})
+            for (const Case& c : cases)
             {
-                ContactProbe::Log().clear();
-                if (step == 0 && c.action)
-                    ContactProbe::VelocityAction() = [&] { c.action(balls); };
-                Step();
-                std::vector<std::string> expected;
-                for (const std::string& name : c.written)
-                    expected.push_back(name + " OnDidVelocityChange");
-                EXPECT_EQ(expected, ContactProbe::Log()) << c.name << ", step " << step;
-            }
-            for (GameObject* go : balls)
-            {
-                const float start = go->GetName() == std::string("Child") ? 12.0f : 10.0f;
-                if (go->IsActive())
+                std::vector<GameObject*> balls;
+                balls.push_back(&makeBall("A", Vector3f(0, 10, 0), nullptr));
+                balls.push_back(&makeBall("Child", Vector3f(0, 12, 0), balls[0]->QueryComponent<Transform>()));
+                balls.push_back(&makeBall("B", Vector3f(3, 10, 0), nullptr));
+                balls.push_back(&makeBall("C", Vector3f(6, 10, 0), nullptr));
+                for (int step = 0; step < actionStep + 2; ++step)
                 {
-                    EXPECT_LT(go->QueryComponent<Transform>()->GetPosition().y, start) << c.name << ": " << go->GetName();
+                    ContactProbe::Log().clear();
+                    if (step == actionStep && c.action)
+                        ContactProbe::VelocityAction() = [&] { c.action(balls); };
+                    Step();
+                    std::vector<std::string> expected;
+                    for (const std::string& name : step < actionStep ? cases[0].written : c.written)
+                        expected.push_back(name + " OnDidVelocityChange");
+                    EXPECT_EQ(expected, ContactProbe::Log()) << c.name << ", step " << step;
                 }
+                // Each ball falls straight down from where it was made.
+                for (GameObject* go : balls)
+                {
+                    const std::string name = go->GetName();
+                    const float start = name == "Child" ? 12.0f : 10.0f;
+                    const float x = name == "B" ? 3.0f : name == "C" ? 6.0f : name == "D" ? 9.0f : 0.0f;
+                    if (go->IsActive())
+                    {
+                        EXPECT_LT(go->QueryComponent<Transform>()->GetPosition().y, start) << c.name << ": " << name;
+                        EXPECT_NEAR(x, go->QueryComponent<Transform>()->GetPosition().x, 1e-4f) << c.name << ": " << name;
+                    }
+                }
+                std::vector<int> ids;
+                for (GameObject* go : balls)
+                    ids.push_back(go->GetInstanceID());
+                for (int id : ids)
+                    if (Object* o = Object::FindLoadedObject(id))
+                        DestroyObjectHighLevel(o);
             }
-            std::vector<int> ids;
-            for (GameObject* go : balls)
-                ids.push_back(go->GetInstanceID());
-            for (int id : ids)
-                if (Object* o = Object::FindLoadedObject(id))
-                    DestroyObjectHighLevel(o);
+    }
+
+    // Falling balls A, B and C, written for some steps; then B goes and comes back between two
+    // steps, which files it after C, and the balls fall on: each transform is its own ball's.
+    TEST_F(PhysicsManagerTest, WriteBackFollowsABodyFiledAnewBetweenSteps)
+    {
+        std::vector<GameObject*> balls;
+        for (int i = 0; i < 3; ++i)
+        {
+            const char* names[] = {"A", "B", "C"};
+            GameObject& go = Make(names[i], Vector3f(3.0f * float(i), 10, 0));
+            Add<Rigidbody>(go);
+            Add<SphereCollider>(go);
+            balls.push_back(&go);
         }
+        Step(3);
+        const float stopped = balls[1]->QueryComponent<Transform>()->GetPosition().y;
+        balls[1]->Deactivate();
+        balls[1]->Activate();
+        Step(3);
+        for (int i = 0; i < 3; ++i)
+        {
+            const Vector3f position = balls[i]->QueryComponent<Transform>()->GetPosition();
+            EXPECT_NEAR(3.0f * float(i), position.x, 1e-4f) << balls[i]->GetName();
+            EXPECT_LT(position.y, i == 1 ? stopped : 10.0f) << balls[i]->GetName();
+        }
+        EXPECT_NEAR(balls[0]->QueryComponent<Transform>()->GetPosition().y, balls[2]->QueryComponent<Transform>()->GetPosition().y, 1e-5f);
     }
 }

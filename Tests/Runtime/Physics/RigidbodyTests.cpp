@@ -1,5 +1,7 @@
+#include <cmath>
 #include <gtest/gtest.h>
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -93,6 +95,43 @@ namespace
         body.MovePosition(Vector3f(4, 0, 0));
         Step(1);
         EXPECT_NEAR(4.0f, go.QueryComponent<Transform>()->GetPosition().x, 1e-5f) << "the reached pose is written back";
+    }
+
+    // A cube spinning at 2 rad/s about z through a centre of mass 2 up from its origin, with no
+    // gravity or drag: after 0.5 s it has turned 1 rad, the centre has stayed put, and the written
+    // transform is the origin that turned about it. The centre comes from an offset collider
+    // (the principal axes) or is set outright.
+    TEST_F(RigidbodyTest, WrittenPoseTurnsAboutTheCentreOfMass)
+    {
+        for (const bool fromCollider : {true, false})
+        {
+            SCOPED_TRACE(fromCollider ? "offset collider" : "centre of mass set");
+            GameObject& go = Make("Spinner");
+            Rigidbody& body = Add<Rigidbody>(go);
+            BoxCollider& box = Add<BoxCollider>(go);
+            if (fromCollider)
+                box.SetCenter(Vector3f(0, 2, 0));
+            else
+                body.SetCenterOfMass(Vector3f(0, 2, 0));
+            ASSERT_NEAR(2.0f, body.GetCenterOfMass().y, 1e-5f);
+            body.SetUseGravity(false);
+            body.SetAngularDrag(0);
+            body.SetAngularVelocity(Vector3f(0, 0, 2));
+            Step(25);
+
+            const Transform& t = *go.QueryComponent<Transform>();
+            const Vector3f centre = t.TransformPoint(Vector3f(0, 2, 0));
+            EXPECT_NEAR(0.0f, centre.x, 1e-4f);
+            EXPECT_NEAR(2.0f, centre.y, 1e-4f);
+            const Vector3f position = t.GetPosition();
+            EXPECT_NEAR(1.6829419f, position.x, 1e-4f) << "2 sin 1";
+            EXPECT_NEAR(0.9193954f, position.y, 1e-4f) << "2 - 2 cos 1";
+            EXPECT_NEAR(0.0f, position.z, 1e-5f);
+            const Quaternionf rotation = t.GetRotation();
+            EXPECT_NEAR(0.4794255f, std::fabs(rotation.z), 1e-4f) << "sin 0.5";
+            EXPECT_NEAR(0.8775826f, std::fabs(rotation.w), 1e-4f) << "cos 0.5";
+            DestroyObjectHighLevel(&go, true);
+        }
     }
 
     TEST_F(RigidbodyTest, DeactivationKeepsTheVelocity)
