@@ -85,7 +85,7 @@ Rigidbody::Rigidbody(MemLabelId label)
     : Component(label), m_DepthNode(this), m_Actor(nullptr), m_Mass(1), m_Drag(0), m_AngularDrag(0.05f),
       m_InDynamicsScene(false), m_AutomaticMassProperties(true), m_UseGravity(true), m_IsKinematic(false), m_Constraints(0),
       m_CollisionDetection(0), m_AppliedCollisionDetection(0), m_Interpolate(0), m_MovedByTransform(false),
-      m_InterpolationInfo(nullptr)
+      m_InterpolationInfo(nullptr), m_FiledDepth(0)
 {
 }
 
@@ -260,16 +260,23 @@ void Rigidbody::ReFileDepthBucket()
     PhysicsManager* manager = GetPhysicsManagerPtr();
     if (manager == nullptr || m_Actor == nullptr || !m_InDynamicsScene)
         return;
-    Transform* t = QueryComponent<Transform>();
-    int depth = 0;
-    for (Transform* p = t != nullptr ? t->GetParent() : nullptr; p != nullptr; p = p->GetParent())
-        ++depth;
+    int depth = HierarchyDepth();
     if (depth >= kRigidbodyDepthBuckets - 1)
     {
         ErrorStringWithInstanceID("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange", GetInstanceID());
         depth = kRigidbodyDepthBuckets - 1;
     }
+    m_FiledDepth = depth;
     manager->FileInDepthBucket(*this, depth);
+}
+
+int Rigidbody::HierarchyDepth() const
+{
+    Transform* t = QueryComponent<Transform>();
+    int depth = 0;
+    for (Transform* p = t != nullptr ? t->GetParent() : nullptr; p != nullptr; p = p->GetParent())
+        ++depth;
+    return depth;
 }
 
 void Rigidbody::AwakeAfterLoad(AwakeFromLoadMode mode)
@@ -333,6 +340,11 @@ void Rigidbody::OnTransformChanged(int mask)
 {
     if (m_Actor == nullptr)
         return;
+    // A body moved to another depth of the hierarchy is written back after its new parents;
+    // one that stays at its depth keeps its place among the bodies there.
+    if ((mask & kParentingChanged) != 0 && m_DepthNode.IsInList() &&
+        std::min(HierarchyDepth(), int(kRigidbodyDepthBuckets) - 1) != m_FiledDepth)
+        ReFileDepthBucket();
     PhysicsManager* manager = GetPhysicsManagerPtr();
     if (manager != nullptr && !manager->GetCollidersReceiveTransformMessages() && !m_IsKinematic && !m_Actor->IsSleeping())
         return;

@@ -94,6 +94,8 @@ public:
     void ReleaseActor(bool recreateColliders);
     void UpdateMassProperties();
     void ReFileDepthBucket();
+    // Parents above the body's transform.
+    int HierarchyDepth() const;
     void OnTransformChanged(int mask);
     void OnAnimatorMoveBuiltin(struct RootMotionData& motion);
 
@@ -122,4 +124,6 @@ private:
     UInt8 m_Interpolate;
     bool m_MovedByTransform;
     RigidbodyInterpolationInfo* m_InterpolationInfo;
+    // The depth bucket the body was last filed in.
+    int m_FiledDepth;
 };

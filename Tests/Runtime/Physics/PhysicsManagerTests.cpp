@@ -237,4 +237,46 @@ namespace
         }
         EXPECT_NEAR(balls[0]->QueryComponent<Transform>()->GetPosition().y, balls[2]->QueryComponent<Transform>()->GetPosition().y, 1e-5f);
     }
+
+    // Balls A and B at the root, and children of A; the written order is the hierarchy's, by
+    // depth, whatever order the balls were made in. A reparented body that changes depth is
+    // written where its new depth puts it; one that keeps its depth keeps its place.
+    TEST_F(PhysicsManagerTest, WriteBackFollowsAReparentedBody)
+    {
+        auto makeBall = [this](const char* name, const Vector3f& at, Transform* parent) -> GameObject& {
+            GameObject& go = Make(name, at, parent);
+            Add<Rigidbody>(go);
+            Add<SphereCollider>(go);
+            Add<ContactProbe>(go);
+            return go;
+        };
+        ContactProbe::LogVelocityChanges() = true;
+        GameObject& late = makeBall("Late", Vector3f(0, 14, 0), nullptr);
+        GameObject& a = makeBall("A", Vector3f(0, 10, 0), nullptr);
+        GameObject& b = makeBall("B", Vector3f(6, 10, 0), nullptr);
+        Transform& ta = *a.QueryComponent<Transform>();
+        Transform& tb = *b.QueryComponent<Transform>();
+        GameObject& first = makeBall("First", Vector3f(0, 12, 0), &ta);
+        makeBall("Second", Vector3f(0, 16, 0), &ta);
+        auto step = [&](const std::vector<std::string>& order, const char* when) {
+            ContactProbe::Log().clear();
+            Step();
+            std::vector<std::string> expected;
+            for (const std::string& name : order)
+                expected.push_back(name + " OnDidVelocityChange");
+            EXPECT_EQ(expected, ContactProbe::Log()) << when;
+        };
+        step({"Late", "A", "B", "First", "Second"}, "as made");
+        late.QueryComponent<Transform>()->SetParent(&tb);
+        step({"A", "B", "First", "Second", "Late"}, "Late under B");
+        first.QueryComponent<Transform>()->SetParent(&tb);
+        step({"A", "B", "First", "Second", "Late"}, "First under B, at its depth");
+        first.QueryComponent<Transform>()->SetParent(nullptr);
+        step({"A", "B", "First", "Second", "Late"}, "First at the root, after B");
+        // The child written after its parent moves with it: Late falls with B, 4 above it.
+        for (int i = 0; i < 3; ++i)
+            step({"A", "B", "First", "Second", "Late"}, "falling");
+        EXPECT_NEAR(tb.GetPosition().y + 4.0f, late.QueryComponent<Transform>()->GetPosition().y, 1e-4f);
+        EXPECT_NEAR(0.0f, late.QueryComponent<Transform>()->GetPosition().x, 1e-4f);
+    }
 }
