@@ -335,12 +335,21 @@ private:
     ActivationTicket CreateThreadActivationQueueEntry(int instanceID);
     // Integration mutex held by the caller; the ID is valid and not queued.
     ActivationTicket PushActivationEntry(int instanceID);
+    // Integration mutex held by the caller: the first ID out of order enters every queued
+    // entry in the map.
+    void MapActivationQueue();
     // Integration mutex held by the caller; null when the entry has been taken.
     ActivationEntry* ActivationEntryAt(const ActivationTicket& ticket);
     // Integration mutex held by the caller; null when the ID is not queued. A load queues its
     // IDs in ascending order, so the newest entry and the highest queued ID are looked at
     // before the map is searched.
-    ActivationEntry* FindActivationEntry(int instanceID);
+    ActivationEntry* FindActivationEntry(int instanceID)
+    {
+        if (IsActivationQueueEmpty() || instanceID > m_HighestActivationID)
+            return nullptr;
+        return FindQueuedActivationEntry(instanceID);
+    }
+    ActivationEntry* FindQueuedActivationEntry(int instanceID);
     // Integration mutex held by the caller. Takes the entry out of the queue and the map.
     void RemoveActivationEntry(ActivationEntry& entry);
     bool IsActivationQueueEmpty() const { return m_ActivationCount.load(std::memory_order_relaxed) == 0; }
@@ -371,7 +380,11 @@ private:
         uint8_t calls = 0;
     };
     bool CompleteActivationEntry(ActivationTicket& ticket, int instanceID, Object* object, LoadCallsOfType* calls = nullptr);
+    // The entry for an object whose ticket's entry was taken meanwhile (see above).
+    ActivationEntry* RequeueActivationEntry(ActivationTicket& ticket, int instanceID);
     static uint8_t LoadCallsOf(const Object& object, int classID, LoadCallsOfType* remembered);
+    // The same for a type other than the remembered one.
+    static uint8_t LoadCallsOfNewType(const Object& object, int classID, LoadCallsOfType* remembered);
     void FilterAlreadyLoadedIDs(int* instanceIDs, int count);
 
     std::vector<StreamNameSpace> m_Streams;

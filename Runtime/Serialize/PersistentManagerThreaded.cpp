@@ -17,6 +17,7 @@
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Threads/ConditionEvent.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Threads/ThreadId.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -46,6 +47,30 @@ namespace
         else
             gThreadedLoadingEvent.WaitForChange(seenGeneration, seconds);
     }
+
+    // The integration mutex, held from construction to Release or the end of the scope when
+    // asked to be.
+    class IntegrationHold
+    {
+    public:
+        IntegrationHold(Mutex& mutex, bool take) : m_Mutex(take ? &mutex : nullptr)
+        {
+            if (m_Mutex != nullptr)
+                m_Mutex->Lock();
+        }
+        ~IntegrationHold() { Release(); }
+        void Release()
+        {
+            if (m_Mutex != nullptr)
+                m_Mutex->Unlock();
+            m_Mutex = nullptr;
+        }
+
+    private:
+        IntegrationHold(const IntegrationHold&) = delete;
+        IntegrationHold& operator=(const IntegrationHold&) = delete;
+        Mutex* m_Mutex;
+    };
 
     void Advance(LoadProgress* progress)
     {
@@ -84,9 +109,9 @@ double GetIntegrationBudgetForLoadingPriority(int priority)
 // ---------------------------------------------------------------------------------------------
 // Loading thread
 
-PersistentManager::ActivationEntry* PersistentManager::FindActivationEntry(int instanceID)
+PersistentManager::ActivationEntry* PersistentManager::FindQueuedActivationEntry(int instanceID)
 {
-    if (IsActivationQueueEmpty() || instanceID > m_HighestActivationID || instanceID == INT_MIN || instanceID == INT_MIN + 1)
+    if (instanceID == INT_MIN || instanceID == INT_MIN + 1)
         return nullptr;
     ActivationEntry& newest = m_ActivationQueue.back();
     if (!newest.removed && newest.instanceID == instanceID)
@@ -102,23 +127,19 @@ PersistentManager::ActivationEntry* PersistentManager::FindActivationEntry(int i
     return found != m_ActivationMap.end() ? found->second : nullptr;
 }
 
-PersistentManager::ActivationTicket PersistentManager::CreateThreadActivationQueueEntry(int instanceID)
+void PersistentManager::MapActivationQueue()
 {
-    if (instanceID == INT_MIN || instanceID == INT_MIN + 1 || FindActivationEntry(instanceID) != nullptr)
-        return ActivationTicket();
-    return PushActivationEntry(instanceID);
+    m_ActivationQueueSorted = false;
+    m_ActivationQueue.for_each([this](ActivationEntry& queued) {
+        if (!queued.removed)
+            m_ActivationMap.insert(std::make_pair(queued.instanceID, &queued));
+    });
 }
 
-PersistentManager::ActivationTicket PersistentManager::PushActivationEntry(int instanceID)
+__attribute__((always_inline)) inline PersistentManager::ActivationTicket PersistentManager::PushActivationEntry(int instanceID)
 {
     if (m_ActivationQueueSorted && !m_ActivationQueue.empty() && instanceID <= m_ActivationQueue.back().instanceID)
-    {
-        m_ActivationQueueSorted = false;
-        m_ActivationQueue.for_each([this](ActivationEntry& queued) {
-            if (!queued.removed)
-                m_ActivationMap.insert(std::make_pair(queued.instanceID, &queued));
-        });
-    }
+        MapActivationQueue();
     ActivationEntry& entry = m_ActivationQueue.push_back_uninitialized();
     entry.instanceID = instanceID;
     entry.classID = kUnknownClass;
@@ -138,7 +159,14 @@ PersistentManager::ActivationTicket PersistentManager::PushActivationEntry(int i
     return ticket;
 }
 
-PersistentManager::ActivationEntry* PersistentManager::ActivationEntryAt(const ActivationTicket& ticket)
+PersistentManager::ActivationTicket PersistentManager::CreateThreadActivationQueueEntry(int instanceID)
+{
+    if (instanceID == INT_MIN || instanceID == INT_MIN + 1 || FindActivationEntry(instanceID) != nullptr)
+        return ActivationTicket();
+    return PushActivationEntry(instanceID);
+}
+
+inline PersistentManager::ActivationEntry* PersistentManager::ActivationEntryAt(const ActivationTicket& ticket)
 {
     // Entries leave only from the front (those taken out of turn stay, marked, until they
     // reach it), so an entry past the front's number is still where it was made.
@@ -197,35 +225,40 @@ Object* PersistentManager::ReadObjectThreadedUncompleted(SerializedFile& file, S
     return object;
 }
 
-uint8_t PersistentManager::LoadCallsOf(const Object& object, int classID, LoadCallsOfType* remembered)
+uint8_t PersistentManager::LoadCallsOfNewType(const Object& object, int classID, LoadCallsOfType* remembered)
 {
-    if (remembered == nullptr)
-        return Object::GetLoadCallsOfInstance(object, classID);
-    const std::type_info* type = &typeid(object);
-    if (remembered->type == type && remembered->classID == classID)
-        return remembered->calls;
     const uint8_t calls = Object::GetLoadCallsOfInstance(object, classID);
     // Only an answer from a described type: a class record keeps the first type described
     // under its ID, with its calls, for good.
-    if ((calls & kClassTypeOfRecord) != 0)
+    if (remembered != nullptr && (calls & kClassTypeOfRecord) != 0)
     {
         remembered->classID = classID;
-        remembered->type = type;
+        remembered->type = &typeid(object);
         remembered->calls = calls;
     }
     return calls;
 }
 
-bool PersistentManager::CompleteActivationEntry(ActivationTicket& ticket, int instanceID, Object* object, LoadCallsOfType* calls)
+inline uint8_t PersistentManager::LoadCallsOf(const Object& object, int classID, LoadCallsOfType* remembered)
+{
+    if (remembered != nullptr && remembered->type == &typeid(object) && remembered->classID == classID)
+        return remembered->calls;
+    return LoadCallsOfNewType(object, classID, remembered);
+}
+
+PersistentManager::ActivationEntry* PersistentManager::RequeueActivationEntry(ActivationTicket& ticket, int instanceID)
+{
+    // A main-thread extraction took the entry, without an object, while the object was read
+    // or woken: it is queued anew, so the object is not lost.
+    ticket = CreateThreadActivationQueueEntry(instanceID);
+    return ticket.entry != nullptr ? ticket.entry : FindActivationEntry(instanceID);
+}
+
+inline bool PersistentManager::CompleteActivationEntry(ActivationTicket& ticket, int instanceID, Object* object, LoadCallsOfType* calls)
 {
     ActivationEntry* entry = ActivationEntryAt(ticket);
-    if (entry == nullptr)
-    {
-        // A main-thread extraction took the entry, without an object, while the object was
-        // read or woken: it is queued anew, so the object is not lost.
-        ticket = CreateThreadActivationQueueEntry(instanceID);
-        entry = ticket.entry != nullptr ? ticket.entry : FindActivationEntry(instanceID);
-    }
+    if (__builtin_expect(entry == nullptr, 0))
+        entry = RequeueActivationEntry(ticket, instanceID);
     if (entry != nullptr)
     {
         entry->object = object;
@@ -384,7 +417,13 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
     // One hold of the integration mutex per object: it hands the previous object to its entry
     // together with the entry's completion, once the object's threaded awake has run (so a
     // main-thread extraction never takes an object this thread still works on), counts its
-    // progress and queues the next one, in the order separate holds would.
+    // progress and queues the next one, in the order separate holds would. A load on the main
+    // thread holds it throughout instead: the integrations that take it without the manager
+    // mutex are the main thread's own, which cannot run meanwhile (the mutex is recursive for
+    // the loads this one makes), and a loading thread's wait for integration finds the
+    // objects queued either way.
+    const bool holdThroughout = CurrentThreadIsMainThread();
+    IntegrationHold hold(m_IntegrationMutex, holdThroughout);
     LoadCallsOfType calls;
     bool pending = false;
     int pendingID = 0;
@@ -398,7 +437,7 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
         bool notify = false;
         if (pending || instanceID != 0)
         {
-            AutoLock integrationLock(m_IntegrationMutex);
+            IntegrationHold objectHold(m_IntegrationMutex, !holdThroughout);
             if (pending)
             {
                 notify = CompleteActivationEntry(pendingTicket, pendingID, pendingObject, &calls);
@@ -427,7 +466,7 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
     {
         bool notify;
         {
-            AutoLock integrationLock(m_IntegrationMutex);
+            IntegrationHold objectHold(m_IntegrationMutex, !holdThroughout);
             notify = CompleteActivationEntry(pendingTicket, pendingID, pendingObject, &calls);
             Advance(progress);
         }
@@ -437,9 +476,10 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
     PopActiveNameSpace();
 
     {
-        AutoLock integrationLock(m_IntegrationMutex);
+        IntegrationHold objectHold(m_IntegrationMutex, !holdThroughout);
         m_LoadingSet.clear();
     }
+    hold.Release();
     m_Remapper->ClearPreallocatedIDs();
     return 0;
 }

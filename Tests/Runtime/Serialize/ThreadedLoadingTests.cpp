@@ -539,6 +539,54 @@ namespace
         EXPECT_EQ(Object::FindLoadedObject(second), next.load());
     }
 
+    // A whole-file load made by the main thread itself, while a loading thread waits for the
+    // integration of what it queued before: the threaded awakes load objects of the file and
+    // of another one from the main thread, and every object is woken once, in queue order.
+    TEST_F(ThreadedLoadingTest, AWholeFileLoadOnTheMainThreadQueuesBehindTheLoadingThreadsObjects)
+    {
+        TestFileWriter file;
+        file.AddThing(1, 11, LocalIdentifier{0, 3});
+        file.AddThing(2, 21);
+        file.AddThing(3, 31, LocalIdentifier{0, 1});
+        file.AddManager(4);
+        ASSERT_TRUE(file.Write(Path("level1")));
+        WriteThings("assets", 1);
+        WriteThings("more", 1);
+        std::vector<int> ids;
+        for (SInt32 local = 1; local <= 4; ++local)
+            ids.push_back(Manager().GetInstanceIDFromPathAndFileID("level1", local));
+        const int asset = Manager().GetInstanceIDFromPathAndFileID("assets", 1);
+        const int more = Manager().GetInstanceIDFromPathAndFileID("more", 1);
+        LoadOnLoadingThread("assets");
+        StartWaitingForIntegration();
+
+        std::vector<Object*> loadedByAwakes;
+        PersistentTestThing::s_ThreadedHook = [&](PersistentTestThing& thing) {
+            if (thing.m_Value == 21)
+                loadedByAwakes.push_back(Manager().LoadObjectThreaded(more));
+            else if (thing.m_Value == 11 || thing.m_Value == 31)
+                loadedByAwakes.push_back(Manager().LoadObjectThreaded(thing.m_Strong.GetInstanceID()));
+        };
+        const int constructed = PersistentTestThing::s_Constructed.load();
+        EXPECT_EQ(0, Manager().LoadFileCompletelyThreaded("level1", nullptr, nullptr, -1, false, nullptr));
+        EXPECT_EQ(constructed + 4, PersistentTestThing::s_Constructed.load());
+        EXPECT_TRUE(AwakeLog::Records().empty());
+        // The third object's awake runs within the first one's and gets it as it is.
+        ASSERT_EQ(3u, loadedByAwakes.size());
+        const int expectedLoads[] = {ids[0], ids[2], more};
+        for (size_t i = 0; i < 3; ++i)
+        {
+            ASSERT_NE(nullptr, loadedByAwakes[i]);
+            EXPECT_EQ(expectedLoads[i], loadedByAwakes[i]->GetInstanceID());
+        }
+
+        FinishIntegration();
+        EXPECT_FALSE(Manager().HasObjectsToIntegrate());
+        EXPECT_EQ((std::vector<int>{asset, ids[0], ids[2], ids[1], more, ids[3]}), AwakeLog::InstanceIDs());
+        EXPECT_EQ(loadedByAwakes[0], Object::FindLoadedObject(ids[0]));
+        EXPECT_EQ(loadedByAwakes[1], Object::FindLoadedObject(ids[2]));
+    }
+
     TEST_F(ThreadedLoadingTest, ABatchSkipsLoadedAndUnmappedIDsAndStillCountsThem)
     {
         WriteThings("assets", 3);
