@@ -3,6 +3,11 @@
 #include <chrono>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#include <x86intrin.h>
+#endif
+
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/Memory/MemoryMacros.h"
 
@@ -22,11 +27,61 @@ namespace
     }
 }
 
+namespace
+{
+    int64_t SteadyNanoseconds()
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
+#if defined(__x86_64__) || defined(__i386__)
+    // The time stamp counter on the steady clock's scale. Two reads of the clock around every
+    // draw call were a good part of what a small batch costs; the counter is read in a fraction
+    // of that time. Only an invariant counter, one that runs at one rate whatever the core does,
+    // is used; its rate against the clock is measured once, over a quarter of a millisecond.
+    struct TimeStampClock
+    {
+        bool usable = false;
+        uint64_t ticks0 = 0;
+        int64_t nanoseconds0 = 0;
+        double nanosecondsPerTick = 0.0;
+
+        TimeStampClock()
+        {
+            unsigned a = 0, b = 0, c = 0, d = 0;
+            if (!__get_cpuid(0x80000000u, &a, &b, &c, &d) || a < 0x80000007u)
+                return;
+            __get_cpuid(0x80000007u, &a, &b, &c, &d);
+            if (!(d & (1u << 8)))
+                return;
+            nanoseconds0 = SteadyNanoseconds();
+            ticks0 = __rdtsc();
+            int64_t nanoseconds = nanoseconds0;
+            uint64_t ticks = ticks0;
+            while (nanoseconds - nanoseconds0 < 250000)
+            {
+                nanoseconds = SteadyNanoseconds();
+                ticks = __rdtsc();
+            }
+            if (ticks <= ticks0)
+                return;
+            nanosecondsPerTick = double(nanoseconds - nanoseconds0) / double(ticks - ticks0);
+            usable = true;
+        }
+    };
+#endif
+}
+
 int64_t GfxDrawClockNow()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+#if defined(__x86_64__) || defined(__i386__)
+    static const TimeStampClock stamps;
+    if (stamps.usable)
+        return stamps.nanoseconds0 + int64_t(double(int64_t(__rdtsc() - stamps.ticks0)) * stamps.nanosecondsPerTick);
+#endif
+    return SteadyNanoseconds();
 }
 
 void VertexChannelMap::Reset()

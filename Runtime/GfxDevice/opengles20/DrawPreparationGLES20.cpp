@@ -27,6 +27,10 @@ typedef std::map<FixedFunctionStateGLES20, GLuint, FixedFunctionStateGLES20::Les
 ProgramCache s_Programs;
 VertexCache s_VertexShaders;
 FragmentCache s_FragmentShaders;
+// The state of the last fixed-function draw and its program: the next draw with the very same
+// state, as most are, takes the program without searching the cache.
+FixedFunctionStateGLES20 s_LastState;
+FixedFunctionProgramGLES20* s_LastProgram = nullptr;
 
 // The inverse of an affine matrix (upper 3x3 and translation).
 void InvertAffine(const float* m, float* out)
@@ -58,10 +62,63 @@ void ScaleUpper3x3(float* m, float s)
             m[c * 4 + r] *= s;
 }
 
-void Upload4x4(const BuiltinShaderParamIndices& p, int slot, const float* m)
+// A built-in matrix of the draw, through the program's cache: 16 floats or 9 (3x3).
+void UploadMatrix(UniformCacheGLES20* cache, const BuiltinShaderParamIndices& p, int slot, int floats, const float* m)
 {
-    if (p.mat[slot].location >= 0)
-        gGL.UniformMatrix4fv(p.mat[slot].location, 1, GL_FALSE, m);
+    const int location = p.mat[slot].location;
+    if (location < 0)
+        return;
+    if (cache != nullptr)
+        cache->SetMatrix(slot, location, floats, m);
+    else if (floats == 9)
+        gGL.UniformMatrix3fv(location, 1, GL_FALSE, m);
+    else
+        gGL.UniformMatrix4fv(location, 1, GL_FALSE, m);
+}
+
+// Every byte, as the states are zeroed first; without a call to memcmp, as every draw compares.
+bool SameState(const FixedFunctionStateGLES20& a, const FixedFunctionStateGLES20& b)
+{
+    static_assert(sizeof(FixedFunctionStateGLES20) % 8 == 0, "compared in 8-byte words");
+    const unsigned char* pa = reinterpret_cast<const unsigned char*>(&a);
+    const unsigned char* pb = reinterpret_cast<const unsigned char*>(&b);
+    uint64_t differ = 0;
+    for (size_t i = 0; i < sizeof(FixedFunctionStateGLES20); i += 8)
+    {
+        uint64_t x, y;
+        std::memcpy(&x, pa + i, 8);
+        std::memcpy(&y, pb + i, 8);
+        differ |= x ^ y;
+    }
+    return differ == 0;
+}
+
+// The program of a state: the last one's again when the state is the same, else from the cache,
+// generated when new.
+FixedFunctionProgramGLES20& FixedFunctionProgramFor(const FixedFunctionStateGLES20& state)
+{
+    if (s_LastProgram != nullptr && SameState(state, s_LastState))
+        return *s_LastProgram;
+    auto it = s_Programs.find(state);
+    if (it == s_Programs.end())
+    {
+        GLuint& vs = s_VertexShaders[state];
+        if (vs == 0)
+        {
+            vs = gGL.CreateShader(GL_VERTEX_SHADER);
+            CompileGLSLShader(vs, GenerateFixedFunctionVertexShader(state), true);
+        }
+        GLuint& fs = s_FragmentShaders[state];
+        if (fs == 0)
+        {
+            fs = gGL.CreateShader(GL_FRAGMENT_SHADER);
+            CompileGLSLShader(fs, GenerateFixedFunctionFragmentShader(state), false);
+        }
+        it = s_Programs.insert(std::make_pair(state, new FixedFunctionProgramGLES20(vs, fs))).first;
+    }
+    s_LastState = state;
+    s_LastProgram = it->second;
+    return *it->second;
 }
 
 float Length3(const float* v)
@@ -250,6 +307,7 @@ void GfxDeviceGLES20::DeleteFixedFunctionPrograms()
     s_VertexShaders.clear();
     s_FragmentShaders.clear();
     s_Programs.clear();
+    s_LastProgram = nullptr;
 }
 
 void GfxDeviceGLES20::BeforeDrawCall(bool)
@@ -294,24 +352,7 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
             std::memcpy(values.vectors[kBuiltinVectorFFTexEnvColor0 + i], m_Textures[i].color, sizeof(float) * 4);
         FixedFunctionStateGLES20 state;
         FillFixedFunctionState(state);
-        auto it = s_Programs.find(state);
-        if (it == s_Programs.end())
-        {
-            GLuint& vs = s_VertexShaders[state];
-            if (vs == 0)
-            {
-                vs = gGL.CreateShader(GL_VERTEX_SHADER);
-                CompileGLSLShader(vs, GenerateFixedFunctionVertexShader(state), true);
-            }
-            GLuint& fs = s_FragmentShaders[state];
-            if (fs == 0)
-            {
-                fs = gGL.CreateShader(GL_FRAGMENT_SHADER);
-                CompileGLSLShader(fs, GenerateFixedFunctionFragmentShader(state), false);
-            }
-            it = s_Programs.insert(std::make_pair(state, new FixedFunctionProgramGLES20(vs, fs))).first;
-        }
-        FixedFunctionProgramGLES20& program = *it->second;
+        FixedFunctionProgramGLES20& program = FixedFunctionProgramFor(state);
         program.ApplyValues(m_CurrentSheet ? m_CurrentSheet : GetShaderPropertySource().GetGlobalSheet());
         params = &program.GetParams().GetBuiltinParams();
         cache = &program.GetUniformCache();
@@ -343,13 +384,13 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
     if (params->mat[kShaderMatMVP].location >= 0)
     {
         MultiplyMatrix4x4Kernel(values.matrices[kBuiltinMatrixProj], W, temp);
-        Upload4x4(*params, kShaderMatMVP, temp);
+        UploadMatrix(cache, *params, kShaderMatMVP, 16, temp);
     }
-    Upload4x4(*params, kShaderMatMV, W);
+    UploadMatrix(cache, *params, kShaderMatMV, 16, W);
     if (params->mat[kShaderMatMV_T].location >= 0)
     {
         TransposeMatrix4x4(W, temp);
-        Upload4x4(*params, kShaderMatMV_T, temp);
+        UploadMatrix(cache, *params, kShaderMatMV_T, 16, temp);
     }
     if (params->mat[kShaderMatMV_IT].location >= 0)
     {
@@ -358,22 +399,22 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
             ScaleUpper3x3(temp, scale);
         InvertAffine(temp, temp2);
         TransposeMatrix4x4(temp2, temp);
-        Upload4x4(*params, kShaderMatMV_IT, temp);
+        UploadMatrix(cache, *params, kShaderMatMV_IT, 16, temp);
     }
-    Upload4x4(*params, kShaderMatObject2World, M);
+    UploadMatrix(cache, *params, kShaderMatObject2World, 16, M);
     if (params->mat[kShaderMatWorld2Object].location >= 0)
     {
         CopyMatrix(M, temp);
         if (rescale)
             ScaleUpper3x3(temp, scale);
         InvertAffine(temp, temp2);
-        Upload4x4(*params, kShaderMatWorld2Object, temp2);
+        UploadMatrix(cache, *params, kShaderMatWorld2Object, 16, temp2);
     }
     if (params->mat[kShaderMatNormalMatrix].location >= 0)
     {
         const float s = rescale ? scale : 1.0f;
         const float n[9] = {W[0] * s, W[1] * s, W[2] * s, W[4] * s, W[5] * s, W[6] * s, W[8] * s, W[9] * s, W[10] * s};
-        gGL.UniformMatrix3fv(params->mat[kShaderMatNormalMatrix].location, 1, GL_FALSE, n);
+        UploadMatrix(cache, *params, kShaderMatNormalMatrix, 9, n);
     }
     if (params->scale.location >= 0 && params->scale.dim >= 1 && params->scale.dim <= 4 && cache)
         cache->Set(params->scale.location, params->scale.dim, values.instanceScale);
@@ -426,7 +467,7 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
                 break;
             }
         }
-        gGL.UniformMatrix4fv(location, 1, GL_FALSE, upload);
+        UploadMatrix(cache, *params, kShaderMatTexture0 + i, 16, upload);
     }
     if (layout && cache)
     {

@@ -46,6 +46,7 @@ StreamingBufferRing::~StreamingBufferRing()
         if (name == 0)
             continue;
         UnregisterAllocation(GLBufferRegistryKey(name));
+        ForgetVertexAttributeBuffer(name);
         gGL.DeleteBuffers(1, &name);
     }
     VIREO_FREE(kMemGfxDevice, m_Staging);
@@ -118,7 +119,8 @@ GLuint StreamingBufferRing::Upload(uint32_t bytes, bool append, uint32_t offset)
     }
     else
         gGL.BufferSubData(m_Target, GLintptr(offset), bytes, m_Staging);
-    gGL.BindBuffer(m_Target, 0);
+    // The buffer stays bound: the draw of the chunk binds it again, which the driver takes as
+    // no change, where unbinding in between made it change the binding twice per upload.
     m_ReservedBytes = 0;
     m_LastOffset = offset;
     m_UsedBytes = offset + bytes;
@@ -128,6 +130,8 @@ GLuint StreamingBufferRing::Upload(uint32_t bytes, bool append, uint32_t offset)
 DynamicGLES2VBO::DynamicGLES2VBO()
     : m_ClientMode(gGraphicsCaps.isKnownMobileGpu),
       m_RenderMode(kDrawIndexedTriangles),
+      m_LayoutMask(~0u),
+      m_LayoutStride(0),
       m_SmallVertexRing(nullptr),
       m_LargeVertexRing(nullptr),
       m_CurrentVertexRing(nullptr),
@@ -147,6 +151,7 @@ DynamicGLES2VBO::DynamicGLES2VBO()
       m_ChunkFirstVertex(0)
 {
     std::memset(m_ChannelOffsets, 0, sizeof(m_ChannelOffsets));
+    std::memset(m_LayoutOffsets, 0, sizeof(m_LayoutOffsets));
     if (m_ClientMode)
     {
         GrowClient(m_ClientVertices, m_ClientVertexCapacity, 8096);
@@ -207,7 +212,14 @@ bool DynamicGLES2VBO::ReserveChunk(uint32_t channelMask, uint32_t maxVertices, u
     m_ChunkOpen = true;
     m_RenderMode = mode;
     m_ChannelMask = channelMask;
-    m_Stride = DefaultStrideForChannels(channelMask);
+    if (channelMask != m_LayoutMask)
+    {
+        m_LayoutMask = channelMask;
+        m_LayoutStride = DefaultStrideForChannels(channelMask);
+        for (int c = 0; c < kVertexChannelCount; ++c)
+            m_LayoutOffsets[c] = DefaultChannelOffset(channelMask, c);
+    }
+    m_Stride = m_LayoutStride;
 
     const uint32_t vertexBytes = RoundUp(m_Stride * (maxVertices != 0 ? maxVertices : 8), 1024);
     if (m_ClientMode)
@@ -296,7 +308,7 @@ void DynamicGLES2VBO::CommitChunk(uint32_t vertexCount, uint32_t indexCount)
     }
     const uintptr_t base = m_ClientMode ? uintptr_t(m_ClientVertices) : 0;
     for (int c = 0; c < kVertexChannelCount; ++c)
-        m_ChannelOffsets[c] = (m_ChannelMask & (1u << c)) ? base + DefaultChannelOffset(m_ChannelMask, c) : 0;
+        m_ChannelOffsets[c] = (m_ChannelMask & (1u << c)) ? base + m_LayoutOffsets[c] : 0;
 }
 
 GLuint DynamicGLES2VBO::QuadIndexBuffer()
@@ -356,6 +368,7 @@ void DynamicGLES2VBO::RenderChunk(const VertexChannelMap& channels)
     }
 
     VertexChannelPointers pointers;
+    pointers.buffer = vertexBuffer;
     for (int c = 0; c < kVertexChannelCount; ++c)
     {
         const bool present = (m_ChannelMask & (1u << c)) != 0;

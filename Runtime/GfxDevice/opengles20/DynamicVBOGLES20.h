@@ -98,6 +98,11 @@ private:
     bool m_ClientMode;
     uintptr_t m_ChannelOffsets[kVertexChannelCount];
     ChunkRenderMode m_RenderMode;
+    // The layout of the channel mask reserved last, kept for the next chunk of the same
+    // channels: the stride and each channel's offset in a vertex. ~0 before any.
+    uint32_t m_LayoutMask;
+    uint32_t m_LayoutStride;
+    uint32_t m_LayoutOffsets[kVertexChannelCount];
     StreamingBufferRing* m_SmallVertexRing;
     StreamingBufferRing* m_LargeVertexRing;
     StreamingBufferRing* m_CurrentVertexRing;

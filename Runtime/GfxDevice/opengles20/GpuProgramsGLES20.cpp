@@ -294,6 +294,44 @@ void UniformCacheGLES20::Release()
     std::free(m_Values);
     m_Values = nullptr;
     m_Count = 0;
+    m_KnownMatrices = 0;
+}
+
+namespace
+{
+    // Bit for bit, as memcmp compares, without the call: most draws compare their matrices.
+    template <int N>
+    bool SameFloats(const float* a, const float* b)
+    {
+        uint32_t differ = 0;
+        for (int i = 0; i < N; ++i)
+        {
+            uint32_t x, y;
+            std::memcpy(&x, a + i, 4);
+            std::memcpy(&y, b + i, 4);
+            differ |= x ^ y;
+        }
+        return differ == 0;
+    }
+}
+
+void UniformCacheGLES20::SetMatrix(int slot, int location, int floats, const float* values)
+{
+    if (location < 0)
+        return;
+    if (slot >= 0 && slot < kShaderMatCount)
+    {
+        float* known = m_Matrices[slot];
+        const uint32_t bit = 1u << slot;
+        if ((m_KnownMatrices & bit) && (floats == 16 ? SameFloats<16>(known, values) : SameFloats<9>(known, values)))
+            return;
+        std::memcpy(known, values, size_t(floats) * sizeof(float));
+        m_KnownMatrices |= bit;
+    }
+    if (floats == 9)
+        gGL.UniformMatrix3fv(location, 1, GL_FALSE, values);
+    else
+        gGL.UniformMatrix4fv(location, 1, GL_FALSE, values);
 }
 
 void UniformCacheGLES20::Set(int location, int dim, const float* values)

@@ -17,11 +17,17 @@ public:
     void Create(const GpuProgramParamLayout& layout, int fogParamsLocation, int fogColorLocation);
     void Release();
     void Set(int location, int dim, const float* values);
+    // A per-draw built-in matrix (a BuiltinShaderMatrixParam slot) at its location: 16 floats,
+    // or 9 for a 3x3 matrix. Like the vectors, it is sent only when it changed; most draws
+    // repeat the matrices of the draw before.
+    void SetMatrix(int slot, int location, int floats, const float* values);
     int GetSlotCount() const { return m_Count; }
 
 private:
     float* m_Values = nullptr;  // 16-byte slots, 16-byte aligned
     int m_Count = 0;
+    float m_Matrices[kShaderMatCount][16];
+    uint32_t m_KnownMatrices = 0;  // the slots whose matrix above is the one GL has
 };
 
 // The uniform's engine property for a GL-state uniform name of the GLSL text, or null.

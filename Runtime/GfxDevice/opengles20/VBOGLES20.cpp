@@ -15,6 +15,36 @@ namespace
 {
     uint32_t gEnabledAttributes = 0;
 
+    // The pointer last given to each attribute of the default array, with the buffer it was
+    // given with; gKnownPointers marks the attributes for which that is still what GL has. An
+    // attribute set up the same way again is not sent again: the driver does not filter such
+    // calls out itself, and checks every one of them.
+    struct AttributePointer
+    {
+        GLuint buffer;
+        GLint components;
+        GLenum type;
+        GLboolean normalized;
+        GLsizei stride;
+        const void* address;
+    };
+    AttributePointer gPointers[kGLES2AttribCount];
+    uint32_t gKnownPointers = 0;
+
+    void SetAttributePointer(GLuint attribute, const AttributePointer& pointer)
+    {
+        AttributePointer& known = gPointers[attribute];
+        const uint32_t bit = 1u << attribute;
+        if ((gKnownPointers & bit) && known.buffer == pointer.buffer && known.address == pointer.address &&
+            known.stride == pointer.stride && known.components == pointer.components && known.type == pointer.type &&
+            known.normalized == pointer.normalized)
+            return;
+        gGL.VertexAttribPointer(attribute, pointer.components, pointer.type, pointer.normalized, pointer.stride,
+                                pointer.address);
+        known = pointer;
+        gKnownPointers |= bit;
+    }
+
     // Inside a run of buffer draws a mesh's vertex array stays bound after its draw, with the
     // index buffer it was last drawn with; outside one the default array is always bound.
     bool gInVertexArrayRun = false;
@@ -32,6 +62,11 @@ namespace
         {kVertexTargetNormal, kGLES2AttribNormal}, {5, 3}, {6, 4}, {7, 5}, {8, 6}, {9, 7}, {10, 8}, {11, 9}, {12, 10},
     };
 
+    // The targets of kTargetAttributes as a mask, and the entry of each.
+    constexpr uint32_t kFedTargetMask = (1u << kVertexTargetVertex) | (1u << kVertexTargetColor) |
+                                        (1u << kVertexTargetNormal) | (0xFFu << 5);
+    constexpr int8_t kAttributeIndexForTarget[13] = {-1, 0, 1, 2, -1, 3, 4, 5, 6, 7, 8, 9, 10};
+
     const GLenum kTopologyGL[] = {GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLES, GL_LINES, GL_LINE_STRIP, GL_POINTS};
 
     void RegisterBuffer(GLuint name, uint32_t bytes)
@@ -45,6 +80,7 @@ namespace
         if (name == 0)
             return;
         UnregisterAllocation(GLBufferRegistryKey(name));
+        ForgetVertexAttributeBuffer(name);
         gGL.DeleteBuffers(1, &name);
         name = 0;
     }
@@ -93,6 +129,7 @@ void ResetVertexAttributeState()
     for (int i = 0; i < limit; ++i)
         gGL.DisableVertexAttribArray(GLuint(i));
     gEnabledAttributes = 0;
+    gKnownPointers = 0;
 }
 
 uint32_t GetEnabledVertexAttributeMask()
@@ -103,6 +140,16 @@ uint32_t GetEnabledVertexAttributeMask()
 void SetEnabledVertexAttributeMask(uint32_t mask)
 {
     gEnabledAttributes = mask;
+    // Whoever sets the mask has set arrays up without SetupVertexAttributes, or on another array.
+    gKnownPointers = 0;
+}
+
+void ForgetVertexAttributeBuffer(GLuint buffer)
+{
+    // A deleted buffer's name may come back for a new one, which the arrays do not point at.
+    for (GLuint a = 0; a < kGLES2AttribCount; ++a)
+        if (gPointers[a].buffer == buffer)
+            gKnownPointers &= ~(1u << a);
 }
 
 bool GetChannelTypeGLES2(const ChannelInfo& channel, GLenum& type, int& components)
@@ -142,10 +189,10 @@ void SetupVertexAttributes(const VertexChannelMap& channels, const VertexChannel
     }
 
     uint32_t enabled = 0;
-    for (const TargetAttribute& ta : kTargetAttributes)
+    // The fed targets in increasing order, which is the order of kTargetAttributes.
+    for (uint32_t fed = targets & kFedTargetMask; fed != 0; fed &= fed - 1)
     {
-        if (!(targets & (1u << ta.target)))
-            continue;
+        const TargetAttribute& ta = kTargetAttributes[kAttributeIndexForTarget[__builtin_ctz(fed)]];
         const int source = channels.sourceForTarget[ta.target];
         if (source < 0 || source >= kVertexChannelCount || pointers.type[source] == 0)
             continue;
@@ -157,8 +204,8 @@ void SetupVertexAttributes(const VertexChannelMap& channels, const VertexChannel
             normalized = GL_TRUE;
         if (!(gEnabledAttributes & (1u << ta.attribute)))
             gGL.EnableVertexAttribArray(ta.attribute);
-        gGL.VertexAttribPointer(ta.attribute, pointers.components[source], type, normalized,
-                                GLsizei(pointers.stride[source]), pointers.address[source]);
+        SetAttributePointer(ta.attribute, AttributePointer{pointers.buffer, pointers.components[source], type, normalized,
+                                                           GLsizei(pointers.stride[source]), pointers.address[source]});
         enabled |= 1u << ta.attribute;
     }
 
@@ -182,16 +229,15 @@ void SetupVertexAttributes(const VertexChannelMap& channels, const VertexChannel
             const GLuint attribute = GLuint(kGLES2AttribTexCoord0 + unit);
             if (!(gEnabledAttributes & (1u << attribute)) && !(enabled & (1u << attribute)))
                 gGL.EnableVertexAttribArray(attribute);
-            gGL.VertexAttribPointer(attribute, pointers.components[channel], pointers.type[channel], GL_FALSE,
-                                    GLsizei(pointers.stride[channel]), pointers.address[channel]);
+            SetAttributePointer(attribute, AttributePointer{pointers.buffer, pointers.components[channel],
+                                                            pointers.type[channel], GL_FALSE,
+                                                            GLsizei(pointers.stride[channel]), pointers.address[channel]});
             enabled |= 1u << attribute;
         }
     }
 
-    const uint32_t toDisable = gEnabledAttributes & ~enabled;
-    for (GLuint a = 0; a < kGLES2AttribCount; ++a)
-        if (toDisable & (1u << a))
-            gGL.DisableVertexAttribArray(a);
+    for (uint32_t toDisable = gEnabledAttributes & ~enabled; toDisable != 0; toDisable &= toDisable - 1)
+        gGL.DisableVertexAttribArray(GLuint(__builtin_ctz(toDisable)));
     gEnabledAttributes = enabled;
 }
 
@@ -396,6 +442,7 @@ void GLES2VBO::DrawInternal(const VertexChannelMap& channels, GLuint indexBuffer
         gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
         gGL.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
         VertexChannelPointers pointers;
+        pointers.buffer = vertexBuffer;
         const uint8_t* base = vertexBuffer != 0 ? nullptr : m_Data;
         for (int c = 0; c < kVertexChannelCount; ++c)
         {
@@ -435,8 +482,10 @@ void GLES2VBO::DrawInternal(const VertexChannelMap& channels, GLuint indexBuffer
             gGL.BindVertexArrayOES(0);
         }
         // The mask describes the default array, which is the one bound again at the latest
-        // when arrays are next set up.
-        SetEnabledVertexAttributeMask(savedMask);
+        // when arrays are next set up. Only a new array was set up here: a cached one leaves
+        // the default array's mask and pointers as they were.
+        if (setupNeeded)
+            SetEnabledVertexAttributeMask(savedMask);
     }
 }
 

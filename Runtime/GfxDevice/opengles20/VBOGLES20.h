@@ -31,12 +31,19 @@ void EndVertexArrayRun();
 void RestoreDefaultVertexArray();
 void ForgetVertexArrayBinding();
 uint32_t GetEnabledVertexAttributeMask();
+// Also forgets the attribute pointers that SetupVertexAttributes remembers, as the caller set
+// arrays up without it.
 void SetEnabledVertexAttributeMask(uint32_t mask);
+// Forgets the pointers into a buffer about to be deleted.
+void ForgetVertexAttributeBuffer(GLuint buffer);
 
-// The arrays of a draw: per source channel its address (an offset into the bound buffer, or a
-// CPU address), stride, component count and GL type (0: not bound).
+// The arrays of a draw: the buffer bound to GL_ARRAY_BUFFER (0: none) and per source channel
+// its address (an offset into that buffer, or a CPU address), stride, component count and GL
+// type (0: not bound). An attribute given the same pointer into the same buffer as last time
+// on the default array is not set again.
 struct VertexChannelPointers
 {
+    GLuint buffer;
     const void* address[kVertexChannelCount];
     uint32_t stride[kVertexChannelCount];
     int components[kVertexChannelCount];

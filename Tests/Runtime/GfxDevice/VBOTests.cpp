@@ -748,3 +748,111 @@ TEST_F(DynamicGLES2VBOTest, ImmediateQuadsDrawThroughTheScratchBuffer)
         EXPECT_EQ((Pixel{255, 255, 255, 255}), ReadPixel(32, 32)) << mobile;
     }
 }
+
+// The dynamic buffer's chunks of one layout follow one another in one buffer, so after the
+// first the arrays and, with the same matrices, the fixed-function program's matrix are what
+// GL already has: neither is sent again, and each chunk still draws its own.
+TEST_F(DynamicGLES2VBOTest, ChunksOfOneLayoutSendTheirArraysAndMatricesOnce)
+{
+    DynamicGLES2VBO& dynamic = Device().GetDynamicGLES2VBO();
+    const uint32_t layout = kChannelVertexBit | kChannelColorBit;
+    const VertexChannelMap channels = VertexChannelMap::NaturalFor(layout);
+    auto drawChunk = [&](uint8_t red) {
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        EXPECT_TRUE(dynamic.ReserveChunk(layout, 4, 6, kDrawIndexedTriangles, &vertices, &indices));
+        const std::vector<QuadVertex> quad = ScreenQuad(red, 200, 40);
+        std::memcpy(vertices, quad.data(), 64);
+        std::memcpy(indices, kTriangleIndices, sizeof(kTriangleIndices));
+        dynamic.CommitChunk(4, 6);
+        dynamic.RenderChunk(channels);
+    };
+    GLCallCounter counter;
+    for (int i = 0; i < 3; ++i)
+    {
+        ClearScreen();
+        counter.Reset();
+        drawChunk(uint8_t(80 * i));
+        EXPECT_EQ(i == 0 ? 2 : 0, counter.Calls("VertexAttribPointer")) << i;
+        EXPECT_EQ(i == 0 ? 1 : 0, counter.Calls("UniformMatrix4fv")) << i;
+        EXPECT_EQ((Pixel{uint8_t(80 * i), 200, 40, 255}), ReadPixel(32, 32)) << i;
+        EXPECT_EQ((Pixel{uint8_t(80 * i), 200, 40, 255}), ReadPixel(1, 1)) << i;
+    }
+
+    // A new world matrix is sent: the quad shrinks to the middle half of the screen.
+    const float half[16] = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    Device().SetWorldMatrix(half);
+    ClearScreen();
+    counter.Reset();
+    drawChunk(255);
+    EXPECT_EQ(1, counter.Calls("UniformMatrix4fv"));
+    EXPECT_EQ(0, counter.Calls("VertexAttribPointer"));
+    EXPECT_EQ((Pixel{255, 200, 40, 255}), ReadPixel(32, 32));
+    EXPECT_EQ((Pixel{0, 0, 0, 255}), ReadPixel(1, 1));
+
+    // Once the device's state is reset behind it, the arrays are set up again.
+    Device().InvalidateState();
+    counter.Reset();
+    drawChunk(255);
+    EXPECT_EQ(2, counter.Calls("VertexAttribPointer"));
+    EXPECT_EQ((Pixel{255, 200, 40, 255}), ReadPixel(32, 32));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
+// Without vertex array objects a mesh sets its arrays up on the default array, where its next
+// draw finds them. A deleted buffer's name may come back for the next buffer made (drivers hand
+// freed names out again), which the arrays no longer point at, GL having cleared them with the
+// delete: so deleting the mesh forgets what the arrays held, and arrays set up with that name
+// again are sent again rather than taken for what GL has.
+TEST_F(GLES2VBOTest, ArraysIntoADeletedBufferAreSetUpAgain)
+{
+    gGraphicsCaps.hasVertexArrayObjects = false;
+    MakeDevice();
+    const VertexChannelMap channels = VertexChannelMap::NaturalFor(kChannelVertexBit | kChannelColorBit);
+    const std::vector<QuadVertex> redQuad = ScreenQuad(255, 0, 0);
+    GLES2VBO* red = MakeVBO();
+    red->SetVertexData(DescFor(redQuad));
+    red->SetIndexData(IndexBufferDesc{kTriangleIndices, 6, 1});
+    GLCallCounter counter;
+    for (int i = 0; i < 2; ++i)
+    {
+        ClearScreen();
+        counter.Reset();
+        red->DrawIndexRange(channels, 0, 6, kTopologyTriangles, 0, 4);
+        EXPECT_EQ(i == 0 ? 2 : 0, counter.Calls("VertexAttribPointer")) << i;
+        EXPECT_EQ((Pixel{255, 0, 0, 255}), ReadPixel(32, 32)) << i;
+    }
+
+    // The same arrays into a new buffer given the deleted one's name, as a driver may.
+    const GLuint name = red->GetVertexBuffer(0);
+    Device().DeleteVBO(red);
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, 64, redQuad.data(), GL_STATIC_DRAW);
+    VertexChannelPointers pointers;
+    std::memset(&pointers, 0, sizeof(pointers));
+    pointers.buffer = name;
+    for (int c : {int(kShaderChannelVertex), int(kShaderChannelColor)})
+    {
+        pointers.address[c] = reinterpret_cast<const void*>(uintptr_t(c == kShaderChannelVertex ? 0 : 12));
+        pointers.stride[c] = 16;
+        pointers.components[c] = c == kShaderChannelVertex ? 3 : 4;
+        pointers.type[c] = c == kShaderChannelVertex ? GL_FLOAT : GL_UNSIGNED_BYTE;
+    }
+    counter.Reset();
+    SetupVertexAttributes(channels, pointers, 0);
+    EXPECT_EQ(2, counter.Calls("VertexAttribPointer"));
+    counter.Reset();
+    SetupVertexAttributes(channels, pointers, 0);
+    EXPECT_EQ(0, counter.Calls("VertexAttribPointer"));
+    // Forgetting a buffer's name is what its deletion does.
+    ForgetVertexAttributeBuffer(name);
+    counter.Reset();
+    SetupVertexAttributes(channels, pointers, 0);
+    EXPECT_EQ(2, counter.Calls("VertexAttribPointer"));
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDeleteBuffers(1, &buffer);
+    Device().InvalidateState();
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
