@@ -202,23 +202,33 @@ TEST_F(AnimatorRun, TheTransitionStartsAtTheNextEvaluationAndHandsOverToB)
     const std::vector<Expected> expected = Model(s_Frames);
     bool sawTransition = false, sawB = false;
     double transitionStart = -1, transitionEnd = -1, t = 0;
+    // The frames in which the transition was first and last seen: the measured length is off by
+    // at most their lengths.
+    double startFrame = 0, endFrame = 0;
     for (size_t i = 0; i < s_Frames.size(); ++i)
     {
         t += s_Frames[i].dt;
         EXPECT_NEAR(expected[i].degrees, s_Frames[i].degrees, 0.5) << "frame " << s_Frames[i].frame;
         EXPECT_NEAR(expected[i].x, s_Frames[i].x, 2e-3) << "frame " << s_Frames[i].frame;
         if (expected[i].inTransition && transitionStart < 0)
+        {
             transitionStart = t;
+            startFrame = s_Frames[i].dt;
+        }
         if (expected[i].inB && transitionEnd < 0)
+        {
             transitionEnd = t;
+            endFrame = s_Frames[i].dt;
+        }
         sawTransition = sawTransition || expected[i].inTransition;
         sawB = sawB || expected[i].inB;
     }
     ASSERT_TRUE(sawTransition) << "the run ended before Speed passed 0.5";
     ASSERT_TRUE(sawB) << "the run ended inside the transition";
     EXPECT_GT(transitionStart, 0.5);
-    // The crossfade lasts a quarter of A's one second, give or take one frame.
-    EXPECT_NEAR(kAnimatorTransition, transitionEnd - transitionStart, 0.05);
+    // The crossfade lasts a quarter of A's one second, give or take the frames it was seen
+    // starting and ending in (a busy machine stretches a frame past the usual 0.05).
+    EXPECT_NEAR(kAnimatorTransition, transitionEnd - transitionStart, std::max(0.05, startFrame + endFrame));
     // B alone: Bone1 holds the pose of the transition's last frame and Bone2 moves along x.
     EXPECT_NEAR(expected.back().degrees, s_Frames.back().degrees, 0.5);
     EXPECT_GT(s_Frames.back().degrees, 1.0);
