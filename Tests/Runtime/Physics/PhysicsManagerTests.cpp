@@ -22,7 +22,19 @@ namespace
     };
     const FallRow kFall[] = {{1, 9.996076f}, {2, 9.988228f}, {10, 9.784180f}, {50, 4.996900f}};
 
-    using PhysicsManagerTest = PhysicsTest;
+    class PhysicsManagerTest : public PhysicsTest
+    {
+    protected:
+        // A falling ball whose probe logs its velocity messages: the order of the write-back.
+        GameObject& MakeBall(const char* name, const Vector3f& at, Transform* parent)
+        {
+            GameObject& go = Make(name, at, parent);
+            Add<Rigidbody>(go);
+            Add<SphereCollider>(go);
+            Add<ContactProbe>(go);
+            return go;
+        }
+    };
 
     TEST_F(PhysicsManagerTest, SphereFallsByTheFixedStepTable)
     {
@@ -155,19 +167,12 @@ namespace
             std::function<void(std::vector<GameObject*>& balls)> action;
             std::vector<std::string> written;
         };
-        auto makeBall = [this](const char* name, const Vector3f& at, Transform* parent) -> GameObject& {
-            GameObject& go = Make(name, at, parent);
-            Add<Rigidbody>(go);
-            Add<SphereCollider>(go);
-            Add<ContactProbe>(go);
-            return go;
-        };
         const Case cases[] = {
             {"nothing", nullptr, {"A", "B", "C", "Child"}},
             {"C destroyed", [](std::vector<GameObject*>& balls) { DestroyObjectHighLevel(balls[3]); balls.erase(balls.begin() + 3); },
              {"A", "B", "Child"}},
             {"B deactivated", [](std::vector<GameObject*>& balls) { balls[2]->Deactivate(); }, {"A", "C", "Child"}},
-            {"D made", [&](std::vector<GameObject*>& balls) { balls.push_back(&makeBall("D", Vector3f(9, 10, 0), nullptr)); },
+            {"D made", [&](std::vector<GameObject*>& balls) { balls.push_back(&MakeBall("D", Vector3f(9, 10, 0), nullptr)); },
              {"A", "B", "C", "D", "Child"}},
         };
         ContactProbe::LogVelocityChanges() = true;
@@ -175,10 +180,10 @@ namespace
             for (const Case& c : cases)
             {
                 std::vector<GameObject*> balls;
-                balls.push_back(&makeBall("A", Vector3f(0, 10, 0), nullptr));
-                balls.push_back(&makeBall("Child", Vector3f(0, 12, 0), balls[0]->QueryComponent<Transform>()));
-                balls.push_back(&makeBall("B", Vector3f(3, 10, 0), nullptr));
-                balls.push_back(&makeBall("C", Vector3f(6, 10, 0), nullptr));
+                balls.push_back(&MakeBall("A", Vector3f(0, 10, 0), nullptr));
+                balls.push_back(&MakeBall("Child", Vector3f(0, 12, 0), balls[0]->QueryComponent<Transform>()));
+                balls.push_back(&MakeBall("B", Vector3f(3, 10, 0), nullptr));
+                balls.push_back(&MakeBall("C", Vector3f(6, 10, 0), nullptr));
                 for (int step = 0; step < actionStep + 2; ++step)
                 {
                     ContactProbe::Log().clear();
@@ -243,21 +248,14 @@ namespace
     // written where its new depth puts it; one that keeps its depth keeps its place.
     TEST_F(PhysicsManagerTest, WriteBackFollowsAReparentedBody)
     {
-        auto makeBall = [this](const char* name, const Vector3f& at, Transform* parent) -> GameObject& {
-            GameObject& go = Make(name, at, parent);
-            Add<Rigidbody>(go);
-            Add<SphereCollider>(go);
-            Add<ContactProbe>(go);
-            return go;
-        };
         ContactProbe::LogVelocityChanges() = true;
-        GameObject& late = makeBall("Late", Vector3f(0, 14, 0), nullptr);
-        GameObject& a = makeBall("A", Vector3f(0, 10, 0), nullptr);
-        GameObject& b = makeBall("B", Vector3f(6, 10, 0), nullptr);
+        GameObject& late = MakeBall("Late", Vector3f(0, 14, 0), nullptr);
+        GameObject& a = MakeBall("A", Vector3f(0, 10, 0), nullptr);
+        GameObject& b = MakeBall("B", Vector3f(6, 10, 0), nullptr);
         Transform& ta = *a.QueryComponent<Transform>();
         Transform& tb = *b.QueryComponent<Transform>();
-        GameObject& first = makeBall("First", Vector3f(0, 12, 0), &ta);
-        makeBall("Second", Vector3f(0, 16, 0), &ta);
+        GameObject& first = MakeBall("First", Vector3f(0, 12, 0), &ta);
+        MakeBall("Second", Vector3f(0, 16, 0), &ta);
         auto step = [&](const std::vector<std::string>& order, const char* when) {
             ContactProbe::Log().clear();
             Step();
