@@ -28,32 +28,32 @@ namespace
         std::memcpy(&bits, &invScale, sizeof(bits));
         return (bits & 0x7F800000u) == 0x7F800000u;
     }
+}
 
-    CameraShadowInput MakeShadowInput(Camera& camera)
-    {
-        CameraShadowInput in;
-        in.camera = &camera;
-        in.cameraToWorld = camera.GetCameraToWorldMatrix();
-        in.worldToCamera = camera.GetWorldToCameraMatrix();
-        in.worldToClip = camera.GetWorldToClipMatrix();
-        in.clipToWorld = &camera.GetClipToWorldMatrix();
-        // An implicit projection is the one made for the camera's near and far distances.
-        if (camera.IsImplicitProjection())
-            in.implicitProjection = camera.GetProjectionMatrix();
-        else
-            camera.GetImplicitProjectionMatrix(camera.GetNear(), camera.GetFar(), in.implicitProjection);
-        in.nearClip = camera.GetNear();
-        in.farClip = camera.GetFar();
-        in.projectionNear = camera.GetProjectionNear();
-        in.projectionFar = camera.GetProjectionFar();
-        in.fieldOfView = camera.GetFieldOfView();
-        const Rectf rect = camera.GetScreenViewportRect(false);
-        in.viewportWidth = rect.width;
-        in.viewportHeight = rect.height;
-        std::memcpy(in.layerCullDistances, camera.GetLayerCullDistances(), sizeof(in.layerCullDistances));
-        in.layerCullSpherical = camera.GetLayerCullSpherical();
-        return in;
-    }
+CameraShadowInput MakeCameraShadowInput(Camera& camera)
+{
+    CameraShadowInput in;
+    in.camera = &camera;
+    in.cameraToWorld = camera.GetCameraToWorldMatrix();
+    in.worldToCamera = camera.GetWorldToCameraMatrix();
+    in.worldToClip = camera.GetWorldToClipMatrix();
+    in.clipToWorld = &camera.GetClipToWorldMatrix();
+    // An implicit projection is the one made for the camera's near and far distances.
+    if (camera.IsImplicitProjection())
+        in.implicitProjection = camera.GetProjectionMatrix();
+    else
+        camera.GetImplicitProjectionMatrix(camera.GetNear(), camera.GetFar(), in.implicitProjection);
+    in.nearClip = camera.GetNear();
+    in.farClip = camera.GetFar();
+    in.projectionNear = camera.GetProjectionNear();
+    in.projectionFar = camera.GetProjectionFar();
+    in.fieldOfView = camera.GetFieldOfView();
+    const Rectf rect = camera.GetScreenViewportRect(false);
+    in.viewportWidth = rect.width;
+    in.viewportHeight = rect.height;
+    std::memcpy(in.layerCullDistances, camera.GetLayerCullDistances(), sizeof(in.layerCullDistances));
+    in.layerCullSpherical = camera.GetLayerCullSpherical();
+    return in;
 }
 
 RenderLoop* CreateRenderLoop(Camera& camera)
@@ -87,7 +87,7 @@ void RenderLoop::PrepareForCamera(bool noQueueCallbacks, bool hasReplacementShad
     context.sortOrthographic = camera.GetOrthographic();
     context.noQueueCallbacks = noQueueCallbacks;
     context.hasReplacementShader = hasReplacementShader;
-    PrepareCameraShadowData(MakeShadowInput(camera), context.cameraPosition, shadowData);
+    PrepareCameraShadowData(MakeCameraShadowInput(camera), context.cameraPosition, shadowData);
     opaqueObjects.resize_uninitialized(0);
     transparentObjects.resize_uninitialized(0);
     temporaryTextureCount = 0;

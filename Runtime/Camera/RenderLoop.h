@@ -83,6 +83,8 @@ struct RenderLoop
     bool AddTemporaryTexture(RenderTexture* texture);
 };
 
+// What the frame's shadow data is made from: the camera's kept matrices and its settings.
+CameraShadowInput MakeCameraShadowInput(Camera& camera);
 RenderLoop* CreateRenderLoop(Camera& camera);
 void DeleteRenderLoop(RenderLoop* loop);
 void ReleaseTemporaryTextures(RenderLoop& loop);

@@ -573,34 +573,26 @@ void PhysicsManager::RefreshWriteBackOrder()
     m_WriteBackVersion = gDepthBucketsVersion;
 }
 
-Transform* PhysicsManager::WriteBackPose(Rigidbody& body, bool velocityMessages)
+Transform* PhysicsManager::WriteBackPose(Rigidbody& body, Transform* known, bool velocityMessages)
 {
     PhysicsKit::Actor* actor = body.GetActor();
     PhysicsKit::Pose pose;
     if (actor == nullptr || body.IsMovedByTransform() || !PhysicsKit::GetPoseIfAwake(*actor, pose))
         return nullptr;
-    GameObject* go = body.GetGameObjectPtr();
-    if (go == nullptr)
-        return nullptr;
-    Transform* transform = QueryTransform(*go);
+    // A known transform is written without the game object, unless its messages go out.
+    GameObject* go = known == nullptr || velocityMessages ? body.GetGameObjectPtr() : nullptr;
+    Transform* transform = known;
+    if (transform == nullptr)
+    {
+        if (go == nullptr)
+            return nullptr;
+        transform = QueryTransform(*go);
+    }
     if (transform != nullptr)
         transform->SetPositionAndRotation(ToVector(pose.position), ToQuaternion(pose.orientation));
-    if (velocityMessages)
+    if (velocityMessages && go != nullptr)
         SendVelocityChange(*go, *actor);
     return transform;
-}
-
-// The same for a body whose game object is known to be there and the transform to be its own.
-void PhysicsManager::WriteBackPose(Rigidbody& body, Transform& transform, bool velocityMessages)
-{
-    PhysicsKit::Actor* actor = body.GetActor();
-    PhysicsKit::Pose pose;
-    if (actor == nullptr || body.IsMovedByTransform() || !PhysicsKit::GetPoseIfAwake(*actor, pose))
-        return;
-    GameObject* go = velocityMessages ? body.GetGameObjectPtr() : nullptr;
-    transform.SetPositionAndRotation(ToVector(pose.position), ToQuaternion(pose.orientation));
-    if (go != nullptr)
-        SendVelocityChange(*go, *actor);
 }
 
 RigidbodyInterpolationInfo* PhysicsManager::CreateInterpolationInfo()
@@ -698,10 +690,10 @@ void PhysicsManager::FixedUpdate()
         const bool unchanged = GetMessageReceiverStamp() == stamp;
         PrefetchWriteBack(bodies, known && unchanged ? transforms : nullptr, i, count);
         Rigidbody& body = *bodies[i];
-        if (known && unchanged && transforms[i] != nullptr)
-            WriteBackPose(body, *transforms[i], velocityMessages);
-        else
-            transforms[i] = WriteBackPose(body, velocityMessages);
+        Transform* const kept = known && unchanged ? transforms[i] : nullptr;
+        Transform* const written = WriteBackPose(body, kept, velocityMessages);
+        if (kept == nullptr)
+            transforms[i] = written;
         if (m_WriteBackVersion == gDepthBucketsVersion)
         {
             if (i + 1 == count && GetMessageReceiverStamp() == stamp)
@@ -711,10 +703,10 @@ void PhysicsManager::FixedUpdate()
         const int depth = m_WriteBackBuckets[i];
         for (IntrusiveListNode<Rigidbody>* node = body.m_DepthNode.next; node != nullptr && node->owner != nullptr;
              node = node->next)
-            WriteBackPose(*node->owner, velocityMessages);
+            WriteBackPose(*node->owner, nullptr, velocityMessages);
         for (int later = depth + 1; later < kRigidbodyDepthBuckets; ++later)
             for (Rigidbody& other : m_DepthBuckets[later])
-                WriteBackPose(other, velocityMessages);
+                WriteBackPose(other, nullptr, velocityMessages);
         break;
     }
     SetColliderTransformMessages(true, false);

@@ -114,9 +114,9 @@ private:
     void InstallReports();
     void RemoveReports();
     void RefreshWriteBackOrder();
-    // Answers the transform it wrote, null when it wrote none.
-    Transform* WriteBackPose(Rigidbody& body, bool velocityMessages);
-    void WriteBackPose(Rigidbody& body, Transform& transform, bool velocityMessages);
+    // Answers the transform it wrote, null when it wrote none. `known`, when not null, is the
+    // body's own transform, found at an earlier write-back.
+    Transform* WriteBackPose(Rigidbody& body, Transform* known, bool velocityMessages);
 
     Vector3f m_Gravity;
     PPtr<PhysicMaterial> m_DefaultMaterial;

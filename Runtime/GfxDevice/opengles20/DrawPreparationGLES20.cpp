@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles20/GpuProgramsGLES20.h"
 #include "Runtime/Math/MatrixKernels.h"
+#include "Runtime/Utilities/BitwiseEqual.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -76,28 +77,12 @@ void UploadMatrix(UniformCacheGLES20* cache, const BuiltinShaderParamIndices& p,
         gGL.UniformMatrix4fv(location, 1, GL_FALSE, m);
 }
 
-// Every byte, as the states are zeroed first; without a call to memcmp, as every draw compares.
-bool SameState(const FixedFunctionStateGLES20& a, const FixedFunctionStateGLES20& b)
-{
-    static_assert(sizeof(FixedFunctionStateGLES20) % 8 == 0, "compared in 8-byte words");
-    const unsigned char* pa = reinterpret_cast<const unsigned char*>(&a);
-    const unsigned char* pb = reinterpret_cast<const unsigned char*>(&b);
-    uint64_t differ = 0;
-    for (size_t i = 0; i < sizeof(FixedFunctionStateGLES20); i += 8)
-    {
-        uint64_t x, y;
-        std::memcpy(&x, pa + i, 8);
-        std::memcpy(&y, pb + i, 8);
-        differ |= x ^ y;
-    }
-    return differ == 0;
-}
-
 // The program of a state: the last one's again when the state is the same, else from the cache,
 // generated when new.
 FixedFunctionProgramGLES20& FixedFunctionProgramFor(const FixedFunctionStateGLES20& state)
 {
-    if (s_LastProgram != nullptr && SameState(state, s_LastState))
+    // Every byte: the states are zeroed before they are filled.
+    if (s_LastProgram != nullptr && BitwiseEqual<sizeof(FixedFunctionStateGLES20)>(&state, &s_LastState))
         return *s_LastProgram;
     auto it = s_Programs.find(state);
     if (it == s_Programs.end())

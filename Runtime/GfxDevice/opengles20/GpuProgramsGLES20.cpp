@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/GfxDevice/opengles20/GLESFunctions.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Runtime/Utilities/BitwiseEqual.h"
 #include "Runtime/Utilities/GLSLUtilities.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -297,24 +298,6 @@ void UniformCacheGLES20::Release()
     m_KnownMatrices = 0;
 }
 
-namespace
-{
-    // Bit for bit, as memcmp compares, without the call: most draws compare their matrices.
-    template <int N>
-    bool SameFloats(const float* a, const float* b)
-    {
-        uint32_t differ = 0;
-        for (int i = 0; i < N; ++i)
-        {
-            uint32_t x, y;
-            std::memcpy(&x, a + i, 4);
-            std::memcpy(&y, b + i, 4);
-            differ |= x ^ y;
-        }
-        return differ == 0;
-    }
-}
-
 void UniformCacheGLES20::SetMatrix(int slot, int location, int floats, const float* values)
 {
     if (location < 0)
@@ -323,7 +306,7 @@ void UniformCacheGLES20::SetMatrix(int slot, int location, int floats, const flo
     {
         float* known = m_Matrices[slot];
         const uint32_t bit = 1u << slot;
-        if ((m_KnownMatrices & bit) && (floats == 16 ? SameFloats<16>(known, values) : SameFloats<9>(known, values)))
+        if ((m_KnownMatrices & bit) && (floats == 16 ? BitwiseEqual<64>(known, values) : BitwiseEqual<36>(known, values)))
             return;
         std::memcpy(known, values, size_t(floats) * sizeof(float));
         m_KnownMatrices |= bit;

@@ -57,15 +57,30 @@ namespace
         int target;
         GLuint attribute;
     };
-    const TargetAttribute kTargetAttributes[kGLES2AttribCount] = {
+    constexpr TargetAttribute kTargetAttributes[kGLES2AttribCount] = {
         {kVertexTargetVertex, kGLES2AttribVertex}, {kVertexTargetColor, kGLES2AttribColor},
         {kVertexTargetNormal, kGLES2AttribNormal}, {5, 3}, {6, 4}, {7, 5}, {8, 6}, {9, 7}, {10, 8}, {11, 9}, {12, 10},
     };
 
-    // The targets of kTargetAttributes as a mask, and the entry of each.
-    constexpr uint32_t kFedTargetMask = (1u << kVertexTargetVertex) | (1u << kVertexTargetColor) |
-                                        (1u << kVertexTargetNormal) | (0xFFu << 5);
-    constexpr int8_t kAttributeIndexForTarget[13] = {-1, 0, 1, 2, -1, 3, 4, 5, 6, 7, 8, 9, 10};
+    // The same by target: the fed targets as a mask, and the attribute of each. The entries
+    // above go by increasing target, so visiting the mask's bits upward sets the arrays up in
+    // their order.
+    struct AttributeByTarget
+    {
+        uint32_t fedMask;
+        GLuint attribute[32];
+    };
+    constexpr AttributeByTarget MakeAttributeByTarget()
+    {
+        AttributeByTarget table{};
+        for (const TargetAttribute& ta : kTargetAttributes)
+        {
+            table.fedMask |= 1u << ta.target;
+            table.attribute[ta.target] = ta.attribute;
+        }
+        return table;
+    }
+    constexpr AttributeByTarget kAttributeByTarget = MakeAttributeByTarget();
 
     const GLenum kTopologyGL[] = {GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLES, GL_LINES, GL_LINE_STRIP, GL_POINTS};
 
@@ -189,24 +204,24 @@ void SetupVertexAttributes(const VertexChannelMap& channels, const VertexChannel
     }
 
     uint32_t enabled = 0;
-    // The fed targets in increasing order, which is the order of kTargetAttributes.
-    for (uint32_t fed = targets & kFedTargetMask; fed != 0; fed &= fed - 1)
+    for (uint32_t fed = targets & kAttributeByTarget.fedMask; fed != 0; fed &= fed - 1)
     {
-        const TargetAttribute& ta = kTargetAttributes[kAttributeIndexForTarget[__builtin_ctz(fed)]];
-        const int source = channels.sourceForTarget[ta.target];
+        const int target = __builtin_ctz(fed);
+        const GLuint attribute = kAttributeByTarget.attribute[target];
+        const int source = channels.sourceForTarget[target];
         if (source < 0 || source >= kVertexChannelCount || pointers.type[source] == 0)
             continue;
         const GLenum type = pointers.type[source];
         GLboolean normalized = type == GL_BYTE;
-        if (ta.attribute == kGLES2AttribVertex)
+        if (attribute == kGLES2AttribVertex)
             normalized = GL_FALSE;
-        else if (ta.attribute == kGLES2AttribColor)
+        else if (attribute == kGLES2AttribColor)
             normalized = GL_TRUE;
-        if (!(gEnabledAttributes & (1u << ta.attribute)))
-            gGL.EnableVertexAttribArray(ta.attribute);
-        SetAttributePointer(ta.attribute, AttributePointer{pointers.buffer, pointers.components[source], type, normalized,
-                                                           GLsizei(pointers.stride[source]), pointers.address[source]});
-        enabled |= 1u << ta.attribute;
+        if (!(gEnabledAttributes & (1u << attribute)))
+            gGL.EnableVertexAttribArray(attribute);
+        SetAttributePointer(attribute, AttributePointer{pointers.buffer, pointers.components[source], type, normalized,
+                                                        GLsizei(pointers.stride[source]), pointers.address[source]});
+        enabled |= 1u << attribute;
     }
 
     // Generated texture coordinates read the object-space position or normal.

@@ -397,22 +397,13 @@ TEST_F(CameraTest, FrameShadowDataMatchesDataFromFreshMatrices)
     RenderLoop* loop = CreateRenderLoop(camera);
     auto expectSame = [&](const std::string& what) {
         loop->PrepareForCamera(false, false);
-        CameraShadowInput in;
-        in.camera = &camera;
+        // The camera's settings as the frame takes them; its matrices worked out afresh.
+        CameraShadowInput in = MakeCameraShadowInput(camera);
         Matrix4x4f::InvertFull(camera.GetWorldToCameraMatrix(), in.cameraToWorld);
         in.worldToCamera = camera.GetWorldToCameraMatrix();
         MultiplyMatrices4x4(camera.GetProjectionMatrix(), camera.GetWorldToCameraMatrix(), in.worldToClip);
+        in.clipToWorld = nullptr;
         camera.GetImplicitProjectionMatrix(camera.GetNear(), camera.GetFar(), in.implicitProjection);
-        in.nearClip = camera.GetNear();
-        in.farClip = camera.GetFar();
-        in.projectionNear = camera.GetProjectionNear();
-        in.projectionFar = camera.GetProjectionFar();
-        in.fieldOfView = camera.GetFieldOfView();
-        const Rectf rect = camera.GetScreenViewportRect(false);
-        in.viewportWidth = rect.width;
-        in.viewportHeight = rect.height;
-        std::memcpy(in.layerCullDistances, camera.GetLayerCullDistances(), sizeof(in.layerCullDistances));
-        in.layerCullSpherical = camera.GetLayerCullSpherical();
         CameraShadowData fresh;
         PrepareCameraShadowData(in, camera.GetPosition(), fresh);
         const CameraShadowData& kept = loop->shadowData;
