@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/PlayerLoop/LibEntryPoint.h"
 #include "Tests/Classes/Vireo/GlesTestSupport.h"
 
 TEST(BlitLowerResTexture, OneTextureObjectServesEveryBlitAndFollowsTheLatestSource)
@@ -30,12 +31,14 @@ TEST(BlitLowerResTexture, OneTextureObjectServesEveryBlitAndFollowsTheLatestSour
     EXPECT_FLOAT_EQ(1.0f / 480.0f, first->GetTexelSizeX());
     EXPECT_FLOAT_EQ(1.0f / 320.0f, first->GetTexelSizeY());
 
+    // The second blit takes no texture ID of its own: the counter moves on by one only.
+    const int before = CreateTextureIDForShell();
     BlitLowerResTexture(textures[1], 16, 8, 32, 32);
+    EXPECT_EQ(before + 1, CreateTextureIDForShell());
     EXPECT_EQ(first, GetLowerResBlitTexture());
     EXPECT_EQ(id, GetLowerResBlitTexture()->GetTextureID());
     EXPECT_EQ(textures[1], GetGLTextureForTextureID(id));
     EXPECT_EQ(16, first->GetDataWidth());
-    EXPECT_EQ(0u, GetGLTextureForTextureID(id + 1));
 
     // A texture without pixels of its own.
     EXPECT_EQ(2, first->GetDimension());
