@@ -71,10 +71,8 @@ void UploadMatrix(UniformCacheGLES20* cache, const BuiltinShaderParamIndices& p,
         return;
     if (cache != nullptr)
         cache->SetMatrix(slot, location, floats, m);
-    else if (floats == 9)
-        gGL.UniformMatrix3fv(location, 1, GL_FALSE, m);
     else
-        gGL.UniformMatrix4fv(location, 1, GL_FALSE, m);
+        SendMatrixUniform(location, floats, m);
 }
 
 // The program of a state: the last one's again when the state is the same, else from the cache,

@@ -131,7 +131,6 @@ DynamicGLES2VBO::DynamicGLES2VBO()
     : m_ClientMode(gGraphicsCaps.isKnownMobileGpu),
       m_RenderMode(kDrawIndexedTriangles),
       m_LayoutMask(~0u),
-      m_LayoutStride(0),
       m_SmallVertexRing(nullptr),
       m_LargeVertexRing(nullptr),
       m_CurrentVertexRing(nullptr),
@@ -215,11 +214,10 @@ bool DynamicGLES2VBO::ReserveChunk(uint32_t channelMask, uint32_t maxVertices, u
     if (channelMask != m_LayoutMask)
     {
         m_LayoutMask = channelMask;
-        m_LayoutStride = DefaultStrideForChannels(channelMask);
+        m_Stride = DefaultStrideForChannels(channelMask);
         for (int c = 0; c < kVertexChannelCount; ++c)
             m_LayoutOffsets[c] = DefaultChannelOffset(channelMask, c);
     }
-    m_Stride = m_LayoutStride;
 
     const uint32_t vertexBytes = RoundUp(m_Stride * (maxVertices != 0 ? maxVertices : 8), 1024);
     if (m_ClientMode)

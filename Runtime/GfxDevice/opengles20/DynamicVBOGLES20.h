@@ -98,10 +98,9 @@ private:
     bool m_ClientMode;
     uintptr_t m_ChannelOffsets[kVertexChannelCount];
     ChunkRenderMode m_RenderMode;
-    // The layout of the channel mask reserved last, kept for the next chunk of the same
-    // channels: the stride and each channel's offset in a vertex. ~0 before any.
+    // The channel mask reserved last, ~0 before any, and each of its channels' offset in a
+    // vertex, kept with the stride (m_Stride) for the next chunk of the same channels.
     uint32_t m_LayoutMask;
-    uint32_t m_LayoutStride;
     uint32_t m_LayoutOffsets[kVertexChannelCount];
     StreamingBufferRing* m_SmallVertexRing;
     StreamingBufferRing* m_LargeVertexRing;

@@ -311,6 +311,11 @@ void UniformCacheGLES20::SetMatrix(int slot, int location, int floats, const flo
         std::memcpy(known, values, size_t(floats) * sizeof(float));
         m_KnownMatrices |= bit;
     }
+    SendMatrixUniform(location, floats, values);
+}
+
+void SendMatrixUniform(int location, int floats, const float* values)
+{
     if (floats == 9)
         gGL.UniformMatrix3fv(location, 1, GL_FALSE, values);
     else

@@ -6,6 +6,9 @@
 
 #include "Runtime/GfxDevice/GpuProgram.h"
 
+// Sends a matrix uniform of the current program: 16 floats, or 9 for a 3x3 matrix.
+void SendMatrixUniform(int location, int floats, const float* values);
+
 // Per-location uniform values of one GL program: a uniform is sent only when it changed.
 class UniformCacheGLES20
 {
