@@ -687,10 +687,10 @@ void PhysicsManager::FixedUpdate()
     m_WriteBackTransformsStamp = 0;
     for (size_t i = 0; i < count; ++i)
     {
-        const bool unchanged = GetMessageReceiverStamp() == stamp;
-        PrefetchWriteBack(bodies, known && unchanged ? transforms : nullptr, i, count);
+        const bool reuse = known && GetMessageReceiverStamp() == stamp;
+        PrefetchWriteBack(bodies, reuse ? transforms : nullptr, i, count);
         Rigidbody& body = *bodies[i];
-        Transform* const kept = known && unchanged ? transforms[i] : nullptr;
+        Transform* const kept = reuse ? transforms[i] : nullptr;
         Transform* const written = WriteBackPose(body, kept, velocityMessages);
         if (kept == nullptr)
             transforms[i] = written;
