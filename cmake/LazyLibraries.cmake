@@ -64,6 +64,8 @@ __asm__(\"    .pushsection .bss.vireo_lazy_slots, \\\"aw\\\", @nobits\\n    .p2a
         \"    .globl vireo_lazy_slots\\n    .hidden vireo_lazy_slots\\nvireo_lazy_slots:\\n    .popsection\\n    .text\\n\"\n@trampolines@);
 ")
   target_sources(${target} PRIVATE "${stubs}" "${PROJECT_SOURCE_DIR}/cmake/LazyLibraries.c")
+  # Plain C: a C++ target's precompiled header has nothing for them.
+  set_source_files_properties("${stubs}" "${PROJECT_SOURCE_DIR}/cmake/LazyLibraries.c" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   target_link_options(${target} PRIVATE -Wl,--as-needed)
   target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
 endfunction()

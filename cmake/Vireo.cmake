@@ -28,6 +28,21 @@ function(vireo_test name)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/Tests/Support/InstallShellForTests.cpp)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  # The test framework's header takes a good part of each test source's compile: the first
+  # test program parses it once into a precompiled header, and every other one, built with the
+  # same options, starts its C++ sources from that parse.
+  get_property(pchHost GLOBAL PROPERTY VIREO_TEST_PCH_HOST)
+  if(pchHost)
+    target_precompile_headers(${name} REUSE_FROM ${pchHost})
+  else()
+    target_precompile_headers(${name} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>")
+    set_property(GLOBAL PROPERTY VIREO_TEST_PCH_HOST ${name})
+  endif()
+  # A header the compiler cannot take is a warning, not a silent full parse. The runtime's
+  # compile flags define _REENTRANT in the tests that link it; every test defines it, so that
+  # one header serves all.
+  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch>)
+  target_compile_definitions(${name} PRIVATE _REENTRANT)
   set(labels)
   if(T_OWN_PROCESS)
     set(labels LABELS own-process)
