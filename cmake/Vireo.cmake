@@ -41,7 +41,7 @@ function(vireo_test name)
   # A header the compiler cannot take is a warning, not a silent full parse. The runtime's
   # compile flags define _REENTRANT in the tests that link it; every test defines it, so that
   # one header serves all.
-  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch>)
+  target_compile_options(${name} PRIVATE -Winvalid-pch)
   target_compile_definitions(${name} PRIVATE _REENTRANT)
   set(labels)
   if(T_OWN_PROCESS)
