@@ -77,8 +77,9 @@ namespace TweenKit
 
         internal static void List(TweenBase tween)
         {
-            EnsureDriver();
+            // From the moment it was asked for, however long the driver takes to make.
             tween.lastClock = Clock(tween.mode);
+            EnsureDriver();
             tween.listed = true;
             running.Add(tween);
         }
