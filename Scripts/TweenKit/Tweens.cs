@@ -66,13 +66,20 @@ namespace TweenKit
             foreach (TweenBase other in running)
             {
                 Tween older = other as Tween;
-                if (older == null || !older.listed || !ReferenceEquals(older.Target, tween.Target) || older.tracks.Count == 0)
+                if (older == null || !older.listed || !SameTarget(older.Target, tween.Target) || older.tracks.Count == 0)
                     continue;
                 foreach (PropertyTrack track in tween.tracks)
                     older.tracks.RemoveAll(t => t.name == track.name);
                 if (older.tracks.Count == 0)
                     older.listed = false;
             }
+        }
+
+        // Two wrappers of one engine object are one target.
+        static bool SameTarget(object a, object b)
+        {
+            Object x = a as Object, y = b as Object;
+            return x != null && y != null ? x == y : ReferenceEquals(a, b);
         }
 
         internal static void List(TweenBase tween)

@@ -25,6 +25,7 @@ namespace VireoEngineTests
         // Real seconds since the test made its tweens.
         double now;
         readonly List<GameObject> made = new List<GameObject>();
+        static Shader tint;
 
         [SetUp]
         public void StartFrames()
@@ -265,6 +266,25 @@ namespace VireoEngineTests
             Assert.AreEqual(2f, ring.localScale.x, Tolerance);
             PlayTo(1.0);
             Assert.AreEqual(Vector3.one, ring.localScale);
+        }
+
+        [Test]
+        public void AMaterialColourFadesThroughItsColourProperty()
+        {
+            if (tint == null)
+                tint = Native.AddShader("Shader \"Managed/KitTint\" { Properties { _Color (\"Color\", Color) = (1,1,1,1) } " +
+                                        "SubShader { Pass { Color [_Color] } } }");
+            Material material = new Material(tint);
+            material.color = new Color(0.2f, 0.4f, 0.6f, 1f);
+            Color clear = material.color;
+            clear.a = 0f;
+            Tweens.To(material, 1f, new TweenSettings().Property("color", clear).Mode(TimeMode.RealTime));
+            PlayTo(0.25);
+            Assert.AreEqual(0.75f, material.color.a, Tolerance);
+            Assert.AreEqual(0.4f, material.color.g, Tolerance);
+            PlayTo(1.0);
+            Assert.AreEqual(0f, material.color.a, Tolerance);
+            Object.DestroyImmediate(material);
         }
 
         [Test]
