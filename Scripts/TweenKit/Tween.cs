@@ -125,7 +125,7 @@ namespace TweenKit
         internal override bool Alive()
         {
             // A destroyed engine object compares equal to null.
-            return engineTarget == null ? !(target is Object) : engineTarget != null;
+            return !(target is Object) || engineTarget != null;
         }
 
         internal override void Seek(double time)
