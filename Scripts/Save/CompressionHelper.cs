@@ -16,12 +16,12 @@ namespace Serialization
         const long MaxExpansion = 1032;
 
         // A saved level is state, not bulk data: a stored length past this is refused before
-        // anything is allocated, and past the first MiB no more than MaxRatio bytes may come
+        // anything is allocated, and past the first 8 MiB no more than MaxRatio bytes may come
         // out of each compressed byte, as the whole payload promises and as the stream inflates.
-        // Zero runs inflate about 1030 times, so a bomb of a MiB stays a MiB.
+        // Zero runs inflate about 1030 times: a small save of zeros still reads, a bomb does not.
         public const int MaxInflatedLength = 64 << 20;
         public const long MaxRatio = 256;
-        const long RatioFloor = 1 << 20;
+        const long RatioFloor = 8 << 20;
         // The stream inflates in windows of this many bytes, the ratio checked after each.
         const int InflateWindow = 1 << 20;
 

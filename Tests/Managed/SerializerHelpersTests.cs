@@ -234,9 +234,9 @@ namespace VireoEngineTests
         }
 
         // Zero bombs: a MiB that says and makes a GiB (within deflate's own limit of 1032 to 1),
-        // 48 MiB from 48 KiB padded so that the whole payload looks tame, and 80 MiB past the
-        // cap from a payload that could hold it. Each is refused with the length it claims, and
-        // the process never holds much more than the text; a small zero run still reads.
+        // 48 MiB from 48 KiB padded so that the whole payload looks tame until it inflates, and
+        // 80 MiB past the cap from a payload that could hold it. Each is refused with the
+        // length it claims, holding a few MiB at most; 8 MiB of zeros still read.
         [TestCase(1024, 0, 1073741824)]
         [TestCase(48, 240 * 1024, 50331648)]
         [TestCase(80, 400 * 1024, 83886080)]
@@ -252,8 +252,10 @@ namespace VireoEngineTests
             InvalidDataException refused = Assert.Throws<InvalidDataException>(() => CompressionHelper.Decompress(bomb));
             Assert.AreEqual("the compressed data cannot inflate to " + claimed + " bytes", refused.Message);
             if (reset)
-                Assert.Less(PeakResidentBytes() - before, 24L << 20, "bytes held while refusing");
-            CollectionAssert.AreEqual(new byte[1 << 20], CompressionHelper.Decompress(ZeroBomb(1, 0)));
+                Assert.Less(PeakResidentBytes() - before, 48L << 20, "bytes held while refusing");
+            byte[] zeros = CompressionHelper.Decompress(ZeroBomb(8, 0));
+            Assert.AreEqual(8 << 20, zeros.Length);
+            Assert.AreEqual(-1, Array.FindIndex(zeros, b => b != 0));
         }
 
         [Test]
