@@ -121,7 +121,7 @@ public class CachedFetch : MonoBehaviour
         good.body = BuildContainer({{"CAB-cached-run", BundleFile("CAB-cached-run")}});
         server.Route("/good.vireo3d", good);
         const std::vector<std::string> hostile = {"../../outside/CAB-probe", folder.Path() + "/absolute/CAB-probe", "CAB-../../x", ".."};
-        std::string urls = server.Url("/good.vireo3d") + "\n";
+        std::string urls;
         for (size_t i = 0; i < hostile.size(); ++i)
         {
             LoopbackHttpServer::Response response;
@@ -130,6 +130,7 @@ public class CachedFetch : MonoBehaviour
             server.Route(path, response);
             urls += server.Url(path) + "\n";
         }
+        urls += server.Url("/good.vireo3d") + "\n";
         const std::string project = folder.Path() + "/Cached";
         vireo_test::WriteProjectFiles(project, {
             {"project.json", R"({"name": "CachedBundles", "levels": ["Scenes/Fetch.scene"]})"},
