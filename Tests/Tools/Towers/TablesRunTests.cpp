@@ -144,15 +144,20 @@ public class TablesProbe : Probe
     // later key winning; German relabels once.
     TEST(TablesRun, LevelsRunThroughTheListedRegionsAndTextsMergeGroupsAndSwitchLanguage)
     {
-        const Outcome run = Play({{"Resources/Data/levels.xml", kTwoRegions},
-                                  {"Resources/Text/English.xml", kGroupedTwice},
-                                  {"Resources/Text/languages.xml", "<languages><en>English</en><de>German</de><fr></fr><!-- later --></languages>"}});
-        ASSERT_EQ("", run.build) << run.output;
-        EXPECT_EQ("exceptions 0 | levels 5 [T1,T2,C1,C2,C3] scene //T1/C1/C3/ region Tundra/Tundra/Tundra/Canyon/Citadel number 5/-1/-1 "
-                  "valid False/True/True/False languages en,de current en texts Reach,Speed,Play,???,???,???",
-                  Line(run, 0));
-        EXPECT_EQ("exceptions 1 | loader empty True lines 0 path Data/towers missing True exception 1", Line(run, 1));
-        EXPECT_EQ("exceptions 1 | switch Reach -> Reichweite current de reloads 0", Line(run, 2));
+        for (const char* locale : {"C.UTF-8", "de_DE.UTF-8"})
+        {
+            const Outcome run = Play({{"Resources/Data/levels.xml", kTwoRegions},
+                                      {"Resources/Text/English.xml", kGroupedTwice},
+                                      {"Resources/Text/languages.xml", "<languages><en>English</en><de>German</de><fr></fr><!-- later --></languages>"}},
+                                     locale);
+            ASSERT_EQ("", run.build) << run.output;
+            EXPECT_EQ("exceptions 0 | levels 5 [T1,T2,C1,C2,C3] scene //T1/C1/C3/ region Tundra/Tundra/Tundra/Canyon/Citadel number 5/-1/-1 "
+                      "valid False/True/True/False languages en,de current en texts Reach,Speed,Play,???,???,???",
+                      Line(run, 0))
+                << locale;
+            EXPECT_EQ("exceptions 1 | loader empty True lines 0 path Data/towers missing True exception 1", Line(run, 1)) << locale;
+            EXPECT_EQ("exceptions 1 | switch Reach -> Reichweite current de reloads 0", Line(run, 2)) << locale;
+        }
     }
 
     // Damaged files: one exception line for each, what was read kept, and the rest answering
