@@ -252,6 +252,15 @@ public class FoundationProbe : Probe
                    (PrefabCache.GetUIPrefab("Nope") == null) + (PrefabCache.LoadAtlas("Plain") == null) +
                    " flags " + (english != null ? english.width : 0) + " " + (german != null ? german.width : 0) + " plain " + (plain != null ? plain.width : 0);
         }
+        else if (frame == 24)
+        {
+            GameObject ground = GameObject.Find("Ground");
+            GameObject marked = new GameObject("Marked");
+            marked.tag = "MarkedFord";
+            float axes = Input.GetAxisRaw("Horizontal") + Input.GetAxisRaw("Vertical") + Input.GetAxisRaw("Mouse ScrollWheel");
+            note = "project tags " + ground.tag + "," + marked.tag + " layers " + ground.layer + "," + LayerMask.NameToLayer("Ground") + "," +
+                   LayerMask.NameToLayer("UI") + " quality " + string.Join(",", QualitySettings.names) + " axes " + axes;
+        }
         else if (frame == 22)
         {
             note = "interp" +
@@ -369,7 +378,7 @@ public class ProbeEffect : Effect
             if (output.empty())
             {
                 std::string out;
-                const int status = towers_test::Play(*s_Copy, 27, {"--fixed-step", "0.02"}, std::string("home-") + locale,
+                const int status = towers_test::Play(*s_Copy, 26, {"--fixed-step", "0.02"}, std::string("home-") + locale,
                                                      {{"LANG", locale}, {"LC_ALL", nullptr}}, out);
                 output = "status " + std::to_string(status) + "\n" + out;
             }
@@ -460,6 +469,17 @@ public class ProbeEffect : Effect
         EXPECT_EQ("bare clones 0", Note(states, 16));
         // No pool: the spawn logs and answers null, the give-back leaves the instance active.
         EXPECT_EQ("no pool True log 'No object pool in the scene' lines 1 kept active True", Note(states, 20));
+    }
+
+    // The project's tags, layers, quality levels and input axes reach the player.
+    TEST_F(FoundationRun, TheProjectSettingsReachThePlayer)
+    {
+        ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+        const std::string& output = Output("C.UTF-8");
+        const std::vector<std::string> states = towers_test::States(output);
+        ASSERT_GT(states.size(), 24u) << output;
+        EXPECT_EQ("project tags Map,MarkedFord layers 8,8,9 quality Low,High axes 0", Note(states, 24));
+        EXPECT_EQ(0, towers_test::CountLines(output, "is not setup")) << output;
     }
 
     // The kit's atlas and typeface by type from their folders, and textures by language: the

@@ -25,6 +25,8 @@ public class TablesProbe : Probe
     void Awake()
     {
         GameLog.Enabled = true;
+        // Before any table loads: a listener that throws must not break a table's first report.
+        GameLog.MessageLogged += delegate(string line) { throw new InvalidOperationException("listener-fault"); };
     }
 
     static int Count(string part)
@@ -157,6 +159,8 @@ public class TablesProbe : Probe
                 << locale;
             EXPECT_EQ("exceptions 1 | loader empty True lines 0 path Data/towers missing True exception 1", Line(run, 1)) << locale;
             EXPECT_EQ("exceptions 1 | switch Reach -> Reichweite current de reloads 0", Line(run, 2)) << locale;
+            EXPECT_LT(0, towers_test::CountLines(run.output, "A game log listener failed: listener-fault")) << run.output;
+            EXPECT_EQ(0, towers_test::CountLines(run.output, "TypeInitialization")) << run.output;
         }
     }
 
