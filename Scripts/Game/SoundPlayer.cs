@@ -26,7 +26,8 @@ public class SoundPlayer : MonoBehaviour
     Func<bool> soundEnabled;
     Func<bool> musicEnabled;
 
-    public static SoundPlayer Instance { get { return instance; } }
+    // None once the object was destroyed.
+    public static SoundPlayer Instance { get { return instance != null ? instance : null; } }
 
     public AudioSource OneShotSource { get { return oneShotSource; } }
     public AudioSource MusicSource { get { return musicSource; } }

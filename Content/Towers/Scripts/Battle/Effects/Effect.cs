@@ -37,7 +37,7 @@ public abstract class Effect : CachedBehaviour
     public virtual float Time { get { return 0f; } }
     public virtual void SetLoop(bool loop) {}
     public virtual bool Loop { get { return false; } }
-    public virtual bool IsAlive { get { return false; } }
+    public virtual bool IsAlive { get { return true; } }
     public virtual bool IsPlaying { get { return false; } }
     public abstract EffectTypes EffectType { get; }
 
