@@ -99,10 +99,16 @@ namespace
     // The loading waits poll instead of sleeping: nothing here waits in real time.
     void YieldInsteadOfSleeping(double) { sched_yield(); }
 
+    // --fixed-step: every frame advances the clock by the same seconds, for runs whose timing
+    // or rates are checked; 0 keeps the mixed steps below.
+    double gFixedStep = 0.0;
+
     // The step of frame i: mostly 60 Hz, with slower frames, near-zero frames and one hitch
     // beyond the time manager's maximum step.
     double FrameStep(int frame)
     {
+        if (gFixedStep > 0.0)
+            return gFixedStep;
         if (frame == 60)
             return 0.5;
         if (frame % 17 == 16)
@@ -525,6 +531,7 @@ namespace
                 return false;
             const char* value = argv[++i];
             if (option == "--frames") gOptions.frames = IntArgument(value);
+            else if (option == "--fixed-step") gFixedStep = std::strtod(value, nullptr);
             else if (option == "--trace-frame") gOptions.traceFrame = IntArgument(value);
             else if (option == "--nested-at") gOptions.nestedAt = IntArgument(value);
             else if (option == "--pause-at") gOptions.pauseAt = IntArgument(value);
