@@ -223,8 +223,9 @@ def effects():
         ("Burst", system(0.4, False, 0.5, 2.0, 0.4, YELLOW, bursts=[(0, 12)], shape=(HEMISPHERE, 0.2, 0),
                          fade=fading(YELLOW, RED)), renderer(ADDITIVE), UP),
     ])
+    # Ripples that outlive the loop's half second: once stopped, the wake goes back by its timer.
     e["WaterWake"] = single("WaterWake", 15, [
-        ("Ripples", system(1.0, True, 0.8, 0.2, 0.5, WATER, rate=8, fade=fading(WATER),
+        ("Ripples", system(0.5, True, 1.0, 0.2, 0.5, WATER, rate=8, fade=fading(WATER),
                            grow=[(0, 0.3), (1, 1.2)], local=False), renderer(ADDITIVE, 2), None),
     ])
     # 16: the marker's bolt, a head and a trail, each with its renderer; it travels until it
