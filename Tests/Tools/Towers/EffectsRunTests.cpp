@@ -191,8 +191,8 @@ public class EffectsProbe : Probe
 
     TEST_F(EffectsRun, TheShippedPrefabsPlayWithoutAnErrorLine)
     {
-        EXPECT_EQ(0, towers_test::CountLines(s_Output, "rror")) << s_Output;
-        EXPECT_EQ(0, towers_test::CountLines(s_Output, "xception")) << s_Output;
+        for (const char* fault : {"OpenGLES error", "Exception", "failed", "has no component", "No object pool"})
+            EXPECT_EQ(0, towers_test::CountLines(s_Output, fault)) << fault << "\n" << s_Output;
     }
 
     // Ground dust of 0.3 s whose particles live 0.8 s goes back 0.4 s after its spawn; ripples

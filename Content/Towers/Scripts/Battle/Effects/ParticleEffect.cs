@@ -63,10 +63,14 @@ public class ParticleEffect : Effect
                 child.startSize = size;
     }
 
+    // With the systems below it, as play and stop act.
     public override void SetLoop(bool loop)
     {
         if (System != null)
             System.loop = loop;
+        foreach (ParticleSystem child in childSystems)
+            if (child != null)
+                child.loop = loop;
     }
 
     public override float Size { get { return System != null ? System.startSize : 0f; } }
