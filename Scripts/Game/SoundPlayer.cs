@@ -123,10 +123,12 @@ public class SoundPlayer : MonoBehaviour
         AudioSource music = instance.musicSource;
         if (music == null)
             return;
+        // Asked before the clip changes: taking another clip stops the source.
+        bool playing = music.isPlaying;
         music.clip = clip;
         if (delay == 0f)
         {
-            if (!music.isPlaying)
+            if (!playing)
                 music.Play();
         }
         else
