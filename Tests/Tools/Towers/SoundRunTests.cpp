@@ -61,6 +61,8 @@ public class SoundProbe : Probe
             shot = SineClips.Make("Shot", 2000f, 0.25f, 0.3f);
             button = new GameObject("Button");
             button.AddComponent<UIButtonChime>().clip = shot;
+            GameObject prefab = PrefabCache.GetSoundPlayerPrefab();
+            Debug.Log("cached sound player prefab " + (prefab != null ? prefab.name + " " + (prefab.GetComponent<SoundPlayer>() != null) : "none"));
         }
         if (frame == 2 || frame == 4)
             SoundPlayer.PlayMusic(music, 0f);
@@ -228,6 +230,8 @@ public class SoundProbe : Probe
     TEST_F(SoundRun, MusicAskedForWithoutDelayWhileItPlaysOnlyTakesTheClip)
     {
         EXPECT_EQ("none", s_States[1]);
+        // The prefab cache answers the asset the player loads itself.
+        EXPECT_TRUE(towers_test::HasLine(s_Output, "cached sound player prefab SoundPlayer True")) << s_Output;
         // Made from the game's prefab by the first call.
         EXPECT_EQ("prefab True sound True music True muted False/False clip Tone", s_States[2]);
         EXPECT_EQ("prefab True sound True music True muted False/False clip Tone", s_States[4]);
