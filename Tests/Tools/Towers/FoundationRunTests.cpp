@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "Tests/Support/ScreenshotImage.h"
 #include "Tests/Tools/Towers/TowersCopy.h"
 
 namespace
@@ -237,6 +238,29 @@ public class FoundationProbe : Probe
             string last = GameLog.Lines.Count > 0 ? GameLog.Lines[GameLog.Lines.Count - 1] : "";
             note = "no pool " + (none == null) + " log '" + last.Substring(last.IndexOf("] ") + 2) + "' lines " + GameLog.Lines.Count + " kept active " + third.gameObject.activeSelf;
         }
+        else if (frame == 23)
+        {
+            UISpriteAtlas atlas = PrefabCache.LoadAtlas("Kit");
+            UITypeface face = PrefabCache.LoadFont("Kit");
+            Texture english = PrefabCache.LoadLocalizedTexture("Flag");
+            TextTable.SetLanguage("de");
+            Texture german = PrefabCache.LoadLocalizedTexture("Flag");
+            TextTable.SetLanguage("en");
+            Texture plain = PrefabCache.LoadTexture("Plain");
+            note = "loaders atlas " + (atlas != null ? atlas.GetType().Name : "null") + " font " + (face != null ? face.GetType().Name : "null") +
+                   " none " + (PrefabCache.LoadAtlas("Nope") == null) + (PrefabCache.LoadFont("Nope") == null) + (PrefabCache.LoadTexture("Nope") == null) +
+                   (PrefabCache.GetUIPrefab("Nope") == null) + (PrefabCache.LoadAtlas("Plain") == null) +
+                   " flags " + (english != null ? english.width : 0) + " " + (german != null ? german.width : 0) + " plain " + (plain != null ? plain.width : 0);
+        }
+        else if (frame == 24)
+        {
+            GameObject ground = GameObject.Find("Ground");
+            GameObject marked = new GameObject("Marked");
+            marked.tag = "MarkedFord";
+            float axes = Input.GetAxisRaw("Horizontal") + Input.GetAxisRaw("Vertical") + Input.GetAxisRaw("Mouse ScrollWheel");
+            note = "project tags " + ground.tag + "," + marked.tag + " layers " + ground.layer + "," + LayerMask.NameToLayer("Ground") + "," +
+                   LayerMask.NameToLayer("UI") + " quality " + string.Join(",", QualitySettings.names) + " axes " + axes;
+        }
         else if (frame == 22)
         {
             note = "interp" +
@@ -305,6 +329,12 @@ public class ProbeEffect : Effect
 }
 )cs";
 
+    // A white image of the width and one pixel high.
+    std::string Png(int width)
+    {
+        return vireo_test::EncodePNG(width, 1, std::vector<unsigned char>(size_t(width) * 4, 255));
+    }
+
     class FoundationRun : public ::testing::Test
     {
     protected:
@@ -318,6 +348,13 @@ public class ProbeEffect : Effect
                                     {"Scripts/Probe/ProbeEffect.cs", kProbeEffect},
                                     {"Resources/Prefabs/Effects/Reserved10.prefab",
                                      R"({"objects": [{"name": "Reserved10", "components": [{"script": "ProbeEffect", "kind": 10}]}]})"},
+                                    {"Resources/Atlases/Kit.prefab", R"({"objects": [{"name": "Kit", "components": [{"script": "UISpriteAtlas"}]}]})"},
+                                    {"Resources/Fonts/Kit.bmfont",
+                                     R"({"font": "builtin", "size": 16, "characters": "", "textureWidth": 128, "shader": "Shaders/WidgetTexture.shader"})"},
+                                    {"Shaders/WidgetTexture.shader", ReadFile(std::string(VIREO_SOURCE_FOLDER) + "/Content/Widgets/WidgetTexture.shader")},
+                                    {"Resources/Textures/Localized/en/Flag.png", Png(2)},
+                                    {"Resources/Textures/Localized/de/Flag.png", Png(4)},
+                                    {"Resources/Textures/Plain.png", Png(8)},
                                     {"Resources/Prefabs/Effects/DeathPuff.prefab",
                                      R"({"objects": [{"name": "DeathPuff", "components": [{"class": "Transform"}]}]})"}},
                                    {R"({"name": "Probe", "components": [{"script": "FoundationProbe"}]})",
@@ -432,6 +469,28 @@ public class ProbeEffect : Effect
         EXPECT_EQ("bare clones 0", Note(states, 16));
         // No pool: the spawn logs and answers null, the give-back leaves the instance active.
         EXPECT_EQ("no pool True log 'No object pool in the scene' lines 1 kept active True", Note(states, 20));
+    }
+
+    // The project's tags, layers, quality levels and input axes reach the player.
+    TEST_F(FoundationRun, TheProjectSettingsReachThePlayer)
+    {
+        ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+        const std::string& output = Output("C.UTF-8");
+        const std::vector<std::string> states = towers_test::States(output);
+        ASSERT_GT(states.size(), 24u) << output;
+        EXPECT_EQ("project tags Map,MarkedFord layers 8,8,9 quality Low,High axes 0", Note(states, 24));
+        EXPECT_EQ(0, towers_test::CountLines(output, "is not setup")) << output;
+    }
+
+    // The kit's atlas and typeface by type from their folders, and textures by language: the
+    // English flag is 2 pixels wide, the German one 4.
+    TEST_F(FoundationRun, ThePrefabCacheLoadsKitAssetsByTypeAndTexturesByLanguage)
+    {
+        ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+        const std::string& output = Output("C.UTF-8");
+        const std::vector<std::string> states = towers_test::States(output);
+        ASSERT_GT(states.size(), 23u) << output;
+        EXPECT_EQ("loaders atlas UISpriteAtlas font UITypeface none TrueTrueTrueTrueTrue flags 2 4 plain 8", Note(states, 23));
     }
 
     // Floats as their bits; the expected values are worked out here from the formulas with the
