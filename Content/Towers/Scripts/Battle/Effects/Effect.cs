@@ -56,8 +56,6 @@ public abstract class Effect : CachedBehaviour
 
     public Transform Target { get { return followTarget; } }
 
-    public bool IsGivenBack { get { return givenBack; } }
-
     protected void FollowTarget()
     {
         if (followTarget != null)

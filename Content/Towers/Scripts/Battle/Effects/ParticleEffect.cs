@@ -17,30 +17,30 @@ public class ParticleEffect : Effect
         childSystems = GetComponentsInChildren<ParticleSystem>(true);
     }
 
-    ParticleSystem System { get { return CachedParticleSystem; } }
+    ParticleSystem OwnSystem { get { return CachedParticleSystem; } }
 
     public override void Clear()
     {
-        if (System != null)
-            System.Clear();
+        if (OwnSystem != null)
+            OwnSystem.Clear();
     }
 
     public override void Play()
     {
-        if (System == null)
+        if (OwnSystem == null)
             return;
-        System.Play();
-        if (!System.loop)
+        OwnSystem.Play();
+        if (!OwnSystem.loop)
         {
             finishing = true;
-            finishTimer = System.duration + FinishMargin;
+            finishTimer = OwnSystem.duration + FinishMargin;
         }
     }
 
     public override void Stop()
     {
-        if (System != null)
-            System.Stop();
+        if (OwnSystem != null)
+            OwnSystem.Stop();
         finishing = true;
         finishTimer = Duration + FinishMargin;
     }
@@ -56,8 +56,8 @@ public class ParticleEffect : Effect
 
     public override void SetSize(float size)
     {
-        if (System != null)
-            System.startSize = size;
+        if (OwnSystem != null)
+            OwnSystem.startSize = size;
         foreach (ParticleSystem child in childSystems)
             if (child != null)
                 child.startSize = size;
@@ -66,23 +66,20 @@ public class ParticleEffect : Effect
     // With the systems below it, as play and stop act.
     public override void SetLoop(bool loop)
     {
-        if (System != null)
-            System.loop = loop;
+        if (OwnSystem != null)
+            OwnSystem.loop = loop;
         foreach (ParticleSystem child in childSystems)
             if (child != null)
                 child.loop = loop;
     }
 
-    public override float Size { get { return System != null ? System.startSize : 0f; } }
-    public override float Duration { get { return System != null ? System.duration : 0f; } }
-    public override float Time { get { return System != null ? System.time : 0f; } }
-    public override bool Loop { get { return System != null && System.loop; } }
-    public override bool IsAlive { get { return System != null && System.IsAlive(); } }
-    public override bool IsPlaying { get { return System != null && System.isPlaying; } }
+    public override float Size { get { return OwnSystem != null ? OwnSystem.startSize : 0f; } }
+    public override float Duration { get { return OwnSystem != null ? OwnSystem.duration : 0f; } }
+    public override float Time { get { return OwnSystem != null ? OwnSystem.time : 0f; } }
+    public override bool Loop { get { return OwnSystem != null && OwnSystem.loop; } }
+    public override bool IsAlive { get { return OwnSystem != null && OwnSystem.IsAlive(); } }
+    public override bool IsPlaying { get { return OwnSystem != null && OwnSystem.isPlaying; } }
     public override EffectTypes EffectType { get { return effectKind; } }
-
-    public bool Finishing { get { return finishing; } }
-    public float FinishTimer { get { return finishTimer; } }
 
     protected override void Update()
     {
