@@ -446,6 +446,13 @@ TEST(ProjectProgram, LinksOutPipesAndDevicesAreRefusedBeforeTheyAreRead)
         {"import settings linked outside",
          [&](const std::string& p) { fs::create_symlink(outside + "/Pipe", p + "/Textures/T.png.import"); },
          "Textures/T.png.import:1: the path 'Textures/T.png.import' leads out of the project"},
+        {"a sparse text asset past the largest file read",
+         [](const std::string& p) {
+             fs::create_directories(p + "/Resources");
+             std::ofstream(p + "/Resources/Big.txt") << "x";
+             fs::resize_file(p + "/Resources/Big.txt", (std::uintmax_t(1) << 30) + 1);
+         },
+         "Resources/Big.txt:1: the file cannot be read"},
         {"a scene replaced by a pipe",
          [](const std::string& p) { fs::remove(p + "/Scenes/A.scene"); mkfifo((p + "/Scenes/A.scene").c_str(), 0644); },
          "project.json:1: the file 'Scenes/A.scene' is not a regular file"},

@@ -65,20 +65,39 @@ namespace
     const char* const kStampFileName = "project.stamp";
     const char* const kDefaultResourceFile = "vireo default resources";
 
-    // Reads a regular file only: a pipe, device or socket put where a file was expected is
-    // not opened for reading (it could block or never end), and with noFollow neither is a
-    // link.
+    // No file of a project is larger: a larger one (a sparse file, say) is not read whole.
+    const off_t kMaxProjectFileSize = off_t(1) << 30;
+
+    // Opens a regular file only: a pipe, device or socket put where a file was expected is not
+    // opened for reading (it could block or never end), and with noFollow neither is a link.
+    // Answers the descriptor and the file's size; -1 otherwise.
+    int OpenRegularFile(const std::string& path, bool noFollow, off_t& size)
+    {
+        const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (noFollow ? O_NOFOLLOW : 0));
+        if (file < 0)
+            return -1;
+        struct stat info;
+        if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode))
+        {
+            close(file);
+            return -1;
+        }
+        size = info.st_size;
+        return file;
+    }
+
+    // The whole of a regular file of at most kMaxProjectFileSize bytes (see OpenRegularFile).
     bool ReadTextFile(const std::string& path, std::string& out, bool noFollow = false)
     {
         out.clear();
-        const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (noFollow ? O_NOFOLLOW : 0));
+        off_t size = 0;
+        const int file = OpenRegularFile(path, noFollow, size);
         if (file < 0)
             return false;
-        struct stat info;
-        bool ok = fstat(file, &info) == 0 && S_ISREG(info.st_mode);
+        bool ok = size <= kMaxProjectFileSize;
         if (ok)
         {
-            out.resize(size_t(info.st_size));
+            out.resize(size_t(size));
             size_t done = 0;
             while (ok && done < out.size())
             {
@@ -406,6 +425,32 @@ public:
         return true;
     }
 
+    // A regular file's size and bytes, read in pieces: the stamp holds no file whole.
+    static void StampFile(Stamp& stamp, const std::string& path)
+    {
+        off_t size = 0;
+        const int file = OpenRegularFile(path, true, size);
+        if (file < 0)
+        {
+            stamp.Add(std::string("unreadable"));
+            return;
+        }
+        const UInt64 length = UInt64(size);
+        stamp.Add(&length, sizeof(length));
+        // A file too large to be read is refused by the build where it is used.
+        if (size > kMaxProjectFileSize)
+        {
+            close(file);
+            return;
+        }
+        char buffer[65536];
+        ssize_t got;
+        while ((got = read(file, buffer, sizeof(buffer))) > 0 || (got < 0 && errno == EINTR))
+            if (got > 0)
+                stamp.Add(buffer, size_t(got));
+        close(file);
+    }
+
     // Everything under the project folder goes into the stamp without reading through a link
     // or opening anything but a regular file: a file's bytes, a link's own text, another
     // entry's kind. A link the build follows leads to a file inside, stamped where it is; one
@@ -430,11 +475,7 @@ public:
                 continue;
             stamp.Add(relative);
             if (S_ISREG(info.st_mode))
-            {
-                std::string bytes;
-                stamp.Add(ReadTextFile(entry, bytes, true) ? std::string("file") : std::string("unreadable"));
-                stamp.Add(bytes);
-            }
+                StampFile(stamp, entry);
             else if (S_ISLNK(info.st_mode))
             {
                 std::error_code ignored;
