@@ -310,6 +310,14 @@ TEST(ProjectProgram, ErrorsNameTheFileLineAndFieldAndLeaveNoDataFolder)
          {{"Materials/M.mat", "{\"m_Shader\": {\"builtin\": \"Diffuse\"},\n \"m_SavedProperties\": " + std::string(600, '[') +
                                   std::string(600, ']') + "}"}},
          "Materials/M.mat:2: the lists and objects nest deeper than 512 levels"},
+        {"a prefab nested too deep",
+         {{"Materials/M.mat", "{\"m_Shader\": {\"asset\": \"Prefabs/P.prefab\"}}"},
+          {"Prefabs/P.prefab", "{\"objects\": [{\"name\": \"A\", \"components\":\n" + std::string(513, '[') + std::string(513, ']') + "}]}"}},
+         "Prefabs/P.prefab:2: the lists and objects nest deeper than 512 levels"},
+        {"a bitmap font nested too deep",
+         {{"Resources/K.bmfont", "{\"font\": \"builtin\", \"size\": 16, \"shader\": \"Shaders/T.shader\",\n \"atlas\": " +
+                                     std::string(600, '[') + std::string(600, ']') + "}"}},
+         "Resources/K.bmfont:2: the lists and objects nest deeper than 512 levels"},
         {"import settings nested too deep", {{"Textures/T.png.import", "{\"format\":\n" + std::string(513, '[') + std::string(513, ']') + "}"}},
          "Textures/T.png.import:2: the lists and objects nest deeper than 512 levels"},
         {"a shader one closing brace short",
@@ -452,7 +460,7 @@ TEST(ProjectProgram, LinksOutPipesAndDevicesAreRefusedBeforeTheyAreRead)
              std::ofstream(p + "/Resources/Big.txt") << "x";
              fs::resize_file(p + "/Resources/Big.txt", (std::uintmax_t(1) << 30) + 1);
          },
-         "Resources/Big.txt:1: the file cannot be read"},
+         "Resources/Big.txt:1: the file 'Resources/Big.txt' is larger than 1 GiB"},
         {"a scene replaced by a pipe",
          [](const std::string& p) { fs::remove(p + "/Scenes/A.scene"); mkfifo((p + "/Scenes/A.scene").c_str(), 0644); },
          "project.json:1: the file 'Scenes/A.scene' is not a regular file"},

@@ -273,8 +273,9 @@ public:
     }
 
     // The absolute path of a project-relative path that stays inside the project: no absolute
-    // path, no "..", and no link that leads out of the folder. False with a message otherwise
-    // (also when the file is missing).
+    // path, no "..", and no link that leads out of the folder, to a regular file of at most
+    // kMaxProjectFileSize bytes. False with a message otherwise (also when the file is
+    // missing).
     bool ProjectPath(const std::string& relative, std::string& absolute, std::string& error) const
     {
         if (relative.empty() || relative[0] == '/' || relative.find('\\') != std::string::npos)
@@ -306,6 +307,11 @@ public:
         if (stat(absolute.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         {
             error = "the file '" + relative + "' is not a regular file";
+            return false;
+        }
+        if (info.st_size > kMaxProjectFileSize)
+        {
+            error = "the file '" + relative + "' is larger than 1 GiB";
             return false;
         }
         return true;
