@@ -278,6 +278,12 @@ public:
     // missing).
     bool ProjectPath(const std::string& relative, std::string& absolute, std::string& error) const
     {
+        // The system would end the path at a NUL, which JSON text can hold.
+        if (relative.find('\0') != std::string::npos)
+        {
+            error = "a path may not hold a NUL character";
+            return false;
+        }
         if (relative.empty() || relative[0] == '/' || relative.find('\\') != std::string::npos)
         {
             error = "the path '" + relative + "' is not relative to the project";
