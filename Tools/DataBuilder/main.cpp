@@ -277,14 +277,17 @@ namespace
 
 int main(int argc, char** argv)
 {
-    // No command takes an option: an argument that looks like one is never taken for a
-    // folder name (a folder of that name is given as "./-name").
+    // The only options are "--help" and "-h", anywhere: an argument that looks like another
+    // one is never taken for a folder name (a folder of that name is given as "./-name").
+    bool option = false;
     for (int i = 1; i < argc; ++i)
-        if (argv[i][0] == '-')
-        {
-            const std::string option = argv[i];
-            return Usage(argc == 2 && (option == "--help" || option == "-h"));
-        }
+    {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return Usage(true);
+        option = option || argv[i][0] == '-';
+    }
+    if (option)
+        return Usage();
     if (argc >= 2 && (std::string(argv[1]) == "project" || std::string(argv[1]) == "sample"))
     {
         // "sample" alone is not a folder name: it always asks for the sample project.

@@ -53,8 +53,8 @@ TEST_F(DataBuilderProgramTest, SampleWithoutAFolderIsAUsageError)
     EXPECT_EQ(2, RunBuilder(m_Folder, "", ""));
 }
 
-// "--help" and "-h" alone print the usage on the standard output; any other argument that
-// begins with "-" is no folder name but a usage error, wherever it stands. Nothing is written.
+// "--help" and "-h", wherever they stand, print the usage on the standard output; any other
+// argument that begins with "-" is no folder name but a usage error. Nothing is written.
 TEST_F(DataBuilderProgramTest, OptionsAreNeverTakenForFolders)
 {
     const std::string out = m_Folder + "/out", err = m_Folder + "/err";
@@ -69,14 +69,14 @@ TEST_F(DataBuilderProgramTest, OptionsAreNeverTakenForFolders)
         text << in.rdbuf();
         return text.str();
     };
-    for (const char* help : {"--help", "-h"})
+    for (const char* help : {"--help", "-h", "--help 3", "Data --help", "project --help Data", "mesh -h", "-x --help"})
     {
         EXPECT_EQ(0, run(help)) << help;
         EXPECT_EQ(0u, read(out).find("usage: DataBuilder <data folder>")) << help << ": " << read(out);
         EXPECT_EQ("", read(err)) << help;
     }
-    for (const char* arguments : {"--bogus", "-", "-x 3", "--help 3", "Data --help", "project --help Data", "project Project -d",
-                                  "sample --data", "texture Data -i", "mesh -h"})
+    for (const char* arguments : {"--bogus", "-", "-x 3", "--helpme", "Data -H", "project Project -d", "sample --data",
+                                  "texture Data -i", "-- Data"})
     {
         EXPECT_EQ(2, run(arguments)) << arguments;
         EXPECT_EQ("", read(out)) << arguments;
