@@ -387,7 +387,6 @@ TEST(ProjectProgram, ErrorsNameTheFileLineAndFieldAndLeaveNoDataFolder)
         EXPECT_FALSE(fs::exists(data)) << c.name;
         EXPECT_FALSE(fs::exists(data + ".building")) << c.name;
     }
-
 }
 
 // What stands in a project is checked before anything is read: the build never reads through
