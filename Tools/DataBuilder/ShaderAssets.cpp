@@ -1,7 +1,10 @@
 #include "Tools/DataBuilder/ShaderAssets.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
+#include "External/glazework/Library/ShaderParser.h"
+#include "External/glazework/Library/ShaderParserInterm.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Filters/Misc/Font.h"
@@ -105,6 +108,37 @@ Shader* AddShaderFromText(DataFolderBuilder& builder, SerializedFileWriter& file
     shader->SetScript(text);
     shader->SetName(shader->GetName());
     return shader;
+}
+
+bool CheckShaderText(const std::string& text, int& line, std::string& message)
+{
+    if (!HasGfxDevice())
+        SetGfxDevice(new BuilderGfxDevice());
+    GetShadersModule().InitShaderParser();
+    const std::string savedName = g_CurrentShaderName;
+    ShaderErrors errors;
+    Glazework::ParserShader* parsed =
+        Glazework::ParseShaderText(text.data(), text.size(), int(kGfxRendererOpenGLES20), errors);
+    const bool parses = parsed != nullptr;
+    delete parsed;
+    g_CurrentShaderName = savedName;
+    // A text cut short fails at its end, which the parser counts as the line after a
+    // closing line break.
+    const int lines = int(std::count(text.begin(), text.end(), '\n')) + (text.empty() || text.back() == '\n' ? 0 : 1);
+    for (const ShaderError& error : errors.GetErrors())
+        if (!error.warning)
+        {
+            line = std::max(1, std::min(error.line, lines));
+            message = error.message;
+            return false;
+        }
+    if (!parses)
+    {
+        line = 1;
+        message = "the shader text does not parse";
+        return false;
+    }
+    return true;
 }
 
 Shader* AddShaderFromFile(DataFolderBuilder& builder, SerializedFileWriter& file, const std::string& path, SInt32 localID)

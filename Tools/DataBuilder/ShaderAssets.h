@@ -14,6 +14,9 @@ namespace Vireo { class Material; }
 // the object cannot be made.
 Shader* AddShaderFromText(DataFolderBuilder& builder, SerializedFileWriter& file, const std::string& text,
                           SInt32 localID = 0);
+// Whether the text parses as a shader description; false with the line (1 for none) and the
+// parser's message of its first error otherwise. Warnings pass.
+bool CheckShaderText(const std::string& text, int& line, std::string& message);
 // The same from a text file; null, reported, when the file cannot be read.
 Shader* AddShaderFromFile(DataFolderBuilder& builder, SerializedFileWriter& file, const std::string& path,
                           SInt32 localID = 0);

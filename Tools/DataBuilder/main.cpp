@@ -12,6 +12,7 @@
 // DataBuilder probes <data folder>
 // DataBuilder procedural <data folder>
 // DataBuilder animator <data folder>
+// DataBuilder --help
 //
 // Writes a Data folder the player starts from: "mainData" with every global manager the
 // engine has a class for (the build settings listing the levels) and the first level's
@@ -69,6 +70,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -102,9 +104,11 @@ namespace
     const char* const kSampleAssembly = "VireoSample.dll";
     const char* const kTerrainAssembly = "VireoTerrainSample.dll";
 
-    int Usage()
+    // The usage text: on the standard output with status 0 when asked for, else on the
+    // standard error with status 2.
+    int Usage(bool asked = false)
     {
-        std::fprintf(stderr, "usage: DataBuilder <data folder> [level count, 1 to 64]\n"
+        std::fprintf(asked ? stdout : stderr, "usage: DataBuilder <data folder> [level count, 1 to 64]\n"
                              "       DataBuilder sample <data folder>\n"
                              "       DataBuilder texture <data folder> <PNG or JPEG file>\n"
                              "       DataBuilder mesh <data folder>\n"
@@ -117,8 +121,9 @@ namespace
                              "       DataBuilder deferred <data folder>\n"
                              "       DataBuilder probes <data folder>\n"
                              "       DataBuilder procedural <data folder>\n"
-                             "       DataBuilder animator <data folder>\n");
-        return 2;
+                             "       DataBuilder animator <data folder>\n"
+                             "       DataBuilder --help\n");
+        return asked ? 0 : 2;
     }
 
     // Without scripts the managers of the scripting classes are left out: a player without
@@ -234,11 +239,19 @@ namespace
 namespace
 {
     // A project build says nothing when nothing is wrong: the engine's console goes nowhere
-    // but for its warnings and errors, which go to the standard error with the build's own.
+    // but for its warnings and errors, which go to the standard error with the build's own,
+    // each as its first line (without the source line the engine's report adds below).
     void BuilderConsoleSink(int consoleType, const char* format, va_list args)
     {
-        if (consoleType == kConsoleError || consoleType == kConsoleAssert || consoleType == kConsoleWarning)
-            std::vfprintf(stderr, format, args);
+        if (consoleType != kConsoleError && consoleType != kConsoleAssert && consoleType != kConsoleWarning)
+            return;
+        char text[1024];
+        std::vsnprintf(text, sizeof(text), format, args);
+        size_t length = std::strcspn(text, "\n");
+        while (length > 0 && text[length - 1] == ' ')
+            --length;
+        if (length > 0)
+            std::fprintf(stderr, "%.*s\n", int(length), text);
     }
 
     void QuietEngineConsole()
@@ -264,6 +277,17 @@ namespace
 
 int main(int argc, char** argv)
 {
+    // The only options are "--help" and "-h", anywhere: an argument that looks like another
+    // one is never taken for a folder name (a folder of that name is given as "./-name").
+    bool option = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return Usage(true);
+        option = option || argv[i][0] == '-';
+    }
+    if (option)
+        return Usage();
     if (argc >= 2 && (std::string(argv[1]) == "project" || std::string(argv[1]) == "sample"))
     {
         // "sample" alone is not a folder name: it always asks for the sample project.

@@ -48,6 +48,14 @@ namespace
         }
     }
 
+    // The fields of a new element (of a list or map the document adds to) whose type's own
+    // defaults are not zeros.
+    const Json* NewElementDefaults(const std::string& type)
+    {
+        static const Json texEnv = {{"m_Scale", {1, 1}}, {"m_Offset", {0, 0}}};
+        return type == "VireoTexEnv" ? &texEnv : nullptr;
+    }
+
     // Rewrites an object's stored data: the current data is walked along the type tree and
     // copied, except where the document gives a value.
     class FieldRewriter
@@ -90,6 +98,15 @@ namespace
         {
             m_Error.line = line;
             m_Error.message = (path != nullptr ? "field '" + path->ToString() + "': " : std::string()) + message;
+            return false;
+        }
+
+        // A reference whose target reported its own fault: the field adds no line of its own.
+        bool FailReported(int line)
+        {
+            m_Error.line = line;
+            m_Error.message.clear();
+            m_Error.reported = true;
             return false;
         }
 
@@ -148,6 +165,10 @@ namespace
                 if (!value.is_number())
                     return Fail(line, path, std::string("expects a number, not ") + JsonKind(value));
                 const double number = value.get<double>();
+                // The text's number is read as a double: one past the field's range (or
+                // past a double's, read as infinity) would be stored as infinity.
+                if (!std::isfinite(number) || (size == 4 && std::fabs(number) > double(std::numeric_limits<float>::max())))
+                    return Fail(line, path, "the number is out of the range of '" + type + "'");
                 if (size == 4)
                 {
                     const float single = float(number);
@@ -188,9 +209,10 @@ namespace
             {
                 SInt32 instanceID = 0;
                 std::string error;
-                if (!value->is_null() && (m_References == nullptr ||
-                                          !m_References->ResolveReference(*value, node.m_Type, instanceID, error)))
-                    return Fail(line, path, error.empty() ? std::string("references are not possible here") : error);
+                if (!value->is_null() && m_References == nullptr)
+                    return Fail(line, path, "references are not possible here");
+                if (!value->is_null() && !m_References->ResolveReference(*value, node.m_Type, instanceID, error))
+                    return error.empty() ? FailReported(line) : Fail(line, path, error);
                 // In memory a reference is the instance ID itself.
                 pair[0] = instanceID;
                 pair[1] = 0;
@@ -213,6 +235,17 @@ namespace
             }
             if (value->is_object() && !(node.m_Children.size() == 1 && node.m_Children.front().m_IsArray))
             {
+                // A new element starts from its type's own defaults where they are not zeros.
+                Json merged;
+                if (!hasOld)
+                    if (const Json* defaults = NewElementDefaults(node.m_Type))
+                    {
+                        merged = *value;
+                        for (Json::const_iterator item = defaults->begin(); item != defaults->end(); ++item)
+                            if (!merged.contains(item.key()))
+                                merged[item.key()] = item.value();
+                        value = &merged;
+                    }
                 for (Json::const_iterator item = value->begin(); item != value->end(); ++item)
                 {
                     if (IsJsonLineKey(item.key()))
