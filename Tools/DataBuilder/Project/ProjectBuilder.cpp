@@ -721,22 +721,35 @@ public:
     }
 
     // Every script class of the listed libraries gets its script asset with the first level's,
-    // so the game's code can add a library component by class name although no scene has one.
+    // so the game's code can add a library component by class name although no scene has one;
+    // so does every scriptable-object class of the game and the libraries, which
+    // ScriptableObject.CreateInstance finds only through its script.
     bool AddLibraryScripts()
     {
         if (m_Levels.empty())
             return true;
         SerializedFileWriter& shared = m_Builder->GetSharedAssetsFile(0);
-        for (const std::string& library : m_Libraries)
-            for (const std::string& className : m_Scripts->ListBehaviourClasses(library))
+        std::vector<std::string> assemblies = m_Libraries;
+        if (!m_ScriptFiles.empty())
+            assemblies.insert(assemblies.begin(), kGameAssembly);
+        for (const std::string& assembly : assemblies)
+        {
+            std::vector<std::string> classes = m_Scripts->ListScriptableObjectClasses(assembly);
+            if (assembly != kGameAssembly)
+            {
+                const std::vector<std::string> behaviours = m_Scripts->ListBehaviourClasses(assembly);
+                classes.insert(classes.begin(), behaviours.begin(), behaviours.end());
+            }
+            for (const std::string& className : classes)
             {
                 std::string error;
                 if (FindScript(className, shared, error) == nullptr)
                 {
-                    Error(kProjectFileName, JsonKeyLine(m_ProjectFile, "libraries"), library + ": " + error);
+                    Error(kProjectFileName, JsonKeyLine(m_ProjectFile, "libraries"), assembly + ": " + error);
                     return false;
                 }
             }
+        }
         return true;
     }
 
