@@ -312,6 +312,8 @@ int main(int argc, char** argv)
             StartBuilderEngine(true);
             ok = project.Build();
         }
+        for (const std::string& warning : project.GetWarnings())
+            std::fprintf(stderr, "%s\n", warning.c_str());
         for (const std::string& error : project.GetErrors())
             std::fprintf(stderr, "%s\n", error.c_str());
         return ok ? 0 : 1;
