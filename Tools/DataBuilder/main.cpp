@@ -63,11 +63,11 @@
 // floor beside a lightmapped square, under the sample's camera script; the deferred level is
 // the same with the camera on the deferred lighting path.
 //
-// "fields" prints an engine class's serialized fields as a project file names them, with their
-// types and a new object's values (see FieldListing.h); status 2 for a name that is no class.
-//
 // The probes level (see ProbesLevel.h) is a deferred camera before a lit wall and a ball lit
 // by the level's light probes alone, with an occlusion block of the kit's stand-in.
+//
+// "fields" prints an engine class's serialized fields as a project file names them, with their
+// types and a new object's values (see FieldListing.h); status 2 for a name that is no class.
 #include <fcntl.h>
 #include <unistd.h>
 #include <cstdarg>
