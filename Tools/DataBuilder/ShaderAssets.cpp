@@ -20,6 +20,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
+#include "Tools/DataBuilder/BuiltinParticles.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 
 namespace
@@ -32,7 +33,7 @@ struct BuiltinShader
     const char* file;
 };
 
-// The table's IDs; the three shaders the table does not list (they are found by their shader
+// The table's IDs; the shaders the table does not list (they are found by their shader
 // names through the script mapper) take free IDs below the table's first.
 const BuiltinShader kBuiltinShaders[] = {
     {60, "Shadow-ScreenBlur.shader"},
@@ -55,8 +56,10 @@ const BuiltinShader kBuiltinShaders[] = {
     {8, "VertexLit.shader"},
     {7, "Normal-Diffuse.shader"},
     {9, "Skybox.shader"},
+    {10301, "Particle-AlphaBlended.shader"},
 };
 const SInt32 kFontShaderLocalID = 10101;
+const SInt32 kParticleShaderLocalID = 10301;
 const SInt32 kFontMaterialLocalID = 10100;
 
 // The builder has no GPU: shaders are parsed on a device that draws nothing but answers as an
@@ -212,6 +215,7 @@ bool AddBuiltinShaders(DataFolderBuilder& builder, const std::string& shaderFold
     if (mapper != nullptr && GetManagerPtrFromTable(ManagerContext::kScriptMapper) == nullptr)
         SetManagerInTable(ManagerContext::kScriptMapper, mapper);
     Shader* fontShader = nullptr;
+    Shader* particleShader = nullptr;
     for (const BuiltinShader& entry : kBuiltinShaders)
     {
         Shader* shader = AddShaderFromFile(builder, resources, AppendPathName(shaderFolder, entry.file), entry.localID);
@@ -221,7 +225,11 @@ bool AddBuiltinShaders(DataFolderBuilder& builder, const std::string& shaderFold
             mapper->AddShader(shader, shader->GetName());
         if (entry.localID == kFontShaderLocalID)
             fontShader = shader;
+        if (entry.localID == kParticleShaderLocalID)
+            particleShader = shader;
     }
+    if (particleShader == nullptr || !AddBuiltinParticleMaterial(builder, resources, *particleShader))
+        return false;
     Vireo::Material* fontMaterial = AddMaterial(builder, resources, fontShader, "Arial", kFontMaterialLocalID);
     if (fontMaterial == nullptr)
         return false;

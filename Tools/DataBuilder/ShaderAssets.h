@@ -26,8 +26,9 @@ Vireo::Material* AddMaterial(DataFolderBuilder& builder, SerializedFileWriter& f
 
 // The engine's built-in shaders, read from the folder's ".shader" files into the folder's
 // "vireo default resources" under the default-resource table's IDs, registered with the
-// script mapper of "mainData" under their shader names, and the built-in font's material
-// ("Arial.ttf", drawn with "Font.shader"). False, reported, when a file is missing. The text
+// script mapper of "mainData" under their shader names, the built-in font's material
+// ("Arial.ttf", drawn with "Font.shader") and the built-in particle material (see
+// BuiltinParticles.h). False, reported, when a file is missing. The text
 // is kept as written: the player parses it again for its own device.
 bool AddBuiltinShaders(DataFolderBuilder& builder, const std::string& shaderFolder);
 

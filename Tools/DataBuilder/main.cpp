@@ -12,6 +12,7 @@
 // DataBuilder probes <data folder>
 // DataBuilder procedural <data folder>
 // DataBuilder animator <data folder>
+// DataBuilder fields <class>
 // DataBuilder --help
 //
 // Writes a Data folder the player starts from: "mainData" with every global manager the
@@ -65,6 +66,9 @@
 //
 // The probes level (see ProbesLevel.h) is a deferred camera before a lit wall and a ball lit
 // by the level's light probes alone, with an occlusion block of the kit's stand-in.
+//
+// "fields" prints an engine class's serialized fields as a project file names them, with their
+// types and a new object's values (see FieldListing.h); status 2 for a name that is no class.
 #include <fcntl.h>
 #include <unistd.h>
 #include <cstdarg>
@@ -88,6 +92,7 @@
 #include "Tools/DataBuilder/MeshLevel.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/DataBuilder/ShaderAssets.h"
+#include "Tools/DataBuilder/Project/FieldListing.h"
 #include "Tools/DataBuilder/Project/ProjectBuilder.h"
 #include "Tools/DataBuilder/Scripting/AnimatorLevel.h"
 #include "Tools/DataBuilder/Scripting/SkinnedLevel.h"
@@ -122,6 +127,7 @@ namespace
                              "       DataBuilder probes <data folder>\n"
                              "       DataBuilder procedural <data folder>\n"
                              "       DataBuilder animator <data folder>\n"
+                             "       DataBuilder fields <class>\n"
                              "       DataBuilder --help\n");
         return asked ? 0 : 2;
     }
@@ -266,6 +272,29 @@ namespace
         SetConsoleLogSink(&BuilderConsoleSink);
     }
 
+    // The listing goes to the standard output the engine's console was taken from.
+    int PrintClassFields(const char* className)
+    {
+        const int listingOut = dup(STDOUT_FILENO);
+        QuietEngineConsole();
+        StartBuilderEngine(true);
+        // The built-in resources a project build starts with: a new material's shader, say.
+        DataFolderBuilder builder;
+        builder.CreateGlobalManagers();
+        if (!AddBuiltinResources(builder, GetBuiltinFontFile()) || !AddBuiltinShaders(builder, GetBuiltinShaderFolder()))
+            return 1;
+        std::string listing, error;
+        if (!DescribeClassFields(className, listing, error))
+        {
+            std::fprintf(stderr, "DataBuilder fields: %s\n", error.c_str());
+            return 2;
+        }
+        FILE* out = listingOut >= 0 ? fdopen(listingOut, "w") : nullptr;
+        if (out == nullptr || std::fputs(listing.c_str(), out) < 0 || std::fclose(out) != 0)
+            return 1;
+        return 0;
+    }
+
     // A folder this run made is removed when the write fails part-way; one that was there
     // before belongs to the caller and stays.
     void RemoveIfMadeByThisRun(const std::string& folder, bool existedBefore)
@@ -288,6 +317,8 @@ int main(int argc, char** argv)
     }
     if (option)
         return Usage();
+    if (argc >= 2 && std::string(argv[1]) == "fields")
+        return argc == 3 ? PrintClassFields(argv[2]) : Usage();
     if (argc >= 2 && (std::string(argv[1]) == "project" || std::string(argv[1]) == "sample"))
     {
         // "sample" alone is not a folder name: it always asks for the sample project.
@@ -305,6 +336,8 @@ int main(int argc, char** argv)
             StartBuilderEngine(true);
             ok = project.Build();
         }
+        for (const std::string& warning : project.GetWarnings())
+            std::fprintf(stderr, "%s\n", warning.c_str());
         for (const std::string& error : project.GetErrors())
             std::fprintf(stderr, "%s\n", error.c_str());
         return ok ? 0 : 1;

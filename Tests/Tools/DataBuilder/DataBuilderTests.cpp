@@ -500,6 +500,7 @@ TEST(DataBuilderCommandLine, WrongArgumentsPrintTheUsageAndWriteNothing)
                               "       DataBuilder probes <data folder>\n"
                               "       DataBuilder procedural <data folder>\n"
                               "       DataBuilder animator <data folder>\n"
+                              "       DataBuilder fields <class>\n"
                               "       DataBuilder --help\n";
     const std::vector<std::vector<std::string>> cases = {
         {}, {data, "2", "extra"}, {data, "0"}, {data, "65"}, {data, "-1"}, {data, "abc"}, {data, "3x"}, {data, ""},

@@ -259,7 +259,7 @@ TEST(ProjectProgram, ErrorsNameTheFileLineAndFieldAndLeaveNoDataFolder)
         {"unknown class", {{"Scenes/A.scene", Replace(scene, "\"class\": \"Camera\"", "\"class\": \"Kamera\"")}},
          "Scenes/A.scene:4: Main Camera: unknown component class 'Kamera'"},
         {"unknown field", {{"Scenes/A.scene", Replace(scene, "\"m_Depth\"", "\"m_Deep\"")}},
-         "Scenes/A.scene:4: Main Camera \\(Camera\\): field 'm_Deep': no such field in 'Camera'"},
+         "Scenes/A.scene:4: Main Camera \\(Camera\\): field 'm_Deep': no such field in 'Camera'; did you mean 'm_Depth'\\?"},
         {"wrong type", {{"Scenes/A.scene", Replace(scene, "\"m_Depth\": 1", "\"m_Depth\": \"one\"")}},
          "Scenes/A.scene:4: Main Camera \\(Camera\\): field 'm_Depth': expects a number, not a string"},
         {"script field of the wrong type", {{"Scenes/A.scene", Replace(scene, "\"speed\": 2", "\"speed\": [2]")}},

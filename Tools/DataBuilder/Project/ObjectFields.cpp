@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/TransferFunctions/TypeTreeTransfer.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/dynamic_array.h"
+#include "Tools/DataBuilder/Project/NearestName.h"
 
 namespace
 {
@@ -66,6 +67,8 @@ namespace
         {
         }
 
+        // The whole object's tree, for the hint at an unknown field.
+        void SetRoot(const TypeTree& root) { m_Root = &root; }
         std::vector<UInt8>& Output() { return m_Out; }
         bool ConsumedEverything() const { return m_OldPosition == m_OldSize && m_OldIntact; }
         FieldError& Error() { return m_Error; }
@@ -108,6 +111,31 @@ namespace
             m_Error.message.clear();
             m_Error.reported = true;
             return false;
+        }
+
+        // "; did you mean 'path'?" for the field of the whole object nearest to an unknown
+        // one (array indices written as "[]").
+        std::string NearestFieldHint(const std::string& unknown) const
+        {
+            if (m_Root == nullptr)
+                return std::string();
+            std::string written;
+            for (size_t i = 0; i < unknown.size(); ++i)
+            {
+                if (unknown[i] == '[')
+                {
+                    const size_t close = unknown.find(']', i);
+                    if (close != std::string::npos)
+                    {
+                        written += "[]";
+                        i = close;
+                        continue;
+                    }
+                }
+                written += unknown[i];
+            }
+            const std::string nearest = NearestName(written, ListFieldPaths(*m_Root));
+            return nearest.empty() ? std::string() : "; did you mean '" + nearest + "'?";
         }
 
         void ReadOld(bool hasOld, void* destination, size_t size)
@@ -256,7 +284,8 @@ namespace
                     if (!known)
                     {
                         const FieldPath step = {path, &item.key(), 0};
-                        return Fail(JsonKeyLine(*value, item.key()), &step, "no such field in '" + node.m_Type + "'");
+                        return Fail(JsonKeyLine(*value, item.key()), &step,
+                                    "no such field in '" + node.m_Type + "'" + NearestFieldHint(step.ToString()));
                     }
                 }
                 for (const TypeTree& child : node.m_Children)
@@ -403,6 +432,7 @@ namespace
         size_t m_OldPosition;
         bool m_OldIntact = true;
         ReferenceResolver* m_References;
+        const TypeTree* m_Root = nullptr;
         std::vector<UInt8> m_Out;
         FieldError m_Error;
     };
@@ -428,6 +458,7 @@ bool SetObjectFields(Object& object, const Json& fields, const std::set<std::str
         if (ignoredKeys.count(item.key()) == 0)
             own[item.key()] = item.value();
     FieldRewriter rewriter(data.data(), data.size(), &references);
+    rewriter.SetRoot(tree);
     if (!rewriter.Node(tree, true, &own, nullptr, JsonObjectLine(fields)))
     {
         error = rewriter.Error();

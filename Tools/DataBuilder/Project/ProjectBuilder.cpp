@@ -30,6 +30,7 @@
 #include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/TextureImage.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Graphics/ImageCodecs.h"
@@ -51,6 +52,7 @@
 #include "Tools/DataBuilder/Project/BitmapFontBuilder.h"
 #include "Tools/DataBuilder/Project/JsonDocument.h"
 #include "Tools/DataBuilder/Project/ObjectFields.h"
+#include "Tools/DataBuilder/Project/SubObjects.h"
 #include "Tools/DataBuilder/Scripting/BuiltinGUISkin.h"
 #include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
 
@@ -270,6 +272,11 @@ public:
     {
         if (!error.reported)
             Error(file, line, prefix + error.message);
+    }
+
+    void Warning(const std::string& file, int line, const std::string& message)
+    {
+        m_Warnings.push_back(file + ":" + std::to_string(line > 0 ? line : 1) + ": warning: " + message);
     }
 
     // The absolute path of a project-relative path that stays inside the project: no absolute
@@ -932,22 +939,35 @@ public:
     }
 
     // Every script class of the listed libraries gets its script asset with the first level's,
-    // so the game's code can add a library component by class name although no scene has one.
+    // so the game's code can add a library component by class name although no scene has one;
+    // so does every scriptable-object class of the game and the libraries, which
+    // ScriptableObject.CreateInstance finds only through its script.
     bool AddLibraryScripts()
     {
         if (m_Levels.empty())
             return true;
         SerializedFileWriter& shared = m_Builder->GetSharedAssetsFile(0);
-        for (const std::string& library : m_Libraries)
-            for (const std::string& className : m_Scripts->ListBehaviourClasses(library))
+        std::vector<std::string> assemblies = m_Libraries;
+        if (!m_ScriptFiles.empty())
+            assemblies.insert(assemblies.begin(), kGameAssembly);
+        for (const std::string& assembly : assemblies)
+        {
+            std::vector<std::string> classes = m_Scripts->ListScriptableObjectClasses(assembly);
+            if (assembly != kGameAssembly)
+            {
+                const std::vector<std::string> behaviours = m_Scripts->ListBehaviourClasses(assembly);
+                classes.insert(classes.begin(), behaviours.begin(), behaviours.end());
+            }
+            for (const std::string& className : classes)
             {
                 std::string error;
                 if (FindScript(className, shared, error) == nullptr)
                 {
-                    Error(kProjectFileName, JsonKeyLine(m_ProjectFile, "libraries"), library + ": " + error);
+                    Error(kProjectFileName, JsonKeyLine(m_ProjectFile, "libraries"), assembly + ": " + error);
                     return false;
                 }
             }
+        }
         return true;
     }
 
@@ -1026,6 +1046,7 @@ public:
     std::string m_ProjectArgument, m_DataArgument;
     ProjectToolPaths m_Tools;
     std::vector<std::string>& m_Errors;
+    std::vector<std::string> m_Warnings;
     std::string m_Project, m_Data, m_BuildFolder, m_Stamp, m_ScriptsStamp, m_Name;
     Json m_ProjectFile;
     std::vector<std::string> m_Levels, m_Libraries, m_ScriptFiles, m_Assemblies;
@@ -1067,6 +1088,8 @@ public:
         for (Entry& entry : m_Entries)
             if (!SetFields(entry))
                 return false;
+        for (Entry& entry : m_Entries)
+            WarnOfRenderersWithoutMaterial(entry);
         Json::const_iterator settings = document.find("settings");
         if (settings != document.end())
         {
@@ -1120,10 +1143,40 @@ public:
             error = "the reference " + JsonText(value) + " leads nowhere";
             return false;
         }
+        if (value.is_object() && !SubObjectOfReference(value, target, error))
+            return false;
         return Adapt(*target, className, value, instanceID, error);
     }
 
 private:
+    // {"asset": path, "object": name} or {"builtin": name, "object": name} stands for one of
+    // the asset's own objects, such as a font's material.
+    static bool SubObjectOfReference(const Json& value, Object*& target, std::string& error)
+    {
+        for (Json::const_iterator item = value.begin(); item != value.end(); ++item)
+            if (!IsJsonLineKey(item.key()) && item.key() != "asset" && item.key() != "builtin" && item.key() != "object")
+            {
+                error = "unknown key '" + item.key() + "' in the reference " + JsonText(value);
+                return false;
+            }
+        Json::const_iterator name = value.find("object");
+        if (name == value.end())
+            return true;
+        if (!name->is_string())
+        {
+            error = "\"object\" names one of the asset's own objects, as a string, not " + JsonText(*name);
+            return false;
+        }
+        std::string problem;
+        target = FindSubObject(*target, name->get<std::string>(), problem);
+        if (target == nullptr)
+        {
+            error = JsonText(value) + ": " + problem;
+            return false;
+        }
+        return true;
+    }
+
     struct Entry
     {
         const Json* json;
@@ -1390,6 +1443,38 @@ private:
                 return FailField(error.line, entry.path + " (" + ComponentName(*component.second) + "): ", error);
         }
         return true;
+    }
+
+    static bool HasMaterial(const Renderer* renderer)
+    {
+        for (int i = 0; renderer != nullptr && i < renderer->GetMaterialCount(); ++i)
+            if (renderer->GetMaterial(i).GetInstanceID() != 0)
+                return true;
+        return false;
+    }
+
+    // Text meshes and particles without a material draw nothing, and the player says nothing
+    // of it.
+    void WarnOfRenderersWithoutMaterial(const Entry& entry)
+    {
+        for (const std::pair<const Json*, Object*>& component : entry.components)
+        {
+            const int line = JsonObjectLine(*component.first);
+            if (component.second->IsDerivedFrom(ClassID_TextMesh))
+            {
+                Component* renderer = entry.go->FindComponentDerivedFrom(ClassID_MeshRenderer);
+                if (!HasMaterial(static_cast<Renderer*>(renderer)))
+                    m_Owner.Warning(m_File, line,
+                                    entry.path + ": a TextMesh without a material draws nothing; give the object a MeshRenderer "
+                                                 "with its font's material, \"m_Materials\": [{\"asset\": <font>, "
+                                                 "\"object\": \"material\"}] or [{\"builtin\": \"Arial\", \"object\": \"material\"}]");
+            }
+            else if (component.second->IsDerivedFrom(ClassID_ParticleSystemRenderer) &&
+                     !HasMaterial(static_cast<Renderer*>(component.second)))
+                m_Owner.Warning(m_File, line,
+                                entry.path + ": a ParticleSystemRenderer without a material draws nothing; the built-in one "
+                                             "is \"m_Materials\": [{\"builtin\": \"Default-Particle\"}]");
+        }
     }
 
     static std::string ComponentName(Object& component)
@@ -2243,6 +2328,11 @@ bool ProjectBuilder::Prepare(bool& upToDate)
 bool ProjectBuilder::Build()
 {
     return m_Impl->Build();
+}
+
+const std::vector<std::string>& ProjectBuilder::GetWarnings() const
+{
+    return m_Impl->m_Warnings;
 }
 
 ProjectToolPaths GetBuildToolPaths()

@@ -44,6 +44,9 @@ public:
     bool Build();
 
     const std::vector<std::string>& GetErrors() const { return m_Errors; }
+    // Lines "file:line: warning: message" for what builds but will not show, such as a text
+    // mesh without a material.
+    const std::vector<std::string>& GetWarnings() const;
 
     // The name of the game's own script assembly in "Data/Managed".
     static const char* GameAssemblyName();
