@@ -279,6 +279,10 @@ TEST_F(GUIDispatchManagedTest, WhileAnAuthorizationRequestIsPendingOnlyItsDialog
     Behaviour* dialog = authorization.GetDialog();
     ASSERT_NE(nullptr, dialog);
     EXPECT_EQ(1, dialog->GetGameObject().GetHideFlags());
+    EXPECT_STREQ("", dialog->GetGameObject().GetName());
+    ASSERT_EQ(2, dialog->GetGameObject().GetComponentCount()) << "a Transform and the dialog";
+    EXPECT_EQ(ClassID_Transform, dialog->GetGameObject().GetComponentClassIDAtIndex(0));
+    EXPECT_EQ(dialog, &dialog->GetGameObject().GetComponentAtIndex(1));
     const int dialogObject = dialog->GetGameObject().GetInstanceID();
 
     // The allow button of the dialog, pressed and released.
