@@ -14,6 +14,8 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Screenshot.h"
+#include "Runtime/PlayerLoop/LibEntryPoint.h"
+#include "Classes/ShellEngine.h"
 
 namespace
 {
@@ -21,11 +23,13 @@ namespace
     {
         int down, up;
         float x, y;
+        bool downSent, upSent;
     };
     struct Move
     {
         int frame;
         float x, y;
+        bool sent;
     };
     struct Shot
     {
@@ -168,13 +172,13 @@ bool ParseScriptedRunOptions(int argc, const char* const* argv, std::string& err
         }
         else if (option == "--move-at")
         {
-            Move move;
+            Move move = {};
             good = ReadInt(v[0], 0, kMaxFrame, move.frame) && ReadFloat(v[1], move.x) && ReadFloat(v[2], move.y);
             gScript.moves.push_back(move);
         }
         else
         {
-            Touch touch;
+            Touch touch = {};
             const bool tap = option == "--tap-at";
             good = ReadInt(v[0], 0, kMaxFrame, touch.down) &&
                    (tap ? (touch.up = touch.down + 1, true) : ReadInt(v[1], touch.down + 1, kMaxFrame + 1, touch.up)) &&
@@ -224,14 +228,56 @@ void ApplyScriptedRunSetup()
         TimeManager::SetClock(&FixedStepClock);
 }
 
-void RunScriptedFrame()
+namespace
 {
-    const int frame = gFramesBegun++;
-    for (const Touch& touch : gScript.touches)
+    // Every frame of the engine, the ones of the start-up included.
+    int ScriptedPlayerFrame()
     {
-        if (frame == touch.down)
+        const int frame = gFramesBegun++;
+        for (const Shot& shot : gScript.shots)
+            if (frame == shot.frame)
+                QueueScreenshot(shot.name, 0);
+        // The quit is seen at the end of the frame: the last frame still runs.
+        if (gScript.frames > 0 && frame == gScript.frames - 1)
+            GetInputManager().SetShouldQuit(true);
+        return RunPlayerFrame();
+    }
+
+    bool HasScript()
+    {
+        return gScript.frames > 0 || gScript.fixedStep > 0.0 || !gScript.touches.empty() || !gScript.shots.empty();
+    }
+}
+
+void InstallScriptedFrames()
+{
+    if (!HasScript())
+        return;
+    static ShellEngine engine;
+    engine = GetShellEngine();
+    engine.runPlayerFrame = &ScriptedPlayerFrame;
+    SetShellEngine(&engine);
+}
+
+void SendScriptedTouches()
+{
+    // The frame about to run; a touch due during the start-up's frames, before the first
+    // input is read, goes with the first frame that reads it.
+    const int frame = gFramesBegun;
+    for (Touch& touch : gScript.touches)
+    {
+        if (!touch.downSent && touch.down <= frame)
+        {
+            touch.downSent = true;
             SendPointer(SDL_MOUSEBUTTONDOWN, touch.x, touch.y);
-        else if (frame == touch.up)
+        }
+        for (Move& move : gScript.moves)
+            if (!move.sent && move.frame <= frame && move.frame > touch.down && move.frame < touch.up && touch.downSent && !touch.upSent)
+            {
+                move.sent = true;
+                SendPointer(SDL_MOUSEMOTION, move.x, move.y);
+            }
+        if (touch.downSent && !touch.upSent && touch.up <= frame)
         {
             // The finger lifts where it was last moved to.
             float x = touch.x, y = touch.y;
@@ -243,16 +289,8 @@ void RunScriptedFrame()
                     x = move.x;
                     y = move.y;
                 }
+            touch.upSent = true;
             SendPointer(SDL_MOUSEBUTTONUP, x, y);
         }
     }
-    for (const Move& move : gScript.moves)
-        if (frame == move.frame)
-            SendPointer(SDL_MOUSEMOTION, move.x, move.y);
-    for (const Shot& shot : gScript.shots)
-        if (frame == shot.frame)
-            QueueScreenshot(shot.name, 0);
-    // The quit is seen at the end of the frame: the last frame still runs.
-    if (gScript.frames > 0 && frame == gScript.frames - 1)
-        GetInputManager().SetShouldQuit(true);
 }

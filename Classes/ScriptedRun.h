@@ -22,5 +22,9 @@ bool ParseScriptedRunOptions(int argc, const char* const* argv, std::string& err
 // Before the engine starts: the screen size and the fixed-step clock.
 void ApplyScriptedRunSetup();
 
-// Before each frame's touches are read: the frame's touches, screenshot and the quit.
-void RunScriptedFrame();
+// Counts the engine's frames and takes the screenshots and the quit at theirs; with no option
+// given it installs nothing.
+void InstallScriptedFrames();
+
+// Before the touches of the coming frame are read: the touches due by then.
+void SendScriptedTouches();

@@ -147,7 +147,7 @@ void VireoAppController::repaintDisplayLink()
     checkOrientationRequest();
     if (_vireoView != nullptr)
         _vireoView->recreateGLESSurfaceIfNeeded();
-    RunScriptedFrame();
+    SendScriptedTouches();
     engine.updateSensorsAndTouches();
     engine.runPlayerFrame();
     // The main display presents inside the frame.

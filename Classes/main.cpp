@@ -36,6 +36,7 @@ int main(int argc, char** argv)
         return 2;
     }
     ApplyScriptedRunSetup();
+    InstallScriptedFrames();
     // Each game keeps its files in a folder of its own, named by the bundle's identifier.
     SetApplicationFolderName(ApplicationFolderNameForIdentifier(NSBundle::mainBundle().infoString("CFBundleIdentifier")));
     // Ready by the time the graphics device is made, after Mono and the engine's set-up.
