@@ -214,6 +214,42 @@ public class TouchLog : MonoBehaviour
         EXPECT_TRUE(IsBackground(slid.At(240, 240)));
     }
 
+    // A tap's point is the screen's as it shows: pixels over the scale, whatever the size.
+    TEST(Autoplay, ATapsPointIsOnTheScreenAsItShowsOnEveryScreen)
+    {
+        ScopedTestFolder temp;
+        const std::string project = temp.Path() + "/MyGame";
+        ASSERT_EQ(0, RunProgram({VIREO_SOURCE_FOLDER "/scripts/new-game", project}, {}, temp.Path() + "/new-game.txt"));
+        struct Case
+        {
+            std::vector<std::string> screen;
+            const char* x;
+            const char* y;
+            int width, height, cubeX, cubeYFromTop;
+        };
+        const Case cases[] = {
+            {{"--device", "iPhone4"}, "240", "240", 640, 960, 480, 480},
+            {{"--screen-size", "200", "300"}, "150", "150", 200, 300, 150, 150},
+        };
+        int n = 0;
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.screen[0]);
+            const std::string out = temp.Path() + "/run" + std::to_string(n);
+            std::vector<std::string> arguments = {project, "--frames", "20", "--tap-at", "3", c.x, c.y, "--screenshot-at", "19", "shot.png", "--out", out};
+            arguments.insert(arguments.end(), c.screen.begin(), c.screen.end());
+            std::string output;
+            ASSERT_EQ(0, RunScript("autoplay", arguments, temp.Path() + "/home", temp.Path() + "/out" + std::to_string(n++) + ".txt", output))
+                << output;
+            vireo_test::ScreenshotImage shot;
+            ASSERT_TRUE(vireo_test::ReadPNG(out + "/data/MyGame/Documents/shot.png", shot)) << output;
+            EXPECT_EQ(c.width, shot.width);
+            EXPECT_EQ(c.height, shot.height);
+            EXPECT_TRUE(IsCube(shot.At(c.cubeX, c.height - 1 - c.cubeYFromTop)));
+            EXPECT_TRUE(IsBackground(shot.At(2, 2)));
+        }
+    }
+
     TEST(Autoplay, ABadOptionIsRefusedWithItsReasonAndStatus2)
     {
         ScopedTestFolder temp;
