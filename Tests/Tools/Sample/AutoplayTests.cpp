@@ -76,9 +76,11 @@ namespace
         int width, height;
     };
 
-    // The sample plays on the default 320 x 480 phone; the widget samples target the iPad.
+    // The sample plays on the default 320 x 480 phone, the game on it turned to landscape; the
+    // widget samples target the iPad.
     const ContentProject kContentProjects[] = {
         {"Sample", 320, 480},
+        {"Towers", 480, 320},
         {"Widgets/Scroll", 768, 1024},
         {"Widgets/Settings", 768, 1024},
     };
