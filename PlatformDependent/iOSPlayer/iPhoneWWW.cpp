@@ -31,6 +31,7 @@ struct ConnectionDelegate
     float uploadProgress = 0.0f;
     double startTime = 0.0;
     std::string header;
+    std::string statusLine;
     iPhoneWWW* www = nullptr;
     // When the transfer last sent or received anything, and how long it may stay silent
     // (0: for ever).
@@ -155,9 +156,10 @@ namespace
             line.pop_back();
         if (line.compare(0, 5, "HTTP/") == 0)
         {
-            // A new response (after a redirect or a challenge) replaces the headers seen so far;
-            // its status line comes first.
-            d->header = line + "\n";
+            // A new response (after a redirect or a challenge) replaces the headers seen so far.
+            // Its status line is kept beside them: the header text holds header lines only.
+            d->statusLine = line;
+            d->header.clear();
             return length;
         }
         if (line.empty())
@@ -473,6 +475,11 @@ const char* iPhoneWWW::GetError()
 std::string iPhoneWWW::GetResponseHeaders()
 {
     return m_Delegate->header;
+}
+
+std::string iPhoneWWW::GetResponseStatusLine()
+{
+    return m_Delegate->statusLine;
 }
 
 bool iPhoneWWW::HasDownloaded()

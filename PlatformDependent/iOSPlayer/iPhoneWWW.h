@@ -31,6 +31,7 @@ public:
     int GetType() override { return kPlatformDownload; }
     ~iPhoneWWW() override;
     bool IsDownloadingDone() override;
+    std::string GetResponseStatusLine() override;
     virtual size_t GetExpectedSize();
 
 private:

@@ -247,10 +247,6 @@ AssetBundle* OpenAssetBundleFromStream(VireoWebStream* stream, const std::string
 {
     if (stream == nullptr || stream->GetFileStream() == nullptr)
         return nullptr;
-    // A stream that failed (a CRC mismatch, an unreadable directory, a damaged payload)
-    // yields no bundle; its error is the download's.
-    if (stream->HasError())
-        return nullptr;
     FileStream& files = *stream->GetFileStream();
     std::vector<WebStreamFileEntry> directory;
     {
@@ -269,6 +265,11 @@ AssetBundle* OpenAssetBundleFromStream(VireoWebStream* stream, const std::string
     const bool assets = StartsWith(directory[0].name, "CustomAssetBundle") || StartsWith(directory[0].name, "CAB");
     ReportIfReturn(!streamedScene && !assets, kNotABundle, kReportError, 0, nullptr);
     ReportIfReturn(!files.IsMemoryKept(), kNotABundle, kReportError, 0, nullptr);
+    // A stream that failed (a CRC mismatch, a damaged payload) yields no bundle even with a
+    // directory that looks right; its error is the download's. One cut before its directory
+    // was reported above, as any bundle without files is.
+    if (stream->HasError())
+        return nullptr;
 
     PersistentManager& pm = GetPersistentManager();
     {

@@ -49,6 +49,9 @@ public:
     virtual void SetThreadPriority(ThreadPriority priority);
     virtual ~WWW();
     virtual bool IsDownloadingDone() = 0;
+    // The response's status line ("HTTP/1.1 200 OK"), kept apart from the header text, which
+    // holds the headers alone; empty before a response or without one.
+    virtual std::string GetResponseStatusLine() { return std::string(); }
 
     void Retain() { m_RefCount.fetch_add(1, std::memory_order_seq_cst); }
     void Release();

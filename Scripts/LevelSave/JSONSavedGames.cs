@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using System.Globalization;
 using VireoEngine;
+using Debug = VireoEngine.Debug;
 using Object = VireoEngine.Object;
 
 namespace Serialization
@@ -43,6 +44,8 @@ namespace Serialization
     public static partial class JSONLevelSerializer
     {
         public const string IndexKey = "_Save_Game_Index_";
+        public const string IndexBackupKey = "_Save_Game_Index_Unreadable_";
+        public const string UnreadableIndexWarning = "The saved games could not be read; their text is kept under ";
         public const string ResumeSuffix = "_Resume_Point_";
         public const string CheckpointName = "Checkpoint";
         public const string SuspensionSnapshotName = "Suspended";
@@ -106,26 +109,35 @@ namespace Serialization
         public static event Action SuspendingSerialization { add { suspendingSerialization += value; } remove { suspendingSerialization -= value; } }
         public static event Action ResumingSerialization { add { resumingSerialization += value; } remove { resumingSerialization -= value; } }
 
-        // A broken index gives an empty one.
+        // An unreadable index (cut, damaged, not a table of saved games) must not cost the
+        // player every saved game: its text is kept under a backup key before the empty index
+        // replaces it.
         static void InitializeSavedGames()
         {
-            try
+            string text = PlayerPrefs.GetString(IndexKey);
+            AutoDictionary<string, List<SaveEntry>> read = null;
+            if (!string.IsNullOrEmpty(text))
             {
-                string text = PlayerPrefs.GetString(IndexKey);
-                if (!string.IsNullOrEmpty(text))
+                try
                 {
-                    AutoDictionary<string, List<SaveEntry>> read = VireoSerializer.JSONDeserialize<AutoDictionary<string, List<SaveEntry>>>(text);
-                    if (read != null)
-                    {
-                        SavedGames = read;
-                        return;
-                    }
+                    read = VireoSerializer.JSONDeserialize<AutoDictionary<string, List<SaveEntry>>>(text);
+                }
+                catch (Exception)
+                {
+                    read = null;
                 }
             }
-            catch (Exception)
+            if (read != null)
             {
+                SavedGames = read;
+                return;
             }
             SavedGames = new AutoDictionary<string, List<SaveEntry>>();
+            if (string.IsNullOrEmpty(text))
+                return;
+            PlayerPrefs.SetString(IndexBackupKey, text);
+            Debug.LogWarning(UnreadableIndexWarning + IndexBackupKey);
+            SaveIndex();
         }
 
         static string ResumeKey { get { return PlayerName + ResumeSuffix; } }

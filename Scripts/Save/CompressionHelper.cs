@@ -15,6 +15,26 @@ namespace Serialization
         // Deflate never expands its input more than 1032 times.
         const long MaxExpansion = 1032;
 
+        // A saved level is state, not bulk data: a stored length past this is refused before
+        // anything is allocated, and past the first 8 MiB no more than MaxRatio bytes may come
+        // out of each compressed byte, as the whole payload promises and as the stream inflates.
+        // Zero runs inflate about 1030 times: a small save of zeros still reads, a bomb does not.
+        public const int MaxInflatedLength = 64 << 20;
+        public const long MaxRatio = 256;
+        const long RatioFloor = 8 << 20;
+        // The stream inflates in windows of this many bytes, the ratio checked after each.
+        const int InflateWindow = 1 << 20;
+
+        static long RatioBound(long compressed)
+        {
+            return Math.Max(RatioFloor, compressed * MaxRatio);
+        }
+
+        static InvalidDataException CannotInflateTo(long length)
+        {
+            return new InvalidDataException("the compressed data cannot inflate to " + length + " bytes");
+        }
+
         // Working buffers kept on each thread between calls, up to a size worth keeping: the
         // compressed bytes and the characters of the text.
         [ThreadStatic] static byte[] spareBytes;
@@ -226,8 +246,8 @@ namespace Serialization
             int length = BitConverter.ToInt32(payload, 0);
             if (length < 0)
                 throw new InvalidDataException("the compressed data claims a length of " + length);
-            if (length > (size - 4) * MaxExpansion)
-                throw new InvalidDataException("the compressed data cannot inflate to " + length + " bytes");
+            if (length > (size - 4) * MaxExpansion || length > MaxInflatedLength || length > RatioBound(size - 4))
+                throw CannotInflateTo(length);
             if (size < 6)
                 throw new InvalidDataException("the compressed data ends in its header");
             int header = payload[4] << 8 | payload[5];
@@ -237,7 +257,9 @@ namespace Serialization
                 throw new InvalidDataException("the compressed data uses an unknown method " + (payload[4] & 0x0F));
             if ((payload[5] & 0x20) != 0)
                 throw new InvalidDataException("the compressed data needs a preset dictionary");
-            byte[] result = new byte[length];
+            // The array grows with what the stream makes, so a claim never costs more than
+            // the bytes behind it; a stored length past them is a zero tail.
+            byte[] result = new byte[Math.Min(length, InflateWindow)];
             ZStream stream = new ZStream();
             int code = inflateInit_(ref stream, zlibVersion(), Marshal.SizeOf(typeof(ZStream)));
             if (code != Z_OK)
@@ -248,15 +270,26 @@ namespace Serialization
             {
                 stream.nextIn = input.AddrOfPinnedObject() + 4;
                 stream.availIn = (uint)(size - 4);
-                stream.nextOut = output.AddrOfPinnedObject();
-                stream.availOut = (uint)length;
-                // Inflates until the array is full or the stream has ended; zlib checks the
-                // Adler-32 whenever the stream ends inside the array.
-                while (stream.availOut > 0)
+                // Inflates until the stored length is reached or the stream has ended; zlib
+                // checks the Adler-32 whenever the stream ends inside it.
+                int produced = 0;
+                while (produced < length)
                 {
+                    if (produced == result.Length)
+                    {
+                        output.Free();
+                        Array.Resize(ref result, (int)Math.Min(length, 2L * result.Length));
+                        output = GCHandle.Alloc(result, GCHandleType.Pinned);
+                    }
+                    int window = Math.Min(InflateWindow, result.Length - produced);
+                    stream.nextOut = output.AddrOfPinnedObject() + produced;
+                    stream.availOut = (uint)window;
                     code = inflate(ref stream, Z_NO_FLUSH);
+                    produced += window - (int)stream.availOut;
                     if (code == Z_STREAM_END)
                         break;
+                    if (produced > RatioBound((long)(ulong)stream.totalIn))
+                        throw CannotInflateTo(length);
                     if (code == Z_NEED_DICT)
                         throw new InvalidDataException("the compressed data needs a preset dictionary");
                     // No progress is possible once the input is used up.
@@ -265,7 +298,6 @@ namespace Serialization
                     if (code != Z_OK)
                         throw new InvalidDataException("the compressed data is damaged: " + Message(stream, code));
                 }
-                return result;
             }
             finally
             {
@@ -273,6 +305,9 @@ namespace Serialization
                 output.Free();
                 inflateEnd(ref stream);
             }
+            if (result.Length < length)
+                Array.Resize(ref result, length);
+            return result;
         }
     }
 }

@@ -98,6 +98,8 @@ namespace VireoEngine
         public extern float progress { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern string error { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern string responseHeadersString { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        // The status line of the response, which the header text does not hold.
+        internal extern string responseStatusLine { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern byte[] bytes { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern AssetBundle assetBundle { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
@@ -123,7 +125,9 @@ namespace VireoEngine
             {
                 if (!isDone)
                     throw new VireoException(kNotDoneMessage);
-                return ParseResponseHeaderString(responseHeadersString);
+                string status = responseStatusLine;
+                string headers = responseHeadersString;
+                return ParseResponseHeaderString(string.IsNullOrEmpty(status) ? headers : status + "\n" + headers);
             }
         }
 

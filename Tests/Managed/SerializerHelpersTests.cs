@@ -150,6 +150,114 @@ namespace VireoEngineTests
                 Assert.Catch(() => CompressionHelper.Decompress(item.Value), item.Key);
         }
 
+        // zlib's stream record as this system's ABI lays it out.
+        [StructLayout(LayoutKind.Sequential)]
+        struct ZStream
+        {
+            public IntPtr nextIn;
+            public uint availIn;
+            public UIntPtr totalIn;
+            public IntPtr nextOut;
+            public uint availOut;
+            public UIntPtr totalOut;
+            public IntPtr msg, state, zalloc, zfree, opaque;
+            public int dataType;
+            public UIntPtr adler, reserved;
+        }
+
+        [DllImport("libz.so.1")] static extern IntPtr zlibVersion();
+        [DllImport("libz.so.1")] static extern int deflateInit_(ref ZStream strm, int level, IntPtr version, int size);
+        [DllImport("libz.so.1")] static extern int deflate(ref ZStream strm, int flush);
+        [DllImport("libz.so.1")] static extern int deflateEnd(ref ZStream strm);
+
+        // One deflate block of a MiB of zeros that starts and ends on a byte with no history
+        // before it (a full flush): repeated, it is a stream of any number of MiB of zeros.
+        static byte[] ZeroMiBBlock()
+        {
+            byte[] zeros = new byte[1 << 20];
+            byte[] output = new byte[1 << 16];
+            ZStream stream = new ZStream();
+            Assert.AreEqual(0, deflateInit_(ref stream, 9, zlibVersion(), Marshal.SizeOf(typeof(ZStream))));
+            GCHandle input = GCHandle.Alloc(zeros, GCHandleType.Pinned);
+            GCHandle pinned = GCHandle.Alloc(output, GCHandleType.Pinned);
+            try
+            {
+                stream.nextIn = input.AddrOfPinnedObject();
+                stream.availIn = (uint)zeros.Length;
+                stream.nextOut = pinned.AddrOfPinnedObject();
+                stream.availOut = (uint)output.Length;
+                Assert.AreEqual(0, deflate(ref stream, 3));  // Z_FULL_FLUSH
+                Assert.AreEqual(0u, stream.availIn);
+                int length = output.Length - (int)stream.availOut;
+                // The first two bytes are the zlib header.
+                byte[] block = new byte[length - 2];
+                Array.Copy(output, 2, block, 0, block.Length);
+                return block;
+            }
+            finally
+            {
+                input.Free();
+                pinned.Free();
+                deflateEnd(ref stream);
+            }
+        }
+
+        // A compressed text of mebibytes MiB of zeros (the stored length says so), followed by
+        // padding bytes past the end of the zlib stream, which inflating never reads.
+        static string ZeroBomb(int mebibytes, int padding)
+        {
+            byte[] block = ZeroMiBBlock();
+            MemoryStream payload = new MemoryStream();
+            payload.Write(BitConverter.GetBytes(mebibytes << 20), 0, 4);
+            payload.WriteByte(0x78);
+            payload.WriteByte(0xDA);
+            for (int i = 0; i < mebibytes; ++i)
+                payload.Write(block, 0, block.Length);
+            // An empty final block, then the Adler-32 of that many zeros: a = 1, b = count mod 65521.
+            payload.WriteByte(0x03);
+            payload.WriteByte(0x00);
+            uint adler = (uint)(((long)mebibytes << 20) % 65521) << 16 | 1u;
+            payload.WriteByte((byte)(adler >> 24));
+            payload.WriteByte((byte)(adler >> 16));
+            payload.WriteByte((byte)(adler >> 8));
+            payload.WriteByte((byte)adler);
+            payload.Write(new byte[padding], 0, padding);
+            return CompressionHelper.Prefix + Convert.ToBase64String(payload.ToArray());
+        }
+
+        static long PeakResidentBytes()
+        {
+            foreach (string line in File.ReadAllLines("/proc/self/status"))
+                if (line.StartsWith("VmHWM:", StringComparison.Ordinal))
+                    return long.Parse(line.Substring(6).Trim().Split(' ')[0]) * 1024;
+            return 0;
+        }
+
+        // Zero bombs: a MiB that says and makes a GiB (within deflate's own limit of 1032 to 1),
+        // 48 MiB from 48 KiB padded so that the whole payload looks tame until it inflates, and
+        // 80 MiB past the cap from a payload that could hold it. Each is refused with the
+        // length it claims, holding a few MiB at most; 8 MiB of zeros still read.
+        [TestCase(1024, 0, 1073741824)]
+        [TestCase(48, 240 * 1024, 50331648)]
+        [TestCase(80, 400 * 1024, 83886080)]
+        public void ACompressedZeroBombIsRefusedBeforeItInflates(int mebibytes, int padding, long claimed)
+        {
+            string bomb = ZeroBomb(mebibytes, padding);
+            Assert.Less(bomb.Length, 2 << 20, "the bomb's text is small");
+            GC.Collect();
+            bool reset = true;
+            try { File.WriteAllText("/proc/self/clear_refs", "5"); }
+            catch (Exception) { reset = false; }
+            long before = PeakResidentBytes();
+            InvalidDataException refused = Assert.Throws<InvalidDataException>(() => CompressionHelper.Decompress(bomb));
+            Assert.AreEqual("the compressed data cannot inflate to " + claimed + " bytes", refused.Message);
+            if (reset)
+                Assert.Less(PeakResidentBytes() - before, 48L << 20, "bytes held while refusing");
+            byte[] zeros = CompressionHelper.Decompress(ZeroBomb(8, 0));
+            Assert.AreEqual(8 << 20, zeros.Length);
+            Assert.AreEqual(-1, Array.FindIndex(zeros, b => b != 0));
+        }
+
         [Test]
         public void ValueTypeFlattenersTakeTheirExactType()
         {

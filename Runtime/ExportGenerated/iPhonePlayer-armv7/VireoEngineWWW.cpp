@@ -121,6 +121,12 @@ namespace
         return download != nullptr ? CreateScriptingString(download->GetResponseHeaders()) : nullptr;
     }
 
+    ScriptingString* WWW_Get_Custom_PropResponseStatusLine(ScriptingObject* self)
+    {
+        WWW* download = DownloadOrThrow(self);
+        return download != nullptr ? CreateScriptingString(download->GetResponseStatusLine()) : nullptr;
+    }
+
     ScriptingArray* NewByteArray(const uint8_t* data, size_t size)
     {
         MonoArray* array = mono_array_new(mono_domain_get(), mono_get_byte_class(), data != nullptr ? size : 0);
@@ -206,6 +212,7 @@ VIREO_REGISTER_INTERNAL_CALL(VireoEngine_WWW__get_isDone, WWW_Get_Custom_PropIsD
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_WWW__get_progress, WWW_Get_Custom_PropProgress)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_WWW__get_error, WWW_Get_Custom_PropError)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_WWW__get_responseHeadersString, WWW_Get_Custom_PropResponseHeadersString)
+VIREO_REGISTER_INTERNAL_CALL(VireoEngine_WWW__get_responseStatusLine, WWW_Get_Custom_PropResponseStatusLine)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_WWW__get_bytes, WWW_Get_Custom_PropBytes)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_WWW__get_assetBundle, WWW_Get_Custom_PropAssetBundle)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_WWW__GetTexture, WWW_CUSTOM_GetTexture)

@@ -53,8 +53,9 @@ TEST_F(URLConnections, GetCollectsBodyHeadersAndProgress)
     EXPECT_FLOAT_EQ(1.0f, d->GetProgress());
     EXPECT_EQ(0.0, d->GetETA());
     EXPECT_EQ(1, d->GetType());
-    EXPECT_NE(std::string::npos, d->GetResponseHeaders().find("X-Fixture: one\n"));
-    EXPECT_EQ(0u, d->GetResponseHeaders().find("HTTP/1.1 200 OK\n")) << "the status line first";
+    // Header lines only, as the server sent them; the status line comes beside them.
+    EXPECT_EQ("Connection: close\nX-Fixture: one\nContent-Length: 14\n", d->GetResponseHeaders());
+    EXPECT_EQ("HTTP/1.1 200 OK", d->GetResponseStatusLine());
     EXPECT_EQ(nullptr, d->GetWebStream());
 }
 
@@ -87,6 +88,9 @@ TEST_F(URLConnections, UserInformationIsStrippedAndAnswersOnlyItsOwnHost)
     d->BlockUntilDone();
     EXPECT_EQ(nullptr, d->GetError());
     EXPECT_EQ("secret", d.Body());
+    // The challenge's response is replaced by the answer's, status line and headers alike.
+    EXPECT_EQ("HTTP/1.1 200 OK", d->GetResponseStatusLine());
+    EXPECT_EQ("Connection: close\nX-Fixture: one\nContent-Length: 6\n", d->GetResponseHeaders());
 
     // A redirect to another host name: the credentials are not sent there.
     LoopbackHttpServer::Response move;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <set>
 #include <thread>
 #include "PlatformDependent/CommonWebPlugin/WebStreamEntryPoints.h"
 #include "PlatformDependent/iOSPlayer/iPhoneWWW.h"
@@ -443,5 +445,96 @@ TEST_F(AssetBundleTest, DamagedBundleDownloadsEndWithTheStreamsErrorAndNoBundle)
         EXPECT_EQ(0, LoadedBundleCount()) << row.what;
         EXPECT_FALSE(GetPersistentManager().IsStreamLoaded("CAB-damaged")) << row.what;
         www->Release();
+    }
+}
+
+// A download cut to 78 bytes holds the container's header and not one whole file: the
+// transfer ends with the stream's error and the bundle asked of it is reported as no bundle.
+TEST_F(AssetBundleTest, ABundleDownloadCutTo78BytesReportsItIsNoBundleBesideItsError)
+{
+    InstallURLConnectionDownloads();
+    LoopbackHttpServer server;
+    BundleRecipe recipe;
+    recipe.fileName = "CAB-cut";
+    const std::vector<FixtureFile> files = {{"CAB-cut", WriteBundleFile(recipe)}};
+    ContainerOptions raw;
+    raw.compressed = false;
+    const std::vector<std::pair<const char*, ContainerOptions> > rows = {{"compressed", ContainerOptions()}, {"stored", raw}};
+    for (const auto& row : rows)
+    {
+        LoopbackHttpServer::Response response;
+        response.body = BuildContainer(files, row.second).substr(0, 78);
+        const std::string path = std::string("/cut-") + row.first + ".vireo3d";
+        server.Route(path, response);
+        WWW* www = WWW::Create(server.Url(path).c_str(), nullptr, 0, WWWHeaders(), false, 0, 0);
+        ASSERT_NE(nullptr, www);
+        ReportCapture log;
+        ASSERT_TRUE(WaitForDownload(*www)) << row.first;
+        ASSERT_NE(nullptr, www->GetWebStream()) << row.first << ": the header arrived";
+        EXPECT_EQ(nullptr, GetAssetBundleFromDownload(*www)) << row.first;
+        ASSERT_NE(nullptr, www->GetError()) << row.first;
+        EXPECT_STREQ("Bad file length.", www->GetError()) << row.first;
+        ASSERT_EQ(1u, log.Count()) << row.first << ": " << log.Console();
+        EXPECT_EQ("The vireo3d file is not a valid asset bundle.", log.Reports()[0].message) << row.first;
+        EXPECT_EQ(0, LoadedBundleCount()) << row.first;
+        EXPECT_FALSE(GetPersistentManager().IsStreamLoaded("CAB-cut")) << row.first;
+        www->Release();
+    }
+}
+
+namespace
+{
+    // Every regular file under a folder, by its path relative to it.
+    std::set<std::string> FilesUnder(const std::string& folder)
+    {
+        std::set<std::string> found;
+        std::error_code error;
+        for (std::filesystem::recursive_directory_iterator i(folder, error), end; !error && i != end; i.increment(error))
+            if (i->is_regular_file())
+                found.insert(std::filesystem::relative(i->path(), folder).string());
+        return found;
+    }
+}
+
+// Directory names that would leave the cache entry's folder: the cached download ends at once
+// with the stream's error, and no file appears anywhere but the cache's own bookkeeping.
+TEST_F(AssetBundleTest, CachedDownloadsOfBundlesWithNamesLeavingTheEntryEndAtOnceAndWriteNothing)
+{
+    ScopedCacheRoot root;
+    GetCachingManager().GetCache().WaitUntilReady();
+    InstallURLConnectionDownloads();
+    LoopbackHttpServer server;
+    const std::string cacheHome = std::getenv("XDG_CACHE_HOME");
+    const std::set<std::string> before = FilesUnder(cacheHome);
+    const std::vector<std::string> names = {"../../outside/CAB-probe", cacheHome + "/absolute/CAB-probe", "CAB-../../x", ".."};
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        for (bool compressed : {true, false})
+        {
+            const std::string what = names[i] + (compressed ? " (compressed)" : " (stored)");
+            ContainerOptions options;
+            options.compressed = compressed;
+            LoopbackHttpServer::Response response;
+            response.body = BuildContainer({{names[i], "probe"}}, options);
+            const std::string path = "/hostile-" + std::to_string(i) + (compressed ? "-c" : "-s") + ".vireo3d";
+            server.Route(path, response);
+            ReportCapture log;
+            WWWCached* www = new WWWCached(server.Url(path).c_str(), 1, 0);
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!www->IsDone() && std::chrono::steady_clock::now() < limit)
+            {
+                PollURLConnections();
+                UpdateWebStreams();
+                GetPreloadManager().UpdatePreloading();
+                std::this_thread::yield();
+            }
+            ASSERT_TRUE(www->IsDone()) << what;
+            ASSERT_NE(nullptr, www->GetError()) << what;
+            EXPECT_STREQ("Invalid Vireo Web File (Can't read Directory).", www->GetError()) << what;
+            EXPECT_EQ(nullptr, www->GetAssetBundle()) << what;
+            EXPECT_FALSE(IsVersionCached(server.Url(path), 1)) << what;
+            www->Release();
+            EXPECT_EQ(before, FilesUnder(cacheHome)) << what;
+        }
     }
 }

@@ -125,6 +125,16 @@ TEST_F(FormApiManagedTest, HeaderNamesReadTheSameUnderTurkishAsUnderTheInvariant
     EXPECT_EQ(invariant, Text(Call("HeaderNames", {server.Url("/item"), "tr-TR"})));
 }
 
+// The header text holds the header lines alone; the dictionary's "STATUS" entry still has the
+// status line, which the download hands over beside the text.
+TEST_F(FormApiManagedTest, TheHeaderTextHoldsNoStatusLineAndTheDictionaryStillHasIt)
+{
+    LoopbackHttpServer::Response response = Body("x");
+    response.headers.push_back({"X-Item-Id", "7"});
+    server.Route("/text", response);
+    EXPECT_EQ("Connection: close\nX-Item-Id: 7\nContent-Length: 1\n|HTTP/1.1 200 OK", Text(Call("HeaderText", {server.Url("/text")})));
+}
+
 TEST_F(FormApiManagedTest, TextAndHeadersRefuseBeforeTheDownloadIsDone)
 {
     LoopbackHttpServer::Response held = Body("later");

@@ -86,6 +86,12 @@ namespace VireoTests
 
         public static WWW Begin(string url) { return new WWW(url); }
 
+        public static string HeaderText(string url)
+        {
+            WWW www = new WWW(url);
+            return WaitUntilDone(www) ? www.responseHeadersString + "|" + www.responseHeaders["STATUS"] : "timed out";
+        }
+
         public static string Finish(WWW www)
         {
             return WaitUntilDone(www) ? (www.error ?? "none") + "|" + www.text : "timed out";
