@@ -70,6 +70,20 @@ public class StandsForNull : ProbeAction, IObjectReference
     }
 }
 
+// Fails when the registry files it.
+[Serializable]
+public class FailsAtReset : ProbeAction
+{
+    public FailsAtReset() : base("failsAtReset", new MobEvent(MobEventKind.LevelLost))
+    {
+    }
+
+    public override void Reset()
+    {
+        throw new InvalidOperationException("probe-reset-failure");
+    }
+}
+
 public static class TestSet
 {
     public static readonly string[] Keys = { "unlimited", "counted", "twice", "failing", "everywhere", "nowhere", "notLevel2", "replaced",
@@ -159,6 +173,9 @@ public class RegistryWriterProbe : Probe
             File.WriteAllBytes(folder + "foreign.bytes", Write(foreign));
             File.WriteAllBytes(folder + "list.bytes", Write(new List<GameAction>(TestSet.Make().Values)));
             File.WriteAllBytes(folder + "empty.bytes", Write(new Dictionary<string, GameAction>()));
+            Dictionary<string, GameAction> filing = TestSet.Make();
+            filing.Add("failsAtReset", new FailsAtReset());
+            File.WriteAllBytes(folder + "filing.bytes", Write(filing));
             // The class library's formatter writes no null root; an object standing for null reads
             // back as one.
             File.WriteAllBytes(folder + "null.bytes", Write(new StandsForNull()));
@@ -359,7 +376,7 @@ public class RegistryHandlingProbe : Probe
         static void SetUpTestSuite()
         {
             std::map<std::string, std::string> files;
-            for (const char* name : {"set", "truncated", "foreign", "list", "empty", "null"})
+            for (const char* name : {"set", "truncated", "foreign", "list", "empty", "null", "filing"})
                 files[std::string(name) + ".bytes"];
             const Outcome written = Play("RegistryWriterProbe", {}, 1, &files);
             s_WriterLine = Line(written, 0) + " " + written.failure;
@@ -419,6 +436,16 @@ public class RegistryHandlingProbe : Probe
         EXPECT_EQ("definitions 10 filed [TowerEvent:4,MobEvent:4,SkillEvent:1,UIControlEvent:1] exceptions 1 errors 1 raised 1 disabled False | "
                   "Exception: System.InvalidOperationException: probe-step-failure",
                   Line(set, 0));
+    }
+
+    // A failure past loading, while the steps are filed, leaves an empty registry that works.
+    TEST_F(EventRegistryRun, AStepFailingAtFilingLeavesAnEmptyWorkingRegistry)
+    {
+        const Outcome run = Play("RegistryLoadProbe", {{kAssetPath, Asset("filing")}}, 2);
+        ASSERT_EQ("", run.failure) << run.output;
+        EXPECT_EQ("definitions 0 filed [] exceptions 1 errors 0 raised 1 disabled False | Exception: System.InvalidOperationException: probe-reset-failure",
+                  Line(run, 0));
+        EXPECT_EQ(0, towers_test::CountLines(run.output, "TypeInitializationException")) << run.output;
     }
 
     TEST_F(EventRegistryRun, DisabledBeforeTheFirstUseKeepsNoDefinitionsAndRaisesNothing)
