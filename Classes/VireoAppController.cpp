@@ -1,4 +1,5 @@
 #include "Classes/VireoAppController.h"
+#include "Classes/ScriptedRun.h"
 
 #include "Platform/MediaKit/MainQueue.h"
 
@@ -146,6 +147,7 @@ void VireoAppController::repaintDisplayLink()
     checkOrientationRequest();
     if (_vireoView != nullptr)
         _vireoView->recreateGLESSurfaceIfNeeded();
+    SendScriptedTouches();
     engine.updateSensorsAndTouches();
     engine.runPlayerFrame();
     // The main display presents inside the frame.

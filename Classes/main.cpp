@@ -2,12 +2,16 @@
 // window, without one it runs on the offscreen video driver.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include "Classes/DisplayOpening.h"
 #include "Classes/RegisterManagedModules.h"
+#include "Classes/ScriptedRun.h"
 #include "Classes/ShellEnvironment.h"
 #include "Classes/ShellServicesInstall.h"
 #include "Classes/VireoAppController.h"
 #include "Runtime/PlayerLoop/LibEntryPoint.h"
+#include "Platform/UIKit/AppFolders.h"
+#include "Platform/UIKit/NSBundle.h"
 #include "Platform/UIKit/SimulatedDevice.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -25,6 +29,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Vireo: no simulated device '%s'\n", device);
         return 2;
     }
+    std::string scriptError;
+    if (!ParseScriptedRunOptions(argc, argv, scriptError))
+    {
+        std::fprintf(stderr, "Vireo: %s\n", scriptError.c_str());
+        return 2;
+    }
+    ApplyScriptedRunSetup();
+    InstallScriptedFrames();
+    // Each game keeps its files in a folder of its own, named by the bundle's identifier.
+    SetApplicationFolderName(ApplicationFolderNameForIdentifier(NSBundle::mainBundle().infoString("CFBundleIdentifier")));
     // Ready by the time the graphics device is made, after Mono and the engine's set-up.
     BeginOpeningDisplay();
     // The window library is opened here rather than from the start-up list, where its backends'

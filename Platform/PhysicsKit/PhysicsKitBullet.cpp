@@ -2336,7 +2336,11 @@ bool ControllerImpl::Sweep(btVector3& position, const btVector3& motion, uint32_
     const float length = float(motion.length());
     if (!(length > 0))
         return false;
-    btCapsuleShape capsule(m_Desc.radius + m_Desc.skinWidth, m_Desc.height);
+    // The sweep stops its capsule short by the contact offset, so it sweeps a capsule that much
+    // thinner than the skin on either side: the controller comes to rest within its skin
+    // (skin - offset from what it met), never beyond it. A skin too thin for that keeps half.
+    const float offset = std::min(kContactOffset, 0.5f * m_Desc.skinWidth);
+    btCapsuleShape capsule(m_Desc.radius + m_Desc.skinWidth - 2.0f * offset, m_Desc.height);
     SweepCallback callback;
     callback.self = m_Actor;
     callback.groups = groups;
@@ -2350,7 +2354,7 @@ bool ControllerImpl::Sweep(btVector3& position, const btVector3& motion, uint32_
         position += motion;
         return false;
     }
-    const float travel = std::min(length, std::max(0.0f, float(callback.m_closestHitFraction) * reach - kContactOffset));
+    const float travel = std::min(length, std::max(0.0f, float(callback.m_closestHitFraction) * reach - offset));
     position += callback.direction * travel;
     hitNormal = callback.normal.normalized();
     ActorImpl& hitActor = callback.shape->m_Actor;

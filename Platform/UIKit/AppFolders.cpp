@@ -68,6 +68,21 @@ std::string GetApplicationFolderName()
     return ApplicationFolderName();
 }
 
+std::string ApplicationFolderNameForIdentifier(const std::string& identifier)
+{
+    std::string name;
+    for (char c : identifier)
+    {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+        if (name.empty() && c == '.')
+            continue;
+        name += plain ? c : '_';
+        if (name.size() == 200)
+            break;
+    }
+    return name.empty() ? std::string("VireoPlayer") : name;
+}
+
 std::string GetApplicationDataFolder()
 {
     return GetUserDataFolder() + "/" + GetApplicationFolderName();

@@ -14,8 +14,15 @@
 std::string GetUserDataFolder();
 
 // The name of the application's folder inside the user data folder; "VireoPlayer" unless set.
+// The player sets it to its bundle's identifier (ApplicationFolderNameForIdentifier).
 void SetApplicationFolderName(const std::string& name);
 std::string GetApplicationFolderName();
+
+// A bundle identifier as one folder name: letters, digits, '.', '_' and '-' stay, every other
+// byte (a '/', a control character, a space) becomes '_', leading dots go (so no "..", no
+// hidden folder) and it is cut at 200 bytes. An identifier with nothing left names
+// "VireoPlayer".
+std::string ApplicationFolderNameForIdentifier(const std::string& identifier);
 
 // <user data>/<application>; not created here.
 std::string GetApplicationDataFolder();

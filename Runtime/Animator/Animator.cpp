@@ -519,10 +519,15 @@ void Animator::Prepare()
 {
     ClearRuntimeState();
     Avatar* avatar = m_Avatar;
-    if (avatar == nullptr)
+    const AvatarDefinition* definition = avatar != nullptr ? avatar->GetDefinition() : nullptr;
+    if (definition == nullptr)
+    {
+        // Nothing to bind (no avatar, or its block was refused): no transforms stay bound.
+        m_BoundTransforms.clear();
+        m_BoundNodes.clear();
         return;
-    const AvatarDefinition* definition = avatar->GetDefinition();
-    if (definition == nullptr || !BindSkeleton(*definition))
+    }
+    if (!BindSkeleton(*definition))
         return;
     LinkDependent(avatar->GetDependents(), m_AvatarListener);
     m_AvatarDefinition = definition;

@@ -1,9 +1,11 @@
 #include "Runtime/Animator/AnimatorController.h"
 
 #include <cstring>
+#include <string>
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Motivo/RuntimeObjects.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -43,6 +45,8 @@ void AnimatorController::Transfer(TransferFunction& transfer)
     transfer.Transfer(size, "m_ControllerSize");
     transfer.Transfer(m_Definition.GetBytes(), "m_Controller");
     transfer.Transfer(m_Clips, "m_AnimationClips");
+    if constexpr (TransferFunction::IsReading())
+        m_DeclaredSize = size;
 }
 
 void AnimatorController::AwakeAfterLoad(AwakeFromLoadMode mode)
@@ -52,12 +56,37 @@ void AnimatorController::AwakeAfterLoad(AwakeFromLoadMode mode)
     NotifyModified();
 }
 
+// A refused block leaves no definition, so the animators using it prepare nothing and say
+// nothing more: the one report is this one.
 bool AnimatorController::Rebuild()
 {
     const char* failure = nullptr;
-    if (m_Definition.Build(&motivo::ValidateControllerDefinition, failure) || failure == nullptr)
-        return failure == nullptr;
-    VIREO_REPORT(FormatString("The AnimatorController '%s' could not be loaded because its data holds %s.", GetName(), failure),
+    std::string reason;
+    const size_t size = m_Definition.GetBytes().size();
+    if (size != m_DeclaredSize)
+    {
+        m_Definition.Release();
+        reason = FormatString("a block of %u bytes where its size field says %u", unsigned(size), unsigned(m_DeclaredSize));
+    }
+    else if (m_Definition.Build(&motivo::ValidateControllerDefinition, failure))
+    {
+        // The layers take their clips from the list in turn; a short list would leave the
+        // last layers' clips unbound without a word.
+        const motivo::ControllerDefinition& controller = *GetDefinition();
+        size_t played = 0;
+        for (uint32_t j = 0; j < controller.m_LayerCount; ++j)
+            played += motivo::CountLayerClips(controller, j);
+        if (m_Clips.size() < played)
+        {
+            m_Definition.Release();
+            reason = FormatString("a clip list of %u where its layers play %u", unsigned(m_Clips.size()), unsigned(played));
+        }
+    }
+    else if (failure != nullptr)
+        reason = failure;
+    if (reason.empty())
+        return true;
+    VIREO_REPORT(FormatString("The AnimatorController '%s' could not be loaded because its data holds %s.", GetName(), reason.c_str()),
                  kReportError, GetInstanceID());
     return false;
 }
@@ -68,6 +97,7 @@ bool AnimatorController::SetDefinition(const void* block, size_t size, const Cli
     bytes.resize(size);
     if (size != 0)
         std::memcpy(bytes.data(), block, size);
+    m_DeclaredSize = UInt32(size);
     m_Clips = clips;
     const bool accepted = Rebuild();
     NotifyModified();

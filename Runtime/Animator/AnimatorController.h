@@ -46,6 +46,8 @@ private:
     bool Rebuild();
 
     RuntimeBlock m_Definition;
+    // The block's length as the file's size field gives it; checked against the block read.
+    UInt32 m_DeclaredSize = 0;
     Clips m_Clips;
     DependentsList m_Dependents;
     // Links with the clips' dependents: a clip change reaches the controller through them.

@@ -41,6 +41,8 @@ private:
     bool Rebuild();
 
     RuntimeBlock m_Definition;
+    // The block's length as the file's size field gives it; checked against the block read.
+    UInt32 m_DeclaredSize = 0;
     NameMap m_Names;
     DependentsList m_Dependents;
 };

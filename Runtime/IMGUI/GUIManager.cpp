@@ -96,12 +96,14 @@ void GUIManager::DoGUIEvent(InputEvent& source, bool inputPass)
     GUIState* state = GetGUIStatePtr();
     if (state == nullptr)
         return;
+    // Asked first: a dialog made now may be the first GUI script, which brings the script
+    // calls that make the event current for it.
+    Behaviour* dialog = gDialogProvider != nullptr ? gDialogProvider() : nullptr;
     if (m_Calls != nullptr && m_Calls->makeMasterEventCurrent != nullptr)
         m_Calls->makeMasterEventCurrent();
     state->SetEvent(source);
     InputEvent& event = *state->currentEvent;
     LendKeyboardState(*state);
-    Behaviour* dialog = gDialogProvider != nullptr ? gDialogProvider() : nullptr;
 
     if ((m_Scripts.empty() && dialog == nullptr) || m_Calls == nullptr)
     {

@@ -69,10 +69,12 @@ Rectf GUIWindowList::DoWindow(GUIState& state, int id, const Rectf& clientRect, 
         }
     }
 
-    if (window->moved)
-        window->moved = false;
-    else
+    if (!window->moved || clientRect != window->declaredRect)
+    {
         window->rect = clientRect;
+        window->moved = false;
+    }
+    window->declaredRect = clientRect;
     window->title = title;
     window->ReleaseScriptReferences(m_Calls);
     window->function = function;

@@ -24,6 +24,9 @@ struct GUIWindow
     GUIContent title;
     bool used = false;
     bool moved = false;
+    // The rect the script passed in its last declaration: a moved window keeps its own rect
+    // for as long as the script keeps passing this one.
+    Rectf declaredRect;
     bool forceRect = false;
     ColorRGBAf color;
     ColorRGBAf backgroundColor;
@@ -61,7 +64,8 @@ public:
     void DragWindow(GUIState& state, const Rectf& dragRect);
 
     // Records the declaration of window id for this event and answers its rectangle: the one
-    // given, unless the window was dragged or moved since its last declaration.
+    // given, unless the window was dragged or moved and the script still passes the rect it
+    // passed before (a script that ignores the answer keeps passing its old one).
     // The list takes over the handles of the pinned function, skin and style (released at the
     // end of the event, or at once when the declaration is refused).
     Rectf DoWindow(GUIState& state, int id, const Rectf& clientRect, const GUIContent& title, bool forceRect, bool modal,

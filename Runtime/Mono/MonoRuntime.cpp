@@ -14,6 +14,7 @@ namespace
     MonoDomain* gRootDomain = nullptr;
     bool gRunning = false;
     bool gStarted = false;
+    const char* const kApplicationConfigFile = "Vireo.config";
 
     mono_bool PlatformAssemblyCallback(const char* imageName)
     {
@@ -56,6 +57,11 @@ bool InitializeManagedRuntime(const std::vector<std::string>& searchPaths, const
     gRootDomain = mono_jit_init_version("Vireo Root Domain", "v4.0.30319");
     if (gRootDomain == nullptr)
         return false;
+    // The class library's configuration system (behind the XML serializer, among others)
+    // refuses to start while the domain names no application configuration file. The file
+    // need not exist: the installed runtime's machine configuration is read either way.
+    if (!configPath.empty())
+        mono_domain_set_config(gRootDomain, configPath.c_str(), AppendPathName(configPath, kApplicationConfigFile).c_str());
 
     mono_thread_set_main(mono_thread_current());
     gRunning = true;

@@ -9,8 +9,10 @@
 // Starts the runtime with the root domain "Vireo Root Domain" (runtime version v4.0.30319),
 // the given folders as its assembly search path, and runs registerInternalCalls (the script
 // API's table, which lies above the runtime) before any assembly loads. The class library and the runtime's configuration
-// stay those of the installed runtime; configPath is only printed. False when the domain
-// cannot be created.
+// stay those of the installed runtime; configPath is the domain's application folder, whose
+// "Vireo.config" is the application configuration file (none is shipped: the installed
+// machine configuration holds all the class library reads). False when the domain cannot be
+// created.
 using InternalCallRegistration = void (*)();
 bool InitializeManagedRuntime(const std::vector<std::string>& searchPaths, const std::string& configPath,
                               InternalCallRegistration registerInternalCalls);

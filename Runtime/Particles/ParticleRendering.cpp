@@ -74,12 +74,13 @@ namespace
             }
             return;
         }
-        float f = values.sheetFrame[i] * c.tileCount;
-        if (!(f >= 0.0f))
-            f = 0.0f;
+        const float f = values.sheetFrame[i] * c.tileCount;
         const unsigned tiles = unsigned(std::max(c.tilesX * c.tilesY, 1));
-        const unsigned frame = f < float(tiles) ? std::min(unsigned(f), tiles - 1) : tiles - 1;
-        const float blend = f < float(tiles) ? f - float(frame) : 0.0f;
+        // Every comparison with NaN is false, so each test below is written to let NaN fall to
+        // the first frame with no blend, as a negative position does.
+        const bool inSheet = f >= 0.0f && f < float(tiles);
+        const unsigned frame = inSheet ? std::min(unsigned(f), tiles - 1) : (f >= float(tiles) ? tiles - 1 : 0u);
+        const float blend = inSheet ? f - float(frame) : 0.0f;
         const unsigned next = frame + 1 < tiles ? frame + 1 : 0;
         const SheetTile a = TileOf(c, frame);
         const SheetTile b = TileOf(c, next);

@@ -35,7 +35,8 @@ public:
         const float whole = std::trunc(cycles);
         cycles = whole > 1.0f ? whole : 1.0f;
         rowIndex = std::min(std::max(rowIndex, 0), tilesY - 1);
-        frameOverTime.scalar = std::min(std::max(frameOverTime.scalar, 0.0f), 1.0f);
+        // Written so that NaN becomes 0, the first frame, as a value below the sheet does.
+        frameOverTime.scalar = frameOverTime.scalar > 0.0f ? std::min(frameOverTime.scalar, 1.0f) : 0.0f;
         frameOverTime.BuildPolynomials();
     }
 

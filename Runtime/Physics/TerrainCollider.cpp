@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -12,6 +14,7 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 namespace
 {
@@ -130,6 +133,8 @@ void TerrainCollider::CreateTreeColliders(TerrainPhysicsSource& terrain)
 
     const int prototypes = terrain.GetTreePrototypeCount();
     const int trees = terrain.GetTreeInstanceCount();
+    std::unordered_map<uint64_t, int> treesPerCell;
+    int skipped = 0;
     for (int i = 0; i < trees; ++i)
     {
         const TerrainTreeInstance tree = terrain.GetTreeInstance(i);
@@ -142,6 +147,19 @@ void TerrainCollider::CreateTreeColliders(TerrainPhysicsSource& terrain)
         CapsuleCollider* capsule = prefab != nullptr ? static_cast<CapsuleCollider*>(prefab->FindComponentDerivedFrom(ClassID_CapsuleCollider)) : nullptr;
         if (capsule == nullptr)
             continue;
+        // The cell of the heightmap the tree stands on; positions outside 0 … 1 share the border cells.
+        const auto cellOf = [](float p, float cells) {
+            const float c = p * cells;
+            return c > 0.0f ? uint64_t(std::min(c, std::max(cells - 1.0f, 0.0f))) : uint64_t(0);
+        };
+        const uint64_t cell = (cellOf(tree.position.x, width) << 32) | cellOf(tree.position.z, length);
+        int& inCell = treesPerCell[cell];
+        if (inCell >= kMaxTreeCollidersPerCell)
+        {
+            ++skipped;
+            continue;
+        }
+        ++inCell;
         const float w = tree.widthScale;
         const float h = tree.heightScale;
         const float q = std::fabs(w) * capsule->GetRadius();
@@ -163,6 +181,11 @@ void TerrainCollider::CreateTreeColliders(TerrainPhysicsSource& terrain)
         }
         m_TreeShapes.push_back(actor->GetShape(0));
     }
+    if (skipped > 0)
+        WarningStringObject(FormatString("The terrain collider '%s' gives colliders to at most %d trees of one heightmap cell; "
+                                         "%d of its %d trees have none.",
+                                         GetName(), int(kMaxTreeCollidersPerCell), skipped, trees),
+                            this);
 }
 
 void TerrainCollider::ReleaseTreeColliders()

@@ -65,6 +65,10 @@ public:
     bool GetCreateTreeColliders() const { return m_CreateTreeColliders; }
     const std::vector<PhysicsKit::Shape*>& GetTreeShapes() const { return m_TreeShapes; }
 
+    // Trees of one heightmap cell given colliders at most: the broad phase's cost grows with the
+    // square of the capsules that overlap, and a terrain's trees may all stand in one place.
+    enum { kMaxTreeCollidersPerCell = 16 };
+
     IntrusiveListNode<TerrainCollider> m_HeightmapNode;
 
 private:

@@ -314,8 +314,11 @@ void SplatDatabase::RecalculateBaseMap(bool upload)
         const int w = texture->GetDataWidth(), h = texture->GetDataHeight();
         const float tilesX = size.x / splat.tileSize.x;
         const float tilesZ = size.z / splat.tileSize.y;
-        const int64_t pixelsX = std::max<int64_t>(1, SaturateToInt64(float(b) / tilesX));
-        const int64_t pixelsZ = std::max<int64_t>(1, SaturateToInt64(float(b) / tilesZ));
+        // A tile larger than the texture chooses mip 0 however large: kept to 2^24 so that the
+        // product below neither overflows nor wraps to a zero divisor.
+        const int64_t kMostPixels = int64_t(1) << 24;
+        const int64_t pixelsX = std::min(kMostPixels, std::max<int64_t>(1, SaturateToInt64(float(b) / tilesX)));
+        const int64_t pixelsZ = std::min(kMostPixels, std::max<int64_t>(1, SaturateToInt64(float(b) / tilesZ)));
         const int64_t quotient = (int64_t(w) * int64_t(h)) / (pixelsX * pixelsZ);
         int m = quotient > 0 ? int(0.5f * std::log2(float(quotient))) : 0;
         m = std::max(0, std::min(m, texture->CountDataMipmaps() - 1));

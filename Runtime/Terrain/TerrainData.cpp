@@ -1,5 +1,6 @@
 #include "Runtime/Terrain/TerrainData.h"
 
+#include <cmath>
 #include <vector>
 #include "Runtime/BaseClasses/EngineClassList.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -7,6 +8,8 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Terrain/TerrainManager.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 IMPLEMENT_CLASS(TerrainData)
 IMPLEMENT_OBJECT_SERIALIZE(TerrainData)
@@ -76,9 +79,23 @@ void TerrainData::NotifyUsers(int flags)
     }
 }
 
+void TerrainData::RefuseUnusableHeightmapScale()
+{
+    Vector3f& scale = m_Heightmap.m_Scale;
+    const auto usable = [](float v) { return v != 0.0f && std::isfinite(v); };
+    if (usable(scale.x) && usable(scale.y) && usable(scale.z))
+        return;
+    ErrorStringObject(FormatString("The terrain data '%s' has the heightmap scale (%g, %g, %g), which must have no zero or "
+                                   "non-finite component; it is refused and (1, 1, 1) used.",
+                                   GetName(), scale.x, scale.y, scale.z),
+                      this);
+    scale = Vector3f(1, 1, 1);
+}
+
 void TerrainData::AwakeAfterLoadThreaded()
 {
     Super::AwakeAfterLoadThreaded();
+    RefuseUnusableHeightmapScale();
     m_SplatDatabase.RecalculateBaseMap(false);
     m_DetailDatabase.SetDirty();
     m_DetailDatabase.PreloadAtlas();
@@ -87,6 +104,7 @@ void TerrainData::AwakeAfterLoadThreaded()
 void TerrainData::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
+    RefuseUnusableHeightmapScale();
     m_SplatDatabase.CreateMissingAlphaTextures(mode);
     m_DetailDatabase.SetDirty();
     if (int(mode) & kDidLoadThreaded)

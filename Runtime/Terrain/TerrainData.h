@@ -54,6 +54,10 @@ public:
     void RemoveUser(int gameObjectInstanceID) override;
 
 private:
+    // A heightmap scale with a zero or non-finite component is refused, reported with the
+    // asset's name, and (1, 1, 1) used: every size derived from it would divide by zero.
+    void RefuseUnusableHeightmapScale();
+
     SplatDatabase m_SplatDatabase;
     TreeDatabase m_TreeDatabase;
     DetailDatabase m_DetailDatabase;

@@ -82,6 +82,8 @@
 #include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
 #include "Runtime/Utilities/ShellServices.h"
 #include "Classes/UI/Keyboard/KeyboardEntryPoints.h"
+#include "Platform/UIKit/AppFolders.h"
+#include "Platform/UIKit/NSBundle.h"
 #include "Platform/UIKit/RunLoop.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Tests/Runtime/GfxDevice/GLESTestContext.h"
@@ -765,6 +767,10 @@ namespace
         PreloadManager::SetSleepFunction(&YieldInsteadOfSleeping);
         PersistentManager::SetIntegrationWaitSleep(&YieldInsteadOfSleeping);
 
+        // The bundle is the one played, and names the game's own data folder, as in the player.
+        SetMainBundlePath(argv[2]);
+        NSBundle::mainBundle().ReloadInfo();
+        SetApplicationFolderName(ApplicationFolderNameForIdentifier(NSBundle::mainBundle().infoString("CFBundleIdentifier")));
         StartEngine(argv[2]);
         if (UsesKeyboard())
             InstallShellKeyboard();

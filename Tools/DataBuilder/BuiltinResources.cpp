@@ -65,7 +65,8 @@ Font* MakeFont(DataFolderBuilder& builder, SerializedFileWriter& file, const std
     float ascent = 0.0f, lineSpacing = 0.0f;
     if (!ReadWholeFile(fontFile, data) || data.empty() || !MeasureFace(data, size, ascent, lineSpacing))
     {
-        ErrorString(FormatString(failure, fontFile.c_str()));
+        if (failure != nullptr)
+            ErrorString(FormatString(failure, fontFile.c_str()));
         return nullptr;
     }
     Object* made = localID != 0 ? builder.CreateObject(file, ClassID_Font, localID) : builder.CreateObject(file, ClassID_Font);
@@ -84,7 +85,7 @@ Font* MakeFont(DataFolderBuilder& builder, SerializedFileWriter& file, const std
 Font* AddFontFromFile(DataFolderBuilder& builder, SerializedFileWriter& file, const std::string& fontFile, int size,
                       const std::string& name, SInt32 localID)
 {
-    return MakeFont(builder, file, fontFile, size, name, localID, "A font could not be made from '%s'.");
+    return MakeFont(builder, file, fontFile, size, name, localID, nullptr);
 }
 
 bool AddBuiltinResources(DataFolderBuilder& builder, const std::string& fontFile)

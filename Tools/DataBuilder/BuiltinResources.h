@@ -14,7 +14,8 @@ bool AddBuiltinResources(DataFolderBuilder& builder, const std::string& fontFile
 
 // A dynamic font made from a TrueType or OpenType file at the size in points, named (and
 // listing the font name) name, added to the file under the local ID (0: the file's next).
-// Null, reported, when the file cannot be read or is no font.
+// Null when the file cannot be read or is no font: the caller reports it, naming the file as
+// its user knows it.
 Font* AddFontFromFile(DataFolderBuilder& builder, SerializedFileWriter& file, const std::string& fontFile, int size,
                       const std::string& name, SInt32 localID = 0);
 

@@ -1,7 +1,10 @@
 #include "Tools/DataBuilder/ShaderAssets.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
+#include "External/glazework/Library/ShaderParser.h"
+#include "External/glazework/Library/ShaderParserInterm.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Filters/Misc/Font.h"
@@ -17,6 +20,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
+#include "Tools/DataBuilder/BuiltinParticles.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 
 namespace
@@ -29,7 +33,7 @@ struct BuiltinShader
     const char* file;
 };
 
-// The table's IDs; the three shaders the table does not list (they are found by their shader
+// The table's IDs; the shaders the table does not list (they are found by their shader
 // names through the script mapper) take free IDs below the table's first.
 const BuiltinShader kBuiltinShaders[] = {
     {60, "Shadow-ScreenBlur.shader"},
@@ -52,8 +56,10 @@ const BuiltinShader kBuiltinShaders[] = {
     {8, "VertexLit.shader"},
     {7, "Normal-Diffuse.shader"},
     {9, "Skybox.shader"},
+    {10301, "Particle-AlphaBlended.shader"},
 };
 const SInt32 kFontShaderLocalID = 10101;
+const SInt32 kParticleShaderLocalID = 10301;
 const SInt32 kFontMaterialLocalID = 10100;
 
 // The builder has no GPU: shaders are parsed on a device that draws nothing but answers as an
@@ -105,6 +111,37 @@ Shader* AddShaderFromText(DataFolderBuilder& builder, SerializedFileWriter& file
     shader->SetScript(text);
     shader->SetName(shader->GetName());
     return shader;
+}
+
+bool CheckShaderText(const std::string& text, int& line, std::string& message)
+{
+    if (!HasGfxDevice())
+        SetGfxDevice(new BuilderGfxDevice());
+    GetShadersModule().InitShaderParser();
+    const std::string savedName = g_CurrentShaderName;
+    ShaderErrors errors;
+    Glazework::ParserShader* parsed =
+        Glazework::ParseShaderText(text.data(), text.size(), int(kGfxRendererOpenGLES20), errors);
+    const bool parses = parsed != nullptr;
+    delete parsed;
+    g_CurrentShaderName = savedName;
+    // A text cut short fails at its end, which the parser counts as the line after a
+    // closing line break.
+    const int lines = int(std::count(text.begin(), text.end(), '\n')) + (text.empty() || text.back() == '\n' ? 0 : 1);
+    for (const ShaderError& error : errors.GetErrors())
+        if (!error.warning)
+        {
+            line = std::max(1, std::min(error.line, lines));
+            message = error.message;
+            return false;
+        }
+    if (!parses)
+    {
+        line = 1;
+        message = "the shader text does not parse";
+        return false;
+    }
+    return true;
 }
 
 Shader* AddShaderFromFile(DataFolderBuilder& builder, SerializedFileWriter& file, const std::string& path, SInt32 localID)
@@ -178,6 +215,7 @@ bool AddBuiltinShaders(DataFolderBuilder& builder, const std::string& shaderFold
     if (mapper != nullptr && GetManagerPtrFromTable(ManagerContext::kScriptMapper) == nullptr)
         SetManagerInTable(ManagerContext::kScriptMapper, mapper);
     Shader* fontShader = nullptr;
+    Shader* particleShader = nullptr;
     for (const BuiltinShader& entry : kBuiltinShaders)
     {
         Shader* shader = AddShaderFromFile(builder, resources, AppendPathName(shaderFolder, entry.file), entry.localID);
@@ -187,7 +225,11 @@ bool AddBuiltinShaders(DataFolderBuilder& builder, const std::string& shaderFold
             mapper->AddShader(shader, shader->GetName());
         if (entry.localID == kFontShaderLocalID)
             fontShader = shader;
+        if (entry.localID == kParticleShaderLocalID)
+            particleShader = shader;
     }
+    if (particleShader == nullptr || !AddBuiltinParticleMaterial(builder, resources, *particleShader))
+        return false;
     Vireo::Material* fontMaterial = AddMaterial(builder, resources, fontShader, "Arial", kFontMaterialLocalID);
     if (fontMaterial == nullptr)
         return false;

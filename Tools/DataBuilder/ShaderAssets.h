@@ -14,6 +14,9 @@ namespace Vireo { class Material; }
 // the object cannot be made.
 Shader* AddShaderFromText(DataFolderBuilder& builder, SerializedFileWriter& file, const std::string& text,
                           SInt32 localID = 0);
+// Whether the text parses as a shader description; false with the line (1 for none) and the
+// parser's message of its first error otherwise. Warnings pass.
+bool CheckShaderText(const std::string& text, int& line, std::string& message);
 // The same from a text file; null, reported, when the file cannot be read.
 Shader* AddShaderFromFile(DataFolderBuilder& builder, SerializedFileWriter& file, const std::string& path,
                           SInt32 localID = 0);
@@ -23,8 +26,9 @@ Vireo::Material* AddMaterial(DataFolderBuilder& builder, SerializedFileWriter& f
 
 // The engine's built-in shaders, read from the folder's ".shader" files into the folder's
 // "vireo default resources" under the default-resource table's IDs, registered with the
-// script mapper of "mainData" under their shader names, and the built-in font's material
-// ("Arial.ttf", drawn with "Font.shader"). False, reported, when a file is missing. The text
+// script mapper of "mainData" under their shader names, the built-in font's material
+// ("Arial.ttf", drawn with "Font.shader") and the built-in particle material (see
+// BuiltinParticles.h). False, reported, when a file is missing. The text
 // is kept as written: the player parses it again for its own device.
 bool AddBuiltinShaders(DataFolderBuilder& builder, const std::string& shaderFolder);
 

@@ -12,6 +12,8 @@
 // DataBuilder probes <data folder>
 // DataBuilder procedural <data folder>
 // DataBuilder animator <data folder>
+// DataBuilder fields <class>
+// DataBuilder --help
 //
 // Writes a Data folder the player starts from: "mainData" with every global manager the
 // engine has a class for (the build settings listing the levels) and the first level's
@@ -64,11 +66,15 @@
 //
 // The probes level (see ProbesLevel.h) is a deferred camera before a lit wall and a ball lit
 // by the level's light probes alone, with an occlusion block of the kit's stand-in.
+//
+// "fields" prints an engine class's serialized fields as a project file names them, with their
+// types and a new object's values (see FieldListing.h); status 2 for a name that is no class.
 #include <fcntl.h>
 #include <unistd.h>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -86,6 +92,7 @@
 #include "Tools/DataBuilder/MeshLevel.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/DataBuilder/ShaderAssets.h"
+#include "Tools/DataBuilder/Project/FieldListing.h"
 #include "Tools/DataBuilder/Project/ProjectBuilder.h"
 #include "Tools/DataBuilder/Scripting/AnimatorLevel.h"
 #include "Tools/DataBuilder/Scripting/SkinnedLevel.h"
@@ -102,9 +109,11 @@ namespace
     const char* const kSampleAssembly = "VireoSample.dll";
     const char* const kTerrainAssembly = "VireoTerrainSample.dll";
 
-    int Usage()
+    // The usage text: on the standard output with status 0 when asked for, else on the
+    // standard error with status 2.
+    int Usage(bool asked = false)
     {
-        std::fprintf(stderr, "usage: DataBuilder <data folder> [level count, 1 to 64]\n"
+        std::fprintf(asked ? stdout : stderr, "usage: DataBuilder <data folder> [level count, 1 to 64]\n"
                              "       DataBuilder sample <data folder>\n"
                              "       DataBuilder texture <data folder> <PNG or JPEG file>\n"
                              "       DataBuilder mesh <data folder>\n"
@@ -117,8 +126,10 @@ namespace
                              "       DataBuilder deferred <data folder>\n"
                              "       DataBuilder probes <data folder>\n"
                              "       DataBuilder procedural <data folder>\n"
-                             "       DataBuilder animator <data folder>\n");
-        return 2;
+                             "       DataBuilder animator <data folder>\n"
+                             "       DataBuilder fields <class>\n"
+                             "       DataBuilder --help\n");
+        return asked ? 0 : 2;
     }
 
     // Without scripts the managers of the scripting classes are left out: a player without
@@ -234,11 +245,19 @@ namespace
 namespace
 {
     // A project build says nothing when nothing is wrong: the engine's console goes nowhere
-    // but for its warnings and errors, which go to the standard error with the build's own.
+    // but for its warnings and errors, which go to the standard error with the build's own,
+    // each as its first line (without the source line the engine's report adds below).
     void BuilderConsoleSink(int consoleType, const char* format, va_list args)
     {
-        if (consoleType == kConsoleError || consoleType == kConsoleAssert || consoleType == kConsoleWarning)
-            std::vfprintf(stderr, format, args);
+        if (consoleType != kConsoleError && consoleType != kConsoleAssert && consoleType != kConsoleWarning)
+            return;
+        char text[1024];
+        std::vsnprintf(text, sizeof(text), format, args);
+        size_t length = std::strcspn(text, "\n");
+        while (length > 0 && text[length - 1] == ' ')
+            --length;
+        if (length > 0)
+            std::fprintf(stderr, "%.*s\n", int(length), text);
     }
 
     void QuietEngineConsole()
@@ -253,6 +272,29 @@ namespace
         SetConsoleLogSink(&BuilderConsoleSink);
     }
 
+    // The listing goes to the standard output the engine's console was taken from.
+    int PrintClassFields(const char* className)
+    {
+        const int listingOut = dup(STDOUT_FILENO);
+        QuietEngineConsole();
+        StartBuilderEngine(true);
+        // The built-in resources a project build starts with: a new material's shader, say.
+        DataFolderBuilder builder;
+        builder.CreateGlobalManagers();
+        if (!AddBuiltinResources(builder, GetBuiltinFontFile()) || !AddBuiltinShaders(builder, GetBuiltinShaderFolder()))
+            return 1;
+        std::string listing, error;
+        if (!DescribeClassFields(className, listing, error))
+        {
+            std::fprintf(stderr, "DataBuilder fields: %s\n", error.c_str());
+            return 2;
+        }
+        FILE* out = listingOut >= 0 ? fdopen(listingOut, "w") : nullptr;
+        if (out == nullptr || std::fputs(listing.c_str(), out) < 0 || std::fclose(out) != 0)
+            return 1;
+        return 0;
+    }
+
     // A folder this run made is removed when the write fails part-way; one that was there
     // before belongs to the caller and stays.
     void RemoveIfMadeByThisRun(const std::string& folder, bool existedBefore)
@@ -264,6 +306,19 @@ namespace
 
 int main(int argc, char** argv)
 {
+    // The only options are "--help" and "-h", anywhere: an argument that looks like another
+    // one is never taken for a folder name (a folder of that name is given as "./-name").
+    bool option = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return Usage(true);
+        option = option || argv[i][0] == '-';
+    }
+    if (option)
+        return Usage();
+    if (argc >= 2 && std::string(argv[1]) == "fields")
+        return argc == 3 ? PrintClassFields(argv[2]) : Usage();
     if (argc >= 2 && (std::string(argv[1]) == "project" || std::string(argv[1]) == "sample"))
     {
         // "sample" alone is not a folder name: it always asks for the sample project.
@@ -281,6 +336,8 @@ int main(int argc, char** argv)
             StartBuilderEngine(true);
             ok = project.Build();
         }
+        for (const std::string& warning : project.GetWarnings())
+            std::fprintf(stderr, "%s\n", warning.c_str());
         for (const std::string& error : project.GetErrors())
             std::fprintf(stderr, "%s\n", error.c_str());
         return ok ? 0 : 1;

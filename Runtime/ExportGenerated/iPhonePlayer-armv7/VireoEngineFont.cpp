@@ -145,15 +145,20 @@ namespace
     ScriptingBool Font_CUSTOM_GetCharacterInfo(ScriptingObject* self, UInt16 c, ScriptingCharacterInfo* info, int size, int style)
     {
         Font* font = ScriptingObjectToNativeOrThrow<Font>(self);
-        if (font == nullptr || !font->HasCharacterInTexture(c, size, style))
+        if (font == nullptr)
+            return 0;
+        // Three lookups answer one call: the overrides are resolved (and refused) once.
+        int lookupSize = size, lookupStyle = style;
+        font->ResolveSizeAndStyle(lookupSize, lookupStyle);
+        if (!font->HasCharacterInTexture(c, lookupSize, lookupStyle))
             return 0;
         bool flipped = false;
         info->index = c;
         info->size = size;
         info->style = style;
-        font->GetCharacterInfo(c, size, style, info->vert, info->uv, flipped);
+        font->GetCharacterInfo(c, lookupSize, lookupStyle, info->vert, info->uv, flipped);
         info->flipped = flipped ? 1 : 0;
-        info->width = font->GetCharacterWidth(c, size, style);
+        info->width = font->GetCharacterWidth(c, lookupSize, lookupStyle);
         return 1;
     }
 }

@@ -179,9 +179,8 @@ int Font::GetCharacterIndex(int code) const
     return code - m_AsciiStartOffset;
 }
 
-CharacterInfo* Font::FindRecord(int code, int size, int style, bool forPresence)
+void Font::ResolveSizeAndStyle(int& size, int& style) const
 {
-    UInt32 index = UInt32(GetCharacterIndex(code));
     if (size == m_FontSize)
         size = 0;
     if (!IsDynamic() && (size != 0 || style != 0))
@@ -190,6 +189,12 @@ CharacterInfo* Font::FindRecord(int code, int size, int style, bool forPresence)
         size = 0;
         style = 0;
     }
+}
+
+CharacterInfo* Font::FindRecord(int code, int size, int style, bool forPresence)
+{
+    UInt32 index = UInt32(GetCharacterIndex(code));
+    ResolveSizeAndStyle(size, style);
     if (index < 256 && size == 0 && style == 0)
     {
         CharacterInfo& slot = m_CharacterTable[index];

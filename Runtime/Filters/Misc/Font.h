@@ -70,6 +70,10 @@ public:
     bool HasCharacterInTexture(int code, int size, int style);
     bool HasCharacter(int code);
     float GetCharacterWidth(int code, int size, int style);
+    // The size and style a lookup uses: the font's own size reads as 0, and a fixed font
+    // reports the overrides it cannot honour and drops them. A caller making several lookups
+    // for one request resolves once, so the refusal is reported once.
+    void ResolveSizeAndStyle(int& size, int& style) const;
     float GetLineSpacing(int size) const;
     void SetFontNames(const std::vector<std::string>& names);
     void CacheRects();

@@ -40,6 +40,28 @@ TEST(AppFolders, StandardFoldersAreMadeInsideTheUserDataFolder)
     SetApplicationFolderName("VireoPlayer");
 }
 
+// A bundle identifier comes from outside (a project's settings): it names one folder inside the
+// user data folder and nothing else.
+TEST(AppFolders, ABundleIdentifierBecomesOnePlainFolderName)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"com.example.game", "com.example.game"},
+        {"My_Game-2", "My_Game-2"},
+        {"", "VireoPlayer"},
+        {".", "VireoPlayer"},
+        {"..", "VireoPlayer"},
+        {"../../etc", "_.._etc"},
+        {"/abs/path", "_abs_path"},
+        {".hidden", "hidden"},
+        {"a\nb\x01" "c", "a_b_c"},
+        {"sp ace\t", "sp_ace_"},
+        {"caf\xc3\xa9", "caf__"},
+        {std::string(300, 'a'), std::string(200, 'a')},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, ApplicationFolderNameForIdentifier(c.first)) << c.first;
+}
+
 TEST(AppFolders, AFolderThatCannotBeMadeIsWarnedAboutAndAnsweredAllTheSame)
 {
     ScopedTestFolder temp;

@@ -70,6 +70,13 @@ namespace
     {
         Reports() { gReports.clear(); SetLogMessageRewriteCallback(&Record); }
         ~Reports() { SetLogMessageRewriteCallback(nullptr); }
+        size_t Count(const std::string& text) const
+        {
+            size_t n = 0;
+            for (const auto& r : gReports)
+                n += r.first.find(text) != std::string::npos;
+            return n;
+        }
         bool Has(const std::string& text) const
         {
             for (const auto& r : gReports)
@@ -276,6 +283,126 @@ TEST(AnimatorAssets, ADamagedBlockFromAFileIsRefusedWithTheAssetsName)
     EXPECT_EQ(nullptr, avatar->GetDefinition());
     EXPECT_TRUE(reports.Has("The Avatar 'Broken' could not be loaded because its data holds an offset past the block."));
     DestroyObjectHighLevel(avatar);
+}
+
+namespace
+{
+    // The file's size field: the 32-bit word right before the block's own length, which equals it.
+    void SetSizeField(dynamic_array<UInt8>& bytes, UInt32 blockSize, UInt32 value)
+    {
+        for (size_t at = 0; at + 8 <= bytes.size(); at += 4)
+        {
+            UInt32 words[2];
+            std::memcpy(words, bytes.data() + at, 8);
+            if (words[0] == blockSize && words[1] == blockSize)
+            {
+                std::memcpy(bytes.data() + at, &value, 4);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no size field";
+    }
+
+    // Writes the asset, lets damage change the bytes or the asset before it is read back, and
+    // answers the reports of the read and load alone.
+    template<class T>
+    std::vector<std::string> LoadDamaged(T& asset, const std::function<void(dynamic_array<UInt8>&)>& damage)
+    {
+        dynamic_array<UInt8> bytes(kMemSerializationTemp);
+        WriteObjectToVector(asset, &bytes);
+        damage(bytes);
+        Reports reports;
+        ReadObjectFromVector(&asset, bytes);
+        asset.AwakeAfterLoad(kDefaultAwakeFromLoad);
+        std::vector<std::string> messages;
+        for (const auto& r : gReports)
+            messages.push_back(r.first);
+        return messages;
+    }
+}
+
+// Each damage refuses the block at load with one report naming the asset and the reason, and
+// leaves no definition behind.
+TEST(AnimatorAssets, BlocksDamagedInTheirFilesAreRefusedAtLoadWithTheAssetAndTheReasonOnce)
+{
+    EnsureModel();
+    std::vector<UInt8> avatarBlock, controllerBlock;
+    Avatar::NameMap names;
+    std::string failure;
+    motivo::xform at = motivo::IdentityXForm();
+    ASSERT_TRUE(BuildGenericAvatar({{"", -1, at}, {"Hips", 0, at}}, -1, avatarBlock, names, failure));
+    ControllerDescription d;
+    d.states = {{"Idle", 1.0f, 1.0f, true, false, {}, {}}};
+    d.defaultState = 0;
+    ASSERT_TRUE(BuildControllerConstant(d, controllerBlock, failure));
+    const UInt32 avatarSize = UInt32(avatarBlock.size()), controllerSize = UInt32(controllerBlock.size());
+
+    const struct
+    {
+        const char* what;
+        bool avatar;
+        std::function<void(dynamic_array<UInt8>&)> damage;
+        std::string message;
+    } cases[] = {
+        {"an avatar's size field larger than its block", true,
+         [&](dynamic_array<UInt8>& b) { SetSizeField(b, avatarSize, avatarSize + 16); },
+         "The Avatar 'Walker' could not be loaded because its data holds a block of " + std::to_string(avatarSize) +
+             " bytes where its size field says " + std::to_string(avatarSize + 16) + "."},
+        {"an avatar's size field of 0", true, [&](dynamic_array<UInt8>& b) { SetSizeField(b, avatarSize, 0); },
+         "The Avatar 'Walker' could not be loaded because its data holds a block of " + std::to_string(avatarSize) +
+             " bytes where its size field says 0."},
+        {"a controller's size field smaller than its block", false,
+         [&](dynamic_array<UInt8>& b) { SetSizeField(b, controllerSize, controllerSize - 4); },
+         "The AnimatorController 'Moves' could not be loaded because its data holds a block of " + std::to_string(controllerSize) +
+             " bytes where its size field says " + std::to_string(controllerSize - 4) + "."},
+    };
+    for (const auto& c : cases)
+    {
+        Avatar* avatar = New<Avatar>();
+        avatar->SetName("Walker");
+        ASSERT_TRUE(avatar->SetDefinition(avatarBlock.data(), avatarBlock.size(), names));
+        AnimatorController* controller = New<AnimatorController>();
+        controller->SetName("Moves");
+        AnimationClip* clip = New<AnimationClip>();
+        ASSERT_TRUE(controller->SetDefinition(controllerBlock.data(), controllerBlock.size(), {PPtr<AnimationClip>(clip)}));
+        const std::vector<std::string> messages =
+            c.avatar ? LoadDamaged(*avatar, c.damage) : LoadDamaged(*controller, c.damage);
+        ASSERT_EQ(1u, messages.size()) << c.what << ": " << ::testing::PrintToString(messages);
+        EXPECT_EQ(c.message, messages[0]) << c.what;
+        if (c.avatar)
+            EXPECT_EQ(nullptr, avatar->GetDefinition()) << c.what;
+        else
+            EXPECT_EQ(nullptr, controller->GetDefinition()) << c.what;
+        for (Object* o : std::vector<Object*>{controller, clip, avatar})
+            DestroyObjectHighLevel(o);
+    }
+
+    // Names and clips the block needs, missing from the file: refused at its load as well.
+    Avatar* avatar = New<Avatar>();
+    avatar->SetName("Walker");
+    Avatar::NameMap unnamed = names;
+    unnamed.erase(motivo::NameToID("Hips"));
+    {
+        Reports quiet;
+        EXPECT_FALSE(avatar->SetDefinition(avatarBlock.data(), avatarBlock.size(), unnamed));
+    }
+    const std::vector<std::string> avatarMessages = LoadDamaged(*avatar, [](dynamic_array<UInt8>&) {});
+    EXPECT_EQ(std::vector<std::string>{"The Avatar 'Walker' could not be loaded because its data holds a skeleton node without a name."},
+              avatarMessages);
+    EXPECT_EQ(nullptr, avatar->GetDefinition());
+    AnimatorController* controller = New<AnimatorController>();
+    controller->SetName("Moves");
+    {
+        Reports quiet;
+        EXPECT_FALSE(controller->SetDefinition(controllerBlock.data(), controllerBlock.size(), {}));
+    }
+    const std::vector<std::string> controllerMessages = LoadDamaged(*controller, [](dynamic_array<UInt8>&) {});
+    EXPECT_EQ(std::vector<std::string>{"The AnimatorController 'Moves' could not be loaded because its data holds a clip list of 0 "
+                                       "where its layers play 1."},
+              controllerMessages);
+    EXPECT_EQ(nullptr, controller->GetDefinition());
+    for (Object* o : std::vector<Object*>{controller, avatar})
+        DestroyObjectHighLevel(o);
 }
 
 TEST(AnimatorAssets, TheAnimatorWritesItsFiveFieldsInOrderAndReadsThemBack)
@@ -812,7 +939,7 @@ TEST_F(Rig, PreparationReportsWhatItCannotBindAndGoesOnWhereItCan)
              names.erase(names.begin());
              r.avatar->SetDefinition(r.avatar->GetDefinitionBytes().data(), r.avatar->GetDefinitionBytes().size(), names);
          },
-         "Binding Skeleton to Avatar failed", false, 0},
+         "The Avatar 'Rig' could not be loaded because its data holds a skeleton node without a name.", false, 0},
         {"a clip without muscle data",
          [](Rig& r) {
              AnimationClip* bare = New<AnimationClip>();
@@ -833,7 +960,7 @@ TEST_F(Rig, PreparationReportsWhatItCannotBindAndGoesOnWhereItCan)
              r.controller->SetDefinition(r.controller->GetDefinitionBytes().data(), r.controller->GetDefinitionBytes().size(),
                                          {PPtr<AnimationClip>(r.a)});
          },
-         nullptr, true, 3},
+         "The AnimatorController 'Rig' could not be loaded because its data holds a clip list of 1 where its layers play 2.", false, 3},
         {"a second transform of the same name later in the search", [](Rig& r) {
              GameObject* twin = CreateGameObject("Bone2", "Transform", nullptr);
              twin->QueryComponent<Transform>()->SetParent(r.rig->QueryComponent<Transform>());
@@ -848,9 +975,12 @@ TEST_F(Rig, PreparationReportsWhatItCannotBindAndGoesOnWhereItCan)
         Reports reports;
         c.damage(*this);
         animator->Prepare();
+        // An animator that cannot prepare asks again each pass; the asset's refusal stays one report.
+        for (int pass = 0; pass < 3; ++pass)
+            animator->IsPrepared();
         if (c.message != nullptr)
         {
-            EXPECT_TRUE(reports.Has(c.message)) << c.name;
+            EXPECT_EQ(1u, reports.Count(c.message)) << c.name;
         }
         else
         {

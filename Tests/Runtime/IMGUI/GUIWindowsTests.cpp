@@ -75,15 +75,25 @@ namespace
         EXPECT_EQ(Rectf(), m_List.GetWindowRect(2));
     }
 
-    TEST_F(GUIWindowsTest, AMovedWindowKeepsItsRectAgainstTheNextDeclaration)
+    TEST_F(GUIWindowsTest, AMovedWindowKeepsItsRectWhileTheScriptPassesItsOldOne)
     {
         Layout({{1, Rectf(0, 0, 10, 10)}});
         m_List.MoveWindow(1, Rectf(30, 40, 10, 10));
         EXPECT_EQ(Rectf(30, 40, 10, 10), m_List.GetWindowRect(1));
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            Layout({{1, Rectf(0, 0, 10, 10)}});
+            EXPECT_EQ(Rectf(30, 40, 10, 10), m_List.GetWindowRect(1)) << "the old rect, pass " << pass;
+        }
+        // A script that keeps the answer passes the moved rect; one that places the window
+        // anew passes another: either is taken from then on.
+        Layout({{1, Rectf(30, 40, 10, 10)}});
+        EXPECT_EQ(Rectf(30, 40, 10, 10), m_List.GetWindowRect(1));
+        Layout({{1, Rectf(5, 5, 10, 10)}});
+        EXPECT_EQ(Rectf(5, 5, 10, 10), m_List.GetWindowRect(1));
+        m_List.MoveWindow(1, Rectf(30, 40, 10, 10));
         Layout({{1, Rectf(0, 0, 10, 10)}});
-        EXPECT_EQ(Rectf(30, 40, 10, 10), m_List.GetWindowRect(1)) << "moved keeps the window's own rect once";
-        Layout({{1, Rectf(0, 0, 10, 10)}});
-        EXPECT_EQ(Rectf(0, 0, 10, 10), m_List.GetWindowRect(1));
+        EXPECT_EQ(Rectf(0, 0, 10, 10), m_List.GetWindowRect(1)) << "a rect other than the last one passed";
     }
 
     TEST_F(GUIWindowsTest, OnlyOneWindowIsModalAndItHoldsTheFocus)

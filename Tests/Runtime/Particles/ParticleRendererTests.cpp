@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -527,4 +528,33 @@ TEST_F(ParticleRendererTest, UpdatesHandTheirBoundsToTheRenderer)
     Renderer::FlushPendingSceneUpdates();
     EXPECT_TRUE(r.IsInScene()) << "a renderer with a system becomes renderable and enters the scene";
     EXPECT_FALSE(r.IsPendingSceneUpdate());
+}
+
+// A frame-over-time value the module cannot use (NaN, or below the sheet as -1 is) selects the
+// first frame of a 4 x 2 sheet, drawn through the renderer: left 0, top 1.
+TEST_F(ParticleRendererTest, AnUnusableFrameSelectsTheFirstFrame)
+{
+    const float frames[] = {std::nanf(""), -1.0f, -std::numeric_limits<float>::infinity()};
+    for (float frame : frames)
+    {
+        device.chunks.draws.clear();
+        ParticleSystem* s = nullptr;
+        ParticleSystemRenderer& r = MakeRenderer(s);
+        UVModule& uv = s->GetUVModule();
+        uv.SetEnabled(true);
+        uv.tilesX = 4;
+        uv.tilesY = 2;
+        uv.frameOverTime.scalar = frame;
+        uv.CheckConsistency();
+        EXPECT_EQ(0.0f, uv.frameOverTime.scalar) << frame;
+        Fill(s->GetParticles(), 1);
+        VertexChannelMap channels;
+        r.Render(0, channels);
+        ASSERT_EQ(1u, device.chunks.draws.size());
+        ParticleQuadVertex q;
+        std::memcpy(&q, device.chunks.draws[0].bytes.data(), sizeof q);
+        EXPECT_EQ(0.0f, q.u) << frame;
+        EXPECT_EQ(1.0f, q.v) << frame;
+        EXPECT_EQ(0.0f, q.blend) << frame;
+    }
 }

@@ -101,6 +101,32 @@ namespace
         EXPECT_NEAR(1.08f, Y(go), 2e-3f);
     }
 
+    // Whatever the fall, the capsule comes to rest within its skin of the floor: its bottom (the
+    // centre less half the height of 2) lies between 0 and the skin width 0.08.
+    TEST_F(CharacterControllerTest, AfterAFallTheBottomRestsWithinTheSkinOfTheFloor)
+    {
+        Floor();
+        const struct
+        {
+            float start, step;
+            int moves;
+        } falls[] = {{3, -1, 10}, {10, -20, 1}, {1.5f, -0.01f, 100}, {1.2f, -0.3f, 3}};
+        float x = 0;
+        for (const auto& f : falls)
+        {
+            // Side by side, apart from each other.
+            GameObject& go = Make("Player", Vector3f(x += 3, f.start, 0));
+            CharacterController& controller = Add<CharacterController>(go);
+            int flags = 0;
+            for (int i = 0; i < f.moves; ++i)
+                flags = controller.Move(Vector3f(0, f.step, 0));
+            EXPECT_EQ(int(PhysicsKit::kControllerCollisionDown), flags) << f.start << " by " << f.step;
+            const float bottom = Y(go) - 1.0f;
+            EXPECT_GE(bottom, 0.0f) << f.start << " by " << f.step;
+            EXPECT_LE(bottom, 0.08f) << f.start << " by " << f.step;
+        }
+    }
+
     TEST_F(CharacterControllerTest, HitsArriveInTheOrderOfTheMove)
     {
         Floor();

@@ -7,6 +7,7 @@
 #include "Runtime/Physics/RaycastHit.h"
 #include "Runtime/Physics/TerrainCollider.h"
 #include "Tests/Runtime/Terrain/TerrainTestSupport.h"
+#include "Tests/Support/ReportCapture.h"
 
 namespace
 {
@@ -102,6 +103,60 @@ TEST_F(TerrainColliderOnData, TreesOfTheAssetGetUprightCapsules)
     // Moving the terrain moves its surface, not the trees until the next build.
     go.QueryComponent<Transform>()->SetPosition(Vector3f(100, 0, 0));
     EXPECT_NEAR(10.0f, shape.GetGlobalPose().position.x, 1e-4f);
+}
+
+// 200,000 trees on one spot, and 20 spread over the four cells of a 3 x 3 heightmap: at most 16
+// colliders a cell, one warning naming the collider and the count left out, and the physics
+// steps go on.
+TEST_F(TerrainColliderOnData, TreeCollidersStopAtTheirLimitPerCellWithAWarning)
+{
+    TerrainData& terrain = Hill();
+    GameObject& prefab = MakeGameObject("Tree", Vector3f(500, 0, 0));
+    Add<CapsuleCollider>(prefab).SetRadius(0.5f);
+    terrain.GetTreeDatabase().GetTreePrototypes().resize(1);
+    terrain.GetTreeDatabase().GetTreePrototypes()[0].prefab = &prefab;
+    TreeInstance tree;
+    tree.widthScale = tree.heightScale = 1;
+    const struct
+    {
+        int count;
+        size_t colliders;
+        const char* warning;
+    } cases[] = {{200000, 16, "The terrain collider 'Forest' gives colliders to at most 16 trees of one heightmap cell; "
+                                "199984 of its 200000 trees have none."},
+                 {20, 20, nullptr}};
+    for (const auto& c : cases)
+    {
+        std::vector<TreeInstance>& trees = terrain.GetTreeDatabase().GetInstances();
+        trees.clear();
+        for (int i = 0; i < c.count; ++i)
+        {
+            // One spot, or the corners of the four cells in turn.
+            const float x = c.count > 20 ? 0.5f : ((i & 1) != 0 ? 0.9f : 0.1f);
+            const float z = c.count > 20 ? 0.5f : ((i & 2) != 0 ? 0.9f : 0.1f);
+            tree.position = Vector3f(x, 0, z);
+            trees.push_back(tree);
+        }
+        GameObject& go = MakeGameObject("Forest");
+        ReportCapture capture;
+        TerrainCollider& collider = AddCollider(go, terrain);
+        EXPECT_EQ(c.colliders, collider.GetTreeShapes().size()) << c.count;
+        if (c.warning == nullptr)
+            EXPECT_EQ(0u, capture.Count()) << ::testing::PrintToString(capture.Messages());
+        else
+        {
+            ASSERT_EQ(1u, capture.Count()) << ::testing::PrintToString(capture.Messages());
+            EXPECT_EQ(c.warning, capture.Reports()[0].message);
+            EXPECT_EQ(kReportWarning, capture.Reports()[0].mode);
+        }
+        for (int step = 0; step < 3; ++step)
+            physics->FixedUpdate();
+        Collider* hit = nullptr;
+        // A capsule's top, above the flat ground there at 0.
+        EXPECT_GT(RayDown(c.count > 20 ? 10.0f : 2.0f, c.count > 20 ? 10.0f : 2.0f, &hit), 0.4f) << c.count;
+        EXPECT_EQ(&collider, hit) << c.count;
+        DestroyObjectHighLevel(&go, true);
+    }
 }
 
 TEST_F(TerrainColliderOnData, DestroyingTheAssetUnderALiveColliderLeavesNoShape)

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <set>
+#include <string>
 #include <thread>
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
@@ -170,6 +172,55 @@ TEST_F(TerrainTest, EmptyAssetLoadsWithAWhiteBaseMapAndNoUsersTold)
     EXPECT_TRUE(terrain->GetUsers().empty());
     EXPECT_FALSE(terrain->GetSplatDatabase().IsBaseMapDirty());
     EXPECT_EQ(0u, capture.Count()) << ::testing::PrintToString(capture.Messages());
+}
+
+// A scale that would make every derived size zero or non-finite: refused at load, on the
+// loading thread's pass as on the main thread's, with one error naming the asset; the base map
+// is then made with the scale (1, 1, 1).
+TEST_F(TerrainTest, AnUnusableHeightmapScaleIsRefusedWithTheAssetsName)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        Vector3f scale;
+        bool threaded;
+        const char* shown;
+    } cases[] = {{Vector3f(0, 0, 0), true, "(0, 0, 0)"},
+                 {Vector3f(0, 0, 0), false, "(0, 0, 0)"},
+                 {Vector3f(10, 600, 0), true, "(10, 600, 0)"},
+                 {Vector3f(nan, 1, 1), true, "(nan, 1, 1)"},
+                 {Vector3f(1, inf, 1), false, "(1, inf, 1)"}};
+    for (const auto& c : cases)
+    {
+        TerrainData* terrain = Make<TerrainData>();
+        terrain->SetName("Hills");
+        SetGrid(*terrain, 2, 2, c.scale);
+        SplatDatabase& splats = terrain->GetSplatDatabase();
+        splats.m_BaseMapResolution = 4;
+        splats.m_AlphamapResolution = 2;
+        SplatPrototype s;
+        s.texture = MakeTexture(2, 2, std::vector<ColorRGBA32>(4, ColorRGBA32(255, 0, 0, 255)));
+        s.tileSize = Vector2f(4, 4);
+        splats.GetSplatPrototypes().push_back(s);
+        splats.GetAlphaTextures().push_back(MakeTexture(2, 2, std::vector<ColorRGBA32>(4, ColorRGBA32(255, 0, 0, 0))));
+        ReportCapture capture;
+        if (c.threaded)
+        {
+            terrain->AwakeAfterLoadThreaded();
+            terrain->AwakeAfterLoad(AwakeFromLoadMode(kDidLoadThreaded));
+        }
+        else
+            terrain->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        ASSERT_EQ(1u, capture.Count()) << c.shown << ::testing::PrintToString(capture.Messages());
+        EXPECT_EQ(std::string("The terrain data 'Hills' has the heightmap scale ") + c.shown +
+                      ", which must have no zero or non-finite component; it is refused and (1, 1, 1) used.",
+                  capture.Reports()[0].message);
+        EXPECT_EQ(terrain->GetInstanceID(), capture.Reports()[0].instanceID);
+        EXPECT_EQ(Vector3f(1, 1, 1), terrain->GetHeightmap().m_Scale);
+        ASSERT_NE(nullptr, splats.GetBaseMap());
+        EXPECT_EQ(254, splats.GetBaseMap()->GetRawImageData()[0]) << "the red splat, weighed 255";
+    }
 }
 
 TEST_F(TerrainTest, BaseMapOfTwoSplatsTexelByTexel)

@@ -1,8 +1,11 @@
 // The DataBuilder program itself: its command line, and what a failed write leaves behind.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,6 +51,46 @@ TEST_F(DataBuilderProgramTest, SampleWithoutAFolderIsAUsageError)
     EXPECT_FALSE(Exists(m_Folder + "/sample")) << "no folder named after the command";
     EXPECT_EQ(2, RunBuilder(m_Folder, "", "sample a b"));
     EXPECT_EQ(2, RunBuilder(m_Folder, "", ""));
+}
+
+// "--help" and "-h", wherever they stand, print the usage on the standard output; any other
+// argument that begins with "-" is no folder name but a usage error. Nothing is written.
+TEST_F(DataBuilderProgramTest, OptionsAreNeverTakenForFolders)
+{
+    const std::string out = m_Folder + "/out", err = m_Folder + "/err";
+    auto run = [&](const std::string& arguments) {
+        const std::string command = "cd '" + m_Folder + "' && '" VIREO_DATA_BUILDER "' " + arguments + " >'" + out + "' 2>'" + err + "'";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    auto read = [](const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    for (const char* help : {"--help", "-h", "--help 3", "Data --help", "project --help Data", "mesh -h", "-x --help"})
+    {
+        EXPECT_EQ(0, run(help)) << help;
+        EXPECT_EQ(0u, read(out).find("usage: DataBuilder <data folder>")) << help << ": " << read(out);
+        EXPECT_EQ("", read(err)) << help;
+    }
+    for (const char* arguments : {"--bogus", "-", "-x 3", "--helpme", "Data -H", "project Project -d", "sample --data",
+                                  "texture Data -i", "-- Data"})
+    {
+        EXPECT_EQ(2, run(arguments)) << arguments;
+        EXPECT_EQ("", read(out)) << arguments;
+        EXPECT_EQ(0u, read(err).find("usage: DataBuilder <data folder>")) << arguments << ": " << read(err);
+    }
+    std::vector<std::string> left;
+    DIR* folder = opendir(m_Folder.c_str());
+    ASSERT_NE(nullptr, folder);
+    while (dirent* entry = readdir(folder))
+        if (std::string(entry->d_name) != "." && std::string(entry->d_name) != ".." && std::string(entry->d_name) != "out" &&
+            std::string(entry->d_name) != "err")
+            left.push_back(entry->d_name);
+    closedir(folder);
+    EXPECT_TRUE(left.empty()) << left.front();
 }
 
 // Files may be at most 1 KB (and the signal that would end the program is ignored): the

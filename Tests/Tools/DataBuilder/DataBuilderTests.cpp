@@ -499,7 +499,9 @@ TEST(DataBuilderCommandLine, WrongArgumentsPrintTheUsageAndWriteNothing)
                               "       DataBuilder deferred <data folder>\n"
                               "       DataBuilder probes <data folder>\n"
                               "       DataBuilder procedural <data folder>\n"
-                              "       DataBuilder animator <data folder>\n";
+                              "       DataBuilder animator <data folder>\n"
+                              "       DataBuilder fields <class>\n"
+                              "       DataBuilder --help\n";
     const std::vector<std::vector<std::string>> cases = {
         {}, {data, "2", "extra"}, {data, "0"}, {data, "65"}, {data, "-1"}, {data, "abc"}, {data, "3x"}, {data, ""},
         {"texture", data}, {"mesh"}, {"mesh", data, "extra"}, {"tween"}, {"tween", data, "extra"}, {"effects"}, {"effects", data, "extra"},

@@ -195,3 +195,39 @@ TEST_F(ShaderAssetsBuildTest, BuiltinShadersLoadFromTheDefaultResources)
     ASSERT_NE(nullptr, fontMaterial->GetShaderReference());
     EXPECT_STREQ("GUI/Text Shader", fontMaterial->GetShaderReference()->GetName());
 }
+
+// The builder refuses a shader text that does not parse, naming the line the parser stopped
+// on (a text cut short stops on its last line); a text that parses passes.
+TEST(ShaderAssetsCheck, ATextThatDoesNotParseIsRefusedWithItsLine)
+{
+    InitializeDataBuilderEngine();
+    int line = 0;
+    std::string message;
+    EXPECT_TRUE(CheckShaderText(kTint, line, message)) << line << ": " << message;
+    EXPECT_TRUE(CheckShaderText("Shader \"X\" { SubShader { Pass { } } }", line, message)) << message;
+
+    const struct
+    {
+        const char* text;
+        int line;
+    } cases[] = {
+        {"Shader \"X\" { SubShader { Pass { } }", 1},
+        {"Shader \"X\" {\n SubShader {\n  Pass { }\n }\n", 4},
+        {"Shader \"X\" {\n SubShader {\n  Pass { Cull Sideways }\n }\n}\n", 3},
+        {"Shader \"X\" { SubShader { Pass { } } } }", 1},
+        {"Shader \"X", 1},
+        {"", 1},
+        {"not a shader\n", 1},
+    };
+    for (const auto& c : cases)
+    {
+        line = 0;
+        message.clear();
+        EXPECT_FALSE(CheckShaderText(c.text, line, message)) << c.text;
+        EXPECT_EQ(c.line, line) << c.text;
+        EXPECT_FALSE(message.empty()) << c.text;
+    }
+    line = 0;
+    EXPECT_FALSE(CheckShaderText("Shader \"X\" { SubShader { Pass { } }", line, message));
+    EXPECT_EQ("Parse error: syntax error", message);
+}

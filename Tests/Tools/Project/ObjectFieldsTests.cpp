@@ -103,6 +103,7 @@ TEST(ProjectText, KeysKeepTheirLinesAndErrorsNameTheirs)
         {"{\n  \"a\": 1,\n  \"a\": 2\n}", 3, "the key 'a' is given twice"},
         {"{\n  \"a\": [1,\n", 3, "not valid JSON"},
         {"", 1, "not valid JSON"},
+        {"{\n\"a\": -1e400}", 2, "not valid JSON: number overflow parsing '-1e400'"},
     };
     for (const auto& failure : failures)
     {
@@ -112,6 +113,37 @@ TEST(ProjectText, KeysKeepTheirLinesAndErrorsNameTheirs)
         EXPECT_FALSE(ParseJsonDocument(failure.text, out, line, error)) << failure.text;
         EXPECT_EQ(failure.line, line) << failure.text;
         EXPECT_NE(std::string::npos, error.find(failure.message)) << error;
+    }
+}
+
+// Lists and objects nest at most 512 deep: the document that nests deeper is refused at the
+// line where it passes the bound, however deep it goes (the parser and what reads the
+// document later must not run out of stack).
+TEST(ProjectText, NestingIsBoundedAndTheDeeperDocumentNamesItsLine)
+{
+    auto nested = [](int depth, const char* open, const char* close) {
+        std::string text = "{\"a\":\n";
+        for (int i = 1; i < depth; ++i)
+            text += open;
+        text += "1";
+        for (int i = 1; i < depth; ++i)
+            text += close;
+        return text + "}";
+    };
+    Json out;
+    int line = 0;
+    std::string error;
+    EXPECT_TRUE(ParseJsonDocument(nested(512, "[", "]"), out, line, error)) << error;
+    EXPECT_TRUE(ParseJsonDocument(nested(512, "{\"b\":", "}"), out, line, error)) << error;
+    for (const std::string& text : {nested(513, "[", "]"), nested(513, "{\"b\":", "}"), nested(100000, "[", "]"),
+                                    nested(1000000, "[", "]")})
+    {
+        line = 0;
+        error.clear();
+        EXPECT_FALSE(ParseJsonDocument(text, out, line, error)) << text.size();
+        EXPECT_EQ(2, line) << text.size();
+        EXPECT_EQ("the lists and objects nest deeper than 512 levels", error) << text.size();
+        EXPECT_TRUE(out.is_null());
     }
 }
 
@@ -185,6 +217,12 @@ TEST_F(ObjectFields, WrongFieldsNameTheFieldAndTheirLineAndChangeNothing)
         {"{\"field of view\": 10,\n\"m_Depth\": \"deep\"}", 2, "field 'm_Depth': expects a number, not a string"},
         {"{\n\"m_ClearFlags\": 1.5}", 2, "field 'm_ClearFlags': expects a whole number"},
         {"{\n\"m_ClearFlags\": -1}", 2, "field 'm_ClearFlags': the number is out of the range of 'unsigned int'"},
+        {"{\n\"m_ClearFlags\": 4294967296}", 2, "field 'm_ClearFlags': the number is out of the range of 'unsigned int'"},
+        {"{\n\"m_ClearFlags\": 1e20}", 2, "field 'm_ClearFlags': the number is out of the range of 'unsigned int'"},
+        {"{\n\"m_CullingMask\": {\"m_Bits\": 4294967296}}", 2, "field 'm_CullingMask.m_Bits': the number is out of the range of"},
+        {"{\n\"m_Depth\": 1e39}", 2, "field 'm_Depth': the number is out of the range of 'float'"},
+        {"{\n\"m_Depth\": -3.5e38}", 2, "field 'm_Depth': the number is out of the range of 'float'"},
+        {"{\n\"m_BackGroundColor\": [1, 1e300, 0, 1]}", 2, "field 'm_BackGroundColor.g': the number is out of the range of 'float'"},
         {"{\n\"m_BackGroundColor\": [1, 2]}", 2, "field 'm_BackGroundColor': expects 4 values for 'ColorRGBA', not 2"},
         {"{\n\"orthographic\": 1}", 2, "field 'orthographic': expects true or false"},
         {"{\n\"m_TargetTexture\": \"nowhere\"}", 2, "field 'm_TargetTexture': no object \"nowhere\""},
@@ -197,5 +235,34 @@ TEST_F(ObjectFields, WrongFieldsNameTheFieldAndTheirLineAndChangeNothing)
         EXPECT_EQ(c.line, error.line) << c.fields;
         EXPECT_NE(std::string::npos, error.message.find(c.message)) << error.message;
         EXPECT_FLOAT_EQ(30.0f, camera->GetFieldOfView()) << c.fields;
+    }
+}
+
+// A texture entry the document adds to a material starts from the engine's own defaults, a
+// scale of (1, 1) and an offset of (0, 0), where it leaves them out.
+TEST_F(ObjectFields, ANewTextureEntryTakesTheDefaultScaleAndOffset)
+{
+    Vireo::Material* material = Make<Vireo::Material>();
+    NamedObjects none;
+    FieldError error;
+    ASSERT_TRUE(SetObjectFields(*material,
+                                Parse("{\"m_SavedProperties\": {\"m_TexEnvs\": {\"_MainTex\": {}, \"_Detail\": {\"m_Scale\": [2, 3]},"
+                                      " \"_Bump\": {\"m_Offset\": [0.5, 0.25]}}}}"),
+                                {}, none, error))
+        << error.message;
+    const struct
+    {
+        const char* name;
+        float scale[2];
+        float offset[2];
+    } expected[] = {{"_MainTex", {1, 1}, {0, 0}}, {"_Detail", {2, 3}, {0, 0}}, {"_Bump", {1, 1}, {0.5f, 0.25f}}};
+    for (const auto& e : expected)
+    {
+        const VireoTexEnv* env = material->GetSavedProperties().FindTexEnv(FastPropertyName(e.name));
+        ASSERT_NE(nullptr, env) << e.name;
+        EXPECT_FLOAT_EQ(e.scale[0], env->m_Scale.x) << e.name;
+        EXPECT_FLOAT_EQ(e.scale[1], env->m_Scale.y) << e.name;
+        EXPECT_FLOAT_EQ(e.offset[0], env->m_Offset.x) << e.name;
+        EXPECT_FLOAT_EQ(e.offset[1], env->m_Offset.y) << e.name;
     }
 }

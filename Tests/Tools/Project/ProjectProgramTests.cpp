@@ -2,10 +2,15 @@
 // project builds into, the errors of every kind with their lines, and repeated builds.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <png.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <string>
@@ -84,10 +89,21 @@ namespace
         std::string errors;
     };
 
-    Build RunBuilder(const std::string& project, const std::string& data, const std::string& log)
+    // Each build is bounded: one that hangs (on a pipe, say) is killed and answers -1.
+    Build RunBuilder(const std::string& project, const std::string& data, const std::string& log, int seconds = 60)
     {
         Build build;
-        build.status = RunProgram({VIREO_DATA_BUILDER, "project", project, data}, {}, log + ".out", log + ".err");
+        const pid_t pid = StartProgram({VIREO_DATA_BUILDER, "project", project, data}, {}, log + ".out", log + ".err");
+        int status = 0;
+        bool done = false;
+        for (int waited = 0; pid > 0 && !done && waited < seconds * 100; ++waited)
+            done = waitpid(pid, &status, WNOHANG) == pid || poll(nullptr, 0, 10) < 0;
+        if (pid > 0 && !done)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        build.status = done && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         build.errors = ReadFile(log + ".err");
         return build;
     }
@@ -243,7 +259,7 @@ TEST(ProjectProgram, ErrorsNameTheFileLineAndFieldAndLeaveNoDataFolder)
         {"unknown class", {{"Scenes/A.scene", Replace(scene, "\"class\": \"Camera\"", "\"class\": \"Kamera\"")}},
          "Scenes/A.scene:4: Main Camera: unknown component class 'Kamera'"},
         {"unknown field", {{"Scenes/A.scene", Replace(scene, "\"m_Depth\"", "\"m_Deep\"")}},
-         "Scenes/A.scene:4: Main Camera \\(Camera\\): field 'm_Deep': no such field in 'Camera'"},
+         "Scenes/A.scene:4: Main Camera \\(Camera\\): field 'm_Deep': no such field in 'Camera'; did you mean 'm_Depth'\\?"},
         {"wrong type", {{"Scenes/A.scene", Replace(scene, "\"m_Depth\": 1", "\"m_Depth\": \"one\"")}},
          "Scenes/A.scene:4: Main Camera \\(Camera\\): field 'm_Depth': expects a number, not a string"},
         {"script field of the wrong type", {{"Scenes/A.scene", Replace(scene, "\"speed\": 2", "\"speed\": [2]")}},
@@ -258,6 +274,59 @@ TEST(ProjectProgram, ErrorsNameTheFileLineAndFieldAndLeaveNoDataFolder)
          "Textures/T.png:1: the file is no PNG or JPEG image the builder can decode"},
         {"damaged sound", {{"Resources/Beep.wav", "RIFF\x10\0\0\0WAVEfmt broken"}},
          "Resources/Beep.wav:1: the file is no sound of its kind the builder can decode"},
+        {"an empty sound a field refers to",
+         {{"Scenes/A.scene", Replace(scene, "{\"class\": \"Camera\", \"m_Depth\": 1}",
+                                     "{\"class\": \"Camera\", \"m_Depth\": 1}, {\"class\": \"AudioSource\", \"m_audioClip\": {\"asset\": \"Sounds/Beep.wav\"}}")},
+          {"Sounds/Beep.wav", ""}},
+         "Sounds/Beep.wav:1: the sound cannot be read"},
+        {"a damaged Ogg a field refers to",
+         {{"Scenes/A.scene", Replace(scene, "{\"class\": \"Camera\", \"m_Depth\": 1}",
+                                     "{\"class\": \"Camera\", \"m_Depth\": 1}, {\"class\": \"AudioSource\", \"m_audioClip\": {\"asset\": \"Sounds/Beep.ogg\"}}")},
+          {"Sounds/Beep.ogg", "OggS broken"}},
+         "Sounds/Beep.ogg:1: the file is no sound of its kind the builder can decode"},
+        {"a float past its range", {{"Scenes/A.scene", Replace(scene, "\"m_Depth\": 1", "\"m_Depth\": 1e39")}},
+         "Scenes/A.scene:4: Main Camera \\(Camera\\): field 'm_Depth': the number is out of the range of 'float'"},
+        {"a script float past its range", {{"Scenes/A.scene", Replace(scene, "\"speed\": 2", "\"speed\": -1e39")}},
+         "Scenes/A.scene:5: Main Camera \\(Mover\\): field 'speed': the number is out of the range of 'float'"},
+        {"a number past a double's range", {{"Scenes/A.scene", Replace(scene, "\"m_Depth\": 1", "\"m_Depth\": 1e400")}},
+         "Scenes/A.scene:4: not valid JSON: number overflow parsing '1e400'"},
+        {"a whole number past its range", {{"Scenes/A.scene", Replace(scene, "\"m_Depth\": 1", "\"m_Depth\": 1, \"m_ClearFlags\": 4294967296")}},
+         "Scenes/A.scene:4: Main Camera \\(Camera\\): field 'm_ClearFlags': the number is out of the range of 'unsigned int'"},
+        {"a mesh vertex past a float's range",
+         {{"Scenes/A.scene", Replace(scene, "{\"builtin\": \"Cube\"}", "{\"asset\": \"Meshes/T.mesh\"}")},
+          {"Meshes/T.mesh", "{\"vertices\": [[0, 0, 0], [1, 0, 0],\n [0, 1e39, 0]],\n \"triangles\": [0, 1, 2]}"}},
+         "Meshes/T.mesh:1: the number 1e\\+39 of \"vertices\" is out of the range of 'float'"},
+        {"a font size that wraps to a small int",
+         {{"Resources/Face.ttf", "not read"}, {"Resources/Face.ttf.import", "{\n\"size\": 4294967312}"}},
+         "Resources/Face.ttf.import:2: \"size\" is a whole number of points, 1 to 500"},
+        {"a scene nested too deep",
+         {{"Scenes/A.scene", Replace(scene, "\"m_Depth\": 1", "\"m_Depth\": " + std::string(100000, '[') + std::string(100000, ']'))}},
+         "Scenes/A.scene:4: the lists and objects nest deeper than 512 levels"},
+        {"project settings nested too deep",
+         {{"project.json", "{\"name\": \"Test\", \"levels\": [\"Scenes/A.scene\"],\n \"settings\": " + std::string(1000000, '[') +
+                               std::string(1000000, ']') + "}"}},
+         "project.json:2: the lists and objects nest deeper than 512 levels"},
+        {"a material nested too deep",
+         {{"Materials/M.mat", "{\"m_Shader\": {\"builtin\": \"Diffuse\"},\n \"m_SavedProperties\": " + std::string(600, '[') +
+                                  std::string(600, ']') + "}"}},
+         "Materials/M.mat:2: the lists and objects nest deeper than 512 levels"},
+        {"a prefab nested too deep",
+         {{"Materials/M.mat", "{\"m_Shader\": {\"asset\": \"Prefabs/P.prefab\"}}"},
+          {"Prefabs/P.prefab", "{\"objects\": [{\"name\": \"A\", \"components\":\n" + std::string(513, '[') + std::string(513, ']') + "}]}"}},
+         "Prefabs/P.prefab:2: the lists and objects nest deeper than 512 levels"},
+        {"a bitmap font nested too deep",
+         {{"Resources/K.bmfont", "{\"font\": \"builtin\", \"size\": 16, \"shader\": \"Shaders/T.shader\",\n \"atlas\": " +
+                                     std::string(600, '[') + std::string(600, ']') + "}"}},
+         "Resources/K.bmfont:2: the lists and objects nest deeper than 512 levels"},
+        {"import settings nested too deep", {{"Textures/T.png.import", "{\"format\":\n" + std::string(513, '[') + std::string(513, ']') + "}"}},
+         "Textures/T.png.import:2: the lists and objects nest deeper than 512 levels"},
+        {"a shader one closing brace short",
+         {{"Materials/M.mat", "{\"m_Shader\": {\"asset\": \"Shaders/X.shader\"}}"},
+          {"Shaders/X.shader", "Shader \"X\" {\n SubShader {\n  Pass { }\n }\n"}},
+         "Shaders/X.shader:4: Parse error: syntax error"},
+        {"a shader with an unknown command",
+         {{"Shaders/X.shader", "Shader \"X\" {\n SubShader {\n  Pass { Cull Sideways }\n }\n}\n"}},
+         "Shaders/X.shader:3: Parse error: syntax error"},
         {"damaged font", {{"Resources/Face.ttf", "not a font"}}, "Resources/Face.ttf:1: the file is no font the builder can read"},
         {"a bitmap font of a size out of range",
          {{"Resources/K.bmfont", "{\"font\": \"builtin\", \"size\": 2, \"shader\": \"Shaders/T.shader\"}"}},
@@ -290,6 +359,10 @@ TEST(ProjectProgram, ErrorsNameTheFileLineAndFieldAndLeaveNoDataFolder)
          ".*the path '../Outside.shader' leaves the project"},
         {"an absolute path", {{"project.json", "{\"name\": \"Test\", \"levels\": [\"/etc/hostname\"]}"}},
          "project.json:1: the path '/etc/hostname' is not relative to the project"},
+        {"a path that holds a NUL", {{"project.json", "{\"name\": \"Test\",\n \"levels\": [\"Scenes/A.scene\\u0000.txt\"]}"}},
+         "project.json:2: a path may not hold a NUL character"},
+        {"a level that is a folder", {{"project.json", "{\"name\": \"Test\",\n \"levels\": [\"Scenes\"]}"}},
+         "project.json:2: the file 'Scenes' is not a regular file"},
         {"a level that is not there", {{"project.json", "{\"name\": \"Test\",\n \"levels\": [\"Scenes/B.scene\"]}"}},
          "project.json:2: the file 'Scenes/B.scene' is missing"},
         {"an unknown project key", {{"project.json", "{\"name\": \"Test\", \"levels\": [\"Scenes/A.scene\"],\n \"level\": 1}"}},
@@ -307,28 +380,127 @@ TEST(ProjectProgram, ErrorsNameTheFileLineAndFieldAndLeaveNoDataFolder)
         WriteProject(project, files);
         const Build build = RunBuilder(project, data, data);
         EXPECT_EQ(1, build.status) << c.name << "\n" << build.errors;
-        bool found = false;
-        std::stringstream lines(build.errors);
-        std::string line;
-        while (std::getline(lines, line))
-            found = found || std::regex_match(line, std::regex(c.expected));
-        EXPECT_TRUE(found) << c.name << ": no line matches " << c.expected << " in\n" << build.errors;
+        // One fault, one line: a referenced asset's fault is not told again by the field
+        // that refers to it, nor the compiler's by its closing count.
+        EXPECT_TRUE(std::regex_match(build.errors, std::regex(std::string(c.expected) + "\n")))
+            << c.name << ": not the one line " << c.expected << " but\n" << build.errors;
         EXPECT_FALSE(fs::exists(data)) << c.name;
         EXPECT_FALSE(fs::exists(data + ".building")) << c.name;
     }
+}
 
-    // A link that leads out of the project is refused like a path.
-    const std::string project = folder.Path() + "/Linked";
-    Files files = base;
-    files.erase("Textures/T.png");
+// What stands in a project is checked before anything is read: the build never reads through
+// a link that leads out (an outside pipe would block it, /dev/zero would never end, an outside
+// file keeps its access time), and a pipe or device where a file is used is refused by name.
+// Each build is bounded, so one that blocks fails instead of hanging.
+TEST(ProjectProgram, LinksOutPipesAndDevicesAreRefusedBeforeTheyAreRead)
+{
+    ScopedTestFolder folder;
+    const std::string outside = folder.Path() + "/Outside";
+    fs::create_directories(outside + "/Folder");
+    ASSERT_EQ(0, mkfifo((outside + "/Pipe").c_str(), 0644));
+    WriteProject(outside, {{"Image.png", SmallPNG()}, {"Folder/Note.txt", "outside"},
+                           {"Turner.cs", "using VireoEngine;\npublic class Turner : MonoBehaviour { int x = ; }\n"}});
+    const std::string scripts = outside + "/Scripts";
+    WriteProject(scripts, {{"Mover.cs", BaseProject()["Scripts/Mover.cs"]}});
+
+    // The outside image's access time is set before its change time, so that any read moves it
+    // (where the file system keeps access times at all).
+    const std::string image = outside + "/Image.png";
+    auto backdate = [&]() {
+        const timespec times[2] = {{1000000000, 0}, {0, UTIME_OMIT}};
+        return utimensat(AT_FDCWD, image.c_str(), times, 0) == 0;
+    };
+    auto accessed = [&]() {
+        struct stat info = {};
+        stat(image.c_str(), &info);
+        return info.st_atim.tv_sec;
+    };
+    ASSERT_TRUE(backdate());
+    ReadFile(image);
+    const bool keepsAccessTimes = accessed() != 1000000000;
+    ASSERT_TRUE(backdate());
+
+    const struct
+    {
+        const char* name;
+        std::function<void(const std::string&)> change;
+        const char* expected;
+    } cases[] = {
+        {"a texture replaced by a pipe",
+         [](const std::string& p) { fs::remove(p + "/Textures/T.png"); mkfifo((p + "/Textures/T.png").c_str(), 0644); },
+         "Materials/M.mat:2: Material: field 'm_SavedProperties.m_TexEnvs._MainTex.m_Texture': the file 'Textures/T.png' is not a regular file"},
+        {"a texture linked to an outside pipe",
+         [&](const std::string& p) { fs::remove(p + "/Textures/T.png"); fs::create_symlink(outside + "/Pipe", p + "/Textures/T.png"); },
+         "Materials/M.mat:2: Material: field 'm_SavedProperties.m_TexEnvs._MainTex.m_Texture': the path 'Textures/T.png' leads out of the project"},
+        {"a texture linked to an outside image",
+         [&](const std::string& p) { fs::remove(p + "/Textures/T.png"); fs::create_symlink(image, p + "/Textures/T.png"); },
+         "Materials/M.mat:2: Material: field 'm_SavedProperties.m_TexEnvs._MainTex.m_Texture': the path 'Textures/T.png' leads out of the project"},
+        {"a text asset linked to /dev/zero",
+         [](const std::string& p) { fs::create_directories(p + "/Resources"); fs::create_symlink("/dev/zero", p + "/Resources/Zero.txt"); },
+         "Resources/Zero.txt:1: the path 'Resources/Zero.txt' leads out of the project"},
+        {"a pipe among the resources",
+         [](const std::string& p) { fs::create_directories(p + "/Resources"); mkfifo((p + "/Resources/Pipe.txt").c_str(), 0644); },
+         "Resources/Pipe.txt:1: the file 'Resources/Pipe.txt' is not a regular file"},
+        {"a resources folder linked outside",
+         [&](const std::string& p) { fs::create_directories(p + "/Resources"); fs::create_symlink(outside + "/Folder", p + "/Resources/Linked"); },
+         "Resources/Linked:1: the path 'Resources/Linked' leads out of the project"},
+        {"the resources folder linked outside",
+         [&](const std::string& p) { fs::create_directory_symlink(outside + "/Folder", p + "/Resources"); },
+         "Resources:1: the path 'Resources' leads out of the project"},
+        {"a script linked outside",
+         [&](const std::string& p) { fs::create_symlink(outside + "/Turner.cs", p + "/Scripts/Turner.cs"); },
+         "Scripts/Turner.cs:1: the path 'Scripts/Turner.cs' leads out of the project"},
+        {"the scripts folder linked outside",
+         [&](const std::string& p) { fs::remove_all(p + "/Scripts"); fs::create_directory_symlink(scripts, p + "/Scripts"); },
+         "Scripts:1: the path 'Scripts' leads out of the project"},
+        {"import settings linked outside",
+         [&](const std::string& p) { fs::create_symlink(outside + "/Pipe", p + "/Textures/T.png.import"); },
+         "Textures/T.png.import:1: the path 'Textures/T.png.import' leads out of the project"},
+        {"a sparse text asset past the largest file read",
+         [](const std::string& p) {
+             fs::create_directories(p + "/Resources");
+             std::ofstream(p + "/Resources/Big.txt") << "x";
+             fs::resize_file(p + "/Resources/Big.txt", (std::uintmax_t(1) << 30) + 1);
+         },
+         "Resources/Big.txt:1: the file 'Resources/Big.txt' is larger than 1 GiB"},
+        {"a scene replaced by a pipe",
+         [](const std::string& p) { fs::remove(p + "/Scenes/A.scene"); mkfifo((p + "/Scenes/A.scene").c_str(), 0644); },
+         "project.json:1: the file 'Scenes/A.scene' is not a regular file"},
+    };
+    int index = 0;
+    for (const auto& c : cases)
+    {
+        const std::string project = folder.Path() + "/Project" + std::to_string(index);
+        const std::string data = folder.Path() + "/Data" + std::to_string(index);
+        ++index;
+        WriteProject(project, BaseProject());
+        c.change(project);
+        const Build build = RunBuilder(project, data, data, 30);
+        EXPECT_EQ(1, build.status) << c.name << "\n" << build.errors;
+        EXPECT_EQ(std::string(c.expected) + "\n", build.errors) << c.name;
+        EXPECT_FALSE(fs::exists(data)) << c.name;
+        EXPECT_FALSE(fs::exists(data + ".building")) << c.name;
+    }
+    if (keepsAccessTimes)
+        EXPECT_EQ(1000000000, accessed()) << "the outside image was read";
+
+    // Links that stay inside are followed, and what is reached by them is named by the path it
+    // is reached by: a script linked from elsewhere in the project is "Scripts/Mover.cs".
+    const std::string project = folder.Path() + "/Inside";
+    Files files = BaseProject();
+    files.erase("Scripts/Mover.cs");
+    files["Shared/Mover.cs"] = "using VireoEngine;\npublic class Mover : MonoBehaviour\n{\n    int x = ;\n}\n";
     WriteProject(project, files);
-    WriteProject(folder.Path(), {{"Outside.png", SmallPNG()}});
-    fs::create_directories(project + "/Textures");
-    fs::create_symlink(folder.Path() + "/Outside.png", project + "/Textures/T.png");
-    const Build linked = RunBuilder(project, folder.Path() + "/LinkedData", folder.Path() + "/linked");
-    EXPECT_EQ(1, linked.status);
-    EXPECT_NE(std::string::npos, linked.errors.find("the path 'Textures/T.png' leads out of the project")) << linked.errors;
-    EXPECT_FALSE(fs::exists(folder.Path() + "/LinkedData"));
+    fs::create_directories(project + "/Scripts");
+    fs::create_symlink("../Shared/Mover.cs", project + "/Scripts/Mover.cs");
+    fs::create_directory_symlink("Textures", project + "/Resources");
+    Build build = RunBuilder(project, folder.Path() + "/InsideData", folder.Path() + "/inside", 30);
+    EXPECT_EQ(1, build.status);
+    EXPECT_TRUE(std::regex_match(build.errors, std::regex("Scripts/Mover.cs:4: error CS[0-9]+: .*\n"))) << build.errors;
+    WriteProject(project + "/Shared", {{"Mover.cs", BaseProject()["Scripts/Mover.cs"]}});
+    build = RunBuilder(project, folder.Path() + "/InsideData", folder.Path() + "/inside", 30);
+    EXPECT_EQ(0, build.status) << build.errors;
 }
 
 // The scripts compile against the C# libraries the project names, which go beside them, and a

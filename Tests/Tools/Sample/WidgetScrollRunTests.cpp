@@ -33,9 +33,6 @@ namespace
             const fs::path project = fs::path(s_Folder->Path()) / "Scroll";
             std::error_code error;
             fs::copy(source / "Scroll", project, fs::copy_options::recursive, error);
-            fs::create_directories(project / "Shaders");
-            for (const char* shader : {"WidgetTexture.shader", "WidgetTextureClipFaded.shader"})
-                fs::copy_file(source / shader, project / "Shaders" / shader, error);
             s_Bundle = (fs::path(s_Folder->Path()) / "bundle").string();
             fs::create_directories(s_Bundle);
             s_BuildStatus = vireo_test::BuildProjectBundle(VIREO_DATA_BUILDER, project.string(), s_Bundle,

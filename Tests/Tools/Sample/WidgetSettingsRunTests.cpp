@@ -34,8 +34,6 @@ namespace
             const fs::path project = fs::path(s_Folder->Path()) / "Settings";
             std::error_code error;
             fs::copy(source / "Settings", project, fs::copy_options::recursive, error);
-            fs::create_directories(project / "Shaders");
-            fs::copy_file(source / "WidgetTexture.shader", project / "Shaders" / "WidgetTexture.shader", error);
             s_Bundle = (fs::path(s_Folder->Path()) / "bundle").string();
             fs::create_directories(s_Bundle);
             s_Program = vireo_test::PlacePlayerProgram(VIREO_PLAYER_PROGRAM, s_Bundle);

@@ -57,6 +57,8 @@ namespace
         bool binary(Json::binary_t&) { return Fail("binary values are not JSON text"); }
         bool start_object(std::size_t)
         {
+            if (m_Stack.size() >= size_t(kMaxJsonDepth))
+                return TooDeep();
             Json* object = Put(Json::object());
             if (object == nullptr)
                 return false;
@@ -83,6 +85,8 @@ namespace
         }
         bool start_array(std::size_t)
         {
+            if (m_Stack.size() >= size_t(kMaxJsonDepth))
+                return TooDeep();
             Json* array = Put(Json::array());
             if (array == nullptr)
                 return false;
@@ -97,11 +101,15 @@ namespace
         bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& failure)
         {
             // The parser's own text names a line and column of its own count: only the reason
-            // is kept, after the last ": ".
+            // is kept, after the last ": ". A number out of a double's range has no position: then only the library's
+            // bracketed kind goes.
             std::string reason = failure.what();
             const size_t colon = reason.rfind(": ");
+            const size_t kind = reason.find("] ");
             if (colon != std::string::npos)
                 reason = reason.substr(colon + 2);
+            else if (kind != std::string::npos)
+                reason = reason.substr(kind + 2);
             return Fail("not valid JSON: " + reason);
         }
 
@@ -109,6 +117,10 @@ namespace
         int GetErrorLine() const { return m_ErrorLine; }
 
     private:
+        // The parser itself keeps its nesting on the heap, but what reads a document later
+        // walks it recursively: a document is refused before it gets that deep.
+        bool TooDeep() { return Fail("the lists and objects nest deeper than " + std::to_string(kMaxJsonDepth) + " levels"); }
+
         Json* Put(Json value)
         {
             if (m_Stack.empty())

@@ -11,7 +11,11 @@ using Json = nlohmann::json;
 
 const char kJsonLineMark = '\x01';
 
-// False with the line and the message of the first syntax error (or of a key given twice).
+// How deep lists and objects may nest in a document.
+const int kMaxJsonDepth = 512;
+
+// False with the line and the message of the first syntax error (or of a key given twice, or
+// of nesting deeper than kMaxJsonDepth).
 bool ParseJsonDocument(const std::string& text, Json& out, int& errorLine, std::string& error);
 
 // The line an object opens on; 0 for anything else.

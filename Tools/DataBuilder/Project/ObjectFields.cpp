@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/TransferFunctions/TypeTreeTransfer.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/dynamic_array.h"
+#include "Tools/DataBuilder/Project/NearestName.h"
 
 namespace
 {
@@ -48,6 +49,14 @@ namespace
         }
     }
 
+    // The fields of a new element (of a list or map the document adds to) whose type's own
+    // defaults are not zeros.
+    const Json* NewElementDefaults(const std::string& type)
+    {
+        static const Json texEnv = {{"m_Scale", {1, 1}}, {"m_Offset", {0, 0}}};
+        return type == "VireoTexEnv" ? &texEnv : nullptr;
+    }
+
     // Rewrites an object's stored data: the current data is walked along the type tree and
     // copied, except where the document gives a value.
     class FieldRewriter
@@ -58,6 +67,8 @@ namespace
         {
         }
 
+        // The whole object's tree, for the hint at an unknown field.
+        void SetRoot(const TypeTree& root) { m_Root = &root; }
         std::vector<UInt8>& Output() { return m_Out; }
         bool ConsumedEverything() const { return m_OldPosition == m_OldSize && m_OldIntact; }
         FieldError& Error() { return m_Error; }
@@ -91,6 +102,40 @@ namespace
             m_Error.line = line;
             m_Error.message = (path != nullptr ? "field '" + path->ToString() + "': " : std::string()) + message;
             return false;
+        }
+
+        // A reference whose target reported its own fault: the field adds no line of its own.
+        bool FailReported(int line)
+        {
+            m_Error.line = line;
+            m_Error.message.clear();
+            m_Error.reported = true;
+            return false;
+        }
+
+        // "; did you mean 'path'?" for the field of the whole object nearest to an unknown
+        // one (array indices written as "[]").
+        std::string NearestFieldHint(const std::string& unknown) const
+        {
+            if (m_Root == nullptr)
+                return std::string();
+            std::string written;
+            for (size_t i = 0; i < unknown.size(); ++i)
+            {
+                if (unknown[i] == '[')
+                {
+                    const size_t close = unknown.find(']', i);
+                    if (close != std::string::npos)
+                    {
+                        written += "[]";
+                        i = close;
+                        continue;
+                    }
+                }
+                written += unknown[i];
+            }
+            const std::string nearest = NearestName(written, ListFieldPaths(*m_Root));
+            return nearest.empty() ? std::string() : "; did you mean '" + nearest + "'?";
         }
 
         void ReadOld(bool hasOld, void* destination, size_t size)
@@ -148,6 +193,10 @@ namespace
                 if (!value.is_number())
                     return Fail(line, path, std::string("expects a number, not ") + JsonKind(value));
                 const double number = value.get<double>();
+                // The text's number is read as a double: one past the field's range (or
+                // past a double's, read as infinity) would be stored as infinity.
+                if (!std::isfinite(number) || (size == 4 && std::fabs(number) > double(std::numeric_limits<float>::max())))
+                    return Fail(line, path, "the number is out of the range of '" + type + "'");
                 if (size == 4)
                 {
                     const float single = float(number);
@@ -188,9 +237,10 @@ namespace
             {
                 SInt32 instanceID = 0;
                 std::string error;
-                if (!value->is_null() && (m_References == nullptr ||
-                                          !m_References->ResolveReference(*value, node.m_Type, instanceID, error)))
-                    return Fail(line, path, error.empty() ? std::string("references are not possible here") : error);
+                if (!value->is_null() && m_References == nullptr)
+                    return Fail(line, path, "references are not possible here");
+                if (!value->is_null() && !m_References->ResolveReference(*value, node.m_Type, instanceID, error))
+                    return error.empty() ? FailReported(line) : Fail(line, path, error);
                 // In memory a reference is the instance ID itself.
                 pair[0] = instanceID;
                 pair[1] = 0;
@@ -213,6 +263,17 @@ namespace
             }
             if (value->is_object() && !(node.m_Children.size() == 1 && node.m_Children.front().m_IsArray))
             {
+                // A new element starts from its type's own defaults where they are not zeros.
+                Json merged;
+                if (!hasOld)
+                    if (const Json* defaults = NewElementDefaults(node.m_Type))
+                    {
+                        merged = *value;
+                        for (Json::const_iterator item = defaults->begin(); item != defaults->end(); ++item)
+                            if (!merged.contains(item.key()))
+                                merged[item.key()] = item.value();
+                        value = &merged;
+                    }
                 for (Json::const_iterator item = value->begin(); item != value->end(); ++item)
                 {
                     if (IsJsonLineKey(item.key()))
@@ -223,7 +284,8 @@ namespace
                     if (!known)
                     {
                         const FieldPath step = {path, &item.key(), 0};
-                        return Fail(JsonKeyLine(*value, item.key()), &step, "no such field in '" + node.m_Type + "'");
+                        return Fail(JsonKeyLine(*value, item.key()), &step,
+                                    "no such field in '" + node.m_Type + "'" + NearestFieldHint(step.ToString()));
                     }
                 }
                 for (const TypeTree& child : node.m_Children)
@@ -370,6 +432,7 @@ namespace
         size_t m_OldPosition;
         bool m_OldIntact = true;
         ReferenceResolver* m_References;
+        const TypeTree* m_Root = nullptr;
         std::vector<UInt8> m_Out;
         FieldError m_Error;
     };
@@ -395,6 +458,7 @@ bool SetObjectFields(Object& object, const Json& fields, const std::set<std::str
         if (ignoredKeys.count(item.key()) == 0)
             own[item.key()] = item.value();
     FieldRewriter rewriter(data.data(), data.size(), &references);
+    rewriter.SetRoot(tree);
     if (!rewriter.Node(tree, true, &own, nullptr, JsonObjectLine(fields)))
     {
         error = rewriter.Error();

@@ -14,7 +14,8 @@ class ReferenceResolver
 {
 public:
     virtual ~ReferenceResolver() {}
-    // False with a message (such as a dangling reference) that names the value.
+    // False with a message (such as a dangling reference) that names the value; false with
+    // no message when the fault is in the target, which reported it where it is.
     virtual bool ResolveReference(const Json& value, const std::string& referenceType, SInt32& instanceID,
                                   std::string& error) = 0;
 };
@@ -23,6 +24,9 @@ struct FieldError
 {
     int line = 0;
     std::string message;
+    // The fault was reported where it is (in a referenced asset's own file) and the message
+    // is empty: the field's file adds no line.
+    bool reported = false;
 };
 
 // Sets an object's serialized fields from a JSON object of a read document, through the
@@ -34,8 +38,9 @@ struct FieldError
 // in ignoredKeys belong to the caller and are passed over.
 //
 // False, with the line and a message naming the field, for an unknown field, a value of the
-// wrong type or out of range, or a reference the resolver refuses; the object is then left as
-// it was.
+// wrong type or out of range, or a reference the resolver refuses (with no message, reported,
+// when the resolver answers none: the target reported its own fault); the object is then left
+// as it was.
 bool SetObjectFields(Object& object, const Json& fields, const std::set<std::string>& ignoredKeys,
                      ReferenceResolver& references, FieldError& error);
 

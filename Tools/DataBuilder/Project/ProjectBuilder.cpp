@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -28,6 +30,7 @@
 #include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/TextureImage.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Graphics/ImageCodecs.h"
@@ -49,6 +52,7 @@
 #include "Tools/DataBuilder/Project/BitmapFontBuilder.h"
 #include "Tools/DataBuilder/Project/JsonDocument.h"
 #include "Tools/DataBuilder/Project/ObjectFields.h"
+#include "Tools/DataBuilder/Project/SubObjects.h"
 #include "Tools/DataBuilder/Scripting/BuiltinGUISkin.h"
 #include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
 
@@ -63,15 +67,53 @@ namespace
     const char* const kStampFileName = "project.stamp";
     const char* const kDefaultResourceFile = "vireo default resources";
 
-    bool ReadTextFile(const std::string& path, std::string& out)
+    // No file of a project is larger: a larger one (a sparse file, say) is not read whole.
+    const off_t kMaxProjectFileSize = off_t(1) << 30;
+
+    // Opens a regular file only: a pipe, device or socket put where a file was expected is not
+    // opened for reading (it could block or never end), and with noFollow neither is a link.
+    // Answers the descriptor and the file's size; -1 otherwise.
+    int OpenRegularFile(const std::string& path, bool noFollow, off_t& size)
     {
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
+        const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (noFollow ? O_NOFOLLOW : 0));
+        if (file < 0)
+            return -1;
+        struct stat info;
+        if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode))
+        {
+            close(file);
+            return -1;
+        }
+        size = info.st_size;
+        return file;
+    }
+
+    // The whole of a regular file of at most kMaxProjectFileSize bytes (see OpenRegularFile).
+    bool ReadTextFile(const std::string& path, std::string& out, bool noFollow = false)
+    {
+        out.clear();
+        off_t size = 0;
+        const int file = OpenRegularFile(path, noFollow, size);
+        if (file < 0)
             return false;
-        std::ostringstream text;
-        text << in.rdbuf();
-        out = text.str();
-        return !in.bad();
+        bool ok = size <= kMaxProjectFileSize;
+        if (ok)
+        {
+            out.resize(size_t(size));
+            size_t done = 0;
+            while (ok && done < out.size())
+            {
+                const ssize_t got = read(file, &out[done], out.size() - done);
+                if (got < 0 && errno == EINTR)
+                    continue;
+                ok = got > 0;
+                done += got > 0 ? size_t(got) : 0;
+            }
+        }
+        close(file);
+        if (!ok)
+            out.clear();
+        return ok;
     }
 
     bool IsDerivedFromClass(int classID, int baseClassID)
@@ -129,6 +171,19 @@ namespace
             Add(text.data(), text.size());
         }
     };
+
+    // The value as an int when it is a whole number from low to high; a larger integer is not
+    // taken for the int it would wrap to.
+    bool WholeNumberIn(const Json& value, int low, int high, int& out)
+    {
+        if (!value.is_number_integer() || (value.is_number_unsigned() && value.get<UInt64>() > UInt64(high)))
+            return false;
+        const SInt64 number = value.is_number_unsigned() ? SInt64(value.get<UInt64>()) : value.get<SInt64>();
+        if (number < low || number > high)
+            return false;
+        out = int(number);
+        return true;
+    }
 
     // Sound bytes in memory for libsndfile's virtual reader.
     struct MemoryFile
@@ -212,11 +267,30 @@ public:
         m_Errors.push_back(file + ":" + std::to_string(line > 0 ? line : 1) + ": " + message);
     }
 
+    // A field's fault, unless a referenced asset reported it in its own file.
+    void FieldFault(const std::string& file, int line, const std::string& prefix, const FieldError& error)
+    {
+        if (!error.reported)
+            Error(file, line, prefix + error.message);
+    }
+
+    void Warning(const std::string& file, int line, const std::string& message)
+    {
+        m_Warnings.push_back(file + ":" + std::to_string(line > 0 ? line : 1) + ": warning: " + message);
+    }
+
     // The absolute path of a project-relative path that stays inside the project: no absolute
-    // path, no "..", and no link that leads out of the folder. False with a message otherwise
-    // (also when the file is missing).
+    // path, no "..", and no link that leads out of the folder, to a regular file of at most
+    // kMaxProjectFileSize bytes. False with a message otherwise (also when the file is
+    // missing).
     bool ProjectPath(const std::string& relative, std::string& absolute, std::string& error) const
     {
+        // The system would end the path at a NUL, which JSON text can hold.
+        if (relative.find('\0') != std::string::npos)
+        {
+            error = "a path may not hold a NUL character";
+            return false;
+        }
         if (relative.empty() || relative[0] == '/' || relative.find('\\') != std::string::npos)
         {
             error = "the path '" + relative + "' is not relative to the project";
@@ -242,7 +316,25 @@ public:
             error = "the path '" + relative + "' leads out of the project";
             return false;
         }
+        struct stat info;
+        if (stat(absolute.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        {
+            error = "the file '" + relative + "' is not a regular file";
+            return false;
+        }
+        if (info.st_size > kMaxProjectFileSize)
+        {
+            error = "the file '" + relative + "' is larger than 1 GiB";
+            return false;
+        }
         return true;
+    }
+
+    // Whether anything, even a dangling link, stands at the project path.
+    bool ProjectEntryExists(const std::string& relative) const
+    {
+        struct stat info;
+        return lstat((m_Project + "/" + relative).c_str(), &info) == 0;
     }
 
     bool ReadDocument(const std::string& relative, Json& document)
@@ -253,7 +345,7 @@ public:
             Error(relative, 1, error);
             return false;
         }
-        if (!ReadTextFile(absolute, text))
+        if (!ReadTextFile(absolute, text, true))
         {
             Error(relative, 1, "the file cannot be read");
             return false;
@@ -272,24 +364,151 @@ public:
         return true;
     }
 
-    // Every project file of a folder (recursively, sorted), relative to the project.
-    std::vector<std::string> ListFiles(const std::string& folder, const std::set<std::string>& extensions)
+    // Every project file of a folder the build reads as a whole (Scripts, Shaders, Resources),
+    // recursively and sorted, by its path in the project (the way it is reached, not where a
+    // link inside the project leads): those with one of the extensions, all for none. False,
+    // reported, for a link there that leads out of the project or for a file of the kind that
+    // is no regular file. Links inside the project are followed, each folder once.
+    bool ListFiles(const std::string& folder, const std::set<std::string>& extensions, std::vector<std::string>& files)
     {
-        std::vector<std::string> files;
-        std::error_code failure;
-        const fs::path root = fs::path(m_Project) / folder;
-        if (!fs::is_directory(root, failure))
-            return files;
-        for (fs::recursive_directory_iterator it(root, failure), end; !failure && it != end; it.increment(failure))
+        files.clear();
+        std::set<std::string> visited;
+        const bool ok = ListFolder(folder, extensions, files, visited);
+        std::sort(files.begin(), files.end());
+        return ok;
+    }
+
+    bool ListFolder(const std::string& folder, const std::set<std::string>& extensions, std::vector<std::string>& files,
+                    std::set<std::string>& visited)
+    {
+        const std::string path = m_Project + "/" + folder;
+        struct stat link;
+        if (lstat(path.c_str(), &link) != 0)
+            return true;
+        char* resolved = realpath(path.c_str(), nullptr);
+        const std::string real = resolved != nullptr ? resolved : std::string();
+        std::free(resolved);
+        if (S_ISLNK(link.st_mode) && (real.empty() || real.compare(0, m_Project.size() + 1, m_Project + "/") != 0))
         {
-            if (it->is_directory(failure))
+            Error(folder, 1, "the path '" + folder + "' leads out of the project");
+            return false;
+        }
+        struct stat info;
+        if (real.empty() || stat(real.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || !visited.insert(real).second)
+            return true;
+        std::vector<std::string> names;
+        std::error_code failure;
+        for (fs::directory_iterator it(real, failure), end; !failure && it != end; it.increment(failure))
+            names.push_back(it->path().filename().string());
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names)
+        {
+            const std::string relative = folder + "/" + name;
+            const std::string entry = m_Project + "/" + relative;
+            if (lstat(entry.c_str(), &link) != 0)
                 continue;
-            const std::string relative = fs::relative(it->path(), m_Project, failure).generic_string();
-            if (extensions.empty() || extensions.count(Extension(relative)) != 0)
+            const bool wanted = extensions.empty() || extensions.count(Extension(relative)) != 0;
+            if (S_ISLNK(link.st_mode))
+            {
+                char* target = realpath(entry.c_str(), nullptr);
+                const std::string inside = target != nullptr ? target : std::string();
+                std::free(target);
+                // A dangling link is left to whoever names it.
+                if (inside.empty())
+                    continue;
+                if (inside.compare(0, m_Project.size() + 1, m_Project + "/") != 0)
+                {
+                    if (!wanted && stat(inside.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+                        continue;
+                    Error(relative, 1, "the path '" + relative + "' leads out of the project");
+                    return false;
+                }
+                if (stat(inside.c_str(), &info) != 0)
+                    continue;
+            }
+            else
+                info = link;
+            if (S_ISDIR(info.st_mode))
+            {
+                if (!ListFolder(relative, extensions, files, visited))
+                    return false;
+            }
+            else if (wanted && !S_ISREG(info.st_mode))
+            {
+                Error(relative, 1, "the file '" + relative + "' is not a regular file");
+                return false;
+            }
+            else if (wanted)
                 files.push_back(relative);
         }
-        std::sort(files.begin(), files.end());
-        return files;
+        return true;
+    }
+
+    // A regular file's size and bytes, read in pieces: the stamp holds no file whole.
+    static void StampFile(Stamp& stamp, const std::string& path)
+    {
+        off_t size = 0;
+        const int file = OpenRegularFile(path, true, size);
+        if (file < 0)
+        {
+            stamp.Add(std::string("unreadable"));
+            return;
+        }
+        const UInt64 length = UInt64(size);
+        stamp.Add(&length, sizeof(length));
+        // A file too large to be read is refused by the build where it is used.
+        if (size > kMaxProjectFileSize)
+        {
+            close(file);
+            return;
+        }
+        char buffer[65536];
+        ssize_t got;
+        while ((got = read(file, buffer, sizeof(buffer))) > 0 || (got < 0 && errno == EINTR))
+            if (got > 0)
+                stamp.Add(buffer, size_t(got));
+        close(file);
+    }
+
+    // Everything under the project folder goes into the stamp without reading through a link
+    // or opening anything but a regular file: a file's bytes, a link's own text, another
+    // entry's kind. A link the build follows leads to a file inside, stamped where it is; one
+    // that leads out is refused when the build meets it. The data folder, when it lies inside,
+    // is left out.
+    void StampFolder(Stamp& stamp, const std::string& folder)
+    {
+        std::vector<std::string> names;
+        std::error_code failure;
+        const std::string path = folder.empty() ? m_Project : m_Project + "/" + folder;
+        for (fs::directory_iterator it(path, failure), end; !failure && it != end; it.increment(failure))
+            names.push_back(it->path().filename().string());
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names)
+        {
+            const std::string relative = folder.empty() ? name : folder + "/" + name;
+            const std::string entry = m_Project + "/" + relative;
+            if (entry == m_Data || entry == m_Data + ".building" || entry == m_Data + ".old")
+                continue;
+            struct stat info;
+            if (lstat(entry.c_str(), &info) != 0)
+                continue;
+            stamp.Add(relative);
+            if (S_ISREG(info.st_mode))
+                StampFile(stamp, entry);
+            else if (S_ISLNK(info.st_mode))
+            {
+                std::error_code ignored;
+                stamp.Add("link " + fs::read_symlink(entry, ignored).string());
+            }
+            else if (S_ISDIR(info.st_mode))
+            {
+                // The depth is bounded by the longest path the system takes.
+                stamp.Add(std::string("folder"));
+                StampFolder(stamp, relative);
+            }
+            else
+                stamp.Add("kind " + std::to_string(unsigned(info.st_mode & S_IFMT)));
+        }
     }
 
     bool ReadProjectFile()
@@ -368,21 +587,14 @@ public:
     std::string ComputeStamp()
     {
         Stamp stamp;
-        stamp.Add(std::string("project 1"));
+        stamp.Add(std::string("project 2"));
         struct stat self;
         if (stat("/proc/self/exe", &self) == 0)
         {
             stamp.Add(&self.st_size, sizeof(self.st_size));
             stamp.Add(&self.st_mtim, sizeof(self.st_mtim));
         }
-        std::vector<std::string> inputs = ListFiles(".", {});
-        for (const std::string& file : inputs)
-        {
-            std::string text;
-            stamp.Add(file);
-            if (ReadTextFile(m_Project + "/" + file, text))
-                stamp.Add(text);
-        }
+        StampFolder(stamp, std::string());
         std::vector<std::string> assemblies = m_Libraries;
         assemblies.insert(assemblies.begin(), kEngineAssembly);
         for (const std::string& assembly : assemblies)
@@ -466,7 +678,8 @@ public:
     // "file(line,column): error ..." lines become "file:line: error ...".
     bool CompileScripts(const std::string& previousStamp)
     {
-        m_ScriptFiles = ListFiles("Scripts", {"cs"});
+        if (!ListFiles("Scripts", {"cs"}, m_ScriptFiles))
+            return false;
         if (m_ScriptFiles.empty())
             return true;
         m_ScriptsStamp = ComputeScriptsStamp();
@@ -531,7 +744,9 @@ public:
         const bool compiled = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         if (compiled)
             return true;
+        // One line per fault where it is: the compiler's closing count adds none.
         static const std::regex located("^(.*)\\(([0-9]+),[0-9]+\\): error (.*)$");
+        static const std::regex summary("^Compilation failed: .*$");
         bool reported = false;
         for (const std::string& line : SplitString(output, '\n'))
         {
@@ -541,7 +756,7 @@ public:
                 Error(match[1].str(), std::atoi(match[2].str().c_str()), "error " + match[3].str());
                 reported = true;
             }
-            else if (line.find("error") != std::string::npos)
+            else if (line.find("error") != std::string::npos && !std::regex_match(line, summary))
             {
                 Error("Scripts", 1, line);
                 reported = true;
@@ -703,7 +918,10 @@ public:
                                    ? static_cast<ScriptMapper*>(mapperObject)
                                    : nullptr;
         SerializedFileWriter& shared = m_Builder->GetSharedAssetsFile(0);
-        for (const std::string& file : ListFiles("Shaders", {"shader"}))
+        std::vector<std::string> files;
+        if (!ListFiles("Shaders", {"shader"}, files))
+            return false;
+        for (const std::string& file : files)
         {
             SInt32 id = 0;
             std::string error;
@@ -721,22 +939,35 @@ public:
     }
 
     // Every script class of the listed libraries gets its script asset with the first level's,
-    // so the game's code can add a library component by class name although no scene has one.
+    // so the game's code can add a library component by class name although no scene has one;
+    // so does every scriptable-object class of the game and the libraries, which
+    // ScriptableObject.CreateInstance finds only through its script.
     bool AddLibraryScripts()
     {
         if (m_Levels.empty())
             return true;
         SerializedFileWriter& shared = m_Builder->GetSharedAssetsFile(0);
-        for (const std::string& library : m_Libraries)
-            for (const std::string& className : m_Scripts->ListBehaviourClasses(library))
+        std::vector<std::string> assemblies = m_Libraries;
+        if (!m_ScriptFiles.empty())
+            assemblies.insert(assemblies.begin(), kGameAssembly);
+        for (const std::string& assembly : assemblies)
+        {
+            std::vector<std::string> classes = m_Scripts->ListScriptableObjectClasses(assembly);
+            if (assembly != kGameAssembly)
+            {
+                const std::vector<std::string> behaviours = m_Scripts->ListBehaviourClasses(assembly);
+                classes.insert(classes.begin(), behaviours.begin(), behaviours.end());
+            }
+            for (const std::string& className : classes)
             {
                 std::string error;
                 if (FindScript(className, shared, error) == nullptr)
                 {
-                    Error(kProjectFileName, JsonKeyLine(m_ProjectFile, "libraries"), library + ": " + error);
+                    Error(kProjectFileName, JsonKeyLine(m_ProjectFile, "libraries"), assembly + ": " + error);
                     return false;
                 }
             }
+        }
         return true;
     }
 
@@ -772,7 +1003,7 @@ public:
             FieldError error;
             if (!SetObjectFields(*manager, *item, {}, none, error))
             {
-                Error(kProjectFileName, error.line, item.key() + ": " + error.message);
+                FieldFault(kProjectFileName, error.line, item.key() + ": ", error);
                 return false;
             }
         }
@@ -799,6 +1030,7 @@ public:
     bool ImportAsset(const std::string& path, SerializedFileWriter& into, SInt32& instanceID, std::string& error);
     bool ImportTexture(const std::string& path, const std::string& absolute, SerializedFileWriter& into, SInt32& id);
     bool ImportTextAsset(const std::string& path, const std::string& absolute, SerializedFileWriter& into, SInt32& id);
+    bool ImportShader(const std::string& path, const std::string& absolute, SerializedFileWriter& into, SInt32& id);
     bool ImportSound(const std::string& path, const std::string& absolute, SerializedFileWriter& into, SInt32& id);
     bool ImportFont(const std::string& path, const std::string& absolute, SerializedFileWriter& into, SInt32& id);
     bool ImportMesh(const std::string& path, SerializedFileWriter& into, SInt32& id);
@@ -814,6 +1046,7 @@ public:
     std::string m_ProjectArgument, m_DataArgument;
     ProjectToolPaths m_Tools;
     std::vector<std::string>& m_Errors;
+    std::vector<std::string> m_Warnings;
     std::string m_Project, m_Data, m_BuildFolder, m_Stamp, m_ScriptsStamp, m_Name;
     Json m_ProjectFile;
     std::vector<std::string> m_Levels, m_Libraries, m_ScriptFiles, m_Assemblies;
@@ -855,6 +1088,8 @@ public:
         for (Entry& entry : m_Entries)
             if (!SetFields(entry))
                 return false;
+        for (Entry& entry : m_Entries)
+            WarnOfRenderersWithoutMaterial(entry);
         Json::const_iterator settings = document.find("settings");
         if (settings != document.end())
         {
@@ -908,10 +1143,40 @@ public:
             error = "the reference " + JsonText(value) + " leads nowhere";
             return false;
         }
+        if (value.is_object() && !SubObjectOfReference(value, target, error))
+            return false;
         return Adapt(*target, className, value, instanceID, error);
     }
 
 private:
+    // {"asset": path, "object": name} or {"builtin": name, "object": name} stands for one of
+    // the asset's own objects, such as a font's material.
+    static bool SubObjectOfReference(const Json& value, Object*& target, std::string& error)
+    {
+        for (Json::const_iterator item = value.begin(); item != value.end(); ++item)
+            if (!IsJsonLineKey(item.key()) && item.key() != "asset" && item.key() != "builtin" && item.key() != "object")
+            {
+                error = "unknown key '" + item.key() + "' in the reference " + JsonText(value);
+                return false;
+            }
+        Json::const_iterator name = value.find("object");
+        if (name == value.end())
+            return true;
+        if (!name->is_string())
+        {
+            error = "\"object\" names one of the asset's own objects, as a string, not " + JsonText(*name);
+            return false;
+        }
+        std::string problem;
+        target = FindSubObject(*target, name->get<std::string>(), problem);
+        if (target == nullptr)
+        {
+            error = JsonText(value) + ": " + problem;
+            return false;
+        }
+        return true;
+    }
+
     struct Entry
     {
         const Json* json;
@@ -926,6 +1191,12 @@ private:
     bool Fail(int line, const std::string& message)
     {
         m_Owner.Error(m_File, line, message);
+        return false;
+    }
+
+    bool FailField(int line, const std::string& prefix, const FieldError& error)
+    {
+        m_Owner.FieldFault(m_File, line, prefix, error);
         return false;
     }
 
@@ -1132,7 +1403,7 @@ private:
             fields["\x01line"] = entry.line;
             FieldError error;
             if (!SetObjectFields(*entry.go->QueryComponent<Transform>(), fields, {}, *this, error))
-                return Fail(entry.line, entry.path + ": " + error.message);
+                return FailField(entry.line, entry.path + ": ", error);
         }
         return true;
     }
@@ -1158,7 +1429,7 @@ private:
         goFields["m_IsActive"] = json.contains("active") ? json["active"] : Json(true);
         FieldError error;
         if (!SetObjectFields(*entry.go, goFields, {}, *this, error))
-            return Fail(error.line, entry.path + ": " + error.message);
+            return FailField(error.line, entry.path + ": ", error);
 
         static const std::set<std::string> reserved = {"m_GameObject", "m_Father", "m_Children", "m_Script"};
         for (const std::pair<const Json*, Object*>& component : entry.components)
@@ -1169,9 +1440,41 @@ private:
                     return Fail(JsonKeyLine(fields, item.key()),
                                 entry.path + ": the field '" + item.key() + "' follows from the scene's structure");
             if (!SetObjectFields(*component.second, fields, {"class", "script"}, *this, error))
-                return Fail(error.line, entry.path + " (" + ComponentName(*component.second) + "): " + error.message);
+                return FailField(error.line, entry.path + " (" + ComponentName(*component.second) + "): ", error);
         }
         return true;
+    }
+
+    static bool HasMaterial(const Renderer* renderer)
+    {
+        for (int i = 0; renderer != nullptr && i < renderer->GetMaterialCount(); ++i)
+            if (renderer->GetMaterial(i).GetInstanceID() != 0)
+                return true;
+        return false;
+    }
+
+    // Text meshes and particles without a material draw nothing, and the player says nothing
+    // of it.
+    void WarnOfRenderersWithoutMaterial(const Entry& entry)
+    {
+        for (const std::pair<const Json*, Object*>& component : entry.components)
+        {
+            const int line = JsonObjectLine(*component.first);
+            if (component.second->IsDerivedFrom(ClassID_TextMesh))
+            {
+                Component* renderer = entry.go->FindComponentDerivedFrom(ClassID_MeshRenderer);
+                if (!HasMaterial(static_cast<Renderer*>(renderer)))
+                    m_Owner.Warning(m_File, line,
+                                    entry.path + ": a TextMesh without a material draws nothing; give the object a MeshRenderer "
+                                                 "with its font's material, \"m_Materials\": [{\"asset\": <font>, "
+                                                 "\"object\": \"material\"}] or [{\"builtin\": \"Arial\", \"object\": \"material\"}]");
+            }
+            else if (component.second->IsDerivedFrom(ClassID_ParticleSystemRenderer) &&
+                     !HasMaterial(static_cast<Renderer*>(component.second)))
+                m_Owner.Warning(m_File, line,
+                                entry.path + ": a ParticleSystemRenderer without a material draws nothing; the built-in one "
+                                             "is \"m_Materials\": [{\"builtin\": \"Default-Particle\"}]");
+        }
     }
 
     static std::string ComponentName(Object& component)
@@ -1197,7 +1500,7 @@ private:
             return Fail(JsonObjectLine(entry), "the object '" + name + "' could not be made");
         FieldError error;
         if (!SetObjectFields(*object, entry, {"class"}, *this, error))
-            return Fail(error.line, name + ": " + error.message);
+            return FailField(error.line, name + ": ", error);
         return true;
     }
 
@@ -1225,7 +1528,9 @@ bool ProjectBuilder::Impl::ImportLevel(int index)
 
 bool ProjectBuilder::Impl::ImportResources()
 {
-    const std::vector<std::string> files = ListFiles("Resources", {});
+    std::vector<std::string> files;
+    if (!ListFiles("Resources", {}, files))
+        return false;
     if (files.empty())
         return true;
     Object* managerObject = m_Builder->GetGlobalManager(ManagerContext::kResourceManager);
@@ -1294,6 +1599,7 @@ bool ProjectBuilder::Impl::ImportAsset(const std::string& path, SerializedFileWr
     // An asset under Resources/ always lives in the resources file.
     SerializedFileWriter& into = path.compare(0, 10, "Resources/") == 0 ? m_Builder->GetFile(kResourcesFileName) : requested;
     m_Importing.insert(path);
+    const size_t errorsBefore = m_Errors.size();
     const std::string extension = Extension(path);
     bool ok;
     SInt32 id = 0;
@@ -1315,13 +1621,7 @@ bool ProjectBuilder::Impl::ImportAsset(const std::string& path, SerializedFileWr
     else if (extension == "bmfont")
         ok = ImportBitmapFont(path, into, id);
     else if (extension == "shader")
-    {
-        Shader* shader = AddShaderFromFile(*m_Builder, into, absolute);
-        ok = shader != nullptr;
-        id = ok ? shader->GetInstanceID() : 0;
-        if (!ok)
-            Error(path, 1, "the shader cannot be read");
-    }
+        ok = ImportShader(path, absolute, into, id);
     else
     {
         m_Importing.erase(path);
@@ -1331,7 +1631,9 @@ bool ProjectBuilder::Impl::ImportAsset(const std::string& path, SerializedFileWr
     m_Importing.erase(path);
     if (!ok)
     {
-        error = "the asset '" + path + "' could not be imported";
+        // The asset's own file has the line of its fault; the reference adds none.
+        if (m_Errors.size() == errorsBefore)
+            error = "the asset '" + path + "' could not be imported";
         return false;
     }
     m_ImportedAssets[path] = id;
@@ -1343,7 +1645,7 @@ bool ProjectBuilder::Impl::ImportTexture(const std::string& path, const std::str
                                          SInt32& id)
 {
     std::string bytes;
-    if (!ReadTextFile(absolute, bytes) || bytes.empty())
+    if (!ReadTextFile(absolute, bytes, true) || bytes.empty())
     {
         Error(path, 1, "the image cannot be read");
         return false;
@@ -1442,10 +1744,34 @@ bool ProjectBuilder::Impl::ImportTexture(const std::string& path, const std::str
     FieldError error;
     if (!SetObjectFields(*texture, fields, {}, none, error))
     {
-        Error(settingsPath, 1, error.message);
+        FieldFault(settingsPath, 1, "", error);
         return false;
     }
     id = texture->GetInstanceID();
+    return true;
+}
+
+// A shader text that does not parse is refused here: written anyway, the player would find it
+// by name and draw it with the default shader.
+bool ProjectBuilder::Impl::ImportShader(const std::string& path, const std::string& absolute, SerializedFileWriter& into,
+                                        SInt32& id)
+{
+    std::string text, message;
+    if (!ReadTextFile(absolute, text, true))
+    {
+        Error(path, 1, "the shader cannot be read");
+        return false;
+    }
+    int line = 0;
+    if (!CheckShaderText(text, line, message))
+    {
+        Error(path, line, message);
+        return false;
+    }
+    Shader* shader = AddShaderFromText(*m_Builder, into, text);
+    if (shader == nullptr)
+        return false;
+    id = shader->GetInstanceID();
     return true;
 }
 
@@ -1453,7 +1779,7 @@ bool ProjectBuilder::Impl::ImportTextAsset(const std::string& path, const std::s
                                            SInt32& id)
 {
     std::string text;
-    if (!ReadTextFile(absolute, text))
+    if (!ReadTextFile(absolute, text, true))
     {
         Error(path, 1, "the file cannot be read");
         return false;
@@ -1472,8 +1798,7 @@ bool ProjectBuilder::Impl::ReadImportSettings(const std::string& path, const std
 {
     settings = Json::object();
     const std::string settingsPath = path + ".import";
-    std::string absolute, ignored;
-    if (ProjectPath(settingsPath, absolute, ignored) && !ReadDocument(settingsPath, settings))
+    if (ProjectEntryExists(settingsPath) && !ReadDocument(settingsPath, settings))
         return false;
     for (Json::const_iterator item = settings.begin(); item != settings.end(); ++item)
         if (!IsJsonLineKey(item.key()) && known.count(item.key()) == 0)
@@ -1488,7 +1813,7 @@ bool ProjectBuilder::Impl::ImportSound(const std::string& path, const std::strin
                                        SInt32& id)
 {
     std::string bytes;
-    if (!ReadTextFile(absolute, bytes) || bytes.empty())
+    if (!ReadTextFile(absolute, bytes, true) || bytes.empty())
     {
         Error(path, 1, "the sound cannot be read");
         return false;
@@ -1546,12 +1871,11 @@ bool ProjectBuilder::Impl::ImportFont(const std::string& path, const std::string
     int size = 16;
     if (settings.contains("size"))
     {
-        if (!settings["size"].is_number_integer() || settings["size"].get<int>() < 1 || settings["size"].get<int>() > 500)
+        if (!WholeNumberIn(settings["size"], 1, 500, size))
         {
             Error(path + ".import", JsonKeyLine(settings, "size"), "\"size\" is a whole number of points, 1 to 500");
             return false;
         }
-        size = settings["size"].get<int>();
     }
     const std::string name = WithoutExtension(BaseName(path));
     Font* font = AddFontFromFile(*m_Builder, into, absolute, size, name);
@@ -1611,6 +1935,12 @@ namespace
                 if (!point[size_t(i)].is_number())
                 {
                     error = std::string("each of \"") + key + "\" is a list of " + std::to_string(size) + " numbers";
+                    return false;
+                }
+                const double number = point[size_t(i)].get<double>();
+                if (!std::isfinite(number) || std::fabs(number) > double(std::numeric_limits<float>::max()))
+                {
+                    error = std::string("the number ") + JsonText(point[size_t(i)]) + " of \"" + key + "\" is out of the range of 'float'";
                     return false;
                 }
                 values[i] = point[size_t(i)].get<float>();
@@ -1719,7 +2049,7 @@ bool ProjectBuilder::Impl::ImportObjectAsset(const std::string& path, Serialized
     FieldError error;
     if (!SetObjectFields(*object, document, {"class"}, references, error))
     {
-        Error(path, error.line, name + ": " + error.message);
+        FieldFault(path, error.line, name + ": ", error);
         return false;
     }
     id = object->GetInstanceID();
@@ -1742,9 +2072,9 @@ bool ProjectBuilder::Impl::ImportBitmapFont(const std::string& path, SerializedF
             Error(path, 1, std::string("\"") + key + "\" is the path of a file");
             return false;
         }
-    const int size = document.contains("size") && document["size"].is_number_integer() ? document["size"].get<int>() : 0;
-    const int width = document.contains("textureWidth") && document["textureWidth"].is_number_integer() ? document["textureWidth"].get<int>() : 256;
-    if (size < 4 || size > 128 || width < 16 || width > 2048)
+    int size = 0, width = 256;
+    if (!WholeNumberIn(document.contains("size") ? document["size"] : Json(), 4, 128, size) ||
+        (document.contains("textureWidth") && !WholeNumberIn(document["textureWidth"], 16, 2048, width)))
     {
         Error(path, JsonKeyLine(document, "size"), "\"size\" is 4 to 128 pixels and \"textureWidth\" 16 to 2048");
         return false;
@@ -1813,7 +2143,7 @@ bool ProjectBuilder::Impl::ImportBitmapFont(const std::string& path, SerializedF
     FieldError fieldError;
     if (!SetObjectFields(*texture, textureFields, {}, none, fieldError))
     {
-        Error(path, 1, fieldError.message);
+        FieldFault(path, 1, "", fieldError);
         return false;
     }
     m_ImportedAssets[path + "#texture"] = texture->GetInstanceID();
@@ -1832,7 +2162,7 @@ bool ProjectBuilder::Impl::ImportBitmapFont(const std::string& path, SerializedF
     Document materialReferences(*this, path, into, into);
     if (!SetObjectFields(*material, materialFields, {}, materialReferences, fieldError))
     {
-        Error(path, fieldError.line, "the glyph material: " + fieldError.message);
+        FieldFault(path, fieldError.line, "the glyph material: ", fieldError);
         return false;
     }
     m_ImportedAssets[path + "#material"] = material->GetInstanceID();
@@ -1998,6 +2328,11 @@ bool ProjectBuilder::Prepare(bool& upToDate)
 bool ProjectBuilder::Build()
 {
     return m_Impl->Build();
+}
+
+const std::vector<std::string>& ProjectBuilder::GetWarnings() const
+{
+    return m_Impl->m_Warnings;
 }
 
 ProjectToolPaths GetBuildToolPaths()

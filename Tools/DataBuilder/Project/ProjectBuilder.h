@@ -13,7 +13,10 @@
 // The build has two halves around the engine's start: Prepare reads the project file, checks
 // its paths and compiles the scripts with the C# compiler (a child process, before the managed
 // runtime starts in this one); Build then writes the folder through the engine's classes.
-// Errors are kept as lines "file:line: message" (the file relative to the project).
+// Errors are kept as lines "file:line: message" (the file relative to the project, by the path
+// it is reached by), one for each fault, in the file where it is. Nothing is read before its
+// path is checked: only regular files inside the project are opened, never through a link
+// that leads out, and documents nest at most kMaxJsonDepth deep.
 struct ProjectToolPaths
 {
     // The C# compiler and the class-library folder it compiles against.
@@ -41,6 +44,9 @@ public:
     bool Build();
 
     const std::vector<std::string>& GetErrors() const { return m_Errors; }
+    // Lines "file:line: warning: message" for what builds but will not show, such as a text
+    // mesh without a material.
+    const std::vector<std::string>& GetWarnings() const;
 
     // The name of the game's own script assembly in "Data/Managed".
     static const char* GameAssemblyName();

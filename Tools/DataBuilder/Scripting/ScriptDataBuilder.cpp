@@ -177,34 +177,52 @@ MonoScript* ScriptDataBuilder::AddScript(SerializedFileWriter& file, const std::
     return script;
 }
 
+namespace
+{
+    // The classes of the assembly deriving from base (which itself is left out) that are
+    // neither abstract, generic nor nested, as "Namespace.Name", sorted.
+    std::vector<std::string> ListDerivedClasses(MonoManager* manager, const std::string& assemblyName, MonoClass* base)
+    {
+        std::vector<std::string> names;
+        if (manager == nullptr || base == nullptr)
+            return names;
+        const MonoManager::AssemblyNames& assemblies = manager->GetAssemblyNames();
+        MonoImage* image = nullptr;
+        for (size_t slot = 0; slot < assemblies.size() && image == nullptr; ++slot)
+            if (assemblies[slot] == assemblyName)
+                image = ToMono(manager->GetAssemblyImage(int(slot)));
+        if (image == nullptr)
+            return names;
+        const int types = mono_image_get_table_rows(image, MONO_TABLE_TYPEDEF);
+        for (int row = 0; row < types; ++row)
+        {
+            MonoClass* klass = mono_class_get(image, MONO_TOKEN_TYPE_DEF | uint32_t(row + 1));
+            // A generic definition's name carries its parameter count after a backquote.
+            if (klass == nullptr || klass == base || mono_class_get_nesting_type(klass) != nullptr ||
+                std::strchr(mono_class_get_name(klass), '`') != nullptr || (mono_class_get_flags(klass) & MONO_TYPE_ATTR_ABSTRACT) != 0 ||
+                !mono_class_is_subclass_of(klass, base, false))
+                continue;
+            const std::string nameSpace = mono_class_get_namespace(klass);
+            names.push_back(nameSpace.empty() ? std::string(mono_class_get_name(klass))
+                                              : nameSpace + "." + mono_class_get_name(klass));
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+}
+
 std::vector<std::string> ScriptDataBuilder::ListBehaviourClasses(const std::string& assemblyName)
 {
-    std::vector<std::string> names;
     if (m_Manager == nullptr)
-        return names;
-    MonoClass* behaviour = ToMono(m_Manager->GetCoreScriptingClasses().monoBehaviour);
-    const MonoManager::AssemblyNames& assemblies = m_Manager->GetAssemblyNames();
-    MonoImage* image = nullptr;
-    for (size_t slot = 0; slot < assemblies.size() && image == nullptr; ++slot)
-        if (assemblies[slot] == assemblyName)
-            image = ToMono(m_Manager->GetAssemblyImage(int(slot)));
-    if (image == nullptr || behaviour == nullptr)
-        return names;
-    const int types = mono_image_get_table_rows(image, MONO_TABLE_TYPEDEF);
-    for (int row = 0; row < types; ++row)
-    {
-        MonoClass* klass = mono_class_get(image, MONO_TOKEN_TYPE_DEF | uint32_t(row + 1));
-        // A generic definition's name carries its parameter count after a backquote.
-        if (klass == nullptr || klass == behaviour || mono_class_get_nesting_type(klass) != nullptr ||
-            std::strchr(mono_class_get_name(klass), '`') != nullptr || (mono_class_get_flags(klass) & MONO_TYPE_ATTR_ABSTRACT) != 0 ||
-            !mono_class_is_subclass_of(klass, behaviour, false))
-            continue;
-        const std::string nameSpace = mono_class_get_namespace(klass);
-        names.push_back(nameSpace.empty() ? std::string(mono_class_get_name(klass))
-                                          : nameSpace + "." + mono_class_get_name(klass));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+        return {};
+    return ListDerivedClasses(m_Manager, assemblyName, ToMono(m_Manager->GetCoreScriptingClasses().monoBehaviour));
+}
+
+std::vector<std::string> ScriptDataBuilder::ListScriptableObjectClasses(const std::string& assemblyName)
+{
+    if (m_Manager == nullptr)
+        return {};
+    return ListDerivedClasses(m_Manager, assemblyName, ToMono(m_Manager->GetCoreScriptingClasses().scriptableObject));
 }
 
 MonoBehaviour* ScriptDataBuilder::AddScriptComponent(SerializedFileWriter& file, Vireo::GameObject& go,

@@ -41,6 +41,8 @@ public:
     // are neither abstract, generic nor nested) as "Namespace.Name" ("Name" without a
     // namespace), sorted; empty for an assembly not loaded.
     std::vector<std::string> ListBehaviourClasses(const std::string& assemblyName);
+    // The same for the ScriptableObject subclasses, which ScriptableObject.CreateInstance makes.
+    std::vector<std::string> ListScriptableObjectClasses(const std::string& assemblyName);
     // A script component of the game object with a managed instance of the script's class.
     MonoBehaviour* AddScriptComponent(SerializedFileWriter& file, Vireo::GameObject& go, MonoScript& script,
                                       bool enabled = true);

@@ -9,6 +9,7 @@
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Tests/Runtime/Mono/Bridge/MonoTestSupport.h"
+#include "Tests/Support/ReportCapture.h"
 
 // The script API of fonts (TestScripts/FontScriptCalls.cs) on the shared runtime.
 
@@ -101,6 +102,33 @@ TEST_F(FontManagedTest, GlyphRecordsReadAndReplaced)
     EXPECT_TRUE(IsBoxedTrue(Call("RecordsRoundTrip", ObjectToScriptingObject(font))));
     EXPECT_EQ(3.0f, font->GetCharacterWidth(1, 0, 0));
     EXPECT_TRUE(IsBoxedTrue(Call("MaterialIsNull", ObjectToScriptingObject(font))));
+    Object::DestroyObject(font);
+}
+
+// One call is one refusal, whatever lookups it makes inside.
+TEST_F(FontManagedTest, OverridesOnAFixedFontAreRefusedOncePerCall)
+{
+    Font* font = static_cast<Font*>(Object::CreateObjectOfClass(ClassID_Font, 0, kMemFont, kCreateObjectDefault));
+    font->Reset();
+    std::vector<CharacterInfo> rects(1);
+    rects[0].index = 'A';
+    rects[0].width = 7.5f;
+    font->SetCharacterRects(rects);
+    const struct
+    {
+        int size, style;
+    } cases[] = {{12, 0}, {0, 1}, {12, 2}};
+    for (const auto& c : cases)
+    {
+        ReportCapture capture;
+        ScriptingInvocation call("VireoTests", "FontScriptCalls", "QueryWithOverrides");
+        call.arguments.AddObject(ObjectToScriptingObject(font));
+        call.arguments.AddInt(c.size);
+        call.arguments.AddInt(c.style);
+        EXPECT_TRUE(IsBoxedTrue(call.Call())) << c.size << " " << c.style;
+        ASSERT_EQ(1u, capture.Count()) << c.size << " " << c.style;
+        EXPECT_EQ("Font size and style overrides are only supported for dynamic fonts.", capture.Reports()[0].message);
+    }
     Object::DestroyObject(font);
 }
 }

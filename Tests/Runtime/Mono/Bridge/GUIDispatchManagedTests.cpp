@@ -223,6 +223,26 @@ TEST_F(GUIDispatchManagedTest, ADraggedWindowKeepsItsNewPlaceAgainstItsDeclarati
     EXPECT_EQ("Layout Dragged,Window 7 Layout,Repaint Dragged,At 40 50,Window 7 Repaint", TakeLog());
 }
 
+// Dragged by (40, 20) from (20, 20): the release, and every frame after it, leave it at (60, 40)
+// though the script passes (20, 20) throughout.
+TEST_F(GUIDispatchManagedTest, AWindowDraggedWhileItsScriptPassesTheOldRectStaysWhereItWasDragged)
+{
+    AddScript("Unkept", "GUIWindowRecorder");
+    GUIManagerDoRepaint();
+    EXPECT_EQ("Layout Unkept,Window 7 Layout,Repaint Unkept,At 20 20,Window 7 Repaint", TakeLog());
+    Mouse(InputEvent::kMouseDown, 30, 30);
+    Mouse(InputEvent::kMouseDrag, 70, 50);
+    GUIManagerDoRepaint();
+    EXPECT_NE(std::string::npos, TakeLog().find("At 60 40"));
+    Mouse(InputEvent::kMouseUp, 70, 50);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        TakeLog();
+        GUIManagerDoRepaint();
+        EXPECT_EQ("Layout Unkept,Window 7 Layout,Repaint Unkept,At 60 40,Window 7 Repaint", TakeLog()) << frame;
+    }
+}
+
 TEST_F(GUIDispatchManagedTest, AModalWindowTakesEveryPressAndTheScriptsSeeItIgnored)
 {
     AddScript("Modal", "GUIWindowRecorder");
@@ -259,6 +279,10 @@ TEST_F(GUIDispatchManagedTest, WhileAnAuthorizationRequestIsPendingOnlyItsDialog
     Behaviour* dialog = authorization.GetDialog();
     ASSERT_NE(nullptr, dialog);
     EXPECT_EQ(1, dialog->GetGameObject().GetHideFlags());
+    EXPECT_STREQ("", dialog->GetGameObject().GetName());
+    ASSERT_EQ(2, dialog->GetGameObject().GetComponentCount()) << "a Transform and the dialog";
+    EXPECT_EQ(ClassID_Transform, dialog->GetGameObject().GetComponentClassIDAtIndex(0));
+    EXPECT_EQ(dialog, &dialog->GetGameObject().GetComponentAtIndex(1));
     const int dialogObject = dialog->GetGameObject().GetInstanceID();
 
     // The allow button of the dialog, pressed and released.

@@ -50,6 +50,14 @@ namespace VireoTests
             return again.Length == 2 && again[1].index == 1 && again[1].width == 3.0f && again[0].index == 65;
         }
 
+        // 'A' looked up with a size and a style: true with the asked size when the record of
+        // the font's own size answers (its advance is 7.5).
+        public static bool QueryWithOverrides(Font font, int size, int style)
+        {
+            CharacterInfo info;
+            return font.GetCharacterInfo('A', out info, size, (FontStyle)style) && info.size == size && info.width == 7.5f;
+        }
+
         // No material exists yet: the default material reads as null and a null store keeps it so.
         public static bool MaterialIsNull(Font font)
         {

@@ -65,7 +65,8 @@ namespace VireoTests
 {
     // "Back" (depth 1) declares window 7 at (10, 10, 100, 100); "Front" draws at depth 0.
     // "Dragged" also drags its window, "Modal" declares it as the modal window. The script keeps
-    // the rectangle the declaration returns, as windows are meant to be used.
+    // the rectangle the declaration returns, as windows are meant to be used; "Unkept" drags
+    // too but keeps passing its first rectangle.
     public class GUIWindowRecorder : MonoBehaviour
     {
         Rect m_Rect = new Rect(10f, 10f, 100f, 100f);
@@ -78,6 +79,13 @@ namespace VireoTests
                 return;
             if (name == "Modal")
                 m_Rect = GUI.ModalWindow(7, m_Rect, Window, GUIContent.none, GUIStyle.none);
+            else if (name == "Unkept")
+            {
+                // Passes its first rectangle every time and reports the one answered.
+                Rect answered = GUI.Window(7, new Rect(20f, 20f, 100f, 50f), Window, "Window", GUIStyle.none);
+                if (Event.current.type == EventType.Repaint)
+                    GUILog.Record("At " + answered.x + " " + answered.y);
+            }
             else
                 m_Rect = GUI.Window(7, m_Rect, Window, "Window", GUIStyle.none);
             if (name == "Dragged" && Event.current.type == EventType.Repaint)
@@ -87,7 +95,7 @@ namespace VireoTests
         void Window(int id)
         {
             GUILog.Record("Window " + id + " " + Event.current.type);
-            if (name == "Dragged")
+            if (name == "Dragged" || name == "Unkept")
                 GUI.DragWindow();
         }
     }
