@@ -52,6 +52,7 @@ public class InterfaceProbe : Probe
     FpsCounter unlabelled;
     float fadeElapsed = -1f, fadeCalled;
     bool fadeStarted, fadeInFinished;
+    int fadeOuts;
 
     void Awake()
     {
@@ -80,6 +81,7 @@ public class InterfaceProbe : Probe
         faderPanel = faderObject.GetComponent<UIWidgetPanel>();
         fader = faderObject.GetComponent<PanelFader>();
         fader.FadeStarted += delegate { fadeStarted = true; };
+        fader.FadeOutFinished += delegate { ++fadeOuts; };
         fader.FadeInFinished += delegate { fadeInFinished = true; fadeElapsed = Time.realtimeSinceStartup - fadeCalled; };
         play = GameObject.Find("UI Root/Panel/Play");
         box = GameObject.Find("UI Root/Panel/Sound").GetComponent<UISwitchBox>();
@@ -179,12 +181,16 @@ public class InterfaceProbe : Probe
             fadeCalled = Time.realtimeSinceStartup;
             fader.Fade(false, 0.1f);
         }
+        if (f == 108)
+            fader.Fade(true, 0f);
+        if (f == 112)
+            fader.Stop();
         Vector2 umlauts = font.MeasureText("\u00e4\u00f6\u00fc\u00df", false, UITypeface.SymbolMode.Off);
         Debug.Log("ui " + f + " lang=" + TextTable.Language + " title=[" + title.Text + "] greeting=[" + greeting.Text + "] late=[" +
                   late.Text + "] missing=[" + missing.Text + "] banner=" + Which(banner.MainTexture, "Banner") + " plain=" +
                   Which(plain.MainTexture, "Plain") + " font=" + Font() + " umlauts=" + Mathf.RoundToInt(umlauts.x) + " atlas=" +
                   (atlas.Substitute != null ? atlas.Substitute.name : "none") + " writes=" + CountingLabel.writes + " clicks=" + clicks +
-                  " alpha=" + faderPanel.Opacity.ToString("0.000", CultureInfo.InvariantCulture) + " fading=" + fader.fadingIn +
+                  " alpha=" + faderPanel.Opacity.ToString("0.000", CultureInfo.InvariantCulture) + " fading=" + fader.fadingIn + " out=" + fader.fadingOut + "," + fadeOuts +
                   " started=" + fadeStartedFrame + " finished=" + fadeInFinishedFrame + " elapsed=" +
                   fadeElapsed.ToString("0.000", CultureInfo.InvariantCulture) + " fps=[" + counter.Text + "] colour=" + Colour(counter.Color) +
                   " unlabelled=" + unlabelled.enabled + " switch=" + box.Checked + "," + box.checkmark.gameObject.activeSelf +
@@ -431,6 +437,16 @@ public class InterfaceProbe : Probe
         EXPECT_EQ("1", At(26, "clicks"));
         EXPECT_EQ("1", At(30, "clicks"));
         EXPECT_EQ("2", At(kFrames - 1, "clicks"));
+    }
+
+    TEST_F(InterfaceRun, AFadeOutWithoutDelayStartsAtOnceAndStopEndsItWithoutItsEvent)
+    {
+        EXPECT_EQ("1.000", At(108, "alpha"));
+        EXPECT_EQ("True,0", At(108, "out"));
+        EXPECT_EQ("0.950", At(111, "alpha"));
+        EXPECT_EQ("False,0", At(112, "out"));
+        EXPECT_EQ(At(112, "alpha"), At(kFrames - 1, "alpha"));
+        EXPECT_EQ("False,0", At(kFrames - 1, "out"));
     }
 
     TEST_F(InterfaceRun, TheSwitchBoxFlipsAndShowsItsCheckmarkExactlyWhenOn)
