@@ -1,0 +1,71 @@
+using System;
+using VireoEngine;
+
+// The level's outcome rules, carried by the level design and evaluated by the level controller
+// once per frame: -1 defeat, 0 keep playing, 1 victory. Defeat is tested first.
+[Serializable]
+public class LevelState
+{
+    [NonSerialized] LevelController controller;
+    [NonSerialized] public TrapMarker[] Markers;
+    public short[] MarkerIndices;
+    public bool NeedWavesCleared;
+    public bool NeedMarkers;
+    public bool NeedBossKilled;
+    public bool NeedSurvival;
+    public bool NeedAllOrientedHold;
+    public bool LoseWhenNoOrientedHolds;
+    public bool BossKilled;
+    public float SurvivalTime;
+
+    public LevelState()
+    {
+        SurvivalTime = 1.0f;
+    }
+
+    // Every marker holds; also true without markers.
+    public bool AllMarkersHold
+    {
+        get
+        {
+            if (Markers == null)
+                return true;
+            for (int i = 0; i < Markers.Length; ++i)
+                if (!TrapMarker.Holds(Markers[i]))
+                    return false;
+            return true;
+        }
+    }
+
+    public int Evaluate()
+    {
+        if (controller == null)
+            controller = GameContext.LevelController;
+        if (controller == null)
+            return 0;
+        if (NeedSurvival && SurvivalTime > 0f)
+        {
+            SurvivalTime -= Time.deltaTime;
+            if (SurvivalTime < 0f)
+                SurvivalTime = 0f;
+        }
+        if (controller.Lives <= 0)
+            return -1;
+        LevelMap map = GameContext.LevelMap;
+        if (LoseWhenNoOrientedHolds && (map == null || !map.AnyOrientedConstructionHolds()))
+            return -1;
+        if (!NeedWavesCleared && !NeedMarkers && !NeedBossKilled && !NeedSurvival && !NeedAllOrientedHold)
+            return 0;
+        if (NeedWavesCleared && (controller.LiveMobCount > 0 || !controller.AllWavesDone))
+            return 0;
+        if (NeedMarkers && !AllMarkersHold)
+            return 0;
+        if (NeedBossKilled && !BossKilled)
+            return 0;
+        if (NeedSurvival && SurvivalTime > 0f)
+            return 0;
+        if (NeedAllOrientedHold && map != null && !map.AllOrientedConstructionsHold())
+            return 0;
+        return 1;
+    }
+}
