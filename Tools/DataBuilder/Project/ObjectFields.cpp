@@ -254,6 +254,8 @@ namespace
                 }
                 return true;
             }
+            if (value->is_object() && value->contains("generated") && node.m_Type == "string")
+                return Fail(line, path, "a generated value fills a byte array, not a string");
             // A structure of one field (a string, a list, a map, a name) takes the value itself.
             if (node.m_Children.size() == 1)
                 return Node(node.m_Children.front(), hasOld, value, path, line);
