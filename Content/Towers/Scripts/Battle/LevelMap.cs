@@ -159,10 +159,10 @@ public class LevelMap : MonoBehaviour
                 AddLink(Nodes[record.From], Nodes[record.To], record.Kind, record.Marked);
             RefreshLinks();
         }
-        if (design.BuildSites != null)
+        if (design.BuildPlaces != null)
         {
-            BuildPlaces = new List<BuildSite>(design.BuildSites.Length);
-            foreach (SerialVector position in design.BuildSites)
+            BuildPlaces = new List<BuildSite>(design.BuildPlaces.Length);
+            foreach (SerialVector position in design.BuildPlaces)
                 AddBuildPlace(position.ToVector3());
         }
         if (design.Waves != null && design.Waves.Length > 0)
@@ -176,10 +176,10 @@ public class LevelMap : MonoBehaviour
         else
             Waves = new List<WaveDefinition>();
         int difficulty = CurrentDifficulty();
-        if (design.Traps != null)
+        if (design.TrapMarkers != null)
         {
-            RoutedConstructions = new List<TrapMarker>(design.Traps.Length);
-            foreach (TrapMarkerRecord record in design.Traps)
+            RoutedConstructions = new List<TrapMarker>(design.TrapMarkers.Length);
+            foreach (TrapMarkerRecord record in design.TrapMarkers)
             {
                 TrapMarker trap = AddRoutedConstruction(record.Position.ToVector3());
                 if (record.Links != null)
@@ -192,17 +192,17 @@ public class LevelMap : MonoBehaviour
                 trap.Active = record.Active;
             }
         }
-        if (design.Incomes != null)
+        if (design.IncomeMarkers != null)
         {
-            OrientedConstructions = new List<IncomeMarker>(design.Incomes.Length);
-            foreach (IncomeMarkerRecord record in design.Incomes)
+            OrientedConstructions = new List<IncomeMarker>(design.IncomeMarkers.Length);
+            foreach (IncomeMarkerRecord record in design.IncomeMarkers)
             {
                 IncomeMarker marker = AddOrientedConstruction(record.Position.ToVector3(), record.Heading);
                 marker.Active = record.Active;
                 marker.Heading = record.Heading;
-                marker.ActivationCost = record.ActivationCost;
-                marker.IncomeAmount = record.IncomeAmount;
-                marker.IncomeInterval = record.IncomeInterval;
+                marker.ActivationCost = record.Cost;
+                marker.IncomeAmount = record.Amount;
+                marker.IncomeInterval = record.Interval;
             }
         }
         // The nodes are new and open; the traps above have closed theirs already, so the
@@ -215,7 +215,9 @@ public class LevelMap : MonoBehaviour
                 node.FixedEnd = DecodeLinkEnd(record.Link);
                 if (record.RouteRules != null)
                 {
-                    node.RouteRules = new List<RouteRule>(record.RouteRules);
+                    node.RouteRules = new List<RouteRule>(record.RouteRules.Length);
+                    foreach (object item in record.RouteRules)
+                        node.RouteRules.Add((RouteRule)item);
                     foreach (RouteRule rule in node.RouteRules)
                     {
                         rule.Target = DecodeLinkEnd(rule.TargetCode);
@@ -227,7 +229,9 @@ public class LevelMap : MonoBehaviour
                 }
                 if (record.TriggerRules != null)
                 {
-                    node.TriggerRules = new List<TriggerRule>(record.TriggerRules);
+                    node.TriggerRules = new List<TriggerRule>(record.TriggerRules.Length);
+                    foreach (object item in record.TriggerRules)
+                        node.TriggerRules.Add((TriggerRule)item);
                     foreach (TriggerRule rule in node.TriggerRules)
                     {
                         DecodeActionTarget(rule.Action);
@@ -262,7 +266,7 @@ public class LevelMap : MonoBehaviour
     // A trap record's value for a difficulty: the first for 0, the second for 1, else the third.
     public static int ValueForDifficulty(TrapMarkerRecord record, int difficulty)
     {
-        return difficulty == 0 ? record.FirstCost : difficulty == 1 ? record.SecondCost : record.ThirdCost;
+        return difficulty == 0 ? record.EasyCost : difficulty == 1 ? record.NormalCost : record.HardCost;
     }
 
     public void AddNode(PathNode node)

@@ -221,11 +221,11 @@ public static class LevelDesignWriter
             layout.Links[i] = ReadLink(links[i], context);
         context.Links = layout.Links;
         List<Element> places = Section(root, "buildPlaces");
-        layout.BuildSites = new SerialVector[places.Count];
+        layout.BuildPlaces = new SerialVector[places.Count];
         for (int i = 0; i < places.Count; ++i)
         {
             Expect(places[i], "place");
-            layout.BuildSites[i] = Position(places[i]);
+            layout.BuildPlaces[i] = Position(places[i]);
             CheckUsed(places[i]);
         }
         layout.Reserved = new EmptyRecord();
@@ -233,12 +233,12 @@ public static class LevelDesignWriter
         layout.Waves = new WaveDefinition[waves.Count];
         for (int i = 0; i < waves.Count; ++i)
             layout.Waves[i] = ReadWave(waves[i], context);
-        layout.Traps = new TrapMarkerRecord[traps.Count];
+        layout.TrapMarkers = new TrapMarkerRecord[traps.Count];
         for (int i = 0; i < traps.Count; ++i)
-            layout.Traps[i] = ReadTrap(traps[i], context);
-        layout.Incomes = new IncomeMarkerRecord[incomes.Count];
+            layout.TrapMarkers[i] = ReadTrap(traps[i], context);
+        layout.IncomeMarkers = new IncomeMarkerRecord[incomes.Count];
         for (int i = 0; i < incomes.Count; ++i)
-            layout.Incomes[i] = ReadIncome(incomes[i]);
+            layout.IncomeMarkers[i] = ReadIncome(incomes[i]);
         layout.Rules = ReadRules(SectionElement(root, "rules"), root, context);
 
         CheckIndices(context);
@@ -283,8 +283,8 @@ public static class LevelDesignWriter
                 CheckUsed(child);
             }
         }
-        node.RouteRules = routes.Count > 0 ? routes.ToArray() : null;
-        node.TriggerRules = triggers.Count > 0 ? triggers.ToArray() : null;
+        node.RouteRules = routes.Count > 0 ? routes.ConvertAll(rule => (object)rule).ToArray() : null;
+        node.TriggerRules = triggers.Count > 0 ? triggers.ConvertAll(rule => (object)rule).ToArray() : null;
         CheckUsed(element, "route", "trigger", "fixed");
         return node;
     }
@@ -421,7 +421,10 @@ public static class LevelDesignWriter
             int count = Int(child, "count", 1);
             if (count < 1)
                 throw Error(child, "'count' is at least 1, not " + count);
-            entries.Add(new SpawnEntry(mob, count));
+            SpawnEntry entry = new SpawnEntry();
+            entry.kind = mob;
+            entry.count = count;
+            entries.Add(entry);
             CheckUsed(child);
         }
         if (entries.Count == 0)

@@ -1,13 +1,16 @@
 using System;
 using VireoEngine;
 
-// The level's outcome rules, carried by the level design and evaluated by the level controller
+// The level's outcome rules as the level layout carries them, evaluated by the level controller
 // once per frame: -1 defeat, 0 keep playing, 1 victory. Defeat is tested first.
 [Serializable]
 public class LevelState
 {
+    // Cached on the first evaluation.
     [NonSerialized] LevelController controller;
+    // The map's trap markers named by MarkerIndices, filled when the map is built.
     [NonSerialized] public TrapMarker[] Markers;
+    // Indices into the map's trap markers that must all hold.
     public short[] MarkerIndices;
     public bool NeedWavesCleared;
     public bool NeedMarkers;
@@ -16,12 +19,7 @@ public class LevelState
     public bool NeedAllOrientedHold;
     public bool LoseWhenNoOrientedHolds;
     public bool BossKilled;
-    public float SurvivalTime;
-
-    public LevelState()
-    {
-        SurvivalTime = 1.0f;
-    }
+    public float SurvivalTime = 1.0f;
 
     // Every marker holds; also true without markers.
     public bool AllMarkersHold

@@ -1,7 +1,7 @@
 using System;
 
-// The level design's wave records; the level map resolves each group's entry node from its
-// path index once the design is read.
+// The wave records carried by a level layout; the wave controller reads them. A group's entry
+// node is resolved from PathIndex when the level loads.
 [Serializable]
 public class WaveDefinition
 {
@@ -17,6 +17,7 @@ public class WaveDefinition
 public class SpawnGroup
 {
     public SpawnEntry[] entries = new SpawnEntry[0];
+    // The path node its mobs enter at, from PathIndex; not stored.
     [NonSerialized] public PathNode entryNode;
     public float startDelay;
     public float interval = 1.0f;
@@ -29,6 +30,7 @@ public class SpawnGroup
     public int minDifficulty;
     short pathIndex;
 
+    // Stored in 16 bits: an index outside that range is an overflow error; negative is none.
     public int PathIndex
     {
         get { return pathIndex; }
@@ -41,14 +43,4 @@ public class SpawnEntry
 {
     public MobTypes kind;
     public int count;
-
-    public SpawnEntry()
-    {
-    }
-
-    public SpawnEntry(MobTypes kind, int count)
-    {
-        this.kind = kind;
-        this.count = count;
-    }
 }
