@@ -642,4 +642,19 @@ public class LevelProbe : Probe
         EXPECT_EQ(Value("level03.last-wave"), "True Warlord");
         EXPECT_EQ(towers_test::CountLines(*s_Output, "The level design could not be built"), 3);
     }
+
+    // The committed ground textures are what the generator makes from the layouts.
+    TEST(LevelMapGround, TheGroundTexturesAreTheGeneratorsOutput)
+    {
+        ScopedTestFolder folder;
+        const std::string levels = std::string(VIREO_SOURCE_FOLDER) + "/Content/Towers/Levels";
+        ASSERT_EQ(RunProgram({"/usr/bin/env", "python3", levels + "/make_grounds.py", folder.Path()}, {}, folder.Path() + "/out.txt"), 0)
+            << ReadFile(folder.Path() + "/out.txt");
+        for (const char* name : {"Level01Ground.png", "Level02Ground.png", "Level03Ground.png"})
+        {
+            const std::string made = ReadFile(folder.Path() + "/" + name);
+            EXPECT_FALSE(made.empty()) << name;
+            EXPECT_TRUE(made == ReadFile(levels + "/" + name)) << name;
+        }
+    }
 }
