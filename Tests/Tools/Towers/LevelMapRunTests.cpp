@@ -195,6 +195,8 @@ public class LevelProbe : Probe
         Check("lanes", end.Lanes.GetLength(0) + " " + V(end.Lanes[0, 0]) + " " + V(end.Lanes[0, 1]) + " " + V(end.Lanes[3, 0]) + " " +
                        V(end.Lanes[3, 1]));
         Check("link.heights", V(l[1].transform.position) + " " + V(l[3].transform.position));
+        map.RefreshLinks();
+        Check("link.heights.again", V(l[1].transform.position) + " " + V(l[3].transform.position));
         Check("link.scale", V(l[0].transform.localScale) + " trigger " + (l[0].Trigger != null && l[0].Trigger.isTrigger) +
                             " layer " + l[0].gameObject.layer + " name " + l[0].gameObject.name);
         string tags = l[0].gameObject.tag + "," + l[3].gameObject.tag;
@@ -550,6 +552,7 @@ public class LevelProbe : Probe
         EXPECT_EQ(Value("lanes"), "4 (0.5,0,-0.3) (3.5,0,-0.3) (0.5,0,0.3) (3.5,0,0.3)");
         // A ford sits 0.005 above its midpoint, a road at it.
         EXPECT_EQ(Value("link.heights"), "(6,0,0) (9,0.005,0)");
+        EXPECT_EQ(Value("link.heights.again"), "(6,0,0) (9,0.005,0)");
         EXPECT_EQ(Value("link.scale"), "(1,0,4) trigger True layer 8 name Road");
         // Setting Marked to its value leaves the tag.
         EXPECT_EQ(Value("link.tags"), "Road,Ford,Road,MarkedRoad,MarkedFord");
