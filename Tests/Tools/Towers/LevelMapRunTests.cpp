@@ -114,6 +114,7 @@ public class LevelProbe : Probe
         new[] { "no-rules", "<layout>\n<nodes/>\n</layout>" },
         new[] { "unknown-attribute", "<layout>\n<nodes>\n<node x='0' z='0' q='1'/></nodes>\n<rules needWavesCleared='true'/>\n</layout>" },
         new[] { "not-xml", "<layout>\n<nodes>\n</layout>" },
+        new[] { "end-elsewhere", "<layout>\n<nodes><node x='0' z='0'/>\n<node x='1' z='0'>\n<route link='0' end='first'/></node></nodes>\n<links><link from='0' to='1'/></links>\n<rules needWavesCleared='true'/>\n</layout>" },
         new[] { "loop", "<layout>\n<nodes>\n<node x='0' z='0'/>\n<node x='1' z='0'><fixed link='1'/></node>\n<node x='1' z='1'><fixed link='2'/></node>\n<node x='0' z='1'><fixed link='3'/></node>\n</nodes>\n<links><link from='0' to='1'/><link from='1' to='2'/><link from='2' to='3'/><link from='3' to='1'/></links>\n<waves><wave><group node='0'><mob kind='Grunt'/></group></wave></waves>\n<rules needWavesCleared='true'/>\n</layout>" },
     };
 
@@ -514,6 +515,7 @@ public class LevelProbe : Probe
             {"no-rules", "line 1: <layout>: needs <rules> with at least one victory flag"},
             {"unknown-attribute", "line 3: <node>: unknown attribute 'q'"},
             {"not-xml", "xml line 3"},
+            {"end-elsewhere", "line 4: <route>: the first end of link 0 does not start at node 1"},
             {"loop", "line 5: <node>: a route from entry node 0 loops here without an end"},
         };
         for (const auto& item : cases)
