@@ -262,8 +262,8 @@ public static partial class UIKitTools
         volume *= InterfaceVolume;
         if (clip == null || volume <= 0.01f)
             return null;
+        SoundPlayer.PlayOneShot(clip, volume);
         SoundPlayer player = SoundPlayer.Instance;
-        player.PlayOneShot(clip, volume);
         return player != null ? player.OneShotSource : null;
     }
 

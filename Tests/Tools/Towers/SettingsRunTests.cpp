@@ -73,6 +73,12 @@ public class SettingsProbe : Probe
             GameSettings.Language = "fr";
             note = "unknown " + Settings();
         }
+        else if (frame == 3 && plan == "fresh")
+        {
+            GameSettings.QualityLevel = 2;
+            GameSettings.Save();
+            note = "resaved dirty " + GameSettings.IsDirty;
+        }
         else if (frame == 1 && plan == "garbage")
         {
             GameSettings.SoundEnabled = false;
@@ -157,6 +163,8 @@ public class SettingsProbe : Probe
                   Part(states, 1));
         // A code the text table does not know keeps the current one and still marks the change.
         EXPECT_EQ("unknown language 'de' music True sound False quality 1 dirty True text de Reichweite", Part(states, 2));
+        // A second save renames its temporary file over the first.
+        EXPECT_EQ("resaved dirty False", Part(states, 3));
         EXPECT_EQ("errors 0 exceptions 0", Part(states, 3, false));
         EXPECT_TRUE(fs::exists(file));
         EXPECT_FALSE(fs::exists(file + ".tmp")) << "the temporary file is renamed over the settings";
@@ -164,7 +172,7 @@ public class SettingsProbe : Probe
         // The restart, under a German locale, reads what was saved.
         states = Run("restart", "again", output, "de_DE.UTF-8");
         ASSERT_GT(states.size(), 1u) << output;
-        EXPECT_EQ("language 'de' music True sound False quality 1 dirty False text de Reichweite", Part(states, 0));
+        EXPECT_EQ("language 'de' music True sound False quality 2 dirty False text de Reichweite", Part(states, 0));
         EXPECT_EQ("errors 0 exceptions 0", Part(states, 0, false));
     }
 
@@ -190,6 +198,15 @@ public class SettingsProbe : Probe
         ASSERT_GT(states.size(), 1u) << output;
         EXPECT_EQ("language '' music True sound False quality 0 dirty False text en Range", Part(states, 0));
         EXPECT_EQ("errors 0 exceptions 0", Part(states, 0, false));
+
+        // Damaged again: the first damaged file keeps its name, the second takes the next one.
+        std::ofstream(documents + "/settings.dat", std::ios::binary) << "again";
+        states = Run("garbage", "after", output);
+        ASSERT_GT(states.size(), 1u) << output;
+        EXPECT_NE(std::string::npos, Part(states, 0).find("Error: The damaged settings file is kept as " + documents + "/settings.dat.damaged2"))
+            << Part(states, 0);
+        EXPECT_EQ(garbage, Bytes(documents + "/settings.dat.damaged"));
+        EXPECT_EQ("again", Bytes(documents + "/settings.dat.damaged2"));
     }
 
     // A folder where the temporary file goes: the save fails, the old file stays as it was and

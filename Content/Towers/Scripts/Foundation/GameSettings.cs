@@ -149,11 +149,12 @@ public static class GameSettings
     // destroy what may still be recovered from it.
     static void KeepAside(string path)
     {
-        string aside = path + DamagedSuffix;
         try
         {
-            if (File.Exists(aside))
-                File.Delete(aside);
+            // An earlier damaged file keeps its name too.
+            string aside = path + DamagedSuffix;
+            for (int n = 2; File.Exists(aside) || Directory.Exists(aside); ++n)
+                aside = path + DamagedSuffix + n;
             File.Move(path, aside);
             GameLog.Error("The damaged settings file is kept as " + aside);
         }

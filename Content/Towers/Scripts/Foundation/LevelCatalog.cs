@@ -32,6 +32,8 @@ public static class LevelCatalog
             if (asset == null)
                 throw new InvalidOperationException("No level list at " + path);
             XmlDocument document = new XmlDocument();
+            // A table never reaches outside itself for entities or document types.
+            document.XmlResolver = null;
             document.LoadXml(asset.text);
             XmlNode container = document.DocumentElement.SelectSingleNode(ContainerPath);
             if (container == null)

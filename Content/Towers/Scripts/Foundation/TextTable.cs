@@ -68,6 +68,8 @@ public static class TextTable
             if (asset == null)
                 throw new InvalidOperationException("No language list at " + LanguageListName);
             XmlDocument document = new XmlDocument();
+            // A table never reaches outside itself for entities or document types.
+            document.XmlResolver = null;
             document.LoadXml(asset.text);
             foreach (XmlNode node in document.DocumentElement.ChildNodes)
             {
@@ -95,6 +97,8 @@ public static class TextTable
             if (asset == null)
                 throw new InvalidOperationException("No text asset at " + name);
             XmlDocument document = new XmlDocument();
+            // A table never reaches outside itself for entities or document types.
+            document.XmlResolver = null;
             document.LoadXml(asset.text);
             foreach (XmlNode node in document.DocumentElement.ChildNodes)
             {

@@ -25,6 +25,8 @@ public static class XmlTableLoader
             if (asset == null)
                 throw new InvalidOperationException("No table at " + path);
             XmlDocument document = new XmlDocument();
+            // A table never reaches outside itself for entities or document types.
+            document.XmlResolver = null;
             document.LoadXml(asset.text);
             GameLog.Info("The table " + path + " is loaded");
             return document.DocumentElement;
