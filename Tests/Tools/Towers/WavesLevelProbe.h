@@ -82,7 +82,8 @@ public class LevelProbe : Probe
         map.Waves = new List<WaveDefinition>();
         if (which == "endless")
         {
-            WaveDefinition endless = Wave(0f, 1, 0);
+            // A repeat count of 0 is no valid data: it counts as 1.
+            WaveDefinition endless = Wave(0f, 0, 0);
             SpawnGroup group = Group(0, 0f, 0.2f, 1, MobTypes.Runner, 2);
             group.accelerate = true;
             group.grow = true;
@@ -204,7 +205,7 @@ public class LevelProbe : Probe
         foreach (Mob mob in FindObjectsOfType(typeof(Mob)))
             if (mob.gameObject.activeInHierarchy)
                 ++active;
-        return "lives " + controller.Lives + " money " + controller.money + " listed " + controller.mobs.Count + " active " + active +
+        return "map " + (map.Waves != null ? map.Waves.Count : -1) + " lives " + controller.Lives + " money " + controller.money + " listed " + controller.mobs.Count + " active " + active +
                " started " + waves.StartedWaveCount + " total " + waves.TotalWaveCount + " idle " + waves.IsIdle +
                (waves.IsIdle ? " fraction " + waves.CountdownFraction.ToString("F2") : "") + " tallies [" + tallies + "] running " +
                controller.running + " finished " + controller.finished + note;

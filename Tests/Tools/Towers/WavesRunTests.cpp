@@ -103,6 +103,8 @@ namespace
         EXPECT_EQ("0", towers_test::Field(states.back(), "listed")) << states.back();
         EXPECT_EQ("0", towers_test::Field(states.back(), "active")) << states.back();
         EXPECT_EQ("[0,0,0,0]", towers_test::Field(states.back(), "tallies")) << states.back();
+        // The waves ran from a copy of the map's list.
+        EXPECT_EQ("2", towers_test::Field(states.back(), "map")) << states.back();
         for (const char* index : {"0", "1", "2", "3"})
         {
             EXPECT_EQ(1, towers_test::Count(events, std::string("level 0 ") + index)) << index;
@@ -154,7 +156,8 @@ namespace
     // An endless wave of two Runners that accelerates (0.2 s, step 0.05, floor 0.05) and grows:
     // the starts spawn 2, 4, 6, 8 and 10 mobs, 0.2, 0.15, 0.1, 0.05 and 0.05 s apart, and the
     // total is -1. Ending the endless waves, as the boss's death does, lets the wave start its
-    // repeat count of 1 more time, 12 mobs, and leave the queue.
+    // repeat count more times, a count of 0 read as 1: once more, 12 mobs, and it leaves the
+    // queue.
     TEST_F(WavesRun, AnEndlessWaveTightensAndGrowsEachStartUntilItsEndlessFlagIsCleared)
     {
         const std::string& output = Run("endless", 1500);
