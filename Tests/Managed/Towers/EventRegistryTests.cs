@@ -291,7 +291,7 @@ namespace TowersTests
         }
 
         [Test]
-        public void AFailingStepIsLoggedWithTheEventAndTheRestOfItsRunGoesOn()
+        public void AFailingStepLeavesNothingInTheRunningChain()
         {
             ProbeAction failing = Add("failing", new MobEvent());
             failing.Fails = true;

@@ -254,6 +254,8 @@ namespace
                 }
                 return true;
             }
+            if (value->is_object() && value->contains("generated") && node.m_Type == "string")
+                return Fail(line, path, "a generated value fills a byte array, not a string");
             // A structure of one field (a string, a list, a map, a name) takes the value itself.
             if (node.m_Children.size() == 1)
                 return Node(node.m_Children.front(), hasOld, value, path, line);
@@ -282,6 +284,19 @@ namespace
             }
 
             const bool bytes = element.m_Children.empty() && element.m_ByteSize == 1;
+            std::string generated;
+            if (value->is_object() && value->contains("generated") && bytes)
+            {
+                std::string error;
+                int errorLine = 0;
+                if (m_References == nullptr || !m_References->GenerateBytes(*value, generated, m_Error.file, errorLine, error))
+                {
+                    Fail(m_Error.file.empty() ? line : errorLine, m_Error.file.empty() ? path : nullptr,
+                         error.empty() ? std::string("generated values are not possible here") : error);
+                    return false;
+                }
+                value = &(m_Generated = Json(generated));
+            }
             if (value->is_string() && bytes)
             {
                 const std::string& text = value->get_ref<const std::string&>();
@@ -372,6 +387,7 @@ namespace
         ReferenceResolver* m_References;
         std::vector<UInt8> m_Out;
         FieldError m_Error;
+        Json m_Generated;
     };
 
     void DescribeObject(Object& object, TypeTree& tree, dynamic_array<UInt8>& data)

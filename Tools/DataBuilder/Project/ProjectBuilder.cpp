@@ -48,6 +48,7 @@
 #include "Tools/DataBuilder/ShaderAssets.h"
 #include "Tools/DataBuilder/Project/BitmapFontBuilder.h"
 #include "Tools/DataBuilder/Project/JsonDocument.h"
+#include "Tools/DataBuilder/Project/GeneratedBytes.h"
 #include "Tools/DataBuilder/Project/ObjectFields.h"
 #include "Tools/DataBuilder/Scripting/BuiltinGUISkin.h"
 #include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
@@ -911,6 +912,27 @@ public:
         return Adapt(*target, className, value, instanceID, error);
     }
 
+    bool GenerateBytes(const Json& value, std::string& bytes, std::string& errorFile, int& errorLine,
+                       std::string& error) override
+    {
+        GeneratedBytesError failure;
+        const bool ok = GenerateFieldBytes(value, kGameAssembly,
+            [this](const std::string& relative, std::string& text, std::string& message) {
+                std::string absolute;
+                if (!m_Owner.ProjectPath(relative, absolute, message))
+                    return false;
+                if (ReadTextFile(absolute, text))
+                    return true;
+                message = "the file '" + relative + "' cannot be read";
+                return false;
+            },
+            bytes, failure);
+        errorFile = failure.file;
+        errorLine = failure.line;
+        error = failure.message;
+        return ok;
+    }
+
 private:
     struct Entry
     {
@@ -1169,7 +1191,14 @@ private:
                     return Fail(JsonKeyLine(fields, item.key()),
                                 entry.path + ": the field '" + item.key() + "' follows from the scene's structure");
             if (!SetObjectFields(*component.second, fields, {"class", "script"}, *this, error))
+            {
+                if (!error.file.empty())
+                {
+                    m_Owner.Error(error.file, error.line, error.message);
+                    return false;
+                }
                 return Fail(error.line, entry.path + " (" + ComponentName(*component.second) + "): " + error.message);
+            }
         }
         return true;
     }

@@ -17,6 +17,8 @@ public class WaveDefinition
 public class SpawnGroup
 {
     public SpawnEntry[] entries = new SpawnEntry[0];
+    // The path node its mobs enter at, from PathIndex; not stored.
+    [NonSerialized] public PathNode entryNode;
     public float startDelay;
     public float interval = 1.0f;
     public bool grow;

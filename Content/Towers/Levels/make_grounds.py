@@ -1,0 +1,47 @@
+#!/usr/bin/env python3
+"""Writes each level's ground texture from its layout: one pixel per grid cell, road cells
+painted, fords in their own colour; the first PNG row is the grid's far edge (highest z).
+
+Usage: Levels/make_grounds.py (from anywhere; standard library only)
+"""
+import os
+import struct
+import xml.etree.ElementTree as ET
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+GRASS = (89, 140, 64)
+ROAD = (181, 148, 99)
+FORD = (92, 140, 189)
+
+
+def png(path, width, height, rows):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    raw = b"".join(b"\x00" + bytes(c for pixel in row for c in pixel) for row in rows)
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                  chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def ground(layout_path, png_path):
+    root = ET.parse(layout_path).getroot()
+    width, height = int(root.get("width", 20)), int(root.get("height", 15))
+    nodes = [(float(n.get("x")), float(n.get("z"))) for n in root.find("nodes")]
+    cells = [[GRASS] * width for _ in range(height)]
+    for link in root.find("links"):
+        (ax, az), (bx, bz) = nodes[int(link.get("from"))], nodes[int(link.get("to"))]
+        colour = FORD if link.get("kind") == "1" else ROAD
+        steps = int(max(abs(bx - ax), abs(bz - az)) * 4) + 1
+        for i in range(steps + 1):
+            x = round(ax + (bx - ax) * i / steps)
+            z = round(az + (bz - az) * i / steps)
+            if 0 <= x < width and 0 <= z < height:
+                cells[z][x] = colour
+    png(png_path, width, height, list(reversed(cells)))
+
+
+if __name__ == "__main__":
+    for name in sorted(os.listdir(HERE)):
+        if name.startswith("Level") and name.endswith(".xml"):
+            ground(os.path.join(HERE, name), os.path.join(HERE, name[:-4] + "Ground.png"))
