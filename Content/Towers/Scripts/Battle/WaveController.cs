@@ -200,10 +200,13 @@ public class WaveController
         }
     }
 
+    // Callers ask while idle; with nothing queued there is no countdown.
     public float CountdownFraction
     {
         get
         {
+            if (queue.Count == 0)
+                return 0f;
             float delay = Next.delay;
             if (delay <= 0f || elapsed >= delay)
                 return 0f;
