@@ -2,9 +2,10 @@
 """Writes each level's ground texture from its layout: one pixel per grid cell, road cells
 painted, fords in their own colour; the first PNG row is the grid's far edge (highest z).
 
-Usage: Levels/make_grounds.py (from anywhere; standard library only)
+Usage: Levels/make_grounds.py [output folder, the layouts' own by default] (standard library only)
 """
 import os
+import sys
 import struct
 import xml.etree.ElementTree as ET
 import zlib
@@ -42,6 +43,7 @@ def ground(layout_path, png_path):
 
 
 if __name__ == "__main__":
+    out = sys.argv[1] if len(sys.argv) > 1 else HERE
     for name in sorted(os.listdir(HERE)):
         if name.startswith("Level") and name.endswith(".xml"):
-            ground(os.path.join(HERE, name), os.path.join(HERE, name[:-4] + "Ground.png"))
+            ground(os.path.join(HERE, name), os.path.join(out, name[:-4] + "Ground.png"))

@@ -182,7 +182,7 @@ public class PlayProbe : Probe
     // The shipped levels played without a tower, on a 0.05 s clock (the shell's own start step
     // after the load): every mob walks to the
     // goal and takes one life there (Level01 has 22 mobs for 10 lives, Level03 more than its
-    // 15), so the level is lost once lives reach 0, and the outcome comes once. In Level03 the
+    // 10), so the level is lost once lives reach 0, and the outcome comes once. In Level03 the
     // trap marker closes the north entry (node 8): its groups never spawn and its second wave's
     // tally counts only the west group's 7.
     TEST(LevelControllerPlayRun, AShippedLevelPlayedWithoutTowersIsLostOnceItsLivesAreGone)
@@ -199,7 +199,7 @@ public class PlayProbe : Probe
         {
             const char* scene;
             int number, lives;
-        } cases[] = {{"Level01", 1, 10}, {"Level03", 3, 15}};
+        } cases[] = {{"Level01", 1, 10}, {"Level03", 3, 10}};
         for (const Case& c : cases)
         {
             std::string output;

@@ -361,6 +361,10 @@ public class LevelProbe : Probe
                                 V(map.GridCollider.center) + V(map.GridCollider.size) + " tag " + map.gameObject.tag);
         LevelState rules = map.Rules;
         Check("rules." + scene, rules.NeedWavesCleared + "," + rules.NeedBossKilled + "," + rules.NeedMarkers);
+        LevelController controller = map.LevelController;
+        Check("controller." + scene, controller.Lives + " " + string.Join(",", Array.ConvertAll(controller.startMoneyByDifficulty, m => m.ToString())) +
+                                     " wait " + controller.waitForPlayer + " bonus " + controller.earlyCallBonus + " current " +
+                                     (GameContext.LevelController == controller) + " controllers " + Object.FindObjectsOfType(typeof(LevelController)).Length + " lives field " + controller.lives);
         if (scene == "Level03")
         {
             ProbeWalker runner = new ProbeWalker(true, false), grunt = new ProbeWalker(false, false);
@@ -634,6 +638,11 @@ public class LevelProbe : Probe
         EXPECT_EQ(Value("rules.Level01"), "True,False,False");
         EXPECT_EQ(Value("rules.Level02"), "True,False,False");
         EXPECT_EQ(Value("rules.Level03"), "True,True,False");
+        // The scenes' controllers: lives 10, the same money on every difficulty, waiting for the
+        // player, an early-call bonus of 30.
+        EXPECT_EQ(Value("controller.Level01"), "10 200,200,200 wait True bonus 30 current True controllers 1 lives field 10");
+        EXPECT_EQ(Value("controller.Level02"), "10 250,250,250 wait True bonus 30 current True controllers 1 lives field 10");
+        EXPECT_EQ(Value("controller.Level03"), "10 300,300,300 wait True bonus 30 current True controllers 1 lives field 10");
         // Level03: Runners take the short branch (link 5), the rest the long one (link 2); the
         // trap closes the north entry; the income post stands at the exit.
         EXPECT_EQ(Value("level03.fork"), "5/first 2/first");
@@ -641,5 +650,20 @@ public class LevelProbe : Probe
         EXPECT_EQ(Value("level03.income"), "False (19,0,9) yaw 180 50,10,5");
         EXPECT_EQ(Value("level03.last-wave"), "True Warlord");
         EXPECT_EQ(towers_test::CountLines(*s_Output, "The level design could not be built"), 3);
+    }
+
+    // The committed ground textures are what the generator makes from the layouts.
+    TEST(LevelMapGround, TheGroundTexturesAreTheGeneratorsOutput)
+    {
+        ScopedTestFolder folder;
+        const std::string levels = std::string(VIREO_SOURCE_FOLDER) + "/Content/Towers/Levels";
+        ASSERT_EQ(RunProgram({"/usr/bin/env", "python3", levels + "/make_grounds.py", folder.Path()}, {}, folder.Path() + "/out.txt"), 0)
+            << ReadFile(folder.Path() + "/out.txt");
+        for (const char* name : {"Level01Ground.png", "Level02Ground.png", "Level03Ground.png"})
+        {
+            const std::string made = ReadFile(folder.Path() + "/" + name);
+            EXPECT_FALSE(made.empty()) << name;
+            EXPECT_TRUE(made == ReadFile(levels + "/" + name)) << name;
+        }
     }
 }

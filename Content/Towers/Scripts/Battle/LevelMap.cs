@@ -16,6 +16,8 @@ public class LevelMap : MonoBehaviour
     const string ControllerName = "LevelController";
     const string BuildErrorPrefix = "The level design could not be built: ";
     const string NoComponentText = "The construction prefab has no construction component: ";
+    const string NoPrefabText = "No construction prefab for ";
+    const string NoConstructionText = "no construction could be made for ";
     const string NotListedText = "The build place to remove is not one of the map's";
 
     public GameObject ConstructionRoot;
@@ -182,6 +184,8 @@ public class LevelMap : MonoBehaviour
             foreach (TrapMarkerRecord record in design.TrapMarkers)
             {
                 TrapMarker trap = AddRoutedConstruction(record.Position.ToVector3());
+                if (trap == null)
+                    throw new InvalidOperationException(NoConstructionText + ConstructionTypes.TrapMarker);
                 if (record.Links != null)
                 {
                     trap.Nodes = new List<PathNode>(record.Links.Length);
@@ -198,6 +202,8 @@ public class LevelMap : MonoBehaviour
             foreach (IncomeMarkerRecord record in design.IncomeMarkers)
             {
                 IncomeMarker marker = AddOrientedConstruction(record.Position.ToVector3(), record.Heading);
+                if (marker == null)
+                    throw new InvalidOperationException(NoConstructionText + ConstructionTypes.IncomeMarker);
                 marker.Active = record.Active;
                 marker.Heading = record.Heading;
                 marker.ActivationCost = record.Cost;
@@ -310,7 +316,12 @@ public class LevelMap : MonoBehaviour
     T MakeConstruction<T>(ConstructionTypes kind, Vector3 position) where T : Component
     {
         GameObject prefab = PrefabCache.GetConstructionPrefab(kind);
-        GameObject instance = prefab == null ? null : Object.Instantiate(prefab) as GameObject;
+        if (prefab == null)
+        {
+            Debug.LogError(NoPrefabText + kind);
+            return null;
+        }
+        GameObject instance = Object.Instantiate(prefab) as GameObject;
         T component = instance == null ? null : instance.GetComponent<T>();
         if (component == null)
         {
