@@ -49,10 +49,12 @@ public class LevelController : CachedBehaviour
         get { return LevelMap.CurrentDifficulty(); }
     }
 
+    // Once: a mob reset while still listed stays where it is.
     public void AddMob(Mob mob)
     {
-        if (mob.listNode == null)
-            mob.listNode = mobs.AddLast(mob);
+        if (mob.listNode != null && mob.listNode.List == mobs)
+            return;
+        mob.listNode = mobs.AddLast(mob);
     }
 
     // True when the mob was listed.
