@@ -45,6 +45,8 @@ public class Mob : CachedBehaviour, IPathWalker
     List<DamageTypes> immuneKinds;
     bool dead;
     bool playingSpawnAnimation;
+    // The clips' names, taken once: asking a clip for its name makes a new string each time.
+    string idleName, walkName, altMoveName, deathName, altDeathName, spawnName;
     // Its place in the level's mob list while listed: listing stays single and leaving costs
     // no search.
     internal LinkedListNode<Mob> listNode;
@@ -122,6 +124,12 @@ public class Mob : CachedBehaviour, IPathWalker
     void Awake()
     {
         immuneKinds = new List<DamageTypes>();
+        idleName = NameOf(idleClip);
+        walkName = NameOf(walkClip);
+        altMoveName = NameOf(altMoveClip);
+        deathName = NameOf(deathClip);
+        altDeathName = NameOf(altDeathClip);
+        spawnName = NameOf(spawnClip);
         Attributes = MobDatabase.Get(mobType);
         Animation clips = CachedAnimation;
         if (clips == null)
@@ -135,8 +143,13 @@ public class Mob : CachedBehaviour, IPathWalker
         if (walkClip != null)
         {
             clips.clip = walkClip;
-            clips.Play(walkClip.name);
+            clips.Play(walkName);
         }
+    }
+
+    static string NameOf(AnimationClip clip)
+    {
+        return clip != null ? clip.name : null;
     }
 
     static void AddClip(Animation clips, AnimationClip clip, bool once)
@@ -297,7 +310,7 @@ public class Mob : CachedBehaviour, IPathWalker
             return;
         if (playingSpawnAnimation)
         {
-            if (spawnClip == null || !clips.IsPlaying(spawnClip.name))
+            if (spawnName == null || !clips.IsPlaying(spawnName))
             {
                 playingSpawnAnimation = false;
                 if (attributes != null)
@@ -306,24 +319,24 @@ public class Mob : CachedBehaviour, IPathWalker
         }
         else if (speed <= 0f)
         {
-            if (idleClip != null && !clips.IsPlaying(idleClip.name))
-                clips.CrossFade(idleClip.name, idleFade);
+            if (idleName != null && !clips.IsPlaying(idleName))
+                clips.CrossFade(idleName, idleFade);
         }
         else if (linkEnd != null)
         {
             if (linkEnd.Kind == 0)
             {
-                if (walkClip != null && !clips.IsPlaying(walkClip.name))
+                if (walkName != null && !clips.IsPlaying(walkName))
                 {
-                    bool afterAlt = altMoveClip != null && clips.IsPlaying(altMoveClip.name);
-                    clips.CrossFade(walkClip.name, afterAlt ? walkFadeAfterAltMove : walkFade);
+                    bool afterAlt = altMoveName != null && clips.IsPlaying(altMoveName);
+                    clips.CrossFade(walkName, afterAlt ? walkFadeAfterAltMove : walkFade);
                 }
             }
             else if (linkEnd.Kind == 1)
             {
-                if (altMoveClip != null && !clips.IsPlaying(altMoveClip.name))
+                if (altMoveName != null && !clips.IsPlaying(altMoveName))
                 {
-                    clips.CrossFade(altMoveClip.name, altMoveFade);
+                    clips.CrossFade(altMoveName, altMoveFade);
                     if (speed > 0f)
                         StartCoroutine(MovementEffect(altMoveFade / speed));
                 }
@@ -333,7 +346,7 @@ public class Mob : CachedBehaviour, IPathWalker
 
     bool PlaysDeath(Animation clips)
     {
-        return (deathClip != null && clips.IsPlaying(deathClip.name)) || (altDeathClip != null && clips.IsPlaying(altDeathClip.name));
+        return (deathName != null && clips.IsPlaying(deathName)) || (altDeathName != null && clips.IsPlaying(altDeathName));
     }
 
     IEnumerator MovementEffect(float delay)
