@@ -114,6 +114,7 @@ public class LevelProbe : Probe
         new[] { "no-rules", "<layout>\n<nodes/>\n</layout>" },
         new[] { "unknown-attribute", "<layout>\n<nodes>\n<node x='0' z='0' q='1'/></nodes>\n<rules needWavesCleared='true'/>\n</layout>" },
         new[] { "not-xml", "<layout>\n<nodes>\n</layout>" },
+        new[] { "end-elsewhere", "<layout>\n<nodes><node x='0' z='0'/>\n<node x='1' z='0'>\n<route link='0' end='first'/></node></nodes>\n<links><link from='0' to='1'/></links>\n<rules needWavesCleared='true'/>\n</layout>" },
         new[] { "loop", "<layout>\n<nodes>\n<node x='0' z='0'/>\n<node x='1' z='0'><fixed link='1'/></node>\n<node x='1' z='1'><fixed link='2'/></node>\n<node x='0' z='1'><fixed link='3'/></node>\n</nodes>\n<links><link from='0' to='1'/><link from='1' to='2'/><link from='2' to='3'/><link from='3' to='1'/></links>\n<waves><wave><group node='0'><mob kind='Grunt'/></group></wave></waves>\n<rules needWavesCleared='true'/>\n</layout>" },
     };
 
@@ -195,6 +196,8 @@ public class LevelProbe : Probe
         Check("lanes", end.Lanes.GetLength(0) + " " + V(end.Lanes[0, 0]) + " " + V(end.Lanes[0, 1]) + " " + V(end.Lanes[3, 0]) + " " +
                        V(end.Lanes[3, 1]));
         Check("link.heights", V(l[1].transform.position) + " " + V(l[3].transform.position));
+        map.RefreshLinks();
+        Check("link.heights.again", V(l[1].transform.position) + " " + V(l[3].transform.position));
         Check("link.scale", V(l[0].transform.localScale) + " trigger " + (l[0].Trigger != null && l[0].Trigger.isTrigger) +
                             " layer " + l[0].gameObject.layer + " name " + l[0].gameObject.name);
         string tags = l[0].gameObject.tag + "," + l[3].gameObject.tag;
@@ -512,6 +515,7 @@ public class LevelProbe : Probe
             {"no-rules", "line 1: <layout>: needs <rules> with at least one victory flag"},
             {"unknown-attribute", "line 3: <node>: unknown attribute 'q'"},
             {"not-xml", "xml line 3"},
+            {"end-elsewhere", "line 4: <route>: the first end of link 0 does not start at node 1"},
             {"loop", "line 5: <node>: a route from entry node 0 loops here without an end"},
         };
         for (const auto& item : cases)
@@ -550,6 +554,7 @@ public class LevelProbe : Probe
         EXPECT_EQ(Value("lanes"), "4 (0.5,0,-0.3) (3.5,0,-0.3) (0.5,0,0.3) (3.5,0,0.3)");
         // A ford sits 0.005 above its midpoint, a road at it.
         EXPECT_EQ(Value("link.heights"), "(6,0,0) (9,0.005,0)");
+        EXPECT_EQ(Value("link.heights.again"), "(6,0,0) (9,0.005,0)");
         EXPECT_EQ(Value("link.scale"), "(1,0,4) trigger True layer 8 name Road");
         // Setting Marked to its value leaves the tag.
         EXPECT_EQ(Value("link.tags"), "Road,Ford,Road,MarkedRoad,MarkedFord");

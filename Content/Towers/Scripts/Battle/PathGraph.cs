@@ -158,6 +158,8 @@ public class PathLink : CachedBehaviour
     public Collider Trigger;
     int kind;
     bool marked;
+    bool placed, placedLifted;
+    Vector3 placedFrom, placedTo;
 
     public int Kind
     {
@@ -203,28 +205,37 @@ public class PathLink : CachedBehaviour
         second.AddEnd(SecondEnd);
         Kind = kind;
         Marked = marked;
-        Place();
+        Place(false);
         BoxCollider box = CachedGameObject.AddComponent<BoxCollider>();
         box.isTrigger = true;
         Trigger = box;
     }
 
-    void Place()
+    // Midpoint, road-sized scale and facing the second node; fords lifted just above roads.
+    // A link already placed so for the same node positions is not written again: moving a
+    // collider's transform is what costs.
+    void Place(bool lift)
     {
         Vector3 a = FirstEnd.From.Position;
         Vector3 b = FirstEnd.To.Position;
+        if (placed && placedFrom == a && placedTo == b && placedLifted == lift)
+            return;
         Transform t = CachedTransform;
         t.position = (a + b) * 0.5f;
         t.localScale = new Vector3(LinkEnd.RoadWidth, 0f, Vector3.Distance(a, b));
         t.LookAt(b, Vector3.up);
+        if (lift)
+            t.position += new Vector3(0f, 0.005f, 0f);
+        placed = true;
+        placedFrom = a;
+        placedTo = b;
+        placedLifted = lift;
     }
 
-    // After nodes moved; the map rebuilds both ends' lanes first. Fords sit just above roads.
+    // After nodes moved; the map rebuilds both ends' lanes first.
     public void Refresh()
     {
-        Place();
-        if (kind == 1)
-            CachedTransform.position += new Vector3(0f, 0.005f, 0f);
+        Place(kind == 1);
     }
 
     public void Remove()

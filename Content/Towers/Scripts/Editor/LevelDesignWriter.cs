@@ -194,6 +194,9 @@ public static class LevelDesignWriter
         public List<KeyValuePair<Element, int>> IncomeRefs = new List<KeyValuePair<Element, int>>();
         public List<KeyValuePair<Element, int>> LinkEndRefs = new List<KeyValuePair<Element, int>>();
         public List<KeyValuePair<Element, int>> EntryNodes = new List<KeyValuePair<Element, int>>();
+        // Route targets and fixed ends: the element, the node it belongs to and its code.
+        public List<KeyValuePair<Element, int[]>> NodeEnds = new List<KeyValuePair<Element, int[]>>();
+        public int CurrentNode;
     }
 
     static LevelLayout Read(Element root)
@@ -215,7 +218,10 @@ public static class LevelDesignWriter
         LevelLayout layout = new LevelLayout();
         layout.Nodes = new LayoutNode[nodes.Count];
         for (int i = 0; i < nodes.Count; ++i)
+        {
+            context.CurrentNode = i;
             layout.Nodes[i] = ReadNode(nodes[i], context);
+        }
         layout.Links = new LayoutLink[links.Count];
         for (int i = 0; i < links.Count; ++i)
             layout.Links[i] = ReadLink(links[i], context);
@@ -242,6 +248,7 @@ public static class LevelDesignWriter
         layout.Rules = ReadRules(SectionElement(root, "rules"), root, context);
 
         CheckIndices(context);
+        CheckNodeEnds(layout, context);
         CheckRoutes(layout, context);
         return layout;
     }
@@ -299,7 +306,9 @@ public static class LevelDesignWriter
         context.LinkEndRefs.Add(new KeyValuePair<Element, int>(element, link));
         if (link < 0 || link >= short.MaxValue / 2)
             return -1;
-        return LevelMap.LinkEndCode(link, end == "first" ? 0 : 1);
+        short code = LevelMap.LinkEndCode(link, end == "first" ? 0 : 1);
+        context.NodeEnds.Add(new KeyValuePair<Element, int[]>(element, new int[] { context.CurrentNode, code }));
+        return code;
     }
 
     static void ReadConditions(Element rule, List<RouteCondition> conditions, Context context)
@@ -519,6 +528,18 @@ public static class LevelDesignWriter
         CheckRange(context.LinkEndRefs, context.LinkCount, "link");
         CheckRange(context.TrapRefs, context.TrapCount, "trap");
         CheckRange(context.IncomeRefs, context.IncomeCount, "income");
+    }
+
+    // A node's route targets and fixed end start at that node.
+    static void CheckNodeEnds(LevelLayout layout, Context context)
+    {
+        foreach (KeyValuePair<Element, int[]> item in context.NodeEnds)
+        {
+            End end = new End(LevelMap.LinkIndexOfCode(item.Value[1]), LevelMap.EndOfCode(item.Value[1]));
+            if (FromOf(layout.Links[end.Link], end) != item.Value[0])
+                throw Error(item.Key, "the " + (end.Side == 0 ? "first" : "second") + " end of link " + end.Link +
+                            " does not start at node " + item.Value[0]);
+        }
     }
 
     // A link end as the walk sees it: the link's index and which end.
