@@ -7,8 +7,8 @@
 #include <vector>
 #include "Tests/Tools/Towers/TowersCopy.h"
 // The level probe of the wave and level-controller runs: a small map made in code (a road
-// n0 (0,0,0) - n1 (4,0,0) - goal n2 (8,0,0) - vanish n3 (10,0,0), and a closed second entry
-// n4 (0,0,4) into n1) with waves by case, the case named by LEVEL_PROBE_CASE. It calls the
+// n0 (0,0,0) - n1 (4,0,0) - goal n2 (8,0,0) - vanish n3 (10,0,0), a closed second entry
+// n4 (0,0,4) into n1, and a road n5 (0,0,-4) - vanish n6 (3,0,-4) that passes no goal) with waves by case, the case named by LEVEL_PROBE_CASE. It calls the
 // next wave as the next-wave button does and logs each spawn, each call and each event.
 namespace towers_test
 {
@@ -61,13 +61,15 @@ public class LevelProbe : Probe
         controller.earlyCallBonus = 50;
         controller.lives = which == "defeat" ? 0 : which == "endless" ? 100 : 10;
         nodes = new PathNode[] { new PathNode(new Vector3(0, 0, 0)), new PathNode(new Vector3(4, 0, 0)), new PathNode(new Vector3(8, 0, 0)),
-                                 new PathNode(new Vector3(10, 0, 0)), new PathNode(new Vector3(0, 0, 4)) };
+                                 new PathNode(new Vector3(10, 0, 0)), new PathNode(new Vector3(0, 0, 4)),
+                                 new PathNode(new Vector3(0, 0, -4)), new PathNode(new Vector3(3, 0, -4)) };
         foreach (PathNode node in nodes)
             map.AddNode(node);
         map.AddLink(nodes[0], nodes[1], 0, false);
         map.AddLink(nodes[1], nodes[2], 0, false);
         map.AddLink(nodes[2], nodes[3], 0, false);
         map.AddLink(nodes[4], nodes[1], 0, false);
+        map.AddLink(nodes[5], nodes[6], 0, false);
         map.RefreshLinks();
         nodes[1].FixedEnd = map.Links[1].FirstEnd;
         TriggerRule goal = new TriggerRule();
@@ -76,10 +78,21 @@ public class LevelProbe : Probe
         TriggerRule vanish = new TriggerRule();
         vanish.Action = new VanishAction();
         nodes[3].AddTriggerRule(vanish);
+        // A road that passes no goal: n5 to the vanish node n6.
+        TriggerRule vanishOnly = new TriggerRule();
+        vanishOnly.Action = new VanishAction();
+        nodes[6].AddTriggerRule(vanishOnly);
         nodes[4].Closed = true;
         map.Rules = new LevelState();
         map.Rules.NeedWavesCleared = true;
         map.Waves = new List<WaveDefinition>();
+        if (which == "vanish")
+        {
+            WaveDefinition off = Wave(0f, 1, 0);
+            off.groups = new SpawnGroup[] { Group(5, 0f, 0.5f, 1, MobTypes.Grunt, 2) };
+            map.Waves.Add(off);
+            return;
+        }
         if (which == "endless")
         {
             // A repeat count of 0 is no valid data: it counts as 1.

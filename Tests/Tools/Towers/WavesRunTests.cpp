@@ -187,4 +187,24 @@ namespace
         EXPECT_EQ("False", towers_test::Field(states.back(), "idle")) << states.back();
         EXPECT_TRUE(towers_test::HasLine(output, "The level is won with 58 of 100 lives and 2 stars")) << output;
     }
+
+    // A route that vanishes its mobs without passing a goal: each mob leaves the level's list as
+    // it vanishes and is reported gone once, so the wave is cleared and the level won with all
+    // ten lives (3 stars, 2 at difficulty 1).
+    TEST_F(WavesRun, MobsVanishingBeforeAnyGoalLeaveTheListAndTheirWaveClears)
+    {
+        const std::string& output = Run("vanish", 400);
+        const std::vector<std::string> states = towers_test::States(output);
+        const auto events = towers_test::Events(output);
+        ASSERT_EQ(400u, states.size()) << output;
+        const std::vector<Spawn> spawns = towers_test::Spawns(states);
+        ASSERT_EQ(2u, spawns.size()) << output;
+        for (const Spawn& spawn : spawns)
+            EXPECT_EQ(5, spawn.entry);
+        EXPECT_EQ(1, towers_test::Count(events, "level 1 0"));
+        EXPECT_EQ("[0]", towers_test::Field(states.back(), "tallies")) << states.back();
+        EXPECT_EQ("0", towers_test::Field(states.back(), "listed")) << states.back();
+        EXPECT_EQ("0", towers_test::Field(states.back(), "active")) << states.back();
+        EXPECT_TRUE(towers_test::HasLine(output, "The level is won with 10 of 10 lives and 2 stars")) << output;
+    }
 }
