@@ -23,6 +23,7 @@ public class HookHolder : MonoBehaviour
 {
     public byte[] Data;
     public byte[] Other;
+    public byte[] Third;
     public string Label;
 
     void Start()
@@ -34,6 +35,19 @@ public class HookHolder : MonoBehaviour
             nodes = layout.Nodes.Length + " links " + layout.Links.Length + " waves " + layout.Waves.Length;
         }
         Debug.Log("hook data " + nodes + " other " + (Other == null ? "null" : Encoding.UTF8.GetString(Other)));
+        if (Data == null || Third == null)
+            return;
+        // This copy's build site prefab has no construction component, and it has no trap
+        // or income marker prefab.
+        LevelMap one = new GameObject("One").AddComponent<LevelMap>();
+        one.DesignData = Data;
+        one.BuildFromDesign();
+        Debug.Log("hook sites " + one.BuildPlaces.Count + " failed " + one.BuildFailed + " waves " + one.Waves.Count);
+        LevelMap three = new GameObject("Three").AddComponent<LevelMap>();
+        three.DesignData = Third;
+        three.BuildFromDesign();
+        Debug.Log("hook markers failed " + three.BuildFailed + " nodes " + three.Nodes.Count + " waves " + three.Waves.Count +
+                  " traps " + three.RoutedConstructions.Count + " rules " + (three.Rules == null));
     }
 }
 
@@ -75,6 +89,8 @@ public static class HookProbe
     {
         towers_test::BuildCopy(build.copy,
                                {{"Scripts/Probe/HookHolder.cs", kHookScripts},
+                                {"Resources/Prefabs/Constructions/BuildSite.prefab",
+                                 R"({"objects": [{"name": "BuildSite", "components": [{"class": "Transform"}]}]})"},
                                 {"Levels/Bad.xml", kBadLayout},
                                 {"Levels/note.txt", "  h\xc3\xa9llo \n"}},
                                {R"({"name": "Hook", "components": [{"script": "HookHolder", )" + fields + "}]}"});
@@ -99,12 +115,21 @@ public static class HookProbe
     {
         HookBuild build;
         Build(build, Field("Data", "LevelDesignWriter.Write", "Levels/Level01.xml") + ", " +
-                         Field("Other", "HookProbe.Bytes", "Levels/note.txt"));
+                         Field("Other", "HookProbe.Bytes", "Levels/note.txt") + ", " +
+                         Field("Third", "LevelDesignWriter.Write", "Levels/Level03.xml"));
         ASSERT_EQ(build.copy.buildStatus, 0) << build.copy.buildLog;
         std::string output;
         ASSERT_EQ(towers_test::Play(build.copy, 3, {}, "home", {}, output), 0) << output;
         // Level01's nine nodes, eight links and three waves, and the text's bytes untouched.
         EXPECT_TRUE(towers_test::HasLine(output, "hook data 9 links 8 waves 3 other H\xc3\x89LLO")) << output;
+        // A prefab without its component gives one error line per place and no place; a
+        // missing marker prefab stops the build where the markers begin, after the waves.
+        EXPECT_TRUE(towers_test::HasLine(output, "hook sites 0 failed False waves 3")) << output;
+        EXPECT_EQ(towers_test::CountLines(output, "The construction prefab has no construction component: BuildSite"), 12) << output;
+        EXPECT_TRUE(towers_test::HasLine(output, "No construction prefab for TrapMarker")) << output;
+        EXPECT_TRUE(towers_test::HasLine(output, "The level design could not be built: InvalidOperationException: no construction "
+                                                 "could be made for TrapMarker")) << output;
+        EXPECT_TRUE(towers_test::HasLine(output, "hook markers failed True nodes 12 waves 5 traps 0 rules True")) << output;
     }
 
     struct RefusedCase
