@@ -3,7 +3,7 @@ using VireoEngine;
 
 // The scene's pools of battle objects: per family one stack of inactive instances per kind,
 // under the family's root. An empty stack makes a new instance from the kind's prefab. The
-// families other than the effects join with their classes.
+// families other than the mobs and the effects join with their classes.
 public class ObjectPool : SingletonBehaviour<ObjectPool>
 {
     // Set on the pool's scene object, in the family order.
@@ -17,14 +17,90 @@ public class ObjectPool : SingletonBehaviour<ObjectPool>
     const string NoPoolText = "No object pool in the scene";
     const string NoComponentText = "The prefab has no component of its family, its clone is removed: ";
 
+    Dictionary<MobTypes, Stack<Mob>> mobPools;
+    HashSet<Mob> pooledMobs;
     Dictionary<EffectTypes, Stack<Effect>> effectPools;
     // What the effect stacks hold, so that an instance given back twice is pooled once.
     HashSet<Effect> pooledEffects;
 
     public override void OnSingletonAwake()
     {
+        mobPools = new Dictionary<MobTypes, Stack<Mob>>();
+        pooledMobs = new HashSet<Mob>();
         effectPools = new Dictionary<EffectTypes, Stack<Effect>>();
         pooledEffects = new HashSet<Effect>();
+    }
+
+    public static Mob SpawnMob(MobTypes kind)
+    {
+        ObjectPool pool = instance;
+        if (pool == null)
+        {
+            GameLog.Write(NoPoolText);
+            return null;
+        }
+        if (pool.HasMobPool(kind))
+        {
+            Stack<Mob> stack = pool.GetMobPool(kind);
+            while (stack.Count > 0)
+            {
+                Mob mob = stack.Pop();
+                pool.pooledMobs.Remove(mob);
+                if (mob == null)
+                    continue;
+                mob.ResetForReuse();
+                mob.CachedGameObject.SetActive(true);
+                return mob;
+            }
+        }
+        GameObject prefab = PrefabCache.GetMobPrefab(kind);
+        if (prefab == null)
+            return null;
+        GameObject clone = Object.Instantiate(prefab) as GameObject;
+        if (clone == null)
+            return null;
+        Mob made = clone.GetComponent<Mob>();
+        if (made == null)
+        {
+            Debug.LogError(NoComponentText + "mob " + kind);
+            Object.Destroy(clone);
+            return null;
+        }
+        made.CachedTransform.parent = pool.MobRoot;
+        return made;
+    }
+
+    public static void DespawnMob(Mob mob)
+    {
+        if (mob == null)
+            return;
+        ObjectPool pool = instance;
+        if (pool == null)
+            return;
+        if (pool.pooledMobs.Contains(mob))
+            return;
+        MobTypes kind = mob.mobType;
+        if (!pool.HasMobPool(kind))
+            pool.CreateMobPool(kind);
+        mob.CachedTransform.parent = pool.MobRoot;
+        mob.CachedGameObject.SetActive(false);
+        pool.GetMobPool(kind).Push(mob);
+        pool.pooledMobs.Add(mob);
+    }
+
+    internal bool HasMobPool(MobTypes kind)
+    {
+        return instance != null && mobPools != null && mobPools.ContainsKey(kind);
+    }
+
+    internal void CreateMobPool(MobTypes kind)
+    {
+        mobPools[kind] = new Stack<Mob>();
+    }
+
+    internal Stack<Mob> GetMobPool(MobTypes kind)
+    {
+        return mobPools[kind];
     }
 
     public static Effect SpawnEffect(EffectTypes kind)
