@@ -75,7 +75,11 @@ public class LevelController : CachedBehaviour
         levelNumber = LevelLoadScreen.CurrentLevel;
         if (levelNumber < 1)
             levelNumber = LevelCatalog.LevelNumber(Application.loadedLevelName);
-        // With no current profile there is nothing to refresh.
+        // The level's unlocks and bought upgrades reach the shared records before anything
+        // spawns; with no current profile there is nothing to refresh.
+        Profile profile = ProfileStore.CurrentProfile;
+        if (profile != null)
+            profile.RefreshForLevel(levelNumber);
     }
 
     void Start()

@@ -264,9 +264,11 @@ public class LevelMap : MonoBehaviour
 
     // The profile's difficulty once profiles exist; without a current profile, 1, the
     // profile's default.
+    // The current profile's difficulty; a level played with no profile plays on 1.
     public static int CurrentDifficulty()
     {
-        return 1;
+        Profile profile = ProfileStore.CurrentProfile;
+        return profile != null ? (int)profile.Difficulty : 1;
     }
 
     // A trap record's value for a difficulty: the first for 0, the second for 1, else the third.

@@ -167,12 +167,14 @@ public class Mob : CachedBehaviour, IPathWalker
         ShowIntroOnce();
     }
 
-    // The kind's introduction opens only the first time a profile meets the kind. The seen
-    // kinds and the notice join with the profile's record of them and the tooltip dialog.
+    // The kind's introduction opens only the first time a profile meets the kind; the notice
+    // itself joins with the tooltip dialog.
     public void ShowIntroOnce()
     {
-        if (ProfileStore.CurrentProfile == null)
+        Profile profile = ProfileStore.CurrentProfile;
+        if (profile == null || profile.HasSeenMob(mobType))
             return;
+        profile.MarkMobSeen(mobType);
     }
 
     public void ResetForReuse()
