@@ -105,8 +105,8 @@ public class CameraProbe : MonoBehaviour
         if (camera == null)
             return "loading";
         Vector3 at = camera.transform.position, home = CameraController.HomePosition;
-        return string.Format("camX {0:F4} camY {1:F4} camZ {2:F4} homeY {3:F4} locked {4} touching {5} dragging {6} mode {7}",
-                             at.x, at.y, at.z, home.y, camera.locked, camera.touching, camera.dragging, camera.mode);
+        return string.Format("camX {0:F4} camY {1:F4} camZ {2:F4} homeY {3:F4} locked {4} touching {5} dragging {6} mode {7} fingers {8}",
+                             at.x, at.y, at.z, home.y, camera.locked, camera.touching, camera.dragging, camera.mode, Input.touchCount);
     }
 }
 )cs";
@@ -259,6 +259,7 @@ public class CameraProbe : MonoBehaviour
             EXPECT_EQ("False", Field(At(frame), "touching")) << frame << ": " << At(frame);
             EXPECT_EQ(At(5).substr(0, At(5).find(" homeY")), At(frame).substr(0, At(frame).find(" homeY")));
         }
+        EXPECT_EQ("1", Field(At(10), "fingers")) << At(10);
         EXPECT_EQ("False", Field(At(49), "locked")) << At(49);
         for (const std::string& selection : Selections(s_Output))
             EXPECT_LT(40, std::stoi(selection)) << selection;
