@@ -2,7 +2,8 @@
 // a 0.05 s clock, with the shell's scripted finger: the start framing (its position and a
 // screenshot of the ground), the start lock, a tap that presses a selectable object and never
 // pans, a drag that pans, stops at the level's edge in x while z still moves, and presses
-// nothing, the zoom's limits, and presses that pick through the zero-thickness ground boxes.
+// nothing, the zoom's limits, presses that pick through the zero-thickness ground boxes, and a
+// drag begun over a widget of the kit, which neither pans nor presses.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -41,7 +42,7 @@ public class PressTarget : SelectableBehaviour
 public class CameraProbe : MonoBehaviour
 {
     public static int Frame;
-    GameObject target;
+    GameObject target, widget;
     string note = "";
 
     void Awake()
@@ -63,6 +64,24 @@ public class CameraProbe : MonoBehaviour
         target.transform.position = ray.origin + ray.direction * t + new Vector3(0f, 0.5f, 0f);
     }
 
+    // A kit camera far off the level whose view a widget's collider fills: every touch is over
+    // the interface.
+    void MakeWidget()
+    {
+        GameObject view = new GameObject("Interface Camera");
+        Object.DontDestroyOnLoad(view);
+        view.transform.position = new Vector3(100f, 0f, -10f);
+        Camera camera = view.AddComponent<Camera>();
+        camera.orthographic = true;
+        camera.orthographicSize = 1f;
+        camera.depth = 1f;
+        view.AddComponent<UICamera>();
+        widget = new GameObject("Widget");
+        widget.layer = 9;
+        widget.transform.position = new Vector3(100f, 0f, 0f);
+        widget.AddComponent<BoxCollider>().size = new Vector3(4f, 4f, 1f);
+    }
+
     static string HitAt(Vector3 world)
     {
         Vector3 screen = Camera.main.WorldToScreenPoint(world);
@@ -80,14 +99,21 @@ public class CameraProbe : MonoBehaviour
         CameraController camera = CameraController.Instance;
         if (Frame > 0 && camera != null)
         {
+            bool overInterface = System.Environment.GetEnvironmentVariable("CAMERA_RUN") == "interface";
             if (Frame == 5)
+            {
                 PlaceTarget(300f, 440f);
+                if (overInterface)
+                    MakeWidget();
+            }
+            if (Frame == 56 && widget != null)
+                widget.SetActive(false);
             if (Frame == 30)
             {
                 note = " grass " + HitAt(new Vector3(12f, 0f, 8f)) + " road " + HitAt(new Vector3(7f, 0f, 6f));
                 Application.CaptureScreenshot("framing.png");
             }
-            if (Frame == 45 || Frame == 85)
+            if ((Frame == 45 || Frame == 85) && !overInterface)
                 PlaceTarget(480f, 320f);
             float[] zooms = {-1f, -100f, 0.5f, 100f};
             if (Frame >= 100 && Frame < 104)
@@ -106,7 +132,7 @@ public class CameraProbe : MonoBehaviour
             return "loading";
         Vector3 at = camera.transform.position, home = CameraController.HomePosition;
         return string.Format("camX {0:F4} camY {1:F4} camZ {2:F4} homeY {3:F4} locked {4} touching {5} dragging {6} mode {7} fingers {8}",
-                             at.x, at.y, at.z, home.y, camera.locked, camera.touching, camera.dragging, camera.mode, Input.touchCount);
+                             at.x, at.y, at.z, home.y, camera.locked, camera.touching, camera.dragging, camera.mode, Input.touchCount) + " pressed " + (camera.pressedObject == null ? "none" : camera.pressedObject.name);
     }
 }
 )cs";
@@ -127,6 +153,17 @@ public class CameraProbe : MonoBehaviour
                                            std::to_string(150 + 10 * step)});
         }
         options.insert(options.end(), {"--tap-list", "90", "160", "240"});
+        return options;
+    }
+
+    // The drag alone, on a 0.05 s clock.
+    std::vector<std::string> DragOptions()
+    {
+        std::vector<std::string> options = {"--fixed-step", "0.05", "--screen-size", "960", "640",
+                                            "--tap-at", "50", "100", "150", "--release-at", "68"};
+        for (int step = 1; step <= 8; ++step)
+            options.insert(options.end(), {"--move-list", std::to_string(50 + 2 * step), std::to_string(100 + 10 * step),
+                                           std::to_string(150 + 10 * step)});
         return options;
     }
 
@@ -168,7 +205,11 @@ public class CameraProbe : MonoBehaviour
             towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/CameraProbe.cs", kProbe}, {"Scripts/Probe/PressTarget.cs", kTarget}},
                                    {R"({"name": "Probe", "components": [{"script": "CameraProbe"}]})"});
             if (s_Copy->buildStatus == 0)
+            {
                 s_Status = towers_test::Play(*s_Copy, kFrames, Options(), "home", {{"SDL_AUDIODRIVER", "dummy"}}, s_Output);
+                s_InterfaceStatus = towers_test::Play(*s_Copy, 70, DragOptions(), "home-interface",
+                                                      {{"SDL_AUDIODRIVER", "dummy"}, {"CAMERA_RUN", "interface"}}, s_InterfaceOutput);
+            }
             s_States = towers_test::States(s_Output);
         }
 
@@ -191,12 +232,16 @@ public class CameraProbe : MonoBehaviour
         static int s_Status;
         static std::string s_Output;
         static std::vector<std::string> s_States;
+        static int s_InterfaceStatus;
+        static std::string s_InterfaceOutput;
     };
 
     ProjectCopy* CameraRun::s_Copy = nullptr;
     int CameraRun::s_Status = -1;
     std::string CameraRun::s_Output;
     std::vector<std::string> CameraRun::s_States;
+    int CameraRun::s_InterfaceStatus = -1;
+    std::string CameraRun::s_InterfaceOutput;
 
     // A 60-degree pitch and a 60-degree view at aspect 1.5 put the view's corners at ground
     // offsets (+-0.75, 0) and (+-1.5, 1.732) per unit of height. The rectangle (-0.5, -0.25,
@@ -323,5 +368,27 @@ public class CameraProbe : MonoBehaviour
     {
         EXPECT_EQ("Map", Field(At(30), "grass")) << At(30);
         EXPECT_EQ("link", Field(At(30), "road")) << At(30);
+    }
+
+    // The same drag begun over a kit widget (mode 1), with the box under the finger: the press
+    // sends nothing and the camera never pans, also after the widget goes at frame 56 and the
+    // mode turns to 0. The release goes by the mode at release (0): the box gets a lone false.
+    TEST_F(CameraRun, ADragBegunOverTheInterfaceNeverPansNorPresses)
+    {
+        ASSERT_EQ(0, s_InterfaceStatus) << s_InterfaceOutput;
+        const std::vector<std::string> states = towers_test::States(s_InterfaceOutput);
+        ASSERT_EQ(70u, states.size()) << s_InterfaceOutput;
+        EXPECT_EQ("1", Field(states[50], "mode")) << states[50];
+        EXPECT_EQ("True", Field(states[50], "touching")) << states[50];
+        EXPECT_EQ("0", Field(states[60], "mode")) << states[60];
+        for (int frame = 49; frame < 70; ++frame)
+        {
+            EXPECT_EQ(states[49].substr(0, states[49].find(" homeY")), states[size_t(frame)].substr(0, states[size_t(frame)].find(" homeY")))
+                << frame;
+            EXPECT_EQ("False", Field(states[size_t(frame)], "dragging")) << states[size_t(frame)];
+        }
+        EXPECT_EQ("Target", Field(states[50], "pressed")) << states[50];
+        EXPECT_EQ((std::vector<std::string>{"68 False"}), Selections(s_InterfaceOutput)) << s_InterfaceOutput;
+        EXPECT_EQ(0, towers_test::CountLines(s_InterfaceOutput, "Exception")) << s_InterfaceOutput;
     }
 }

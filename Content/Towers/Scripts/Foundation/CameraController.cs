@@ -105,9 +105,9 @@ public class CameraController : SingletonBehaviour<CameraController>
     {
         if (locked)
             return;
-        UpdateMode();
         int count = Input.touchCount;
         Touch first = count > 0 ? Input.GetTouch(0) : new Touch();
+        UpdateMode(count, first);
 
         if (count == 1 && first.phase == TouchPhase.Began && pressedObject == null)
         {
@@ -143,12 +143,21 @@ public class CameraController : SingletonBehaviour<CameraController>
             Pinch(first, Input.GetTouch(1));
     }
 
-    void UpdateMode()
+    void UpdateMode(int count, Touch first)
     {
-        if (UICamera.hitObject != null)
-            mode = InterfaceMode;
-        else
-            mode = WorldMode;
+        mode = OverInterface(count, first) ? InterfaceMode : WorldMode;
+    }
+
+    // The kit's object under the pointer is found in the kit's own Update, which may come
+    // after this one in a frame: a touch would then be judged by the last frame's finger, and
+    // a drag begun on a widget would pan. So a finger on the screen, or one just lifted, is
+    // looked up by the kit's pick at its own position.
+    bool OverInterface(int count, Touch first)
+    {
+        if (count == 0 && !touching)
+            return UICamera.hitObject != null;
+        RaycastHit hit = new RaycastHit();
+        return UICamera.PickAt(count > 0 ? (Vector3)first.position : (Vector3)lastTouch, ref hit) && hit.collider != null;
     }
 
     void Pinch(Touch first, Touch second)
