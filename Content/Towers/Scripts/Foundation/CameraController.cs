@@ -143,6 +143,9 @@ public class CameraController : SingletonBehaviour<CameraController>
             Pinch(first, Input.GetTouch(1));
     }
 
+    // The HUD's open selection (SelectionMode, before the interface) and armed skill
+    // (SkillMode, after it) are found here once the HUD has them; until then a touch is over
+    // the interface or over the world.
     void UpdateMode(int count, Touch first)
     {
         mode = OverInterface(count, first) ? InterfaceMode : WorldMode;
