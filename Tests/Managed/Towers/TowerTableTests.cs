@@ -176,6 +176,9 @@ namespace TowersTests
             record.SetAbility(TowerAbilityTypes.Splash, splash);
             record.ApplyModifier(Modifier(TowerModifierTypes.SplashFraction, ModifierOperationTypes.Add, 0.25f));
             Assert.AreEqual(0.75f, splash.DamageFraction, "only a record with a splash has a fraction to change");
+            Assert.AreEqual(4.0f, splash.RadiusSquared);
+            splash.Radius = 3.0f;
+            Assert.AreEqual(9.0f, splash.RadiusSquared, "the squared radius follows a new radius");
         }
 
         [Test]
