@@ -1,0 +1,328 @@
+#!/usr/bin/env python3
+"""Writes the interface's media: the interface atlas, its sprite list, material and prefab, the
+reference atlas the widgets draw with, and the per-language banner textures.
+
+Everything is drawn here from simple shapes, so the output depends on nothing but this file.
+The sprite names follow the game's enumerations (Scripts/Foundation/Kinds.cs): per tower type
+the almanac's "<Tower>Unlocked" and "<Tower>Locked" entries and the radial menu's "<Tower>Icon"
+and "<Tower>IconDimmed"; per mob type "<Mob>Icon"; then the frames, buttons, lock and stars.
+Run it again after changing a picture (an argument names another project folder to write
+into); its output is committed with it.
+"""
+import json
+import math
+import os
+import struct
+import sys
+import zlib
+
+PROJECT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+TOWERS = ["Gun", "GunTwin", "Rail", "Mortar", "MortarHeavy", "Quake", "Frost", "FrostTwin", "Storm"]
+MOBS = ["Grunt", "Runner", "Flyer", "Splitter", "Brood", "Warden", "Warlord"]
+
+CELL = 48
+PAD = 2
+COLUMNS = 10
+ATLAS_SIZE = 512
+
+SHADER = {"asset": "Shaders/WidgetTexture.shader"}
+IMPORT = {"format": "RGBA32", "mipmaps": False, "wrap": "Clamp", "filter": "Bilinear"}
+
+
+def png(width, height, pixels):
+    """pixels: rows from the top, each a list of (r, g, b, a) in 0-255."""
+    rows = []
+    for row in pixels:
+        rows.append(b"\x00" + bytes(c for p in row for c in p))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
+
+
+def clamp(v):
+    return max(0, min(255, int(round(v))))
+
+
+def hue(h, s=0.75, v=0.95):
+    """An RGB colour (0-255) from hue, saturation and value in [0, 1]."""
+    i = int(h * 6) % 6
+    f = h * 6 - int(h * 6)
+    p, q, t = v * (1 - s), v * (1 - f * s), v * (1 - (1 - f) * s)
+    r, g, b = [(v, t, p), (q, v, p), (p, v, t), (p, q, v), (t, p, v), (v, p, q)][i]
+    return (clamp(r * 255), clamp(g * 255), clamp(b * 255))
+
+
+class Cell:
+    """One sprite's square of pixels, drawn with coverage-blended shapes."""
+
+    def __init__(self, size=CELL):
+        self.size = size
+        self.px = [[(0, 0, 0, 0) for _ in range(size)] for _ in range(size)]
+
+    def blend(self, x, y, colour, coverage):
+        if coverage <= 0 or x < 0 or y < 0 or x >= self.size or y >= self.size:
+            return
+        r, g, b = colour[:3]
+        a = (colour[3] if len(colour) > 3 else 255) * min(1.0, coverage) / 255.0
+        dr, dg, db, da = self.px[y][x]
+        da /= 255.0
+        out = a + da * (1 - a)
+        if out <= 0:
+            self.px[y][x] = (0, 0, 0, 0)
+            return
+        mix = lambda s, d: (s * a + d * da * (1 - a)) / out
+        self.px[y][x] = (clamp(mix(r, dr)), clamp(mix(g, dg)), clamp(mix(b, db)), clamp(out * 255))
+
+    def shape(self, inside, colour):
+        """inside(x, y) -> signed distance (negative inside) at a pixel centre."""
+        for y in range(self.size):
+            for x in range(self.size):
+                self.blend(x, y, colour, 0.5 - inside(x + 0.5, y + 0.5))
+
+    def circle(self, cx, cy, r, colour):
+        self.shape(lambda x, y: math.hypot(x - cx, y - cy) - r, colour)
+
+    def ring(self, cx, cy, r, width, colour):
+        self.shape(lambda x, y: abs(math.hypot(x - cx, y - cy) - r) - width / 2.0, colour)
+
+    def box(self, x0, y0, x1, y1, colour, radius=0.0):
+        def d(x, y):
+            qx = abs(x - (x0 + x1) / 2.0) - ((x1 - x0) / 2.0 - radius)
+            qy = abs(y - (y0 + y1) / 2.0) - ((y1 - y0) / 2.0 - radius)
+            return math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0) - radius
+        self.shape(d, colour)
+
+    def polygon(self, points, colour):
+        def d(x, y):
+            inside = False
+            best = 1e9
+            n = len(points)
+            for i in range(n):
+                ax, ay = points[i]
+                bx, by = points[(i + 1) % n]
+                if (ay > y) != (by > y) and x < ax + (y - ay) * (bx - ax) / (by - ay):
+                    inside = not inside
+                ex, ey = bx - ax, by - ay
+                t = max(0.0, min(1.0, ((x - ax) * ex + (y - ay) * ey) / (ex * ex + ey * ey)))
+                best = min(best, math.hypot(x - ax - t * ex, y - ay - t * ey))
+            return -best if inside else best
+        self.shape(d, colour)
+
+    def mapped(self, f):
+        out = Cell(self.size)
+        out.px = [[f(p) for p in row] for row in self.px]
+        return out
+
+
+def grey(p, scale):
+    r, g, b, a = p
+    v = clamp((0.3 * r + 0.59 * g + 0.11 * b) * scale)
+    return (v, v, v, a)
+
+
+def dim(p):
+    r, g, b, a = p
+    return (clamp(r * 0.45), clamp(g * 0.45), clamp(b * 0.45), a)
+
+
+def tower_icon(index):
+    c = Cell()
+    colour = hue(index / float(len(TOWERS)))
+    c.box(3, 3, 45, 45, (40, 44, 56, 255), 8)
+    c.circle(24, 28, 12, colour + (255,))
+    # Barrels: one per level of the line (0, 3 and 6 head the lines).
+    barrels = 1 + index % 3
+    for b in range(barrels):
+        x = 24 + (b - (barrels - 1) / 2.0) * 6
+        c.box(x - 2, 8, x + 2, 24, (230, 230, 235, 255), 1)
+    c.ring(24, 28, 12, 2, (20, 20, 24, 255))
+    return c
+
+
+def tower_entry(index):
+    c = Cell()
+    c.box(1, 1, 47, 47, (210, 200, 160, 255), 6)
+    c.box(4, 4, 44, 44, (30, 32, 40, 255), 5)
+    icon = tower_icon(index)
+    for y in range(CELL):
+        for x in range(CELL):
+            p = icon.px[y][x]
+            if p[3]:
+                c.blend(x, y, p, 1.0)
+    return c
+
+
+def mob_icon(index):
+    c = Cell()
+    colour = hue(0.05 + index / float(len(MOBS)) * 0.8, 0.6, 0.85)
+    c.polygon([(24, 4), (44, 24), (24, 44), (4, 24)], colour + (255,))
+    c.circle(18, 22, 4, (255, 255, 255, 255))
+    c.circle(30, 22, 4, (255, 255, 255, 255))
+    c.circle(18, 23, 2, (10, 10, 10, 255))
+    c.circle(30, 23, 2, (10, 10, 10, 255))
+    return c
+
+
+def frame():
+    c = Cell()
+    c.box(0, 0, 48, 48, (200, 190, 150, 255), 6)
+    c.box(6, 6, 42, 42, (24, 26, 34, 230), 3)
+    return c
+
+
+def button(pressed):
+    c = Cell()
+    top, bottom = ((70, 120, 200), (40, 70, 140)) if not pressed else ((40, 70, 140), (30, 50, 100))
+    for y in range(CELL):
+        t = y / float(CELL - 1)
+        colour = tuple(clamp(a + (b - a) * t) for a, b in zip(top, bottom)) + (255,)
+        c.shape(lambda px, py, y=y: max(abs(px - 24) - 22.5, abs(py - (y + 0.5)) - 0.5,
+                                        math.hypot(max(abs(px - 24) - 14.5, 0), max(abs(py - 24) - 14.5, 0)) - 8), colour)
+    return c
+
+
+def lock():
+    c = Cell()
+    c.ring(24, 18, 9, 4, (190, 190, 200, 255))
+    c.box(10, 20, 38, 42, (220, 180, 60, 255), 4)
+    c.circle(24, 29, 3, (40, 30, 10, 255))
+    c.box(22.5, 29, 25.5, 36, (40, 30, 10, 255))
+    return c
+
+
+def star(full):
+    c = Cell()
+    points = []
+    for i in range(10):
+        r = 21 if i % 2 == 0 else 9
+        a = -math.pi / 2 + i * math.pi / 5
+        points.append((24 + r * math.cos(a), 25 + r * math.sin(a)))
+    if full:
+        c.polygon(points, (255, 210, 40, 255))
+    else:
+        c.polygon(points, (70, 70, 80, 255))
+        inner = [(24 + (x - 24) * 0.7, 25 + (y - 25) * 0.7) for x, y in points]
+        c.polygon(inner, (35, 35, 42, 255))
+    return c
+
+
+def checkmark():
+    c = Cell()
+    c.polygon([(8, 24), (14, 18), (21, 27), (38, 8), (44, 14), (21, 39)], (90, 210, 90, 255))
+    return c
+
+
+def white():
+    c = Cell()
+    c.px = [[(255, 255, 255, 255) for _ in range(CELL)] for _ in range(CELL)]
+    return c
+
+
+def sprites():
+    """(name, cell) in atlas order; inner borders for the nine-slice ones."""
+    out = []
+    for i, name in enumerate(TOWERS):
+        entry = tower_entry(i)
+        icon = tower_icon(i)
+        out.append((name + "Unlocked", entry, 0))
+        out.append((name + "Locked", entry.mapped(lambda p: grey(p, 0.55)), 0))
+        out.append((name + "Icon", icon, 0))
+        out.append((name + "IconDimmed", icon.mapped(dim), 0))
+    for i, name in enumerate(MOBS):
+        out.append((name + "Icon", mob_icon(i), 0))
+    out.append(("Frame", frame(), 8))
+    out.append(("Button", button(False), 12))
+    out.append(("ButtonPressed", button(True), 12))
+    out.append(("Lock", lock(), 0))
+    out.append(("StarFull", star(True), 0))
+    out.append(("StarEmpty", star(False), 0))
+    out.append(("Checkmark", checkmark(), 0))
+    out.append(("White", white(), 0))
+    return out
+
+
+def atlas():
+    entries = sprites()
+    pixels = [[(0, 0, 0, 0) for _ in range(ATLAS_SIZE)] for _ in range(ATLAS_SIZE)]
+    listed = []
+    for n, (name, cell, border) in enumerate(entries):
+        x0 = PAD + (n % COLUMNS) * (CELL + PAD)
+        y0 = PAD + (n // COLUMNS) * (CELL + PAD)
+        for y in range(CELL):
+            pixels[y0 + y][x0:x0 + CELL] = cell.px[y]
+        listed.append({"EntryName": name, "OuterRect": [x0, y0, CELL, CELL],
+                       "InnerRect": [x0 + border, y0 + border, CELL - 2 * border, CELL - 2 * border]})
+    return png(ATLAS_SIZE, ATLAS_SIZE, pixels), listed
+
+
+# Letters for the banners, five by seven.
+GLYPHS = {
+    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
+    "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
+}
+
+
+def banner(stripes, text, ink):
+    width, height = 128, 64
+    pixels = []
+    for y in range(height):
+        colour = stripes[y * len(stripes) // height]
+        pixels.append([colour + (255,) for _ in range(width)])
+    scale = 5
+    x = (width - (len(text) * 6 - 1) * scale) // 2
+    top = (height - 7 * scale) // 2
+    for letter in text:
+        for gy, row in enumerate(GLYPHS[letter]):
+            for gx, bit in enumerate(row):
+                if bit == "1":
+                    for yy in range(scale):
+                        for xx in range(scale):
+                            pixels[top + gy * scale + yy][x + gx * scale + xx] = ink + (255,)
+        x += 6 * scale
+    return png(width, height, pixels)
+
+
+def outputs():
+    atlas_png, listed = atlas()
+    files = {}
+    files["Resources/UI/Interface.png"] = atlas_png
+    files["Resources/UI/Interface.png.import"] = IMPORT
+    files["Resources/UI/InterfaceSprites.txt"] = "".join(
+        "%s %d %d %d %d\n" % (s["EntryName"], s["OuterRect"][0], s["OuterRect"][1], s["OuterRect"][2], s["OuterRect"][3])
+        for s in listed)
+    files["Resources/UI/Interface.mat"] = {
+        "m_Shader": SHADER,
+        "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": {"asset": "Resources/UI/Interface.png"},
+                                                         "m_Scale": [1, 1], "m_Offset": [0, 0]}}}}
+    files["Resources/Atlases/UI/Interface.prefab"] = {"objects": [{"name": "Interface", "components": [
+        {"script": "UISpriteAtlas", "atlasMaterial": {"asset": "Resources/UI/Interface.mat"}, "sprites": listed}]}]}
+    # The reference the widgets name: empty until LanguageAssetSwap points it at the atlas.
+    files["Resources/UI/ReferenceAtlas.prefab"] = {"objects": [{"name": "ReferenceAtlas", "components": [
+        {"script": "UISpriteAtlas", "atlasMaterial": {"asset": "Resources/UI/Interface.mat"}, "sprites": []}]}]}
+    files["Resources/Textures/Localized/en/Banner.png"] = banner([(30, 50, 130), (200, 30, 40), (240, 240, 240)], "EN",
+                                                                 (255, 255, 255))
+    files["Resources/Textures/Localized/de/Banner.png"] = banner([(20, 20, 20), (210, 20, 20), (250, 200, 0)], "DE",
+                                                                 (255, 255, 255))
+    return files
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else PROJECT
+    for relative, content in sorted(outputs().items()):
+        path = os.path.join(root, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        if isinstance(content, dict):
+            content = json.dumps(content, indent=1, sort_keys=False) + "\n"
+        if isinstance(content, str):
+            content = content.encode("utf-8")
+        with open(path, "wb") as out:
+            out.write(content)
+
+
+if __name__ == "__main__":
+    main()
