@@ -14,6 +14,10 @@ public class FrameRateDisplay : MonoBehaviour
     float timeLeft;
     float lastClock;
     GUIText display;
+    string shownText = string.Empty;
+
+    // The text last given to the GUIText, whose own text cannot be read back.
+    public string ShownText { get { return shownText; } }
 
     void Start()
     {
@@ -41,7 +45,8 @@ public class FrameRateDisplay : MonoBehaviour
         if (timeLeft > 0f)
             return;
         float rate = accumulatedRate / frameCount;
-        display.text = string.Format(Format, rate);
+        shownText = string.Format(Format, rate);
+        display.text = shownText;
         Color colour = rate < 10f ? Color.red : rate < 30f ? Color.yellow : Color.green;
         if (display.material != null)
             display.material.color = colour;

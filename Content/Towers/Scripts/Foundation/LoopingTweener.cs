@@ -18,7 +18,9 @@ public class LoopingTweener : CachedBehaviour
     {
         if (tweenTarget == null)
             return;
-        Tweens.To(tweenTarget, duration, new TweenSettings()
+        // A scene reference to an object names the object; its transform holds the property.
+        object target = tweenTarget is GameObject ? (object)((GameObject)tweenTarget).transform : tweenTarget;
+        Tweens.To(target, duration, new TweenSettings()
             .Property(TweenedProperty, new Vector3(distance, 0f, 0f), true)
             .Ease(ease)
             .Loops(-1, LoopKind.BackAndForth)
