@@ -155,29 +155,42 @@ public class BlockLevelEditor : MonoBehaviour
     public List<ProceduralMesh> ConnectedSurface(ProceduralMesh start)
     {
         RebuildCellIndex();
-        return Flood(start, new List<ProceduralMesh>(), 0);
-    }
-
-    // The start block joins only when a neighbour reaches back to it.
-    List<ProceduralMesh> Flood(ProceduralMesh block, List<ProceduralMesh> list, int depth)
-    {
-        if (depth > FloodLimit)
-            return list;
-        float y = block.CachedTransform.localPosition.y;
-        TryJoin(block.cellX - 1, block.cellZ, block.height, y, list, depth);
-        TryJoin(block.cellX + 1, block.cellZ, block.height, y, list, depth);
-        TryJoin(block.cellX, block.cellZ - 1, block.height, y, list, depth);
-        TryJoin(block.cellX, block.cellZ + 1, block.height, y, list, depth);
+        List<ProceduralMesh> list = new List<ProceduralMesh>();
+        // Membership by reference beside the list: the list's own test compares engine objects
+        // one by one and makes the walk quadratic.
+        Flood(start, list, new HashSet<ProceduralMesh>(SameObject.Instance), 0);
         return list;
     }
 
-    void TryJoin(int column, int row, float height, float y, List<ProceduralMesh> list, int depth)
+    // The start block joins only when a neighbour reaches back to it.
+    void Flood(ProceduralMesh block, List<ProceduralMesh> list, HashSet<ProceduralMesh> joined, int depth)
+    {
+        if (depth > FloodLimit)
+            return;
+        float y = block.CachedTransform.localPosition.y;
+        TryJoin(block.cellX - 1, block.cellZ, block.height, y, list, joined, depth);
+        TryJoin(block.cellX + 1, block.cellZ, block.height, y, list, joined, depth);
+        TryJoin(block.cellX, block.cellZ - 1, block.height, y, list, joined, depth);
+        TryJoin(block.cellX, block.cellZ + 1, block.height, y, list, joined, depth);
+    }
+
+    void TryJoin(int column, int row, float height, float y, List<ProceduralMesh> list, HashSet<ProceduralMesh> joined, int depth)
     {
         ProceduralMesh neighbour = FindBlock(column, row, height);
-        if (neighbour == null || list.Contains(neighbour) || neighbour.CachedTransform.localPosition.y != y)
+        if (neighbour == null || joined.Contains(neighbour) || neighbour.CachedTransform.localPosition.y != y)
             return;
         list.Add(neighbour);
-        Flood(neighbour, list, depth + 1);
+        joined.Add(neighbour);
+        Flood(neighbour, list, joined, depth + 1);
+    }
+
+    sealed class SameObject : IEqualityComparer<ProceduralMesh>
+    {
+        public static readonly SameObject Instance = new SameObject();
+
+        public bool Equals(ProceduralMesh a, ProceduralMesh b) { return ReferenceEquals(a, b); }
+
+        public int GetHashCode(ProceduralMesh block) { return System.Runtime.CompilerServices.RuntimeHelpers.GetHashCode(block); }
     }
 
     public static void ParentToWorkRoot(Transform t)
