@@ -47,8 +47,12 @@ public class InterfaceProbe : Probe
     PanelFader fader;
     GameObject play;
     int clicks, fadeStartedFrame = -1, fadeInFinishedFrame = -1;
+    string pool = "", spawned = "";
+    UISwitchBox box;
+    FpsCounter unlabelled;
     float fadeElapsed = -1f, fadeCalled;
     bool fadeStarted, fadeInFinished;
+    int fadeOuts;
 
     void Awake()
     {
@@ -77,8 +81,11 @@ public class InterfaceProbe : Probe
         faderPanel = faderObject.GetComponent<UIWidgetPanel>();
         fader = faderObject.GetComponent<PanelFader>();
         fader.FadeStarted += delegate { fadeStarted = true; };
+        fader.FadeOutFinished += delegate { ++fadeOuts; };
         fader.FadeInFinished += delegate { fadeInFinished = true; fadeElapsed = Time.realtimeSinceStartup - fadeCalled; };
         play = GameObject.Find("UI Root/Panel/Play");
+        box = GameObject.Find("UI Root/Panel/Sound").GetComponent<UISwitchBox>();
+        unlabelled = GameObject.Find("Unlabelled").GetComponent<FpsCounter>();
         UIControl.Get(play, UIControlTypes.NextWave).onClick = delegate { ++clicks; };
     }
 
@@ -105,6 +112,35 @@ public class InterfaceProbe : Probe
         return c == Color.red ? "red" : c == Color.yellow ? "yellow" : c == Color.green ? "green" : c == Color.white ? "white" : "other";
     }
 
+    static string V(Vector3 v)
+    {
+        return v.x.ToString(CultureInfo.InvariantCulture) + "," + v.y.ToString(CultureInfo.InvariantCulture) + "," +
+               v.z.ToString(CultureInfo.InvariantCulture);
+    }
+
+    // A pool under a parent away from the origin: a block's local position is the prefab's
+    // world position; a released block is hidden, cleared and handed out again.
+    string Pool()
+    {
+        UIItemPool items = GameObject.Find("Pool Holder").GetComponent<UIItemPool>();
+        TooltipBlock first = items.Take();
+        if (first == null)
+            return "no block";
+        items.activeItems.Add(first);
+        first.SetTitle("Held");
+        string taken = V(first.transform.localPosition) + " scale " + V(first.transform.localScale) + " under " + first.transform.parent.name +
+                       " title " + first.TitleText;
+        items.ReleaseAll();
+        string released = "released " + first.gameObject.activeSelf + " title '" + first.TitleText + "' free " + items.freeItems.Count +
+                          " active " + items.activeItems.Count;
+        TooltipBlock again = items.Take();
+        items.prefabName = "NoSuchBlock";
+        TooltipBlock none = items.Take();
+        items.prefabName = "NotABlock";
+        TooltipBlock notBlock = items.Take();
+        return taken + "; " + released + "; again " + (again == first) + "; missing " + (none == null) + "; not a block " + (notBlock == null);
+    }
+
     protected override string State()
     {
         return "-";
@@ -121,6 +157,11 @@ public class InterfaceProbe : Probe
             UIKitTools.SetActive(late.gameObject, true);
         if (f == 3)
             UIKitTools.SetActive(late.gameObject, false);
+        if (f == 1)
+            spawned = (GameObject.Find("TestSpawned(Clone)") != null) + "," + (GameObject.Find("Spawner") == null) + "," +
+                      (GameObject.Find("Missing Spawner") == null);
+        if (f == 2)
+            pool = Pool();
         if (f == 4)
             Application.CaptureScreenshot("english.png");
         if (f == 5 || f == 8)
@@ -140,14 +181,20 @@ public class InterfaceProbe : Probe
             fadeCalled = Time.realtimeSinceStartup;
             fader.Fade(false, 0.1f);
         }
+        if (f == 108)
+            fader.Fade(true, 0f);
+        if (f == 112)
+            fader.Stop();
         Vector2 umlauts = font.MeasureText("\u00e4\u00f6\u00fc\u00df", false, UITypeface.SymbolMode.Off);
         Debug.Log("ui " + f + " lang=" + TextTable.Language + " title=[" + title.Text + "] greeting=[" + greeting.Text + "] late=[" +
                   late.Text + "] missing=[" + missing.Text + "] banner=" + Which(banner.MainTexture, "Banner") + " plain=" +
                   Which(plain.MainTexture, "Plain") + " font=" + Font() + " umlauts=" + Mathf.RoundToInt(umlauts.x) + " atlas=" +
                   (atlas.Substitute != null ? atlas.Substitute.name : "none") + " writes=" + CountingLabel.writes + " clicks=" + clicks +
-                  " alpha=" + faderPanel.Opacity.ToString("0.000", CultureInfo.InvariantCulture) + " fading=" + fader.fadingIn +
+                  " alpha=" + faderPanel.Opacity.ToString("0.000", CultureInfo.InvariantCulture) + " fading=" + fader.fadingIn + " out=" + fader.fadingOut + "," + fadeOuts +
                   " started=" + fadeStartedFrame + " finished=" + fadeInFinishedFrame + " elapsed=" +
-                  fadeElapsed.ToString("0.000", CultureInfo.InvariantCulture) + " fps=[" + counter.Text + "] colour=" + Colour(counter.Color));
+                  fadeElapsed.ToString("0.000", CultureInfo.InvariantCulture) + " fps=[" + counter.Text + "] colour=" + Colour(counter.Color) +
+                  " unlabelled=" + unlabelled.enabled + " switch=" + box.Checked + "," + box.checkmark.gameObject.activeSelf +
+                  " pool=[" + pool + "] spawned=" + spawned);
     }
 }
 )cs";
@@ -164,6 +211,11 @@ public class InterfaceProbe : Probe
             R"({"name": "Missing", "parent": "UI Root/Panel", "components": [{"class": "Transform", "m_LocalPosition": [-300, 260, 0], "m_LocalScale": [20, 20, 1]},
                 {"script": "UITextLabel", "font": {"asset": "Fonts/Reference.bmfont"}},
                 {"script": "LocalizedLabel", "section": "Interface", "key": "NoSuchKey"}]})",
+            R"({"name": "Pool Holder", "parent": "UI Root/Panel", "components": [{"class": "Transform", "m_LocalPosition": [100, 100, 0]},
+                {"script": "UIItemPool", "parent": "UI Root/Panel/Pool Holder", "prefabName": "TestBlock"}]})",
+            R"({"name": "Spawner", "components": [{"script": "UIPrefabSpawner", "prefabName": "TestSpawned"}]})",
+            R"({"name": "Missing Spawner", "components": [{"script": "UIPrefabSpawner", "prefabName": "NoSuchPrefab"}]})",
+            R"({"name": "Unlabelled", "components": [{"script": "FpsCounter"}]})",
             R"({"name": "Plain", "parent": "UI Root/Panel", "components": [{"class": "Transform", "m_LocalPosition": [-300, -60, 0], "m_LocalScale": [64, 64, 1]},
                 {"script": "UITextureWidget", "ownTexture": {"asset": "Resources/Textures/Localized/en/Plain.png"}, "shader": {"asset": "Shaders/WidgetTexture.shader"}},
                 {"script": "LocalizedTexture"}]})",
@@ -183,6 +235,14 @@ public class InterfaceProbe : Probe
             {"Scripts/Probe/InterfaceProbe.cs", kInterfaceProbe},
             {"Scenes/Dev/Foundation.scene", ReadFile(std::string(VIREO_SOURCE_FOLDER) + "/Content/Towers/Scenes/Dev/Interface.scene")},
             {"Resources/Textures/Localized/en/Plain.png", PlainPng()},
+            {"Resources/Prefabs/Interface/TestBlock.prefab", R"({"objects": [
+  {"name": "TestBlock", "components": [{"class": "Transform", "m_LocalPosition": [5, -7, 0], "m_LocalScale": [2, 2, 1]},
+    {"script": "TooltipBlock", "titleLabel": "TestBlock/Title"}]},
+  {"name": "Title", "parent": "TestBlock", "components": [{"class": "Transform", "m_LocalScale": [20, 20, 1]},
+    {"script": "UITextLabel", "font": {"asset": "Fonts/Reference.bmfont"}}]}
+]})"},
+            {"Resources/Prefabs/Interface/NotABlock.prefab", R"({"objects": [{"name": "NotABlock", "components": [{"class": "Transform"}]}]})"},
+            {"Resources/Prefabs/Interface/TestSpawned.prefab", R"({"objects": [{"name": "TestSpawned", "components": [{"class": "Transform"}]}]})"},
         };
         if (!withGermanFont)
             files["Resources/Fonts/UI/de/Main.bmfont"] = "";
@@ -229,7 +289,8 @@ public class InterfaceProbe : Probe
             if (s_Copy->buildStatus == 0)
                 s_Status = towers_test::Play(*s_Copy, kFrames,
                                              {"--fixed-step", kSixtyHertz, "--render", "1", "--screen-size", "960", "640", "--tap-at",
-                                              "20", "160", "195", "--release-at", "26", "--tap-again-at", "34"},
+                                              "20", "160", "195", "--release-at", "26", "--tap-again-at", "34",
+                                              "--tap-list", "50", "160", "262"},
                                              "home", {{"SDL_AUDIODRIVER", "dummy"}}, s_Output);
             s_Reports = Reports(s_Output);
         }
@@ -378,6 +439,39 @@ public class InterfaceProbe : Probe
         EXPECT_EQ("2", At(kFrames - 1, "clicks"));
     }
 
+    TEST_F(InterfaceRun, AFadeOutWithoutDelayStartsAtOnceAndStopEndsItWithoutItsEvent)
+    {
+        EXPECT_EQ("1.000", At(108, "alpha"));
+        EXPECT_EQ("True,0", At(108, "out"));
+        EXPECT_EQ("0.950", At(111, "alpha"));
+        EXPECT_EQ("False,0", At(112, "out"));
+        EXPECT_EQ(At(112, "alpha"), At(kFrames - 1, "alpha"));
+        EXPECT_EQ("False,0", At(kFrames - 1, "out"));
+    }
+
+    TEST_F(InterfaceRun, TheSwitchBoxFlipsAndShowsItsCheckmarkExactlyWhenOn)
+    {
+        EXPECT_EQ("True,True", At(45, "switch"));
+        EXPECT_EQ("False,False", At(kFrames - 1, "switch"));
+    }
+
+    TEST_F(InterfaceRun, PooledBlocksTakeThePrefabsWorldPositionAsTheirLocalOne)
+    {
+        // The pool's parent sits at (100, 100): the prefab's (5, -7) is kept as the local position.
+        EXPECT_EQ("5,-7,0 scale 2,2,1 under Pool Holder title Held; released False title '' free 1 active 0; again True; "
+                  "missing True; not a block True",
+                  At(2, "pool"));
+        // The spawner placed its prefab and removed itself; the one with a missing prefab only
+        // removed itself.
+        EXPECT_EQ("True,True,True", At(2, "spawned"));
+    }
+
+    TEST_F(InterfaceRun, AFrameRateCounterWithoutLabelLogsOnceAndSwitchesOff)
+    {
+        EXPECT_EQ("False", At(0, "unlabelled"));
+        EXPECT_EQ(1, towers_test::CountLines(s_Output, "The frame-rate counter has no label and switches itself off"));
+    }
+
     TEST_F(InterfaceRun, AFadeAtTimeScaleZeroShowsAfterItsRealTimeDelayAndTakesOneSecond)
     {
         // Fade (show, 0.1 s) called at frame 40 after time scale 0 at 39; 60 frames a second.
@@ -399,6 +493,7 @@ public class InterfaceProbe : Probe
         EXPECT_GE(1.1 + 2 / 60.0 + 0.001, elapsed);
     }
 
+    // Under a German process locale, which would write a decimal comma.
     TEST_F(InterfaceRun, TheFrameRateCounterShowsRedYellowAndGreen)
     {
         struct Case
@@ -411,7 +506,8 @@ public class InterfaceProbe : Probe
         {
             SCOPED_TRACE(c.step);
             std::string output;
-            ASSERT_EQ(0, towers_test::Play(*s_Copy, 24, {"--fixed-step", c.step}, std::string("fps-") + c.step, {{"SDL_AUDIODRIVER", "dummy"}},
+            ASSERT_EQ(0, towers_test::Play(*s_Copy, 24, {"--fixed-step", c.step}, std::string("fps-") + c.step,
+                                           {{"SDL_AUDIODRIVER", "dummy"}, {"LANG", "de_DE.UTF-8"}, {"LC_ALL", nullptr}},
                                            output))
                 << output;
             std::map<int, std::string> reports = Reports(output);

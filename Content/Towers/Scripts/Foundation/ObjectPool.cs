@@ -35,9 +35,10 @@ public class ObjectPool : SingletonBehaviour<ObjectPool>
             GameLog.Write(NoPoolText);
             return null;
         }
-        if (pool.HasEffectPool(kind))
+        // One lookup of the kind's stack: a spawn runs many times a frame.
+        Stack<Effect> stack;
+        if (pool.effectPools != null && pool.effectPools.TryGetValue(kind, out stack))
         {
-            Stack<Effect> stack = pool.GetEffectPool(kind);
             // An instance that other code destroyed is left behind.
             while (stack.Count > 0)
             {
@@ -76,15 +77,19 @@ public class ObjectPool : SingletonBehaviour<ObjectPool>
         ObjectPool pool = instance;
         if (pool == null)
             return;
-        if (pool.pooledEffects.Contains(effect))
+        // Marked as pooled first: an instance already in its stack is not added again.
+        if (!pool.pooledEffects.Add(effect))
             return;
         EffectTypes kind = effect.EffectType;
-        if (!pool.HasEffectPool(kind))
+        Stack<Effect> stack;
+        if (!pool.effectPools.TryGetValue(kind, out stack))
+        {
             pool.CreateEffectPool(kind);
+            stack = pool.GetEffectPool(kind);
+        }
         effect.CachedTransform.parent = pool.EffectRoot;
         effect.CachedGameObject.SetActive(false);
-        pool.GetEffectPool(kind).Push(effect);
-        pool.pooledEffects.Add(effect);
+        stack.Push(effect);
     }
 
     internal bool HasEffectPool(EffectTypes kind)

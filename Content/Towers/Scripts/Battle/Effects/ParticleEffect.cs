@@ -17,30 +17,35 @@ public class ParticleEffect : Effect
         childSystems = GetComponentsInChildren<ParticleSystem>(true);
     }
 
+    // Each read asks the engine whether the kept system still lives, so the playback steps a
+    // spawn's restart runs read it once each.
     ParticleSystem OwnSystem { get { return CachedParticleSystem; } }
 
     public override void Clear()
     {
-        if (OwnSystem != null)
-            OwnSystem.Clear();
+        ParticleSystem system = OwnSystem;
+        if (system != null)
+            system.Clear();
     }
 
     public override void Play()
     {
-        if (OwnSystem == null)
+        ParticleSystem system = OwnSystem;
+        if (system == null)
             return;
-        OwnSystem.Play();
-        if (!OwnSystem.loop)
+        system.Play();
+        if (!system.loop)
         {
             finishing = true;
-            finishTimer = OwnSystem.duration + FinishMargin;
+            finishTimer = system.duration + FinishMargin;
         }
     }
 
     public override void Stop()
     {
-        if (OwnSystem != null)
-            OwnSystem.Stop();
+        ParticleSystem system = OwnSystem;
+        if (system != null)
+            system.Stop();
         finishing = true;
         finishTimer = Duration + FinishMargin;
     }
@@ -74,7 +79,14 @@ public class ParticleEffect : Effect
     }
 
     public override float Size { get { return OwnSystem != null ? OwnSystem.startSize : 0f; } }
-    public override float Duration { get { return OwnSystem != null ? OwnSystem.duration : 0f; } }
+    public override float Duration
+    {
+        get
+        {
+            ParticleSystem system = OwnSystem;
+            return system != null ? system.duration : 0f;
+        }
+    }
     public override float Time { get { return OwnSystem != null ? OwnSystem.time : 0f; } }
     public override bool Loop { get { return OwnSystem != null && OwnSystem.loop; } }
     public override bool IsAlive { get { return OwnSystem != null && OwnSystem.IsAlive(); } }
