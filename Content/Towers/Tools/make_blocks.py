@@ -4,12 +4,14 @@ description) and the block terrain dev scene.
 
 Models follow the blocks' contract: the top face at y = 0 spanning -0.5..0.5 in x and z, side
 faces down to y = -1, with the vertex indices each kind's script names. Run it again after a
-change; its output is committed with it.
+change (an argument names another project folder to write into); its output is committed with
+it.
 """
 import json
 import math
 import os
 import struct
+import sys
 import zlib
 
 PROJECT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -228,8 +230,11 @@ def scene():
     return {"settings": [{"class": "RenderSettings", "m_AmbientLight": [0.3, 0.3, 0.3, 1]}], "objects": objects}
 
 
+ROOT = sys.argv[1] if len(sys.argv) > 1 else PROJECT
+
+
 def write(relative, data):
-    path = os.path.join(PROJECT, relative)
+    path = os.path.join(ROOT, relative)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as out:
         out.write(data if isinstance(data, bytes) else data.encode("utf-8"))
