@@ -168,7 +168,8 @@ def block_object(name, kind, cell, height, turns, top=None, side=None, parent=No
     angle = math.radians(90 * turns) / 2
     transform = {"class": "Transform", "m_LocalPosition": [cell[0] + 0.5, height, cell[1] + 0.5],
                  "m_LocalRotation": [0, round(math.sin(angle), 8), 0, round(math.cos(angle), 8)]}
-    obj = {"name": name, "components": [transform, {"class": "MeshFilter", "m_Mesh": mesh_ref(kind)},
+    # Blocks stand on the block layer (10), which the editing tools' pick rays hit.
+    obj = {"name": name, "layer": 10, "components": [transform, {"class": "MeshFilter", "m_Mesh": mesh_ref(kind)},
                                         {"class": "MeshRenderer", "m_Materials": [MATERIAL]}, script]}
     if parent:
         obj["parent"] = parent

@@ -544,8 +544,8 @@ public class BlocksProbe : Probe
         EXPECT_EQ("Path/Water", Check("paint_006"));
         EXPECT_EQ("Path/Grass", Check("paint_001"));
         EXPECT_EQ("Path/Grass", Check("paint_nonstring"));
-        // Ground is layer 8; the project names no block layer.
-        EXPECT_EQ("0/256", Check("paint_mask"));
+        // Ground is layer 8, the blocks' layer 10.
+        EXPECT_EQ("1024/1280", Check("paint_mask"));
         EXPECT_EQ("True/3,0.5,4/270", Check("preview"));
         EXPECT_EQ("True/True/True", Check("preview_null"));
         EXPECT_EQ("90/1", Check("track_100"));
