@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -52,6 +53,11 @@ public class BundleProbe : Probe
         mode = Environment.GetEnvironmentVariable("BUNDLE_MODE") ?? "";
         if (mode == "loader")
             return;
+        if (mode == "tables")
+        {
+            Tables();
+            return;
+        }
         bool before = GameObject.Find("AssetBundleManager") != null;
         bool ready = AssetBundleManager.IsReady;
         float progress = AssetBundleManager.Progress;
@@ -83,6 +89,12 @@ public class BundleProbe : Probe
             Loader(frame);
             return;
         }
+        if (mode == "tables")
+        {
+            if (frame == 1)
+                Application.Quit();
+            return;
+        }
         if (frame > 0)
             note = "";
         bool done = AssetBundleManager.IsReady || AssetBundleManager.HasFailed;
@@ -110,6 +122,71 @@ public class BundleProbe : Probe
         }
         else if (frame == 0 && !done)
             note = "frame0 ready False";
+    }
+
+    static string Name(VireoEngine.Object asset)
+    {
+        return asset == null ? "null" : asset.name;
+    }
+
+    void Tables()
+    {
+        List<AssetBundleSource> sources = new List<AssetBundleSource>();
+        AssetBundleSource a = new AssetBundleSource(true, "n1", "addr-x");
+        AssetBundleSource b = new AssetBundleSource(true, "n2", "addr-y");
+        AssetBundleSource c = new AssetBundleSource(false, "n3", "addr-x");
+        AssetBundleSource d = new AssetBundleSource(true, "n2", "addr-z");
+        sources.Add(a);
+        sources.Add(null);
+        sources.Add(b);
+        sources.Add(c);
+        PlatformBundleList list = new PlatformBundleList(2, sources);
+        string line = "duplicate";
+        foreach (AssetBundleSource source in new AssetBundleSource[] {a, b, c, null, d, new AssetBundleSource(true, "n9", "addr-x")})
+            line += " " + list.HasDuplicate(source);
+        AssetBundleSource fresh = new AssetBundleSource();
+        line += " default " + fresh.enabled;
+
+        AssetBundleConfig config = ScriptableObject.CreateInstance<AssetBundleConfig>();
+        PlatformBundleList first = new PlatformBundleList(2, new List<AssetBundleSource>());
+        PlatformBundleList second = new PlatformBundleList(2, new List<AssetBundleSource>());
+        config.Add(null);
+        config.Add(new PlatformBundleList(1, new List<AssetBundleSource>()));
+        config.Add(first);
+        config.Add(second);
+        line += " config " + config.lists.Count + " for2 " + (config.ForPlatform(2) == first) + " has3 " + config.HasPlatform(3) +
+                " remove-null " + config.Remove(null) + " remove " + config.Remove(first) + " again " + config.Remove(first) +
+                " for2 " + (config.ForPlatform(2) == second);
+        config.RemoveForPlatform(2);
+        line += " after " + config.lists.Count + " has2 " + config.HasPlatform(2) + " has1 " + config.HasPlatform(1);
+
+        GameObject red = new GameObject("red"), blue = new GameObject("blue"), plain = new GameObject("plain"), gone = new GameObject("gone");
+        AssetBundleEntry entry = new AssetBundleEntry();
+        entry.Set(red, "Handheld");
+        entry.Set(blue, "Handheld");
+        entry.Set(plain, PlatformAssetTable.DefaultPlatform);
+        line += " entry " + entry.name + " pairs " + entry.pairs.Count + " handheld " + Name(entry.Get("Handheld")) + " desk " + Name(entry.Get("Desk"));
+        AssetBundleEntry named = new AssetBundleEntry();
+        named.name = "kept";
+        named.Set(red, "Desk");
+        AssetBundleEntry lone = new AssetBundleEntry();
+        lone.Set(gone, "Desk");
+        AssetBundleEntry bare = new AssetBundleEntry();
+        bare.pairs = null;
+        line += " named " + named.name + " bare " + Name(bare.Get("Desk")) + " " + (bare.pairs != null);
+        PlatformAssetTable table = ScriptableObject.CreateInstance<PlatformAssetTable>();
+        table.entries.Add(entry);
+        table.entries.Add(named);
+        table.entries.Add(lone);
+        VireoEngine.Object.DestroyImmediate(gone);
+        foreach (string platform in new string[] {"Handheld", "Desk", "Other"})
+        {
+            List<string> names = new List<string>();
+            foreach (VireoEngine.Object asset in table.AssetsFor(platform))
+                names.Add(Name(asset));
+            line += " " + platform + ":" + string.Join(",", names.ToArray());
+        }
+        note = line;
     }
 
     void Loader(int frame)
@@ -301,6 +378,22 @@ public class BundleProbe : Probe
         EXPECT_EQ(3u, server.Requests().size());
     }
 
+    // The editing operations of the configuration and the platform table, one case each.
+    TEST_F(BundlesRun, DuplicatesConfigurationListsAndPlatformVariantsAnswerAsTheirRulesSay)
+    {
+        ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+        const std::string output = Run("home-tables", {{"BUNDLE_MODE", "tables"}});
+        const std::vector<std::string> states = towers_test::States(output);
+        // HasDuplicate: n1 shares its address with the disabled n3; n2 is alone in the list, and
+        // a source outside the list counts what it matches (d: the name n2 once; addr-x twice); a null list is not added.
+        EXPECT_EQ("duplicate True False True False False True default True "
+                  "config 3 for2 True has3 False remove-null False remove True again False for2 True after 1 has2 False has1 True "
+                  "entry red pairs 2 handheld blue desk null named kept bare null True "
+                  "Handheld:blue,null,null Desk:plain,red,null Other:plain,null,null",
+                  Note(states, 0))
+            << output;
+    }
+
     // The cached loader: a good address is downloaded and kept; unsafe addresses give no path
     // and write nothing outside the cache root.
     TEST_F(BundlesRun, TheCachedLoaderKeepsALocalCopyAndRefusesAddressesLeavingItsFolder)
@@ -319,6 +412,9 @@ public class BundleProbe : Probe
                                    port + "/%2fetc/x http://127.0.0.1:" + port + "/a%5c..%5cx http://127.0.0.1:" + port + "/ not-an-address";
         const std::string home = "home-loader";
         const std::string homePath = s_Copy->folder->Path() + "/" + home;
+        // A damaged copy from an earlier run is replaced by the fresh download.
+        fs::create_directories(homePath + "/BundleCopies/127.0.0.1/files");
+        std::ofstream(homePath + "/BundleCopies/127.0.0.1/files/good.vireo3d", std::ios::binary) << "damaged";
         const std::string output = Run(home, {{"BUNDLE_MODE", "loader"}, {"BUNDLE_GOOD", goodUrl.c_str()}, {"BUNDLE_UNSAFE", unsafe.c_str()}});
         const std::vector<std::string> states = towers_test::States(output);
         // The runtime's address parser takes dot segments out, escaped ones too, before the
@@ -333,6 +429,7 @@ public class BundleProbe : Probe
                 i->path().string().find("/VireoPlayer/") == std::string::npos && i->path().string().find("/VireoCache/") == std::string::npos)
                 files.insert(fs::relative(i->path(), homePath).string());
         EXPECT_EQ((std::set<std::string>{"BundleCopies/127.0.0.1/files/good.vireo3d", "BundleCopies/127.0.0.1/x"}), files) << output;
+        EXPECT_TRUE(ReadFile(homePath + "/BundleCopies/127.0.0.1/files/good.vireo3d") == good.body);
         // The engine's downloads take http and https addresses only, so the local copy's file
         // address yields no bundle and the loader falls back to the network, as it does for a
         // damaged copy: the second load succeeds, not from the copy.
