@@ -3,7 +3,7 @@ using VireoEngine;
 // Survives the load it starts, 0.3 seconds after its start.
 public class PersistentLevelLoader : MonoBehaviour
 {
-    const string LevelName = "SceneScriptsLoaded";
+    const string LevelName = "SceneScripts";
     const string LoadMethod = "LoadNext";
 
     void Start()

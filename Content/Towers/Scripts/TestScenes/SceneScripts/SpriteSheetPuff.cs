@@ -4,7 +4,7 @@ using VireoEngine;
 // A puff showing one random cell of a sprite sheet, fading out over the end of its life.
 public class SpriteSheetPuff : MonoBehaviour
 {
-    const string ColourProperty = "_TintColor";
+    const string ColourProperty = "_Color";
     const string FadeRoutine = "Fade";
     static readonly Vector2[] corners = {new Vector2(0, 0), new Vector2(0, 1), new Vector2(1, 0), new Vector2(1, 1)};
 

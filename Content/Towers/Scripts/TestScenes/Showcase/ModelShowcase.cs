@@ -34,7 +34,7 @@ public class ModelShowcase : MonoBehaviour
     public GameObject decor;
     public GameObject extraGroup;
     public GameObject[] models = new GameObject[0];
-    public string spawnIntervalText = "2";
+    public string spawnIntervalText = "0.5";
     public Material[] groundThemes = new Material[4];
     public Material[] decorThemes = new Material[4];
     public string themeName = DefaultThemes[3];
