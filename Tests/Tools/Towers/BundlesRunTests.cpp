@@ -53,6 +53,12 @@ public class BundleProbe : Probe
         mode = Environment.GetEnvironmentVariable("BUNDLE_MODE") ?? "";
         if (mode == "loader")
             return;
+        if (mode == "scene")
+        {
+            DontDestroyOnLoad(gameObject);
+            Application.LoadLevel("BundleTest");
+            return;
+        }
         if (mode == "tables")
         {
             Tables();
@@ -95,6 +101,8 @@ public class BundleProbe : Probe
                 Application.Quit();
             return;
         }
+        if (mode == "scene")
+            return;
         if (frame > 0)
             note = "";
         bool done = AssetBundleManager.IsReady || AssetBundleManager.HasFailed;
@@ -265,10 +273,20 @@ public class BundleProbe : Probe
     class BundlesRun : public ::testing::Test
     {
     protected:
+        // The shipped load-test scene, its address turned to the suite's server.
         static void SetUpTestSuite()
         {
+            s_Server = new LoopbackHttpServer();
+            LoopbackHttpServer::Response scene;
+            scene.body = BuildContainer({{"CAB-scene", BundleFile("CAB-scene", {{"scene", "scene text"}})}});
+            s_Server->Route("/Bundles/Test.vireo3d", scene);
+            nlohmann::json test = nlohmann::json::parse(ReadFile(std::string(VIREO_SOURCE_FOLDER) + "/Content/Towers/Scenes/Dev/BundleTest.scene"));
+            for (nlohmann::json& object : test["objects"])
+                for (nlohmann::json& component : object["components"])
+                    if (component.value("script", "") == "BundleLoadTest")
+                        component["address"] = s_Server->Url("/Bundles/Test.vireo3d");
             s_Copy = new ProjectCopy();
-            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/BundleProbe.cs", kBundleProbe}},
+            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/BundleProbe.cs", kBundleProbe}, {"Scenes/Dev/BundleTest.scene", test.dump(1)}},
                                    {R"({"name": "Probe", "components": [{"script": "BundleProbe"}]})"});
         }
 
@@ -276,6 +294,8 @@ public class BundleProbe : Probe
         {
             delete s_Copy;
             s_Copy = nullptr;
+            delete s_Server;
+            s_Server = nullptr;
         }
 
         static std::string Run(const std::string& home, EnvironmentChanges changes)
@@ -299,9 +319,25 @@ public class BundleProbe : Probe
         }
 
         static ProjectCopy* s_Copy;
+        static LoopbackHttpServer* s_Server;
     };
 
     ProjectCopy* BundlesRun::s_Copy = nullptr;
+    LoopbackHttpServer* BundlesRun::s_Server = nullptr;
+
+    // The dev scene's load test logs its four lines once the request is done.
+    TEST_F(BundlesRun, TheLoadTestSceneLogsTheOutcomeOfItsRequest)
+    {
+        ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+        std::string output;
+        towers_test::Play(*s_Copy, 120, {"--fixed-step", "0.02"}, "home-scene", {{"BUNDLE_MODE", "scene"}}, output);
+        EXPECT_TRUE(towers_test::HasLine(output, "BundleLoadTest: loading " + s_Server->Url("/Bundles/Test.vireo3d"))) << output;
+        EXPECT_TRUE(towers_test::HasLine(output, "BundleLoadTest: from cache False")) << output;
+        EXPECT_TRUE(towers_test::HasLine(output, "BundleLoadTest: status Succeeded")) << output;
+        EXPECT_EQ(1, towers_test::CountLines(output, "BundleLoadTest: bundle ")) << output;
+        EXPECT_FALSE(towers_test::HasLine(output, "BundleLoadTest: bundle ")) << "a bundle is named: " << output;
+        EXPECT_TRUE(towers_test::HasLine(output, "BundleLoadTest: error ")) << output;
+    }
 
     // No configuration ships: the first query makes the manager, which starts nothing before
     // its own start, and the run then ends at once, ready.
