@@ -4,11 +4,12 @@
 // here; the probe calls the same operations the keys call.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-#include "Tests/Support/LoopbackHttpServer.h"
+#include "Tests/Support/ScreenshotImage.h"
 #include "Tests/Tools/Towers/TowersCopy.h"
 
 namespace
@@ -68,6 +69,8 @@ public class ScenesProbe : Probe
             Showcase(at);
         else if (mode == "PauseMenus")
             Pause(at);
+        else if (mode == "PauseMenus-window")
+            Window(at);
         else if (mode.StartsWith("SaveTests"))
             Save(at);
     }
@@ -226,6 +229,29 @@ public class ScenesProbe : Probe
         }
     }
 
+    void Window(int at)
+    {
+        PauseSaveMenu menu = GameObject.Find("Pause Menu").GetComponent<PauseSaveMenu>();
+        if (at == 1)
+        {
+            menu.paused = true;
+            GameObject.Find("Pause Menu Binary").SetActive(false);
+            GameObject.Find("Spawner").SetActive(false);
+        }
+        else if (at == 3)
+        {
+            Application.CaptureScreenshot("empty.png");
+            note = "games " + (JSONLevelSerializer.SavedGames.ContainsKey(JSONLevelSerializer.PlayerName) ? JSONLevelSerializer.SavedGames[JSONLevelSerializer.PlayerName].Count : 0);
+        }
+        else if (at == 4)
+            JSONLevelSerializer.SaveGame("Probe game");
+        else if (at == 6)
+        {
+            Application.CaptureScreenshot("one.png");
+            note = "games " + JSONLevelSerializer.SavedGames[JSONLevelSerializer.PlayerName].Count;
+        }
+    }
+
     void Save(int at)
     {
         if (at == 0)
@@ -365,6 +391,44 @@ public class ScenesProbe : Probe
         EXPECT_EQ("scale0 spawned 0", Find(states, "scale0 ")) << output;
         EXPECT_EQ("restoring spawned 0", Find(states, "restoring ")) << output;
         EXPECT_EQ("running spawned-some True copies-some True outside 0", Find(states, "running ")) << output;
+    }
+
+    // The paused window's buttons, counted down its left edge: a button's frame is a light
+    // line a few pixels inside the window's own edge; one band of such rows a button.
+    int ButtonBands(const vireo_test::ScreenshotImage& image)
+    {
+        const int left = image.width / 2 - 200, top = image.height / 2 - 300;
+        int bands = 0;
+        bool inside = false;
+        for (int y = top + 2; y < top + 598; ++y)
+        {
+            const unsigned char* frame = image.At(left + 4, image.height - 1 - y);
+            const unsigned char* window = image.At(left + 1, image.height - 1 - y);
+            const bool line = std::abs(frame[0] - window[0]) + std::abs(frame[1] - window[1]) + std::abs(frame[2] - window[2]) > 40;
+            if (line && !inside)
+                ++bands;
+            inside = line;
+        }
+        return bands;
+    }
+
+    // The paused window: the save button alone while the current player has no saved game;
+    // a button for the game once it is saved.
+    TEST_F(TestScenesRun, ThePauseWindowShowsOnlyTheSaveButtonUntilAGameIsSaved)
+    {
+        ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+        std::string output;
+        towers_test::Play(*s_Copy, 12, {"--fixed-step", "0.02", "--render", "1"}, "home-window",
+                          {{"TEST_SCENE", "PauseMenus-window"}, {"LANG", "C.UTF-8"}}, output);
+        const std::vector<std::string> states = towers_test::States(output);
+        EXPECT_EQ("games 0", Find(states, "games 0")) << output;
+        EXPECT_EQ("games 1", Find(states, "games 1")) << output;
+        const std::string documents = towers_test::Documents(*s_Copy, "home-window");
+        vireo_test::ScreenshotImage empty, one;
+        ASSERT_TRUE(vireo_test::ReadPNG(documents + "/empty.png", empty)) << output;
+        ASSERT_TRUE(vireo_test::ReadPNG(documents + "/one.png", one)) << output;
+        EXPECT_EQ(1, ButtonBands(empty));
+        EXPECT_EQ(2, ButtonBands(one));
     }
 
     struct SaveCase
