@@ -71,6 +71,8 @@ public class ScenesProbe : Probe
             Pause(at);
         else if (mode == "PauseMenus-window")
             Window(at);
+        else if (mode == "SaveTests-menus")
+            Menus(at);
         else if (mode.StartsWith("SaveTests"))
             Save(at);
     }
@@ -252,6 +254,46 @@ public class ScenesProbe : Probe
         }
     }
 
+    void Menus(int at)
+    {
+        GameObject menus = GameObject.Find("Menus");
+        if (at == 1)
+        {
+            menus.GetComponent<LevelSaveTestMenu>().enabled = false;
+            menus.GetComponent<SaveGameTimingMenu>().enabled = false;
+        }
+        else if (at == 3)
+            Application.CaptureScreenshot("file-with.png");
+        else if (at == 28)
+        {
+            note = "tapped target " + (menus.GetComponent<SaveFileTestMenu>().target != null) + " file " +
+                   System.IO.File.Exists(Application.persistentDataPath + "/TreeTest.json");
+            Application.CaptureScreenshot("file-without.png");
+        }
+        else if (at == 60)
+        {
+            GameObject target = menus.GetComponent<SaveFileTestMenu>().target;
+            note = "loaded target " + (target != null ? target.name : "none");
+            menus.GetComponent<SaveFileTestMenu>().enabled = false;
+            menus.GetComponent<SaveGameTimingMenu>().enabled = true;
+        }
+        else if (at == 62)
+        {
+            note = "players " + LevelSerializer.SavedGameTable.Count;
+            Application.CaptureScreenshot("timing-empty.png");
+        }
+        else if (at == 63)
+        {
+            LevelSerializer.CurrentPlayer = "Probe";
+            LevelSerializer.SaveNamed("Probe game");
+        }
+        else if (at == 65)
+        {
+            note = "players " + LevelSerializer.SavedGameTable.Count;
+            Application.CaptureScreenshot("timing-one.png");
+        }
+    }
+
     void Save(int at)
     {
         if (at == 0)
@@ -429,6 +471,52 @@ public class ScenesProbe : Probe
         ASSERT_TRUE(vireo_test::ReadPNG(documents + "/one.png", one)) << output;
         EXPECT_EQ(1, ButtonBands(empty));
         EXPECT_EQ(2, ButtonBands(one));
+    }
+
+    // Buttons down the screen's left edge (taps are in view points, half the pixels): the frame's left line against the far right
+    // background, one band of rows a button.
+    int LeftButtons(const vireo_test::ScreenshotImage& image)
+    {
+        int bands = 0;
+        bool inside = false;
+        for (int y = 0; y < image.height / 3; ++y)
+        {
+            const unsigned char* frame = image.At(1, image.height - 1 - y);
+            const unsigned char* back = image.At(image.width - 10, image.height - 1 - y);
+            const bool line = std::abs(frame[0] - back[0]) + std::abs(frame[1] - back[1]) + std::abs(frame[2] - back[2]) > 40;
+            if (line && !inside)
+                ++bands;
+            inside = line;
+        }
+        return bands;
+    }
+
+    // The file menu's first place holds the JSON save while the target exists (a tap saves and
+    // removes it) and the JSON load once it is gone (a tap loads it back); the timing menu lists
+    // nothing until a player has a saved game.
+    TEST_F(TestScenesRun, SaveMenusShowOneButtonOfEachPairAndTheListOnlyWithSavedGames)
+    {
+        ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+        std::string output;
+        towers_test::Play(*s_Copy, 70, {"--fixed-step", "0.02", "--render", "1", "--tap-at", "10", "50", "6", "--tap-again-at", "40"},
+                          "home-menus", {{"TEST_SCENE", "SaveTests-menus"}, {"LANG", "C.UTF-8"}}, output);
+        const std::vector<std::string> states = towers_test::States(output);
+        EXPECT_EQ("tapped target False file True", Find(states, "tapped ")) << output;
+        EXPECT_EQ("loaded target Saved Tree", Find(states, "loaded ")) << output;
+        EXPECT_EQ("players 0", Find(states, "players 0")) << output;
+        EXPECT_EQ("players 1", Find(states, "players 1")) << output;
+        const std::string documents = towers_test::Documents(*s_Copy, "home-menus");
+        vireo_test::ScreenshotImage with, without, empty, one;
+        ASSERT_TRUE(vireo_test::ReadPNG(documents + "/file-with.png", with)) << output;
+        ASSERT_TRUE(vireo_test::ReadPNG(documents + "/file-without.png", without)) << output;
+        ASSERT_TRUE(vireo_test::ReadPNG(documents + "/timing-empty.png", empty)) << output;
+        ASSERT_TRUE(vireo_test::ReadPNG(documents + "/timing-one.png", one)) << output;
+        // Two of the four object buttons and the four level buttons.
+        EXPECT_EQ(6, LeftButtons(with));
+        EXPECT_EQ(6, LeftButtons(without));
+        // The save alone; then the resume point the save left, and the saved game.
+        EXPECT_EQ(1, LeftButtons(empty));
+        EXPECT_EQ(3, LeftButtons(one));
     }
 
     struct SaveCase
