@@ -67,6 +67,8 @@ public class ScenesProbe : Probe
             note = at + " loader " + (GameObject.Find("Persistent Loader") != null) + " puff " + (GameObject.Find("Puff") != null);
         else if (mode == "Showcase")
             Showcase(at);
+        else if (mode == "Showcase-sliders")
+            Sliders(at);
         else if (mode == "PauseMenus")
             Pause(at);
         else if (mode == "PauseMenus-window")
@@ -189,6 +191,18 @@ public class ScenesProbe : Probe
         }
         else if (at == 100)
             note = "after stop " + sweep.Count;
+    }
+
+    void Sliders(int at)
+    {
+        ModelShowcase showcase = GameObject.Find("Showcase").GetComponent<ModelShowcase>();
+        showcase.orbitCamera = false;
+        if (at == 2)
+            Application.CaptureScreenshot("sliders.png");
+        if (at == 2 || at == 20 || at == 40)
+            note = "x" + at + " " + F(showcase.previewA.transform.localEulerAngles.x) + " turning " + showcase.turnPreview;
+        if (at == 20)
+            showcase.turnPreview = false;
     }
 
     void Pause(int at)
@@ -473,8 +487,8 @@ public class ScenesProbe : Probe
         EXPECT_EQ(2, ButtonBands(one));
     }
 
-    // Buttons down the screen's left edge (taps are in view points, half the pixels): the frame's left line against the far right
-    // background, one band of rows a button.
+    // Buttons down the screen's left edge: the frame's left line against the far right
+    // background, one band of rows a button. Taps are in view points, half the pixels.
     int LeftButtons(const vireo_test::ScreenshotImage& image)
     {
         int bands = 0;
@@ -517,6 +531,27 @@ public class ScenesProbe : Probe
         // The save alone; then the resume point the save left, and the saved game.
         EXPECT_EQ(1, LeftButtons(empty));
         EXPECT_EQ(3, LeftButtons(one));
+    }
+
+    // While the preview turns, the angle sliders are drawn but a tap on the x slider changes
+    // nothing; once it stops, the same tap sets x, stored past 180 as the slider shows it.
+    TEST_F(TestScenesRun, TheShowcaseSlidersAreInertWhileThePreviewTurns)
+    {
+        ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+        std::string output;
+        // The x slider's right end, in view points (half the pixels).
+        towers_test::Play(*s_Copy, 50, {"--fixed-step", "0.02", "--render", "1", "--tap-at", "10", "125", "445", "--tap-again-at", "30"},
+                          "home-sliders", {{"TEST_SCENE", "Showcase-sliders"}, {"LANG", "C.UTF-8"}}, output);
+        const std::vector<std::string> states = towers_test::States(output);
+        EXPECT_EQ("x2 0 turning True", Find(states, "x2 ")) << output;
+        EXPECT_EQ("x20 0 turning True", Find(states, "x20 ")) << output;
+        const std::string after = Find(states, "x40 ");
+        ASSERT_EQ(0u, after.find("x40 ")) << output;
+        const float x = std::stof(after.substr(4, after.find(' ', 4) - 4));
+        // Shown between 91 and 179, so stored between 271 and 359.
+        EXPECT_GT(x, 271.0f) << after;
+        EXPECT_LT(x, 359.5f) << after;
+        EXPECT_NE(std::string::npos, after.find("turning False")) << after;
     }
 
     struct SaveCase
