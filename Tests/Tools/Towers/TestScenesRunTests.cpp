@@ -404,6 +404,8 @@ public class ScenesProbe : Probe
         const std::string flicker = Find(states, "flicker ");
         EXPECT_TRUE(flicker == "flicker on,off,on,off,on,off" || flicker == "flicker off,on,off,on,off,on") << flicker;
         EXPECT_EQ("lifetime1 False", Find(states, "lifetime1 ")) << output;
+        // The tween-kit demo's endless tweens run; the second one's start callback once.
+        EXPECT_EQ(1, towers_test::CountLines(output, "TweenKitDemo: the second tween started")) << output;
         EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
     }
 

@@ -8,7 +8,7 @@ public class TweenKitDemo : MonoBehaviour
     const string Angles = "eulerAngles";
     const string ColourProperty = "color";
     const string TargetText = "The tweening kit tweens text too";
-    const string LoopText = "TweenKitDemo: a loop of the second tween ended";
+    const string StartText = "TweenKitDemo: the second tween started";
     const string TextCaption = "Text: ";
     const string NumberCaption = "Number: ";
 
@@ -23,7 +23,7 @@ public class TweenKitDemo : MonoBehaviour
         Tweens.Initialise(true, true, true);
         Tweens.To(targetA, 4f, Position, new Vector3(-3, 6, 0));
         Tweens.To(targetB, 3f, new TweenSettings().Property(Position, new Vector3(0, 6, 0), true).Property(Angles, new Vector3(0, 1024, 0), true)
-                                    .Loops(-1, (LoopKind)1).Ease((EaseCurve)6).OnComplete(delegate { Debug.Log(LoopText); }));
+                                    .Loops(-1, (LoopKind)1).Ease((EaseCurve)6).OnStart(delegate { Debug.Log(StartText); }));
         Tweens.To(this, 3f, new TweenSettings().Property("text", TargetText).Ease((EaseCurve)0).Loops(-1, (LoopKind)1));
         Tweens.To(this, 3f, new TweenSettings().Property("number", 27.5f).Ease((EaseCurve)0).Loops(-1, (LoopKind)1));
         TweenSequence sequence = new TweenSequence(-1, (LoopKind)1);
