@@ -49,17 +49,29 @@ public class AssetBundleManager : SingletonBehaviour<AssetBundleManager>
     // The loading screen's queries: each makes the manager when there is none.
     public static bool IsReady
     {
-        get { return Instance != null && Instance.ready; }
+        get
+        {
+            AssetBundleManager manager = Instance;
+            return manager != null && manager.ready;
+        }
     }
 
     public static bool HasFailed
     {
-        get { return Instance != null && Instance.failed; }
+        get
+        {
+            AssetBundleManager manager = Instance;
+            return manager != null && manager.failed;
+        }
     }
 
     public static string CurrentBundleName
     {
-        get { return Instance != null ? Instance.currentName : string.Empty; }
+        get
+        {
+            AssetBundleManager manager = Instance;
+            return manager != null ? manager.currentName : string.Empty;
+        }
     }
 
     // The engine's progress of the current or last download; 0 before the first.
