@@ -28,6 +28,8 @@
 //                  before frame G + 1)
 //                  [--tap-list F X Y] (a further tap at view point (X, Y): down before frame F,
 //                  up before frame F + 1; repeatable)
+//                  [--key-at F CODE] (the key of that key code goes down before frame F and up
+//                  before frame F + 1; repeatable)
 //                  [--game-service-at F] (signs in to a local game service over the bundle's
 //                  "GameService" folder and reports two scores; its callbacks are printed)
 //                  [--network-connect-at F PORT] (the network manager connects to 127.0.0.1:PORT)
@@ -129,6 +131,8 @@ namespace
         int resumeAt = -1;
         int quitAt = -1;
         int timeScaleZeroAt = -1;
+        // --key-at: (frame, key code) pairs.
+        std::vector<std::pair<int, int>> keys;
         int focusAt = -1;
         int pauseSequenceAt = -1;
         std::vector<int> pauseSequence;
@@ -595,6 +599,12 @@ namespace
                 gOptions.typeText = argv[++i];
             }
             else if (option == "--return-at") gOptions.returnAt = IntArgument(value);
+            else if (option == "--key-at")
+            {
+                if (i + 1 >= argc)
+                    return false;
+                gOptions.keys.push_back({IntArgument(value), IntArgument(argv[++i])});
+            }
             else if (option == "--move-list")
             {
                 if (i + 2 >= argc)
@@ -801,6 +811,13 @@ namespace
                     std::printf("pause-result %d -> %d\n", state, PlayerPause(state));
             if (gFrame == gOptions.timeScaleZeroAt)
                 GetTimeManager().SetTimeScale(0.0f);
+            for (const auto& key : gOptions.keys)
+            {
+                if (gFrame == key.first)
+                    GetInputManager().SetKeyState(KeyCode(key.second), true);
+                else if (gFrame == key.first + 1)
+                    GetInputManager().SetKeyState(KeyCode(key.second), false);
+            }
             if (gFrame == gOptions.loadLevelAt)
             {
                 if (!gOptions.keep.empty())
