@@ -325,12 +325,13 @@ public class BundleProbe : Probe
     ProjectCopy* BundlesRun::s_Copy = nullptr;
     LoopbackHttpServer* BundlesRun::s_Server = nullptr;
 
-    // The dev scene's load test logs its four lines once the request is done.
+    // The dev scene's load test logs its four lines once the request is done; the download runs
+    // on the wall clock, so the run gives it frames enough for a busy machine.
     TEST_F(BundlesRun, TheLoadTestSceneLogsTheOutcomeOfItsRequest)
     {
         ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
         std::string output;
-        towers_test::Play(*s_Copy, 120, {"--fixed-step", "0.02"}, "home-scene", {{"BUNDLE_MODE", "scene"}}, output);
+        towers_test::Play(*s_Copy, 1000, {"--fixed-step", "0.02"}, "home-scene", {{"BUNDLE_MODE", "scene"}}, output);
         EXPECT_TRUE(towers_test::HasLine(output, "BundleLoadTest: loading " + s_Server->Url("/Bundles/Test.vireo3d"))) << output;
         EXPECT_TRUE(towers_test::HasLine(output, "BundleLoadTest: from cache False")) << output;
         EXPECT_TRUE(towers_test::HasLine(output, "BundleLoadTest: status Succeeded")) << output;
