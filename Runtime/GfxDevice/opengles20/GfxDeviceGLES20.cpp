@@ -37,8 +37,6 @@ namespace
         GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE, GL_ONE_MINUS_SRC_ALPHA};
     const GLenum kBlendOpGL[kBlendOpCount] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN_EXT,
                                               GL_MAX_EXT};
-    const GLenum kStencilOpGL[kStencilOpCount] = {GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
-                                                  GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
 
     template<class T>
     T TableAt(const T* table, int count, int index, T fallback)
@@ -81,35 +79,28 @@ GfxDeviceGLES20* CreateGLES20GfxDevice(const GfxHostInfo& host)
     return new GfxDeviceGLES20();
 }
 
+namespace
+{
+    GLESCoreEntryPoints CoreEntryPoints()
+    {
+        GLESCoreEntryPoints gl;
+#define VIREO_CORE_SLOT(name) gl.name = &gGL.name;
+        VIREO_GLES_CORE_ENTRY_POINTS(VIREO_CORE_SLOT)
+#undef VIREO_CORE_SLOT
+        return gl;
+    }
+}
+
 GfxDeviceGLES20::GfxDeviceGLES20()
-    : m_ResolveDrawFramebuffer(0),
+    : GfxDeviceGLESCore(CoreEntryPoints(), kImmediateQuadCount),
+      m_ResolveDrawFramebuffer(0),
       m_ResolveReadFramebuffer(0),
-      m_CurrBlendState(nullptr),
-      m_CurrAlphaRef(-1.0f),
-      m_CurrDepthState(nullptr),
-      m_CurrStencilState(nullptr),
-      m_StencilRef(-1),
-      m_CurrRasterState(nullptr),
-      m_ImmediateMode(kPrimitiveTriangles),
       m_ImmediateElementBuffer(0),
       m_DynamicVBO(nullptr),
       m_DefaultFramebufferCaptured(false),
       m_DefaultFramebuffer(0)
 {
     std::memset(&m_CurrentImmediateVertex, 0, sizeof(m_CurrentImmediateVertex));
-    m_QuadIndices = static_cast<uint16_t*>(VIREO_MALLOC_ALIGNED(kMemGfxDevice, kImmediateQuadCount * 6 * 2, 16));
-    for (int q = 0; q < kImmediateQuadCount; ++q)
-    {
-        const uint16_t b = uint16_t(q * 4);
-        uint16_t* quad = m_QuadIndices + q * 6;
-        quad[0] = uint16_t(b + 1);
-        quad[1] = uint16_t(b + 2);
-        quad[2] = b;
-        quad[3] = uint16_t(b + 2);
-        quad[4] = uint16_t(b + 3);
-        quad[5] = b;
-    }
-
     PrintConsole("Creating OpenGLES2.0 graphics device\n");
     OnCreate();
     InvalidateState();
@@ -122,7 +113,6 @@ GfxDeviceGLES20::~GfxDeviceGLES20()
 {
     if (m_ImmediateElementBuffer != 0)
         gGL.DeleteBuffers(1, &m_ImmediateElementBuffer);
-    VIREO_FREE(kMemGfxDevice, m_QuadIndices);
     DeleteFixedFunctionPrograms();
     delete m_DynamicVBO;
     ClearFBCacheGLES2();
@@ -208,6 +198,11 @@ bool GfxDeviceGLES20::ActiveTargetHoldsColor() const
     return ActiveTargetHoldsColorGLES2();
 }
 
+void GfxDeviceGLES20::CaptureScreenFramebuffer()
+{
+    CaptureDefaultFramebuffer();
+}
+
 GLuint GfxDeviceGLES20::CaptureDefaultFramebuffer()
 {
     if (m_DefaultFramebufferCaptured)
@@ -233,86 +228,6 @@ void GfxDeviceGLES20::SetDefaultFramebuffer(GLuint framebuffer)
     m_DefaultFramebufferCaptured = true;
     if (GLuint(previous) != framebuffer)
         gGL.BindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-}
-
-void GfxDeviceGLES20::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil)
-{
-    CaptureDefaultFramebuffer();
-    GLbitfield bits = 0;
-    if ((clearFlags & kGfxClearColor) && ActiveTargetHoldsColor())
-    {
-        if (m_ColorWriteMask != 15)
-        {
-            gGL.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            m_ColorWriteMask = 15;
-            m_CurrBlendState = nullptr;
-        }
-        gGL.ClearColor(color[0], color[1], color[2], color[3]);
-        bits |= GL_COLOR_BUFFER_BIT;
-    }
-    if (clearFlags & kGfxClearDepth)
-    {
-        gGL.DepthMask(GL_TRUE);
-        m_DepthWrite = GL_TRUE;
-        m_CurrDepthState = nullptr;
-        gGL.ClearDepthf(depth);
-        bits |= GL_DEPTH_BUFFER_BIT;
-    }
-    if (clearFlags & kGfxClearStencil)
-    {
-        gGL.ClearStencil(stencil);
-        bits |= GL_STENCIL_BUFFER_BIT;
-    }
-    gGL.Clear(bits);
-}
-
-DeviceBlendState* GfxDeviceGLES20::CreateBlendState(const GfxBlendState& state)
-{
-    auto found = m_CachedBlendStates.find(state);
-    if (found != m_CachedBlendStates.end())
-        return &found->second;
-    DeviceBlendState created;
-    created.sourceState = state;
-    return &m_CachedBlendStates.emplace(state, created).first->second;
-}
-
-DeviceDepthState* GfxDeviceGLES20::CreateDepthState(const GfxDepthState& state)
-{
-    auto found = m_CachedDepthStates.find(state);
-    if (found != m_CachedDepthStates.end())
-        return &found->second;
-    DeviceDepthState created;
-    created.sourceState = state;
-    created.depthFunc = TableAt(kCompareFuncGL, kFuncCount, state.depthFunc, GLenum(GL_NEVER));
-    return &m_CachedDepthStates.emplace(state, created).first->second;
-}
-
-DeviceStencilState* GfxDeviceGLES20::CreateStencilState(const GfxStencilState& state)
-{
-    auto found = m_CachedStencilStates.find(state);
-    if (found != m_CachedStencilStates.end())
-        return &found->second;
-    DeviceStencilState created;
-    created.sourceState = state;
-    created.stencilFuncFront = TableAt(kCompareFuncGL, kFuncCount, state.stencilFuncFront, GLenum(GL_ALWAYS));
-    created.stencilFailOpFront = TableAt(kStencilOpGL, kStencilOpCount, state.stencilFailOpFront, GLenum(GL_KEEP));
-    created.stencilZFailOpFront = TableAt(kStencilOpGL, kStencilOpCount, state.stencilZFailOpFront, GLenum(GL_KEEP));
-    created.stencilPassOpFront = TableAt(kStencilOpGL, kStencilOpCount, state.stencilPassOpFront, GLenum(GL_KEEP));
-    created.stencilFuncBack = TableAt(kCompareFuncGL, kFuncCount, state.stencilFuncBack, GLenum(GL_ALWAYS));
-    created.stencilFailOpBack = TableAt(kStencilOpGL, kStencilOpCount, state.stencilFailOpBack, GLenum(GL_KEEP));
-    created.stencilZFailOpBack = TableAt(kStencilOpGL, kStencilOpCount, state.stencilZFailOpBack, GLenum(GL_KEEP));
-    created.stencilPassOpBack = TableAt(kStencilOpGL, kStencilOpCount, state.stencilPassOpBack, GLenum(GL_KEEP));
-    return &m_CachedStencilStates.emplace(state, created).first->second;
-}
-
-DeviceRasterState* GfxDeviceGLES20::CreateRasterState(const GfxRasterState& state)
-{
-    auto found = m_CachedRasterStates.find(state);
-    if (found != m_CachedRasterStates.end())
-        return &found->second;
-    DeviceRasterState created;
-    created.sourceState = state;
-    return &m_CachedRasterStates.emplace(state, created).first->second;
 }
 
 void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRef)
@@ -398,44 +313,6 @@ void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRe
     m_BuiltinParamValues.SetVector(kBuiltinVectorFFAlphaRef, alphaRef, 0, 0, 0);
 }
 
-void GfxDeviceGLES20::SetRasterState(const DeviceRasterState* state)
-{
-    m_CurrRasterState = state;
-    if (state == nullptr)
-        return;
-    const GfxRasterState& desc = state->sourceState;
-    if (desc.cullMode != m_CullMode)
-    {
-        switch (desc.cullMode)
-        {
-        case kCullBack:
-            gGL.CullFace(GL_BACK);
-            gGL.Enable(GL_CULL_FACE);
-            break;
-        case kCullFront:
-            gGL.CullFace(GL_FRONT);
-            gGL.Enable(GL_CULL_FACE);
-            break;
-        default:
-            gGL.Disable(GL_CULL_FACE);
-            break;
-        }
-        m_CullMode = desc.cullMode;
-    }
-    const float units = float(desc.depthBias);
-    const float factor = desc.slopeScaledDepthBias;
-    if (factor != m_OffsetFactor || units != m_OffsetUnits)
-    {
-        gGL.PolygonOffset(factor, units);
-        if (factor == 0.0f && units == 0.0f)
-            gGL.Disable(GL_POLYGON_OFFSET_FILL);
-        else
-            gGL.Enable(GL_POLYGON_OFFSET_FILL);
-        m_OffsetFactor = factor;
-        m_OffsetUnits = units;
-    }
-}
-
 void GfxDeviceGLES20::SetDepthState(const DeviceDepthState* state)
 {
     if (state == m_CurrDepthState)
@@ -494,14 +371,6 @@ void GfxDeviceGLES20::SetStencilState(const DeviceStencilState* state, int stenc
 void GfxDeviceGLES20::ApplyBackfaceMode()
 {
     gGL.FrontFace(m_WorldBackface == m_UserBackface ? GL_CW : GL_CCW);
-}
-
-void GfxDeviceGLES20::SetUserBackfaceMode(bool enable)
-{
-    if (m_UserBackface == enable)
-        return;
-    m_UserBackface = enable;
-    ApplyBackfaceMode();
 }
 
 void GfxDeviceGLES20::SetNormalizationBackface(GfxNormalizationMode mode, bool backface)
@@ -571,42 +440,6 @@ void GfxDeviceGLES20::SetColor(const float color[4])
 {
     std::memcpy(m_FFColor, color, sizeof(m_FFColor));
     ImmediateColor(color[0], color[1], color[2], color[3]);
-}
-
-void GfxDeviceGLES20::SetViewport(int x, int y, int width, int height)
-{
-    m_Viewport[0] = x, m_Viewport[1] = y, m_Viewport[2] = width, m_Viewport[3] = height;
-    gGL.Viewport(x, y, width, height);
-}
-
-void GfxDeviceGLES20::GetViewport(int* values) const
-{
-    std::memcpy(values, m_Viewport, sizeof(m_Viewport));
-}
-
-void GfxDeviceGLES20::SetScissorRect(int x, int y, int width, int height)
-{
-    if (m_ScissorEnabled != 1)
-    {
-        gGL.Enable(GL_SCISSOR_TEST);
-        m_ScissorEnabled = 1;
-    }
-    m_ScissorRect[0] = x, m_ScissorRect[1] = y, m_ScissorRect[2] = width, m_ScissorRect[3] = height;
-    gGL.Scissor(x, y, width, height);
-}
-
-void GfxDeviceGLES20::DisableScissor()
-{
-    if (m_ScissorEnabled != 0)
-    {
-        gGL.Disable(GL_SCISSOR_TEST);
-        m_ScissorEnabled = 0;
-    }
-}
-
-void GfxDeviceGLES20::GetScissorRect(int values[4]) const
-{
-    std::memcpy(values, m_ScissorRect, sizeof(m_ScissorRect));
 }
 
 void GfxDeviceGLES20::UpdateTexGenMasks(int unit)
@@ -736,11 +569,6 @@ VBO* GfxDeviceGLES20::CreateVBO()
     return vbo;
 }
 
-void GfxDeviceGLES20::DeleteVBO(VBO* vbo)
-{
-    delete vbo;
-}
-
 DynamicGLES2VBO& GfxDeviceGLES20::GetDynamicGLES2VBO()
 {
     // The dynamic buffer binds its index buffers and sets up its arrays on the default array.
@@ -834,11 +662,6 @@ void GfxDeviceGLES20::DeleteTexture(int textureID)
     UnregisterNativeTexture(textureID);
 }
 
-void GfxDeviceGLES20::UploadTexture3D()
-{
-    ErrorString("3D textures are not supported by OpenGLES!");
-}
-
 void GfxDeviceGLES20::BeginFrame()
 {
     m_InsideFrame = true;
@@ -848,21 +671,6 @@ void GfxDeviceGLES20::BeginFrame()
         const float black[4] = {0, 0, 0, 1};
         Clear(kGfxClearAll, black, 1.0f, 0);
     }
-}
-
-void GfxDeviceGLES20::EndFrame()
-{
-    m_InsideFrame = false;
-}
-
-void GfxDeviceGLES20::PresentFrame()
-{
-    CallPresentHook();
-}
-
-void GfxDeviceGLES20::FinishRendering()
-{
-    gGL.Finish();
 }
 
 void GfxDeviceGLES20::ImmediateBegin(GfxPrimitiveType type)
@@ -1012,12 +820,6 @@ void GfxDeviceGLES20::ImmediateEnd()
     gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     ResetVertexAttributeState();
     m_ImmediateVertices.clear();
-}
-
-bool GfxDeviceGLES20::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
-{
-    gGL.ReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
-    return true;
 }
 
 void GfxDeviceGLES20::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y,

@@ -26,6 +26,7 @@ public:
         const char* separator = "";
         int index = 0;
         ((m_Text << separator, Write(name, index++, args), separator = ","), ...);
+        (void)separator, (void)index;
         m_Text << ")\n";
     }
     // Named("Enable")(cap) adds one call: the wrappers pass their argument list as it stands.

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <KHR/khrplatform.h>
+
+#include <map>
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+// The GL entry points the device core calls, as the addresses of the slots of the context's own
+// function table: the slot is read at each call, so whatever a slot holds then (a test's
+// counting wrapper included) is what runs.
+#define VIREO_GLES_CORE_ENTRY_POINTS(X) \
+    X(Clear) X(ClearColor) X(ClearDepthf) X(ClearStencil) X(ColorMask) X(CullFace) X(DepthMask) X(Disable) X(Enable) \
+        X(Finish) X(PolygonOffset) X(ReadPixels) X(Scissor) X(Viewport)
+
+struct GLESCoreEntryPoints
+{
+    void(KHRONOS_APIENTRY** Clear)(unsigned int mask);
+    void(KHRONOS_APIENTRY** ClearColor)(float r, float g, float b, float a);
+    void(KHRONOS_APIENTRY** ClearDepthf)(float d);
+    void(KHRONOS_APIENTRY** ClearStencil)(int s);
+    void(KHRONOS_APIENTRY** ColorMask)(unsigned char r, unsigned char g, unsigned char b, unsigned char a);
+    void(KHRONOS_APIENTRY** CullFace)(unsigned int mode);
+    void(KHRONOS_APIENTRY** DepthMask)(unsigned char flag);
+    void(KHRONOS_APIENTRY** Disable)(unsigned int cap);
+    void(KHRONOS_APIENTRY** Enable)(unsigned int cap);
+    void(KHRONOS_APIENTRY** Finish)();
+    void(KHRONOS_APIENTRY** PolygonOffset)(float factor, float units);
+    void(KHRONOS_APIENTRY** ReadPixels)(int x, int y, int w, int h, unsigned int format, unsigned int type,
+                                        void* pixels);
+    void(KHRONOS_APIENTRY** Scissor)(int x, int y, int w, int h);
+    void(KHRONOS_APIENTRY** Viewport)(int x, int y, int w, int h);
+};
+
+// What the ES 1.1 and ES 2.0 devices share: the state objects and their cache, the shadowed
+// render state both send the same way (clears, culling and depth bias, viewport, scissor), the
+// GL values of the state objects, and the frame bookkeeping. Each device adds its own half:
+// fixed function or programs, and what its context lacks or adds. The shadows start at values
+// that stand for "unknown"; each device resets them in its own state reset.
+class GfxDeviceGLESCore : public GfxDevice
+{
+public:
+    void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil) override;
+
+    DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetUserBackfaceMode(bool enable) override;
+
+    const float* GetWorldMatrix() const override { return m_WorldMatrix; }
+    const float* GetProjectionMatrix() const override { return m_ProjectionMatrix; }
+
+    void SetViewport(int x, int y, int width, int height) override;
+    void GetViewport(int* values) const override;
+    void SetScissorRect(int x, int y, int width, int height) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override { return m_ScissorEnabled == 1; }
+    void GetScissorRect(int values[4]) const override;
+
+    void DeleteVBO(VBO* vbo) override;
+    void UploadTexture3D() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    void FinishRendering() override;
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
+
+    const DeviceBlendState* GetCurrentBlendState() const { return m_CurrBlendState; }
+    const DeviceDepthState* GetCurrentDepthState() const { return m_CurrDepthState; }
+
+protected:
+    // Makes the immediate mode's index table of quadCount quads (two triangles of four vertices
+    // each); the device frees it.
+    GfxDeviceGLESCore(const GLESCoreEntryPoints& gl, int quadCount);
+    ~GfxDeviceGLESCore() override;
+
+    // The per-context halves the shared paths call.
+    // Whether the bound target has a colour attachment (a depth-only target takes no colour).
+    virtual bool ActiveTargetHoldsColor() const = 0;
+    // The screen's framebuffer is read before the first clear draws into it.
+    virtual void CaptureScreenFramebuffer() = 0;
+    // Sends the front face the world and user backface flags give.
+    virtual void ApplyBackfaceMode() = 0;
+
+    GLESCoreEntryPoints m_GL;
+
+    int m_DepthFunc;
+    int m_DepthWrite;
+    int m_Blending;
+    int m_SrcBlend, m_DstBlend, m_SrcBlendAlpha, m_DstBlendAlpha;
+    int m_AlphaFunc;
+    float m_AlphaValue;
+    int m_CullMode;
+    bool m_WorldBackface;
+    bool m_UserBackface;
+    int m_Normalization;
+    int m_ScissorEnabled;
+    float m_MatDiffuse[4], m_MatAmbient[4], m_MatSpecular[4], m_MatEmissive[4], m_GlobalAmbient[4];
+    float m_MatShininess;
+    int m_ColorMaterial;
+    float m_OffsetFactor, m_OffsetUnits;
+    int m_ColorWriteMask;
+    int m_ActiveTextureUnit;
+    uint32_t m_PositionTexGenMask;
+    uint32_t m_NormalTexGenMask;
+    int m_Viewport[4];
+    int m_ScissorRect[4];
+    float m_WorldMatrix[16];
+    float m_ProjectionMatrix[16];
+
+    std::map<GfxBlendState, DeviceBlendState, GfxStateImageLess<GfxBlendState>> m_CachedBlendStates;
+    std::map<GfxDepthState, DeviceDepthState, GfxStateImageLess<GfxDepthState>> m_CachedDepthStates;
+    std::map<GfxStencilState, DeviceStencilState, GfxStateImageLess<GfxStencilState>> m_CachedStencilStates;
+    std::map<GfxRasterState, DeviceRasterState, GfxStateImageLess<GfxRasterState>> m_CachedRasterStates;
+    const DeviceBlendState* m_CurrBlendState;
+    float m_CurrAlphaRef;
+    const DeviceDepthState* m_CurrDepthState;
+    const DeviceStencilState* m_CurrStencilState;
+    int m_StencilRef;
+    const DeviceRasterState* m_CurrRasterState;
+
+    GfxPrimitiveType m_ImmediateMode;
+    uint16_t* m_QuadIndices;
+};
