@@ -1,8 +1,10 @@
 #pragma once
 
 // A recording of every GL call a device makes, with its arguments, for the tests that pin the
-// exact calls of a sequence of device requests. Pointers are written as "p" or "0" (their
-// values change from run to run), floats with six digits.
+// exact GL calls of a sequence of device requests. Pointers are written as "p" or "0" (their
+// values change from run to run) but for small ones, offsets into a bound buffer ("@12"); GL
+// object names by kind in the order they first appear ("tex1", "buf2"), as they depend on what
+// ran before in the process. Floats with six digits.
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -87,7 +89,14 @@ private:
     void Write(const char* call, int index, T value)
     {
         if constexpr (std::is_pointer_v<T>)
-            m_Text << (value != nullptr ? "p" : "0");
+        {
+            // A small value is an offset into a bound buffer, the same on every run.
+            const uintptr_t address = uintptr_t(value);
+            if (address != 0 && address < 0x10000)
+                m_Text << '@' << address;
+            else
+                m_Text << (value != nullptr ? "p" : "0");
+        }
         else if constexpr (std::is_floating_point_v<T>)
             m_Text << double(value);
         else
@@ -108,8 +117,8 @@ private:
 };
 
 // The same requests for either device: the state cache, clears, viewport and scissor, buffers,
-// an upload, a render surface and an immediate-mode quad; each request group is marked in the
-// log by a line of its own ("-Clear()").
+// an upload, a render surface, an immediate-mode quad, a mesh and a dynamic chunk; each request
+// group is marked in the log by a line of its own ("-Clear()").
 inline void RunRecordedDeviceSession(GfxDevice& device, GLCallLog& log)
 {
     const float black[4] = {0, 0, 0, 1};
@@ -200,6 +209,43 @@ inline void RunRecordedDeviceSession(GfxDevice& device, GLCallLog& log)
     VBO* vbo = device.CreateVBO();
     device.DeleteVBO(vbo);
     device.DeleteTexture(texture);
+
+    log.Add("-Mesh");
+    struct MeshVertex
+    {
+        float x, y, z;
+        uint8_t rgba[4];
+    };
+    const MeshVertex quad[4] = {{-1, -1, 0, {255, 0, 0, 255}},
+                                {1, -1, 0, {255, 0, 0, 255}},
+                                {1, 1, 0, {255, 0, 0, 255}},
+                                {-1, 1, 0, {255, 0, 0, 255}}};
+    VertexBufferDesc desc;
+    std::memset(&desc, 0, sizeof(desc));
+    desc.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    desc.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 4};
+    desc.streams[0] = {kChannelVertexBit | kChannelColorBit, 0, 16, 0, 0};
+    desc.data = quad;
+    desc.dataSize = sizeof(quad);
+    desc.vertexCount = 4;
+    const VertexChannelMap channels = VertexChannelMap::NaturalFor(kChannelVertexBit | kChannelColorBit);
+    VBO* mesh = device.CreateVBO();
+    mesh->SetVertexData(desc);
+    const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    mesh->SetIndexData({triangles, 6, 1});
+    mesh->DrawIndexRange(channels, 0, 6, kTopologyTriangles, 0, 4);
+    device.DeleteVBO(mesh);
+
+    log.Add("-Dynamic");
+    DynamicVBO& dynamic = device.GetDynamicVBO();
+    void* chunkVertices = nullptr;
+    void* chunkIndices = nullptr;
+    if (dynamic.ReserveChunk(kChannelVertexBit | kChannelColorBit, 4, 0, kDrawQuads, &chunkVertices, &chunkIndices))
+    {
+        std::memcpy(chunkVertices, quad, sizeof(quad));
+        dynamic.CommitChunk(4, 0);
+        dynamic.RenderChunk(channels);
+    }
 
     log.Add("-Frame");
     uint8_t shot[4 * 4 * 4];
