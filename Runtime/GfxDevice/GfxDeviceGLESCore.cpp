@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/GfxDevice/VBOGLESCore.h"
 #include "Runtime/Memory/MemoryMacros.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -36,17 +36,7 @@ GfxDeviceGLESCore::GfxDeviceGLESCore(const GLESCoreEntryPoints& gl, int quadCoun
       m_ImmediateMode(kPrimitiveTriangles),
       m_QuadIndices(static_cast<uint16_t*>(VIREO_MALLOC_ALIGNED(kMemGfxDevice, quadCount * 6 * 2, 16)))
 {
-    for (int q = 0; q < quadCount; ++q)
-    {
-        const uint16_t b = uint16_t(q * 4);
-        uint16_t* quad = m_QuadIndices + q * 6;
-        quad[0] = uint16_t(b + 1);
-        quad[1] = uint16_t(b + 2);
-        quad[2] = b;
-        quad[3] = uint16_t(b + 2);
-        quad[4] = uint16_t(b + 3);
-        quad[5] = b;
-    }
+    FillQuadIndicesGLES(m_QuadIndices, quadCount);
 }
 
 GfxDeviceGLESCore::~GfxDeviceGLESCore()
