@@ -12,6 +12,8 @@
 
 namespace
 {
+    const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
     // Function 0 (disabled) has no GL value; "never" stands in for it.
     const GLenum kCompareFuncGL[kFuncCount] = {GL_NEVER,   GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
                                                GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
@@ -42,6 +44,47 @@ GfxDeviceGLESCore::GfxDeviceGLESCore(const GLESCoreEntryPoints& gl, int quadCoun
 GfxDeviceGLESCore::~GfxDeviceGLESCore()
 {
     VIREO_FREE(kMemGfxDevice, m_QuadIndices);
+}
+
+void GfxDeviceGLESCore::FinishCreation(const char* message, GfxRendererType renderer)
+{
+    PrintConsole("%s", message);
+    OnCreate();
+    InvalidateState();
+    m_Renderer = renderer;
+    m_UsesOpenGLTextureCoords = true;
+    m_UsesHalfTexelOffset = false;
+}
+
+void GfxDeviceGLESCore::ResetSharedState()
+{
+    m_DepthFunc = -1;
+    m_DepthWrite = -1;
+    m_Blending = -1;
+    m_SrcBlend = m_DstBlend = m_SrcBlendAlpha = m_DstBlendAlpha = -1;
+    m_AlphaFunc = -1;
+    m_AlphaValue = -1.0f;
+    m_CullMode = -1;
+    m_WorldBackface = false;
+    m_UserBackface = false;
+    m_Normalization = -1;
+    m_ScissorEnabled = -1;
+    for (int i = 0; i < 4; ++i)
+        m_MatDiffuse[i] = m_MatAmbient[i] = m_MatSpecular[i] = m_MatEmissive[i] = m_GlobalAmbient[i] = -1.0f;
+    m_MatShininess = -1.0f;
+    m_ColorMaterial = -1;
+    m_OffsetFactor = m_OffsetUnits = -1000.0f;
+    m_ColorWriteMask = -1;
+    m_ActiveTextureUnit = -1;
+    m_PositionTexGenMask = m_NormalTexGenMask = 0;
+    m_StencilRef = -1;
+    std::memset(m_Viewport, 0, sizeof(m_Viewport));
+    std::memset(m_ScissorRect, 0, sizeof(m_ScissorRect));
+    std::memcpy(m_WorldMatrix, kIdentity, sizeof(kIdentity));
+    std::memcpy(m_ProjectionMatrix, kIdentity, sizeof(kIdentity));
+    std::memcpy(m_BuiltinParamValues.matrices[kBuiltinMatrixView], kIdentity, sizeof(kIdentity));
+    std::memcpy(m_BuiltinParamValues.matrices[kBuiltinMatrixProj], kIdentity, sizeof(kIdentity));
+    std::memcpy(m_BuiltinParamValues.matrices[kBuiltinMatrixViewProj], kIdentity, sizeof(kIdentity));
 }
 
 void GfxDeviceGLESCore::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil)

@@ -75,6 +75,16 @@ protected:
     GfxDeviceGLESCore(const GLESCoreEntryPoints& gl, int quadCount);
     ~GfxDeviceGLESCore() override;
 
+    // Sets the shadows both devices keep to "unknown" (the depth, blend, alpha, cull, bias,
+    // scissor, colour mask and material shadows, the texture unit and texgen masks, the stencil
+    // reference), the viewport and scissor to zero and the matrices to identity. Makes no GL
+    // call; each device's own reset calls it first.
+    void ResetSharedState();
+    // The end of a device's constructor: announces it, runs the device's creation hooks and
+    // state reset, and names its renderer; both take GL texture coordinates without the
+    // half-texel offset.
+    void FinishCreation(const char* message, GfxRendererType renderer);
+
     // The per-context halves the shared paths call.
     // Whether the bound target has a colour attachment (a depth-only target takes no colour).
     virtual bool ActiveTargetHoldsColor() const = 0;

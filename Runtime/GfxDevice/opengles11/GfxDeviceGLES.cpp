@@ -106,12 +106,7 @@ GfxDeviceGLES::GfxDeviceGLES()
       m_ImmediateBatches(0)
 {
     std::memset(&m_CurrentImmediateVertex, 0, sizeof(m_CurrentImmediateVertex));
-    PrintConsole("Creating OpenGLES1.x graphics device\n");
-    OnCreate();
-    InvalidateState();
-    m_Renderer = kGfxRendererOpenGLES;
-    m_UsesOpenGLTextureCoords = true;
-    m_UsesHalfTexelOffset = false;
+    FinishCreation("Creating OpenGLES1.x graphics device\n", kGfxRendererOpenGLES);
 }
 
 GfxDeviceGLES::~GfxDeviceGLES()
@@ -137,29 +132,15 @@ void GfxDeviceGLES::InvalidateState()
 
 void GfxDeviceGLES::ResetES11State()
 {
-    m_DepthFunc = -1;
-    m_DepthWrite = -1;
-    m_Blending = -1;
-    m_SrcBlend = m_DstBlend = m_SrcBlendAlpha = m_DstBlendAlpha = -1;
-    m_AlphaFunc = -1;
-    m_AlphaValue = -1.0f;
-    m_CullMode = -1;
-    m_Normalization = -1;
-    m_ScissorEnabled = -1;
+    ResetSharedState();
     m_Lighting = -1;
-    for (int i = 0; i < 4; ++i)
-        m_MatDiffuse[i] = m_MatAmbient[i] = m_MatSpecular[i] = m_MatEmissive[i] = m_GlobalAmbient[i] = -1.0f;
-    m_MatShininess = -1.0f;
-    m_ColorMaterial = -1;
-    m_OffsetFactor = m_OffsetUnits = -1000.0f;
-    m_ColorWriteMask = -1;
     for (float& c : m_Color)
         c = -1.0f;
+    // Unlike the ES 2.0 device, the current state objects are forgotten too.
     m_CurrBlendState = nullptr;
     m_CurrAlphaRef = -1.0f;
     m_CurrDepthState = nullptr;
     m_CurrStencilState = nullptr;
-    m_StencilRef = -1;
     m_CurrRasterState = nullptr;
 
     for (int unit = 0; unit < UnitCount(); ++unit)
@@ -170,7 +151,6 @@ void GfxDeviceGLES::ResetES11State()
     for (TextureUnit& unit : m_Textures)
         unit.Reset();
     gGL11.ActiveTexture(GL_TEXTURE0);
-    m_PositionTexGenMask = m_NormalTexGenMask = 0;
     for (int i = 0; i < kMaxLights; ++i)
     {
         gGL11.Disable(GLenum(GL_LIGHT0 + i));
@@ -179,11 +159,8 @@ void GfxDeviceGLES::ResetES11State()
         m_Lights[i].spotAngle = -1000.0f;
     }
     gGL11.Disable(GL_LIGHTING);
-    m_ActiveTextureUnit = -1;
     gGL11.Hint(GL_FOG_HINT, GL_NICEST);
     gGL11.LightModelf(GL_LIGHT_MODEL_TWO_SIDE, 0.0f);
-    m_WorldBackface = false;
-    m_UserBackface = false;
     ApplyBackfaceMode();
 
     delete m_DynamicVBO;
@@ -193,13 +170,6 @@ void GfxDeviceGLES::ResetES11State()
     m_HasCurrentStages = false;
 
     std::memcpy(m_ViewMatrix, kIdentity, sizeof(kIdentity));
-    std::memcpy(m_WorldMatrix, kIdentity, sizeof(kIdentity));
-    std::memcpy(m_ProjectionMatrix, kIdentity, sizeof(kIdentity));
-    std::memcpy(m_BuiltinParamValues.matrices[kBuiltinMatrixView], kIdentity, sizeof(kIdentity));
-    std::memcpy(m_BuiltinParamValues.matrices[kBuiltinMatrixProj], kIdentity, sizeof(kIdentity));
-    std::memcpy(m_BuiltinParamValues.matrices[kBuiltinMatrixViewProj], kIdentity, sizeof(kIdentity));
-    std::memset(m_Viewport, 0, sizeof(m_Viewport));
-    std::memset(m_ScissorRect, 0, sizeof(m_ScissorRect));
     m_ImmediateVertices.clear();
     DisableAllClientArrays();
 }

@@ -101,12 +101,7 @@ GfxDeviceGLES20::GfxDeviceGLES20()
       m_DefaultFramebuffer(0)
 {
     std::memset(&m_CurrentImmediateVertex, 0, sizeof(m_CurrentImmediateVertex));
-    PrintConsole("Creating OpenGLES2.0 graphics device\n");
-    OnCreate();
-    InvalidateState();
-    m_Renderer = kGfxRendererOpenGLES20;
-    m_UsesOpenGLTextureCoords = true;
-    m_UsesHalfTexelOffset = false;
+    FinishCreation("Creating OpenGLES2.0 graphics device\n", kGfxRendererOpenGLES20);
 }
 
 GfxDeviceGLES20::~GfxDeviceGLES20()
@@ -127,48 +122,22 @@ void GfxDeviceGLES20::InvalidateState()
         c = -1.0f;
     m_FogParams.start = m_FogParams.end = m_FogParams.density = -1.0f;
 
+    ResetSharedState();
     std::memcpy(m_WorldViewMatrix, kIdentity, sizeof(kIdentity));
-    std::memcpy(m_WorldMatrix, kIdentity, sizeof(kIdentity));
-    std::memcpy(m_ProjectionMatrix, kIdentity, sizeof(kIdentity));
-    std::memcpy(m_BuiltinParamValues.matrices[kBuiltinMatrixView], kIdentity, sizeof(kIdentity));
-    std::memcpy(m_BuiltinParamValues.matrices[kBuiltinMatrixProj], kIdentity, sizeof(kIdentity));
-    std::memcpy(m_BuiltinParamValues.matrices[kBuiltinMatrixViewProj], kIdentity, sizeof(kIdentity));
     m_MatrixDirty = 7;
-
-    m_DepthFunc = -1;
-    m_DepthWrite = -1;
-    m_Blending = -1;
-    m_SrcBlend = m_DstBlend = m_SrcBlendAlpha = m_DstBlendAlpha = -1;
     m_BlendOp = m_BlendOpAlpha = -1;
-    m_AlphaFunc = -1;
-    m_AlphaValue = -1.0f;
-    m_CullMode = -1;
-    m_WorldBackface = false;
-    m_UserBackface = false;
     gGL.FrontFace(GL_CW);
-    m_Normalization = -1;
-    m_ScissorEnabled = -1;
     m_Lighting = false;
     m_SeparateSpecular = false;
-    for (int i = 0; i < 4; ++i)
-        m_MatDiffuse[i] = m_MatAmbient[i] = m_MatSpecular[i] = m_MatEmissive[i] = m_GlobalAmbient[i] = -1.0f;
-    m_MatShininess = -1.0f;
-    m_ColorMaterial = -1;
-    m_OffsetFactor = m_OffsetUnits = -1000.0f;
-    m_ColorWriteMask = -1;
     for (float& c : m_FFColor)
         c = -1.0f;
     for (TextureUnitState& unit : m_Textures)
         unit.Invalidate();
     m_TextureUnitsInUse = 0;
-    m_ActiveTextureUnit = -1;
-    m_PositionTexGenMask = m_NormalTexGenMask = 0;
     m_VertexLightCount = 0;
     for (int& type : m_LightTypes)
         type = kLightDirectional;
     m_VertexColorsPresent = true;
-    std::memset(m_Viewport, 0, sizeof(m_Viewport));
-    std::memset(m_ScissorRect, 0, sizeof(m_ScissorRect));
     m_CurrentProgram = -1;
 
     if (m_ImmediateElementBuffer != 0)
@@ -189,8 +158,6 @@ void GfxDeviceGLES20::InvalidateState()
     m_BuiltinParamValues.SetVector(kBuiltinVectorFFColor, 1, 1, 1, 1);
     for (int v = 0; v < 8; ++v)
         m_BuiltinParamValues.SetVector(kBuiltinVectorFFTexEnvColor0 + v, 0, 0, 0, 0);
-
-    m_StencilRef = -1;
 }
 
 bool GfxDeviceGLES20::ActiveTargetHoldsColor() const
