@@ -32,6 +32,17 @@ struct GLESCoreEntryPoints
     void(KHRONOS_APIENTRY** Viewport)(int x, int y, int w, int h);
 };
 
+// The core's entry points over a context's function table (gGL11, gGL).
+template<class Table>
+GLESCoreEntryPoints GLESCoreEntryPointsOf(Table& table)
+{
+    GLESCoreEntryPoints gl;
+#define VIREO_GLES_CORE_SLOT(name) gl.name = &table.name;
+    VIREO_GLES_CORE_ENTRY_POINTS(VIREO_GLES_CORE_SLOT)
+#undef VIREO_GLES_CORE_SLOT
+    return gl;
+}
+
 // What the ES 1.1 and ES 2.0 devices share: the state objects and their cache, the shadowed
 // render state both send the same way (clears, culling and depth bias, viewport, scissor), the
 // GL values of the state objects, and the frame bookkeeping. Each device adds its own half:

@@ -85,20 +85,8 @@ GfxDeviceGLES* CreateGLES11GfxDevice(const GfxHostInfo& host)
     return new GfxDeviceGLES();
 }
 
-namespace
-{
-    GLESCoreEntryPoints CoreEntryPoints()
-    {
-        GLESCoreEntryPoints gl;
-#define VIREO_CORE_SLOT(name) gl.name = &gGL11.name;
-        VIREO_GLES_CORE_ENTRY_POINTS(VIREO_CORE_SLOT)
-#undef VIREO_CORE_SLOT
-        return gl;
-    }
-}
-
 GfxDeviceGLES::GfxDeviceGLES()
-    : GfxDeviceGLESCore(CoreEntryPoints(), kImmediateQuadCount),
+    : GfxDeviceGLESCore(GLESCoreEntryPointsOf(gGL11), kImmediateQuadCount),
       m_RenderTextureFramebuffer(0),
       m_DynamicVBO(nullptr),
       m_CurrentSheet(nullptr),

@@ -79,20 +79,8 @@ GfxDeviceGLES20* CreateGLES20GfxDevice(const GfxHostInfo& host)
     return new GfxDeviceGLES20();
 }
 
-namespace
-{
-    GLESCoreEntryPoints CoreEntryPoints()
-    {
-        GLESCoreEntryPoints gl;
-#define VIREO_CORE_SLOT(name) gl.name = &gGL.name;
-        VIREO_GLES_CORE_ENTRY_POINTS(VIREO_CORE_SLOT)
-#undef VIREO_CORE_SLOT
-        return gl;
-    }
-}
-
 GfxDeviceGLES20::GfxDeviceGLES20()
-    : GfxDeviceGLESCore(CoreEntryPoints(), kImmediateQuadCount),
+    : GfxDeviceGLESCore(GLESCoreEntryPointsOf(gGL), kImmediateQuadCount),
       m_ResolveDrawFramebuffer(0),
       m_ResolveReadFramebuffer(0),
       m_ImmediateElementBuffer(0),
