@@ -36,6 +36,7 @@ GfxDeviceGLESCore::GfxDeviceGLESCore(const GLESCoreEntryPoints& gl, int quadCoun
       m_StencilRef(-1),
       m_CurrRasterState(nullptr),
       m_ImmediateMode(kPrimitiveTriangles),
+      m_ImmediateHead(nullptr),
       m_QuadIndices(static_cast<uint16_t*>(VIREO_MALLOC_ALIGNED(kMemGfxDevice, quadCount * 6 * 2, 16)))
 {
     FillQuadIndicesGLES(m_QuadIndices, quadCount);
@@ -278,4 +279,21 @@ bool GfxDeviceGLESCore::CaptureScreenshot(int left, int bottom, int width, int h
 {
     (*m_GL.ReadPixels)(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
     return true;
+}
+
+void GfxDeviceGLESCore::ImmediateNormal(float x, float y, float z)
+{
+    m_ImmediateHead->normal[0] = x;
+    m_ImmediateHead->normal[1] = y;
+    m_ImmediateHead->normal[2] = z;
+}
+
+void GfxDeviceGLESCore::ImmediateColor(float r, float g, float b, float a)
+{
+    const float c[4] = {r, g, b, a};
+    for (int i = 0; i < 4; ++i)
+    {
+        const float clamped = c[i] < 0.0f ? 0.0f : (c[i] > 1.0f ? 1.0f : c[i]);
+        m_ImmediateHead->color[i] = uint8_t(clamped * 255.0f);
+    }
 }

@@ -43,6 +43,14 @@ GLESCoreEntryPoints GLESCoreEntryPointsOf(Table& table)
     return gl;
 }
 
+// The start of both devices' immediate-mode vertex; each adds its texture coordinates.
+struct ImmediateVertexHeadGLES
+{
+    float vertex[3];
+    float normal[3];
+    uint8_t color[4];
+};
+
 // What the ES 1.1 and ES 2.0 devices share: the state objects and their cache, the shadowed
 // render state both send the same way (clears, culling and depth bias, viewport, scissor), the
 // GL values of the state objects, and the frame bookkeeping. Each device adds its own half:
@@ -76,6 +84,9 @@ public:
     void PresentFrame() override;
     void FinishRendering() override;
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
+
+    void ImmediateNormal(float x, float y, float z) override;
+    void ImmediateColor(float r, float g, float b, float a) override;
 
     const DeviceBlendState* GetCurrentBlendState() const { return m_CurrBlendState; }
     const DeviceDepthState* GetCurrentDepthState() const { return m_CurrDepthState; }
@@ -142,5 +153,7 @@ protected:
     const DeviceRasterState* m_CurrRasterState;
 
     GfxPrimitiveType m_ImmediateMode;
+    // The device's current immediate vertex, which ImmediateNormal and ImmediateColor fill.
+    ImmediateVertexHeadGLES* m_ImmediateHead;
     uint16_t* m_QuadIndices;
 };

@@ -77,8 +77,6 @@ public:
     void BeginFrame() override;
 
     void ImmediateVertex(float x, float y, float z) override;
-    void ImmediateNormal(float x, float y, float z) override;
-    void ImmediateColor(float r, float g, float b, float a) override;
     void ImmediateTexCoordAll(float x, float y, float z) override;
     void ImmediateTexCoord(int unit, float x, float y, float z) override;
     void ImmediateBegin(GfxPrimitiveType type) override;
@@ -106,11 +104,8 @@ public:
     int GetImmediateVertexCount() const { return int(m_ImmediateVertices.size()); }
     int GetImmediateBatchCount() const { return m_ImmediateBatches; }
 
-    struct ImmediateVertexData
+    struct ImmediateVertexData : ImmediateVertexHeadGLES
     {
-        float vertex[3];
-        float normal[3];
-        uint8_t color[4];
         float texCoords[8][2];
     };
 

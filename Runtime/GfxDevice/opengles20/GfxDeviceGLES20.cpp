@@ -89,6 +89,7 @@ GfxDeviceGLES20::GfxDeviceGLES20()
       m_DefaultFramebuffer(0)
 {
     std::memset(&m_CurrentImmediateVertex, 0, sizeof(m_CurrentImmediateVertex));
+    m_ImmediateHead = &m_CurrentImmediateVertex;
     FinishCreation("Creating OpenGLES2.0 graphics device\n", kGfxRendererOpenGLES20);
 }
 
@@ -656,23 +657,6 @@ void GfxDeviceGLES20::ImmediateVertex(float x, float y, float z)
     m_CurrentImmediateVertex.vertex[1] = y;
     m_CurrentImmediateVertex.vertex[2] = z;
     m_ImmediateVertices.push_back(m_CurrentImmediateVertex);
-}
-
-void GfxDeviceGLES20::ImmediateNormal(float x, float y, float z)
-{
-    m_CurrentImmediateVertex.normal[0] = x;
-    m_CurrentImmediateVertex.normal[1] = y;
-    m_CurrentImmediateVertex.normal[2] = z;
-}
-
-void GfxDeviceGLES20::ImmediateColor(float r, float g, float b, float a)
-{
-    const float c[4] = {r, g, b, a};
-    for (int i = 0; i < 4; ++i)
-    {
-        const float clamped = c[i] < 0.0f ? 0.0f : (c[i] > 1.0f ? 1.0f : c[i]);
-        m_CurrentImmediateVertex.color[i] = uint8_t(clamped * 255.0f);
-    }
 }
 
 void GfxDeviceGLES20::ImmediateTexCoordAll(float x, float y, float z)

@@ -80,8 +80,6 @@ public:
     void BeginFrame() override;
 
     void ImmediateVertex(float x, float y, float z) override;
-    void ImmediateNormal(float x, float y, float z) override;
-    void ImmediateColor(float r, float g, float b, float a) override;
     void ImmediateTexCoordAll(float x, float y, float z) override;
     void ImmediateTexCoord(int unit, float x, float y, float z) override;
     void ImmediateBegin(GfxPrimitiveType type) override;
@@ -139,11 +137,8 @@ public:
     const float* GetMaterialAmbient() const { return m_MatAmbient; }
     float GetMaterialShininess() const { return m_MatShininess; }
 
-    struct ImmediateVertexData
+    struct ImmediateVertexData : ImmediateVertexHeadGLES
     {
-        float vertex[3];
-        float normal[3];
-        uint8_t color[4];
         float texCoords[8][3];
     };
     const ImmediateVertexData& GetCurrentImmediateVertex() const { return m_CurrentImmediateVertex; }
