@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "Runtime/GfxDevice/GfxCaps.h"
 #include "Runtime/GfxDevice/VBOGLESCore.h"
 #include "Runtime/Memory/MemoryMacros.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -27,8 +28,9 @@ namespace
     }
 }
 
-GfxDeviceGLESCore::GfxDeviceGLESCore(const GLESCoreEntryPoints& gl, int quadCount)
+GfxDeviceGLESCore::GfxDeviceGLESCore(const GLESCoreEntryPoints& gl, const GLESContextDifferences& differences)
     : m_GL(gl),
+      m_Differences(differences),
       m_CurrBlendState(nullptr),
       m_CurrAlphaRef(-1.0f),
       m_CurrDepthState(nullptr),
@@ -37,9 +39,10 @@ GfxDeviceGLESCore::GfxDeviceGLESCore(const GLESCoreEntryPoints& gl, int quadCoun
       m_CurrRasterState(nullptr),
       m_ImmediateMode(kPrimitiveTriangles),
       m_ImmediateHead(nullptr),
-      m_QuadIndices(static_cast<uint16_t*>(VIREO_MALLOC_ALIGNED(kMemGfxDevice, quadCount * 6 * 2, 16)))
+      m_QuadIndices(static_cast<uint16_t*>(
+          VIREO_MALLOC_ALIGNED(kMemGfxDevice, differences.immediateQuadCount * 6 * 2, 16)))
 {
-    FillQuadIndicesGLES(m_QuadIndices, quadCount);
+    FillQuadIndicesGLES(m_QuadIndices, differences.immediateQuadCount);
 }
 
 GfxDeviceGLESCore::~GfxDeviceGLESCore()
@@ -204,6 +207,64 @@ void GfxDeviceGLESCore::SetRasterState(const DeviceRasterState* state)
         m_OffsetFactor = factor;
         m_OffsetUnits = units;
     }
+}
+
+void GfxDeviceGLESCore::SetDepthState(const DeviceDepthState* state)
+{
+    if (state == m_CurrDepthState)
+        return;
+    m_CurrDepthState = state;
+    if (state == nullptr)
+        return;
+    const bool neverIsOff = m_Differences.neverTurnsDepthTestOff;
+    const int func = neverIsOff ? int(state->depthFunc) : state->sourceState.depthFunc;
+    if (func != m_DepthFunc)
+    {
+        if (neverIsOff ? state->depthFunc == GL_NEVER : func == kFuncDisabled)
+            (*m_GL.Disable)(GL_DEPTH_TEST);
+        else
+        {
+            (*m_GL.DepthFunc)(state->depthFunc);
+            (*m_GL.Enable)(GL_DEPTH_TEST);
+        }
+        m_DepthFunc = func;
+    }
+    const int write = state->sourceState.depthWrite ? GL_TRUE : GL_FALSE;
+    if (write != m_DepthWrite)
+    {
+        (*m_GL.DepthMask)(GLboolean(write));
+        m_DepthWrite = write;
+    }
+}
+
+void GfxDeviceGLESCore::SetStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    if (state == m_CurrStencilState && stencilRef == m_StencilRef)
+        return;
+    m_CurrStencilState = state;
+    if (state == nullptr)
+        return;
+    const GfxStencilState& desc = state->sourceState;
+    if (desc.stencilEnable)
+        (*m_GL.Enable)(GL_STENCIL_TEST);
+    else
+        (*m_GL.Disable)(GL_STENCIL_TEST);
+    if (m_GL.StencilFuncSeparate != nullptr && gGraphicsCaps.hasTwoSidedStencil)
+    {
+        (*m_GL.StencilFuncSeparate)(GL_FRONT, state->stencilFuncFront, stencilRef, desc.readMask);
+        (*m_GL.StencilOpSeparate)(GL_FRONT, state->stencilFailOpFront, state->stencilZFailOpFront,
+                                  state->stencilPassOpFront);
+        (*m_GL.StencilFuncSeparate)(GL_BACK, state->stencilFuncBack, stencilRef, desc.readMask);
+        (*m_GL.StencilOpSeparate)(GL_BACK, state->stencilFailOpBack, state->stencilZFailOpBack,
+                                  state->stencilPassOpBack);
+    }
+    else
+    {
+        (*m_GL.StencilFunc)(state->stencilFuncFront, stencilRef, desc.readMask);
+        (*m_GL.StencilOp)(state->stencilFailOpFront, state->stencilZFailOpFront, state->stencilPassOpFront);
+    }
+    (*m_GL.StencilMask)(desc.writeMask);
+    m_StencilRef = stencilRef;
 }
 
 void GfxDeviceGLESCore::SetUserBackfaceMode(bool enable)

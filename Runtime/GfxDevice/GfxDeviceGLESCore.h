@@ -10,8 +10,9 @@
 // function table: the slot is read at each call, so whatever a slot holds then (a test's
 // counting wrapper included) is what runs.
 #define VIREO_GLES_CORE_ENTRY_POINTS(X) \
-    X(Clear) X(ClearColor) X(ClearDepthf) X(ClearStencil) X(ColorMask) X(CullFace) X(DepthMask) X(Disable) X(Enable) \
-        X(Finish) X(PolygonOffset) X(ReadPixels) X(Scissor) X(Viewport)
+    X(Clear) X(ClearColor) X(ClearDepthf) X(ClearStencil) X(ColorMask) X(CullFace) X(DepthFunc) X(DepthMask)     \
+        X(Disable) X(Enable) X(Finish) X(PolygonOffset) X(ReadPixels) X(Scissor) X(StencilFunc) X(StencilMask)      \
+        X(StencilOp) X(Viewport)
 
 struct GLESCoreEntryPoints
 {
@@ -21,6 +22,7 @@ struct GLESCoreEntryPoints
     void(KHRONOS_APIENTRY** ClearStencil)(int s);
     void(KHRONOS_APIENTRY** ColorMask)(unsigned char r, unsigned char g, unsigned char b, unsigned char a);
     void(KHRONOS_APIENTRY** CullFace)(unsigned int mode);
+    void(KHRONOS_APIENTRY** DepthFunc)(unsigned int func);
     void(KHRONOS_APIENTRY** DepthMask)(unsigned char flag);
     void(KHRONOS_APIENTRY** Disable)(unsigned int cap);
     void(KHRONOS_APIENTRY** Enable)(unsigned int cap);
@@ -29,7 +31,26 @@ struct GLESCoreEntryPoints
     void(KHRONOS_APIENTRY** ReadPixels)(int x, int y, int w, int h, unsigned int format, unsigned int type,
                                         void* pixels);
     void(KHRONOS_APIENTRY** Scissor)(int x, int y, int w, int h);
+    void(KHRONOS_APIENTRY** StencilFunc)(unsigned int func, int ref, unsigned int mask);
+    void(KHRONOS_APIENTRY** StencilMask)(unsigned int mask);
+    void(KHRONOS_APIENTRY** StencilOp)(unsigned int fail, unsigned int zfail, unsigned int zpass);
     void(KHRONOS_APIENTRY** Viewport)(int x, int y, int w, int h);
+    // Only where the context has separate front and back stencil (ES 2.0); null otherwise.
+    void(KHRONOS_APIENTRY** StencilFuncSeparate)(unsigned int face, unsigned int func, int ref, unsigned int mask) =
+        nullptr;
+    void(KHRONOS_APIENTRY** StencilOpSeparate)(unsigned int face, unsigned int fail, unsigned int zfail,
+                                               unsigned int zpass) = nullptr;
+};
+
+// What sets the two contexts apart in the paths the core holds (beyond the entry points each
+// table has).
+struct GLESContextDifferences
+{
+    // ES 2.0 turns the depth test off for "never" as for "disabled" and keeps the GL function
+    // as its shadow; ES 1.1 sends "never" to GL (nothing passes) and keeps the engine's one.
+    bool neverTurnsDepthTestOff;
+    // The quads of the immediate mode's index table.
+    int immediateQuadCount;
 };
 
 // The core's entry points over a context's function table (gGL11, gGL).
@@ -66,6 +87,9 @@ public:
     DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
     DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
     void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    // Front and back apart where the context has separate stencil and the caps ask for it.
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
     void SetUserBackfaceMode(bool enable) override;
 
     const float* GetWorldMatrix() const override { return m_WorldMatrix; }
@@ -92,9 +116,8 @@ public:
     const DeviceDepthState* GetCurrentDepthState() const { return m_CurrDepthState; }
 
 protected:
-    // Makes the immediate mode's index table of quadCount quads (two triangles of four vertices
-    // each); the device frees it.
-    GfxDeviceGLESCore(const GLESCoreEntryPoints& gl, int quadCount);
+    // Makes the immediate mode's index table (two triangles of four vertices each).
+    GfxDeviceGLESCore(const GLESCoreEntryPoints& gl, const GLESContextDifferences& differences);
     ~GfxDeviceGLESCore() override;
 
     // Sets the shadows both devices keep to "unknown" (the depth, blend, alpha, cull, bias,
@@ -116,6 +139,7 @@ protected:
     virtual void ApplyBackfaceMode() = 0;
 
     GLESCoreEntryPoints m_GL;
+    GLESContextDifferences m_Differences;
 
     int m_DepthFunc;
     int m_DepthWrite;

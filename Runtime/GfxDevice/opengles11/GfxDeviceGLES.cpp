@@ -86,7 +86,7 @@ GfxDeviceGLES* CreateGLES11GfxDevice(const GfxHostInfo& host)
 }
 
 GfxDeviceGLES::GfxDeviceGLES()
-    : GfxDeviceGLESCore(GLESCoreEntryPointsOf(gGL11), kImmediateQuadCount),
+    : GfxDeviceGLESCore(GLESCoreEntryPointsOf(gGL11), {false, kImmediateQuadCount}),
       m_RenderTextureFramebuffer(0),
       m_DynamicVBO(nullptr),
       m_CurrentSheet(nullptr),
@@ -240,52 +240,6 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state, float alphaRef)
         m_AlphaFunc = alphaFunc;
         m_AlphaValue = alphaRef;
     }
-}
-
-void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
-{
-    if (state == m_CurrDepthState)
-        return;
-    m_CurrDepthState = state;
-    if (state == nullptr)
-        return;
-    // Unlike the ES 2.0 device, "never" reaches GL: the depth test then passes nothing.
-    const int func = state->sourceState.depthFunc;
-    if (func != m_DepthFunc)
-    {
-        if (func == kFuncDisabled)
-            gGL11.Disable(GL_DEPTH_TEST);
-        else
-        {
-            gGL11.DepthFunc(state->depthFunc);
-            gGL11.Enable(GL_DEPTH_TEST);
-        }
-        m_DepthFunc = func;
-    }
-    const int write = state->sourceState.depthWrite ? GL_TRUE : GL_FALSE;
-    if (write != m_DepthWrite)
-    {
-        gGL11.DepthMask(GLboolean(write));
-        m_DepthWrite = write;
-    }
-}
-
-void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int stencilRef)
-{
-    if (state == m_CurrStencilState && stencilRef == m_StencilRef)
-        return;
-    m_CurrStencilState = state;
-    if (state == nullptr)
-        return;
-    const GfxStencilState& desc = state->sourceState;
-    if (desc.stencilEnable)
-        gGL11.Enable(GL_STENCIL_TEST);
-    else
-        gGL11.Disable(GL_STENCIL_TEST);
-    gGL11.StencilFunc(state->stencilFuncFront, stencilRef, desc.readMask);
-    gGL11.StencilOp(state->stencilFailOpFront, state->stencilZFailOpFront, state->stencilPassOpFront);
-    gGL11.StencilMask(desc.writeMask);
-    m_StencilRef = stencilRef;
 }
 
 void GfxDeviceGLES::ApplyBackfaceMode()

@@ -22,8 +22,6 @@ public:
     void InvalidateState() override;
 
     void SetBlendState(const DeviceBlendState* state, float alphaRef) override;
-    void SetDepthState(const DeviceDepthState* state) override;
-    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
 
     void SetWorldMatrix(const float matrix[16]) override;
     void SetViewMatrix(const float matrix[16]) override;

@@ -80,7 +80,7 @@ GfxDeviceGLES20* CreateGLES20GfxDevice(const GfxHostInfo& host)
 }
 
 GfxDeviceGLES20::GfxDeviceGLES20()
-    : GfxDeviceGLESCore(GLESCoreEntryPointsOf(gGL), kImmediateQuadCount),
+    : GfxDeviceGLESCore(GLESCoreEntryPointsOf(gGL), {true, kImmediateQuadCount}),
       m_ResolveDrawFramebuffer(0),
       m_ResolveReadFramebuffer(0),
       m_ImmediateElementBuffer(0),
@@ -90,6 +90,8 @@ GfxDeviceGLES20::GfxDeviceGLES20()
 {
     std::memset(&m_CurrentImmediateVertex, 0, sizeof(m_CurrentImmediateVertex));
     m_ImmediateHead = &m_CurrentImmediateVertex;
+    m_GL.StencilFuncSeparate = &gGL.StencilFuncSeparate;
+    m_GL.StencilOpSeparate = &gGL.StencilOpSeparate;
     FinishCreation("Creating OpenGLES2.0 graphics device\n", kGfxRendererOpenGLES20);
 }
 
@@ -267,61 +269,6 @@ void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRe
     m_AlphaFunc = alphaFunc;
     m_AlphaValue = alphaRef;
     m_BuiltinParamValues.SetVector(kBuiltinVectorFFAlphaRef, alphaRef, 0, 0, 0);
-}
-
-void GfxDeviceGLES20::SetDepthState(const DeviceDepthState* state)
-{
-    if (state == m_CurrDepthState)
-        return;
-    m_CurrDepthState = state;
-    if (state == nullptr)
-        return;
-    if (int(state->depthFunc) != m_DepthFunc)
-    {
-        if (state->depthFunc == GL_NEVER)
-            gGL.Disable(GL_DEPTH_TEST);
-        else
-        {
-            gGL.DepthFunc(state->depthFunc);
-            gGL.Enable(GL_DEPTH_TEST);
-        }
-        m_DepthFunc = int(state->depthFunc);
-    }
-    const int write = state->sourceState.depthWrite ? GL_TRUE : GL_FALSE;
-    if (write != m_DepthWrite)
-    {
-        gGL.DepthMask(GLboolean(write));
-        m_DepthWrite = write;
-    }
-}
-
-void GfxDeviceGLES20::SetStencilState(const DeviceStencilState* state, int stencilRef)
-{
-    if (state == m_CurrStencilState && stencilRef == m_StencilRef)
-        return;
-    m_CurrStencilState = state;
-    if (state == nullptr)
-        return;
-    const GfxStencilState& desc = state->sourceState;
-    if (desc.stencilEnable)
-        gGL.Enable(GL_STENCIL_TEST);
-    else
-        gGL.Disable(GL_STENCIL_TEST);
-    if (gGraphicsCaps.hasTwoSidedStencil)
-    {
-        gGL.StencilFuncSeparate(GL_FRONT, state->stencilFuncFront, stencilRef, desc.readMask);
-        gGL.StencilOpSeparate(GL_FRONT, state->stencilFailOpFront, state->stencilZFailOpFront,
-                              state->stencilPassOpFront);
-        gGL.StencilFuncSeparate(GL_BACK, state->stencilFuncBack, stencilRef, desc.readMask);
-        gGL.StencilOpSeparate(GL_BACK, state->stencilFailOpBack, state->stencilZFailOpBack, state->stencilPassOpBack);
-    }
-    else
-    {
-        gGL.StencilFunc(state->stencilFuncFront, stencilRef, desc.readMask);
-        gGL.StencilOp(state->stencilFailOpFront, state->stencilZFailOpFront, state->stencilPassOpFront);
-    }
-    gGL.StencilMask(desc.writeMask);
-    m_StencilRef = stencilRef;
 }
 
 void GfxDeviceGLES20::ApplyBackfaceMode()
