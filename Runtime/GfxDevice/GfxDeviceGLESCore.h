@@ -73,10 +73,12 @@ struct ImmediateVertexHeadGLES
 };
 
 // What the ES 1.1 and ES 2.0 devices share: the state objects and their cache, the shadowed
-// render state both send the same way (clears, culling and depth bias, viewport, scissor), the
-// GL values of the state objects, and the frame bookkeeping. Each device adds its own half:
-// fixed function or programs, and what its context lacks or adds. The shadows start at values
-// that stand for "unknown"; each device resets them in its own state reset.
+// render state both send the same way (clears, depth and stencil, culling and depth bias,
+// viewport, scissor), the GL values of the state objects, the immediate mode's quad indices,
+// vertex normal and colour, and the frame steps. Each device adds its own half: fixed function
+// or programs (blending, matrices, lights, fog, textures, immediate draws), surfaces and uploads
+// over the shared records of their own files, and what its context lacks or adds. The shadows
+// start at values that stand for "unknown"; each device's state reset sets them so.
 class GfxDeviceGLESCore : public GfxDevice
 {
 public:
