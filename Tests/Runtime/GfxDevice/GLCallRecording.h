@@ -116,6 +116,38 @@ private:
     std::map<std::string, std::map<long long, int>> m_Names;
 };
 
+// Defines, in an anonymous namespace, the log gLog and a Recording whose lifetime wraps every
+// slot of a context's function table (table, of type Table, listed by the CORE and EXTENSION
+// list macros) so that each call is added to gLog before it runs.
+#define VIREO_GL_CALL_RECORDING(Table, table, CORE, EXTENSION)                               \
+    namespace                                                                                 \
+    {                                                                                         \
+        GLCallLog gLog;                                                                       \
+        Table gReal;                                                                          \
+        Table& gRecorded = table;                                                             \
+        CORE(VIREO_GL_RECORDING_WRAPPER)                                                      \
+        EXTENSION(VIREO_GL_RECORDING_WRAPPER)                                                 \
+        struct Recording                                                                      \
+        {                                                                                     \
+            Recording()                                                                       \
+            {                                                                                 \
+                gReal = table;                                                                \
+                CORE(VIREO_GL_RECORDING_INSTALL)                                              \
+                EXTENSION(VIREO_GL_RECORDING_INSTALL)                                         \
+                gLog.Take();                                                                  \
+            }                                                                                 \
+            ~Recording() { table = gReal; }                                                   \
+        };                                                                                    \
+    }
+#define VIREO_GL_RECORDING_WRAPPER(ret, name, params, args) \
+    ret GL_APIENTRY Record_##name params                     \
+    {                                                        \
+        gLog.Call(#name) args;                               \
+        return gReal.name args;                              \
+    }
+#define VIREO_GL_RECORDING_INSTALL(ret, name, params, args) \
+    gRecorded.name = gReal.name != nullptr ? &Record_##name : nullptr;
+
 // The same requests for either device: the state cache, clears, viewport and scissor, buffers,
 // an upload, a render surface, an immediate-mode quad, a mesh and a dynamic chunk; each request
 // group is marked in the log by a line of its own ("-Clear()").

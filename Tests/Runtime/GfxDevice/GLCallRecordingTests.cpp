@@ -3,35 +3,10 @@
 #include "Tests/Runtime/GfxDevice/GLCallRecording.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestSupport.h"
 
+VIREO_GL_CALL_RECORDING(GLESFunctions, gGL, VIREO_GLES_CORE_FUNCTIONS, VIREO_GLES_EXTENSION_FUNCTIONS)
+
 namespace
 {
-    GLCallLog gLog;
-    GLESFunctions gReal;
-
-#define VIREO_RECORDING_WRAPPER(ret, name, params, args) \
-    ret GL_APIENTRY Record_##name params                  \
-    {                                                     \
-        gLog.Call(#name) args;                           \
-        return gReal.name args;                           \
-    }
-    VIREO_GLES_CORE_FUNCTIONS(VIREO_RECORDING_WRAPPER)
-    VIREO_GLES_EXTENSION_FUNCTIONS(VIREO_RECORDING_WRAPPER)
-#undef VIREO_RECORDING_WRAPPER
-
-    struct Recording
-    {
-        Recording()
-        {
-            gReal = gGL;
-#define VIREO_INSTALL(ret, name, params, args) gGL.name = gReal.name != nullptr ? &Record_##name : nullptr;
-            VIREO_GLES_CORE_FUNCTIONS(VIREO_INSTALL)
-            VIREO_GLES_EXTENSION_FUNCTIONS(VIREO_INSTALL)
-#undef VIREO_INSTALL
-            gLog.Take();
-        }
-        ~Recording() { gGL = gReal; }
-    };
-
     // Recorded from the device as it stands; a change here is a change of the GL calls made.
     const char kExpected[] = R"(-Clear()
 GetIntegerv(36006,p)

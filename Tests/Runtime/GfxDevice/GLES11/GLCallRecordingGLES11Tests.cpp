@@ -3,35 +3,10 @@
 #include "Tests/Runtime/GfxDevice/GLCallRecording.h"
 #include "Tests/Runtime/GfxDevice/GLES11/GLES11TestSupport.h"
 
+VIREO_GL_CALL_RECORDING(GLES11Functions, gGL11, VIREO_GLES11_CORE_FUNCTIONS, VIREO_GLES11_EXTENSION_FUNCTIONS)
+
 namespace
 {
-    GLCallLog gLog;
-    GLES11Functions gReal;
-
-#define VIREO_RECORDING_WRAPPER(ret, name, params, args) \
-    ret GL_APIENTRY Record_##name params                  \
-    {                                                     \
-        gLog.Call(#name) args;                           \
-        return gReal.name args;                           \
-    }
-    VIREO_GLES11_CORE_FUNCTIONS(VIREO_RECORDING_WRAPPER)
-    VIREO_GLES11_EXTENSION_FUNCTIONS(VIREO_RECORDING_WRAPPER)
-#undef VIREO_RECORDING_WRAPPER
-
-    struct Recording
-    {
-        Recording()
-        {
-            gReal = gGL11;
-#define VIREO_INSTALL(ret, name, params, args) gGL11.name = gReal.name != nullptr ? &Record_##name : nullptr;
-            VIREO_GLES11_CORE_FUNCTIONS(VIREO_INSTALL)
-            VIREO_GLES11_EXTENSION_FUNCTIONS(VIREO_INSTALL)
-#undef VIREO_INSTALL
-            gLog.Take();
-        }
-        ~Recording() { gGL11 = gReal; }
-    };
-
     // Recorded from the device as it stands; a change here is a change of the GL calls made.
     const char kExpected[] = R"(-Clear()
 GetError()
