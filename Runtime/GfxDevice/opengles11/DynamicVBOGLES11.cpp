@@ -139,17 +139,7 @@ void DynamicGLESVBO::RenderChunk(const VertexChannelMap& channels)
         if (m_QuadIndices == nullptr)
         {
             m_QuadIndices = static_cast<uint16_t*>(VIREO_MALLOC_ALIGNED(kMemGfxDevice, kMaxQuads * 6 * 2, 16));
-            for (int q = 0; q < kMaxQuads; ++q)
-            {
-                const uint16_t b = uint16_t(q * 4);
-                uint16_t* quad = m_QuadIndices + q * 6;
-                quad[0] = uint16_t(b + 1);
-                quad[1] = uint16_t(b + 2);
-                quad[2] = b;
-                quad[3] = uint16_t(b + 2);
-                quad[4] = uint16_t(b + 3);
-                quad[5] = b;
-            }
+            FillQuadIndicesGLES(m_QuadIndices, int(kMaxQuads));
         }
         gGL11.DrawElements(GL_TRIANGLES, GLsizei(vertexCount / 2 * 3), GL_UNSIGNED_SHORT, m_QuadIndices);
         primitives = int(vertexCount / 2);

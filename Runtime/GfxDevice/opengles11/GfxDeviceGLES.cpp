@@ -28,10 +28,6 @@
 #ifndef GL_TEXTURE_LOD_BIAS_EXT
 #define GL_TEXTURE_LOD_BIAS_EXT 0x8501
 #endif
-#ifndef GL_INCR_WRAP_OES
-#define GL_INCR_WRAP_OES 0x8507
-#define GL_DECR_WRAP_OES 0x8508
-#endif
 
 namespace
 {
@@ -50,8 +46,6 @@ namespace
     const GLenum kDstBlendGL[kBlendCount] = {GL_ZERO,      GL_ONE,       kNoFactor, GL_SRC_COLOR, kNoFactor, GL_SRC_ALPHA,
                                              GL_ONE_MINUS_SRC_COLOR, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, kNoFactor,
                                              GL_ONE_MINUS_SRC_ALPHA};
-    const GLenum kStencilOpGL[kStencilOpCount] = {GL_KEEP, GL_ZERO,   GL_REPLACE,      GL_INCR,
-                                                  GL_DECR, GL_INVERT, GL_INCR_WRAP_OES, GL_DECR_WRAP_OES};
     const GLenum kCombineSourceGL[4] = {GL_PREVIOUS, GL_TEXTURE, GL_CONSTANT, GL_PRIMARY_COLOR};
     const GLenum kCombineOpGL[8] = {GL_REPLACE,  GL_MODULATE,    GL_ADD,      GL_ADD_SIGNED,
                                     GL_SUBTRACT, GL_INTERPOLATE, GL_DOT3_RGB, GL_DOT3_RGBA};
@@ -92,44 +86,21 @@ GfxDeviceGLES* CreateGLES11GfxDevice(const GfxHostInfo& host)
 }
 
 GfxDeviceGLES::GfxDeviceGLES()
-    : m_RenderTextureFramebuffer(0),
+    : GfxDeviceGLESCore(GLESCoreEntryPointsOf(gGL11), {false, kImmediateQuadCount}),
+      m_RenderTextureFramebuffer(0),
       m_DynamicVBO(nullptr),
       m_CurrentSheet(nullptr),
       m_HasCurrentStages(false),
-      m_CurrBlendState(nullptr),
-      m_CurrAlphaRef(-1.0f),
-      m_CurrDepthState(nullptr),
-      m_CurrStencilState(nullptr),
-      m_StencilRef(-1),
-      m_CurrRasterState(nullptr),
-      m_ImmediateMode(kPrimitiveTriangles),
       m_ImmediateBatches(0)
 {
     std::memset(&m_CurrentImmediateVertex, 0, sizeof(m_CurrentImmediateVertex));
-    m_QuadIndices = static_cast<uint16_t*>(VIREO_MALLOC_ALIGNED(kMemGfxDevice, kImmediateQuadCount * 6 * 2, 16));
-    for (int q = 0; q < kImmediateQuadCount; ++q)
-    {
-        const uint16_t b = uint16_t(q * 4);
-        uint16_t* quad = m_QuadIndices + q * 6;
-        quad[0] = uint16_t(b + 1);
-        quad[1] = uint16_t(b + 2);
-        quad[2] = b;
-        quad[3] = uint16_t(b + 2);
-        quad[4] = uint16_t(b + 3);
-        quad[5] = b;
-    }
-    PrintConsole("Creating OpenGLES1.x graphics device\n");
-    OnCreate();
-    InvalidateState();
-    m_Renderer = kGfxRendererOpenGLES;
-    m_UsesOpenGLTextureCoords = true;
-    m_UsesHalfTexelOffset = false;
+    m_ImmediateHead = &m_CurrentImmediateVertex;
+    FinishCreation("Creating OpenGLES1.x graphics device\n", kGfxRendererOpenGLES);
 }
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
     delete m_DynamicVBO;
-    VIREO_FREE(kMemGfxDevice, m_QuadIndices);
     ResetRenderTargetsGLES11();
     if (m_RenderTextureFramebuffer != 0 && gGL11.DeleteFramebuffersOES != nullptr)
         gGL11.DeleteFramebuffersOES(1, &m_RenderTextureFramebuffer);
@@ -150,29 +121,15 @@ void GfxDeviceGLES::InvalidateState()
 
 void GfxDeviceGLES::ResetES11State()
 {
-    m_DepthFunc = -1;
-    m_DepthWrite = -1;
-    m_Blending = -1;
-    m_SrcBlend = m_DstBlend = m_SrcBlendAlpha = m_DstBlendAlpha = -1;
-    m_AlphaFunc = -1;
-    m_AlphaValue = -1.0f;
-    m_CullMode = -1;
-    m_Normalization = -1;
-    m_ScissorEnabled = -1;
+    ResetSharedState();
     m_Lighting = -1;
-    for (int i = 0; i < 4; ++i)
-        m_MatDiffuse[i] = m_MatAmbient[i] = m_MatSpecular[i] = m_MatEmissive[i] = m_GlobalAmbient[i] = -1.0f;
-    m_MatShininess = -1.0f;
-    m_ColorMaterial = -1;
-    m_OffsetFactor = m_OffsetUnits = -1000.0f;
-    m_ColorWriteMask = -1;
     for (float& c : m_Color)
         c = -1.0f;
+    // Unlike the ES 2.0 device, the current state objects are forgotten too.
     m_CurrBlendState = nullptr;
     m_CurrAlphaRef = -1.0f;
     m_CurrDepthState = nullptr;
     m_CurrStencilState = nullptr;
-    m_StencilRef = -1;
     m_CurrRasterState = nullptr;
 
     for (int unit = 0; unit < UnitCount(); ++unit)
@@ -183,7 +140,6 @@ void GfxDeviceGLES::ResetES11State()
     for (TextureUnit& unit : m_Textures)
         unit.Reset();
     gGL11.ActiveTexture(GL_TEXTURE0);
-    m_PositionTexGenMask = m_NormalTexGenMask = 0;
     for (int i = 0; i < kMaxLights; ++i)
     {
         gGL11.Disable(GLenum(GL_LIGHT0 + i));
@@ -192,12 +148,9 @@ void GfxDeviceGLES::ResetES11State()
         m_Lights[i].spotAngle = -1000.0f;
     }
     gGL11.Disable(GL_LIGHTING);
-    m_ActiveTextureUnit = -1;
     gGL11.Hint(GL_FOG_HINT, GL_NICEST);
     gGL11.LightModelf(GL_LIGHT_MODEL_TWO_SIDE, 0.0f);
-    m_WorldBackface = false;
-    m_UserBackface = false;
-    ApplyFrontFace();
+    ApplyBackfaceMode();
 
     delete m_DynamicVBO;
     m_DynamicVBO = nullptr;
@@ -206,13 +159,6 @@ void GfxDeviceGLES::ResetES11State()
     m_HasCurrentStages = false;
 
     std::memcpy(m_ViewMatrix, kIdentity, sizeof(kIdentity));
-    std::memcpy(m_WorldMatrix, kIdentity, sizeof(kIdentity));
-    std::memcpy(m_ProjectionMatrix, kIdentity, sizeof(kIdentity));
-    std::memcpy(m_BuiltinParamValues.matrices[kBuiltinMatrixView], kIdentity, sizeof(kIdentity));
-    std::memcpy(m_BuiltinParamValues.matrices[kBuiltinMatrixProj], kIdentity, sizeof(kIdentity));
-    std::memcpy(m_BuiltinParamValues.matrices[kBuiltinMatrixViewProj], kIdentity, sizeof(kIdentity));
-    std::memset(m_Viewport, 0, sizeof(m_Viewport));
-    std::memset(m_ScissorRect, 0, sizeof(m_ScissorRect));
     m_ImmediateVertices.clear();
     DisableAllClientArrays();
 }
@@ -222,84 +168,9 @@ bool GfxDeviceGLES::ActiveTargetHoldsColor() const
     return ActiveTargetHoldsColorGLES11();
 }
 
-void GfxDeviceGLES::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil)
+void GfxDeviceGLES::CaptureScreenFramebuffer()
 {
     GetDefaultFramebufferGLES11();
-    GLbitfield bits = 0;
-    if ((clearFlags & kGfxClearColor) && ActiveTargetHoldsColor())
-    {
-        if (m_ColorWriteMask != 15)
-        {
-            gGL11.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            m_ColorWriteMask = 15;
-            m_CurrBlendState = nullptr;
-        }
-        gGL11.ClearColor(color[0], color[1], color[2], color[3]);
-        bits |= GL_COLOR_BUFFER_BIT;
-    }
-    if (clearFlags & kGfxClearDepth)
-    {
-        gGL11.DepthMask(GL_TRUE);
-        m_DepthWrite = GL_TRUE;
-        m_CurrDepthState = nullptr;
-        gGL11.ClearDepthf(depth);
-        bits |= GL_DEPTH_BUFFER_BIT;
-    }
-    if (clearFlags & kGfxClearStencil)
-    {
-        gGL11.ClearStencil(stencil);
-        bits |= GL_STENCIL_BUFFER_BIT;
-    }
-    gGL11.Clear(bits);
-}
-
-DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendState& state)
-{
-    auto found = m_CachedBlendStates.find(state);
-    if (found != m_CachedBlendStates.end())
-        return &found->second;
-    DeviceBlendState created;
-    created.sourceState = state;
-    return &m_CachedBlendStates.emplace(state, created).first->second;
-}
-
-DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthState& state)
-{
-    auto found = m_CachedDepthStates.find(state);
-    if (found != m_CachedDepthStates.end())
-        return &found->second;
-    DeviceDepthState created;
-    created.sourceState = state;
-    created.depthFunc = TableAt(kCompareFuncGL, kFuncCount, state.depthFunc, GLenum(GL_NEVER));
-    return &m_CachedDepthStates.emplace(state, created).first->second;
-}
-
-DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilState& state)
-{
-    auto found = m_CachedStencilStates.find(state);
-    if (found != m_CachedStencilStates.end())
-        return &found->second;
-    DeviceStencilState created;
-    created.sourceState = state;
-    created.stencilFuncFront = TableAt(kCompareFuncGL, kFuncCount, state.stencilFuncFront, GLenum(GL_ALWAYS));
-    created.stencilFailOpFront = TableAt(kStencilOpGL, kStencilOpCount, state.stencilFailOpFront, GLenum(GL_KEEP));
-    created.stencilZFailOpFront = TableAt(kStencilOpGL, kStencilOpCount, state.stencilZFailOpFront, GLenum(GL_KEEP));
-    created.stencilPassOpFront = TableAt(kStencilOpGL, kStencilOpCount, state.stencilPassOpFront, GLenum(GL_KEEP));
-    created.stencilFuncBack = TableAt(kCompareFuncGL, kFuncCount, state.stencilFuncBack, GLenum(GL_ALWAYS));
-    created.stencilFailOpBack = TableAt(kStencilOpGL, kStencilOpCount, state.stencilFailOpBack, GLenum(GL_KEEP));
-    created.stencilZFailOpBack = TableAt(kStencilOpGL, kStencilOpCount, state.stencilZFailOpBack, GLenum(GL_KEEP));
-    created.stencilPassOpBack = TableAt(kStencilOpGL, kStencilOpCount, state.stencilPassOpBack, GLenum(GL_KEEP));
-    return &m_CachedStencilStates.emplace(state, created).first->second;
-}
-
-DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState& state)
-{
-    auto found = m_CachedRasterStates.find(state);
-    if (found != m_CachedRasterStates.end())
-        return &found->second;
-    DeviceRasterState created;
-    created.sourceState = state;
-    return &m_CachedRasterStates.emplace(state, created).first->second;
 }
 
 void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state, float alphaRef)
@@ -371,101 +242,9 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state, float alphaRef)
     }
 }
 
-void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
-{
-    m_CurrRasterState = state;
-    if (state == nullptr)
-        return;
-    const GfxRasterState& desc = state->sourceState;
-    if (desc.cullMode != m_CullMode)
-    {
-        switch (desc.cullMode)
-        {
-        case kCullBack:
-            gGL11.CullFace(GL_BACK);
-            gGL11.Enable(GL_CULL_FACE);
-            break;
-        case kCullFront:
-            gGL11.CullFace(GL_FRONT);
-            gGL11.Enable(GL_CULL_FACE);
-            break;
-        default:
-            gGL11.Disable(GL_CULL_FACE);
-            break;
-        }
-        m_CullMode = desc.cullMode;
-    }
-    const float units = float(desc.depthBias);
-    const float factor = desc.slopeScaledDepthBias;
-    if (factor != m_OffsetFactor || units != m_OffsetUnits)
-    {
-        gGL11.PolygonOffset(factor, units);
-        if (factor == 0.0f && units == 0.0f)
-            gGL11.Disable(GL_POLYGON_OFFSET_FILL);
-        else
-            gGL11.Enable(GL_POLYGON_OFFSET_FILL);
-        m_OffsetFactor = factor;
-        m_OffsetUnits = units;
-    }
-}
-
-void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
-{
-    if (state == m_CurrDepthState)
-        return;
-    m_CurrDepthState = state;
-    if (state == nullptr)
-        return;
-    // Unlike the ES 2.0 device, "never" reaches GL: the depth test then passes nothing.
-    const int func = state->sourceState.depthFunc;
-    if (func != m_DepthFunc)
-    {
-        if (func == kFuncDisabled)
-            gGL11.Disable(GL_DEPTH_TEST);
-        else
-        {
-            gGL11.DepthFunc(state->depthFunc);
-            gGL11.Enable(GL_DEPTH_TEST);
-        }
-        m_DepthFunc = func;
-    }
-    const int write = state->sourceState.depthWrite ? GL_TRUE : GL_FALSE;
-    if (write != m_DepthWrite)
-    {
-        gGL11.DepthMask(GLboolean(write));
-        m_DepthWrite = write;
-    }
-}
-
-void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int stencilRef)
-{
-    if (state == m_CurrStencilState && stencilRef == m_StencilRef)
-        return;
-    m_CurrStencilState = state;
-    if (state == nullptr)
-        return;
-    const GfxStencilState& desc = state->sourceState;
-    if (desc.stencilEnable)
-        gGL11.Enable(GL_STENCIL_TEST);
-    else
-        gGL11.Disable(GL_STENCIL_TEST);
-    gGL11.StencilFunc(state->stencilFuncFront, stencilRef, desc.readMask);
-    gGL11.StencilOp(state->stencilFailOpFront, state->stencilZFailOpFront, state->stencilPassOpFront);
-    gGL11.StencilMask(desc.writeMask);
-    m_StencilRef = stencilRef;
-}
-
-void GfxDeviceGLES::ApplyFrontFace()
+void GfxDeviceGLES::ApplyBackfaceMode()
 {
     gGL11.FrontFace(m_WorldBackface == m_UserBackface ? GL_CW : GL_CCW);
-}
-
-void GfxDeviceGLES::SetUserBackfaceMode(bool enable)
-{
-    if (m_UserBackface == enable)
-        return;
-    m_UserBackface = enable;
-    ApplyFrontFace();
 }
 
 void GfxDeviceGLES::SetNormalizationBackface(GfxNormalizationMode mode, bool backface)
@@ -492,7 +271,7 @@ void GfxDeviceGLES::SetNormalizationBackface(GfxNormalizationMode mode, bool bac
     if (m_WorldBackface == backface)
         return;
     m_WorldBackface = backface;
-    ApplyFrontFace();
+    ApplyBackfaceMode();
 }
 
 void GfxDeviceGLES::SetWorldMatrix(const float matrix[16])
@@ -701,42 +480,6 @@ void GfxDeviceGLES::DisableFog()
     gGL11.Disable(GL_FOG);
     m_FogParams.mode = kFogDisabled;
     m_FogParams.density = 0.0f;
-}
-
-void GfxDeviceGLES::SetViewport(int x, int y, int width, int height)
-{
-    m_Viewport[0] = x, m_Viewport[1] = y, m_Viewport[2] = width, m_Viewport[3] = height;
-    gGL11.Viewport(x, y, width, height);
-}
-
-void GfxDeviceGLES::GetViewport(int* values) const
-{
-    std::memcpy(values, m_Viewport, sizeof(m_Viewport));
-}
-
-void GfxDeviceGLES::SetScissorRect(int x, int y, int width, int height)
-{
-    if (m_ScissorEnabled != 1)
-    {
-        gGL11.Enable(GL_SCISSOR_TEST);
-        m_ScissorEnabled = 1;
-    }
-    m_ScissorRect[0] = x, m_ScissorRect[1] = y, m_ScissorRect[2] = width, m_ScissorRect[3] = height;
-    gGL11.Scissor(x, y, width, height);
-}
-
-void GfxDeviceGLES::DisableScissor()
-{
-    if (m_ScissorEnabled != 0)
-    {
-        gGL11.Disable(GL_SCISSOR_TEST);
-        m_ScissorEnabled = 0;
-    }
-}
-
-void GfxDeviceGLES::GetScissorRect(int values[4]) const
-{
-    std::memcpy(values, m_ScissorRect, sizeof(m_ScissorRect));
 }
 
 void GfxDeviceGLES::ActivateTextureUnit(int unit)
@@ -999,11 +742,6 @@ VBO* GfxDeviceGLES::CreateVBO()
     return vbo;
 }
 
-void GfxDeviceGLES::DeleteVBO(VBO* vbo)
-{
-    delete vbo;
-}
-
 DynamicVBO& GfxDeviceGLES::GetDynamicVBO()
 {
     if (m_DynamicVBO == nullptr)
@@ -1078,11 +816,6 @@ void GfxDeviceGLES::DeleteTexture(int textureID)
     UnregisterNativeTexture(textureID);
 }
 
-void GfxDeviceGLES::UploadTexture3D()
-{
-    ErrorString("3D textures are not supported by OpenGLES!");
-}
-
 void GfxDeviceGLES::UploadTextureCube(int, const uint8_t*, int, int, int, int, int)
 {
     ErrorString("Cube textures are not supported by OpenGLES!");
@@ -1091,21 +824,6 @@ void GfxDeviceGLES::UploadTextureCube(int, const uint8_t*, int, int, int, int, i
 void GfxDeviceGLES::BeginFrame()
 {
     m_InsideFrame = true;
-}
-
-void GfxDeviceGLES::EndFrame()
-{
-    m_InsideFrame = false;
-}
-
-void GfxDeviceGLES::PresentFrame()
-{
-    CallPresentHook();
-}
-
-void GfxDeviceGLES::FinishRendering()
-{
-    gGL11.Finish();
 }
 
 void GfxDeviceGLES::ImmediateBegin(GfxPrimitiveType type)
@@ -1129,23 +847,6 @@ void GfxDeviceGLES::ImmediateVertex(float x, float y, float z)
     m_CurrentImmediateVertex.vertex[1] = y;
     m_CurrentImmediateVertex.vertex[2] = z;
     m_ImmediateVertices.push_back(m_CurrentImmediateVertex);
-}
-
-void GfxDeviceGLES::ImmediateNormal(float x, float y, float z)
-{
-    m_CurrentImmediateVertex.normal[0] = x;
-    m_CurrentImmediateVertex.normal[1] = y;
-    m_CurrentImmediateVertex.normal[2] = z;
-}
-
-void GfxDeviceGLES::ImmediateColor(float r, float g, float b, float a)
-{
-    const float c[4] = {r, g, b, a};
-    for (int i = 0; i < 4; ++i)
-    {
-        const float clamped = c[i] < 0.0f ? 0.0f : (c[i] > 1.0f ? 1.0f : c[i]);
-        m_CurrentImmediateVertex.color[i] = uint8_t(clamped * 255.0f);
-    }
 }
 
 void GfxDeviceGLES::ImmediateTexCoordAll(float x, float y, float)
@@ -1225,12 +926,6 @@ void GfxDeviceGLES::ImmediateEnd()
     }
     DisableAllClientArrays();
     m_ImmediateVertices.clear();
-}
-
-bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
-{
-    gGL11.ReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
-    return true;
 }
 
 void GfxDeviceGLES::ReloadResources()

@@ -6,52 +6,34 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxCaps.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGLESCore.h"
 
 class DynamicGLESVBO;
 
 // The device of an OpenGL ES 1.1 context: render state, matrices, lights, materials, fog and
 // texture stages go straight to the fixed-function pipeline. Every setter compares with a
 // cache first, so GL sees a call only on a change; the caches start at "unknown" values.
-class GfxDeviceGLES : public GfxDevice
+class GfxDeviceGLES : public GfxDeviceGLESCore
 {
 public:
     GfxDeviceGLES();
     ~GfxDeviceGLES() override;
 
     void InvalidateState() override;
-    void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil) override;
 
-    DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
-    DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
-    DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
-    DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
     void SetBlendState(const DeviceBlendState* state, float alphaRef) override;
-    void SetRasterState(const DeviceRasterState* state) override;
-    void SetDepthState(const DeviceDepthState* state) override;
-    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
-    void SetUserBackfaceMode(bool enable) override;
 
     void SetWorldMatrix(const float matrix[16]) override;
     void SetViewMatrix(const float matrix[16]) override;
     void SetProjectionMatrix(const float matrix[16]) override;
     void GetWorldViewMatrix(float outMatrix[16]) override;
-    const float* GetWorldMatrix() const override { return m_WorldMatrix; }
     const float* GetViewMatrix() const override { return m_ViewMatrix; }
-    const float* GetProjectionMatrix() const override { return m_ProjectionMatrix; }
     void SetNormalizationBackface(GfxNormalizationMode mode, bool backface) override;
 
     void SetFFLighting(bool on, bool separateSpecular, GfxColorMaterialMode colorMaterial) override;
     void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4], const float emissive[4],
                      float shininess) override;
     void SetColor(const float color[4]) override;
-
-    void SetViewport(int x, int y, int width, int height) override;
-    void GetViewport(int* values) const override;
-    void SetScissorRect(int x, int y, int width, int height) override;
-    void DisableScissor() override;
-    bool IsScissorEnabled() const override { return m_ScissorEnabled == 1; }
-    void GetScissorRect(int values[4]) const override;
 
     void SetTexture(GpuProgramType programType, int unit, int samplerUnit, int textureID, TextureDimension dim,
                     float mipBias) override;
@@ -67,7 +49,6 @@ public:
     void DisableFog() override;
 
     VBO* CreateVBO() override;
-    void DeleteVBO(VBO* vbo) override;
     DynamicVBO& GetDynamicVBO() override;
 
     RenderSurfaceHandle CreateRenderColorSurface(int textureID, int width, int height, int samples,
@@ -83,7 +64,6 @@ public:
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
 
     void DeleteTexture(int textureID) override;
-    void UploadTexture3D() override;
     void UploadTexture2D(int textureID, TextureDimension dim, const uint8_t* data, int width, int height, int format,
                          int mipCount, int skipMipLevels, int colorSpace) override;
     void UploadTextureSubData2D(int textureID, const uint8_t* data, int mipLevel, int x, int y, int width, int height,
@@ -93,19 +73,13 @@ public:
     bool ReadbackImage(GfxImageView& image, int x, int y, int width, int height, int destX, int destY) override;
 
     void BeginFrame() override;
-    void EndFrame() override;
-    void PresentFrame() override;
-    void FinishRendering() override;
 
     void ImmediateVertex(float x, float y, float z) override;
-    void ImmediateNormal(float x, float y, float z) override;
-    void ImmediateColor(float r, float g, float b, float a) override;
     void ImmediateTexCoordAll(float x, float y, float z) override;
     void ImmediateTexCoord(int unit, float x, float y, float z) override;
     void ImmediateBegin(GfxPrimitiveType type) override;
     void ImmediateEnd() override;
 
-    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
                                int height) override;
 
@@ -127,13 +101,9 @@ public:
     // State the tests and the buffers read.
     int GetImmediateVertexCount() const { return int(m_ImmediateVertices.size()); }
     int GetImmediateBatchCount() const { return m_ImmediateBatches; }
-    const DeviceBlendState* GetCurrentBlendState() const { return m_CurrBlendState; }
 
-    struct ImmediateVertexData
+    struct ImmediateVertexData : ImmediateVertexHeadGLES
     {
-        float vertex[3];
-        float normal[3];
-        uint8_t color[4];
         float texCoords[8][2];
     };
 
@@ -146,6 +116,9 @@ public:
     };
 
 private:
+    bool ActiveTargetHoldsColor() const final;
+    void CaptureScreenFramebuffer() final;
+    void ApplyBackfaceMode() final;
     struct TextureUnit
     {
         int texID;
@@ -170,67 +143,29 @@ private:
 
     void ActivateTextureUnit(int unit);
     void UpdateTexGenMasks(int unit);
-    void ApplyFrontFace();
     void ApplyCombiner(int unit, int word, bool alpha);
-    bool ActiveTargetHoldsColor() const;
     void ResetES11State();
 
     GLuint m_RenderTextureFramebuffer;
 
-    int m_DepthFunc;
-    int m_DepthWrite;
-    int m_Blending;
-    int m_SrcBlend, m_DstBlend, m_SrcBlendAlpha, m_DstBlendAlpha;
-    int m_AlphaFunc;
-    float m_AlphaValue;
-    int m_CullMode;
-    bool m_WorldBackface;
-    bool m_UserBackface;
-    int m_Normalization;
-    int m_ScissorEnabled;
     int m_Lighting;
 
-    float m_MatDiffuse[4], m_MatAmbient[4], m_MatSpecular[4], m_MatEmissive[4], m_GlobalAmbient[4];
-    float m_MatShininess;
-    int m_ColorMaterial;
-    float m_OffsetFactor, m_OffsetUnits;
-    int m_ColorWriteMask;
     float m_Color[4];
 
     TextureUnit m_Textures[kMaxTextureUnits];
-    int m_ActiveTextureUnit;
-    uint32_t m_PositionTexGenMask;
-    uint32_t m_NormalTexGenMask;
     LightRecord m_Lights[kMaxLights];
 
     DynamicGLESVBO* m_DynamicVBO;
-    int m_Viewport[4];
-    int m_ScissorRect[4];
 
     std::vector<GfxTextureStage> m_CurrentStages;
     const Glazework::PropertySheet* m_CurrentSheet;
     bool m_HasCurrentStages;
 
-    std::map<GfxBlendState, DeviceBlendState, GfxStateImageLess<GfxBlendState>> m_CachedBlendStates;
-    std::map<GfxDepthState, DeviceDepthState, GfxStateImageLess<GfxDepthState>> m_CachedDepthStates;
-    std::map<GfxStencilState, DeviceStencilState, GfxStateImageLess<GfxStencilState>> m_CachedStencilStates;
-    std::map<GfxRasterState, DeviceRasterState, GfxStateImageLess<GfxRasterState>> m_CachedRasterStates;
-    const DeviceBlendState* m_CurrBlendState;
-    float m_CurrAlphaRef;
-    const DeviceDepthState* m_CurrDepthState;
-    const DeviceStencilState* m_CurrStencilState;
-    int m_StencilRef;
-    const DeviceRasterState* m_CurrRasterState;
-
     std::vector<ImmediateVertexData> m_ImmediateVertices;
     ImmediateVertexData m_CurrentImmediateVertex;
-    GfxPrimitiveType m_ImmediateMode;
-    uint16_t* m_QuadIndices;
     int m_ImmediateBatches;
 
     float m_ViewMatrix[16];
-    float m_WorldMatrix[16];
-    float m_ProjectionMatrix[16];
 };
 
 // Fills the capabilities for the current ES 1.1 context and makes the device, as the shell's

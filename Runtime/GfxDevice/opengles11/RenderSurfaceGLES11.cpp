@@ -22,10 +22,6 @@ namespace
 
     const float kInfinity = std::numeric_limits<float>::infinity();
 
-    bool IsDepthOnlyFormat(int format)
-    {
-        return format == kRTFormatDepth || format == kRTFormatShadowMap;
-    }
 
     void EnsureTextureName(int textureID)
     {
@@ -58,21 +54,6 @@ namespace
         return surface != nullptr && (gTargets.color == surface || gTargets.depth == surface);
     }
 
-    void FillShellSurface(RenderSurfaceBase& surface, GLuint texture, GLuint renderBuffer, int width, int height,
-                          bool colorSurface)
-    {
-        if (surface.textureID == 0)
-            surface.textureID = GfxDevice::CreateTextureID();
-        if (texture != 0)
-            GfxDevice::RegisterNativeTexture(surface.textureID, texture);
-        else
-            GfxDevice::UnregisterNativeTexture(surface.textureID);
-        surface.renderBuffer = renderBuffer;
-        surface.width = width;
-        surface.height = height;
-        surface.samples = 1;
-        surface.colorSurface = colorSurface;
-    }
 }
 
 GLuint GetDefaultFramebufferGLES11()
@@ -117,7 +98,7 @@ RenderSurfaceBase* CreateRenderColorSurfaceGLES11(GfxDeviceGLES& device, int tex
     surface->dim = dim;
     surface->flags = flags;
     EnsureTextureName(textureID);
-    if (IsDepthOnlyFormat(format) || textureID == 0)
+    if (IsDepthOnlyFormatGLES(format) || textureID == 0)
         return surface;
     if (dim != kTexDim2D)
         return surface;
@@ -171,10 +152,7 @@ void DestroyRenderSurfaceGLES11(GfxDeviceGLES& device, RenderSurfaceHandle& surf
     }
     if (surface->renderBuffer != 0)
         gGL11.DeleteRenderbuffersOES(1, &surface->renderBuffer);
-    if (surface->colorSurface)
-        delete static_cast<RenderColorSurfaceGLES11*>(surface);
-    else
-        delete static_cast<RenderDepthSurfaceGLES11*>(surface);
+    DeleteSurfaceRecordGLES(surface);
     surface = nullptr;
 }
 
@@ -192,7 +170,7 @@ bool SetRenderTargetsGLES11(GfxDeviceGLES& device, RenderSurfaceHandle color, Re
     {
         gGL11.BindFramebufferOES(GL_FRAMEBUFFER_OES, framebuffer);
         const RenderColorSurfaceGLES11* c = static_cast<const RenderColorSurfaceGLES11*>(color);
-        const GLuint texture = IsDepthOnlyFormat(c->format) ? 0 : GfxDevice::GetNativeTexture(color->textureID);
+        const GLuint texture = IsDepthOnlyFormatGLES(c->format) ? 0 : GfxDevice::GetNativeTexture(color->textureID);
         if (texture != 0)
             gGL11.FramebufferTexture2DOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, texture, 0);
         else
@@ -266,19 +244,13 @@ int GetDefaultFramebufferColorFormatGLES11()
     gGL11.GetIntegerv(GL_GREEN_BITS, &g);
     gGL11.GetIntegerv(GL_BLUE_BITS, &b);
     gGL11.GetIntegerv(GL_ALPHA_BITS, &a);
-    if (r == 4 && g == 4 && b == 4 && a == 4)
-        return kRTFormatARGB4444;
-    if (r == 5 && g == 6 && b == 5 && a == 0)
-        return kRTFormatRGB565;
-    if (r == 5 && g == 5 && b == 5 && a == 1)
-        return kRTFormatARGB1555;
-    return kRTFormatARGB32;
+    return ColorFormatFromChannelBitsGLES(r, g, b, a);
 }
 
 bool ActiveTargetHoldsColorGLES11()
 {
     const RenderSurfaceBase* color = gTargets.color;
-    return color == nullptr || !IsDepthOnlyFormat(static_cast<const RenderColorSurfaceGLES11*>(color)->format);
+    return color == nullptr || !IsDepthOnlyFormatGLES(static_cast<const RenderColorSurfaceGLES11*>(color)->format);
 }
 
 void ResetRenderTargetsGLES11()
@@ -290,22 +262,13 @@ void ResetRenderTargetsGLES11()
 RenderSurfaceBase* CreateShellColorSurfaceGLES11(RenderSurfaceBase* existing, GLuint texture, GLuint renderBuffer,
                                                  int width, int height, bool use32Bit)
 {
-    RenderColorSurfaceGLES11* surface =
-        existing != nullptr ? static_cast<RenderColorSurfaceGLES11*>(existing) : new RenderColorSurfaceGLES11();
-    FillShellSurface(*surface, texture, renderBuffer, width, height, true);
-    surface->format = use32Bit ? kRTFormatARGB32 : kRTFormatRGB565;
-    surface->dim = kTexDim2D;
-    return surface;
+    return MakeShellColorSurfaceGLES(existing, texture, renderBuffer, width, height, use32Bit);
 }
 
 RenderSurfaceBase* CreateShellDepthSurfaceGLES11(RenderSurfaceBase* existing, GLuint texture, GLuint renderBuffer,
                                                  int width, int height, bool use24Bit)
 {
-    RenderDepthSurfaceGLES11* surface =
-        existing != nullptr ? static_cast<RenderDepthSurfaceGLES11*>(existing) : new RenderDepthSurfaceGLES11();
-    FillShellSurface(*surface, texture, renderBuffer, width, height, false);
-    surface->depthFormat = use24Bit ? kDepthFormat24 : kDepthFormat16;
-    return surface;
+    return MakeShellDepthSurfaceGLES(existing, texture, renderBuffer, width, height, use24Bit);
 }
 
 void DestroyShellSurfaceGLES11(RenderSurfaceBase* surface)

@@ -2,20 +2,12 @@
 
 #include <GLES/gl.h>
 
-#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/RenderSurfaceGLESCore.h"
 
 class GfxDeviceGLES;
 
-struct RenderColorSurfaceGLES11 : RenderSurfaceBase
-{
-    int format = 0;
-    int dim = 2;
-};
-
-struct RenderDepthSurfaceGLES11 : RenderSurfaceBase
-{
-    int depthFormat = 0;
-};
+using RenderColorSurfaceGLES11 = RenderColorSurfaceGLES;
+using RenderDepthSurfaceGLES11 = RenderDepthSurfaceGLES;
 
 // Render surfaces and targets of the ES 1.1 device: one colour and one depth surface at a time,
 // attached to the device's one framebuffer object on every switch. The current targets are one

@@ -78,19 +78,6 @@ FormatRow Row(int f)
     }
 }
 
-const char* DecompressWarning(int f)
-{
-    if (f >= 30 && f <= 33)
-        return "WARNING: PVRTC texture format is not supported, decompressing texture\n";
-    if (f >= 10 && f <= 12)
-        return "WARNING: DXT texture format is not supported, decompressing texture\n";
-    if (f == 34)
-        return "WARNING: ETC texture format is not supported, decompressing texture\n";
-    if (f == 35 || f == 36)
-        return "WARNING: ATC texture format is not supported, decompressing texture\n";
-    return nullptr;
-}
-
 GLuint GetOrCreateTextureName(int textureID)
 {
     GLuint name = GfxDevice::GetNativeTexture(textureID);
@@ -102,35 +89,6 @@ GLuint GetOrCreateTextureName(int textureID)
     return name;
 }
 
-// The pixels of one level to upload: decoded, converted into scratch, or the data itself.
-const uint8_t* PrepareLevel(const UploadFormatGLES11& up, int format, const uint8_t* src, int w, int h,
-                            std::vector<uint8_t>& scratch)
-{
-    if (up.needsDecompression)
-    {
-        // Decoded in rows of the level's own width, the row length glTexImage2D reads, so a
-        // level narrower than a block needs no copying out. The decoder writes R, G, B, A, the
-        // order the upload wants: the channels are announced but stay as they are.
-        const size_t need = size_t(std::max(w, 4)) * size_t(std::max(h, 4)) * 4;
-        if (scratch.size() < need)
-            scratch.resize(need);
-        DecompressNativeTextureFormat(format, w, h, src, GetLevelByteSize(format, w, h), w, h, scratch.data());
-        if (format == 11 || format == 12)
-            PrintConsole("swapping DXT channels\n");
-        return scratch.data();
-    }
-    if (up.format != format)
-    {
-        const size_t need = GetLevelByteSize(up.format, w, h);
-        if (scratch.size() < need)
-            scratch.resize(need);
-        if (!ConvertTextureImage(up.format, scratch.data(), w * GetBytesPerPixel(up.format), format, src,
-                                 w * GetBytesPerPixel(format), w, h))
-            std::memset(scratch.data(), 0, need);
-        return scratch.data();
-    }
-    return src;
-}
 }  // namespace
 
 GLenum GetInternalFormatGLES11(int format)
@@ -157,20 +115,7 @@ int GetMaxUploadLevelGLES11(int maxTextureSize)
 
 UploadFormatGLES11 ChooseUploadFormatGLES11(int f)
 {
-    UploadFormatGLES11 up = {f, IsCompressedTextureFormat(f), false};
-    const bool supported = f >= 0 && f < kTexFormatTableSize && gGraphicsCaps.supportsTextureFormat[f];
-    if (Row(f).internal != 0 && supported)
-        return up;
-    if (up.isCompressedUpload)
-    {
-        up.isCompressedUpload = false;
-        up.needsDecompression = true;
-        if (const char* warning = DecompressWarning(f))
-            PrintConsole("%s", warning);
-    }
-    const int fallback = Row(f).fallback;
-    up.format = fallback > 0 ? fallback : kTexFormatRGBA32;
-    return up;
+    return ChooseUploadFormatGLES(f, Row(f).internal != 0, Row(f).fallback);
 }
 
 void GfxDeviceGLES::UploadTexture2D(int textureID, TextureDimension dim, const uint8_t* data, int width, int height,
@@ -216,7 +161,7 @@ void GfxDeviceGLES::UploadTexture2D(int textureID, TextureDimension dim, const u
                 ErrorString("Format not supported: " + std::to_string(up.format) + "!");
                 return;
             }
-            const uint8_t* pixels = PrepareLevel(up, format, src, w, h, scratch);
+            const uint8_t* pixels = PrepareLevelGLES(up, format, src, w, h, true, true, scratch);
             if (up.isCompressedUpload)
                 gGL11.CompressedTexImage2D(GL_TEXTURE_2D, glLevel, internal, w, h, 0,
                                            GLsizei(GetLevelByteSize(up.format, w, h)), pixels);
@@ -242,7 +187,7 @@ void GfxDeviceGLES::UploadTextureSubData2D(int textureID, const uint8_t* data, i
     SetTexture(kShaderFragment, 0, 0, textureID, kTexDim2D, std::numeric_limits<float>::infinity());
     gGL11.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     std::vector<uint8_t> scratch;
-    const uint8_t* pixels = PrepareLevel(up, format, data, width, height, scratch);
+    const uint8_t* pixels = PrepareLevelGLES(up, format, data, width, height, true, true, scratch);
     gGL11.TexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, GetPixelFormatGLES11(up.format),
                         GetPixelTypeGLES11(up.format), pixels);
 }

@@ -2,13 +2,10 @@
 
 #include <GLES/gl.h>
 
-// How the ES 1.1 device uploads a texture format.
-struct UploadFormatGLES11
-{
-    int format;  // the format uploaded (the texture's own, or its fallback)
-    bool isCompressedUpload;
-    bool needsDecompression;
-};
+#include "Runtime/GfxDevice/TexturesGLESCore.h"
+
+// How the device uploads a texture format.
+using UploadFormatGLES11 = UploadFormatGLES;
 UploadFormatGLES11 ChooseUploadFormatGLES11(int format);
 
 // GL internal format, pixel format and type of a format in the ES 1.1 table; 0 when none.

@@ -71,17 +71,7 @@ void DisableAllClientArrays()
 
 bool GetChannelTypeGLES11(const ChannelInfo& channel, GLenum& type, int& components)
 {
-    switch (channel.format)
-    {
-    case kChannelFormatFloat: type = GL_FLOAT, components = channel.dimension; return true;
-    case kChannelFormatColor: type = GL_UNSIGNED_BYTE, components = 4; return true;
-    case kChannelFormatByte: type = GL_BYTE, components = channel.dimension; return true;
-    default:
-        ErrorString("Vertex channel has invalid type for GLES");
-        type = 0;
-        components = 0;
-        return false;
-    }
+    return GetChannelTypeGLES(channel, false, type, components);
 }
 
 void SetupClientArrays(const VertexChannelMap& channels, const ClientArrayPointersGLES11& pointers,
@@ -277,21 +267,7 @@ void GLESVBO::DrawInternal(const VertexChannelMap& channels, const void* indices
         gGL11.BindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
         ClientArrayPointersGLES11 pointers;
         const uint8_t* base = m_VertexBuffer != 0 ? nullptr : m_Data;
-        for (int c = 0; c < kVertexChannelCount; ++c)
-        {
-            const ChannelInfo& channel = m_Channels[c];
-            pointers.address[c] = nullptr;
-            pointers.stride[c] = 0;
-            pointers.components[c] = 0;
-            pointers.type[c] = 0;
-            if (channel.dimension == 0 || channel.stream >= kMaxVertexStreams)
-                continue;
-            if (!GetChannelTypeGLES11(channel, pointers.type[c], pointers.components[c]))
-                continue;
-            const StreamInfo& stream = m_PackedStreams[channel.stream];
-            pointers.address[c] = base + stream.offset + channel.offset;
-            pointers.stride[c] = stream.stride;
-        }
+        FillChannelPointersGLES(m_Channels, m_PackedStreams, base, false, pointers);
         SetupClientArrays(channels, pointers, missing);
     }
 

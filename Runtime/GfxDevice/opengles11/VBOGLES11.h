@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/GfxDevice/VBOGLESCore.h"
 
 // The fixed-function client arrays of the ES 1.1 device, in target-channel bits: 1 vertex,
 // 2 colour, 3 normal, 5-12 the texture coordinates of units 0-7. One mask of the enabled
@@ -15,15 +15,8 @@ void SetEnabledClientArrayMask(uint32_t mask);
 // mask becomes 0.
 void DisableAllClientArrays();
 
-// The arrays of a draw: per source channel its address (an offset into the bound buffer, or a
-// CPU address), stride, component count and GL type (0: not bound).
-struct ClientArrayPointersGLES11
-{
-    const void* address[kVertexChannelCount];
-    uint32_t stride[kVertexChannelCount];
-    int components[kVertexChannelCount];
-    GLenum type[kVertexChannelCount];
-};
+// The arrays of a draw (its buffer field unread: the arrays read the bound buffer).
+using ClientArrayPointersGLES11 = VertexArrayPointersGLES;
 void SetupClientArrays(const VertexChannelMap& channels, const ClientArrayPointersGLES11& pointers,
                        uint32_t missingChannels);
 

@@ -314,17 +314,7 @@ GLuint DynamicGLES2VBO::QuadIndexBuffer()
     if (m_QuadIndices == nullptr)
     {
         m_QuadIndices = static_cast<uint16_t*>(VIREO_MALLOC_ALIGNED(kMemGfxDevice, kMaxQuads * 6 * 2, 16));
-        for (uint32_t q = 0; q < kMaxQuads; ++q)
-        {
-            const uint16_t a = uint16_t(q * 4);
-            uint16_t* quad = m_QuadIndices + q * 6;
-            quad[0] = uint16_t(a + 1);
-            quad[1] = uint16_t(a + 2);
-            quad[2] = a;
-            quad[3] = uint16_t(a + 2);
-            quad[4] = uint16_t(a + 3);
-            quad[5] = a;
-        }
+        FillQuadIndicesGLES(m_QuadIndices, int(kMaxQuads));
     }
     if (m_QuadIndexBuffer == 0)
     {

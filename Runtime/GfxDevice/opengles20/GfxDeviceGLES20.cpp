@@ -37,8 +37,6 @@ namespace
         GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE, GL_ONE_MINUS_SRC_ALPHA};
     const GLenum kBlendOpGL[kBlendOpCount] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN_EXT,
                                               GL_MAX_EXT};
-    const GLenum kStencilOpGL[kStencilOpCount] = {GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
-                                                  GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
 
     template<class T>
     T TableAt(const T* table, int count, int index, T fallback)
@@ -82,47 +80,25 @@ GfxDeviceGLES20* CreateGLES20GfxDevice(const GfxHostInfo& host)
 }
 
 GfxDeviceGLES20::GfxDeviceGLES20()
-    : m_ResolveDrawFramebuffer(0),
+    : GfxDeviceGLESCore(GLESCoreEntryPointsOf(gGL), {true, kImmediateQuadCount}),
+      m_ResolveDrawFramebuffer(0),
       m_ResolveReadFramebuffer(0),
-      m_CurrBlendState(nullptr),
-      m_CurrAlphaRef(-1.0f),
-      m_CurrDepthState(nullptr),
-      m_CurrStencilState(nullptr),
-      m_StencilRef(-1),
-      m_CurrRasterState(nullptr),
-      m_ImmediateMode(kPrimitiveTriangles),
       m_ImmediateElementBuffer(0),
       m_DynamicVBO(nullptr),
       m_DefaultFramebufferCaptured(false),
       m_DefaultFramebuffer(0)
 {
     std::memset(&m_CurrentImmediateVertex, 0, sizeof(m_CurrentImmediateVertex));
-    m_QuadIndices = static_cast<uint16_t*>(VIREO_MALLOC_ALIGNED(kMemGfxDevice, kImmediateQuadCount * 6 * 2, 16));
-    for (int q = 0; q < kImmediateQuadCount; ++q)
-    {
-        const uint16_t b = uint16_t(q * 4);
-        uint16_t* quad = m_QuadIndices + q * 6;
-        quad[0] = uint16_t(b + 1);
-        quad[1] = uint16_t(b + 2);
-        quad[2] = b;
-        quad[3] = uint16_t(b + 2);
-        quad[4] = uint16_t(b + 3);
-        quad[5] = b;
-    }
-
-    PrintConsole("Creating OpenGLES2.0 graphics device\n");
-    OnCreate();
-    InvalidateState();
-    m_Renderer = kGfxRendererOpenGLES20;
-    m_UsesOpenGLTextureCoords = true;
-    m_UsesHalfTexelOffset = false;
+    m_ImmediateHead = &m_CurrentImmediateVertex;
+    m_GL.StencilFuncSeparate = &gGL.StencilFuncSeparate;
+    m_GL.StencilOpSeparate = &gGL.StencilOpSeparate;
+    FinishCreation("Creating OpenGLES2.0 graphics device\n", kGfxRendererOpenGLES20);
 }
 
 GfxDeviceGLES20::~GfxDeviceGLES20()
 {
     if (m_ImmediateElementBuffer != 0)
         gGL.DeleteBuffers(1, &m_ImmediateElementBuffer);
-    VIREO_FREE(kMemGfxDevice, m_QuadIndices);
     DeleteFixedFunctionPrograms();
     delete m_DynamicVBO;
     ClearFBCacheGLES2();
@@ -137,48 +113,22 @@ void GfxDeviceGLES20::InvalidateState()
         c = -1.0f;
     m_FogParams.start = m_FogParams.end = m_FogParams.density = -1.0f;
 
+    ResetSharedState();
     std::memcpy(m_WorldViewMatrix, kIdentity, sizeof(kIdentity));
-    std::memcpy(m_WorldMatrix, kIdentity, sizeof(kIdentity));
-    std::memcpy(m_ProjectionMatrix, kIdentity, sizeof(kIdentity));
-    std::memcpy(m_BuiltinParamValues.matrices[kBuiltinMatrixView], kIdentity, sizeof(kIdentity));
-    std::memcpy(m_BuiltinParamValues.matrices[kBuiltinMatrixProj], kIdentity, sizeof(kIdentity));
-    std::memcpy(m_BuiltinParamValues.matrices[kBuiltinMatrixViewProj], kIdentity, sizeof(kIdentity));
     m_MatrixDirty = 7;
-
-    m_DepthFunc = -1;
-    m_DepthWrite = -1;
-    m_Blending = -1;
-    m_SrcBlend = m_DstBlend = m_SrcBlendAlpha = m_DstBlendAlpha = -1;
     m_BlendOp = m_BlendOpAlpha = -1;
-    m_AlphaFunc = -1;
-    m_AlphaValue = -1.0f;
-    m_CullMode = -1;
-    m_WorldBackface = false;
-    m_UserBackface = false;
     gGL.FrontFace(GL_CW);
-    m_Normalization = -1;
-    m_ScissorEnabled = -1;
     m_Lighting = false;
     m_SeparateSpecular = false;
-    for (int i = 0; i < 4; ++i)
-        m_MatDiffuse[i] = m_MatAmbient[i] = m_MatSpecular[i] = m_MatEmissive[i] = m_GlobalAmbient[i] = -1.0f;
-    m_MatShininess = -1.0f;
-    m_ColorMaterial = -1;
-    m_OffsetFactor = m_OffsetUnits = -1000.0f;
-    m_ColorWriteMask = -1;
     for (float& c : m_FFColor)
         c = -1.0f;
     for (TextureUnitState& unit : m_Textures)
         unit.Invalidate();
     m_TextureUnitsInUse = 0;
-    m_ActiveTextureUnit = -1;
-    m_PositionTexGenMask = m_NormalTexGenMask = 0;
     m_VertexLightCount = 0;
     for (int& type : m_LightTypes)
         type = kLightDirectional;
     m_VertexColorsPresent = true;
-    std::memset(m_Viewport, 0, sizeof(m_Viewport));
-    std::memset(m_ScissorRect, 0, sizeof(m_ScissorRect));
     m_CurrentProgram = -1;
 
     if (m_ImmediateElementBuffer != 0)
@@ -199,13 +149,16 @@ void GfxDeviceGLES20::InvalidateState()
     m_BuiltinParamValues.SetVector(kBuiltinVectorFFColor, 1, 1, 1, 1);
     for (int v = 0; v < 8; ++v)
         m_BuiltinParamValues.SetVector(kBuiltinVectorFFTexEnvColor0 + v, 0, 0, 0, 0);
-
-    m_StencilRef = -1;
 }
 
 bool GfxDeviceGLES20::ActiveTargetHoldsColor() const
 {
     return ActiveTargetHoldsColorGLES2();
+}
+
+void GfxDeviceGLES20::CaptureScreenFramebuffer()
+{
+    CaptureDefaultFramebuffer();
 }
 
 GLuint GfxDeviceGLES20::CaptureDefaultFramebuffer()
@@ -233,86 +186,6 @@ void GfxDeviceGLES20::SetDefaultFramebuffer(GLuint framebuffer)
     m_DefaultFramebufferCaptured = true;
     if (GLuint(previous) != framebuffer)
         gGL.BindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-}
-
-void GfxDeviceGLES20::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil)
-{
-    CaptureDefaultFramebuffer();
-    GLbitfield bits = 0;
-    if ((clearFlags & kGfxClearColor) && ActiveTargetHoldsColor())
-    {
-        if (m_ColorWriteMask != 15)
-        {
-            gGL.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            m_ColorWriteMask = 15;
-            m_CurrBlendState = nullptr;
-        }
-        gGL.ClearColor(color[0], color[1], color[2], color[3]);
-        bits |= GL_COLOR_BUFFER_BIT;
-    }
-    if (clearFlags & kGfxClearDepth)
-    {
-        gGL.DepthMask(GL_TRUE);
-        m_DepthWrite = GL_TRUE;
-        m_CurrDepthState = nullptr;
-        gGL.ClearDepthf(depth);
-        bits |= GL_DEPTH_BUFFER_BIT;
-    }
-    if (clearFlags & kGfxClearStencil)
-    {
-        gGL.ClearStencil(stencil);
-        bits |= GL_STENCIL_BUFFER_BIT;
-    }
-    gGL.Clear(bits);
-}
-
-DeviceBlendState* GfxDeviceGLES20::CreateBlendState(const GfxBlendState& state)
-{
-    auto found = m_CachedBlendStates.find(state);
-    if (found != m_CachedBlendStates.end())
-        return &found->second;
-    DeviceBlendState created;
-    created.sourceState = state;
-    return &m_CachedBlendStates.emplace(state, created).first->second;
-}
-
-DeviceDepthState* GfxDeviceGLES20::CreateDepthState(const GfxDepthState& state)
-{
-    auto found = m_CachedDepthStates.find(state);
-    if (found != m_CachedDepthStates.end())
-        return &found->second;
-    DeviceDepthState created;
-    created.sourceState = state;
-    created.depthFunc = TableAt(kCompareFuncGL, kFuncCount, state.depthFunc, GLenum(GL_NEVER));
-    return &m_CachedDepthStates.emplace(state, created).first->second;
-}
-
-DeviceStencilState* GfxDeviceGLES20::CreateStencilState(const GfxStencilState& state)
-{
-    auto found = m_CachedStencilStates.find(state);
-    if (found != m_CachedStencilStates.end())
-        return &found->second;
-    DeviceStencilState created;
-    created.sourceState = state;
-    created.stencilFuncFront = TableAt(kCompareFuncGL, kFuncCount, state.stencilFuncFront, GLenum(GL_ALWAYS));
-    created.stencilFailOpFront = TableAt(kStencilOpGL, kStencilOpCount, state.stencilFailOpFront, GLenum(GL_KEEP));
-    created.stencilZFailOpFront = TableAt(kStencilOpGL, kStencilOpCount, state.stencilZFailOpFront, GLenum(GL_KEEP));
-    created.stencilPassOpFront = TableAt(kStencilOpGL, kStencilOpCount, state.stencilPassOpFront, GLenum(GL_KEEP));
-    created.stencilFuncBack = TableAt(kCompareFuncGL, kFuncCount, state.stencilFuncBack, GLenum(GL_ALWAYS));
-    created.stencilFailOpBack = TableAt(kStencilOpGL, kStencilOpCount, state.stencilFailOpBack, GLenum(GL_KEEP));
-    created.stencilZFailOpBack = TableAt(kStencilOpGL, kStencilOpCount, state.stencilZFailOpBack, GLenum(GL_KEEP));
-    created.stencilPassOpBack = TableAt(kStencilOpGL, kStencilOpCount, state.stencilPassOpBack, GLenum(GL_KEEP));
-    return &m_CachedStencilStates.emplace(state, created).first->second;
-}
-
-DeviceRasterState* GfxDeviceGLES20::CreateRasterState(const GfxRasterState& state)
-{
-    auto found = m_CachedRasterStates.find(state);
-    if (found != m_CachedRasterStates.end())
-        return &found->second;
-    DeviceRasterState created;
-    created.sourceState = state;
-    return &m_CachedRasterStates.emplace(state, created).first->second;
 }
 
 void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRef)
@@ -398,110 +271,9 @@ void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRe
     m_BuiltinParamValues.SetVector(kBuiltinVectorFFAlphaRef, alphaRef, 0, 0, 0);
 }
 
-void GfxDeviceGLES20::SetRasterState(const DeviceRasterState* state)
-{
-    m_CurrRasterState = state;
-    if (state == nullptr)
-        return;
-    const GfxRasterState& desc = state->sourceState;
-    if (desc.cullMode != m_CullMode)
-    {
-        switch (desc.cullMode)
-        {
-        case kCullBack:
-            gGL.CullFace(GL_BACK);
-            gGL.Enable(GL_CULL_FACE);
-            break;
-        case kCullFront:
-            gGL.CullFace(GL_FRONT);
-            gGL.Enable(GL_CULL_FACE);
-            break;
-        default:
-            gGL.Disable(GL_CULL_FACE);
-            break;
-        }
-        m_CullMode = desc.cullMode;
-    }
-    const float units = float(desc.depthBias);
-    const float factor = desc.slopeScaledDepthBias;
-    if (factor != m_OffsetFactor || units != m_OffsetUnits)
-    {
-        gGL.PolygonOffset(factor, units);
-        if (factor == 0.0f && units == 0.0f)
-            gGL.Disable(GL_POLYGON_OFFSET_FILL);
-        else
-            gGL.Enable(GL_POLYGON_OFFSET_FILL);
-        m_OffsetFactor = factor;
-        m_OffsetUnits = units;
-    }
-}
-
-void GfxDeviceGLES20::SetDepthState(const DeviceDepthState* state)
-{
-    if (state == m_CurrDepthState)
-        return;
-    m_CurrDepthState = state;
-    if (state == nullptr)
-        return;
-    if (int(state->depthFunc) != m_DepthFunc)
-    {
-        if (state->depthFunc == GL_NEVER)
-            gGL.Disable(GL_DEPTH_TEST);
-        else
-        {
-            gGL.DepthFunc(state->depthFunc);
-            gGL.Enable(GL_DEPTH_TEST);
-        }
-        m_DepthFunc = int(state->depthFunc);
-    }
-    const int write = state->sourceState.depthWrite ? GL_TRUE : GL_FALSE;
-    if (write != m_DepthWrite)
-    {
-        gGL.DepthMask(GLboolean(write));
-        m_DepthWrite = write;
-    }
-}
-
-void GfxDeviceGLES20::SetStencilState(const DeviceStencilState* state, int stencilRef)
-{
-    if (state == m_CurrStencilState && stencilRef == m_StencilRef)
-        return;
-    m_CurrStencilState = state;
-    if (state == nullptr)
-        return;
-    const GfxStencilState& desc = state->sourceState;
-    if (desc.stencilEnable)
-        gGL.Enable(GL_STENCIL_TEST);
-    else
-        gGL.Disable(GL_STENCIL_TEST);
-    if (gGraphicsCaps.hasTwoSidedStencil)
-    {
-        gGL.StencilFuncSeparate(GL_FRONT, state->stencilFuncFront, stencilRef, desc.readMask);
-        gGL.StencilOpSeparate(GL_FRONT, state->stencilFailOpFront, state->stencilZFailOpFront,
-                              state->stencilPassOpFront);
-        gGL.StencilFuncSeparate(GL_BACK, state->stencilFuncBack, stencilRef, desc.readMask);
-        gGL.StencilOpSeparate(GL_BACK, state->stencilFailOpBack, state->stencilZFailOpBack, state->stencilPassOpBack);
-    }
-    else
-    {
-        gGL.StencilFunc(state->stencilFuncFront, stencilRef, desc.readMask);
-        gGL.StencilOp(state->stencilFailOpFront, state->stencilZFailOpFront, state->stencilPassOpFront);
-    }
-    gGL.StencilMask(desc.writeMask);
-    m_StencilRef = stencilRef;
-}
-
 void GfxDeviceGLES20::ApplyBackfaceMode()
 {
     gGL.FrontFace(m_WorldBackface == m_UserBackface ? GL_CW : GL_CCW);
-}
-
-void GfxDeviceGLES20::SetUserBackfaceMode(bool enable)
-{
-    if (m_UserBackface == enable)
-        return;
-    m_UserBackface = enable;
-    ApplyBackfaceMode();
 }
 
 void GfxDeviceGLES20::SetNormalizationBackface(GfxNormalizationMode mode, bool backface)
@@ -571,42 +343,6 @@ void GfxDeviceGLES20::SetColor(const float color[4])
 {
     std::memcpy(m_FFColor, color, sizeof(m_FFColor));
     ImmediateColor(color[0], color[1], color[2], color[3]);
-}
-
-void GfxDeviceGLES20::SetViewport(int x, int y, int width, int height)
-{
-    m_Viewport[0] = x, m_Viewport[1] = y, m_Viewport[2] = width, m_Viewport[3] = height;
-    gGL.Viewport(x, y, width, height);
-}
-
-void GfxDeviceGLES20::GetViewport(int* values) const
-{
-    std::memcpy(values, m_Viewport, sizeof(m_Viewport));
-}
-
-void GfxDeviceGLES20::SetScissorRect(int x, int y, int width, int height)
-{
-    if (m_ScissorEnabled != 1)
-    {
-        gGL.Enable(GL_SCISSOR_TEST);
-        m_ScissorEnabled = 1;
-    }
-    m_ScissorRect[0] = x, m_ScissorRect[1] = y, m_ScissorRect[2] = width, m_ScissorRect[3] = height;
-    gGL.Scissor(x, y, width, height);
-}
-
-void GfxDeviceGLES20::DisableScissor()
-{
-    if (m_ScissorEnabled != 0)
-    {
-        gGL.Disable(GL_SCISSOR_TEST);
-        m_ScissorEnabled = 0;
-    }
-}
-
-void GfxDeviceGLES20::GetScissorRect(int values[4]) const
-{
-    std::memcpy(values, m_ScissorRect, sizeof(m_ScissorRect));
 }
 
 void GfxDeviceGLES20::UpdateTexGenMasks(int unit)
@@ -736,11 +472,6 @@ VBO* GfxDeviceGLES20::CreateVBO()
     return vbo;
 }
 
-void GfxDeviceGLES20::DeleteVBO(VBO* vbo)
-{
-    delete vbo;
-}
-
 DynamicGLES2VBO& GfxDeviceGLES20::GetDynamicGLES2VBO()
 {
     // The dynamic buffer binds its index buffers and sets up its arrays on the default array.
@@ -834,11 +565,6 @@ void GfxDeviceGLES20::DeleteTexture(int textureID)
     UnregisterNativeTexture(textureID);
 }
 
-void GfxDeviceGLES20::UploadTexture3D()
-{
-    ErrorString("3D textures are not supported by OpenGLES!");
-}
-
 void GfxDeviceGLES20::BeginFrame()
 {
     m_InsideFrame = true;
@@ -848,21 +574,6 @@ void GfxDeviceGLES20::BeginFrame()
         const float black[4] = {0, 0, 0, 1};
         Clear(kGfxClearAll, black, 1.0f, 0);
     }
-}
-
-void GfxDeviceGLES20::EndFrame()
-{
-    m_InsideFrame = false;
-}
-
-void GfxDeviceGLES20::PresentFrame()
-{
-    CallPresentHook();
-}
-
-void GfxDeviceGLES20::FinishRendering()
-{
-    gGL.Finish();
 }
 
 void GfxDeviceGLES20::ImmediateBegin(GfxPrimitiveType type)
@@ -893,23 +604,6 @@ void GfxDeviceGLES20::ImmediateVertex(float x, float y, float z)
     m_CurrentImmediateVertex.vertex[1] = y;
     m_CurrentImmediateVertex.vertex[2] = z;
     m_ImmediateVertices.push_back(m_CurrentImmediateVertex);
-}
-
-void GfxDeviceGLES20::ImmediateNormal(float x, float y, float z)
-{
-    m_CurrentImmediateVertex.normal[0] = x;
-    m_CurrentImmediateVertex.normal[1] = y;
-    m_CurrentImmediateVertex.normal[2] = z;
-}
-
-void GfxDeviceGLES20::ImmediateColor(float r, float g, float b, float a)
-{
-    const float c[4] = {r, g, b, a};
-    for (int i = 0; i < 4; ++i)
-    {
-        const float clamped = c[i] < 0.0f ? 0.0f : (c[i] > 1.0f ? 1.0f : c[i]);
-        m_CurrentImmediateVertex.color[i] = uint8_t(clamped * 255.0f);
-    }
 }
 
 void GfxDeviceGLES20::ImmediateTexCoordAll(float x, float y, float z)
@@ -1012,12 +706,6 @@ void GfxDeviceGLES20::ImmediateEnd()
     gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     ResetVertexAttributeState();
     m_ImmediateVertices.clear();
-}
-
-bool GfxDeviceGLES20::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
-{
-    gGL.ReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
-    return true;
 }
 
 void GfxDeviceGLES20::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y,

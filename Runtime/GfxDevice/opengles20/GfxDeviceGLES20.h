@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxCaps.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGLESCore.h"
 
 class DynamicGLES2VBO;
 class GlslGpuProgramGLES20;
@@ -15,45 +15,27 @@ struct FixedFunctionStateGLES20;
 
 // The device of an OpenGL ES 2.0 context. It shadows every piece of GL state it sets, so a
 // setter reaches GL only on a change; the caches start at values that stand for "unknown".
-class GfxDeviceGLES20 : public GfxDevice
+class GfxDeviceGLES20 : public GfxDeviceGLESCore
 {
 public:
     GfxDeviceGLES20();
     ~GfxDeviceGLES20() override;
 
     void InvalidateState() override;
-    void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil) override;
 
-    DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
-    DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
-    DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
-    DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
     void SetBlendState(const DeviceBlendState* state, float alphaRef) override;
-    void SetRasterState(const DeviceRasterState* state) override;
-    void SetDepthState(const DeviceDepthState* state) override;
-    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
-    void SetUserBackfaceMode(bool enable) override;
 
     void SetWorldMatrix(const float matrix[16]) override;
     void SetViewMatrix(const float matrix[16]) override;
     void SetProjectionMatrix(const float matrix[16]) override;
     void GetWorldViewMatrix(float outMatrix[16]) override;
-    const float* GetWorldMatrix() const override { return m_WorldMatrix; }
     const float* GetViewMatrix() const override { return m_BuiltinParamValues.matrices[kBuiltinMatrixView]; }
-    const float* GetProjectionMatrix() const override { return m_ProjectionMatrix; }
     void SetNormalizationBackface(GfxNormalizationMode mode, bool backface) override;
 
     void SetFFLighting(bool on, bool separateSpecular, GfxColorMaterialMode colorMaterial) override;
     void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4], const float emissive[4],
                      float shininess) override;
     void SetColor(const float color[4]) override;
-
-    void SetViewport(int x, int y, int width, int height) override;
-    void GetViewport(int* values) const override;
-    void SetScissorRect(int x, int y, int width, int height) override;
-    void DisableScissor() override;
-    bool IsScissorEnabled() const override { return m_ScissorEnabled == 1; }
-    void GetScissorRect(int values[4]) const override;
 
     void SetTexture(GpuProgramType programType, int unit, int samplerUnit, int textureID, TextureDimension dim,
                     float mipBias) override;
@@ -69,7 +51,6 @@ public:
     void DisableFog() override;
 
     VBO* CreateVBO() override;
-    void DeleteVBO(VBO* vbo) override;
     DynamicVBO& GetDynamicVBO() override;
     DynamicGLES2VBO& GetDynamicGLES2VBO();
 
@@ -86,7 +67,6 @@ public:
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
 
     void DeleteTexture(int textureID) override;
-    void UploadTexture3D() override;
     void UploadTexture2D(int textureID, TextureDimension dim, const uint8_t* data, int width, int height, int format,
                          int mipCount, int skipMipLevels, int colorSpace) override;
     void UploadTextureSubData2D(int textureID, const uint8_t* data, int mipLevel, int x, int y, int width, int height,
@@ -96,19 +76,13 @@ public:
     bool ReadbackImage(GfxImageView& image, int x, int y, int width, int height, int destX, int destY) override;
 
     void BeginFrame() override;
-    void EndFrame() override;
-    void PresentFrame() override;
-    void FinishRendering() override;
 
     void ImmediateVertex(float x, float y, float z) override;
-    void ImmediateNormal(float x, float y, float z) override;
-    void ImmediateColor(float r, float g, float b, float a) override;
     void ImmediateTexCoordAll(float x, float y, float z) override;
     void ImmediateTexCoord(int unit, float x, float y, float z) override;
     void ImmediateBegin(GfxPrimitiveType type) override;
     void ImmediateEnd() override;
 
-    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
                                int height) override;
 
@@ -160,14 +134,9 @@ public:
     bool GetWorldBackface() const { return m_WorldBackface; }
     const float* GetMaterialAmbient() const { return m_MatAmbient; }
     float GetMaterialShininess() const { return m_MatShininess; }
-    const DeviceBlendState* GetCurrentBlendState() const { return m_CurrBlendState; }
-    const DeviceDepthState* GetCurrentDepthState() const { return m_CurrDepthState; }
 
-    struct ImmediateVertexData
+    struct ImmediateVertexData : ImmediateVertexHeadGLES
     {
-        float vertex[3];
-        float normal[3];
-        uint8_t color[4];
         float texCoords[8][3];
     };
     const ImmediateVertexData& GetCurrentImmediateVertex() const { return m_CurrentImmediateVertex; }
@@ -180,6 +149,9 @@ public:
     };
 
 private:
+    bool ActiveTargetHoldsColor() const final;
+    void CaptureScreenFramebuffer() final;
+    void ApplyBackfaceMode() final;
     struct TextureUnitState
     {
         int texID;  // GL name; -1 unknown
@@ -196,65 +168,26 @@ private:
         void Invalidate();
     };
 
-    void ApplyBackfaceMode();
     void UpdateTexGenMasks(int unit);
-    bool ActiveTargetHoldsColor() const;
 
     GLuint m_ResolveDrawFramebuffer;
     GLuint m_ResolveReadFramebuffer;
 
-    int m_DepthFunc;
-    int m_DepthWrite;
-    int m_Blending;
-    int m_SrcBlend, m_DstBlend, m_SrcBlendAlpha, m_DstBlendAlpha;
     int m_BlendOp, m_BlendOpAlpha;
-    int m_AlphaFunc;
-    float m_AlphaValue;
-    int m_CullMode;
-    bool m_WorldBackface;
-    bool m_UserBackface;
-    int m_Normalization;
-    int m_ScissorEnabled;
     bool m_Lighting;
     bool m_SeparateSpecular;
-    float m_MatDiffuse[4], m_MatAmbient[4], m_MatSpecular[4], m_MatEmissive[4], m_GlobalAmbient[4];
-    float m_MatShininess;
-    int m_ColorMaterial;
-    float m_OffsetFactor, m_OffsetUnits;
-    int m_ColorWriteMask;
     float m_FFColor[4];
     TextureUnitState m_Textures[kMaxTextureUnits];
     int m_TextureUnitsInUse;
-    int m_ActiveTextureUnit;
-    uint32_t m_PositionTexGenMask;
-    uint32_t m_NormalTexGenMask;
     int m_VertexLightCount;
     int m_LightTypes[8];
-    float m_WorldMatrix[16];
-    float m_ProjectionMatrix[16];
     float m_WorldViewMatrix[16];
     uint32_t m_MatrixDirty;
     bool m_VertexColorsPresent;
-    int m_Viewport[4];
-    int m_ScissorRect[4];
     int m_CurrentProgram;
-
-    std::map<GfxBlendState, DeviceBlendState, GfxStateImageLess<GfxBlendState>> m_CachedBlendStates;
-    std::map<GfxDepthState, DeviceDepthState, GfxStateImageLess<GfxDepthState>> m_CachedDepthStates;
-    std::map<GfxStencilState, DeviceStencilState, GfxStateImageLess<GfxStencilState>> m_CachedStencilStates;
-    std::map<GfxRasterState, DeviceRasterState, GfxStateImageLess<GfxRasterState>> m_CachedRasterStates;
-
-    const DeviceBlendState* m_CurrBlendState;
-    float m_CurrAlphaRef;
-    const DeviceDepthState* m_CurrDepthState;
-    const DeviceStencilState* m_CurrStencilState;
-    int m_StencilRef;
-    const DeviceRasterState* m_CurrRasterState;
 
     std::vector<ImmediateVertexData> m_ImmediateVertices;
     ImmediateVertexData m_CurrentImmediateVertex;
-    GfxPrimitiveType m_ImmediateMode;
-    uint16_t* m_QuadIndices;  // 2048 quads of six indices
     GLuint m_ImmediateElementBuffer;
 
     DynamicGLES2VBO* m_DynamicVBO;

@@ -100,10 +100,6 @@ namespace
         return 0;
     }
 
-    bool IsDepthOnlyFormat(int format)
-    {
-        return format == kRTFormatDepth || format == kRTFormatShadowMap;
-    }
 
     void EnsureTextureName(int textureID)
     {
@@ -151,7 +147,7 @@ RenderSurfaceBase* CreateRenderColorSurfaceGLES2(GfxDeviceGLES20& device, int te
     surface->dim = dim;
     EnsureTextureName(textureID);
 
-    if (IsDepthOnlyFormat(format))
+    if (IsDepthOnlyFormatGLES(format))
         return surface;
 
     if (textureID != 0)
@@ -336,7 +332,7 @@ bool SetRenderTargetsGLES2(GfxDeviceGLES20& device, int count, RenderSurfaceHand
             drawBuffers[i] = attachment;
             RenderColorSurfaceGLES20* color = static_cast<RenderColorSurfaceGLES20*>(colors[i]);
             const GLuint texture = color != nullptr ? GfxDevice::GetNativeTexture(color->textureID) : 0;
-            if (color == nullptr || IsDepthOnlyFormat(color->format) || texture == 0)
+            if (color == nullptr || IsDepthOnlyFormatGLES(color->format) || texture == 0)
             {
                 const GLuint renderBuffer = color != nullptr ? color->renderBuffer : 0;
                 gGL.FramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, renderBuffer);
@@ -415,10 +411,7 @@ void DestroyRenderSurfaceGLES2(GfxDeviceGLES20& device, RenderSurfaceHandle& sur
     }
     if (surface->renderBuffer != 0)
         gGL.DeleteRenderbuffers(1, &surface->renderBuffer);
-    if (surface->colorSurface)
-        delete static_cast<RenderColorSurfaceGLES20*>(surface);
-    else
-        delete static_cast<RenderDepthSurfaceGLES20*>(surface);
+    DeleteSurfaceRecordGLES(surface);
     surface = nullptr;
 }
 
@@ -488,19 +481,13 @@ int GetCurrentFramebufferColorFormatGLES2()
     gGL.GetIntegerv(GL_GREEN_BITS, &g);
     gGL.GetIntegerv(GL_BLUE_BITS, &b);
     gGL.GetIntegerv(GL_ALPHA_BITS, &a);
-    if (r == 4 && g == 4 && b == 4 && a == 4)
-        return kRTFormatARGB4444;
-    if (r == 5 && g == 6 && b == 5 && a == 0)
-        return kRTFormatRGB565;
-    if (r == 5 && g == 5 && b == 5 && a == 1)
-        return kRTFormatARGB1555;
-    return kRTFormatARGB32;
+    return ColorFormatFromChannelBitsGLES(r, g, b, a);
 }
 
 bool ActiveTargetHoldsColorGLES2()
 {
     const RenderSurfaceBase* first = gTargets.colors[0];
-    return first == nullptr || !IsDepthOnlyFormat(static_cast<const RenderColorSurfaceGLES20*>(first)->format);
+    return first == nullptr || !IsDepthOnlyFormatGLES(static_cast<const RenderColorSurfaceGLES20*>(first)->format);
 }
 
 void ClearFBCacheGLES2()
@@ -513,45 +500,16 @@ void ResetRenderTargetsGLES2()
     gTargets = CurrentTargets();
 }
 
-namespace
-{
-    // The shell's GL objects under an engine surface: its texture ID names the shell's texture.
-    void FillShellSurface(RenderSurfaceBase& surface, GLuint texture, GLuint renderBuffer, int width, int height,
-                          bool colorSurface)
-    {
-        if (surface.textureID == 0)
-            surface.textureID = GfxDevice::CreateTextureID();
-        if (texture != 0)
-            GfxDevice::RegisterNativeTexture(surface.textureID, texture);
-        else
-            GfxDevice::UnregisterNativeTexture(surface.textureID);
-        surface.renderBuffer = renderBuffer;
-        surface.width = width;
-        surface.height = height;
-        surface.samples = 1;
-        surface.colorSurface = colorSurface;
-    }
-}
-
 RenderSurfaceBase* CreateShellColorSurfaceGLES2(RenderSurfaceBase* existing, GLuint texture, GLuint renderBuffer,
                                                 int width, int height, bool use32Bit)
 {
-    RenderColorSurfaceGLES20* surface =
-        existing != nullptr ? static_cast<RenderColorSurfaceGLES20*>(existing) : new RenderColorSurfaceGLES20();
-    FillShellSurface(*surface, texture, renderBuffer, width, height, true);
-    surface->format = use32Bit ? kRTFormatARGB32 : kRTFormatRGB565;
-    surface->dim = kTexDim2D;
-    return surface;
+    return MakeShellColorSurfaceGLES(existing, texture, renderBuffer, width, height, use32Bit);
 }
 
 RenderSurfaceBase* CreateShellDepthSurfaceGLES2(RenderSurfaceBase* existing, GLuint texture, GLuint renderBuffer,
                                                 int width, int height, bool use24Bit)
 {
-    RenderDepthSurfaceGLES20* surface =
-        existing != nullptr ? static_cast<RenderDepthSurfaceGLES20*>(existing) : new RenderDepthSurfaceGLES20();
-    FillShellSurface(*surface, texture, renderBuffer, width, height, false);
-    surface->depthFormat = use24Bit ? kDepthFormat24 : kDepthFormat16;
-    return surface;
+    return MakeShellDepthSurfaceGLES(existing, texture, renderBuffer, width, height, use24Bit);
 }
 
 void DestroyShellSurfaceGLES2(RenderSurfaceBase* surface)

@@ -2,20 +2,12 @@
 
 #include <GLES2/gl2.h>
 
-#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/RenderSurfaceGLESCore.h"
 
 class GfxDeviceGLES20;
 
-struct RenderColorSurfaceGLES20 : RenderSurfaceBase
-{
-    int format = 0;
-    int dim = 2;
-};
-
-struct RenderDepthSurfaceGLES20 : RenderSurfaceBase
-{
-    int depthFormat = 0;
-};
+using RenderColorSurfaceGLES20 = RenderColorSurfaceGLES;
+using RenderDepthSurfaceGLES20 = RenderDepthSurfaceGLES;
 
 // Render surfaces and the targets of the ES 2.0 device. The current targets are one set per
 // process; a pair of colour and depth surface is bound through a cached framebuffer.

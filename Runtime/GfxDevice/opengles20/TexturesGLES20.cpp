@@ -69,19 +69,6 @@ bool IsSRGB(int colorSpace)
     return colorSpace == 1 || colorSpace == 2;
 }
 
-const char* DecompressWarning(int f)
-{
-    if (f >= 30 && f <= 33)
-        return "WARNING: PVRTC texture format is not supported, decompressing texture\n";
-    if (f >= 10 && f <= 12)
-        return "WARNING: DXT texture format is not supported, decompressing texture\n";
-    if (f == 34)
-        return "WARNING: ETC texture format is not supported, decompressing texture\n";
-    if (f == 35 || f == 36)
-        return "WARNING: ATC texture format is not supported, decompressing texture\n";
-    return nullptr;
-}
-
 GLuint GetOrCreateTextureName(int textureID)
 {
     GLuint name = GfxDevice::GetNativeTexture(textureID);
@@ -91,36 +78,6 @@ GLuint GetOrCreateTextureName(int textureID)
         GfxDevice::RegisterNativeTexture(textureID, name);
     }
     return name;
-}
-
-// The pixels of one level to upload: decoded, converted into scratch, or the data itself.
-const uint8_t* PrepareLevel(const UploadFormatGLES20& up, int format, const uint8_t* src, int w, int h, bool swapDXT,
-                            std::vector<uint8_t>& scratch)
-{
-    if (up.needsDecompression)
-    {
-        // Decoded in rows of the level's width, the row length the upload below reads.
-        const size_t need = size_t(w) * size_t(h) * 4;
-        if (scratch.size() < need)
-            scratch.resize(need);
-        DecompressNativeTextureFormat(format, w, h, src, GetLevelByteSize(format, w, h), w, h, scratch.data());
-        // The decoder writes R, G, B, A, the order the upload wants: the channels are
-        // announced but stay as they are.
-        if (swapDXT && (format == 11 || format == 12))
-            PrintConsole("swapping DXT channels\n");
-        return scratch.data();
-    }
-    if (up.format != format)
-    {
-        const size_t need = GetLevelByteSize(up.format, w, h);
-        if (scratch.size() < need)
-            scratch.resize(need);
-        if (!ConvertTextureImage(up.format, scratch.data(), w * GetBytesPerPixel(up.format), format, src,
-                                 w * GetBytesPerPixel(format), w, h))
-            std::memset(scratch.data(), 0, need);
-        return scratch.data();
-    }
-    return src;
 }
 
 bool UploadLevel(GLenum target, int glLevel, const UploadFormatGLES20& up, bool sRGB, int w, int h,
@@ -163,20 +120,7 @@ GLenum GetPixelTypeGLES20(int format)
 
 UploadFormatGLES20 ChooseUploadFormatGLES20(int f)
 {
-    UploadFormatGLES20 up = {f, IsCompressedTextureFormat(f), false};
-    const bool supported = f >= 0 && f < kTexFormatTableSize && gGraphicsCaps.supportsTextureFormat[f];
-    if (Row(f).linear != 0 && supported)
-        return up;
-    if (up.isCompressedUpload)
-    {
-        up.isCompressedUpload = false;
-        up.needsDecompression = true;
-        if (const char* warning = DecompressWarning(f))
-            PrintConsole("%s", warning);
-    }
-    const int fallback = Row(f).fallback;
-    up.format = fallback > 0 ? fallback : kTexFormatRGBA32;
-    return up;
+    return ChooseUploadFormatGLES(f, Row(f).linear != 0, Row(f).fallback);
 }
 
 void GfxDeviceGLES20::UploadTexture2D(int textureID, TextureDimension dim, const uint8_t* data, int width, int height,
@@ -210,7 +154,7 @@ void GfxDeviceGLES20::UploadTexture2D(int textureID, TextureDimension dim, const
         }
         if (upload && src)
         {
-            const uint8_t* pixels = PrepareLevel(up, format, src, w, h, true, scratch);
+            const uint8_t* pixels = PrepareLevelGLES(up, format, src, w, h, false, true, scratch);
             if (!UploadLevel(GL_TEXTURE_2D, level - skip - oversized, up, sRGB, w, h, pixels))
                 return;
         }
@@ -236,7 +180,7 @@ void GfxDeviceGLES20::UploadTextureCube(int textureID, const uint8_t* data, int 
         int s = faceSize;
         for (int level = 0; level < std::max(mipCount, 1); ++level)
         {
-            const uint8_t* pixels = PrepareLevel(up, format, src, s, s, false, scratch);
+            const uint8_t* pixels = PrepareLevelGLES(up, format, src, s, s, false, false, scratch);
             if (!UploadLevel(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), level, up, sRGB, s, s, pixels))
                 return;
             src += GetLevelByteSize(format, s, s);
@@ -256,7 +200,7 @@ void GfxDeviceGLES20::UploadTextureSubData2D(int textureID, const uint8_t* data,
     gGL.ActiveTexture(GL_TEXTURE0);
     gGL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     std::vector<uint8_t> scratch;
-    const uint8_t* pixels = PrepareLevel(up, format, data, width, height, false, scratch);
+    const uint8_t* pixels = PrepareLevelGLES(up, format, data, width, height, false, false, scratch);
     gGL.TexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, GetPixelFormatGLES20(up.format, sRGB),
                       GetPixelTypeGLES20(up.format), pixels);
 }

@@ -169,18 +169,7 @@ void ForgetVertexAttributeBuffer(GLuint buffer)
 
 bool GetChannelTypeGLES2(const ChannelInfo& channel, GLenum& type, int& components)
 {
-    switch (channel.format)
-    {
-    case kChannelFormatFloat: type = GL_FLOAT, components = channel.dimension; return true;
-    case kChannelFormatFloat16: type = GL_HALF_FLOAT_OES, components = channel.dimension; return true;
-    case kChannelFormatColor: type = GL_UNSIGNED_BYTE, components = 4; return true;
-    case kChannelFormatByte: type = GL_BYTE, components = channel.dimension; return true;
-    default:
-        ErrorString("Vertex channel has invalid type for GLES");
-        type = 0;
-        components = 0;
-        return false;
-    }
+    return GetChannelTypeGLES(channel, true, type, components);
 }
 
 void SetupVertexAttributes(const VertexChannelMap& channels, const VertexChannelPointers& pointers,
@@ -459,21 +448,7 @@ void GLES2VBO::DrawInternal(const VertexChannelMap& channels, GLuint indexBuffer
         VertexChannelPointers pointers;
         pointers.buffer = vertexBuffer;
         const uint8_t* base = vertexBuffer != 0 ? nullptr : m_Data;
-        for (int c = 0; c < kVertexChannelCount; ++c)
-        {
-            const ChannelInfo& channel = m_Channels[c];
-            pointers.address[c] = nullptr;
-            pointers.stride[c] = 0;
-            pointers.components[c] = 0;
-            pointers.type[c] = 0;
-            if (channel.dimension == 0 || channel.stream >= kMaxVertexStreams)
-                continue;
-            if (!GetChannelTypeGLES2(channel, pointers.type[c], pointers.components[c]))
-                continue;
-            const StreamInfo& stream = m_PackedStreams[channel.stream];
-            pointers.address[c] = base + stream.offset + channel.offset;
-            pointers.stride[c] = stream.stride;
-        }
+        FillChannelPointersGLES(m_Channels, m_PackedStreams, base, true, pointers);
         SetupVertexAttributes(channels, pointers, missing);
     }
 

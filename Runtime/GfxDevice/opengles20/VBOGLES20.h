@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/GfxDevice/VBOGLESCore.h"
 
 // Vertex attributes: position 0, colour 1, normal 2, texture coordinates 0-7 at 3-10. One mask
 // of the enabled arrays, so enables and disables reach GL only on a change.
@@ -41,14 +41,7 @@ void ForgetVertexAttributeBuffer(GLuint buffer);
 // its address (an offset into that buffer, or a CPU address), stride, component count and GL
 // type (0: not bound). An attribute given the same pointer into the same buffer as last time
 // on the default array is not set again.
-struct VertexChannelPointers
-{
-    GLuint buffer;
-    const void* address[kVertexChannelCount];
-    uint32_t stride[kVertexChannelCount];
-    int components[kVertexChannelCount];
-    GLenum type[kVertexChannelCount];
-};
+using VertexChannelPointers = VertexArrayPointersGLES;
 void SetupVertexAttributes(const VertexChannelMap& channels, const VertexChannelPointers& pointers,
                            uint32_t missingChannels);
 
