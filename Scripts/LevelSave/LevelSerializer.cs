@@ -130,8 +130,7 @@ namespace Serialization
         static AutoDictionary<string, List<SaveEntry>> savedGameTable;
         static List<object> providerInstances;
         public static bool CompressCaptures;
-        static readonly object uploadLock = new object();
-        static int pendingUploads;
+        static readonly UploadSlot uploads = new UploadSlot();
         static int gcSuppressDepth;
         static bool initialized;
 
