@@ -129,14 +129,9 @@ namespace Serialization
         // While suspended in the deferring mode, one runner waits per save name.
         public static void SaveGame(string name, bool urgent, Action<string, bool> perform)
         {
-            if (perform == null)
-                perform = PerformSave;
-            if (!urgent && IsSuspended && SuspendedMode == SuspendedSaveMode.DeferSave)
-            {
-                SavedGamesCore.Postpone<DeferredSaveRunner>(name, perform, DeferredSaveLockName, DeferredSaveName);
-                return;
-            }
-            perform(name, urgent);
+            SavedGamesCore.SaveOrPostpone<DeferredSaveRunner>(name, urgent, perform ?? new Action<string, bool>(PerformSave),
+                                                              IsSuspended && SuspendedMode == SuspendedSaveMode.DeferSave,
+                                                              DeferredSaveLockName, DeferredSaveName);
         }
 
         static void PerformSave(string name, bool urgent)

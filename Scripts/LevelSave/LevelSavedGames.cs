@@ -96,14 +96,9 @@ namespace Serialization
         // While suspended with the deferring policy, one runner waits per save name.
         public static void SaveNamedWith(string name, bool urgent, Action<string, bool> perform)
         {
-            if (perform == null)
-                perform = RecordSavedGame;
-            if (!urgent && SuspensionActive && SuspendPolicy == SuspendPolicy.DeferSave)
-            {
-                SavedGamesCore.Postpone<PendingSaveRunner>(name, perform, PendingSaveMarkerName, PendingSaveObjectName);
-                return;
-            }
-            perform(name, urgent);
+            SavedGamesCore.SaveOrPostpone<PendingSaveRunner>(name, urgent, perform ?? new Action<string, bool>(RecordSavedGame),
+                                                             SuspensionActive && SuspendPolicy == SuspendPolicy.DeferSave,
+                                                             PendingSaveMarkerName, PendingSaveObjectName);
         }
 
         public static void RecordSavedGame(string name, bool urgent)

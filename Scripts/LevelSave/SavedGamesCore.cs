@@ -79,8 +79,21 @@ namespace Serialization
             }
         }
 
+        // A save that is not urgent waits while the save defers during its suspension.
+        public static void SaveOrPostpone<TRunner>(string name, bool urgent, Action<string, bool> perform, bool deferring, string lockName,
+                                                   string runnerName)
+            where TRunner : PostponedSaveRunner
+        {
+            if (!urgent && deferring)
+            {
+                Postpone<TRunner>(name, perform, lockName, runnerName);
+                return;
+            }
+            perform(name, urgent);
+        }
+
         // One runner waits per save name, none while the lock object stands.
-        public static void Postpone<TRunner>(string name, Action<string, bool> perform, string lockName, string runnerName)
+        static void Postpone<TRunner>(string name, Action<string, bool> perform, string lockName, string runnerName)
             where TRunner : PostponedSaveRunner
         {
             if (GameObject.Find(lockName) != null)

@@ -3,7 +3,8 @@
 // - JSONSave/: two levels, identified objects, a prefab with two nested child classes under
 //   Resources/, an empty-object marker, a disabled script, a rigid body, a box collider, a
 //   camera; the JSON save's text, its overlay, relayed calls, upload on click and GUI scopes.
-// - BinarySave/: the same levels, prefab and shared parts (the JSON project's Scripts/Parts.cs),
+// - BinarySave/: the same levels, prefab, shared parts and checks (the JSON project's
+//   Scripts/Parts.cs and Scripts/SaveChecks.cs),
 //   plus a streamed rock prefab, a gate and a component with a handler of its own; the binary
 //   save's marker-and-Base64 or compressed text, the level cache, streaming, animation states
 //   and a run-time mesh.
@@ -42,9 +43,10 @@ namespace
         for (const auto& entry : fs::recursive_directory_iterator(root))
             if (entry.is_regular_file())
                 files[fs::relative(entry.path(), root).string()] = ReadFile(entry.path().string());
-        // The parts both projects store and check.
+        // The parts both projects store, and the checks both drivers print with.
         if (save != kJSON)
-            files["Scripts/Parts.cs"] = ReadFile((fs::path(VIREO_SOURCE_FOLDER) / "Tests/Tools/Sample/JSONSave/Scripts/Parts.cs").string());
+            for (const char* shared : {"Scripts/Parts.cs", "Scripts/SaveChecks.cs"})
+                files[shared] = ReadFile((fs::path(VIREO_SOURCE_FOLDER) / "Tests/Tools/Sample/JSONSave" / shared).string());
         files["Resources/Case.txt"] = testCase;
         return files;
     }
