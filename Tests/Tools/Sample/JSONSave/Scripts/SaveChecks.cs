@@ -20,6 +20,38 @@ public static class SaveChecks
 
     public static void Log(string text) { Debug.Log("check: " + text); }
 
+    // The scene objects both levels change before a capture: what a restore must put back.
+    public static void ChangeSceneObjects()
+    {
+        GameObject moverObject = GameObject.Find("Mover");
+        moverObject.transform.position = new Vector3(1, 2, 3);
+        moverObject.layer = 8;
+        moverObject.tag = "Player";
+        Mover mover = moverObject.GetComponent<Mover>();
+        mover.count = 42;
+        mover.label = "moved";
+        mover.target = new Vector3(4, 5, 6);
+        mover.notes.Add("first");
+        mover.notes.Add("second");
+        moverObject.GetComponent<Sleepy>().rate = 2.5f;
+        GameObject.Find("Sleeper").SetActive(false);
+        GameObject.Find("Marker").transform.parent = GameObject.Find("Body").transform;
+        GameObject bodyObject = GameObject.Find("Body");
+        Rigidbody body = bodyObject.GetComponent<Rigidbody>();
+        body.isKinematic = true;
+        body.mass = 3;
+        body.drag = 0.5f;
+        BoxCollider box = bodyObject.GetComponent<BoxCollider>();
+        box.size = new Vector3(2, 3, 4);
+        box.center = new Vector3(0, 1, 0);
+        GameObject.Find("Main Camera").GetComponent<Camera>().fieldOfView = 30;
+        GameObject pair = GameObject.Find("Pair");
+        VireoEngine.Object.DestroyImmediate(pair.GetComponents<Piece>()[2]);
+        GameObject lone = GameObject.Find("Lone");
+        lone.AddComponent<Piece>().value = 8;
+        lone.AddComponent<Piece>().value = 9;
+    }
+
     // Every identified object: what a restore must bring back; the project's own parts add
     // their text after the pieces.
     public static string Describe(Func<GameObject, string> ownParts)
