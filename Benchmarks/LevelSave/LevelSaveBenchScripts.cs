@@ -29,12 +29,13 @@ public static class LevelBench
 
     public static int ObjectCount { get { return Objects; } }
 
-    // The level, then the storage's own check of its first capture.
-    public static bool Prepare(Func<bool> captureHoldsTheLevel)
+    // The level, then the storage's own check of its first capture. The binary program
+    // suppresses both serializers' collections, as it captures with both.
+    public static bool Prepare(bool bothSerializers, Func<bool> captureHoldsTheLevel)
     {
         try
         {
-            Populate();
+            Populate(bothSerializers);
             return captureHoldsTheLevel();
         }
         catch (Exception error)
@@ -44,10 +45,11 @@ public static class LevelBench
         }
     }
 
-    static void Populate()
+    static void Populate(bool bothSerializers)
     {
         new GameObject("Save Game Manager").AddComponent<SaveGameManager>();
-        LevelSerializer.SuppressCollection();
+        if (bothSerializers)
+            LevelSerializer.SuppressCollection();
         JSONLevelSerializer.SuppressCollection();
         for (int i = 0; i < Objects; ++i)
         {
@@ -123,7 +125,7 @@ public static class BinaryLevelBench
 
     public static bool Prepare()
     {
-        return LevelBench.Prepare(() =>
+        return LevelBench.Prepare(true, () =>
         {
             LevelSerializer.LevelRecord hand = BuildByHand();
             captured = LevelSerializer.CaptureLevelBytes(null);
@@ -179,16 +181,17 @@ public static class BinaryLevelBench
 // The JSON storage: its capture, its records by hand, JsonConvert on them as the reference.
 public static class JSONLevelBench
 {
+    static JSONLevelSerializer.LevelSnapshot handBuilt;
     static string captured;
 
     public static bool Prepare()
     {
-        return LevelBench.Prepare(() =>
+        return LevelBench.Prepare(false, () =>
         {
-            JSONLevelSerializer.LevelSnapshot hand = BuildByHand();
+            handBuilt = BuildByHand();
             captured = JSONLevelSerializer.SerializeLevel();
             JSONLevelSerializer.LevelSnapshot back = VireoSerializer.JSONDeserialize<JSONLevelSerializer.LevelSnapshot>(captured);
-            return back != null && back.storedItems.Count == LevelBench.ObjectCount && back.storedObjectNames.Count == hand.storedObjectNames.Count;
+            return back != null && back.storedItems.Count == LevelBench.ObjectCount && back.storedObjectNames.Count == handBuilt.storedObjectNames.Count;
         });
     }
 
