@@ -104,13 +104,6 @@ namespace Serialization
             }
         }
 
-        class StorePair
-        {
-            public Component component;
-            public StoreInformation info;
-            public string typeName;
-        }
-
         static Dictionary<string, GameObject> allPrefabs;
         static int prefabsCleanedAt = -1;
         public static HashSet<string> IgnoreTypes;
@@ -148,16 +141,10 @@ namespace Serialization
             VireoSerializer.AddPrivateFieldType(typeof(AnimationClip));
             foreach (Assembly assembly in AppDomain.CurrentDomain.GetAssemblies())
             {
-                Scan(assembly, typeof(SerializerPluginAttribute), (t, a) => plugins.Add(Activator.CreateInstance(t)));
-                Scan(assembly, typeof(PacksComponentAttribute), AddPacker);
+                LevelCaptureCore.Scan(assembly, typeof(SerializerPluginAttribute), (t, a) => plugins.Add(Activator.CreateInstance(t)));
+                LevelCaptureCore.Scan(assembly, typeof(PacksComponentAttribute), AddPacker);
             }
-            foreach (GameObject go in Resources.FindObjectsOfTypeAll(typeof(GameObject)).OfType<GameObject>())
-            {
-                PrefabOrigin origin = go.GetComponent<PrefabOrigin>();
-                if (origin == null || origin.Awakened || allPrefabs.ContainsKey(origin.KindId))
-                    continue;
-                allPrefabs[origin.KindId] = go;
-            }
+            LevelCaptureCore.AddLoadedPrefabs(allPrefabs);
             InitializeSavedGames();
             InitializeTransfer();
         }
@@ -167,64 +154,20 @@ namespace Serialization
             CustomSerializers[((PacksComponentAttribute)attribute).servedType] = Activator.CreateInstance(type) as IComponentPacker;
         }
 
-        // Only the attribute's own assembly and those built against it can carry it; the class
-        // libraries are not scanned (reading their attributes loads more of them).
-        static bool CanCarry(Assembly assembly, Type attributeType)
-        {
-            Assembly home = attributeType.Assembly;
-            if (assembly == home)
-                return true;
-            string name = home.GetName().Name;
-            foreach (AssemblyName reference in assembly.GetReferencedAssemblies())
-                if (reference.Name == name)
-                    return true;
-            return false;
-        }
-
-        // A failure ends the scan of that assembly; the other scans go on.
-        static void Scan(Assembly assembly, Type attributeType, Action<Type, Attribute> handler)
-        {
-            try
-            {
-                if (!CanCarry(assembly, attributeType))
-                    return;
-                foreach (Type type in assembly.GetTypes())
-                    foreach (Attribute attribute in type.GetCustomAttributes(attributeType, false))
-                        handler(type, attribute);
-            }
-            catch (Exception)
-            {
-            }
-        }
-
         public static void RegisterCustomSerializers()
         {
-            Scan(Assembly.GetCallingAssembly(), typeof(PacksComponentAttribute), AddPacker);
+            LevelCaptureCore.Scan(Assembly.GetCallingAssembly(), typeof(PacksComponentAttribute), AddPacker);
         }
 
         public static Dictionary<string, GameObject> AllPrefabs
         {
-            get
-            {
-                if (Time.frameCount != prefabsCleanedAt)
-                {
-                    allPrefabs = allPrefabs.Where(entry => entry.Value != null).ToDictionary(entry => entry.Key, entry => entry.Value);
-                    prefabsCleanedAt = Time.frameCount;
-                }
-                return allPrefabs;
-            }
+            get { return allPrefabs = LevelCaptureCore.Pruned(allPrefabs, ref prefabsCleanedAt); }
             set { allPrefabs = value; }
         }
 
         public static void RegisterPrefabsFromResources(string path)
         {
-            Dictionary<string, GameObject> found = Resources.LoadAll(path, typeof(GameObject)).OfType<GameObject>()
-                .Where(go => go.GetComponent<UniqueIdentifier>() != null)
-                .ToDictionary(go => go.GetComponent<UniqueIdentifier>().KindId, go => go);
-            Dictionary<string, GameObject> prefabs = AllPrefabs;
-            foreach (KeyValuePair<string, GameObject> entry in found)
-                if (!prefabs.ContainsKey(entry.Key))
-                    prefabs.Add(entry.Key, entry.Value);
+            LevelCaptureCore.AddPrefabsFromResources(path, () => AllPrefabs);
         }
 
         public static void IgnoreType(string typeName) { IgnoreTypes.Add(typeName); }
@@ -280,77 +223,15 @@ namespace Serialization
 
         public static bool IsInSubtree(UniqueIdentifier identifier, string rootId)
         {
-            GameObject go = UniqueIdentifier.FindByIdOrName(identifier.ObjectId);
-            if (go == null)
-                return false;
-            for (Transform t = go.transform; t != null; t = t.parent)
-            {
-                UniqueIdentifier found = t.gameObject.GetComponent<UniqueIdentifier>();
-                if (found != null && string.Equals(found.ObjectId, rootId, StringComparison.Ordinal))
-                    return true;
-            }
-            return false;
+            return LevelCaptureCore.IsInSubtree(identifier, rootId);
         }
 
         public static List<StoreInformation> GetChildStoreInformation(GameObject go)
         {
-            List<StoreInformation> found = new List<StoreInformation>();
-            CollectChildStoreInformation(go.transform, found);
-            return found;
+            return LevelCaptureCore.ChildStoreInformation(go);
         }
 
-        static void CollectChildStoreInformation(Transform parent, List<StoreInformation> found)
-        {
-            for (int i = 0; i < parent.childCount; ++i)
-            {
-                Transform child = parent.GetChild(i);
-                StoreInformation info = child.gameObject.GetComponent<StoreInformation>();
-                if (info != null && info is PrefabOrigin)
-                    continue;
-                if (info != null)
-                    found.Add(info);
-                CollectChildStoreInformation(child, found);
-            }
-        }
-
-        static bool PassesSubtree(UniqueIdentifier identifier, string rootId)
-        {
-            return string.IsNullOrEmpty(rootId) || string.Equals(identifier.ObjectId, rootId, StringComparison.Ordinal) ||
-                   IsInSubtree(identifier, rootId);
-        }
-
-        static bool ObjectAllowed(GameObject go)
-        {
-            IObjectStoreControl control = ScriptHelpers.FindInterface<IObjectStoreControl>(go);
-            return control == null || control.ShouldStore();
-        }
-
-        static bool RaiseStoringObject(GameObject go)
-        {
-            bool store = true;
-            StoringObjectHandler handlers = storingObject;
-            if (handlers != null)
-                handlers(go, ref store);
-            return store;
-        }
-
-        static bool ComponentAllowed(Component component)
-        {
-            if (component == null)
-                return false;
-            bool store = true;
-            StoringComponentHandler handlers = storingComponent;
-            if (handlers != null)
-                handlers(component, ref store);
-            if (!store)
-                return false;
-            IComponentStoreControl control = component as IComponentStoreControl;
-            if (control != null && !control.ShouldStore())
-                return false;
-            Type type = component.GetType();
-            return !type.IsDefined(typeof(ExcludeFromCaptureAttribute), true) && !IgnoreTypes.Contains(type.FullName);
-        }
-
+        // A JSON capture also takes the objects that only carry the force-store marker.
         static string Capture(string rootId)
         {
             using (new TraceScope())
@@ -360,60 +241,10 @@ namespace Serialization
                 LevelSnapshot snapshot = new LevelSnapshot();
                 snapshot.name = Application.loadedLevelName;
                 snapshot.rootIdentifier = string.IsNullOrEmpty(rootId) ? null : rootId;
-                List<UniqueIdentifier> identifiers = new List<UniqueIdentifier>(UniqueIdentifier.LiveIdentifiers);
-
-                foreach (UniqueIdentifier identifier in identifiers)
-                {
-                    if (identifier == null || !PassesSubtree(identifier, rootId))
-                        continue;
-                    GameObject go = identifier.gameObject;
-                    if (go == null || !ObjectAllowed(go) || !RaiseStoringObject(go))
-                        continue;
-                    StoredItem item = ItemFor(go);
-                    if (item != null)
-                        snapshot.storedItems.Add(item);
-                }
-
-                List<GameObject> objects = new List<GameObject>();
-                HashSet<GameObject> seen = new HashSet<GameObject>();
-                foreach (UniqueIdentifier identifier in identifiers)
-                {
-                    if (identifier == null)
-                        continue;
-                    GameObject go = identifier.gameObject;
-                    if (go == null || (go.GetComponent<StoreInformation>() == null && go.GetComponent<ForceStoreMarker>() == null))
-                        continue;
-                    if (!PassesSubtree(identifier, rootId) || !ObjectAllowed(go) || !seen.Add(go))
-                        continue;
-                    objects.Add(go);
-                }
-                List<StorePair> pairs = new List<StorePair>();
-                foreach (GameObject go in objects)
-                {
-                    if (!RaiseStoringObject(go))
-                        continue;
-                    StoreInformation info = go.GetComponent<StoreInformation>();
-                    foreach (Component component in go.GetComponents<Component>())
-                    {
-                        if (!ComponentAllowed(component))
-                            continue;
-                        string typeName = component.GetType().FullName;
-                        // An object taken only for its force-store marker stores every component.
-                        if (info != null && !info.KeepEveryComponent && !info.ComponentNames.Contains(typeName))
-                            continue;
-                        pairs.Add(new StorePair { component = component, info = info, typeName = typeName });
-                    }
-                }
-                // Ordinal and stable: the order must not depend on the player's culture.
-                List<StorePair> ordered = pairs.OrderBy(p => p.info != null ? p.info.ObjectId : ScriptHelpers.GetId(p.component.gameObject), StringComparer.Ordinal)
-                    .ThenBy(p => p.typeName, StringComparer.Ordinal).ToList();
-                int processed = 0;
-                foreach (StorePair pair in ordered)
-                {
-                    StoredData data = DataFor(pair, ref processed, ordered.Count);
-                    if (data != null)
-                        snapshot.storedObjectNames.Add(data);
-                }
+                LevelCaptureCore.Walk(rootId, true, go => LevelCaptureCore.RaiseObjectCheck(storingObject, go),
+                                      component => LevelCaptureCore.ComponentAllowed(storingComponent, IgnoreTypes, component), ItemFor,
+                                      DataFor, RaiseProgress, CaptureSection, DataWarning, false, snapshot.storedItems,
+                                      snapshot.storedObjectNames);
                 return VireoSerializer.JSONSerialize(snapshot);
             }
         }
@@ -422,34 +253,19 @@ namespace Serialization
         {
             try
             {
+                LevelCaptureCore.ItemFacts facts = LevelCaptureCore.ReadItem(go, CapturingMessage);
                 StoredItem item = new StoredItem();
-                item.createEmptyObject = go.GetComponent<EmptyObjectMarker>() != null;
-                item.active = go.activeInHierarchy;
-                item.layer = go.layer;
-                item.tag = go.tag;
+                item.createEmptyObject = facts.madeEmpty;
+                item.active = facts.active;
+                item.layer = facts.layer;
+                item.tag = facts.tag;
                 item.hasLayerAndTag = true;
-                foreach (Component component in go.GetComponents<Component>())
-                    if (component != null)
-                        item.components[component.GetType().FullName] = true;
-                item.identifier = go.GetComponent<UniqueIdentifier>().ObjectId;
-                item.name = go.name;
-                Transform parent = go.transform.parent;
-                UniqueIdentifier parentId = parent != null ? parent.GetComponent<UniqueIdentifier>() : null;
-                item.parentIdentifier = parentId != null ? parentId.ObjectId : null;
-                PrefabOrigin origin = go.GetComponent<PrefabOrigin>();
-                item.classId = origin != null ? origin.KindId : string.Empty;
-                if (go.GetComponent<SaveNotifyMarker>() != null)
-                    go.SendMessage(CapturingMessage, SendMessageOptions.DontRequireReceiver);
-                if (origin != null)
-                {
-                    foreach (StoreInformation child in GetChildStoreInformation(go))
-                    {
-                        List<string> ids;
-                        if (!item.children.TryGetValue(child.KindId, out ids))
-                            item.children[child.KindId] = ids = new List<string>();
-                        ids.Add(child.ObjectId);
-                    }
-                }
+                item.components = facts.componentTypes;
+                item.identifier = facts.identifier;
+                item.name = facts.name;
+                item.parentIdentifier = facts.parentIdentifier;
+                item.classId = facts.classId;
+                item.children = facts.children;
                 return item;
             }
             catch (Exception error)
@@ -490,42 +306,24 @@ namespace Serialization
             }
         }
 
-        static StoredData DataFor(StorePair pair, ref int processed, int total)
+        static StoredData DataFor(LevelCaptureCore.StorePair pair)
         {
             Component component = pair.component;
-            try
-            {
-                bool tracing = ScriptHelpers.ShouldTrace;
-                if (tracing)
-                {
-                    ScriptHelpers.Trace(TraceFormat, ScriptHelpers.GetPath(component.gameObject), component.GetType().Name, pair.typeName);
-                    ScriptHelpers.Indent();
-                }
-                StoredData data = new StoredData();
-                data.type = pair.typeName;
-                data.classId = pair.info != null ? pair.info.KindId : string.Empty;
-                data.name = component.gameObject.GetComponent<UniqueIdentifier>().ObjectId;
-                IComponentPacker packer;
-                if (CustomSerializers.TryGetValue(component.GetType(), out packer) && packer != null)
-                    data.data = Convert.ToBase64String(PackerBytes(packer, component));
-                else
-                    data.data = VireoSerializer.JSONSerializeForRefill(component);
-                if (tracing)
-                {
-                    ScriptHelpers.Unindent();
-                    ScriptHelpers.Trace(TraceEnd);
-                }
-                ++processed;
-                RaiseProgress(CaptureSection, (float)processed / total);
-                return data;
-            }
-            catch (Exception error)
-            {
-                ++processed;
-                RaiseProgress(CaptureSection, (float)processed / total);
-                Debug.LogWarning(DataFailedPrefix + component.GetType().AssemblyQualifiedName + DataFailedSecond + component.name + FailedMiddle + error);
-                return null;
-            }
+            StoredData data = new StoredData();
+            data.type = pair.typeName;
+            data.classId = pair.info != null ? pair.info.KindId : string.Empty;
+            data.name = component.gameObject.GetComponent<UniqueIdentifier>().ObjectId;
+            IComponentPacker packer;
+            if (CustomSerializers.TryGetValue(component.GetType(), out packer) && packer != null)
+                data.data = Convert.ToBase64String(PackerBytes(packer, component));
+            else
+                data.data = VireoSerializer.JSONSerializeForRefill(component);
+            return data;
+        }
+
+        static string DataWarning(Component component, Exception error)
+        {
+            return DataFailedPrefix + component.GetType().AssemblyQualifiedName + DataFailedSecond + component.name + FailedMiddle + error;
         }
     }
 }

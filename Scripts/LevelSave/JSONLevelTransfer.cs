@@ -57,8 +57,7 @@ namespace Serialization
         public const string BadFileNameMessage = "A save file name must not hold a path separator or \"..\": ";
         public const string InsecureUploadMessage = "Uploads go over HTTPS only (plain HTTP to this machine's loopback address for tests): ";
 
-        static int pendingUploads;
-        static readonly object uploadLock = new object();
+        static readonly UploadSlot uploads = new UploadSlot();
 
         // The class library's web client needs the runtime's configuration system, which an
         // embedded player does not have: uploads go through the engine's web request, which
@@ -69,18 +68,7 @@ namespace Serialization
 
         public static int PendingUploads
         {
-            get
-            {
-                lock (uploadLock)
-                    return pendingUploads;
-            }
-        }
-
-        static void UploadCompleted(Exception error, Action<Exception> callback)
-        {
-            lock (uploadLock)
-                --pendingUploads;
-            Loom.QueueAction(() => callback(error));
+            get { return uploads.Pending; }
         }
 
         public static JSONLevelLoader LoadSavedLevel(string text)
@@ -124,14 +112,7 @@ namespace Serialization
             loader.showGUI = showGUI;
             loader.Data = data;
             loader.DontDelete = dontDelete;
-            loader.StartCoroutine(RestoreTree(loader, onLoaded));
-        }
-
-        static IEnumerator RestoreTree(JSONLevelLoader loader, Action<JSONLevelLoader> onLoaded)
-        {
-            yield return loader.StartCoroutine(loader.Restore(0, Time.timeScale));
-            if (onLoaded != null)
-                onLoaded(loader);
+            loader.StartCoroutine(TransferCore.RestoreTree(loader, scale => loader.Restore(0, scale), onLoaded));
         }
 
         // Names are joined to the persistent data folder: a separator or ".." could leave it.
@@ -139,10 +120,7 @@ namespace Serialization
         // text is complete.
         public static string SavePath(string name)
         {
-            if (string.IsNullOrEmpty(name) || name.IndexOf('/') >= 0 || name.IndexOf('\\') >= 0 || name.Contains("..") ||
-                name.IndexOf('\0') >= 0)
-                throw new ArgumentException(BadFileNameMessage + name, "name");
-            return Application.persistentDataPath + PathSeparator + name;
+            return TransferCore.FilePath(name, "name");
         }
 
         public static void SaveObjectTreeToFile(string name, GameObject root)
@@ -172,66 +150,25 @@ namespace Serialization
         // Credentials travel over HTTPS, or plain HTTP to the loopback address only.
         static Uri UploadUri(string uri)
         {
-            Uri made = new Uri(uri);
-            if (made.Scheme == Uri.UriSchemeHttps || (made.Scheme == Uri.UriSchemeHttp && made.IsLoopback))
-                return made;
-            throw new ArgumentException(InsecureUploadMessage + made.Scheme, "uri");
+            return TransferCore.UploadUri(uri, "uri");
         }
 
         static void StartUpload(Uri uri, string text, string userName, string password, Action<Exception> onUploaded)
         {
-            RoutineRunner.Instance.StartCoroutine(Upload(uri.AbsoluteUri, VireoSerializer.BytesFromText(text), userName, password, onUploaded));
-        }
-
-        static bool Challenged(WWW request)
-        {
-            string challenge;
-            return request.responseHeaders.TryGetValue("WWW-AUTHENTICATE", out challenge) &&
-                   challenge.StartsWith("Basic", StringComparison.OrdinalIgnoreCase);
-        }
-
-        // The credentials go only in answer to the server's challenge.
-        static IEnumerator Upload(string url, byte[] body, string userName, string password, Action<Exception> onUploaded)
-        {
-            Hashtable headers = new Hashtable();
-            headers["Content-Type"] = "application/json; charset=utf-8";
-            WWW request = new WWW(url, body, headers);
-            yield return request;
-            if (!string.IsNullOrEmpty(request.error) && !string.IsNullOrEmpty(userName) && Challenged(request))
-            {
-                string pair = userName + ":" + (password ?? string.Empty);
-                headers["Authorization"] = "Basic " + Convert.ToBase64String(VireoSerializer.BytesFromText(pair));
-                request = new WWW(url, body, headers);
-                yield return request;
-            }
-            UploadCompleted(string.IsNullOrEmpty(request.error) ? null : new WebException(request.error), onUploaded);
+            RoutineRunner.Instance.StartCoroutine(uploads.Upload(uri.AbsoluteUri, VireoSerializer.BytesFromText(text), "application/json; charset=utf-8",
+                                                                 userName, password, onUploaded));
         }
 
         public static void UploadLevel(string uri, string userName, string password, Action<Exception> onUploaded)
         {
-            lock (uploadLock)
+            uploads.StartOrRetry(() =>
             {
-                if (pendingUploads > 0)
-                {
-                    RealTimeDelays.Queue(() => UploadLevel(uri, userName, password, onUploaded), LevelUploadRetry);
-                    return;
-                }
-                ++pendingUploads;
-                try
-                {
-                    if (onUploaded == null)
-                        onUploaded = error => { };
-                    Uri target = UploadUri(uri);
-                    string text = SerializeLevel(false);
-                    StartUpload(target, text, userName, password, onUploaded);
-                }
-                catch (Exception)
-                {
-                    // Nothing was started: the slot is free again.
-                    --pendingUploads;
-                    throw;
-                }
-            }
+                if (onUploaded == null)
+                    onUploaded = error => { };
+                Uri target = UploadUri(uri);
+                string text = SerializeLevel(false);
+                StartUpload(target, text, userName, password, onUploaded);
+            }, () => UploadLevel(uri, userName, password, onUploaded), LevelUploadRetry);
         }
 
         public static void UploadObjectTree(string uri, GameObject root, string userName, string password, Action<Exception> onUploaded)
@@ -240,30 +177,12 @@ namespace Serialization
                 onUploaded = error => { };
             Uri target = UploadUri(uri);
             string text = SerializeObjectTree(root);
-            WhenUploadsIdle(() =>
-            {
-                ++pendingUploads;
-                try
-                {
-                    StartUpload(target, text, userName, password, onUploaded);
-                }
-                catch (Exception error)
-                {
-                    --pendingUploads;
-                    onUploaded(error);
-                }
-            });
+            uploads.StartWhenIdle(() => StartUpload(target, text, userName, password, onUploaded), onUploaded, IdleRetry);
         }
 
         public static void WhenUploadsIdle(Action action)
         {
-            lock (uploadLock)
-            {
-                if (pendingUploads > 0)
-                    RealTimeDelays.Queue(() => WhenUploadsIdle(action), IdleRetry);
-                else
-                    action();
-            }
+            uploads.WhenIdle(action, IdleRetry);
         }
 
         public static void LoadLevelFromServer(string url, Action<string> onError)

@@ -25,19 +25,9 @@ namespace Serialization
     }
 
     // Holds one save postponed while serialization is suspended.
-    public class DeferredSaveRunner : MonoBehaviour
+    public class DeferredSaveRunner : PostponedSaveRunner
     {
-        public string saveName;
-        public Action<string, bool> perform;
-
-        void Update()
-        {
-            if (JSONLevelSerializer.IsSuspended)
-                return;
-            if (perform != null)
-                perform(saveName, false);
-            DestroyImmediate(gameObject);
-        }
+        protected override bool SavingSuspended { get { return JSONLevelSerializer.IsSuspended; } }
     }
 
     // Saved games per player, the resume point and the suspension of saving.
@@ -73,15 +63,7 @@ namespace Serialization
 
             public void Delete()
             {
-                foreach (KeyValuePair<string, List<SaveEntry>> games in SavedGames)
-                {
-                    int index = games.Value.FindIndex(entry => ReferenceEquals(entry, this));
-                    if (index >= 0)
-                    {
-                        games.Value.RemoveAt(index);
-                        break;
-                    }
-                }
+                SavedGamesCore.Remove(SavedGames, this);
                 SaveIndex();
             }
 
@@ -109,35 +91,22 @@ namespace Serialization
         public static event Action SuspendingSerialization { add { suspendingSerialization += value; } remove { suspendingSerialization -= value; } }
         public static event Action ResumingSerialization { add { resumingSerialization += value; } remove { resumingSerialization -= value; } }
 
-        // An unreadable index (cut, damaged, not a table of saved games) must not cost the
-        // player every saved game: its text is kept under a backup key before the empty index
-        // replaces it.
+        // An unreadable index (cut, damaged, not a table of saved games) is kept aside and the
+        // empty index that replaces it is written; a missing one is not written until a save.
         static void InitializeSavedGames()
         {
-            string text = PlayerPrefs.GetString(IndexKey);
-            AutoDictionary<string, List<SaveEntry>> read = null;
-            if (!string.IsNullOrEmpty(text))
-            {
-                try
-                {
-                    read = VireoSerializer.JSONDeserialize<AutoDictionary<string, List<SaveEntry>>>(text);
-                }
-                catch (Exception)
-                {
-                    read = null;
-                }
-            }
+            bool damaged;
+            AutoDictionary<string, List<SaveEntry>> read = SavedGamesCore.ReadIndex<SaveEntry>(
+                IndexKey, IndexBackupKey, UnreadableIndexWarning,
+                text => VireoSerializer.JSONDeserialize<AutoDictionary<string, List<SaveEntry>>>(text), out damaged);
             if (read != null)
             {
                 SavedGames = read;
                 return;
             }
             SavedGames = new AutoDictionary<string, List<SaveEntry>>();
-            if (string.IsNullOrEmpty(text))
-                return;
-            PlayerPrefs.SetString(IndexBackupKey, text);
-            Debug.LogWarning(UnreadableIndexWarning + IndexBackupKey);
-            SaveIndex();
+            if (damaged)
+                SaveIndex();
         }
 
         static string ResumeKey { get { return PlayerName + ResumeSuffix; } }
@@ -160,30 +129,15 @@ namespace Serialization
         // While suspended in the deferring mode, one runner waits per save name.
         public static void SaveGame(string name, bool urgent, Action<string, bool> perform)
         {
-            if (perform == null)
-                perform = PerformSave;
-            if (!urgent && IsSuspended && SuspendedMode == SuspendedSaveMode.DeferSave)
-            {
-                if (GameObject.Find(DeferredSaveLockName) != null)
-                    return;
-                foreach (DeferredSaveRunner waiting in Object.FindObjectsOfType(typeof(DeferredSaveRunner)))
-                    if (waiting != null && waiting.saveName == name)
-                        return;
-                DeferredSaveRunner runner = new GameObject(DeferredSaveName).AddComponent<DeferredSaveRunner>();
-                runner.saveName = name;
-                runner.perform = perform;
-                return;
-            }
-            perform(name, urgent);
+            SavedGamesCore.SaveOrPostpone<DeferredSaveRunner>(name, urgent, perform ?? new Action<string, bool>(PerformSave),
+                                                              IsSuspended && SuspendedMode == SuspendedSaveMode.DeferSave,
+                                                              DeferredSaveLockName, DeferredSaveName);
         }
 
         static void PerformSave(string name, bool urgent)
         {
             SaveEntry entry = CreateSaveEntry(name, urgent);
-            List<SaveEntry> games = SavedGames[PlayerName];
-            games.Insert(0, entry);
-            while (games.Count > MaxGames)
-                games.RemoveAt(games.Count - 1);
+            SavedGamesCore.Record(SavedGames[PlayerName], entry, MaxGames);
             SaveIndex();
             PlayerPrefs.SetString(ResumeKey, VireoSerializer.JSONSerialize(entry));
             PlayerPrefs.Save();

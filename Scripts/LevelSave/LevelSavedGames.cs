@@ -8,19 +8,9 @@ using Object = VireoEngine.Object;
 namespace Serialization
 {
     // Holds one binary save postponed while saving is suspended.
-    public class PendingSaveRunner : MonoBehaviour
+    public class PendingSaveRunner : PostponedSaveRunner
     {
-        public string saveName;
-        public Action<string, bool> perform;
-
-        void Update()
-        {
-            if (LevelSerializer.SuspensionActive)
-                return;
-            if (perform != null)
-                perform(saveName, false);
-            DestroyImmediate(gameObject);
-        }
+        protected override bool SavingSuspended { get { return LevelSerializer.SuspensionActive; } }
     }
 
     // Saved games per player, the resume point and deferred saving.
@@ -59,15 +49,7 @@ namespace Serialization
 
             public void Remove()
             {
-                foreach (KeyValuePair<string, List<SaveEntry>> games in SavedGameTable)
-                {
-                    int index = games.Value.FindIndex(entry => ReferenceEquals(entry, this));
-                    if (index >= 0)
-                    {
-                        games.Value.RemoveAt(index);
-                        break;
-                    }
-                }
+                SavedGamesCore.Remove(SavedGameTable, this);
                 WriteSavedGames();
             }
 
@@ -77,32 +59,18 @@ namespace Serialization
             }
         }
 
-        // An unreadable table (after a type was renamed, say) must not cost the player every
-        // saved game: its text is kept under a backup key before the empty table replaces it.
+        // An unreadable table (after a type was renamed, say) is kept aside; a missing or an
+        // unreadable one is replaced by an empty table that is written at once.
         static void ReadSavedGames()
         {
-            string text = PlayerPrefs.GetString(SavedGamesKey);
-            AutoDictionary<string, List<SaveEntry>> read = null;
-            if (!string.IsNullOrEmpty(text))
-            {
-                try
-                {
-                    read = VireoSerializer.Deserialize<AutoDictionary<string, List<SaveEntry>>>(Convert.FromBase64String(text));
-                }
-                catch (Exception)
-                {
-                    read = null;
-                }
-            }
+            bool damaged;
+            AutoDictionary<string, List<SaveEntry>> read = SavedGamesCore.ReadIndex<SaveEntry>(
+                SavedGamesKey, SavedGamesBackupKey, UnreadableSavedGamesWarning,
+                text => VireoSerializer.Deserialize<AutoDictionary<string, List<SaveEntry>>>(Convert.FromBase64String(text)), out damaged);
             if (read != null)
             {
                 savedGameTable = read;
                 return;
-            }
-            if (!string.IsNullOrEmpty(text))
-            {
-                PlayerPrefs.SetString(SavedGamesBackupKey, text);
-                Debug.LogWarning(UnreadableSavedGamesWarning + SavedGamesBackupKey);
             }
             savedGameTable = new AutoDictionary<string, List<SaveEntry>>();
             WriteSavedGames();
@@ -128,30 +96,15 @@ namespace Serialization
         // While suspended with the deferring policy, one runner waits per save name.
         public static void SaveNamedWith(string name, bool urgent, Action<string, bool> perform)
         {
-            if (perform == null)
-                perform = RecordSavedGame;
-            if (!urgent && SuspensionActive && SuspendPolicy == SuspendPolicy.DeferSave)
-            {
-                if (GameObject.Find(PendingSaveMarkerName) != null)
-                    return;
-                foreach (PendingSaveRunner waiting in Object.FindObjectsOfType(typeof(PendingSaveRunner)))
-                    if (waiting != null && waiting.saveName == name)
-                        return;
-                PendingSaveRunner runner = new GameObject(PendingSaveObjectName).AddComponent<PendingSaveRunner>();
-                runner.saveName = name;
-                runner.perform = perform;
-                return;
-            }
-            perform(name, urgent);
+            SavedGamesCore.SaveOrPostpone<PendingSaveRunner>(name, urgent, perform ?? new Action<string, bool>(RecordSavedGame),
+                                                             SuspensionActive && SuspendPolicy == SuspendPolicy.DeferSave,
+                                                             PendingSaveMarkerName, PendingSaveObjectName);
         }
 
         public static void RecordSavedGame(string name, bool urgent)
         {
             SaveEntry entry = MakeSaveEntry(name, urgent);
-            List<SaveEntry> games = SavedGameTable[CurrentPlayer];
-            games.Insert(0, entry);
-            while (games.Count > SavedGamesLimit)
-                games.RemoveAt(games.Count - 1);
+            SavedGamesCore.Record(SavedGameTable[CurrentPlayer], entry, SavedGamesLimit);
             WriteSavedGames();
             WriteResumeEntry(entry);
             saveRecorded();

@@ -117,13 +117,6 @@ namespace Serialization
             public string ComponentType;
         }
 
-        class StorePair
-        {
-            public Component component;
-            public StoreInformation info;
-            public string typeName;
-        }
-
         static Dictionary<string, GameObject> prefabs;
         public static HashSet<string> ExcludedTypeNames;
         static Dictionary<Type, IComponentPacker> componentHandlers;
@@ -137,8 +130,7 @@ namespace Serialization
         static AutoDictionary<string, List<SaveEntry>> savedGameTable;
         static List<object> providerInstances;
         public static bool CompressCaptures;
-        static readonly object uploadLock = new object();
-        static int pendingUploads;
+        static readonly UploadSlot uploads = new UploadSlot();
         static int gcSuppressDepth;
         static bool initialized;
 
@@ -226,16 +218,10 @@ namespace Serialization
                 VireoSerializer.AddPrivateFieldType(typeof(AnimationClip));
                 foreach (Assembly assembly in AppDomain.CurrentDomain.GetAssemblies())
                 {
-                    Scan(assembly, typeof(ProviderAttribute), (t, a) => providerInstances.Add(Activator.CreateInstance(t)));
-                    Scan(assembly, typeof(PacksComponentAttribute), AddHandler);
+                    LevelCaptureCore.Scan(assembly, typeof(ProviderAttribute), (t, a) => providerInstances.Add(Activator.CreateInstance(t)));
+                    LevelCaptureCore.Scan(assembly, typeof(PacksComponentAttribute), AddHandler);
                 }
-                foreach (GameObject go in Resources.FindObjectsOfTypeAll(typeof(GameObject)).OfType<GameObject>())
-                {
-                    PrefabOrigin origin = go.GetComponent<PrefabOrigin>();
-                    if (origin == null || origin.Awakened || prefabs.ContainsKey(origin.KindId))
-                        continue;
-                    prefabs[origin.KindId] = go;
-                }
+                LevelCaptureCore.AddLoadedPrefabs(prefabs);
                 ReadSavedGames();
             }
             catch (Exception error)
@@ -247,34 +233,6 @@ namespace Serialization
         static void AddHandler(Type type, Attribute attribute)
         {
             componentHandlers[((PacksComponentAttribute)attribute).servedType] = Activator.CreateInstance(type) as IComponentPacker;
-        }
-
-        // Only the attribute's own assembly and those built against it can carry it.
-        static bool CanCarry(Assembly assembly, Type attributeType)
-        {
-            Assembly home = attributeType.Assembly;
-            if (assembly == home)
-                return true;
-            string name = home.GetName().Name;
-            foreach (AssemblyName reference in assembly.GetReferencedAssemblies())
-                if (reference.Name == name)
-                    return true;
-            return false;
-        }
-
-        static void Scan(Assembly assembly, Type attributeType, Action<Type, Attribute> handler)
-        {
-            try
-            {
-                if (!CanCarry(assembly, attributeType))
-                    return;
-                foreach (Type type in assembly.GetTypes())
-                    foreach (Attribute attribute in type.GetCustomAttributes(attributeType, false))
-                        handler(type, attribute);
-            }
-            catch (Exception)
-            {
-            }
         }
 
         public static Dictionary<Type, IComponentPacker> ComponentHandlers
@@ -300,7 +258,7 @@ namespace Serialization
         public static void RegisterHandlersOfCallingAssembly()
         {
             EnsureInitialized();
-            Scan(Assembly.GetCallingAssembly(), typeof(PacksComponentAttribute), AddHandler);
+            LevelCaptureCore.Scan(Assembly.GetCallingAssembly(), typeof(PacksComponentAttribute), AddHandler);
         }
 
         public static Dictionary<string, GameObject> Prefabs
@@ -308,25 +266,14 @@ namespace Serialization
             get
             {
                 EnsureInitialized();
-                if (Time.frameCount != prefabsPrunedFrame)
-                {
-                    prefabs = prefabs.Where(entry => entry.Value != null).ToDictionary(entry => entry.Key, entry => entry.Value);
-                    prefabsPrunedFrame = Time.frameCount;
-                }
-                return prefabs;
+                return prefabs = LevelCaptureCore.Pruned(prefabs, ref prefabsPrunedFrame);
             }
             set { prefabs = value; }
         }
 
         public static void AddPrefabsFromResources(string path)
         {
-            Dictionary<string, GameObject> found = Resources.LoadAll(path, typeof(GameObject)).OfType<GameObject>()
-                .Where(go => go.GetComponent<UniqueIdentifier>() != null)
-                .ToDictionary(go => go.GetComponent<UniqueIdentifier>().KindId, go => go);
-            Dictionary<string, GameObject> registry = Prefabs;
-            foreach (KeyValuePair<string, GameObject> entry in found)
-                if (!registry.ContainsKey(entry.Key))
-                    registry.Add(entry.Key, entry.Value);
+            LevelCaptureCore.AddPrefabsFromResources(path, () => Prefabs);
         }
 
         public static void ExcludeTypeName(string name) { ExcludedTypeNames.Add(name); }
@@ -432,77 +379,16 @@ namespace Serialization
 
         public static bool IsInSubtree(UniqueIdentifier item, string rootId)
         {
-            GameObject go = UniqueIdentifier.FindByIdOrName(item.ObjectId);
-            if (go == null)
-                return false;
-            for (Transform t = go.transform; t != null; t = t.parent)
-            {
-                UniqueIdentifier found = t.gameObject.GetComponent<UniqueIdentifier>();
-                if (found != null && string.Equals(found.ObjectId, rootId, StringComparison.Ordinal))
-                    return true;
-            }
-            return false;
+            return LevelCaptureCore.IsInSubtree(item, rootId);
         }
 
         public static List<StoreInformation> ChildIdentities(GameObject go)
         {
-            List<StoreInformation> found = new List<StoreInformation>();
-            CollectChildIdentities(go.transform, found);
-            return found;
+            return LevelCaptureCore.ChildStoreInformation(go);
         }
 
-        static void CollectChildIdentities(Transform parent, List<StoreInformation> found)
-        {
-            for (int i = 0; i < parent.childCount; ++i)
-            {
-                Transform child = parent.GetChild(i);
-                StoreInformation info = child.gameObject.GetComponent<StoreInformation>();
-                if (info != null && info is PrefabOrigin)
-                    continue;
-                if (info != null)
-                    found.Add(info);
-                CollectChildIdentities(child, found);
-            }
-        }
-
-        static bool PassesSubtree(UniqueIdentifier identifier, string rootId)
-        {
-            return string.IsNullOrEmpty(rootId) || string.Equals(identifier.ObjectId, rootId, StringComparison.Ordinal) ||
-                   IsInSubtree(identifier, rootId);
-        }
-
-        static bool ObjectAllowed(GameObject go)
-        {
-            IObjectStoreControl control = ScriptHelpers.FindInterface<IObjectStoreControl>(go);
-            return control == null || control.ShouldStore();
-        }
-
-        static bool RaiseObjectStoreCheck(GameObject go)
-        {
-            bool store = true;
-            StoringObjectHandler handlers = objectStoreCheck;
-            if (handlers != null)
-                handlers(go, ref store);
-            return store;
-        }
-
-        static bool ShouldStoreComponent(Component component)
-        {
-            if (component == null)
-                return false;
-            bool store = true;
-            StoringComponentHandler handlers = componentStoreCheck;
-            if (handlers != null)
-                handlers(component, ref store);
-            if (!store)
-                return false;
-            IComponentStoreControl control = component as IComponentStoreControl;
-            if (control != null && !control.ShouldStore())
-                return false;
-            Type type = component.GetType();
-            return !type.IsDefined(typeof(ExcludeFromCaptureAttribute), true) && !ExcludedTypeNames.Contains(type.FullName);
-        }
-
+        // A binary capture takes the objects with store information only; a whole level also
+        // takes what the streamer holds in its files.
         public static byte[] CaptureLevelBytes(string rootId)
         {
             EnsureInitialized();
@@ -512,59 +398,10 @@ namespace Serialization
                 LevelRecord record = new LevelRecord();
                 record.LevelName = Application.loadedLevelName;
                 record.SubtreeRoot = string.IsNullOrEmpty(rootId) ? null : rootId;
-                List<UniqueIdentifier> identifiers = new List<UniqueIdentifier>(UniqueIdentifier.LiveIdentifiers);
-
-                foreach (UniqueIdentifier identifier in identifiers)
-                {
-                    if (identifier == null || !PassesSubtree(identifier, rootId))
-                        continue;
-                    GameObject go = identifier.gameObject;
-                    if (go == null || !ObjectAllowed(go) || !RaiseObjectStoreCheck(go))
-                        continue;
-                    StoredItem item = ItemFor(go);
-                    if (item != null)
-                        record.ObjectRecords.Add(item);
-                }
-
-                List<GameObject> objects = new List<GameObject>();
-                HashSet<GameObject> seen = new HashSet<GameObject>();
-                foreach (UniqueIdentifier identifier in identifiers)
-                {
-                    if (identifier == null)
-                        continue;
-                    GameObject go = identifier.gameObject;
-                    if (go == null || go.GetComponent<StoreInformation>() == null)
-                        continue;
-                    if (!PassesSubtree(identifier, rootId) || !ObjectAllowed(go) || !seen.Add(go))
-                        continue;
-                    objects.Add(go);
-                }
-                List<StorePair> pairs = new List<StorePair>();
-                foreach (GameObject go in objects)
-                {
-                    if (!RaiseObjectStoreCheck(go))
-                        continue;
-                    StoreInformation info = go.GetComponent<StoreInformation>();
-                    foreach (Component component in go.GetComponents<Component>())
-                    {
-                        if (!ShouldStoreComponent(component))
-                            continue;
-                        string typeName = component.GetType().FullName;
-                        if (!info.KeepEveryComponent && !info.ComponentNames.Contains(typeName))
-                            continue;
-                        pairs.Add(new StorePair { component = component, info = info, typeName = typeName });
-                    }
-                }
-                // Ordinal and stable: the order must not depend on the player's culture.
-                List<StorePair> ordered = pairs.OrderBy(p => p.info.ObjectId, StringComparer.Ordinal)
-                    .ThenBy(p => p.typeName, StringComparer.Ordinal).ToList();
-                int processed = 0;
-                foreach (StorePair pair in ordered)
-                {
-                    StoredData data = DataFor(pair, ref processed, ordered.Count);
-                    if (data != null)
-                        record.ComponentRecords.Add(data);
-                }
+                LevelCaptureCore.Walk(rootId, false, go => LevelCaptureCore.RaiseObjectCheck(objectStoreCheck, go),
+                                      component => LevelCaptureCore.ComponentAllowed(componentStoreCheck, ExcludedTypeNames, component), ItemFor,
+                                      DataFor, RaiseProgress, CaptureStageName, DataWarning, true, record.ObjectRecords,
+                                      record.ComponentRecords);
                 if (record.SubtreeRoot == null)
                     AddStreamedOutRecords(record);
                 return VireoSerializer.Serialize(record);
@@ -604,34 +441,19 @@ namespace Serialization
         {
             try
             {
+                LevelCaptureCore.ItemFacts facts = LevelCaptureCore.ReadItem(go, CapturingMessage);
                 StoredItem item = new StoredItem();
-                item.HasMarker = go.GetComponent<EmptyObjectMarker>() != null;
-                item.LayerIndex = go.layer;
-                item.TagName = go.tag;
+                item.HasMarker = facts.madeEmpty;
+                item.LayerIndex = facts.layer;
+                item.TagName = facts.tag;
                 item.ApplyLayerAndTag = true;
-                item.IsActive = go.activeInHierarchy;
-                foreach (Component component in go.GetComponents<Component>())
-                    if (component != null)
-                        item.ComponentTypes[component.GetType().FullName] = true;
-                item.ObjectId = go.GetComponent<UniqueIdentifier>().ObjectId;
-                item.ObjectName = go.name;
-                Transform parent = go.transform.parent;
-                UniqueIdentifier parentId = parent != null ? parent.GetComponent<UniqueIdentifier>() : null;
-                item.ParentId = parentId != null ? parentId.ObjectId : null;
-                PrefabOrigin origin = go.GetComponent<PrefabOrigin>();
-                item.PrefabClass = origin != null ? origin.KindId : string.Empty;
-                if (go.GetComponent<SaveNotifyMarker>() != null)
-                    go.SendMessage(CapturingMessage, SendMessageOptions.DontRequireReceiver);
-                if (origin != null)
-                {
-                    foreach (StoreInformation child in ChildIdentities(go))
-                    {
-                        List<string> ids;
-                        if (!item.ChildIdsByClass.TryGetValue(child.KindId, out ids))
-                            item.ChildIdsByClass[child.KindId] = ids = new List<string>();
-                        ids.Add(child.ObjectId);
-                    }
-                }
+                item.IsActive = facts.active;
+                item.ComponentTypes = facts.componentTypes;
+                item.ObjectId = facts.identifier;
+                item.ObjectName = facts.name;
+                item.ParentId = facts.parentIdentifier;
+                item.PrefabClass = facts.classId;
+                item.ChildIdsByClass = facts.children;
                 return item;
             }
             catch (Exception error)
@@ -649,47 +471,29 @@ namespace Serialization
                 return VireoSerializer.SerializeForRefill(component);
         }
 
-        static StoredData DataFor(StorePair pair, ref int processed, int total)
+        // The component hears that it is about to be stored; a handler's bytes go in as they are.
+        static StoredData DataFor(LevelCaptureCore.StorePair pair)
         {
             Component component = pair.component;
-            try
-            {
-                bool tracing = ScriptHelpers.ShouldTrace;
-                if (tracing)
-                {
-                    ScriptHelpers.Trace("Storing {0} {1} ({2})", ScriptHelpers.GetPath(component.gameObject), component.GetType().Name,
-                                        pair.info.ObjectId);
-                    ScriptHelpers.Indent();
-                }
-                IStoreNotifications notified = component as IStoreNotifications;
-                if (notified != null)
-                    notified.BeforeStore();
-                StoredData data = new StoredData();
-                data.ComponentType = pair.typeName;
-                data.OwnerClass = pair.info.KindId;
-                data.OwnerId = component.gameObject.GetComponent<UniqueIdentifier>().ObjectId;
-                IComponentPacker handler;
-                if (ComponentHandlers.TryGetValue(component.GetType(), out handler))
-                    data.Payload = handler.Pack(component);
-                else
-                    data.Payload = PayloadOf(component);
-                if (tracing)
-                {
-                    ScriptHelpers.Unindent();
-                    ScriptHelpers.Trace("Stored");
-                }
-                ++processed;
-                RaiseProgress(CaptureStageName, (float)processed / total);
-                return data;
-            }
-            catch (Exception error)
-            {
-                ++processed;
-                RaiseProgress(CaptureStageName, (float)processed / total);
-                Debug.LogWarning(ComponentCaptureWarning + component.GetType().Name + ComponentWarningMiddle + component.gameObject.name +
-                                 CaptureWarningSeparator + error);
-                return null;
-            }
+            IStoreNotifications notified = component as IStoreNotifications;
+            if (notified != null)
+                notified.BeforeStore();
+            StoredData data = new StoredData();
+            data.ComponentType = pair.typeName;
+            data.OwnerClass = pair.info.KindId;
+            data.OwnerId = component.gameObject.GetComponent<UniqueIdentifier>().ObjectId;
+            IComponentPacker handler;
+            if (ComponentHandlers.TryGetValue(component.GetType(), out handler))
+                data.Payload = handler.Pack(component);
+            else
+                data.Payload = PayloadOf(component);
+            return data;
+        }
+
+        static string DataWarning(Component component, Exception error)
+        {
+            return ComponentCaptureWarning + component.GetType().Name + ComponentWarningMiddle + component.gameObject.name +
+                   CaptureWarningSeparator + error;
         }
     }
 

@@ -21,18 +21,7 @@ namespace Serialization
 
         public static int PendingUploads
         {
-            get
-            {
-                lock (uploadLock)
-                    return pendingUploads;
-            }
-        }
-
-        static void UploadCompleted(Exception error, Action<Exception> done)
-        {
-            lock (uploadLock)
-                --pendingUploads;
-            Loom.QueueAction(() => done(error));
+            get { return uploads.Pending; }
         }
 
         // A byte array as it is; a text with the marker is Base64 after it; any other text is
@@ -79,14 +68,7 @@ namespace Serialization
             loader.showGUI = secondOption;
             loader.Data = record;
             loader.DontDelete = keepExisting;
-            loader.StartCoroutine(RestoreTree(loader, complete));
-        }
-
-        static IEnumerator RestoreTree(LevelLoader loader, Action<LevelLoader> complete)
-        {
-            yield return loader.StartCoroutine(loader.Restore(0, Time.timeScale));
-            if (complete != null)
-                complete(loader);
+            loader.StartCoroutine(TransferCore.RestoreTree(loader, scale => loader.Restore(0, scale), complete));
         }
 
         public static LevelLoader RestoreLevelText(string data)
@@ -114,13 +96,9 @@ namespace Serialization
             }
         }
 
-        // Names are joined to the persistent data folder: a separator or ".." could leave it.
         public static string FilePath(string fileName)
         {
-            if (string.IsNullOrEmpty(fileName) || fileName.IndexOf('/') >= 0 || fileName.IndexOf('\\') >= 0 || fileName.Contains("..") ||
-                fileName.IndexOf('\0') >= 0)
-                throw new ArgumentException(JSONLevelSerializer.BadFileNameMessage + fileName, "fileName");
-            return Application.persistentDataPath + PathSeparator + fileName;
+            return TransferCore.FilePath(fileName, "fileName");
         }
 
         public static void WriteObjectTreeFile(string fileName, GameObject root)
@@ -173,61 +151,19 @@ namespace Serialization
         // Credentials travel over HTTPS, or plain HTTP to the loopback address only.
         static Uri UploadUri(string url)
         {
-            Uri made = new Uri(url);
-            if (made.Scheme == Uri.UriSchemeHttps || (made.Scheme == Uri.UriSchemeHttp && made.IsLoopback))
-                return made;
-            throw new ArgumentException(JSONLevelSerializer.InsecureUploadMessage + made.Scheme, "url");
-        }
-
-        static bool Challenged(WWW request)
-        {
-            string challenge;
-            return request.responseHeaders.TryGetValue("WWW-AUTHENTICATE", out challenge) &&
-                   challenge.StartsWith("Basic", StringComparison.OrdinalIgnoreCase);
-        }
-
-        // The credentials go only in answer to the server's challenge.
-        static IEnumerator Upload(string url, byte[] body, string contentType, string user, string password, Action<Exception> done)
-        {
-            Hashtable headers = new Hashtable();
-            headers["Content-Type"] = contentType;
-            WWW request = new WWW(url, body, headers);
-            yield return request;
-            if (!string.IsNullOrEmpty(request.error) && !string.IsNullOrEmpty(user) && Challenged(request))
-            {
-                string pair = user + ":" + (password ?? string.Empty);
-                headers["Authorization"] = "Basic " + Convert.ToBase64String(VireoSerializer.BytesFromText(pair));
-                request = new WWW(url, body, headers);
-                yield return request;
-            }
-            UploadCompleted(string.IsNullOrEmpty(request.error) ? null : new WebException(request.error), done);
+            return TransferCore.UploadUri(url, "url");
         }
 
         public static void SendLevel(string url, string user, string password, Action<Exception> done)
         {
-            lock (uploadLock)
+            uploads.StartOrRetry(() =>
             {
-                if (pendingUploads > 0)
-                {
-                    RealTimeDelays.Queue(() => SendLevel(url, user, password, done), LevelUploadRetry);
-                    return;
-                }
-                ++pendingUploads;
-                try
-                {
-                    if (done == null)
-                        done = error => { };
-                    Uri target = UploadUri(url);
-                    byte[] body = VireoSerializer.BytesFromText(CaptureLevelString());
-                    RoutineRunner.Instance.StartCoroutine(Upload(target.AbsoluteUri, body, "text/plain; charset=utf-8", user, password, done));
-                }
-                catch (Exception)
-                {
-                    // Nothing was started: the slot is free again.
-                    --pendingUploads;
-                    throw;
-                }
-            }
+                if (done == null)
+                    done = error => { };
+                Uri target = UploadUri(url);
+                byte[] body = VireoSerializer.BytesFromText(CaptureLevelString());
+                RoutineRunner.Instance.StartCoroutine(uploads.Upload(target.AbsoluteUri, body, "text/plain; charset=utf-8", user, password, done));
+            }, () => SendLevel(url, user, password, done), LevelUploadRetry);
         }
 
         public static void SendObjectTree(GameObject root, string url, string user, string password, Action<Exception> done)
@@ -236,30 +172,13 @@ namespace Serialization
                 done = error => { };
             Uri target = UploadUri(url);
             byte[] body = CaptureObjectTree(root);
-            WhenUploadsIdle(() =>
-            {
-                ++pendingUploads;
-                try
-                {
-                    RoutineRunner.Instance.StartCoroutine(Upload(target.AbsoluteUri, body, "application/octet-stream", user, password, done));
-                }
-                catch (Exception error)
-                {
-                    --pendingUploads;
-                    done(error);
-                }
-            });
+            uploads.StartWhenIdle(() => RoutineRunner.Instance.StartCoroutine(uploads.Upload(target.AbsoluteUri, body, "application/octet-stream", user, password, done)),
+                                  done, IdleRetry);
         }
 
         public static void WhenUploadsIdle(Action action)
         {
-            lock (uploadLock)
-            {
-                if (pendingUploads > 0)
-                    RealTimeDelays.Queue(() => WhenUploadsIdle(action), IdleRetry);
-                else
-                    action();
-            }
+            uploads.WhenIdle(action, IdleRetry);
         }
     }
 }
