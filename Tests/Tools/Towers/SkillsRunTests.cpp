@@ -1,0 +1,300 @@
+// The player skills in the player, in the foundation dev scene (its camera looks down at 45
+// degrees from (0, 10, -10), its pool holds the skill and helper roots) on a 0.05 s clock.
+// The probe lays three ground boxes on the ground layer, a road (0, 0, 0), a marked road
+// (3, 0, 0) and the map's grid box (-3, 0, 0), and drives the strike and the mine as the
+// skill bar does: select, aim at screen points, release. Skill events are echoed from the
+// event registry; the helpers' tweens are sampled at time scale 0.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <string>
+#include <vector>
+#include "Tests/Tools/Towers/TowersCopy.h"
+
+namespace
+{
+    using towers_test::ProjectCopy;
+
+    const char* const kSkillsProbe = R"cs(using System;
+using System.Globalization;
+using VireoEngine;
+
+public class SkillsProbe : Probe
+{
+    Skill strike, mine;
+    string note = "";
+    GameHelper spinner, marker, dismissed, reused;
+    Vector3 missScreen = new Vector3(5f, 10000f, 0f);
+
+    void Awake()
+    {
+        GameLog.Enabled = true;
+        EventRegistry.EventRaised += delegate(GameEvent raised)
+        {
+            SkillEvent skill = raised as SkillEvent;
+            if (skill != null)
+                Debug.Log("event " + frame + " skill " + (int)skill.SkillType + " " + (int)skill.Kind);
+        };
+        Box("Road", PathLink.RoadTag, new Vector3(0f, 0f, 0f));
+        Box("Marked", PathLink.MarkedPrefix + PathLink.RoadTag, new Vector3(3f, 0f, 0f));
+        Box("Grid", LevelMap.MapTag, new Vector3(-3f, 0f, 0f));
+    }
+
+    static void Box(string name, string tag, Vector3 at)
+    {
+        GameObject box = new GameObject(name);
+        box.tag = tag;
+        box.layer = LayerMask.NameToLayer(LevelMap.LinkLayerName);
+        box.transform.position = at;
+        box.transform.localScale = new Vector3(2.8f, 0.02f, 2.8f);
+        box.AddComponent<BoxCollider>();
+    }
+
+    void AimAt(Skill skill, Vector3 world)
+    {
+        Vector3 screen = Camera.main.WorldToScreenPoint(world);
+        skill.Aim(screen.x, screen.y);
+    }
+
+    Skill Make(SkillTypes type)
+    {
+        Skill skill = Skill.Create(type);
+        skill.Casted += delegate { Debug.Log("cast " + frame + " " + type); };
+        skill.Cancelled += delegate { Debug.Log("cancel " + frame + " " + type); };
+        return skill;
+    }
+
+    static string V(Vector3 v)
+    {
+        return string.Format(CultureInfo.InvariantCulture, "({0:F2},{1:F2},{2:F2})", v.x, v.y, v.z);
+    }
+
+    static string Aimed(Skill skill)
+    {
+        TargetedSkill aimed = (TargetedSkill)skill;
+        AreaMarkerHelper marker = aimed.TargetMarker as AreaMarkerHelper;
+        string colour = marker == null ? "none" : marker.Colour == Color.green ? "green" : marker.Colour == Color.red ? "red" : "other";
+        return "valid " + aimed.IsTargetValid() + " point " + V(aimed.TargetPoint) + " marker " + colour +
+               (marker != null ? " ring " + V(marker.ring.localScale) : "");
+    }
+
+    protected override void Act(int f)
+    {
+        note = "";
+        switch (f)
+        {
+            case 1:
+                strike = Make(SkillTypes.Strike);
+                mine = Make(SkillTypes.Mine);
+                strike.SetSelected(true);
+                note = "cooldowns " + strike.Cooldown() + " " + mine.Cooldown() + " " + Skill.Create(SkillTypes.Relocation).Cooldown() + " " + Aimed(strike);
+                break;
+            case 2: AimAt(strike, new Vector3(0.3f, 0.01f, 0.2f)); note = Aimed(strike); break;
+            case 3: AimAt(strike, new Vector3(3.2f, 0.01f, 0.4f)); note = Aimed(strike); break;
+            case 4: AimAt(strike, new Vector3(-3f, 0.01f, 0.5f)); note = Aimed(strike); break;
+            case 5: strike.Aim(missScreen.x, missScreen.y); note = Aimed(strike); break;
+            case 6:
+                strike.Press(false);
+                note = Aimed(strike) + " selected " + strike.IsSelected();
+                break;
+            case 7:
+                foreach (StrikeObject o in FindObjectsOfType(typeof(StrikeObject)))
+                    if (o.fallingEffect != null)
+                        note = "strike at " + V(o.transform.position) + " fall from " + V(o.startPoint) + " effect " + V(o.fallingEffect.transform.position) + " camera " + CameraController.HomePosition.y.ToString("F2", CultureInfo.InvariantCulture);
+                break;
+            case 10: mine.SetSelected(true); AimAt(mine, new Vector3(0.3f, 0.01f, 0.2f)); note = Aimed(mine) + " preview " + Preview(); break;
+            case 11: AimAt(mine, new Vector3(3.2f, 0.01f, 0.4f)); note = Aimed(mine); break;
+            case 12: AimAt(mine, new Vector3(-3f, 0.01f, 0.5f)); note = Aimed(mine); break;
+            case 13: mine.Press(false); note = Aimed(mine) + " preview " + Preview() + " selected " + mine.IsSelected(); break;
+            case 15: mine.SetSelected(true); AimAt(mine, new Vector3(0.4f, 0.01f, -0.3f)); mine.Aim(missScreen.x, missScreen.y); break;
+            case 16:
+            {
+                MineObject laid = ((MineSkill)mine).Preview;
+                mine.Press(false);
+                note = "laid " + (laid != null && laid.IsActive() && laid.gameObject.activeSelf) + " at " + (laid != null ? V(laid.transform.position) : "-") + " " + Aimed(mine);
+                break;
+            }
+            case 20:
+                Time.timeScale = 0f;
+                spinner = ObjectPool.SpawnGameHelper(GameHelperTypes.Spinner);
+                break;
+            case 22:
+                dismissed = ObjectPool.SpawnGameHelper(GameHelperTypes.Spinner);
+                dismissed.Place(new SerialVector(1f, 0f, 2f), new SkillEvent(SkillEventKind.Finished, SkillTypes.Mine));
+                marker = ObjectPool.SpawnGameHelper(GameHelperTypes.AreaMarker);
+                marker.Place(new SerialVector(2f, 0f, 3f), new SkillEvent(SkillEventKind.Finished, SkillTypes.Mine));
+                EventRegistry.Raise(new SkillEvent(SkillEventKind.Finished, SkillTypes.Relocation));
+                note = "other event marker " + marker.gameObject.activeSelf + " spinner " + dismissed.gameObject.activeSelf + " at " + V(marker.transform.position);
+                break;
+            case 23:
+                EventRegistry.Raise(new SkillEvent(SkillEventKind.Finished, SkillTypes.Mine));
+                note = "dismiss event marker " + marker.gameObject.activeSelf + " spinner " + dismissed.gameObject.activeSelf;
+                break;
+            case 24:
+                reused = ObjectPool.SpawnGameHelper(GameHelperTypes.AreaMarker);
+                ((AreaMarkerHelper)reused).SetSize(0.5f);
+                note = "same " + (reused == marker) + " at " + V(reused.transform.localPosition) + " ring " + V(((AreaMarkerHelper)reused).ring.localScale);
+                break;
+            case 25:
+                ObjectPool.DespawnGameHelper(reused);
+                reused = ObjectPool.SpawnGameHelper(GameHelperTypes.AreaMarker);
+                note = "again at " + V(reused.transform.localPosition) + " ring " + V(((AreaMarkerHelper)reused).ring.localScale);
+                break;
+            case 40:
+            case 60:
+                note = "spin " + ((SpinnerHelper)spinner).ring.eulerAngles.y.ToString("F1", CultureInfo.InvariantCulture) + " time " + Time.time.ToString("F2", CultureInfo.InvariantCulture);
+                if (f == 60)
+                    Time.timeScale = 1f;
+                break;
+        }
+    }
+
+    string Preview()
+    {
+        MineObject preview = ((MineSkill)mine).Preview;
+        return preview == null ? "none" : "armed " + preview.IsActive() + " at " + V(preview.transform.position);
+    }
+
+    protected override string State()
+    {
+        return note;
+    }
+}
+)cs";
+
+    class SkillsRun : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            s_Copy = new ProjectCopy();
+            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/SkillsProbe.cs", kSkillsProbe}},
+                                   {R"({"name": "Probe", "components": [{"script": "SkillsProbe"}]})"});
+            s_Output = new std::string();
+            if (s_Copy->buildStatus == 0)
+            {
+                const int status = towers_test::Play(*s_Copy, 140, {"--fixed-step", "0.05"}, "home", {}, *s_Output);
+                *s_Output = "status " + std::to_string(status) + "\n" + *s_Output;
+            }
+        }
+
+        static void TearDownTestSuite()
+        {
+            delete s_Copy;
+            s_Copy = nullptr;
+            delete s_Output;
+            s_Output = nullptr;
+        }
+
+        static std::string State(size_t frame)
+        {
+            std::vector<std::string> states = towers_test::States(*s_Output);
+            return frame < states.size() ? states[frame] : std::string();
+        }
+
+        static ProjectCopy* s_Copy;
+        static std::string* s_Output;
+    };
+
+    ProjectCopy* SkillsRun::s_Copy = nullptr;
+    std::string* SkillsRun::s_Output = nullptr;
+
+    TEST_F(SkillsRun, BuildsAndPlays)
+    {
+        ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+        EXPECT_EQ(0u, s_Output->find("status 0\n")) << *s_Output;
+        EXPECT_EQ(0, towers_test::CountLines(*s_Output, "Exception")) << *s_Output;
+    }
+
+    // The shipped table's cooldowns: strike 20, mine 15, relocation 30; selecting the strike
+    // takes an area marker sized to its radius 1.5, in its own colour until the first aim.
+    TEST_F(SkillsRun, CooldownsAndTheStrikeMarker)
+    {
+        EXPECT_EQ(0u, State(1).find("cooldowns 20 15 30 valid False point (0.00,0.00,0.00) marker other ring (3.00,0.00,3.00)")) << State(1);
+    }
+
+    // The strike is green on a road, a marked road and the grid box; a miss keeps the last
+    // point and validity, and the release casts there (cast callback only, marker gone).
+    TEST_F(SkillsRun, StrikeAimsOnEveryGroundAndCastsAtTheLastValidPoint)
+    {
+        struct { size_t frame; const char* state; } cases[] = {
+            {2, "valid True point (0.30,0.02,0.20) marker green"},
+            {3, "valid True point (3.20,0.02,0.40) marker green"},
+            {4, "valid True point (-3.00,0.02,0.50) marker green"},
+            {5, "valid True point (-3.00,0.02,0.50) marker green"},
+            {6, "valid False point (-3.00,0.02,0.50) marker none selected False"},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(0u, State(c.frame).find(c.state)) << c.frame << ": " << State(c.frame);
+        EXPECT_TRUE(towers_test::HasLine(*s_Output, "cast 6 Strike")) << *s_Output;
+        EXPECT_EQ(0, towers_test::CountLines(*s_Output, "cancel 6"));
+    }
+
+    // The falling object starts above the target at the camera's recorded height, not above
+    // the world origin.
+    TEST_F(SkillsRun, TheFallStartsAboveTheTarget)
+    {
+        const std::regex fall(R"(strike at \((-?[\d.]+),0\.02,([\d.]+)\) fall from \((-?[\d.]+),(-?[\d.]+),([\d.]+)\) effect .* camera (-?[\d.]+))");
+        std::smatch m;
+        const std::string state = State(7);
+        ASSERT_TRUE(std::regex_search(state, m, fall)) << state;
+        EXPECT_EQ("-3.00", m[1].str());
+        EXPECT_EQ("0.50", m[2].str());
+        EXPECT_EQ("-3.00", m[3].str());
+        EXPECT_EQ("0.50", m[5].str());
+        EXPECT_EQ(m[6].str(), m[4].str());
+    }
+
+    // The strike raises started at the cast and finished after its 2 s fall and 0.5 s area;
+    // the mine raises started when it is laid.
+    TEST_F(SkillsRun, SkillEventsReachTheRegistry)
+    {
+        EXPECT_TRUE(towers_test::HasLine(*s_Output, "event 6 skill 0 0")) << *s_Output;
+        EXPECT_TRUE(towers_test::HasLine(*s_Output, "event 16 skill 1 0")) << *s_Output;
+        const std::regex finished(R"(event (\d+) skill 0 1)");
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(*s_Output, m, finished)) << *s_Output;
+        EXPECT_GE(std::stoi(m[1].str()), 6 + 50);
+        EXPECT_EQ(1, towers_test::CountLines(*s_Output, "skill 0 1"));
+    }
+
+    // The mine is green only on an unmarked road; a release over the grid box cancels (cancel
+    // callback only) and takes back the marker and the unarmed preview; a cast arms it.
+    TEST_F(SkillsRun, MineAimsOnlyOnUnmarkedRoads)
+    {
+        EXPECT_EQ(0u, State(10).find("valid True point (0.30,0.02,0.20) marker green ring (2.40,0.00,2.40) preview armed False at (0.30,0.02,0.20)")) << State(10);
+        EXPECT_EQ(0u, State(11).find("valid False point (3.20,0.02,0.40) marker red")) << State(11);
+        EXPECT_EQ(0u, State(12).find("valid False point (-3.00,0.02,0.50) marker red")) << State(12);
+        EXPECT_EQ(0u, State(13).find("valid False point (-3.00,0.02,0.50) marker none preview none selected False")) << State(13);
+        EXPECT_TRUE(towers_test::HasLine(*s_Output, "cancel 13 Mine")) << *s_Output;
+        EXPECT_EQ(0, towers_test::CountLines(*s_Output, "cast 13"));
+        EXPECT_EQ(0u, State(16).find("laid True at (0.40,0.02,-0.30) valid False")) << State(16);
+        EXPECT_TRUE(towers_test::HasLine(*s_Output, "cast 16 Mine")) << *s_Output;
+    }
+
+    // A helper placed with a dismiss event stays on another event and goes on its own, the
+    // spinner as well as the area marker; reuse puts a marker at the origin with a ring of
+    // scale one, and size 0.5 gives (1, 0, 1).
+    TEST_F(SkillsRun, HelpersGoOnTheirDismissEventAndResetOnReuse)
+    {
+        EXPECT_EQ("other event marker True spinner True at (2.00,0.00,3.00)", State(22));
+        EXPECT_EQ("dismiss event marker False spinner False", State(23));
+        EXPECT_EQ("same True at (0.00,0.00,0.00) ring (1.00,0.00,1.00)", State(24));
+        EXPECT_EQ("again at (0.00,0.00,0.00) ring (1.00,1.00,1.00)", State(25));
+    }
+
+    // The spinner's prefab turns (0, 360, 0) every 2 s: at time scale 0 the game clock stands
+    // and the ring still turns half a turn a second.
+    TEST_F(SkillsRun, SpinnerTurnsInRealTimeWhilePaused)
+    {
+        const std::regex spin(R"(spin ([\d.]+) time ([\d.]+))");
+        std::smatch a, b;
+        const std::string first = State(40), second = State(60);
+        ASSERT_TRUE(std::regex_search(first, a, spin)) << first;
+        ASSERT_TRUE(std::regex_search(second, b, spin)) << second;
+        EXPECT_EQ(a[2].str(), b[2].str());
+        const double turned = std::fmod(std::stod(b[1].str()) - std::stod(a[1].str()) + 360.0, 360.0);
+        EXPECT_NEAR(180.0, turned, 2.0);
+    }
+}
