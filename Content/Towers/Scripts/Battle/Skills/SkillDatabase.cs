@@ -23,12 +23,23 @@ public static class SkillDatabase
 
     public static void Load()
     {
+        Read(dataFolder + resourceName, null);
+    }
+
+    // The same load from a document's text in place of the shipped asset (the data tools and
+    // the tests).
+    public static void LoadText(string text)
+    {
+        Read(null, text ?? string.Empty);
+    }
+
+    static void Read(string path, string text)
+    {
         GameLog.Info("Loading the skill table");
         table.Clear();
         try
         {
-            string path = dataFolder + resourceName;
-            XmlDocument document = TableValues.Parse(TableValues.AssetText(path, "skill table"));
+            XmlDocument document = TableValues.Parse(text ?? TableValues.AssetText(path, "skill table"));
             foreach (XmlNode node in document.DocumentElement.ChildNodes)
             {
                 XmlElement record = node as XmlElement;
