@@ -2,8 +2,9 @@
 // degrees from (0, 10, -10), its pool holds the skill and helper roots) on a 0.05 s clock.
 // The probe lays three ground boxes on the ground layer, a road (0, 0, 0), a marked road
 // (3, 0, 0) and the map's grid box (-3, 0, 0), and drives the strike and the mine as the
-// skill bar does: select, aim at screen points, release. Skill events are echoed from the
-// event registry; the helpers' tweens are sampled at time scale 0.
+// skill bar does: select, aim at screen points, release, with Grunts standing in and out of
+// their radii. Skill events are echoed from the event registry; the helpers' tweens are
+// sampled at time scale 0.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,6 +40,29 @@ public class SkillsProbe : Probe
         Box("Road", PathLink.RoadTag, new Vector3(0f, 0f, 0f));
         Box("Marked", PathLink.MarkedPrefix + PathLink.RoadTag, new Vector3(3f, 0f, 0f));
         Box("Grid", LevelMap.MapTag, new Vector3(-3f, 0f, 0f));
+        controller = new GameObject("Controller").AddComponent<LevelController>();
+        controller.waitForPlayer = false;
+    }
+
+    LevelController controller;
+    Mob[] mobs = new Mob[7];
+
+    // A Grunt (100 hit points) standing still at the point, in the level's list.
+    Mob Stand(Vector3 at)
+    {
+        Mob mob = ObjectPool.SpawnMob(MobTypes.Grunt);
+        mob.enabled = false;
+        mob.CachedTransform.position = at;
+        GameContext.LevelController.AddMob(mob);
+        return mob;
+    }
+
+    string HitPoints(int from, int to)
+    {
+        string line = "hp";
+        for (int i = from; i < to; ++i)
+            line += " " + mobs[i].HitPoints.ToString("F0", CultureInfo.InvariantCulture);
+        return line;
     }
 
     static void Box(string name, string tag, Vector3 at)
@@ -90,7 +114,13 @@ public class SkillsProbe : Probe
                 strike.SetSelected(true);
                 note = "cooldowns " + strike.Cooldown() + " " + mine.Cooldown() + " " + Skill.Create(SkillTypes.Relocation).Cooldown() + " " + Aimed(strike);
                 break;
-            case 2: AimAt(strike, new Vector3(0.3f, 0.01f, 0.2f)); note = Aimed(strike); break;
+            case 2:
+                // At the strike's radius 1.5 from (-3, 0.5) on the ground and high above it,
+                // and just outside.
+                mobs[0] = Stand(new Vector3(-1.5f, 0f, 0.5f));
+                mobs[1] = Stand(new Vector3(-3f, 3f, 2f));
+                mobs[2] = Stand(new Vector3(-1.4f, 0f, 0.5f));
+                AimAt(strike, new Vector3(0.3f, 0.01f, 0.2f)); note = Aimed(strike); break;
             case 3: AimAt(strike, new Vector3(3.2f, 0.01f, 0.4f)); note = Aimed(strike); break;
             case 4: AimAt(strike, new Vector3(-3f, 0.01f, 0.5f)); note = Aimed(strike); break;
             case 5: strike.Aim(missScreen.x, missScreen.y); note = Aimed(strike); break;
@@ -101,7 +131,12 @@ public class SkillsProbe : Probe
             case 7:
                 foreach (StrikeObject o in FindObjectsOfType(typeof(StrikeObject)))
                     if (o.fallingEffect != null)
+                    {
+                        // Exactly at the aimed point, which the ray gives only to float precision,
+                        // for the radius cases.
+                        o.transform.position = new Vector3(-3f, 0.02f, 0.5f);
                         note = "strike at " + V(o.transform.position) + " fall from " + V(o.startPoint) + " effect " + V(o.fallingEffect.transform.position) + " camera " + CameraController.HomePosition.y.ToString("F2", CultureInfo.InvariantCulture);
+                    }
                 break;
             case 10: mine.SetSelected(true); AimAt(mine, new Vector3(0.3f, 0.01f, 0.2f)); note = Aimed(mine) + " preview " + Preview(); break;
             case 11: AimAt(mine, new Vector3(3.2f, 0.01f, 0.4f)); note = Aimed(mine); break;
@@ -115,6 +150,9 @@ public class SkillsProbe : Probe
                 note = "laid " + (laid != null && laid.IsActive() && laid.gameObject.activeSelf) + " at " + (laid != null ? V(laid.transform.position) : "-") + " " + Aimed(mine);
                 break;
             }
+            case 19:
+                note = HitPoints(0, 3);
+                break;
             case 20:
                 Time.timeScale = 0f;
                 spinner = ObjectPool.SpawnGameHelper(GameHelperTypes.Spinner);
@@ -147,7 +185,44 @@ public class SkillsProbe : Probe
                 if (f == 60)
                     Time.timeScale = 1f;
                 break;
+            case 70:
+                // Within the mine's trigger radius 1.0, within its damage radius 1.2 only, and
+                // outside both.
+                mobs[3] = Stand(new Vector3(1.3f, 0f, -0.3f));
+                mobs[4] = Stand(new Vector3(0.4f, 0f, -1.4f));
+                mobs[5] = Stand(new Vector3(0.4f, 0f, 1.0f));
+                break;
+            case 72:
+                note = HitPoints(3, 6);
+                break;
+            case 120:
+            {
+                SkillUpgrade burn = new SkillUpgrade();
+                SkillUpgradeModifier damage = new SkillUpgradeModifier(), duration = new SkillUpgradeModifier();
+                damage.Attribute = SkillModifierTypes.BurnDamage;
+                damage.Operation = ModifierOperationTypes.Set;
+                damage.Value = 5f;
+                duration.Attribute = SkillModifierTypes.BurnDuration;
+                duration.Operation = ModifierOperationTypes.Set;
+                duration.Value = 2f;
+                burn.Modifiers.Add(damage);
+                burn.Modifiers.Add(duration);
+                SkillDatabase.Get(SkillTypes.Strike).ApplyUpgrade(burn);
+                mobs[6] = Stand(new Vector3(-6f, 0f, -2f));
+                Box("Far", LevelMap.MapTag, new Vector3(-6f, 0f, -2f));
+                break;
+            }
+            case 121:
+                strike.SetSelected(true);
+                AimAt(strike, new Vector3(-6f, 0.01f, -2f));
+                strike.Press(false);
+                break;
         }
+        if (f > 121 && mobs[6] != null)
+            note = "burn " + HitPoints(6, 7);
+        // The first strike fell on the game clock, which stood from frame 20 to 60.
+        if (f == 118)
+            Debug.Log("first strike " + HitPoints(0, 3));
     }
 
     string Preview()
@@ -174,7 +249,7 @@ public class SkillsProbe : Probe
             s_Output = new std::string();
             if (s_Copy->buildStatus == 0)
             {
-                const int status = towers_test::Play(*s_Copy, 140, {"--fixed-step", "0.05"}, "home", {}, *s_Output);
+                const int status = towers_test::Play(*s_Copy, 250, {"--fixed-step", "0.05"}, "home", {}, *s_Output);
                 *s_Output = "status " + std::to_string(status) + "\n" + *s_Output;
             }
         }
@@ -256,7 +331,7 @@ public class SkillsProbe : Probe
         std::smatch m;
         ASSERT_TRUE(std::regex_search(*s_Output, m, finished)) << *s_Output;
         EXPECT_GE(std::stoi(m[1].str()), 6 + 50);
-        EXPECT_EQ(1, towers_test::CountLines(*s_Output, "skill 0 1"));
+        EXPECT_EQ(2, towers_test::CountLines(*s_Output, "skill 0 1")) << "one per strike";
     }
 
     // The mine is green only on an unmarked road; a release over the grid box cancels (cancel
@@ -282,6 +357,36 @@ public class SkillsProbe : Probe
         EXPECT_EQ("dismiss event marker False spinner False", State(23));
         EXPECT_EQ("same True at (0.00,0.00,0.00) ring (1.00,0.00,1.00)", State(24));
         EXPECT_EQ("again at (0.00,0.00,0.00) ring (1.00,1.00,1.00)", State(25));
+    }
+
+    // The strike hits at its radius whatever the height, and not beyond; the mine triggers
+    // within 1.0 and hits within its radius 1.2 (the shipped damages 40 and 60).
+    TEST_F(SkillsRun, StrikeAndMineHurtTheMobsInTheirRadius)
+    {
+        EXPECT_EQ("hp 100 100 100", State(19));
+        EXPECT_TRUE(towers_test::HasLine(*s_Output, "first strike hp 60 60 100")) << *s_Output;
+        EXPECT_EQ("hp 40 40 100", State(72));
+    }
+
+    // With burn 5 for 2.0 s bought, the burn ticks about 1 s and 2 s after the impact, 2 s
+    // after the cast.
+    TEST_F(SkillsRun, BoughtBurnTicksEverySecondAfterTheImpact)
+    {
+        std::vector<std::string> states = towers_test::States(*s_Output);
+        std::vector<std::pair<size_t, std::string>> changes;
+        std::string last = "burn hp 100";
+        for (size_t frame = 122; frame < states.size(); ++frame)
+            if (states[frame].rfind("burn hp ", 0) == 0 && states[frame] != last)
+                changes.push_back({frame, last = states[frame]});
+        ASSERT_EQ(3u, changes.size()) << *s_Output;
+        EXPECT_EQ("burn hp 60", changes[0].second);
+        EXPECT_EQ("burn hp 55", changes[1].second);
+        EXPECT_EQ("burn hp 50", changes[2].second);
+        // The fall lasts 2.0 s, 40 frames, counted from the frame after the cast.
+        EXPECT_GE(static_cast<int>(changes[0].first), 121 + 40);
+        EXPECT_LE(static_cast<int>(changes[0].first), 121 + 44);
+        EXPECT_NEAR(20, static_cast<int>(changes[1].first - changes[0].first), 1);
+        EXPECT_NEAR(40, static_cast<int>(changes[2].first - changes[0].first), 1);
     }
 
     // The spinner's prefab turns (0, 360, 0) every 2 s: at time scale 0 the game clock stands

@@ -32,23 +32,21 @@ public abstract class BaseSkill : CachedBehaviour
     public abstract SkillTypes SkillType();
 
     // Every live mob of the level whose horizontal distance to the point is at most the
-    // radius, in list order; the successor is taken before the hit, since a hit may take the
-    // mob off the list. The hit itself (the mob's raw damage) joins with the mobs' damage.
-    protected static int DamageArea(Vector3 point, float sqrRadius, float amount)
+    // radius, in list order, loses the amount; the successor is taken before the hit, since a
+    // killing hit takes the mob off the list.
+    protected static void DamageArea(Vector3 point, float sqrRadius, float amount)
     {
-        int hits = 0;
         LevelController controller = GameContext.LevelController;
         if (controller == null)
-            return hits;
+            return;
         var node = controller.mobs.First;
         while (node != null)
         {
             var next = node.Next;
             Mob mob = node.Value;
             if (mob != null && !mob.IsDead && mob.HorizontalSqrDistance(point) <= sqrRadius)
-                hits++;
+                mob.TakeRawDamage(amount);
             node = next;
         }
-        return hits;
     }
 }
