@@ -153,5 +153,22 @@ namespace TowersTests
             Assert.AreEqual(20f, new StrikeSkill().Cooldown());
             Assert.IsNull(Skill.Create((SkillTypes)7));
         }
-    }
+    
+        // The host has no project layers: the ground layer is missing, which once logs one
+        // error and aims at nothing, never at layer 31.
+        [Test]
+        public void AimingWithoutTheGroundLayerLogsOnceAndKeepsTheTarget()
+        {
+            Assert.AreEqual(-1, VireoEngine.LayerMask.NameToLayer(LevelMap.LinkLayerName));
+            StrikeSkill strike = new StrikeSkill();
+            strike.Aim(10f, 10f);
+            strike.Aim(20f, 20f);
+            Assert.AreEqual(new object[] { false, 0f, 0f, 0f }, new object[] { strike.IsTargetValid(), strike.TargetPoint.x, strike.TargetPoint.y, strike.TargetPoint.z });
+            int errors = 0;
+            foreach (string line in GameLog.Lines)
+                if (line.Contains("No ground layer named Ground: skills aim at nothing"))
+                    ++errors;
+            Assert.LessOrEqual(errors, 1);
+        }
+}
 }

@@ -112,7 +112,8 @@ public class SkillsProbe : Probe
                 strike = Make(SkillTypes.Strike);
                 mine = Make(SkillTypes.Mine);
                 strike.SetSelected(true);
-                note = "cooldowns " + strike.Cooldown() + " " + mine.Cooldown() + " " + Skill.Create(SkillTypes.Relocation).Cooldown() + " " + Aimed(strike);
+                note = "unlocked at 2 " + string.Join(",", SkillDatabase.TypesUnlockedAt(2).ConvertAll(t => t.ToString()).ToArray()) +
+                       " at 3 " + SkillDatabase.TypesUnlockedAt(3).Count + " cooldowns " + strike.Cooldown() + " " + mine.Cooldown() + " " + Skill.Create(SkillTypes.Relocation).Cooldown() + " " + Aimed(strike);
                 break;
             case 2:
                 // At the strike's radius 1.5 from (-3, 0.5) on the ground and high above it,
@@ -179,6 +180,18 @@ public class SkillsProbe : Probe
                 reused = ObjectPool.SpawnGameHelper(GameHelperTypes.AreaMarker);
                 note = "again at " + V(reused.transform.localPosition) + " ring " + V(((AreaMarkerHelper)reused).ring.localScale);
                 break;
+            case 26:
+            {
+                // No level map: the pointer finds no build place and goes at once.
+                GameHelper pointer = ObjectPool.SpawnGameHelper(GameHelperTypes.BuildPlacePointer);
+                pointer.Place(new SerialVector(1f, 0f, 1f), null);
+                RangeRingHelper range = (RangeRingHelper)ObjectPool.SpawnGameHelper(GameHelperTypes.RangeRing);
+                range.ShowAt(new Vector3(1f, 0f, 2f), 1.5f, true);
+                Renderer shown = range.ring.GetComponent<Renderer>();
+                note = "pointer " + pointer.gameObject.activeSelf + " range at " + V(range.transform.localPosition) + " ring " + V(range.ring.localScale) +
+                       " size " + range.Size + " alternate " + (shown.sharedMaterial == range.alternateMaterial);
+                break;
+            }
             case 40:
             case 60:
                 note = "spin " + ((SpinnerHelper)spinner).ring.eulerAngles.y.ToString("F1", CultureInfo.InvariantCulture) + " time " + Time.time.ToString("F2", CultureInfo.InvariantCulture);
@@ -282,11 +295,12 @@ public class SkillsProbe : Probe
         EXPECT_EQ(0, towers_test::CountLines(*s_Output, "Exception")) << *s_Output;
     }
 
-    // The shipped table's cooldowns: strike 20, mine 15, relocation 30; selecting the strike
+    // The shipped table: the strike alone unlocks at level 2 and all three at level 3; the
+    // cooldowns are strike 20, mine 15, relocation 30. Selecting the strike
     // takes an area marker sized to its radius 1.5, in its own colour until the first aim.
     TEST_F(SkillsRun, CooldownsAndTheStrikeMarker)
     {
-        EXPECT_EQ(0u, State(1).find("cooldowns 20 15 30 valid False point (0.00,0.00,0.00) marker other ring (3.00,0.00,3.00)")) << State(1);
+        EXPECT_EQ(0u, State(1).find("unlocked at 2 Strike at 3 3 cooldowns 20 15 30 valid False point (0.00,0.00,0.00) marker other ring (3.00,0.00,3.00)")) << State(1);
     }
 
     // The strike is green on a road, a marked road and the grid box; a miss keeps the last
@@ -350,13 +364,15 @@ public class SkillsProbe : Probe
 
     // A helper placed with a dismiss event stays on another event and goes on its own, the
     // spinner as well as the area marker; reuse puts a marker at the origin with a ring of
-    // scale one, and size 0.5 gives (1, 0, 1).
+    // scale one, and size 0.5 gives (1, 0, 1). Without a level map the build-place pointer
+    // goes at once; the range ring shows a size in its alternate material.
     TEST_F(SkillsRun, HelpersGoOnTheirDismissEventAndResetOnReuse)
     {
         EXPECT_EQ("other event marker True spinner True at (2.00,0.00,3.00)", State(22));
         EXPECT_EQ("dismiss event marker False spinner False", State(23));
         EXPECT_EQ("same True at (0.00,0.00,0.00) ring (1.00,0.00,1.00)", State(24));
         EXPECT_EQ("again at (0.00,0.00,0.00) ring (1.00,1.00,1.00)", State(25));
+        EXPECT_EQ("pointer False range at (1.00,0.00,2.00) ring (3.00,0.00,3.00) size 1.5 alternate True", State(26));
     }
 
     // The strike hits at its radius whatever the height, and not beyond; the mine triggers
