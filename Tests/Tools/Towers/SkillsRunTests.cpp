@@ -28,8 +28,20 @@ public class SkillsProbe : Probe
     GameHelper spinner, marker, dismissed, reused;
     Vector3 missScreen = new Vector3(5f, 10000f, 0f);
 
+    bool relocation;
+    Skill relocate;
+    GameObject towerA, towerB;
+
     void Awake()
     {
+        relocation = Environment.GetEnvironmentVariable("SKILLS_CASE") == "relocation";
+        if (relocation)
+        {
+            CameraController camera = Camera.main.gameObject.AddComponent<CameraController>();
+            camera.startLockSeconds = 0f;
+            // Edges for the pan, which a level map would give.
+            camera.bounds = new Vector4(-30f, -30f, 30f, 30f);
+        }
         GameLog.Enabled = true;
         EventRegistry.EventRaised += delegate(GameEvent raised)
         {
@@ -103,9 +115,69 @@ public class SkillsProbe : Probe
                (marker != null ? " ring " + V(marker.ring.localScale) : "");
     }
 
+    // A tower-kind selectable standing on the ground under a screen point.
+    static GameObject PlaceTower(GameObject tower, string name, float x, float y)
+    {
+        if (tower == null)
+        {
+            tower = new GameObject(name);
+            tower.AddComponent<BoxCollider>();
+            tower.AddComponent<ProbeTower>();
+        }
+        Ray ray = Camera.main.ScreenPointToRay(new Vector3(x, y, 0f));
+        float t = -ray.origin.y / ray.direction.y;
+        tower.transform.position = ray.origin + ray.direction * t + new Vector3(0f, 0.5f, 0f);
+        return tower;
+    }
+
+    // The skill bar's touch handling: after the camera has taken the frame's touch.
+    void LateUpdate()
+    {
+        if (!relocation || relocate == null || !relocate.IsSelected() || Input.touchCount == 0)
+            return;
+        Touch touch = Input.GetTouch(0);
+        if (touch.phase == TouchPhase.Began)
+            relocate.Press(true);
+        else if (touch.phase == TouchPhase.Moved)
+            relocate.Aim(touch.position.x, touch.position.y);
+        else if (touch.phase == TouchPhase.Ended)
+            relocate.Press(false);
+    }
+
+    string Picks()
+    {
+        RelocationSkill skill = (RelocationSkill)relocate;
+        SelectableBehaviour first = skill.FirstPick;
+        return "selected " + skill.IsSelected() + " first " + (first != null ? first.name : "none") + " A " + V(towerA.transform.position) +
+               " B " + V(towerB.transform.position) + " camera " + V(Camera.main.transform.position);
+    }
+
+    void ActRelocation(int f)
+    {
+        if (f == 5 || f == 36)
+        {
+            towerA = PlaceTower(towerA, "TowerA", 300f, 440f);
+            towerB = PlaceTower(towerB, "TowerB", 480f, 320f);
+        }
+        if (f == 6)
+        {
+            relocate = Make(SkillTypes.Relocation);
+            relocate.SetSelected(true);
+        }
+        if (f == 18)
+            relocate.SetSelected(true);
+        if (relocate != null)
+            note = Picks();
+    }
+
     protected override void Act(int f)
     {
         note = "";
+        if (relocation)
+        {
+            ActRelocation(f);
+            return;
+        }
         switch (f)
         {
             case 1:
@@ -251,19 +323,47 @@ public class SkillsProbe : Probe
 }
 )cs";
 
+    const char* const kProbeTower = R"cs(using VireoEngine;
+
+public class ProbeTower : SelectableBehaviour
+{
+    public override int SelectableKind()
+    {
+        return RelocationSkill.TowerKind;
+    }
+}
+)cs";
+
+    // The camera run's view points: P = view (100, 150) = pixels (300, 440), C = view
+    // (160, 240), the screen's centre. A tap lifts a frame after it lands, and the probe sees
+    // it in its next state. Taps at P at 10 and 14; a drag from P at 20 by (+10, +10) view
+    // points every second frame, released at 32; taps at P at 40 and C at 44.
+    std::vector<std::string> RelocationOptions()
+    {
+        std::vector<std::string> options = {"--fixed-step", "0.05", "--screen-size", "960", "640", "--tap-list", "10", "100", "150",
+                                            "--tap-list", "14", "100", "150", "--tap-at", "20", "100", "150", "--release-at", "32"};
+        for (int step = 1; step <= 5; ++step)
+            options.insert(options.end(), {"--move-list", std::to_string(20 + 2 * step), std::to_string(100 + 10 * step),
+                                           std::to_string(150 + 10 * step)});
+        options.insert(options.end(), {"--tap-list", "40", "100", "150", "--tap-list", "44", "160", "240"});
+        return options;
+    }
+
     class SkillsRun : public ::testing::Test
     {
     protected:
         static void SetUpTestSuite()
         {
             s_Copy = new ProjectCopy();
-            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/SkillsProbe.cs", kSkillsProbe}},
+            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/SkillsProbe.cs", kSkillsProbe}, {"Scripts/Probe/ProbeTower.cs", kProbeTower}},
                                    {R"({"name": "Probe", "components": [{"script": "SkillsProbe"}]})"});
             s_Output = new std::string();
             if (s_Copy->buildStatus == 0)
             {
                 const int status = towers_test::Play(*s_Copy, 250, {"--fixed-step", "0.05"}, "home", {}, *s_Output);
                 *s_Output = "status " + std::to_string(status) + "\n" + *s_Output;
+                s_Relocation = new std::string();
+                towers_test::Play(*s_Copy, 50, RelocationOptions(), "home-relocation", {{"SKILLS_CASE", "relocation"}}, *s_Relocation);
             }
         }
 
@@ -273,6 +373,8 @@ public class SkillsProbe : Probe
             s_Copy = nullptr;
             delete s_Output;
             s_Output = nullptr;
+            delete s_Relocation;
+            s_Relocation = nullptr;
         }
 
         static std::string State(size_t frame)
@@ -283,10 +385,39 @@ public class SkillsProbe : Probe
 
         static ProjectCopy* s_Copy;
         static std::string* s_Output;
+        static std::string* s_Relocation;
     };
 
     ProjectCopy* SkillsRun::s_Copy = nullptr;
     std::string* SkillsRun::s_Output = nullptr;
+    std::string* SkillsRun::s_Relocation = nullptr;
+
+    // A tap on the first pick again cancels without a callback; a drag picks nothing and pans
+    // the camera; a tap
+    // on a tower and then on another swaps them and casts.
+    TEST_F(SkillsRun, RelocationPicksByTapsAndSwaps)
+    {
+        ASSERT_NE(nullptr, s_Relocation);
+        std::vector<std::string> states = towers_test::States(*s_Relocation);
+        ASSERT_GT(states.size(), 46u) << *s_Relocation;
+        EXPECT_EQ(0u, states[9].find("selected True first none")) << states[9];
+        EXPECT_EQ(0u, states[12].find("selected True first TowerA")) << states[12];
+        EXPECT_EQ(0u, states[17].find("selected False first none")) << states[17];
+        EXPECT_EQ(0u, states[34].find("selected True first none")) << states[34];
+        const std::string home = states[19].substr(states[19].find(" camera ")), panned = states[34].substr(states[34].find(" camera "));
+        EXPECT_NE(home, panned) << "the drag pans the camera";
+        EXPECT_EQ(0u, states[42].find("selected True first TowerA")) << states[42];
+        EXPECT_EQ(0, towers_test::CountLines(*s_Relocation, "cancel ")) << *s_Relocation;
+        EXPECT_EQ(1, towers_test::CountLines(*s_Relocation, "cast ")) << *s_Relocation;
+        // After the swap A stands where B stood and B where A stood.
+        const std::regex picks(R"(A (\([^)]*\)) B (\([^)]*\)))");
+        std::smatch before, after;
+        ASSERT_TRUE(std::regex_search(states[44], before, picks)) << states[44];
+        ASSERT_TRUE(std::regex_search(states[47], after, picks)) << states[47];
+        EXPECT_EQ(before[1].str(), after[2].str());
+        EXPECT_EQ(before[2].str(), after[1].str());
+        EXPECT_EQ(0u, states[47].find("selected False first none")) << states[47];
+    }
 
     TEST_F(SkillsRun, BuildsAndPlays)
     {
