@@ -4,7 +4,9 @@ using VireoEngine;
 
 // An enemy: taken from the pool per kind, it walks the path graph on one lane from link end to
 // link end, turning toward its next waypoint, keeps its clip in step with what it does, and
-// leaves the field at a goal. Damage and death join with the battle's damage rules.
+// leaves the field at a goal. It takes typed damage through the damage table and its armour,
+// keeps its buffs, applies its kind's abilities and dies with bounty, children and its wave's
+// accounting.
 public class Mob : CachedBehaviour, IPathWalker
 {
     // At most 216 degrees per second.
@@ -12,6 +14,14 @@ public class Mob : CachedBehaviour, IPathWalker
     // The waypoint counts as reached within this squared distance beyond one step.
     const float ReachSlack = 0.005f;
     const int MovementEffectKind = (int)EffectTypes.WaterWake;
+    const float DeathFade = 0.3f;
+    // How far past the parent a child of a hit stands.
+    const float HitSpawnStep = 1.0f;
+    // Every spawn, new or reused, takes the next serial: holders of a reference compare it to
+    // tell a mob handed out again from the one they aimed at.
+    static int lastSerial;
+    // Kinds whose children could not be made, logged once each.
+    static readonly HashSet<MobTypes> missingChildKinds = new HashSet<MobTypes>();
 
     public MobTypes mobType;
     public AnimationClip idleClip;
@@ -45,6 +55,13 @@ public class Mob : CachedBehaviour, IPathWalker
     List<DamageTypes> immuneKinds;
     bool dead;
     bool playingSpawnAnimation;
+    int spawnSerial;
+    int spawnCharges;
+    Effect auraEffect;
+    readonly Dictionary<BuffTypes, Buff> buffs = new Dictionary<BuffTypes, Buff>();
+    readonly Stack<BuffTypes> pendingBuffRemovals = new Stack<BuffTypes>();
+    // The buffs of one pass, copied so that a buff attached meanwhile changes no walk.
+    readonly List<Buff> buffPass = new List<Buff>();
     // The clips' names, taken once: asking a clip for its name makes a new string each time.
     string idleName, walkName, altMoveName, deathName, altDeathName, spawnName;
     // Its place in the level's mob list while listed: listing stays single and leaving costs
@@ -99,6 +116,9 @@ public class Mob : CachedBehaviour, IPathWalker
     public bool HasRouteTrait { get { return HasAbility(MobAbilityTypes.RouteTrait); } }
     public bool IsBoss { get { return HasAbility(MobAbilityTypes.Boss); } }
     public bool IsListed { get { return listNode != null; } }
+    public int SpawnSerial { get { return spawnSerial; } }
+    public int SpawnCharges { get { return spawnCharges; } }
+    public Effect AuraEffect { get { return auraEffect; } }
 
     public bool HasAbility(MobAbilityTypes kind)
     {
@@ -179,6 +199,9 @@ public class Mob : CachedBehaviour, IPathWalker
 
     public void ResetForReuse()
     {
+        spawnSerial = ++lastSerial;
+        EndAllBuffs();
+        SpeedFactor = 1.0f;
         if (immuneKinds != null)
             immuneKinds.Clear();
         HitPoints = attributes != null ? attributes.maxHitPoints : 0f;
@@ -195,6 +218,360 @@ public class Mob : CachedBehaviour, IPathWalker
         LevelController controller = GameContext.LevelController;
         if (controller != null)
             controller.AddMob(this);
+        ApplySpawnAbilities();
+    }
+
+    void ApplySpawnAbilities()
+    {
+        spawnCharges = 0;
+        if (attributes == null)
+            return;
+        RegenerationAbility regeneration = attributes.GetAbility(MobAbilityTypes.Regeneration) as RegenerationAbility;
+        if (regeneration != null)
+            new RegenerationBuff(regeneration).AttachTo(this);
+        ImmuneAbility immune = attributes.GetAbility(MobAbilityTypes.Immune) as ImmuneAbility;
+        if (immune != null && immuneKinds != null)
+            immuneKinds.Add(immune.damageType);
+        SpawnOnHitAbility onHit = attributes.GetAbility(MobAbilityTypes.SpawnOnHit) as SpawnOnHitAbility;
+        if (onHit != null)
+            spawnCharges = onHit.charges;
+        ArmourAuraAbility aura = attributes.GetAbility(MobAbilityTypes.ArmourAura) as ArmourAuraAbility;
+        if (aura != null && auraEffect == null)
+        {
+            auraEffect = ObjectPool.SpawnEffect(EffectTypes.ArmourAura);
+            if (auraEffect != null)
+            {
+                auraEffect.Follow(CachedTransform);
+                auraEffect.SetSize(2f * aura.radius);
+            }
+        }
+    }
+
+    public bool IsImmune(DamageTypes kind)
+    {
+        return immuneKinds != null && immuneKinds.Contains(kind);
+    }
+
+    public void ReduceArmour(float amount)
+    {
+        Armour = armour - amount;
+    }
+
+    public void TakeDamage(float amount, DamageTypes kind)
+    {
+        if (dead || dying || IsImmune(kind))
+            return;
+        float multiplier = DamageTable.GetMultiplier(kind, attributes != null ? attributes.armourType : (ArmorTypes)0);
+        float dealt = amount * multiplier - armour;
+        TakeRawDamage(dealt > 0f ? dealt : 0f);
+        // The killing hit spawns no children: the mob has already reported itself gone, and
+        // its wave's tally may have reached 0.
+        if (!dead && !dying)
+            SpawnOnHit();
+    }
+
+    public void TakeRawDamage(float amount)
+    {
+        if (dead || dying)
+            return;
+        HitPoints = hitPoints - amount;
+        if (hitPoints <= 0f && !dead)
+            Kill(true, 0f);
+    }
+
+    public void Kill(bool killed, float delay)
+    {
+        if (dead || dying)
+            return;
+        dying = true;
+        HitPoints = attributes != null ? attributes.maxHitPoints : 0f;
+        LevelController controller = GameContext.LevelController;
+        wasRegistered = controller != null && controller.RemoveMob(this);
+        if (delay > 0f)
+            StartCoroutine(DelayedDeath(killed, delay, spawnSerial));
+        else
+            FinishDeath(killed);
+    }
+
+    IEnumerator DelayedDeath(bool killed, float delay, int serial)
+    {
+        yield return new WaitForSeconds(delay);
+        // A mob handed back and out again meanwhile is another mob.
+        if (serial == spawnSerial && !dead)
+            FinishDeath(killed);
+    }
+
+    void FinishDeath(bool killed)
+    {
+        dead = true;
+        LevelController controller = GameContext.LevelController;
+        if (controller != null)
+        {
+            if (killed)
+            {
+                SpawnOnKill();
+                if (attributes != null)
+                    controller.money += attributes.bounty;
+            }
+            if (wasRegistered && controller.waves != null)
+                controller.waves.ReportMobsGone(waveIndex, 1);
+            if (IsBoss)
+            {
+                if (controller.levelState != null)
+                    controller.levelState.BossKilled = true;
+                BossAbility boss = attributes.GetAbility(MobAbilityTypes.Boss) as BossAbility;
+                if (boss != null && boss.endsEndlessWaves && controller.waves != null)
+                    controller.waves.EndEndlessWaves(true);
+            }
+        }
+        Animation clips = CachedAnimation;
+        if (clips != null)
+        {
+            if (linkEnd != null && linkEnd.Kind == 1 && altDeathName != null)
+                clips.CrossFade(altDeathName, DeathFade);
+            else if (deathName != null)
+                clips.CrossFade(deathName, DeathFade);
+        }
+        if (deathEffect != null)
+        {
+            Effect effect = ObjectPool.SpawnEffect(deathEffect.EffectType);
+            if (effect != null)
+                effect.CachedTransform.position = effectAnchor != null ? effectAnchor.position : CachedTransform.position;
+        }
+        if (auraEffect != null)
+        {
+            ObjectPool.DespawnEffect(auraEffect);
+            auraEffect = null;
+        }
+    }
+
+    public bool HasBuff(BuffTypes kind)
+    {
+        return buffs.ContainsKey(kind);
+    }
+
+    public Buff GetBuff(BuffTypes kind)
+    {
+        Buff buff;
+        return buffs.TryGetValue(kind, out buff) ? buff : null;
+    }
+
+    public void SetBuff(BuffTypes kind, Buff buff)
+    {
+        if (buff != null)
+            buffs[kind] = buff;
+    }
+
+    public void QueueBuffRemoval(BuffTypes kind)
+    {
+        pendingBuffRemovals.Push(kind);
+    }
+
+    public void TickBuffs()
+    {
+        buffPass.Clear();
+        buffPass.AddRange(buffs.Values);
+        for (int i = 0; i < buffPass.Count; ++i)
+            buffPass[i].Update();
+        buffPass.Clear();
+        RemoveQueuedBuffs();
+    }
+
+    public void EndAllBuffs()
+    {
+        buffPass.Clear();
+        buffPass.AddRange(buffs.Values);
+        for (int i = 0; i < buffPass.Count; ++i)
+            buffPass[i].Detach(this);
+        buffPass.Clear();
+        RemoveQueuedBuffs();
+    }
+
+    void RemoveQueuedBuffs()
+    {
+        while (pendingBuffRemovals.Count > 0)
+            buffs.Remove(pendingBuffRemovals.Pop());
+    }
+
+    void ArmourAuraTick()
+    {
+        ArmourAuraAbility aura = attributes != null ? attributes.GetAbility(MobAbilityTypes.ArmourAura) as ArmourAuraAbility : null;
+        LevelController controller = GameContext.LevelController;
+        if (aura == null || controller == null)
+            return;
+        float reach = aura.radius * aura.radius;
+        Vector3 position = CachedTransform.position;
+        for (LinkedListNode<Mob> node = controller.mobs.First; node != null; node = node.Next)
+        {
+            Mob other = node.Value;
+            if (other == this || other.HorizontalSqrDistance(position) > reach)
+                continue;
+            ArmourAuraBuff held = other.GetBuff(BuffTypes.ArmourAura) as ArmourAuraBuff;
+            if (held == null)
+                new ArmourAuraBuff(aura, this).AttachTo(other);
+            else if (held.armourBonus < aura.armourBonus)
+            {
+                held.OnEnd();
+                held.armourBonus = aura.armourBonus;
+                held.SetSource(this);
+                held.OnStart();
+            }
+        }
+    }
+
+    void SpawnOnKill()
+    {
+        SpawnOnKillAbility ability = attributes != null ? attributes.GetAbility(MobAbilityTypes.SpawnOnKill) as SpawnOnKillAbility : null;
+        if (ability == null || ability.spawnCount <= 0 || linkEnd == null)
+            return;
+        int count = ability.spawnCount;
+        LevelController controller = GameContext.LevelController;
+        if (controller.waves != null)
+            controller.waves.AddExpectedMobs(waveIndex, count);
+        int[] lanes = count >= 2 ? LaneList(linkEnd.LaneCount) : null;
+        float d0 = 0f, d1 = 0f;
+        if (count >= 2 && waypointIndex == 1)
+        {
+            d0 = Vector3.Distance(CachedTransform.position, linkEnd.Lanes[lane, 0]);
+            d1 = Vector3.Distance(CachedTransform.position, linkEnd.Lanes[lane, 1]);
+        }
+        int missing = 0;
+        for (int k = 0; k < count; ++k)
+        {
+            Mob child = ObjectPool.SpawnMob(ability.mobType);
+            if (child == null)
+            {
+                ++missing;
+                continue;
+            }
+            child.waveIndex = waveIndex;
+            child.linkEnd = linkEnd;
+            if (count == 1 || k == 0 || k >= linkEnd.LaneCount)
+            {
+                child.waypointIndex = waypointIndex;
+                child.lane = lane;
+                child.CachedTransform.position = CachedTransform.position;
+                child.target = target;
+            }
+            else
+            {
+                int l = lanes[k];
+                child.lane = l;
+                child.waypointIndex = 1;
+                child.target = linkEnd.Lanes[l, 1];
+                child.CachedTransform.position = d0 + d1 > 0f ? (linkEnd.Lanes[l, 0] * d1 + linkEnd.Lanes[l, 1] * d0) / (d0 + d1) : linkEnd.Lanes[l, 0];
+            }
+            child.StartAsChild();
+        }
+        WriteOffChildren(ability.mobType, missing);
+    }
+
+    void SpawnOnHit()
+    {
+        SpawnOnHitAbility ability = attributes != null ? attributes.GetAbility(MobAbilityTypes.SpawnOnHit) as SpawnOnHitAbility : null;
+        if (ability == null || spawnCharges <= 0 || ability.spawnCount <= 0 || linkEnd == null)
+            return;
+        int count = ability.spawnCount;
+        LevelController controller = GameContext.LevelController;
+        if (controller != null && controller.waves != null)
+            controller.waves.AddExpectedMobs(waveIndex, count);
+        --spawnCharges;
+        Vector3 position = CachedTransform.position;
+        float d = Vector3.Distance(position, target);
+        float e = Vector3.Distance(position, linkEnd.Lanes[lane, 0]);
+        int[] lanes = count >= 2 ? LaneList(linkEnd.LaneCount) : null;
+        int missing = 0;
+        for (int k = 0; k < count; ++k)
+        {
+            Mob child = ObjectPool.SpawnMob(ability.mobType);
+            if (child == null)
+            {
+                ++missing;
+                continue;
+            }
+            int l = count == 1 || k >= linkEnd.LaneCount ? lane : lanes[k];
+            LinkEnd end = linkEnd;
+            Vector3 at;
+            Vector3 aim = end.Lanes[l, 1];
+            if (waypointIndex == 1)
+            {
+                if (d > HitSpawnStep)
+                    at = (end.Lanes[l, 0] * (d - HitSpawnStep) + end.Lanes[l, 1] * (e + HitSpawnStep)) / (d + e);
+                else
+                {
+                    child.lane = l;
+                    LinkEnd next = end.To.NextEnd(child);
+                    if (next != null)
+                    {
+                        end = next;
+                        at = next.Lanes[l, 0];
+                        aim = next.Lanes[l, 1];
+                    }
+                    else
+                        at = end.Lanes[l, 1];
+                }
+            }
+            else if (d >= HitSpawnStep)
+                at = target;
+            else
+            {
+                float r = HitSpawnStep - d;
+                float x = Vector3.Distance(end.Lanes[l, 1], end.Lanes[l, 0]) - r;
+                at = x > 0f ? (end.Lanes[l, 0] * x + end.Lanes[l, 1] * r) / (r + x) : end.Lanes[l, 1];
+            }
+            child.lane = l;
+            child.linkEnd = end;
+            child.waypointIndex = 1;
+            child.waveIndex = waveIndex;
+            child.target = aim;
+            child.CachedTransform.position = at;
+            child.StartAsChild();
+        }
+        WriteOffChildren(ability.mobType, missing);
+    }
+
+    // Children the pool could not make are written off at once, so that the tally that counts
+    // them can still reach 0.
+    void WriteOffChildren(MobTypes kind, int missing)
+    {
+        if (missing == 0)
+            return;
+        if (missingChildKinds.Add(kind))
+            GameLog.Write("No mob of the kind " + kind + " can be made for a spawning mob's children");
+        LevelController controller = GameContext.LevelController;
+        if (controller != null && controller.waves != null)
+            controller.waves.ReportMobsGone(waveIndex, missing);
+    }
+
+    void StartAsChild()
+    {
+        Animation clips = CachedAnimation;
+        if (clips != null && spawnName != null)
+        {
+            playingSpawnAnimation = true;
+            clips.Play(spawnName);
+            speed = 0f;
+        }
+        FaceTarget();
+    }
+
+    // The parent's lane, then the others in increasing order, entries 1 .. n-1 shuffled.
+    int[] LaneList(int count)
+    {
+        int[] list = new int[count];
+        list[0] = lane;
+        int next = 1;
+        for (int l = 0; l < count; ++l)
+            if (l != lane)
+                list[next++] = l;
+        for (int i = 1; i < count; ++i)
+        {
+            int j = Random.Range(1, count);
+            int kept = list[i];
+            list[i] = list[j];
+            list[j] = kept;
+        }
+        return list;
     }
 
     void Update()
@@ -202,6 +579,10 @@ public class Mob : CachedBehaviour, IPathWalker
         if (dead)
             return;
         Move();
+        if (dead)
+            return;
+        TickBuffs();
+        ArmourAuraTick();
     }
 
     void Move()
@@ -305,7 +686,10 @@ public class Mob : CachedBehaviour, IPathWalker
             if (clips != null && clips.isPlaying && !PlaysDeath(clips))
                 clips.Stop();
             if (clips == null || !clips.isPlaying)
+            {
+                EndAllBuffs();
                 ObjectPool.DespawnMob(this);
+            }
             return;
         }
         if (clips == null)
@@ -374,6 +758,12 @@ public class Mob : CachedBehaviour, IPathWalker
     {
         LeaveList();
         dead = true;
+        EndAllBuffs();
+        if (auraEffect != null)
+        {
+            ObjectPool.DespawnEffect(auraEffect);
+            auraEffect = null;
+        }
         ObjectPool.DespawnMob(this);
     }
 

@@ -1,13 +1,14 @@
 using System;
+using System.Collections.Generic;
 using System.Globalization;
 using System.Text;
 using System.Xml;
 
-// One mob kind's statistics, as the mob table gives them. The ability elements are skipped
-// here: their records join with the abilities.
+// One mob kind's statistics and ability records, as the mob table gives them.
 public class MobAttributes
 {
     public const string StatsElement = "stats";
+    public const string TypeAttribute = "type";
     public const string AbilitiesElement = "abilities";
     public const string AbilityElement = "ability";
     public const string HitPointsAttribute = "hitPoints";
@@ -19,6 +20,7 @@ public class MobAttributes
     const string TextSection = "MobStats";
     const string ArmourTypeSection = "ArmorTypes";
     const string MobSection = "MobTypes";
+    const string AbilitySection = "MobAbilityTypes";
     const string LineSeparator = "\n";
     const string CaptionFormat = "{0} {1}: {2}";
 
@@ -27,6 +29,7 @@ public class MobAttributes
     public ArmorTypes armourType = (ArmorTypes)0;
     public float armour = 1.0f;
     public int bounty = 100;
+    readonly Dictionary<MobAbilityTypes, MobAbility> abilities = new Dictionary<MobAbilityTypes, MobAbility>();
 
     public void ReadXml(XmlElement record)
     {
@@ -37,6 +40,27 @@ public class MobAttributes
                 continue;
             if (element.Name == StatsElement)
                 ReadStats(element);
+            else if (element.Name == AbilitiesElement)
+                ReadAbilities(element);
+        }
+    }
+
+    // A child that is no element or has no type, a bad parameter and a kind listed twice end
+    // the load.
+    void ReadAbilities(XmlElement list)
+    {
+        abilities.Clear();
+        foreach (XmlNode child in list.ChildNodes)
+        {
+            XmlElement element = TableValues.Element(child, AbilitiesElement);
+            MobAbilityTypes kind = ParseMember<MobAbilityTypes>(Required(element, TypeAttribute));
+            MobAbility ability = MobAbility.Create(kind);
+            if (ability == null)
+                continue;
+            ability.Load(element);
+            if (abilities.ContainsKey(kind))
+                throw new FormatException("A mob record lists the ability " + kind + " twice");
+            abilities.Add(kind, ability);
         }
     }
 
@@ -77,13 +101,51 @@ public class MobAttributes
         stats.SetAttribute(ArmourAttribute, armour.ToString(CultureInfo.InvariantCulture));
         stats.SetAttribute(SpeedAttribute, speed.ToString(CultureInfo.InvariantCulture));
         parent.AppendChild(stats);
-        parent.AppendChild(document.CreateElement(AbilitiesElement));
+        XmlElement list = document.CreateElement(AbilitiesElement);
+        parent.AppendChild(list);
+        foreach (KeyValuePair<MobAbilityTypes, MobAbility> pair in abilities)
+        {
+            XmlElement element = document.CreateElement(AbilityElement);
+            element.SetAttribute(TypeAttribute, pair.Key.ToString());
+            list.AppendChild(element);
+            pair.Value.Save(element);
+        }
     }
 
-    // The kind's abilities come with their records; until then a kind has none.
     public bool HasAbility(MobAbilityTypes kind)
     {
-        return false;
+        return abilities.ContainsKey(kind);
+    }
+
+    public MobAbility GetAbility(MobAbilityTypes kind)
+    {
+        MobAbility ability;
+        return abilities.TryGetValue(kind, out ability) ? ability : null;
+    }
+
+    public MobAbilityTypes[] GetAbilityKinds()
+    {
+        MobAbilityTypes[] kinds = new MobAbilityTypes[abilities.Count];
+        abilities.Keys.CopyTo(kinds, 0);
+        return kinds;
+    }
+
+    public MobAbility[] GetAbilities()
+    {
+        MobAbility[] all = new MobAbility[abilities.Count];
+        abilities.Values.CopyTo(all, 0);
+        return all;
+    }
+
+    public void SetAbility(MobAbilityTypes kind, MobAbility ability)
+    {
+        if (ability != null)
+            abilities[kind] = ability;
+    }
+
+    public void RemoveAbility(MobAbilityTypes kind)
+    {
+        abilities.Remove(kind);
     }
 
     public override string ToString()
@@ -95,6 +157,8 @@ public class MobAttributes
         Line(text, "Armour", armour.ToString(CultureInfo.InvariantCulture));
         Line(text, "Bounty", bounty.ToString(CultureInfo.InvariantCulture));
         text.Append(TextTable.Get(TextSection, "Abilities")).Append(LineSeparator);
+        foreach (MobAbilityTypes kind in abilities.Keys)
+            text.Append(TextTable.Get(AbilitySection, kind.ToString())).Append(LineSeparator);
         return text.ToString();
     }
 

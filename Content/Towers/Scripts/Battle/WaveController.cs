@@ -7,6 +7,7 @@ public class WaveTally
 {
     public int remaining;
     public int reward;
+    public bool cleared;
 
     public WaveTally(int remaining, int reward)
     {
@@ -227,9 +228,17 @@ public class WaveController
         if (waveIndex < 0 || waveIndex >= tallies.Count)
             return;
         WaveTally tally = tallies[waveIndex];
+        // A tally reaches 0 once: its wave is cleared and paid once, and later reports are
+        // someone's miscount.
+        if (tally.cleared)
+        {
+            GameLog.Write("Mobs reported gone from the cleared wave " + waveIndex);
+            return;
+        }
         tally.remaining -= count;
         if (tally.remaining != 0)
             return;
+        tally.cleared = true;
         Raise(LevelEventKind.WaveCleared, waveIndex);
         LevelController controller = GameContext.LevelController;
         if (controller != null)

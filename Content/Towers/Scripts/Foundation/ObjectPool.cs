@@ -3,7 +3,7 @@ using VireoEngine;
 
 // The scene's pools of battle objects: per family one stack of inactive instances per kind,
 // under the family's root. An empty stack makes a new instance from the kind's prefab. The
-// families other than the mobs and the effects join with their classes.
+// projectile and tower families join with their classes.
 public class ObjectPool : SingletonBehaviour<ObjectPool>
 {
     // Set on the pool's scene object, in the family order.
@@ -22,6 +22,10 @@ public class ObjectPool : SingletonBehaviour<ObjectPool>
     Dictionary<EffectTypes, Stack<Effect>> effectPools;
     // What the effect stacks hold, so that an instance given back twice is pooled once.
     HashSet<Effect> pooledEffects;
+    Dictionary<SkillTypes, Stack<BaseSkill>> skillPools;
+    HashSet<BaseSkill> pooledSkills;
+    Dictionary<GameHelperTypes, Stack<GameHelper>> helperPools;
+    HashSet<GameHelper> pooledHelpers;
 
     public override void OnSingletonAwake()
     {
@@ -29,6 +33,10 @@ public class ObjectPool : SingletonBehaviour<ObjectPool>
         pooledMobs = new HashSet<Mob>();
         effectPools = new Dictionary<EffectTypes, Stack<Effect>>();
         pooledEffects = new HashSet<Effect>();
+        skillPools = new Dictionary<SkillTypes, Stack<BaseSkill>>();
+        pooledSkills = new HashSet<BaseSkill>();
+        helperPools = new Dictionary<GameHelperTypes, Stack<GameHelper>>();
+        pooledHelpers = new HashSet<GameHelper>();
     }
 
     public static Mob SpawnMob(MobTypes kind)
@@ -181,5 +189,135 @@ public class ObjectPool : SingletonBehaviour<ObjectPool>
     internal Stack<Effect> GetEffectPool(EffectTypes kind)
     {
         return effectPools[kind];
+    }
+
+    public static BaseSkill SpawnBaseSkill(SkillTypes kind)
+    {
+        ObjectPool pool = instance;
+        if (pool == null)
+        {
+            GameLog.Write(NoPoolText);
+            return null;
+        }
+        Stack<BaseSkill> stack;
+        if (pool.skillPools.TryGetValue(kind, out stack))
+        {
+            while (stack.Count > 0)
+            {
+                BaseSkill skill = stack.Pop();
+                pool.pooledSkills.Remove(skill);
+                if (skill == null)
+                    continue;
+                skill.ResetForReuse();
+                skill.CachedGameObject.SetActive(true);
+                return skill;
+            }
+        }
+        GameObject prefab = PrefabCache.GetSkillPrefab(kind);
+        if (prefab == null)
+            return null;
+        GameObject clone = Object.Instantiate(prefab) as GameObject;
+        if (clone == null)
+            return null;
+        BaseSkill made = clone.GetComponent<BaseSkill>();
+        if (made == null)
+        {
+            Debug.LogError(NoComponentText + "skill " + kind);
+            Object.Destroy(clone);
+            return null;
+        }
+        made.CachedTransform.parent = pool.SkillRoot;
+        return made;
+    }
+
+    public static void DespawnBaseSkill(BaseSkill skill)
+    {
+        if (skill == null)
+            return;
+        ObjectPool pool = instance;
+        if (pool == null)
+            return;
+        if (!pool.pooledSkills.Add(skill))
+            return;
+        SkillTypes kind = skill.SkillType();
+        Stack<BaseSkill> stack;
+        if (!pool.skillPools.TryGetValue(kind, out stack))
+        {
+            stack = new Stack<BaseSkill>();
+            pool.skillPools[kind] = stack;
+        }
+        skill.CachedTransform.parent = pool.SkillRoot;
+        skill.CachedGameObject.SetActive(false);
+        stack.Push(skill);
+    }
+
+    internal bool HasSkillPool(SkillTypes kind)
+    {
+        return instance != null && skillPools != null && skillPools.ContainsKey(kind);
+    }
+
+    public static GameHelper SpawnGameHelper(GameHelperTypes kind)
+    {
+        ObjectPool pool = instance;
+        if (pool == null)
+        {
+            GameLog.Write(NoPoolText);
+            return null;
+        }
+        Stack<GameHelper> stack;
+        if (pool.helperPools.TryGetValue(kind, out stack))
+        {
+            while (stack.Count > 0)
+            {
+                GameHelper helper = stack.Pop();
+                pool.pooledHelpers.Remove(helper);
+                if (helper == null)
+                    continue;
+                helper.ResetForReuse();
+                helper.CachedGameObject.SetActive(true);
+                return helper;
+            }
+        }
+        GameObject prefab = PrefabCache.GetGameHelperPrefab(kind);
+        if (prefab == null)
+            return null;
+        GameObject clone = Object.Instantiate(prefab) as GameObject;
+        if (clone == null)
+            return null;
+        GameHelper made = clone.GetComponent<GameHelper>();
+        if (made == null)
+        {
+            Debug.LogError(NoComponentText + "helper " + kind);
+            Object.Destroy(clone);
+            return null;
+        }
+        made.CachedTransform.parent = pool.HelperRoot;
+        return made;
+    }
+
+    public static void DespawnGameHelper(GameHelper helper)
+    {
+        if (helper == null)
+            return;
+        ObjectPool pool = instance;
+        if (pool == null)
+            return;
+        if (!pool.pooledHelpers.Add(helper))
+            return;
+        GameHelperTypes kind = helper.HelperType();
+        Stack<GameHelper> stack;
+        if (!pool.helperPools.TryGetValue(kind, out stack))
+        {
+            stack = new Stack<GameHelper>();
+            pool.helperPools[kind] = stack;
+        }
+        helper.CachedTransform.parent = pool.HelperRoot;
+        helper.CachedGameObject.SetActive(false);
+        stack.Push(helper);
+    }
+
+    internal bool HasHelperPool(GameHelperTypes kind)
+    {
+        return instance != null && helperPools != null && helperPools.ContainsKey(kind);
     }
 }

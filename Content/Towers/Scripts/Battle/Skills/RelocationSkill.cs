@@ -1,0 +1,139 @@
+using System.Collections.Generic;
+using VireoEngine;
+
+// Swaps two towers, or a tower and a free building site: a tap picks, a drag pans the camera.
+// The tower checks (type and tier) and the tower highlights join with the towers; until then
+// only a selectable of the tower kind is picked first and building sites are offered second.
+public class RelocationSkill : Skill
+{
+    public const float TapDistance = 10.0f;
+    public const int BuildSiteKind = 0;
+    public const int TowerKind = 2;
+    const float HighlightSize = 0.5f;
+
+    SelectableBehaviour firstPick;
+    SelectableBehaviour secondPick;
+    GameHelper pickMarker;
+    readonly List<GameHelper> highlights = new List<GameHelper>();
+    Vector2 touchPoint;
+
+    public RelocationAttributes RelocationAttributes { get { return attributes as RelocationAttributes; } }
+    public SelectableBehaviour FirstPick { get { return firstPick; } }
+    public int HighlightCount { get { return highlights.Count; } }
+
+    public override void SetSelected(bool value)
+    {
+        if (!value)
+            ClearTarget();
+        else
+            ShowCandidates();
+        selected = value;
+    }
+
+    public override void Press(bool pressed)
+    {
+        Vector2 touch = CameraController.LastTouch;
+        if (!pressed && (touch - touchPoint).magnitude < TapDistance)
+            Tap();
+        touchPoint = touch;
+    }
+
+    public override void Aim(float x, float y)
+    {
+        CameraController.DragTo(new Vector2(x, y));
+    }
+
+    public override void ClearTarget()
+    {
+        if (pickMarker != null)
+            ObjectPool.DespawnGameHelper(pickMarker);
+        pickMarker = null;
+        firstPick = null;
+        secondPick = null;
+        ReleaseHighlights();
+    }
+
+    public override void Cast()
+    {
+        if (firstPick != null && secondPick != null)
+        {
+            Transform first = firstPick.CachedTransform;
+            Transform second = secondPick.CachedTransform;
+            Vector3 kept = first.position;
+            first.position = second.position;
+            second.position = kept;
+        }
+        base.Cast();
+    }
+
+    public override SkillTypes SkillType() { return SkillTypes.Relocation; }
+
+    void Tap()
+    {
+        if (firstPick == null)
+        {
+            SelectableBehaviour picked = PickCandidate();
+            if (picked == null || picked.SelectableKind() != TowerKind)
+                return;
+            firstPick = picked;
+            pickMarker = ObjectPool.SpawnGameHelper(GameHelperTypes.Spinner);
+            if (pickMarker != null)
+                pickMarker.CachedTransform.position = firstPick.CachedTransform.position;
+            ShowCandidates();
+            return;
+        }
+        if (secondPick != null)
+            return;
+        SelectableBehaviour candidate = PickCandidate();
+        if (candidate == null)
+            return;
+        if (candidate == firstPick)
+        {
+            SetSelected(false);
+            return;
+        }
+        int kind = candidate.SelectableKind();
+        if (kind != TowerKind && kind != BuildSiteKind)
+            return;
+        secondPick = candidate;
+        Cast();
+    }
+
+    static SelectableBehaviour PickCandidate()
+    {
+        Vector2 touch = CameraController.LastTouch;
+        RaycastHit hit = CameraController.RaycastFromScreen(touch.x, touch.y, -1);
+        if (hit.collider == null)
+            return null;
+        return hit.collider.gameObject.GetComponent<SelectableBehaviour>();
+    }
+
+    void ShowCandidates()
+    {
+        ReleaseHighlights();
+        LevelMap map = GameContext.LevelMap;
+        if (GameContext.LevelController == null || map == null)
+            return;
+        if (firstPick != null && map.BuildPlaces != null)
+            foreach (BuildSite site in map.BuildPlaces)
+                if (site != null)
+                    Highlight(site.CachedTransform.position);
+    }
+
+    void Highlight(Vector3 position)
+    {
+        PulsingMarkerHelper marker = ObjectPool.SpawnGameHelper(GameHelperTypes.PulsingMarker) as PulsingMarkerHelper;
+        if (marker == null)
+            return;
+        marker.CachedTransform.position = position;
+        marker.SetSize(HighlightSize);
+        highlights.Add(marker);
+    }
+
+    void ReleaseHighlights()
+    {
+        foreach (GameHelper highlight in highlights)
+            ObjectPool.DespawnGameHelper(highlight);
+        highlights.Clear();
+    }
+}
