@@ -28,6 +28,16 @@ public class MainMenuScreen : UIElement
     public GameObject chosenObjects;
     public bool profileChosen;
 
+    // A scene's list of script references arrives empty from the scene format; the slots are
+    // then the slot panel's slot buttons, by slot index.
+    void Awake()
+    {
+        if (slots.Exists(delegate(SlotButton s) { return s != null; }) || slotPanel == null)
+            return;
+        slots = new List<SlotButton>(slotPanel.GetComponentsInChildren<SlotButton>(true));
+        slots.Sort(delegate(SlotButton a, SlotButton b) { return a.slotIndex.CompareTo(b.slotIndex); });
+    }
+
     protected override void Start()
     {
         base.Start();

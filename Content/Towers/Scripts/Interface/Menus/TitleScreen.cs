@@ -47,6 +47,8 @@ public class TitleScreen : PanelFader
             splashFader.FadeStarted += OnSplashFadeStarted;
             splashFader.FadeOutFinished += OnSplashGone;
         }
+        // Once the title is gone its start button would still catch the menu's taps.
+        FadeOutFinished += delegate { EnableCollider(false); };
         Screen.sleepTimeout = -1;
         Profile profile = ProfileStore.CurrentProfile;
         if (profile != null)
@@ -54,6 +56,7 @@ public class TitleScreen : PanelFader
             profile.Refresh();
             firstStart = false;
             checkLoading = false;
+            EnableCollider(false);
         }
     }
 
