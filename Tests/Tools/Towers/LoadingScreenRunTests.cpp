@@ -24,6 +24,7 @@ public class LoadingProbe : Probe
 {
     static LoadingProbe instance;
     string scenario;
+    int quitAt = -1;
 
     // The menu scene holds the probe; a reloaded menu brings a second one, which stays idle.
     void Awake()
@@ -58,6 +59,16 @@ public class LoadingProbe : Probe
             else
                 LevelLoadScreen.LoadLevel(int.Parse(scenario, CultureInfo.InvariantCulture), scenario != "1");
         }
+        // Other cases end a few frames after the screen is ready or a level came without it;
+        // the run's frame count bounds the wait.
+        if (scenario != "2" && quitAt < 0 && f > 10)
+        {
+            LevelLoadScreen screen = (LevelLoadScreen)FindObjectOfType(typeof(LevelLoadScreen));
+            if (screen != null ? screen.ready : Application.loadedLevelName != "Loading")
+                quitAt = f + 3;
+        }
+        if (f == quitAt)
+            Application.Quit();
         if (f == 30 && scenario == "2")
             Application.CaptureScreenshot("loading.png");
         if (f == 202 && scenario == "2")
@@ -224,11 +235,12 @@ public class LoadingProbe : Probe
                               Case{"menu", "Menu current=-1 scale=1.0 screen=none", 0}})
         {
             int status = -1;
-            const std::string output = Run(c.scenario, 200, {}, status);
+            const std::string output = Run(c.scenario, 3000, {}, status);
             ASSERT_EQ(0, status) << output;
             const std::vector<std::string> states = towers_test::States(output);
-            ASSERT_GE(states.size(), 200u) << output;
-            EXPECT_EQ(c.ending, states[199]) << c.scenario;
+            ASSERT_GT(states.size(), 14u) << output;
+            ASSERT_LT(states.size(), 3000u) << output;
+            EXPECT_EQ(c.ending, states.back()) << c.scenario;
             EXPECT_EQ(c.errors, towers_test::CountLines(output, "'Level09'")) << c.scenario << "\n" << output;
         }
     }
