@@ -545,7 +545,7 @@ public class ProbeEffect : Effect
         ASSERT_NE(std::string::npos, output.find("status 0")) << output;
         const std::vector<std::string> states = towers_test::States(output);
         ASSERT_GT(states.size(), 1u) << output;
-        EXPECT_EQ(0u, Note(states, 0).find("tables Range Reichweite levels 3 music True data levels exceptions 0 errors 0 culture ")) << states[0];
+        EXPECT_EQ(0u, Note(states, 0).find("tables Range Reichweite levels 3 music True data damage,levels,towers,towertree,upgrades exceptions 0 errors 0 culture ")) << states[0];
         EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
         EXPECT_NE(std::string::npos, Note(states, 0).find(std::string(GetParam()) == "de_DE.UTF-8" ? "culture de-DE" : "culture ")) << states[0];
     }

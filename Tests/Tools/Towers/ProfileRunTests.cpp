@@ -257,7 +257,10 @@ public class ProfileProbe : Probe
 
         states = Run("restart", "report", output);
         ASSERT_GT(states.size(), 0u) << output;
-        EXPECT_EQ("slots 0,1 current none select True " + kRecorded + " registry True", Part(states, 0));
+        // Selecting refreshes at level 1, where the tower tree opens the Gun.
+        std::string selected = kRecorded;
+        selected.replace(selected.find("gun False"), 9, "gun True");
+        EXPECT_EQ("slots 0,1 current none select True " + selected + " registry True", Part(states, 0));
         EXPECT_EQ("errors 0 exceptions 0", Part(states, 0, false));
     }
 
