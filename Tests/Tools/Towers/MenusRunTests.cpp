@@ -358,3 +358,44 @@ public class MenuProbe : Probe
         EXPECT_TRUE(std::filesystem::exists(towers_test::Documents(*s_Copy, "damaged") + "/profiles.dat.damaged")) << output;
     }
 }
+
+namespace
+{
+    // The options match a selection by its text: every quality level of the project and every
+    // language of the list needs an entry of its own in every language, or one choice would
+    // walk several levels.
+    TEST(MenusContent, EveryQualityAndLanguageHasADistinctNameInEveryLanguage)
+    {
+        const std::string root = std::string(VIREO_SOURCE_FOLDER) + "/Content/Towers/";
+        const nlohmann::json project = nlohmann::json::parse(ReadFile(root + "project.json"));
+        std::vector<std::string> qualities;
+        for (const auto& level : project["settings"]["QualitySettings"]["m_QualitySettings"])
+            qualities.push_back(level["name"].get<std::string>());
+        ASSERT_EQ(2u, qualities.size());
+        const std::vector<std::string> languages = {"en", "de"};
+        ASSERT_NE(std::string::npos, ReadFile(root + "Resources/Text/languages.xml").find("<de>"));
+        for (const char* file : {"English.xml", "German.xml"})
+        {
+            const std::string text = ReadFile(root + "Resources/Text/" + file);
+            auto section = [&](const std::string& name) {
+                const size_t from = text.find("<" + name + ">\n");
+                const size_t to = text.find("</" + name + ">", from);
+                return from == std::string::npos || to == std::string::npos ? std::string() : text.substr(from, to - from);
+            };
+            for (const auto& group : {std::make_pair(std::string("Quality"), qualities), std::make_pair(std::string("Languages"), languages)})
+            {
+                const std::string entries = section(group.first);
+                std::vector<std::string> names;
+                for (const std::string& key : group.second)
+                {
+                    const std::regex entry("<" + key + ">([^<]+)</" + key + ">");
+                    std::smatch m;
+                    ASSERT_TRUE(std::regex_search(entries, m, entry)) << file << " " << group.first << " " << key;
+                    for (const std::string& seen : names)
+                        EXPECT_NE(seen, m[1].str()) << file << " " << group.first;
+                    names.push_back(m[1].str());
+                }
+            }
+        }
+    }
+}
