@@ -399,3 +399,53 @@ namespace
         }
     }
 }
+
+namespace
+{
+    const char* const kSameNameProbe = R"cs(using VireoEngine;
+
+public class SameNameProbe : Probe
+{
+    OptionsScreen options;
+    string note = "";
+
+    protected override void Act(int f)
+    {
+        if (f == 3)
+        {
+            options = (OptionsScreen)Resources.FindObjectsOfTypeAll(typeof(OptionsScreen))[0];
+            options.gameObject.SetActive(true);
+        }
+        if (f == 6)
+        {
+            string before = string.Join("/", options.languageList.choices.ToArray());
+            options.OnLanguageSelected("English");
+            note = before + " -> " + TextTable.Language;
+        }
+    }
+
+    protected override string State()
+    {
+        return note;
+    }
+}
+)cs";
+
+    // Two languages with one display name: the choice walks both and ends on the second.
+    TEST(MenusOptionsRun, TwoLanguagesWithOneDisplayNameEndOnTheSecond)
+    {
+        ProjectCopy copy;
+        std::string english = ReadFile(std::string(VIREO_SOURCE_FOLDER) + "/Content/Towers/Resources/Text/English.xml");
+        const std::string from = "<de>Deutsch</de>";
+        ASSERT_NE(std::string::npos, english.find(from));
+        english.replace(english.find(from), from.size(), "<de>English</de>");
+        towers_test::BuildCopy(copy, {{"Scripts/Probe/SameNameProbe.cs", kSameNameProbe}, {"Resources/Text/English.xml", english}},
+                               {R"({"name": "Probe", "components": [{"script": "SameNameProbe"}]})"}, "Scenes/Menu.scene");
+        ASSERT_EQ(0, copy.buildStatus) << copy.buildLog;
+        std::string output;
+        ASSERT_EQ(0, towers_test::Play(copy, 8, {"--fixed-step", "0.016666667"}, "home", {{"SDL_AUDIODRIVER", "dummy"}}, output)) << output;
+        const std::vector<std::string> states = towers_test::States(output);
+        ASSERT_GE(states.size(), 8u) << output;
+        EXPECT_EQ("English/English -> de", states[7]);
+    }
+}
