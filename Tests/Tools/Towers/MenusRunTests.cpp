@@ -136,7 +136,7 @@ public class MenuProbe : Probe
             TextTable.Language + " langs=" + string.Join("/", options.languageList.choices.ToArray()) + " quality=" + string.Join("/", options.qualityList.choices.ToArray()) +
             ":" + QualitySettings.GetQualityLevel() + "," + GameSettings.QualityLevel + " sound=" + GameSettings.SoundEnabled + "," + GameSettings.MusicEnabled +
             " music=" + (music != null && music.clip != null ? music.clip.name : "none") + "," + (music != null && music.isPlaying) +
-            " note=" + note;
+            " prompt=" + title.startPrompt.activeSelf + " note=" + note;
         return s;
     }
 
@@ -252,6 +252,9 @@ public class MenuProbe : Probe
         EXPECT_EQ("0.93", Field(states[61], "splash"));  // 2 of 30 frames into the 0.5 s fade
         EXPECT_EQ("1.00,False,True", Field(states[88], "title"));
         EXPECT_EQ("1.00,True,True", Field(states[91], "title"));
+        EXPECT_EQ("False", Field(states[88], "prompt"));
+        EXPECT_EQ("True", Field(states[91], "prompt"));
+        EXPECT_EQ("False", Field(states[101], "prompt"));
         EXPECT_EQ("none,False", Field(states[99], "music"));
         EXPECT_EQ("1.00,False,True", Field(states[101], "title"));
         EXPECT_EQ("MenuMusic,True", Field(states[101], "music"));

@@ -82,6 +82,9 @@ public class TitleScreen : PanelFader
         loading = !ContentReady;
         if (loadingIndicator != null)
             loadingIndicator.SetActive(loading);
+        // Content already there: the loading step never runs, so the prompt is shown here.
+        if (!loading)
+            Show(startPrompt, true);
     }
 
     void UpdateLoading()
