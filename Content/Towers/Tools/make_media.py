@@ -287,6 +287,27 @@ def banner(stripes, text, ink):
     return png(width, height, pixels)
 
 
+# The level select's region pictures: sky, hills and ground in each region's own colours.
+REGION_COLOURS = [((150, 200, 240), (90, 170, 70), (60, 120, 40)),
+                  ((240, 200, 150), (200, 120, 60), (150, 80, 40)),
+                  ((210, 230, 245), (235, 240, 250), (170, 190, 210)),
+                  ((90, 90, 120), (120, 110, 110), (70, 60, 60))]
+
+
+def region(index):
+    width, height = 128, 64
+    sky, hill, ground = REGION_COLOURS[index]
+    pixels = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            crest = 40 - 8 * math.sin((x / width) * math.pi * (2 + index))
+            colour = sky if y < crest else (hill if y < 52 else ground)
+            row.append(colour + (255,))
+        pixels.append(row)
+    return png(width, height, pixels)
+
+
 def outputs():
     atlas_png, listed = atlas()
     files = {}
@@ -308,6 +329,12 @@ def outputs():
                                                                  (255, 255, 255))
     files["Resources/Textures/Localized/de/Banner.png"] = banner([(20, 20, 20), (210, 20, 20), (250, 200, 0)], "DE",
                                                                  (255, 255, 255))
+    for index in range(4):
+        files["Resources/UI/Regions/Region%d.png" % index] = region(index)
+    files["Resources/UI/Regions/Region.mat"] = {
+        "m_Shader": SHADER,
+        "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": {"asset": "Resources/UI/Regions/Region0.png"},
+                                                         "m_Scale": [1, 1], "m_Offset": [0, 0]}}}}
     return files
 
 

@@ -51,10 +51,33 @@ public abstract class Probe : MonoBehaviour
         int runs = 0;
     };
 
+    // The game starts on its menu; a suite plays the scene that holds its probe, so the copy
+    // lists that scene first and keeps the others in their order.
+    inline void PutSceneFirst(const std::string& project, const std::string& scene)
+    {
+        const std::string path = project + "/project.json";
+        nlohmann::json settings = nlohmann::json::parse(ReadFile(path), nullptr, false);
+        if (settings.is_discarded() || !settings.contains("levels") || !settings["levels"].is_array())
+            return;
+        nlohmann::json levels = nlohmann::json::array({scene});
+        bool listed = false;
+        for (const auto& level : settings["levels"])
+            if (level == scene)
+                listed = true;
+            else
+                levels.push_back(level);
+        if (!listed)
+            return;
+        settings["levels"] = levels;
+        std::ofstream(path, std::ios::binary) << settings.dump(1);
+    }
+
     // files: path in the project -> contents, written over the copy (an empty text removes the
-    // file); sceneObjects: objects appended to the dev scene, as the scene file writes them.
+    // file); sceneObjects: objects appended to the probe scene (the dev scene unless named), as
+    // the scene file writes them; the probe scene plays first.
     inline void BuildCopy(ProjectCopy& copy, const std::map<std::string, std::string>& files,
-                          const std::vector<std::string>& sceneObjects)
+                          const std::vector<std::string>& sceneObjects,
+                          const std::string& probeScene = "Scenes/Dev/Foundation.scene")
     {
         copy.folder.reset(new ScopedTestFolder());
         copy.project = copy.folder->Path() + "/Towers";
@@ -71,7 +94,8 @@ public abstract class Probe : MonoBehaviour
                 kept.insert(file);
         vireo_test::WriteProjectFiles(copy.project, kept);
 
-        const std::string scenePath = copy.project + "/Scenes/Dev/Foundation.scene";
+        PutSceneFirst(copy.project, probeScene);
+        const std::string scenePath = copy.project + "/" + probeScene;
         nlohmann::json scene = nlohmann::json::parse(ReadFile(scenePath));
         for (const std::string& object : sceneObjects)
             scene["objects"].push_back(nlohmann::json::parse(object));

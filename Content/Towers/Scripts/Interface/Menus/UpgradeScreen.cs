@@ -1,0 +1,182 @@
+using System;
+using System.Collections.Generic;
+using System.Globalization;
+using VireoEngine;
+
+// Stars spent on permanent upgrades: one item per skill type and per tower-upgrade type, each
+// opening the level dialog. Close saves and hides (and shows again the screen that opened it,
+// such as the victory screen, so a won level is never left frozen without a screen); continue
+// saves and loads the next level through the loading scene. The menu's copy has no continue.
+public class UpgradeScreen : MonoBehaviour
+{
+    public const string NumberFormat = "{0}";
+    public const string SkillItemPrefab = "SkillUpgradeItem";
+    public const string TowerUpgradeItemPrefab = "TowerUpgradeItem";
+
+    public GameObject closeButton;
+    public GameObject continueButton;
+    public UITextLabel balanceLabel;
+    public UpgradeDialog dialog;
+    public UICellGrid skillRow;
+    public UICellGrid upgradeRow;
+    public List<SkillUpgradeItem> skillItems = new List<SkillUpgradeItem>();
+    public List<TowerUpgradeItem> upgradeItems = new List<TowerUpgradeItem>();
+    Profile profile;
+    public UIWidgetPanel panel;
+    public int shownBalance = -1;
+    public GameObject openedFrom;
+    static readonly HashSet<string> reported = new HashSet<string>();
+
+    public void Show()
+    {
+        gameObject.SetActive(true);
+        UIWidgetPanel p = panel != null ? panel : GetComponent<UIWidgetPanel>();
+        if (p != null)
+            p.RefreshWidgetsIn();
+    }
+
+    // Opened over another screen (the victory screen), which close shows again.
+    public void Show(GameObject from)
+    {
+        openedFrom = from;
+        Show();
+    }
+
+    public void Hide()
+    {
+        gameObject.SetActive(false);
+    }
+
+    void OnEnable()
+    {
+        Build();
+        RefreshBalance();
+    }
+
+    void Update()
+    {
+        RefreshBalance();
+    }
+
+    void Start()
+    {
+        panel = GetComponent<UIWidgetPanel>();
+        if (closeButton != null)
+            UIControl.Get(closeButton).onClick = OnClose;
+        if (continueButton != null)
+            UIControl.Get(continueButton).onClick = OnContinue;
+    }
+
+    public void RefreshBalance()
+    {
+        if (profile == null || profile.StarPoints == shownBalance)
+            return;
+        shownBalance = profile.StarPoints;
+        if (balanceLabel != null)
+            balanceLabel.Text = string.Format(CultureInfo.InvariantCulture, NumberFormat, shownBalance);
+    }
+
+    public void OnClose()
+    {
+        ProfileStore.Save();
+        Hide();
+        if (openedFrom != null)
+        {
+            openedFrom.SetActive(true);
+            openedFrom = null;
+        }
+    }
+
+    public void OnContinue()
+    {
+        ProfileStore.Save();
+        Time.timeScale = 1f;
+        LevelLoadScreen.LoadLevel(LevelLoadScreen.CurrentLevel + 1, true);
+    }
+
+    // The row's x for n items: centred on the screen.
+    public static float RowOffset(int n, float cellWidth)
+    {
+        return -((n - 1) / 2.0f) * cellWidth;
+    }
+
+    public void Build()
+    {
+        foreach (SkillUpgradeItem item in skillItems)
+            if (item != null)
+                Destroy(item.gameObject);
+        skillItems.Clear();
+        foreach (TowerUpgradeItem item in upgradeItems)
+            if (item != null)
+                Destroy(item.gameObject);
+        upgradeItems.Clear();
+        profile = ProfileStore.CurrentProfile;
+        if (profile == null)
+            return;
+        foreach (SkillTypes value in Enum.GetValues(typeof(SkillTypes)))
+        {
+            if ((int)value == 3)
+                continue;
+            GameObject go = Spawn(SkillItemPrefab, skillRow, value.ToString());
+            SkillUpgradeItem item = go != null ? go.GetComponent<SkillUpgradeItem>() : null;
+            if (item == null)
+                continue;
+            item.Setup(value, dialog);
+            item.SetLocked(!profile.IsSkillAvailable(value));
+            skillItems.Add(item);
+        }
+        Centre(skillRow, skillItems.Count);
+        foreach (TowerUpgradeTypes value in Enum.GetValues(typeof(TowerUpgradeTypes)))
+        {
+            GameObject go = Spawn(TowerUpgradeItemPrefab, upgradeRow, value.ToString());
+            TowerUpgradeItem item = go != null ? go.GetComponent<TowerUpgradeItem>() : null;
+            if (item == null)
+                continue;
+            item.Setup(value, dialog);
+            switch ((int)value)
+            {
+                case 0: item.SetLocked(!profile.IsTowerAvailable((TowerTypes)0)); break;
+                case 1: item.SetLocked(!profile.IsTowerAvailable((TowerTypes)3)); break;
+                case 2: item.SetLocked(!profile.IsTowerAvailable((TowerTypes)6)); break;
+            }
+            upgradeItems.Add(item);
+        }
+        Centre(upgradeRow, upgradeItems.Count);
+        foreach (UICellGrid row in new UICellGrid[] { skillRow, upgradeRow })
+            if (row != null)
+            {
+                row.layoutPending = true;
+                row.Layout();
+            }
+    }
+
+    // A missing item prefab is reported once per game and its row is built without it.
+    static GameObject Spawn(string prefabName, UICellGrid row, string name)
+    {
+        GameObject prefab = PrefabCache.GetUIPrefab(prefabName);
+        if (prefab == null)
+        {
+            if (reported.Add(prefabName))
+                GameLog.Error("The upgrade screen has no item prefab '" + prefabName + "'");
+            return null;
+        }
+        GameObject go = Instantiate(prefab) as GameObject;
+        if (go == null)
+            return null;
+        Transform t = go.transform;
+        if (row != null)
+            t.parent = row.transform;
+        t.localPosition = Vector3.zero;
+        t.localRotation = Quaternion.identity;
+        t.localScale = Vector3.one;
+        go.name = name;
+        return go;
+    }
+
+    static void Centre(UICellGrid row, int n)
+    {
+        if (row == null)
+            return;
+        row.transform.localPosition = new Vector3(RowOffset(n, row.cellStepX), 0f, 0f);
+    }
+}

@@ -1,0 +1,247 @@
+// The level-loading screen played in the headless shell from the menu scene: a probe that
+// survives the level changes asks for a level at frame 3 and reports, every frame, the loaded
+// scene, the current level and what the loading screen shows; a tap on continue starts the
+// level and the screen fades out in real time although the probe stops the clock. The copy
+// lists three playable levels and a fourth naming a scene the build lacks, and its English
+// texts lack the third level's title.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+#include "Tests/Support/ScreenshotImage.h"
+#include "Tests/Tools/Towers/TowersCopy.h"
+
+namespace
+{
+    using towers_test::ProjectCopy;
+
+    const char* const kLoadingProbe = R"cs(using System;
+using System.Globalization;
+using VireoEngine;
+
+public class LoadingProbe : Probe
+{
+    static LoadingProbe instance;
+    string scenario;
+    int quitAt = -1;
+
+    // The menu scene holds the probe; a reloaded menu brings a second one, which stays idle.
+    void Awake()
+    {
+        if (instance != null)
+        {
+            enabled = false;
+            Destroy(gameObject);
+            return;
+        }
+        instance = this;
+        DontDestroyOnLoad(gameObject);
+        GameLog.Enabled = true;
+        GameLog.EchoToConsole = true;
+        scenario = Environment.GetEnvironmentVariable("LOADING_CASE");
+    }
+
+    static string F(float v)
+    {
+        return v.ToString("0.0####", CultureInfo.InvariantCulture);
+    }
+
+    protected override void Act(int f)
+    {
+        if (f == 0)
+            Debug.Log("bar " + F(LevelLoadScreen.ShownProgress(0f)) + " " + F(LevelLoadScreen.ShownProgress(0.01f)) + " " +
+                      F(LevelLoadScreen.ShownProgress(0.0101f)) + " " + F(LevelLoadScreen.ShownProgress(0.5f)) + " menu " + LevelLoadScreen.MenuLevel);
+        if (f == 3)
+        {
+            if (scenario == "menu")
+                LevelLoadScreen.LoadLevel(LevelLoadScreen.MenuLevel, false);
+            else
+                LevelLoadScreen.LoadLevel(int.Parse(scenario, CultureInfo.InvariantCulture), scenario != "1");
+        }
+        // Other cases end a few frames after the screen is ready or a level came without it;
+        // the run's frame count bounds the wait.
+        if (scenario != "2" && quitAt < 0 && f > 10)
+        {
+            LevelLoadScreen screen = (LevelLoadScreen)FindObjectOfType(typeof(LevelLoadScreen));
+            if (screen != null ? screen.ready : Application.loadedLevelName != "Loading")
+                quitAt = f + 3;
+        }
+        if (f == quitAt)
+            Application.Quit();
+        if (f == 30 && scenario == "2")
+            Application.CaptureScreenshot("loading.png");
+        if (f == 202 && scenario == "2")
+            Time.timeScale = 0f;
+        if (f == 280 && scenario == "2")
+            Application.CaptureScreenshot("level.png");
+    }
+
+    void LateUpdate()
+    {
+        Debug.Log("probe " + (frame - 1) + " " + State());
+    }
+
+    protected override string State()
+    {
+        LevelLoadScreen screen = (LevelLoadScreen)FindObjectOfType(typeof(LevelLoadScreen));
+        string shown = "none";
+        if (screen != null)
+            shown = "[" + screen.titleLabel.Text + "] bar=" + F(screen.progressBar.Value) + " prompt=" + screen.continuePrompt.activeSelf +
+                    " alpha=" + screen.panel.Opacity.ToString("0.00", CultureInfo.InvariantCulture) + "," +
+                    screen.secondPanel.Opacity.ToString("0.00", CultureInfo.InvariantCulture);
+        return Application.loadedLevelName + " current=" + LevelLoadScreen.CurrentLevel + " scale=" + F(Time.timeScale) + " screen=" + shown;
+    }
+}
+)cs";
+
+    // A level scene of the copy: a camera clearing to its own colour.
+    std::string LevelScene(const char* colour)
+    {
+        return std::string(R"({"objects": [{"name": "Level Camera", "components": [{"class": "Transform", "m_LocalPosition": [0, 0, -10]},
+            {"class": "Camera", "m_ClearFlags": 2, "m_BackGroundColor": )") + colour + R"(, "orthographic": true}]}]})";
+    }
+
+    std::string WithProject(const std::string& levels)
+    {
+        std::string project = ReadFile(std::string(VIREO_SOURCE_FOLDER) + "/Content/Towers/project.json");
+        const std::string from = "\"Scenes/Loading.scene\"";
+        project.replace(project.find(from), from.size(), from + ", " + levels);
+        return project;
+    }
+
+    std::string WithoutEntry(const std::string& path, const std::string& entry)
+    {
+        std::string text = ReadFile(std::string(VIREO_SOURCE_FOLDER) + "/Content/Towers/" + path);
+        const size_t at = text.find(entry);
+        if (at != std::string::npos)
+            text.erase(at, entry.size());
+        return text;
+    }
+
+    class LoadingScreenRunTest : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            s_Copy = new ProjectCopy();
+            towers_test::BuildCopy(*s_Copy,
+                                   {{"Scripts/Probe/LoadingProbe.cs", kLoadingProbe},
+                                    {"Scenes/Level01.scene", LevelScene("[0.2, 0.2, 0.8, 1]")},
+                                    {"Scenes/Level02.scene", LevelScene("[0.8, 0.2, 0.2, 1]")},
+                                    {"Scenes/Level03.scene", LevelScene("[0.2, 0.8, 0.2, 1]")},
+                                    {"project.json", WithProject(R"("Scenes/Level01.scene", "Scenes/Level02.scene", "Scenes/Level03.scene")")},
+                                    {"Resources/Data/levels.xml", R"(<levels><regions><region name="Meadow"><level scene="Level01"/>
+<level scene="Level02"/><level scene="Level03"/><level scene="Level09"/></region></regions></levels>)"},
+                                    {"Resources/Text/English.xml", WithoutEntry("Resources/Text/English.xml", "<Level3Title>Meadow: Two Roads</Level3Title>")}},
+                                   {R"({"name": "Probe", "components": [{"script": "LoadingProbe"}]})"}, "Scenes/Menu.scene");
+        }
+
+        static void TearDownTestSuite()
+        {
+            delete s_Copy;
+            s_Copy = nullptr;
+        }
+
+        static std::string Run(const std::string& scenario, int frames, const std::vector<std::string>& options, int& status)
+        {
+            std::string output;
+            std::vector<std::string> all = {"--fixed-step", "0.016666667"};
+            all.insert(all.end(), options.begin(), options.end());
+            status = towers_test::Play(*s_Copy, frames, all, "home-" + scenario, {{"SDL_AUDIODRIVER", "dummy"}, {"LOADING_CASE", scenario.c_str()}},
+                                       output);
+            return output;
+        }
+
+        static ProjectCopy* s_Copy;
+    };
+
+    ProjectCopy* LoadingScreenRunTest::s_Copy = nullptr;
+
+    // Level 2 through the loading scene: its title, a bar that is never empty, the prompt once
+    // the level is in and frozen (the background load takes a varying number of frames), a tap
+    // on continue at frame 200 that starts it at normal speed, a fade of one second of real time
+    // at time scale 0, then the level alone.
+    TEST_F(LoadingScreenRunTest, LevelTwoLoadsThroughTheLoadingScreenAndStartsOnContinue)
+    {
+        ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+        int status = -1;
+        const std::string output = Run("2", 290, {"--render", "1", "--screen-size", "960", "640", "--tap-at", "200", "160", "240"}, status);
+        ASSERT_EQ(0, status) << output;
+        EXPECT_TRUE(towers_test::HasLine(output, "bar 0.011 0.011 0.0101 0.5 menu 0")) << output;
+        const std::vector<std::string> states = towers_test::States(output);
+        ASSERT_GE(states.size(), 290u) << output;
+        EXPECT_EQ(0u, states[2].find("Menu current=-1 scale=1.0 screen=none")) << states[2];
+
+        int firstLoading = -1, firstReady = -1, gone = -1;
+        for (int f = 3; f < 290; ++f)
+        {
+            const std::string& s = states[f];
+            const bool shown = s.find("screen=[") != std::string::npos;
+            if (shown && firstLoading < 0)
+                firstLoading = f;
+            if (shown)
+            {
+                EXPECT_NE(std::string::npos, s.find("current=2 ")) << f << ": " << s;
+                EXPECT_NE(std::string::npos, s.find("screen=[Meadow: The Ford] ")) << f << ": " << s;
+                EXPECT_EQ(std::string::npos, s.find("bar=0.0 ")) << f << ": " << s;
+            }
+            if (s.find("prompt=True") != std::string::npos && firstReady < 0)
+                firstReady = f;
+            if (firstLoading >= 0 && !shown && gone < 0)
+                gone = f;
+        }
+        ASSERT_GT(firstLoading, 0) << output;
+        ASSERT_GT(firstReady, firstLoading) << output;
+        ASSERT_LT(firstReady, 200) << output;
+        EXPECT_EQ("Level02 current=2 scale=0.0 screen=[Meadow: The Ford] bar=1.0 prompt=True alpha=1.00,1.00", states[199]);
+        // Tapped before frame 200, clicked when the finger lifts before 201.
+        EXPECT_EQ(0u, states[201].find("Level02 current=2 scale=1.0 ")) << states[201];
+        EXPECT_EQ(0u, states[205].find("Level02 current=2 scale=0.0 ")) << states[205];
+        // Half way through the fade, at time scale 0.
+        EXPECT_NE(std::string::npos, states[231].find("alpha=0.5")) << states[231];
+        EXPECT_GE(gone, 260) << output;
+        EXPECT_LE(gone, 263) << output;
+        EXPECT_EQ("Level02 current=2 scale=0.0 screen=none", states[280]);
+
+        const std::string documents = towers_test::Documents(*s_Copy, "home-2");
+        vireo_test::ScreenshotImage loading, level;
+        ASSERT_TRUE(vireo_test::ReadPNG(documents + "/loading.png", loading)) << output;
+        ASSERT_TRUE(vireo_test::ReadPNG(documents + "/level.png", level)) << output;
+        // The level's camera clears to red; the loading screen covers it until it has faded.
+        const unsigned char* red = level.AtViewport(0.05, 0.95);
+        EXPECT_GT(red[0], 150) << int(red[0]) << "," << int(red[1]) << "," << int(red[2]);
+        EXPECT_LT(red[1], 100);
+        const unsigned char* covered = loading.AtViewport(0.05, 0.95);
+        EXPECT_FALSE(covered[0] > 150 && covered[1] < 100) << int(covered[0]) << "," << int(covered[1]) << "," << int(covered[2]);
+    }
+
+    // Numbers that lead elsewhere: a level without a title entry shows the fallback; a list
+    // entry naming a scene the build lacks gives one error line naming it and the menu; a number
+    // outside the list and the menu level give the menu; the current level is then -1.
+    TEST_F(LoadingScreenRunTest, OtherNumbersShowTheFallbackTitleOrLeadToTheMenu)
+    {
+        ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+        struct Case
+        {
+            const char* scenario;
+            const char* ending;
+            int errors;
+        };
+        for (const Case& c : {Case{"3", "Level03 current=3 scale=0.0 screen=[Get ready] bar=1.0 prompt=True alpha=1.00,1.00", 0},
+                              Case{"4", "Menu current=-1 scale=0.0 screen=[Get ready] bar=1.0 prompt=True alpha=1.00,1.00", 1},
+                              Case{"7", "Menu current=-1 scale=0.0 screen=[Get ready] bar=1.0 prompt=True alpha=1.00,1.00", 0},
+                              Case{"1", "Level01 current=1 scale=1.0 screen=none", 0},
+                              Case{"menu", "Menu current=-1 scale=1.0 screen=none", 0}})
+        {
+            int status = -1;
+            const std::string output = Run(c.scenario, 3000, {}, status);
+            ASSERT_EQ(0, status) << output;
+            const std::vector<std::string> states = towers_test::States(output);
+            ASSERT_GT(states.size(), 14u) << output;
+            ASSERT_LT(states.size(), 3000u) << output;
+            EXPECT_EQ(c.ending, states.back()) << c.scenario;
+            EXPECT_EQ(c.errors, towers_test::CountLines(output, "'Level09'")) << c.scenario << "\n" << output;
+        }
+    }
+}
