@@ -5,7 +5,8 @@
 //   level filter, against a plain loop comparing the same nine trigger lists field by field,
 //   checking the same level lists and building the same log text (floor);
 // - one frame of 1,000 UIElements checking the language, against one frame of 1,000 behaviours
-//   with an empty per-frame update (floor): the two sets take turns frame by frame.
+//   with an empty per-frame update (floor): the two sets take turns in blocks of ten frames,
+//   the frames just after a switch untimed, since the elements' starts follow an activation.
 // A copy of the project gets the probe (Benchmarks/TowersInterface). A benchmark's time is the
 // median of its samples in one player run, which the benchmarks of the same repetition share;
 // each repetition plays again. The ratios are paired: subject over floor in the same round or
@@ -22,9 +23,10 @@
 namespace
 {
     const int kRaiseRounds = 20;
-    const int kFramePairs = 100;
-    // Enough frames for the probe's warm frame, its rounds, the element frames and its end.
-    const int kFrames = 1 + kRaiseRounds + 1 + 2 * kFramePairs + 20;
+    // Fifteen blocks of ten frames per set, seven timed in each.
+    const int kFramePairs = 15 * 7;
+    // Enough frames for the probe's warm frame, its rounds, the element blocks and its end.
+    const int kFrames = 1 + kRaiseRounds + 1 + 2 * 15 * 10 + 20;
 
     towers_test::ProjectCopy gCopy;
 

@@ -35,7 +35,12 @@ public class InterfaceBenchProbe : MonoBehaviour
     const int Raises = 100000;
     const int RaiseRounds = 20;
     const int Elements = 1000;
-    const int FramePairs = 100;
+    // The sets take turns in blocks of ten frames; the first three of a block, which still
+    // carry the switch, are not timed: the elements start again after every activation.
+    const int BlockFrames = 10;
+    const int SettledFrame = 3;
+    const int BlocksPerSet = 15;
+    const int FramePairs = BlocksPerSet * (BlockFrames - SettledFrame);
 
     // The floor's copy of a trigger: its type and the two fields a tower match compares.
     struct PlainTrigger
@@ -214,16 +219,16 @@ public class InterfaceBenchProbe : MonoBehaviour
         elementsShown = true;
     }
 
-    // From the end of one frame's late update, after the switch, to the next one's start: the
-    // whole next frame with one set updating. The first pairs start the elements and are
-    // dropped.
+    // From the end of one frame's late update to the next one's start: the whole next frame
+    // with one set updating. Frame j of an element block pairs with frame j of the empty block
+    // after it.
     void LateUpdate()
     {
         if (elementRoot == null)
             return;
         long now = Stopwatch.GetTimestamp();
-        int pairFrame = frame - (RaiseRounds + 3);
-        if (lastMark != 0 && pairFrame >= 4)
+        int blockFrame = (frame - (RaiseRounds + 2)) % BlockFrames;
+        if (lastMark != 0 && blockFrame >= SettledFrame)
             (elementsShown ? elementFrames : emptyFrames).Add(now - lastMark);
         if (emptyFrames.Count >= FramePairs && elementFrames.Count >= FramePairs)
         {
@@ -240,9 +245,12 @@ public class InterfaceBenchProbe : MonoBehaviour
             elementRoot = null;
             return;
         }
-        elementsShown = !elementsShown;
-        elementRoot.SetActive(elementsShown);
-        emptyRoot.SetActive(!elementsShown);
+        if (blockFrame == BlockFrames - 1)
+        {
+            elementsShown = !elementsShown;
+            elementRoot.SetActive(elementsShown);
+            emptyRoot.SetActive(!elementsShown);
+        }
         lastMark = Stopwatch.GetTimestamp();
     }
 }
