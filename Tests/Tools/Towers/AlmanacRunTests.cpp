@@ -132,7 +132,7 @@ public class AlmanacProbe : Probe
         return files;
     }
 
-    const int kFrames = 30;
+    const int kFrames = 32;
 
     struct AlmanacPlay
     {
@@ -149,7 +149,7 @@ public class AlmanacProbe : Probe
             return;
         run.status = towers_test::Play(run.copy, kFrames,
                                        {"--render", "1", "--screen-size", "960", "640", "--tap-at", "10", "127", "202", "--tap-list", "15", "27", "120",
-                                        "--tap-list", "22", "247", "30"},
+                                        "--tap-list", "22", "247", "30", "--tap-list", "27", "27", "120"},
                                        "home", {{"SDL_AUDIODRIVER", "dummy"}}, run.output);
         run.states = towers_test::States(run.output);
     }
@@ -280,6 +280,12 @@ namespace
         EXPECT_EQ("True", At(23, "mobpage"));
         EXPECT_EQ("False", At(23, "towerpage"));
         EXPECT_EQ("Runner@0,0:Runner Grunt@100,0:Grunt", At(25, "mobs"));
+        // The first entry, where the Gun's was, is tapped before frame 27: the mob's popup has
+        // its attributes (a title, five rows and the spacer) and its abilities.
+        EXPECT_EQ("True", At(28, "popup"));
+        EXPECT_EQ("Runner", At(28, "ptitle"));
+        EXPECT_EQ("RunnerIcon", At(28, "icon"));
+        EXPECT_EQ("Attributes@0:140 Abilities@-140:40", At(28, "blocks"));
     }
 
     TEST_F(AlmanacRun, MissingPrefabsSkipTheBlocksAndReportTheMobEntryOnce)
