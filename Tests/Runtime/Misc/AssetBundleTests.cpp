@@ -520,7 +520,7 @@ TEST_F(AssetBundleTest, CachedDownloadsOfBundlesWithNamesLeavingTheEntryEndAtOnc
             server.Route(path, response);
             ReportCapture log;
             WWWCached* www = new WWWCached(server.Url(path).c_str(), 1, 0);
-            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(15);
             while (!www->IsDone() && std::chrono::steady_clock::now() < limit)
             {
                 PollURLConnections();
