@@ -89,6 +89,21 @@ def prefab(index, name, mesh, at, scale, colour, centre):
     }
 
 
+# Flying kinds cast a shadow: a dark quad on the ground that GroundFollower keeps under the
+# body. It hangs from the root, which walks the road, so the body's clips do not move it.
+SHADOWS = {"Flyer": 0.6}
+SHADOW_MATERIAL = "Resources/Prefabs/Mobs/Materials/Shadow.mat"
+
+
+def shadow(name, size):
+    return {"name": "Shadow", "parent": name,
+            "components": [{"class": "Transform", "m_LocalPosition": [0, 0.02, 0],
+                            "m_LocalRotation": [0.70710678, 0, 0, 0.70710678], "m_LocalScale": [size, size, 1]},
+                           {"class": "MeshFilter", "m_Mesh": {"builtin": "Quad"}},
+                           {"class": "MeshRenderer", "m_Materials": [ref(SHADOW_MATERIAL)]},
+                           {"script": "GroundFollower", "followTarget": name + "/Body/Shape"}]}
+
+
 def death_sound(path):
     rate = 22050
     frames = []
@@ -114,9 +129,14 @@ def main():
     for name, document in CLIP_SHAPES.items():
         write(os.path.join(CLIPS, name + ".asset"), document)
     for index, (name, mesh, at, scale, colour, centre) in enumerate(KINDS):
-        write(os.path.join(PREFABS, name + ".prefab"), prefab(index, name, mesh, at, scale, colour, centre))
+        document = prefab(index, name, mesh, at, scale, colour, centre)
+        if name in SHADOWS:
+            document["objects"].append(shadow(name, SHADOWS[name]))
+        write(os.path.join(PREFABS, name + ".prefab"), document)
         write(os.path.join(PREFABS, "Materials", name + ".mat"),
               {"m_Shader": {"builtin": "Diffuse"}, "m_SavedProperties": {"m_Colors": {"_Color": colour}}})
+    write(os.path.join(PREFABS, "Materials", "Shadow.mat"),
+          {"m_Shader": {"builtin": "Diffuse"}, "m_SavedProperties": {"m_Colors": {"_Color": [0.08, 0.08, 0.08, 1]}}})
     os.makedirs(os.path.join(PREFABS, "Sounds"), exist_ok=True)
     death_sound(os.path.join(PREFABS, "Sounds", "Death.wav"))
 

@@ -220,6 +220,12 @@ def scene():
         {"name": "Atlas", "components": [
             {"script": "TileAtlas", "material": MATERIAL, "descriptionAsset": {"asset": "Resources/Blocks/TileAtlas.xml"},
              "defaultTopTile": "Grass", "defaultSideTile": "Stone"}]},
+        # The level map sizes the editor's grid; its design is the grid alone.
+        {"name": "Map", "tag": "Map", "layer": 8, "components": [
+            {"class": "Transform"},
+            {"class": "BoxCollider", "m_IsTrigger": True, "m_Center": [9.5, -0.01, 7], "m_Size": [20, 0, 15]},
+            {"script": "LevelMap", "DesignData": {"generated": "LevelDesignWriter.Write", "from": "Levels/BlockTerrain.xml"},
+             "GridCollider": "Map", "width": 20, "height": 15}]},
         {"name": "Terrain", "components": [
             {"class": "BoxCollider"},
             {"script": "BlockLevelEditor", "blocksRoot": "Terrain/Blocks", "workRoot": "Terrain/Work",

@@ -522,8 +522,8 @@ public class BlocksProbe : Probe
 
     TEST_F(BlocksRun, TheEditorIndexesCellsAndJoinsFlatSurfaces)
     {
-        // No level map in the scene: the grid keeps 20 by 13 cells.
-        EXPECT_EQ("20,0,13/10,-0.01,6.5/True", Check("collider"));
+        // The scene's level map has 20 by 15 cells.
+        EXPECT_EQ("20,0,15/10,-0.01,7.5/True", Check("collider"));
         EXPECT_EQ("TurnTool/Turn", Check("tool_unknown"));
         EXPECT_EQ("TurnTool/Turn", Check("tool_none"));
         EXPECT_EQ("True", Check("keys_differ"));

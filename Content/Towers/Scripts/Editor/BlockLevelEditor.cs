@@ -1,7 +1,5 @@
-using System;
 using System.Collections;
 using System.Collections.Generic;
-using System.Reflection;
 using VireoEngine;
 using Object = VireoEngine.Object;
 
@@ -15,7 +13,6 @@ public class BlockLevelEditor : MonoBehaviour
     public const string PlaceToolName = "Place";
     public const string DefaultToolName = "Turn";
     const string KeySeparator = ":";
-    const string LevelMapType = "LevelMap";
     const int FloodLimit = 2000;
 
     public Transform blocksRoot;
@@ -50,22 +47,14 @@ public class BlockLevelEditor : MonoBehaviour
             block.Setup();
     }
 
-    // The level map sizes the grid when the scene has one; it is found by its type's name so
-    // the terrain does not depend on the level code.
+    // The level map sizes the grid when the scene has one; without it the defaults stand.
     static void ReadGridFromMap()
     {
-        Type mapType = typeof(BlockLevelEditor).Assembly.GetType(LevelMapType);
-        if (mapType == null)
-            return;
-        Object map = FindObjectOfType(mapType);
+        LevelMap map = FindObjectOfType(typeof(LevelMap)) as LevelMap;
         if (map == null)
             return;
-        PropertyInfo width = mapType.GetProperty("Width");
-        PropertyInfo depth = mapType.GetProperty("Height");
-        if (width == null || depth == null || width.PropertyType != typeof(int) || depth.PropertyType != typeof(int))
-            return;
-        BlockGridSettings.GridWidth = (int)width.GetValue(map, null);
-        BlockGridSettings.GridDepth = (int)depth.GetValue(map, null);
+        BlockGridSettings.GridWidth = map.Width;
+        BlockGridSettings.GridDepth = map.Height;
     }
 
     public void FitGridCollider()
