@@ -16,6 +16,7 @@ public class PauseScreen : PanelElement
 
     // The interstitial requests made, for the advertising stand-in to answer.
     public static int InterstitialRequests;
+    const string InterstitialText = "Interstitial requested at ";
 
     public bool IsOpen
     {
@@ -56,6 +57,7 @@ public class PauseScreen : PanelElement
         SetOpen(true);
         GameSettings.PrepareAds();
         ++InterstitialRequests;
+        GameLog.Info(InterstitialText + InterstitialLocation);
         SoundPlayer.PauseMusic();
     }
 

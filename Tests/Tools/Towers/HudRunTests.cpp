@@ -1,0 +1,318 @@
+// The battle interface played on Level01 in the headless shell: a probe clicks the HUD's
+// buttons at fixed frames (the kit's click message on the button objects), hurts the first
+// mob, runs action kinds through the event registry and lets the level be lost, and reports
+// after each frame the time scale, the HUD's flags and labels, the screens and the bar.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+#include "Tests/Tools/Towers/TowersCopy.h"
+
+namespace
+{
+    using towers_test::ProjectCopy;
+
+    const char* const kHudProbe = R"cs(using System;
+using System.Collections.Generic;
+using VireoEngine;
+
+// Counts its runs.
+[Serializable]
+public class CountingAction : GameAction
+{
+    public static int runs;
+    public override GameActionTypes ActionType { get { return GameActionTypes.CompletionAction; } }
+    public override void Execute() { ++runs; }
+}
+
+public class HudProbe : Probe
+{
+    string note = "";
+    bool bonusCalled;
+
+    void Awake()
+    {
+        VireoEngine.Object.DontDestroyOnLoad(gameObject);
+        GameLog.Enabled = true;
+        GameLog.EchoToConsole = true;
+    }
+
+    static void Click(Component c)
+    {
+        c.gameObject.SendMessage("OnUIClick", SendMessageOptions.DontRequireReceiver);
+    }
+
+    // Through the registry: the step is added as a definition and run by a run list.
+    static void Run(GameAction action)
+    {
+        action.Key = "probe" + action.ActionType;
+        EventRegistry.AddAction(action);
+        RunActionsAction run = new RunActionsAction();
+        run.Keys.Add(action.Key);
+        run.Execute();
+        EventRegistry.RemoveAction(action.Key);
+    }
+
+    static string Definitions()
+    {
+        if (ProfileStore.CurrentProfile == null)
+            ProfileStore.Select(0);
+        CountingAction counting = new CountingAction();
+        counting.Key = "probeCounting";
+        EventRegistry.AddAction(counting);
+        RunActionsAction twice = new RunActionsAction();
+        twice.Keys.Add("probeCounting");
+        twice.Keys.Add("probeMissing");
+        twice.Keys.Add("probeCounting");
+        twice.Execute();
+        CompletionAction marked = new CompletionAction();
+        marked.Key = "probeMarked";
+        marked.Triggers.Add(new UIControlEvent(UIControlTypes.Pause, 0));
+        marked.Triggers.Add(new LevelEvent(LevelEventKind.WaveCleared, 0));
+        EventRegistry.AddAction(marked);
+        CompletionAction bare = new CompletionAction();
+        bare.Key = "probeBare";
+        EventRegistry.AddAction(bare);
+        CompletionAction mark = new CompletionAction();
+        mark.Keys.Add("probeMarked");
+        mark.Keys.Add("probeBare");
+        mark.Execute();
+        string line = "runs " + CountingAction.runs + " marked " + Done("probeMarked") + " bare " + Done("probeBare");
+        mark.Clear = true;
+        mark.Execute();
+        line += " cleared " + Done("probeMarked");
+        foreach (string key in new string[] { "probeCounting", "probeMarked", "probeBare" })
+            EventRegistry.RemoveAction(key);
+        return line;
+    }
+
+    static string Done(string key)
+    {
+        string line = "";
+        foreach (GameEventTypes type in Enum.GetValues(typeof(GameEventTypes)))
+            if (EventRegistry.IsCompleted(type, key))
+                line += (line.Length == 0 ? "" : ",") + (int)type;
+        return line.Length == 0 ? "-" : line;
+    }
+
+    protected override void Act(int frame)
+    {
+        note = "";
+        if (frame == 0)
+        {
+            Application.LoadLevel("Level01");
+            return;
+        }
+        BattleHud hud = HudRegistry.BattleHud;
+        LevelController level = GameContext.LevelController;
+        if (hud == null || level == null)
+            return;
+        BattleMenu menu = hud.battleMenu.GetComponent<BattleMenu>();
+        if (frame > 210 && !bonusCalled && hud.nextWaveButton.gameObject.activeInHierarchy)
+        {
+            bonusCalled = true;
+            note = " bonus-before " + level.money;
+            Click(hud.nextWaveButton);
+            note += " after " + level.money;
+        }
+        switch (frame)
+        {
+            case 5: level.money = 777; level.Lives = 9; break;
+            case 6: note = " actions " + Definitions() + " timer-text " + BattleHud.FormatTimer("A", (int)125.7f, "B", "C"); break;
+            case 9: HudRegistry.PauseScreen.fadeOutDuration = 0.05f; break;
+            case 10: Click(hud.fastButton); break;
+            case 11: Click(hud.pauseButton); break;
+            case 12: Click(hud.normalButton); break;
+            case 13: Click(hud.fastButton); break;
+            case 14: Click(hud.resumeButton); break;
+            case 20: Click(hud.menuButton); break;
+            case 22: Click(menu.closeButton); break;
+            case 24: Click(hud.normalButton); break;
+            case 25: Click(hud.menuButton); break;
+            case 27: Click(menu.closeButton); break;
+            case 30: Click(hud.pauseButton); break;
+            case 31: hud.SetPaused(true, true, true); break;
+            case 32: Click(hud.resumeButton); break;
+            case 40: note = " money-before " + level.money; Click(hud.nextWaveButton); note += " after " + level.money; break;
+            case 41: { HudElementAction a = new HudElementAction(); a.Target = TutorialTargetTypes.NextWaveButton; a.Visible = false; Run(a); break; }
+            case 42: note = " idle-before " + level.money; hud.CallNextWave(); note += " after " + level.money; break;
+            case 43: { HudElementAction a = new HudElementAction(); a.Target = TutorialTargetTypes.NextWaveButton; a.Visible = true; Run(a); break; }
+            case 45: { WaveControlAction a = new WaveControlAction(); a.Command = 0; Run(a); break; }
+            case 210: { WaveControlAction a = new WaveControlAction(); a.Command = 1; Run(a); break; }
+            case 220: { Mob m = FirstMob(level); if (m != null) m.HitPoints = m.Attributes.maxHitPoints * 0.5f; break; }
+            case 222: { Mob m = FirstMob(level); if (m != null) m.HitPoints = 0f; break; }
+            case 230: level.Lives = 0; break;
+        }
+    }
+
+    static Mob FirstMob(LevelController level)
+    {
+        foreach (Mob m in level.mobs)
+            return m;
+        return null;
+    }
+
+    static string Active(Component c)
+    {
+        return c != null && c.gameObject.activeInHierarchy ? "1" : "0";
+    }
+
+    protected override string State()
+    {
+        BattleHud hud = HudRegistry.BattleHud;
+        LevelController level = GameContext.LevelController;
+        if (hud == null || level == null)
+            return "loading";
+        PauseScreen pause = HudRegistry.PauseScreen;
+        Mob mob = FirstMob(level);
+        string bar = mob == null ? "none" : mob.healthBar == null ? "nobar" : (Active(mob.healthBar) + ":" + mob.healthBar.bar.Value.ToString("0.00"));
+        HudRegistry registry = HudRegistry.Instance;
+        return "ts " + Time.timeScale.ToString("0.0") + " paused " + (hud.Paused ? 1 : 0) + " fast " + (hud.FastSpeed ? 1 : 0) +
+               " pause " + (pause.IsOpen ? 1 : 0) + Active(pause) + " menu " + Active(hud.battleMenu) +
+               " money " + hud.moneyLabel.Text + " lives " + hud.livesLabel.Text + " wave " + hud.waveLabel.Text +
+               " next " + Active(hud.nextWaveButton) + " held " + (level.waves.paused ? 1 : 0) + " timer " + Active(hud.timerRoot.transform) +
+               " defeat " + Active(registry.defeatScreen) + " bar " + bar + " size " + HudRegistry.UIWidth + "x" + HudRegistry.UIHeight + note;
+    }
+}
+)cs";
+
+    class HudRun : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            s_Copy = new ProjectCopy();
+            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/HudProbe.cs", kHudProbe}},
+                                   {R"({"name": "Probe", "components": [{"script": "HudProbe"}]})"});
+            if (s_Copy->buildStatus == 0)
+                s_Status = towers_test::Play(*s_Copy, 270, {"--fixed-step", "0.05", "--screen-size", "960", "640"}, "home", {}, s_Output);
+            s_States = towers_test::States(s_Output);
+        }
+
+        static void TearDownTestSuite()
+        {
+            delete s_Copy;
+            s_Copy = nullptr;
+        }
+
+        void SetUp() override
+        {
+            ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+            ASSERT_EQ(0, s_Status) << s_Output;
+            ASSERT_GE(s_States.size(), 270u) << s_Output;
+        }
+
+        static std::string At(int frame) { return s_States[frame]; }
+
+        static ProjectCopy* s_Copy;
+        static int s_Status;
+        static std::string s_Output;
+        static std::vector<std::string> s_States;
+    };
+
+    ProjectCopy* HudRun::s_Copy = nullptr;
+    int HudRun::s_Status = -1;
+    std::string HudRun::s_Output;
+    std::vector<std::string> HudRun::s_States;
+
+    bool Has(const std::string& state, const std::string& part) { return state.find(part) != std::string::npos; }
+
+    // Level01 starts with 200 money, 10 lives and three waves, and waits for the player.
+    TEST_F(HudRun, TheLabelsFollowTheLevelController)
+    {
+        EXPECT_TRUE(Has(At(4), "money 200 lives 10 wave 0/3 next 1")) << At(4);
+        EXPECT_TRUE(Has(At(6), "money 777 lives 9 ")) << At(6);
+        EXPECT_TRUE(Has(At(4), "timer 0")) << At(4);
+        EXPECT_TRUE(Has(At(4), "size 960x640")) << At(4);
+    }
+
+    // Each row: the frame after a click and what the time scale and the flags show.
+    TEST_F(HudRun, PauseAndSpeedButtonsSetTheTimeScale)
+    {
+        const std::vector<std::pair<int, std::string>> rows = {
+            {10, "ts 2.0 paused 0 fast 1 pause 00"},  // fast
+            {11, "ts 0.0 paused 1 fast 1 pause 11"},  // pause while fast
+            {12, "ts 0.0 paused 1 fast 0 pause 11"},  // normal while paused keeps 0 and the screen
+            {13, "ts 0.0 paused 1 fast 1 pause 11"},
+            {14, "ts 2.0 paused 0 fast 1 pause 01"},  // resume: 2.0, fading out
+            {20, "ts 0.0 paused 0 fast 1 pause 00 menu 1"},
+            {22, "ts 2.0 paused 0 fast 1 pause 00 menu 0"},  // closing the menu restores 2.0
+            {25, "ts 0.0 paused 0 fast 0 pause 00 menu 1"},
+            {27, "ts 1.0 paused 0 fast 0 pause 00 menu 0"},  // and 1.0 at normal speed
+            {32, "ts 1.0 paused 0 fast 0"},
+        };
+        for (const auto& row : rows)
+            EXPECT_TRUE(Has(At(row.first), row.second)) << row.first << ": " << At(row.first);
+        // Resuming fades the screen out in real time; then it is inactive and stays so.
+        int closed = -1;
+        for (int f = 14; f < 20 && closed < 0; ++f)
+            if (Has(At(f), "pause 00"))
+                closed = f;
+        EXPECT_GT(closed, 0) << At(19);
+        // Opening twice fades in once: the screen opened at frame 30 is not opened again at 31;
+        // frames 11 and 30 ask for an interstitial.
+        EXPECT_TRUE(Has(At(31), "ts 0.0 paused 1 fast 0 pause 11")) << At(31);
+        EXPECT_EQ(2, towers_test::CountLines(s_Output, "Interstitial requested at Pause")) << s_Output;
+    }
+
+    // Level01's early call pays 30; with nothing pending the call pays nothing.
+    TEST_F(HudRun, TheNextWaveButtonCallsTheWaveAndTheActionsHideItAndHoldTheWaves)
+    {
+        // The first call pays nothing: no countdown ran before it.
+        EXPECT_TRUE(Has(At(40), "money-before 777 after 777")) << At(40);
+        EXPECT_TRUE(Has(At(41), "wave 1/3")) << At(41);
+        EXPECT_TRUE(Has(At(42), "idle-before 777 after 777")) << At(42);
+        // Held from frame 45: the first wave's five spawns (1.5 s apart) go on to their end, which
+        // leaves the next group pending, and no group starts until the release at frame 210.
+        int spawnersDone = -1;
+        for (int f = 46; f < 210; ++f)
+        {
+            EXPECT_TRUE(Has(At(f), "wave 1/3")) << f << ": " << At(f);
+            EXPECT_TRUE(Has(At(f), "held 1")) << f << ": " << At(f);
+            if (spawnersDone < 0 && Has(At(f), "next 1"))
+                spawnersDone = f;
+        }
+        EXPECT_GT(spawnersDone, 46);
+        EXPECT_TRUE(Has(At(210), "held 0")) << At(210);
+        // Called early just after its countdown starts, the second wave pays nearly all of 30.
+        std::smatch m;
+        int called = 211;
+        while (called < 240 && !Has(At(called), "bonus-before"))
+            ++called;
+        const std::string state = At(called);
+        ASSERT_TRUE(std::regex_search(state, m, std::regex("bonus-before (\\d+) after (\\d+)"))) << state;
+        const int paid = std::stoi(m[2].str()) - std::stoi(m[1].str());
+        EXPECT_GT(paid, 0) << state;
+        EXPECT_LE(paid, 30) << state;
+        EXPECT_TRUE(Has(At(called + 1), "wave 2/3")) << At(called + 1);
+    }
+
+    // Suppressed, the next-wave button stays hidden while a wave is pending; released, the HUD
+    // shows it again on its next update.
+    TEST_F(HudRun, TheNextWaveButtonFollowsItsSuppression)
+    {
+        EXPECT_TRUE(Has(At(41), "next 0")) << At(41);
+        EXPECT_TRUE(Has(At(43), "next 0")) << At(43);
+    }
+
+    // Each key listed twice runs twice, a missing key is skipped; a completion records the key
+    // under every trigger's type (3 and 4) and nothing for a definition without triggers.
+    TEST_F(HudRun, TheActionKindsRunThroughTheRegistry)
+    {
+        EXPECT_TRUE(Has(At(6), "actions runs 2 marked 3,4 bare - cleared -")) << At(6);
+        EXPECT_TRUE(Has(At(6), "timer-text A2B05C")) << At(6);
+    }
+
+    TEST_F(HudRun, AHurtMobShowsItsBarAndTheLostLevelTheDefeatScreen)
+    {
+        EXPECT_TRUE(Has(At(219), "bar 0:1.00")) << At(219);
+        EXPECT_TRUE(Has(At(220), "bar 1:0.50")) << At(220);
+        EXPECT_TRUE(Has(At(222), "bar 0:0.00") || Has(At(222), "bar none")) << At(222);
+        // Lost at frame 230 or 231; the screen follows one second (20 frames) of game time later.
+        EXPECT_TRUE(Has(At(249), "defeat 0")) << At(249);
+        EXPECT_TRUE(Has(At(269), "defeat 1 ")) << At(269);
+        EXPECT_TRUE(Has(At(269), "ts 0.0")) << At(269);
+    }
+}
