@@ -8,6 +8,7 @@
 #include <regex>
 #include <string>
 #include <vector>
+#include "Tests/Support/ScreenshotImage.h"
 #include "Tests/Tools/Towers/TowersCopy.h"
 
 namespace
@@ -34,6 +35,7 @@ public class HudProbe : Probe
 
     void Awake()
     {
+        enabled = Environment.GetEnvironmentVariable("HUD_CASE") != "victory";
         VireoEngine.Object.DontDestroyOnLoad(gameObject);
         GameLog.Enabled = true;
         GameLog.EchoToConsole = true;
@@ -178,16 +180,112 @@ public class HudProbe : Probe
 }
 )cs";
 
+
+    // Plays Level01 at fast speed, calling each wave as soon as it may and letting every mob
+    // vanish from the road, so the level is won with all its lives; places a target bar at the
+    // viewport's centre and adds a second registry.
+    const char* const kVictoryProbe = R"cs(using System;
+using VireoEngine;
+
+public class VictoryProbe : Probe
+{
+    string note = "";
+    HudRegistry first;
+    GameObject second;
+    TargetBar bar;
+    int shot = -1;
+
+    void Awake()
+    {
+        enabled = Environment.GetEnvironmentVariable("HUD_CASE") == "victory";
+        VireoEngine.Object.DontDestroyOnLoad(gameObject);
+    }
+
+    protected override void Act(int frame)
+    {
+        note = "";
+        if (frame == 0)
+        {
+            // A fresh profile in slot 1 at difficulty 2: slot 0 holds the complete one.
+            Profile fresh = new Profile();
+            fresh.Difficulty = DifficultyTypes.Hard;
+            ProfileStore.Add(1, fresh);
+            ProfileStore.Select(1);
+            Application.LoadLevel("Level01");
+            return;
+        }
+        BattleHud hud = HudRegistry.BattleHud;
+        LevelController level = GameContext.LevelController;
+        if (hud == null || level == null)
+            return;
+        if (frame == 3)
+        {
+            first = HudRegistry.Instance;
+            second = new GameObject("Second");
+            second.AddComponent<HudRegistry>();
+            note = " second-now " + (HudRegistry.Instance == first ? "first" : "other");
+            bar = WorldBarRoot.CreateTargetBar();
+            bar.hideWhenFull = false;
+            bar.hideWhenEmpty = true;
+            bar.SetValue(1f);
+            Transform cam = Camera.main.transform;
+            GameObject point = new GameObject("Point");
+            point.transform.position = cam.position + cam.forward * 10f;
+            bar.Target = point.transform;
+            hud.SetFastSpeed(true);
+        }
+        if (frame == 5)
+            note = " second " + (second == null ? "gone" : "kept") + " registry " + (HudRegistry.Instance == first ? "first" : "other") +
+                   " bar " + (bar.gameObject.activeInHierarchy ? 1 : 0) + " at " + bar.transform.localPosition.x.ToString("0.0") + " " +
+                   bar.transform.localPosition.y.ToString("0.0") + " " + bar.transform.localPosition.z.ToString("0.00") +
+                   " half " + (0.5f * bar.body.localScale.x).ToString("0.0");
+        if (!level.finished && level.waves.IsIdle)
+            level.waves.CallNextWaveEarly();
+        Mob[] listed = new Mob[level.mobs.Count];
+        level.mobs.CopyTo(listed, 0);
+        foreach (Mob mob in listed)
+            mob.Vanish();
+        HudRegistry registry = HudRegistry.Instance;
+        if (shot < 0 && registry.victoryScreen.gameObject.activeInHierarchy)
+            shot = frame + 2;
+        if (frame == shot)
+        {
+            Application.CaptureScreenshot("victory.png");
+            Profile profile = ProfileStore.CurrentProfile;
+            string stars = "";
+            foreach (GameObject star in registry.victoryScreen.starSprites)
+                stars += " " + (star != null ? star.GetComponent<UISpriteWidget>().SpriteName : "null");
+            note = " won" + stars + (profile == null ? " no profile" : " profile " + profile.GetStars(1) + " highest " + profile.HighestLevel) +
+                   " ts " + Time.timeScale.ToString("0.0");
+        }
+    }
+
+    protected override string State()
+    {
+        LevelController level = GameContext.LevelController;
+        if (level == null)
+            return "loading";
+        HudRegistry registry = HudRegistry.Instance;
+        return "finished " + (level.finished ? 1 : 0) + " victory " + (registry != null && registry.victoryScreen.gameObject.activeInHierarchy ? 1 : 0) + note;
+    }
+}
+)cs";
+
     class HudRun : public ::testing::Test
     {
     protected:
         static void SetUpTestSuite()
         {
             s_Copy = new ProjectCopy();
-            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/HudProbe.cs", kHudProbe}},
-                                   {R"({"name": "Probe", "components": [{"script": "HudProbe"}]})"});
+            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/HudProbe.cs", kHudProbe}, {"Scripts/Probe/VictoryProbe.cs", kVictoryProbe}},
+                                   {R"({"name": "Probe", "components": [{"script": "HudProbe"}, {"script": "VictoryProbe"}]})"});
             if (s_Copy->buildStatus == 0)
-                s_Status = towers_test::Play(*s_Copy, 270, {"--fixed-step", "0.05", "--screen-size", "960", "640"}, "home", {}, s_Output);
+            {
+                s_Status = towers_test::Play(*s_Copy, 270, {"--fixed-step", "0.05", "--screen-size", "960", "640"}, "home",
+                                             {{"SDL_AUDIODRIVER", "dummy"}}, s_Output);
+                s_VictoryStatus = towers_test::Play(*s_Copy, 470, {"--fixed-step", "0.05", "--render", "1", "--screen-size", "960", "640",
+                                                    }, "victory", {{"SDL_AUDIODRIVER", "dummy"}, {"HUD_CASE", "victory"}}, s_VictoryOutput);
+            }
             s_States = towers_test::States(s_Output);
         }
 
@@ -210,12 +308,16 @@ public class HudProbe : Probe
         static int s_Status;
         static std::string s_Output;
         static std::vector<std::string> s_States;
+        static int s_VictoryStatus;
+        static std::string s_VictoryOutput;
     };
 
     ProjectCopy* HudRun::s_Copy = nullptr;
     int HudRun::s_Status = -1;
     std::string HudRun::s_Output;
     std::vector<std::string> HudRun::s_States;
+    int HudRun::s_VictoryStatus = -1;
+    std::string HudRun::s_VictoryOutput;
 
     bool Has(const std::string& state, const std::string& part) { return state.find(part) != std::string::npos; }
 
@@ -314,5 +416,41 @@ public class HudProbe : Probe
         EXPECT_TRUE(Has(At(249), "defeat 0")) << At(249);
         EXPECT_TRUE(Has(At(269), "defeat 1 ")) << At(269);
         EXPECT_TRUE(Has(At(269), "ts 0.0")) << At(269);
+    }
+}
+
+namespace
+{
+    bool HasIn(const std::string& state, const std::string& part) { return state.find(part) != std::string::npos; }
+
+    // A second registry leaves at the end of its frame and the getters keep the first; a target
+    // bar that hides only when empty shows at full, and the viewport's centre lands at
+    // (480 - half its body's width, 320) on the 640-high interface of a 960 x 640 screen.
+    TEST_F(HudRun, ASecondRegistryGoesAndABarAtTheViewportCentreSitsMidScreen)
+    {
+        ASSERT_EQ(0, s_VictoryStatus) << s_VictoryOutput;
+        const std::vector<std::string> states = towers_test::States(s_VictoryOutput);
+        ASSERT_GT(states.size(), 5u) << s_VictoryOutput;
+        EXPECT_TRUE(HasIn(states[3], "second-now first")) << states[3];
+        EXPECT_TRUE(HasIn(states[5], "second gone registry first bar 1 at 460.0 320.0 1.00 half 20.0")) << states[5];
+    }
+
+    // Won with every life at difficulty 2: three stars on the screen and in the profile, the
+    // highest level raised to 1 (the level number, not Level01's build index), the game stopped.
+    TEST_F(HudRun, TheWonLevelShowsItsStarsAndRecordsThemUnderTheLevelNumber)
+    {
+        ASSERT_EQ(0, s_VictoryStatus) << s_VictoryOutput;
+        EXPECT_EQ(1, towers_test::CountLines(s_VictoryOutput, " won StarFull StarFull StarFull profile 3 highest 1 ts 0.0")) << s_VictoryOutput;
+        vireo_test::ScreenshotImage shot;
+        ASSERT_TRUE(vireo_test::ReadPNG(towers_test::Documents(*s_Copy, "victory") + "/victory.png", shot)) << s_VictoryOutput;
+        ASSERT_EQ(960, shot.width);
+        // The stars at (-100, 40), (0, 40), (100, 40) from the centre are gold: red and green high, blue low.
+        for (int x : {380, 480, 580})
+        {
+            const unsigned char* p = shot.At(x, 320 + 40);
+            EXPECT_GT(int(p[0]), 200) << x;
+            EXPECT_GT(int(p[1]), 160) << x;
+            EXPECT_LT(int(p[2]), 100) << x;
+        }
     }
 }

@@ -6,7 +6,8 @@ public class VictoryScreen : DefeatScreen
 {
     public string fullStarSprite = "StarFull";
     public string emptyStarSprite = "StarEmpty";
-    public UISpriteWidget[] starSprites;
+    // The star widgets' objects: a scene's array of references holds game objects.
+    public GameObject[] starSprites;
     public Component continueButton;
     // The upgrade screen joins with the menus; it is shown by activating its object.
     public GameObject nextScreen;
@@ -22,8 +23,11 @@ public class VictoryScreen : DefeatScreen
     {
         if (starSprites != null && stars <= starSprites.Length)
             for (int i = 0; i < starSprites.Length; ++i)
-                if (starSprites[i] != null)
-                    starSprites[i].SpriteName = i < stars ? fullStarSprite : emptyStarSprite;
+            {
+                UISpriteWidget star = starSprites[i] != null ? starSprites[i].GetComponent<UISpriteWidget>() : null;
+                if (star != null)
+                    star.SpriteName = i < stars ? fullStarSprite : emptyStarSprite;
+            }
         // The level number, not the scene's build index.
         int level = LevelLoadScreen.CurrentLevel;
         Profile profile = ProfileStore.CurrentProfile;
