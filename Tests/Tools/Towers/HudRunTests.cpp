@@ -271,6 +271,65 @@ public class VictoryProbe : Probe
 }
 )cs";
 
+
+    // On a copy of Level01 with a survival timer of 125.7 s and an endless last wave: reads the
+    // timer and wave labels, switches sound and music off in the battle menu and restarts.
+    const char* const kMenuProbe = R"cs(using System;
+using VireoEngine;
+
+public class MenuProbe : Probe
+{
+    string note = "";
+    BattleHud firstHud;
+    bool recorded;
+
+    void Awake()
+    {
+        VireoEngine.Object.DontDestroyOnLoad(gameObject);
+    }
+
+    static void Click(Component c)
+    {
+        c.gameObject.SendMessage("OnUIClick", SendMessageOptions.DontRequireReceiver);
+    }
+
+    protected override void Act(int frame)
+    {
+        note = "";
+        if (frame == 0)
+        {
+            Application.LoadLevel("Level01");
+            return;
+        }
+        BattleHud hud = HudRegistry.BattleHud;
+        if (hud == null)
+            return;
+        BattleMenu menu = hud.battleMenu.GetComponent<BattleMenu>();
+        switch (frame)
+        {
+            case 3: firstHud = hud; recorded = true; break;
+            case 5: Click(hud.menuButton); break;
+            case 6: Click(menu.soundCheckbox); break;
+            case 7: Click(menu.musicCheckbox); break;
+            case 8: Click(menu.restartButton); break;
+            case 15: Click(hud.menuButton); break;
+        }
+    }
+
+    protected override string State()
+    {
+        BattleHud hud = HudRegistry.BattleHud;
+        if (hud == null)
+            return "loading";
+        BattleMenu menu = hud.battleMenu.GetComponent<BattleMenu>();
+        return "ts " + Time.timeScale.ToString("0.0") + " timer " + (hud.timerRoot.activeInHierarchy ? hud.timerLabel.Text : "hidden") +
+               " wave " + hud.waveLabel.Text + " sound " + (GameSettings.SoundEnabled ? 1 : 0) + " music " + (GameSettings.MusicEnabled ? 1 : 0) +
+               " boxes " + (menu.soundCheckbox.Checked ? 1 : 0) + (menu.musicCheckbox.Checked ? 1 : 0) + " menu " + (hud.battleMenu.gameObject.activeInHierarchy ? 1 : 0) +
+               " hud " + (!recorded ? "none" : hud == firstHud ? "same" : "new");
+    }
+}
+)cs";
+
     class HudRun : public ::testing::Test
     {
     protected:
@@ -404,7 +463,7 @@ public class VictoryProbe : Probe
     TEST_F(HudRun, TheActionKindsRunThroughTheRegistry)
     {
         EXPECT_TRUE(Has(At(6), "actions runs 2 marked 3,4 bare - cleared -")) << At(6);
-        EXPECT_TRUE(Has(At(6), "timer-text A2B05C")) << At(6);
+        EXPECT_TRUE(Has(At(6), "timer-text A 2B05 C")) << At(6);
     }
 
     TEST_F(HudRun, AHurtMobShowsItsBarAndTheLostLevelTheDefeatScreen)
@@ -452,5 +511,67 @@ namespace
             EXPECT_GT(int(p[1]), 160) << x;
             EXPECT_LT(int(p[2]), 100) << x;
         }
+    }
+}
+
+namespace
+{
+    class HudTimedRun : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            s_Copy = new ProjectCopy();
+            std::string design = ReadFile(std::string(VIREO_SOURCE_FOLDER) + "/Content/Towers/Levels/Level01.xml");
+            design = std::regex_replace(design, std::regex("<rules needWavesCleared=\"true\"/>"),
+                                        "<rules needWavesCleared=\"true\" needSurvival=\"true\" survivalTime=\"125.7\"/>");
+            design = std::regex_replace(design, std::regex("<wave delay=\"15\" reward=\"40\">"), "<wave delay=\"15\" endless=\"true\" reward=\"40\">");
+            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/MenuProbe.cs", kMenuProbe}, {"Levels/Level01.xml", design}},
+                                   {R"({"name": "Probe", "components": [{"script": "MenuProbe"}]})"});
+            if (s_Copy->buildStatus == 0)
+                s_Status = towers_test::Play(*s_Copy, 20, {"--fixed-step", "0.05"}, "home", {{"SDL_AUDIODRIVER", "dummy"}}, s_Output);
+            s_States = towers_test::States(s_Output);
+        }
+
+        static void TearDownTestSuite()
+        {
+            delete s_Copy;
+            s_Copy = nullptr;
+        }
+
+        void SetUp() override
+        {
+            ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+            ASSERT_EQ(0, s_Status) << s_Output;
+            ASSERT_GE(s_States.size(), 20u) << s_Output;
+        }
+
+        static ProjectCopy* s_Copy;
+        static int s_Status;
+        static std::string s_Output;
+        static std::vector<std::string> s_States;
+    };
+
+    ProjectCopy* HudTimedRun::s_Copy = nullptr;
+    int HudTimedRun::s_Status = -1;
+    std::string HudTimedRun::s_Output;
+    std::vector<std::string> HudTimedRun::s_States;
+
+    // 125.7 s shows 2 minutes and 5 seconds; the endless group leaves the total unknown.
+    TEST_F(HudTimedRun, ASurvivalLevelShowsItsTimerAndAnEndlessGroupTheUnknownTotal)
+    {
+        EXPECT_TRUE(HasIn(s_States[3], "timer Time 2:05 left wave 0/--")) << s_States[3];
+    }
+
+    // The switches turn the settings off; the restart reloads the level at time scale 1.0, and
+    // the new menu shows the settings kept from its first frame on.
+    TEST_F(HudTimedRun, TheMenuSwitchesHoldAfterARestartAtTimeScaleOne)
+    {
+        EXPECT_TRUE(HasIn(s_States[5], "ts 0.0")) << s_States[5];
+        EXPECT_TRUE(HasIn(s_States[5], "sound 1 music 1 boxes 11 menu 1")) << s_States[5];
+        EXPECT_TRUE(HasIn(s_States[7], "sound 0 music 0 boxes 00 menu 1")) << s_States[7];
+        EXPECT_TRUE(HasIn(s_States[14], "ts 1.0")) << s_States[14];
+        EXPECT_TRUE(HasIn(s_States[14], "hud new")) << s_States[14];
+        EXPECT_TRUE(HasIn(s_States[16], "sound 0 music 0 boxes 00 menu 1")) << s_States[16];
     }
 }

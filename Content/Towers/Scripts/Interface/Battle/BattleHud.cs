@@ -9,7 +9,7 @@ public class BattleHud : PanelElement
     public const string NumberFormat = "{0}";
     public const string WaveFormatKey = "WaveCount";
     public const string UnknownTotalKey = "WaveEndless";
-    public const string TimerFormat = "{0}{1}{2}{3:00}{4}";
+    public const string TimerFormat = "{0} {1}{2}{3:00} {4}";
     public const string TimerKeyA = "TimerA";
     public const string TimerKeyB = "TimerB";
     public const string TimerKeyC = "TimerC";
@@ -39,7 +39,7 @@ public class BattleHud : PanelElement
 
     string waveFormat = "{0}/{1}";
     string unknownTotal = "-";
-    string timerA = string.Empty, timerB = ":", timerC = string.Empty;
+    string timerA = "Time", timerB = ":", timerC = "left";
 
     public bool Paused
     {
