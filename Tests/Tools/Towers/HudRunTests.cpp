@@ -234,6 +234,8 @@ public class VictoryProbe : Probe
             bar.Target = point.transform;
             hud.SetFastSpeed(true);
         }
+        if (frame == 4)
+            Application.CaptureScreenshot("hud.png");
         if (frame == 5)
             note = " second " + (second == null ? "gone" : "kept") + " registry " + (HudRegistry.Instance == first ? "first" : "other") +
                    " bar " + (bar.gameObject.activeInHierarchy ? 1 : 0) + " at " + bar.transform.localPosition.x.ToString("0.0") + " " +
@@ -308,6 +310,7 @@ public class MenuProbe : Probe
         switch (frame)
         {
             case 3: firstHud = hud; recorded = true; break;
+            case 4: hud.CallNextWave(); break;
             case 5: Click(hud.menuButton); break;
             case 6: Click(menu.soundCheckbox); break;
             case 7: Click(menu.musicCheckbox); break;
@@ -325,7 +328,17 @@ public class MenuProbe : Probe
         return "ts " + Time.timeScale.ToString("0.0") + " timer " + (hud.timerRoot.activeInHierarchy ? hud.timerLabel.Text : "hidden") +
                " wave " + hud.waveLabel.Text + " sound " + (GameSettings.SoundEnabled ? 1 : 0) + " music " + (GameSettings.MusicEnabled ? 1 : 0) +
                " boxes " + (menu.soundCheckbox.Checked ? 1 : 0) + (menu.musicCheckbox.Checked ? 1 : 0) + " menu " + (hud.battleMenu.gameObject.activeInHierarchy ? 1 : 0) +
-               " hud " + (!recorded ? "none" : hud == firstHud ? "same" : "new");
+               " hud " + (!recorded ? "none" : hud == firstHud ? "same" : "new") + " mobs " + Bars();
+    }
+
+    static string Bars()
+    {
+        LevelController level = GameContext.LevelController;
+        string line = "";
+        if (level != null)
+            foreach (Mob mob in level.mobs)
+                line += mob.healthBar == null ? "n" : "b";
+        return line;
     }
 }
 )cs";
@@ -494,6 +507,26 @@ namespace
         EXPECT_TRUE(HasIn(states[5], "second gone registry first bar 1 at 460.0 320.0 1.00 half 20.0")) << states[5];
     }
 
+    // The HUD's labels are drawn along the top edge: money at (-400, 290), lives at (-260, 290) and
+    // the wave counter at (-120, 290) from the centre; the band between them stays dark.
+    TEST_F(HudRun, TheHudShowsMoneyLivesAndWavesAlongTheTop)
+    {
+        ASSERT_EQ(0, s_VictoryStatus) << s_VictoryOutput;
+        vireo_test::ScreenshotImage shot;
+        ASSERT_TRUE(vireo_test::ReadPNG(towers_test::Documents(*s_Copy, "victory") + "/hud.png", shot)) << s_VictoryOutput;
+        auto lit = [&shot](int x0, int x1) {
+            int n = 0;
+            for (int y = 320 + 280; y < 320 + 300; ++y)
+                for (int x = x0; x < x1; ++x)
+                    n += shot.At(x, y)[0] > 200 && shot.At(x, y)[1] > 200 && shot.At(x, y)[2] > 200 ? 1 : 0;
+            return n;
+        };
+        EXPECT_LT(10, lit(480 - 420, 480 - 380)) << "money";
+        EXPECT_LT(10, lit(480 - 280, 480 - 240)) << "lives";
+        EXPECT_LT(10, lit(480 - 150, 480 - 90)) << "waves";
+        EXPECT_EQ(0, lit(480 - 200, 480 - 180)) << "between";
+    }
+
     // Won with every life at difficulty 2: three stars on the screen and in the profile, the
     // highest level raised to 1 (the level number, not Level01's build index), the game stopped.
     TEST_F(HudRun, TheWonLevelShowsItsStarsAndRecordsThemUnderTheLevelNumber)
@@ -526,7 +559,8 @@ namespace
             design = std::regex_replace(design, std::regex("<rules needWavesCleared=\"true\"/>"),
                                         "<rules needWavesCleared=\"true\" needSurvival=\"true\" survivalTime=\"125.7\"/>");
             design = std::regex_replace(design, std::regex("<wave delay=\"15\" reward=\"40\">"), "<wave delay=\"15\" endless=\"true\" reward=\"40\">");
-            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/MenuProbe.cs", kMenuProbe}, {"Levels/Level01.xml", design}},
+            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/MenuProbe.cs", kMenuProbe}, {"Levels/Level01.xml", design},
+                                    {"Resources/Prefabs/Interface/MobBar.prefab", ""}},
                                    {R"({"name": "Probe", "components": [{"script": "MenuProbe"}]})"});
             if (s_Copy->buildStatus == 0)
                 s_Status = towers_test::Play(*s_Copy, 20, {"--fixed-step", "0.05"}, "home", {{"SDL_AUDIODRIVER", "dummy"}}, s_Output);
@@ -556,6 +590,13 @@ namespace
     int HudTimedRun::s_Status = -1;
     std::string HudTimedRun::s_Output;
     std::vector<std::string> HudTimedRun::s_States;
+
+    // Without the mob-bar prefab the called wave's mob has no bar.
+    TEST_F(HudTimedRun, WithoutTheBarPrefabAMobHasNoBar)
+    {
+        EXPECT_TRUE(HasIn(s_States[6], "mobs n")) << s_States[6];
+        EXPECT_EQ(0, towers_test::CountLines(s_Output, "Exception")) << s_Output;
+    }
 
     // 125.7 s shows 2 minutes and 5 seconds; the endless group leaves the total unknown.
     TEST_F(HudTimedRun, ASurvivalLevelShowsItsTimerAndAnEndlessGroupTheUnknownTotal)
