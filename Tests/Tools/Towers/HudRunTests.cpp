@@ -138,15 +138,43 @@ public class HudProbe : Probe
             case 31: hud.SetPaused(true, true, true); break;
             case 32: Click(hud.resumeButton); break;
             case 40: note = " money-before " + level.money; Click(hud.nextWaveButton); note += " after " + level.money; break;
-            case 41: { HudElementAction a = new HudElementAction(); a.Target = TutorialTargetTypes.NextWaveButton; a.Visible = false; Run(a); break; }
+            case 35: { HudElementAction a = new HudElementAction(); a.Target = TutorialTargetTypes.NextWaveButton; a.Visible = false; Run(a); break; }
+            case 37: { HudElementAction a = new HudElementAction(); a.Target = TutorialTargetTypes.NextWaveButton; a.Visible = true; Run(a); break; }
+            case 38:
+            {
+                // Level01's build-site prefab comes with the selection; two plain sites stand in.
+                for (int i = 0; i < 2; ++i)
+                {
+                    GameObject site = new GameObject("Site" + i);
+                    site.AddComponent<BoxCollider>();
+                    GameContext.LevelMap.BuildPlaces.Add(site.AddComponent<BuildSite>());
+                }
+                ColliderAction a = new ColliderAction();
+                a.Group = 1;
+                Run(a);
+                note = " sites " + Sites();
+                break;
+            }
+            case 39: { ColliderAction a = new ColliderAction(); a.Group = 0; Run(a); note = " sites " + Sites(); break; }
             case 42: note = " idle-before " + level.money; hud.CallNextWave(); note += " after " + level.money; break;
-            case 43: { HudElementAction a = new HudElementAction(); a.Target = TutorialTargetTypes.NextWaveButton; a.Visible = true; Run(a); break; }
             case 45: { WaveControlAction a = new WaveControlAction(); a.Command = 0; Run(a); break; }
             case 210: { WaveControlAction a = new WaveControlAction(); a.Command = 1; Run(a); break; }
             case 220: { Mob m = FirstMob(level); if (m != null) m.HitPoints = m.Attributes.maxHitPoints * 0.5f; break; }
             case 222: { Mob m = FirstMob(level); if (m != null) m.HitPoints = 0f; break; }
             case 230: level.Lives = 0; break;
         }
+    }
+
+    // Build sites whose collider is on, of all.
+    static string Sites()
+    {
+        int on = 0, all = 0;
+        foreach (BuildSite site in GameContext.LevelMap.BuildPlaces)
+        {
+            ++all;
+            on += site.collider != null && site.collider.enabled ? 1 : 0;
+        }
+        return on + "/" + all;
     }
 
     static Mob FirstMob(LevelController level)
@@ -463,12 +491,21 @@ public class MenuProbe : Probe
         EXPECT_TRUE(Has(At(called + 1), "wave 2/3")) << At(called + 1);
     }
 
-    // Suppressed, the next-wave button stays hidden while a wave is pending; released, the HUD
-    // shows it again on its next update.
+    // Suppressed, the next-wave button stays hidden while a wave is pending; released, it shows
+    // again because a wave is pending.
     TEST_F(HudRun, TheNextWaveButtonFollowsItsSuppression)
     {
-        EXPECT_TRUE(Has(At(41), "next 0")) << At(41);
-        EXPECT_TRUE(Has(At(43), "next 0")) << At(43);
+        const std::vector<std::pair<int, std::string>> rows = {
+            {34, "next 1"}, {35, "next 0"}, {36, "next 0"}, {37, "next 1"}, {40, "next 1"}, {41, "next 0"}};
+        for (const auto& row : rows)
+            EXPECT_TRUE(Has(At(row.first), row.second)) << row.first << ": " << At(row.first);
+    }
+
+    // Group 1 locks nothing; group 0 with false locks every remaining build site.
+    TEST_F(HudRun, TheColliderActionLocksTheBuildSites)
+    {
+        EXPECT_TRUE(Has(At(38), "sites 2/2")) << At(38);
+        EXPECT_TRUE(Has(At(39), "sites 0/2")) << At(39);
     }
 
     // Each key listed twice runs twice, a missing key is skipped; a completion records the key
