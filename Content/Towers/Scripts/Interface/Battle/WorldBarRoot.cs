@@ -17,6 +17,15 @@ public class WorldBarRoot : SingletonBehaviour<WorldBarRoot>
         base.Awake();
     }
 
+    // The bars' origin is the screen's bottom-left corner, on any size of screen.
+    void LateUpdate()
+    {
+        if (leaving || HudRegistry.Instance == null)
+            return;
+        Transform origin = parent != null ? parent : CachedTransform;
+        origin.localPosition = new Vector3(-0.5f * HudRegistry.UIWidth, -0.5f * HudRegistry.UIHeight, origin.localPosition.z);
+    }
+
     // Null without a root, a prefab or a bar component: the mob then has no bar.
     public static MobHealthBar CreateMobBar(Mob mob)
     {
