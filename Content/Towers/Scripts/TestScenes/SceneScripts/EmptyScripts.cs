@@ -1,0 +1,23 @@
+using VireoEngine;
+
+// Markers only.
+public class EmptyScriptA : MonoBehaviour
+{
+    void Start()
+    {
+    }
+}
+
+public class EmptyScriptB : MonoBehaviour
+{
+    void Start()
+    {
+    }
+}
+
+public class EmptyScriptC : MonoBehaviour
+{
+    void Start()
+    {
+    }
+}

@@ -1,0 +1,7 @@
+using VireoEngine;
+
+// Marks the copies that a ring pool made.
+public class PooledMarker : MonoBehaviour
+{
+    public bool pooled;
+}
