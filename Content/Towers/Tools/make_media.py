@@ -9,11 +9,13 @@ and "<Tower>IconDimmed"; per mob type "<Mob>Icon"; then the frames, buttons, loc
 Run it again after changing a picture (an argument names another project folder to write
 into); its output is committed with it.
 """
+import io
 import json
 import math
 import os
 import struct
 import sys
+import wave
 import zlib
 
 PROJECT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -308,6 +310,29 @@ def region(index):
     return png(width, height, pixels)
 
 
+SOUND_RATE = 22050
+
+
+def end_sound(notes, volume):
+    """The end-of-level sounds: 16-bit mono PCM notes, each (frequency, seconds), with short fades."""
+    frames = bytearray()
+    for frequency, seconds in notes:
+        count = int(seconds * SOUND_RATE)
+        fade = int(0.02 * SOUND_RATE)
+        for i in range(count):
+            gain = min(1.0, i / fade, (count - i) / fade)
+            t = i / SOUND_RATE
+            v = math.sin(2 * math.pi * frequency * t) + 0.3 * math.sin(4 * math.pi * frequency * t)
+            frames += struct.pack("<h", int(round(volume * gain * v / 1.3 * 32767)))
+    buffer = io.BytesIO()
+    with wave.open(buffer, "wb") as out:
+        out.setnchannels(1)
+        out.setsampwidth(2)
+        out.setframerate(SOUND_RATE)
+        out.writeframes(bytes(frames))
+    return buffer.getvalue()
+
+
 def outputs():
     atlas_png, listed = atlas()
     files = {}
@@ -335,6 +360,11 @@ def outputs():
         "m_Shader": SHADER,
         "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": {"asset": "Resources/UI/Regions/Region0.png"},
                                                          "m_Scale": [1, 1], "m_Offset": [0, 0]}}}}
+
+
+    # A falling line for a lost level, a rising one for a won level.
+    files["Sounds/Defeat.wav"] = end_sound([(392.0, 0.25), (311.1, 0.25), (261.6, 0.5)], 0.7)
+    files["Sounds/Victory.wav"] = end_sound([(523.3, 0.15), (659.3, 0.15), (784.0, 0.15), (1046.5, 0.45)], 0.7)
     return files
 
 

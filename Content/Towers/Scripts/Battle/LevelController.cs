@@ -167,20 +167,20 @@ public class LevelController : CachedBehaviour
         return stars;
     }
 
-    // The victory screen joins with the HUD.
     IEnumerator VictoryRoutine(int lives, int stars, float delay)
     {
         Debug.Log("The level is won with " + lives + " of " + startLives + " lives and " + stars + " stars");
         EventRegistry.Raise(new MobEvent(MobEventKind.LevelWon));
         yield return new WaitForSeconds(delay);
+        HudRegistry.ShowVictory(lives, stars);
     }
 
-    // The defeat screen joins with the HUD.
     IEnumerator DefeatRoutine()
     {
         Debug.Log("The level is lost");
         EventRegistry.Raise(new MobEvent(MobEventKind.LevelLost));
         yield return new WaitForSeconds(1.0f);
+        HudRegistry.ShowDefeat();
     }
 
     protected virtual void OnDestroy()

@@ -67,6 +67,8 @@ public class Mob : CachedBehaviour, IPathWalker
     // Its place in the level's mob list while listed: listing stays single and leaving costs
     // no search.
     internal LinkedListNode<Mob> listNode;
+    // Under the world bar root, not under the mob; null without a root or a bar prefab.
+    [System.NonSerialized] public MobHealthBar healthBar;
 
     public MobAttributes Attributes
     {
@@ -81,7 +83,12 @@ public class Mob : CachedBehaviour, IPathWalker
     public float HitPoints
     {
         get { return hitPoints; }
-        set { hitPoints = Mathf.Clamp(value, 0f, attributes != null ? attributes.maxHitPoints : 0f); }
+        set
+        {
+            hitPoints = Mathf.Clamp(value, 0f, attributes != null ? attributes.maxHitPoints : 0f);
+            if (healthBar != null)
+                healthBar.SetValue(HealthFraction);
+        }
     }
 
     public float HealthFraction
@@ -151,6 +158,7 @@ public class Mob : CachedBehaviour, IPathWalker
         altDeathName = NameOf(altDeathClip);
         spawnName = NameOf(spawnClip);
         Attributes = MobDatabase.Get(mobType);
+        healthBar = WorldBarRoot.CreateMobBar(this);
         Animation clips = CachedAnimation;
         if (clips == null)
             return;

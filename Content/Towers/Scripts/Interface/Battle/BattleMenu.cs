@@ -1,0 +1,95 @@
+using VireoEngine;
+
+// The battle's menu: close, restart, quit, the sound and music switches and the help screen.
+public class BattleMenu : MonoBehaviour
+{
+    public Component closeButton;
+    public Component restartButton;
+    public Component quitButton;
+    public UISwitchBox soundCheckbox;
+    public UISwitchBox musicCheckbox;
+    public Component helpButton;
+    public BattleHud battleHud;
+    public Component helpScreen;
+
+    void Start()
+    {
+        Wire(closeButton, Close);
+        Wire(restartButton, Restart);
+        Wire(quitButton, Quit);
+        Wire(soundCheckbox, SoundSwitched);
+        Wire(musicCheckbox, MusicSwitched);
+        Wire(helpButton, ShowHelp);
+        if (soundCheckbox != null)
+            soundCheckbox.Checked = GameSettings.SoundEnabled;
+        if (musicCheckbox != null)
+            musicCheckbox.Checked = GameSettings.MusicEnabled;
+    }
+
+    static void Wire(Component button, UIRelayVoidHandler handler)
+    {
+        if (button != null)
+            UIEventRelay.Get(button.gameObject).Clicked += handler;
+    }
+
+    void Close(GameObject sender)
+    {
+        GameSettings.Save();
+        if (battleHud != null)
+            battleHud.SetPaused(battleHud.Paused, false, false);
+        else
+            Time.timeScale = 1f;
+        UIKitTools.SetActive(gameObject, false);
+    }
+
+    void Restart(GameObject sender)
+    {
+        GameSettings.Save();
+        Time.timeScale = 1f;
+        LevelLoading.Load(LevelLoadScreen.CurrentLevel);
+    }
+
+    void Quit(GameObject sender)
+    {
+        GameSettings.Save();
+        Time.timeScale = 1f;
+        LevelLoading.LoadMenu();
+    }
+
+    // The switch flips itself on the same click before the relay, which is added after it.
+    void SoundSwitched(GameObject sender)
+    {
+        GameSettings.SoundEnabled = soundCheckbox.Checked;
+    }
+
+    void MusicSwitched(GameObject sender)
+    {
+        GameSettings.MusicEnabled = musicCheckbox.Checked;
+    }
+
+    void ShowHelp(GameObject sender)
+    {
+        if (helpScreen != null)
+            UIKitTools.SetActive(helpScreen.gameObject, true);
+    }
+}
+
+// The level changes of the battle screens. The loading screen that shows a change joins with
+// the menus; until then the scene loads at once.
+public static class LevelLoading
+{
+    public const string MenuScene = "Menu";
+
+    public static void Load(int level)
+    {
+        string scene = LevelCatalog.SceneName(level);
+        if (string.IsNullOrEmpty(scene))
+            scene = Application.loadedLevelName;
+        Application.LoadLevel(scene);
+    }
+
+    public static void LoadMenu()
+    {
+        Application.LoadLevel(MenuScene);
+    }
+}

@@ -1,0 +1,72 @@
+using VireoEngine;
+
+// A health bar over one mob: shown only while the mob is hurt and alive, placed each frame at
+// the mob's centre on the interface (origin at the screen's bottom-left corner).
+public class MobHealthBar : CachedBehaviour
+{
+    public Transform body;
+    public UIValueSlider bar;
+    public Mob mob;
+    public Vector3 screenOffset;
+    public bool visible;
+
+    void Start()
+    {
+        if (bar == null)
+            bar = GetComponent<UIValueSlider>();
+    }
+
+    public void SetMob(Mob value)
+    {
+        mob = value;
+        if (mob != null)
+            SetValue(mob.HealthFraction);
+    }
+
+    public void SetValue(float v)
+    {
+        if (bar == null)
+            bar = GetComponent<UIValueSlider>();
+        float value = Mathf.Clamp01(v);
+        if (bar != null)
+        {
+            bar.Value = value;
+            bar.Refresh();
+            value = bar.Value;
+        }
+        visible = value > 0f && value < 1f;
+        UIKitTools.SetActive(CachedGameObject, visible);
+    }
+
+    void LateUpdate()
+    {
+        if (!visible || mob == null)
+            return;
+        // A pooled mob leaves its bar where it was; the bar waits hidden for its reuse.
+        if (!mob.gameObject.activeInHierarchy)
+        {
+            visible = false;
+            UIKitTools.SetActive(CachedGameObject, false);
+            return;
+        }
+        CachedTransform.localPosition = WorldBarPlacement.Place(mob.CentrePosition, body) + screenOffset;
+    }
+}
+
+// The interface position of a world point: the viewport point scaled to the interface size,
+// centred by half the body's width, its depth kept at a tenth so nearer bars sort in front.
+public static class WorldBarPlacement
+{
+    public static Vector3 Place(Vector3 world, Transform body)
+    {
+        Camera main = Camera.main;
+        if (main == null)
+            return Vector3.zero;
+        Vector3 p = main.WorldToViewportPoint(world);
+        float halfWidth = body != null ? 0.5f * body.localScale.x : 0f;
+        p.y = p.y * HudRegistry.UIHeight;
+        p.x = p.x * HudRegistry.UIWidth - halfWidth;
+        p.z = p.z * 0.1f;
+        return p;
+    }
+}
