@@ -187,6 +187,7 @@ public class DamageProbe : Probe
             warden.TakeDamage(50, DamageTypes.Frost);
             note.Append(" immune " + F(warden.HitPoints) + "/" + warden.IsImmune(DamageTypes.Frost));
             warden.Kill(false, 0f);
+            note.Append(" deathEffect " + (hit.deathEffect != null ? hit.deathEffect.GetType().Name + "/" + hit.deathEffect.EffectType : "none"));
             return;
         }
         if (frame == 2)
@@ -372,6 +373,8 @@ public class DamageProbe : Probe
     TEST_F(MobDamageRun, DamageGoesThroughTheTableAndArmourAndTheKillingHitSpawnsNothing)
     {
         EXPECT_TRUE(Has(1, " hit 75/1 75/0 killing 0/2/True immune 180/True")) << s_States[1];
+        // The prefab's death effect is a particle effect, linked to the field of its base class.
+        EXPECT_TRUE(Has(1, " deathEffect ParticleEffect/DeathPuff")) << s_States[1];
     }
 
     // Three children join the wave's tally before the parent leaves it (2 - 1 + 3), carry its
