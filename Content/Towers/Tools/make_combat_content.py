@@ -62,6 +62,9 @@ def tower(index, name, kind, projectile, top):
     if turret:
         script["yawPivot"] = name + "/Yaw"
         script["pitchPivot"] = name + "/Yaw/Pitch"
+        # Quick enough to follow a mob across its range.
+        for speed in ("yawRestSpeed", "yawAimSpeed", "pitchRestSpeed", "pitchAimSpeed"):
+            script[speed] = 360
     objects = [
         {"name": name, "components": [{"class": "Transform"},
                                       {"class": "BoxCollider", "m_IsTrigger": False, "m_Center": [0, 0.6, 0], "m_Size": [1.2, 1.2, 1.2]},

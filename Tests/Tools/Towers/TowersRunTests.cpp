@@ -372,18 +372,20 @@ public class TowerProbe : Probe
         EXPECT_TRUE(dropped);
         EXPECT_EQ("False", towers_test::Field(s_States.back(), "oddActive"));
         EXPECT_EQ("993", towers_test::Field(s_States.back(), "straightHp"));
-        EXPECT_EQ("False", towers_test::Field(s_States.back(), "deadShot"));
+        // Before the turret's first volley, which takes the pooled bullet again.
+        EXPECT_EQ("False", towers_test::Field(s_States[15], "deadShot")) << s_States[15];
         EXPECT_EQ("True", towers_test::Field(s_States[5], "locked")) << s_States[5];
         EXPECT_EQ("1000", towers_test::Field(s_States.back(), "neighbour"));
     }
 
-    // The turret turns 90 degrees at 45 a second and fires only once both aim flags are set.
+    // The turret turns 90 degrees at the prefab's 360 a second, a quarter second or 15
+    // frames from its first update at frame 2, and fires only once both aim flags are set.
     // The charging tower's shot is full when loaded, 0 after the volley, grows while it
     // reloads, and the launched shot leaves the muzzle for the projectiles' root.
     TEST_F(TowersRun, TheTurretFiresOnceAimedAndTheChargingTowerGrowsItsShot)
     {
         const int fired = std::stoi(towers_test::Field(s_States.back(), "firedAt"));
-        EXPECT_TRUE(fired >= 115 && fired <= 125) << fired;
+        EXPECT_TRUE(fired >= 17 && fired <= 20) << fired;
         EXPECT_EQ("True/True", towers_test::Field(s_States.back(), "aimedAtFire"));
         EXPECT_TRUE(Has(1, " charge 1")) << s_States[1];
         size_t volley = 12;

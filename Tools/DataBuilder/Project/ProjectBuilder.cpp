@@ -1230,7 +1230,15 @@ private:
         if (!derived)
             return behaviour.GetScriptClassName() == className;
         MonoScript* script = behaviour.GetScript();
-        ScriptingClass* klass = script != nullptr ? script->GetClass() : nullptr;
+        if (script == nullptr)
+            return false;
+        // A script written into another file of the build may have no class cached yet: the
+        // loaded assemblies answer for it.
+        ScriptingClass* klass = script->GetClass();
+        MonoManager* manager = GetMonoManagerPtr();
+        if (klass == nullptr && manager != nullptr)
+            klass = manager->FindClassInAssembly(script->GetScriptClassName().c_str(), script->GetNameSpace().c_str(),
+                                                 WithoutExtension(script->GetAssemblyName()).c_str());
         if (klass == nullptr)
             return false;
         for (ScriptingClass* base = ScriptingClassGetParent(klass); base != nullptr; base = ScriptingClassGetParent(base))
