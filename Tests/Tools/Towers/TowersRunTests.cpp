@@ -24,7 +24,7 @@ public class TowerProbe : Probe
     LevelController controller;
     readonly StringBuilder note = new StringBuilder();
     Mob k1, k2, fl, u, v, w, tied1, tied2, far, near, dropA, dropB, straightT, still0, deadTarget, neighbour, turretMob;
-    BaseTower fresh, slots, single, mortarless;
+    BaseTower fresh, slots, single, mortarless, rateless;
     TurretTower turret;
     ChargingTower charger;
     Projectile drop0, drop4, odd, flightless, deadShot, charged;
@@ -204,6 +204,8 @@ public class TowerProbe : Probe
             charger = (ChargingTower)Tower(TowerTypes.Frost, new Vector3(40, 0, 105), Record(3, 2, 1, DamageTypes.Kinetic));
             mortarless = Tower(TowerTypes.Mortar, new Vector3(50, 0, 102), Record(3, 1, 0, DamageTypes.Kinetic));
             mortarless.projectileType = (ProjectileTypes)7;
+            // A fire rate driven to 0 never loads.
+            rateless = Tower(TowerTypes.Mortar, new Vector3(50, 0, 102), Record(3, 0, 0, DamageTypes.Kinetic));
             Place(MobTypes.Grunt, turretRoad, new Vector3(50, 0, 100), 100000);
             note.Append(" charge " + Charge());
             return;
@@ -266,7 +268,7 @@ public class TowerProbe : Probe
                " rim " + F(GameObject.Find("rim").GetComponent<Mob>().HitPoints) + " outside " + F(GameObject.Find("outside").GetComponent<Mob>().HitPoints) +
                " yaw " + turret.YawAimed + " pitch " + turret.PitchAimed + " firedAt " + firedAt + " aimedAtFire " + aimedAtFire +
                " charge " + Charge() + " loadedCharger " + charger.IsLoaded +
-               " chargedRoot " + (charged != null && charged.transform.parent == ObjectPool.Instance.ProjectileRoot) + note;
+               " rateless " + rateless.IsLoaded + "/" + rateless.ReloadTime + " chargedRoot " + (charged != null && charged.transform.parent == ObjectPool.Instance.ProjectileRoot) + note;
     }
 }
 )cs";
@@ -323,13 +325,15 @@ public class TowerProbe : Probe
     }
 
     // Exactly at the range is in, 0.01 beyond is out; an airborne mob needs the airborne
-    // ability and an immune one is never chosen; a missing projectile prefab costs the volley.
+    // ability and an immune one is never chosen; a missing projectile prefab costs the volley;
+    // a fire rate of 0 never loads.
     TEST_F(TowersRun, RangeIsInclusiveAndAirborneAndImmuneMobsAreSkipped)
     {
         EXPECT_TRUE(Has(3, " inclusive:1")) << s_States[3];
         for (const char* part : {" beyond:0", " ground:0", " air:1", " frost:0", " kinetic:1", " mortarless False"})
             EXPECT_TRUE(Has(3, part)) << part << "\n" << s_States[3];
         EXPECT_EQ(0, towers_test::CountLines(s_Output, "Exception")) << s_Output;
+        EXPECT_EQ("False/Infinity", towers_test::Field(s_States.back(), "rateless")) << s_States.back();
     }
 
     // A pulse every 0.5 s hits the mob exactly at its radius (5 a pulse) and not one 0.01
