@@ -75,6 +75,7 @@ def prefab(index, name, mesh, at, scale, colour, centre):
                      "altMoveClip": ref(clips["AltMove"]), "deathClip": ref(clips["Death"]), "altDeathClip": ref(clips["AltDeath"]),
                      "spawnClip": ref(clips["Spawn"]), "effectAnchor": name + "/Body/Anchor",
                      "deathSound": ref("Resources/Prefabs/Mobs/Sounds/Death.wav"), "deathSoundVolume": 0.8,
+                     "deathEffect": ref("Resources/Prefabs/Effects/DeathPuff.prefab"),
                      "centreOffset": [0, centre, 0]},
                 ],
             },

@@ -214,14 +214,14 @@ public class FoundationProbe : Probe
         {
             Effect a = ObjectPool.SpawnEffect(EffectTypes.Reserved9);
             Effect b = ObjectPool.SpawnEffect(EffectTypes.Reserved9);
-            Effect c = ObjectPool.SpawnEffect(EffectTypes.DeathPuff);
+            Effect c = ObjectPool.SpawnEffect(EffectTypes.StrikeBurn);
             note = "missing " + (a == null) + " " + (b == null) + " bare " + (c == null);
         }
         else if (frame == 16)
         {
             int clones = 0;
             foreach (VireoEngine.Object go in VireoEngine.Object.FindObjectsOfType(typeof(GameObject)))
-                if (go.name.StartsWith("DeathPuff"))
+                if (go.name.StartsWith("StrikeBurn"))
                     ++clones;
             note = "bare clones " + clones;
         }
@@ -355,8 +355,8 @@ public class ProbeEffect : Effect
                                     {"Resources/Textures/Localized/en/Flag.png", Png(2)},
                                     {"Resources/Textures/Localized/de/Flag.png", Png(4)},
                                     {"Resources/Textures/Plain.png", Png(8)},
-                                    {"Resources/Prefabs/Effects/DeathPuff.prefab",
-                                     R"({"objects": [{"name": "DeathPuff", "components": [{"class": "Transform"}]}]})"}},
+                                    {"Resources/Prefabs/Effects/StrikeBurn.prefab",
+                                     R"({"objects": [{"name": "StrikeBurn", "components": [{"class": "Transform"}]}]})"}},
                                    {R"({"name": "Probe", "components": [{"script": "FoundationProbe"}]})",
                                     R"({"name": "Pool Twin", "components": [{"script": "ObjectPool"}]})",
                                     R"({"name": "Single A", "components": [{"script": "ProbeSingleton"}]})",
@@ -464,7 +464,7 @@ public class ProbeEffect : Effect
         EXPECT_EQ("past dead Reserved10(Clone)#third restarts 2 active True under Effects after stack 1", Note(states, 14));
         // A missing prefab answers null each time; a prefab without an effect leaves no clone.
         EXPECT_EQ("missing True True bare True", Note(states, 15));
-        EXPECT_EQ(1, towers_test::CountLines(output, "The prefab has no component of its family, its clone is removed: Prefabs/Effects/DeathPuff"))
+        EXPECT_EQ(1, towers_test::CountLines(output, "The prefab has no component of its family, its clone is removed: Prefabs/Effects/StrikeBurn"))
             << output;
         EXPECT_EQ("bare clones 0", Note(states, 16));
         // No pool: the spawn logs and answers null, the give-back leaves the instance active.

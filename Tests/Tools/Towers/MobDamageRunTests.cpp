@@ -187,6 +187,7 @@ public class DamageProbe : Probe
             warden.TakeDamage(50, DamageTypes.Frost);
             note.Append(" immune " + F(warden.HitPoints) + "/" + warden.IsImmune(DamageTypes.Frost));
             warden.Kill(false, 0f);
+            note.Append(" deathEffect " + (hit.deathEffect != null ? hit.deathEffect.GetType().Name + "/" + hit.deathEffect.EffectType : "none"));
             return;
         }
         if (frame == 2)
@@ -205,6 +206,20 @@ public class DamageProbe : Probe
             foreach (Mob child in children)
                 waveIndices += child.waveIndex;
             note.Append(" split " + waves.Remaining(0) + " children " + waveIndices + " bounty " + (controller.money - startMoney));
+            // Children of a kind without a prefab are written off at once, logged once a kind.
+            for (int i = 0; i < 2; ++i)
+            {
+                Mob parent = Place(MobTypes.Splitter, Record("<mob>" + Stats("100", "0", "Plated", "0", "0") +
+                                   "<abilities><ability type='SpawnOnKill'><stats mobType='Brood' spawnCount='2'/></ability></abilities></mob>"), road, 2, 20);
+                parent.waveIndex = 0;
+                waves.AddExpectedMobs(0, 1);
+                parent.Kill(true, 0f);
+            }
+            int logged = 0;
+            foreach (string entry in GameLog.Lines)
+                if (entry.Contains("No mob of the kind Brood can be made"))
+                    ++logged;
+            note.Append(" unmade " + waves.Remaining(0) + " logged " + logged);
             return;
         }
         if (frame == 3)
@@ -317,7 +332,7 @@ public class DamageProbe : Probe
         static void SetUpTestSuite()
         {
             s_Copy = new ProjectCopy();
-            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/DamageProbe.cs", kDamageProbe}},
+            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/DamageProbe.cs", kDamageProbe}, {"Resources/Prefabs/Mobs/Brood.prefab", ""}},
                                    {R"({"name": "Probe", "components": [{"script": "DamageProbe"}]})"});
             if (s_Copy->buildStatus == 0)
                 s_Status = towers_test::Play(*s_Copy, 200, {"--fixed-step", "0.0166666667"}, "home", {{"SDL_AUDIODRIVER", "dummy"}}, s_Output);
@@ -372,14 +387,17 @@ public class DamageProbe : Probe
     TEST_F(MobDamageRun, DamageGoesThroughTheTableAndArmourAndTheKillingHitSpawnsNothing)
     {
         EXPECT_TRUE(Has(1, " hit 75/1 75/0 killing 0/2/True immune 180/True")) << s_States[1];
+        // The prefab's death effect is a particle effect, linked to the field of its base class.
+        EXPECT_TRUE(Has(1, " deathEffect ParticleEffect/DeathPuff")) << s_States[1];
     }
 
     // Three children join the wave's tally before the parent leaves it (2 - 1 + 3), carry its
     // index, and the wave clears only after them and the wave's own mob; a report after the
-    // clear is ignored and logged, so the reward is paid once.
+    // clear is ignored and logged, so the reward is paid once. Children of a kind without a
+    // prefab (the Brood's is gone from the copy) leave the tally at once.
     TEST_F(MobDamageRun, ASplittersChildrenCarryItsWaveWhichClearsOnceAfterThem)
     {
-        EXPECT_TRUE(Has(2, " split 4 children 000 bounty 14")) << s_States[2];
+        EXPECT_TRUE(Has(2, " split 4 children 000 bounty 14 unmade 4 logged 1")) << s_States[2];
         EXPECT_TRUE(Has(3, " childrenGone 1 cleared 0")) << s_States[3];
         EXPECT_TRUE(Has(4, " wave 0 cleared 1 reward 30 logged 1")) << s_States[4];
     }

@@ -40,6 +40,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Scripting/ScriptingAccessors.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -1222,6 +1223,33 @@ private:
         return false;
     }
 
+    // The script's class is the named one or, when derived is set, has it among its bases
+    // (walked through the scripting interface's parent query).
+    static bool ScriptIsOfClass(const MonoBehaviour& behaviour, const std::string& className, bool derived)
+    {
+        if (!derived)
+            return behaviour.GetScriptClassName() == className;
+        MonoScript* script = behaviour.GetScript();
+        if (script == nullptr)
+            return false;
+        // A script written into another file of the build may have no class cached yet: the
+        // loaded assemblies answer for it.
+        ScriptingClass* klass = script->GetClass();
+        MonoManager* manager = GetMonoManagerPtr();
+        if (klass == nullptr && manager != nullptr)
+            klass = manager->FindClassInAssembly(script->GetScriptClassName().c_str(), script->GetNameSpace().c_str(),
+                                                 WithoutExtension(script->GetAssemblyName()).c_str());
+        if (klass == nullptr)
+            return false;
+        for (ScriptingClass* base = ScriptingClassGetParent(klass); base != nullptr; base = ScriptingClassGetParent(base))
+        {
+            const char* name = ScriptingClassGetName(base);
+            if (name != nullptr && className == name)
+                return true;
+        }
+        return false;
+    }
+
     // A game object stands for its component of the reference's class; a script class names
     // the script component running it.
     bool Adapt(Object& target, const std::string& className, const Json& value, SInt32& instanceID, std::string& error)
@@ -1255,23 +1283,28 @@ private:
             error = JsonText(value) + " is a " + std::string(target.GetClassName()) + ", not a " + className;
             return false;
         }
-        // A script's own class.
+        // A script's own class, or failing that a script class derived from it (a field of a
+        // base class links the object's component of a subclass); the exact class wins.
         GameObject* go = target.IsDerivedFrom(ClassID_GameObject) ? static_cast<GameObject*>(&target) : nullptr;
-        if (go != nullptr)
-            for (int i = 0; i < go->GetComponentCount(); ++i)
-            {
-                Component& component = go->GetComponentAtIndex(i);
-                if (component.IsDerivedFrom(ClassID_MonoBehaviour) &&
-                    static_cast<MonoBehaviour&>(component).GetScriptClassName() == className)
-                {
-                    instanceID = component.GetInstanceID();
-                    return true;
-                }
-            }
-        if (target.IsDerivedFrom(ClassID_MonoBehaviour) && static_cast<MonoBehaviour&>(target).GetScriptClassName() == className)
+        for (int pass = 0; pass < 2; ++pass)
         {
-            instanceID = target.GetInstanceID();
-            return true;
+            const bool derived = pass == 1;
+            if (go != nullptr)
+                for (int i = 0; i < go->GetComponentCount(); ++i)
+                {
+                    Component& component = go->GetComponentAtIndex(i);
+                    if (component.IsDerivedFrom(ClassID_MonoBehaviour) &&
+                        ScriptIsOfClass(static_cast<MonoBehaviour&>(component), className, derived))
+                    {
+                        instanceID = component.GetInstanceID();
+                        return true;
+                    }
+                }
+            if (target.IsDerivedFrom(ClassID_MonoBehaviour) && ScriptIsOfClass(static_cast<MonoBehaviour&>(target), className, derived))
+            {
+                instanceID = target.GetInstanceID();
+                return true;
+            }
         }
         error = JsonText(value) + " has no script '" + className + "'";
         return false;

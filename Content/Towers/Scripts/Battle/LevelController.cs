@@ -23,6 +23,7 @@ public class LevelController : CachedBehaviour
     [System.NonSerialized] public WaveController waves;
     [System.NonSerialized] public LevelState levelState;
     [System.NonSerialized] public readonly LinkedList<Mob> mobs = new LinkedList<Mob>();
+    [System.NonSerialized] public readonly HashSet<BaseTower> towers = new HashSet<BaseTower>();
     // Scratch set of a mob's distance-to-goal walk; empty between uses.
     [System.NonSerialized] public readonly HashSet<LinkEnd> visitedEnds = new HashSet<LinkEnd>();
     [System.NonSerialized] public bool running;

@@ -2,8 +2,7 @@ using System.Collections.Generic;
 using VireoEngine;
 
 // The scene's pools of battle objects: per family one stack of inactive instances per kind,
-// under the family's root. An empty stack makes a new instance from the kind's prefab. The
-// projectile and tower families join with their classes.
+// under the family's root. An empty stack makes a new instance from the kind's prefab.
 public class ObjectPool : SingletonBehaviour<ObjectPool>
 {
     // Set on the pool's scene object, in the family order.
@@ -26,6 +25,10 @@ public class ObjectPool : SingletonBehaviour<ObjectPool>
     HashSet<BaseSkill> pooledSkills;
     Dictionary<GameHelperTypes, Stack<GameHelper>> helperPools;
     HashSet<GameHelper> pooledHelpers;
+    Dictionary<ProjectileTypes, Stack<Projectile>> projectilePools;
+    HashSet<Projectile> pooledProjectiles;
+    Dictionary<TowerTypes, Stack<BaseTower>> towerPools;
+    HashSet<BaseTower> pooledTowers;
 
     public override void OnSingletonAwake()
     {
@@ -37,6 +40,127 @@ public class ObjectPool : SingletonBehaviour<ObjectPool>
         pooledSkills = new HashSet<BaseSkill>();
         helperPools = new Dictionary<GameHelperTypes, Stack<GameHelper>>();
         pooledHelpers = new HashSet<GameHelper>();
+        projectilePools = new Dictionary<ProjectileTypes, Stack<Projectile>>();
+        pooledProjectiles = new HashSet<Projectile>();
+        towerPools = new Dictionary<TowerTypes, Stack<BaseTower>>();
+        pooledTowers = new HashSet<BaseTower>();
+    }
+
+    public static Projectile SpawnProjectile(ProjectileTypes kind)
+    {
+        ObjectPool pool = instance;
+        if (pool == null)
+        {
+            GameLog.Write(NoPoolText);
+            return null;
+        }
+        Stack<Projectile> stack;
+        if (pool.projectilePools.TryGetValue(kind, out stack))
+            while (stack.Count > 0)
+            {
+                Projectile shot = stack.Pop();
+                pool.pooledProjectiles.Remove(shot);
+                if (shot == null)
+                    continue;
+                shot.Reset();
+                shot.CachedGameObject.SetActive(true);
+                return shot;
+            }
+        GameObject prefab = PrefabCache.GetProjectilePrefab(kind);
+        if (prefab == null)
+            return null;
+        GameObject clone = Object.Instantiate(prefab) as GameObject;
+        if (clone == null)
+            return null;
+        clone.transform.parent = pool.ProjectileRoot;
+        Projectile made = clone.GetComponent<Projectile>();
+        if (made == null)
+            Debug.LogError(NoComponentText + "projectile " + kind);
+        return made;
+    }
+
+    // A projectile given back twice is pooled once.
+    public static void DespawnProjectile(Projectile shot)
+    {
+        if (shot == null)
+            return;
+        ObjectPool pool = instance;
+        if (pool == null || !pool.pooledProjectiles.Add(shot))
+            return;
+        Stack<Projectile> stack;
+        if (!pool.projectilePools.TryGetValue(shot.projectileType, out stack))
+        {
+            stack = new Stack<Projectile>();
+            pool.projectilePools[shot.projectileType] = stack;
+        }
+        shot.CachedTransform.parent = pool.ProjectileRoot;
+        shot.CachedGameObject.SetActive(false);
+        stack.Push(shot);
+    }
+
+    // A shot held somewhere else (a charging tower's muzzle) goes under the projectiles' root
+    // when it leaves.
+    public static void ParentToProjectileRoot(Projectile shot)
+    {
+        ObjectPool pool = instance;
+        if (shot != null && pool != null)
+            shot.CachedTransform.parent = pool.ProjectileRoot;
+    }
+
+    public static BaseTower SpawnBaseTower(TowerTypes kind)
+    {
+        ObjectPool pool = instance;
+        if (pool == null)
+        {
+            GameLog.Write(NoPoolText);
+            return null;
+        }
+        Stack<BaseTower> stack;
+        if (pool.towerPools.TryGetValue(kind, out stack))
+            while (stack.Count > 0)
+            {
+                BaseTower tower = stack.Pop();
+                pool.pooledTowers.Remove(tower);
+                if (tower == null)
+                    continue;
+                tower.ResetForReuse();
+                tower.CachedGameObject.SetActive(true);
+                return tower;
+            }
+        GameObject prefab = PrefabCache.GetTowerPrefab(kind);
+        if (prefab == null)
+            return null;
+        GameObject clone = Object.Instantiate(prefab) as GameObject;
+        if (clone == null)
+            return null;
+        clone.transform.parent = pool.TowerRoot;
+        BaseTower made = clone.GetComponent<BaseTower>();
+        if (made == null)
+        {
+            Debug.LogError(NoComponentText + "tower " + kind);
+            return null;
+        }
+        made.ResetForReuse();
+        return made;
+    }
+
+    public static void DespawnBaseTower(BaseTower tower)
+    {
+        if (tower == null)
+            return;
+        ObjectPool pool = instance;
+        if (pool == null || !pool.pooledTowers.Add(tower))
+            return;
+        Stack<BaseTower> stack;
+        if (!pool.towerPools.TryGetValue(tower.towerType, out stack))
+        {
+            stack = new Stack<BaseTower>();
+            pool.towerPools[tower.towerType] = stack;
+        }
+        tower.CachedTransform.parent = pool.TowerRoot;
+        tower.CachedGameObject.SetActive(false);
+        tower.OnDespawn();
+        stack.Push(tower);
     }
 
     public static Mob SpawnMob(MobTypes kind)
