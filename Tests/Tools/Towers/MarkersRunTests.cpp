@@ -143,14 +143,15 @@ public class MarkersProbe : Probe
                 break;
             case 100:
             {
+                // The level's camera carries the one tweener; a second one removes itself.
                 GameObject second = new GameObject("SecondTweener");
-                tweener = camera.gameObject.AddComponent<EffectTweener>();
+                tweener = camera.gameObject.GetComponent<EffectTweener>();
                 second.AddComponent<EffectTweener>();
                 cameraHome = camera.transform.position;
                 break;
             }
             case 101:
-                Check("tweener.single", (EffectTweener.Instance == tweener) + " " + (GameObject.Find("SecondTweener") == null));
+                Check("tweener.single", (tweener != null && EffectTweener.Instance == tweener) + " " + (GameObject.Find("SecondTweener") == null));
                 // A paused battle still shakes: the shake runs on the real clock.
                 Time.timeScale = 0f;
                 EffectTweener.Play();
