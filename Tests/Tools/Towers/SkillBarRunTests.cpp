@@ -1,0 +1,161 @@
+// The skill bar played on Level01 in the headless shell on a 0.05 s clock at 960 x 640: the
+// probe unlocks skills 0 and 1 in the profile (the "locked" case unlocks none), presses the
+// buttons with the kit's press message, starts a 10 s cooldown at speed 2.0, places a helper
+// through the show-helper step, and the shell taps the map while a skill is armed. One state
+// line per frame: each button's activity, selection, fill and flash, the bar's armed skill,
+// the camera's mode and the helper.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+#include "Tests/Tools/Towers/TowersCopy.h"
+
+namespace
+{
+    using towers_test::ProjectCopy;
+
+    const char* const kSkillBarProbe = R"cs(using System;
+using System.Globalization;
+using VireoEngine;
+
+public class SkillBarProbe : Probe
+{
+    bool locked;
+    GameHelper helper;
+    UIControlEvent close = new UIControlEvent(UIControlTypes.Menu, 0);
+
+    void Awake()
+    {
+        locked = Environment.GetEnvironmentVariable("SKILLBAR_CASE") == "locked";
+        VireoEngine.Object.DontDestroyOnLoad(gameObject);
+        GameLog.Enabled = true;
+        GameLog.EchoToConsole = true;
+    }
+
+    static void Press(SkillButton b)
+    {
+        b.gameObject.SendMessage("OnUIPress", true, SendMessageOptions.DontRequireReceiver);
+        b.gameObject.SendMessage("OnUIPress", false, SendMessageOptions.DontRequireReceiver);
+    }
+
+    protected override void Act(int frame)
+    {
+        if (frame == 0)
+        {
+            if (ProfileStore.CurrentProfile == null)
+                ProfileStore.Select(0);
+            ProfileStore.CurrentProfile.RefreshForLevel(locked ? 0 : 3);
+            Application.LoadLevel("Level01");
+            return;
+        }
+        SkillBar bar = HudRegistry.CameraTarget;
+        if (bar == null || locked)
+            return;
+        switch (frame)
+        {
+            case 20: Press(bar.FindButton(SkillTypes.Strike)); break;
+            case 21: Press(bar.FindButton(SkillTypes.Mine)); break;
+            case 22: Press(bar.FindButton(SkillTypes.Mine)); break;
+            case 30:
+            {
+                SpawnHelperAction a = new SpawnHelperAction();
+                a.Position = new SerialVector(4f, 0f, 6f);
+                a.CloseEvent = close;
+                a.Execute();
+                helper = VireoEngine.Object.FindObjectOfType<BuildPlacePointerHelper>();
+                break;
+            }
+            case 35: EventRegistry.Raise(new UIControlEvent(UIControlTypes.Menu, 0)); break;
+            case 40: Time.timeScale = 2f; bar.FindButton(SkillTypes.Mine).StartCooldown(10f); break;
+            case 158: Time.timeScale = 1f; break;
+            case 160: Press(bar.FindButton(SkillTypes.Strike)); break;
+        }
+    }
+
+    static string Button(SkillButton b)
+    {
+        if (b == null)
+            return "none";
+        return (b.gameObject.activeSelf ? "on" : "off") + " sel " + b.Selected + " avail " + b.available +
+               " cool " + b.cooling + " fill " + (b.icon != null ? b.icon.FillRatio.ToString("F2", CultureInfo.InvariantCulture) : "-") +
+               " flash " + (b.flash != null && b.flash.gameObject.activeSelf) + " cd " + b.Cooldown.ToString("F0", CultureInfo.InvariantCulture);
+    }
+
+    protected override string State()
+    {
+        SkillBar bar = HudRegistry.CameraTarget;
+        if (bar == null)
+            return "no-bar";
+        CameraController camera = Camera.main != null ? Camera.main.GetComponent<CameraController>() : null;
+        Skill aimed = bar.AimedSkill;
+        return "b0 " + Button(bar.FindButton(SkillTypes.Strike)) + " | b1 " + Button(bar.FindButton(SkillTypes.Mine)) +
+               " | armed " + bar.IsArmed + " aimed " + (aimed == null ? "-" : aimed.SkillType() + " " + aimed.IsSelected()) +
+               " mode " + (camera != null ? camera.mode : -1) +
+               " helper " + (helper == null ? "-" : helper.gameObject.activeInHierarchy + " " + helper.transform.position.x.ToString("F0", CultureInfo.InvariantCulture) + "," + helper.transform.position.z.ToString("F0", CultureInfo.InvariantCulture));
+    }
+}
+)cs";
+
+    class SkillBarRun : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            s_Copy = new ProjectCopy();
+            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/SkillBarProbe.cs", kSkillBarProbe}},
+                                   {R"({"name": "Probe", "components": [{"script": "SkillBarProbe"}]})"});
+            if (s_Copy->buildStatus == 0)
+            {
+                s_Status = towers_test::Play(*s_Copy, 175, {"--fixed-step", "0.05", "--screen-size", "960", "640",
+                                             "--tap-list", "165", "480", "320"}, "home", {{"SDL_AUDIODRIVER", "dummy"}}, s_Output);
+                s_LockedStatus = towers_test::Play(*s_Copy, 12, {"--fixed-step", "0.05", "--screen-size", "960", "640"}, "locked",
+                                                   {{"SDL_AUDIODRIVER", "dummy"}, {"SKILLBAR_CASE", "locked"}}, s_LockedOutput);
+            }
+            s_States = towers_test::States(s_Output);
+            s_LockedStates = towers_test::States(s_LockedOutput);
+        }
+
+        static void TearDownTestSuite()
+        {
+            delete s_Copy;
+            s_Copy = nullptr;
+        }
+
+        void SetUp() override
+        {
+            ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+            ASSERT_EQ(0, s_Status) << s_Output;
+            ASSERT_GE(s_States.size(), 175u) << s_Output;
+        }
+
+        static std::string At(int frame) { return s_States[frame]; }
+
+        static ProjectCopy* s_Copy;
+        static int s_Status;
+        static std::string s_Output;
+        static std::vector<std::string> s_States;
+        static int s_LockedStatus;
+        static std::string s_LockedOutput;
+        static std::vector<std::string> s_LockedStates;
+    };
+
+    ProjectCopy* SkillBarRun::s_Copy = nullptr;
+    int SkillBarRun::s_Status = -1;
+    std::string SkillBarRun::s_Output;
+    std::vector<std::string> SkillBarRun::s_States;
+    int SkillBarRun::s_LockedStatus = -1;
+    std::string SkillBarRun::s_LockedOutput;
+    std::vector<std::string> SkillBarRun::s_LockedStates;
+
+    bool Has(const std::string& state, const std::string& part) { return state.find(part) != std::string::npos; }
+
+    TEST_F(SkillBarRun, DumpForNow)
+    {
+        std::string all;
+        for (size_t i = 0; i < s_States.size(); ++i)
+            all += std::to_string(i) + " " + s_States[i] + "\n";
+        for (size_t i = 0; i < s_LockedStates.size(); ++i)
+            all += "L" + std::to_string(i) + " " + s_LockedStates[i] + "\n";
+        ADD_FAILURE() << all;
+    }
+}
