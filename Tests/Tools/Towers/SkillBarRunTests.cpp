@@ -44,8 +44,7 @@ public class SkillBarProbe : Probe
         {
             if (ProfileStore.CurrentProfile == null)
                 ProfileStore.Select(0);
-            ProfileStore.CurrentProfile.RefreshForLevel(locked ? 0 : 3);
-            Application.LoadLevel("Level01");
+            Application.LoadLevel(locked ? "Level01" : "Level03");
             return;
         }
         SkillBar bar = HudRegistry.CameraTarget;
@@ -59,10 +58,13 @@ public class SkillBarProbe : Probe
             case 30:
             {
                 SpawnHelperAction a = new SpawnHelperAction();
+                a.Helper = GameHelperTypes.RangeRing;
                 a.Position = new SerialVector(4f, 0f, 6f);
                 a.CloseEvent = close;
                 a.Execute();
-                helper = VireoEngine.Object.FindObjectOfType<BuildPlacePointerHelper>();
+                foreach (RangeRingHelper h in ObjectPool.Instance.HelperRoot.GetComponentsInChildren<RangeRingHelper>(true))
+                    if (h.gameObject.activeSelf)
+                        helper = h;
                 break;
             }
             case 35: EventRegistry.Raise(new UIControlEvent(UIControlTypes.Menu, 0)); break;
@@ -107,7 +109,7 @@ public class SkillBarProbe : Probe
             if (s_Copy->buildStatus == 0)
             {
                 s_Status = towers_test::Play(*s_Copy, 175, {"--fixed-step", "0.05", "--screen-size", "960", "640",
-                                             "--tap-list", "165", "480", "320"}, "home", {{"SDL_AUDIODRIVER", "dummy"}}, s_Output);
+                                             "--tap-list", "165", "364", "248"}, "home", {{"SDL_AUDIODRIVER", "dummy"}}, s_Output);
                 s_LockedStatus = towers_test::Play(*s_Copy, 12, {"--fixed-step", "0.05", "--screen-size", "960", "640"}, "locked",
                                                    {{"SDL_AUDIODRIVER", "dummy"}, {"SKILLBAR_CASE", "locked"}}, s_LockedOutput);
             }
@@ -149,13 +151,65 @@ public class SkillBarProbe : Probe
 
     bool Has(const std::string& state, const std::string& part) { return state.find(part) != std::string::npos; }
 
-    TEST_F(SkillBarRun, DumpForNow)
+    // Level03 unlocks skills 0 and 1 and allows skills: both buttons show and flash once, for
+    // 0.5 s of real time (ten frames); Level01 unlocks neither and hides both at start.
+    TEST_F(SkillBarRun, UnlockedButtonsFlashOnceAndLockedOnesHide)
     {
-        std::string all;
-        for (size_t i = 0; i < s_States.size(); ++i)
-            all += std::to_string(i) + " " + s_States[i] + "\n";
-        for (size_t i = 0; i < s_LockedStates.size(); ++i)
-            all += "L" + std::to_string(i) + " " + s_LockedStates[i] + "\n";
-        ADD_FAILURE() << all;
+        EXPECT_TRUE(Has(At(1), "b0 on sel False avail False")) << At(1);
+        for (int frame : {2, 11})
+        {
+            EXPECT_TRUE(Has(At(frame), "b0 on sel False avail True cool False fill 1.00 flash True")) << frame << At(frame);
+            EXPECT_TRUE(Has(At(frame), "b1 on sel False avail True cool False fill 1.00 flash True")) << frame << At(frame);
+        }
+        for (int frame : {12, 19})
+            EXPECT_TRUE(Has(At(frame), "flash False cd 0 | b1 on sel False avail True cool False fill 1.00 flash False")) << frame << At(frame);
+        ASSERT_EQ(0, s_LockedStatus) << s_LockedOutput;
+        ASSERT_GE(s_LockedStates.size(), 12u) << s_LockedOutput;
+        EXPECT_TRUE(Has(s_LockedStates[11], "b0 off") && Has(s_LockedStates[11], "b1 off")) << s_LockedStates[11];
+    }
+
+    // Selecting the mine while the strike is chosen deselects the strike and arms the mine;
+    // pressing the mine again clears the selection and the aimed skill.
+    TEST_F(SkillBarRun, ASecondButtonTakesTheSelectionAndAToggleClearsIt)
+    {
+        EXPECT_TRUE(Has(At(20), "b0 on sel True")) << At(20);
+        EXPECT_TRUE(Has(At(20), "armed True aimed Strike True")) << At(20);
+        EXPECT_TRUE(Has(At(21), "b0 on sel False")) << At(21);
+        EXPECT_TRUE(Has(At(21), "b1 on sel True")) << At(21);
+        EXPECT_TRUE(Has(At(21), "armed True aimed Mine True")) << At(21);
+        EXPECT_TRUE(Has(At(22), "b1 on sel False")) << At(22);
+        EXPECT_TRUE(Has(At(22), "armed False aimed -")) << At(22);
+    }
+
+    // A 10 s cooldown started at frame 40 at speed 2.0 fills in 100 frames (5 s of real time),
+    // then the button flashes for ten frames.
+    TEST_F(SkillBarRun, ACooldownAtDoubleSpeedEndsAfterHalfItsTimeAndFlashesHalfASecond)
+    {
+        EXPECT_TRUE(Has(At(40), "b1 on sel False avail True cool True fill 1.00 flash False cd 10")) << At(40);
+        EXPECT_TRUE(Has(At(60), "cool True fill 0.20")) << At(60);
+        EXPECT_TRUE(Has(At(100), "cool True fill 0.59")) << At(100);
+        EXPECT_TRUE(Has(At(139), "cool True fill 0.99")) << At(139);
+        for (int frame : {142, 151})
+            EXPECT_TRUE(Has(At(frame), "b1 on sel False avail True cool False fill 1.00 flash True")) << frame << At(frame);
+        EXPECT_TRUE(Has(At(152), "b1 on sel False avail True cool False fill 1.00 flash False")) << At(152);
+    }
+
+    // The strike armed at frame 160 puts the camera in its skill mode; the shell's tap on a road
+    // at frame 165 casts it: the button deselects and starts the strike's 20 s cooldown.
+    TEST_F(SkillBarRun, ATapOnTheRoadWhileArmedCastsTheSkill)
+    {
+        EXPECT_TRUE(Has(At(161), "b0 on sel True") && Has(At(161), "armed True aimed Strike True mode 3")) << At(161);
+        EXPECT_TRUE(Has(At(166), "armed True aimed Strike True mode 3")) << At(166);
+        EXPECT_TRUE(Has(At(167), "b0 on sel False avail True cool True fill 0.00 flash False cd 20")) << At(167);
+        EXPECT_TRUE(Has(At(167), "armed False aimed -")) << At(167);
+        EXPECT_TRUE(Has(At(168), "mode 0")) << At(168);
+    }
+
+    // The show-helper step stands a range ring at (4, 0, 6) until its close event is raised.
+    TEST_F(SkillBarRun, AShownHelperStandsUntilItsCloseEventIsRaised)
+    {
+        EXPECT_TRUE(Has(At(30), "helper True 4,6")) << At(30);
+        EXPECT_TRUE(Has(At(34), "helper True 4,6")) << At(34);
+        EXPECT_TRUE(Has(At(35), "helper False")) << At(35);
     }
 }

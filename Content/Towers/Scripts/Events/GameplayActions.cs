@@ -69,6 +69,8 @@ public class SpawnHelperAction : GameAction
         GameHelper helper = ObjectPool.SpawnGameHelper(Helper);
         if (helper == null)
             throw new InvalidOperationException("No pooled game helper of kind " + Helper + " to place");
+        // A fresh instance comes from its prefab inactive; a placed helper stands on the map.
+        helper.CachedGameObject.SetActive(true);
         helper.Place(Position, CloseEvent);
     }
 }

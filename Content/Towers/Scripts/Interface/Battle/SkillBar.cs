@@ -18,6 +18,14 @@ public class SkillBar : MonoBehaviour
     public bool IsArmed { get { return selectedButton != null; } }
     public Skill AimedSkill { get { return aimedSkill; } }
 
+    // A scene's array of script references arrives without its entries: the bar's own buttons,
+    // in hierarchy order, stand in for it.
+    void Awake()
+    {
+        if (buttons == null || !System.Array.Exists(buttons, delegate(SkillButton b) { return b != null; }))
+            buttons = GetComponentsInChildren<SkillButton>(true);
+    }
+
     void Start()
     {
         Profile profile = ProfileStore.CurrentProfile;

@@ -8,7 +8,7 @@ public class SkillButton : MonoBehaviour
 {
     public UISpriteWidget icon;
     public Component selectionMark;
-    public UIWidget flash;
+    public UISpriteWidget flash;
     public SkillTypes skillType;
     public float flashDuration = 0.5f;
 
