@@ -40,6 +40,12 @@ public class MobHealthBar : CachedBehaviour
 
     void LateUpdate()
     {
+        Place();
+    }
+
+    // The frame's placement, after the mobs have moved.
+    public void Place()
+    {
         if (!visible || mob == null)
             return;
         // A pooled mob leaves its bar where it was; the bar waits hidden for its reuse.
