@@ -26,7 +26,7 @@ public class SkillBarProbe : Probe
 
     void Awake()
     {
-        locked = Environment.GetEnvironmentVariable("SKILLBAR_CASE") == "locked";
+        locked = Environment.GetEnvironmentVariable("SKILLBAR_CASE") != null;
         VireoEngine.Object.DontDestroyOnLoad(gameObject);
         GameLog.Enabled = true;
         GameLog.EchoToConsole = true;
@@ -44,7 +44,8 @@ public class SkillBarProbe : Probe
         {
             if (ProfileStore.CurrentProfile == null)
                 ProfileStore.Select(0);
-            Application.LoadLevel(locked ? "Level01" : "Level03");
+            string only = Environment.GetEnvironmentVariable("SKILLBAR_CASE");
+            Application.LoadLevel(only == "locked" ? "Level01" : only == "disallowed" ? "Level02" : "Level03");
             return;
         }
         SkillBar bar = HudRegistry.CameraTarget;
@@ -78,7 +79,7 @@ public class SkillBarProbe : Probe
     {
         if (b == null)
             return "none";
-        return (b.gameObject.activeSelf ? "on" : "off") + " sel " + b.Selected + " avail " + b.available +
+        return (b.gameObject.activeSelf ? "on" : "off") + " icon " + (b.icon != null && b.icon.gameObject.activeSelf) + " sel " + b.Selected + " avail " + b.available +
                " cool " + b.cooling + " fill " + (b.icon != null ? b.icon.FillRatio.ToString("F2", CultureInfo.InvariantCulture) : "-") +
                " flash " + (b.flash != null && b.flash.gameObject.activeSelf) + " cd " + b.Cooldown.ToString("F0", CultureInfo.InvariantCulture);
     }
@@ -104,7 +105,13 @@ public class SkillBarProbe : Probe
         static void SetUpTestSuite()
         {
             s_Copy = new ProjectCopy();
-            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/SkillBarProbe.cs", kSkillBarProbe}},
+            // Level02 unlocks skill 0 but, in this copy, allows no skills.
+            std::string level02 = ReadFile(std::string(VIREO_SOURCE_FOLDER) + "/Content/Towers/Scenes/Level02.scene");
+            const std::string controller = "{\"script\": \"LevelController\", ";
+            const size_t at = level02.find(controller);
+            if (at != std::string::npos)
+                level02.insert(at + controller.size(), "\"SkillsAllowed\": 0, ");
+            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/SkillBarProbe.cs", kSkillBarProbe}, {"Scenes/Level02.scene", level02}},
                                    {R"({"name": "Probe", "components": [{"script": "SkillBarProbe"}]})"});
             if (s_Copy->buildStatus == 0)
             {
@@ -112,9 +119,12 @@ public class SkillBarProbe : Probe
                                              "--tap-list", "165", "364", "248"}, "home", {{"SDL_AUDIODRIVER", "dummy"}}, s_Output);
                 s_LockedStatus = towers_test::Play(*s_Copy, 12, {"--fixed-step", "0.05", "--screen-size", "960", "640"}, "locked",
                                                    {{"SDL_AUDIODRIVER", "dummy"}, {"SKILLBAR_CASE", "locked"}}, s_LockedOutput);
+                s_DisallowedStatus = towers_test::Play(*s_Copy, 12, {"--fixed-step", "0.05", "--screen-size", "960", "640"}, "disallowed",
+                                                       {{"SDL_AUDIODRIVER", "dummy"}, {"SKILLBAR_CASE", "disallowed"}}, s_DisallowedOutput);
             }
             s_States = towers_test::States(s_Output);
             s_LockedStates = towers_test::States(s_LockedOutput);
+            s_DisallowedStates = towers_test::States(s_DisallowedOutput);
         }
 
         static void TearDownTestSuite()
@@ -139,6 +149,9 @@ public class SkillBarProbe : Probe
         static int s_LockedStatus;
         static std::string s_LockedOutput;
         static std::vector<std::string> s_LockedStates;
+        static int s_DisallowedStatus;
+        static std::string s_DisallowedOutput;
+        static std::vector<std::string> s_DisallowedStates;
     };
 
     ProjectCopy* SkillBarRun::s_Copy = nullptr;
@@ -148,6 +161,9 @@ public class SkillBarProbe : Probe
     int SkillBarRun::s_LockedStatus = -1;
     std::string SkillBarRun::s_LockedOutput;
     std::vector<std::string> SkillBarRun::s_LockedStates;
+    int SkillBarRun::s_DisallowedStatus = -1;
+    std::string SkillBarRun::s_DisallowedOutput;
+    std::vector<std::string> SkillBarRun::s_DisallowedStates;
 
     bool Has(const std::string& state, const std::string& part) { return state.find(part) != std::string::npos; }
 
@@ -155,29 +171,39 @@ public class SkillBarProbe : Probe
     // 0.5 s of real time (ten frames); Level01 unlocks neither and hides both at start.
     TEST_F(SkillBarRun, UnlockedButtonsFlashOnceAndLockedOnesHide)
     {
-        EXPECT_TRUE(Has(At(1), "b0 on sel False avail False")) << At(1);
+        EXPECT_TRUE(Has(At(1), "b0 on icon False sel False avail False")) << At(1);
         for (int frame : {2, 11})
         {
-            EXPECT_TRUE(Has(At(frame), "b0 on sel False avail True cool False fill 1.00 flash True")) << frame << At(frame);
-            EXPECT_TRUE(Has(At(frame), "b1 on sel False avail True cool False fill 1.00 flash True")) << frame << At(frame);
+            EXPECT_TRUE(Has(At(frame), "b0 on icon True sel False avail True cool False fill 1.00 flash True")) << frame << At(frame);
+            EXPECT_TRUE(Has(At(frame), "b1 on icon True sel False avail True cool False fill 1.00 flash True")) << frame << At(frame);
         }
         for (int frame : {12, 19})
-            EXPECT_TRUE(Has(At(frame), "flash False cd 0 | b1 on sel False avail True cool False fill 1.00 flash False")) << frame << At(frame);
+            EXPECT_TRUE(Has(At(frame), "flash False cd 0 | b1 on icon True sel False avail True cool False fill 1.00 flash False")) << frame << At(frame);
         ASSERT_EQ(0, s_LockedStatus) << s_LockedOutput;
         ASSERT_GE(s_LockedStates.size(), 12u) << s_LockedOutput;
         EXPECT_TRUE(Has(s_LockedStates[11], "b0 off") && Has(s_LockedStates[11], "b1 off")) << s_LockedStates[11];
+    }
+
+    // A level that allows no skills keeps its unlocked button's icon hidden and never flashes it.
+    TEST_F(SkillBarRun, ALevelWithoutSkillsKeepsItsButtonsUnusable)
+    {
+        ASSERT_EQ(0, s_DisallowedStatus) << s_DisallowedOutput;
+        ASSERT_GE(s_DisallowedStates.size(), 12u) << s_DisallowedOutput;
+        for (int frame : {2, 11})
+            EXPECT_TRUE(Has(s_DisallowedStates[frame], "b0 on icon False sel False avail False cool False fill 1.00 flash False"))
+                << frame << s_DisallowedStates[frame];
     }
 
     // Selecting the mine while the strike is chosen deselects the strike and arms the mine;
     // pressing the mine again clears the selection and the aimed skill.
     TEST_F(SkillBarRun, ASecondButtonTakesTheSelectionAndAToggleClearsIt)
     {
-        EXPECT_TRUE(Has(At(20), "b0 on sel True")) << At(20);
+        EXPECT_TRUE(Has(At(20), "b0 on icon True sel True")) << At(20);
         EXPECT_TRUE(Has(At(20), "armed True aimed Strike True")) << At(20);
-        EXPECT_TRUE(Has(At(21), "b0 on sel False")) << At(21);
-        EXPECT_TRUE(Has(At(21), "b1 on sel True")) << At(21);
+        EXPECT_TRUE(Has(At(21), "b0 on icon True sel False")) << At(21);
+        EXPECT_TRUE(Has(At(21), "b1 on icon True sel True")) << At(21);
         EXPECT_TRUE(Has(At(21), "armed True aimed Mine True")) << At(21);
-        EXPECT_TRUE(Has(At(22), "b1 on sel False")) << At(22);
+        EXPECT_TRUE(Has(At(22), "b1 on icon True sel False")) << At(22);
         EXPECT_TRUE(Has(At(22), "armed False aimed -")) << At(22);
     }
 
@@ -185,22 +211,22 @@ public class SkillBarProbe : Probe
     // then the button flashes for ten frames.
     TEST_F(SkillBarRun, ACooldownAtDoubleSpeedEndsAfterHalfItsTimeAndFlashesHalfASecond)
     {
-        EXPECT_TRUE(Has(At(40), "b1 on sel False avail True cool True fill 1.00 flash False cd 10")) << At(40);
+        EXPECT_TRUE(Has(At(40), "b1 on icon True sel False avail True cool True fill 1.00 flash False cd 10")) << At(40);
         EXPECT_TRUE(Has(At(60), "cool True fill 0.20")) << At(60);
         EXPECT_TRUE(Has(At(100), "cool True fill 0.59")) << At(100);
         EXPECT_TRUE(Has(At(139), "cool True fill 0.99")) << At(139);
         for (int frame : {142, 151})
-            EXPECT_TRUE(Has(At(frame), "b1 on sel False avail True cool False fill 1.00 flash True")) << frame << At(frame);
-        EXPECT_TRUE(Has(At(152), "b1 on sel False avail True cool False fill 1.00 flash False")) << At(152);
+            EXPECT_TRUE(Has(At(frame), "b1 on icon True sel False avail True cool False fill 1.00 flash True")) << frame << At(frame);
+        EXPECT_TRUE(Has(At(152), "b1 on icon True sel False avail True cool False fill 1.00 flash False")) << At(152);
     }
 
     // The strike armed at frame 160 puts the camera in its skill mode; the shell's tap on a road
     // at frame 165 casts it: the button deselects and starts the strike's 20 s cooldown.
     TEST_F(SkillBarRun, ATapOnTheRoadWhileArmedCastsTheSkill)
     {
-        EXPECT_TRUE(Has(At(161), "b0 on sel True") && Has(At(161), "armed True aimed Strike True mode 3")) << At(161);
+        EXPECT_TRUE(Has(At(161), "b0 on icon True sel True") && Has(At(161), "armed True aimed Strike True mode 3")) << At(161);
         EXPECT_TRUE(Has(At(166), "armed True aimed Strike True mode 3")) << At(166);
-        EXPECT_TRUE(Has(At(167), "b0 on sel False avail True cool True fill 0.00 flash False cd 20")) << At(167);
+        EXPECT_TRUE(Has(At(167), "b0 on icon True sel False avail True cool True fill 0.00 flash False cd 20")) << At(167);
         EXPECT_TRUE(Has(At(167), "armed False aimed -")) << At(167);
         EXPECT_TRUE(Has(At(168), "mode 0")) << At(168);
     }
