@@ -282,6 +282,15 @@ public class VictoryProbe : Probe
             note = " won" + stars + (profile == null ? " no profile" : " profile " + profile.GetStars(1) + " highest " + profile.HighestLevel) +
                    " ts " + Time.timeScale.ToString("0.0");
         }
+        UpgradeScreen upgrades = registry.victoryScreen.nextScreen != null ? registry.victoryScreen.nextScreen.GetComponent<UpgradeScreen>() : null;
+        if (shot >= 0 && frame == shot + 2)
+            registry.victoryScreen.continueButton.gameObject.SendMessage("OnUIClick", SendMessageOptions.DontRequireReceiver);
+        if (shot >= 0 && frame == shot + 3)
+            note = " continued upgrades " + (upgrades != null && upgrades.gameObject.activeInHierarchy ? 1 : 0);
+        if (shot >= 0 && frame == shot + 4 && upgrades != null)
+            upgrades.OnClose();
+        if (shot >= 0 && frame == shot + 5)
+            note = " closed upgrades " + (upgrades != null && upgrades.gameObject.activeInHierarchy ? 1 : 0);
     }
 
     protected override string State()
@@ -556,6 +565,15 @@ namespace
         EXPECT_LT(10, lit(480 - 280, 480 - 240)) << "lives";
         EXPECT_LT(10, lit(480 - 150, 480 - 90)) << "waves";
         EXPECT_EQ(0, lit(480 - 200, 480 - 180)) << "between";
+    }
+
+    // Continue on the victory screen opens the upgrade screen in its place; closing the upgrade
+    // screen shows the victory screen again.
+    TEST_F(HudRun, ContinueAfterAVictoryOpensTheUpgradesAndClosingThemReturns)
+    {
+        ASSERT_EQ(0, s_VictoryStatus) << s_VictoryOutput;
+        EXPECT_EQ(1, towers_test::CountLines(s_VictoryOutput, "victory 0 continued upgrades 1")) << s_VictoryOutput;
+        EXPECT_EQ(1, towers_test::CountLines(s_VictoryOutput, "victory 1 closed upgrades 0")) << s_VictoryOutput;
     }
 
     // Won with every life at difficulty 2: three stars on the screen and in the profile, the
