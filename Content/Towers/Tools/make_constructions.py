@@ -2,8 +2,8 @@
 """Writes the map's construction prefabs and their materials.
 
 One prefab per construction kind under Resources/Prefabs/Constructions/, named as its member:
-the build site (a flat pad whose collider lies on the ground layer, so a press on it reaches
-it), the income post (a pillar with an active and an inactive look and the height of its bar)
+the build site (a flat pad on the default layer: the camera's press reaches every layer, and
+the skills' ground rays pass through it to the ground below), the income post (a pillar with an active and an inactive look and the height of its bar)
 and the trap (a plate as its inactive look and a crackling particle system as its active one).
 Run it again after changing one; its output is committed with it.
 """
@@ -11,7 +11,7 @@ import json
 import os
 
 PROJECT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-GROUND_LAYER = 8
+DEFAULT_LAYER = 0
 FOLDER = "Resources/Prefabs/Constructions/"
 MATERIALS = FOLDER + "Materials/"
 COLOURS = {
@@ -46,7 +46,7 @@ def shape(name, parent, mesh, position, scale, colour, active=True):
 
 def build_site():
     return {"objects": [
-        {"name": "BuildSite", "layer": GROUND_LAYER, "components": [
+        {"name": "BuildSite", "layer": DEFAULT_LAYER, "components": [
             {"class": "Transform"},
             {"class": "BoxCollider", "m_Size": [1.6, 0.2, 1.6], "m_Center": [0, 0.1, 0]},
             {"script": "BuildSite"}]},

@@ -227,13 +227,13 @@ public class MarkersProbe : Probe
     std::string MarkersRun::s_Output;
 
     // Level03 holds one trap (on, closing the north entry's two nodes) and one income post
-    // (off); Level01 its six build sites, each pressable on the ground layer.
+    // (off); Level01 its six build sites on the default layer, each with its collider.
     TEST_F(MarkersRun, TheShippedLevelsBuildTheirSitesAndMarkers)
     {
         EXPECT_EQ(0, towers_test::CountLines(s_Output, "No construction prefab")) << s_Output;
         EXPECT_EQ(0, towers_test::CountLines(s_Output, "Exception")) << s_Output;
         EXPECT_EQ(Value("level03"), "1 1 trap True 3 2 closed True income False 1 False");
-        EXPECT_EQ(Value("level01"), "6 0/8/True 0/8/True 0/8/True 0/8/True 0/8/True 0/8/True");
+        EXPECT_EQ(Value("level01"), "6 0/0/True 0/0/True 0/0/True 0/0/True 0/0/True 0/0/True");
     }
 
     // Interval 2.0 and a 5.0 s frame: one payment, 3.0 kept, and the next frame pays again.
