@@ -96,12 +96,8 @@ public static class ProfileStore
             string path = FilePath;
             temporary = path + TemporarySuffix;
             GameLog.Info("Saving the profiles to " + path);
-            // Serialized in memory and written in one go: the serializer's many small writes
-            // would each go through the file.
-            MemoryStream serialized = new MemoryStream();
-            Serialization.VireoSerializer.Serialize(slots, serialized);
-            stream = new FileStream(temporary, FileMode.Create, FileAccess.Write, FileShare.None, 1);
-            stream.Write(serialized.GetBuffer(), 0, (int)serialized.Length);
+            stream = new FileStream(temporary, FileMode.Create, FileAccess.Write);
+            Serialization.VireoSerializer.Serialize(slots, stream);
             stream.Flush();
             stream.Close();
             stream = null;
