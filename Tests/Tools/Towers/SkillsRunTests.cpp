@@ -4,7 +4,8 @@
 // (3, 0, 0) and the map's grid box (-3, 0, 0), and drives the strike and the mine as the
 // skill bar does: select, aim at screen points, release, with Grunts standing in and out of
 // their radii. Skill events are echoed from the event registry; the helpers' tweens are
-// sampled at time scale 0.
+// sampled at time scale 0. The relocation runs tap pooled towers (two Guns, a Mortar and a
+// GunTwin) through the player's touches, once without a profile and once with slot 0's.
 #include <gtest/gtest.h>
 
 #include <cmath>
