@@ -28,6 +28,11 @@
 //                  before frame G + 1)
 //                  [--tap-list F X Y] (a further tap at view point (X, Y): down before frame F,
 //                  up before frame F + 1; repeatable)
+//                  [--finger2-at F X Y] (a second finger down at view point (X, Y) before frame
+//                  F, up before frame F + 1; a touch of its own beside the first finger's)
+//                  [--finger2-release-at R] (the second finger stays down until before frame R)
+//                  [--finger2-move-list M X Y] (the held second finger moves to view point
+//                  (X, Y) before frame M; repeatable)
 //                  [--key-at F CODE] (the key of that key code goes down before frame F and up
 //                  before frame F + 1; repeatable)
 //                  [--game-service-at F] (signs in to a local game service over the bundle's
@@ -177,6 +182,11 @@ namespace
         };
         std::vector<ListedTap> tapList;
         std::vector<ListedTap> moveList;
+        int finger2At = -1;
+        float finger2X = 0.0F;
+        float finger2Y = 0.0F;
+        int finger2ReleaseAt = -1;
+        std::vector<ListedTap> finger2MoveList;
     };
 
     Options gOptions;
@@ -190,32 +200,61 @@ namespace
     bool gNestedDone = false;
     int gPresents = 0;
 
-    // The shell's touch events of one finger: down at the tap point, maybe a move, then up
-    // where it is.
-    void Tap(int phase)
+    // A scripted finger: its identity for the touch slots, where it is and whether it is down.
+    struct Finger
+    {
+        int identity = 0;
+        Vector2f at;
+        bool down = false;
+    };
+    Finger gFingerOne, gFingerTwo;
+
+    // One touch event of a finger, moving it to the point. The event's set of all touches
+    // holds every finger that is down, as the system's does, so the other finger is not
+    // taken for stale.
+    void TouchEvent(Finger& finger, int phase, Vector2f to)
     {
         static const SystemTouchView view = {320.0F, 480.0F};
-        static int finger = 0;
-        static Vector2f at;
         SystemTouch touch = {};
-        touch.identity = &finger;
+        touch.identity = &finger.identity;
         touch.phase = phase;
         touch.timestamp = gFrame / 60.0;
         touch.tapCount = 1;
         touch.view = &view;
-        touch.previousLocation = at;
-        if (phase == kTouchBegan)
-            at = touch.previousLocation = Vector2f(gOptions.tapX, gOptions.tapY);
-        else if (phase == kTouchMoved)
-            at = Vector2f(gOptions.moveX, gOptions.moveY);
-        touch.location = at;
+        touch.previousLocation = phase == kTouchBegan ? to : finger.at;
+        if (phase != kTouchEnded)
+            finger.at = to;
+        touch.location = finger.at;
+        finger.down = phase != kTouchEnded;
+        SystemTouch all[2] = {touch, {}};
+        size_t count = 1;
+        Finger& other = &finger == &gFingerOne ? gFingerTwo : gFingerOne;
+        if (other.down)
+        {
+            all[1] = touch;
+            all[1].identity = &other.identity;
+            all[1].phase = kTouchStationary;
+            all[1].location = all[1].previousLocation = other.at;
+            ++count;
+        }
         const SystemTouchSet set = {&touch, 1};
+        const SystemTouchSet allSet = {all, count};
         if (phase == kTouchBegan)
-            TouchesBegan(set, set);
+            TouchesBegan(set, allSet);
         else if (phase == kTouchMoved)
-            TouchesMoved(set, set);
+            TouchesMoved(set, allSet);
         else
-            TouchesEnded(set, set);
+            TouchesEnded(set, allSet);
+    }
+
+    // The shell's touch events of the first finger: down at the tap point, maybe a move, then
+    // up where it is.
+    void Tap(int phase)
+    {
+        const Vector2f to = phase == kTouchBegan ? Vector2f(gOptions.tapX, gOptions.tapY)
+                            : phase == kTouchMoved ? Vector2f(gOptions.moveX, gOptions.moveY)
+                                                   : gFingerOne.at;
+        TouchEvent(gFingerOne, phase, to);
     }
 
     void WatchStep(int step)
@@ -613,6 +652,23 @@ namespace
                 i += 2;
                 gOptions.moveList.push_back(move);
             }
+            else if (option == "--finger2-at")
+            {
+                if (i + 2 >= argc)
+                    return false;
+                gOptions.finger2At = IntArgument(value);
+                gOptions.finger2X = static_cast<float>(std::atof(argv[++i]));
+                gOptions.finger2Y = static_cast<float>(std::atof(argv[++i]));
+            }
+            else if (option == "--finger2-release-at") gOptions.finger2ReleaseAt = IntArgument(value);
+            else if (option == "--finger2-move-list")
+            {
+                if (i + 2 >= argc)
+                    return false;
+                Options::ListedTap move = {IntArgument(value), static_cast<float>(std::atof(argv[i + 1])), static_cast<float>(std::atof(argv[i + 2]))};
+                i += 2;
+                gOptions.finger2MoveList.push_back(move);
+            }
             else if (option == "--tap-list")
             {
                 if (i + 2 >= argc)
@@ -892,6 +948,17 @@ namespace
                 }
                 else if (gFrame == tap.frame + 1)
                     Tap(kTouchEnded);
+            }
+            if (gOptions.finger2At >= 0)
+            {
+                const int finger2ReleaseAt = gOptions.finger2ReleaseAt > gOptions.finger2At ? gOptions.finger2ReleaseAt : gOptions.finger2At + 1;
+                if (gFrame == gOptions.finger2At)
+                    TouchEvent(gFingerTwo, kTouchBegan, Vector2f(gOptions.finger2X, gOptions.finger2Y));
+                else if (gFrame == finger2ReleaseAt)
+                    TouchEvent(gFingerTwo, kTouchEnded, gFingerTwo.at);
+                for (const Options::ListedTap& move : gOptions.finger2MoveList)
+                    if (gFrame == move.frame && gFrame > gOptions.finger2At && gFrame < finger2ReleaseAt)
+                        TouchEvent(gFingerTwo, kTouchMoved, Vector2f(move.x, move.y));
             }
             if (UsesKeyboard())
                 DeliverKeyboardInput();

@@ -3,7 +3,8 @@
 // screenshot of the ground), the start lock, a tap that presses a selectable object and never
 // pans, a drag that pans, stops at the level's edge in x while z still moves, and presses
 // nothing, the zoom's limits, presses that pick through the zero-thickness ground boxes, and a
-// drag begun over a widget of the kit, which neither pans nor presses.
+// drag begun over a widget of the kit, which neither pans nor presses, and a two-finger pinch
+// with the shell's second finger, which zooms between minHeight and the start height.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -115,6 +116,8 @@ public class CameraProbe : MonoBehaviour
             }
             if ((Frame == 45 || Frame == 85) && !overInterface)
                 PlaceTarget(480f, 320f);
+            if (System.Environment.GetEnvironmentVariable("CAMERA_RUN") == "pinch" && Frame >= 40)
+                note = " mask " + camera.CheckBounds(camera.bounds, camera.groundHeight);
             float[] zooms = {-1f, -100f, 0.5f, 100f};
             if (Frame >= 100 && Frame < 104)
             {
@@ -167,6 +170,21 @@ public class CameraProbe : MonoBehaviour
         return options;
     }
 
+    // The pinch, in view points on the screen's middle line (a view point of x is 1 / 320 of
+    // the screen): finger one down at x 20 from frame 50 to 80, finger two down at x 30 from
+    // frame 52 to 72. Finger two spreads by 64 points (0.2 of the screen) every second frame
+    // for four steps, then closes by as much for four.
+    std::vector<std::string> PinchOptions()
+    {
+        std::vector<std::string> options = {"--fixed-step", "0.05", "--screen-size", "960", "640",
+                                            "--tap-at", "50", "20", "240", "--release-at", "80",
+                                            "--finger2-at", "52", "30", "240", "--finger2-release-at", "72"};
+        const int xs[] = {94, 158, 222, 286, 222, 158, 94, 30};
+        for (int step = 0; step < 8; ++step)
+            options.insert(options.end(), {"--finger2-move-list", std::to_string(54 + 2 * step), std::to_string(xs[step]), "240"});
+        return options;
+    }
+
     std::string Field(const std::string& state, const std::string& key)
     {
         const size_t at = state.find(key + " ");
@@ -195,6 +213,7 @@ public class CameraProbe : MonoBehaviour
     }
 
     const int kFrames = 110;
+    const int kPinchFrames = 82;
 
     class CameraRun : public ::testing::Test
     {
@@ -209,6 +228,8 @@ public class CameraProbe : MonoBehaviour
                 s_Status = towers_test::Play(*s_Copy, kFrames, Options(), "home", {{"SDL_AUDIODRIVER", "dummy"}}, s_Output);
                 s_InterfaceStatus = towers_test::Play(*s_Copy, 70, DragOptions(), "home-interface",
                                                       {{"SDL_AUDIODRIVER", "dummy"}, {"CAMERA_RUN", "interface"}}, s_InterfaceOutput);
+                s_PinchStatus = towers_test::Play(*s_Copy, kPinchFrames, PinchOptions(), "home-pinch",
+                                                  {{"SDL_AUDIODRIVER", "dummy"}, {"CAMERA_RUN", "pinch"}}, s_PinchOutput);
             }
             s_States = towers_test::States(s_Output);
         }
@@ -234,6 +255,8 @@ public class CameraProbe : MonoBehaviour
         static std::vector<std::string> s_States;
         static int s_InterfaceStatus;
         static std::string s_InterfaceOutput;
+        static int s_PinchStatus;
+        static std::string s_PinchOutput;
     };
 
     ProjectCopy* CameraRun::s_Copy = nullptr;
@@ -242,6 +265,8 @@ public class CameraProbe : MonoBehaviour
     std::vector<std::string> CameraRun::s_States;
     int CameraRun::s_InterfaceStatus = -1;
     std::string CameraRun::s_InterfaceOutput;
+    int CameraRun::s_PinchStatus = -1;
+    std::string CameraRun::s_PinchOutput;
 
     // A 60-degree pitch and a 60-degree view at aspect 1.5 put the view's corners at ground
     // offsets (+-0.75, 0) and (+-1.5, 1.732) per unit of height. The rectangle (-0.5, -0.25,
@@ -390,5 +415,44 @@ public class CameraProbe : MonoBehaviour
         EXPECT_EQ("Target", Field(states[50], "pressed")) << states[50];
         EXPECT_EQ((std::vector<std::string>{"68 False"}), Selections(s_InterfaceOutput)) << s_InterfaceOutput;
         EXPECT_EQ(0, towers_test::CountLines(s_InterfaceOutput, "Exception")) << s_InterfaceOutput;
+    }
+
+    // The pinch: finger two's press ends finger one's touch. Each spreading step of 0.2 of the
+    // screen lowers the camera by 0.2 x pinchZoomSpeed 5 = 1: 5.6667, 4.6667, 3.6667, then
+    // minHeight 3 exactly in place of 2.6667; each closing step raises it by 1: 4, 5, 6, then
+    // the start height 6.6667 exactly in place of 7. The camera moves straight up and down
+    // over (9.5, 1.2265), its footprint inside the rectangle throughout. Lifting finger two
+    // leaves finger one down without a new one-finger touch.
+    TEST_F(CameraRun, APinchZoomsBetweenMinHeightAndTheStartHeight)
+    {
+        ASSERT_EQ(0, s_PinchStatus) << s_PinchOutput;
+        const std::vector<std::string> states = towers_test::States(s_PinchOutput);
+        ASSERT_EQ(size_t(kPinchFrames), states.size()) << s_PinchOutput;
+        EXPECT_EQ("True", Field(states[50], "touching")) << states[50];
+        EXPECT_EQ("2", Field(states[52], "fingers")) << states[52];
+        EXPECT_EQ("False", Field(states[52], "touching")) << states[52];
+        EXPECT_NEAR(6.6667, Number(states[53], "camY"), 0.0005) << states[53];
+        const double heights[] = {5.6667, 4.6667, 3.6667, 3.0, 4.0, 5.0, 6.0, 6.6667};
+        for (int step = 0; step < 8; ++step)
+            for (int frame : {54 + 2 * step, 55 + 2 * step})
+            {
+                const std::string& state = states[size_t(frame)];
+                EXPECT_NEAR(heights[step], Number(state, "camY"), 0.0005) << state;
+            }
+        for (int frame = 40; frame < kPinchFrames; ++frame)
+        {
+            const std::string& state = states[size_t(frame)];
+            EXPECT_NEAR(9.5, Number(state, "camX"), 0.001) << state;
+            EXPECT_NEAR(1.2265, Number(state, "camZ"), 0.001) << state;
+            EXPECT_EQ("0", Field(state, "mask")) << state;
+            EXPECT_EQ("False", Field(state, "dragging")) << state;
+        }
+        for (int frame = 73; frame < 80; ++frame)
+        {
+            EXPECT_EQ("1", Field(states[size_t(frame)], "fingers")) << states[size_t(frame)];
+            EXPECT_EQ("False", Field(states[size_t(frame)], "touching")) << states[size_t(frame)];
+        }
+        EXPECT_EQ(0, towers_test::CountLines(s_PinchOutput, "Exception")) << s_PinchOutput;
+        EXPECT_EQ(0, towers_test::CountLines(s_PinchOutput, "Stale touch")) << s_PinchOutput;
     }
 }

@@ -142,13 +142,7 @@ public class HudProbe : Probe
             case 37: { HudElementAction a = new HudElementAction(); a.Target = TutorialTargetTypes.NextWaveButton; a.Visible = true; Run(a); break; }
             case 38:
             {
-                // Level01's build-site prefab comes with the selection; two plain sites stand in.
-                for (int i = 0; i < 2; ++i)
-                {
-                    GameObject site = new GameObject("Site" + i);
-                    site.AddComponent<BoxCollider>();
-                    GameContext.LevelMap.BuildPlaces.Add(site.AddComponent<BuildSite>());
-                }
+                // Level01's six build sites, each with its collider.
                 ColliderAction a = new ColliderAction();
                 a.Group = 1;
                 Run(a);
@@ -288,6 +282,15 @@ public class VictoryProbe : Probe
             note = " won" + stars + (profile == null ? " no profile" : " profile " + profile.GetStars(1) + " highest " + profile.HighestLevel) +
                    " ts " + Time.timeScale.ToString("0.0");
         }
+        UpgradeScreen upgrades = registry.victoryScreen.nextScreen != null ? registry.victoryScreen.nextScreen.GetComponent<UpgradeScreen>() : null;
+        if (shot >= 0 && frame == shot + 2)
+            registry.victoryScreen.continueButton.gameObject.SendMessage("OnUIClick", SendMessageOptions.DontRequireReceiver);
+        if (shot >= 0 && frame == shot + 3)
+            note = " continued upgrades " + (upgrades != null && upgrades.gameObject.activeInHierarchy ? 1 : 0);
+        if (shot >= 0 && frame == shot + 4 && upgrades != null)
+            upgrades.OnClose();
+        if (shot >= 0 && frame == shot + 5)
+            note = " closed upgrades " + (upgrades != null && upgrades.gameObject.activeInHierarchy ? 1 : 0);
     }
 
     protected override string State()
@@ -504,8 +507,8 @@ public class MenuProbe : Probe
     // Group 1 locks nothing; group 0 with false locks every remaining build site.
     TEST_F(HudRun, TheColliderActionLocksTheBuildSites)
     {
-        EXPECT_TRUE(Has(At(38), "sites 2/2")) << At(38);
-        EXPECT_TRUE(Has(At(39), "sites 0/2")) << At(39);
+        EXPECT_TRUE(Has(At(38), "sites 6/6")) << At(38);
+        EXPECT_TRUE(Has(At(39), "sites 0/6")) << At(39);
     }
 
     // Each key listed twice runs twice, a missing key is skipped; a completion records the key
@@ -562,6 +565,15 @@ namespace
         EXPECT_LT(10, lit(480 - 280, 480 - 240)) << "lives";
         EXPECT_LT(10, lit(480 - 150, 480 - 90)) << "waves";
         EXPECT_EQ(0, lit(480 - 200, 480 - 180)) << "between";
+    }
+
+    // Continue on the victory screen opens the upgrade screen in its place; closing the upgrade
+    // screen shows the victory screen again.
+    TEST_F(HudRun, ContinueAfterAVictoryOpensTheUpgradesAndClosingThemReturns)
+    {
+        ASSERT_EQ(0, s_VictoryStatus) << s_VictoryOutput;
+        EXPECT_EQ(1, towers_test::CountLines(s_VictoryOutput, "victory 0 continued upgrades 1")) << s_VictoryOutput;
+        EXPECT_EQ(1, towers_test::CountLines(s_VictoryOutput, "victory 1 closed upgrades 0")) << s_VictoryOutput;
     }
 
     // Won with every life at difficulty 2: three stars on the screen and in the profile, the

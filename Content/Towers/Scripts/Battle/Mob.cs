@@ -67,6 +67,11 @@ public class Mob : CachedBehaviour, IPathWalker
     // Its place in the level's mob list while listed: listing stays single and leaving costs
     // no search.
     internal LinkedListNode<Mob> listNode;
+    // The mob's own transform and animation, kept for the per-frame work: every test of an
+    // engine object against null is a call into the engine, and the cached getters make one
+    // more test than the frame needs (a transform lives as long as its mob).
+    Transform walkTransform;
+    Animation keptClips;
     // Under the world bar root, not under the mob; null without a root or a bar prefab.
     [System.NonSerialized] public MobHealthBar healthBar;
 
@@ -150,6 +155,7 @@ public class Mob : CachedBehaviour, IPathWalker
 
     void Awake()
     {
+        walkTransform = CachedTransform;
         immuneKinds = new List<DamageTypes>();
         idleName = NameOf(idleClip);
         walkName = NameOf(walkClip);
@@ -377,6 +383,9 @@ public class Mob : CachedBehaviour, IPathWalker
 
     public void TickBuffs()
     {
+        // Most mobs carry no buff: copying the empty set every frame would cost for nothing.
+        if (buffs.Count == 0 && pendingBuffRemovals.Count == 0)
+            return;
         buffPass.Clear();
         buffPass.AddRange(buffs.Values);
         for (int i = 0; i < buffPass.Count; ++i)
@@ -597,7 +606,7 @@ public class Mob : CachedBehaviour, IPathWalker
     {
         if (linkEnd == null)
             return;
-        Transform body = CachedTransform;
+        Transform body = walkTransform;
         Vector3 position = body.position;
         Vector3 dir = (target - position).normalized;
         float delta = Time.deltaTime;
@@ -684,23 +693,36 @@ public class Mob : CachedBehaviour, IPathWalker
         }
     }
 
+    // The animation, or null: one test of the kept one while it lives, the cached getter's
+    // lookup when it does not.
+    Animation KeptClips()
+    {
+        if (keptClips == null)
+        {
+            Animation found = CachedAnimation;
+            keptClips = found == null ? null : found;
+        }
+        return keptClips;
+    }
+
     void LateUpdate()
     {
-        Animation clips = CachedAnimation;
+        Animation clips = KeptClips();
+        bool noClips = ReferenceEquals(clips, null);
         if (dead)
         {
             // A mob without an animation has nothing to wait for, and one without a death clip
             // would wait on its looping walk for good.
-            if (clips != null && clips.isPlaying && !PlaysDeath(clips))
+            if (!noClips && clips.isPlaying && !PlaysDeath(clips))
                 clips.Stop();
-            if (clips == null || !clips.isPlaying)
+            if (noClips || !clips.isPlaying)
             {
                 EndAllBuffs();
                 ObjectPool.DespawnMob(this);
             }
             return;
         }
-        if (clips == null)
+        if (noClips)
             return;
         if (playingSpawnAnimation)
         {

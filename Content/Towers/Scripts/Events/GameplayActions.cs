@@ -64,11 +64,14 @@ public class SpawnHelperAction : GameAction
 
     public override GameActionTypes ActionType { get { return GameActionTypes.SpawnHelperAction; } }
 
-    // The pooled helpers join with the skills and helpers; until then there is no helper pool
-    // and the step fails as it does without one.
     public override void Execute()
     {
-        throw new InvalidOperationException("No pooled game helper of kind " + Helper + " to place");
+        GameHelper helper = ObjectPool.SpawnGameHelper(Helper);
+        if (helper == null)
+            throw new InvalidOperationException("No pooled game helper of kind " + Helper + " to place");
+        // A fresh instance comes from its prefab inactive; a placed helper stands on the map.
+        helper.CachedGameObject.SetActive(true);
+        helper.Place(Position, CloseEvent);
     }
 }
 
@@ -103,7 +106,12 @@ public class HudElementAction : GameAction
                 hud.SetNextWaveSuppressed(!Visible);
                 return;
             case TutorialTargetTypes.SkillButton:
-                throw new InvalidOperationException("No skill bar button for skill " + SkillId);
+                SkillBar bar = HudRegistry.CameraTarget;
+                SkillButton button = bar != null ? bar.FindButton((SkillTypes)SkillId) : null;
+                if (button == null)
+                    throw new InvalidOperationException("No skill bar button for skill " + SkillId);
+                resolved = button.gameObject;
+                break;
             default:
                 return;
         }

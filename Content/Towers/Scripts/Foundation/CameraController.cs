@@ -118,13 +118,20 @@ public class CameraController : SingletonBehaviour<CameraController>
             pressedObject = pressHit.collider != null ? pressHit.collider.gameObject : null;
             if (mode == WorldMode || mode == SelectionMode)
                 SendPress(true);
+            else if (mode == SkillMode && HudRegistry.CameraTarget != null)
+                HudRegistry.CameraTarget.Press(true);
             modeAtPress = mode;
         }
 
         if (touching && ((count == 1 && first.phase == TouchPhase.Ended) || count == 0))
         {
+            SkillBar bar = HudRegistry.CameraTarget;
             if (mode == WorldMode || mode == SelectionMode)
                 SendPress(false);
+            else if (mode == SkillMode && bar != null)
+                bar.Press(false);
+            else if (mode == InterfaceMode && bar != null && bar.IsAiming)
+                bar.SetSkillSelected(false);
             pressedObject = null;
             touching = false;
             dragging = false;
@@ -134,8 +141,17 @@ public class CameraController : SingletonBehaviour<CameraController>
         if (count == 1 && first.phase == TouchPhase.Moved && touching)
         {
             Vector2 position = first.position;
+            SkillBar bar = HudRegistry.CameraTarget;
             if (mode == WorldMode)
                 Pan(position);
+            else if (mode == InterfaceMode && bar != null)
+                bar.SetSkillSelected(false);
+            else if (mode == SkillMode && bar != null)
+            {
+                bar.SetSkillSelected(true);
+                if (position != lastTouch)
+                    bar.Aim(position.x, position.y);
+            }
             lastTouch = position;
         }
 
@@ -143,12 +159,18 @@ public class CameraController : SingletonBehaviour<CameraController>
             Pinch(first, Input.GetTouch(1));
     }
 
-    // The HUD's open selection (SelectionMode, before the interface) and armed skill
-    // (SkillMode, after it) are found here once the HUD has them; until then a touch is over
-    // the interface or over the world.
+    // The HUD's open selection (SelectionMode, before the interface) is found here once the HUD
+    // has it; an armed skill (SkillMode) comes after the interface, so a finger on a widget
+    // stays the widget's.
     void UpdateMode(int count, Touch first)
     {
-        mode = OverInterface(count, first) ? InterfaceMode : WorldMode;
+        if (OverInterface(count, first))
+            mode = InterfaceMode;
+        else
+        {
+            SkillBar bar = HudRegistry.CameraTarget;
+            mode = bar != null && bar.IsArmed ? SkillMode : WorldMode;
+        }
     }
 
     // The kit's object under the pointer is found in the kit's own Update, which may come

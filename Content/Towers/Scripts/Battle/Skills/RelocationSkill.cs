@@ -25,7 +25,10 @@ public class RelocationSkill : Skill
     {
         if (!value)
             ClearTarget();
-        else
+        // The candidates show while the bar's relocation button is toggled on, also when the
+        // finger passes over the interface and the aim is switched off for a moment.
+        SkillBar bar = HudRegistry.CameraTarget;
+        if (bar != null && bar.IsSelected(SkillTypes.Relocation))
             ShowCandidates();
         selected = value;
     }

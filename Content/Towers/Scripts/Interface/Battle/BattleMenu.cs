@@ -46,14 +46,14 @@ public class BattleMenu : MonoBehaviour
     {
         GameSettings.Save();
         Time.timeScale = 1f;
-        LevelLoading.Load(LevelLoadScreen.CurrentLevel);
+        LevelLoadScreen.LoadLevel(LevelLoadScreen.CurrentLevel, false);
     }
 
     void Quit(GameObject sender)
     {
         GameSettings.Save();
         Time.timeScale = 1f;
-        LevelLoading.LoadMenu();
+        LevelLoadScreen.LoadLevel(LevelLoadScreen.MenuLevel, false);
     }
 
     // The switch flips itself on the same click before the relay, which is added after it.
@@ -71,25 +71,5 @@ public class BattleMenu : MonoBehaviour
     {
         if (helpScreen != null)
             UIKitTools.SetActive(helpScreen.gameObject, true);
-    }
-}
-
-// The level changes of the battle screens. The loading screen that shows a change joins with
-// the menus; until then the scene loads at once.
-public static class LevelLoading
-{
-    public const string MenuScene = "Menu";
-
-    public static void Load(int level)
-    {
-        string scene = LevelCatalog.SceneName(level);
-        if (string.IsNullOrEmpty(scene))
-            scene = Application.loadedLevelName;
-        Application.LoadLevel(scene);
-    }
-
-    public static void LoadMenu()
-    {
-        Application.LoadLevel(MenuScene);
     }
 }

@@ -34,12 +34,12 @@ public class DefeatScreen : MonoBehaviour
     void ToMenu(GameObject sender)
     {
         Time.timeScale = 1f;
-        LevelLoading.LoadMenu();
+        LevelLoadScreen.LoadLevel(LevelLoadScreen.MenuLevel, false);
     }
 
     void Retry(GameObject sender)
     {
         Time.timeScale = 1f;
-        LevelLoading.Load(LevelLoadScreen.CurrentLevel);
+        LevelLoadScreen.LoadLevel(LevelLoadScreen.CurrentLevel, false);
     }
 }

@@ -7,9 +7,8 @@ public class HudRegistry : MonoBehaviour
 {
     public UIScreenRoot screenRoot;
     public SelectionController selectionHelper;
-    // The skill bar: the skills join with their own work, so the slot keeps the component the
-    // scene links and is read as the camera's touch target.
-    public MonoBehaviour cameraTarget;
+    // The skill bar, which the camera hands its touches to while a skill is armed.
+    public SkillBar cameraTarget;
     public DefeatScreen defeatScreen;
     public VictoryScreen victoryScreen;
     public BattleHud battleHud;
@@ -27,7 +26,7 @@ public class HudRegistry : MonoBehaviour
     public static float UIWidth { get { return instance != null ? instance.uiWidth : 0f; } }
     public static float UIHeight { get { return instance != null ? instance.uiHeight : 0f; } }
     public static SelectionController SelectionHelper { get { return instance != null ? instance.selectionHelper : null; } }
-    public static MonoBehaviour CameraTarget { get { return instance != null ? instance.cameraTarget : null; } }
+    public static SkillBar CameraTarget { get { return instance != null ? instance.cameraTarget : null; } }
     public static BattleHud BattleHud { get { return instance != null ? instance.battleHud : null; } }
     public static PauseScreen PauseScreen { get { return instance != null ? instance.pauseScreen : null; } }
 

@@ -9,6 +9,8 @@ public class MobHealthBar : CachedBehaviour
     public Mob mob;
     public Vector3 screenOffset;
     public bool visible;
+    // The body's half width, read once: the bar's body keeps its prefab's size.
+    float halfWidth = -1f;
 
     void Start()
     {
@@ -40,16 +42,24 @@ public class MobHealthBar : CachedBehaviour
 
     void LateUpdate()
     {
+        Place();
+    }
+
+    // The frame's placement, after the mobs have moved.
+    public void Place()
+    {
         if (!visible || mob == null)
             return;
         // A pooled mob leaves its bar where it was; the bar waits hidden for its reuse.
-        if (!mob.gameObject.activeInHierarchy)
+        if (!mob.CachedGameObject.activeInHierarchy)
         {
             visible = false;
             UIKitTools.SetActive(CachedGameObject, false);
             return;
         }
-        CachedTransform.localPosition = WorldBarPlacement.Place(mob.CentrePosition, body) + screenOffset;
+        if (halfWidth < 0f)
+            halfWidth = WorldBarPlacement.HalfWidth(body);
+        CachedTransform.localPosition = WorldBarPlacement.Place(mob.CentrePosition, halfWidth) + screenOffset;
     }
 }
 
@@ -57,15 +67,39 @@ public class MobHealthBar : CachedBehaviour
 // centred by half the body's width, its depth kept at a tenth so nearer bars sort in front.
 public static class WorldBarPlacement
 {
+    // The main camera and the interface size, looked up once a frame: every bar of the frame
+    // asks for them.
+    static Camera camera;
+    static bool hasCamera;
+    static float width, height;
+    static int cachedFrame = -1;
+
+    public static float HalfWidth(Transform body)
+    {
+        return body != null ? 0.5f * body.localScale.x : 0f;
+    }
+
     public static Vector3 Place(Vector3 world, Transform body)
     {
-        Camera main = Camera.main;
-        if (main == null)
+        return Place(world, HalfWidth(body));
+    }
+
+    public static Vector3 Place(Vector3 world, float halfWidth)
+    {
+        int frame = Time.frameCount;
+        if (frame != cachedFrame)
+        {
+            camera = Camera.main;
+            hasCamera = camera != null;
+            width = HudRegistry.UIWidth;
+            height = HudRegistry.UIHeight;
+            cachedFrame = frame;
+        }
+        if (!hasCamera)
             return Vector3.zero;
-        Vector3 p = main.WorldToViewportPoint(world);
-        float halfWidth = body != null ? 0.5f * body.localScale.x : 0f;
-        p.y = p.y * HudRegistry.UIHeight;
-        p.x = p.x * HudRegistry.UIWidth - halfWidth;
+        Vector3 p = camera.WorldToViewportPoint(world);
+        p.y = p.y * height;
+        p.x = p.x * width - halfWidth;
         p.z = p.z * 0.1f;
         return p;
     }

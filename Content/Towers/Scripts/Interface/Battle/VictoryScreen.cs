@@ -9,7 +9,7 @@ public class VictoryScreen : DefeatScreen
     // The star widgets' objects: a scene's array of references holds game objects.
     public GameObject[] starSprites;
     public Component continueButton;
-    // The upgrade screen joins with the menus; it is shown by activating its object.
+    // The upgrade screen, opened over this one; any other screen is shown by activating it.
     public GameObject nextScreen;
 
     protected override void Start()
@@ -42,6 +42,14 @@ public class VictoryScreen : DefeatScreen
 
     void Continue(GameObject sender)
     {
+        UpgradeScreen upgrades = nextScreen != null ? nextScreen.GetComponent<UpgradeScreen>() : null;
+        if (upgrades != null)
+        {
+            // Closing the upgrade screen shows this one again.
+            Hide();
+            upgrades.Show(gameObject);
+            return;
+        }
         if (nextScreen != null)
         {
             UIKitTools.SetActive(nextScreen, true);

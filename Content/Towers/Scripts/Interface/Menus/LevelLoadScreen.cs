@@ -131,13 +131,15 @@ public class LevelLoadScreen : MonoBehaviour
             progressBar.Value = value;
     }
 
-    // The battle HUD re-applies its own time scale once it exists; until then a level starts at
-    // normal speed.
+    // A level starts at normal speed, or at the speed and pause state its battle HUD holds.
     public void OnContinue()
     {
         if (!ready || continued)
             return;
         Time.timeScale = 1f;
+        BattleHud hud = HudRegistry.BattleHud;
+        if (hud != null)
+            hud.SetPaused(hud.paused, false, true);
         continued = true;
         fadeStart = Time.realtimeSinceStartup;
     }

@@ -1,0 +1,119 @@
+using System;
+using VireoEngine;
+
+// One skill's button on the skill bar: usable once the level allows skills, toggled by a press,
+// then filled while its skill recharges on the game clock and flashed on the real clock when it
+// is ready again.
+public class SkillButton : MonoBehaviour
+{
+    public UISpriteWidget icon;
+    public Component selectionMark;
+    public UISpriteWidget flash;
+    public SkillTypes skillType;
+    public float flashDuration = 0.5f;
+
+    [NonSerialized] public Action<SkillButton> selectionChanged;
+    [NonSerialized] public float cooldown;
+    [NonSerialized] public float elapsed;
+    [NonSerialized] public float flashStart;
+    [NonSerialized] public bool available;
+    [NonSerialized] public bool cooling;
+    [NonSerialized] public bool flashing;
+    bool selected;
+
+    public bool Selected
+    {
+        get { return selected; }
+        set
+        {
+            selected = value;
+            if (selectionMark != null)
+                UIKitTools.SetActive(selectionMark.gameObject, value);
+        }
+    }
+
+    public float Cooldown { get { return cooldown; } }
+
+    public void StartCooldown(float duration)
+    {
+        cooldown = duration;
+        if (duration > 0f)
+        {
+            cooling = true;
+            elapsed = 0f;
+        }
+    }
+
+    void Start()
+    {
+        UIControl control = UIControl.Get(gameObject, UIControlTypes.SkillButton);
+        if (control != null)
+            control.onPress += OnPressed;
+    }
+
+    public void OnPressed(bool pressed)
+    {
+        if (cooling || !available || !pressed)
+            return;
+        Selected = !selected;
+        if (selectionChanged != null)
+            selectionChanged(this);
+    }
+
+    void Update()
+    {
+        if (!available)
+            CheckAvailability();
+        if (cooling)
+            StepCooldown();
+        if (flashing)
+            StepFlash();
+    }
+
+    void CheckAvailability()
+    {
+        LevelController level = GameContext.LevelController;
+        available = level != null && level.SkillsAllowed;
+        if (icon != null)
+            UIKitTools.SetActive(icon.gameObject, available);
+        flashing = available;
+        if (flash != null)
+            UIKitTools.SetActive(flash.gameObject, flashing);
+        flashStart = Time.realtimeSinceStartup;
+    }
+
+    void StepCooldown()
+    {
+        if (elapsed >= cooldown)
+        {
+            cooling = false;
+            flashing = true;
+            if (flash != null)
+                UIKitTools.SetActive(flash.gameObject, true);
+            flashStart = Time.realtimeSinceStartup;
+            return;
+        }
+        elapsed += Time.deltaTime;
+        if (icon != null)
+            icon.FillRatio = elapsed / cooldown;
+    }
+
+    void StepFlash()
+    {
+        float t = Time.realtimeSinceStartup - flashStart;
+        float d = flashDuration;
+        if (t >= d || t < 0f)
+        {
+            flashing = false;
+            if (flash != null)
+                UIKitTools.SetActive(flash.gameObject, false);
+            return;
+        }
+        if (flash == null)
+            return;
+        float half = d / 2f;
+        Color c = flash.Color;
+        c.a = t < half ? t / half : 1f - (t - half) / half;
+        flash.Color = c;
+    }
+}
