@@ -5,7 +5,8 @@
 // skill bar does: select, aim at screen points, release, with Grunts standing in and out of
 // their radii. Skill events are echoed from the event registry; the helpers' tweens are
 // sampled at time scale 0. The relocation runs tap pooled towers (two Guns, a Mortar and a
-// GunTwin) through the player's touches, once without a profile and once with slot 0's.
+// GunTwin) through the player's touches, with the skill bar's relocation button toggled on,
+// once without a profile and once with slot 0's.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -173,7 +174,17 @@ public class SkillsProbe : Probe
         // A map without a design, for the candidates' check (its sites list stays empty),
         // after the camera has started, so that it keeps the probe's pan edges.
         if (f == 5)
+        {
             new GameObject("Map").AddComponent<LevelMap>();
+            // The bar's relocation button toggled on, which shows the candidates on selection.
+            GameObject bar = new GameObject("Bar");
+            GameObject button = new GameObject("Relocation");
+            button.transform.parent = bar.transform;
+            SkillButton toggle = button.AddComponent<SkillButton>();
+            toggle.skillType = SkillTypes.Relocation;
+            toggle.Selected = true;
+            new GameObject("Hud").AddComponent<HudRegistry>().cameraTarget = bar.AddComponent<SkillBar>();
+        }
         if (f == 5 || f == 36)
         {
             // A and E are Guns (tier 1), B a Mortar (tier 1), D a GunTwin (tier 2).
