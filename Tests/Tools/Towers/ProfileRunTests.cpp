@@ -3,7 +3,9 @@
 // upgrade screens record survives a restart; removing the current slot clears the current
 // profile, and the event registry then records nothing; a damaged file is kept aside byte for
 // byte with one error line and slot 0 seeded; a save whose temporary file cannot be made keeps
-// the old file, and the next save writes.
+// the old file, and the next save writes; after Level01 is won in slot 1, a restart plays
+// Level02, whose refresh unlocks Frost and the strike, and a strike there hurts only the Grunts
+// within its radius.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,6 +37,8 @@ public class ProfileProbe : Probe
     {
         GameLog.Enabled = true;
         plan = Environment.GetEnvironmentVariable("TOWERS_PLAN");
+        if (plan == "level02")
+            DontDestroyOnLoad(gameObject);
         // A serializer stream of something other than the slots, written beside the file.
         if (plan == "foreign")
             using (FileStream stream = new FileStream(Application.persistentDataPath + "/foreign.dat", FileMode.Create))
@@ -98,10 +102,69 @@ public class ProfileProbe : Probe
         return errors;
     }
 
+    Skill strike;
+    readonly Mob[] grunts = new Mob[4];
+
+    static string Unlocks(Profile p)
+    {
+        return "frost " + p.IsTowerAvailable(TowerTypes.Frost) + " strike " + p.IsSkillAvailable(SkillTypes.Strike);
+    }
+
+    // Level02 with slot 1 after Level01's win: the controller's refresh unlocks what the level
+    // allows; a strike aimed at the screen's centre hurts the Grunts within its radius 1.5 of
+    // the aimed point (1.0 and 1.4 away) and none outside it (1.6 and 2.5 away).
+    void ActLevel02(int frame)
+    {
+        if (frame == 0)
+            note = "select " + ProfileStore.Select(1) + " " + Unlocks(ProfileStore.CurrentProfile);
+        else if (frame == 1)
+            Application.LoadLevel("Level02");
+        else if (frame == 3)
+        {
+            strike = Skill.Create(SkillTypes.Strike);
+            strike.SetSelected(true);
+            strike.Aim(Screen.width * 0.5f, Screen.height * 0.5f);
+            TargetedSkill aimed = (TargetedSkill)strike;
+            Vector3 at = aimed.TargetPoint;
+            Vector3[] offsets = { new Vector3(1.0f, 0f, 0f), new Vector3(0f, 0f, -1.4f), new Vector3(0f, 0f, 1.6f), new Vector3(-2.5f, 0f, 0f) };
+            for (int i = 0; i < grunts.Length; ++i)
+            {
+                grunts[i] = ObjectPool.SpawnMob(MobTypes.Grunt);
+                grunts[i].enabled = false;
+                grunts[i].CachedTransform.position = at + offsets[i];
+                GameContext.LevelController.AddMob(grunts[i]);
+            }
+            note = "scene " + Application.loadedLevelName + " " + Unlocks(ProfileStore.CurrentProfile) + " valid " + aimed.IsTargetValid();
+            strike.Press(false);
+        }
+        else if (frame > 3 && grunts[0] != null)
+        {
+            note = "hp";
+            foreach (Mob grunt in grunts)
+                note += " " + Mathf.RoundToInt(grunt.HitPoints);
+        }
+    }
+
     protected override void Act(int frame)
     {
         Profile current = ProfileStore.CurrentProfile;
         note = "";
+        if (plan == "level02")
+        {
+            ActLevel02(frame);
+            return;
+        }
+        if (frame == 0 && plan == "won01")
+        {
+            // A fresh slot 1 wins Level01 with three stars, recorded as the result screen does.
+            ProfileStore.Add(1, new Profile());
+            ProfileStore.Select(1);
+            ProfileStore.CurrentProfile.RecordStars(1, 3);
+            ProfileStore.CurrentProfile.RaiseHighestLevel(1);
+            ProfileStore.Save();
+            note = "won " + ProfileStore.CurrentProfile.HighestLevel;
+            return;
+        }
         if (frame == 0 && plan == "first")
         {
             note = Slots() + " slot0 " + Describe(ProfileStore.Get(0)) + " file " + File.Exists(FilePath);
@@ -347,5 +410,28 @@ public class ProfileProbe : Probe
         ASSERT_GT(states.size(), 0u) << output;
         EXPECT_NE(std::string::npos, Part(states, 0).find("select True level 5 points 1 "))
             << Part(states, 0);
+    }
+}
+
+namespace
+{
+    // One home across two runs: Level01 won in slot 1, then a restart plays Level02 with it.
+    TEST_F(ProfileRun, Level02UnlocksFrostAndTheStrikeWhichHurtsTheGruntsWithinItsRadius)
+    {
+        std::string won, played;
+        const std::vector<std::string> first = Run("home-level02", "won01", won);
+        ASSERT_EQ("won 1", Part(first, 0)) << won;
+        const int status = towers_test::Play(*s_Copy, 40, {"--fixed-step", "0.1"}, "home-level02", {{"TOWERS_PLAN", "level02"}}, played);
+        ASSERT_EQ(0, status) << played;
+        const std::vector<std::string> states = towers_test::States(played);
+        ASSERT_GT(states.size(), 39u) << played;
+        // Before the level the profile stands at level 1, which has neither.
+        EXPECT_EQ("select True frost False strike False", Part(states, 0)) << played;
+        EXPECT_EQ("scene Level02 frost True strike True valid True", Part(states, 3)) << played;
+        // The strike's 40 damage after its 2 s fall, on the Grunts' 100 hit points.
+        EXPECT_EQ("hp 100 100 100 100", Part(states, 4)) << played;
+        EXPECT_EQ("hp 60 60 100 100", Part(states, 39)) << played;
+        // The event registry's first use logs that the project ships no event definitions.
+        EXPECT_EQ(0u, Part(states, 39, false).find("errors 0 ")) << played;
     }
 }

@@ -4,7 +4,9 @@
 // (3, 0, 0) and the map's grid box (-3, 0, 0), and drives the strike and the mine as the
 // skill bar does: select, aim at screen points, release, with Grunts standing in and out of
 // their radii. Skill events are echoed from the event registry; the helpers' tweens are
-// sampled at time scale 0.
+// sampled at time scale 0. The relocation runs tap pooled towers (two Guns, a Mortar and a
+// GunTwin) through the player's touches, with the skill bar's relocation button toggled on,
+// once without a profile and once with slot 0's.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,13 +32,18 @@ public class SkillsProbe : Probe
 
     bool relocation;
     Skill relocate;
-    GameObject towerA, towerB;
+    GameObject towerA, towerB, towerD, towerE;
 
     void Awake()
     {
-        relocation = Environment.GetEnvironmentVariable("SKILLS_CASE") == "relocation";
+        relocation = Environment.GetEnvironmentVariable("SKILLS_CASE") != null && Environment.GetEnvironmentVariable("SKILLS_CASE").StartsWith("relocation");
         if (relocation)
         {
+            if (Environment.GetEnvironmentVariable("SKILLS_CASE") == "relocation-profile")
+            {
+                ProfileStore.Load();
+                ProfileStore.Select(0);
+            }
             CameraController camera = Camera.main.gameObject.AddComponent<CameraController>();
             camera.startLockSeconds = 0f;
             // Edges for the pan, which a level map would give.
@@ -115,18 +122,19 @@ public class SkillsProbe : Probe
                (marker != null ? " ring " + V(marker.ring.localScale) : "");
     }
 
-    // A tower-kind selectable standing on the ground under a screen point.
-    static GameObject PlaceTower(GameObject tower, string name, float x, float y)
+    // A pooled tower of the type standing on the ground under a screen point, idle.
+    static GameObject PlaceTower(GameObject tower, TowerTypes type, string name, float x, float y)
     {
         if (tower == null)
         {
-            tower = new GameObject(name);
-            tower.AddComponent<BoxCollider>();
-            tower.AddComponent<ProbeTower>();
+            BaseTower made = ObjectPool.SpawnBaseTower(type);
+            made.enabled = false;
+            tower = made.gameObject;
+            tower.name = name;
         }
         Ray ray = Camera.main.ScreenPointToRay(new Vector3(x, y, 0f));
         float t = -ray.origin.y / ray.direction.y;
-        tower.transform.position = ray.origin + ray.direction * t + new Vector3(0f, 0.5f, 0f);
+        tower.transform.position = ray.origin + ray.direction * t;
         return tower;
     }
 
@@ -144,20 +152,46 @@ public class SkillsProbe : Probe
             relocate.Press(false);
     }
 
+    // What the last touch lands on, to show that a refused tap was on its tower.
+    static string Touched()
+    {
+        Vector2 touch = CameraController.LastTouch;
+        RaycastHit hit = CameraController.RaycastFromScreen(touch.x, touch.y, -1);
+        return hit.collider != null ? hit.collider.gameObject.name : "nothing";
+    }
+
     string Picks()
     {
         RelocationSkill skill = (RelocationSkill)relocate;
         SelectableBehaviour first = skill.FirstPick;
-        return "selected " + skill.IsSelected() + " first " + (first != null ? first.name : "none") + " A " + V(towerA.transform.position) +
-               " B " + V(towerB.transform.position) + " camera " + V(Camera.main.transform.position);
+        return "selected " + skill.IsSelected() + " first " + (first != null ? first.name : "none") + " highlights " + skill.HighlightCount +
+               " tiers " + towerA.GetComponent<BaseTower>().Tier + " " + towerD.GetComponent<BaseTower>().Tier + " A " + V(towerA.transform.position) +
+               " B " + V(towerB.transform.position) + " camera " + V(Camera.main.transform.position) + " touch " + Touched();
     }
 
     void ActRelocation(int f)
     {
+        // A map without a design, for the candidates' check (its sites list stays empty),
+        // after the camera has started, so that it keeps the probe's pan edges.
+        if (f == 5)
+        {
+            new GameObject("Map").AddComponent<LevelMap>();
+            // The bar's relocation button toggled on, which shows the candidates on selection.
+            GameObject bar = new GameObject("Bar");
+            GameObject button = new GameObject("Relocation");
+            button.transform.parent = bar.transform;
+            SkillButton toggle = button.AddComponent<SkillButton>();
+            toggle.skillType = SkillTypes.Relocation;
+            toggle.Selected = true;
+            new GameObject("Hud").AddComponent<HudRegistry>().cameraTarget = bar.AddComponent<SkillBar>();
+        }
         if (f == 5 || f == 36)
         {
-            towerA = PlaceTower(towerA, "TowerA", 300f, 440f);
-            towerB = PlaceTower(towerB, "TowerB", 480f, 320f);
+            // A and E are Guns (tier 1), B a Mortar (tier 1), D a GunTwin (tier 2).
+            towerA = PlaceTower(towerA, TowerTypes.Gun, "TowerA", 300f, 440f);
+            towerB = PlaceTower(towerB, TowerTypes.Mortar, "TowerB", 480f, 320f);
+            towerD = PlaceTower(towerD, TowerTypes.GunTwin, "TowerD", 660f, 440f);
+            towerE = PlaceTower(towerE, TowerTypes.Gun, "TowerE", 300f, 200f);
         }
         if (f == 6)
         {
@@ -323,17 +357,6 @@ public class SkillsProbe : Probe
 }
 )cs";
 
-    const char* const kProbeTower = R"cs(using VireoEngine;
-
-public class ProbeTower : SelectableBehaviour
-{
-    public override int SelectableKind()
-    {
-        return RelocationSkill.TowerKind;
-    }
-}
-)cs";
-
     // The camera run's view points: P = view (100, 150) = pixels (300, 440), C = view
     // (160, 240), the screen's centre. A tap lifts a frame after it lands, and the probe sees
     // it in its next state. Taps at P at 10 and 14; a drag from P at 20 by (+10, +10) view
@@ -349,13 +372,21 @@ public class ProbeTower : SelectableBehaviour
         return options;
     }
 
+    // With the complete profile: taps at D (view (220, 150)) at 10, A at 14, E (view
+    // (100, 330)) at 18, D at 22 and B at 26.
+    std::vector<std::string> ProfileRelocationOptions()
+    {
+        return {"--fixed-step", "0.05",  "--screen-size", "960", "640", "--tap-list", "10", "220", "150", "--tap-list", "14", "100", "150",
+                "--tap-list", "18", "100", "330", "--tap-list", "22", "220", "150", "--tap-list", "26", "160", "240"};
+    }
+
     class SkillsRun : public ::testing::Test
     {
     protected:
         static void SetUpTestSuite()
         {
             s_Copy = new ProjectCopy();
-            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/SkillsProbe.cs", kSkillsProbe}, {"Scripts/Probe/ProbeTower.cs", kProbeTower}},
+            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/SkillsProbe.cs", kSkillsProbe}},
                                    {R"({"name": "Probe", "components": [{"script": "SkillsProbe"}]})"});
             s_Output = new std::string();
             if (s_Copy->buildStatus == 0)
@@ -364,6 +395,9 @@ public class ProbeTower : SelectableBehaviour
                 *s_Output = "status " + std::to_string(status) + "\n" + *s_Output;
                 s_Relocation = new std::string();
                 towers_test::Play(*s_Copy, 50, RelocationOptions(), "home-relocation", {{"SKILLS_CASE", "relocation"}}, *s_Relocation);
+                s_ProfileRelocation = new std::string();
+                towers_test::Play(*s_Copy, 32, ProfileRelocationOptions(), "home-relocation-profile", {{"SKILLS_CASE", "relocation-profile"}},
+                                  *s_ProfileRelocation);
             }
         }
 
@@ -375,6 +409,8 @@ public class ProbeTower : SelectableBehaviour
             s_Output = nullptr;
             delete s_Relocation;
             s_Relocation = nullptr;
+            delete s_ProfileRelocation;
+            s_ProfileRelocation = nullptr;
         }
 
         static std::string State(size_t frame)
@@ -386,11 +422,13 @@ public class ProbeTower : SelectableBehaviour
         static ProjectCopy* s_Copy;
         static std::string* s_Output;
         static std::string* s_Relocation;
+        static std::string* s_ProfileRelocation;
     };
 
     ProjectCopy* SkillsRun::s_Copy = nullptr;
     std::string* SkillsRun::s_Output = nullptr;
     std::string* SkillsRun::s_Relocation = nullptr;
+    std::string* SkillsRun::s_ProfileRelocation = nullptr;
 
     // A tap on the first pick again cancels without a callback; a drag picks nothing and pans
     // the camera; a tap
@@ -417,6 +455,43 @@ public class ProbeTower : SelectableBehaviour
         EXPECT_EQ(before[1].str(), after[2].str());
         EXPECT_EQ(before[2].str(), after[1].str());
         EXPECT_EQ(0u, states[47].find("selected False first none")) << states[47];
+    }
+
+    // Without a profile every tier is -1: all four towers are offered, and with A picked
+    // every tower of another type, the GunTwin included.
+    TEST_F(SkillsRun, RelocationWithoutAProfileOffersEveryTier)
+    {
+        ASSERT_NE(nullptr, s_Relocation);
+        std::vector<std::string> states = towers_test::States(*s_Relocation);
+        ASSERT_GT(states.size(), 12u) << *s_Relocation;
+        EXPECT_EQ(0u, states[9].find("selected True first none highlights 4 tiers -1 -1")) << states[9];
+        EXPECT_EQ(0u, states[12].find("selected True first TowerA highlights 2 tiers -1 -1")) << states[12];
+    }
+
+    // With a profile the GunTwin (tier 2) is above the maximum tier 1: it is neither picked
+    // first nor taken second, nor highlighted; the other Gun is refused as the same type; the
+    // Mortar is taken and the two swap.
+    TEST_F(SkillsRun, RelocationRefusesTheSameTypeAndTowersAboveTheMaximumTier)
+    {
+        ASSERT_NE(nullptr, s_ProfileRelocation);
+        std::vector<std::string> states = towers_test::States(*s_ProfileRelocation);
+        ASSERT_GT(states.size(), 28u) << *s_ProfileRelocation;
+        EXPECT_EQ(0u, states[9].find("selected True first none highlights 3 tiers 1 2")) << states[9];
+        EXPECT_EQ(0u, states[12].find("selected True first none highlights 3")) << states[12];
+        EXPECT_NE(std::string::npos, states[12].find("touch TowerD")) << states[12];
+        EXPECT_EQ(0u, states[16].find("selected True first TowerA highlights 1")) << states[16];
+        EXPECT_EQ(0u, states[20].find("selected True first TowerA highlights 1")) << states[20];
+        EXPECT_NE(std::string::npos, states[20].find("touch TowerE")) << states[20];
+        EXPECT_EQ(0u, states[24].find("selected True first TowerA highlights 1")) << states[24];
+        EXPECT_NE(std::string::npos, states[24].find("touch TowerD")) << states[24];
+        const std::regex picks(R"(A (\([^)]*\)) B (\([^)]*\)))");
+        std::smatch before, after;
+        ASSERT_TRUE(std::regex_search(states[24], before, picks)) << states[24];
+        ASSERT_TRUE(std::regex_search(states[28], after, picks)) << states[28];
+        EXPECT_EQ(before[1].str(), after[2].str());
+        EXPECT_EQ(before[2].str(), after[1].str());
+        EXPECT_EQ(0u, states[28].find("selected False first none")) << states[28];
+        EXPECT_EQ(1, towers_test::CountLines(*s_ProfileRelocation, "cast ")) << *s_ProfileRelocation;
     }
 
     TEST_F(SkillsRun, BuildsAndPlays)

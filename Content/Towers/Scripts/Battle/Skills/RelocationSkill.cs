@@ -2,8 +2,8 @@ using System.Collections.Generic;
 using VireoEngine;
 
 // Swaps two towers, or a tower and a free building site: a tap picks, a drag pans the camera.
-// The tower checks (type and tier) and the tower highlights join with the towers; until then
-// only a selectable of the tower kind is picked first and building sites are offered second.
+// Only towers up to the maximum tier move, and never onto a tower of their own type. Without
+// a profile every tier is -1, so every tower qualifies.
 public class RelocationSkill : Skill
 {
     public const float TapDistance = 10.0f;
@@ -75,8 +75,8 @@ public class RelocationSkill : Skill
     {
         if (firstPick == null)
         {
-            SelectableBehaviour picked = PickCandidate();
-            if (picked == null || picked.SelectableKind() != TowerKind)
+            BaseTower picked = PickCandidate() as BaseTower;
+            if (picked == null || picked.SelectableKind() != TowerKind || !WithinTier(picked))
                 return;
             firstPick = picked;
             pickMarker = ObjectPool.SpawnGameHelper(GameHelperTypes.Spinner);
@@ -98,8 +98,23 @@ public class RelocationSkill : Skill
         int kind = candidate.SelectableKind();
         if (kind != TowerKind && kind != BuildSiteKind)
             return;
+        if (kind == TowerKind && !Swappable(candidate as BaseTower))
+            return;
         secondPick = candidate;
         Cast();
+    }
+
+    bool WithinTier(BaseTower tower)
+    {
+        RelocationAttributes relocation = RelocationAttributes;
+        return relocation == null || tower.Tier <= relocation.maxTier;
+    }
+
+    // A tower the first pick may swap with: a tower of another type within the tier.
+    bool Swappable(BaseTower tower)
+    {
+        BaseTower first = firstPick as BaseTower;
+        return tower != null && first != null && tower.towerType != first.towerType && WithinTier(tower);
     }
 
     static SelectableBehaviour PickCandidate()
@@ -121,6 +136,9 @@ public class RelocationSkill : Skill
             foreach (BuildSite site in map.BuildPlaces)
                 if (site != null)
                     Highlight(site.CachedTransform.position);
+        foreach (BaseTower tower in GameContext.LevelController.towers)
+            if (tower != null && (firstPick != null ? Swappable(tower) : WithinTier(tower)))
+                Highlight(tower.CachedTransform.position);
     }
 
     void Highlight(Vector3 position)
