@@ -142,13 +142,7 @@ public class HudProbe : Probe
             case 37: { HudElementAction a = new HudElementAction(); a.Target = TutorialTargetTypes.NextWaveButton; a.Visible = true; Run(a); break; }
             case 38:
             {
-                // Level01's build-site prefab comes with the selection; two plain sites stand in.
-                for (int i = 0; i < 2; ++i)
-                {
-                    GameObject site = new GameObject("Site" + i);
-                    site.AddComponent<BoxCollider>();
-                    GameContext.LevelMap.BuildPlaces.Add(site.AddComponent<BuildSite>());
-                }
+                // Level01's six build sites, each with its collider.
                 ColliderAction a = new ColliderAction();
                 a.Group = 1;
                 Run(a);
@@ -504,8 +498,8 @@ public class MenuProbe : Probe
     // Group 1 locks nothing; group 0 with false locks every remaining build site.
     TEST_F(HudRun, TheColliderActionLocksTheBuildSites)
     {
-        EXPECT_TRUE(Has(At(38), "sites 2/2")) << At(38);
-        EXPECT_TRUE(Has(At(39), "sites 0/2")) << At(39);
+        EXPECT_TRUE(Has(At(38), "sites 6/6")) << At(38);
+        EXPECT_TRUE(Has(At(39), "sites 0/6")) << At(39);
     }
 
     // Each key listed twice runs twice, a missing key is skipped; a completion records the key

@@ -188,11 +188,7 @@ public class PlayProbe : Probe
     TEST(LevelControllerPlayRun, AShippedLevelPlayedWithoutTowersIsLostOnceItsLivesAreGone)
     {
         ProjectCopy copy;
-        // The constructions' looks come later: bare prefabs with their components stand in.
         std::map<std::string, std::string> files = {{"Scripts/Probe/PlayProbe.cs", kPlayProbe}};
-        for (const char* kind : {"BuildSite", "IncomeMarker", "TrapMarker"})
-            files[std::string("Resources/Prefabs/Constructions/") + kind + ".prefab"] =
-                std::string(R"({"objects": [{"name": ")") + kind + R"(", "components": [{"script": ")" + kind + R"("}]}]})";
         towers_test::BuildCopy(copy, files, {R"({"name": "Probe", "components": [{"script": "PlayProbe"}]})"});
         ASSERT_EQ(0, copy.buildStatus) << copy.buildLog;
         struct Case

@@ -91,6 +91,7 @@ public static class HookProbe
                                {{"Scripts/Probe/HookHolder.cs", kHookScripts},
                                 {"Resources/Prefabs/Constructions/BuildSite.prefab",
                                  R"({"objects": [{"name": "BuildSite", "components": [{"class": "Transform"}]}]})"},
+                                {"Resources/Prefabs/Constructions/TrapMarker.prefab", ""},
                                 {"Levels/Bad.xml", kBadLayout},
                                 {"Levels/note.txt", "  h\xc3\xa9llo \n"}},
                                {R"({"name": "Hook", "components": [{"script": "HookHolder", )" + fields + "}]}"});

@@ -428,11 +428,6 @@ public class LevelProbe : Probe
 }
 )cs";
 
-    std::string ConstructionPrefab(const char* kind)
-    {
-        return std::string(R"({"objects": [{"name": ")") + kind + R"(", "components": [{"script": ")" + kind + R"("}]}]})";
-    }
-
     class LevelMapRun : public ::testing::Test
     {
     protected:
@@ -440,10 +435,7 @@ public class LevelProbe : Probe
         {
             s_Copy = new ProjectCopy();
             towers_test::BuildCopy(*s_Copy,
-                                   {{"Scripts/Probe/LevelProbe.cs", kLevelProbe},
-                                    {"Resources/Prefabs/Constructions/BuildSite.prefab", ConstructionPrefab("BuildSite")},
-                                    {"Resources/Prefabs/Constructions/IncomeMarker.prefab", ConstructionPrefab("IncomeMarker")},
-                                    {"Resources/Prefabs/Constructions/TrapMarker.prefab", ConstructionPrefab("TrapMarker")}},
+                                   {{"Scripts/Probe/LevelProbe.cs", kLevelProbe}},
                                    {R"({"name": "Probe", "components": [{"script": "LevelProbe"}]})"});
             s_Output = new std::string();
             if (s_Copy->buildStatus == 0)
@@ -655,6 +647,7 @@ public class LevelProbe : Probe
         EXPECT_EQ(Value("level03.income"), "False (19,0,9) yaw 180 50,10,5");
         EXPECT_EQ(Value("level03.last-wave"), "True Warlord");
         EXPECT_EQ(towers_test::CountLines(*s_Output, "The level design could not be built"), 3);
+        EXPECT_EQ(towers_test::CountLines(*s_Output, "No construction prefab"), 0);
     }
 
     // The committed ground textures are what the generator makes from the layouts.

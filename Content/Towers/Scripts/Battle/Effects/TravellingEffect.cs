@@ -74,6 +74,7 @@ public class TravellingEffect : ParticleEffect
             Effect arrival = ObjectPool.SpawnEffect(arrivalKind);
             if (arrival != null)
                 arrival.CachedTransform.position = to;
+            EffectTweener.Play();
             GiveBack();
             return;
         }

@@ -125,7 +125,7 @@ public class StrikeObject : BaseSkill
             Place(impactEffect, position);
         Hit(attributes != null ? attributes.damage : 0f);
         areaActive = true;
-        // The camera shake joins with the effect tweener.
+        EffectTweener.Play();
         if (impactSound != null)
             SoundPlayer.PlayOneShot(impactSound, soundVolume);
     }
