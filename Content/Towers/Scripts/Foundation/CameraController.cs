@@ -143,11 +143,17 @@ public class CameraController : SingletonBehaviour<CameraController>
             Pinch(first, Input.GetTouch(1));
     }
 
-    // The HUD's open selection (SelectionMode, before the interface) and armed skill
-    // (SkillMode, after it) are found here once the HUD has them; until then a touch is over
-    // the interface or over the world.
+    // The HUD's open selection comes before the interface: the finger slides over the ring's
+    // items, and its lift must still reach the selected object. The armed skill (SkillMode,
+    // after the interface) is found here once the HUD has it.
     void UpdateMode(int count, Touch first)
     {
+        SelectionController selection = HudRegistry.SelectionHelper;
+        if (selection != null && selection.IsOpen)
+        {
+            mode = SelectionMode;
+            return;
+        }
         mode = OverInterface(count, first) ? InterfaceMode : WorldMode;
     }
 
