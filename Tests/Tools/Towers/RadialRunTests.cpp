@@ -14,8 +14,7 @@ namespace
     using towers_test::ProjectCopy;
 
     // RADIAL_RUN picks the object under the centre: "build" moves a build site there, "upgrade"
-    // and "sell" place a Gun of spent value 125 there (with a box, as the tower prefabs have no
-    // collider of their own) and unlock the twin gun.
+    // and "sell" place a Gun of spent value 125 there and unlock the twin gun.
     const char* const kRadialProbe = R"cs(using System.Globalization;
 using VireoEngine;
 
@@ -61,6 +60,8 @@ public class RadialProbe : Probe
             Ray ray = Camera.main.ScreenPointToRay(new Vector3(480f, 320f, 0f));
             centre = ray.origin + ray.direction * (-ray.origin.y / ray.direction.y);
             level.sellRefundRatio = 0.5f;
+            // The level's towers, as the level select opens them.
+            ProfileStore.CurrentProfile.RefreshForLevel(1);
             if (run == "build")
             {
                 map.BuildPlaces[0].transform.position = centre;
@@ -72,11 +73,10 @@ public class RadialProbe : Probe
                 placed = ObjectPool.SpawnBaseTower(TowerTypes.Gun);
                 placed.CachedTransform.position = centre;
                 placed.CachedTransform.rotation = Quaternion.Euler(0f, 30f, 0f);
-                placed.gameObject.AddComponent<BoxCollider>().size = new Vector3(1f, 2f, 1f);
                 placed.Value = 125;
                 level.money = 150;
             }
-            Check("helper", s != null);
+            Check("helper", (s != null) + " " + (ProfileStore.CurrentProfile != null) + " " + Profile.TowerTreeRoot.GetUnlockedRoots().Length + " " + (PrefabCache.GetUIPrefab("TowerBuildItem") != null));
         }
         if (frame == 58)
         {
@@ -187,7 +187,8 @@ public class TowerEventEcho : MonoBehaviour
         std::string output;
         ASSERT_EQ(0, Hold("build", kTop, output)) << output;
         EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
-        EXPECT_EQ(Value(output, "helper"), "True");
+        // The helper, the profile, the two level 1 roots and the item prefab.
+        EXPECT_EQ(Value(output, "helper"), "True True 2 True");
         EXPECT_EQ(Value(output, "open"), "True Gun@0 Mortar@180/dim hovered TowerBuildItem(Clone) panel Gun preview True") << output;
         EXPECT_EQ(Value(output, "after"), "open False money 0 sites 5 here 0 towers Gun 0 0 100;") << output;
         EXPECT_TRUE(towers_test::HasLine(output, "echo PanelEvent 0 True")) << output;
@@ -211,7 +212,7 @@ public class TowerEventEcho : MonoBehaviour
     {
         std::string output;
         ASSERT_EQ(0, Hold("upgrade", kTop, output)) << output;
-        EXPECT_EQ(Value(output, "open"), "True GunTwin@0 sell@180/63 hovered TowerBuildItem(Clone) panel GunTwin preview True") << output;
+        EXPECT_EQ(Value(output, "open"), "True GunTwin@0 sell@180/63 hovered TowerBuildItem(Clone) panel Twin gun preview True") << output;
         EXPECT_EQ(Value(output, "after"), "open False money 0 sites 6 here 0 towers GunTwin 0 30 275;") << output;
         EXPECT_TRUE(towers_test::HasLine(output, "echo TowerEvent 2 GunTwin")) << output;
     }
