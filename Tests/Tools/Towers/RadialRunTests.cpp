@@ -225,4 +225,24 @@ public class TowerEventEcho : MonoBehaviour
         EXPECT_EQ(Value(output, "after"), "open False money 213 sites 7 here 1 towers ") << output;
         EXPECT_TRUE(towers_test::HasLine(output, "echo TowerEvent 1 Gun")) << output;
     }
+    // Without the Gun's prefab its lit item builds nothing: one warning naming the type, the
+    // site stays, no money is taken and no tower event is raised.
+    TEST(RadialMissingTowerRun, AGunWithoutItsPrefabBuildsNothingAndTakesNoMoney)
+    {
+        ProjectCopy copy;
+        towers_test::BuildCopy(copy, {{"Scripts/Probe/RadialProbe.cs", kRadialProbe}, {"Scripts/Probe/TowerEventEcho.cs", kEventEcho},
+                                      {"Resources/Prefabs/Towers/Gun.prefab", ""}},
+                               {R"({"name": "Probe", "components": [{"script": "RadialProbe"}, {"script": "TowerEventEcho"}]})"},
+                               "Scenes/Level01.scene");
+        ASSERT_EQ(0, copy.buildStatus) << copy.buildLog;
+        std::string output;
+        ASSERT_EQ(0, towers_test::Play(copy, 68,
+                                       {"--fixed-step", "0.05", "--render", "1", "--screen-size", "960", "640", "--tap-at", "50", "160", "240",
+                                        "--move-list", "52", "160", std::to_string(kTop), "--release-at", "62"},
+                                       "home", {{"SDL_AUDIODRIVER", "dummy"}, {"RADIAL_RUN", "build"}}, output))
+            << output;
+        EXPECT_EQ(1, towers_test::CountLines(output, "no tower of type Gun could be spawned")) << output;
+        EXPECT_TRUE(towers_test::HasLine(output, "check after = open False money 100 sites 6 here 1 towers ")) << output;
+        EXPECT_EQ(0, towers_test::CountLines(output, "echo TowerEvent")) << output;
+    }
 }

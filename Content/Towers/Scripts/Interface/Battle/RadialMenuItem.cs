@@ -26,6 +26,10 @@ public class RadialMenuItem : UIElement
     {
         if (icon != null)
             baseSpriteName = icon.SpriteName;
+        // The frame is drawn under the icon it surrounds.
+        UIWidget frame = highlightFrame != null ? highlightFrame.GetComponent<UIWidget>() : null;
+        if (frame != null && icon != null)
+            frame.Depth = icon.Depth - 1;
     }
 
     public virtual void Click()
