@@ -13,7 +13,8 @@ namespace
 {
     using towers_test::ProjectCopy;
 
-    // RADIAL_RUN picks the object under the centre: "build" moves a build site there, "upgrade"
+    // RADIAL_RUN picks the object under the centre: "income" moves Level03's income post there,
+    // "build" moves a build site there, "upgrade"
     // and "sell" place a Gun of spent value 125 there and unlock the twin gun.
     const char* const kRadialProbe = R"cs(using System.Globalization;
 using VireoEngine;
@@ -23,6 +24,7 @@ public class RadialProbe : Probe
     string run;
     Vector3 centre;
     BaseTower placed;
+    IncomeMarker post;
 
     static void Check(string name, object value)
     {
@@ -47,6 +49,8 @@ public class RadialProbe : Probe
             text += item.towerType + "@" + F(item.angle) + (item.Dimmed ? "/dim " : " ");
         if (s.SellItem != null && s.SellItem.activeSelf)
             text += "sell@" + F(s.sellItem.angle) + "/" + s.sellItem.sellValue;
+        if (s.IncomeItem != null && s.IncomeItem.activeSelf)
+            text += "income@" + F(s.incomeItem.angle) + "/" + s.incomeItem.Cost + (s.incomeItem.Dimmed ? "/dim" : "");
         return text.Trim();
     }
 
@@ -62,7 +66,13 @@ public class RadialProbe : Probe
             level.sellRefundRatio = 0.5f;
             // The level's towers, as the level select opens them.
             ProfileStore.CurrentProfile.RefreshForLevel(1);
-            if (run == "build")
+            if (run == "income")
+            {
+                post = map.OrientedConstructions[0];
+                post.transform.position = centre;
+                level.money = post.ActivationCost + 7;
+            }
+            else if (run == "build")
             {
                 map.BuildPlaces[0].transform.position = centre;
                 level.money = 100;
@@ -95,6 +105,8 @@ public class RadialProbe : Probe
             foreach (BuildSite site in map.BuildPlaces)
                 if ((site.transform.position - centre).magnitude < 0.01f)
                     ++sitesHere;
+            if (post != null)
+                Check("income", post.Active + " money " + level.money);
             Check("after", "open " + s.IsOpen + " money " + level.money + " sites " + map.BuildPlaces.Count + " here " + sitesHere +
                   " towers " + towers);
             Application.CaptureScreenshot("closed.png");
@@ -244,5 +256,25 @@ public class TowerEventEcho : MonoBehaviour
         EXPECT_EQ(1, towers_test::CountLines(output, "no tower of type Gun could be spawned")) << output;
         EXPECT_TRUE(towers_test::HasLine(output, "check after = open False money 100 sites 6 here 1 towers ")) << output;
         EXPECT_EQ(0, towers_test::CountLines(output, "echo TowerEvent")) << output;
+    }
+    // Level03's income post, off, offers its item at the top, lit for money of its cost + 7;
+    // lifting on it switches the post on and takes the cost.
+    TEST(RadialIncomeRun, LiftingOnTheIncomeItemSwitchesThePostOn)
+    {
+        ProjectCopy copy;
+        towers_test::BuildCopy(copy, {{"Scripts/Probe/RadialProbe.cs", kRadialProbe}, {"Scripts/Probe/TowerEventEcho.cs", kEventEcho}},
+                               {R"({"name": "Probe", "components": [{"script": "RadialProbe"}, {"script": "TowerEventEcho"}]})"},
+                               "Scenes/Level03.scene");
+        ASSERT_EQ(0, copy.buildStatus) << copy.buildLog;
+        std::string output;
+        ASSERT_EQ(0, towers_test::Play(copy, 68,
+                                       {"--fixed-step", "0.05", "--render", "1", "--screen-size", "960", "640", "--tap-at", "50", "160",
+                                        "240", "--move-list", "52", "160", std::to_string(kTop), "--release-at", "62"},
+                                       "home", {{"SDL_AUDIODRIVER", "dummy"}, {"RADIAL_RUN", "income"}}, output))
+            << output;
+        EXPECT_TRUE(towers_test::HasLine(output, "check income = True money 7")) << output;
+        const std::string open = "check open = True income@0/";
+        EXPECT_EQ(1, towers_test::CountLines(output, open)) << output;
+        EXPECT_EQ(0, towers_test::CountLines(output, "/dim hovered")) << output;
     }
 }
