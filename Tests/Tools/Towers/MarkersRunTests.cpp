@@ -281,12 +281,29 @@ public class NoBoltProbe : Probe
 {
     protected override void Act(int frame)
     {
-        if (frame != 2)
-            return;
-        TrapMarker trap = GameContext.LevelMap.RoutedConstructions[0];
-        Debug.Log("check nobolt = " + trap.Active + " " + trap.Nodes[0].Closed + "," + trap.Nodes[1].Closed +
-                  " effect " + (trap.activeEffect != null && trap.activeEffect.gameObject.activeSelf) +
-                  " plate " + (trap.inactiveLook != null && trap.inactiveLook.activeSelf));
+        IncomeMarker income = GameContext.LevelMap.OrientedConstructions[0];
+        LevelController controller = GameContext.LevelController;
+        if (frame == 2)
+        {
+            TrapMarker trap = GameContext.LevelMap.RoutedConstructions[0];
+            Debug.Log("check nobolt = " + trap.Active + " " + trap.Nodes[0].Closed + "," + trap.Nodes[1].Closed +
+                      " effect " + (trap.activeEffect != null && trap.activeEffect.gameObject.activeSelf) +
+                      " plate " + (trap.inactiveLook != null && trap.inactiveLook.activeSelf));
+            income.Active = true;
+        }
+        else if (frame == 4)
+        {
+            controller.running = true;
+            controller.finished = false;
+            income.enabled = false;
+            income.IncomeInterval = 1f;
+            income.IncomeAmount = 10;
+            income.timer = 0f;
+            int before = controller.money;
+            income.Step(1f);
+            income.TakeHit();
+            Debug.Log("check nobar = " + (income.bar != null) + " " + (controller.money - before) + " " + income.charges + " " + income.Active);
+        }
     }
 
     protected override string State()
@@ -297,16 +314,20 @@ public class NoBoltProbe : Probe
 )cs";
 
     // Level03's trap starts on: without the bolt's prefab it is on all the same, its looks
-    // switched and its nodes closed, with one warning naming the missing prefab.
-    TEST(MarkersNoBoltRun, ATrapWithoutItsBoltIsOnWithOneWarning)
+    // switched and its nodes closed, with one warning naming the missing prefab. Without a
+    // bar the income post still pays and takes hits, with one warning.
+    TEST(MarkersMissingPartsRun, ATrapWithoutItsBoltIsOnAndAPostWithoutItsBarPaysAndTakesHits)
     {
         ProjectCopy copy;
-        towers_test::BuildCopy(copy, {{"Scripts/Probe/NoBoltProbe.cs", kNoBoltProbe}, {"Resources/Prefabs/Effects/MarkerBolt.prefab", ""}},
+        towers_test::BuildCopy(copy, {{"Scripts/Probe/NoBoltProbe.cs", kNoBoltProbe}, {"Resources/Prefabs/Effects/MarkerBolt.prefab", ""},
+                                      {"Resources/Prefabs/Interface/TargetBar.prefab", ""}},
                                {R"({"name": "Probe", "components": [{"script": "NoBoltProbe"}]})"}, "Scenes/Level03.scene");
         ASSERT_EQ(0, copy.buildStatus) << copy.buildLog;
         std::string output;
-        ASSERT_EQ(0, towers_test::Play(copy, 4, {"--fixed-step", "0.02"}, "home", {{"SDL_AUDIODRIVER", "dummy"}}, output)) << output;
+        ASSERT_EQ(0, towers_test::Play(copy, 6, {"--fixed-step", "0.02"}, "home", {{"SDL_AUDIODRIVER", "dummy"}}, output)) << output;
         EXPECT_TRUE(towers_test::HasLine(output, "check nobolt = True True,True effect True plate False")) << output;
         EXPECT_EQ(1, towers_test::CountLines(output, "The trap has no bolt: Prefabs/Effects/MarkerBolt")) << output;
+        EXPECT_TRUE(towers_test::HasLine(output, "check nobar = False 10 2 True")) << output;
+        EXPECT_EQ(1, towers_test::CountLines(output, "The income post has no bar")) << output;
     }
 }
