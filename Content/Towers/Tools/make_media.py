@@ -224,6 +224,35 @@ def white():
     return c
 
 
+def sell_icon():
+    c = Cell()
+    c.box(3, 3, 45, 45, (40, 44, 56, 255), 8)
+    c.circle(24, 24, 14, (240, 200, 60, 255))
+    c.box(22, 12, 26, 36, (120, 90, 20, 255), 1)
+    return c
+
+
+def trap_icon():
+    c = Cell()
+    c.box(3, 3, 45, 45, (40, 44, 56, 255), 8)
+    c.polygon([(28, 6), (14, 27), (23, 27), (18, 42), (34, 20), (25, 20)], (120, 200, 255, 255))
+    return c
+
+
+def income_icon():
+    c = Cell()
+    c.box(3, 3, 45, 45, (40, 44, 56, 255), 8)
+    for i, h in enumerate((10, 18, 26)):
+        c.box(10 + i * 10, 40 - h, 17 + i * 10, 40, (90, 210, 90, 255), 1)
+    return c
+
+
+def ring():
+    c = Cell()
+    c.ring(24, 24, 22, 3, (255, 255, 255, 200))
+    return c
+
+
 def sprites():
     """(name, cell) in atlas order; inner borders for the nine-slice ones."""
     out = []
@@ -244,6 +273,11 @@ def sprites():
     out.append(("StarEmpty", star(False), 0))
     out.append(("Checkmark", checkmark(), 0))
     out.append(("White", white(), 0))
+    # The radial menu's sell, trap and income items, with their dimmed looks, and its ring.
+    for name, icon in (("Sell", sell_icon()), ("Trap", trap_icon()), ("Income", income_icon())):
+        out.append((name + "Icon", icon, 0))
+        out.append((name + "IconDimmed", icon.mapped(dim), 0))
+    out.append(("Ring", ring(), 0))
     return out
 
 
@@ -365,6 +399,13 @@ def outputs():
     # A falling line for a lost level, a rising one for a won level.
     files["Sounds/Defeat.wav"] = end_sound([(392.0, 0.25), (311.1, 0.25), (261.6, 0.5)], 0.7)
     files["Sounds/Victory.wav"] = end_sound([(523.3, 0.15), (659.3, 0.15), (784.0, 0.15), (1046.5, 0.45)], 0.7)
+    # The selection menu's actions: a build chime, a rising upgrade, a falling sale, a low trap
+    # switch and a bright income switch.
+    files["Sounds/Build.wav"] = end_sound([(523.3, 0.08), (784.0, 0.12)], 0.6)
+    files["Sounds/Upgrade.wav"] = end_sound([(523.3, 0.08), (659.3, 0.08), (784.0, 0.12)], 0.6)
+    files["Sounds/Sell.wav"] = end_sound([(659.3, 0.08), (440.0, 0.12)], 0.6)
+    files["Sounds/Trap.wav"] = end_sound([(196.0, 0.1), (146.8, 0.2)], 0.7)
+    files["Sounds/Income.wav"] = end_sound([(880.0, 0.06), (1174.7, 0.1)], 0.6)
     return files
 
 

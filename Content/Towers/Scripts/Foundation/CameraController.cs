@@ -159,11 +159,17 @@ public class CameraController : SingletonBehaviour<CameraController>
             Pinch(first, Input.GetTouch(1));
     }
 
-    // The HUD's open selection (SelectionMode, before the interface) is found here once the HUD
-    // has it; an armed skill (SkillMode) comes after the interface, so a finger on a widget
-    // stays the widget's.
+    // The HUD's open selection comes before the interface: the finger slides over the ring's
+    // items, and its lift must still reach the selected object. An armed skill (SkillMode) comes
+    // after the interface, so a finger on a widget stays the widget's.
     void UpdateMode(int count, Touch first)
     {
+        SelectionController selection = HudRegistry.SelectionHelper;
+        if (selection != null && selection.IsOpen)
+        {
+            mode = SelectionMode;
+            return;
+        }
         if (OverInterface(count, first))
             mode = InterfaceMode;
         else

@@ -9,6 +9,13 @@ public abstract class SelectableBehaviour : CachedBehaviour
     // HUD there is nothing to open.
     public virtual void ShowSelection(bool open)
     {
+        SelectionController helper = HudRegistry.SelectionHelper;
+        if (helper == null)
+            return;
+        if (open)
+            helper.Select(this);
+        else
+            helper.Deselect();
     }
 
     // The kind of interface the selection helper shows for this object.
