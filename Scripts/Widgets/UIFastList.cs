@@ -180,7 +180,7 @@ public class UIFastList<T> : IEnumerable<T>
 
 // Walks the live entries, re-reading the list at every step so entries appended meanwhile
 // are visited too.
-public class UIFastListIterator<T> : IEnumerator<T>
+public sealed class UIFastListIterator<T> : IEnumerator<T>
 {
     readonly UIFastList<T> list;
     int index;
@@ -192,27 +192,32 @@ public class UIFastListIterator<T> : IEnumerator<T>
     public T Current { get { return current; } }
     object IEnumerator.Current { get { return current; } }
 
+    // The step of every entry after the first comes first: it is the walk's hot path.
     public bool MoveNext()
     {
         int was = state;
         state = -1;
-        if (was == 0)
+        if (was == 1)
         {
-            if (list.Items == null)
-                return false;
-            index = 0;
-        }
-        else if (was == 1)
-            ++index;
-        else
+            int next = index + 1;
+            index = next;
+            if (next < list.Count)
+            {
+                current = list.Items[next];
+                state = 1;
+                return true;
+            }
             return false;
-        if (index < list.Count)
+        }
+        if (was != 0 || list.Items == null)
+            return false;
+        index = 0;
+        if (list.Count > 0)
         {
-            current = list.Items[index];
+            current = list.Items[0];
             state = 1;
             return true;
         }
-        state = -1;
         return false;
     }
 

@@ -1,8 +1,9 @@
 // The Towers bundle manager and the cached bundle loader in the headless player, against a
-// loopback server with bundles made by the engine's own serialized-file writer. The probe
-// gives the manager a configuration made at run time (a script-defined asset made with
-// ScriptableObject.CreateInstance) before the manager's start, through its private table
-// filler, since the game ships none.
+// loopback server with bundles made by the engine's own serialized-file writer. The game ships
+// a configuration resource that lists no bundles; one suite authors its own resource, the
+// other's probe gives the manager a configuration made at run time (ScriptableObject.
+// CreateInstance) before the manager's start, through its private table filler, so that one
+// built copy serves the servers of every test.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,6 +27,10 @@ namespace
 {
     namespace fs = std::filesystem;
     using towers_test::ProjectCopy;
+
+    // The downloads run on the wall clock while frames run as fast as they can; the probe quits
+    // the frame after the run settles, so a generous bound costs nothing when all goes well.
+    const int kFrameBound = 60000;
 
     // The mode and the addresses come from the environment: BUNDLE_MODE, BUNDLE_URLS
     // (name=address, separated by spaces; a name starting with "-" is a disabled source).
@@ -301,7 +306,7 @@ public class BundleProbe : Probe
         static std::string Run(const std::string& home, EnvironmentChanges changes)
         {
             std::string output;
-            const int status = towers_test::Play(*s_Copy, 3000, {"--fixed-step", "0.02"}, home, changes, output);
+            const int status = towers_test::Play(*s_Copy, kFrameBound, {"--fixed-step", "0.02"}, home, changes, output);
             return output + "\nstatus " + std::to_string(status);
         }
 
@@ -475,5 +480,48 @@ public class BundleProbe : Probe
         for (const LoopbackHttpServer::Request& request : server.Requests())
             goodRequests += request.path == "/files/good.vireo3d" ? 1 : 0;
         EXPECT_EQ(2u, goodRequests);
+    }
+}
+
+namespace
+{
+    // The configuration authored as a resource (a script-defined asset the data builder makes),
+    // not handed over at run time: a platform-1 list the player skips and a platform-2 list of
+    // two good sources around a disabled one. A list's entries start from zeroed fields, not from
+    // their class's initial values, so every flag is written out.
+    TEST(BundlesConfigAssetRun, TheConfigurationResourceListsThePlayersBundles)
+    {
+        LoopbackHttpServer server;
+        LoopbackHttpServer::Response one, two;
+        one.body = BuildContainer({{"CAB-one", BundleFile("CAB-one", {{"b/c", "deep text"}, {"one", "self text"}})}});
+        two.body = BuildContainer({{"CAB-two", BundleFile("CAB-two", {{"x", "x"}})}});
+        server.Route("/one.vireo3d", one);
+        server.Route("/two.vireo3d", two);
+        server.Route("/other.vireo3d", two);
+        const nlohmann::json config = {
+            {"script", "AssetBundleConfig"},
+            {"lists",
+             {{{"platform", 1}, {"sources", {{{"name", "other"}, {"address", server.Url("/other.vireo3d")}, {"enabled", 1}}}}},
+              {{"platform", 2},
+               {"sources",
+                {{{"name", "one"}, {"address", server.Url("/one.vireo3d")}, {"enabled", 1}},
+                 {{"name", "off"}, {"address", server.Url("/other.vireo3d")}, {"enabled", 0}},
+                 {{"name", "two"}, {"address", server.Url("/two.vireo3d")}, {"enabled", 1}}}}}}}};
+        ProjectCopy copy;
+        towers_test::BuildCopy(copy, {{"Scripts/Probe/BundleProbe.cs", kBundleProbe}, {"Resources/AssetBundleConfig.asset", config.dump(1)}},
+                               {R"({"name": "Probe", "components": [{"script": "BundleProbe"}]})"});
+        ASSERT_EQ(0, copy.buildStatus) << copy.buildLog;
+        std::string output;
+        towers_test::Play(copy, kFrameBound, {"--fixed-step", "0.02"}, "home-asset", {{"BUNDLE_MODE", "asset"}}, output);
+        const std::vector<std::string> states = towers_test::States(output);
+        std::string settled = "(never settled)";
+        for (const std::string& state : states)
+            if (state.compare(0, 8, "settled ") == 0 && settled == "(never settled)")
+                settled = state;
+        EXPECT_EQ("settled ready True failed False progress 1 name 'two' bundles one:True two:True three:False off:False load [deep text] "
+                  "[self text] [null] [null] [null] [null] managers 1",
+                  settled)
+            << output;
+        EXPECT_EQ(2u, server.Requests().size());
     }
 }

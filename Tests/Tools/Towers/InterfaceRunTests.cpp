@@ -439,11 +439,14 @@ public class InterfaceProbe : Probe
         EXPECT_EQ("2", At(kFrames - 1, "clicks"));
     }
 
-    TEST_F(InterfaceRun, AFadeOutWithoutDelayStartsAtOnceAndStopEndsItWithoutItsEvent)
+    // Called at frame 108: a delay of 0 still waits one pass, with both flags clear meanwhile.
+    TEST_F(InterfaceRun, AFadeOutWithoutDelayStartsAfterOnePassAndStopEndsItWithoutItsEvent)
     {
-        EXPECT_EQ("1.000", At(108, "alpha"));
-        EXPECT_EQ("True,0", At(108, "out"));
-        EXPECT_EQ("0.950", At(111, "alpha"));
+        EXPECT_EQ("False,0", At(108, "out"));
+        EXPECT_EQ("False", At(108, "fading"));
+        EXPECT_EQ("1.000", At(109, "alpha"));
+        EXPECT_EQ("True,0", At(109, "out"));
+        EXPECT_EQ("0.967", At(111, "alpha"));
         EXPECT_EQ("False,0", At(112, "out"));
         EXPECT_EQ(At(112, "alpha"), At(kFrames - 1, "alpha"));
         EXPECT_EQ("False,0", At(kFrames - 1, "out"));

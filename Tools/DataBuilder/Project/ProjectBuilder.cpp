@@ -1041,6 +1041,7 @@ public:
     // false, reported, for a bad file or a key outside known.
     bool ReadImportSettings(const std::string& path, const std::set<std::string>& known, Json& settings);
     bool ImportObjectAsset(const std::string& path, SerializedFileWriter& into, SInt32& id);
+    bool ImportScriptAsset(const std::string& path, const Json& document, SerializedFileWriter& into, SInt32& id);
     bool ImportPrefab(const std::string& path, SerializedFileWriter& into, SInt32& id);
     bool ResolveBuiltin(const std::string& name, SInt32& instanceID, std::string& error);
     MonoScript* FindScript(const std::string& className, SerializedFileWriter& into, std::string& error);
@@ -2092,6 +2093,8 @@ bool ProjectBuilder::Impl::ImportObjectAsset(const std::string& path, Serialized
     Json document;
     if (!ReadDocument(path, document))
         return false;
+    if (Extension(path) == "asset" && document.contains("script"))
+        return ImportScriptAsset(path, document, into, id);
     std::string name = Extension(path) == "mat" ? "Material" : std::string();
     if (document.contains("class"))
         name = document["class"].is_string() ? document["class"].get<std::string>() : std::string("?");
@@ -2112,6 +2115,71 @@ bool ProjectBuilder::Impl::ImportObjectAsset(const std::string& path, Serialized
     if (!SetObjectFields(*object, document, {"class"}, references, error))
     {
         FieldFault(path, error.line, name + ": ", error);
+        return false;
+    }
+    id = object->GetInstanceID();
+    return true;
+}
+
+// A script-defined asset: {"script": class, field: value, ...}, the class a ScriptableObject of
+// the game's scripts, its fields set by name as a script component's are. It is stored as a
+// script object with no game object, which the player loads as the class's instance.
+bool ProjectBuilder::Impl::ImportScriptAsset(const std::string& path, const Json& document, SerializedFileWriter& into, SInt32& id)
+{
+    const int line = JsonKeyLine(document, "script");
+    if (!document["script"].is_string())
+    {
+        Error(path, line, "\"script\" is a class name");
+        return false;
+    }
+    if (document.contains("class"))
+    {
+        Error(path, JsonKeyLine(document, "class"), "a script-defined asset names its \"script\" only");
+        return false;
+    }
+    const std::string className = document["script"].get<std::string>();
+    if (m_Scripts == nullptr)
+    {
+        Error(path, line, "the project has no scripts for the asset class '" + className + "'");
+        return false;
+    }
+    // Only ScriptableObject classes make assets; a MonoBehaviour needs a game object.
+    std::vector<std::string> assemblies = m_Libraries;
+    if (!m_ScriptFiles.empty())
+        assemblies.insert(assemblies.begin(), kGameAssembly);
+    bool scriptable = false;
+    for (const std::string& assembly : assemblies)
+    {
+        const std::vector<std::string> classes = m_Scripts->ListScriptableObjectClasses(assembly);
+        scriptable = scriptable || std::find(classes.begin(), classes.end(), className) != classes.end();
+    }
+    if (!scriptable)
+    {
+        Error(path, line, "no ScriptableObject class '" + className + "' in the game's scripts");
+        return false;
+    }
+    std::string error;
+    MonoScript* script = FindScript(className, m_Builder->GetSharedAssetsFile(0), error);
+    if (script == nullptr)
+    {
+        Error(path, line, error);
+        return false;
+    }
+    MonoBehaviour* object = m_Builder->CreateObject<MonoBehaviour>(into);
+    if (object == nullptr)
+        return false;
+    object->SetScript(PPtr<MonoScript>(script));
+    if (object->GetInstance() == nullptr)
+    {
+        Error(path, line, "the asset class '" + className + "' could not be made");
+        return false;
+    }
+    object->SetName(WithoutExtension(BaseName(path)).c_str());
+    Document references(*this, path, into, into);
+    FieldError fieldError;
+    if (!SetObjectFields(*object, document, {"script"}, references, fieldError))
+    {
+        FieldFault(path, fieldError.line, className + ": ", fieldError);
         return false;
     }
     id = object->GetInstanceID();

@@ -45,13 +45,14 @@ public class PanelFader : PanelElement
 
     IEnumerator Run(bool hide, float delay, int serial)
     {
+        // A delay of 0 still waits one pass, so the flags stay clear for a frame either way.
         float until = Time.realtimeSinceStartup + delay;
-        while (Time.realtimeSinceStartup < until)
+        do
         {
             yield return null;
             if (serial != fadeSerial)
                 yield break;
-        }
+        } while (Time.realtimeSinceStartup < until);
         if (serial != fadeSerial)
             yield break;
         fadingOut = hide;
