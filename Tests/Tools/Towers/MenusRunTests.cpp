@@ -136,8 +136,16 @@ public class MenuProbe : Probe
             TextTable.Language + " langs=" + string.Join("/", options.languageList.choices.ToArray()) + " quality=" + string.Join("/", options.qualityList.choices.ToArray()) +
             ":" + QualitySettings.GetQualityLevel() + "," + GameSettings.QualityLevel + " sound=" + GameSettings.SoundEnabled + "," + GameSettings.MusicEnabled +
             " music=" + (music != null && music.clip != null ? music.clip.name : "none") + "," + (music != null && music.isPlaying) +
-            " prompt=" + title.startPrompt.activeSelf + " note=" + note;
+            " prompt=" + title.startPrompt.activeSelf + " almanac=" + Almanac() + " note=" + note;
         return s;
+    }
+
+    // The almanac sub-panel: shown, its popup shown, the popup's title.
+    static string Almanac()
+    {
+        AlmanacScreen almanac = (AlmanacScreen)Resources.FindObjectsOfTypeAll(typeof(AlmanacScreen))[0];
+        InfoPopup popup = (InfoPopup)Resources.FindObjectsOfTypeAll(typeof(InfoPopup))[0];
+        return almanac.gameObject.activeSelf + "," + popup.gameObject.activeSelf + "," + (string.IsNullOrEmpty(popup.titleLabel.Text) ? "-" : popup.titleLabel.Text);
     }
 
     void LateUpdate()
@@ -450,5 +458,35 @@ public class SameNameProbe : Probe
         const std::vector<std::string> states = towers_test::States(output);
         ASSERT_GE(states.size(), 8u) << output;
         EXPECT_EQ("English/English -> de", states[7]);
+    }
+
+    // The almanac as the menu's second sub-panel, by taps: the chosen menu's almanac button
+    // shows it, the Gun's entry opens its popup, the popup's close and then the almanac's close
+    // lead back to the menu.
+    TEST_F(MenusRunTest, TheMenusAlmanacButtonOpensTheAlmanacWhoseTowerEntryOpensItsPopup)
+    {
+        ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+        std::vector<std::string> options = {"--fixed-step", "0.016666667", "--render", "1", "--screen-size", "960", "640"};
+        const std::vector<std::vector<std::string>> taps = {
+            TapAt(100, 0, 0, true),  // start
+            TapAt(180, -40, 110),    // slot 0, the complete profile: every tower open
+            TapAt(200, 110, 140),    // the almanac button
+            TapAt(215, -400, 160),   // the Gun's entry
+            TapAt(230, 430, 200),    // the popup's close
+            TapAt(245, 420, 280),    // the almanac's close
+        };
+        for (const auto& tap : taps)
+            options.insert(options.end(), tap.begin(), tap.end());
+        std::string output;
+        ASSERT_EQ(0, towers_test::Play(*s_Copy, 260, options, "almanac", {{"SDL_AUDIODRIVER", "dummy"}}, output)) << output;
+        const std::vector<std::string> states = towers_test::States(output);
+        ASSERT_GE(states.size(), 260u) << output;
+        EXPECT_EQ("True", Field(states[190], "chosen"));
+        EXPECT_EQ("False,False,-", Field(states[190], "almanac"));
+        EXPECT_EQ("True,False,-", Field(states[210], "almanac"));
+        EXPECT_EQ("True,True,Gun", Field(states[225], "almanac"));
+        EXPECT_EQ("True,False,Gun", Field(states[240], "almanac"));
+        EXPECT_EQ("False,False,Gun", Field(states[255], "almanac"));
+        EXPECT_EQ("True", Field(states[255], "chosen"));
     }
 }
