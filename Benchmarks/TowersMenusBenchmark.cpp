@@ -1,7 +1,9 @@
 // The Towers game's menus in the headless player, each subject against bare work doing the
 // same in the same run:
 // - from LevelLoadScreen.LoadLevel (2, true) to Level02's first frame, against a bare script
-//   that loads the loading scene without its screen and then LoadLevelAsync of Level02 (floor);
+//   that loads the loading scene without its screen and then LoadLevelAsync of Level02 (floor),
+//   and against the same after asking for the unload of unused assets, which LoadLevel's
+//   clearing of the prefab cache asks for between levels;
 // - the first showing of level select with 100 levels, against instantiating 100 copies of the
 //   level-button prefab with its script disabled (floor), in the same frame of a fresh menu.
 // A copy of the project gets the probe (Benchmarks/TowersMenus), a level list of 100 levels
@@ -22,15 +24,15 @@
 namespace
 {
     const int kRounds = 12;
-    // Each round: two trips to Level02 and back, a few frames each; the probe quits when done.
-    const int kFrames = 4000;
+    // Each round: three trips to Level02 and back, a few frames each; the probe quits when done.
+    const int kFrames = 40000;
 
     towers_test::ProjectCopy gCopy;
 
     struct PlayerRun
     {
         std::string fault;
-        std::vector<double> load, loadFloor, select, selectFloor;
+        std::vector<double> load, loadFloor, loadUnloadFloor, select, selectFloor;
     };
 
     std::vector<PlayerRun> gRuns;
@@ -80,7 +82,7 @@ namespace
         double frequency = 0.0;
         bool done = false;
         std::istringstream lines(output);
-        const std::regex load(R"(^bench load \d+ (\d+) (\d+)$)");
+        const std::regex load(R"(^bench load \d+ (\d+) (\d+) (\d+)$)");
         const std::regex select(R"(^bench select \d+ (\d+) (\d+)$)");
         for (std::string line; std::getline(lines, line);)
         {
@@ -95,6 +97,7 @@ namespace
             {
                 run.load.push_back(std::stod(m[1].str()));
                 run.loadFloor.push_back(std::stod(m[2].str()));
+                run.loadUnloadFloor.push_back(std::stod(m[3].str()));
             }
             else if (std::regex_match(line, m, select))
             {
@@ -107,7 +110,7 @@ namespace
             run.fault = "the player run did not time every round (status " + std::to_string(status) + ")";
         if (!run.fault.empty())
             std::fprintf(stderr, "TowersMenusBenchmark: %s\n%s\n", run.fault.c_str(), output.c_str());
-        for (std::vector<double>* samples : {&run.load, &run.loadFloor, &run.select, &run.selectFloor})
+        for (std::vector<double>* samples : {&run.load, &run.loadFloor, &run.loadUnloadFloor, &run.select, &run.selectFloor})
             for (double& ticks : *samples)
                 ticks /= frequency;
         return run;
@@ -188,6 +191,8 @@ int main(int argc, char** argv)
     const Ratio ratios[] = {
         {"LevelLoadScreen.LoadLevel (2, true) to Level02's first frame / bare loading scene then LoadLevelAsync", &PlayerRun::load,
          &PlayerRun::loadFloor, 1.05},
+        {"the same, the floor first asking for the unload of unused assets as LoadLevel does", &PlayerRun::load,
+         &PlayerRun::loadUnloadFloor, 1.05},
         {"first showing of level select with 100 levels / 100 level-button copies with the script disabled", &PlayerRun::select,
          &PlayerRun::selectFloor, 1.5}};
     std::vector<const PlayerRun*> played;

@@ -2,13 +2,15 @@ using Stopwatch = System.Diagnostics.Stopwatch;
 using VireoEngine;
 
 // Times the level change through the loading screen and the first showing of level select
-// against bare work doing the same, their order swapping from round to round. Each round
-// starts on a freshly loaded menu: the level select's first showing and the floor's copies of
-// the level button in the same frame, then two trips to Level02 (LevelLoadScreen.LoadLevel (2,
-// true), and a load of the bare loading scene followed by LoadLevelAsync of Level02), each
-// timed from the call to the probe's update on Level02's first frame and followed by a load of
-// the menu. Lines: "bench frequency <ticks per second>", "bench select <round> <subject>
-// <floor>", "bench load <round> <subject> <floor>" in ticks, "bench fault <text>", "bench done".
+// against bare work doing the same, their order swapping from round to round. Every step of a
+// round starts on a freshly loaded menu: first the level select's first showing and the
+// floor's copies of the level button in the same frame, then two trips to Level02
+// (LevelLoadScreen.LoadLevel (2, true), and a load of the bare loading scene followed by
+// LoadLevelAsync of Level02), each timed from the call to the probe's update on Level02's
+// first frame and followed by a load of the menu; a third trip is the floor again after asking
+// for the unload of unused assets that LoadLevel's clearing of the prefab cache asks for. Lines: "bench frequency <ticks per
+// second>", "bench select <round> <subject> <floor>", "bench load <round> <subject> <floor>
+// <floor with the unload>" in ticks, "bench fault <text>", "bench done".
 public class MenusBenchProbe : MonoBehaviour
 {
     const int Rounds = 12;
@@ -25,11 +27,13 @@ public class MenusBenchProbe : MonoBehaviour
     int settled;
     // Round 0 warms the scenes and is not reported.
     int round;
-    // Trip 0 or 1 of the round: which of the two level changes runs.
+    // Step 0 of the round shows the level select; trips 1 to 3 change the level.
+    const int Trips = 4;
     int trip;
     bool subjectTrip;
     long start;
-    long loadSubject, loadFloor;
+    bool reloaded;
+    long loadSubject, loadFloor, loadUnloadFloor;
 
     void Awake()
     {
@@ -48,6 +52,11 @@ public class MenusBenchProbe : MonoBehaviour
         ProfileStore.CurrentProfile.RaiseHighestLevel(Levels);
     }
 
+    void OnLevelWasLoaded(int level)
+    {
+        reloaded = true;
+    }
+
     static void Fault(string text)
     {
         Debug.Log("bench fault " + text);
@@ -64,10 +73,20 @@ public class MenusBenchProbe : MonoBehaviour
                     return;
                 settled = 0;
                 if (trip == 0)
+                {
+                    // Its buttons would weigh on the next level change: the menu is loaded anew.
                     TimeLevelSelect();
+                    trip = 1;
+                    LevelLoadScreen.LoadLevel(LevelLoadScreen.MenuLevel, false);
+                    reloaded = false;
+                    step = Step.WaitMenu;
+                    return;
+                }
                 // Even rounds go through the loading screen first, odd ones through the floor.
-                subjectTrip = (trip == 0) == (round % 2 == 0);
+                subjectTrip = trip < 3 && (trip == 1) == (round % 2 == 0);
                 start = Stopwatch.GetTimestamp();
+                if (trip == 3)
+                    Resources.UnloadUnusedAssets();
                 if (subjectTrip)
                 {
                     LevelLoadScreen.LoadLevel(2, true);
@@ -78,6 +97,11 @@ public class MenusBenchProbe : MonoBehaviour
                     Application.LoadLevel(BareLoadingScene);
                     step = Step.WaitBare;
                 }
+                return;
+            case Step.WaitMenu:
+                if (!reloaded)
+                    return;
+                step = Step.Settling;
                 return;
             case Step.WaitBare:
                 if (scene != BareLoadingScene)
@@ -91,17 +115,19 @@ public class MenusBenchProbe : MonoBehaviour
                 long ticks = Stopwatch.GetTimestamp() - start;
                 if (subjectTrip)
                     loadSubject = ticks;
-                else
+                else if (trip < 3)
                     loadFloor = ticks;
+                else
+                    loadUnloadFloor = ticks;
                 // The loading screen outlives its scene until its fade; the next trip starts clean.
                 LevelLoadScreen screen = (LevelLoadScreen)FindObjectOfType(typeof(LevelLoadScreen));
                 if (screen != null)
                     Destroy(screen.gameObject);
                 Time.timeScale = 1f;
-                if (trip == 1)
+                if (trip == Trips - 1)
                 {
                     if (round > 0)
-                        Debug.Log("bench load " + round + " " + loadSubject + " " + loadFloor);
+                        Debug.Log("bench load " + round + " " + loadSubject + " " + loadFloor + " " + loadUnloadFloor);
                     trip = 0;
                     if (++round > Rounds)
                     {
@@ -112,7 +138,7 @@ public class MenusBenchProbe : MonoBehaviour
                     }
                 }
                 else
-                    trip = 1;
+                    ++trip;
                 LevelLoadScreen.LoadLevel(LevelLoadScreen.MenuLevel, false);
                 step = Step.Settling;
                 return;
