@@ -321,6 +321,36 @@ public class RegistryHandlingProbe : Probe
                " exceptions " + TestSet.Count("Exception: ");
     }
 }
+
+// Slot 0's profile, current: the records of "counted" as the run finds them, then recorded
+// through the registry and saved. A second run on the same home folder finds them.
+public class RegistryRecordsProbe : Probe
+{
+    string found = "";
+
+    static string Records()
+    {
+        return EventRegistry.IsActionCompleted("counted") + "/" + EventRegistry.IsCompleted(GameEventTypes.TowerEvent, "counted") + "/" +
+               EventRegistry.IsCompleted(GameEventTypes.TowerEvent, "unlimited");
+    }
+
+    protected override void Act(int frame)
+    {
+        if (frame != 0)
+            return;
+        if (ProfileStore.Get(0) == null)
+            ProfileStore.Add(0, new Profile());
+        ProfileStore.Select(0);
+        found = Records();
+        EventRegistry.MarkCompleted("counted");
+        ProfileStore.Save();
+    }
+
+    protected override string State()
+    {
+        return "found " + found + " now " + Records();
+    }
+}
 )cs";
 
     const char* const kAssetPath = "Resources/Data/EventDefinitions.bytes";
@@ -362,6 +392,29 @@ public class RegistryHandlingProbe : Probe
             for (auto& file : *written)
                 file.second = ReadBytes(towers_test::Documents(copy, "home") + "/" + file.first);
         return outcome;
+    }
+
+    // Two runs of one copy on one home folder.
+    std::vector<Outcome> PlayTwice(const std::string& probe, const std::map<std::string, std::string>& files, int frames)
+    {
+        ProjectCopy copy;
+        std::map<std::string, std::string> all = files;
+        all["Scripts/Probe/RegistryProbes.cs"] = kRegistryProbes;
+        towers_test::BuildCopy(copy, all, {R"({"name": "Probe", "components": [{"script": ")" + probe + R"("}]})"});
+        std::vector<Outcome> outcomes(2);
+        for (Outcome& outcome : outcomes)
+        {
+            if (copy.buildStatus != 0)
+            {
+                outcome.failure = "build: " + copy.buildLog;
+                continue;
+            }
+            const int status = towers_test::Play(copy, frames, {}, "home", {}, outcome.output);
+            if (status != 0)
+                outcome.failure = "status " + std::to_string(status);
+            outcome.states = towers_test::States(outcome.output);
+        }
+        return outcomes;
     }
 
     std::string Line(const Outcome& outcome, size_t frame)
@@ -492,5 +545,16 @@ public class RegistryHandlingProbe : Probe
         // Two failing runs of one step, one failing listener on each of the 14 raises heard, one
         // cycle; each an error line and an exception line.
         EXPECT_EQ("stepErrors 2 listenerErrors 14 cycles 1 exceptions 16", Line(run, 11).substr(Line(run, 11).find("stepErrors")));
+    }
+
+    // A step's completion recorded through the registry into the current profile is there
+    // after a restart; a step never recorded is not.
+    TEST_F(EventRegistryRun, TheCompletionRecordsOfAProfileHoldAfterARestart)
+    {
+        const std::vector<Outcome> runs = PlayTwice("RegistryRecordsProbe", {{kAssetPath, Asset("set")}}, 1);
+        ASSERT_EQ("", runs[0].failure) << runs[0].output;
+        ASSERT_EQ("", runs[1].failure) << runs[1].output;
+        EXPECT_EQ("found False/False/False now True/True/False", Line(runs[0], 0));
+        EXPECT_EQ("found True/True/False now True/True/False", Line(runs[1], 0));
     }
 }

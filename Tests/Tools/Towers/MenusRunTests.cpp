@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "Tests/Support/LoopbackHttpServer.h"
 #include "Tests/Support/ScreenshotImage.h"
 #include "Tests/Tools/Towers/TowersCopy.h"
 
@@ -22,8 +23,10 @@ namespace
     using towers_test::ProjectCopy;
 
     const char* const kMenuProbe = R"cs(using System;
+using System.Collections.Generic;
 using System.Globalization;
 using System.IO;
+using System.Reflection;
 using VireoEngine;
 
 public class MenuProbe : Probe
@@ -44,6 +47,17 @@ public class MenuProbe : Probe
         DontDestroyOnLoad(gameObject);
         GameLog.Enabled = true;
         GameLog.EchoToConsole = true;
+        string content = Environment.GetEnvironmentVariable("CONTENT_URL");
+        if (!string.IsNullOrEmpty(content))
+        {
+            // The content configuration, handed to the manager before its download starts.
+            AssetBundleConfig config = ScriptableObject.CreateInstance<AssetBundleConfig>();
+            List<AssetBundleSource> sources = new List<AssetBundleSource>();
+            sources.Add(new AssetBundleSource(true, "content", content));
+            config.Add(new PlatformBundleList(AssetBundleManager.Platform, sources));
+            typeof(AssetBundleManager).GetMethod("TakeSources", BindingFlags.NonPublic | BindingFlags.Instance)
+                .Invoke(AssetBundleManager.Instance, new object[] {config});
+        }
     }
 
     static T Find<T>(string path) where T : Component
@@ -108,6 +122,9 @@ public class MenuProbe : Probe
         }
         if (f == 420)
             LevelLoadScreen.LoadLevel(LevelLoadScreen.MenuLevel, false);
+        TitleScreen titleScreen = Find<TitleScreen>("UI Root/Title");
+        if (Environment.GetEnvironmentVariable("CONTENT_START") != null && titleScreen != null && titleScreen.errorDisplay.activeSelf)
+            titleScreen.OnStart();
         if (f == 95)
             Application.CaptureScreenshot("title.png");
         if (f == 195)
@@ -136,8 +153,17 @@ public class MenuProbe : Probe
             TextTable.Language + " langs=" + string.Join("/", options.languageList.choices.ToArray()) + " quality=" + string.Join("/", options.qualityList.choices.ToArray()) +
             ":" + QualitySettings.GetQualityLevel() + "," + GameSettings.QualityLevel + " sound=" + GameSettings.SoundEnabled + "," + GameSettings.MusicEnabled +
             " music=" + (music != null && music.clip != null ? music.clip.name : "none") + "," + (music != null && music.isPlaying) +
-            " prompt=" + title.startPrompt.activeSelf + " note=" + note;
+            " prompt=" + title.startPrompt.activeSelf + " content=" + title.loading + "," + title.loadingIndicator.activeSelf + "," +
+            title.progressBar.Value.ToString("0.0###", CultureInfo.InvariantCulture) + "," + title.errorDisplay.activeSelf + " almanac=" + Almanac() + " note=" + note;
         return s;
+    }
+
+    // The almanac sub-panel: shown, its popup shown, the popup's title.
+    static string Almanac()
+    {
+        AlmanacScreen almanac = (AlmanacScreen)Resources.FindObjectsOfTypeAll(typeof(AlmanacScreen))[0];
+        InfoPopup popup = (InfoPopup)Resources.FindObjectsOfTypeAll(typeof(InfoPopup))[0];
+        return almanac.gameObject.activeSelf + "," + popup.gameObject.activeSelf + "," + (string.IsNullOrEmpty(popup.titleLabel.Text) ? "-" : popup.titleLabel.Text);
     }
 
     void LateUpdate()
@@ -450,5 +476,94 @@ public class SameNameProbe : Probe
         const std::vector<std::string> states = towers_test::States(output);
         ASSERT_GE(states.size(), 8u) << output;
         EXPECT_EQ("English/English -> de", states[7]);
+    }
+
+    // The almanac as the menu's second sub-panel, by taps: the chosen menu's almanac button
+    // shows it, the Gun's entry opens its popup, the popup's close and then the almanac's close
+    // lead back to the menu.
+    TEST_F(MenusRunTest, TheMenusAlmanacButtonOpensTheAlmanacWhoseTowerEntryOpensItsPopup)
+    {
+        ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+        std::vector<std::string> options = {"--fixed-step", "0.016666667", "--render", "1", "--screen-size", "960", "640"};
+        const std::vector<std::vector<std::string>> taps = {
+            TapAt(100, 0, 0, true),  // start
+            TapAt(180, -40, 110),    // slot 0, the complete profile: every tower open
+            TapAt(200, 110, 140),    // the almanac button
+            TapAt(215, -400, 160),   // the Gun's entry
+            TapAt(230, 430, 200),    // the popup's close
+            TapAt(245, 420, 280),    // the almanac's close
+        };
+        for (const auto& tap : taps)
+            options.insert(options.end(), tap.begin(), tap.end());
+        std::string output;
+        ASSERT_EQ(0, towers_test::Play(*s_Copy, 260, options, "almanac", {{"SDL_AUDIODRIVER", "dummy"}}, output)) << output;
+        const std::vector<std::string> states = towers_test::States(output);
+        ASSERT_GE(states.size(), 260u) << output;
+        EXPECT_EQ("True", Field(states[190], "chosen"));
+        EXPECT_EQ("False,False,-", Field(states[190], "almanac"));
+        EXPECT_EQ("True,False,-", Field(states[210], "almanac"));
+        EXPECT_EQ("True,True,Gun", Field(states[225], "almanac"));
+        EXPECT_EQ("True,False,Gun", Field(states[240], "almanac"));
+        EXPECT_EQ("False,False,Gun", Field(states[255], "almanac"));
+        EXPECT_EQ("True", Field(states[255], "chosen"));
+    }
+
+    // The title's content download served by a loopback server that holds its answer: once
+    // the splash has gone the loading indicator shows with the bar at its floor 0.01, and a tap
+    // on start changes nothing.
+    TEST_F(MenusRunTest, WhileTheContentDownloadIsHeldTheBarShowsItsFloorAndStartIsInert)
+    {
+        ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+        LoopbackHttpServer server;
+        LoopbackHttpServer::Response held;
+        held.body = std::string(4096, 'x');
+        held.holdAfter = 0;
+        server.Route("/content.vireo3d", held);
+        const std::string url = server.Url("/content.vireo3d");
+        std::vector<std::string> options = {"--fixed-step", "0.016666667", "--screen-size", "960", "640"};
+        const std::vector<std::string> tap = TapAt(100, 0, 0, true);
+        options.insert(options.end(), tap.begin(), tap.end());
+        std::string output;
+        const int status = towers_test::Play(*s_Copy, 130, options, "held", {{"SDL_AUDIODRIVER", "dummy"}, {"CONTENT_URL", url.c_str()}}, output);
+        server.Release();
+        ASSERT_EQ(0, status) << output;
+        const std::vector<std::string> states = towers_test::States(output);
+        ASSERT_GE(states.size(), 130u) << output;
+        EXPECT_EQ("1.00,False,True", Field(states[88], "title"));
+        EXPECT_EQ("True,True,0.01,False", Field(states[95], "content")) << states[95];
+        EXPECT_EQ("False", Field(states[95], "prompt"));
+        // The tap at 100: no fade, no confirm sound, no music.
+        EXPECT_EQ("1.00,True,True", Field(states[129], "title"));
+        EXPECT_EQ("True,True,0.01,False", Field(states[129], "content"));
+        EXPECT_EQ("none,False", Field(states[129], "music"));
+        EXPECT_EQ(1u, server.Requests().size());
+    }
+
+    // A content server that fails: the error display shows, and start then quits with status 0.
+    TEST_F(MenusRunTest, AFailingContentDownloadShowsTheErrorAndStartQuits)
+    {
+        ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+        LoopbackHttpServer server;
+        LoopbackHttpServer::Response missing;
+        missing.status = 404;
+        missing.reason = "Not Found";
+        missing.body = "gone";
+        server.Route("/content.vireo3d", missing);
+        const std::string url = server.Url("/content.vireo3d");
+        std::string output;
+        // The download runs on the wall clock: frames enough for a busy machine; start ends it.
+        const int status = towers_test::Play(*s_Copy, 20000, {"--fixed-step", "0.016666667"}, "failing",
+                                             {{"SDL_AUDIODRIVER", "dummy"}, {"CONTENT_URL", url.c_str()}, {"CONTENT_START", "1"}}, output);
+        EXPECT_EQ(0, status) << output;
+        const std::vector<std::string> states = towers_test::States(output);
+        ASSERT_GE(states.size(), 85u) << output;  // past the splash
+        EXPECT_LT(states.size(), 20000u) << "start did not quit";
+        // Loading over, indicator hidden, the error shown (the bar is whatever the download
+        // left it at, as the failure may come before the splash has gone).
+        const std::string content = Field(states.back(), "content");
+        EXPECT_EQ(0u, content.find("False,False,")) << states.back();
+        EXPECT_EQ(",True", content.substr(content.rfind(','))) << states.back();
+        EXPECT_EQ("False", Field(states.back(), "prompt"));
+        EXPECT_EQ("none,False", Field(states.back(), "music"));
     }
 }

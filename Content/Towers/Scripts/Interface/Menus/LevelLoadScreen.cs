@@ -32,12 +32,34 @@ public class LevelLoadScreen : MonoBehaviour
     public float fadeStart;
 
     // Determined from the loaded scene on first need.
+    // A "not a level" answer is kept for the scene it was looked up in, so a menu or test scene
+    // that asks every frame does not walk the catalogue each time.
+    static int notLevelIndex = int.MinValue;
+    static string notLevelName;
+
     public static int CurrentLevel
     {
         get
         {
-            if (currentLevel == -1)
+            if (currentLevel != -1)
+                return currentLevel;
+            int index = Application.loadedLevel;
+            if (index >= 0)
+            {
+                if (index == notLevelIndex)
+                    return -1;
                 currentLevel = LevelCatalog.LevelNumber(Application.loadedLevelName);
+                if (currentLevel == -1)
+                    notLevelIndex = index;
+                return currentLevel;
+            }
+            // Loaded by name outside the build's list: key on the name.
+            string name = Application.loadedLevelName;
+            if (notLevelName != null && string.Equals(name, notLevelName, System.StringComparison.Ordinal))
+                return -1;
+            currentLevel = LevelCatalog.LevelNumber(name);
+            if (currentLevel == -1)
+                notLevelName = name;
             return currentLevel;
         }
     }

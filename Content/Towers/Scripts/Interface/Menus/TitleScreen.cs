@@ -25,11 +25,11 @@ public class TitleScreen : PanelFader
     public bool firstStart = true;
     public bool checkLoading = true;
 
-    // The content download's state. No download is configured in this build, so the content
-    // counts as present: ready, no failure, all of it.
-    public static bool ContentReady { get { return true; } }
-    public static bool ContentFailed { get { return false; } }
-    public static float ContentProgress { get { return 1f; } }
+    // The content download's state, the bundle manager's answers. Without a configuration it
+    // has nothing to fetch and ends ready once it has started.
+    public static bool ContentReady { get { return AssetBundleManager.IsReady; } }
+    public static bool ContentFailed { get { return AssetBundleManager.HasFailed; } }
+    public static float ContentProgress { get { return AssetBundleManager.Progress; } }
 
     void OnEnable()
     {
@@ -57,6 +57,14 @@ public class TitleScreen : PanelFader
             firstStart = false;
             checkLoading = false;
             EnableCollider(false);
+        }
+        // The first query makes the manager, which starts the download: asked here, the
+        // download runs while the splash shows.
+        if (checkLoading)
+        {
+            AssetBundleManager manager = AssetBundleManager.Instance;
+            if (manager == null)
+                GameLog.Warning("No content manager for the title's download");
         }
     }
 
