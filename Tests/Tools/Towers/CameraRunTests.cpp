@@ -103,6 +103,10 @@ public class CameraProbe : MonoBehaviour
             bool overInterface = System.Environment.GetEnvironmentVariable("CAMERA_RUN") == "interface";
             if (Frame == 5)
             {
+                // The level's build sites go: a press on one opens its ring, which holds the
+                // camera, and these runs are about the camera alone.
+                foreach (Object site in Object.FindObjectsOfType(typeof(BuildSite)))
+                    ((BuildSite)site).gameObject.SetActive(false);
                 PlaceTarget(300f, 440f);
                 if (overInterface)
                     MakeWidget();
