@@ -237,7 +237,8 @@ public class BattleProbe : Probe
         if (controller == null || controller.waves == null)
             return "loading";
         return "money " + controller.money + " earned " + earned + " lives " + controller.lives + " placed " + placed +
-               " waves " + controller.waves.StartedWaveCount + " finished " + controller.finished;
+               " waves " + controller.waves.StartedWaveCount + " finished " + controller.finished +
+               " mobs " + controller.mobs.Count;
     }
 }
 )cs";
@@ -295,5 +296,18 @@ public class BattleProbe : Probe
         EXPECT_EQ("10", towers_test::Field(states.back(), "lives")) << states.back();
         EXPECT_TRUE(towers_test::HasLine(output, "upgraded value 250")) << states.back();
         EXPECT_TRUE(towers_test::HasLine(output, "sold for 150 towers 2")) << states.back();
+    }
+
+    // Level03 with no tower: the mobs take every life and the level is lost.
+    TEST_F(TowersLevelPlay, Level03WithoutTowersIsLost)
+    {
+        ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+        std::string output;
+        const std::vector<std::string> states = PlayLevel("Level03", "", 4000, output);
+        ASSERT_FALSE(states.empty()) << output;
+        EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
+        EXPECT_EQ(0, towers_test::CountLines(output, "The level is won with")) << states.back();
+        EXPECT_EQ("0", towers_test::Field(states.back(), "lives")) << states.back();
+        EXPECT_EQ("True", towers_test::Field(states.back(), "finished")) << states.back();
     }
 }
