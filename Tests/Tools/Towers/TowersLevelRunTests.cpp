@@ -117,6 +117,8 @@ public class BattleProbe : Probe
     readonly List<string> plan = new List<string>();
     int placed, earned, lastMoney = -1, sold = -1;
     BaseTower upgraded;
+    readonly List<BaseTower> built = new List<BaseTower>();
+    string upgradeFrom = "", upgradeTo = "";
 
     void Awake()
     {
@@ -124,6 +126,12 @@ public class BattleProbe : Probe
         GameLog.Enabled = true;
         level = Environment.GetEnvironmentVariable("BATTLE_LEVEL") ?? "Level01";
         string towers = Environment.GetEnvironmentVariable("BATTLE_PLAN") ?? "";
+        string[] upgrade = (Environment.GetEnvironmentVariable("BATTLE_UPGRADE") ?? "").Split(' ');
+        if (upgrade.Length == 2)
+        {
+            upgradeFrom = upgrade[0];
+            upgradeTo = upgrade[1];
+        }
         foreach (string line in towers.Split(';'))
             if (line.Length > 0)
                 plan.Add(line);
@@ -202,10 +210,21 @@ public class BattleProbe : Probe
         {
             string[] parts = plan[placed].Split(' ');
             BuildSite place = PlaceAt(map, float.Parse(parts[1]), float.Parse(parts[2]));
-            if (place == null || Build(controller, map, (TowerTypes)Enum.Parse(typeof(TowerTypes), parts[0]), place) == null)
+            BaseTower tower = place != null ? Build(controller, map, (TowerTypes)Enum.Parse(typeof(TowerTypes), parts[0]), place) : null;
+            if (tower == null)
                 break;
+            built.Add(tower);
             ++placed;
         }
+        // Once every tower stands, the money upgrades the plan's towers of one kind in order.
+        for (int i = 0; placed == plan.Count && !controller.finished && i < built.Count; ++i)
+            if (built[i].towerType.ToString() == upgradeFrom)
+            {
+                BaseTower child = Upgrade(controller, built[i], (TowerTypes)Enum.Parse(typeof(TowerTypes), upgradeTo));
+                if (child == null)
+                    break;
+                built[i] = child;
+            }
         if (controller.finished && controller.lives > 0 && sold < 0)
         {
             // After the win: the first tower upgraded to its child and sold.
@@ -238,6 +257,7 @@ public class BattleProbe : Probe
             return "loading";
         return "money " + controller.money + " earned " + earned + " lives " + controller.lives + " placed " + placed +
                " waves " + controller.waves.StartedWaveCount + " finished " + controller.finished +
+               " boss " + (controller.levelState != null && controller.levelState.BossKilled) + " done " + controller.waves.AllWavesDone +
                " mobs " + controller.mobs.Count;
     }
 }
@@ -263,10 +283,11 @@ public class BattleProbe : Probe
         }
 
         // Plays the level on a 0.05 s clock with the plan; answers the state lines.
-        static std::vector<std::string> PlayLevel(const char* level, const char* plan, int frames, std::string& output)
+        static std::vector<std::string> PlayLevel(const char* level, const char* plan, int frames, std::string& output,
+                                                  const char* upgrade = "")
         {
             const int status = towers_test::Play(*s_Copy, frames, {"--fixed-step", "0.05"}, "home",
-                                                 {{"SDL_AUDIODRIVER", "dummy"}, {"BATTLE_LEVEL", level}, {"BATTLE_PLAN", plan}}, output);
+                                                 {{"SDL_AUDIODRIVER", "dummy"}, {"BATTLE_LEVEL", level}, {"BATTLE_PLAN", plan}, {"BATTLE_UPGRADE", upgrade}}, output);
             EXPECT_EQ(0, status) << output;
             return towers_test::States(output);
         }
@@ -296,6 +317,23 @@ public class BattleProbe : Probe
         EXPECT_EQ("10", towers_test::Field(states.back(), "lives")) << states.back();
         EXPECT_TRUE(towers_test::HasLine(output, "upgraded value 250")) << states.back();
         EXPECT_TRUE(towers_test::HasLine(output, "sold for 150 towers 2")) << states.back();
+    }
+
+    // Level03's plan: Mortars' Fire for the Plated Warlord, two Frosts for the Flyers and to slow
+    // the Warlord, then every Mortar upgraded to a MortarHeavy as the money comes. The
+    // Warlord's death ends the endless last wave and the level is won.
+    const char* const kLevel03Plan = "Mortar 6 4;Frost 11 4;Mortar 17 4;Mortar 12 8;Frost 16 8;Mortar 6 9";
+
+    TEST_F(TowersLevelPlay, Level03WithThePlanIsWonWhenTheWarlordDiesAndEndsTheEndlessWave)
+    {
+        ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+        std::string output;
+        const std::vector<std::string> states = PlayLevel("Level03", kLevel03Plan, 4000, output, "Mortar MortarHeavy");
+        ASSERT_FALSE(states.empty()) << output;
+        EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
+        EXPECT_EQ(1, towers_test::CountLines(output, "The level is won with")) << states.back();
+        EXPECT_EQ("True", towers_test::Field(states.back(), "boss")) << states.back();
+        EXPECT_EQ("True", towers_test::Field(states.back(), "done")) << states.back();
     }
 
     // Level03 with no tower: the mobs take every life and the level is lost.
