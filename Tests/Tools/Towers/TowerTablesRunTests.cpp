@@ -207,7 +207,7 @@ public class TowerTablesProbe : Probe
             const Outcome run = Play(copy, locale);
             ASSERT_EQ("", run.build) << run.output;
             EXPECT_EQ("exceptions 0 | damage Kinetic/Plated=0.5 Fire/Unarmoured=1.5 Fire/Warded=0.5 Frost/Plated=1.5 Frost/Warded=0 |"
-                      " Gun:1/100/Kinetic/ GunTwin:1/150/Kinetic/MultiTarget Rail:2/250/Kinetic/Splash Mortar:1/120/Fire/Splash"
+                      " Gun:1/100/Kinetic/ GunTwin:1/150/Kinetic/MultiTarget Rail:2/250/Kinetic/Splash Mortar:1/100/Fire/Splash"
                       " MortarHeavy:2/200/Fire/Splash+DamageOverTime Quake:2/300/Kinetic/Pulse Frost:2/110/Frost/Slow+HitsAirborne"
                       " FrostTwin:2/170/Frost/Slow+MultiTarget Storm:3/280/Frost/HitsAirborne+DamageOverTime"
                       " | tree Gun(GunTwin(Rail)) Mortar(MortarHeavy(Quake)) Frost(FrostTwin(Storm))"

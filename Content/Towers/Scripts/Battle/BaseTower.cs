@@ -196,9 +196,15 @@ public class BaseTower : SelectableBehaviour
 
     public bool IsValidTarget(Mob mob)
     {
+        return IsValidTarget(mob, CachedTransform.position, attributes != null ? attributes.RangeSquared() : 0f);
+    }
+
+    // The search's form: the tower's position and range read once for the whole list.
+    bool IsValidTarget(Mob mob, Vector3 position, float range)
+    {
         if (mob.dying || targets.Contains(mob))
             return false;
-        if (mob.HorizontalSqrDistance(CachedTransform.position) > (attributes != null ? attributes.RangeSquared() : 0f))
+        if (mob.HorizontalSqrDistance(position) > range)
             return false;
         if (mob.IsAirborne && !CanTargetAirborne)
             return false;
@@ -211,6 +217,8 @@ public class BaseTower : SelectableBehaviour
         if (controller == null || controller.mobs.Count == 0)
             return;
         int need = maximumTargets - targets.Count;
+        Vector3 position = CachedTransform.position;
+        float range = attributes != null ? attributes.RangeSquared() : 0f;
         if (need == 1)
         {
             Mob best = null;
@@ -218,7 +226,7 @@ public class BaseTower : SelectableBehaviour
             for (LinkedListNode<Mob> node = controller.mobs.First; node != null; node = node.Next)
             {
                 Mob mob = node.Value;
-                if (mob == null || !IsValidTarget(mob))
+                if (mob == null || !IsValidTarget(mob, position, range))
                     continue;
                 float measure = mob.RemainingPathMeasure;
                 if (best == null || measure < bestMeasure)
@@ -237,7 +245,7 @@ public class BaseTower : SelectableBehaviour
         for (LinkedListNode<Mob> node = controller.mobs.First; node != null; node = node.Next)
         {
             Mob mob = node.Value;
-            if (mob == null || !IsValidTarget(mob))
+            if (mob == null || !IsValidTarget(mob, position, range))
                 continue;
             float measure = mob.RemainingPathMeasure;
             if (search.Count < need)

@@ -19,7 +19,7 @@ public static class DamageTable
     {
         dataFolder = LevelCatalog.DataFolder;
         resourceName = "damage";
-        table = new Dictionary<DamageTypes, Dictionary<ArmorTypes, float>>();
+        table = new Dictionary<DamageTypes, Dictionary<ArmorTypes, float>>(DamageKindComparer.Instance);
         Load();
     }
 
@@ -55,7 +55,7 @@ public static class DamageTable
             Dictionary<ArmorTypes, float> row;
             if (!table.TryGetValue(damage, out row))
             {
-                row = new Dictionary<ArmorTypes, float>();
+                row = new Dictionary<ArmorTypes, float>(ArmourKindComparer.Instance);
                 table.Add(damage, row);
             }
             foreach (ArmorTypes armour in Enum.GetValues(typeof(ArmorTypes)))
@@ -70,7 +70,7 @@ public static class DamageTable
         Dictionary<ArmorTypes, float> row;
         if (!table.TryGetValue(damage, out row))
         {
-            row = new Dictionary<ArmorTypes, float>();
+            row = new Dictionary<ArmorTypes, float>(ArmourKindComparer.Instance);
             table.Add(damage, row);
         }
         foreach (XmlNode node in record.ChildNodes)

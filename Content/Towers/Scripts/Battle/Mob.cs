@@ -58,7 +58,7 @@ public class Mob : CachedBehaviour, IPathWalker
     int spawnSerial;
     int spawnCharges;
     Effect auraEffect;
-    readonly Dictionary<BuffTypes, Buff> buffs = new Dictionary<BuffTypes, Buff>();
+    readonly Dictionary<BuffTypes, Buff> buffs = new Dictionary<BuffTypes, Buff>(BuffKindComparer.Instance);
     readonly Stack<BuffTypes> pendingBuffRemovals = new Stack<BuffTypes>();
     // The buffs of one pass, copied so that a buff attached meanwhile changes no walk.
     readonly List<Buff> buffPass = new List<Buff>();
@@ -261,9 +261,15 @@ public class Mob : CachedBehaviour, IPathWalker
         }
     }
 
+    // A plain loop: List.Contains compares enums through the boxing default comparer.
     public bool IsImmune(DamageTypes kind)
     {
-        return immuneKinds != null && immuneKinds.Contains(kind);
+        if (immuneKinds == null)
+            return false;
+        for (int i = 0; i < immuneKinds.Count; ++i)
+            if (immuneKinds[i] == kind)
+                return true;
+        return false;
     }
 
     public void ReduceArmour(float amount)

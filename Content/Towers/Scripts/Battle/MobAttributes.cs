@@ -29,7 +29,7 @@ public class MobAttributes
     public ArmorTypes armourType = (ArmorTypes)0;
     public float armour = 1.0f;
     public int bounty = 100;
-    readonly Dictionary<MobAbilityTypes, MobAbility> abilities = new Dictionary<MobAbilityTypes, MobAbility>();
+    readonly Dictionary<MobAbilityTypes, MobAbility> abilities = new Dictionary<MobAbilityTypes, MobAbility>(MobAbilityKindComparer.Instance);
 
     public void ReadXml(XmlElement record)
     {

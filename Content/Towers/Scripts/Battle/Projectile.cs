@@ -192,7 +192,7 @@ public class Projectile : CachedBehaviour
             LinkedListNode<Mob> next = node.Next;
             Mob mob = node.Value;
             node = next;
-            if (mob == null || mob == target || (!airborne && mob.IsAirborne))
+            if (mob == null || ReferenceEquals(mob, target) || (!airborne && mob.IsAirborne))
                 continue;
             if ((mob.CachedTransform.position - position).sqrMagnitude <= reach)
             {

@@ -36,7 +36,7 @@ public class TowerAttributes
     const string DescriptionFormat = "{0}\n{1}";
     const string StatisticsWarning = "A tower's statistics are damaged; the rest keep their values";
 
-    readonly Dictionary<TowerAbilityTypes, TowerAbility> abilities = new Dictionary<TowerAbilityTypes, TowerAbility>();
+    readonly Dictionary<TowerAbilityTypes, TowerAbility> abilities = new Dictionary<TowerAbilityTypes, TowerAbility>(TowerAbilityKindComparer.Instance);
     public int UnlockLevel = 1;
     public int Cost = 100;
     public float FireRate = 1.0f;
