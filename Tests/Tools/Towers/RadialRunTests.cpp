@@ -76,6 +76,8 @@ public class RadialProbe : Probe
             {
                 map.BuildPlaces[0].transform.position = centre;
                 level.money = 100;
+                // The Mortar priced above the money shows the dimmed form beside the lit Gun.
+                TowerDatabase.Get(TowerTypes.Mortar).Cost = 120;
             }
             else
             {
