@@ -6,13 +6,13 @@ using Object = VireoEngine.Object;
 namespace TweenKit
 {
     // A property as the settings name it, before it is bound to a target.
-    sealed class PropertySpec
+    sealed class PropertyRequest
     {
         public readonly string name;
         public readonly object value;
         public readonly bool relative;
 
-        public PropertySpec(string name, object value, bool relative)
+        public PropertyRequest(string name, object value, bool relative)
         {
             this.name = name;
             this.value = value;
@@ -97,18 +97,18 @@ namespace TweenKit
         readonly bool angles;
         Vector3 start, end;
 
-        Vector3Track(PropertySpec spec, Accessor<Vector3> accessor) : base(spec.name)
+        Vector3Track(PropertyRequest request, Accessor<Vector3> accessor) : base(request.name)
         {
             this.accessor = accessor;
-            value = (Vector3)spec.value;
-            relative = spec.relative;
-            angles = spec.name == "eulerAngles" || spec.name == "localEulerAngles";
+            value = (Vector3)request.value;
+            relative = request.relative;
+            angles = request.name == "eulerAngles" || request.name == "localEulerAngles";
         }
 
-        public static PropertyTrack Make(object target, PropertySpec spec)
+        public static PropertyTrack Make(object target, PropertyRequest request)
         {
-            Accessor<Vector3> accessor = TransformAccessor(target as Transform, spec.name) ?? Accessor<Vector3>.Find(target, spec.name);
-            return accessor != null ? new Vector3Track(spec, accessor) : null;
+            Accessor<Vector3> accessor = TransformAccessor(target as Transform, request.name) ?? Accessor<Vector3>.Find(target, request.name);
+            return accessor != null ? new Vector3Track(request, accessor) : null;
         }
 
         // The transform's own properties without reflection: they are the ones tweened most.
@@ -159,17 +159,17 @@ namespace TweenKit
         readonly bool relative;
         float start, end;
 
-        FloatTrack(PropertySpec spec, Accessor<float> accessor) : base(spec.name)
+        FloatTrack(PropertyRequest request, Accessor<float> accessor) : base(request.name)
         {
             this.accessor = accessor;
-            value = (float)spec.value;
-            relative = spec.relative;
+            value = (float)request.value;
+            relative = request.relative;
         }
 
-        public static PropertyTrack Make(object target, PropertySpec spec)
+        public static PropertyTrack Make(object target, PropertyRequest request)
         {
-            Accessor<float> accessor = Accessor<float>.Find(target, spec.name);
-            return accessor != null ? new FloatTrack(spec, accessor) : null;
+            Accessor<float> accessor = Accessor<float>.Find(target, request.name);
+            return accessor != null ? new FloatTrack(request, accessor) : null;
         }
 
         public override void Capture(bool from)
@@ -194,17 +194,17 @@ namespace TweenKit
         readonly bool relative;
         Color start, end;
 
-        ColorTrack(PropertySpec spec, Accessor<Color> accessor) : base(spec.name)
+        ColorTrack(PropertyRequest request, Accessor<Color> accessor) : base(request.name)
         {
             this.accessor = accessor;
-            value = (Color)spec.value;
-            relative = spec.relative;
+            value = (Color)request.value;
+            relative = request.relative;
         }
 
-        public static PropertyTrack Make(object target, PropertySpec spec)
+        public static PropertyTrack Make(object target, PropertyRequest request)
         {
-            Accessor<Color> accessor = Accessor<Color>.Find(target, spec.name);
-            return accessor != null ? new ColorTrack(spec, accessor) : null;
+            Accessor<Color> accessor = Accessor<Color>.Find(target, request.name);
+            return accessor != null ? new ColorTrack(request, accessor) : null;
         }
 
         public override void Capture(bool from)
@@ -236,17 +236,17 @@ namespace TweenKit
         readonly bool relative;
         string start, end;
 
-        StringTrack(PropertySpec spec, Accessor<string> accessor) : base(spec.name)
+        StringTrack(PropertyRequest request, Accessor<string> accessor) : base(request.name)
         {
             this.accessor = accessor;
-            value = (string)spec.value;
-            relative = spec.relative;
+            value = (string)request.value;
+            relative = request.relative;
         }
 
-        public static PropertyTrack Make(object target, PropertySpec spec)
+        public static PropertyTrack Make(object target, PropertyRequest request)
         {
-            Accessor<string> accessor = Accessor<string>.Find(target, spec.name);
-            return accessor != null ? new StringTrack(spec, accessor) : null;
+            Accessor<string> accessor = Accessor<string>.Find(target, request.name);
+            return accessor != null ? new StringTrack(request, accessor) : null;
         }
 
         public override void Capture(bool from)

@@ -104,9 +104,9 @@ namespace TweenKit
             ease = settings.ease;
             onStart = settings.onStart;
             onComplete = settings.onComplete;
-            foreach (PropertySpec spec in settings.properties)
+            foreach (PropertyRequest request in settings.properties)
             {
-                PropertyTrack track = spec.Bind(target);
+                PropertyTrack track = request.Bind(target);
                 if (track == null)
                     continue;
                 tracks.Add(track);

@@ -14,7 +14,7 @@ namespace TweenKit
     // a from-tween).
     public sealed class TweenSettings
     {
-        internal readonly List<PropertySpec> properties = new List<PropertySpec>();
+        internal readonly List<PropertyRequest> properties = new List<PropertyRequest>();
         internal EaseCurve ease = EaseCurve.Linear;
         internal int loops = 1;
         internal LoopKind loopKind = LoopKind.Restart;
@@ -79,7 +79,7 @@ namespace TweenKit
 
         TweenSettings Add(string name, object value, bool relative)
         {
-            properties.Add(new PropertySpec(name, value, relative));
+            properties.Add(new PropertyRequest(name, value, relative));
             return this;
         }
     }
