@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "Benchmarks/PairedRuns.h"
 #include "Tests/Tools/Towers/TowersCopy.h"
 
 namespace
@@ -80,15 +81,6 @@ namespace
         while (int(gRuns.size()) <= repetition)
             gRuns.push_back(Play());
         return gRuns[size_t(repetition)];
-    }
-
-    double Median(std::vector<double> values)
-    {
-        if (values.empty())
-            return 0.0;
-        std::sort(values.begin(), values.end());
-        const size_t middle = values.size() / 2;
-        return values.size() % 2 != 0 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
     }
 
     std::vector<double> PairedRatios(const std::vector<const PlayerRun*>& runs)

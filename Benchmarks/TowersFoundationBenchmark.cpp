@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "Benchmarks/PairedRuns.h"
 #include "Tests/Tools/Towers/TowersCopy.h"
 
 namespace
@@ -132,27 +133,7 @@ namespace
         return gRuns[size_t(repetition)];
     }
 
-    double Median(std::vector<double> values)
-    {
-        if (values.empty())
-            return 0.0;
-        std::sort(values.begin(), values.end());
-        const size_t middle = values.size() / 2;
-        return values.size() % 2 != 0 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
-    }
-
     // The frame-by-frame ratios of subject to floor in the runs.
-    std::vector<double> PairedRatios(const std::vector<const PlayerRun*>& runs, std::vector<double> PlayerRun::*samples,
-                                     std::vector<double> PlayerRun::*floor)
-    {
-        std::vector<double> ratios;
-        for (const PlayerRun* run : runs)
-            for (size_t i = 0; i < (run->*samples).size() && i < (run->*floor).size(); ++i)
-                if ((run->*floor)[i] > 0.0)
-                    ratios.push_back((run->*samples)[i] / (run->*floor)[i]);
-        return ratios;
-    }
-
     // One iteration per repetition: the median of the run's samples; with a floor, also the
     // median of the frame-by-frame ratios.
     void Report(benchmark::State& state, int& repetition, std::vector<double> PlayerRun::*samples,
