@@ -53,7 +53,7 @@ public class MobAttributes
         foreach (XmlNode child in list.ChildNodes)
         {
             XmlElement element = TableValues.Element(child, AbilitiesElement);
-            MobAbilityTypes kind = ParseMember<MobAbilityTypes>(Required(element, TypeAttribute));
+            MobAbilityTypes kind = TableValues.Member<MobAbilityTypes>(TableValues.Required(element, TypeAttribute));
             MobAbility ability = MobAbility.Create(kind);
             if (ability == null)
                 continue;
@@ -67,28 +67,11 @@ public class MobAttributes
     // In the table's order; a missing or bad attribute ends the load, what was set before stays.
     void ReadStats(XmlElement stats)
     {
-        maxHitPoints = float.Parse(Required(stats, HitPointsAttribute), CultureInfo.InvariantCulture);
-        bounty = int.Parse(Required(stats, BountyAttribute), CultureInfo.InvariantCulture);
-        armourType = ParseMember<ArmorTypes>(Required(stats, ArmourTypeAttribute));
-        armour = float.Parse(Required(stats, ArmourAttribute), CultureInfo.InvariantCulture);
-        speed = float.Parse(Required(stats, SpeedAttribute), CultureInfo.InvariantCulture);
-    }
-
-    static string Required(XmlElement element, string name)
-    {
-        if (!element.HasAttribute(name))
-            throw new FormatException("The element '" + element.Name + "' has no '" + name + "' attribute");
-        return element.GetAttribute(name);
-    }
-
-    // Only a member's exact name: numbers and lists of names, which the general parse takes,
-    // name nothing.
-    public static T ParseMember<T>(string text)
-    {
-        foreach (string name in Enum.GetNames(typeof(T)))
-            if (string.Equals(name, text, StringComparison.Ordinal))
-                return (T)Enum.Parse(typeof(T), name);
-        throw new FormatException("No " + typeof(T).Name + " member is named '" + text + "'");
+        maxHitPoints = float.Parse(TableValues.Required(stats, HitPointsAttribute), CultureInfo.InvariantCulture);
+        bounty = int.Parse(TableValues.Required(stats, BountyAttribute), CultureInfo.InvariantCulture);
+        armourType = TableValues.Member<ArmorTypes>(TableValues.Required(stats, ArmourTypeAttribute));
+        armour = float.Parse(TableValues.Required(stats, ArmourAttribute), CultureInfo.InvariantCulture);
+        speed = float.Parse(TableValues.Required(stats, SpeedAttribute), CultureInfo.InvariantCulture);
     }
 
     public void WriteXml(XmlElement parent)

@@ -40,7 +40,7 @@ public static class MobDatabase
             foreach (XmlNode node in document.DocumentElement.SelectNodes(RecordPath))
             {
                 XmlElement record = (XmlElement)node;
-                MobTypes kind = MobAttributes.ParseMember<MobTypes>(record.GetAttribute(TypeAttribute));
+                MobTypes kind = TableValues.Member<MobTypes>(record.GetAttribute(TypeAttribute));
                 MobAttributes attributes = new MobAttributes();
                 attributes.ReadXml(record);
                 if (table.ContainsKey(kind))
