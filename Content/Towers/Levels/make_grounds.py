@@ -6,9 +6,11 @@ Usage: Levels/make_grounds.py [output folder, the layouts' own by default] (stan
 """
 import os
 import sys
-import struct
 import xml.etree.ElementTree as ET
-import zlib
+
+sys.dont_write_bytecode = True  # nothing beside the project's files
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Tools"))
+from media_files import png  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GRASS = (89, 140, 64)
@@ -16,13 +18,9 @@ ROAD = (181, 148, 99)
 FORD = (92, 140, 189)
 
 
-def png(path, width, height, rows):
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    raw = b"".join(b"\x00" + bytes(c for pixel in row for c in pixel) for row in rows)
+def write_png(path, width, height, rows):
     with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
-                  chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+        out.write(png(width, height, rows))
 
 
 def ground(layout_path, png_path):
@@ -39,7 +37,7 @@ def ground(layout_path, png_path):
             z = round(az + (bz - az) * i / steps)
             if 0 <= x < width and 0 <= z < height:
                 cells[z][x] = colour
-    png(png_path, width, height, list(reversed(cells)))
+    write_png(png_path, width, height, list(reversed(cells)))
 
 
 if __name__ == "__main__":

@@ -10,9 +10,10 @@ it.
 import json
 import math
 import os
-import struct
 import sys
-import zlib
+
+sys.dont_write_bytecode = True  # nothing beside the project's files
+from media_files import png  # noqa: E402
 
 PROJECT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -50,13 +51,7 @@ def atlas_png():
             for x in range(x0, x0 + TILE):
                 rim = min(x - x0, x0 + TILE - 1 - x, y - y0, y0 + TILE - 1 - y) < 2
                 pixels[y][x] = (r * 3 // 4, g * 3 // 4, b * 3 // 4) if rim else (r, g, b)
-    rows = [b"\x00" + bytes(c for p in row for c in (p[0], p[1], p[2], 255)) for row in pixels]
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
-
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
+    return png(SIZE, SIZE, [[p + (255,) for p in row] for row in pixels])
 
 
 def atlas_xml():

@@ -9,8 +9,10 @@ its output is committed with it.
 import json
 import math
 import os
-import struct
-import zlib
+import sys
+
+sys.dont_write_bytecode = True  # nothing beside the project's files
+from media_files import png  # noqa: E402
 
 PROJECT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -256,18 +258,13 @@ def particle_png(size=32):
     """A white dot whose alpha falls off smoothly to the edge."""
     rows = []
     for y in range(size):
-        row = bytearray([0])
+        row = []
         for x in range(size):
             d = math.hypot((x + 0.5) / size * 2 - 1, (y + 0.5) / size * 2 - 1)
             a = max(0.0, 1.0 - d) ** 1.5
-            row += bytes([255, 255, 255, int(round(a * 255))])
-        rows.append(bytes(row))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
-
-    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
+            row.append((255, 255, 255, int(round(a * 255))))
+        rows.append(row)
+    return png(size, size, rows)
 
 
 def dumps(value, indent=0, width=110):

@@ -16,7 +16,9 @@ import os
 import struct
 import sys
 import wave
-import zlib
+
+sys.dont_write_bytecode = True  # nothing beside the project's files
+from media_files import png  # noqa: E402
 
 PROJECT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -30,19 +32,6 @@ ATLAS_SIZE = 512
 
 SHADER = {"asset": "Shaders/WidgetTexture.shader"}
 IMPORT = {"format": "RGBA32", "mipmaps": False, "wrap": "Clamp", "filter": "Bilinear"}
-
-
-def png(width, height, pixels):
-    """pixels: rows from the top, each a list of (r, g, b, a) in 0-255."""
-    rows = []
-    for row in pixels:
-        rows.append(b"\x00" + bytes(c for p in row for c in p))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
 
 
 def clamp(v):
