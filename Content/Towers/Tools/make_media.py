@@ -395,6 +395,8 @@ def outputs():
     files["Sounds/Sell.wav"] = end_sound([(659.3, 0.08), (440.0, 0.12)], 0.6)
     files["Sounds/Trap.wav"] = end_sound([(196.0, 0.1), (146.8, 0.2)], 0.7)
     files["Sounds/Income.wav"] = end_sound([(880.0, 0.06), (1174.7, 0.1)], 0.6)
+    # The new-mob card's opening: two quick rising notes.
+    files["Sounds/MobInfo.wav"] = end_sound([(587.3, 0.07), (880.0, 0.12)], 0.6)
     return files
 
 

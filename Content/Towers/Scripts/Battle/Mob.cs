@@ -201,14 +201,15 @@ public class Mob : CachedBehaviour, IPathWalker
         ShowIntroOnce();
     }
 
-    // The kind's introduction opens only the first time a profile meets the kind; the notice
-    // itself joins with the tooltip dialog.
+    // The kind's notice pops in only the first time a profile meets the kind; a tap on it
+    // opens the kind's card.
     public void ShowIntroOnce()
     {
         Profile profile = ProfileStore.CurrentProfile;
         if (profile == null || profile.HasSeenMob(mobType))
             return;
         profile.MarkMobSeen(mobType);
+        TooltipManager.Notify(mobType);
     }
 
     public void ResetForReuse()
