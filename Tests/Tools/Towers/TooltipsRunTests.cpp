@@ -7,7 +7,6 @@
 // collider), the waiting and free notices, the shown cards, the time scale and the pause.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <algorithm>
 #include <string>
 #include <vector>
