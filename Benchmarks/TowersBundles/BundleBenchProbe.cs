@@ -49,7 +49,13 @@ public class BundleBenchProbe : MonoBehaviour
         long now = Stopwatch.GetTimestamp();
         if (request == null && frame >= 10 && frame % 5 == 0 && lastFrame != 0)
             Debug.Log("bench frame " + (now - lastFrame));
-        lastFrame = now;
+        Settle();
+        // From the end of this frame's late update: the next idle frame alone.
+        lastFrame = Stopwatch.GetTimestamp();
+    }
+
+    void Settle()
+    {
         if (request != null && request.status == BundleLoadStatus.Pending && Stopwatch.GetTimestamp() - started > 5 * Stopwatch.Frequency)
         {
             Fault("a load stayed pending for five seconds");
@@ -64,7 +70,8 @@ public class BundleBenchProbe : MonoBehaviour
         }
         TextAsset text = request.bundle.Load("payload", typeof(TextAsset)) as TextAsset;
         bool found = text != null;
-        // The payload's size is checked once, outside the timing: reading it copies it.
+        // The payload's size is checked on the first load only, whose time the benchmark drops:
+        // reading it copies it.
         int length = found && done == 0 ? text.bytes.Length : 1 << 20;
         request.bundle.Unload(true);
         long ticks = Stopwatch.GetTimestamp() - started;
