@@ -1,6 +1,7 @@
 #include "PlatformDependent/iOSPlayer/iPhoneWWW.h"
 
 #include <curl/curl.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -38,6 +39,8 @@ struct ConnectionDelegate
     double lastActivity = 0.0;
     double inactivityTimeout = 0.0;
     curl_off_t uploaded = 0;
+    // A file address of this machine: no status line, its size known from the start.
+    bool localFile = false;
 
     CURL* easy = nullptr;
     curl_slist* requestHeaders = nullptr;
@@ -136,6 +139,8 @@ namespace
     // A status outside 200 to 299 ends the request with its code and text; its body is not read.
     bool CheckStatus(ConnectionDelegate* d)
     {
+        if (d->localFile)
+            return true;
         long status = 0;
         curl_easy_getinfo(d->easy, CURLINFO_RESPONSE_CODE, &status);
         d->status = status;
@@ -245,6 +250,44 @@ namespace
         return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
     }
 
+    bool IsFileAddress(const std::string& url)
+    {
+        return url.size() >= 7 && curl_strnequal(url.c_str(), "file://", 7);
+    }
+
+    // A file address is served only when it names a regular file of this machine (no host, or
+    // "localhost"), so that neither a folder nor a device nor another machine's share is read.
+    // Answers the error text, empty when the file may be read; its size goes to `size`.
+    std::string CheckLocalFile(const std::string& url, uint64_t& size)
+    {
+        CURLU* parsed = curl_url();
+        char* host = nullptr;
+        char* raw = nullptr;
+        std::string error;
+        if (parsed == nullptr || curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+            curl_url_get(parsed, CURLUPART_PATH, &raw, 0) != CURLUE_OK || raw == nullptr)
+            error = "The file address cannot be read as one.";
+        else if (curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK && host != nullptr && host[0] != '\0' &&
+                 !curl_strequal(host, "localhost"))
+            error = "A file address names a file of this machine only.";
+        else
+        {
+            int length = 0;
+            char* decoded = curl_easy_unescape(nullptr, raw, 0, &length);
+            const std::string path = decoded != nullptr ? std::string(decoded, size_t(length)) : std::string();
+            curl_free(decoded);
+            struct stat info;
+            if (path.empty() || path.find('\0') != std::string::npos || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+                error = "The file address names no readable file: " + path.substr(0, path.find('\0'));
+            else
+                size = uint64_t(info.st_size);
+        }
+        curl_free(host);
+        curl_free(raw);
+        curl_url_cleanup(parsed);
+        return error;
+    }
+
     // "user:password@" after the scheme, each up to 255 characters, with "%XX" escapes decoded.
     void ParseUserAndPassword(const std::string& url, std::string& user, std::string& passwd)
     {
@@ -352,6 +395,22 @@ iPhoneWWW::iPhoneWWW(const char* url, const char* postData, int postLength, cons
     m_Url = RedactURLUserInfo(full);
 
     const bool post = postData != nullptr && postLength > 0;
+    if (IsFileAddress(m_Url))
+    {
+        uint64_t fileSize = 0;
+        std::string refused = post ? std::string("A file address takes no request body.") : CheckLocalFile(m_Url, fileSize);
+        if (refused.empty() && fileSize > kMaxBodySize)
+            refused = "WWW: out of memory";
+        if (!refused.empty())
+        {
+            SetError(d, refused);
+            d->finished = true;
+            return;
+        }
+        d->localFile = true;
+        d->estimated_size = uint32_t(fileSize);
+        d->uploadFinished = true;
+    }
     if (post)
     {
         for (const auto& field : headers)
@@ -375,7 +434,8 @@ iPhoneWWW::iPhoneWWW(const char* url, const char* postData, int postLength, cons
     d->easy = easy;
     curl_easy_setopt(easy, CURLOPT_URL, m_Url.c_str());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, d);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    // A web address never turns into a file one, by itself or through a redirect.
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, d->localFile ? "file" : "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 20L);

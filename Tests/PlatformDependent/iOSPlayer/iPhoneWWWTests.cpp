@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
+#include <filesystem>
 #include "PlatformDependent/CommonWebPlugin/FileStream.h"
 #include "PlatformDependent/CommonWebPlugin/VireoWebStream.h"
 #include "PlatformDependent/iOSPlayer/iPhoneWWW.h"
 #include "Tests/Support/WebStreamFixture.h"
 #include "Tests/Support/LoopbackHttpServer.h"
+#include "Tests/Platform/UIKit/ScopedTestFolder.h"
 #include "Tests/Support/ReportCapture.h"
 
 namespace
@@ -224,4 +227,64 @@ TEST_F(URLConnections, ASilentServerEndsADownloadAfterItsInactivityTimeoutUnless
     patient->BlockUntilDone();
     EXPECT_EQ(nullptr, patient->GetError());
     EXPECT_EQ("late", patient.Body());
+}
+
+// A file address of this machine is read like a download, its size known from the start; a
+// name with a space, "#" and "%" reaches the file through its escapes.
+TEST_F(URLConnections, AFileAddressServesARegularFileOfThisMachine)
+{
+    ScopedTestFolder folder;
+    const std::string path = folder.Path() + "/a b#1%.txt";
+    std::ofstream(path, std::ios::binary) << "hello file";
+    Download d(Get("file://" + folder.Path() + "/a%20b%231%25.txt"));
+    d->BlockUntilDone();
+    EXPECT_EQ(nullptr, d->GetError()) << d->GetError();
+    EXPECT_EQ("hello file", d.Body());
+    EXPECT_FLOAT_EQ(1.0f, d->GetProgress());
+    EXPECT_TRUE(d->HasDownloaded());
+    Download local(Get("file://localhost" + folder.Path() + "/a%20b%231%25.txt"));
+    local->BlockUntilDone();
+    EXPECT_EQ("hello file", local.Body());
+}
+
+// Anything but a regular file of this machine is refused before a transfer starts, and a web
+// address never becomes a file one through a redirect.
+TEST_F(URLConnections, AFileAddressOfAFolderADeviceAnotherMachineOrARedirectIsRefused)
+{
+    ScopedTestFolder folder;
+    const std::string file = folder.Path() + "/secret.txt";
+    std::ofstream(file, std::ios::binary) << "secret";
+    std::filesystem::create_directory(folder.Path() + "/sub");
+    const struct
+    {
+        std::string url;
+        const char* error;
+    } refused[] = {
+        {"file://" + folder.Path() + "/sub", "The file address names no readable file: "},
+        {"file://" + folder.Path() + "/missing.txt", "The file address names no readable file: "},
+        {"file:///dev/zero", "The file address names no readable file: /dev/zero"},
+        {"file://" + folder.Path() + "/secret.txt%00.png", "The file address names no readable file: "},
+        {"file://elsewhere" + file, "The file address cannot be read as one."},
+    };
+    for (const auto& c : refused)
+    {
+        Download d(Get(c.url));
+        ASSERT_TRUE(d->IsDone()) << c.url;
+        ASSERT_NE(nullptr, d->GetError()) << c.url;
+        EXPECT_EQ(0u, std::string(d->GetError()).find(c.error)) << c.url << ": " << d->GetError();
+        EXPECT_EQ(0u, d->GetSize()) << c.url;
+    }
+    Download posted(WWW::Create(("file://" + file).c_str(), "x", 1, WWWHeaders(), false, 0, 0));
+    ASSERT_NE(nullptr, posted->GetError());
+    EXPECT_STREQ("A file address takes no request body.", posted->GetError());
+
+    LoopbackHttpServer::Response away = Body("");
+    away.status = 302;
+    away.reason = "Found";
+    away.headers.push_back({"Location", "file://" + file});
+    server.Route("/away", away);
+    Download redirected(Get(server.Url("/away")));
+    redirected->BlockUntilDone();
+    EXPECT_NE(nullptr, redirected->GetError());
+    EXPECT_EQ(std::string::npos, redirected.Body().find("secret"));
 }

@@ -472,14 +472,13 @@ public class BundleProbe : Probe
                 files.insert(fs::relative(i->path(), homePath).string());
         EXPECT_EQ((std::set<std::string>{"BundleCopies/127.0.0.1/files/good.vireo3d", "BundleCopies/127.0.0.1/x"}), files) << output;
         EXPECT_TRUE(ReadFile(homePath + "/BundleCopies/127.0.0.1/files/good.vireo3d") == good.body);
-        // The engine's downloads take http and https addresses only, so the local copy's file
-        // address yields no bundle and the loader falls back to the network, as it does for a
-        // damaged copy: the second load succeeds, not from the copy.
-        EXPECT_NE(std::string::npos, output.find("second Succeeded cache False error none")) << output;
+        // The second load comes from the local copy: the server hears the good address once,
+        // for the download that replaced the damaged copy.
+        EXPECT_NE(std::string::npos, output.find("second Succeeded cache True error none")) << output;
         size_t goodRequests = 0;
         for (const LoopbackHttpServer::Request& request : server.Requests())
             goodRequests += request.path == "/files/good.vireo3d" ? 1 : 0;
-        EXPECT_EQ(2u, goodRequests);
+        EXPECT_EQ(1u, goodRequests);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "Tests/Support/ScreenshotImage.h"
+#include "Tests/Tools/Towers/DiskAudio.h"
 #include "Tests/Tools/Towers/TowersCopy.h"
 
 namespace
@@ -663,5 +664,98 @@ namespace
         EXPECT_TRUE(HasIn(s_States[14], "ts 1.0")) << s_States[14];
         EXPECT_TRUE(HasIn(s_States[14], "hud new")) << s_States[14];
         EXPECT_TRUE(HasIn(s_States[16], "sound 0 music 0 boxes 00 menu 1")) << s_States[16];
+    }
+}
+
+namespace
+{
+    using towers_test::ProjectCopy;
+
+    // A 1.5 kHz tone plays as the level's music; the first wave is called at fast speed, and
+    // the first mob to reach the goal takes the one life of this copy.
+    const char* const kDefeatSoundProbe = R"cs(using VireoEngine;
+
+public class DefeatSoundProbe : Probe
+{
+    protected override void Act(int frame)
+    {
+        if (frame == 1)
+        {
+            SoundPlayer.PlayMusic(SineClips.Make("Tone", 1500f, 1f, 0.3f), 0f);
+            HudRegistry.BattleHud.SetFastSpeed(true);
+            HudRegistry.BattleHud.CallNextWave();
+        }
+    }
+
+    protected override string State()
+    {
+        LevelController level = GameContext.LevelController;
+        SoundPlayer player = SoundPlayer.Instance;
+        HudRegistry registry = HudRegistry.Instance;
+        if (level == null || player == null || registry == null)
+            return "none";
+        return "lives " + level.Lives + " defeat " + (registry.defeatScreen.gameObject.activeInHierarchy ? 1 : 0) +
+               " music " + (player.MusicSource.isPlaying ? 1 : 0) + " ts " + Time.timeScale.ToString("0.0");
+    }
+}
+)cs";
+
+    // The defeat sound's three falling notes: 392 Hz, then 311.1 Hz and 261.6 Hz.
+    const double kDefeatMiddleHz = 311.1, kDefeatMusicHz = 1500.0;
+    const size_t kDefeatWindow = 4096;
+
+    // A lost level in the disk audio driver's file: the music stops and the defeat sound plays
+    // when the defeat screen shows.
+    TEST(HudDefeatSoundRun, TheDefeatScreenStopsTheMusicAndPlaysTheDefeatSound)
+    {
+        std::string scene = ReadFile(std::string(VIREO_SOURCE_FOLDER) + "/Content/Towers/Scenes/Level01.scene");
+        const std::string lives = "\"lives\": 10";
+        ASSERT_NE(std::string::npos, scene.find(lives));
+        scene.replace(scene.find(lives), lives.size(), "\"lives\": 1");
+        ProjectCopy copy;
+        towers_test::BuildCopy(copy,
+                               {{"Scripts/Probe/DefeatSoundProbe.cs", kDefeatSoundProbe}, {"Scripts/Probe/SineClips.cs", towers_test::kSineClips},
+                                {"Scenes/Level01.scene", scene}},
+                               {R"({"name": "Probe", "components": [{"script": "DefeatSoundProbe"}]})"}, "Scenes/Level01.scene");
+        ASSERT_EQ(0, copy.buildStatus) << copy.buildLog;
+        const std::string audio = copy.folder->Path() + "/audio.raw";
+        std::string output;
+        // Real time paces the disk driver: ten milliseconds a frame.
+        ASSERT_EQ(0, towers_test::Play(copy, 340, {"--fixed-step", "0.05", "--frame-sleep-ms", "10"}, "home",
+                                       {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audio.c_str()}}, output))
+            << output;
+        const std::vector<std::string> states = towers_test::States(output);
+        int lost = -1, shown = -1;
+        for (size_t f = 2; f < states.size(); ++f)
+        {
+            if (lost < 0 && states[f].compare(0, 8, "lives 0 ") == 0)
+                lost = int(f);
+            if (shown < 0 && states[f].find("defeat 1") != std::string::npos)
+                shown = int(f);
+        }
+        ASSERT_GT(lost, 0) << output;
+        ASSERT_GT(shown, lost) << output;
+        // One second of game time at fast speed: ten frames of 0.1 s after the loss.
+        EXPECT_LE(shown - lost, 11) << states[size_t(lost)];
+        EXPECT_EQ("lives 1 defeat 0 music 1 ts 2.0", states[size_t(lost - 1)]);
+        EXPECT_EQ("lives 0 defeat 1 music 0 ts 0.0", states[size_t(shown)]);
+        EXPECT_EQ("lives 0 defeat 1 music 0 ts 0.0", states.back());
+
+        // The mix: the music's tone until the defeat sound's middle note, never after it.
+        const std::vector<float> samples = towers_test::LeftChannel(audio);
+        int music = -1, lastMusic = -1, defeat = -1;
+        for (size_t start = 0, i = 0; start + kDefeatWindow <= samples.size(); start += kDefeatWindow, ++i)
+        {
+            if (towers_test::Amplitude(samples, start, kDefeatWindow, kDefeatMusicHz) > 0.02)
+            {
+                music = music < 0 ? int(i) : music;
+                lastMusic = int(i);
+            }
+            if (defeat < 0 && towers_test::Amplitude(samples, start, kDefeatWindow, kDefeatMiddleHz) > 0.05)
+                defeat = int(i);
+        }
+        ASSERT_GE(music, 0) << samples.size() << " samples";
+        ASSERT_GT(defeat, music) << samples.size() << " samples";
+        EXPECT_LT(lastMusic, defeat);
     }
 }

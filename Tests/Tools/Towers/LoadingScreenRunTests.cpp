@@ -245,3 +245,156 @@ public class LoadingProbe : Probe
         }
     }
 }
+
+namespace
+{
+    using towers_test::ProjectCopy;
+
+    // With the shipped levels and their battle interface, from the menu scene: "paused" and
+    // "fast" load level 1 through the loading screen, and once it is ready pause its HUD, or set
+    // it to fast speed with the clock stopped again as the screen holds it; a tap on continue at
+    // frame 200 starts the level. "upgrade" loads level 1 directly, stops the clock as a won
+    // level does, shows the level's upgrade screen and clicks its continue at frame 20.
+    const char* const kHudContinueProbe = R"cs(using System;
+using System.Globalization;
+using VireoEngine;
+
+public class HudContinueProbe : Probe
+{
+    static HudContinueProbe instance;
+    string scenario;
+    string note = "";
+
+    void Awake()
+    {
+        if (instance != null)
+        {
+            enabled = false;
+            Destroy(gameObject);
+            return;
+        }
+        instance = this;
+        DontDestroyOnLoad(gameObject);
+        scenario = Environment.GetEnvironmentVariable("HUD_CONTINUE");
+    }
+
+    protected override void Act(int f)
+    {
+        note = "";
+        if (f == 3)
+        {
+            Profile profile = new Profile();
+            ProfileStore.Add(1, profile);
+            ProfileStore.Select(1);
+            LevelLoadScreen.LoadLevel(1, scenario != "upgrade");
+        }
+        BattleHud hud = HudRegistry.BattleHud;
+        if (f == 190 && hud != null && scenario == "paused")
+            hud.Paused = true;
+        if (f == 190 && hud != null && scenario == "fast")
+        {
+            hud.SetFastSpeed(true);
+            Time.timeScale = 0f;
+        }
+        if (scenario == "upgrade" && f == 18)
+        {
+            Time.timeScale = 0f;
+            HudRegistry.Instance.victoryScreen.nextScreen.GetComponent<UpgradeScreen>().Show();
+        }
+        if (scenario == "upgrade" && f == 20)
+        {
+            UpgradeScreen upgrades = HudRegistry.Instance.victoryScreen.nextScreen.GetComponent<UpgradeScreen>();
+            note = " continue " + (upgrades.continueButton != null && upgrades.continueButton.activeInHierarchy);
+            upgrades.continueButton.SendMessage("OnUIClick", SendMessageOptions.DontRequireReceiver);
+        }
+    }
+
+    void LateUpdate()
+    {
+        Debug.Log("probe " + (frame - 1) + " " + State());
+    }
+
+    protected override string State()
+    {
+        LevelLoadScreen screen = (LevelLoadScreen)FindObjectOfType(typeof(LevelLoadScreen));
+        BattleHud hud = HudRegistry.BattleHud;
+        return Application.loadedLevelName + " current=" + LevelLoadScreen.CurrentLevel + " scale=" + Time.timeScale.ToString("0.0", CultureInfo.InvariantCulture) +
+               " screen=" + (screen == null ? "none" : screen.continued ? "fading" : screen.ready ? "ready" : "loading") +
+               " hud=" + (hud == null ? "none" : (hud.Paused ? "paused" : "running") + (hud.FastSpeed ? ",fast" : "")) + note;
+    }
+}
+)cs";
+
+    class LoadingScreenHudRun : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            s_Copy = new ProjectCopy();
+            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/HudContinueProbe.cs", kHudContinueProbe}},
+                                   {R"({"name": "Probe", "components": [{"script": "HudContinueProbe"}]})"}, "Scenes/Menu.scene");
+        }
+
+        static void TearDownTestSuite()
+        {
+            delete s_Copy;
+            s_Copy = nullptr;
+        }
+
+        void SetUp() override
+        {
+            ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+        }
+
+        static std::vector<std::string> Run(const std::string& scenario, int frames, const std::vector<std::string>& options)
+        {
+            std::string output;
+            std::vector<std::string> all = {"--fixed-step", "0.016666667", "--screen-size", "960", "640"};
+            all.insert(all.end(), options.begin(), options.end());
+            EXPECT_EQ(0, towers_test::Play(*s_Copy, frames, all, "home-" + scenario, {{"SDL_AUDIODRIVER", "dummy"}, {"HUD_CONTINUE", scenario.c_str()}},
+                                           output))
+                << output;
+            EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
+            return towers_test::States(output);
+        }
+
+        static ProjectCopy* s_Copy;
+    };
+
+    ProjectCopy* LoadingScreenHudRun::s_Copy = nullptr;
+
+    // The screen holds the level frozen until the tap; continuing re-applies the HUD's own
+    // state: paused keeps the clock stopped and the HUD paused, fast speed gives 2.0. The tap
+    // reaches the screen's continue over a level with colliders of its own.
+    TEST_F(LoadingScreenHudRun, ContinuingIntoAPausedOrFastBattleKeepsItsState)
+    {
+        const struct
+        {
+            const char* scenario;
+            const char* held;
+            const char* continued;
+        } cases[] = {{"paused", "Level01 current=1 scale=0.0 screen=ready hud=paused", "Level01 current=1 scale=0.0 screen=fading hud=paused"},
+                     {"fast", "Level01 current=1 scale=0.0 screen=ready hud=running,fast", "Level01 current=1 scale=2.0 screen=fading hud=running,fast"}};
+        for (const auto& c : cases)
+        {
+            const std::vector<std::string> states = Run(c.scenario, 206, {"--render", "1", "--tap-at", "200", "160", "240"});
+            ASSERT_GE(states.size(), 206u) << c.scenario;
+            EXPECT_EQ("Level01 current=1 scale=0.0 screen=ready hud=running", states[189]) << c.scenario;
+            EXPECT_EQ(c.held, states[199]) << c.scenario;
+            EXPECT_EQ(c.continued, states[202]) << c.scenario;
+        }
+    }
+
+    // Continue on the level's upgrade screen loads the next level through the loading scene,
+    // with the clock running again until that level is in and held.
+    TEST_F(LoadingScreenHudRun, TheUpgradeScreensContinueLoadsTheNextLevelThroughTheLoadingScreen)
+    {
+        const std::vector<std::string> states = Run("upgrade", 200, {});
+        ASSERT_GE(states.size(), 200u);
+        EXPECT_EQ("Level01 current=1 scale=0.0 screen=none hud=running", states[19]);
+        // The click stores the next level and starts the clock; the scene changes on the next frame.
+        EXPECT_EQ("Level01 current=2 scale=1.0 screen=none hud=running continue True", states[20]);
+        EXPECT_EQ(0u, states[21].find("Loading current=2 scale=1.0 ")) << states[21];
+        EXPECT_EQ("Level02 current=2 scale=0.0 screen=ready hud=running", states.back());
+    }
+}

@@ -1,7 +1,8 @@
 // The selection's radial menu played in the headless shell on Level01 (960 x 640, a fixed
 // 0.05 s clock) by one held finger per run: it goes down on an object under the screen's centre
 // at frame 50, slides to an item at frame 52 (the slide opens the ring at once) and lifts at
-// frame 62. One copy, three runs: build a Gun on a site, upgrade a Gun, sell a Gun.
+// frame 62. One copy of Level01 for building a Gun on a site, lifting over empty space,
+// upgrading a Gun and selling it; one of Level03 for its income post and its trap.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -13,9 +14,10 @@ namespace
 {
     using towers_test::ProjectCopy;
 
-    // RADIAL_RUN picks the object under the centre: "income" moves Level03's income post there,
-    // "build" moves a build site there, "upgrade"
-    // and "sell" place a Gun of spent value 125 there and unlock the twin gun.
+    // RADIAL_RUN picks the object under the centre: "income" and "trap" move Level03's income
+    // post or its trap (switched off) there, "build" and "empty" move a build site there,
+    // "upgrade" and "sell" place a Gun of spent value 125 there and unlock the twin gun. A range
+    // ring placed by a step at the origin reports where it stands and its size ("ring.*").
     const char* const kRadialProbe = R"cs(using System.Globalization;
 using VireoEngine;
 
@@ -25,6 +27,9 @@ public class RadialProbe : Probe
     Vector3 centre;
     BaseTower placed;
     IncomeMarker post;
+    TrapMarker trap;
+    // Raised by nothing: it marks the probe's own ring.
+    static readonly GameEvent RingClose = new LevelEvent(LevelEventKind.WaveStarted, 99);
 
     static void Check(string name, object value)
     {
@@ -51,7 +56,67 @@ public class RadialProbe : Probe
             text += "sell@" + F(s.sellItem.angle) + "/" + s.sellItem.sellValue;
         if (s.IncomeItem != null && s.IncomeItem.activeSelf)
             text += "income@" + F(s.incomeItem.angle) + "/" + s.incomeItem.Cost + (s.incomeItem.Dimmed ? "/dim" : "");
+        if (s.TrapItem != null && s.TrapItem.activeSelf)
+            text += "trap@" + F(s.trapItem.angle) + (s.trapItem.Dimmed ? "/dim" : "");
         return text.Trim();
+    }
+
+    // A range ring placed by a step at the origin: its distance from the tower (or its position
+    // when there is none) and its size; then it goes back to its pool.
+    static string Ring(BaseTower tower)
+    {
+        SpawnHelperAction action = new SpawnHelperAction();
+        action.Helper = GameHelperTypes.RangeRing;
+        action.Position = new SerialVector(0f, 0f, 0f);
+        action.CloseEvent = RingClose;
+        action.Execute();
+        foreach (RangeRingHelper ring in FindObjectsOfType(typeof(RangeRingHelper)))
+        {
+            if (ring.dismissEvent == null || !ring.dismissEvent.Equals(RingClose))
+                continue;
+            Vector3 p = ring.CachedTransform.position;
+            string at = tower != null ? "tower " + F((p - tower.CachedTransform.position).magnitude) : "(" + F(p.x) + "," + F(p.y) + "," + F(p.z) + ")";
+            string line = at + " size " + F(ring.Size);
+            ring.Despawn();
+            return line;
+        }
+        return "no ring";
+    }
+
+    // A step hiding or showing a ring item: "fails" when the ring has no such item.
+    static string Target(TutorialTargetTypes target, int id, bool visible)
+    {
+        HudElementAction action = new HudElementAction();
+        action.Target = target;
+        action.TargetId = id;
+        action.Visible = visible;
+        try
+        {
+            action.Execute();
+        }
+        catch (System.InvalidOperationException)
+        {
+            return "fails";
+        }
+        return visible ? "shown" : "hidden";
+    }
+
+    // Hides the item and shows it again, with its active state after each; then the two others.
+    static string Targets(TutorialTargetTypes target, int id, GameObject item)
+    {
+        string line = Target(target, id, false) + " " + (item != null && item.activeSelf) + " " + Target(target, id, true) + " " + (item != null && item.activeSelf);
+        foreach (TutorialTargetTypes other in new TutorialTargetTypes[] { TutorialTargetTypes.BuildItem, TutorialTargetTypes.SellItem, TutorialTargetTypes.TrapItem })
+            if (other != target)
+                line += " " + (int)other + " " + Target(other, (int)TowerTypes.Frost, false);
+        return line;
+    }
+
+    static BaseTower Standing(LevelController level)
+    {
+        foreach (BaseTower t in level.towers)
+            if (t.gameObject.activeInHierarchy)
+                return t;
+        return null;
     }
 
     protected override void Act(int frame)
@@ -72,7 +137,14 @@ public class RadialProbe : Probe
                 post.transform.position = centre;
                 level.money = post.ActivationCost + 7;
             }
-            else if (run == "build")
+            else if (run == "trap")
+            {
+                trap = map.RoutedConstructions[0];
+                trap.Active = false;
+                trap.transform.position = centre;
+                level.money = trap.ActivationCost + 5;
+            }
+            else if (run == "build" || run == "empty")
             {
                 map.BuildPlaces[0].transform.position = centre;
                 level.money = 100;
@@ -89,6 +161,18 @@ public class RadialProbe : Probe
                 level.money = 150;
             }
             Check("helper", (s != null) + " " + (ProfileStore.CurrentProfile != null) + " " + Profile.TowerTreeRoot.GetUnlockedRoots().Length + " " + (PrefabCache.GetUIPrefab("TowerBuildItem") != null));
+        }
+        if (frame == 46)
+            Check("ring.before", Ring(null));
+        if (frame == 58 && placed != null)
+            Check("ring.open", Ring(placed));
+        if (frame == 64)
+            Check("ring.after", Ring(Standing(level)));
+        if (frame == 59 && (run == "build" || run == "sell" || run == "trap"))
+        {
+            TutorialTargetTypes target = run == "build" ? TutorialTargetTypes.BuildItem : run == "sell" ? TutorialTargetTypes.SellItem : TutorialTargetTypes.TrapItem;
+            GameObject item = run == "build" ? s.FindBuildItem(TowerTypes.Mortar) : run == "sell" ? s.SellItem : s.TrapItem;
+            Check("targets", Targets(target, (int)TowerTypes.Mortar, item));
         }
         if (frame == 58)
         {
@@ -109,6 +193,8 @@ public class RadialProbe : Probe
                     ++sitesHere;
             if (post != null)
                 Check("income", post.Active + " money " + level.money);
+            if (trap != null)
+                Check("trap", trap.Active + " money " + level.money + " closed " + trap.Nodes[0].Closed + "," + trap.Nodes[1].Closed);
             Check("after", "open " + s.IsOpen + " money " + level.money + " sites " + map.BuildPlaces.Count + " here " + sitesHere +
                   " towers " + towers);
             Application.CaptureScreenshot("closed.png");
@@ -208,6 +294,13 @@ public class TowerEventEcho : MonoBehaviour
         EXPECT_TRUE(towers_test::HasLine(output, "echo PanelEvent 0 True")) << output;
         EXPECT_TRUE(towers_test::HasLine(output, "echo TowerEvent 0 Gun")) << output;
         EXPECT_TRUE(towers_test::HasLine(output, "echo PanelEvent 0 False")) << output;
+        // A range ring placed by a step: before any build it keeps the origin and its size of 1;
+        // after the build it shows the new Gun's range of 3 around it.
+        EXPECT_EQ(Value(output, "ring.before"), "(0,0,0) size 1");
+        EXPECT_EQ(Value(output, "ring.after"), "tower 0 size 3");
+        // A step hides the open ring's Mortar item and shows it again; the sell and trap items
+        // and the Frost's build item, which this ring lacks, fail the step.
+        EXPECT_EQ(Value(output, "targets"), "hidden False shown True 1 fails 2 fails");
 
         // The ring's white band, 117 units from the centre, at 45 degrees (clear of both items).
         vireo_test::ScreenshotImage open, closed;
@@ -220,6 +313,18 @@ public class TowerEventEcho : MonoBehaviour
             << int(lit[0]) << " " << int(lit[1]) << " " << int(lit[2]) << " / " << int(bare[0]) << " " << int(bare[1]) << " " << int(bare[2]);
     }
 
+    // Slid to empty space inside the ring (64 units below its centre, clear of both items) and
+    // lifted there: the ring opened on the slide closes, nothing is built, nothing is paid.
+    TEST_F(RadialRun, LiftingOverEmptySpaceClosesTheRingAndBuildsNothing)
+    {
+        std::string output;
+        ASSERT_EQ(0, Hold("empty", 240 + 48, output)) << output;
+        EXPECT_EQ(Value(output, "open"), "True Gun@0 Mortar@180/dim hovered none panel hidden preview False") << output;
+        EXPECT_EQ(Value(output, "after"), "open False money 100 sites 6 here 1 towers ") << output;
+        EXPECT_TRUE(towers_test::HasLine(output, "echo PanelEvent 0 False")) << output;
+        EXPECT_EQ(0, towers_test::CountLines(output, "echo TowerEvent")) << output;
+    }
+
     // A Gun with one upgrade shows the twin at 0 and the sale at 180; lifting on the twin
     // replaces the Gun in its place and turn, worth 125 + 150, for 150.
     TEST_F(RadialRun, LiftingOnTheUpgradeReplacesTheTower)
@@ -229,6 +334,10 @@ public class TowerEventEcho : MonoBehaviour
         EXPECT_EQ(Value(output, "open"), "True GunTwin@0 sell@180/63 hovered TowerBuildItem(Clone) panel Twin gun preview True") << output;
         EXPECT_EQ(Value(output, "after"), "open False money 0 sites 6 here 0 towers GunTwin 0 30 275;") << output;
         EXPECT_TRUE(towers_test::HasLine(output, "echo TowerEvent 2 GunTwin")) << output;
+        // A step's range ring shows the selected Gun's range while the ring is open, then the
+        // twin's 3.25 once it is built.
+        EXPECT_EQ(Value(output, "ring.open"), "tower 0 size 3");
+        EXPECT_EQ(Value(output, "ring.after"), "tower 0 size 3.25");
     }
 
     // Spent 125 at a ratio of 0.5 sells for 63; a site stands where the tower stood.
@@ -238,6 +347,8 @@ public class TowerEventEcho : MonoBehaviour
         ASSERT_EQ(0, Hold("sell", kBottom, output)) << output;
         EXPECT_EQ(Value(output, "after"), "open False money 213 sites 7 here 1 towers ") << output;
         EXPECT_TRUE(towers_test::HasLine(output, "echo TowerEvent 1 Gun")) << output;
+        // A step hides the sell item and shows it again before the finger lifts on it.
+        EXPECT_EQ(Value(output, "targets"), "hidden False shown True 0 fails 2 fails");
     }
     // Without the Gun's prefab its lit item builds nothing: one warning naming the type, the
     // site stays, no money is taken and no tower event is raised.
@@ -259,24 +370,61 @@ public class TowerEventEcho : MonoBehaviour
         EXPECT_TRUE(towers_test::HasLine(output, "check after = open False money 100 sites 6 here 1 towers ")) << output;
         EXPECT_EQ(0, towers_test::CountLines(output, "echo TowerEvent")) << output;
     }
+    // Level03's markers, one copy for both runs.
+    class RadialMarkerRun : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            s_Copy = new ProjectCopy();
+            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/RadialProbe.cs", kRadialProbe}, {"Scripts/Probe/TowerEventEcho.cs", kEventEcho}},
+                                   {R"({"name": "Probe", "components": [{"script": "RadialProbe"}, {"script": "TowerEventEcho"}]})"},
+                                   "Scenes/Level03.scene");
+        }
+        static void TearDownTestSuite()
+        {
+            delete s_Copy;
+            s_Copy = nullptr;
+        }
+        void SetUp() override
+        {
+            ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+        }
+        // Held on the marker under the centre, slid onto the top item, lifted there.
+        static void HoldOnTop(const std::string& run, std::string& output)
+        {
+            ASSERT_EQ(0, towers_test::Play(*s_Copy, 68,
+                                           {"--fixed-step", "0.05", "--render", "1", "--screen-size", "960", "640", "--tap-at", "50", "160",
+                                            "240", "--move-list", "52", "160", std::to_string(kTop), "--release-at", "62"},
+                                           run, {{"SDL_AUDIODRIVER", "dummy"}, {"RADIAL_RUN", run.c_str()}}, output))
+                << output;
+        }
+        static ProjectCopy* s_Copy;
+    };
+    ProjectCopy* RadialMarkerRun::s_Copy = nullptr;
+
     // Level03's income post, off, offers its item at the top, lit for money of its cost + 7;
     // lifting on it switches the post on and takes the cost.
-    TEST(RadialIncomeRun, LiftingOnTheIncomeItemSwitchesThePostOn)
+    TEST_F(RadialMarkerRun, LiftingOnTheIncomeItemSwitchesThePostOn)
     {
-        ProjectCopy copy;
-        towers_test::BuildCopy(copy, {{"Scripts/Probe/RadialProbe.cs", kRadialProbe}, {"Scripts/Probe/TowerEventEcho.cs", kEventEcho}},
-                               {R"({"name": "Probe", "components": [{"script": "RadialProbe"}, {"script": "TowerEventEcho"}]})"},
-                               "Scenes/Level03.scene");
-        ASSERT_EQ(0, copy.buildStatus) << copy.buildLog;
         std::string output;
-        ASSERT_EQ(0, towers_test::Play(copy, 68,
-                                       {"--fixed-step", "0.05", "--render", "1", "--screen-size", "960", "640", "--tap-at", "50", "160",
-                                        "240", "--move-list", "52", "160", std::to_string(kTop), "--release-at", "62"},
-                                       "home", {{"SDL_AUDIODRIVER", "dummy"}, {"RADIAL_RUN", "income"}}, output))
-            << output;
+        HoldOnTop("income", output);
         EXPECT_TRUE(towers_test::HasLine(output, "check income = True money 7")) << output;
         const std::string open = "check open = True income@0/";
         EXPECT_EQ(1, towers_test::CountLines(output, open)) << output;
         EXPECT_EQ(0, towers_test::CountLines(output, "/dim hovered")) << output;
+    }
+
+    // Level03's trap, switched off, offers its item alone at the top, lit for money of its cost
+    // + 5; lifting on it switches the trap on, closes its entry's two nodes and takes the cost.
+    TEST_F(RadialMarkerRun, LiftingOnTheTrapItemSwitchesTheTrapOn)
+    {
+        std::string output;
+        HoldOnTop("trap", output);
+        EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
+        EXPECT_TRUE(towers_test::HasLine(output, "check open = True trap@0 hovered TrapMarkerItem(Clone) panel hidden preview False")) << output;
+        EXPECT_TRUE(towers_test::HasLine(output, "check trap = True money 5 closed True,True")) << output;
+        EXPECT_TRUE(towers_test::HasLine(output, "check targets = hidden False shown True 0 fails 1 fails")) << output;
+        EXPECT_TRUE(towers_test::HasLine(output, "echo PanelEvent 0 False")) << output;
     }
 }

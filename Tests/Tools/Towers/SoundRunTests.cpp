@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "Tests/Tools/Towers/DiskAudio.h"
 #include "Tests/Tools/Towers/TowersCopy.h"
 
 namespace
@@ -19,26 +20,12 @@ namespace
     using towers_test::ProjectCopy;
     namespace fs = std::filesystem;
 
-    const double kRate = 44100.0;
+    const double kRate = towers_test::kDiskAudioRate;
     const double kMusicHz = 440.0, kOtherMusicHz = 660.0, kShotHz = 2000.0;
 
-    // Sine clips made in the player, so that each sound has a frequency of its own in the mix.
-    const char* const kSineClips = R"(using VireoEngine;
-
-public static class SineClips
-{
-    public static AudioClip Make(string name, float frequency, float seconds, float amplitude)
-    {
-        int n = (int)(44100 * seconds);
-        AudioClip clip = AudioClip.MakeClip(name, n, 1, 44100, false, false);
-        float[] data = new float[n];
-        for (int i = 0; i < n; ++i)
-            data[i] = amplitude * (float)System.Math.Sin(2.0 * System.Math.PI * frequency * i / 44100.0);
-        clip.SetData(data, 0);
-        return clip;
-    }
-}
-)";
+    using towers_test::Amplitude;
+    using towers_test::kSineClips;
+    using towers_test::LeftChannel;
 
     // Music: a 440 Hz tone, then at frame 6 a 660 Hz one asked for while the first plays, which
     // only takes the clip; the music resumes with it at frame 30. Then phases of 50 frames: both
@@ -95,33 +82,6 @@ public class SoundProbe : Probe
     }
 }
 )";
-
-    // The left channel of the disk driver's file.
-    std::vector<float> LeftChannel(const std::string& path)
-    {
-        const std::string bytes = ReadFile(path);
-        std::vector<float> left(bytes.size() / (2 * sizeof(float)));
-        for (size_t i = 0; i < left.size(); ++i)
-            std::memcpy(&left[i], bytes.data() + i * 2 * sizeof(float), sizeof(float));
-        return left;
-    }
-
-    // The amplitude of one frequency in a Hann-windowed stretch (Goertzel).
-    double Amplitude(const std::vector<float>& samples, size_t start, size_t count, double hz)
-    {
-        const double w = 2.0 * M_PI * hz / kRate, coefficient = 2.0 * std::cos(w);
-        double s1 = 0.0, s2 = 0.0, weights = 0.0;
-        for (size_t i = 0; i < count; ++i)
-        {
-            const double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(count - 1));
-            const double s0 = samples[start + i] * hann + coefficient * s1 - s2;
-            s2 = s1;
-            s1 = s0;
-            weights += hann;
-        }
-        const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
-        return 2.0 * std::sqrt(std::max(0.0, power)) / weights;
-    }
 
     const size_t kWindow = 1024;
 

@@ -91,13 +91,13 @@ public class HudElementAction : GameAction
         switch (Target)
         {
             case TutorialTargetTypes.BuildItem:
-                resolved = Selection().FindBuildItem((TowerTypes)TargetId);
+                resolved = MenuItem(Selection().FindBuildItem((TowerTypes)TargetId), "build item for " + (TowerTypes)TargetId);
                 break;
             case TutorialTargetTypes.SellItem:
-                resolved = Selection().SellItem;
+                resolved = MenuItem(Selection().SellItem, "sell item");
                 break;
             case TutorialTargetTypes.TrapItem:
-                resolved = Selection().TrapItem;
+                resolved = MenuItem(Selection().TrapItem, "trap item");
                 break;
             case TutorialTargetTypes.NextWaveButton:
                 BattleHud hud = HudRegistry.BattleHud;
@@ -117,6 +117,15 @@ public class HudElementAction : GameAction
         }
         if (resolved != null)
             UIKitTools.SetActive(resolved, Visible);
+    }
+
+    // The ring shows its items only while open: a step that points at one it has not laid out
+    // fails, as a missing skill button does.
+    static GameObject MenuItem(GameObject item, string what)
+    {
+        if (item == null)
+            throw new InvalidOperationException("No radial menu " + what);
+        return item;
     }
 
     static SelectionController Selection()

@@ -94,6 +94,16 @@ public class CachedBundleLoader : MonoBehaviour
         return local;
     }
 
+    // The local copy's file address, each segment escaped, so that a "#", "?" or "%" in a
+    // folder or file name stays part of the path.
+    public static string LocalAddress(string local)
+    {
+        string[] segments = local.Split('/');
+        for (int i = 0; i < segments.Length; ++i)
+            segments[i] = Uri.EscapeDataString(segments[i]);
+        return LocalPrefix + string.Join("/", segments);
+    }
+
     static bool IsPlainHost(string host)
     {
         if (string.IsNullOrEmpty(host) || host.Length > 253 || host[0] == '.' || host.Contains(".."))
@@ -115,7 +125,7 @@ public class CachedBundleLoader : MonoBehaviour
         }
         if (File.Exists(local))
         {
-            WWW copy = new WWW(LocalPrefix + local);
+            WWW copy = new WWW(LocalAddress(local));
             yield return copy;
             if (CheckDownload(request, copy))
             {

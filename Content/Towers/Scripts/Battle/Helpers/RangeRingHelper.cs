@@ -18,11 +18,18 @@ public class RangeRingHelper : SizedHelper
         Loop(ring, spinSeconds, "eulerAngles", spinBy, true, LoopKind.Incremental, spinEase);
     }
 
-    // The selected tower's range joins with the selection interface; until then a ring keeps
-    // the action's position and its previous size.
+    // Placed by a step, the ring shows the range of the tower the selection shows (the one
+    // built last while no ring menu is open); with none it keeps the action's position and its
+    // previous size.
     public override void Place(SerialVector position, GameEvent dismiss)
     {
         base.Place(position, dismiss);
+        if (position == null)
+            return;
+        SelectionController selection = HudRegistry.SelectionHelper;
+        BaseTower tower = selection != null ? selection.ShownTower : null;
+        if (tower != null && tower.Attributes != null)
+            ShowAt(tower.CachedTransform.position, tower.Attributes.Range, false);
     }
 
     public override void Despawn()

@@ -72,6 +72,20 @@ public class SelectionController : CachedBehaviour
         set { lastBuiltTower = value; }
     }
 
+    // The tower the selection shows: the selected one while the ring is open, else the one
+    // built last, as long as it stands on the map (a sold tower goes back to its pool).
+    public BaseTower ShownTower
+    {
+        get
+        {
+            if (open)
+                return selection as BaseTower;
+            if (lastBuiltTower == null || !lastBuiltTower.gameObject.activeInHierarchy)
+                return null;
+            return lastBuiltTower;
+        }
+    }
+
     public bool IsOpen { get { return open; } }
     public SelectableBehaviour Selection { get { return selection; } }
 
