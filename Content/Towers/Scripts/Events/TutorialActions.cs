@@ -91,7 +91,7 @@ public class TutorialDialogAction : TutorialPanelAction
 
     public TutorialDialogAction()
     {
-        Panel = TutorialPanelTypes.Dialog;
+        Panel = TutorialPanelTypes.TutorialDialogPanel;
         Modal = true;
     }
 
@@ -117,7 +117,7 @@ public class TutorialHintAction : TutorialPanelAction
 
     public TutorialHintAction()
     {
-        Panel = TutorialPanelTypes.Hint;
+        Panel = TutorialPanelTypes.TutorialHintPanel;
         Modal = false;
     }
 
@@ -132,7 +132,7 @@ public class TutorialPointerAction : GameAction
     // Resolved at run time and kept for the next run; a scene object has no place in the
     // definitions asset, and one destroyed with its level compares equal to null.
     [NonSerialized] public Transform TargetTransform;
-    public UIHelperTypes Marker = UIHelperTypes.Pointer;
+    public UIHelperTypes Marker = UIHelperTypes.TutorialPointer;
     public TutorialTargetTypes Target;
     public int TargetId;
     public int SkillId;

@@ -4,8 +4,8 @@ using VireoEngine;
 // The kinds of tutorial panel; each kind's interface prefab is named after the value.
 public enum TutorialPanelTypes
 {
-    Dialog = 0,
-    Hint = 1,
+    TutorialDialogPanel = 0,
+    TutorialHintPanel = 1,
 }
 
 public abstract class TutorialPanel : UIElement

@@ -4,7 +4,7 @@ using VireoEngine;
 // after the value.
 public enum UIHelperTypes
 {
-    Pointer = 0,
+    TutorialPointer = 0,
 }
 
 // A small pooled interface object a tutorial step places on the screen. While enabled it
