@@ -232,9 +232,15 @@ public class TutorialScreen : MonoBehaviour
             stack = new Stack<TutorialPanel>();
             screen.panelPool.Add(returned.PanelType, stack);
         }
-        returned.CachedTransform.parent = screen.transform;
+        Park(returned.CachedTransform, screen.transform);
         if (!stack.Contains(returned))
             stack.Push(returned);
+    }
+
+    static void Park(Transform pooled, Transform screen)
+    {
+        if (pooled.parent != screen)
+            pooled.parent = screen;
     }
 
     public static UIHelper GetMarker(UIHelperTypes type)
@@ -266,7 +272,7 @@ public class TutorialScreen : MonoBehaviour
             stack = new Stack<UIHelper>();
             screen.markerPool.Add(returned.HelperType, stack);
         }
-        returned.CachedTransform.parent = screen.transform;
+        Park(returned.CachedTransform, screen.transform);
         if (!stack.Contains(returned))
             stack.Push(returned);
     }
