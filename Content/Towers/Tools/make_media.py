@@ -242,6 +242,58 @@ def ring():
     return c
 
 
+# The tutorial overlay's sprites: the dialog's and the hint's nine-slice frames, the dialog's
+# portrait and the pointer's arrow (pointing down at its target, its tip at the cell's bottom).
+def tutorial_frame():
+    c = Cell()
+    c.box(0, 0, 48, 48, (230, 200, 110, 255), 8)
+    c.box(5, 5, 43, 43, (30, 60, 110, 255), 5)
+    return c
+
+
+def hint_frame():
+    c = Cell()
+    c.box(0, 0, 48, 48, (120, 200, 230, 255), 8)
+    c.box(4, 4, 44, 44, (20, 40, 60, 235), 6)
+    return c
+
+
+def tutorial_portrait():
+    c = Cell()
+    c.circle(24, 44, 18, (60, 140, 80, 255))
+    c.circle(24, 20, 14, (235, 180, 130, 255))
+    c.circle(19, 18, 2, (20, 20, 20, 255))
+    c.circle(29, 18, 2, (20, 20, 20, 255))
+    c.box(18, 25, 30, 27, (150, 60, 50, 255), 1)
+    return c
+
+
+def tutorial_arrow():
+    c = Cell()
+    c.polygon([(24, 47), (4, 24), (16, 24), (16, 1), (32, 1), (32, 24), (44, 24)], (255, 120, 30, 255))
+    return c
+
+
+def tutorial_shade():
+    c = Cell()
+    c.px = [[(0, 0, 0, 170) for _ in range(CELL)] for _ in range(CELL)]
+    return c
+
+
+def tutorial_picture():
+    """The placeholder picture of a dialog step that names none: a lit square of tiles."""
+    size = 64
+    pixels = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            edge = x < 4 or y < 4 or x >= size - 4 or y >= size - 4
+            tile = ((x // 16) + (y // 16)) % 2 == 0
+            row.append((250, 250, 250, 255) if edge else ((230, 210, 60, 255) if tile else (200, 180, 40, 255)))
+        pixels.append(row)
+    return png(size, size, pixels)
+
+
 def sprites():
     """(name, cell) in atlas order; inner borders for the nine-slice ones."""
     out = []
@@ -267,6 +319,12 @@ def sprites():
         out.append((name + "Icon", icon, 0))
         out.append((name + "IconDimmed", icon.mapped(dim), 0))
     out.append(("Ring", ring(), 0))
+    # The tutorial overlay's dark background, frames, portrait and pointer arrow.
+    out.append(("TutorialShade", tutorial_shade(), 0))
+    out.append(("TutorialFrame", tutorial_frame(), 12))
+    out.append(("HintFrame", hint_frame(), 12))
+    out.append(("TutorialPortrait", tutorial_portrait(), 0))
+    out.append(("TutorialArrow", tutorial_arrow(), 0))
     return out
 
 
@@ -384,6 +442,9 @@ def outputs():
         "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": {"asset": "Resources/UI/Regions/Region0.png"},
                                                          "m_Scale": [1, 1], "m_Offset": [0, 0]}}}}
 
+
+    # The tutorial dialog's placeholder picture, shown by a dialog step that names none.
+    files["Resources/Textures/TutorialPicturePlaceholder.png"] = tutorial_picture()
 
     # A falling line for a lost level, a rising one for a won level.
     files["Sounds/Defeat.wav"] = end_sound([(392.0, 0.25), (311.1, 0.25), (261.6, 0.5)], 0.7)
