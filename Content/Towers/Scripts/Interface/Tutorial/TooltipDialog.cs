@@ -1,5 +1,4 @@
 using System;
-using System.Reflection;
 using TweenKit;
 using VireoEngine;
 
@@ -50,7 +49,7 @@ public class TooltipDialog : CachedBehaviour
             foundPaused = hud != null && hud.paused;
         if (hud != null)
             hud.SetPaused(true, false, false);
-        Overlay.Show(true, true);
+        TutorialScreen.Show(true, true);
     }
 
     public void Hide()
@@ -60,7 +59,7 @@ public class TooltipDialog : CachedBehaviour
         shown = false;
         Slide(new Vector3(-HudRegistry.UIWidth, 0f, 0f), Closed);
         Release();
-        Overlay.Hide();
+        TutorialScreen.Hide();
     }
 
     void Release()
@@ -90,43 +89,6 @@ public class TooltipDialog : CachedBehaviour
             shown = false;
             if (holding > 0)
                 --holding;
-        }
-    }
-
-    // The tutorial screen's dark background and input blocker, reached through its static
-    // Show and Hide; an interface without the screen shows the dialog alone.
-    static class Overlay
-    {
-        const string ScreenType = "TutorialScreen";
-        static bool looked;
-        static MethodInfo show;
-        static MethodInfo hide;
-
-        public static void Show(bool background, bool blockInput)
-        {
-            Look();
-            if (show != null)
-                show.Invoke(null, new object[] { background, blockInput });
-        }
-
-        public static void Hide()
-        {
-            Look();
-            if (hide != null)
-                hide.Invoke(null, null);
-        }
-
-        static void Look()
-        {
-            if (looked)
-                return;
-            looked = true;
-            Type screen = typeof(TooltipDialog).Assembly.GetType(ScreenType);
-            if (screen == null)
-                return;
-            const BindingFlags flags = BindingFlags.Public | BindingFlags.Static;
-            show = screen.GetMethod("Show", flags, null, new Type[] { typeof(bool), typeof(bool) }, null);
-            hide = screen.GetMethod("Hide", flags, null, Type.EmptyTypes, null);
         }
     }
 }
