@@ -70,7 +70,7 @@ namespace
             for (int i = 0; i < kRendererCount; ++i)
                 scene.transforms[size_t(i)]->SetPosition(PositionOf(i, frame));
             rendererScene.UpdateDirtyBounds();
-            benchmark::DoNotOptimize(rendererScene.GetBounds());
+            benchmark::DoNotOptimize(rendererScene.GetCullRecords());
         }
         state.SetItemsProcessed(state.iterations() * kRendererCount);
     }
@@ -86,7 +86,7 @@ namespace
             for (Renderer* r : scene.renderers)
                 r->TransformChanged();
             rendererScene.UpdateDirtyBounds();
-            benchmark::DoNotOptimize(rendererScene.GetBounds());
+            benchmark::DoNotOptimize(rendererScene.GetCullRecords());
         }
         state.SetItemsProcessed(state.iterations() * kRendererCount);
     }
