@@ -166,12 +166,38 @@ namespace
         }
         state.SetItemsProcessed(state.iterations() * kRendererCount);
     }
+
+    // Not a goal's floor: the bounds floor's work through the renderers and transforms
+    // themselves (each matrix read from its transform, each box written into its renderer's
+    // transform info), which shows how much of the gap to the packed floor is the objects'
+    // memory rather than the engine's bookkeeping.
+    void BM_ObjectBoundsLoop10000(benchmark::State& state)
+    {
+        Scene scene;
+        PlainEntries entries;
+        for (auto _ : state)
+        {
+            for (int i = 0; i < kRendererCount; ++i)
+                entries.Mark(i);
+            for (int i : entries.dirtyList)
+            {
+                Matrix4x4f m;
+                scene.transforms[size_t(i)]->GetLocalToWorldMatrix(m);
+                entries.sceneBoxes[size_t(i)] = static_cast<BenchRenderer*>(scene.renderers[size_t(i)])->WriteTransformInfo(m);
+                entries.dirty[size_t(i)] = 0;
+            }
+            entries.dirtyList.clear();
+            benchmark::DoNotOptimize(entries.sceneBoxes.data());
+        }
+        state.SetItemsProcessed(state.iterations() * kRendererCount);
+    }
 }
 
 BENCHMARK(BM_MoveAndUpdateBounds10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SceneBoundsUpdate10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainMoveLoop10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainBoundsLoop10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ObjectBoundsLoop10000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
@@ -194,7 +220,9 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     RatioReporter reporter({{"Moving renderers, frame / plain move loop", "BM_MoveAndUpdateBounds10000", "BM_PlainMoveLoop10000", 1.5, 1.0},
-                            {"Renderer and scene bounds update / plain bounds loop", "BM_SceneBoundsUpdate10000", "BM_PlainBoundsLoop10000", 1.3, 1.0}});
+                            {"Renderer and scene bounds update / plain bounds loop", "BM_SceneBoundsUpdate10000", "BM_PlainBoundsLoop10000", 1.3, 1.0},
+                            {"Renderer and scene bounds update / the bounds loop through the objects", "BM_SceneBoundsUpdate10000",
+                             "BM_ObjectBoundsLoop10000", 0.0, 1.0}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     GetMemoryManager().ThreadCleanup();
