@@ -442,17 +442,23 @@ void RendererScene::CullNodes(SceneNodeCullParameters& parameters, SceneNodeCull
         visible = size_t(CullAABBsByPlanes(&records->bounds, sizeof(RendererCullRecord), int(count), parameters.planes,
                                            parameters.planeCount, indices));
 
-    // The records' own tests (mask, a live renderer, the pass's flags) while the records are
-    // still in the cache: only their survivors' nodes are read.
-    const UInt32 mask = parameters.cullingMask;
-    const UInt8 flagMask = UInt8(kCullRecordLive | parameters.requiredFlags | parameters.refusedFlags);
-    const UInt8 flagWant = UInt8(kCullRecordLive | parameters.requiredFlags);
-    size_t kept = 0;
-    for (size_t i = 0; i < visible; ++i)
+    // A pass that refuses renderers by their flags (casters) applies the records' tests (mask,
+    // a live renderer, the flags) while the records are still in the cache, so that only the
+    // survivors' nodes and renderers are read. Any other pass leaves the mask and the live
+    // renderer to the node filter below, which tests them anyway.
+    size_t kept = visible;
+    if ((parameters.requiredFlags | parameters.refusedFlags) != 0)
     {
-        const RendererCullRecord& record = records[indices[i]];
-        if ((record.layerBit & mask) != 0 && (record.flags & flagMask) == flagWant)
-            indices[kept++] = indices[i];
+        const UInt32 mask = parameters.cullingMask;
+        const UInt8 flagMask = UInt8(kCullRecordLive | parameters.requiredFlags | parameters.refusedFlags);
+        const UInt8 flagWant = UInt8(kCullRecordLive | parameters.requiredFlags);
+        kept = 0;
+        for (size_t i = 0; i < visible; ++i)
+        {
+            const RendererCullRecord& record = records[indices[i]];
+            if ((record.layerBit & mask) != 0 && (record.flags & flagMask) == flagWant)
+                indices[kept++] = indices[i];
+        }
     }
 
     // The node filters and the callback in one pass, so that each node is read once. The

@@ -121,7 +121,7 @@ struct SceneNodeCullParameters
     void* occlusionBuffer;
     // A node's record must have the required flags and none of the refused ones: a pass that
     // would refuse the node in its callback anyway (a caster test of a renderer that casts no
-    // shadows) never touches it. kCullRecordLive is always required.
+    // shadows) never touches it. A live renderer is always required.
     UInt8 requiredFlags;
     UInt8 refusedFlags;
     // The callback reads each renderer's materials (caster culling), not its transform info:
@@ -131,7 +131,7 @@ struct SceneNodeCullParameters
     SceneNodeCullParameters()
         : planes(nullptr), planeCount(0), cullingMask(0), layerCullDistances(nullptr),
           layerCullMode(kLayerCullNone), position(0, 0, 0), lodMasks(nullptr), useOcclusion(false),
-          occlusionBuffer(nullptr), requiredFlags(kCullRecordLive), refusedFlags(0), callbackReadsMaterials(false)
+          occlusionBuffer(nullptr), requiredFlags(0), refusedFlags(0), callbackReadsMaterials(false)
     {
         worldToClip.SetIdentity();
     }
