@@ -1,7 +1,8 @@
 // One camera culls 10,000 renderers of which half lie in its view: the whole cull (culling
 // parameters, the renderer scene's passes, the visible list with each renderer's transform
-// info), against a plain loop that tests the same 10,000 boxes against the camera's six
-// planes and lists the indices that pass.
+// info), against a plain loop over a packed array of the same boxes that does the same tests
+// (planes, culling mask) and records the same results: each visible renderer with a copy of
+// its transform info in a kept list, and its visible-this-frame bit.
 #include <benchmark/benchmark.h>
 #include "Benchmarks/BenchRenderer.h"
 #include "Benchmarks/BenchmarkEngine.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/PlayerLoop/RegisterAllClasses.h"
@@ -81,23 +83,47 @@ namespace
         state.SetItemsProcessed(state.iterations() * kRendererCount);
     }
 
-    // The floor: the same boxes and planes, the visible indices into a kept array.
+    // The floor's packed entry per renderer: what the tests read, and the renderer whose
+    // transform info a visible entry copies.
+    struct PlainEntry
+    {
+        AABB bounds;
+        UInt32 layer;
+        BaseRenderer* renderer;
+    };
+
     void BM_PlainPlaneLoop10000(benchmark::State& state)
     {
         Scene scene;
         CullingParameters params;
         scene.camera->CalculateCullingParameters(params, false);
-        std::vector<AABB> boxes(kRendererCount);
-        for (int i = 0; i < kRendererCount; ++i)
-            boxes[size_t(i)] = AABB(PositionOf(i), Vector3f(0.5f, 0.5f, 0.5f));
-        std::vector<int> visible;
-        visible.reserve(kRendererCount);
+        RendererScene& rendererScene = GetRendererScene();
+        std::vector<PlainEntry> entries;
+        for (int i = 0; i < rendererScene.GetNodeCount(); ++i)
+        {
+            BaseRenderer* renderer = rendererScene.GetNode(i).renderer;
+            entries.push_back(PlainEntry{rendererScene.GetNodeBounds(i), UInt32(renderer->GetLayer()), renderer});
+        }
+        std::vector<UInt8> states(entries.size(), 0);
+        VisibleNodes visible;
+        visible.reserve(entries.size());
         for (auto _ : state)
         {
-            visible.clear();
-            for (int i = 0; i < kRendererCount; ++i)
-                if (IntersectAABBPlanes(boxes[size_t(i)], params.cullingPlanes, 6))
-                    visible.push_back(i);
+            visible.resize_uninitialized(0);
+            for (size_t i = 0; i < entries.size(); ++i)
+            {
+                const PlainEntry& entry = entries[i];
+                if ((params.cullingMask & (UInt32(1) << (entry.layer & 31))) == 0 ||
+                    !IntersectAABBPlanes(entry.bounds, params.cullingPlanes, 6))
+                    continue;
+                states[i] |= kVisibleThisFrame;
+                const size_t at = visible.size();
+                visible.resize_uninitialized(at + 1);
+                CulledRendererNode& node = visible[at];
+                node.renderer = entry.renderer;
+                node.lodFade = kLODFadeOff;
+                node.transformInfo = entry.renderer->GetTransformInfo();
+            }
             benchmark::DoNotOptimize(visible.data());
         }
         if (visible.size() != size_t(kRendererCount / 2))
@@ -130,7 +156,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter({{"Camera cull of 10,000 renderers / plain six-plane loop", "BM_CameraCull10000",
+    RatioReporter reporter({{"Camera cull of 10,000 renderers / plain loop", "BM_CameraCull10000",
                              "BM_PlainPlaneLoop10000", 1.5, 1.0}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -3,8 +3,9 @@
 // against a hand-written GL loop drawing the same cubes with the same caster program (the
 // one the engine linked for "Diffuse"'s shadow-caster pass, read back from GL) into the same
 // framebuffer, each ending in glFinish; and the shadowed frame against the unshadowed one.
-// Then caster culling of 10,000 renderers against a plain loop testing the same boxes
-// against the same planes.
+// Then caster culling of 10,000 renderers against a plain loop over a packed array of the same
+// boxes that does the same tests and records the same results: the casters with their caster
+// passes, and the caster bounds grown by those the camera sees.
 #include <GLES2/gl2.h>
 
 #include <benchmark/benchmark.h>
@@ -113,15 +114,117 @@ namespace
         Renderer::FlushPendingSceneUpdates();
     }
 
-    // The same boxes (every renderer's in the scene) against the same planes.
-    int PlainCull(const ShadowCasterPlanes& planes)
+    // The floor's packed entry per renderer: the box, layer and flags the tests read, and the
+    // renderer whose materials an accepted caster's passes come from.
+    struct PlainCasterEntry
+    {
+        AABB bounds;
+        UInt32 layer;
+        bool castShadows;
+        bool lightmapped;
+        Renderer* renderer;
+    };
+    struct PlainCasterPart
+    {
+        int subsetIndex;
+        int subShaderIndex;
+        Shader* shader;
+        Vireo::Material* material;
+    };
+    struct PlainCasterRecord
+    {
+        Renderer* renderer;
+        AABB bounds;
+        int firstPart;
+        int endPart;
+        UInt32 cascadeMask;
+    };
+    std::vector<PlainCasterEntry> gPlainEntries;
+    std::vector<PlainCasterRecord> gPlainCasters;
+    std::vector<PlainCasterPart> gPlainParts;
+
+    // Every renderer of the scene, in handle order.
+    void BuildPlainEntries()
     {
         RendererScene& scene = GetRendererScene();
-        const AABB* boxes = scene.GetBounds();
-        int accepted = 0;
+        gPlainEntries.clear();
         for (int i = 0, n = scene.GetNodeCount(); i < n; ++i)
-            accepted += IntersectAABBPlanes(boxes[i], planes.planes, planes.count);
-        return accepted;
+        {
+            Renderer* renderer = CastToRenderer(scene.GetNode(i).renderer);
+            if (renderer == nullptr)
+                continue;
+            gPlainEntries.push_back(PlainCasterEntry{scene.GetNodeBounds(i), UInt32(renderer->GetLayer()),
+                                                     renderer->GetCastShadows(), renderer->HasLightmapIndex(), renderer});
+        }
+        gPlainCasters.reserve(gPlainEntries.size());
+        gPlainParts.reserve(gPlainEntries.size());
+    }
+
+    // The tests of a directional light's caster culling (mask, planes, cast and lightmap flags,
+    // layer distance), then each accepted renderer's materials resolved to their caster passes
+    // (a material met just before is not looked up again), its record, and the caster bounds
+    // grown when the camera sees it.
+    int PlainCull(const CameraShadowData& data, const ShadowCasterPlanes& planes, UInt32 mask, bool excludeLightmapped,
+                  MinMaxAABB& casterBounds)
+    {
+        gPlainCasters.clear();
+        gPlainParts.clear();
+        int lastID = 0;
+        PlainCasterPart lastPart = {};
+        bool lastCasts = false;
+        for (const PlainCasterEntry& entry : gPlainEntries)
+        {
+            if ((mask & (UInt32(1) << (entry.layer & 31))) == 0 || !entry.castShadows ||
+                (excludeLightmapped && entry.lightmapped))
+                continue;
+            if (!IntersectAABBPlanes(entry.bounds, planes.planes, planes.count))
+                continue;
+            const float distance = data.layerCullDistances[entry.layer & 31];
+            if (distance != 0.0f)
+            {
+                Plane far = data.shadowPlanes[5];
+                far.d = data.baseFarDistance + distance;
+                if (data.layerCullSpherical ? SqrMagnitude(entry.bounds.GetCenter() - data.position) > distance * distance
+                                            : !IntersectAABBPlanes(entry.bounds, &far, 1))
+                    continue;
+            }
+            const int first = int(gPlainParts.size());
+            const Renderer::MaterialArray& materials = entry.renderer->GetMaterialArray();
+            for (size_t m = 0; m < materials.size(); ++m)
+            {
+                const int id = materials[m].GetInstanceID();
+                if (id == 0 || id != lastID)
+                {
+                    Vireo::Material* material = materials[m];
+                    if (material == nullptr)
+                        continue;
+                    Shader* shader = material->GetShader();
+                    const int subShader = shader != nullptr ? shader->GetActiveSubShaderIndex() : -1;
+                    lastID = id;
+                    lastPart = PlainCasterPart{0, subShader, shader, material};
+                    lastCasts = shader != nullptr && subShader >= 0 && shader->HasShadowCasterPass(subShader);
+                }
+                if (lastCasts)
+                {
+                    PlainCasterPart part = lastPart;
+                    part.subsetIndex = entry.renderer->GetSubsetIndex(int(m));
+                    gPlainParts.push_back(part);
+                }
+            }
+            if (int(gPlainParts.size()) == first)
+                continue;
+            gPlainCasters.push_back(PlainCasterRecord{entry.renderer, entry.bounds, first, int(gPlainParts.size()), 1u});
+            const Vector3f minimum = entry.bounds.GetMin(), maximum = entry.bounds.GetMax();
+            const bool inside = minimum.x >= casterBounds.m_Min.x && minimum.y >= casterBounds.m_Min.y &&
+                                minimum.z >= casterBounds.m_Min.z && maximum.x <= casterBounds.m_Max.x &&
+                                maximum.y <= casterBounds.m_Max.y && maximum.z <= casterBounds.m_Max.z;
+            if (!inside && IntersectAABBPlanes(entry.bounds, data.cameraPlanes, 6))
+            {
+                casterBounds.Encapsulate(minimum);
+                casterBounds.Encapsulate(maximum);
+            }
+        }
+        return int(gPlainCasters.size());
     }
 
     // The sample's grid of 500 cubes seen from -z, lit by a light from above and behind.
@@ -377,10 +480,17 @@ namespace
         ShadowCasterPlanes planes;
         BuildShadowCasterPlanesForLight(data.shadowPlanes, data.cullClipToWorld, data.position, 1.0f, data.distanceRatio,
                                         *gLight, planes);
+        BuildPlainEntries();
+        const UInt32 mask = ~UInt32(0) & gLight->GetCullingMask();
         int count = 0;
         for (auto _ : state)
-            benchmark::DoNotOptimize(count = PlainCull(planes));
+        {
+            MinMaxAABB casterBounds;
+            benchmark::DoNotOptimize(count = PlainCull(data, planes, mask, true, casterBounds));
+            benchmark::DoNotOptimize(casterBounds);
+        }
         state.counters["casters"] = count;
+        state.counters["parts"] = double(gPlainParts.size());
     }
 }  // namespace
 

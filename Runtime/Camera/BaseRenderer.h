@@ -133,7 +133,11 @@ public:
 
     RendererType GetRendererType() const { return RendererType(m_RendererType); }
     bool GetCastShadows() const { return m_CastShadows; }
-    void SetCastShadows(bool cast) { m_CastShadows = cast; }
+    void SetCastShadows(bool cast)
+    {
+        m_CastShadows = cast;
+        CullingFlagsChanged();
+    }
     bool GetReceiveShadows() const { return m_ReceiveShadows; }
     void SetReceiveShadows(bool receive) { m_ReceiveShadows = receive; }
     bool IsVisibleInScene() const { return m_IsVisibleInScene; }
@@ -146,6 +150,9 @@ public:
     bool ApplyCustomProperties(Vireo::Material& material, Shader* shader, int subShaderIndex);
 
 protected:
+    // The cast-shadows switch or the lightmap index changed: a renderer in the renderer scene
+    // updates its node's culling record.
+    virtual void CullingFlagsChanged() {}
     // Inline: every moving renderer's refresh goes through it.
     void RefreshTransformInfo()
     {

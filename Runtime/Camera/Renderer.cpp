@@ -33,17 +33,15 @@ BaseRenderer::~BaseRenderer()
 void BaseRenderer::SetLightmapIndex(int index)
 {
     if (index == -1)
-    {
         m_LightmapIndex = 255;
-        return;
-    }
-    if (unsigned(index) >= 256u)
+    else if (unsigned(index) >= 256u)
     {
         m_LightmapIndex = 255;
         ErrorString("Lightmap index must be less than 256");
-        return;
     }
-    m_LightmapIndex = UInt8(index);
+    else
+        m_LightmapIndex = UInt8(index);
+    CullingFlagsChanged();
 }
 
 void BaseRenderer::SetCustomProperties(CustomProperties* properties)
@@ -202,6 +200,8 @@ void Renderer::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_UseLightProbes, "m_UseLightProbes", 0);
     transfer.Align();
     transfer.Transfer(m_LightProbeAnchor, "m_LightProbeAnchor", 0);
+    if constexpr (TransferFunction::IsReading())
+        CullingFlagsChanged();
 }
 
 // The renderer classes transfer this part first, from their own files.
@@ -581,8 +581,17 @@ void Renderer::WriteSceneNode()
     node.boundsDirty = 0;
     GameObject* go = GetGameObjectPtr();
     node.renderCallback = go != nullptr && (go->GetSupportedMessages() & kHasOnWillRenderObject) != 0 ? 1 : 0;
-    node.layer = GetLayer();
+    scene.SetNodeLayer(m_SceneHandle, GetLayer());
+    scene.SetNodeRendererFlags(m_SceneHandle, GetCastShadows(), HasLightmapIndex());
     UpdateLODInfo();
+}
+
+void Renderer::CullingFlagsChanged()
+{
+    if (m_SceneHandle == -1)
+        return;
+    if (RendererScene* scene = GetRendererScenePtr())
+        scene->SetNodeRendererFlags(m_SceneHandle, GetCastShadows(), HasLightmapIndex());
 }
 
 void Renderer::UpdateLODInfo()
@@ -608,7 +617,7 @@ void Renderer::UpdateLODInfo()
 void Renderer::LayerChanged()
 {
     if (m_SceneHandle != -1)
-        GetRendererScene().GetNode(m_SceneHandle).layer = GetLayer();
+        GetRendererScene().SetNodeLayer(m_SceneHandle, GetLayer());
 }
 
 // ---- Light probes ----

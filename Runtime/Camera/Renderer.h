@@ -74,6 +74,19 @@ public:
         if (!m_Materials.empty())
             __builtin_prefetch(m_Materials.data());
     }
+    // Start loading what caster culling reads of a renderer: its flags and its material and
+    // subset lists; then, once those are in, the material list's entries. Only hints.
+    void PrefetchMaterialList() const
+    {
+        __builtin_prefetch(&m_CastShadows);
+        __builtin_prefetch(&m_SubsetIndices);
+        __builtin_prefetch(&m_Materials);
+    }
+    void PrefetchMaterialEntries() const
+    {
+        if (!m_Materials.empty())
+            __builtin_prefetch(m_Materials.data());
+    }
     // Rewrites the scene node, adding the renderer first when it is not registered.
     virtual void UpdateSceneRegistration();
 
@@ -149,6 +162,7 @@ public:
     Vector3f GetLightProbeInterpolationPosition(const AABB* culledWorldBounds);
 
 protected:
+    void CullingFlagsChanged() override;
     void RemoveFromScene();
     void MarkNodeInNewScene();
     void SetPendingSceneUpdate(bool pending);

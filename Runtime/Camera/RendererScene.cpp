@@ -29,10 +29,20 @@ namespace
         if (renderer != nullptr && renderer->GetRendererType() != kRendererIntermediate)
             static_cast<Renderer*>(renderer)->SetSceneHandle(handle);
     }
+
+    RendererCullRecord MakeCullRecord(const AABB& bounds, int layer, UInt8 flags)
+    {
+        RendererCullRecord record;
+        record.bounds = bounds;
+        RendererScene::SetRecordLayer(record, layer);
+        record.flags = flags;
+        record.unused = 0;
+        return record;
+    }
 }
 
 RendererScene::RendererScene()
-    : m_Nodes(kMemRenderer), m_Bounds(kMemRenderer), m_States(kMemRenderer), m_PendingRemovals(kMemRenderer),
+    : m_Nodes(kMemRenderer), m_Records(kMemRenderer), m_States(kMemRenderer), m_PendingRemovals(kMemRenderer),
       m_DirtyNodes(kMemRenderer), m_CullIndices(kMemRenderer), m_CullingDepth(0), m_OcclusionData(nullptr),
       m_OcclusionQuery(nullptr), m_PortalStates(nullptr), m_QueryMode(1), m_StaticObjectCount(0), m_OcclusionDirty(false)
 {
@@ -53,8 +63,11 @@ int RendererScene::AddRenderer(BaseRenderer* renderer)
 {
     if (m_CullingDepth != 0)
         return -1;
-    m_Nodes.push_back(MakeRendererSceneNode(renderer, renderer->GetLayer()));
-    m_Bounds.push_back(renderer->GetWorldAABB());
+    const int layer = renderer->GetLayer();
+    m_Nodes.push_back(MakeRendererSceneNode(renderer, layer));
+    const UInt8 flags = UInt8(kCullRecordLive | (renderer->GetCastShadows() ? kCullRecordCastShadows : 0) |
+                              (renderer->HasLightmapIndex() ? kCullRecordLightmapped : 0));
+    m_Records.push_back(MakeCullRecord(renderer->GetWorldAABB(), layer, flags));
     m_States.push_back(0);
     return int(m_Nodes.size()) - 1;
 }
@@ -72,6 +85,7 @@ BaseRenderer* RendererScene::RemoveRenderer(int handle)
         if (!node.pendingRemoval)
             m_PendingRemovals.push_back(handle);
         node.pendingRemoval = 1;
+        m_Records[size_t(handle)].flags &= UInt8(~kCullRecordLive);
         return node.renderer;
     }
     if (m_OcclusionData != nullptr && handle < m_StaticObjectCount)
@@ -81,6 +95,7 @@ BaseRenderer* RendererScene::RemoveRenderer(int handle)
         BaseRenderer* removed = node.renderer;
         node.renderer = nullptr;
         node.boundsDirty = 0;
+        m_Records[size_t(handle)].flags = 0;
         m_States[size_t(handle)] = 0;
         return removed;
     }
@@ -90,7 +105,7 @@ BaseRenderer* RendererScene::RemoveRenderer(int handle)
 int RendererScene::AppendEmptyNode()
 {
     m_Nodes.push_back(MakeRendererSceneNode(nullptr, 0));
-    m_Bounds.push_back(AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)));
+    m_Records.push_back(MakeCullRecord(AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)), 0, 0));
     m_States.push_back(0);
     return int(m_Nodes.size()) - 1;
 }
@@ -98,7 +113,7 @@ int RendererScene::AppendEmptyNode()
 void RendererScene::SwapNodes(int a, int b)
 {
     std::swap(m_Nodes[size_t(a)], m_Nodes[size_t(b)]);
-    std::swap(m_Bounds[size_t(a)], m_Bounds[size_t(b)]);
+    std::swap(m_Records[size_t(a)], m_Records[size_t(b)]);
     std::swap(m_States[size_t(a)], m_States[size_t(b)]);
     TellNewHandle(m_Nodes[size_t(a)].renderer, a);
     TellNewHandle(m_Nodes[size_t(b)].renderer, b);
@@ -198,7 +213,7 @@ BaseRenderer* RendererScene::RemoveNodeNow(int handle)
     if (handle != last)
     {
         m_Nodes[size_t(handle)] = m_Nodes[size_t(last)];
-        m_Bounds[size_t(handle)] = m_Bounds[size_t(last)];
+        m_Records[size_t(handle)] = m_Records[size_t(last)];
         m_States[size_t(handle)] = m_States[size_t(last)];
         RendererSceneNode& moved = m_Nodes[size_t(handle)];
         if (moved.boundsDirty)
@@ -214,7 +229,7 @@ BaseRenderer* RendererScene::RemoveNodeNow(int handle)
         TellNewHandle(moved.renderer, handle);
     }
     m_Nodes.resize_uninitialized(size_t(last));
-    m_Bounds.resize_uninitialized(size_t(last));
+    m_Records.resize_uninitialized(size_t(last));
     m_States.resize_uninitialized(size_t(last));
     return removed;
 }
@@ -307,7 +322,7 @@ void RendererScene::UpdateDirtyBounds()
             continue;
         // A node pending removal may hold a renderer that is already gone.
         if (node.renderer != nullptr && !node.pendingRemoval)
-            m_Bounds[size_t(handle)] = node.renderer->GetWorldAABB();
+            m_Records[size_t(handle)].bounds = node.renderer->GetWorldAABB();
         node.boundsDirty = 0;
     }
     m_DirtyNodes.clear();
@@ -371,6 +386,7 @@ void RendererScene::CullNodes(SceneNodeCullParameters& parameters, SceneNodeCull
     }
 
     UpdateDirtyBounds();
+    const RendererCullRecord* records = m_Records.data();
 
     size_t visible = 0;
     occlusionkit::Kit* kit = GetOcclusionKit();
@@ -413,33 +429,68 @@ void RendererScene::CullNodes(SceneNodeCullParameters& parameters, SceneNodeCull
             const int index = found[i];
             if (index < 0 || size_t(index) >= statics)
                 continue;
-            if (frustumCulled || IntersectAABBPlanes(m_Bounds[size_t(index)], parameters.planes, parameters.planeCount))
+            if (frustumCulled || IntersectAABBPlanes(records[index].bounds, parameters.planes, parameters.planeCount))
                 indices[visible++] = index;
         }
         for (size_t i = statics; i < count; ++i)
-            if (IsVisibleInFrustumOrOcclusion(parameters, m_Bounds[i]))
+            if (IsVisibleInFrustumOrOcclusion(parameters, records[i].bounds))
                 indices[visible++] = int(i);
         if (heapStatics != nullptr)
             VIREO_FREE(kMemRendererTemp, heapStatics);
     }
     else
-        visible = size_t(CullAABBsByPlanes(m_Bounds.data(), int(count), parameters.planes, parameters.planeCount, indices));
+        visible = size_t(CullAABBsByPlanes(&records->bounds, sizeof(RendererCullRecord), int(count), parameters.planes,
+                                           parameters.planeCount, indices));
+
+    // A pass that refuses renderers by their flags (casters) applies the records' tests (mask,
+    // a live renderer, the flags) while the records are still in the cache, so that only the
+    // survivors' nodes and renderers are read. Any other pass leaves the mask and the live
+    // renderer to the node filter below, which tests them anyway.
+    size_t kept = visible;
+    if ((parameters.requiredFlags | parameters.refusedFlags) != 0)
+    {
+        const UInt32 mask = parameters.cullingMask;
+        const UInt8 flagMask = UInt8(kCullRecordLive | parameters.requiredFlags | parameters.refusedFlags);
+        const UInt8 flagWant = UInt8(kCullRecordLive | parameters.requiredFlags);
+        kept = 0;
+        for (size_t i = 0; i < visible; ++i)
+        {
+            const RendererCullRecord& record = records[indices[i]];
+            if ((record.layerBit & mask) != 0 && (record.flags & flagMask) == flagWant)
+                indices[kept++] = indices[i];
+        }
+    }
 
     // The node filters and the callback in one pass, so that each node is read once. The
-    // callback reads each renderer's transform info: the renderers lie all over memory, so
-    // their loads start a few nodes ahead (a prefetch reads nothing, whatever the node holds).
-    const size_t kPrefetchAhead = 8;
-    for (size_t i = 0; i < std::min(visible, kPrefetchAhead); ++i)
-        if (BaseRenderer* renderer = m_Nodes[size_t(indices[i])].renderer)
-            renderer->PrefetchTransformInfoCopy();
-    for (size_t i = 0; i < visible; ++i)
-    {
-        if (i + kPrefetchAhead < visible)
-            if (BaseRenderer* renderer = m_Nodes[size_t(indices[i + kPrefetchAhead])].renderer)
+    // callback reads each renderer's transform info, or its materials: the renderers lie all
+    // over memory, so their loads start a few nodes ahead (a prefetch reads nothing, whatever
+    // the node holds). Only Renderer components own nodes.
+    const bool materials = parameters.callbackReadsMaterials;
+    const size_t kPrefetchAhead = materials ? 16 : 8;
+    auto prefetch = [&](size_t at) {
+        if (BaseRenderer* renderer = m_Nodes[size_t(indices[at])].renderer)
+        {
+            if (materials)
+                static_cast<const Renderer*>(renderer)->PrefetchMaterialList();
+            else
                 renderer->PrefetchTransformInfoCopy();
+        }
+    };
+    for (size_t i = 0; i < std::min(kept, kPrefetchAhead); ++i)
+        prefetch(i);
+    for (size_t i = 0; i < kept; ++i)
+    {
+        if (i + kPrefetchAhead < kept)
+            prefetch(i + kPrefetchAhead);
+        // The list was asked for when this node was twice as far ahead: it is in by now, and
+        // its entries can start loading.
+        if (materials && i + kPrefetchAhead / 2 < kept)
+            if (BaseRenderer* renderer = m_Nodes[size_t(indices[i + kPrefetchAhead / 2])].renderer)
+                static_cast<const Renderer*>(renderer)->PrefetchMaterialEntries();
         const size_t handle = size_t(indices[i]);
         const RendererSceneNode& node = m_Nodes[handle];
-        if (IsNodeCullable(node, m_Bounds[handle], parameters) && callback(userData, node, m_Bounds[handle]))
+        const AABB& bounds = records[handle].bounds;
+        if (IsNodeCullable(node, bounds, parameters) && callback(userData, node, bounds))
             m_States[handle] |= kVisibleThisFrame;
     }
 

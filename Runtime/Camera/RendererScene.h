@@ -55,6 +55,31 @@ inline RendererSceneNode MakeRendererSceneNode(BaseRenderer* renderer, SInt32 la
     return node;
 }
 
+// Bits of a culling record's flags.
+enum RendererCullRecordFlags
+{
+    // The node has a renderer that is not waiting for its removal.
+    kCullRecordLive = 1,
+    // The renderer casts shadows.
+    kCullRecordCastShadows = 2,
+    // The renderer has a lightmap index.
+    kCullRecordLightmapped = 4
+};
+
+// What culling reads of a node, one per handle in a packed array beside the nodes: a cull
+// walks the records alone and touches a node (and its renderer) only once its record passed.
+// The scene keeps each record in step with its node; the renderer tells the scene what it
+// changes (SetNodeLayer, SetNodeRendererFlags).
+struct RendererCullRecord
+{
+    AABB bounds;
+    // 1 << layer, tested against culling masks.
+    UInt32 layerBit;
+    UInt8 layer;
+    UInt8 flags;
+    UInt16 unused;
+};
+
 // Bits of a node's visibility state byte.
 enum RendererVisibilityState
 {
@@ -94,11 +119,19 @@ struct SceneNodeCullParameters
     // The kit's work memory after its query: dynamic nodes, animations and one-frame
     // renderers are tested against it. RendererScene::Cull releases it.
     void* occlusionBuffer;
+    // A node's record must have the required flags and none of the refused ones: a pass that
+    // would refuse the node in its callback anyway (a caster test of a renderer that casts no
+    // shadows) never touches it. A live renderer is always required.
+    UInt8 requiredFlags;
+    UInt8 refusedFlags;
+    // The callback reads each renderer's materials (caster culling), not its transform info:
+    // what the scene starts loading ahead.
+    bool callbackReadsMaterials;
 
     SceneNodeCullParameters()
         : planes(nullptr), planeCount(0), cullingMask(0), layerCullDistances(nullptr),
           layerCullMode(kLayerCullNone), position(0, 0, 0), lodMasks(nullptr), useOcclusion(false),
-          occlusionBuffer(nullptr)
+          occlusionBuffer(nullptr), requiredFlags(0), refusedFlags(0), callbackReadsMaterials(false)
     {
         worldToClip.SetIdentity();
     }
@@ -231,10 +264,30 @@ public:
     static bool IsLayerDistanceCulled(int layer, const AABB& bounds, const SceneNodeCullParameters& parameters);
 
     int GetNodeCount() const { return int(m_Nodes.size()); }
+    // The layer goes through SetNodeLayer, which keeps the record in step.
     RendererSceneNode& GetNode(int handle) { return m_Nodes[size_t(handle)]; }
     const RendererSceneNode* GetNodes() const { return m_Nodes.data(); }
-    AABB& GetNodeBounds(int handle) { return m_Bounds[size_t(handle)]; }
-    const AABB* GetBounds() const { return m_Bounds.data(); }
+    AABB& GetNodeBounds(int handle) { return m_Records[size_t(handle)].bounds; }
+    const RendererCullRecord& GetCullRecord(int handle) const { return m_Records[size_t(handle)]; }
+    const RendererCullRecord* GetCullRecords() const { return m_Records.data(); }
+    // The node's layer and its record's.
+    void SetNodeLayer(int handle, int layer)
+    {
+        m_Nodes[size_t(handle)].layer = layer;
+        SetRecordLayer(m_Records[size_t(handle)], layer);
+    }
+    // The record's copy of the renderer's cast-shadows switch and lightmap index.
+    void SetNodeRendererFlags(int handle, bool castShadows, bool lightmapped)
+    {
+        RendererCullRecord& record = m_Records[size_t(handle)];
+        record.flags = UInt8((record.flags & kCullRecordLive) | (castShadows ? kCullRecordCastShadows : 0) |
+                             (lightmapped ? kCullRecordLightmapped : 0));
+    }
+    static void SetRecordLayer(RendererCullRecord& record, int layer)
+    {
+        record.layer = UInt8(layer & 31);
+        record.layerBit = UInt32(1) << (layer & 31);
+    }
     UInt8 GetVisibilityState(int handle) const { return m_States[size_t(handle)]; }
     const dynamic_array<int>& GetPendingRemovals() const { return m_PendingRemovals; }
     // The handles of the nodes marked dirty, in marking order.
@@ -254,7 +307,7 @@ private:
     void SwapNodes(int a, int b);
 
     dynamic_array<RendererSceneNode> m_Nodes;
-    dynamic_array<AABB> m_Bounds;
+    dynamic_array<RendererCullRecord> m_Records;
     dynamic_array<UInt8> m_States;
     dynamic_array<int> m_PendingRemovals;
     dynamic_array<DirtyNode> m_DirtyNodes;

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/ShadowKeywords.h"
 #include "Runtime/Geometry/AABB.h"
@@ -172,21 +173,44 @@ namespace
     }
 
     // With testCamera the caster bounds grow by a caster the camera sees.
+    // A renderer component's materials and subsets are read from its lists directly; a
+    // one-frame renderer's through its virtual face.
+    struct CasterMaterials
+    {
+        BaseRenderer& renderer;
+        const Renderer* component;
+
+        explicit CasterMaterials(BaseRenderer& r) : renderer(r), component(CastToRenderer(&r)) {}
+        int Count() const { return component != nullptr ? int(component->GetMaterialArray().size()) : renderer.GetMaterialCount(); }
+        PPtr<Vireo::Material> Material(int i) const
+        {
+            return component != nullptr ? component->GetMaterialArray()[size_t(i)] : renderer.GetMaterial(i);
+        }
+        int Subset(int i) const
+        {
+            if (component == nullptr)
+                return renderer.GetSubsetIndex(i);
+            const Renderer::SubsetIndexArray& subsets = component->GetSubsetIndices();
+            return subsets.empty() ? i : int(subsets[size_t(i)]);
+        }
+    };
+
     void AddShadowCaster(BaseRenderer& renderer, const AABB& bounds, CasterCullContext& c, bool testCamera)
     {
         const int first = int(c.parts->size());
         const Shader* replacement = c.data->replacementShader;
         const std::string& tag = c.data->replacementTag;
-        const int materialCount = renderer.GetMaterialCount();
+        const CasterMaterials materials(renderer);
+        const int materialCount = materials.Count();
         for (int i = 0; i < materialCount; ++i)
         {
-            const PPtr<Vireo::Material> reference = renderer.GetMaterial(i);
+            const PPtr<Vireo::Material> reference = materials.Material(i);
             if (replacement == nullptr && reference.GetInstanceID() != 0 && reference.GetInstanceID() == c.lastMaterialID)
             {
                 if (c.lastCasts)
                 {
                     ShadowCasterPart part = c.lastPart;
-                    part.subsetIndex = renderer.GetSubsetIndex(i);
+                    part.subsetIndex = materials.Subset(i);
                     c.parts->push_back(part);
                 }
                 continue;
@@ -223,7 +247,7 @@ namespace
             }
             if (!casts)
                 continue;
-            c.parts->push_back(ShadowCasterPart{renderer.GetSubsetIndex(i), subShader, shader, material});
+            c.parts->push_back(ShadowCasterPart{materials.Subset(i), subShader, shader, material});
         }
         if (int(c.parts->size()) == first)
             return;
@@ -282,8 +306,14 @@ namespace
         SceneNodeCullParameters parameters;
         parameters.planes = planes;
         parameters.planeCount = planeCount;
-        parameters.cullingMask = static_cast<CasterCullContext*>(context)->mask;
+        const CasterCullContext& c = *static_cast<CasterCullContext*>(context);
+        parameters.cullingMask = c.mask;
         parameters.layerCullMode = kLayerCullNone;
+        // The candidate test's flags, read from the nodes' records: a renderer that cannot
+        // cast is never touched.
+        parameters.requiredFlags = kCullRecordCastShadows;
+        parameters.refusedFlags = c.excludeLightmapped ? kCullRecordLightmapped : 0;
+        parameters.callbackReadsMaterials = true;
         LODParameters lod;
         lod.position = camera.GetPosition();
         lod.fieldOfView = camera.GetFieldOfView();

@@ -115,20 +115,27 @@ namespace
 
     // Four boxes, one component of the four per register. Each box is six floats: one load of
     // its centre and the extent's x, one of the centre's z and the extent (both inside the
-    // box), then a transpose.
+    // box), then a transpose. The boxes lie stride bytes apart: packed, or the first member of
+    // larger records.
     struct FourBoxes
     {
         __m128 cx, cy, cz, ex, ey, ez;
     };
 
+    inline const float* BoxAt(const AABB* boxes, size_t stride, int index)
+    {
+        return &reinterpret_cast<const AABB*>(reinterpret_cast<const char*>(boxes) + size_t(index) * stride)->m_Center.x;
+    }
+
     // Inlined into both the plain and the wide cull, which compile it each for their own
     // instruction set.
-    __attribute__((always_inline)) inline FourBoxes LoadFourBoxes(const AABB* boxes)
+    __attribute__((always_inline)) inline FourBoxes LoadFourBoxes(const AABB* boxes, size_t stride, int first)
     {
         static_assert(sizeof(AABB) == 6 * sizeof(float), "AABB is six packed floats, the centre first");
-        const float* b = &boxes->m_Center.x;
-        const __m128 a0 = _mm_loadu_ps(b), a1 = _mm_loadu_ps(b + 6), a2 = _mm_loadu_ps(b + 12), a3 = _mm_loadu_ps(b + 18);
-        const __m128 e0 = _mm_loadu_ps(b + 2), e1 = _mm_loadu_ps(b + 8), e2 = _mm_loadu_ps(b + 14), e3 = _mm_loadu_ps(b + 20);
+        const float *b0 = BoxAt(boxes, stride, first), *b1 = BoxAt(boxes, stride, first + 1),
+                    *b2 = BoxAt(boxes, stride, first + 2), *b3 = BoxAt(boxes, stride, first + 3);
+        const __m128 a0 = _mm_loadu_ps(b0), a1 = _mm_loadu_ps(b1), a2 = _mm_loadu_ps(b2), a3 = _mm_loadu_ps(b3);
+        const __m128 e0 = _mm_loadu_ps(b0 + 2), e1 = _mm_loadu_ps(b1 + 2), e2 = _mm_loadu_ps(b2 + 2), e3 = _mm_loadu_ps(b3 + 2);
         const __m128 xy01 = _mm_unpacklo_ps(a0, a1), xy23 = _mm_unpacklo_ps(a2, a3);
         const __m128 zw01 = _mm_unpackhi_ps(a0, a1), zw23 = _mm_unpackhi_ps(a2, a3);
         const __m128 yz01 = _mm_unpackhi_ps(e0, e1), yz23 = _mm_unpackhi_ps(e2, e3);
@@ -145,15 +152,15 @@ namespace
     // The boxes from first on in groups of four, against one plane after the other with the
     // scalar test's operations in its order: Dot(n, c) + d, then the radius, then their sum
     // against zero. Answers the first box not tested.
-    int CullBoxesByFour(const AABB* boxes, int first, int boxCount, const BatchPlanes& planes, int* visibleIndices,
-                        int& visible)
+    int CullBoxesByFour(const AABB* boxes, size_t stride, int first, int boxCount, const BatchPlanes& planes,
+                        int* visibleIndices, int& visible)
     {
         const __m128 zero = _mm_setzero_ps();
         const __m128 lastD = _mm_set1_ps(planes.lastD);
         int i = first;
         for (; i + 4 <= boxCount; i += 4)
         {
-            const FourBoxes b = LoadFourBoxes(boxes + i);
+            const FourBoxes b = LoadFourBoxes(boxes, stride, i);
             __m128 outside = zero, dot = zero, radius = zero;
             for (int k = 0; k < planes.fullPlanes; ++k)
             {
@@ -173,15 +180,15 @@ namespace
 
     // The same eight boxes at a time, for processors with the wide registers. No fused
     // multiply-add is allowed here: every product and sum rounds as in the scalar test.
-    __attribute__((target("avx"))) int CullBoxesByEight(const AABB* boxes, int boxCount, const BatchPlanes& planes,
-                                                         int* visibleIndices, int& visible)
+    __attribute__((target("avx"))) int CullBoxesByEight(const AABB* boxes, size_t stride, int boxCount,
+                                                         const BatchPlanes& planes, int* visibleIndices, int& visible)
     {
         const __m256 zero = _mm256_setzero_ps();
         const __m256 lastD = _mm256_set1_ps(planes.lastD);
         int i = 0;
         for (; i + 8 <= boxCount; i += 8)
         {
-            const FourBoxes lo = LoadFourBoxes(boxes + i), hi = LoadFourBoxes(boxes + i + 4);
+            const FourBoxes lo = LoadFourBoxes(boxes, stride, i), hi = LoadFourBoxes(boxes, stride, i + 4);
             const __m256 cx = _mm256_insertf128_ps(_mm256_castps128_ps256(lo.cx), hi.cx, 1);
             const __m256 cy = _mm256_insertf128_ps(_mm256_castps128_ps256(lo.cy), hi.cy, 1);
             const __m256 cz = _mm256_insertf128_ps(_mm256_castps128_ps256(lo.cz), hi.cz, 1);
@@ -217,17 +224,23 @@ namespace
 
 int CullAABBsByPlanes(const AABB* boxes, int boxCount, const Plane* planes, int planeCount, int* visibleIndices)
 {
+    return CullAABBsByPlanes(boxes, sizeof(AABB), boxCount, planes, planeCount, visibleIndices);
+}
+
+int CullAABBsByPlanes(const AABB* boxes, size_t stride, int boxCount, const Plane* planes, int planeCount,
+                      int* visibleIndices)
+{
     int visible = 0;
     int i = 0;
     if (planeCount > 0 && planeCount <= kMaxBatchPlanes && boxCount >= 4)
     {
         const BatchPlanes batch(planes, planeCount);
         if (HasWideRegisters())
-            i = CullBoxesByEight(boxes, boxCount, batch, visibleIndices, visible);
-        i = CullBoxesByFour(boxes, i, boxCount, batch, visibleIndices, visible);
+            i = CullBoxesByEight(boxes, stride, boxCount, batch, visibleIndices, visible);
+        i = CullBoxesByFour(boxes, stride, i, boxCount, batch, visibleIndices, visible);
     }
     for (; i < boxCount; ++i)
-        if (IntersectAABBPlanes(boxes[i], planes, planeCount))
+        if (IntersectAABBPlanes(*reinterpret_cast<const AABB*>(BoxAt(boxes, stride, i)), planes, planeCount))
             visibleIndices[visible++] = i;
     return visible;
 }

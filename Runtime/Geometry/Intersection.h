@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct Vector3f;
@@ -20,6 +21,9 @@ bool IntersectAABBFrustumFull(const AABB& aabb, const Plane planes[6]);
 // many: the same answers, four or eight boxes at a time. The array has room for boxCount
 // indices; the entries past the answer are scratch.
 int CullAABBsByPlanes(const AABB* boxes, int boxCount, const Plane* planes, int planeCount, int* visibleIndices);
+// The same over boxes that lie stride bytes apart (the first member of larger records).
+int CullAABBsByPlanes(const AABB* boxes, size_t stride, int boxCount, const Plane* planes, int planeCount,
+                      int* visibleIndices);
 // Tests only the planes whose bit (1 << i) is set; planes above the highest set bit are not read.
 bool IntersectAABBPlanesMasked(const AABB& aabb, const Plane* planes, uint32_t mask);
 bool IntersectSpherePlanes(const Vector3f& center, float radius, const Plane* planes, int count);
