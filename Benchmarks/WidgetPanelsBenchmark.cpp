@@ -51,6 +51,15 @@ namespace
 
     MonoObject* Call(const char* method, int argument = -1) { return CallBenchMethod(gBench, "WidgetPanelBench", method, argument); }
 
+    // The timed calls, looked up once: a look-up by name costs more than a small floor.
+    MonoObject* Invoke(MonoMethod* method, int argument)
+    {
+        void* arguments[1] = {&argument};
+        MonoObject* exception = nullptr;
+        MonoObject* result = mono_runtime_invoke(method, nullptr, arguments, &exception);
+        return exception == nullptr ? result : nullptr;
+    }
+
     void Frame()
     {
         ++gBenchmarkFrame;
@@ -69,18 +78,22 @@ namespace
     void Run(benchmark::State& state, int which)
     {
         const Case& c = kCases[which];
+        MonoMethod* floorMethod = mono_class_get_method_from_name(gBench, c.floor, 1);
+        MonoMethod* changeMethod = c.change != nullptr ? mono_class_get_method_from_name(gBench, c.change, 1) : nullptr;
+        if (floorMethod == nullptr || (c.change != nullptr && changeMethod == nullptr))
+        {
+            state.SkipWithError("a bench method is missing");
+            return;
+        }
         std::vector<double> panel, floor, ratios;
         for (auto _ : state)
         {
             const int step = ++gStep;
             const auto t0 = std::chrono::steady_clock::now();
-            if (c.change != nullptr)
-                Call(c.floor, step);
-            else
-                benchmark::DoNotOptimize(Call(c.floor));
+            benchmark::DoNotOptimize(Invoke(floorMethod, step));
             const auto t1 = std::chrono::steady_clock::now();
-            if (c.change != nullptr)
-                Call(c.change, step);
+            if (changeMethod != nullptr)
+                Invoke(changeMethod, step);
             Frame();
             const auto t2 = std::chrono::steady_clock::now();
             floor.push_back(Seconds(t0, t1));

@@ -241,7 +241,7 @@ public static class WidgetPanelBench
 
     // The floors.
 
-    public static int ReadChangeFlags()
+    public static int ReadChangeFlags(int step)
     {
         int changed = 0;
         for (int i = 0; i < transforms.Length; ++i)

@@ -41,6 +41,14 @@ public class UIWidget : MonoBehaviour
 
     static Comparison<UIWidget> depthDescending;
 
+    // The panel's record of this widget's quads in its material's batch: the whole fill they
+    // were merged in and their range there, and the panel whose next build of the batch still
+    // has to take the refilled geometry.
+    internal int mergedLayout;
+    internal int mergedStart;
+    internal int mergedCount;
+    internal UIWidgetPanel awaitingPanel;
+
     // Virtual operations.
 
     public virtual void FillGeometry(UIFastList<Vector3> vertices, UIFastList<Vector2> uvs, UIFastList<Color32> colours) {}
@@ -477,11 +485,13 @@ public class UIWidget : MonoBehaviour
                 geometry.ShiftVertices(new Vector3(o.x * s.x, o.y * s.y, 0f));
                 geometry.ToPanelSpace(widgetToPanelMatrix);
             }
+            owner.NoteRefilled(this);
             return true;
         }
         if (geometry.HasVertices)
         {
             geometry.Clear();
+            owner.NoteRefilled(this);
             return true;
         }
         return false;

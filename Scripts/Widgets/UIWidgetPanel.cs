@@ -25,6 +25,13 @@ public class UIWidgetPanel : MonoBehaviour
     UIFastList<Vector4> tangentBuffer = new UIFastList<Vector4>();
     UIFastList<Vector2> uvBuffer = new UIFastList<Vector2>();
     UIFastList<Color32> colourBuffer = new UIFastList<Color32>();
+    // Materials queued by anything but a widget's refill (registration, depth, opacity,
+    // enabling): their batches are merged whole. The refilled widgets wait here until their
+    // material's batch is built; when each kept its vertex count, and nothing else about the
+    // batch changed, their quads are written over their old ranges instead.
+    UIFastList<Material> wholeMaterials = new UIFastList<Material>();
+    UIFastList<UIWidget> refilled = new UIFastList<UIWidget>();
+    static int layoutCounter;
     GameObject gameObjectCache;
     Transform transformCache;
     Camera renderCamera;
@@ -171,6 +178,7 @@ public class UIWidgetPanel : MonoBehaviour
         Material m = w.Material;
         if (m != null && !pendingMaterials.Holds(m))
             pendingMaterials.Append(m);
+        MergeWhole(m);
         resortPending = true;
     }
 
@@ -180,7 +188,10 @@ public class UIWidgetPanel : MonoBehaviour
             return;
         Material m = w.Material;
         if (widgets.RemoveValue(w) && m != null)
+        {
             pendingMaterials.Append(m);
+            MergeWhole(m);
+        }
     }
 
     public void QueueMaterialRebuild(Material m, bool resort)
@@ -191,6 +202,34 @@ public class UIWidgetPanel : MonoBehaviour
             resortPending = true;
         if (!pendingMaterials.Holds(m))
             pendingMaterials.Append(m);
+        MergeWhole(m);
+    }
+
+    void MergeWhole(Material m)
+    {
+        if ((object)m != null && !wholeMaterials.Holds(m))
+            wholeMaterials.Append(m);
+    }
+
+    // Called by a widget whose geometry was refilled or emptied for this panel.
+    internal void NoteRefilled(UIWidget w)
+    {
+        UIWidgetPanel other = w.awaitingPanel;
+        if ((object)other == (object)this)
+            return;
+        // Refilled for two panels before either merged it: the first one merges whole.
+        if ((object)other != null)
+            other.ForgetLayouts();
+        w.awaitingPanel = this;
+        refilled.Append(w);
+    }
+
+    // Every batch is merged whole at its next build.
+    void ForgetLayouts()
+    {
+        for (int i = 0; i < batches.Count; ++i)
+            if ((object)batches.Items[i] != null)
+                batches.Items[i].layout = 0;
     }
 
     // Runs the per-frame update of every widget here and below, then rebuilds at once.
@@ -242,6 +281,7 @@ public class UIWidgetPanel : MonoBehaviour
                 UIKitTools.DestroyNow(batches.Items[i].gameObject);
         batches.Reset();
         pendingMaterials.Reset();
+        wholeMaterials.Reset();
     }
 
     void OnDestroy()
@@ -282,23 +322,95 @@ public class UIWidgetPanel : MonoBehaviour
         {
             resortPending = false;
             widgets.StableSort(UIWidget.CompareByDepth);
+            ForgetLayouts();
         }
         for (int i = 0; i < pendingMaterials.Count; ++i)
-            BuildBatch(pendingMaterials.Items[i]);
+        {
+            Material m = pendingMaterials.Items[i];
+            if (wholeMaterials.Holds(m) || !PatchBatch(m))
+                BuildBatch(m);
+        }
         ApplyClipToBatches();
         pendingMaterials.Reset();
+        wholeMaterials.Reset();
+    }
+
+    // The refilled widgets of material m, when each kept its vertex count and still sits in the
+    // batch's last whole fill, written over their ranges: the batch comes out as BuildBatch
+    // would merge it, since no other widget's quads, the order or the membership changed.
+    bool PatchBatch(Material m)
+    {
+        if (EmitNormals)
+            return false;
+        UIBatchRenderer batch = FindBatch(m, false);
+        if ((object)batch == null || !batch.CanPatch)
+            return false;
+        int layout = batch.layout, kept = batch.KeptVertexCount, found = 0;
+        for (int i = 0; i < refilled.Count; ++i)
+        {
+            UIWidget w = refilled.Items[i];
+            if ((object)w.MaterialField != (object)m)
+                continue;
+            if (w == null || w.mergedLayout != layout ||
+                (object)w.PanelField != (object)this || !w.IsShownIn(this))
+                return false;
+            UIFastList<Vector3> v = w.Geometry.panelVertices;
+            int n = v.Count;
+            if (n != w.mergedCount || w.mergedStart + n > kept || w.Geometry.uvs.Count < n || w.Geometry.colours.Count < n)
+                return false;
+            ++found;
+        }
+        if (found == 0)
+            return false;
+        batch.DepthPass = WriteDepthFirst && clipMode == UIClipMode.Off;
+        for (int i = 0; i < refilled.Count;)
+        {
+            UIWidget w = refilled.Items[i];
+            if ((object)w.MaterialField != (object)m)
+            {
+                ++i;
+                continue;
+            }
+            batch.PatchRange(w.mergedStart, w.Geometry, w.mergedCount);
+            w.awaitingPanel = null;
+            refilled.RemoveIndex(i);
+        }
+        batch.FillPatched();
+        return true;
+    }
+
+    // After a whole merge of m its refilled widgets wait no more; widgets destroyed meanwhile
+    // leave the list too.
+    void MergedWhole(Material m)
+    {
+        for (int i = 0; i < refilled.Count;)
+        {
+            UIWidget w = refilled.Items[i];
+            if ((object)w.MaterialField == (object)m || w == null)
+            {
+                if ((object)w.awaitingPanel == (object)this)
+                    w.awaitingPanel = null;
+                refilled.RemoveIndex(i);
+            }
+            else
+                ++i;
+        }
     }
 
     void BuildBatch(Material m)
     {
         UIFastList<Vector3> normals = EmitNormals ? normalBuffer : null;
         UIFastList<Vector4> tangents = EmitNormals ? tangentBuffer : null;
+        // Each merged widget notes its range under this layout (a number no other fill has),
+        // which the batch takes only when the fill was written.
+        int layout = ++layoutCounter;
         for (int i = 0; i < widgets.Count;)
         {
             UIWidget w = widgets.Items[i];
             if (w == null)
             {
                 widgets.RemoveIndex(i);
+                ForgetLayouts();
                 continue;
             }
             Material wm = w.MaterialField;
@@ -309,17 +421,24 @@ public class UIWidgetPanel : MonoBehaviour
                 if ((object)w.PanelField != (object)this && w.Panel != this)
                 {
                     widgets.RemoveIndex(i);
+                    ForgetLayouts();
                     continue;
                 }
+                int start = vertexBuffer.Count;
                 w.AppendToBuffers(vertexBuffer, uvBuffer, colourBuffer, normals, tangents);
+                w.mergedLayout = layout;
+                w.mergedStart = start;
+                w.mergedCount = vertexBuffer.Count - start;
             }
             ++i;
         }
+        MergedWhole(m);
         if (vertexBuffer.Count > 0)
         {
             UIBatchRenderer batch = FindBatch(m, true);
             batch.DepthPass = WriteDepthFirst && clipMode == UIClipMode.Off;
-            batch.Fill(vertexBuffer, normals, tangents, uvBuffer, colourBuffer);
+            if (batch.FillWhole(vertexBuffer, normals, tangents, uvBuffer, colourBuffer) && normals == null)
+                batch.layout = layout;
         }
         else
         {
