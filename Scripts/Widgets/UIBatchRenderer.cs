@@ -50,6 +50,13 @@ public class UIBatchRenderer : MonoBehaviour
     int meshAPositions, meshAUvs, meshAColours;
     int meshBPositions, meshBUvs, meshBColours;
     bool positionsPatched, uvsPatched, coloursPatched;
+    // The panel's pose last given to the batch object, which only the panel moves: an unchanged
+    // pose is not written again.
+    Vector3 followedPosition;
+    Quaternion followedRotation;
+    Vector3 followedScale;
+    bool followed;
+
     // Set by the panel after a whole fill whose quads it has placed, cleared by every fill: while
     // set, the widgets that the panel recorded with it own their ranges of the kept arrays.
     internal int layout;
@@ -84,11 +91,34 @@ public class UIBatchRenderer : MonoBehaviour
     public Vector2 ClipFeather { get { return clipFeather; } set { clipFeather = value; } }
     public Material BaseMaterial { get { return baseMaterial; } set { baseMaterial = value; } }
 
+    // Places the batch object at the panel's world position, rotation and scale.
+    internal void FollowPanel(Vector3 position, Quaternion rotation, Vector3 scale)
+    {
+        Transform bt = OwnTransform;
+        if (!followed || position.x != followedPosition.x || position.y != followedPosition.y || position.z != followedPosition.z)
+        {
+            bt.position = position;
+            followedPosition = position;
+        }
+        if (!followed || rotation.x != followedRotation.x || rotation.y != followedRotation.y || rotation.z != followedRotation.z ||
+            rotation.w != followedRotation.w)
+        {
+            bt.rotation = rotation;
+            followedRotation = rotation;
+        }
+        if (!followed || scale.x != followedScale.x || scale.y != followedScale.y || scale.z != followedScale.z)
+        {
+            bt.localScale = scale;
+            followedScale = scale;
+        }
+        followed = true;
+    }
+
     public Transform OwnTransform
     {
         get
         {
-            if (transformCache == null)
+            if ((object)transformCache == null)
                 transformCache = transform;
             return transformCache;
         }

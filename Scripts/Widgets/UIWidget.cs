@@ -427,12 +427,27 @@ public class UIWidget : MonoBehaviour
         if ((object)owner == null || ((object)material == null && Material == null))
             return false;
         panel = owner;
-        bool matrixReady = false;
         float a = color.a * owner.Opacity;
+        Transform t = CachedTransform;
+        bool moved = t.hasChanged;
+        // The frame of nearly every widget: not moved, not changed, nothing about its visibility
+        // or alpha to look at. It stays in this small method, whose few locals cost nothing to set
+        // up, while the rest of the pass has many.
+        if (!moved && !changed && (shown || !forceVisible) && !(shown && lastAlpha != a) &&
+            !(a > VisibleAlpha && lastForceVisible != forceVisible))
+        {
+            lastAlpha = a;
+            return false;
+        }
+        return RebuildChanged(owner, forceVisible, a, t, moved);
+    }
+
+    bool RebuildChanged(UIWidgetPanel owner, bool forceVisible, float a, Transform t, bool moved)
+    {
+        bool matrixReady = false;
         bool alphaVisible = a > VisibleAlpha;
         bool shownNow = forceVisible || shown;
-        Transform t = CachedTransform;
-        if (t.hasChanged)
+        if (moved)
         {
             t.hasChanged = false;
             if (!owner.PinnedWidgets)

@@ -342,8 +342,18 @@ public class UIWidgetPanel : MonoBehaviour
     {
         if (EmitNormals)
             return false;
-        UIBatchRenderer batch = FindBatch(m, false);
-        if ((object)batch == null || !batch.CanPatch)
+        // A live material is equal to itself only, so its batch is found by reference; the
+        // batch itself may have been destroyed.
+        if (m == null)
+            return false;
+        UIBatchRenderer batch = null;
+        for (int i = 0; i < batches.Count; ++i)
+            if ((object)batches.Items[i].BaseMaterial == (object)m)
+            {
+                batch = batches.Items[i];
+                break;
+            }
+        if ((object)batch == null || batch == null || !batch.CanPatch)
             return false;
         int layout = batch.layout, kept = batch.KeptVertexCount, found = 0;
         for (int i = 0; i < refilled.Count; ++i)
@@ -373,10 +383,19 @@ public class UIWidgetPanel : MonoBehaviour
             }
             batch.PatchRange(w.mergedStart, w.Geometry, w.mergedCount);
             w.awaitingPanel = null;
-            refilled.RemoveIndex(i);
+            DropRefilled(i);
         }
         batch.FillPatched();
         return true;
+    }
+
+    // The waiting list's order does not matter: the last entry takes the place of the dropped one.
+    void DropRefilled(int i)
+    {
+        int last = refilled.Count - 1;
+        refilled.Items[i] = refilled.Items[last];
+        refilled.Items[last] = null;
+        refilled.Count = last;
     }
 
     // After a whole merge of m its refilled widgets wait no more; widgets destroyed meanwhile
@@ -390,7 +409,7 @@ public class UIWidgetPanel : MonoBehaviour
             {
                 if ((object)w.awaitingPanel == (object)this)
                     w.awaitingPanel = null;
-                refilled.RemoveIndex(i);
+                DropRefilled(i);
             }
             else
                 ++i;
@@ -473,10 +492,17 @@ public class UIWidgetPanel : MonoBehaviour
         return batch;
     }
 
+    // The platform does not change while the program runs: asked once.
+    static int platformShift = -1;
+
     static bool ShiftsHalfPixel()
     {
-        int platform = (int)Application.platform;
-        return platform == 2 || platform == 5 || platform == 7;
+        if (platformShift < 0)
+        {
+            int platform = (int)Application.platform;
+            platformShift = platform == 2 || platform == 5 || platform == 7 ? 1 : 0;
+        }
+        return platformShift == 1;
     }
 
     public void ApplyClipToBatches()
@@ -493,8 +519,14 @@ public class UIWidgetPanel : MonoBehaviour
             range.x -= 0.5f;
             range.y += 0.5f;
         }
+        int n = batches.Count;
+        if (n == 0)
+            return;
         Transform t = CachedTransform;
-        for (int i = 0, n = batches.Count; i < n; ++i)
+        Vector3 position = t.position;
+        Quaternion rotation = t.rotation;
+        Vector3 scale = t.lossyScale;
+        for (int i = 0; i < n; ++i)
         {
             UIBatchRenderer batch = batches.Items[i];
             if (batch == null)
@@ -503,10 +535,7 @@ public class UIWidgetPanel : MonoBehaviour
             batch.ClipRect = range;
             batch.ClipFeather = clipFeather;
             batch.DepthPass = WriteDepthFirst && clipMode == UIClipMode.Off;
-            Transform bt = batch.OwnTransform;
-            bt.position = t.position;
-            bt.rotation = t.rotation;
-            bt.localScale = t.lossyScale;
+            batch.FollowPanel(position, rotation, scale);
         }
     }
 
