@@ -378,6 +378,8 @@ public class UIWidget : MonoBehaviour
 
     protected virtual void OnDestroy()
     {
+        // No batch takes this widget's quads by patch any more.
+        mergedLayout = 0;
         if (panel != null)
             panel.UnregisterWidget(this);
         panel = null;

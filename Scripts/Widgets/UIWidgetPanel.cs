@@ -361,7 +361,8 @@ public class UIWidgetPanel : MonoBehaviour
             UIWidget w = refilled.Items[i];
             if ((object)w.MaterialField != (object)m)
                 continue;
-            if (w == null || w.mergedLayout != layout ||
+            // A destroyed widget has no layout (its OnDestroy cleared it).
+            if (w.mergedLayout != layout ||
                 (object)w.PanelField != (object)this || !w.IsShownIn(this))
                 return false;
             UIFastList<Vector3> v = w.Geometry.panelVertices;
