@@ -1,11 +1,10 @@
 using VireoEngine;
 
 // The managed side of the panel benchmark: one panel of 200 atlas sprites and 50 labels, and
-// its floors. A floor is a plain loop over the same widgets doing the geometry work the kit
-// must do for the frame: the changed widget's FillGeometry into lists of its own, the shift and
-// projection into panel space, then every widget of that material copied into one set of
-// arrays set on one mesh with its bounds. For an unchanged frame the one check a widget owes
-// is its transform's change flag.
+// its floors, plain loops over the same widgets doing the work the kit must do for the frame:
+// every widget's one check, its transform's change flag; and for a changed widget its
+// FillGeometry into lists of its own, the shift and projection into panel space, then every
+// widget of that material copied into one set of arrays set on one mesh with its bounds.
 public static class WidgetPanelBench
 {
     public const int SpriteCount = 200;
