@@ -316,8 +316,14 @@ public class UIWidgetPanel : MonoBehaviour
                     pendingMaterials.Append(m);
             }
         }
+        // What the callback changes reaches the widgets' geometry only at their next refill, but
+        // a whole merge already reads their colour: after it, every batch is merged whole.
+        bool patching = true;
         if (pendingMaterials.Count > 0 && BatchesChanged != null)
+        {
             BatchesChanged();
+            patching = false;
+        }
         if (resortPending)
         {
             resortPending = false;
@@ -327,7 +333,7 @@ public class UIWidgetPanel : MonoBehaviour
         for (int i = 0; i < pendingMaterials.Count; ++i)
         {
             Material m = pendingMaterials.Items[i];
-            if (wholeMaterials.Holds(m) || !PatchBatch(m))
+            if (!patching || wholeMaterials.Holds(m) || !PatchBatch(m))
                 BuildBatch(m);
         }
         ApplyClipToBatches();
