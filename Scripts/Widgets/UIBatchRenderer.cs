@@ -43,6 +43,24 @@ public class UIBatchRenderer : MonoBehaviour
     bool materialsDirty = true;
     bool useMeshA = true;
 
+    // The kept arrays are the batch as last filled. Each stream has a version, raised when its
+    // contents change, and each mesh remembers the versions it holds (0: none), so a fill that
+    // rewrote a few quads in place assigns only the streams that mesh does not hold yet.
+    int positionsVersion, uvsVersion, coloursVersion;
+    int meshAPositions, meshAUvs, meshAColours;
+    int meshBPositions, meshBUvs, meshBColours;
+    bool positionsPatched, uvsPatched, coloursPatched;
+    // The panel's pose last given to the batch object, which only the panel moves: an unchanged
+    // pose is not written again.
+    Vector3 followedPosition;
+    Quaternion followedRotation;
+    Vector3 followedScale;
+    bool followed;
+
+    // Set by the panel after a whole fill whose quads it has placed, cleared by every fill: while
+    // set, the widgets that the panel recorded with it own their ranges of the kept arrays.
+    internal int layout;
+
     public bool DepthPass
     {
         get { return depthPass; }
@@ -73,11 +91,34 @@ public class UIBatchRenderer : MonoBehaviour
     public Vector2 ClipFeather { get { return clipFeather; } set { clipFeather = value; } }
     public Material BaseMaterial { get { return baseMaterial; } set { baseMaterial = value; } }
 
+    // Places the batch object at the panel's world position, rotation and scale.
+    internal void FollowPanel(Vector3 position, Quaternion rotation, Vector3 scale)
+    {
+        Transform bt = OwnTransform;
+        if (!followed || position.x != followedPosition.x || position.y != followedPosition.y || position.z != followedPosition.z)
+        {
+            bt.position = position;
+            followedPosition = position;
+        }
+        if (!followed || rotation.x != followedRotation.x || rotation.y != followedRotation.y || rotation.z != followedRotation.z ||
+            rotation.w != followedRotation.w)
+        {
+            bt.rotation = rotation;
+            followedRotation = rotation;
+        }
+        if (!followed || scale.x != followedScale.x || scale.y != followedScale.y || scale.z != followedScale.z)
+        {
+            bt.localScale = scale;
+            followedScale = scale;
+        }
+        followed = true;
+    }
+
     public Transform OwnTransform
     {
         get
         {
-            if (transformCache == null)
+            if ((object)transformCache == null)
                 transformCache = transform;
             return transformCache;
         }
@@ -100,13 +141,21 @@ public class UIBatchRenderer : MonoBehaviour
     public void Fill(UIFastList<Vector3> vertices, UIFastList<Vector3> normals, UIFastList<Vector4> tangents,
                      UIFastList<Vector2> uvs, UIFastList<Color32> colours)
     {
+        FillWhole(vertices, normals, tangents, uvs, colours);
+    }
+
+    // Fill, answering whether the batch was written (valid and under the vertex limit).
+    internal bool FillWhole(UIFastList<Vector3> vertices, UIFastList<Vector3> normals, UIFastList<Vector4> tangents,
+                            UIFastList<Vector2> uvs, UIFastList<Color32> colours)
+    {
+        layout = 0;
         int n = vertices.Count;
         if (n <= 0 || uvs.Count != n || colours.Count != n || (n & 3) != 0)
         {
             if (meshFilter != null && meshFilter.sharedMesh != null)
                 meshFilter.sharedMesh.Clear();
             Debug.LogError(InvalidBatchMessage + n);
-            return;
+            return false;
         }
         if (meshFilter == null)
         {
@@ -129,7 +178,7 @@ public class UIBatchRenderer : MonoBehaviour
             if (meshFilter.sharedMesh != null)
                 meshFilter.sharedMesh.Clear();
             Debug.LogError(TooManyVerticesMessage + n);
-            return;
+            return false;
         }
 
         bool rebuild = false;
@@ -161,6 +210,106 @@ public class UIBatchRenderer : MonoBehaviour
             mesh.triangles = indices;
         mesh.RecalculateBounds();
         meshFilter.sharedMesh = mesh;
+        ++positionsVersion;
+        ++uvsVersion;
+        ++coloursVersion;
+        positionsPatched = uvsPatched = coloursPatched = false;
+        Holds(useMeshA, positionsVersion, uvsVersion, coloursVersion);
+        return true;
+    }
+
+    void Holds(bool inMeshA, int positions, int uvs, int colours)
+    {
+        if (inMeshA)
+        {
+            meshAPositions = positions;
+            meshAUvs = uvs;
+            meshAColours = colours;
+        }
+        else
+        {
+            meshBPositions = positions;
+            meshBUvs = uvs;
+            meshBColours = colours;
+        }
+    }
+
+    // The vertex count of the kept arrays, which a patch keeps.
+    internal int KeptVertexCount { get { return vertexArray != null ? vertexArray.Length : 0; } }
+
+    // Whether the next fill can go without the checks of a whole fill: the components it writes
+    // to are there and the clipped material still matches.
+    internal bool CanPatch
+    {
+        get
+        {
+            return layout != 0 && vertexArray != null && uvArray != null && colourArray != null && meshFilter != null &&
+                   meshRenderer != null && indices != null && indices.Length == (vertexArray.Length >> 1) * 3;
+        }
+    }
+
+    // Writes one widget's quads over its range of the kept arrays, noting which streams changed.
+    internal void PatchRange(int start, UIWidgetMesh geometry, int count)
+    {
+        Vector3[] fromV = geometry.panelVertices.Items;
+        Vector2[] fromUv = geometry.uvs.Items;
+        Color32[] fromC = geometry.colours.Items;
+        Vector3[] v = vertexArray;
+        Vector2[] uv = uvArray;
+        Color32[] c = colourArray;
+        for (int i = 0, at = start; i < count; ++i, ++at)
+        {
+            Vector3 p = fromV[i];
+            if (!positionsPatched && (p.x != v[at].x || p.y != v[at].y || p.z != v[at].z))
+                positionsPatched = true;
+            v[at] = p;
+            Vector2 t = fromUv[i];
+            if (!uvsPatched && (t.x != uv[at].x || t.y != uv[at].y))
+                uvsPatched = true;
+            uv[at] = t;
+            Color32 k = fromC[i];
+            if (!coloursPatched && (k.r != c[at].r || k.g != c[at].g || k.b != c[at].b || k.a != c[at].a))
+                coloursPatched = true;
+            c[at] = k;
+        }
+    }
+
+    // Sends the patched arrays to the next mesh as Fill would, assigning only the streams that
+    // mesh does not hold; its bounds are recalculated when its positions are assigned.
+    internal void FillPatched()
+    {
+        if (clippedMaterial != null && clippedMaterial.mainTexture != baseMaterial.mainTexture)
+            RebuildMaterials();
+        if (positionsPatched)
+            ++positionsVersion;
+        if (uvsPatched)
+            ++uvsVersion;
+        if (coloursPatched)
+            ++coloursVersion;
+        positionsPatched = uvsPatched = coloursPatched = false;
+        int n = vertexArray.Length;
+        bool rebuild = false;
+        Mesh mesh = NextMesh(ref rebuild, n);
+        int heldPositions = 0, heldUvs = 0, heldColours = 0;
+        if (!rebuild)
+        {
+            heldPositions = useMeshA ? meshAPositions : meshBPositions;
+            heldUvs = useMeshA ? meshAUvs : meshBUvs;
+            heldColours = useMeshA ? meshAColours : meshBColours;
+        }
+        bool moved = heldPositions != positionsVersion;
+        if (moved)
+            mesh.vertices = vertexArray;
+        if (heldUvs != uvsVersion)
+            mesh.uv = uvArray;
+        if (heldColours != coloursVersion)
+            mesh.colors32 = colourArray;
+        if (rebuild)
+            mesh.triangles = indices;
+        if (moved)
+            mesh.RecalculateBounds();
+        meshFilter.sharedMesh = mesh;
+        Holds(useMeshA, positionsVersion, uvsVersion, coloursVersion);
     }
 
     // The mesh takes exact-length arrays and copies them: one array per stream is kept and

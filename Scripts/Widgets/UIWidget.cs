@@ -41,6 +41,14 @@ public class UIWidget : MonoBehaviour
 
     static Comparison<UIWidget> depthDescending;
 
+    // The panel's record of this widget's quads in its material's batch: the whole fill they
+    // were merged in and their range there, and the panel whose next build of the batch still
+    // has to take the refilled geometry.
+    internal int mergedLayout;
+    internal int mergedStart;
+    internal int mergedCount;
+    internal UIWidgetPanel awaitingPanel;
+
     // Virtual operations.
 
     public virtual void FillGeometry(UIFastList<Vector3> vertices, UIFastList<Vector2> uvs, UIFastList<Color32> colours) {}
@@ -370,6 +378,8 @@ public class UIWidget : MonoBehaviour
 
     protected virtual void OnDestroy()
     {
+        // No batch takes this widget's quads by patch any more.
+        mergedLayout = 0;
         if (panel != null)
             panel.UnregisterWidget(this);
         panel = null;
@@ -419,12 +429,27 @@ public class UIWidget : MonoBehaviour
         if ((object)owner == null || ((object)material == null && Material == null))
             return false;
         panel = owner;
-        bool matrixReady = false;
         float a = color.a * owner.Opacity;
+        Transform t = CachedTransform;
+        bool moved = t.hasChanged;
+        // The frame of nearly every widget: not moved, not changed, nothing about its visibility
+        // or alpha to look at. It stays in this small method, whose few locals cost nothing to set
+        // up, while the rest of the pass has many.
+        if (!moved && !changed && (shown || !forceVisible) && !(shown && lastAlpha != a) &&
+            !(a > VisibleAlpha && lastForceVisible != forceVisible))
+        {
+            lastAlpha = a;
+            return false;
+        }
+        return RebuildChanged(owner, forceVisible, a, t, moved);
+    }
+
+    bool RebuildChanged(UIWidgetPanel owner, bool forceVisible, float a, Transform t, bool moved)
+    {
+        bool matrixReady = false;
         bool alphaVisible = a > VisibleAlpha;
         bool shownNow = forceVisible || shown;
-        Transform t = CachedTransform;
-        if (t.hasChanged)
+        if (moved)
         {
             t.hasChanged = false;
             if (!owner.PinnedWidgets)
@@ -477,11 +502,13 @@ public class UIWidget : MonoBehaviour
                 geometry.ShiftVertices(new Vector3(o.x * s.x, o.y * s.y, 0f));
                 geometry.ToPanelSpace(widgetToPanelMatrix);
             }
+            owner.NoteRefilled(this);
             return true;
         }
         if (geometry.HasVertices)
         {
             geometry.Clear();
+            owner.NoteRefilled(this);
             return true;
         }
         return false;

@@ -25,6 +25,13 @@ public class UIWidgetPanel : MonoBehaviour
     UIFastList<Vector4> tangentBuffer = new UIFastList<Vector4>();
     UIFastList<Vector2> uvBuffer = new UIFastList<Vector2>();
     UIFastList<Color32> colourBuffer = new UIFastList<Color32>();
+    // Materials queued by anything but a widget's refill (registration, depth, opacity,
+    // enabling): their batches are merged whole. The refilled widgets wait here until their
+    // material's batch is built; when each kept its vertex count, and nothing else about the
+    // batch changed, their quads are written over their old ranges instead.
+    UIFastList<Material> wholeMaterials = new UIFastList<Material>();
+    UIFastList<UIWidget> refilled = new UIFastList<UIWidget>();
+    static int layoutCounter;
     GameObject gameObjectCache;
     Transform transformCache;
     Camera renderCamera;
@@ -171,6 +178,7 @@ public class UIWidgetPanel : MonoBehaviour
         Material m = w.Material;
         if (m != null && !pendingMaterials.Holds(m))
             pendingMaterials.Append(m);
+        MergeWhole(m);
         resortPending = true;
     }
 
@@ -180,7 +188,10 @@ public class UIWidgetPanel : MonoBehaviour
             return;
         Material m = w.Material;
         if (widgets.RemoveValue(w) && m != null)
+        {
             pendingMaterials.Append(m);
+            MergeWhole(m);
+        }
     }
 
     public void QueueMaterialRebuild(Material m, bool resort)
@@ -191,6 +202,34 @@ public class UIWidgetPanel : MonoBehaviour
             resortPending = true;
         if (!pendingMaterials.Holds(m))
             pendingMaterials.Append(m);
+        MergeWhole(m);
+    }
+
+    void MergeWhole(Material m)
+    {
+        if ((object)m != null && !wholeMaterials.Holds(m))
+            wholeMaterials.Append(m);
+    }
+
+    // Called by a widget whose geometry was refilled or emptied for this panel.
+    internal void NoteRefilled(UIWidget w)
+    {
+        UIWidgetPanel other = w.awaitingPanel;
+        if ((object)other == (object)this)
+            return;
+        // Refilled for two panels before either merged it: the first one merges whole.
+        if ((object)other != null)
+            other.ForgetLayouts();
+        w.awaitingPanel = this;
+        refilled.Append(w);
+    }
+
+    // Every batch is merged whole at its next build.
+    void ForgetLayouts()
+    {
+        for (int i = 0; i < batches.Count; ++i)
+            if ((object)batches.Items[i] != null)
+                batches.Items[i].layout = 0;
     }
 
     // Runs the per-frame update of every widget here and below, then rebuilds at once.
@@ -242,6 +281,7 @@ public class UIWidgetPanel : MonoBehaviour
                 UIKitTools.DestroyNow(batches.Items[i].gameObject);
         batches.Reset();
         pendingMaterials.Reset();
+        wholeMaterials.Reset();
     }
 
     void OnDestroy()
@@ -276,29 +316,127 @@ public class UIWidgetPanel : MonoBehaviour
                     pendingMaterials.Append(m);
             }
         }
+        // What the callback changes reaches the widgets' geometry only at their next refill, but
+        // a whole merge already reads their colour: after it, every batch is merged whole.
+        bool patching = true;
         if (pendingMaterials.Count > 0 && BatchesChanged != null)
+        {
             BatchesChanged();
+            patching = false;
+        }
         if (resortPending)
         {
             resortPending = false;
             widgets.StableSort(UIWidget.CompareByDepth);
+            ForgetLayouts();
         }
         for (int i = 0; i < pendingMaterials.Count; ++i)
-            BuildBatch(pendingMaterials.Items[i]);
+        {
+            Material m = pendingMaterials.Items[i];
+            if (!patching || wholeMaterials.Holds(m) || !PatchBatch(m))
+                BuildBatch(m);
+        }
         ApplyClipToBatches();
         pendingMaterials.Reset();
+        wholeMaterials.Reset();
+    }
+
+    // The refilled widgets of material m, when each kept its vertex count and still sits in the
+    // batch's last whole fill, written over their ranges: the batch comes out as BuildBatch
+    // would merge it, since no other widget's quads, the order or the membership changed.
+    bool PatchBatch(Material m)
+    {
+        if (EmitNormals)
+            return false;
+        // A live material is equal to itself only, so its batch is found by reference; the
+        // batch itself may have been destroyed.
+        if (m == null)
+            return false;
+        UIBatchRenderer batch = null;
+        for (int i = 0; i < batches.Count; ++i)
+            if ((object)batches.Items[i].BaseMaterial == (object)m)
+            {
+                batch = batches.Items[i];
+                break;
+            }
+        if ((object)batch == null || batch == null || !batch.CanPatch)
+            return false;
+        int layout = batch.layout, kept = batch.KeptVertexCount, found = 0;
+        for (int i = 0; i < refilled.Count; ++i)
+        {
+            UIWidget w = refilled.Items[i];
+            if ((object)w.MaterialField != (object)m)
+                continue;
+            // A destroyed widget has no layout (its OnDestroy cleared it).
+            if (w.mergedLayout != layout ||
+                (object)w.PanelField != (object)this || !w.IsShownIn(this))
+                return false;
+            UIFastList<Vector3> v = w.Geometry.panelVertices;
+            int n = v.Count;
+            if (n != w.mergedCount || w.mergedStart + n > kept || w.Geometry.uvs.Count < n || w.Geometry.colours.Count < n)
+                return false;
+            ++found;
+        }
+        if (found == 0)
+            return false;
+        batch.DepthPass = WriteDepthFirst && clipMode == UIClipMode.Off;
+        for (int i = 0; i < refilled.Count;)
+        {
+            UIWidget w = refilled.Items[i];
+            if ((object)w.MaterialField != (object)m)
+            {
+                ++i;
+                continue;
+            }
+            batch.PatchRange(w.mergedStart, w.Geometry, w.mergedCount);
+            w.awaitingPanel = null;
+            DropRefilled(i);
+        }
+        batch.FillPatched();
+        return true;
+    }
+
+    // The waiting list's order does not matter: the last entry takes the place of the dropped one.
+    void DropRefilled(int i)
+    {
+        int last = refilled.Count - 1;
+        refilled.Items[i] = refilled.Items[last];
+        refilled.Items[last] = null;
+        refilled.Count = last;
+    }
+
+    // After a whole merge of m its refilled widgets wait no more; widgets destroyed meanwhile
+    // leave the list too.
+    void MergedWhole(Material m)
+    {
+        for (int i = 0; i < refilled.Count;)
+        {
+            UIWidget w = refilled.Items[i];
+            if ((object)w.MaterialField == (object)m || w == null)
+            {
+                if ((object)w.awaitingPanel == (object)this)
+                    w.awaitingPanel = null;
+                DropRefilled(i);
+            }
+            else
+                ++i;
+        }
     }
 
     void BuildBatch(Material m)
     {
         UIFastList<Vector3> normals = EmitNormals ? normalBuffer : null;
         UIFastList<Vector4> tangents = EmitNormals ? tangentBuffer : null;
+        // Each merged widget notes its range under this layout (a number no other fill has),
+        // which the batch takes only when the fill was written.
+        int layout = ++layoutCounter;
         for (int i = 0; i < widgets.Count;)
         {
             UIWidget w = widgets.Items[i];
             if (w == null)
             {
                 widgets.RemoveIndex(i);
+                ForgetLayouts();
                 continue;
             }
             Material wm = w.MaterialField;
@@ -309,17 +447,24 @@ public class UIWidgetPanel : MonoBehaviour
                 if ((object)w.PanelField != (object)this && w.Panel != this)
                 {
                     widgets.RemoveIndex(i);
+                    ForgetLayouts();
                     continue;
                 }
+                int start = vertexBuffer.Count;
                 w.AppendToBuffers(vertexBuffer, uvBuffer, colourBuffer, normals, tangents);
+                w.mergedLayout = layout;
+                w.mergedStart = start;
+                w.mergedCount = vertexBuffer.Count - start;
             }
             ++i;
         }
+        MergedWhole(m);
         if (vertexBuffer.Count > 0)
         {
             UIBatchRenderer batch = FindBatch(m, true);
             batch.DepthPass = WriteDepthFirst && clipMode == UIClipMode.Off;
-            batch.Fill(vertexBuffer, normals, tangents, uvBuffer, colourBuffer);
+            if (batch.FillWhole(vertexBuffer, normals, tangents, uvBuffer, colourBuffer) && normals == null)
+                batch.layout = layout;
         }
         else
         {
@@ -354,10 +499,17 @@ public class UIWidgetPanel : MonoBehaviour
         return batch;
     }
 
+    // The platform does not change while the program runs: asked once.
+    static int platformShift = -1;
+
     static bool ShiftsHalfPixel()
     {
-        int platform = (int)Application.platform;
-        return platform == 2 || platform == 5 || platform == 7;
+        if (platformShift < 0)
+        {
+            int platform = (int)Application.platform;
+            platformShift = platform == 2 || platform == 5 || platform == 7 ? 1 : 0;
+        }
+        return platformShift == 1;
     }
 
     public void ApplyClipToBatches()
@@ -374,8 +526,14 @@ public class UIWidgetPanel : MonoBehaviour
             range.x -= 0.5f;
             range.y += 0.5f;
         }
+        int n = batches.Count;
+        if (n == 0)
+            return;
         Transform t = CachedTransform;
-        for (int i = 0, n = batches.Count; i < n; ++i)
+        Vector3 position = t.position;
+        Quaternion rotation = t.rotation;
+        Vector3 scale = t.lossyScale;
+        for (int i = 0; i < n; ++i)
         {
             UIBatchRenderer batch = batches.Items[i];
             if (batch == null)
@@ -384,10 +542,7 @@ public class UIWidgetPanel : MonoBehaviour
             batch.ClipRect = range;
             batch.ClipFeather = clipFeather;
             batch.DepthPass = WriteDepthFirst && clipMode == UIClipMode.Off;
-            Transform bt = batch.OwnTransform;
-            bt.position = t.position;
-            bt.rotation = t.rotation;
-            bt.localScale = t.lossyScale;
+            batch.FollowPanel(position, rotation, scale);
         }
     }
 
