@@ -22,6 +22,7 @@
 #include "Runtime/Scripting/ScriptingThreads.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/StartupTimes.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -176,6 +177,7 @@ void MonoManager::ResetClassTablesAfterFailedLoad()
 MonoManager::AssemblyLoadResult MonoManager::ReloadAssembly(const AssemblyMask& mask)
 {
     PrintConsole("Begin MonoManager ReloadAssembly\n");
+    StartupPhaseScope timed(kStartupAssemblies);
     // Nothing may be integrated from the loading thread while the managed side is replaced.
     GetPreloadManager().WaitForAllOperations();
     StopPreloadManager();

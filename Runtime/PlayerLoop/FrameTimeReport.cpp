@@ -4,6 +4,7 @@
 #include <algorithm>
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/StartupTimes.h"
 #include "Runtime/Utilities/Word.h"
 
 namespace
@@ -37,6 +38,7 @@ namespace
         FrameTime start = {0, 0, 0};
         bool started = false;
         bool summaryPrinted = false;
+        bool startupPrinted = false;
     };
 
     ReportState& State()
@@ -73,10 +75,28 @@ bool IsFrameTimeReportRequested()
     return requested;
 }
 
+std::string FormatStartupTimes()
+{
+    static const char* const kNames[kStartupPhaseCount] = {"managed runtime", "assemblies", "mainData", "graphics",
+                                                           "shader loads", "shader compiles", "first level", "script caches"};
+    std::string line = "start-up times (ms):";
+    for (int phase = 0; phase < kStartupPhaseCount; ++phase)
+    {
+        const StartupPhaseTime time = GetStartupTime(StartupPhase(phase));
+        line += FormatString("%s %s %.3f (%d)", phase == 0 ? "" : ",", kNames[phase], time.milliseconds, time.count);
+    }
+    return line;
+}
+
 void BeginReportedFrame()
 {
     if (!IsFrameTimeReportRequested())
         return;
+    if (State().report.GetFrameCount() == 0 && !State().startupPrinted)
+    {
+        State().startupPrinted = true;
+        PrintConsole("%s\n", FormatStartupTimes().c_str());
+    }
     State().start = Now();
     State().started = true;
 }

@@ -27,6 +27,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Utilities/ShellServices.h"
+#include "Runtime/Utilities/StartupTimes.h"
 #include "Runtime/BaseClasses/ScriptingBackend.h"
 
 namespace
@@ -75,9 +76,12 @@ void StartEngine(const char* bundlePath)
     const std::string managedFolder = AppendPathName(dataFolder, "Managed");
 
     ScriptingBackend& scripting = GetScriptingBackend();
-    if (scripting.HasManagedRuntime() &&
-        !scripting.StartManagedRuntime(std::vector<std::string>(1, managedFolder), managedFolder))
-        EndStartUp("   mono intialization failed\n");
+    {
+        StartupPhaseScope timed(kStartupManagedRuntime);
+        if (scripting.HasManagedRuntime() &&
+            !scripting.StartManagedRuntime(std::vector<std::string>(1, managedFolder), managedFolder))
+            EndStartUp("   mono intialization failed\n");
+    }
     if (!PlayerInitEngineNoGraphics(dataFolder, bundle))
         EndStartUp("   engine intialization failed\n");
 
@@ -91,9 +95,12 @@ void StartEngine(const char* bundlePath)
 
     // The device waits for the display worker's context; what the graphics start-up needs
     // no context for starts meanwhile.
-    PrepareEngineGraphics();
-    if (!InitializeGfxDevice())
-        EndStartUp("   gfx device intialization failed\n");
+    {
+        StartupPhaseScope timed(kStartupGraphics);
+        PrepareEngineGraphics();
+        if (!InitializeGfxDevice())
+            EndStartUp("   gfx device intialization failed\n");
+    }
     ScreenManager* screen = GetScreenManager();
     GetShellServices().onGfxDeviceCreated(screen != nullptr ? screen->GetWidth() : 0, screen != nullptr ? screen->GetHeight() : 0);
     if (!PlayerInitEngineGraphics())
@@ -104,7 +111,10 @@ void StartEngine(const char* bundlePath)
 
 void LoadFirstLevelAndMarkReady()
 {
-    PlayerLoadFirstLevel();
+    {
+        StartupPhaseScope timed(kStartupFirstLevel);
+        PlayerLoadFirstLevel();
+    }
     GfxDeviceBeginFrameStats();
     gFirstLevelLoaded = true;
 }

@@ -52,6 +52,7 @@
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/Utilities/ShellServices.h"
+#include "Runtime/Utilities/StartupTimes.h"
 #include "Runtime/Network/NetworkManagerInterface.h"
 #include "Runtime/Physics/PhysicsManagerInterface.h"
 #include "Runtime/BaseClasses/ScriptingBackend.h"
@@ -195,6 +196,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         PrintConsole("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
         return false;
     }
+    StartupPhaseScope timed(kStartupMainData);
     const std::string error = PlayerPreloadGlobalManagers(kMainDataFile);
     if (!error.empty())
     {
@@ -206,12 +208,16 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
 
 bool PlayerInitEngineGraphics()
 {
-    if (!InitializeEngineGraphics())
     {
-        PrintConsole("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
-        return false;
+        StartupPhaseScope timed(kStartupGraphics);
+        if (!InitializeEngineGraphics())
+        {
+            PrintConsole("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+            return false;
+        }
     }
     sendHardwareStats();
+    StartupPhaseScope timed(kStartupMainData);
     const std::string error = PlayerLoadGlobalManagers(kMainDataFile);
     if (!error.empty())
     {
