@@ -39,6 +39,9 @@ namespace
         bool started = false;
         bool summaryPrinted = false;
         bool startupPrinted = false;
+        int compilesAtFrameStart = 0;
+        int compilesAtRenderingStart = 0;
+        int compilesWhileRendering = 0;
     };
 
     ReportState& State()
@@ -99,6 +102,20 @@ void BeginReportedFrame()
     }
     State().start = Now();
     State().started = true;
+    State().compilesAtFrameStart = GetStartupTime(kStartupShaderCompiles).count;
+    State().compilesWhileRendering = 0;
+}
+
+void BeginReportedRendering()
+{
+    if (State().started)
+        State().compilesAtRenderingStart = GetStartupTime(kStartupShaderCompiles).count;
+}
+
+void EndReportedRendering()
+{
+    if (State().started)
+        State().compilesWhileRendering += GetStartupTime(kStartupShaderCompiles).count - State().compilesAtRenderingStart;
 }
 
 void EndReportedFrame()
@@ -111,7 +128,12 @@ void EndReportedFrame()
     const FrameTime time = {end.mainThreadCPU - state.start.mainThreadCPU, end.processCPU - state.start.processCPU,
                             end.wall - state.start.wall};
     state.report.Add(time);
-    PrintConsole("%s\n", FrameTimeReport::FormatFrame(int(state.report.GetFrameCount()), time).c_str());
+    const int frame = int(state.report.GetFrameCount());
+    PrintConsole("%s\n", FrameTimeReport::FormatFrame(frame, time).c_str());
+    const int compiles = GetStartupTime(kStartupShaderCompiles).count - state.compilesAtFrameStart;
+    if (compiles > 0)
+        PrintConsole("frame %d: shader programs compiled: %d outside rendering, %d while rendering\n", frame,
+                     compiles - state.compilesWhileRendering, state.compilesWhileRendering);
 }
 
 void PrintFrameTimeSummary()

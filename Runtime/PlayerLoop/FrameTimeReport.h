@@ -40,5 +40,10 @@ std::string FormatStartupTimes();
 bool IsFrameTimeReportRequested();
 void BeginReportedFrame();
 void EndReportedFrame();
+// Around the frame's rendering. A frame that compiled shader programs reports how many, apart
+// from those compiled while its cameras drew: "frame 3: shader programs compiled: 4 outside
+// rendering, 0 while rendering".
+void BeginReportedRendering();
+void EndReportedRendering();
 // Prints the summary once, when frames were reported.
 void PrintFrameTimeSummary();

@@ -34,6 +34,7 @@
 #include "Runtime/Misc/DontDestroyOnLoad.h"
 #include "Runtime/PlayerLoop/EngineSetup.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/PlayerLoop/FrameTimeReport.h"
 #include "Runtime/PlayerLoop/LevelLoading.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadLevelOperation.h"
@@ -440,7 +441,9 @@ int PlayerLoop(bool noGraphics, bool performRendering)
         if (!noGraphics)
         {
             EnterStep(kStepRender);
+            BeginReportedRendering();
             PlayerRender(false);
+            EndReportedRendering();
             EnterStep(kStepDelayedCallsEndOfFrame);
             RunDelayedCalls(DelayedCallManager::kEndOfFrame);
             GfxDeviceEndFrame();
