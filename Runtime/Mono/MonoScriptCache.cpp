@@ -1,5 +1,6 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -49,6 +50,17 @@ namespace
     ScriptingClass* gClassMethodsRPC = nullptr;
     unsigned gClassMethodsGeneration = 0;
 
+    // Both are classes, so the chain of bases answers without the runtime's own test, which
+    // first sets the class up completely (fields, layout, interfaces): most library scripts
+    // are never used, and one that is gets set up when its first instance is made.
+    bool DerivesFrom(ScriptingClass* klass, ScriptingClass* base)
+    {
+        for (ScriptingClass* c = klass; c != nullptr; c = gRuntime->getParent(c))
+            if (c == base)
+                return true;
+        return false;
+    }
+
     // Called with the lock held.
     std::shared_ptr<const ClassMethods> GetClassMethods(ScriptingClass* klass, ScriptingClass* rpcAttribute)
     {
@@ -56,24 +68,29 @@ namespace
         if (found != gClassMethods.end())
             return found->second;
         std::shared_ptr<ClassMethods> built = std::make_shared<ClassMethods>();
-        std::vector<ScriptingMethod*> own;
-        gRuntime->getOwnMethods(klass, own);
         MonoScriptCache::MethodsByName& byName = *built->byName;
-        for (ScriptingMethod* method : own)
-            byName.insert(MonoScriptCache::MethodsByName::value_type(gRuntime->getMethodName(method), method));
-        if (rpcAttribute != nullptr)
-        {
-            for (const MonoScriptCache::MethodsByName::value_type& entry : byName)
-                if (gRuntime->hasAttribute(entry.second, rpcAttribute))
-                    built->rpcNames.insert(entry.first);
-        }
+        // The base's names are copied whole, then the class's own methods replace them: the
+        // first declared of each own name wins.
         if (ScriptingClass* parent = gRuntime->getParent(klass))
         {
             const std::shared_ptr<const ClassMethods> base = GetClassMethods(parent, rpcAttribute);
-            for (const std::string& name : base->rpcNames)
-                if (byName.find(name) == byName.end())
-                    built->rpcNames.insert(name);
-            byName.insert(base->byName->begin(), base->byName->end());
+            byName = *base->byName;
+            built->rpcNames = base->rpcNames;
+        }
+        std::vector<ScriptingMethod*> own;
+        gRuntime->getOwnMethods(klass, own);
+        std::vector<std::string> ownNames;
+        for (ScriptingMethod* method : own)
+        {
+            std::string name = gRuntime->getMethodName(method);
+            if (std::find(ownNames.begin(), ownNames.end(), name) != ownNames.end())
+                continue;
+            ownNames.push_back(name);
+            if (rpcAttribute != nullptr && gRuntime->hasAttribute(method, rpcAttribute))
+                built->rpcNames.insert(name);
+            else
+                built->rpcNames.erase(name);
+            byName[name] = method;
         }
         gClassMethods[klass] = built;
         return built;
@@ -131,9 +148,9 @@ MonoScriptCache* MonoScriptCache::Build(ScriptingClass* klass, const Object* scr
         return cache;
     }
     const ScriptCacheClasses& core = *gRuntime->getClasses();
-    if (core.monoBehaviour != nullptr && gRuntime->isSubclassOf(klass, core.monoBehaviour))
+    if (core.monoBehaviour != nullptr && DerivesFrom(klass, core.monoBehaviour))
         cache->scriptType = kScriptTypeMonoBehaviourDerived;
-    else if (core.scriptableObject != nullptr && gRuntime->isSubclassOf(klass, core.scriptableObject))
+    else if (core.scriptableObject != nullptr && DerivesFrom(klass, core.scriptableObject))
         cache->scriptType = kScriptTypeScriptableObjectDerived;
     else
     {
