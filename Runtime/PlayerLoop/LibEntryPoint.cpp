@@ -23,6 +23,7 @@
 #include "Runtime/PlayerLoop/Player.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -39,6 +40,7 @@ namespace
     void EndStartUp(const char* line)
     {
         PrintConsole("%s", line);
+        FinishScriptAssemblyPrefetch();
         // Nothing of the shell's start-up may still run while the process's statics go.
         GetShellServices().finishStartUpWork();
         std::exit(1);
@@ -76,6 +78,9 @@ void StartEngine(const char* bundlePath)
     const std::string managedFolder = AppendPathName(dataFolder, "Managed");
 
     ScriptingBackend& scripting = GetScriptingBackend();
+    // The assemblies are read and checked meanwhile, ready for the reload.
+    if (scripting.HasManagedRuntime())
+        PrefetchScriptAssemblies(managedFolder);
     {
         StartupPhaseScope timed(kStartupManagedRuntime);
         if (scripting.HasManagedRuntime() &&
@@ -115,6 +120,8 @@ void LoadFirstLevelAndMarkReady()
         StartupPhaseScope timed(kStartupFirstLevel);
         PlayerLoadFirstLevel();
     }
+    // Whatever the reload did not take (a folder's other assemblies) goes with the start.
+    FinishScriptAssemblyPrefetch();
     GfxDeviceBeginFrameStats();
     gFirstLevelLoaded = true;
 }
