@@ -20,8 +20,11 @@
 // closing ratios (medians) hold while the machine's speed drifts.
 //
 // The libraries' player runs with "-frame-times", whose start-up line gives the split of its
-// start (medians): managed runtime, assemblies, mainData, graphics, shader loads and
-// compiles, first level, and the first frame's own wall time.
+// start (medians): managed runtime, assemblies, mainData (without its assemblies), graphics
+// (the wait for the GL context included), shader loads and compiles, the first level (without
+// its shaders; the script caches its loading thread builds meanwhile are shown apart), the rest
+// up to the "frame 1" line (the process and the shell before the engine, and the first frame
+// up to its scripts' Update), and the whole first frame's own wall time.
 // VIREO_STARTUP_PROGRAM times another build's program on both bundles in place of this
 // build's; VIREO_STARTUP_BASELINE_PROGRAM plays another build's program on the libraries'
 // bundle beside this build's in every iteration (before and after a change, in one run).
@@ -450,7 +453,9 @@ namespace
             for (const auto& part : ReadSplit(run.output))
             {
                 splits[part.first].push_back(part.second);
-                if (part.first.find(" count") == std::string::npos && part.first.compare(0, 11, "first frame") != 0)
+                // The script caches are built on the loading thread inside the first level's time.
+                if (part.first.find(" count") == std::string::npos && part.first.compare(0, 11, "first frame") != 0 &&
+                    part.first != "script caches")
                     phases += part.second;
             }
             // Before the engine's phases and up to the "frame 1" line in its first frame: the
@@ -518,11 +523,12 @@ int main(int argc, char** argv)
         {
             std::printf("Split of the start (medians, ms):");
             for (const char* part : {"managed runtime", "assemblies", "mainData", "graphics", "shader loads", "shader compiles",
-                                     "first level", "rest", "first frame"})
+                                     "first level", "script caches", "rest", "first frame"})
             {
                 std::map<std::string, double>::const_iterator found = gLibrariesSplit.find(part);
                 if (found != gLibrariesSplit.end())
-                    std::printf(" %s %.1f;", part, found->second);
+                    std::printf(" %s%s %.1f;", part, std::strcmp(part, "script caches") == 0 ? " (in the first level)" : "",
+                                found->second);
             }
             std::map<std::string, double>::const_iterator compiles = gLibrariesSplit.find("shader compiles count");
             if (compiles != gLibrariesSplit.end())
