@@ -23,11 +23,13 @@
 // start (medians): managed runtime, assemblies, mainData (without its assemblies), graphics
 // (the wait for the GL context included), shader loads and compiles, the first level (without
 // its shaders; the script caches its loading thread builds meanwhile are shown apart), the rest
-// up to the "frame 1" line (the process and the shell before the engine, and the first frame
-// up to its scripts' Update), and the whole first frame's own wall time.
+// up to the "frame 1" line (the steps between the phases and the first frame up to its scripts'
+// Update), and the whole first frame's own wall time; before them, the process and the shell
+// up to the shell's launch line.
 // VIREO_STARTUP_PROGRAM times another build's program on both bundles in place of this
 // build's; VIREO_STARTUP_BASELINE_PROGRAM plays another build's program on the libraries'
-// bundle beside this build's in every iteration (before and after a change, in one run).
+// bundle beside this build's in every iteration (before and after a change, in one run);
+// VIREO_STARTUP_ITERATIONS sets the libraries' rounds (15).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -80,6 +82,9 @@ namespace
     double gLibrariesEGLFloor = 0.0;
     double gLibrariesManagedFloor = 0.0;
     double gLibrariesBaseline = 0.0;
+    // Medians of the ratios within each iteration, which the machine's drift touches least.
+    double gLibrariesPairedFloors = 0.0;
+    double gLibrariesPairedBaseline = 0.0;
     std::map<std::string, double> gLibrariesSplit;
 
     // In a child process: the data builder and this program's engine cannot share a class
@@ -237,6 +242,8 @@ namespace
         double exit;
         bool ok;
         std::string output;
+        // When the shell's launch line came, before the engine starts (0: none).
+        double launched;
     };
 
     double Median(std::vector<double> values)
@@ -252,7 +259,7 @@ namespace
     // its "frame 1" line and to its exit.
     Run PlayOnce(const std::string& path, const std::vector<std::string>& arguments = {})
     {
-        Run run = {0.0, 0.0, false, std::string()};
+        Run run = {0.0, 0.0, false, std::string(), 0.0};
         std::vector<std::string> environment;
         for (char** e = environ; *e != nullptr; ++e)
         {
@@ -306,6 +313,8 @@ namespace
             if (got <= 0)
                 break;
             text.append(buffer, size_t(got));
+            if (run.launched == 0.0 && text.find("-> applicationDidFinishLaunching()\n") != std::string::npos)
+                run.launched = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (!seen && text.find("\nframe 1\n") != std::string::npos)
             {
                 seen = true;
@@ -417,7 +426,7 @@ namespace
         }
         std::vector<std::string> floorArguments(1, gLibrariesBundle + "/Data/Managed");
         floorArguments.insert(floorArguments.end(), std::begin(kManagedFloorClasses), std::end(kManagedFloorClasses));
-        std::vector<double> firstFrames, floors, eglFloors, managedFloors, baselines;
+        std::vector<double> firstFrames, floors, eglFloors, managedFloors, baselines, pairedFloors, pairedBaselines;
         std::map<std::string, std::vector<double> > splits;
         for (auto _ : state)
         {
@@ -443,12 +452,14 @@ namespace
                     return;
                 }
                 baselines.push_back(before.firstFrame);
+                pairedBaselines.push_back(run.firstFrame / before.firstFrame);
             }
             state.SetIterationTime(run.firstFrame);
             firstFrames.push_back(run.firstFrame);
             eglFloors.push_back(egl.firstFrame);
             managedFloors.push_back(managed.firstFrame);
             floors.push_back(egl.firstFrame + managed.firstFrame);
+            pairedFloors.push_back(run.firstFrame / (egl.firstFrame + managed.firstFrame));
             double phases = 0.0;
             for (const auto& part : ReadSplit(run.output))
             {
@@ -458,15 +469,19 @@ namespace
                     part.first != "script caches")
                     phases += part.second;
             }
-            // Before the engine's phases and up to the "frame 1" line in its first frame: the
-            // process start, its libraries, the shell, and the frame's scripts.
-            splits["rest"].push_back(1000.0 * run.firstFrame - phases);
+            // The process, its libraries and the shell up to its launch; then what the engine's
+            // phases leave out up to the "frame 1" line: the shell's launch of the engine, the
+            // steps between the phases and the first frame up to its scripts' Update.
+            splits["shell launch"].push_back(1000.0 * run.launched);
+            splits["rest"].push_back(1000.0 * (run.firstFrame - run.launched) - phases);
         }
         gLibrariesFirstFrame = 1000.0 * Median(firstFrames);
         gLibrariesFloors = 1000.0 * Median(floors);
         gLibrariesEGLFloor = 1000.0 * Median(eglFloors);
         gLibrariesManagedFloor = 1000.0 * Median(managedFloors);
         gLibrariesBaseline = 1000.0 * Median(baselines);
+        gLibrariesPairedFloors = Median(pairedFloors);
+        gLibrariesPairedBaseline = Median(pairedBaselines);
         gLibrariesSplit.clear();
         for (const auto& part : splits)
             gLibrariesSplit[part.first] = Median(part.second);
@@ -491,7 +506,6 @@ namespace
 }
 
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_StartToFirstFrameWithLibraries)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 int main(int argc, char** argv)
 {
@@ -500,6 +514,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "StartupBenchmark: the bundle could not be made in '%s'\n", gBundle.c_str());
         return 1;
     }
+    // VIREO_STARTUP_ITERATIONS: more rounds of the libraries' floors and players on a busy machine.
+    const char* rounds = std::getenv("VIREO_STARTUP_ITERATIONS");
+    const int iterations = rounds != nullptr && std::atoi(rounds) > 0 ? std::atoi(rounds) : 15;
+    benchmark::RegisterBenchmark("BM_StartToFirstFrameWithLibraries", &BM_StartToFirstFrameWithLibraries)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(iterations);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -513,17 +534,19 @@ int main(int argc, char** argv)
         std::printf("With the game's libraries: first frame %.1f ms; floors %.1f ms (EGL %.1f ms + managed %.1f ms)\n",
                     gLibrariesFirstFrame, gLibrariesFloors, gLibrariesEGLFloor, gLibrariesManagedFloor);
         PrintRatio("First frame with the libraries against the floors", gLibrariesFirstFrame, gLibrariesFloors, 1.3);
+        std::printf("Against the floors, median of the paired ratios: %.2fx\n", gLibrariesPairedFloors);
         if (gLibrariesBaseline > 0.0)
         {
             std::printf("Baseline program with the libraries: first frame %.1f ms\n", gLibrariesBaseline);
             PrintRatio("Baseline against the floors", gLibrariesBaseline, gLibrariesFloors, 0.0);
             PrintRatio("This build against the baseline", gLibrariesFirstFrame, gLibrariesBaseline, 0.0);
+            std::printf("This build against the baseline, median of the paired ratios: %.2fx\n", gLibrariesPairedBaseline);
         }
         if (!gLibrariesSplit.empty())
         {
             std::printf("Split of the start (medians, ms):");
-            for (const char* part : {"managed runtime", "assemblies", "mainData", "graphics", "shader loads", "shader compiles",
-                                     "first level", "script caches", "rest", "first frame"})
+            for (const char* part : {"shell launch", "managed runtime", "assemblies", "mainData", "graphics", "shader loads",
+                                     "shader compiles", "first level", "script caches", "rest", "first frame"})
             {
                 std::map<std::string, double>::const_iterator found = gLibrariesSplit.find(part);
                 if (found != gLibrariesSplit.end())
