@@ -40,6 +40,7 @@
 #include "Runtime/Misc/PreloadLevelOperation.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/DelayedCallManager.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/NavMesh/NavMeshEntryPoints.h"
 #include "Runtime/Particles/ParticleEntryPoints.h"
 #include "Runtime/Serialize/LoadAwakeQueue.h"
@@ -158,8 +159,10 @@ void PlayerStaticCleanup()
         return;
     gPreInitialized = false;
     // The player quits with std::exit from inside a frame, so nothing else stops the sensors'
-    // threads before the heaps they allocate from go.
+    // threads (nor the assemblies' read, when no reload took it) before the heaps they
+    // allocate from go.
     GetShellServices().stopMotionSensors();
+    FinishScriptAssemblyPrefetch();
     ExecuteRuntimeCleanups();
     SetBaseFolder(std::string());
     GetMemoryManager().ThreadCleanup();
