@@ -1,6 +1,10 @@
-// Start to first frame of the player program, as a whole process: a bundle of the build's
-// program, the engine and sample assemblies and a one-level Data folder whose only script
-// logs its first frame and quits in it, played headless from the spawn to the exit.
+// Start to first frame of the player program, as a whole process, in two bundles:
+// - the one-frame sample: the build's program, the engine and sample assemblies and a one-level
+//   Data folder whose only script logs its first frame and quits in it;
+// - the game's libraries: a small game project built by the data builder, as a game is, whose
+//   first level (a camera, a light and a lit cube) has a script naming a class of the widget
+//   kit, the tween engine, the serializer and the JSON library, with those libraries listed.
+// Each is played headless from the spawn to the exit.
 //
 // Reports the mean time to the "frame 1" line on the program's output (first_frame_ms), to
 // the exit (exit_ms, the benchmark's own time). On a shared machine the
@@ -9,9 +13,23 @@
 //
 // The floor is StartupFloor, built beside this program: it only opens the same surfaceless
 // EGL display, makes an OpenGL ES 2.0 context current, prints the same line and exits, which
-// no headless start of the player can do without. Each iteration spawns it and the player in
-// turn, timed the same way, so the closing ratios (medians) hold while the machine's speed
-// drifts.
+// no headless start of the player can do without. The libraries' bundle adds a second floor,
+// StartupManagedFloor: a bare embedded runtime that loads the same assemblies from the same
+// folder and looks up one class in each; the player is held against the sum of the two.
+// Each iteration spawns the floors and the player in turn, timed the same way, so the
+// closing ratios (medians) hold while the machine's speed drifts.
+//
+// The libraries' player runs with "-frame-times", whose start-up line gives the split of its
+// start (medians): managed runtime, assemblies, mainData (without its assemblies), graphics
+// (the wait for the GL context included), shader loads and compiles, the first level (without
+// its shaders; the script caches its loading thread builds meanwhile are shown apart), the rest
+// up to the "frame 1" line (the steps between the phases and the first frame up to its scripts'
+// Update), and the whole first frame's own wall time; before them, the process and the shell
+// up to the shell's launch line.
+// VIREO_STARTUP_PROGRAM times another build's program on both bundles in place of this
+// build's; VIREO_STARTUP_BASELINE_PROGRAM plays another build's program on the libraries'
+// bundle beside this build's in every iteration (before and after a change, in one run);
+// VIREO_STARTUP_ITERATIONS sets the libraries' rounds (15).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -23,6 +41,9 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 #include "Runtime/BaseClasses/GameObject.h"
@@ -48,11 +69,23 @@ namespace
 
     std::string gBundle;
     std::string gHome;
+    std::string gLibrariesBundle;
     // Medians of the last run of the benchmark, for the closing lines (milliseconds).
     double gPlayerFirstFrame = 0.0;
     double gPlayerExit = 0.0;
     double gFloorFirstFrame = 0.0;
     double gFloorExit = 0.0;
+    // The libraries' bundle: the player, the sum of the two floors and, when asked for, the
+    // baseline program.
+    double gLibrariesFirstFrame = 0.0;
+    double gLibrariesFloors = 0.0;
+    double gLibrariesEGLFloor = 0.0;
+    double gLibrariesManagedFloor = 0.0;
+    double gLibrariesBaseline = 0.0;
+    // Medians of the ratios within each iteration, which the machine's drift touches least.
+    double gLibrariesPairedFloors = 0.0;
+    double gLibrariesPairedBaseline = 0.0;
+    std::map<std::string, double> gLibrariesSplit;
 
     // In a child process: the data builder and this program's engine cannot share a class
     // registry with anything else.
@@ -85,6 +118,100 @@ namespace
                builder.Write(scripts.GetDataFolder());
     }
 
+    // VIREO_STARTUP_PROGRAM times another build's program on the same bundles (before and
+    // after a change, in one sitting).
+    std::string PlayerProgram()
+    {
+        const char* chosen = std::getenv("VIREO_STARTUP_PROGRAM");
+        return chosen != nullptr && chosen[0] != '\0' ? chosen : VIREO_PLAYER_PROGRAM;
+    }
+
+    bool PlaceProgram(const std::string& program, const std::string& bundle)
+    {
+        std::error_code error;
+        fs::create_hard_link(program, bundle + "/Vireo", error);
+        if (error)
+        {
+            error.clear();
+            fs::copy_file(program, bundle + "/Vireo", error);
+        }
+        return !error;
+    }
+
+    std::string ReadText(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    const char* const kLibraries[] = {"VireoWidgets.dll", "VireoTween.dll", "VireoSerialization.dll", "Newtonsoft.Json.dll"};
+
+    // The floor's look-ups: one class of each assembly the player loads from the bundle.
+    const char* const kManagedFloorClasses[] = {
+        "VireoEngine.dll:VireoEngine.MonoBehaviour", "VireoGame.dll:LibraryStart", "VireoWidgets.dll:UIWidgetPanel",
+        "VireoTween.dll:TweenEngine", "VireoSerialization.dll:Serialization.VireoSerializer",
+        "Newtonsoft.Json.dll:Newtonsoft.Json.JsonTextReader"};
+
+    // A game project the data builder builds as it builds a game: the libraries listed, the
+    // built-in resources written, a script asset for every library class, and the script
+    // compiled against them.
+    bool MakeLibrariesBundle()
+    {
+        const std::string project = gBundle + "/libraries-project";
+        gLibrariesBundle = gBundle + "/libraries";
+        std::string libraries;
+        for (const char* library : kLibraries)
+            libraries += std::string(libraries.empty() ? "" : ", ") + "\"" + library + "\"";
+        const std::map<std::string, std::string> files = {
+            {"project.json", "{\"name\": \"StartupLibraries\", \"levels\": [\"Scenes/First.scene\"], \"libraries\": [" + libraries + "]}"},
+            {"Scenes/First.scene", R"({"objects": [
+  {"name": "Camera", "tag": "MainCamera", "components": [
+    {"class": "Transform", "m_LocalPosition": [0, 0, -3]},
+    {"class": "Camera", "m_ClearFlags": 2, "m_BackGroundColor": [0, 0, 0.25, 1], "field of view": 60, "far clip plane": 100},
+    {"script": "LibraryStart"}
+  ]},
+  {"name": "Light", "components": [{"class": "Light", "m_Type": 1, "m_Color": [1, 1, 1, 1], "m_Intensity": 0.5}]},
+  {"name": "Cube", "components": [
+    {"class": "MeshFilter", "m_Mesh": {"builtin": "Cube"}},
+    {"class": "MeshRenderer", "m_Materials": [{"asset": "Materials/Cube.mat"}]}
+  ]}
+]})"},
+            {"Materials/Cube.mat", R"({"m_Shader": {"builtin": "Diffuse"}})"},
+            {"Scripts/LibraryStart.cs", ReadText(VIREO_STARTUP_PROJECT_SCRIPT)},
+        };
+        std::error_code error;
+        for (const auto& file : files)
+        {
+            const fs::path path = fs::path(project) / file.first;
+            fs::create_directories(path.parent_path(), error);
+            std::ofstream(path, std::ios::binary) << file.second;
+        }
+        fs::create_directories(gLibrariesBundle, error);
+        if (!PlaceProgram(PlayerProgram(), gLibrariesBundle))
+            return false;
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            const int log = open((gBundle + "/libraries-build.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (log >= 0)
+            {
+                dup2(log, 1);
+                dup2(log, 2);
+            }
+            const std::string data = gLibrariesBundle + "/Data";
+            execl(VIREO_DATA_BUILDER, VIREO_DATA_BUILDER, "project", project.c_str(), data.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        if (child <= 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        {
+            std::fprintf(stderr, "StartupBenchmark: the libraries' project did not build:\n%s\n",
+                         ReadText(gBundle + "/libraries-build.txt").c_str());
+            return false;
+        }
+        return true;
+    }
+
     bool MakeBundle()
     {
         std::string pattern = (fs::temp_directory_path() / "vireo-startup-XXXXXX").string();
@@ -95,16 +222,8 @@ namespace
         std::error_code error;
         fs::create_directories(gBundle + "/Data/Managed", error);
         fs::create_directories(gHome, error);
-        // VIREO_STARTUP_PROGRAM times another build's program on the same bundle (before and
-        // after a change, in one sitting).
-        const char* chosen = std::getenv("VIREO_STARTUP_PROGRAM");
-        const std::string program = chosen != nullptr && chosen[0] != '\0' ? chosen : VIREO_PLAYER_PROGRAM;
-        fs::create_hard_link(program, gBundle + "/Vireo", error);
-        if (error)
-        {
-            error.clear();
-            fs::copy_file(program, gBundle + "/Vireo", error);
-        }
+        if (!PlaceProgram(PlayerProgram(), gBundle))
+            return false;
         for (const char* assembly : {"VireoEngine.dll", kSampleAssembly})
             fs::copy_file(fs::path(VIREO_MANAGED_FOLDER) / assembly, fs::path(gBundle) / "Data/Managed" / assembly, error);
         if (error)
@@ -122,6 +241,9 @@ namespace
         double firstFrame;
         double exit;
         bool ok;
+        std::string output;
+        // When the shell's launch line came, before the engine starts (0: none).
+        double launched;
     };
 
     double Median(std::vector<double> values)
@@ -135,9 +257,9 @@ namespace
 
     // Spawns the program in the bundle's folder with the player's environment and times it to
     // its "frame 1" line and to its exit.
-    Run PlayOnce(const std::string& path)
+    Run PlayOnce(const std::string& path, const std::vector<std::string>& arguments = {})
     {
-        Run run = {0.0, 0.0, false};
+        Run run = {0.0, 0.0, false, std::string(), 0.0};
         std::vector<std::string> environment;
         for (char** e = environ; *e != nullptr; ++e)
         {
@@ -155,8 +277,12 @@ namespace
         for (std::string& entry : environment)
             envp.push_back(&entry[0]);
         envp.push_back(nullptr);
-        std::string program = path;
-        char* argv[] = {&program[0], nullptr};
+        std::vector<std::string> words(1, path);
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(&word[0]);
+        argv.push_back(nullptr);
 
         int out[2];
         if (pipe(out) != 0)
@@ -169,7 +295,7 @@ namespace
         posix_spawn_file_actions_addclose(&actions, out[0]);
         const auto start = std::chrono::steady_clock::now();
         pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+        const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         if (spawned != 0)
@@ -187,6 +313,8 @@ namespace
             if (got <= 0)
                 break;
             text.append(buffer, size_t(got));
+            if (run.launched == 0.0 && text.find("-> applicationDidFinishLaunching()\n") != std::string::npos)
+                run.launched = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (!seen && text.find("\nframe 1\n") != std::string::npos)
             {
                 seen = true;
@@ -198,6 +326,7 @@ namespace
         const bool exited = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
         run.exit = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         run.ok = exited && seen;
+        run.output = text;
         return run;
     }
 
@@ -247,6 +376,123 @@ namespace
         state.counters["floor_exit_median_ms"] = gFloorExit;
     }
 
+    // The phases of the player's "start-up times (ms):" line and the wall time of its first
+    // frame ("frame time 1: ... wall N ms"), by name; empty when the program prints neither.
+    std::map<std::string, double> ReadSplit(const std::string& output)
+    {
+        std::map<std::string, double> split;
+        const size_t line = output.find("start-up times (ms):");
+        if (line != std::string::npos)
+        {
+            const std::string text = output.substr(line, output.find('\n', line) - line);
+            static const std::regex phase("[:,] ([a-zA-Z ]+?) ([0-9.]+) \\((\\d+)\\)");
+            for (std::sregex_iterator i(text.begin(), text.end(), phase), end; i != end; ++i)
+            {
+                split[(*i)[1].str()] = std::stod((*i)[2].str());
+                split[(*i)[1].str() + " count"] = std::stod((*i)[3].str());
+            }
+        }
+        static const std::regex frame("frame time 1: main thread ([0-9.]+) ms cpu, process [0-9.]+ ms cpu, wall ([0-9.]+) ms");
+        std::smatch match;
+        if (std::regex_search(output, match, frame))
+        {
+            split["first frame cpu"] = std::stod(match[1].str());
+            split["first frame"] = std::stod(match[2].str());
+        }
+        return split;
+    }
+
+    void BM_StartToFirstFrameWithLibraries(benchmark::State& state)
+    {
+        const std::string player = gLibrariesBundle + "/Vireo";
+        const char* baselineProgram = std::getenv("VIREO_STARTUP_BASELINE_PROGRAM");
+        std::string baseline;
+        if (baselineProgram != nullptr && baselineProgram[0] != '\0')
+        {
+            const std::string folder = gBundle + "/libraries-baseline";
+            std::error_code error;
+            fs::create_directory_symlink(gLibrariesBundle + "/Data", folder + "/Data", error);
+            if (error)
+            {
+                fs::create_directories(folder, error);
+                fs::create_directory_symlink(gLibrariesBundle + "/Data", folder + "/Data", error);
+            }
+            if (error || !PlaceProgram(baselineProgram, folder))
+            {
+                state.SkipWithError("the baseline program could not be placed beside the libraries' data");
+                return;
+            }
+            baseline = folder + "/Vireo";
+        }
+        std::vector<std::string> floorArguments(1, gLibrariesBundle + "/Data/Managed");
+        floorArguments.insert(floorArguments.end(), std::begin(kManagedFloorClasses), std::end(kManagedFloorClasses));
+        std::vector<double> firstFrames, floors, eglFloors, managedFloors, baselines, pairedFloors, pairedBaselines;
+        std::map<std::string, std::vector<double> > splits;
+        for (auto _ : state)
+        {
+            const Run egl = PlayOnce(VIREO_STARTUP_FLOOR_PROGRAM);
+            const Run managed = PlayOnce(VIREO_STARTUP_MANAGED_FLOOR_PROGRAM, floorArguments);
+            const Run run = PlayOnce(player, {"-frame-times"});
+            if (!run.ok)
+            {
+                state.SkipWithError("the player did not play the libraries' first frame and exit with status 0");
+                return;
+            }
+            if (!egl.ok || !managed.ok)
+            {
+                state.SkipWithError("a floor program did not do its work and exit with status 0");
+                return;
+            }
+            if (!baseline.empty())
+            {
+                const Run before = PlayOnce(baseline, {"-frame-times"});
+                if (!before.ok)
+                {
+                    state.SkipWithError("the baseline program did not play the libraries' first frame");
+                    return;
+                }
+                baselines.push_back(before.firstFrame);
+                pairedBaselines.push_back(run.firstFrame / before.firstFrame);
+            }
+            state.SetIterationTime(run.firstFrame);
+            firstFrames.push_back(run.firstFrame);
+            eglFloors.push_back(egl.firstFrame);
+            managedFloors.push_back(managed.firstFrame);
+            floors.push_back(egl.firstFrame + managed.firstFrame);
+            pairedFloors.push_back(run.firstFrame / (egl.firstFrame + managed.firstFrame));
+            double phases = 0.0;
+            for (const auto& part : ReadSplit(run.output))
+            {
+                splits[part.first].push_back(part.second);
+                // The script caches are built on the loading thread inside the first level's time.
+                if (part.first.find(" count") == std::string::npos && part.first.compare(0, 11, "first frame") != 0 &&
+                    part.first != "script caches")
+                    phases += part.second;
+            }
+            // The process, its libraries and the shell up to its launch; then what the engine's
+            // phases leave out up to the "frame 1" line: the shell's launch of the engine, the
+            // steps between the phases and the first frame up to its scripts' Update.
+            splits["shell launch"].push_back(1000.0 * run.launched);
+            splits["rest"].push_back(1000.0 * (run.firstFrame - run.launched) - phases);
+        }
+        gLibrariesFirstFrame = 1000.0 * Median(firstFrames);
+        gLibrariesFloors = 1000.0 * Median(floors);
+        gLibrariesEGLFloor = 1000.0 * Median(eglFloors);
+        gLibrariesManagedFloor = 1000.0 * Median(managedFloors);
+        gLibrariesBaseline = 1000.0 * Median(baselines);
+        gLibrariesPairedFloors = Median(pairedFloors);
+        gLibrariesPairedBaseline = Median(pairedBaselines);
+        gLibrariesSplit.clear();
+        for (const auto& part : splits)
+            gLibrariesSplit[part.first] = Median(part.second);
+        state.counters["first_frame_median_ms"] = gLibrariesFirstFrame;
+        state.counters["floors_median_ms"] = gLibrariesFloors;
+        state.counters["egl_floor_median_ms"] = gLibrariesEGLFloor;
+        state.counters["managed_floor_median_ms"] = gLibrariesManagedFloor;
+        if (!baselines.empty())
+            state.counters["baseline_first_frame_median_ms"] = gLibrariesBaseline;
+    }
+
     void PrintRatio(const char* label, double measured, double floor, double goal)
     {
         if (measured <= 0.0 || floor <= 0.0)
@@ -263,11 +509,18 @@ BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char** argv)
 {
-    if (!MakeBundle())
+    if (!MakeBundle() || !MakeLibrariesBundle())
     {
         std::fprintf(stderr, "StartupBenchmark: the bundle could not be made in '%s'\n", gBundle.c_str());
         return 1;
     }
+    // VIREO_STARTUP_ITERATIONS: more rounds of the libraries' floors and players on a busy machine.
+    const char* rounds = std::getenv("VIREO_STARTUP_ITERATIONS");
+    const int iterations = rounds != nullptr && std::atoi(rounds) > 0 ? std::atoi(rounds) : 15;
+    benchmark::RegisterBenchmark("BM_StartToFirstFrameWithLibraries", &BM_StartToFirstFrameWithLibraries)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(iterations);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -276,6 +529,36 @@ int main(int argc, char** argv)
                 gPlayerExit, gFloorFirstFrame, gFloorExit);
     PrintRatio("First frame against the floor program", gPlayerFirstFrame, gFloorFirstFrame, 1.25);
     PrintRatio("Exit against the floor program", gPlayerExit, gFloorExit, 0.0);
+    if (gLibrariesFirstFrame > 0.0)
+    {
+        std::printf("With the game's libraries: first frame %.1f ms; floors %.1f ms (EGL %.1f ms + managed %.1f ms)\n",
+                    gLibrariesFirstFrame, gLibrariesFloors, gLibrariesEGLFloor, gLibrariesManagedFloor);
+        PrintRatio("First frame with the libraries against the floors", gLibrariesFirstFrame, gLibrariesFloors, 1.3);
+        std::printf("Against the floors, median of the paired ratios: %.2fx\n", gLibrariesPairedFloors);
+        if (gLibrariesBaseline > 0.0)
+        {
+            std::printf("Baseline program with the libraries: first frame %.1f ms\n", gLibrariesBaseline);
+            PrintRatio("Baseline against the floors", gLibrariesBaseline, gLibrariesFloors, 0.0);
+            PrintRatio("This build against the baseline", gLibrariesFirstFrame, gLibrariesBaseline, 0.0);
+            std::printf("This build against the baseline, median of the paired ratios: %.2fx\n", gLibrariesPairedBaseline);
+        }
+        if (!gLibrariesSplit.empty())
+        {
+            std::printf("Split of the start (medians, ms):");
+            for (const char* part : {"shell launch", "managed runtime", "assemblies", "mainData", "graphics", "shader loads",
+                                     "shader compiles", "first level", "script caches", "rest", "first frame"})
+            {
+                std::map<std::string, double>::const_iterator found = gLibrariesSplit.find(part);
+                if (found != gLibrariesSplit.end())
+                    std::printf(" %s%s %.1f;", part, std::strcmp(part, "script caches") == 0 ? " (in the first level)" : "",
+                                found->second);
+            }
+            std::map<std::string, double>::const_iterator compiles = gLibrariesSplit.find("shader compiles count");
+            if (compiles != gLibrariesSplit.end())
+                std::printf(" %.0f programs compiled before the first frame", compiles->second);
+            std::printf("\n");
+        }
+    }
     std::fflush(stdout);
     std::error_code error;
     fs::remove_all(gBundle, error);

@@ -171,32 +171,6 @@ namespace
             }
             return 4;
         }
-
-        // A stored value in range: heap offsets inside their heap, rows at most one past the
-        // end (list columns point one past the last row), coded tags naming a table.
-        bool Valid(const Column& c, uint32_t value) const
-        {
-            switch (c.kind)
-            {
-            case k2:
-            case k4: return true;
-            case kString: return value == 0 || value < stringHeap;
-            case kGuid: return value == 0 || uint64_t(value) * 16 <= guidHeap;
-            case kBlob: return value == 0 || value < blobHeap;
-            case kTable: return value <= rows[c.argument] + 1;
-            case kCoded:
-            {
-                const CodedIndex& coded = kCodedIndices[c.argument];
-                const uint32_t tag = value & ((1u << coded.tagBits) - 1);
-                const uint32_t row = value >> coded.tagBits;
-                if (tag >= coded.tables.size())
-                    return false;
-                const int table = coded.tables[tag];
-                return table >= 0 && row <= rows[table];
-            }
-            }
-            return false;
-        }
     };
 
     bool Fail(std::string& damage, const char* what)
@@ -398,34 +372,75 @@ bool CheckAssemblyImage(const std::string& d, std::string& damage, std::vector<A
     if (heapSizes & 0x40)
         cursor += 4;
 
+    // Each column's width and range follow from the row counts and heap sizes alone: one
+    // reckoning per table serves all its rows. In range: heap offsets inside their heap, rows
+    // at most one past the end (list columns point one past the last row), coded tags naming
+    // a table.
+    struct Check
+    {
+        ColumnKind kind;
+        size_t width;
+        uint32_t limit;    // a table column: its table's rows + 1
+        uint32_t tagBits;  // a coded index: the tag's width, and each tag's last row (-1: no table)
+        uint32_t tagCount;
+        int64_t tagRows[32];
+    };
     for (int table = 0; table < kTableCount; ++table)
     {
         const std::vector<Column> columns = Schema(table);
-        // The widths follow from the row counts and heap sizes alone: one reckoning per table
-        // serves all its rows.
-        std::vector<size_t> widths(columns.size());
+        std::vector<Check> checks(columns.size());
         size_t rowWidth = 0;
         for (size_t column = 0; column < columns.size(); ++column)
         {
-            widths[column] = tables.Width(columns[column]);
-            rowWidth += widths[column];
+            const Column& c = columns[column];
+            Check& check = checks[column];
+            check.kind = c.kind;
+            check.width = tables.Width(c);
+            check.limit = c.kind == kTable ? tables.rows[c.argument] + 1 : 0;
+            check.tagBits = 0;
+            check.tagCount = 0;
+            if (c.kind == kCoded)
+            {
+                const CodedIndex& coded = kCodedIndices[c.argument];
+                check.tagBits = uint32_t(coded.tagBits);
+                check.tagCount = uint32_t(coded.tables.size());
+                for (uint32_t tag = 0; tag < check.tagCount; ++tag)
+                    check.tagRows[tag] = coded.tables[tag] >= 0 ? int64_t(tables.rows[coded.tables[tag]]) : -1;
+            }
+            rowWidth += check.width;
         }
         if (tables.rows[table] != 0 && (rowWidth == 0 || tables.rows[table] > (tablesSize - std::min(cursor, tablesSize)) / rowWidth))
             return Fail(damage, "metadata tables extend past their stream");
+        const int signatureColumn = SignatureColumn(table);
         for (uint32_t row = 0; row < tables.rows[table]; ++row)
         {
-            for (size_t column = 0; column < columns.size(); ++column)
+            for (size_t column = 0; column < checks.size(); ++column)
             {
-                const Column& c = columns[column];
-                const size_t width = widths[column];
-                const uint32_t value = width == 2 ? Read16(d, tablesOffset + cursor) : Read32(d, tablesOffset + cursor);
-                cursor += width;
-                if (!tables.Valid(c, value))
+                const Check& c = checks[column];
+                const uint32_t value = c.width == 2 ? Read16(d, tablesOffset + cursor) : Read32(d, tablesOffset + cursor);
+                cursor += c.width;
+                bool inRange = true;
+                switch (c.kind)
+                {
+                case k2:
+                case k4: break;
+                case kString: inRange = value == 0 || value < tables.stringHeap; break;
+                case kGuid: inRange = value == 0 || uint64_t(value) * 16 <= tables.guidHeap; break;
+                case kBlob: inRange = value == 0 || value < tables.blobHeap; break;
+                case kTable: inRange = value <= c.limit; break;
+                case kCoded:
+                {
+                    const uint32_t tag = value & ((1u << c.tagBits) - 1);
+                    inRange = tag < c.tagCount && c.tagRows[tag] >= 0 && int64_t(value >> c.tagBits) <= c.tagRows[tag];
+                    break;
+                }
+                }
+                if (!inRange)
                 {
                     damage = FormatString("index out of range in metadata table 0x%02X, row %u", table, unsigned(row + 1));
                     return false;
                 }
-                if (int(column) == SignatureColumn(table))
+                if (int(column) == signatureColumn)
                 {
                     size_t blob = 0, length = 0;
                     if (!ReadAssemblyBlob(d, tables.blobHeapOffset, tables.blobHeap, value, blob, length) ||

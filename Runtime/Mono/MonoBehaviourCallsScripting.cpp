@@ -326,9 +326,7 @@ ScriptingObject* StartCoroutineManaged(MonoBehaviour& behaviour, const char* nam
     MonoScriptCache* cache = behaviour.GetScriptCache();
     if (behaviour.GetInstance() != nullptr && cache != nullptr && name != nullptr)
     {
-        MonoScriptCache::MethodsByName::const_iterator found = cache->methodsByName.find(name);
-        if (found != cache->methodsByName.end())
-            method = found->second;
+        method = cache->FindMethodByName(name);
     }
     return StartCoroutineByName(behaviour, IsGameObjectActive(behaviour), behaviour.GetName(), name, method, argument,
                                 &InvokeForCoroutine);

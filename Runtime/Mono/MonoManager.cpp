@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <filesystem>
 #include <iterator>
+#include <mutex>
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/AssemblyImageCheck.h"
@@ -21,7 +23,9 @@
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/Scripting/ScriptingThreads.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/StartupTimes.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -81,6 +85,59 @@ namespace
         close(file);
         data.resize(filled);
         return !failed;
+    }
+
+    // An assembly file as the prefetch found it: its bytes, and the check's answer.
+    struct PrefetchedAssembly
+    {
+        std::string path;
+        std::string data;
+        bool read = false;
+        bool sound = false;
+        std::string damage;
+    };
+
+    struct AssemblyPrefetch
+    {
+        Thread thread;
+        std::vector<PrefetchedAssembly> files;
+        bool joined = false;
+    };
+
+    std::mutex gPrefetchLock;
+    AssemblyPrefetch* gPrefetch = nullptr;
+    bool gPrefetchStarted = false;
+
+    void* PrefetchAssemblies(void* userData)
+    {
+        for (PrefetchedAssembly& file : static_cast<AssemblyPrefetch*>(userData)->files)
+        {
+            file.read = ReadWholeFile(file.path, file.data);
+            file.sound = file.read && CheckAssemblyImage(file.data, file.damage);
+        }
+        return nullptr;
+    }
+
+    // The prefetched file at that path, once the thread is done; false when there is none.
+    bool TakePrefetchedAssembly(const std::string& path, PrefetchedAssembly& taken)
+    {
+        std::lock_guard<std::mutex> hold(gPrefetchLock);
+        if (gPrefetch == nullptr)
+            return false;
+        if (!gPrefetch->joined)
+        {
+            gPrefetch->thread.WaitForExit();
+            gPrefetch->joined = true;
+        }
+        for (PrefetchedAssembly& file : gPrefetch->files)
+        {
+            if (file.path != path || !file.read)
+                continue;
+            taken = std::move(file);
+            file = PrefetchedAssembly();
+            return true;
+        }
+        return false;
     }
 }
 
@@ -176,6 +233,7 @@ void MonoManager::ResetClassTablesAfterFailedLoad()
 MonoManager::AssemblyLoadResult MonoManager::ReloadAssembly(const AssemblyMask& mask)
 {
     PrintConsole("Begin MonoManager ReloadAssembly\n");
+    StartupPhaseScope timed(kStartupAssemblies);
     // Nothing may be integrated from the loading thread while the managed side is replaced.
     GetPreloadManager().WaitForAllOperations();
     StopPreloadManager();
@@ -245,11 +303,17 @@ void MonoManager::LoadAssemblies(const AssemblyMask& mask)
         }
         const std::string relativePath = GetAssemblyPath(int(slot));
         const std::string absolutePath = PathToAbsolutePath(relativePath);
-        std::string data;
-        if (!ReadWholeFile(absolutePath, data))
+        PrefetchedAssembly file;
+        if (!TakePrefetchedAssembly(absolutePath, file))
+        {
+            file.read = ReadWholeFile(absolutePath, file.data);
+            file.sound = file.read && CheckAssemblyImage(file.data, file.damage);
+        }
+        if (!file.read)
             continue;
-        std::string damage;
-        if (!CheckAssemblyImage(data, damage))
+        std::string& data = file.data;
+        const std::string& damage = file.damage;
+        if (!file.sound)
         {
             ErrorString(FormatString("The script assembly '%s' is damaged (%s); it is not loaded.", relativePath.c_str(), damage.c_str()));
             continue;
@@ -448,4 +512,38 @@ ScriptingMethod* FindEngineMethod(const char* className, const char* methodName)
             return manager->GetMethodTable().GetMethod(klass, methodName, kScriptingMethodAny);
     }
     return nullptr;
+}
+
+void PrefetchScriptAssemblies(const std::string& managedFolder)
+{
+    std::lock_guard<std::mutex> hold(gPrefetchLock);
+    if (gPrefetchStarted)
+        return;
+    gPrefetchStarted = true;
+    AssemblyPrefetch* prefetch = new AssemblyPrefetch();
+    std::error_code error;
+    for (std::filesystem::directory_iterator i(managedFolder, error), end; !error && i != end; i.increment(error))
+    {
+        const std::filesystem::path& path = i->path();
+        std::error_code kind;
+        if (path.extension() == ".dll" && i->is_regular_file(kind))
+        {
+            prefetch->files.emplace_back();
+            prefetch->files.back().path = PathToAbsolutePath(path.string());
+        }
+    }
+    prefetch->thread.SetName("VireoAssemblies");
+    prefetch->thread.Run(&PrefetchAssemblies, prefetch);
+    gPrefetch = prefetch;
+}
+
+void FinishScriptAssemblyPrefetch()
+{
+    std::lock_guard<std::mutex> hold(gPrefetchLock);
+    if (gPrefetch == nullptr)
+        return;
+    if (!gPrefetch->joined)
+        gPrefetch->thread.WaitForExit();
+    delete gPrefetch;
+    gPrefetch = nullptr;
 }

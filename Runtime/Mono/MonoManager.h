@@ -93,6 +93,14 @@ void SetScriptAssembliesLoadedCallback(ScriptAssembliesLoadedCallback* callback)
 
 // Null until the manager has been loaded.
 MonoManager* GetMonoManagerPtr();
+
+// The player's start reads and checks every assembly of its Managed folder on a thread of its
+// own while it waits for the managed runtime and the GL context; the reload then takes the
+// bytes and the check's answer from there, as it would have read and checked them itself.
+// Once per process; the reload or FinishScriptAssemblyPrefetch waits for the thread.
+void PrefetchScriptAssemblies(const std::string& managedFolder);
+// Waits for the thread and drops what the reload did not take.
+void FinishScriptAssemblyPrefetch();
 MonoManager& GetMonoManager();
 
 // The new managed counterpart for a native class ID, through the loaded manager; null when

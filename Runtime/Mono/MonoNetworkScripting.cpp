@@ -74,8 +74,7 @@ namespace
         MonoScriptCache* cache = behaviour.GetScriptCache();
         if (cache == nullptr)
             return nullptr;
-        MonoScriptCache::MethodsByName::const_iterator found = cache->methodsByName.find(name);
-        return found != cache->methodsByName.end() ? found->second : nullptr;
+        return cache->FindMethodByName(name);
     }
 
     int FindRPCMethod(Component& component, const char* name, RPCMethodInfo* info)

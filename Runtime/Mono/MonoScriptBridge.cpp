@@ -87,10 +87,10 @@ namespace
         return name != nullptr ? name : "";
     }
 
-    void GetMethods(ScriptingClass* klass, std::vector<ScriptingMethod*>& out)
+    void GetOwnMethods(ScriptingClass* klass, std::vector<ScriptingMethod*>& out)
     {
         if (ScriptingManager* manager = GetScriptingManagerPtr())
-            manager->GetMethodTable().GetMethods(klass, out, kScriptingMethodInstanceOnly);
+            manager->GetMethodTable().GetMethods(klass, out, kScriptingMethodInstanceOnly | kScriptingMethodThisClassOnly);
     }
 
     std::string MethodName(ScriptingMethod* method)
@@ -124,9 +124,10 @@ namespace
     }
 
     const ScriptCacheRuntime kCacheRuntime = {
-        &GetClasses, &IsAbstract, &IsUnsupported, &ScriptingObjectIsSubclassOf, &ClassName, &GetMethods,
-        &MethodName, &ScriptingMethodGetParameterCount, &ParameterClass, &ParameterElementType,
-        &ScriptingMethodGetReturnClass, &ScriptingMethodHasAttribute, &FindEngineClass, &ClassIDForClass};
+        &GetClasses, &IsAbstract, &IsUnsupported, &ScriptingObjectIsSubclassOf, &ClassName, &GetOwnMethods,
+        &ScriptingClassGetParent, &MethodName, &ScriptingMethodGetParameterCount, &ParameterClass, &ParameterElementType,
+        &ScriptingMethodGetReturnClass, &ScriptingMethodHasAttribute, &FindEngineClass, &ClassIDForClass,
+        &ScriptingMethodTable::GetGeneration};
 
     ScriptingClass* FindClassInAssembly(const std::string& className, const std::string& nameSpace,
                                         const std::string& assemblyName)

@@ -1,8 +1,15 @@
 #include "Runtime/Mono/MonoScriptCache.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/StartupTimes.h"
 #include "Runtime/Utilities/Word.h"
 
 namespace
@@ -24,6 +31,69 @@ namespace
     std::string ClassNameOf(ScriptingClass* klass)
     {
         return klass != nullptr ? gRuntime->getClassName(klass) : std::string();
+    }
+
+    // What every script deriving from a class finds of it: the instance methods of the class
+    // and its bases by name (the most derived of a name, the first declared within a class)
+    // and the names whose method carries the remote-procedure attribute. A game's scripts share
+    // their bases, the engine's behaviour classes above all, so each class is read once per
+    // set of method handles instead of once per script.
+    struct ClassMethods
+    {
+        std::shared_ptr<MonoScriptCache::MethodsByName> byName = std::make_shared<MonoScriptCache::MethodsByName>();
+        std::set<std::string> rpcNames;
+    };
+
+    std::mutex gClassMethodsLock;
+    std::map<ScriptingClass*, std::shared_ptr<const ClassMethods> > gClassMethods;
+    const ScriptCacheRuntime* gClassMethodsRuntime = nullptr;
+    ScriptingClass* gClassMethodsRPC = nullptr;
+    unsigned gClassMethodsGeneration = 0;
+
+    // Both are classes, so the chain of bases answers without the runtime's own test, which
+    // first sets the class up completely (fields, layout, interfaces): most library scripts
+    // are never used, and one that is gets set up when its first instance is made.
+    bool DerivesFrom(ScriptingClass* klass, ScriptingClass* base)
+    {
+        for (ScriptingClass* c = klass; c != nullptr; c = gRuntime->getParent(c))
+            if (c == base)
+                return true;
+        return false;
+    }
+
+    // Called with the lock held.
+    std::shared_ptr<const ClassMethods> GetClassMethods(ScriptingClass* klass, ScriptingClass* rpcAttribute)
+    {
+        std::map<ScriptingClass*, std::shared_ptr<const ClassMethods> >::const_iterator found = gClassMethods.find(klass);
+        if (found != gClassMethods.end())
+            return found->second;
+        std::shared_ptr<ClassMethods> built = std::make_shared<ClassMethods>();
+        MonoScriptCache::MethodsByName& byName = *built->byName;
+        // The base's names are copied whole, then the class's own methods replace them: the
+        // first declared of each own name wins.
+        if (ScriptingClass* parent = gRuntime->getParent(klass))
+        {
+            const std::shared_ptr<const ClassMethods> base = GetClassMethods(parent, rpcAttribute);
+            byName = *base->byName;
+            built->rpcNames = base->rpcNames;
+        }
+        std::vector<ScriptingMethod*> own;
+        gRuntime->getOwnMethods(klass, own);
+        std::vector<std::string> ownNames;
+        for (ScriptingMethod* method : own)
+        {
+            std::string name = gRuntime->getMethodName(method);
+            if (std::find(ownNames.begin(), ownNames.end(), name) != ownNames.end())
+                continue;
+            ownNames.push_back(name);
+            if (rpcAttribute != nullptr && gRuntime->hasAttribute(method, rpcAttribute))
+                built->rpcNames.insert(name);
+            else
+                built->rpcNames.erase(name);
+            byName[name] = method;
+        }
+        gClassMethods[klass] = built;
+        return built;
     }
 }
 
@@ -56,6 +126,7 @@ void MonoScriptCache::Release()
 
 MonoScriptCache* MonoScriptCache::Build(ScriptingClass* klass, const Object* script)
 {
+    StartupPhaseScope timed(kStartupScriptCaches);
     MonoScriptCache* cache = new MonoScriptCache(klass);
     if (klass == nullptr)
     {
@@ -77,9 +148,9 @@ MonoScriptCache* MonoScriptCache::Build(ScriptingClass* klass, const Object* scr
         return cache;
     }
     const ScriptCacheClasses& core = *gRuntime->getClasses();
-    if (core.monoBehaviour != nullptr && gRuntime->isSubclassOf(klass, core.monoBehaviour))
+    if (core.monoBehaviour != nullptr && DerivesFrom(klass, core.monoBehaviour))
         cache->scriptType = kScriptTypeMonoBehaviourDerived;
-    else if (core.scriptableObject != nullptr && gRuntime->isSubclassOf(klass, core.scriptableObject))
+    else if (core.scriptableObject != nullptr && DerivesFrom(klass, core.scriptableObject))
         cache->scriptType = kScriptTypeScriptableObjectDerived;
     else
     {
@@ -87,26 +158,41 @@ MonoScriptCache* MonoScriptCache::Build(ScriptingClass* klass, const Object* scr
         return cache;
     }
 
-    // Own methods come first, so the most derived method of a name wins.
-    std::vector<ScriptingMethod*> all;
-    gRuntime->getMethods(klass, all);
-    for (ScriptingMethod* method : all)
-        cache->methodsByName.insert(MethodsByName::value_type(gRuntime->getMethodName(method), method));
+    std::set<std::string> rpcNames;
+    {
+        std::lock_guard<std::mutex> hold(gClassMethodsLock);
+        const unsigned generation = gRuntime->getMethodGeneration();
+        if (gClassMethodsRuntime != gRuntime || gClassMethodsGeneration != generation || gClassMethodsRPC != core.rpcAttribute)
+        {
+            gClassMethods.clear();
+            gClassMethodsRuntime = gRuntime;
+            gClassMethodsGeneration = generation;
+            gClassMethodsRPC = core.rpcAttribute;
+        }
+        const std::shared_ptr<const ClassMethods> shared = GetClassMethods(klass, core.rpcAttribute);
+        cache->methodsByName = shared->byName;
+        rpcNames = shared->rpcNames;
+    }
 
     MessageTable* table = GetMessageTablePtr();
     cache->methods.assign(size_t(kMonoScriptMethodCount + (table != nullptr ? table->GetMessageCount() : 0)), nullptr);
     cache->FillMethods(script);
     cache->FillMessageSlots(script);
 
-    if (gRPCMethodHook != nullptr && core.rpcAttribute != nullptr)
+    if (gRPCMethodHook != nullptr)
     {
-        for (const MethodsByName::value_type& entry : cache->methodsByName)
-        {
-            if (gRuntime->hasAttribute(entry.second, core.rpcAttribute))
-                gRPCMethodHook(entry.first.c_str());
-        }
+        for (const std::string& name : rpcNames)
+            gRPCMethodHook(name.c_str());
     }
     return cache;
+}
+
+ScriptingMethod* MonoScriptCache::FindMethodByName(const std::string& name) const
+{
+    if (methodsByName == nullptr)
+        return nullptr;
+    MethodsByName::const_iterator found = methodsByName->find(name);
+    return found != methodsByName->end() ? found->second : nullptr;
 }
 
 void MonoScriptCache::FillMethods(const Object* script)
@@ -115,10 +201,9 @@ void MonoScriptCache::FillMethods(const Object* script)
     for (int slot = 0; slot < kMonoScriptMethodCount; ++slot)
     {
         const char* name = kSlotNames[slot];
-        MethodsByName::const_iterator found = methodsByName.find(name);
-        if (found == methodsByName.end())
+        ScriptingMethod* method = FindMethodByName(name);
+        if (method == nullptr)
             continue;
-        ScriptingMethod* method = found->second;
 
         switch (slot)
         {
@@ -187,10 +272,9 @@ void MonoScriptCache::FillMessageSlots(const Object* script)
         const EngineMessage& message = table->GetMessage(id);
         if ((message.options & kSendToScripts) == 0)
             continue;
-        MethodsByName::const_iterator found = methodsByName.find(message.name);
-        if (found == methodsByName.end())
+        ScriptingMethod* method = FindMethodByName(message.name);
+        if (method == nullptr)
             continue;
-        ScriptingMethod* method = found->second;
         const std::string head = std::string("Script error: ") + message.name + "\n";
 
         const int parameterCount = gRuntime->getParameterCount(method);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,8 +91,10 @@ struct ScriptCacheRuntime
     // The class is base, derives from it or implements it.
     bool (*isSubclassOf)(ScriptingClass* klass, ScriptingClass* base);
     std::string (*getClassName)(ScriptingClass* klass);
-    // The instance methods of the class, own methods first, then those of its bases.
-    void (*getMethods)(ScriptingClass* klass, std::vector<ScriptingMethod*>& out);
+    // The class's own instance methods in declaration order.
+    void (*getOwnMethods)(ScriptingClass* klass, std::vector<ScriptingMethod*>& out);
+    // Null for a class without one.
+    ScriptingClass* (*getParent)(ScriptingClass* klass);
     std::string (*getMethodName)(ScriptingMethod* method);
     int (*getParameterCount)(ScriptingMethod* method);
     ScriptingClass* (*getParameterClass)(ScriptingMethod* method, int index);
@@ -103,6 +106,9 @@ struct ScriptCacheRuntime
     ScriptingClass* (*findEngineClass)(const char* name);
     // The native class ID a managed class maps to, -1 for none.
     int (*getClassIDForClass)(ScriptingClass* klass);
+    // Changes whenever the method handles and classes handed out before may have gone stale:
+    // the methods of each class are read once for every script deriving from it until then.
+    unsigned (*getMethodGeneration)();
 };
 void SetScriptCacheRuntime(const ScriptCacheRuntime* runtime);
 const ScriptCacheRuntime* GetScriptCacheRuntime();
@@ -129,7 +135,11 @@ public:
     int scriptType;
     std::string className;
     std::vector<ScriptingMethod*> methods;
-    MethodsByName methodsByName;
+    // The instance methods of the class and its bases by name, the most derived of a name;
+    // shared by the caches of one class.
+    std::shared_ptr<const MethodsByName> methodsByName;
+
+    ScriptingMethod* FindMethodByName(const std::string& name) const;
 
     ScriptingMethod* GetMethod(int slot) const
     {

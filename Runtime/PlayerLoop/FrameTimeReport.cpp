@@ -4,6 +4,7 @@
 #include <algorithm>
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/StartupTimes.h"
 #include "Runtime/Utilities/Word.h"
 
 namespace
@@ -37,6 +38,10 @@ namespace
         FrameTime start = {0, 0, 0};
         bool started = false;
         bool summaryPrinted = false;
+        bool startupPrinted = false;
+        int compilesAtFrameStart = 0;
+        int compilesAtRenderingStart = 0;
+        int compilesWhileRendering = 0;
     };
 
     ReportState& State()
@@ -73,12 +78,44 @@ bool IsFrameTimeReportRequested()
     return requested;
 }
 
+std::string FormatStartupTimes()
+{
+    static const char* const kNames[kStartupPhaseCount] = {"managed runtime", "assemblies", "mainData", "graphics",
+                                                           "shader loads", "shader compiles", "first level", "script caches"};
+    std::string line = "start-up times (ms):";
+    for (int phase = 0; phase < kStartupPhaseCount; ++phase)
+    {
+        const StartupPhaseTime time = GetStartupTime(StartupPhase(phase));
+        line += FormatString("%s %s %.3f (%d)", phase == 0 ? "" : ",", kNames[phase], time.milliseconds, time.count);
+    }
+    return line;
+}
+
 void BeginReportedFrame()
 {
     if (!IsFrameTimeReportRequested())
         return;
+    if (State().report.GetFrameCount() == 0 && !State().startupPrinted)
+    {
+        State().startupPrinted = true;
+        PrintConsole("%s\n", FormatStartupTimes().c_str());
+    }
     State().start = Now();
     State().started = true;
+    State().compilesAtFrameStart = GetStartupTime(kStartupShaderCompiles).count;
+    State().compilesWhileRendering = 0;
+}
+
+void BeginReportedRendering()
+{
+    if (State().started)
+        State().compilesAtRenderingStart = GetStartupTime(kStartupShaderCompiles).count;
+}
+
+void EndReportedRendering()
+{
+    if (State().started)
+        State().compilesWhileRendering += GetStartupTime(kStartupShaderCompiles).count - State().compilesAtRenderingStart;
 }
 
 void EndReportedFrame()
@@ -91,7 +128,12 @@ void EndReportedFrame()
     const FrameTime time = {end.mainThreadCPU - state.start.mainThreadCPU, end.processCPU - state.start.processCPU,
                             end.wall - state.start.wall};
     state.report.Add(time);
-    PrintConsole("%s\n", FrameTimeReport::FormatFrame(int(state.report.GetFrameCount()), time).c_str());
+    const int frame = int(state.report.GetFrameCount());
+    PrintConsole("%s\n", FrameTimeReport::FormatFrame(frame, time).c_str());
+    const int compiles = GetStartupTime(kStartupShaderCompiles).count - state.compilesAtFrameStart;
+    if (compiles > 0)
+        PrintConsole("frame %d: shader programs compiled: %d outside rendering, %d while rendering\n", frame,
+                     compiles - state.compilesWhileRendering, state.compilesWhileRendering);
 }
 
 void PrintFrameTimeSummary()

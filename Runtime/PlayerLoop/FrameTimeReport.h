@@ -30,9 +30,20 @@ private:
     std::vector<FrameTime> m_Frames;
 };
 
+// "start-up times (ms): managed runtime a (n), assemblies ..., first level f (n), script caches
+// c (n)": the phases of the start so far, each without the phases inside it, printed before the
+// first reported frame. The script caches are built on the loading thread, inside the time of
+// the phase that waits for it.
+std::string FormatStartupTimes();
+
 // The frame's clocks around one player loop; nothing happens unless the switch was given.
 bool IsFrameTimeReportRequested();
 void BeginReportedFrame();
 void EndReportedFrame();
+// Around the frame's rendering. A frame that compiled shader programs reports how many, apart
+// from those compiled while its cameras drew: "frame 3: shader programs compiled: 4 outside
+// rendering, 0 while rendering".
+void BeginReportedRendering();
+void EndReportedRendering();
 // Prints the summary once, when frames were reported.
 void PrintFrameTimeSummary();

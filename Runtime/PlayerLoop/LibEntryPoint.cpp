@@ -23,10 +23,12 @@
 #include "Runtime/PlayerLoop/Player.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Utilities/ShellServices.h"
+#include "Runtime/Utilities/StartupTimes.h"
 #include "Runtime/BaseClasses/ScriptingBackend.h"
 
 namespace
@@ -38,6 +40,7 @@ namespace
     void EndStartUp(const char* line)
     {
         PrintConsole("%s", line);
+        FinishScriptAssemblyPrefetch();
         // Nothing of the shell's start-up may still run while the process's statics go.
         GetShellServices().finishStartUpWork();
         std::exit(1);
@@ -75,9 +78,15 @@ void StartEngine(const char* bundlePath)
     const std::string managedFolder = AppendPathName(dataFolder, "Managed");
 
     ScriptingBackend& scripting = GetScriptingBackend();
-    if (scripting.HasManagedRuntime() &&
-        !scripting.StartManagedRuntime(std::vector<std::string>(1, managedFolder), managedFolder))
-        EndStartUp("   mono intialization failed\n");
+    // The assemblies are read and checked meanwhile, ready for the reload.
+    if (scripting.HasManagedRuntime())
+        PrefetchScriptAssemblies(managedFolder);
+    {
+        StartupPhaseScope timed(kStartupManagedRuntime);
+        if (scripting.HasManagedRuntime() &&
+            !scripting.StartManagedRuntime(std::vector<std::string>(1, managedFolder), managedFolder))
+            EndStartUp("   mono intialization failed\n");
+    }
     if (!PlayerInitEngineNoGraphics(dataFolder, bundle))
         EndStartUp("   engine intialization failed\n");
 
@@ -91,9 +100,12 @@ void StartEngine(const char* bundlePath)
 
     // The device waits for the display worker's context; what the graphics start-up needs
     // no context for starts meanwhile.
-    PrepareEngineGraphics();
-    if (!InitializeGfxDevice())
-        EndStartUp("   gfx device intialization failed\n");
+    {
+        StartupPhaseScope timed(kStartupGraphics);
+        PrepareEngineGraphics();
+        if (!InitializeGfxDevice())
+            EndStartUp("   gfx device intialization failed\n");
+    }
     ScreenManager* screen = GetScreenManager();
     GetShellServices().onGfxDeviceCreated(screen != nullptr ? screen->GetWidth() : 0, screen != nullptr ? screen->GetHeight() : 0);
     if (!PlayerInitEngineGraphics())
@@ -104,7 +116,12 @@ void StartEngine(const char* bundlePath)
 
 void LoadFirstLevelAndMarkReady()
 {
-    PlayerLoadFirstLevel();
+    {
+        StartupPhaseScope timed(kStartupFirstLevel);
+        PlayerLoadFirstLevel();
+    }
+    // Whatever the reload did not take (a folder's other assemblies) goes with the start.
+    FinishScriptAssemblyPrefetch();
     GfxDeviceBeginFrameStats();
     gFirstLevelLoaded = true;
 }

@@ -34,11 +34,13 @@
 #include "Runtime/Misc/DontDestroyOnLoad.h"
 #include "Runtime/PlayerLoop/EngineSetup.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/PlayerLoop/FrameTimeReport.h"
 #include "Runtime/PlayerLoop/LevelLoading.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadLevelOperation.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/DelayedCallManager.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/NavMesh/NavMeshEntryPoints.h"
 #include "Runtime/Particles/ParticleEntryPoints.h"
 #include "Runtime/Serialize/LoadAwakeQueue.h"
@@ -52,6 +54,7 @@
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/Utilities/ShellServices.h"
+#include "Runtime/Utilities/StartupTimes.h"
 #include "Runtime/Network/NetworkManagerInterface.h"
 #include "Runtime/Physics/PhysicsManagerInterface.h"
 #include "Runtime/BaseClasses/ScriptingBackend.h"
@@ -156,8 +159,10 @@ void PlayerStaticCleanup()
         return;
     gPreInitialized = false;
     // The player quits with std::exit from inside a frame, so nothing else stops the sensors'
-    // threads before the heaps they allocate from go.
+    // threads (nor the assemblies' read, when no reload took it) before the heaps they
+    // allocate from go.
     GetShellServices().stopMotionSensors();
+    FinishScriptAssemblyPrefetch();
     ExecuteRuntimeCleanups();
     SetBaseFolder(std::string());
     GetMemoryManager().ThreadCleanup();
@@ -195,6 +200,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         PrintConsole("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
         return false;
     }
+    StartupPhaseScope timed(kStartupMainData);
     const std::string error = PlayerPreloadGlobalManagers(kMainDataFile);
     if (!error.empty())
     {
@@ -206,12 +212,16 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
 
 bool PlayerInitEngineGraphics()
 {
-    if (!InitializeEngineGraphics())
     {
-        PrintConsole("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
-        return false;
+        StartupPhaseScope timed(kStartupGraphics);
+        if (!InitializeEngineGraphics())
+        {
+            PrintConsole("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+            return false;
+        }
     }
     sendHardwareStats();
+    StartupPhaseScope timed(kStartupMainData);
     const std::string error = PlayerLoadGlobalManagers(kMainDataFile);
     if (!error.empty())
     {
@@ -434,7 +444,9 @@ int PlayerLoop(bool noGraphics, bool performRendering)
         if (!noGraphics)
         {
             EnterStep(kStepRender);
+            BeginReportedRendering();
             PlayerRender(false);
+            EndReportedRendering();
             EnterStep(kStepDelayedCallsEndOfFrame);
             RunDelayedCalls(DelayedCallManager::kEndOfFrame);
             GfxDeviceEndFrame();

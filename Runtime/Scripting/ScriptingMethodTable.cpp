@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/ScriptingMethodTable.h"
 
+#include <atomic>
 #include <set>
 #include "Runtime/Scripting/ScriptingAccessors.h"
 #include "Runtime/Scripting/ScriptingClassTable.h"
@@ -7,6 +8,8 @@
 
 namespace
 {
+    std::atomic<unsigned> gGeneration(0);
+
     bool PassesFilter(ScriptingMethod* method, int searchFlags)
     {
         return ScriptingMethodPassesSearchFilter(searchFlags, method->isInstance != 0,
@@ -79,11 +82,17 @@ void ScriptingMethodTable::GetMethods(ScriptingClass* klass, std::vector<Scripti
     }
 }
 
+unsigned ScriptingMethodTable::GetGeneration()
+{
+    return gGeneration.load(std::memory_order_acquire);
+}
+
 void ScriptingMethodTable::Clear()
 {
     // A record produced by name can sit under several classes (a base's method found through
     // a derived class); each is released once.
     AutoLock lock(m_Mutex);
+    gGeneration.fetch_add(1, std::memory_order_acq_rel);
     std::set<ScriptingMethod*> records;
     for (std::map<ScriptingClass*, MethodsByName>::value_type& byClass : m_ByClass)
         for (MethodsByName::value_type& byName : byClass.second)

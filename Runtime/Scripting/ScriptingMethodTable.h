@@ -28,6 +28,9 @@ public:
     void GetMethods(ScriptingClass* klass, std::vector<ScriptingMethod*>& out, int searchFlags = kScriptingMethodAny);
     // Releases every record; handles obtained before are invalid afterwards.
     void Clear();
+    // Changes at every Clear of any table, so what was worked out from the records handed out
+    // before can tell it is stale.
+    static unsigned GetGeneration();
 
     ScriptingClassTable& GetClassTable() const { return m_ClassTable; }
     IScriptingMethodFactory& GetFactory() const { return m_Factory; }

@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/StartupTimes.h"
 
 using namespace Glazework;
 
@@ -189,6 +190,7 @@ bool Shader::SetScript(const std::string& text, bool)
 
 void Shader::Parse(const char* text, size_t length)
 {
+    StartupPhaseScope timed(kStartupShaderLoads);
     m_NeedsParsing = false;
     DropIntShader();
     EnsureDefaultIntShader();

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Tests/Platform/UIKit/ScopedTestFolder.h"
 #include "Tests/Support/ChildProcess.h"
@@ -77,9 +78,10 @@ namespace vireo_test
     // A game project written from its files (path in the project, contents), built with
     // `DataBuilder project` into a bundle beside it and played by the player with no display.
     // The player does not run when the builder fails; its screenshots are found with
-    // FindScreenshot under run.home.
+    // FindScreenshot under run.home. The arguments follow the player's program name.
     inline BuiltLevelRun RunBuiltProject(const ScopedTestFolder& folder, const std::string& name,
-                                         const std::map<std::string, std::string>& files)
+                                         const std::map<std::string, std::string>& files,
+                                         const std::vector<std::string>& arguments = {})
     {
         namespace fs = std::filesystem;
         BuiltLevelRun run;
@@ -106,7 +108,9 @@ namespace vireo_test
         const std::string home = run.home = folder.Path() + "/home";
         fs::create_directories(home, error);
         const std::string out = folder.Path() + "/out.txt";
-        run.status = RunProgram({program},
+        std::vector<std::string> command(1, program);
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        run.status = RunProgram(command,
                                 {{"HOME", home.c_str()}, {"XDG_DATA_HOME", home.c_str()}, {"XDG_CONFIG_HOME", home.c_str()},
                                  {"XDG_CACHE_HOME", home.c_str()}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr},
                                  {"SDL_VIDEODRIVER", nullptr}},

@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/opengles20/GpuProgramsGLES20.h"
 #include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Utilities/BitwiseEqual.h"
+#include "Runtime/Utilities/StartupTimes.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -85,6 +86,7 @@ FixedFunctionProgramGLES20& FixedFunctionProgramFor(const FixedFunctionStateGLES
     auto it = s_Programs.find(state);
     if (it == s_Programs.end())
     {
+        StartupPhaseScope timed(kStartupShaderCompiles);
         GLuint& vs = s_VertexShaders[state];
         if (vs == 0)
         {

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/opengles20/GLESFunctions.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/Utilities/BitwiseEqual.h"
+#include "Runtime/Utilities/StartupTimes.h"
 #include "Runtime/Utilities/GLSLUtilities.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -442,6 +443,7 @@ void GlslGpuProgramGLES20::BindAttributes(GLuint program, const std::string& ver
 
 bool GlslGpuProgramGLES20::CompileAndLink(int m, const std::string& vertexText, const std::string& fragmentText)
 {
+    StartupPhaseScope timed(kStartupShaderCompiles);
     GLuint program = m_GLProgram[m] = gGL.CreateProgram();
     m_VertexShader[m] = gGL.CreateShader(GL_VERTEX_SHADER);
     if (m == 0)

@@ -139,3 +139,49 @@ TEST_F(MonoScriptCacheTest, RemoteProcedureMethodsReachTheHook)
     EXPECT_EQ(std::vector<std::string>({"Fire"}), seen);
 }
 
+
+TEST_F(MonoScriptCacheTest, ScriptsOfOneBaseFindItsMethodsUnderTheirOwnOverrides)
+{
+    // The base's methods are read once for both scripts; neither script's overrides may show
+    // in the other's cache, in either build order.
+    static std::vector<std::string> seen;
+    FakeClass& weapon = classes.Script("Weapon", classes.monoBehaviour);
+    FakeMethod& weaponFire = weapon.Method("Fire");
+    weaponFire.rpc = true;
+    FakeMethod& weaponUpdate = weapon.Method("Update");
+    FakeMethod& weaponAwake = weapon.Method("Awake");
+    FakeClass& gun = classes.Script("Gun", &weapon);
+    FakeMethod& gunUpdate = gun.Method("Update");
+    FakeMethod& gunFire = gun.Method("Fire");
+    FakeClass& bow = classes.Script("Bow", &weapon);
+    FakeMethod& bowStart = bow.Method("Start");
+
+    for (bool gunFirst : {true, false})
+    {
+        std::vector<std::string> heard[2];
+        MonoScriptCache* caches[2] = {nullptr, nullptr};
+        for (int i = 0; i < 2; ++i)
+        {
+            const bool isGun = (i == 0) == gunFirst;
+            seen.clear();
+            SetRPCMethodHook([](const char* name) { seen.push_back(name); });
+            caches[isGun ? 0 : 1] = Build(isGun ? gun : bow);
+            SetRPCMethodHook(nullptr);
+            heard[isGun ? 0 : 1] = seen;
+        }
+        MonoScriptCache& gunCache = *caches[0];
+        MonoScriptCache& bowCache = *caches[1];
+        EXPECT_EQ(AsMethod(&gunUpdate), gunCache.GetMethod(kUpdate)) << gunFirst;
+        EXPECT_EQ(AsMethod(&weaponAwake), gunCache.GetMethod(kAwake)) << gunFirst;
+        EXPECT_EQ(nullptr, gunCache.GetMethod(kStart)) << gunFirst;
+        EXPECT_EQ(AsMethod(&gunFire), gunCache.FindMethodByName("Fire")) << gunFirst;
+        EXPECT_EQ(AsMethod(&weaponUpdate), bowCache.GetMethod(kUpdate)) << gunFirst;
+        EXPECT_EQ(AsMethod(&weaponAwake), bowCache.GetMethod(kAwake)) << gunFirst;
+        EXPECT_EQ(AsMethod(&bowStart), bowCache.GetMethod(kStart)) << gunFirst;
+        EXPECT_EQ(AsMethod(&weaponFire), bowCache.FindMethodByName("Fire")) << gunFirst;
+        // The override carries no remote-procedure attribute, so only the bow's inherited
+        // method is one.
+        EXPECT_EQ(std::vector<std::string>(), heard[0]) << gunFirst;
+        EXPECT_EQ(std::vector<std::string>({"Fire"}), heard[1]) << gunFirst;
+    }
+}

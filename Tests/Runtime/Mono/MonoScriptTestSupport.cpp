@@ -53,12 +53,16 @@ namespace
         return false;
     }
     std::string GetClassName(ScriptingClass* klass) { return Fake(klass)->name; }
-    void GetMethods(ScriptingClass* klass, std::vector<ScriptingMethod*>& out)
+    void GetOwnMethods(ScriptingClass* klass, std::vector<ScriptingMethod*>& out)
     {
-        for (FakeClass* c = Fake(klass); c != nullptr; c = c->parent)
-            for (FakeMethod& m : c->methods)
-                out.push_back(AsMethod(&m));
+        for (FakeMethod& m : Fake(klass)->methods)
+            out.push_back(AsMethod(&m));
     }
+    ScriptingClass* GetParent(ScriptingClass* klass) { return AsClass(Fake(klass)->parent); }
+    // Every installed hierarchy is new: classes and methods of the last one may sit at the
+    // same addresses.
+    unsigned gGeneration = 0;
+    unsigned GetMethodGeneration() { return gGeneration; }
     std::string GetMethodName(ScriptingMethod* method) { return Fake(method)->name; }
     int GetParameterCount(ScriptingMethod* method) { return int(Fake(method)->parameters.size()); }
     ScriptingClass* GetParameterClass(ScriptingMethod* method, int index)
@@ -90,9 +94,9 @@ namespace
     }
 
     const ScriptCacheRuntime kRuntime = {
-        &GetClasses, &IsAbstract, &IsUnsupported, &IsSubclassOf, &GetClassName, &GetMethods, &GetMethodName,
-        &GetParameterCount, &GetParameterClass, &GetParameterElementType, &GetReturnClass, &HasAttribute,
-        &FindEngineClass, &GetClassIDForClass};
+        &GetClasses, &IsAbstract, &IsUnsupported, &IsSubclassOf, &GetClassName, &GetOwnMethods, &GetParent,
+        &GetMethodName, &GetParameterCount, &GetParameterClass, &GetParameterElementType, &GetReturnClass,
+        &HasAttribute, &FindEngineClass, &GetClassIDForClass, &GetMethodGeneration};
 }
 
 void RegisterScriptTestClasses()
@@ -137,6 +141,8 @@ FakeMethod& FakeClass::Method(const std::string& methodName, const std::vector<F
     FakeMethod method{methodName, parameterClasses, elements, returnClass, false, nullptr};
     method.elementTypes.resize(parameterClasses.size(), kElementTypeClass);
     methods.push_back(method);
+    // A described class that changes is a new set of methods to the cache.
+    ++gGeneration;
     return methods.back();
 }
 
@@ -185,6 +191,7 @@ FakeClass& FakeRuntime::Engine(const std::string& name, FakeClass* parent, int c
 
 void FakeRuntime::Install()
 {
+    ++gGeneration;
     gInstalled = this;
     gClasses = &m_Classes;
     gCore = m_Core;
