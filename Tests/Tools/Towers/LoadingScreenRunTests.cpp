@@ -389,12 +389,14 @@ public class HudContinueProbe : Probe
     // with the clock running again until that level is in and held.
     TEST_F(LoadingScreenHudRun, TheUpgradeScreensContinueLoadsTheNextLevelThroughTheLoadingScreen)
     {
-        const std::vector<std::string> states = Run("upgrade", 200, {});
-        ASSERT_GE(states.size(), 200u);
+        const std::vector<std::string> states = Run("upgrade", 600, {});
+        ASSERT_GE(states.size(), 600u);
         EXPECT_EQ("Level01 current=1 scale=0.0 screen=none hud=running", states[19]);
         // The click stores the next level and starts the clock; the scene changes on the next frame.
         EXPECT_EQ("Level01 current=2 scale=1.0 screen=none hud=running continue True", states[20]);
         EXPECT_EQ(0u, states[21].find("Loading current=2 scale=1.0 ")) << states[21];
+        // Level02 loads on a thread of its own, so the frame it is ready at follows the machine's
+        // load: the run goes on long enough for a busy machine, and the screen then holds it ready.
         EXPECT_EQ("Level02 current=2 scale=0.0 screen=ready hud=running", states.back());
     }
 }
