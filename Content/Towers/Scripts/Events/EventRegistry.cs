@@ -206,7 +206,9 @@ public static class EventRegistry
                     }
                 }
             }
-            GameLog.Write(raised.ToString());
+            // The event's text costs a string per raise: built only for a log that keeps it.
+            if (GameLog.Enabled)
+                GameLog.Write(raised.ToString());
         }
         catch (Exception failure)
         {
