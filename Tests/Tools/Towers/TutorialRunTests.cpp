@@ -213,6 +213,13 @@ public static class TutorialSet
         all.Add(LayoutDialog("layoutDialogB", false, 16));
         all.Add(LayoutHint("layoutHintB", false, 18));
         all.Add(Greeting("greeting", 20));
+        // A frame too low for its body: three lines, room for one and a half.
+        TutorialDialogAction clipped = Greeting("clipped", 21);
+        clipped.Offset = SerialVector2.Make(0f, 0f);
+        clipped.FramePosition = SerialVector2.Make(-325f, 75f);
+        clipped.FrameSize = SerialVector2.Make(900f, 200f);
+        clipped.PicturePosition = SerialVector2.Make(2000f, 0f);
+        all.Add(clipped);
         TutorialDialogAction bare = Keyed(new TutorialDialogAction(), "nullDialog", 11);
         bare.Offset = bare.FramePosition = bare.FrameSize = bare.PortraitPosition = bare.PortraitSize = bare.TitlePosition = null;
         bare.TitleSize = bare.TitleIconSize = bare.BodyPosition = bare.BodyGlyphSize = bare.PicturePosition = bare.PictureSize = null;
@@ -589,6 +596,13 @@ public class TutorialProbe : Probe
             Check("greeting", DialogLayout((TutorialDialogPanel)Showing(TutorialPanelTypes.TutorialDialogPanel)));
             Application.CaptureScreenshot("greeting.png");
         }
+        if (frame == 211)
+        {
+            Showing(TutorialPanelTypes.TutorialDialogPanel).Hide();
+            Raise(21);
+        }
+        if (frame == 236)
+            Application.CaptureScreenshot("clipped.png");
     }
 
     bool listening;
@@ -746,7 +760,7 @@ public static class UnityLike
                 return found->second;
             std::string output;
             auto extra = taps.find(name);
-            const int status = Run(name == "menu" ? "buttons" : name, name == "layout" ? 215 : 190, extra != taps.end() ? extra->second : std::vector<std::string>{}, output);
+            const int status = Run(name == "menu" ? "buttons" : name, name == "layout" ? 240 : 190, extra != taps.end() ? extra->second : std::vector<std::string>{}, output);
             if (status != 0)
                 output = "status " + std::to_string(status) + "\n" + output;
             return s_Outputs[name] = output;
@@ -920,6 +934,27 @@ public static class UnityLike
                               {"portrait", 208, 60, 235, 180, 130}}},
             {"greeting.png", {{"frame", 160, 300, 30, 60, 110}, {"picture border", 205, 300, 250, 250, 250}, {"portrait", 208, 60, 235, 180, 130}}},
         };
+        // The frame too low for its body: frame (-325, 75), 900 x 200, from -25 to 175 units up;
+        // the body's clip runs 70 under its top to 70 over its bottom, 105 to 45 (pixels 276.25
+        // to 301.25 down), and the body's lines start 70 units in, at pixel 186. The first line
+        // shows in the clip; under it, down to the frame's edge at pixel 330.42, no text (left of
+        // pixel 324, where the hint still shown from the wrong-kind record begins).
+        {
+            vireo_test::ScreenshotImage image;
+            ASSERT_TRUE(vireo_test::ReadPNG(towers_test::Documents(*s_Copy, "layout") + "/clipped.png", image)) << output;
+            auto light = [&image](int x0, int x1, int y0, int y1) {
+                int n = 0;
+                for (int y = y0; y <= y1; ++y)
+                    for (int x = x0; x <= x1; ++x)
+                    {
+                        const unsigned char* px = image.At(x, 640 - y);
+                        n += px[0] > 180 && px[1] > 180 && px[2] > 180;
+                    }
+                return n;
+            };
+            EXPECT_LT(50, light(190, 320, 279, 299));
+            EXPECT_EQ(0, light(190, 320, 304, 325));
+        }
         for (const auto& shot : shots)
         {
             vireo_test::ScreenshotImage image;
