@@ -62,6 +62,15 @@ public class UIEdgeAnchor : MonoBehaviour
             if (anchorPanel.ClipMode == UIClipMode.Off)
             {
                 float ratio = screenScaler != null ? (float)screenScaler.EffectiveHeight / Screen.height * 0.5f : 0.5f;
+                // The screen in the panel's own units: a panel scaled under the root (an
+                // overlay with interface units of its own) still pins to the screen's sides.
+                if (screenScaler != null)
+                {
+                    float rootScale = screenScaler.transform.lossyScale.y;
+                    float panelScale = anchorPanel.CachedTransform.lossyScale.y;
+                    if (rootScale > 0f && panelScale > 0f)
+                        ratio *= rootScale / panelScale;
+                }
                 float w = Screen.width * ratio, h = Screen.height * ratio;
                 containerRect = new Rect(-w, -h, w * 2f, h * 2f);
             }

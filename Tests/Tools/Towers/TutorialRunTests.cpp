@@ -41,23 +41,32 @@ public static class TutorialSet
         return action;
     }
 
-    // A dialog that fits the 960 x 640 interface: frame 600 x 360 in the middle, its buttons
-    // under it, the portrait at the upper left corner.
+    // A dialog with the panel's default layout: frame 900 x 700 at (-325, 75) from the middle
+    // of the overlay's 1536-unit-high interface, its close button 75 under the frame's lower edge.
     static TutorialDialogAction Dialog(string key, params int[] triggers)
     {
         TutorialDialogAction d = Keyed(new TutorialDialogAction(), key, triggers);
-        d.FramePosition = SerialVector2.Make(0f, 40f);
-        d.FrameSize = SerialVector2.Make(600f, 360f);
-        d.PortraitPosition = SerialVector2.Make(100f, -100f);
-        d.PortraitSize = SerialVector2.Make(160f, 160f);
-        d.TitlePosition = SerialVector2.Make(300f, 0f);
-        d.TitleSize = SerialVector2.Make(400f, 60f);
-        d.PictureSize = SerialVector2.Make(200f, 150f);
-        d.ClosePosition = new SerialVector(200f, -40f, 0f);
-        d.RestartPosition = new SerialVector(0f, -40f, 0f);
-        d.MenuPosition = new SerialVector(-200f, -40f, 0f);
         d.TitleSection = "Battle";
         d.TitleKey = key;
+        return d;
+    }
+
+    // A built-in layout: the level 1 greeting, with a body long enough to wrap.
+    static TutorialDialogAction Greeting(string key, int trigger)
+    {
+        TutorialDialogAction d = Keyed(new TutorialDialogAction(), key, trigger);
+        d.Offset = SerialVector2.Make(-75f, 0f);
+        d.FramePosition = SerialVector2.Make(-325f, 150f);
+        d.FrameSize = SerialVector2.Make(900f, 700f);
+        d.PortraitPosition = SerialVector2.Make(500f, 0f);
+        d.PortraitSize = SerialVector2.Make(1000f, 1100f);
+        d.TitleSize = SerialVector2.Make(580f, 125f);
+        d.PicturePosition = SerialVector2.Make(0f, -55f);
+        d.PictureSize = SerialVector2.Make(550f, 515f);
+        d.TitleSection = "Battle";
+        d.TitleKey = "Paused";
+        d.BodySection = "MobDescriptions";
+        d.BodyKey = "Warlord";
         return d;
     }
 
@@ -107,7 +116,7 @@ public static class TutorialSet
         d.Offset = SerialVector2.Make(10f, -20f);
         d.FramePosition = SerialVector2.Make(-100f, 340f);
         d.FrameSize = SerialVector2.Make(500f, 300f);
-        d.PortraitPosition = SerialVector2.Make(820f, 400f);
+        d.PortraitPosition = SerialVector2.Make(1900f, 1200f);
         d.PortraitSize = SerialVector2.Make(200f, 220f);
         d.TitlePosition = SerialVector2.Make(150f, 5f);
         d.TitleSize = SerialVector2.Make(300f, 60f);
@@ -203,6 +212,14 @@ public static class TutorialSet
         all.Add(LayoutHint("layoutHint", true, 10));
         all.Add(LayoutDialog("layoutDialogB", false, 16));
         all.Add(LayoutHint("layoutHintB", false, 18));
+        all.Add(Greeting("greeting", 20));
+        // A frame too low for its body: three lines, room for one and a half.
+        TutorialDialogAction clipped = Greeting("clipped", 21);
+        clipped.Offset = SerialVector2.Make(0f, 0f);
+        clipped.FramePosition = SerialVector2.Make(-325f, 75f);
+        clipped.FrameSize = SerialVector2.Make(900f, 200f);
+        clipped.PicturePosition = SerialVector2.Make(2000f, 0f);
+        all.Add(clipped);
         TutorialDialogAction bare = Keyed(new TutorialDialogAction(), "nullDialog", 11);
         bare.Offset = bare.FramePosition = bare.FrameSize = bare.PortraitPosition = bare.PortraitSize = bare.TitlePosition = null;
         bare.TitleSize = bare.TitleIconSize = bare.BodyPosition = bare.BodyGlyphSize = bare.PicturePosition = bare.PictureSize = null;
@@ -554,6 +571,7 @@ public class TutorialProbe : Probe
         {
             Check("dialog defaults", DialogLayout((TutorialDialogPanel)Showing(TutorialPanelTypes.TutorialDialogPanel)));
             Check("hint defaults", HintLayout((TutorialHintPanel)Showing(TutorialPanelTypes.TutorialHintPanel)));
+            Application.CaptureScreenshot("defaults.png");
             Showing(TutorialPanelTypes.TutorialDialogPanel).Hide();
             Showing(TutorialPanelTypes.TutorialHintPanel).Hide();
         }
@@ -570,7 +588,21 @@ public class TutorialProbe : Probe
         {
             TutorialDialogPanel d = (TutorialDialogPanel)Showing(TutorialPanelTypes.TutorialDialogPanel);
             Check("missing picture", d.Action.Key + " " + (d.picture.MainTexture == null) + " " + Count("Exception"));
+            d.Hide();
+            Raise(20);
         }
+        if (frame == 210)
+        {
+            Check("greeting", DialogLayout((TutorialDialogPanel)Showing(TutorialPanelTypes.TutorialDialogPanel)));
+            Application.CaptureScreenshot("greeting.png");
+        }
+        if (frame == 211)
+        {
+            Showing(TutorialPanelTypes.TutorialDialogPanel).Hide();
+            Raise(21);
+        }
+        if (frame == 236)
+            Application.CaptureScreenshot("clipped.png");
     }
 
     bool listening;
@@ -584,8 +616,11 @@ public class TutorialProbe : Probe
             listening = true;
             Raise(3);
             Raise(13);
-            // A pointer on the ring's root, which the restart destroys.
+            // A pointer on the ring's root, which the restart destroys; the ring at the right,
+            // away from the dialog's buttons.
             BuildSite site = GameContext.LevelMap.BuildPlaces[0];
+            Ray ray = Camera.main.ScreenPointToRay(new Vector3(800f, 440f, 0f));
+            site.transform.position = ray.origin + ray.direction * (-ray.origin.y / ray.direction.y);
             s.Select(site);
             s.Open();
             Raise(7);
@@ -711,17 +746,21 @@ public static class UnityLike
             static const std::map<std::string, std::vector<std::string>> taps = {
                 {"screen", {"--tap-list", "4", "160", "240", "--tap-list", "14", "160", "240", "--tap-at", "20", "160", "240", "--release-at", "31"}},
                 {"layout", {"--render", "1"}},
-                // The close button at view (226.67, 375) while it slides, then restart (160, 375)
-                // or menu (93.33, 375) at rest.
-                {"buttons", {"--tap-list", "19", "226.67", "375", "--tap-list", "40", "160", "375"}},
-                {"menu", {"--tap-list", "19", "226.67", "375", "--tap-list", "40", "93.33", "375"}},
+                // The default dialog's buttons sit 75 under the frame's lower middle (-325, -275):
+                // close (-65, -350), restart (-325, -350), menu (-585, -350) in units of the
+                // 1536-high overlay, 2.4 to a pixel, so pixels (452.92, 465.83), (344.58, 465.83),
+                // (236.25, 465.83) from the top left, view points of 320 x 480 a third across and
+                // three quarters down. The close button while it slides (140.6 px to the right at
+                // frame 18, 91.67 at 19, 50 px either side: pixel x 569), then restart or menu.
+                {"buttons", {"--tap-list", "19", "189.67", "349.38", "--tap-list", "40", "114.86", "349.38"}},
+                {"menu", {"--tap-list", "19", "189.67", "349.38", "--tap-list", "40", "78.75", "349.38"}},
             };
             auto found = s_Outputs.find(name);
             if (found != s_Outputs.end())
                 return found->second;
             std::string output;
             auto extra = taps.find(name);
-            const int status = Run(name == "menu" ? "buttons" : name, 190, extra != taps.end() ? extra->second : std::vector<std::string>{}, output);
+            const int status = Run(name == "menu" ? "buttons" : name, name == "layout" ? 240 : 190, extra != taps.end() ? extra->second : std::vector<std::string>{}, output);
             if (status != 0)
                 output = "status " + std::to_string(status) + "\n" + output;
             return s_Outputs[name] = output;
@@ -751,6 +790,8 @@ public static class UnityLike
     // first as it appears) before those waiting; the lost step leaves one error line. The hint of
     // the same raise comes at once, over the waiting dialogs; its close event raised while it
     // slides in hides it at once with its hide list; raised again while it is pooled, nothing.
+    // Panels enter from 2304 units of the overlay (the HUD's width of 960 at 2.4 overlay units
+    // to one): 2304 (1 - (1 - cos(pi t)) / 2) is 2289.82 at t 0.05, 1152 at 0.5, 474.87 at 0.7.
     TEST_F(TutorialRun, ModalDialogsComeOneAtATimeAndHintsAtOnce)
     {
         const std::string& output = Output("queue");
@@ -760,14 +801,14 @@ public static class UnityLike
         EXPECT_EQ(Value(output, "screens"), "1");
         const std::vector<std::string> states = towers_test::States(output);
         const std::vector<std::pair<int, std::string>> frames = {
-            {1, "dialog - hint hint@960"},
-            {2, "dialog queue1@960 hint hint@960"},
-            {3, "dialog queue1@960 hint hint@954.09"},
-            {4, "dialog queue1@954.09 hint -"},
-            {13, "dialog queue1@480 hint -"},
+            {1, "dialog - hint hint@2304"},
+            {2, "dialog queue1@2304 hint hint@2304"},
+            {3, "dialog queue1@2304 hint hint@2289.82"},
+            {4, "dialog queue1@2289.82 hint -"},
+            {13, "dialog queue1@1152 hint -"},
             {23, "dialog queue1@0 hint -"},
-            {31, "dialog front@960 hint -"},
-            {46, "dialog front@197.86 hint hint@960"},
+            {31, "dialog front@2304 hint -"},
+            {46, "dialog front@474.87 hint hint@2304"},
         };
         for (const auto& f : frames)
             EXPECT_EQ(f.second, Panels(Line(states, f.first))) << "frame " << f.first;
@@ -777,7 +818,7 @@ public static class UnityLike
         EXPECT_EQ(Value(output, "pooled hint"), "True 0");
         EXPECT_EQ(Value(output, "hint runs end"), "2 2");
         // A dialog with its three buttons off stays, at rest, until the level is left.
-        EXPECT_EQ(Value(output, "stays"), "stays 0 False(200, -40, 0) False(0, -40, 0) False(-200, -40, 0) TutorialPicturePlaceholder");
+        EXPECT_EQ(Value(output, "stays"), "stays 0 False(260, -75, 0) False(0, -75, 0) False(-260, -75, 0) TutorialPicturePlaceholder");
         // The level's start step ran once, though the scene holds a second screen.
         EXPECT_NE(std::string::npos, Line(states, 169).find(" starts 1")) << Line(states, 169);
     }
@@ -847,7 +888,7 @@ public static class UnityLike
     {
         const std::string& output = Output("layout");
         EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
-        const std::string dialog = "anchor 7 content (10, -20, 0) frame (-100, 340, 0) size (500, 300, 1) portrait (820, 400, -5) (200, 220, 1) side 0 "
+        const std::string dialog = "anchor 7 content (10, -20, 0) frame (-100, 340, 0) size (500, 300, 1) portrait (1900, 1200, -5) (200, 220, 1) side 0 "
                                    "title (150, 5, 0) (300, 60, 1) limit 276 texts Battle/Paused Battle/Victory body 0 (70, -70, -1) limit 360 "
                                    "picture (120, -30, -1) (160, 120, 1) Banner buttons 6 False(200, -40, 0) True(10, -40, 0) True(-200, -40, 0) "
                                    "clip (250, -150, 360, 160) (0, 0, 0)";
@@ -864,20 +905,67 @@ public static class UnityLike
         EXPECT_EQ(Value(output, "hint defaults"),
                   "anchor 8 (0, 0) content (0, 0, 0) frame (750, 200, 0) True text 2 (0, 0) (45, -30, -1) (64, 64, 0) limit 660 lines 4 / close null");
 
-        // At rest on 960 x 640: the dialog's anchor is the screen's lower middle (0, -320), so
-        // the frame's centre is (10 - 100, -320 - 20 + 340) = (-90, 0), pixel (390, 320) from the
-        // top: the frame's dark blue. The portrait hangs from the lower left corner at (820, 400):
-        // (340, 80), pixel (820, 240), the face. The picture at (120, -30) from the frame: pixel
-        // (510, 350), the middle stripe of the English banner.
-        vireo_test::ScreenshotImage shot;
-        ASSERT_TRUE(vireo_test::ReadPNG(towers_test::Documents(*s_Copy, "layout") + "/layout.png", shot)) << output;
+        // At rest on 960 x 640 the overlay is 2304 x 1536 units, 2.4 to a pixel (pixels from the
+        // top left here). The dialog's anchor is the screen's lower middle (0, -768), so the
+        // frame's centre is (10 - 100, -768 - 20 + 340) = (-90, -448): pixel (442.5, 506.67), the
+        // frame's dark blue. The portrait hangs from the lower left corner at (1900, 1200):
+        // (748, 432), pixel (791.67, 140); its 48-texel cell (91.67 px high) has the face's
+        // circle at (24, 20) with radius 14, so texel (24, 10) is the forehead at pixel (792, 113).
+        // The picture at (120, -30) from the frame: (30, -478), pixel (492.5, 519.17), 66.67 px
+        // wide; 26.5 px left of its centre, pixel (466, 520), is the English banner's red stripe.
+        // The dialog of the defaults: frame (-325, 75), 900 x 700: pixels 157.08 to 532.08 across,
+        // 143.75 to 435.42 down; 15 px inside its left edge, at (172, 320), the frame's blue. Its
+        // picture is 600 x 600 at the frame's centre, pixel (344.58, 288.75), 250 px square: its
+        // 4-texel border of 64 runs 15.6 px from 219.58, white at (227, 289); texel (24, 24), at
+        // pixel (313, 257), is a lit tile. The portrait (1000 x 1000) is centred on the screen's
+        // top edge at (-652, 768), pixel (208.33, 0), behind the frame: the face's circle is
+        // centred 34.7 px above the screen with radius 121.5 px and the mouth runs 8.7 to 26 px
+        // down, so pixel (208, 60) is the face.
+        // The greeting: frame centre (-75 - 325, 150), pixel (313.33, 257.5), 375 x 291.67 px from
+        // (125.83, 111.67); the picture 550 x 515 at (0, -55) from it, pixels 198.75 to 427.92
+        // across, its white border 14.3 px wide: (205, 300); the frame's blue left of it at
+        // (160, 300); the portrait 1000 x 1100 on the top edge at pixel (208.33, 0), its face's
+        // circle 38.2 px above the screen with radius 133.7 px, above the frame's top at 111.67:
+        // pixel (208, 60) is the face.
         struct Probe { const char* what; int x, y, r, g, b; };
-        for (const Probe& p : {Probe{"frame", 390, 320, 30, 60, 110}, Probe{"portrait", 820, 240, 235, 180, 130}, Probe{"picture", 510, 350, 200, 30, 40}})
+        const std::vector<std::pair<const char*, std::vector<Probe>>> shots = {
+            {"layout.png", {{"frame", 442, 507, 30, 60, 110}, {"portrait", 792, 113, 235, 180, 130}, {"picture", 466, 520, 200, 30, 40}}},
+            {"defaults.png", {{"frame", 172, 320, 30, 60, 110}, {"picture border", 227, 289, 250, 250, 250}, {"picture tile", 313, 257, 230, 210, 60},
+                              {"portrait", 208, 60, 235, 180, 130}}},
+            {"greeting.png", {{"frame", 160, 300, 30, 60, 110}, {"picture border", 205, 300, 250, 250, 250}, {"portrait", 208, 60, 235, 180, 130}}},
+        };
+        // The frame too low for its body: frame (-325, 75), 900 x 200, from -25 to 175 units up;
+        // the body's clip runs 70 under its top to 70 over its bottom, 105 to 45 (pixels 276.25
+        // to 301.25 down), and the body's lines start 70 units in, at pixel 186. The first line
+        // shows in the clip; under it, down to the frame's edge at pixel 330.42, no text (left of
+        // pixel 324, where the hint still shown from the wrong-kind record begins).
         {
-            const unsigned char* px = shot.At(p.x, 640 - p.y);
-            EXPECT_NEAR(p.r, px[0], 12) << p.what;
-            EXPECT_NEAR(p.g, px[1], 12) << p.what;
-            EXPECT_NEAR(p.b, px[2], 12) << p.what;
+            vireo_test::ScreenshotImage image;
+            ASSERT_TRUE(vireo_test::ReadPNG(towers_test::Documents(*s_Copy, "layout") + "/clipped.png", image)) << output;
+            auto light = [&image](int x0, int x1, int y0, int y1) {
+                int n = 0;
+                for (int y = y0; y <= y1; ++y)
+                    for (int x = x0; x <= x1; ++x)
+                    {
+                        const unsigned char* px = image.At(x, 640 - y);
+                        n += px[0] > 180 && px[1] > 180 && px[2] > 180;
+                    }
+                return n;
+            };
+            EXPECT_LT(50, light(190, 320, 279, 299));
+            EXPECT_EQ(0, light(190, 320, 304, 325));
+        }
+        for (const auto& shot : shots)
+        {
+            vireo_test::ScreenshotImage image;
+            ASSERT_TRUE(vireo_test::ReadPNG(towers_test::Documents(*s_Copy, "layout") + "/" + shot.first, image)) << output;
+            for (const Probe& p : shot.second)
+            {
+                const unsigned char* px = image.At(p.x, 640 - p.y);
+                EXPECT_NEAR(p.r, px[0], 12) << shot.first << " " << p.what;
+                EXPECT_NEAR(p.g, px[1], 12) << shot.first << " " << p.what;
+                EXPECT_NEAR(p.b, px[2], 12) << shot.first << " " << p.what;
+            }
         }
     }
 
@@ -891,8 +979,9 @@ public static class UnityLike
     }
 
     // Paused by the tutorial: the dialog still enters from one interface width to the right in
-    // 1 s of real time (sine in-out: 960 (1 - (1 - cos(pi t)) / 2), 819.41 at t 0.25, 480 at
-    // 0.5) and a tap on its close button during the slide does nothing. Restart and menu set
+    // 1 s of real time: the HUD's 960 units are 2304 of the overlay, which its panels slide in
+    // (sine in-out: 2304 (1 - (1 - cos(pi t)) / 2), 1966.59 at t 0.25, 1152 at 0.5), and a tap
+    // on its close button during the slide does nothing. Restart and menu set
     // the time scale to 1 before the level changes.
     TEST_F(TutorialRun, DialogButtonsWorkOnlyAtRestAndSetTheTimeScaleBeforeLeaving)
     {
@@ -900,7 +989,7 @@ public static class UnityLike
         EXPECT_EQ(0, towers_test::CountLines(restart, "Exception")) << restart;
         const std::vector<std::string> states = towers_test::States(restart);
         const std::vector<std::pair<int, std::string>> frames = {
-            {2, "scale 0 dialog buttons@960"}, {8, "scale 0 dialog buttons@819.41"}, {13, "scale 0 dialog buttons@480"}, {23, "scale 0 dialog buttons@0"}};
+            {2, "scale 0 dialog buttons@2304"}, {8, "scale 0 dialog buttons@1966.59"}, {13, "scale 0 dialog buttons@1152"}, {23, "scale 0 dialog buttons@0"}};
         for (const auto& f : frames)
             EXPECT_NE(std::string::npos, Line(states, f.first).find(f.second)) << "frame " << f.first << ": " << Line(states, f.first);
         EXPECT_EQ(Value(restart, "paused"), "0 True");

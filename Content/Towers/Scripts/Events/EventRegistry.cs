@@ -164,6 +164,11 @@ public static class EventRegistry
         }
     }
 
+    // The listeners' invocation list of the last raise: a delegate never changes, so the list
+    // is taken again only when the listeners have changed.
+    static Action<GameEvent> raisedListeners;
+    static Action<GameEvent>[] raisedInvocationList;
+
     // Each action and each listener on its own: one that fails is logged with the event, and
     // the rest of the raise goes on.
     public static void Raise(GameEvent raised)
@@ -193,11 +198,21 @@ public static class EventRegistry
             Action<GameEvent> listeners = eventRaised;
             if (listeners != null)
             {
-                foreach (Delegate listener in listeners.GetInvocationList())
+                Action<GameEvent>[] invocationList = raisedInvocationList;
+                if (!ReferenceEquals(listeners, raisedListeners) || invocationList == null)
+                {
+                    Delegate[] all = listeners.GetInvocationList();
+                    invocationList = new Action<GameEvent>[all.Length];
+                    for (int i = 0; i < all.Length; ++i)
+                        invocationList[i] = (Action<GameEvent>)all[i];
+                    raisedInvocationList = invocationList;
+                    raisedListeners = listeners;
+                }
+                foreach (Action<GameEvent> listener in invocationList)
                 {
                     try
                     {
-                        ((Action<GameEvent>)listener)(raised);
+                        listener(raised);
                     }
                     catch (Exception failure)
                     {
@@ -206,7 +221,9 @@ public static class EventRegistry
                     }
                 }
             }
-            GameLog.Write(raised.ToString());
+            // The event's text costs a string per raise: built only for a log that keeps it.
+            if (GameLog.Enabled)
+                GameLog.Write(raised.ToString());
         }
         catch (Exception failure)
         {

@@ -111,7 +111,7 @@ public abstract class TutorialPanel : UIElement
         StopListening();
         RunHideActions();
         DisableInput();
-        TweenSettings settings = new TweenSettings().Property("localPosition", new Vector3(-HudRegistry.UIWidth, 0f, 0f), true)
+        TweenSettings settings = new TweenSettings().Property("localPosition", new Vector3(-SlideDistance(), 0f, 0f), true)
                                                      .Loops(1).Ease((EaseCurve)HideEase).Mode(TimeMode.RealTime)
                                                      .OnStart(OnHideStarted).OnComplete(Deactivate);
         Tweens.To(CachedTransform, TweenDuration, settings);
@@ -127,10 +127,26 @@ public abstract class TutorialPanel : UIElement
         showing = true;
         StartListening();
         DisableInput();
-        TweenSettings settings = new TweenSettings().Property("localPosition", new Vector3(HudRegistry.UIWidth, 0f, 0f), true)
+        TweenSettings settings = new TweenSettings().Property("localPosition", new Vector3(SlideDistance(), 0f, 0f), true)
                                                      .Loops(1).Ease((EaseCurve)ShowEase).Mode(TimeMode.RealTime)
                                                      .OnStart(Activate).OnComplete(ArrivedInput);
         Tweens.From(CachedTransform, TweenDuration, settings);
+    }
+
+    // One interface width in the units of the panel's parent: the overlay has interface units
+    // of its own (the tutorial screen is scaled), so the HUD's width is carried through the
+    // transforms from the HUD's root.
+    public float SlideDistance()
+    {
+        float width = HudRegistry.UIWidth;
+        HudRegistry hud = HudRegistry.Instance;
+        Transform parent = CachedTransform.parent;
+        if (hud == null || hud.screenRoot == null || parent == null)
+            return width;
+        Transform root = hud.screenRoot.transform;
+        Vector3 from = parent.InverseTransformPoint(root.TransformPoint(0f, 0f, 0f));
+        Vector3 to = parent.InverseTransformPoint(root.TransformPoint(width, 0f, 0f));
+        return to.x - from.x;
     }
 
     // The slide-in's end: a panel that began to hide on the way stays without input.
