@@ -380,7 +380,9 @@ public class MenuProbe : Probe
         static void SetUpTestSuite()
         {
             s_Copy = new ProjectCopy();
-            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/HudProbe.cs", kHudProbe}, {"Scripts/Probe/VictoryProbe.cs", kVictoryProbe}},
+            // The test's own steps in place of the built-in tutorial, which holds the waves.
+            towers_test::BuildCopy(*s_Copy,
+                                   towers_test::WithoutTutorial({{"Scripts/Probe/HudProbe.cs", kHudProbe}, {"Scripts/Probe/VictoryProbe.cs", kVictoryProbe}}),
                                    {R"({"name": "Probe", "components": [{"script": "HudProbe"}, {"script": "VictoryProbe"}]})"});
             if (s_Copy->buildStatus == 0)
             {
