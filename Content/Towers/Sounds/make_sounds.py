@@ -60,6 +60,9 @@ def main():
     for f in (261.6, 329.6, 392.0, 329.6):
         music += tone([f], 0.5, 0.5, attack=0.03, release=0.2, harmonics=(1.0, 0.4, 0.1))
     write("MenuMusic.wav", music)
+    # The tutorial panels coming in: a soft sweep up for a dialog, a short high blip for a hint.
+    write("DialogOpen.wav", tone([330.0, 660.0], 0.25, 0.6, attack=0.01, release=0.08, harmonics=(1.0, 0.35, 0.1)))
+    write("HintOpen.wav", tone([1046.5], 0.08, 0.5, release=0.03, harmonics=(1.0, 0.25)))
 
 
 if __name__ == "__main__":

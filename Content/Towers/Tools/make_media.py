@@ -242,6 +242,44 @@ def ring():
     return c
 
 
+# The tutorial overlay's sprites: the dialog's and the hint's nine-slice frames, the dialog's
+# portrait and the pointer's arrow (pointing down at its target, its tip at the cell's bottom).
+def tutorial_frame():
+    c = Cell()
+    c.box(0, 0, 48, 48, (230, 200, 110, 255), 8)
+    c.box(5, 5, 43, 43, (30, 60, 110, 255), 5)
+    return c
+
+
+def hint_frame():
+    c = Cell()
+    c.box(0, 0, 48, 48, (120, 200, 230, 255), 8)
+    c.box(4, 4, 44, 44, (20, 40, 60, 235), 6)
+    return c
+
+
+def tutorial_portrait():
+    c = Cell()
+    c.circle(24, 44, 18, (60, 140, 80, 255))
+    c.circle(24, 20, 14, (235, 180, 130, 255))
+    c.circle(19, 18, 2, (20, 20, 20, 255))
+    c.circle(29, 18, 2, (20, 20, 20, 255))
+    c.box(18, 25, 30, 27, (150, 60, 50, 255), 1)
+    return c
+
+
+def tutorial_arrow():
+    c = Cell()
+    c.polygon([(24, 47), (4, 24), (16, 24), (16, 1), (32, 1), (32, 24), (44, 24)], (255, 120, 30, 255))
+    return c
+
+
+def tutorial_shade():
+    c = Cell()
+    c.px = [[(0, 0, 0, 170) for _ in range(CELL)] for _ in range(CELL)]
+    return c
+
+
 def sprites():
     """(name, cell) in atlas order; inner borders for the nine-slice ones."""
     out = []
@@ -267,6 +305,12 @@ def sprites():
         out.append((name + "Icon", icon, 0))
         out.append((name + "IconDimmed", icon.mapped(dim), 0))
     out.append(("Ring", ring(), 0))
+    # The tutorial overlay's dark background, frames, portrait and pointer arrow.
+    out.append(("TutorialShade", tutorial_shade(), 0))
+    out.append(("TutorialFrame", tutorial_frame(), 12))
+    out.append(("HintFrame", hint_frame(), 12))
+    out.append(("TutorialPortrait", tutorial_portrait(), 0))
+    out.append(("TutorialArrow", tutorial_arrow(), 0))
     return out
 
 

@@ -1,15 +1,425 @@
+using System;
+using System.Collections.Generic;
 using VireoEngine;
 
+// The one overlay the tutorial steps drive, on a level's interface: a dark background that
+// fades in real time, a collider in front of the game that holds the player's input, the pools
+// of tutorial panels and markers, and the queue of modal panels, shown one at a time. Its
+// start raises the screen's event, so steps can begin with the level.
 public class TutorialScreen : MonoBehaviour
 {
-    public static TutorialScreen Instance;
+    const string NoPanelText = "No tutorial panel of type {0} can be made; its pending step {1} is dropped";
 
-    public static void Show(bool background, bool blockInput) { }
-    public static void Hide() { }
-    public static void PushBack(TutorialPanelTypes type, TutorialPanelAction action) { }
-    public static void PushFront(TutorialPanelTypes type, TutorialPanelAction action) { }
-    public static TutorialPanel GetPanel(TutorialPanelTypes type) { return null; }
-    public static UIHelper GetMarker(UIHelperTypes type) { return null; }
-    public static void ReturnMarker(UIHelper marker) { }
-    public static void ReturnPanel(TutorialPanel panel) { }
+    // The fade and blocker timing, apart from the widgets so that it runs on any clock.
+    public sealed class Timing
+    {
+        public float FadeInTime;
+        public float FadeOutTime;
+        public float BlockerDelay = 0.5f;
+        public bool FadingIn;
+        public bool FadingOut;
+        public float FadeStart;
+        public bool BlockerPending = true;
+        public float StartTime;
+
+        public void StartFadeIn(float now)
+        {
+            FadingIn = true;
+            FadingOut = false;
+            FadeStart = now;
+        }
+
+        public void StartFadeOut(float now)
+        {
+            FadingOut = true;
+            FadingIn = false;
+            FadeStart = now;
+        }
+
+        public void StopFades()
+        {
+            FadingIn = false;
+            FadingOut = false;
+        }
+
+        // One fade step at now: the alpha to show, or a negative value when no fade runs;
+        // ended: a fade-out finished, so the background and the blocker go off. A clock that
+        // steps back ends the running fade.
+        public float StepFade(float now, out bool fadeOutEnded)
+        {
+            fadeOutEnded = false;
+            float alpha = -1f;
+            if (FadingIn)
+            {
+                if (now >= FadeStart + FadeInTime || now < FadeStart)
+                {
+                    alpha = 1f;
+                    FadingIn = false;
+                }
+                else
+                    alpha = Mathf.Clamp01((now - FadeStart) / FadeInTime);
+            }
+            if (FadingOut)
+            {
+                if (FadeStart <= now && now < FadeStart + FadeOutTime)
+                    alpha = Mathf.Clamp01(1f - (now - FadeStart) / FadeOutTime);
+                else
+                {
+                    alpha = 0f;
+                    FadingOut = false;
+                    fadeOutEnded = true;
+                }
+            }
+            return alpha;
+        }
+
+        // True once, when the start delay has run out (or the clock stepped back before the
+        // start): the blocker then takes its requested state.
+        public bool StepBlocker(float now)
+        {
+            if (!BlockerPending)
+                return false;
+            if (now > StartTime + BlockerDelay || now < StartTime)
+            {
+                BlockerPending = false;
+                return true;
+            }
+            return false;
+        }
+    }
+
+    static TutorialScreen instance;
+    // Real seconds since start-up; tests may put another clock in its place.
+    public static Func<float> Clock = DefaultClock;
+
+    public UIWidget background;
+    public Collider inputBlocker;
+    Dictionary<TutorialPanelTypes, Stack<TutorialPanel>> panelPool;
+    Dictionary<UIHelperTypes, Stack<UIHelper>> markerPool;
+    public LinkedList<KeyValuePair<TutorialPanelTypes, TutorialPanelAction>> PendingPanels;
+    UIWidgetPanel panel;
+    public float fadeInTime = 0.3f;
+    public float fadeOutTime = 0.3f;
+    [NonSerialized] public readonly Timing timing = new Timing();
+    public bool ModalOpen;
+    bool shown;
+    bool blockInput;
+    // A second screen is destroyed at the end of its first frame; until then it does nothing.
+    bool leaving;
+
+    public static TutorialScreen Instance { get { return instance; } }
+
+    static float DefaultClock()
+    {
+        return Time.realtimeSinceStartup;
+    }
+
+    static float Now()
+    {
+        Func<float> clock = Clock;
+        return clock != null ? clock() : Time.realtimeSinceStartup;
+    }
+
+    void Awake()
+    {
+        if (instance != null && instance != this)
+        {
+            leaving = true;
+            Destroy(gameObject);
+            return;
+        }
+        instance = this;
+        panel = GetComponent<UIWidgetPanel>();
+        panelPool = new Dictionary<TutorialPanelTypes, Stack<TutorialPanel>>();
+        markerPool = new Dictionary<UIHelperTypes, Stack<UIHelper>>();
+        PendingPanels = new LinkedList<KeyValuePair<TutorialPanelTypes, TutorialPanelAction>>();
+        timing.FadeInTime = fadeInTime;
+        timing.FadeOutTime = fadeOutTime;
+        if (inputBlocker != null)
+            inputBlocker.enabled = true;
+    }
+
+    void Start()
+    {
+        if (leaving)
+            return;
+        timing.StartTime = Now();
+        if (Application.isPlaying)
+            EventRegistry.Raise(new TutorialScreenEvent(TutorialScreenEventKind.Started));
+    }
+
+    void Update()
+    {
+        if (leaving)
+            return;
+        UpdateBlocker();
+        UpdateFade();
+        PumpQueue();
+    }
+
+    void OnDestroy()
+    {
+        if (instance == this)
+            instance = null;
+    }
+
+    public bool IsLeaving { get { return leaving; } }
+    public bool BlockInputRequested { get { return blockInput; } }
+
+    public static void Show(bool showBackground, bool block)
+    {
+        TutorialScreen screen = instance;
+        if (screen != null)
+            screen.ShowOverlay(showBackground, block);
+    }
+
+    public static void Hide()
+    {
+        TutorialScreen screen = instance;
+        if (screen != null)
+            screen.HideOverlay();
+    }
+
+    public static bool IsShown()
+    {
+        return instance != null && instance.shown;
+    }
+
+    public static void SetModalOpen(bool open)
+    {
+        if (instance != null)
+            instance.ModalOpen = open;
+    }
+
+    public static void PushBack(TutorialPanelTypes type, TutorialPanelAction action)
+    {
+        if (instance != null)
+            instance.PendingPanels.AddLast(new KeyValuePair<TutorialPanelTypes, TutorialPanelAction>(type, action));
+    }
+
+    public static void PushFront(TutorialPanelTypes type, TutorialPanelAction action)
+    {
+        if (instance != null)
+            instance.PendingPanels.AddFirst(new KeyValuePair<TutorialPanelTypes, TutorialPanelAction>(type, action));
+    }
+
+    public static TutorialPanel GetPanel(TutorialPanelTypes type)
+    {
+        TutorialScreen screen = instance;
+        if (screen == null)
+            return null;
+        Stack<TutorialPanel> stack;
+        if (screen.panelPool.TryGetValue(type, out stack))
+            while (stack.Count > 0)
+            {
+                TutorialPanel pooled = stack.Pop();
+                if (pooled == null)
+                    continue;
+                pooled.ResetPosition();
+                return pooled;
+            }
+        return screen.CreatePanel(type);
+    }
+
+    public static void ReturnPanel(TutorialPanel returned)
+    {
+        TutorialScreen screen = instance;
+        if (screen == null || returned == null)
+            return;
+        Stack<TutorialPanel> stack;
+        if (!screen.panelPool.TryGetValue(returned.PanelType, out stack))
+        {
+            stack = new Stack<TutorialPanel>();
+            screen.panelPool.Add(returned.PanelType, stack);
+        }
+        returned.CachedTransform.parent = screen.transform;
+        if (!stack.Contains(returned))
+            stack.Push(returned);
+    }
+
+    public static UIHelper GetMarker(UIHelperTypes type)
+    {
+        TutorialScreen screen = instance;
+        if (screen == null)
+            return null;
+        Stack<UIHelper> stack;
+        if (screen.markerPool.TryGetValue(type, out stack))
+            while (stack.Count > 0)
+            {
+                UIHelper pooled = stack.Pop();
+                if (pooled == null)
+                    continue;
+                pooled.ClearCloseEvent();
+                return pooled;
+            }
+        return screen.CreateMarker(type);
+    }
+
+    public static void ReturnMarker(UIHelper returned)
+    {
+        TutorialScreen screen = instance;
+        if (screen == null || returned == null)
+            return;
+        Stack<UIHelper> stack;
+        if (!screen.markerPool.TryGetValue(returned.HelperType, out stack))
+        {
+            stack = new Stack<UIHelper>();
+            screen.markerPool.Add(returned.HelperType, stack);
+        }
+        returned.CachedTransform.parent = screen.transform;
+        if (!stack.Contains(returned))
+            stack.Push(returned);
+    }
+
+    public static void ShowNext()
+    {
+        TutorialScreen screen = instance;
+        if (screen == null || screen.PendingPanels.Count == 0)
+            return;
+        // Out of the list before anything else: a pair that cannot be shown must not come
+        // back every frame.
+        KeyValuePair<TutorialPanelTypes, TutorialPanelAction> next = screen.PendingPanels.First.Value;
+        screen.PendingPanels.RemoveFirst();
+        TutorialPanel shownPanel = GetPanel(next.Key);
+        if (shownPanel == null)
+        {
+            GameLog.Error(string.Format(NoPanelText, next.Key, next.Value != null ? next.Value.Key : "-"));
+            return;
+        }
+        shownPanel.Show(next.Value);
+        screen.ModalOpen = true;
+    }
+
+    public TutorialPanel CreatePanel(TutorialPanelTypes type)
+    {
+        GameObject made = Instantiate(type.ToString());
+        return made != null ? made.GetComponent<TutorialPanel>() : null;
+    }
+
+    public UIHelper CreateMarker(UIHelperTypes type)
+    {
+        GameObject made = Instantiate(type.ToString());
+        return made != null ? made.GetComponent<UIHelper>() : null;
+    }
+
+    GameObject Instantiate(string name)
+    {
+        GameObject prefab = PrefabCache.GetUIPrefab(name);
+        if (prefab == null)
+            return null;
+        GameObject made = VireoEngine.Object.Instantiate(prefab) as GameObject;
+        if (made == null)
+            return null;
+        made.name = prefab.name;
+        Transform t = made.transform;
+        t.parent = transform;
+        t.localPosition = Vector3.zero;
+        t.localScale = Vector3.one;
+        UIKitTools.SetActive(made, false);
+        return made;
+    }
+
+    void ShowOverlay(bool showBackground, bool block)
+    {
+        if (background != null)
+            background.enabled = showBackground;
+        blockInput = block;
+        ApplyBlocker();
+        timing.StopFades();
+        if (shown)
+            SetAlpha(showBackground ? 1f : 0f);
+        else
+        {
+            shown = true;
+            if (showBackground)
+            {
+                // From clear, so the first frame does not flash the background at full.
+                SetAlpha(0f);
+                timing.StartFadeIn(Now());
+            }
+            else
+            {
+                SetAlpha(0f);
+                timing.FadeStart = Now();
+            }
+        }
+        Refresh();
+    }
+
+    void HideOverlay()
+    {
+        if (!shown)
+            return;
+        shown = false;
+        timing.StopFades();
+        if (background != null && background.enabled)
+            timing.StartFadeOut(Now());
+        else
+        {
+            SetAlpha(0f);
+            if (background != null)
+                background.enabled = false;
+            ReleaseBlocker();
+        }
+        Refresh();
+    }
+
+    void ReleaseBlocker()
+    {
+        blockInput = false;
+        ApplyBlocker();
+    }
+
+    // During the start delay the blocker stays on whatever is asked; the request is applied
+    // when the delay runs out.
+    void ApplyBlocker()
+    {
+        if (inputBlocker != null && !timing.BlockerPending)
+            inputBlocker.enabled = blockInput;
+    }
+
+    void Refresh()
+    {
+        if (panel != null)
+            panel.RefreshWidgetsIn();
+    }
+
+    public static Color BackgroundColor(Color colour, float alpha)
+    {
+        return new Color(colour.r, colour.g, colour.b, Mathf.Clamp01(alpha));
+    }
+
+    void SetAlpha(float alpha)
+    {
+        if (background != null)
+            background.Color = BackgroundColor(background.Color, alpha);
+    }
+
+    void UpdateBlocker()
+    {
+        if (timing.StepBlocker(Now()) && inputBlocker != null)
+            inputBlocker.enabled = blockInput;
+    }
+
+    void UpdateFade()
+    {
+        if (!timing.FadingIn && !timing.FadingOut)
+            return;
+        bool ended;
+        float alpha = timing.StepFade(Now(), out ended);
+        if (alpha >= 0f)
+            SetAlpha(alpha);
+        if (ended)
+        {
+            if (background != null)
+                background.enabled = false;
+            ReleaseBlocker();
+        }
+    }
+
+    void PumpQueue()
+    {
+        if (!ModalOpen && PendingPanels.Count > 0)
+            ShowNext();
+    }
 }

@@ -1,0 +1,246 @@
+using System.Collections.Generic;
+using VireoEngine;
+
+// The large tutorial panel: frame, portrait, title, a scrolling body clipped to the frame, a
+// picture and up to three buttons (close, restart the level, back to the menu), all placed
+// from a dialog step's record.
+public class TutorialDialogPanel : TutorialPanel
+{
+    // Every dialog panel alive, so that a texture one of them shows is never unloaded by
+    // another.
+    static readonly List<TutorialDialogPanel> alive = new List<TutorialDialogPanel>();
+
+    public UIEdgeAnchor screenAnchor;
+    public Transform contentRoot;
+    public Transform frameHolder;
+    public Transform frameSprite;
+    public Transform portraitHolder;
+    public Transform portraitSprite;
+    public UIEdgeAnchor portraitAnchor;
+    public Transform titleHolder;
+    public Transform titleBackground;
+    public UITextLabel titleLabel;
+    public UIEdgeAnchor bodyAnchor;
+    public UITextLabel bodyLabel;
+    public UITextureWidget picture;
+    public UIEdgeAnchor buttonAnchor;
+    public Component closeButton;
+    public Component restartButton;
+    public Component menuButton;
+    public UIWidgetPanel bodyClip;
+    public string titleSection = string.Empty;
+    public string titleKey = string.Empty;
+    public string bodySection = string.Empty;
+    public string bodyKey = string.Empty;
+    // A texture this panel loaded for an earlier showing and no longer shows: unloaded when
+    // the panel goes.
+    [System.NonSerialized] public Texture ReplacedTexture;
+    public Vector2 Margin = new Vector2(70f, 70f);
+    // The texture this panel loaded and shows now; never the prefab's own.
+    Texture loadedTexture;
+
+    public override TutorialPanelTypes PanelType { get { return TutorialPanelTypes.TutorialDialogPanel; } }
+
+    protected override void Awake()
+    {
+        base.Awake();
+        alive.Add(this);
+        UIControl close = Control(closeButton, UIControlTypes.DialogClose);
+        if (close != null)
+            close.onClick = Hide;
+        UIControl restart = Control(restartButton, UIControlTypes.DialogRestart);
+        if (restart != null)
+            restart.onClick = RestartLevel;
+        UIControl menu = Control(menuButton, UIControlTypes.DialogMenu);
+        if (menu != null)
+            menu.onClick = BackToMenu;
+        if (bodyLabel != null)
+            bodyLabel.Pivot = UIWidgetPivot.TopLeft;
+        if (titleLabel != null)
+            titleLabel.Pivot = UIWidgetPivot.Center;
+        if (bodyClip != null)
+            bodyClip.ClipMode = UIClipMode.Cut;
+        // The picture's own material, so that one dialog's picture is not every dialog's.
+        if (picture != null && picture.Material != null)
+        {
+            Material copy = new Material(picture.Material);
+            copy.hideFlags = 4;
+            picture.Material = copy;
+        }
+    }
+
+    protected override void OnDestroy()
+    {
+        alive.Remove(this);
+        base.OnDestroy();
+    }
+
+    static UIControl Control(Component button, UIControlTypes id)
+    {
+        return button != null ? UIControl.Get(button.gameObject, id) : null;
+    }
+
+    public static void RestartLevel()
+    {
+        Time.timeScale = 1f;
+        LevelLoadScreen.LoadLevel(LevelLoadScreen.CurrentLevel, false);
+    }
+
+    public static void BackToMenu()
+    {
+        Time.timeScale = 1f;
+        LevelLoadScreen.LoadLevel(LevelLoadScreen.MenuLevel, false);
+    }
+
+    public override void UpdateTexts()
+    {
+        if (titleLabel != null)
+            titleLabel.Text = TextTable.Get(titleSection, titleKey);
+        if (bodyLabel != null)
+            bodyLabel.Text = TextTable.Get(bodySection, bodyKey);
+    }
+
+    public override void EnableInput()
+    {
+        SetCollider(frameSprite, true);
+        SetCollider(closeButton, true);
+        SetCollider(restartButton, true);
+        SetCollider(menuButton, true);
+    }
+
+    public override void DisableInput()
+    {
+        SetCollider(frameSprite, false);
+        SetCollider(closeButton, false);
+        SetCollider(restartButton, false);
+        SetCollider(menuButton, false);
+    }
+
+    public override void ResetPosition()
+    {
+        base.ResetPosition();
+        SetCollider(closeButton, true);
+        SetCollider(restartButton, true);
+        SetCollider(menuButton, true);
+    }
+
+    public override void Hide()
+    {
+        base.Hide();
+        SetCollider(closeButton, false);
+        SetCollider(restartButton, false);
+        SetCollider(menuButton, false);
+    }
+
+    public override void Deactivate()
+    {
+        base.Deactivate();
+        if (ReplacedTexture != null)
+        {
+            if (!Shown(ReplacedTexture))
+                Resources.UnloadAsset(ReplacedTexture);
+            ReplacedTexture = null;
+        }
+    }
+
+    // Any dialog panel's picture shows it now.
+    static bool Shown(Texture texture)
+    {
+        foreach (TutorialDialogPanel other in alive)
+            if (other != null && other.picture != null && other.picture.MainTexture == texture)
+                return true;
+        return false;
+    }
+
+    public override void Setup(TutorialPanelAction action)
+    {
+        base.Setup(action);
+        TutorialDialogAction dialog = action as TutorialDialogAction;
+        if (dialog == null)
+            return;
+        SetSide(screenAnchor, dialog.AnchorSide);
+        Vector2 offset = Read(dialog.Offset, 0f, 0f);
+        Place(contentRoot, offset.x, offset.y, 0f);
+        Vector2 framePosition = Read(dialog.FramePosition, -325f, 75f);
+        Place(frameHolder, framePosition.x, framePosition.y, 0f);
+        Vector2 frameSize = Read(dialog.FrameSize, 900f, 700f);
+        Scale(frameSprite, frameSize);
+        Vector2 portraitPosition = Read(dialog.PortraitPosition, 500f, 0f);
+        Place(portraitHolder, portraitPosition.x, portraitPosition.y, -5f);
+        Scale(portraitSprite, Read(dialog.PortraitSize, 1000f, 1000f));
+        SetSide(portraitAnchor, dialog.PortraitSide);
+        Vector2 titlePosition = Read(dialog.TitlePosition, 225f, 15f);
+        Place(titleHolder, titlePosition.x, titlePosition.y, 0f);
+        Vector2 titleSize = Read(dialog.TitleSize, 580f, 125f);
+        Scale(titleBackground, titleSize);
+        if (titleLabel != null)
+        {
+            UITypeface font = titleLabel.Font;
+            titleLabel.LayoutLimit = Mathf.RoundToInt(titleSize.x - (font != null ? font.FontSize : 0));
+        }
+        titleSection = dialog.TitleSection;
+        titleKey = dialog.TitleKey;
+        SetSide(bodyAnchor, dialog.BodySide);
+        if (bodyLabel != null)
+        {
+            bodyLabel.CachedTransform.localPosition = new Vector3(Margin.x, -Margin.y, -1f);
+            bodyLabel.LayoutLimit = Mathf.RoundToInt(frameSize.x - 2f * Margin.x);
+        }
+        bodySection = dialog.BodySection;
+        bodyKey = dialog.BodyKey;
+        Vector2 picturePosition = Read(dialog.PicturePosition, 0f, 0f);
+        if (picture != null)
+        {
+            Place(picture.CachedTransform, picturePosition.x, picturePosition.y, -1f);
+            Scale(picture.CachedTransform, Read(dialog.PictureSize, 600f, 600f));
+            ShowPicture(dialog.PictureTexture);
+        }
+        SetSide(buttonAnchor, dialog.ButtonSide);
+        PlaceButton(closeButton, dialog.CloseButton, Read(dialog.ClosePosition, 260f, -75f, 0f));
+        PlaceButton(restartButton, dialog.RestartButton, Read(dialog.RestartPosition, 0f, -75f, 0f));
+        PlaceButton(menuButton, dialog.MenuButton, Read(dialog.MenuPosition, -260f, -75f, 0f));
+        if (bodyClip != null)
+        {
+            bodyClip.ClipRect = new Vector4(frameSize.x * 0.5f, frameSize.y * -0.5f, frameSize.x - 2f * Margin.x, frameSize.y - 2f * Margin.y);
+            bodyClip.CachedTransform.localPosition = Vector3.zero;
+            bodyClip.RefreshWidgetsIn();
+        }
+    }
+
+    // The step's texture on the picture's own material, or none when it is missing. What the
+    // panel showed before is unloaded later only when the panel itself had loaded it.
+    void ShowPicture(string name)
+    {
+        Texture next = string.IsNullOrEmpty(name) ? null : PrefabCache.LoadTexture(name);
+        if (loadedTexture != null && loadedTexture != next)
+        {
+            if (ReplacedTexture != null && ReplacedTexture != next && !Shown(ReplacedTexture))
+                Resources.UnloadAsset(ReplacedTexture);
+            ReplacedTexture = loadedTexture;
+        }
+        if (ReplacedTexture == next)
+            ReplacedTexture = null;
+        loadedTexture = next;
+        picture.MainTexture = next;
+    }
+
+    static void PlaceButton(Component button, bool shown, Vector3 position)
+    {
+        if (button == null)
+            return;
+        UIKitTools.SetActive(button.gameObject, shown);
+        button.transform.localPosition = new Vector3(position.x, position.y, 0f);
+    }
+
+    static void Place(Transform target, float x, float y, float z)
+    {
+        if (target != null)
+            target.localPosition = new Vector3(x, y, z);
+    }
+
+    static void Scale(Transform target, Vector2 size)
+    {
+        if (target != null)
+            target.localScale = new Vector3(size.x, size.y, 1f);
+    }
+}

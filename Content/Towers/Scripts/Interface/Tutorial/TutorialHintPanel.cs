@@ -1,0 +1,75 @@
+using VireoEngine;
+
+// The small tutorial panel: a frame and one text, placed from a hint step's record, closed
+// when the step's close event is raised.
+public class TutorialHintPanel : TutorialPanel
+{
+    public UIEdgeAnchor screenAnchor;
+    public Transform contentRoot;
+    public Component frameSprite;
+    public UIEdgeAnchor textAnchor;
+    public UITextLabel textLabel;
+    public string textSection = string.Empty;
+    public string textKey = string.Empty;
+
+    public override TutorialPanelTypes PanelType { get { return TutorialPanelTypes.TutorialHintPanel; } }
+
+    protected override void Awake()
+    {
+        base.Awake();
+        // The text runs from the frame's upper left corner.
+        if (textLabel != null)
+            textLabel.Pivot = UIWidgetPivot.TopLeft;
+    }
+
+    public override void UpdateTexts()
+    {
+        if (textLabel != null)
+            textLabel.Text = TextTable.Get(textSection, textKey);
+    }
+
+    public override void EnableInput()
+    {
+        SetCollider(frameSprite, true);
+    }
+
+    public override void DisableInput()
+    {
+        SetCollider(frameSprite, false);
+    }
+
+    public override void Setup(TutorialPanelAction action)
+    {
+        base.Setup(action);
+        TutorialHintAction hint = action as TutorialHintAction;
+        if (hint == null)
+            return;
+        SetSide(screenAnchor, hint.AnchorSide);
+        if (screenAnchor != null)
+            screenAnchor.relativeOffset = Read(hint.Offset, 0f, 0f);
+        if (contentRoot != null)
+            contentRoot.localPosition = Read(hint.ContentPosition, 0f, 0f, 0f);
+        Vector2 frameSize = Read(hint.FrameSize, 750f, 200f);
+        if (frameSprite != null)
+        {
+            frameSprite.transform.localScale = new Vector3(frameSize.x, frameSize.y, 0f);
+            UIKitTools.SetActive(frameSprite.gameObject, hint.ShowFrame);
+        }
+        SetSide(textAnchor, hint.TextSide);
+        if (textAnchor != null)
+            textAnchor.relativeOffset = Read(hint.TextOffset, 0f, 0f);
+        Vector3 textPosition = Read(hint.TextPosition, 45f, -30f, -1f);
+        Vector2 textScale = Read(hint.TextScale, 64f, 64f);
+        if (textLabel != null)
+        {
+            Transform t = textLabel.CachedTransform;
+            t.localPosition = textPosition;
+            t.localScale = new Vector3(textScale.x, textScale.y, 0f);
+            textLabel.LayoutLimit = Mathf.RoundToInt(frameSize.x - 2f * t.localPosition.x);
+            textLabel.MaxLines = textScale.y != 0f ? 2 * Mathf.RoundToInt((frameSize.y - 2f * Mathf.Abs(textPosition.y)) / textScale.y) : 0;
+        }
+        textSection = hint.TextSection;
+        textKey = hint.TextKey;
+        CloseEvent = hint.CloseEvent;
+    }
+}
