@@ -610,8 +610,8 @@ namespace
             design = std::regex_replace(design, std::regex("<rules needWavesCleared=\"true\"/>"),
                                         "<rules needWavesCleared=\"true\" needSurvival=\"true\" survivalTime=\"125.7\"/>");
             design = std::regex_replace(design, std::regex("<wave delay=\"15\" reward=\"40\">"), "<wave delay=\"15\" endless=\"true\" reward=\"40\">");
-            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/MenuProbe.cs", kMenuProbe}, {"Levels/Level01.xml", design},
-                                    {"Resources/Prefabs/Interface/MobBar.prefab", ""}},
+            towers_test::BuildCopy(*s_Copy, towers_test::WithoutTutorial({{"Scripts/Probe/MenuProbe.cs", kMenuProbe}, {"Levels/Level01.xml", design},
+                                    {"Resources/Prefabs/Interface/MobBar.prefab", ""}}),
                                    {R"({"name": "Probe", "components": [{"script": "MenuProbe"}]})"});
             if (s_Copy->buildStatus == 0)
                 s_Status = towers_test::Play(*s_Copy, 20, {"--fixed-step", "0.05"}, "home", {{"SDL_AUDIODRIVER", "dummy"}}, s_Output);
