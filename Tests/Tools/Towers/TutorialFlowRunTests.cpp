@@ -1,0 +1,308 @@
+// The game's built-in tutorial played in the headless shell (960 x 640, a fixed 0.05 s clock)
+// on the shipped levels with a fresh profile in slot 1, by scripted touches only: the probe
+// logs per frame the shown tutorial panels with their close buttons' view points, the
+// pointers, the HUD and the waves; an echo logs every raised event. One copy for the suite.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "Tests/Support/ScreenshotImage.h"
+#include "Tests/Tools/Towers/TowersCopy.h"
+
+namespace
+{
+    using towers_test::ProjectCopy;
+
+    const char* const kFlowProbe = R"cs(using System.Collections.Generic;
+using System.Globalization;
+using VireoEngine;
+
+// Slot 1 with a fresh profile before the level starts; per frame the tutorial's state, with
+// each place a tap may aim at in the shell's view points (320 x 480, y down).
+public class FlowProbe : Probe
+{
+    static string F(float v) { return v.ToString("0", CultureInfo.InvariantCulture); }
+
+    static string View(Camera camera, Transform t)
+    {
+        if (camera == null || t == null)
+            return "-";
+        Vector3 p = camera.WorldToScreenPoint(t.position);
+        return F(p.x / 3f) + "," + F((640f - p.y) * 0.75f);
+    }
+
+    void Awake()
+    {
+        GameLog.Enabled = true;
+        if (ProfileStore.Get(1) == null)
+            ProfileStore.Add(1, new Profile());
+        ProfileStore.Select(1);
+        // The level's towers, as the level select opens them.
+        ProfileStore.CurrentProfile.RefreshForLevel(LevelLoadScreen.CurrentLevel);
+        EventRegistry.EventRaised += Heard;
+    }
+
+    void OnDestroy()
+    {
+        EventRegistry.EventRaised -= Heard;
+    }
+
+    static void Heard(GameEvent raised)
+    {
+        Debug.Log("echo " + raised);
+    }
+
+    // FLOW_SHOTS: the frames of screenshots, "shot<frame>.png" in the documents folder.
+    protected override void Act(int frame)
+    {
+        string shots = System.Environment.GetEnvironmentVariable("FLOW_SHOTS");
+        if (shots != null && System.Array.IndexOf(shots.Split(' '), frame.ToString(CultureInfo.InvariantCulture)) >= 0)
+            Application.CaptureScreenshot("shot" + frame + ".png");
+    }
+
+    protected override string State()
+    {
+        GameObject uiCameraObject = GameObject.Find("UI Camera");
+        Camera ui = uiCameraObject != null ? uiCameraObject.GetComponent<Camera>() : null;
+        string panels = "";
+        foreach (Object o in Object.FindObjectsOfType(typeof(TutorialPanel)))
+        {
+            TutorialPanel p = (TutorialPanel)o;
+            if (!p.gameObject.activeInHierarchy || p.Action == null)
+                continue;
+            panels += p.Action.Key;
+            TutorialDialogPanel d = p as TutorialDialogPanel;
+            if (d != null)
+            {
+                if (d.closeButton != null && d.closeButton.gameObject.activeInHierarchy)
+                    panels += " close@" + View(ui, d.closeButton.transform);
+                if (d.restartButton != null && d.restartButton.gameObject.activeInHierarchy)
+                    panels += " restart@" + View(ui, d.restartButton.transform);
+                if (d.menuButton != null && d.menuButton.gameObject.activeInHierarchy)
+                    panels += " menu@" + View(ui, d.menuButton.transform);
+            }
+            panels += ";";
+        }
+        string markers = "";
+        foreach (Object o in Object.FindObjectsOfType(typeof(TutorialMarker)))
+        {
+            TutorialMarker m = (TutorialMarker)o;
+            if (m.gameObject.activeInHierarchy)
+                markers += View(ui, m.transform) + ";";
+        }
+        LevelController level = GameContext.LevelController;
+        BattleHud hud = HudRegistry.BattleHud;
+        string battle = "-";
+        if (level != null && level.waves != null)
+            battle = "money " + level.money + " lives " + level.lives + " wave " + level.waves.StartedWaveCount + "/" + level.waves.TotalWaveCount +
+                     " held " + (level.waves.paused ? 1 : 0);
+        string next = hud != null && hud.nextWaveButton != null && hud.nextWaveButton.gameObject.activeInHierarchy
+                          ? View(ui, hud.nextWaveButton.transform) : "-";
+        int sites = 0;
+        LevelMap map = GameContext.LevelMap;
+        string site = "-";
+        if (map != null && map.BuildPlaces != null)
+            foreach (BuildSite s in map.BuildPlaces)
+                if (s != null && s.collider != null && s.collider.enabled)
+                {
+                    ++sites;
+                    site = View(Camera.main, s.transform);
+                }
+        int helpers = 0;
+        foreach (Object o in Object.FindObjectsOfType(typeof(GameHelper)))
+            if (((GameHelper)o).gameObject.activeInHierarchy)
+                ++helpers;
+        int towers = level != null ? level.towers.Count : 0;
+        string items = "";
+        SelectionController selection = HudRegistry.SelectionHelper;
+        if (selection != null && selection.IsOpen)
+            foreach (TowerBuildItem item in selection.shownBuildItems)
+                items += item.towerType + "@" + View(ui, item.transform) + ";";
+        return "scene " + Application.loadedLevelName + " ts " + Time.timeScale.ToString("0.0", CultureInfo.InvariantCulture) + " " + battle +
+               " next " + next + " panels [" + panels + "] pending " + (TutorialScreen.Instance != null ? TutorialScreen.Instance.PendingPanels.Count : -1) +
+               " markers [" + markers + "] sites " + sites + " site " + site + " helpers " + helpers + " towers " + towers + " ring [" + items + "]";
+    }
+}
+)cs";
+
+    // The built-in dialogs and hints are laid out in units of a 1536-high design: the copy's
+    // levels scale their tutorial overlay to the interface's 640 and its background back up.
+    std::string ScaledTutorial(const std::string& scene)
+    {
+        std::string text = ReadFile(std::string(VIREO_SOURCE_FOLDER) + "/Content/Towers/" + scene);
+        text = std::regex_replace(text, std::regex(R"((\{"name": "Tutorial", "parent": "HUD/UI Root", [^\n]*?"m_LocalPosition": \[0, 0, -4\])\})"),
+                                  "$1, \"m_LocalScale\": [0.4166667, 0.4166667, 1]}");
+        text = std::regex_replace(text, std::regex(R"("m_LocalScale": \[2400, 1200, 1\])"), "\"m_LocalScale\": [5760, 2880, 1]");
+        return text;
+    }
+
+    class TutorialFlowRun : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            s_Copy = new ProjectCopy();
+            std::map<std::string, std::string> files = {{"Scripts/Probe/FlowProbe.cs", kFlowProbe}};
+            for (const char* scene : {"Scenes/Level01.scene", "Scenes/Level02.scene", "Scenes/Level03.scene"})
+                files[scene] = ScaledTutorial(scene);
+            towers_test::BuildCopy(*s_Copy, files, {R"({"name": "Probe", "components": [{"script": "FlowProbe"}]})"}, "Scenes/Level01.scene");
+        }
+        static void TearDownTestSuite()
+        {
+            delete s_Copy;
+            s_Copy = nullptr;
+        }
+        void SetUp() override
+        {
+            ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+        }
+        static int Run(const std::string& home, int frames, const std::vector<std::string>& touches, std::string& output,
+                       const std::string& shots = "")
+        {
+            std::vector<std::string> options = {"--fixed-step", "0.05", "--render", "1", "--screen-size", "960", "640"};
+            options.insert(options.end(), touches.begin(), touches.end());
+            return towers_test::Play(*s_Copy, frames, options, home, {{"SDL_AUDIODRIVER", "dummy"}, {"FLOW_SHOTS", shots.c_str()}}, output);
+        }
+        static ProjectCopy* s_Copy;
+    };
+    ProjectCopy* TutorialFlowRun::s_Copy = nullptr;
+
+    // The events the echo heard, in order, with each tutorial panel's key at the first frame it
+    // shows.
+    std::vector<std::string> Sequence(const std::string& output)
+    {
+        std::vector<std::string> sequence;
+        std::set<std::string> shown;
+        std::istringstream lines(output);
+        const std::regex panels(R"(^probe \d+ .* panels \[([^\]]*)\])");
+        for (std::string line; std::getline(lines, line);)
+        {
+            if (line.compare(0, 5, "echo ") == 0)
+                sequence.push_back(line.substr(5));
+            std::smatch m;
+            if (!std::regex_search(line, m, panels))
+                continue;
+            std::istringstream entries(m[1].str());
+            for (std::string entry; std::getline(entries, entry, ';');)
+            {
+                const std::string key = entry.substr(0, entry.find(' '));
+                if (!key.empty() && shown.insert(key).second)
+                    sequence.push_back("show " + key);
+            }
+        }
+        return sequence;
+    }
+
+    bool Has(const std::string& state, const std::string& part) { return state.find(part) != std::string::npos; }
+
+    // The first frame at or after from whose state holds the part; -1 when none does.
+    int FirstFrame(const std::vector<std::string>& states, const std::string& part, int from = 0)
+    {
+        for (size_t f = from; f < states.size(); ++f)
+            if (Has(states[f], part))
+                return int(f);
+        return -1;
+    }
+
+    // A pixel of a screenshot (x from the left, y from the top) near the colour.
+    ::testing::AssertionResult Near(const vireo_test::ScreenshotImage& image, int x, int y, int r, int g, int b)
+    {
+        const unsigned char* p = image.At(x, image.height - 1 - y);
+        if (std::abs(p[0] - r) <= 12 && std::abs(p[1] - g) <= 12 && std::abs(p[2] - b) <= 12)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+    }
+
+    // Level 1 from a fresh profile by touches (view points): D28's close at frame 30, D29's at
+    // 60, a hold on the one site left tappable at 105 slid onto the Gun at 114 and lifted at
+    // 120, D30's close at 150, the next-wave button at 180; wave 0 runs its course (a lone Gun
+    // lets some mobs through, so its end is not to the frame) and D31's and D32's closes are
+    // tapped over a span of frames.
+    TEST_F(TutorialFlowRun, LevelOneTeachesTheFirstGunTheNextWaveAndTheSecondGun)
+    {
+        std::vector<std::string> touches = {"--tap-list", "30", "141", "326", "--tap-list", "60", "132", "281", "--tap-list", "95", "95", "294",
+                                            "--tap-at", "105", "95", "294", "--move-list", "114", "95", "192", "--release-at", "120",
+                                            "--tap-list", "150", "200", "243", "--tap-list", "180", "20", "75"};
+        for (int f = 890; f <= 930; f += 10)
+            touches.insert(touches.end(), {"--tap-list", std::to_string(f), "144", "236"});
+        for (int f = 945; f <= 1005; f += 10)
+            touches.insert(touches.end(), {"--tap-list", std::to_string(f), "141", "424"});
+        std::string output;
+        ASSERT_EQ(0, Run("level1", 1060, touches, output, "28 116 145")) << output;
+        const std::vector<std::string> states = towers_test::States(output);
+        ASSERT_GE(states.size(), 1060u) << output;
+
+        // D28 holds the battle (D1); D29 locks every site (D26); its close shows the hint D7
+        // and the helper D10, which opens the first site, and resumes (D4).
+        EXPECT_TRUE(Has(states[28], "ts 0.0 money 200 lives 10 wave 0/3")) << states[28];
+        EXPECT_TRUE(Has(states[28], "panels [DialogWelcome close@141,326;] pending 0 markers [] sites 6")) << states[28];
+        EXPECT_TRUE(Has(states[58], "panels [DialogBuildSite close@132,281;] pending 0 markers [] sites 0")) << states[58];
+        EXPECT_TRUE(Has(states[90], "ts 1.0 money 200")) << states[90];
+        EXPECT_TRUE(Has(states[90], "panels [HintBuildGun;] pending 0 markers [] sites 1 site 95,294 helpers 1 towers 0")) << states[90];
+        // The ring open on the site: the pointer D38 with it, on the Gun's item.
+        EXPECT_TRUE(Has(states[116], "markers [95,288;]")) << states[116];
+        EXPECT_TRUE(Has(states[116], "ring [Gun@95,192;Mortar@95,344;]") || Has(states[116], "ring [Gun@95,192;Mortar@95,384;]")) << states[116];
+        // Built: D30 holds the battle without the background (D2) and puts the range ring (D13).
+        EXPECT_TRUE(Has(states[145], "ts 0.0 money 100")) << states[145];
+        EXPECT_TRUE(Has(states[145], "panels [DialogGunRange close@193,243;] pending 0 markers [] sites 0 site - helpers 1 towers 1")) << states[145];
+        // Closed: the next-wave button back (D21) with the pointer D14 and the hint D8.
+        EXPECT_TRUE(Has(states[178], "ts 1.0 money 100 lives 10 wave 0/3 held 1 next 20,75 panels [HintNextWave;] pending 0 markers [20,188;]"))
+            << states[178];
+        EXPECT_TRUE(Has(states[178], "helpers 0")) << states[178];
+        // Wave 0 called: the button hidden for the level (D47, D20), the hint and pointer gone;
+        // once it finished spawning, the waves are held (D46, D18).
+        EXPECT_TRUE(Has(states[210], "wave 1/3 held 0 next - panels [] pending 0 markers []")) << states[210];
+        const int finished = FirstFrame(states, "wave 1/3 held 1", 210);
+        EXPECT_GT(finished, 280) << output;
+        EXPECT_LT(finished, 320) << output;
+        for (int f = finished; f < finished + 400 && f < int(states.size()); f += 40)
+            EXPECT_TRUE(Has(states[f], "wave 1/3 held 1 next - panels []")) << f << ": " << states[f];
+        // Wave 0 cleared: D31, then D32, whose close shows the hint D9 and the helper D11 on a
+        // second site; the battle runs again and waits for the second Gun.
+        const int cleared = FirstFrame(states, "panels [DialogWaveCleared", finished);
+        EXPECT_GT(cleared, 800) << output;
+        EXPECT_LT(cleared, 890) << output;
+        EXPECT_TRUE(Has(states[1050], "ts 1.0")) << states[1050];
+        EXPECT_TRUE(Has(states[1050], "wave 1/3 held 1 next - panels [HintSecondGun;] pending 0 markers [] sites 1")) << states[1050];
+        EXPECT_TRUE(Has(states[1050], "helpers 1 towers 1")) << states[1050];
+
+        const std::vector<std::string> expected = {
+            "TutorialScreenEvent (Started)", "PanelEvent (TutorialPanelType0, True)", "show DialogWelcome",
+            "UIControlEvent (DialogClose, 1)", "UIControlEvent (DialogClose, 2)", "UIControlEvent (DialogClose, 0)",
+            "PanelEvent (TutorialPanelType0, True)", "show DialogBuildSite", "PanelEvent (TutorialPanelType0, False)",
+            "UIControlEvent (DialogClose, 1)", "UIControlEvent (DialogClose, 2)", "UIControlEvent (DialogClose, 0)",
+            "PanelEvent (TutorialPanelType1, True)", "show HintBuildGun", "PanelEvent (TutorialPanelType0, False)",
+            "PanelEvent (SelectionMenu, True)", "TowerEvent (Built, Gun)", "PanelEvent (SelectionMenu, False)",
+            "PanelEvent (TutorialPanelType0, True)", "show DialogGunRange", "PanelEvent (TutorialPanelType1, False)",
+            "UIControlEvent (DialogClose, 1)", "UIControlEvent (DialogClose, 2)", "UIControlEvent (DialogClose, 0)",
+            "PanelEvent (TutorialPanelType1, True)", "show HintNextWave", "PanelEvent (TutorialPanelType0, False)",
+            "UIControlEvent (NextWave, 1)", "UIControlEvent (NextWave, 2)", "LevelEvent (WaveStarted, 0)", "UIControlEvent (NextWave, 0)",
+            "PanelEvent (TutorialPanelType1, False)", "LevelEvent (WaveFinished, 0)", "LevelEvent (WaveCleared, 0)",
+            "PanelEvent (TutorialPanelType0, True)", "show DialogWaveCleared",
+            "UIControlEvent (DialogClose, 1)", "UIControlEvent (DialogClose, 2)", "UIControlEvent (DialogClose, 0)",
+            "PanelEvent (TutorialPanelType0, True)", "show DialogSecondGun", "PanelEvent (TutorialPanelType0, False)",
+            "UIControlEvent (DialogClose, 1)", "UIControlEvent (DialogClose, 2)", "UIControlEvent (DialogClose, 0)",
+            "PanelEvent (TutorialPanelType1, True)", "show HintSecondGun", "PanelEvent (TutorialPanelType0, False)",
+        };
+        EXPECT_EQ(expected, Sequence(output)) << output;
+        EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
+        EXPECT_EQ(0, towers_test::CountLines(output, "Error: ")) << output;
+        EXPECT_EQ(0, towers_test::CountLines(output, "???")) << output;
+
+        // D28 with its picture (number 2: hue 18 degrees at saturation 0.8 and value 0.9), the
+        // pointer's orange arrow on the Gun's item, D30 with its picture (number 4: hue 54).
+        vireo_test::ScreenshotImage d28, pointer, d30;
+        const std::string home = towers_test::Documents(*s_Copy, "level1");
+        ASSERT_TRUE(vireo_test::ReadPNG(home + "/shot28.png", d28)) << output;
+        ASSERT_TRUE(vireo_test::ReadPNG(home + "/shot116.png", pointer)) << output;
+        ASSERT_TRUE(vireo_test::ReadPNG(home + "/shot145.png", d30)) << output;
+        EXPECT_TRUE(Near(d28, 215, 200, 230, 101, 46));
+        EXPECT_TRUE(Near(d28, 240, 260, 230, 101, 46));
+        EXPECT_TRUE(Near(pointer, 287, 335, 255, 120, 30));
+        EXPECT_TRUE(Near(d30, 555, 200, 230, 211, 46));
+    }
+}
