@@ -56,12 +56,34 @@ public class FlowProbe : Probe
         Debug.Log("echo " + raised);
     }
 
-    // FLOW_SHOTS: the frames of screenshots, "shot<frame>.png" in the documents folder.
+    // The frames each dialog has been up, for a screenshot once it has settled.
+    readonly Dictionary<string, int> up = new Dictionary<string, int>();
+
+    // FLOW_SHOTS: the frames of screenshots, "shot<frame>.png" in the documents folder; each
+    // dialog named in FLOW_DIALOG_SHOTS also gets "<key>.png" 40 frames after it came up.
+    // FLOW_LIVES: the level's lives, set at the first frame.
     protected override void Act(int frame)
     {
         string shots = System.Environment.GetEnvironmentVariable("FLOW_SHOTS");
         if (shots != null && System.Array.IndexOf(shots.Split(' '), frame.ToString(CultureInfo.InvariantCulture)) >= 0)
             Application.CaptureScreenshot("shot" + frame + ".png");
+        string lives = System.Environment.GetEnvironmentVariable("FLOW_LIVES");
+        if (frame == 0 && !string.IsNullOrEmpty(lives) && GameContext.LevelController != null)
+            GameContext.LevelController.lives = int.Parse(lives, CultureInfo.InvariantCulture);
+        string dialogs = System.Environment.GetEnvironmentVariable("FLOW_DIALOG_SHOTS");
+        if (string.IsNullOrEmpty(dialogs))
+            return;
+        foreach (Object o in Object.FindObjectsOfType(typeof(TutorialDialogPanel)))
+        {
+            TutorialPanel p = (TutorialPanel)o;
+            if (!p.gameObject.activeInHierarchy || p.Action == null || System.Array.IndexOf(dialogs.Split(' '), p.Action.Key) < 0)
+                continue;
+            int frames;
+            up.TryGetValue(p.Action.Key, out frames);
+            up[p.Action.Key] = ++frames;
+            if (frames == 40)
+                Application.CaptureScreenshot(p.Action.Key + ".png");
+        }
     }
 
     protected override string State()
@@ -122,9 +144,13 @@ public class FlowProbe : Probe
         if (selection != null && selection.IsOpen)
             foreach (TowerBuildItem item in selection.shownBuildItems)
                 items += item.towerType + "@" + View(ui, item.transform) + ";";
+        string end = "-";
+        foreach (Object o in Object.FindObjectsOfType(typeof(DefeatScreen)))
+            if (((DefeatScreen)o).gameObject.activeInHierarchy)
+                end = o.GetType().Name;
         return "scene " + Application.loadedLevelName + " ts " + Time.timeScale.ToString("0.0", CultureInfo.InvariantCulture) + " " + battle +
                " next " + next + " panels [" + panels + "] pending " + (TutorialScreen.Instance != null ? TutorialScreen.Instance.PendingPanels.Count : -1) +
-               " markers [" + markers + "] sites " + sites + " site " + site + " helpers " + helpers + " towers " + towers + " ring [" + items + "]";
+               " markers [" + markers + "] sites " + sites + " site " + site + " helpers " + helpers + " towers " + towers + " ring [" + items + "] end " + end;
     }
 }
 )cs";
@@ -161,11 +187,14 @@ public class FlowProbe : Probe
             ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
         }
         static int Run(const std::string& home, int frames, const std::vector<std::string>& touches, std::string& output,
-                       const std::string& shots = "")
+                       const std::string& shots = "", const std::string& dialogShots = "", const std::string& lives = "")
         {
             std::vector<std::string> options = {"--fixed-step", "0.05", "--render", "1", "--screen-size", "960", "640"};
             options.insert(options.end(), touches.begin(), touches.end());
-            return towers_test::Play(*s_Copy, frames, options, home, {{"SDL_AUDIODRIVER", "dummy"}, {"FLOW_SHOTS", shots.c_str()}}, output);
+            return towers_test::Play(*s_Copy, frames, options, home,
+                                     {{"SDL_AUDIODRIVER", "dummy"}, {"FLOW_SHOTS", shots.c_str()}, {"FLOW_DIALOG_SHOTS", dialogShots.c_str()},
+                                      {"FLOW_LIVES", lives.c_str()}},
+                                     output);
         }
         static ProjectCopy* s_Copy;
     };
@@ -220,9 +249,9 @@ public class FlowProbe : Probe
     // Level 1 from a fresh profile by touches (view points): D28's close at frame 30, D29's at
     // 60, a hold on the one site left tappable at 105 slid onto the Gun at 114 and lifted at
     // 120, D30's close at 150, the next-wave button at 180; wave 0 runs its course (a lone Gun
-    // lets some mobs through, so its end is not to the frame) and D31's and D32's closes are
-    // tapped over a span of frames.
-    TEST_F(TutorialFlowRun, LevelOneTeachesTheFirstGunTheNextWaveAndTheSecondGun)
+    // lets some mobs through, on lanes drawn at random, so its end is not to the frame) and
+    // D31's and D32's closes are tapped over a span of frames.
+    TEST_F(TutorialFlowRun, LevelOneTeachesTheGunsAndTheWavesUpToTheVictory)
     {
         std::vector<std::string> touches = {"--tap-list", "30", "141", "326", "--tap-list", "60", "132", "281", "--tap-list", "95", "95", "294",
                                             "--tap-at", "105", "95", "294", "--move-list", "114", "95", "192", "--release-at", "120",
@@ -231,14 +260,23 @@ public class FlowProbe : Probe
             touches.insert(touches.end(), {"--tap-list", std::to_string(f), "144", "236"});
         for (int f = 945; f <= 1005; f += 10)
             touches.insert(touches.end(), {"--tap-list", std::to_string(f), "141", "424"});
+        // The second Gun on the second site, which the pointer opened: held at 1040, slid onto
+        // the Gun at 1050, lifted at 1056.
+        touches.insert(touches.end(), {"--hold-list", "1040", "110", "125", "1050", "110", "96", "1056"});
+        // D33's and D34's closes stand at one point; then D36's.
+        for (int f = 1700; f <= 1800; f += 10)
+            touches.insert(touches.end(), {"--tap-list", std::to_string(f), "144", "373"});
+        for (int f = 2840; f <= 2860; f += 10)
+            touches.insert(touches.end(), {"--tap-list", std::to_string(f), "141", "334"});
+        // Twenty lives, so that the mobs the two Guns let through never lose the level.
         std::string output;
-        ASSERT_EQ(0, Run("level1", 1060, touches, output, "28 116 145")) << output;
+        ASSERT_EQ(0, Run("level1", 2950, touches, output, "28 116 145", "DialogLevelOneWon", "20")) << output;
         const std::vector<std::string> states = towers_test::States(output);
-        ASSERT_GE(states.size(), 1060u) << output;
+        ASSERT_GE(states.size(), 2950u) << output;
 
         // D28 holds the battle (D1); D29 locks every site (D26); its close shows the hint D7
         // and the helper D10, which opens the first site, and resumes (D4).
-        EXPECT_TRUE(Has(states[28], "ts 0.0 money 200 lives 10 wave 0/3")) << states[28];
+        EXPECT_TRUE(Has(states[28], "ts 0.0 money 200 lives 20 wave 0/3")) << states[28];
         EXPECT_TRUE(Has(states[28], "panels [DialogWelcome close@141,326;] pending 0 markers [] sites 6")) << states[28];
         EXPECT_TRUE(Has(states[58], "panels [DialogBuildSite close@132,281;] pending 0 markers [] sites 0")) << states[58];
         EXPECT_TRUE(Has(states[90], "ts 1.0 money 200")) << states[90];
@@ -250,7 +288,7 @@ public class FlowProbe : Probe
         EXPECT_TRUE(Has(states[145], "ts 0.0 money 100")) << states[145];
         EXPECT_TRUE(Has(states[145], "panels [DialogGunRange close@193,243;] pending 0 markers [] sites 0 site - helpers 1 towers 1")) << states[145];
         // Closed: the next-wave button back (D21) with the pointer D14 and the hint D8.
-        EXPECT_TRUE(Has(states[178], "ts 1.0 money 100 lives 10 wave 0/3 held 1 next 20,75 panels [HintNextWave;] pending 0 markers [20,188;]"))
+        EXPECT_TRUE(Has(states[178], "ts 1.0 money 100 lives 20 wave 0/3 held 1 next 20,75 panels [HintNextWave;] pending 0 markers [20,188;]"))
             << states[178];
         EXPECT_TRUE(Has(states[178], "helpers 0")) << states[178];
         // Wave 0 called: the button hidden for the level (D47, D20), the hint and pointer gone;
@@ -266,9 +304,31 @@ public class FlowProbe : Probe
         const int cleared = FirstFrame(states, "panels [DialogWaveCleared", finished);
         EXPECT_GT(cleared, 800) << output;
         EXPECT_LT(cleared, 890) << output;
-        EXPECT_TRUE(Has(states[1050], "ts 1.0")) << states[1050];
-        EXPECT_TRUE(Has(states[1050], "wave 1/3 held 1 next - panels [HintSecondGun;] pending 0 markers [] sites 1")) << states[1050];
-        EXPECT_TRUE(Has(states[1050], "helpers 1 towers 1")) << states[1050];
+        EXPECT_TRUE(Has(states[1035], "ts 1.0")) << states[1035];
+        EXPECT_TRUE(Has(states[1035], "wave 1/3 held 1 next - panels [HintSecondGun;] pending 0 markers [] sites 1 site 110,125 helpers 1 towers 1"))
+            << states[1035];
+        // The second Gun closes the hint, which calls wave 1 (D17) and opens the remaining
+        // sites (D27); wave 1 too is held once it finished spawning (D46's second trigger).
+        EXPECT_TRUE(Has(states[1060], "wave 2/3 held 0 next - panels [HintSecondGun;]")) << states[1060];
+        EXPECT_TRUE(Has(states[1060], "sites 4")) << states[1060];
+        EXPECT_TRUE(Has(states[1060], "towers 2")) << states[1060];
+        const int second = FirstFrame(states, "wave 2/3 held 1", 1060);
+        EXPECT_GT(second, 1150) << output;
+        EXPECT_LT(second, 1215) << output;
+        // Wave 1 cleared: D33, then D34, whose close resumes the waves (D19) and shows the
+        // button (D21); the last wave comes after its countdown; the win shows D36 and holds the
+        // victory screen until D36 is closed.
+        const int third = FirstFrame(states, "panels [DialogSecondWaveCleared", second);
+        EXPECT_GT(third, 1600) << output;
+        EXPECT_LT(third, 1700) << output;
+        const int resumed = FirstFrame(states, "wave 2/3 held 0 next 20,75", third);
+        EXPECT_GT(resumed, third) << output;
+        const int won = FirstFrame(states, "panels [DialogLevelOneWon", resumed);
+        EXPECT_GT(won, 2600) << output;
+        EXPECT_LT(won, 2805) << output;
+        EXPECT_TRUE(Has(states[won + 20], "ts 0.0")) << states[won + 20];
+        EXPECT_TRUE(Has(states[won + 20], "end -")) << states[won + 20];
+        EXPECT_TRUE(Has(states[2949], "end VictoryScreen")) << states[2949];
 
         const std::vector<std::string> expected = {
             "TutorialScreenEvent (Started)", "PanelEvent (TutorialPanelType0, True)", "show DialogWelcome",
@@ -287,6 +347,16 @@ public class FlowProbe : Probe
             "PanelEvent (TutorialPanelType0, True)", "show DialogSecondGun", "PanelEvent (TutorialPanelType0, False)",
             "UIControlEvent (DialogClose, 1)", "UIControlEvent (DialogClose, 2)", "UIControlEvent (DialogClose, 0)",
             "PanelEvent (TutorialPanelType1, True)", "show HintSecondGun", "PanelEvent (TutorialPanelType0, False)",
+            "PanelEvent (SelectionMenu, True)", "TowerEvent (Built, Gun)", "LevelEvent (WaveStarted, 1)", "PanelEvent (SelectionMenu, False)",
+            "PanelEvent (TutorialPanelType1, False)", "LevelEvent (WaveFinished, 1)", "LevelEvent (WaveCleared, 1)",
+            "PanelEvent (TutorialPanelType0, True)", "show DialogSecondWaveCleared",
+            "UIControlEvent (DialogClose, 1)", "UIControlEvent (DialogClose, 2)", "UIControlEvent (DialogClose, 0)",
+            "PanelEvent (TutorialPanelType0, True)", "show DialogLastWave", "PanelEvent (TutorialPanelType0, False)",
+            "UIControlEvent (DialogClose, 1)", "UIControlEvent (DialogClose, 2)", "UIControlEvent (DialogClose, 0)",
+            "PanelEvent (TutorialPanelType0, False)", "LevelEvent (WaveStarted, 2)", "LevelEvent (WaveFinished, 2)",
+            "LevelEvent (WaveCleared, 2)", "MobEvent (LevelWon)", "PanelEvent (TutorialPanelType0, True)", "show DialogLevelOneWon",
+            "UIControlEvent (DialogClose, 1)", "UIControlEvent (DialogClose, 2)", "UIControlEvent (DialogClose, 0)",
+            "PanelEvent (TutorialPanelType0, False)",
         };
         EXPECT_EQ(expected, Sequence(output)) << output;
         EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
@@ -304,5 +374,9 @@ public class FlowProbe : Probe
         EXPECT_TRUE(Near(d28, 240, 260, 230, 101, 46));
         EXPECT_TRUE(Near(pointer, 287, 335, 255, 120, 30));
         EXPECT_TRUE(Near(d30, 555, 200, 230, 211, 46));
+        // D36 with its picture (number 10: hue 162 degrees).
+        vireo_test::ScreenshotImage d36;
+        ASSERT_TRUE(vireo_test::ReadPNG(home + "/DialogLevelOneWon.png", d36)) << output;
+        EXPECT_TRUE(Near(d36, 195, 300, 46, 230, 174));
     }
 }
