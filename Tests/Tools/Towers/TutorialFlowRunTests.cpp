@@ -4,6 +4,7 @@
 // pointers, the HUD and the waves; an echo logs every raised event. One copy for the suite.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <regex>
@@ -150,7 +151,7 @@ public class FlowProbe : Probe
                 end = o.GetType().Name;
         return "scene " + Application.loadedLevelName + " ts " + Time.timeScale.ToString("0.0", CultureInfo.InvariantCulture) + " " + battle +
                " next " + next + " panels [" + panels + "] pending " + (TutorialScreen.Instance != null ? TutorialScreen.Instance.PendingPanels.Count : -1) +
-               " markers [" + markers + "] sites " + sites + " site " + site + " helpers " + helpers + " towers " + towers + " ring [" + items + "] end " + end;
+               " markers [" + markers + "] sites " + sites + " site " + site + " helpers " + helpers + " towers " + towers + " ring [" + items + "] end " + end + " f " + Time.frameCount;
     }
 }
 )cs";
@@ -378,5 +379,77 @@ public class FlowProbe : Probe
         vireo_test::ScreenshotImage d36;
         ASSERT_TRUE(vireo_test::ReadPNG(home + "/DialogLevelOneWon.png", d36)) << output;
         EXPECT_TRUE(Near(d36, 195, 300, 46, 230, 174));
+    }
+
+    // The probe's state lines by the player's frame count, which runs on across a reload.
+    std::vector<std::string> StatesByFrameCount(const std::string& output)
+    {
+        std::vector<std::string> states;
+        std::istringstream lines(output);
+        const std::regex state(R"(^probe \d+ (.*) f (\d+)$)");
+        for (std::string line; std::getline(lines, line);)
+        {
+            std::smatch m;
+            if (!std::regex_match(line, m, state))
+                continue;
+            const size_t frame = std::stoul(m[2].str());
+            if (states.size() <= frame)
+                states.resize(frame + 1);
+            states[frame] = m[1].str();
+        }
+        return states;
+    }
+
+    // Level 1 with three lives: the lone Gun lets them through in wave 0 and the level is lost;
+    // D37 holds the battle with its restart button only, and no defeat screen comes while it
+    // is up; its restart reloads level 1 at time scale 1.0, whose start shows D28 again and
+    // clears D30's record (D40), so D30 shows again at the first Gun. The second loss finds D37
+    // run once already: it is recorded, and the defeat screen opens. The second play's touches
+    // come in spans, since the first loss's frame depends on the lanes drawn.
+    TEST_F(TutorialFlowRun, LevelOneLostShowsItsRestartDialogOnceAndThenTheDefeatScreen)
+    {
+        std::vector<std::string> touches = {"--tap-list", "30", "141", "326", "--tap-list", "60", "132", "281", "--tap-list", "95", "95", "294",
+                                            "--tap-at", "105", "95", "294", "--move-list", "114", "95", "192", "--release-at", "120",
+                                            "--tap-list", "150", "200", "243", "--tap-list", "180", "20", "75"};
+        const std::vector<std::pair<std::pair<int, int>, std::pair<const char*, const char*>>> spans = {
+            {{870, 930}, {"104", "271"}},   // D37's restart
+            {{945, 985}, {"141", "326"}},   // D28's close
+            {{1000, 1040}, {"132", "281"}}, // D29's close
+            {{1150, 1170}, {"200", "243"}}, // D30's close
+            {{1200, 1210}, {"20", "75"}},   // the next-wave button
+        };
+        for (const auto& span : spans)
+            for (int f = span.first.first; f <= span.first.second; f += 10)
+                touches.insert(touches.end(), {"--tap-list", std::to_string(f), span.second.first, span.second.second});
+        touches.insert(touches.end(), {"--hold-list", "1100", "95", "294", "1109", "95", "192", "1115"});
+        std::string output;
+        ASSERT_EQ(0, Run("loss", 2150, touches, output, "", "", "3")) << output;
+        const std::vector<std::string> states = StatesByFrameCount(output);
+        ASSERT_GE(states.size(), 2150u) << output;
+
+        const int lost = FirstFrame(states, "panels [DialogLevelOneLost", 300);
+        ASSERT_GT(lost, 700) << output;
+        ASSERT_LT(lost, 870) << output;
+        EXPECT_TRUE(Has(states[lost + 30], "ts 0.0")) << states[lost + 30];
+        EXPECT_TRUE(Has(states[lost + 30], "lives 0")) << states[lost + 30];
+        EXPECT_TRUE(std::regex_search(states[lost + 30], std::regex(R"(panels \[DialogLevelOneLost restart@\d+,\d+;\] .* end -)"))) << states[lost + 30];
+        const int reloaded = FirstFrame(states, "money 200 lives 3 wave 0/3", lost);
+        ASSERT_GT(reloaded, lost) << output;
+        ASSERT_LT(reloaded, 940) << output;
+        EXPECT_TRUE(Has(states[reloaded], "ts 1.0")) << states[reloaded];
+        EXPECT_GT(FirstFrame(states, "panels [DialogWelcome", reloaded), reloaded) << output;
+        const int again = FirstFrame(states, "panels [DialogGunRange", reloaded);
+        EXPECT_GT(again, 1100) << output;
+        EXPECT_LT(again, 1150) << output;
+        const int defeat = FirstFrame(states, "end DefeatScreen", again);
+        EXPECT_GT(defeat, 1700) << output;
+        EXPECT_TRUE(Has(states[2149], "end DefeatScreen")) << states[2149];
+        EXPECT_EQ(-1, FirstFrame(states, "DialogLevelOneLost", reloaded)) << output;
+
+        const std::vector<std::string> sequence = Sequence(output);
+        EXPECT_EQ(2, std::count(sequence.begin(), sequence.end(), std::string("MobEvent (LevelLost)"))) << output;
+        EXPECT_EQ(2, std::count(sequence.begin(), sequence.end(), std::string("TutorialScreenEvent (Started)"))) << output;
+        EXPECT_EQ(1, std::count(sequence.begin(), sequence.end(), std::string("UIControlEvent (DialogRestart, 0)"))) << output;
+        EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
     }
 }
