@@ -129,14 +129,16 @@ public static partial class EventRegistry
         AddAction(Overlay(OverlayUnpaused, true, false, true, false));
         AddAction(Overlay(OverlayHidden, false, false, false, false));
 
-        AddAction(Dialog(DialogFirstLeak, PictureLeak, -75, 0, -325, 100, 900, 550, 500, 50, 1000, 800, 580, 125, 0, -50, 750, 430, 8, Close, false, false)
+        AddAction(Dialog(DialogFirstLeak, DialogFirstLeak + "Title", DialogFirstLeak + "Body", PictureLeak,
+                         -75, 0, -325, 100, 900, 550, 500, 50, 1000, 800, 580, 125, 0, -50, 750, 430, 8, Close, false, false)
                       .Once().On(Mob(MobEventKind.GoalReached)).Showing(OverlayDimmed).Hiding(OverlayHidden));
-        AddAction(Dialog(DialogLevelLost, PictureLeak, -75, 0, -325, 75, 900, 600, 500, 50, 1000, 800, 580, 125, 0, -50, 750, 430, 8, NoClose, true, true)
+        AddAction(Dialog(DialogLevelLost, DialogLevelLost + "Title", DialogLevelLost + "Body", PictureLeak,
+                         -75, 0, -325, 75, 900, 600, 500, 50, 1000, 800, 580, 125, 0, -50, 750, 430, 8, NoClose, true, true)
                       .AllBut(1).Once().On(Mob(MobEventKind.LevelLost)).Showing(OverlayDimmed).Hiding(OverlayHidden));
 
-        AddAction(Hint(HintBuildGun, false, 0, 200, 900, 300, 100, -45, Built(TowerTypes.Gun)));
-        AddAction(Hint(HintNextWave, false, 0, 175, 900, 260, 100, -60, Control(UIControlTypes.NextWave)));
-        AddAction(Hint(HintSecondGun, false, 0, 175, 675, 165, 50, -75, Built(TowerTypes.Gun))
+        AddAction(Hint(HintBuildGun, HintBuildGun + "Text", false, 0, 200, 900, 300, 100, -45, Built(TowerTypes.Gun)));
+        AddAction(Hint(HintNextWave, HintNextWave + "Text", false, 0, 175, 900, 260, 100, -60, Control(UIControlTypes.NextWave)));
+        AddAction(Hint(HintSecondGun, HintSecondGun + "Text", false, 0, 175, 675, 165, 50, -75, Built(TowerTypes.Gun))
                       .Showing(ClearSecondSitePointer, PointerSecondSite).Hiding(WavesCallNext, ClearUpgradeTip, UnlockBuildSites));
 
         AddAction(Helper(PointerFirstSite, GameHelperTypes.BuildPlacePointer, 7, 0, 4, Menu(true)).Only(1).On(Menu(false)));
@@ -163,32 +165,43 @@ public static partial class EventRegistry
         AddAction(Sites(LockBuildSites, false));
         AddAction(Sites(UnlockBuildSites, true));
 
-        AddAction(Dialog(DialogWelcome, PictureWelcome, -75, 0, -325, 150, 900, 700, 500, 0, 1000, 1100, 580, 125, 0, -55, 550, 515, 8, Close, false, false)
+        AddAction(Dialog(DialogWelcome, DialogWelcome + "Title", DialogWelcome + "Body", PictureWelcome,
+                         -75, 0, -325, 150, 900, 700, 500, 0, 1000, 1100, 580, 125, 0, -55, 550, 515, 8, Close, false, false)
                       .Only(1).On(Screen()).Showing(OverlayDimmed).Hiding(DialogBuildSite));
-        AddAction(Dialog(DialogBuildSite, PictureBuildSite, -10, -55, -450, 225, 900, 450, 425, 200, 1150, 650, 600, 125, 0, -50, 900, 350, 8, Close, false, false)
+        AddAction(Dialog(DialogBuildSite, DialogBuildSite + "Title", DialogBuildSite + "Body", PictureBuildSite,
+                         -10, -55, -450, 225, 900, 450, 425, 200, 1150, 650, 600, 125, 0, -50, 900, 350, 8, Close, false, false)
                       .Only(1).Showing(LockBuildSites).Hiding(HintBuildGun, PointerFirstSite, ClearFirstSitePointer, OverlayHidden));
-        AddAction(Dialog(DialogGunRange, PictureGunRange, -900, -135, 400, 400, 925, 400, 400, -55, 850, 650, 600, 125, 0, -40, 500, 425, 5, Close, false, false)
+        AddAction(Dialog(DialogGunRange, DialogGunRange + "Title", DialogGunRange + "Body", PictureGunRange,
+                         -900, -135, 400, 400, 925, 400, 400, -55, 850, 650, 600, 125, 0, -40, 500, 425, 5, Close, false, false)
                       .Only(1).Once().On(Built(TowerTypes.Gun)).Showing(OverlayClear, RangeRing)
                       .Hiding(OverlayHidden, ShowNextWave, PointerNextWave, HintNextWave));
-        AddAction(Dialog(DialogWaveCleared, PictureWaveCleared, -50, 0, -325, 250, 900, 325, 475, 0, 1000, 1000, 600, 125, 0, -65, 732, 660, 8, Close, false, false)
+        AddAction(Dialog(DialogWaveCleared, DialogWaveCleared + "Title", DialogWaveCleared + "Body", PictureWaveCleared,
+                         -50, 0, -325, 250, 900, 325, 475, 0, 1000, 1000, 600, 125, 0, -65, 732, 660, 8, Close, false, false)
                       .Only(1).On(Wave(LevelEventKind.WaveCleared, 0)).Showing(OverlayDimmed).Hiding(DialogSecondGun));
-        AddAction(Dialog(DialogSecondGun, PictureSecondGun, -25, 0, -375, -50, 1000, 925, 500, 175, 1000, 600, 600, 125, 0, -50, 750, 300, 8, Close, false, false)
+        AddAction(Dialog(DialogSecondGun, DialogSecondGun + "Title", DialogSecondGun + "Body", PictureSecondGun,
+                         -25, 0, -375, -50, 1000, 925, 500, 175, 1000, 600, 600, 125, 0, -50, 750, 300, 8, Close, false, false)
                       .Only(1).Hiding(HintSecondGun, OverlayHidden));
-        AddAction(Dialog(DialogSecondWaveCleared, PictureSecondWave, -50, 0, -325, 25, 950, 750, 500, 175, 1000, 600, 600, 125, 0, -50, 700, 300, 8, Close, false, false)
+        AddAction(Dialog(DialogSecondWaveCleared, DialogSecondWaveCleared + "Title", DialogSecondWaveCleared + "Body", PictureSecondWave,
+                         -50, 0, -325, 25, 950, 750, 500, 175, 1000, 600, 600, 125, 0, -50, 700, 300, 8, Close, false, false)
                       .Only(1).On(Wave(LevelEventKind.WaveCleared, 1)).Showing(OverlayDimmed).Hiding(DialogLastWave));
-        AddAction(Dialog(DialogLastWave, PictureLastWave, -50, 0, -325, 0, 900, 700, 500, 125, 1000, 600, 600, 125, 0, -50, 510, 234, 8, Close, false, false)
+        AddAction(Dialog(DialogLastWave, DialogLastWave + "Title", DialogLastWave + "Body", PictureLastWave,
+                         -50, 0, -325, 0, 900, 700, 500, 125, 1000, 600, 600, 125, 0, -50, 510, 234, 8, Close, false, false)
                       .Only(1).Hiding(OverlayHidden, WavesResume, ShowNextWave));
-        AddAction(Dialog(DialogUpgradeTip, PictureUpgrade, -75, 0, -325, 200, 900, 450, 500, 0, 1000, 1000, 600, 125, 0, -55, 732, 660, 8, Close, false, false)
+        AddAction(Dialog(DialogUpgradeTip, DialogUpgradeTip + "Title", DialogUpgradeTip + "Body", PictureUpgrade,
+                         -75, 0, -325, 200, 900, 450, 500, 0, 1000, 1000, 600, 125, 0, -55, 732, 660, 8, Close, false, false)
                       .Only(1).Once().On(Built(TowerTypes.Gun)).Showing(OverlayDimmed).Hiding(OverlayHidden, MarkLevelOneStart));
-        AddAction(Dialog(DialogLevelOneWon, PictureVictory, -75, 0, -325, 125, 900, 700, 500, 0, 1000, 1050, 600, 125, 0, -55, 700, 800, 8, Close, false, false)
+        AddAction(Dialog(DialogLevelOneWon, DialogLevelOneWon + "Title", DialogLevelOneWon + "Body", PictureVictory,
+                         -75, 0, -325, 125, 900, 700, 500, 0, 1000, 1050, 600, 125, 0, -55, 700, 800, 8, Close, false, false)
                       .Only(1).On(Mob(MobEventKind.LevelWon)).Showing(OverlayDimmed).Hiding(OverlayHidden));
-        AddAction(Dialog(DialogLevelOneLost, PictureLeak, -75, 0, -325, 175, 900, 400, 500, 185, 1000, 800, 600, 125, 0, -50, 750, 430, 8, NoClose, true, false)
+        AddAction(Dialog(DialogLevelOneLost, DialogLevelOneLost + "Title", DialogLevelOneLost + "Body", PictureLeak,
+                         -75, 0, -325, 175, 900, 400, 500, 185, 1000, 800, 600, 125, 0, -50, 750, 430, 8, NoClose, true, false)
                       .Only(1).Once().On(Mob(MobEventKind.LevelLost)).Showing(OverlayDimmed).Hiding(OverlayHidden));
 
         AddAction(Pointer(PointerGunItem, TutorialTargetTypes.BuildItem, 0, 0, 0, 0, 0, Menu(false)).Only(1).On(Menu(true)));
 
         AddAction(Completion(MarkGunItemPointed, false, PointerGunItem).Only(1).On(Built(TowerTypes.Gun)));
-        AddAction(Completion(ResetLevelOne, true, PointerGunItem, RangeRing, DialogGunRange, DialogFirstLeak, MarkFirstSitePointer).Only(1).On(Screen()));
+        AddAction(Completion(ResetLevelOne, true, PointerGunItem, RangeRing, DialogGunRange, DialogFirstLeak, MarkFirstSitePointer)
+                      .Only(1).On(Screen()));
         AddAction(Completion(MarkLevelOneStart, false, DialogUpgradeTip, PointerFirstSite, PointerSecondSite).Only(1).On(Screen()));
         AddAction(Completion(ClearFirstSitePointer, true, PointerFirstSite));
         AddAction(Completion(ClearSecondSitePointer, true, PointerSecondSite));
@@ -198,22 +211,28 @@ public static partial class EventRegistry
         AddAction(Run(HoldWavesAfterSpawn, WavesHold).Only(1).On(Wave(LevelEventKind.WaveFinished, 0), Wave(LevelEventKind.WaveFinished, 1)));
         AddAction(Run(HideNextWaveLevelOne, HideNextWave).Only(1).On(Screen(), Wave(LevelEventKind.WaveStarted, 0)));
 
-        AddAction(Dialog(DialogFrostWelcome, PictureFrostWelcome, -75, 0, -325, 150, 900, 550, 500, 0, 1000, 1000, 580, 125, 0, -50, 300, 700, 8, Close, false, false)
+        AddAction(Dialog(DialogFrostWelcome, DialogFrostWelcome + "Title", DialogFrostWelcome + "Body", PictureFrostWelcome,
+                         -75, 0, -325, 150, 900, 550, 500, 0, 1000, 1000, 580, 125, 0, -50, 300, 700, 8, Close, false, false)
                       .Only(2).On(Screen()).Showing(OverlayDimmed).Hiding(OverlayHidden, WavesCallNext, WavesHold, HideNextWave));
-        AddAction(Dialog(DialogGunInLevelTwo, PictureGunInLevelTwo, -75, 0, -325, 125, 900, 550, 500, 100, 1000, 750, 580, 125, 0, -55, 700, 500, 8, Close, false, false)
+        AddAction(Dialog(DialogGunInLevelTwo, DialogGunInLevelTwo + "Title", DialogGunInLevelTwo + "Body", PictureGunInLevelTwo,
+                         -75, 0, -325, 125, 900, 550, 500, 100, 1000, 750, 580, 125, 0, -55, 700, 500, 8, Close, false, false)
                       .Only(2).Once().On(Built(TowerTypes.Gun)).Showing(OverlayDimmed).Hiding(OverlayHidden));
-        AddAction(Dialog(DialogFrostPraise, PictureFrost, -75, 0, -325, 100, 900, 650, 500, 0, 1000, 1000, 580, 125, 0, -50, 550, 700, 8, Close, false, false)
+        AddAction(Dialog(DialogFrostPraise, DialogFrostPraise + "Title", DialogFrostPraise + "Body", PictureFrost,
+                         -75, 0, -325, 100, 900, 650, 500, 0, 1000, 1000, 580, 125, 0, -50, 550, 700, 8, Close, false, false)
                       .Only(2).On(Wave(LevelEventKind.WaveCleared, 0)).Showing(OverlayDimmed).Hiding(OverlayHidden, WavesResume, ShowNextWave));
-        AddAction(Dialog(DialogFrostAsk, PictureFrost, -75, 0, -325, 100, 900, 650, 500, 0, 1000, 1000, 580, 125, 0, -50, 550, 700, 8, Close, false, false)
+        AddAction(Dialog(DialogFrostAsk, DialogFrostAsk + "Title", DialogFrostAsk + "Body", PictureFrost,
+                         -75, 0, -325, 100, 900, 650, 500, 0, 1000, 1000, 580, 125, 0, -50, 550, 700, 8, Close, false, false)
                       .Only(2).On(Wave(LevelEventKind.WaveCleared, 0)).Showing(OverlayDimmed).Hiding(OverlayHidden, HintBuildFrost));
-        AddAction(Dialog(DialogStrike, PictureStrike, -75, 0, -325, 50, 900, 700, 500, 75, 1000, 800, 580, 125, 0, -55, 750, 500, 8, Close, false, false)
+        AddAction(Dialog(DialogStrike, DialogStrike + "Title", DialogStrike + "Body", PictureStrike,
+                         -75, 0, -325, 50, 900, 700, 500, 75, 1000, 800, 580, 125, 0, -55, 750, 500, 8, Close, false, false)
                       .Showing(OverlayDimmed).Hiding(OverlayHidden, HintUseStrike, PointerStrike));
-        AddAction(Dialog(DialogStrikeDone, PictureStrikeDone, -75, 0, -325, 100, 900, 600, 500, 0, 1000, 950, 580, 125, 0, -50, 700, 630, 8, Close, false, false)
+        AddAction(Dialog(DialogStrikeDone, DialogStrikeDone + "Title", DialogStrikeDone + "Body", PictureStrikeDone,
+                         -75, 0, -325, 100, 900, 600, 500, 0, 1000, 950, 580, 125, 0, -50, 700, 630, 8, Close, false, false)
                       .Only(2).Once().On(Finished(SkillTypes.Strike)).Showing(OverlayDimmed).Hiding(OverlayHidden));
 
-        AddAction(Hint(HintBuildFrost, true, 0, 150, 675, 165, 50, -75, Built(TowerTypes.Frost))
+        AddAction(Hint(HintBuildFrost, HintBuildFrost + "Text", true, 0, 150, 675, 165, 50, -75, Built(TowerTypes.Frost))
                       .Only(2).Showing(ClearFrostPointer, PointerFrostSite, WavesHold, HideNextWave).Hiding(WavesResume, ShowNextWave));
-        AddAction(Hint(HintUseStrike, true, 0, 150, 675, 165, 50, -75, Activated(SkillTypes.Strike)).Only(2));
+        AddAction(Hint(HintUseStrike, HintUseStrike + "Text", true, 0, 150, 675, 165, 50, -75, Activated(SkillTypes.Strike)).Only(2));
 
         AddAction(Completion(MarkLevelTwoStart, false, DialogFrostPraise, PointerFrostSite).Only(2).On(Screen()));
         AddAction(Completion(ResetLevelTwo, true, DialogGunInLevelTwo, DialogFrostAsk, RetiredStrikeAim, DialogStrikeDone, MarkFrostBuilt,
@@ -226,17 +245,23 @@ public static partial class EventRegistry
         AddAction(Run(HideSkillButtons, HideStrikeButton, HideMineButton).Only(2).On(Screen()));
         AddAction(Run(RevealStrike, ShowStrikeButton, DialogStrike).Only(2).On(Wave(LevelEventKind.WaveStarted, 2)));
 
-        AddAction(Dialog(DialogLevelThree, PictureLevelThree, -75, 0, -325, 200, 900, 450, 500, 0, 1000, 1000, 580, 125, 0, -50, 400, 650, 8, Close, false, false)
+        AddAction(Dialog(DialogLevelThree, DialogLevelThree + "Title", DialogLevelThree + "Body", PictureLevelThree,
+                         -75, 0, -325, 200, 900, 450, 500, 0, 1000, 1000, 580, 125, 0, -50, 400, 650, 8, Close, false, false)
                       .Only(3).On(Screen()).Showing(OverlayDimmed).Hiding(OverlayHidden));
-        AddAction(Dialog(DialogLevelFour, PictureLevelFour, -75, 0, -325, 225, 900, 400, 500, 100, 1000, 800, 580, 125, 0, -50, 700, 475, 8, Close, false, false)
+        AddAction(Dialog(DialogLevelFour, DialogLevelFour + "Title", DialogLevelFour + "Body", PictureLevelFour,
+                         -75, 0, -325, 225, 900, 400, 500, 100, 1000, 800, 580, 125, 0, -50, 700, 475, 8, Close, false, false)
                       .Only(4).On(Screen()).Showing(OverlayDimmed).Hiding(OverlayHidden));
-        AddAction(Dialog(DialogLevelSix, PictureLevelSix, -75, 0, -325, 175, 900, 450, 500, 85, 1000, 800, 580, 125, 0, -50, 700, 500, 8, Close, false, false)
+        AddAction(Dialog(DialogLevelSix, DialogLevelSix + "Title", DialogLevelSix + "Body", PictureLevelSix,
+                         -75, 0, -325, 175, 900, 450, 500, 85, 1000, 800, 580, 125, 0, -50, 700, 500, 8, Close, false, false)
                       .Only(6).On(Screen()).Showing(OverlayDimmed).Hiding(OverlayHidden));
-        AddAction(Dialog(DialogLevelEight, PictureLevelEight, -75, 0, -325, 250, 900, 350, 500, 100, 1000, 800, 580, 125, 0, -50, 700, 475, 8, Close, false, false)
+        AddAction(Dialog(DialogLevelEight, DialogLevelEight + "Title", DialogLevelEight + "Body", PictureLevelEight,
+                         -75, 0, -325, 250, 900, 350, 500, 100, 1000, 800, 580, 125, 0, -50, 700, 475, 8, Close, false, false)
                       .Only(8).On(Screen()).Showing(OverlayDimmed).Hiding(OverlayHidden));
-        AddAction(Dialog(DialogLevelTenWave, PictureLevelTen, -75, 0, -325, 200, 900, 350, 500, 150, 1000, 600, 580, 125, 0, -50, 700, 300, 8, Close, false, false)
+        AddAction(Dialog(DialogLevelTenWave, DialogLevelTenWave + "Title", DialogLevelTenWave + "Body", PictureLevelTen,
+                         -75, 0, -325, 200, 900, 350, 500, 150, 1000, 600, 580, 125, 0, -50, 700, 300, 8, Close, false, false)
                       .Only(10).On(Wave(LevelEventKind.WaveCleared, 5)).Showing(OverlayDimmed).Hiding(OverlayHidden));
-        AddAction(Dialog(DialogLevelTenWon, PictureVictory, -75, 0, -325, 225, 900, 450, 500, 0, 1000, 1050, 600, 125, 0, -55, 700, 800, 8, Close, false, false)
+        AddAction(Dialog(DialogLevelTenWon, DialogLevelTenWon + "Title", DialogLevelTenWon + "Body", PictureVictory,
+                         -75, 0, -325, 225, 900, 450, 500, 0, 1000, 1050, 600, 125, 0, -55, 700, 800, 8, Close, false, false)
                       .Only(10).On(Mob(MobEventKind.LevelWon)).Showing(OverlayDimmed).Hiding(OverlayHidden));
 
         GameLog.Info(BuiltText);
@@ -257,11 +282,13 @@ public static partial class EventRegistry
     }
 
     // Every dialog: modal, counted once when limited, the common title, portrait, body and
-    // button placement, the common section and texts of its own key.
-    static TutorialDialogAction Dialog(string key, string picture, float offsetX, float offsetY, float frameX, float frameY, float frameWidth,
-                                       float frameHeight, float portraitX, float portraitY, float portraitWidth, float portraitHeight,
-                                       float titleWidth, float titleHeight, float pictureX, float pictureY, float pictureWidth,
-                                       float pictureHeight, int anchorSide, bool closeButton, bool restartButton, bool menuButton)
+    // button placement and the common section. The text keys are its own key with "Title" and
+    // "Body", joined where they are written, as constants.
+    static TutorialDialogAction Dialog(string key, string titleKey, string bodyKey, string picture, float offsetX, float offsetY,
+                                       float frameX, float frameY, float frameWidth, float frameHeight, float portraitX, float portraitY,
+                                       float portraitWidth, float portraitHeight, float titleWidth, float titleHeight, float pictureX,
+                                       float pictureY, float pictureWidth, float pictureHeight, int anchorSide, bool closeButton,
+                                       bool restartButton, bool menuButton)
     {
         TutorialDialogAction action = new TutorialDialogAction();
         action.Key = key;
@@ -276,8 +303,8 @@ public static partial class EventRegistry
         action.MenuPosition = new SerialVector(-260f, -75f, 0f);
         action.TitleSection = TutorialSection;
         action.BodySection = TutorialSection;
-        action.TitleKey = key + "Title";
-        action.BodyKey = key + "Body";
+        action.TitleKey = titleKey;
+        action.BodyKey = bodyKey;
         action.Offset = new SerialVector2(offsetX, offsetY);
         action.FramePosition = new SerialVector2(frameX, frameY);
         action.FrameSize = new SerialVector2(frameWidth, frameHeight);
@@ -294,9 +321,10 @@ public static partial class EventRegistry
         return action;
     }
 
-    // Every hint sits at the screen's anchor side 7; its text keeps the default depth.
-    static TutorialHintAction Hint(string key, bool modal, float contentX, float contentY, float frameWidth, float frameHeight, float textX,
-                                   float textY, GameEvent closeEvent)
+    // Every hint sits at the screen's anchor side 7; its text keeps the default depth; its text
+    // key is its own key with "Text".
+    static TutorialHintAction Hint(string key, string textKey, bool modal, float contentX, float contentY, float frameWidth,
+                                   float frameHeight, float textX, float textY, GameEvent closeEvent)
     {
         TutorialHintAction action = new TutorialHintAction();
         action.Key = key;
@@ -307,7 +335,7 @@ public static partial class EventRegistry
         action.TextPosition = new SerialVector(textX, textY, -1f);
         action.CloseEvent = closeEvent;
         action.TextSection = TutorialSection;
-        action.TextKey = key + "Text";
+        action.TextKey = textKey;
         return action;
     }
 
