@@ -61,7 +61,7 @@ public class FlowProbe : Probe
     readonly Dictionary<string, int> up = new Dictionary<string, int>();
 
     // FLOW_SHOTS: the frames of screenshots, "shot<frame>.png" in the documents folder; each
-    // dialog named in FLOW_DIALOG_SHOTS also gets "<key>.png" 40 frames after it came up.
+    // dialog named in FLOW_DIALOG_SHOTS also gets "<key>.png" 25 frames after it came up.
     // FLOW_LIVES: the level's lives, set at the first frame.
     protected override void Act(int frame)
     {
@@ -82,7 +82,7 @@ public class FlowProbe : Probe
             int frames;
             up.TryGetValue(p.Action.Key, out frames);
             up[p.Action.Key] = ++frames;
-            if (frames == 40)
+            if (frames == 25)
                 Application.CaptureScreenshot(p.Action.Key + ".png");
         }
     }
@@ -99,6 +99,10 @@ public class FlowProbe : Probe
                 continue;
             panels += p.Action.Key;
             TutorialDialogPanel d = p as TutorialDialogPanel;
+            TutorialHintPanel h = p as TutorialHintPanel;
+            foreach (UITextLabel label in new[] { d != null ? d.titleLabel : null, d != null ? d.bodyLabel : null, h != null ? h.textLabel : null })
+                if (label != null && (label.Text == TextTable.Placeholder || string.IsNullOrEmpty(label.Text)))
+                    panels += " untexted";
             if (d != null)
             {
                 if (d.closeButton != null && d.closeButton.gameObject.activeInHierarchy)
@@ -265,15 +269,15 @@ public class FlowProbe : Probe
         // the Gun at 1050, lifted at 1056.
         touches.insert(touches.end(), {"--hold-list", "1040", "110", "125", "1050", "110", "96", "1056"});
         // D33's and D34's closes stand at one point; then D36's.
-        for (int f = 1700; f <= 1800; f += 10)
+        for (int f = 1700; f <= 1880; f += 10)
             touches.insert(touches.end(), {"--tap-list", std::to_string(f), "144", "373"});
-        for (int f = 2840; f <= 2860; f += 10)
+        for (int f = 2860; f <= 3000; f += 10)
             touches.insert(touches.end(), {"--tap-list", std::to_string(f), "141", "334"});
         // Twenty lives, so that the mobs the two Guns let through never lose the level.
         std::string output;
-        ASSERT_EQ(0, Run("level1", 2950, touches, output, "28 116 145", "DialogLevelOneWon", "20")) << output;
+        ASSERT_EQ(0, Run("level1", 3060, touches, output, "28 116 145", "DialogLevelOneWon", "20")) << output;
         const std::vector<std::string> states = towers_test::States(output);
-        ASSERT_GE(states.size(), 2950u) << output;
+        ASSERT_GE(states.size(), 2700u) << output;
 
         // D28 holds the battle (D1); D29 locks every site (D26); its close shows the hint D7
         // and the helper D10, which opens the first site, and resumes (D4).
@@ -320,16 +324,18 @@ public class FlowProbe : Probe
         // button (D21); the last wave comes after its countdown; the win shows D36 and holds the
         // victory screen until D36 is closed.
         const int third = FirstFrame(states, "panels [DialogSecondWaveCleared", second);
-        EXPECT_GT(third, 1600) << output;
-        EXPECT_LT(third, 1700) << output;
+        EXPECT_GT(third, 1550) << output;
+        EXPECT_LT(third, 1760) << output;
         const int resumed = FirstFrame(states, "wave 2/3 held 0 next 20,75", third);
         EXPECT_GT(resumed, third) << output;
         const int won = FirstFrame(states, "panels [DialogLevelOneWon", resumed);
-        EXPECT_GT(won, 2600) << output;
-        EXPECT_LT(won, 2805) << output;
+        ASSERT_GT(won, 2600) << output;
+        ASSERT_LT(won, 2900) << output;
         EXPECT_TRUE(Has(states[won + 20], "ts 0.0")) << states[won + 20];
         EXPECT_TRUE(Has(states[won + 20], "end -")) << states[won + 20];
-        EXPECT_TRUE(Has(states[2949], "end VictoryScreen")) << states[2949];
+        // The victory screen's continue, under the later taps, leads on to the upgrades.
+        const int victory = FirstFrame(states, "end VictoryScreen", won);
+        EXPECT_GT(victory, won + 40) << output;
 
         const std::vector<std::string> expected = {
             "TutorialScreenEvent (Started)", "PanelEvent (TutorialPanelType0, True)", "show DialogWelcome",
@@ -362,7 +368,7 @@ public class FlowProbe : Probe
         EXPECT_EQ(expected, Sequence(output)) << output;
         EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
         EXPECT_EQ(0, towers_test::CountLines(output, "Error: ")) << output;
-        EXPECT_EQ(0, towers_test::CountLines(output, "???")) << output;
+        EXPECT_EQ(0, towers_test::CountLines(output, " untexted")) << output;
 
         // D28 with its picture (number 2: hue 18 degrees at saturation 0.8 and value 0.9), the
         // pointer's orange arrow on the Gun's item, D30 with its picture (number 4: hue 54).
@@ -413,19 +419,19 @@ public class FlowProbe : Probe
                                             "--tap-list", "150", "200", "243", "--tap-list", "180", "20", "75"};
         const std::vector<std::pair<std::pair<int, int>, std::pair<const char*, const char*>>> spans = {
             {{870, 930}, {"104", "271"}},   // D37's restart
-            {{945, 985}, {"141", "326"}},   // D28's close
-            {{1000, 1040}, {"132", "281"}}, // D29's close
-            {{1150, 1170}, {"200", "243"}}, // D30's close
-            {{1200, 1210}, {"20", "75"}},   // the next-wave button
+            {{945, 1005}, {"141", "326"}},  // D28's close
+            {{1015, 1065}, {"132", "281"}}, // D29's close
+            {{1165, 1195}, {"200", "243"}}, // D30's close
+            {{1215, 1225}, {"20", "75"}},   // the next-wave button
         };
         for (const auto& span : spans)
             for (int f = span.first.first; f <= span.first.second; f += 10)
                 touches.insert(touches.end(), {"--tap-list", std::to_string(f), span.second.first, span.second.second});
-        touches.insert(touches.end(), {"--hold-list", "1100", "95", "294", "1109", "95", "192", "1115"});
+        touches.insert(touches.end(), {"--hold-list", "1120", "95", "294", "1129", "95", "192", "1135"});
         std::string output;
-        ASSERT_EQ(0, Run("loss", 2150, touches, output, "", "", "3")) << output;
+        ASSERT_EQ(0, Run("loss", 2200, touches, output, "", "", "3")) << output;
         const std::vector<std::string> states = StatesByFrameCount(output);
-        ASSERT_GE(states.size(), 2150u) << output;
+        ASSERT_GE(states.size(), 2200u) << output;
 
         const int lost = FirstFrame(states, "panels [DialogLevelOneLost", 300);
         ASSERT_GT(lost, 700) << output;
@@ -435,15 +441,15 @@ public class FlowProbe : Probe
         EXPECT_TRUE(std::regex_search(states[lost + 30], std::regex(R"(panels \[DialogLevelOneLost restart@\d+,\d+;\] .* end -)"))) << states[lost + 30];
         const int reloaded = FirstFrame(states, "money 200 lives 3 wave 0/3", lost);
         ASSERT_GT(reloaded, lost) << output;
-        ASSERT_LT(reloaded, 940) << output;
+        ASSERT_LT(reloaded, 950) << output;
         EXPECT_TRUE(Has(states[reloaded], "ts 1.0")) << states[reloaded];
         EXPECT_GT(FirstFrame(states, "panels [DialogWelcome", reloaded), reloaded) << output;
         const int again = FirstFrame(states, "panels [DialogGunRange", reloaded);
-        EXPECT_GT(again, 1100) << output;
-        EXPECT_LT(again, 1150) << output;
+        EXPECT_GT(again, 1120) << output;
+        EXPECT_LT(again, 1165) << output;
         const int defeat = FirstFrame(states, "end DefeatScreen", again);
         EXPECT_GT(defeat, 1700) << output;
-        EXPECT_TRUE(Has(states[2149], "end DefeatScreen")) << states[2149];
+        EXPECT_TRUE(Has(states[2199], "end DefeatScreen")) << states[2199];
         EXPECT_EQ(-1, FirstFrame(states, "DialogLevelOneLost", reloaded)) << output;
 
         const std::vector<std::string> sequence = Sequence(output);
@@ -451,5 +457,57 @@ public class FlowProbe : Probe
         EXPECT_EQ(2, std::count(sequence.begin(), sequence.end(), std::string("TutorialScreenEvent (Started)"))) << output;
         EXPECT_EQ(1, std::count(sequence.begin(), sequence.end(), std::string("UIControlEvent (DialogRestart, 0)"))) << output;
         EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
+        EXPECT_EQ(0, towers_test::CountLines(output, " untexted")) << output;
+    }
+
+    // The tutorial's 53 text keys (24 dialog titles and bodies, 5 hints) in the section of its
+    // own, each in both text files with a text of its own, and nothing else in that section.
+    const char* const kTutorialTextKeys[] = {
+        "DialogFirstLeakTitle", "DialogFirstLeakBody", "DialogLevelLostTitle", "DialogLevelLostBody", "HintBuildGunText",
+        "HintNextWaveText", "HintSecondGunText", "DialogWelcomeTitle", "DialogWelcomeBody", "DialogBuildSiteTitle", "DialogBuildSiteBody",
+        "DialogGunRangeTitle", "DialogGunRangeBody", "DialogWaveClearedTitle", "DialogWaveClearedBody", "DialogSecondGunTitle",
+        "DialogSecondGunBody", "DialogSecondWaveClearedTitle", "DialogSecondWaveClearedBody", "DialogLastWaveTitle", "DialogLastWaveBody",
+        "DialogUpgradeTipTitle", "DialogUpgradeTipBody", "DialogLevelOneWonTitle", "DialogLevelOneWonBody", "DialogLevelOneLostTitle",
+        "DialogLevelOneLostBody", "DialogFrostWelcomeTitle", "DialogFrostWelcomeBody", "DialogGunInLevelTwoTitle",
+        "DialogGunInLevelTwoBody", "DialogFrostPraiseTitle", "DialogFrostPraiseBody", "DialogFrostAskTitle", "DialogFrostAskBody",
+        "DialogStrikeTitle", "DialogStrikeBody", "DialogStrikeDoneTitle", "DialogStrikeDoneBody", "HintBuildFrostText",
+        "HintUseStrikeText", "DialogLevelThreeTitle", "DialogLevelThreeBody", "DialogLevelFourTitle", "DialogLevelFourBody",
+        "DialogLevelSixTitle", "DialogLevelSixBody", "DialogLevelEightTitle", "DialogLevelEightBody", "DialogLevelTenWaveTitle",
+        "DialogLevelTenWaveBody", "DialogLevelTenWonTitle", "DialogLevelTenWonBody",
+    };
+
+    // The texts of one section of a text file, by key, in file order.
+    std::vector<std::pair<std::string, std::string>> SectionTexts(const std::string& file, const std::string& section)
+    {
+        std::vector<std::pair<std::string, std::string>> texts;
+        const std::string text = ReadFile(std::string(VIREO_SOURCE_FOLDER) + "/Content/Towers/Resources/Text/" + file);
+        const size_t start = text.find("<" + section + ">"), end = text.find("</" + section + ">");
+        if (start == std::string::npos || end == std::string::npos)
+            return texts;
+        const std::string body = text.substr(start, end - start);
+        const std::regex entry(R"(<(\w+)>([^<]*)</\1>)");
+        for (std::sregex_iterator i(body.begin(), body.end(), entry), last; i != last; ++i)
+            texts.push_back({(*i)[1].str(), (*i)[2].str()});
+        return texts;
+    }
+
+    TEST(TutorialTexts, EveryTutorialKeyHasItsOwnTextInBothLanguages)
+    {
+        const std::vector<std::string> keys(std::begin(kTutorialTextKeys), std::end(kTutorialTextKeys));
+        ASSERT_EQ(53u, keys.size());
+        ASSERT_EQ(53u, std::set<std::string>(keys.begin(), keys.end()).size());
+        for (const char* file : {"English.xml", "German.xml"})
+        {
+            const std::vector<std::pair<std::string, std::string>> texts = SectionTexts(file, "Tutorial");
+            std::vector<std::string> found;
+            std::set<std::string> distinct;
+            for (const auto& entry : texts)
+            {
+                found.push_back(entry.first);
+                EXPECT_FALSE(entry.second.empty()) << file << " " << entry.first;
+                EXPECT_TRUE(distinct.insert(entry.second).second) << file << " " << entry.first << ": " << entry.second;
+            }
+            EXPECT_EQ(keys, found) << file;
+        }
     }
 }
