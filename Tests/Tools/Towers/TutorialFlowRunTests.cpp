@@ -381,6 +381,20 @@ public class FlowProbe : Probe
         EXPECT_TRUE(Near(d28, 240, 260, 230, 101, 46));
         EXPECT_TRUE(Near(pointer, 287, 335, 255, 120, 30));
         EXPECT_TRUE(Near(d30, 555, 200, 230, 211, 46));
+        // The profile kept on disk holds D30's record, recorded at the second Gun, beside D10's,
+        // D11's and D38's; D35's, recorded at the start (D41), was cleared by D9's close (D16).
+        const std::string profiles = ReadFile(home + "/profiles.dat");
+        for (const char* key : {"DialogGunRange", "PointerFirstSite", "PointerSecondSite", "PointerGunItem"})
+            EXPECT_NE(std::string::npos, profiles.find(key)) << key;
+        EXPECT_EQ(std::string::npos, profiles.find("DialogUpgradeTip"));
+        // The player started again on that profile: level 1's start clears D30's record (D40),
+        // so the first Gun shows D30 again.
+        const std::vector<std::string> opening(touches.begin(), touches.begin() + 22);
+        std::string restarted;
+        ASSERT_EQ(0, Run("level1", 150, opening, restarted)) << restarted;
+        const std::vector<std::string> again = towers_test::States(restarted);
+        ASSERT_GE(again.size(), 150u) << restarted;
+        EXPECT_TRUE(Has(again[145], "panels [DialogGunRange close@193,243;]")) << again[145];
         // D36 with its picture (number 10: hue 162 degrees).
         vireo_test::ScreenshotImage d36;
         ASSERT_TRUE(vireo_test::ReadPNG(home + "/DialogLevelOneWon.png", d36)) << output;
