@@ -33,6 +33,9 @@
 //                  [--finger2-release-at R] (the second finger stays down until before frame R)
 //                  [--finger2-move-list M X Y] (the held second finger moves to view point
 //                  (X, Y) before frame M; repeatable)
+//                  [--hold-list F X Y M MX MY R] (the first finger down at view point (X, Y)
+//                  before frame F, slid to (MX, MY) before frame M and up before frame R; a point
+//                  of its own, unlike --tap-at's; repeatable)
 //                  [--key-at F CODE] (the key of that key code goes down before frame F and up
 //                  before frame F + 1; repeatable)
 //                  [--game-service-at F] (signs in to a local game service over the bundle's
@@ -187,6 +190,16 @@ namespace
         float finger2Y = 0.0F;
         int finger2ReleaseAt = -1;
         std::vector<ListedTap> finger2MoveList;
+        // A held gesture of the first finger with a point of its own: down, one slide, up.
+        struct ListedHold
+        {
+            int frame;
+            float x, y;
+            int moveFrame;
+            float moveX, moveY;
+            int releaseFrame;
+        };
+        std::vector<ListedHold> holdList;
     };
 
     Options gOptions;
@@ -677,6 +690,16 @@ namespace
                 i += 2;
                 gOptions.tapList.push_back(tap);
             }
+            else if (option == "--hold-list")
+            {
+                if (i + 6 >= argc)
+                    return false;
+                Options::ListedHold hold = {IntArgument(value), static_cast<float>(std::atof(argv[i + 1])), static_cast<float>(std::atof(argv[i + 2])),
+                                            IntArgument(argv[i + 3]), static_cast<float>(std::atof(argv[i + 4])),
+                                            static_cast<float>(std::atof(argv[i + 5])), IntArgument(argv[i + 6])};
+                i += 6;
+                gOptions.holdList.push_back(hold);
+            }
             else if (option == "--game-service-at") gOptions.gameServiceAt = IntArgument(value);
             else if (option == "--frame-sleep-ms") gOptions.frameSleepMs = IntArgument(value);
             else if (option == "--master-register-at")
@@ -948,6 +971,15 @@ namespace
                 }
                 else if (gFrame == tap.frame + 1)
                     Tap(kTouchEnded);
+            }
+            for (const Options::ListedHold& hold : gOptions.holdList)
+            {
+                if (gFrame == hold.frame)
+                    TouchEvent(gFingerOne, kTouchBegan, Vector2f(hold.x, hold.y));
+                else if (gFrame == hold.moveFrame && hold.moveFrame > hold.frame && hold.moveFrame < hold.releaseFrame)
+                    TouchEvent(gFingerOne, kTouchMoved, Vector2f(hold.moveX, hold.moveY));
+                else if (gFrame == hold.releaseFrame && hold.releaseFrame > hold.frame)
+                    TouchEvent(gFingerOne, kTouchEnded, gFingerOne.at);
             }
             if (gOptions.finger2At >= 0)
             {

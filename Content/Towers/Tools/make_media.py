@@ -280,20 +280,6 @@ def tutorial_shade():
     return c
 
 
-def tutorial_picture():
-    """The placeholder picture of a dialog step that names none: a lit square of tiles."""
-    size = 64
-    pixels = []
-    for y in range(size):
-        row = []
-        for x in range(size):
-            edge = x < 4 or y < 4 or x >= size - 4 or y >= size - 4
-            tile = ((x // 16) + (y // 16)) % 2 == 0
-            row.append((250, 250, 250, 255) if edge else ((230, 210, 60, 255) if tile else (200, 180, 40, 255)))
-        pixels.append(row)
-    return png(size, size, pixels)
-
-
 def sprites():
     """(name, cell) in atlas order; inner borders for the nine-slice ones."""
     out = []
@@ -391,6 +377,53 @@ def region(index):
     return png(width, height, pixels)
 
 
+# The tutorial dialogs' pictures, in the order the built-in definitions first name them: each a
+# field of its own colour with its number, so a screenshot tells them apart. The second is the
+# picture a dialog shows when its step names none.
+TUTORIAL_PICTURES = ["TutorialLeak", "TutorialPicturePlaceholder", "TutorialBuildSite", "TutorialGunRange", "TutorialWaveCleared",
+                     "TutorialSecondGun", "TutorialSecondWave", "TutorialLastWave", "TutorialUpgrade", "TutorialVictory",
+                     "TutorialFrostWelcome", "TutorialGunInLevelTwo", "TutorialFrost", "TutorialStrike", "TutorialStrikeDone",
+                     "TutorialLevelThree", "TutorialLevelFour", "TutorialLevelSix", "TutorialLevelEight", "TutorialLevelTen"]
+
+DIGITS = {
+    "0": ["01110", "10001", "10011", "10101", "11001", "10001", "01110"],
+    "1": ["00100", "01100", "00100", "00100", "00100", "00100", "01110"],
+    "2": ["01110", "10001", "00001", "00010", "00100", "01000", "11111"],
+    "3": ["11110", "00001", "00001", "01110", "00001", "00001", "11110"],
+    "4": ["00010", "00110", "01010", "10010", "11111", "00010", "00010"],
+    "5": ["11111", "10000", "11110", "00001", "00001", "10001", "01110"],
+    "6": ["00110", "01000", "10000", "11110", "10001", "10001", "01110"],
+    "7": ["11111", "00001", "00010", "00100", "01000", "01000", "01000"],
+    "8": ["01110", "10001", "10001", "01110", "10001", "10001", "01110"],
+    "9": ["01110", "10001", "10001", "01111", "00001", "00010", "01100"],
+}
+
+
+def tutorial_picture(number):
+    """The numbered picture: its own hue (one twentieth of the circle apart), a darker border and
+    the number in white on a dark plate in the middle."""
+    width, height, border = 160, 120, 8
+    fill = hue((number - 1) / float(len(TUTORIAL_PICTURES)), 0.8, 0.9)
+    edge = tuple(c // 2 for c in fill)
+    pixels = [[(edge if x < border or y < border or x >= width - border or y >= height - border else fill) + (255,)
+               for x in range(width)] for y in range(height)]
+    text, scale = str(number), 8
+    text_width = (len(text) * 6 - 1) * scale
+    left, top = (width - text_width) // 2, (height - 7 * scale) // 2
+    for y in range(top - scale, top + 8 * scale):
+        for x in range(left - scale, left + text_width + scale):
+            pixels[y][x] = (20, 20, 20, 255)
+    for letter in text:
+        for gy, row in enumerate(DIGITS[letter]):
+            for gx, bit in enumerate(row):
+                if bit == "1":
+                    for yy in range(scale):
+                        for xx in range(scale):
+                            pixels[top + gy * scale + yy][left + gx * scale + xx] = (255, 255, 255, 255)
+        left += 6 * scale
+    return png(width, height, pixels)
+
+
 SOUND_RATE = 22050
 
 
@@ -443,9 +476,8 @@ def outputs():
                                                          "m_Scale": [1, 1], "m_Offset": [0, 0]}}}}
 
 
-    # The tutorial dialog's placeholder picture, shown by a dialog step that names none.
-    files["Resources/Textures/TutorialPicturePlaceholder.png"] = tutorial_picture()
-
+    for number, name in enumerate(TUTORIAL_PICTURES, 1):
+        files["Resources/Textures/%s.png" % name] = tutorial_picture(number)
     # A falling line for a lost level, a rising one for a won level.
     files["Sounds/Defeat.wav"] = end_sound([(392.0, 0.25), (311.1, 0.25), (261.6, 0.5)], 0.7)
     files["Sounds/Victory.wav"] = end_sound([(523.3, 0.15), (659.3, 0.15), (784.0, 0.15), (1046.5, 0.45)], 0.7)

@@ -35,8 +35,8 @@ namespace TowersTests
         }
     }
 
-    // What the registry does without the player: its loading fell back to the (empty) built-in
-    // set, so the tests add their own definitions, which are never filed, and drive a step's
+    // What the registry does without the player: its loading fell back to the built-in set, and
+    // the tests add their own definitions beside it, which are never filed, and drive a step's
     // per-event handling directly. The current profile and level are set as their owners will.
     [TestFixture]
     public class EventRegistryTests
@@ -98,15 +98,6 @@ namespace TowersTests
         }
 
         [Test]
-        public void WithoutAnAssetTheRegistryStartsEmpty()
-        {
-            Assert.IsNotNull(EventRegistry.Definitions);
-            foreach (string key in EventRegistry.Definitions.Keys)
-                Assert.Fail("unexpected definition " + key);
-            Assert.AreEqual(0, EventRegistry.ActionsByType.Count);
-        }
-
-        [Test]
         public void ARaiseWithoutFiledStepsTellsEachListenerAndLogsTheEvent()
         {
             List<string> heard = new List<string>();
@@ -116,14 +107,14 @@ namespace TowersTests
             EventRegistry.EventRaised += second;
             try
             {
-                EventRegistry.Raise(new MobEvent((MobEventKind)2));
-                Assert.AreEqual(new[] { "first", "second MobEvent (LevelWon)" }, heard.ToArray());
-                Assert.AreEqual(1, Logged("] MobEvent (LevelWon)"));
-                Assert.AreEqual(1, Logged("Error: A listener failed on the event MobEvent (LevelWon)"));
+                EventRegistry.Raise(new UIControlEvent((UIControlTypes)5, 0));
+                Assert.AreEqual(new[] { "first", "second UIControlEvent (FastSpeed, 0)" }, heard.ToArray());
+                Assert.AreEqual(1, Logged("] UIControlEvent (FastSpeed, 0)"));
+                Assert.AreEqual(1, Logged("Error: A listener failed on the event UIControlEvent (FastSpeed, 0)"));
                 EventRegistry.Disabled = true;
-                EventRegistry.Raise(new MobEvent((MobEventKind)2));
+                EventRegistry.Raise(new UIControlEvent((UIControlTypes)5, 0));
                 Assert.AreEqual(2, heard.Count);
-                Assert.AreEqual(1, Logged("] MobEvent (LevelWon)"));
+                Assert.AreEqual(1, Logged("] UIControlEvent (FastSpeed, 0)"));
             }
             finally
             {
@@ -131,7 +122,7 @@ namespace TowersTests
                 EventRegistry.EventRaised -= second;
             }
             EventRegistry.Disabled = false;
-            EventRegistry.Raise(new MobEvent((MobEventKind)2));
+            EventRegistry.Raise(new UIControlEvent((UIControlTypes)5, 0));
             Assert.AreEqual(2, heard.Count);
         }
 
@@ -256,13 +247,14 @@ namespace TowersTests
             EventRegistry.AddAction(new ProbeAction(""));
             EventRegistry.AddAction(new ProbeAction(null));
             Assert.AreEqual(before, EventRegistry.Definitions.Count);
-            ProbeAction first = Add("same", new MobEvent());
-            ProbeAction second = Add("same", new MobEvent());
+            // The one event type no built-in step is filed under.
+            ProbeAction first = Add("same", new UIControlEvent());
+            ProbeAction second = Add("same", new UIControlEvent());
             Assert.AreSame(second, EventRegistry.GetAction("same"));
             Assert.AreNotSame(first, EventRegistry.GetAction("same"));
             // Added after start-up: never filed.
-            Assert.IsFalse(EventRegistry.ActionsByType.ContainsKey(GameEventTypes.MobEvent));
-            EventRegistry.Raise(new MobEvent());
+            Assert.IsFalse(EventRegistry.ActionsByType.ContainsKey(GameEventTypes.UIControlEvent));
+            EventRegistry.Raise(new UIControlEvent());
             Assert.AreEqual(0, second.Runs);
             EventRegistry.RemoveAction("same");
             Assert.IsFalse(EventRegistry.HasAction("same"));

@@ -225,7 +225,7 @@ public class CameraProbe : MonoBehaviour
         static void SetUpTestSuite()
         {
             s_Copy = new ProjectCopy();
-            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/CameraProbe.cs", kProbe}, {"Scripts/Probe/PressTarget.cs", kTarget}},
+            towers_test::BuildCopy(*s_Copy, towers_test::WithoutTutorial({{"Scripts/Probe/CameraProbe.cs", kProbe}, {"Scripts/Probe/PressTarget.cs", kTarget}}),
                                    {R"({"name": "Probe", "components": [{"script": "CameraProbe"}]})"});
             if (s_Copy->buildStatus == 0)
             {

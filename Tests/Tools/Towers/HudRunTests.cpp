@@ -381,7 +381,9 @@ public class MenuProbe : Probe
         static void SetUpTestSuite()
         {
             s_Copy = new ProjectCopy();
-            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/HudProbe.cs", kHudProbe}, {"Scripts/Probe/VictoryProbe.cs", kVictoryProbe}},
+            // The test's own steps in place of the built-in tutorial, which holds the waves.
+            towers_test::BuildCopy(*s_Copy,
+                                   towers_test::WithoutTutorial({{"Scripts/Probe/HudProbe.cs", kHudProbe}, {"Scripts/Probe/VictoryProbe.cs", kVictoryProbe}}),
                                    {R"({"name": "Probe", "components": [{"script": "HudProbe"}, {"script": "VictoryProbe"}]})"});
             if (s_Copy->buildStatus == 0)
             {
@@ -609,8 +611,8 @@ namespace
             design = std::regex_replace(design, std::regex("<rules needWavesCleared=\"true\"/>"),
                                         "<rules needWavesCleared=\"true\" needSurvival=\"true\" survivalTime=\"125.7\"/>");
             design = std::regex_replace(design, std::regex("<wave delay=\"15\" reward=\"40\">"), "<wave delay=\"15\" endless=\"true\" reward=\"40\">");
-            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/MenuProbe.cs", kMenuProbe}, {"Levels/Level01.xml", design},
-                                    {"Resources/Prefabs/Interface/MobBar.prefab", ""}},
+            towers_test::BuildCopy(*s_Copy, towers_test::WithoutTutorial({{"Scripts/Probe/MenuProbe.cs", kMenuProbe}, {"Levels/Level01.xml", design},
+                                    {"Resources/Prefabs/Interface/MobBar.prefab", ""}}),
                                    {R"({"name": "Probe", "components": [{"script": "MenuProbe"}]})"});
             if (s_Copy->buildStatus == 0)
                 s_Status = towers_test::Play(*s_Copy, 20, {"--fixed-step", "0.05"}, "home", {{"SDL_AUDIODRIVER", "dummy"}}, s_Output);
@@ -714,8 +716,9 @@ public class DefeatSoundProbe : Probe
         scene.replace(scene.find(lives), lives.size(), "\"lives\": 1");
         ProjectCopy copy;
         towers_test::BuildCopy(copy,
-                               {{"Scripts/Probe/DefeatSoundProbe.cs", kDefeatSoundProbe}, {"Scripts/Probe/SineClips.cs", towers_test::kSineClips},
-                                {"Scenes/Level01.scene", scene}},
+                               towers_test::WithoutTutorial({{"Scripts/Probe/DefeatSoundProbe.cs", kDefeatSoundProbe},
+                                                             {"Scripts/Probe/SineClips.cs", towers_test::kSineClips},
+                                                             {"Scenes/Level01.scene", scene}}),
                                {R"({"name": "Probe", "components": [{"script": "DefeatSoundProbe"}]})"}, "Scenes/Level01.scene");
         ASSERT_EQ(0, copy.buildStatus) << copy.buildLog;
         const std::string audio = copy.folder->Path() + "/audio.raw";

@@ -101,9 +101,9 @@ public class PlayProbe : Probe
         {
             s_Runs = new towers_test::LevelRuns();
             towers_test::BuildCopy(s_Runs->copy,
-                                   {{"Scripts/Probe/LevelProbe.cs", towers_test::kLevelProbe},
+                                   towers_test::WithoutTutorial({{"Scripts/Probe/LevelProbe.cs", towers_test::kLevelProbe},
                                     {"Scripts/Probe/StarsProbe.cs", kStarsProbe},
-                                    {"Resources/Prefabs/Mobs/Splitter.prefab", ""}},
+                                    {"Resources/Prefabs/Mobs/Splitter.prefab", ""}}),
                                    {R"({"name": "Probe", "components": [{"script": "LevelProbe"}, {"script": "StarsProbe"}]})"});
         }
 
@@ -189,7 +189,7 @@ public class PlayProbe : Probe
     {
         ProjectCopy copy;
         std::map<std::string, std::string> files = {{"Scripts/Probe/PlayProbe.cs", kPlayProbe}};
-        towers_test::BuildCopy(copy, files, {R"({"name": "Probe", "components": [{"script": "PlayProbe"}]})"});
+        towers_test::BuildCopy(copy, towers_test::WithoutTutorial(files), {R"({"name": "Probe", "components": [{"script": "PlayProbe"}]})"});
         ASSERT_EQ(0, copy.buildStatus) << copy.buildLog;
         struct Case
         {

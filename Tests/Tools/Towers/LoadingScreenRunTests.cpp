@@ -331,7 +331,7 @@ public class HudContinueProbe : Probe
         static void SetUpTestSuite()
         {
             s_Copy = new ProjectCopy();
-            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/HudContinueProbe.cs", kHudContinueProbe}},
+            towers_test::BuildCopy(*s_Copy, towers_test::WithoutTutorial({{"Scripts/Probe/HudContinueProbe.cs", kHudContinueProbe}}),
                                    {R"({"name": "Probe", "components": [{"script": "HudContinueProbe"}]})"}, "Scenes/Menu.scene");
         }
 

@@ -252,7 +252,7 @@ public class ProfileProbe : Probe
         static void SetUpTestSuite()
         {
             s_Copy = new ProjectCopy();
-            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/ProfileProbe.cs", kProfileProbe}},
+            towers_test::BuildCopy(*s_Copy, towers_test::WithoutTutorial({{"Scripts/Probe/ProfileProbe.cs", kProfileProbe}}),
                                    {R"({"name": "Probe", "components": [{"script": "ProfileProbe"}]})"});
         }
 

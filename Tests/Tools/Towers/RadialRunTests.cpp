@@ -241,7 +241,7 @@ public class TowerEventEcho : MonoBehaviour
         static void SetUpTestSuite()
         {
             s_Copy = new ProjectCopy();
-            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/RadialProbe.cs", kRadialProbe}, {"Scripts/Probe/TowerEventEcho.cs", kEventEcho}},
+            towers_test::BuildCopy(*s_Copy, towers_test::WithoutTutorial({{"Scripts/Probe/RadialProbe.cs", kRadialProbe}, {"Scripts/Probe/TowerEventEcho.cs", kEventEcho}}),
                                    {R"({"name": "Probe", "components": [{"script": "RadialProbe"}, {"script": "TowerEventEcho"}]})"},
                                    "Scenes/Level01.scene");
         }
@@ -355,8 +355,8 @@ public class TowerEventEcho : MonoBehaviour
     TEST(RadialMissingTowerRun, AGunWithoutItsPrefabBuildsNothingAndTakesNoMoney)
     {
         ProjectCopy copy;
-        towers_test::BuildCopy(copy, {{"Scripts/Probe/RadialProbe.cs", kRadialProbe}, {"Scripts/Probe/TowerEventEcho.cs", kEventEcho},
-                                      {"Resources/Prefabs/Towers/Gun.prefab", ""}},
+        towers_test::BuildCopy(copy, towers_test::WithoutTutorial({{"Scripts/Probe/RadialProbe.cs", kRadialProbe}, {"Scripts/Probe/TowerEventEcho.cs", kEventEcho},
+                                      {"Resources/Prefabs/Towers/Gun.prefab", ""}}),
                                {R"({"name": "Probe", "components": [{"script": "RadialProbe"}, {"script": "TowerEventEcho"}]})"},
                                "Scenes/Level01.scene");
         ASSERT_EQ(0, copy.buildStatus) << copy.buildLog;
@@ -377,7 +377,7 @@ public class TowerEventEcho : MonoBehaviour
         static void SetUpTestSuite()
         {
             s_Copy = new ProjectCopy();
-            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/RadialProbe.cs", kRadialProbe}, {"Scripts/Probe/TowerEventEcho.cs", kEventEcho}},
+            towers_test::BuildCopy(*s_Copy, towers_test::WithoutTutorial({{"Scripts/Probe/RadialProbe.cs", kRadialProbe}, {"Scripts/Probe/TowerEventEcho.cs", kEventEcho}}),
                                    {R"({"name": "Probe", "components": [{"script": "RadialProbe"}, {"script": "TowerEventEcho"}]})"},
                                    "Scenes/Level03.scene");
         }

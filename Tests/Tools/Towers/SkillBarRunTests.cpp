@@ -111,7 +111,7 @@ public class SkillBarProbe : Probe
             const size_t at = level02.find(controller);
             if (at != std::string::npos)
                 level02.insert(at + controller.size(), "\"SkillsAllowed\": 0, ");
-            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/SkillBarProbe.cs", kSkillBarProbe}, {"Scenes/Level02.scene", level02}},
+            towers_test::BuildCopy(*s_Copy, towers_test::WithoutTutorial({{"Scripts/Probe/SkillBarProbe.cs", kSkillBarProbe}, {"Scenes/Level02.scene", level02}}),
                                    {R"({"name": "Probe", "components": [{"script": "SkillBarProbe"}]})"});
             if (s_Copy->buildStatus == 0)
             {

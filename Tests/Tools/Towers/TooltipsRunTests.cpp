@@ -120,7 +120,7 @@ public class TooltipsProbe : Probe
         static void SetUpTestSuite()
         {
             s_Copy = new ProjectCopy();
-            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/TooltipsProbe.cs", kTooltipsProbe}},
+            towers_test::BuildCopy(*s_Copy, towers_test::WithoutTutorial({{"Scripts/Probe/TooltipsProbe.cs", kTooltipsProbe}}),
                                    {R"({"name": "Probe", "components": [{"script": "TooltipsProbe"}]})"});
             if (s_Copy->buildStatus != 0)
                 return;

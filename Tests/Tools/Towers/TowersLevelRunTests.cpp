@@ -74,7 +74,7 @@ public class ProfileProbe : Probe
         for (const char* kind : {"BuildSite", "IncomeMarker", "TrapMarker"})
             files[std::string("Resources/Prefabs/Constructions/") + kind + ".prefab"] =
                 std::string(R"({"objects": [{"name": ")") + kind + R"(", "components": [{"script": ")" + kind + R"("}]}]})";
-        towers_test::BuildCopy(copy, files,
+        towers_test::BuildCopy(copy, towers_test::WithoutTutorial(files),
                                {R"({"name": "Probe", "components": [{"script": "ProfileProbe"}]})"});
         ASSERT_EQ(0, copy.buildStatus) << copy.buildLog;
         std::string output;
@@ -273,7 +273,7 @@ public class BattleProbe : Probe
             for (const char* kind : {"BuildSite", "IncomeMarker", "TrapMarker"})
                 files[std::string("Resources/Prefabs/Constructions/") + kind + ".prefab"] =
                     std::string(R"({"objects": [{"name": ")") + kind + R"(", "components": [{"script": ")" + kind + R"("}]}]})";
-            towers_test::BuildCopy(*s_Copy, files, {R"({"name": "Probe", "components": [{"script": "BattleProbe"}]})"});
+            towers_test::BuildCopy(*s_Copy, towers_test::WithoutTutorial(files), {R"({"name": "Probe", "components": [{"script": "BattleProbe"}]})"});
         }
 
         static void TearDownTestSuite()

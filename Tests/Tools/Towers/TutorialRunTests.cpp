@@ -930,9 +930,11 @@ public static class UnityLike
         struct Probe { const char* what; int x, y, r, g, b; };
         const std::vector<std::pair<const char*, std::vector<Probe>>> shots = {
             {"layout.png", {{"frame", 442, 507, 30, 60, 110}, {"portrait", 792, 113, 235, 180, 130}, {"picture", 466, 520, 200, 30, 40}}},
-            {"defaults.png", {{"frame", 172, 320, 30, 60, 110}, {"picture border", 227, 289, 250, 250, 250}, {"picture tile", 313, 257, 230, 210, 60},
+            // The default picture is the second numbered one: hue 18 degrees at saturation 0.8 and
+            // value 0.9, (229, 101, 46), inside a border of half that.
+            {"defaults.png", {{"frame", 172, 320, 30, 60, 110}, {"picture border", 227, 289, 114, 50, 23}, {"picture fill", 245, 289, 229, 101, 46},
                               {"portrait", 208, 60, 235, 180, 130}}},
-            {"greeting.png", {{"frame", 160, 300, 30, 60, 110}, {"picture border", 205, 300, 250, 250, 250}, {"portrait", 208, 60, 235, 180, 130}}},
+            {"greeting.png", {{"frame", 160, 300, 30, 60, 110}, {"picture border", 205, 300, 114, 50, 23}, {"portrait", 208, 60, 235, 180, 130}}},
         };
         // The frame too low for its body: frame (-325, 75), 900 x 200, from -25 to 175 units up;
         // the body's clip runs 70 under its top to 70 over its bottom, 105 to 45 (pixels 276.25

@@ -8,7 +8,7 @@ using VireoEngine;
 // run, the listeners are told and the event is logged. The definitions load once, on the first
 // use other than the disabled flag, from the definitions asset or else from the built-in set;
 // nothing that goes wrong there or in a raise reaches the caller.
-public static class EventRegistry
+public static partial class EventRegistry
 {
     public const string ResourceFolder = "Data/";
     public const string ResourceName = "EventDefinitions";
@@ -126,12 +126,6 @@ public static class EventRegistry
             if (stream != null)
                 stream.Dispose();
         }
-    }
-
-    // The built-in definition set, used when the asset cannot be read; it comes with the
-    // action kinds.
-    static void BuildDefinitions()
-    {
     }
 
     // In the order the definitions were added; a null entry of a damaged asset is left out.

@@ -1,0 +1,614 @@
+// The game's built-in tutorial played in the headless shell (960 x 640, a fixed 0.05 s clock)
+// on the shipped levels with a fresh profile in slot 1, by scripted touches only: the probe
+// logs per frame the shown tutorial panels with their close buttons' view points, the
+// pointers, the HUD and the waves; an echo logs every raised event. One copy for the suite.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "Tests/Support/ScreenshotImage.h"
+#include "Tests/Tools/Towers/TowersCopy.h"
+
+namespace
+{
+    using towers_test::ProjectCopy;
+
+    const char* const kFlowProbe = R"cs(using System.Collections.Generic;
+using System.Globalization;
+using VireoEngine;
+
+// Slot 1 with a fresh profile before the level starts; per frame the tutorial's state, with
+// each place a tap may aim at in the shell's view points (320 x 480, y down).
+public class FlowProbe : Probe
+{
+    static string F(float v) { return v.ToString("0", CultureInfo.InvariantCulture); }
+
+    static string View(Camera camera, Transform t)
+    {
+        if (camera == null || t == null)
+            return "-";
+        Vector3 p = camera.WorldToScreenPoint(t.position);
+        return F(p.x / 3f) + "," + F((640f - p.y) * 0.75f);
+    }
+
+    void Awake()
+    {
+        GameLog.Enabled = true;
+        if (ProfileStore.Get(1) == null)
+            ProfileStore.Add(1, new Profile());
+        ProfileStore.Select(1);
+        // The level's towers, as the level select opens them.
+        ProfileStore.CurrentProfile.RefreshForLevel(LevelLoadScreen.CurrentLevel);
+        EventRegistry.EventRaised += Heard;
+    }
+
+    void OnDestroy()
+    {
+        EventRegistry.EventRaised -= Heard;
+    }
+
+    static void Heard(GameEvent raised)
+    {
+        Debug.Log("echo " + raised);
+    }
+
+    // The frames each dialog has been up, for a screenshot once it has settled.
+    readonly Dictionary<string, int> up = new Dictionary<string, int>();
+
+    // FLOW_SHOTS: the frames of screenshots, "shot<frame>.png" in the documents folder; each
+    // dialog named in FLOW_DIALOG_SHOTS also gets "<key>.png" 25 frames after it came up.
+    // FLOW_LIVES: the level's lives, set at the first frame.
+    protected override void Act(int frame)
+    {
+        string shots = System.Environment.GetEnvironmentVariable("FLOW_SHOTS");
+        if (shots != null && System.Array.IndexOf(shots.Split(' '), frame.ToString(CultureInfo.InvariantCulture)) >= 0)
+            Application.CaptureScreenshot("shot" + frame + ".png");
+        string lives = System.Environment.GetEnvironmentVariable("FLOW_LIVES");
+        if (frame == 0 && !string.IsNullOrEmpty(lives) && GameContext.LevelController != null)
+            GameContext.LevelController.lives = int.Parse(lives, CultureInfo.InvariantCulture);
+        string dialogs = System.Environment.GetEnvironmentVariable("FLOW_DIALOG_SHOTS");
+        if (string.IsNullOrEmpty(dialogs))
+            return;
+        foreach (Object o in Object.FindObjectsOfType(typeof(TutorialDialogPanel)))
+        {
+            TutorialPanel p = (TutorialPanel)o;
+            if (!p.gameObject.activeInHierarchy || p.Action == null || System.Array.IndexOf(dialogs.Split(' '), p.Action.Key) < 0)
+                continue;
+            int frames;
+            up.TryGetValue(p.Action.Key, out frames);
+            up[p.Action.Key] = ++frames;
+            if (frames == 25)
+                Application.CaptureScreenshot(p.Action.Key + ".png");
+        }
+    }
+
+    protected override string State()
+    {
+        GameObject uiCameraObject = GameObject.Find("UI Camera");
+        Camera ui = uiCameraObject != null ? uiCameraObject.GetComponent<Camera>() : null;
+        string panels = "";
+        foreach (Object o in Object.FindObjectsOfType(typeof(TutorialPanel)))
+        {
+            TutorialPanel p = (TutorialPanel)o;
+            if (!p.gameObject.activeInHierarchy || p.Action == null)
+                continue;
+            panels += p.Action.Key;
+            TutorialDialogPanel d = p as TutorialDialogPanel;
+            TutorialHintPanel h = p as TutorialHintPanel;
+            foreach (UITextLabel label in new[] { d != null ? d.titleLabel : null, d != null ? d.bodyLabel : null, h != null ? h.textLabel : null })
+                if (label != null && (label.Text == TextTable.Placeholder || string.IsNullOrEmpty(label.Text)))
+                    panels += " untexted";
+            if (d != null)
+            {
+                if (d.closeButton != null && d.closeButton.gameObject.activeInHierarchy)
+                    panels += " close@" + View(ui, d.closeButton.transform);
+                if (d.restartButton != null && d.restartButton.gameObject.activeInHierarchy)
+                    panels += " restart@" + View(ui, d.restartButton.transform);
+                if (d.menuButton != null && d.menuButton.gameObject.activeInHierarchy)
+                    panels += " menu@" + View(ui, d.menuButton.transform);
+            }
+            panels += ";";
+        }
+        string markers = "";
+        foreach (Object o in Object.FindObjectsOfType(typeof(TutorialMarker)))
+        {
+            TutorialMarker m = (TutorialMarker)o;
+            if (m.gameObject.activeInHierarchy)
+                markers += View(ui, m.transform) + ";";
+        }
+        LevelController level = GameContext.LevelController;
+        BattleHud hud = HudRegistry.BattleHud;
+        string battle = "-";
+        if (level != null && level.waves != null)
+            battle = "money " + level.money + " lives " + level.lives + " wave " + level.waves.StartedWaveCount + "/" + level.waves.TotalWaveCount +
+                     " held " + (level.waves.paused ? 1 : 0);
+        string next = hud != null && hud.nextWaveButton != null && hud.nextWaveButton.gameObject.activeInHierarchy
+                          ? View(ui, hud.nextWaveButton.transform) : "-";
+        int sites = 0;
+        LevelMap map = GameContext.LevelMap;
+        string site = "-";
+        if (map != null && map.BuildPlaces != null)
+            foreach (BuildSite s in map.BuildPlaces)
+                if (s != null && s.collider != null && s.collider.enabled)
+                {
+                    ++sites;
+                    site = View(Camera.main, s.transform);
+                }
+        int helpers = 0;
+        foreach (Object o in Object.FindObjectsOfType(typeof(GameHelper)))
+            if (((GameHelper)o).gameObject.activeInHierarchy)
+                ++helpers;
+        int towers = level != null ? level.towers.Count : 0;
+        string items = "";
+        SelectionController selection = HudRegistry.SelectionHelper;
+        if (selection != null && selection.IsOpen)
+            foreach (TowerBuildItem item in selection.shownBuildItems)
+                items += item.towerType + "@" + View(ui, item.transform) + ";";
+        string end = "-";
+        foreach (Object o in Object.FindObjectsOfType(typeof(DefeatScreen)))
+            if (((DefeatScreen)o).gameObject.activeInHierarchy)
+                end = o.GetType().Name;
+        return "scene " + Application.loadedLevelName + " ts " + Time.timeScale.ToString("0.0", CultureInfo.InvariantCulture) + " " + battle +
+               " next " + next + " panels [" + panels + "] pending " + (TutorialScreen.Instance != null ? TutorialScreen.Instance.PendingPanels.Count : -1) +
+               " markers [" + markers + "] sites " + sites + " site " + site + " helpers " + helpers + " towers " + towers + " ring [" + items + "] end " + end + " f " + Time.frameCount;
+    }
+}
+)cs";
+
+    class TutorialFlowRun : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            s_Copy = new ProjectCopy();
+            std::map<std::string, std::string> files = {{"Scripts/Probe/FlowProbe.cs", kFlowProbe}};
+            towers_test::BuildCopy(*s_Copy, files, {R"({"name": "Probe", "components": [{"script": "FlowProbe"}]})"}, "Scenes/Level01.scene");
+            s_LevelTwo = new ProjectCopy();
+            towers_test::BuildCopy(*s_LevelTwo, files, {R"({"name": "Probe", "components": [{"script": "FlowProbe"}]})"}, "Scenes/Level02.scene");
+        }
+        static void TearDownTestSuite()
+        {
+            delete s_Copy;
+            s_Copy = nullptr;
+            delete s_LevelTwo;
+            s_LevelTwo = nullptr;
+        }
+        void SetUp() override
+        {
+            ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+            ASSERT_EQ(0, s_LevelTwo->buildStatus) << s_LevelTwo->buildLog;
+        }
+        static int Run(const std::string& home, int frames, const std::vector<std::string>& touches, std::string& output,
+                       const std::string& shots = "", const std::string& dialogShots = "", const std::string& lives = "",
+                       ProjectCopy* copy = nullptr)
+        {
+            std::vector<std::string> options = {"--fixed-step", "0.05", "--render", "1", "--screen-size", "960", "640"};
+            options.insert(options.end(), touches.begin(), touches.end());
+            return towers_test::Play(copy != nullptr ? *copy : *s_Copy, frames, options, home,
+                                     {{"SDL_AUDIODRIVER", "dummy"}, {"FLOW_SHOTS", shots.c_str()}, {"FLOW_DIALOG_SHOTS", dialogShots.c_str()},
+                                      {"FLOW_LIVES", lives.c_str()}},
+                                     output);
+        }
+        static ProjectCopy* s_Copy;
+        static ProjectCopy* s_LevelTwo;
+    };
+    ProjectCopy* TutorialFlowRun::s_Copy = nullptr;
+    ProjectCopy* TutorialFlowRun::s_LevelTwo = nullptr;
+
+    // The events the echo heard, in order, with each tutorial panel's key at the first frame it
+    // shows.
+    std::vector<std::string> Sequence(const std::string& output)
+    {
+        std::vector<std::string> sequence;
+        std::set<std::string> shown;
+        std::istringstream lines(output);
+        const std::regex panels(R"(^probe \d+ .* panels \[([^\]]*)\])");
+        for (std::string line; std::getline(lines, line);)
+        {
+            if (line.compare(0, 5, "echo ") == 0)
+                sequence.push_back(line.substr(5));
+            std::smatch m;
+            if (!std::regex_search(line, m, panels))
+                continue;
+            std::istringstream entries(m[1].str());
+            for (std::string entry; std::getline(entries, entry, ';');)
+            {
+                const std::string key = entry.substr(0, entry.find(' '));
+                if (!key.empty() && shown.insert(key).second)
+                    sequence.push_back("show " + key);
+            }
+        }
+        return sequence;
+    }
+
+    bool Has(const std::string& state, const std::string& part) { return state.find(part) != std::string::npos; }
+
+    // The first frame at or after from whose state holds the part; -1 when none does.
+    int FirstFrame(const std::vector<std::string>& states, const std::string& part, int from = 0)
+    {
+        for (size_t f = from; f < states.size(); ++f)
+            if (Has(states[f], part))
+                return int(f);
+        return -1;
+    }
+
+    // A pixel of a screenshot (x from the left, y from the top) near the colour.
+    ::testing::AssertionResult Near(const vireo_test::ScreenshotImage& image, int x, int y, int r, int g, int b)
+    {
+        const unsigned char* p = image.At(x, image.height - 1 - y);
+        if (std::abs(p[0] - r) <= 12 && std::abs(p[1] - g) <= 12 && std::abs(p[2] - b) <= 12)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+    }
+
+    // Level 1 from a fresh profile by touches (view points): D28's close at frame 30, D29's at
+    // 60, a hold on the one site left tappable at 105 slid onto the Gun at 114 and lifted at
+    // 120, D30's close at 150, the next-wave button at 180; wave 0 runs its course (a lone Gun
+    // lets some mobs through, on lanes drawn at random, so its end is not to the frame) and
+    // D31's and D32's closes are tapped over a span of frames.
+    TEST_F(TutorialFlowRun, LevelOneTeachesTheGunsAndTheWavesUpToTheVictory)
+    {
+        std::vector<std::string> touches = {"--tap-list", "30", "141", "326", "--tap-list", "60", "132", "281", "--tap-list", "95", "95", "294",
+                                            "--tap-at", "105", "95", "294", "--move-list", "114", "95", "192", "--release-at", "120",
+                                            "--tap-list", "150", "200", "243", "--tap-list", "180", "20", "75"};
+        for (int f = 890; f <= 930; f += 10)
+            touches.insert(touches.end(), {"--tap-list", std::to_string(f), "144", "236"});
+        for (int f = 945; f <= 1005; f += 10)
+            touches.insert(touches.end(), {"--tap-list", std::to_string(f), "141", "424"});
+        // The second Gun on the second site, which the pointer opened: held at 1040, slid onto
+        // the Gun at 1050, lifted at 1056.
+        touches.insert(touches.end(), {"--hold-list", "1040", "110", "125", "1050", "110", "96", "1056"});
+        // D33's and D34's closes stand at one point; then D36's.
+        for (int f = 1700; f <= 1880; f += 10)
+            touches.insert(touches.end(), {"--tap-list", std::to_string(f), "144", "373"});
+        for (int f = 2860; f <= 3000; f += 10)
+            touches.insert(touches.end(), {"--tap-list", std::to_string(f), "141", "334"});
+        // Twenty lives, so that the mobs the two Guns let through never lose the level.
+        std::string output;
+        ASSERT_EQ(0, Run("level1", 3060, touches, output, "28 116 145", "DialogLevelOneWon", "20")) << output;
+        const std::vector<std::string> states = towers_test::States(output);
+        ASSERT_GE(states.size(), 2700u) << output;
+
+        // D28 holds the battle (D1); D29 locks every site (D26); its close shows the hint D7
+        // and the helper D10, which opens the first site, and resumes (D4).
+        EXPECT_TRUE(Has(states[28], "ts 0.0 money 200 lives 20 wave 0/3")) << states[28];
+        EXPECT_TRUE(Has(states[28], "panels [DialogWelcome close@141,326;] pending 0 markers [] sites 6")) << states[28];
+        EXPECT_TRUE(Has(states[58], "panels [DialogBuildSite close@132,281;] pending 0 markers [] sites 0")) << states[58];
+        EXPECT_TRUE(Has(states[90], "ts 1.0 money 200")) << states[90];
+        EXPECT_TRUE(Has(states[90], "panels [HintBuildGun;] pending 0 markers [] sites 1 site 95,294 helpers 1 towers 0")) << states[90];
+        // The ring open on the site: the pointer D38 with it, on the Gun's item.
+        EXPECT_TRUE(Has(states[116], "markers [95,288;]")) << states[116];
+        EXPECT_TRUE(Has(states[116], "ring [Gun@95,192;Mortar@95,344;]") || Has(states[116], "ring [Gun@95,192;Mortar@95,384;]")) << states[116];
+        // Built: D30 holds the battle without the background (D2) and puts the range ring (D13).
+        EXPECT_TRUE(Has(states[145], "ts 0.0 money 100")) << states[145];
+        EXPECT_TRUE(Has(states[145], "panels [DialogGunRange close@193,243;] pending 0 markers [] sites 0 site - helpers 1 towers 1")) << states[145];
+        // Closed: the next-wave button back (D21) with the pointer D14 and the hint D8.
+        EXPECT_TRUE(Has(states[178], "ts 1.0 money 100 lives 20 wave 0/3 held 1 next 20,75 panels [HintNextWave;] pending 0 markers [20,188;]"))
+            << states[178];
+        EXPECT_TRUE(Has(states[178], "helpers 0")) << states[178];
+        // Wave 0 called: the button hidden for the level (D47, D20), the hint and pointer gone;
+        // once it finished spawning, the waves are held (D46, D18).
+        EXPECT_TRUE(Has(states[210], "wave 1/3 held 0 next - panels [] pending 0 markers []")) << states[210];
+        const int finished = FirstFrame(states, "wave 1/3 held 1", 210);
+        EXPECT_GT(finished, 280) << output;
+        EXPECT_LT(finished, 320) << output;
+        for (int f = finished; f < finished + 400 && f < int(states.size()); f += 40)
+            EXPECT_TRUE(Has(states[f], "wave 1/3 held 1 next - panels []")) << f << ": " << states[f];
+        // Wave 0 cleared: D31, then D32, whose close shows the hint D9 and the helper D11 on a
+        // second site; the battle runs again and waits for the second Gun.
+        const int cleared = FirstFrame(states, "panels [DialogWaveCleared", finished);
+        EXPECT_GT(cleared, 800) << output;
+        EXPECT_LT(cleared, 890) << output;
+        EXPECT_TRUE(Has(states[1035], "ts 1.0")) << states[1035];
+        EXPECT_TRUE(Has(states[1035], "wave 1/3 held 1 next - panels [HintSecondGun;] pending 0 markers [] sites 1 site 110,125 helpers 1 towers 1"))
+            << states[1035];
+        // The second Gun closes the hint, which calls wave 1 (D17) and opens the remaining
+        // sites (D27); wave 1 too is held once it finished spawning (D46's second trigger).
+        EXPECT_TRUE(Has(states[1060], "wave 2/3 held 0 next - panels [HintSecondGun;]")) << states[1060];
+        EXPECT_TRUE(Has(states[1060], "sites 4")) << states[1060];
+        EXPECT_TRUE(Has(states[1060], "towers 2")) << states[1060];
+        const int second = FirstFrame(states, "wave 2/3 held 1", 1060);
+        EXPECT_GT(second, 1150) << output;
+        EXPECT_LT(second, 1215) << output;
+        // Wave 1 cleared: D33, then D34, whose close resumes the waves (D19) and shows the
+        // button (D21); the last wave comes after its countdown; the win shows D36 and holds the
+        // victory screen until D36 is closed.
+        const int third = FirstFrame(states, "panels [DialogSecondWaveCleared", second);
+        EXPECT_GT(third, 1550) << output;
+        EXPECT_LT(third, 1760) << output;
+        const int resumed = FirstFrame(states, "wave 2/3 held 0 next 20,75", third);
+        EXPECT_GT(resumed, third) << output;
+        const int won = FirstFrame(states, "panels [DialogLevelOneWon", resumed);
+        ASSERT_GT(won, 2600) << output;
+        ASSERT_LT(won, 2900) << output;
+        EXPECT_TRUE(Has(states[won + 20], "ts 0.0")) << states[won + 20];
+        EXPECT_TRUE(Has(states[won + 20], "end -")) << states[won + 20];
+        // The victory screen's continue, under the later taps, leads on to the upgrades.
+        const int victory = FirstFrame(states, "end VictoryScreen", won);
+        EXPECT_GT(victory, won + 40) << output;
+
+        const std::vector<std::string> expected = {
+            "TutorialScreenEvent (Started)", "PanelEvent (TutorialPanelType0, True)", "show DialogWelcome",
+            "UIControlEvent (DialogClose, 1)", "UIControlEvent (DialogClose, 2)", "UIControlEvent (DialogClose, 0)",
+            "PanelEvent (TutorialPanelType0, True)", "show DialogBuildSite", "PanelEvent (TutorialPanelType0, False)",
+            "UIControlEvent (DialogClose, 1)", "UIControlEvent (DialogClose, 2)", "UIControlEvent (DialogClose, 0)",
+            "PanelEvent (TutorialPanelType1, True)", "show HintBuildGun", "PanelEvent (TutorialPanelType0, False)",
+            "PanelEvent (SelectionMenu, True)", "TowerEvent (Built, Gun)", "PanelEvent (SelectionMenu, False)",
+            "PanelEvent (TutorialPanelType0, True)", "show DialogGunRange", "PanelEvent (TutorialPanelType1, False)",
+            "UIControlEvent (DialogClose, 1)", "UIControlEvent (DialogClose, 2)", "UIControlEvent (DialogClose, 0)",
+            "PanelEvent (TutorialPanelType1, True)", "show HintNextWave", "PanelEvent (TutorialPanelType0, False)",
+            "UIControlEvent (NextWave, 1)", "UIControlEvent (NextWave, 2)", "LevelEvent (WaveStarted, 0)", "UIControlEvent (NextWave, 0)",
+            "PanelEvent (TutorialPanelType1, False)", "LevelEvent (WaveFinished, 0)", "LevelEvent (WaveCleared, 0)",
+            "PanelEvent (TutorialPanelType0, True)", "show DialogWaveCleared",
+            "UIControlEvent (DialogClose, 1)", "UIControlEvent (DialogClose, 2)", "UIControlEvent (DialogClose, 0)",
+            "PanelEvent (TutorialPanelType0, True)", "show DialogSecondGun", "PanelEvent (TutorialPanelType0, False)",
+            "UIControlEvent (DialogClose, 1)", "UIControlEvent (DialogClose, 2)", "UIControlEvent (DialogClose, 0)",
+            "PanelEvent (TutorialPanelType1, True)", "show HintSecondGun", "PanelEvent (TutorialPanelType0, False)",
+            "PanelEvent (SelectionMenu, True)", "TowerEvent (Built, Gun)", "LevelEvent (WaveStarted, 1)", "PanelEvent (SelectionMenu, False)",
+            "PanelEvent (TutorialPanelType1, False)", "LevelEvent (WaveFinished, 1)", "LevelEvent (WaveCleared, 1)",
+            "PanelEvent (TutorialPanelType0, True)", "show DialogSecondWaveCleared",
+            "UIControlEvent (DialogClose, 1)", "UIControlEvent (DialogClose, 2)", "UIControlEvent (DialogClose, 0)",
+            "PanelEvent (TutorialPanelType0, True)", "show DialogLastWave", "PanelEvent (TutorialPanelType0, False)",
+            "UIControlEvent (DialogClose, 1)", "UIControlEvent (DialogClose, 2)", "UIControlEvent (DialogClose, 0)",
+            "PanelEvent (TutorialPanelType0, False)", "LevelEvent (WaveStarted, 2)", "LevelEvent (WaveFinished, 2)",
+            "LevelEvent (WaveCleared, 2)", "MobEvent (LevelWon)", "PanelEvent (TutorialPanelType0, True)", "show DialogLevelOneWon",
+            "UIControlEvent (DialogClose, 1)", "UIControlEvent (DialogClose, 2)", "UIControlEvent (DialogClose, 0)",
+            "PanelEvent (TutorialPanelType0, False)",
+        };
+        EXPECT_EQ(expected, Sequence(output)) << output;
+        EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
+        EXPECT_EQ(0, towers_test::CountLines(output, "Error: ")) << output;
+        EXPECT_EQ(0, towers_test::CountLines(output, " untexted")) << output;
+
+        // D28 with its picture (number 2: hue 18 degrees at saturation 0.8 and value 0.9), the
+        // pointer's orange arrow on the Gun's item, D30 with its picture (number 4: hue 54).
+        vireo_test::ScreenshotImage d28, pointer, d30;
+        const std::string home = towers_test::Documents(*s_Copy, "level1");
+        ASSERT_TRUE(vireo_test::ReadPNG(home + "/shot28.png", d28)) << output;
+        ASSERT_TRUE(vireo_test::ReadPNG(home + "/shot116.png", pointer)) << output;
+        ASSERT_TRUE(vireo_test::ReadPNG(home + "/shot145.png", d30)) << output;
+        EXPECT_TRUE(Near(d28, 215, 200, 230, 101, 46));
+        EXPECT_TRUE(Near(d28, 240, 260, 230, 101, 46));
+        EXPECT_TRUE(Near(pointer, 287, 335, 255, 120, 30));
+        EXPECT_TRUE(Near(d30, 555, 200, 230, 211, 46));
+        // The profile kept on disk holds D30's record, recorded at the second Gun, beside D10's,
+        // D11's and D38's; D35's, recorded at the start (D41), was cleared by D9's close (D16).
+        const std::string profiles = ReadFile(home + "/profiles.dat");
+        for (const char* key : {"DialogGunRange", "PointerFirstSite", "PointerSecondSite", "PointerGunItem"})
+            EXPECT_NE(std::string::npos, profiles.find(key)) << key;
+        EXPECT_EQ(std::string::npos, profiles.find("DialogUpgradeTip"));
+        // The player started again on that profile: level 1's start clears D30's record (D40),
+        // so the first Gun shows D30 again.
+        const std::vector<std::string> opening(touches.begin(), touches.begin() + 22);
+        std::string restarted;
+        ASSERT_EQ(0, Run("level1", 150, opening, restarted)) << restarted;
+        const std::vector<std::string> again = towers_test::States(restarted);
+        ASSERT_GE(again.size(), 150u) << restarted;
+        EXPECT_TRUE(Has(again[145], "panels [DialogGunRange close@193,243;]")) << again[145];
+        // D36 with its picture (number 10: hue 162 degrees).
+        vireo_test::ScreenshotImage d36;
+        ASSERT_TRUE(vireo_test::ReadPNG(home + "/DialogLevelOneWon.png", d36)) << output;
+        EXPECT_TRUE(Near(d36, 195, 300, 46, 230, 174));
+    }
+
+    // The probe's state lines by the player's frame count, which runs on across a reload.
+    std::vector<std::string> StatesByFrameCount(const std::string& output)
+    {
+        std::vector<std::string> states;
+        std::istringstream lines(output);
+        const std::regex state(R"(^probe \d+ (.*) f (\d+)$)");
+        for (std::string line; std::getline(lines, line);)
+        {
+            std::smatch m;
+            if (!std::regex_match(line, m, state))
+                continue;
+            const size_t frame = std::stoul(m[2].str());
+            if (states.size() <= frame)
+                states.resize(frame + 1);
+            states[frame] = m[1].str();
+        }
+        return states;
+    }
+
+    // Level 1 with three lives: the lone Gun lets them through in wave 0 and the level is lost;
+    // D37 holds the battle with its restart button only, and no defeat screen comes while it
+    // is up; its restart reloads level 1 at time scale 1.0, whose start shows D28 again and
+    // clears D30's record (D40), so D30 shows again at the first Gun. The second loss finds D37
+    // run once already: it is recorded, and the defeat screen opens. The second play's touches
+    // come in spans, since the first loss's frame depends on the lanes drawn.
+    TEST_F(TutorialFlowRun, LevelOneLostShowsItsRestartDialogOnceAndThenTheDefeatScreen)
+    {
+        std::vector<std::string> touches = {"--tap-list", "30", "141", "326", "--tap-list", "60", "132", "281", "--tap-list", "95", "95", "294",
+                                            "--tap-at", "105", "95", "294", "--move-list", "114", "95", "192", "--release-at", "120",
+                                            "--tap-list", "150", "200", "243", "--tap-list", "180", "20", "75"};
+        const std::vector<std::pair<std::pair<int, int>, std::pair<const char*, const char*>>> spans = {
+            {{870, 930}, {"104", "271"}},   // D37's restart
+            {{945, 1005}, {"141", "326"}},  // D28's close
+            {{1015, 1065}, {"132", "281"}}, // D29's close
+            {{1165, 1195}, {"200", "243"}}, // D30's close
+            {{1215, 1225}, {"20", "75"}},   // the next-wave button
+        };
+        for (const auto& span : spans)
+            for (int f = span.first.first; f <= span.first.second; f += 10)
+                touches.insert(touches.end(), {"--tap-list", std::to_string(f), span.second.first, span.second.second});
+        touches.insert(touches.end(), {"--hold-list", "1120", "95", "294", "1129", "95", "192", "1135"});
+        std::string output;
+        ASSERT_EQ(0, Run("loss", 2200, touches, output, "", "", "3")) << output;
+        const std::vector<std::string> states = StatesByFrameCount(output);
+        ASSERT_GE(states.size(), 2200u) << output;
+
+        const int lost = FirstFrame(states, "panels [DialogLevelOneLost", 300);
+        ASSERT_GT(lost, 700) << output;
+        ASSERT_LT(lost, 870) << output;
+        EXPECT_TRUE(Has(states[lost + 30], "ts 0.0")) << states[lost + 30];
+        EXPECT_TRUE(Has(states[lost + 30], "lives 0")) << states[lost + 30];
+        EXPECT_TRUE(std::regex_search(states[lost + 30], std::regex(R"(panels \[DialogLevelOneLost restart@\d+,\d+;\] .* end -)"))) << states[lost + 30];
+        const int reloaded = FirstFrame(states, "money 200 lives 3 wave 0/3", lost);
+        ASSERT_GT(reloaded, lost) << output;
+        ASSERT_LT(reloaded, 950) << output;
+        EXPECT_TRUE(Has(states[reloaded], "ts 1.0")) << states[reloaded];
+        EXPECT_GT(FirstFrame(states, "panels [DialogWelcome", reloaded), reloaded) << output;
+        const int again = FirstFrame(states, "panels [DialogGunRange", reloaded);
+        EXPECT_GT(again, 1120) << output;
+        EXPECT_LT(again, 1165) << output;
+        const int defeat = FirstFrame(states, "end DefeatScreen", again);
+        EXPECT_GT(defeat, 1700) << output;
+        EXPECT_TRUE(Has(states[2199], "end DefeatScreen")) << states[2199];
+        EXPECT_EQ(-1, FirstFrame(states, "DialogLevelOneLost", reloaded)) << output;
+
+        const std::vector<std::string> sequence = Sequence(output);
+        EXPECT_EQ(2, std::count(sequence.begin(), sequence.end(), std::string("MobEvent (LevelLost)"))) << output;
+        EXPECT_EQ(2, std::count(sequence.begin(), sequence.end(), std::string("TutorialScreenEvent (Started)"))) << output;
+        EXPECT_EQ(1, std::count(sequence.begin(), sequence.end(), std::string("UIControlEvent (DialogRestart, 0)"))) << output;
+        EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
+        EXPECT_EQ(0, towers_test::CountLines(output, " untexted")) << output;
+    }
+
+    // The tutorial's 53 text keys (24 dialog titles and bodies, 5 hints) in the section of its
+    // own, each in both text files with a text of its own, and nothing else in that section.
+    const char* const kTutorialTextKeys[] = {
+        "DialogFirstLeakTitle", "DialogFirstLeakBody", "DialogLevelLostTitle", "DialogLevelLostBody", "HintBuildGunText",
+        "HintNextWaveText", "HintSecondGunText", "DialogWelcomeTitle", "DialogWelcomeBody", "DialogBuildSiteTitle", "DialogBuildSiteBody",
+        "DialogGunRangeTitle", "DialogGunRangeBody", "DialogWaveClearedTitle", "DialogWaveClearedBody", "DialogSecondGunTitle",
+        "DialogSecondGunBody", "DialogSecondWaveClearedTitle", "DialogSecondWaveClearedBody", "DialogLastWaveTitle", "DialogLastWaveBody",
+        "DialogUpgradeTipTitle", "DialogUpgradeTipBody", "DialogLevelOneWonTitle", "DialogLevelOneWonBody", "DialogLevelOneLostTitle",
+        "DialogLevelOneLostBody", "DialogFrostWelcomeTitle", "DialogFrostWelcomeBody", "DialogGunInLevelTwoTitle",
+        "DialogGunInLevelTwoBody", "DialogFrostPraiseTitle", "DialogFrostPraiseBody", "DialogFrostAskTitle", "DialogFrostAskBody",
+        "DialogStrikeTitle", "DialogStrikeBody", "DialogStrikeDoneTitle", "DialogStrikeDoneBody", "HintBuildFrostText",
+        "HintUseStrikeText", "DialogLevelThreeTitle", "DialogLevelThreeBody", "DialogLevelFourTitle", "DialogLevelFourBody",
+        "DialogLevelSixTitle", "DialogLevelSixBody", "DialogLevelEightTitle", "DialogLevelEightBody", "DialogLevelTenWaveTitle",
+        "DialogLevelTenWaveBody", "DialogLevelTenWonTitle", "DialogLevelTenWonBody",
+    };
+
+    // The texts of one section of a text file, by key, in file order.
+    std::vector<std::pair<std::string, std::string>> SectionTexts(const std::string& file, const std::string& section)
+    {
+        std::vector<std::pair<std::string, std::string>> texts;
+        const std::string text = ReadFile(std::string(VIREO_SOURCE_FOLDER) + "/Content/Towers/Resources/Text/" + file);
+        const size_t start = text.find("<" + section + ">"), end = text.find("</" + section + ">");
+        if (start == std::string::npos || end == std::string::npos)
+            return texts;
+        const std::string body = text.substr(start, end - start);
+        const std::regex entry(R"(<(\w+)>([^<]*)</\1>)");
+        for (std::sregex_iterator i(body.begin(), body.end(), entry), last; i != last; ++i)
+            texts.push_back({(*i)[1].str(), (*i)[2].str()});
+        return texts;
+    }
+
+    TEST(TutorialTexts, EveryTutorialKeyHasItsOwnTextInBothLanguages)
+    {
+        const std::vector<std::string> keys(std::begin(kTutorialTextKeys), std::end(kTutorialTextKeys));
+        ASSERT_EQ(53u, keys.size());
+        ASSERT_EQ(53u, std::set<std::string>(keys.begin(), keys.end()).size());
+        for (const char* file : {"English.xml", "German.xml"})
+        {
+            const std::vector<std::pair<std::string, std::string>> texts = SectionTexts(file, "Tutorial");
+            std::vector<std::string> found;
+            std::set<std::string> distinct;
+            for (const auto& entry : texts)
+            {
+                found.push_back(entry.first);
+                EXPECT_FALSE(entry.second.empty()) << file << " " << entry.first;
+                EXPECT_TRUE(distinct.insert(entry.second).second) << file << " " << entry.first << ": " << entry.second;
+            }
+            EXPECT_EQ(keys, found) << file;
+        }
+    }
+
+    // Whether the items come in the sequence in this order, others between them. A raise made
+    // by a listener of another raise (a dialog's close calling the next wave) is echoed before
+    // the raise that caused it.
+    ::testing::AssertionResult InOrder(const std::vector<std::string>& sequence, const std::vector<std::string>& items)
+    {
+        size_t next = 0;
+        for (const std::string& entry : sequence)
+            if (next < items.size() && entry == items[next])
+                ++next;
+        if (next == items.size())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "missing in order from: " << items[next];
+    }
+
+    // Level 2 from a fresh profile, with thirty lives so that the battle lasts to the strike:
+    // D48 at the start calls wave 0 and holds the waves with the button hidden; no tower stands,
+    // so the cleared wave 0 shows D51 (the records of D56 and D57), whose close brings the modal
+    // hint D54 with the pointer D12 on the first site; the Frost built there (a hold at 1100
+    // slid onto its item) closes the hint, which resumes the waves and shows the button; wave
+    // 2's start shows the strike button and D52, whose close shows the hint D55 and the pointer
+    // D15 on the button; the strike (the button, then the road) closes both, and its end shows
+    // D53. The lone Frost loses the level at last: D6 with restart and menu and no close.
+    TEST_F(TutorialFlowRun, LevelTwoTeachesTheFrostAndTheStrikeAndItsLossOffersRestartAndMenu)
+    {
+        std::vector<std::string> touches = {"--tap-list", "30", "141", "303",
+                                            "--hold-list", "1100", "108", "296", "1110", "84", "336", "1116",
+                                            "--tap-list", "1910", "20", "442", "--tap-list", "1916", "233", "97"};
+        const std::vector<std::pair<std::pair<int, int>, std::pair<const char*, const char*>>> spans = {
+            {{1045, 1075}, {"141", "334"}}, // D51's close
+            {{1865, 1895}, {"141", "357"}}, // D52's close
+            {{2010, 2050}, {"141", "326"}}, // D53's close
+        };
+        for (const auto& span : spans)
+            for (int f = span.first.first; f <= span.first.second; f += 10)
+                touches.insert(touches.end(), {"--tap-list", std::to_string(f), span.second.first, span.second.second});
+        std::string output;
+        ASSERT_EQ(0, Run("level2", 3300, touches, output, "", "", "30", s_LevelTwo)) << output;
+        const std::vector<std::string> states = towers_test::States(output);
+        ASSERT_GE(states.size(), 3300u) << output;
+
+        EXPECT_TRUE(Has(states[25], "ts 0.0 money 250 lives 30 wave 0/4 held 1 next 20,75 panels [DialogFrostWelcome close@141,303;]")) << states[25];
+        EXPECT_TRUE(Has(states[60], "ts 1.0 money 250 lives 30 wave 1/4 held 1 next - panels [] pending 0 markers [] sites 6")) << states[60];
+        const int asked = FirstFrame(states, "panels [DialogFrostAsk", 60);
+        EXPECT_GT(asked, 950) << output;
+        EXPECT_LT(asked, 1045) << output;
+        EXPECT_EQ(-1, FirstFrame(states, "DialogFrostPraise")) << output;
+        EXPECT_TRUE(Has(states[1095], "ts 1.0")) << states[1095];
+        EXPECT_TRUE(Has(states[1095], "wave 1/4 held 1 next - panels [HintBuildFrost;] pending 0 markers [] sites 6")) << states[1095];
+        EXPECT_TRUE(Has(states[1095], "helpers 1 towers 0")) << states[1095];
+        EXPECT_TRUE(Has(states[1109], "ring [Gun@121,192;Mortar@158,336;Frost@84,336;]")) << states[1109];
+        EXPECT_TRUE(Has(states[1120], "wave 1/4 held 0 next 20,75")) << states[1120];
+        EXPECT_TRUE(Has(states[1120], "towers 1")) << states[1120];
+        const int strike = FirstFrame(states, "panels [DialogStrike ", 1120);
+        EXPECT_GT(strike, 1800) << output;
+        EXPECT_LT(strike, 1865) << output;
+        EXPECT_TRUE(Has(states[1905], "panels [HintUseStrike;] pending 0 markers [20,330;]")) << states[1905];
+        const int done = FirstFrame(states, "panels [DialogStrikeDone", 1916);
+        EXPECT_GT(done, 1916) << output;
+        EXPECT_LT(done, 2010) << output;
+        const int lost = FirstFrame(states, "panels [DialogLevelLost", done);
+        ASSERT_GT(lost, 2100) << output;
+        EXPECT_TRUE(Has(states[lost + 30], "ts 0.0")) << states[lost + 30];
+        EXPECT_TRUE(std::regex_search(states[lost + 30], std::regex(R"(panels \[DialogLevelLost restart@\d+,\d+ menu@\d+,\d+;\] .* end -)")))
+            << states[lost + 30];
+
+        EXPECT_TRUE(InOrder(Sequence(output), {
+            "TutorialScreenEvent (Started)", "show DialogFrostWelcome", "LevelEvent (WaveStarted, 0)", "UIControlEvent (DialogClose, 0)",
+            "LevelEvent (WaveFinished, 0)", "LevelEvent (WaveCleared, 0)", "show DialogFrostAsk", "UIControlEvent (DialogClose, 0)",
+            "PanelEvent (TutorialPanelType1, True)", "show HintBuildFrost", "PanelEvent (SelectionMenu, True)", "TowerEvent (Built, Frost)",
+            "PanelEvent (TutorialPanelType1, False)", "LevelEvent (WaveStarted, 1)", "LevelEvent (WaveStarted, 2)", "show DialogStrike",
+            "UIControlEvent (DialogClose, 0)", "show HintUseStrike", "UIControlEvent (SkillButton, 0)", "SkillEvent (Strike, Activated)",
+            "PanelEvent (TutorialPanelType1, False)", "SkillEvent (Strike, Finished)", "show DialogStrikeDone", "UIControlEvent (DialogClose, 0)",
+            "MobEvent (LevelLost)", "show DialogLevelLost"}))
+            << output;
+        EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
+        EXPECT_EQ(0, towers_test::CountLines(output, "Error: ")) << output;
+        EXPECT_EQ(0, towers_test::CountLines(output, " untexted")) << output;
+
+        // Another play of level 2 on that profile, the Frost built while wave 0 runs: the cleared
+        // wave shows D50 in place of D51 (D58 records D51, D59 clears D50).
+        std::string early;
+        ASSERT_EQ(0, Run("level2", 1100, {"--tap-list", "30", "141", "303", "--hold-list", "100", "108", "296", "110", "84", "336", "116"}, early,
+                         "", "", "30", s_LevelTwo))
+            << early;
+        const std::vector<std::string> second = towers_test::States(early);
+        ASSERT_GE(second.size(), 1100u) << early;
+        EXPECT_TRUE(Has(second[120], "towers 1")) << second[120];
+        const int praised = FirstFrame(second, "panels [DialogFrostPraise", 120);
+        EXPECT_GT(praised, 900) << early;
+        EXPECT_EQ(-1, FirstFrame(second, "DialogFrostAsk")) << early;
+    }
+}
