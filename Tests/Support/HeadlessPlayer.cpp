@@ -33,6 +33,8 @@
 //                  [--finger2-release-at R] (the second finger stays down until before frame R)
 //                  [--finger2-move-list M X Y] (the held second finger moves to view point
 //                  (X, Y) before frame M; repeatable)
+//                  [--random-seed S] (the scripts' random generator starts from the seed S in
+//                  place of the clock's seconds, as the player's option of that name does)
 //                  [--key-at F CODE] (the key of that key code goes down before frame F and up
 //                  before frame F + 1; repeatable)
 //                  [--game-service-at F] (signs in to a local game service over the bundle's
@@ -68,6 +70,7 @@
 #include "Runtime/Misc/DefaultResources.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/PlayerLoop/Player.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/VireoEngineRandom.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/PreloadLevelOperation.h"
@@ -577,6 +580,7 @@ namespace
             const char* value = argv[++i];
             if (option == "--frames") gOptions.frames = IntArgument(value);
             else if (option == "--fixed-step") gFixedStep = std::strtod(value, nullptr);
+            else if (option == "--random-seed") SeedScriptRandom(uint32_t(std::strtoul(value, nullptr, 10)));
             else if (option == "--trace-frame") gOptions.traceFrame = IntArgument(value);
             else if (option == "--nested-at") gOptions.nestedAt = IntArgument(value);
             else if (option == "--pause-at") gOptions.pauseAt = IntArgument(value);
