@@ -367,6 +367,10 @@ public class FaultProbe : Probe
                 naming += line.find(std::string(file).substr(0, std::string(file).size() - 4)) != std::string::npos ? 1 : 0;
             EXPECT_EQ(1, naming) << file << "\n" << Joined(lines);
         }
+        int fallback = 0;
+        for (const std::string& line : lines)
+            fallback += line.find("Data/EventDefinitions") != std::string::npos && line.find("the built-in definitions are used") != std::string::npos;
+        EXPECT_EQ(1, fallback) << Joined(lines);
         EXPECT_EQ(size_t(std::size(damaged)) + 1, lines.size()) << Joined(lines);
     }
 }

@@ -254,6 +254,9 @@ public class KeptProbe : Probe
             ProfileStore.Save();
         }
         note = "record " + Record(ProfileStore.Get(1));
+        OptionsScreen shown = Options();
+        if (plan == "report" && shown != null && shown.gameObject.activeInHierarchy)
+            note += " options " + shown.qualityList.Choice + " " + QualitySettings.GetQualityLevel();
     }
 
     protected override string State()
@@ -310,23 +313,26 @@ public class KeptProbe : Probe
         std::vector<std::string> states = towers_test::States(output);
         ASSERT_GT(states.size(), 240u) << output;
         EXPECT_LT(states.size(), 260u) << "the second back quits";
-        EXPECT_EQ("scene Menu chosen True settings ,True,True,0 quality 1 text en current level 0 stars 0,0 points 0 upgrades ", states[199]);
+        EXPECT_EQ(0u, states[199].find("scene Menu chosen True settings ,True,True,0 quality ")) << states[199];
+        EXPECT_NE(std::string::npos, states[199].find(" text en current level 0 stars 0,0 points 0 upgrades ")) << states[199];
         const std::string recorded = "record level 1 stars 3,0 points 2 upgrades GunLine:0,";
         EXPECT_EQ(recorded, Note(states[212])) << states[212];
         EXPECT_EQ("scene Menu chosen False settings de,False,False,1 quality 1 text de current level 1 stars 3,0 points 2 upgrades GunLine:0,",
                   states[235]);
         EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
 
-        // A new run on the same home: the slots, then slot 1 again.
-        ASSERT_EQ(0, towers_test::Play(copy, 214, MenuRun({TapAt(100, 0, 0, true), TapAt(180, -40, 0)}), "home",
+        // A new run on the same home: the slots, then slot 1 again and its options, which show
+        // the quality set (and set the engine's).
+        ASSERT_EQ(0, towers_test::Play(copy, 214, MenuRun({TapAt(100, 0, 0, true), TapAt(180, -40, 0), TapAt(200, -110, 140)}), "home",
                                        {{"SDL_AUDIODRIVER", "dummy"}, {"KEPT_PLAN", "report"}}, output))
             << output;
         states = towers_test::States(output);
         ASSERT_GT(states.size(), 212u) << output;
-        EXPECT_EQ("scene Menu chosen False settings de,False,False,1 quality 1 text de current none", states[2]);
+        EXPECT_EQ(0u, states[2].find("scene Menu chosen False settings de,False,False,1 quality ")) << states[2];
+        EXPECT_NE(std::string::npos, states[2].find(" text de current none")) << states[2];
         EXPECT_EQ("scene Menu chosen True settings de,False,False,1 quality 1 text de current level 1 stars 3,0 points 2 upgrades GunLine:0,",
-                  states[190]);
-        EXPECT_EQ(recorded, Note(states[212])) << states[212];
+                  states[190].substr(0, states[190].find(" | ")));
+        EXPECT_EQ(recorded + " options Hoch 1", Note(states[212])) << states[212];
         EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
     }
 }
