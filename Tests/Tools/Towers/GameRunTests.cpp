@@ -284,7 +284,7 @@ public class KeptProbe : Probe
 
     std::vector<std::string> MenuRun(const std::vector<std::vector<std::string>>& taps)
     {
-        std::vector<std::string> options = {"--fixed-step", "0.016666667", "--render", "1", "--screen-size", "960", "640"};
+        std::vector<std::string> options = {"--fixed-step", "0.016666667", "--screen-size", "960", "640"};
         for (const auto& tap : taps)
             options.insert(options.end(), tap.begin(), tap.end());
         return options;
