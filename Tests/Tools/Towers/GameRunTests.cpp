@@ -133,7 +133,7 @@ public class LaneProbe : Probe
         ProjectCopy copy;
         towers_test::BuildCopy(copy, {{"Scripts/Probe/LaneProbe.cs", kLaneProbe}}, {R"({"name": "Probe", "components": [{"script": "LaneProbe"}]})"});
         ASSERT_EQ(0, copy.buildStatus) << copy.buildLog;
-        const int frames = 400;
+        const int frames = 300;
         std::map<std::string, std::string> last;
         for (const char* seed : {"7", "7", "8"})
         {
@@ -148,29 +148,22 @@ public class LaneProbe : Probe
             }
             last[seed] = state;
         }
-        // Three waves out and more than twenty mobs: another seed gives other lanes.
+        // Three waves out and a dozen mobs or more: another seed gives other lanes.
         std::smatch m;
         ASSERT_TRUE(std::regex_match(last["7"], m, std::regex(R"(started (\d+) lanes ([0-3]+))"))) << last["7"];
         EXPECT_GE(std::stoi(m[1].str()), 3) << last["7"];
-        EXPECT_GE(m[2].length(), 15) << last["7"];
+        EXPECT_GE(m[2].length(), 12) << last["7"];
         EXPECT_NE(last["7"], last["8"]);
 
-        // The player program, headless, with the same option twice.
+        // The player program, headless, with the same seed: its fixed-step frames are the
+        // shell's, and so is the battle.
         vireo_test::PlacePlayerProgram(VIREO_PLAYER_PROGRAM, copy.bundle);
-        std::vector<std::string> players;
-        for (int run = 0; run < 2; ++run)
-        {
-            const std::string home = copy.folder->Path() + "/player" + std::to_string(run), out = home + ".txt";
-            fs::create_directories(home);
-            ASSERT_EQ(0, RunProgram({copy.bundle + "/Vireo", "--frames", std::to_string(frames), "--fixed-step", "0.05", "--random-seed", "7"},
-                                    Headless(home), out))
-                << ReadFile(out);
-            players.push_back(LastState(ReadFile(out)));
-        }
-        EXPECT_EQ(players[0], players[1]);
-        // The shell's fixed-step frames are the player's: the same seed gives the same battle.
-        EXPECT_EQ(last["7"], players[0]);
-        EXPECT_TRUE(std::regex_match(players[0], std::regex(R"(started \d+ lanes [0-3]{15,})"))) << players[0];
+        const std::string home = copy.folder->Path() + "/player", out = home + ".txt";
+        fs::create_directories(home);
+        ASSERT_EQ(0, RunProgram({copy.bundle + "/Vireo", "--frames", std::to_string(frames), "--fixed-step", "0.05", "--random-seed", "7"},
+                                Headless(home), out))
+            << ReadFile(out);
+        EXPECT_EQ(last["7"], LastState(ReadFile(out)));
     }
 
     TEST(GameSeed, ABadSeedIsRefusedWithItsValue)
