@@ -15,6 +15,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Screenshot.h"
 #include "Runtime/PlayerLoop/LibEntryPoint.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/VireoEngineRandom.h"
 #include "Classes/ShellEngine.h"
 
 namespace
@@ -42,6 +43,8 @@ namespace
         int frames = -1;
         double fixedStep = 0.0;
         int screenWidth = 0, screenHeight = 0;
+        bool seeded = false;
+        uint32_t seed = 0;
         std::vector<Touch> touches;
         std::vector<Move> moves;
         std::vector<Shot> shots;
@@ -94,6 +97,19 @@ namespace
 
     const int kMaxFrame = 10000000;
 
+    bool ReadSeed(const char* text, uint32_t& value)
+    {
+        if (text == nullptr || *text < '0' || *text > '9')
+            return false;
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long long read = std::strtoull(text, &end, 10);
+        if (errno != 0 || *end != '\0' || read > 0xFFFFFFFFull)
+            return false;
+        value = uint32_t(read);
+        return true;
+    }
+
     // The one finger as the mouse: the desktop window's position of a screen point.
     void SendPointer(Uint32 type, float x, float y)
     {
@@ -135,7 +151,7 @@ bool ParseScriptedRunOptions(int argc, const char* const* argv, std::string& err
         const std::string option = argv[i];
         // The values each option takes.
         int count = -1;
-        if (option == "--frames" || option == "--fixed-step")
+        if (option == "--frames" || option == "--fixed-step" || option == "--random-seed")
             count = 1;
         else if (option == "--screenshot-at" || option == "--screen-size")
             count = 2;
@@ -161,6 +177,8 @@ bool ParseScriptedRunOptions(int argc, const char* const* argv, std::string& err
             good = ReadFloat(v[0], step) && step > 0.0f && step <= 10.0f;
             gScript.fixedStep = std::strtod(v[0], nullptr);
         }
+        else if (option == "--random-seed")
+            good = gScript.seeded = ReadSeed(v[0], gScript.seed);
         else if (option == "--screen-size")
             good = ReadInt(v[0], 16, 8192, gScript.screenWidth) && ReadInt(v[1], 16, 8192, gScript.screenHeight);
         else if (option == "--screenshot-at")
@@ -226,6 +244,8 @@ void ApplyScriptedRunSetup()
     }
     if (gScript.fixedStep > 0.0)
         TimeManager::SetClock(&FixedStepClock);
+    if (gScript.seeded)
+        SeedScriptRandom(gScript.seed);
 }
 
 namespace

@@ -11,6 +11,8 @@
 //   --screenshot-at F NAME  the screenshot NAME (a file name) of frame F, in the documents folder
 //   --fixed-step SECONDS    the clock advances by exactly SECONDS each frame
 //   --screen-size W H       the main screen is W x H pixels at scale 1 (in place of the device's)
+//   --random-seed S         the scripts' random generator starts from the seed S (0 to 4294967295)
+//                           in place of the clock's seconds, so that a run repeats
 // Points are those of the screen as it shows: the desktop window's pixels over the screen's
 // scale. The mouse stands in for the one finger, so touches must not overlap. Options repeat
 // where that makes sense (taps, holds, moves, screenshots). Every other argument is left to the
@@ -19,7 +21,7 @@
 // Reads the options; false with the reason in error (one line) for a bad or missing value.
 bool ParseScriptedRunOptions(int argc, const char* const* argv, std::string& error);
 
-// Before the engine starts: the screen size and the fixed-step clock.
+// Before the engine starts: the screen size, the fixed-step clock and the random seed.
 void ApplyScriptedRunSetup();
 
 // Counts the engine's frames and takes the screenshots and the quit at theirs; with no option

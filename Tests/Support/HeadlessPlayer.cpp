@@ -36,6 +36,8 @@
 //                  [--hold-list F X Y M MX MY R] (the first finger down at view point (X, Y)
 //                  before frame F, slid to (MX, MY) before frame M and up before frame R; a point
 //                  of its own, unlike --tap-at's; repeatable)
+//                  [--random-seed S] (the scripts' random generator starts from the seed S in
+//                  place of the clock's seconds, as the player's option of that name does)
 //                  [--key-at F CODE] (the key of that key code goes down before frame F and up
 //                  before frame F + 1; repeatable)
 //                  [--game-service-at F] (signs in to a local game service over the bundle's
@@ -71,6 +73,7 @@
 #include "Runtime/Misc/DefaultResources.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/PlayerLoop/Player.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/VireoEngineRandom.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/PreloadLevelOperation.h"
@@ -590,6 +593,7 @@ namespace
             const char* value = argv[++i];
             if (option == "--frames") gOptions.frames = IntArgument(value);
             else if (option == "--fixed-step") gFixedStep = std::strtod(value, nullptr);
+            else if (option == "--random-seed") SeedScriptRandom(uint32_t(std::strtoul(value, nullptr, 10)));
             else if (option == "--trace-frame") gOptions.traceFrame = IntArgument(value);
             else if (option == "--nested-at") gOptions.nestedAt = IntArgument(value);
             else if (option == "--pause-at") gOptions.pauseAt = IntArgument(value);

@@ -311,6 +311,20 @@ def sprites():
     out.append(("HintFrame", hint_frame(), 12))
     out.append(("TutorialPortrait", tutorial_portrait(), 0))
     out.append(("TutorialArrow", tutorial_arrow(), 0))
+    # The upgrade screen's items: each skill's "<Skill>Unlocked" and "<Skill>Locked", each tower
+    # line's "<Line>Icon" and "<Line>IconLocked", a line drawn as its root tower's icon.
+    for name, mark in (("Strike", [(24, 42), (12, 24), (20, 24), (20, 6), (28, 6), (28, 24), (36, 24)]),
+                       ("Mine", [(24, 10), (38, 24), (24, 38), (10, 24)]),
+                       ("Relocation", [(8, 20), (30, 20), (30, 12), (42, 24), (30, 36), (30, 28), (8, 28)])):
+        cell = Cell()
+        cell.box(3, 3, 45, 45, (40, 44, 56, 255), 8)
+        cell.polygon(mark, (240, 170, 60, 255))
+        out.append((name + "Unlocked", cell, 0))
+        out.append((name + "Locked", cell.mapped(lambda p: grey(p, 0.55)), 0))
+    for line, root in (("GunLine", "Gun"), ("MortarLine", "Mortar"), ("FrostLine", "Frost")):
+        icon = tower_icon(TOWERS.index(root))
+        out.append((line + "Icon", icon, 0))
+        out.append((line + "IconLocked", icon.mapped(lambda p: grey(p, 0.55)), 0))
     return out
 
 

@@ -90,6 +90,11 @@ void SetScriptRandomState(const ScriptRandomState& state)
     g_State = state;
 }
 
+void SeedScriptRandom(uint32_t seed)
+{
+    g_State = MakeSeededState(seed);
+}
+
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Random__Range, Random_CUSTOM_Range)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Random__RandomRangeInt, Random_CUSTOM_RandomRangeInt)
 VIREO_REGISTER_INTERNAL_CALL(VireoEngine_Random__get_value, Random_Get_Custom_PropValue)

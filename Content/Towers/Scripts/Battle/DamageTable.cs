@@ -41,7 +41,7 @@ public static class DamageTable
         table.Clear();
         try
         {
-            XmlDocument document = TableValues.Parse(text ?? TableValues.AssetText(path, "damage table"));
+            XmlDocument document = TableValues.Parse(text ?? TableValues.AssetText(path, "damage table"), path);
             foreach (XmlNode record in document.DocumentElement.SelectNodes(RecordPath))
                 ReadRecord((XmlElement)record);
             GameLog.Info("The damage table is loaded");

@@ -33,10 +33,7 @@ public static class MobDatabase
             TextAsset asset = Resources.Load(path, typeof(TextAsset)) as TextAsset;
             if (asset == null)
                 throw new InvalidOperationException("No mob table at " + path);
-            XmlDocument document = new XmlDocument();
-            // A table never reaches outside itself for entities or document types.
-            document.XmlResolver = null;
-            document.LoadXml(asset.text);
+            XmlDocument document = TableValues.Parse(asset.text, path);
             foreach (XmlNode node in document.DocumentElement.SelectNodes(RecordPath))
             {
                 XmlElement record = (XmlElement)node;

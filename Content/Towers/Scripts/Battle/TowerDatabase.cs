@@ -40,7 +40,7 @@ public static class TowerDatabase
         table.Clear();
         try
         {
-            XmlDocument document = TableValues.Parse(text ?? TableValues.AssetText(path, "tower table"));
+            XmlDocument document = TableValues.Parse(text ?? TableValues.AssetText(path, "tower table"), path);
             foreach (XmlNode node in document.DocumentElement.SelectNodes(RecordPath))
             {
                 XmlElement record = (XmlElement)node;

@@ -31,10 +31,7 @@ public static class LevelCatalog
             TextAsset asset = Resources.Load(path, typeof(TextAsset)) as TextAsset;
             if (asset == null)
                 throw new InvalidOperationException("No level list at " + path);
-            XmlDocument document = new XmlDocument();
-            // A table never reaches outside itself for entities or document types.
-            document.XmlResolver = null;
-            document.LoadXml(asset.text);
+            XmlDocument document = TableValues.Parse(asset.text, path);
             XmlNode container = document.DocumentElement.SelectSingleNode(ContainerPath);
             if (container == null)
                 throw new InvalidOperationException("The level list has no '" + ContainerPath + "' element");

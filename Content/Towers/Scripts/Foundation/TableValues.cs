@@ -25,6 +25,19 @@ internal static class TableValues
         return document;
     }
 
+    // As Parse, a damaged document's exception naming the asset beside the line it stops at.
+    public static XmlDocument Parse(string text, string path)
+    {
+        try
+        {
+            return Parse(text);
+        }
+        catch (XmlException failure)
+        {
+            throw new XmlException(path + ": " + failure.Message, failure);
+        }
+    }
+
     public static XmlElement Element(XmlNode node, string where)
     {
         XmlElement element = node as XmlElement;

@@ -67,10 +67,7 @@ public static class TextTable
             TextAsset asset = Resources.Load(LanguageListName, typeof(TextAsset)) as TextAsset;
             if (asset == null)
                 throw new InvalidOperationException("No language list at " + LanguageListName);
-            XmlDocument document = new XmlDocument();
-            // A table never reaches outside itself for entities or document types.
-            document.XmlResolver = null;
-            document.LoadXml(asset.text);
+            XmlDocument document = TableValues.Parse(asset.text, LanguageListName);
             foreach (XmlNode node in document.DocumentElement.ChildNodes)
             {
                 XmlElement element = node as XmlElement;
@@ -96,10 +93,7 @@ public static class TextTable
             TextAsset asset = Resources.Load(name, typeof(TextAsset)) as TextAsset;
             if (asset == null)
                 throw new InvalidOperationException("No text asset at " + name);
-            XmlDocument document = new XmlDocument();
-            // A table never reaches outside itself for entities or document types.
-            document.XmlResolver = null;
-            document.LoadXml(asset.text);
+            XmlDocument document = TableValues.Parse(asset.text, name);
             foreach (XmlNode node in document.DocumentElement.ChildNodes)
             {
                 XmlElement groupElement = node as XmlElement;

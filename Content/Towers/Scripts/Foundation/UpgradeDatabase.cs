@@ -106,7 +106,7 @@ public static class UpgradeDatabase
         skillTable.Clear();
         try
         {
-            XmlDocument document = TableValues.Parse(text ?? TableValues.AssetText(path, "upgrade table"));
+            XmlDocument document = TableValues.Parse(text ?? TableValues.AssetText(path, "upgrade table"), path);
             foreach (XmlNode group in document.DocumentElement.SelectNodes(TowerGroupPath))
                 ReadTowerGroup(group);
             foreach (XmlNode group in document.DocumentElement.SelectNodes(SkillGroupPath))

@@ -24,10 +24,7 @@ public static class XmlTableLoader
             TextAsset asset = Resources.Load(path, typeof(TextAsset)) as TextAsset;
             if (asset == null)
                 throw new InvalidOperationException("No table at " + path);
-            XmlDocument document = new XmlDocument();
-            // A table never reaches outside itself for entities or document types.
-            document.XmlResolver = null;
-            document.LoadXml(asset.text);
+            XmlDocument document = TableValues.Parse(asset.text, path);
             GameLog.Info("The table " + path + " is loaded");
             return document.DocumentElement;
         }

@@ -39,7 +39,7 @@ public static class SkillDatabase
         table.Clear();
         try
         {
-            XmlDocument document = TableValues.Parse(text ?? TableValues.AssetText(path, "skill table"));
+            XmlDocument document = TableValues.Parse(text ?? TableValues.AssetText(path, "skill table"), path);
             foreach (XmlNode node in document.DocumentElement.ChildNodes)
             {
                 XmlElement record = node as XmlElement;

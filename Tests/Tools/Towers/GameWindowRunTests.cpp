@@ -1,0 +1,374 @@
+// The game in a window: the player program on a virtual X server, clicked with xdotool as a
+// player would, from the title through slot 1, level select and the loading screen into
+// Level01, where a hold on its first build site (where the probe reports it) and a slide to the
+// Gun builds it. The probe's screenshot of the title matches the one of the same frame played
+// headless within 2/255 per channel; closing the window ends the player with status 0, and a
+// new run on the same home folder finds slot 1 and no damaged file.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+#include "Tests/Support/ScreenshotImage.h"
+#include "Tests/Tools/Towers/TowersCopy.h"
+
+namespace
+{
+    namespace fs = std::filesystem;
+    using towers_test::ProjectCopy;
+
+    // Survives the menu's reloads and the levels'; each state line names where the game is:
+    // "title" (ready for input), "slots", "chosen", "levels" (the region's level list),
+    // "continue" (the loading screen's prompt), "level" (Level01 with the loading screen gone),
+    // else "busy"; with the
+    // towers standing, the money and the profile slots filled. "title.png" is taken at frame 95.
+    const char* const kWindowProbe = R"cs(using VireoEngine;
+
+public class WindowProbe : Probe
+{
+    static WindowProbe instance;
+
+    void Awake()
+    {
+        if (instance != null)
+        {
+            enabled = false;
+            Destroy(gameObject);
+            return;
+        }
+        instance = this;
+        DontDestroyOnLoad(gameObject);
+    }
+
+    static T Find<T>(string path) where T : Component
+    {
+        GameObject go = GameObject.Find(path);
+        return go != null ? go.GetComponent<T>() : null;
+    }
+
+    static string Phase()
+    {
+        LevelController controller = GameContext.LevelController;
+        LevelLoadScreen loading = (LevelLoadScreen)FindObjectOfType(typeof(LevelLoadScreen));
+        if (loading != null)
+            return loading.continued ? "busy" : loading.ready ? "continue" : "busy";
+        if (Application.loadedLevelName == "Level01" && controller != null)
+            return "level";
+        TitleScreen title = Find<TitleScreen>("UI Root/Title");
+        MainMenuScreen menu = Find<MainMenuScreen>("UI Root/Menu");
+        if (title == null || menu == null)
+            return "busy";
+        if (title.firstStart && title.readyForInput)
+            return "title";
+        if (title.panel.Opacity > 0.01f)
+            return "busy";
+        Object[] screens = Resources.FindObjectsOfTypeAll(typeof(LevelSelectScreen));
+        LevelSelectScreen select = screens.Length > 0 ? (LevelSelectScreen)screens[0] : null;
+        if (select != null && select.gameObject.activeInHierarchy)
+            return select.levelList.gameObject.activeInHierarchy ? "levels" : "select";
+        return menu.profileChosen ? "chosen" : "slots";
+    }
+
+    // In a level: the screen point (pixels from the bottom left) of the build site nearest the
+    // level's first build place, (7, 4).
+    static string Site()
+    {
+        Camera camera = Camera.main;
+        BuildSite nearest = null;
+        foreach (BuildSite site in FindObjectsOfType(typeof(BuildSite)))
+        {
+            Vector3 p = site.transform.position;
+            Vector3 q = nearest != null ? nearest.transform.position : Vector3.zero;
+            if (nearest == null || (p.x - 7f) * (p.x - 7f) + (p.z - 4f) * (p.z - 4f) < (q.x - 7f) * (q.x - 7f) + (q.z - 4f) * (q.z - 4f))
+                nearest = site;
+        }
+        if (camera == null || nearest == null)
+            return "";
+        Vector3 at = camera.WorldToScreenPoint(nearest.transform.position);
+        return " site " + Mathf.RoundToInt(at.x) + " " + Mathf.RoundToInt(at.y);
+    }
+
+    // The ring's build items while it shows, with their angles.
+    static string Ring()
+    {
+        SelectionController s = HudRegistry.SelectionHelper;
+        if (s == null || s.shownBuildItems.Count == 0)
+            return "";
+        string text = " ring";
+        foreach (TowerBuildItem item in s.shownBuildItems)
+            text += " " + item.towerType + "@" + Mathf.RoundToInt(item.angle) + (item.Dimmed ? "/dim" : "");
+        return text;
+    }
+
+    protected override void Act(int f)
+    {
+        if (f == 95)
+            Application.CaptureScreenshot("title.png");
+    }
+
+    protected override string State()
+    {
+        LevelController controller = GameContext.LevelController;
+        return Phase() + " towers " + FindObjectsOfType(typeof(BaseTower)).Length + " money " + (controller != null ? controller.money : -1) + Site() + Ring() +
+               " slots " + ProfileStore.Slots.Count + (Input.touchCount > 0 ? " touch " + Input.GetTouch(0).phase + " " + Input.GetTouch(0).position : "");
+    }
+
+    void LateUpdate()
+    {
+        Debug.Log("probe " + (frame - 1) + " " + State());
+    }
+}
+)cs";
+
+    EnvironmentChanges Home(const std::string& home, const char* display)
+    {
+        return {{"HOME", home.c_str()},         {"XDG_DATA_HOME", home.c_str()}, {"XDG_CONFIG_HOME", home.c_str()},
+                {"XDG_CACHE_HOME", home.c_str()}, {"SDL_VIDEODRIVER", nullptr},  {"WAYLAND_DISPLAY", nullptr},
+                {"DISPLAY", display},           {"VIREO_DEVICE", "iPhone4"},   {"SDL_AUDIODRIVER", "dummy"}};
+    }
+
+    // The last state line of the output and its frame.
+    bool LastState(const std::string& output, int& frame, std::string& state)
+    {
+        const size_t at = output.rfind("\nprobe ");
+        if (at == std::string::npos)
+            return false;
+        std::smatch m;
+        const std::string line = output.substr(at + 1, output.find('\n', at + 1) - at - 1);
+        if (!std::regex_match(line, m, std::regex(R"(probe (\d+) (.*))")))
+            return false;
+        frame = std::stoi(m[1].str());
+        state = m[2].str();
+        return true;
+    }
+
+    // Waits (at most 60 s) until the player's last state line begins with the text and is at
+    // least the given frames later than the frame given; answers that line's frame, -1 when
+    // it never came.
+    int WaitFor(const std::string& out, const std::string& begins, int after = -1, int frames = 0)
+    {
+        for (int i = 0; i < 6000; ++i)
+        {
+            int frame = -1;
+            std::string state;
+            if (LastState(ReadFile(out), frame, state) && state.rfind(begins, 0) == 0 && frame >= after + frames)
+                return frame;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+
+    int Xdotool(const std::string& display, const std::vector<std::string>& arguments, const std::string& log)
+    {
+        std::vector<std::string> command = {"xdotool"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return RunProgram(command, {{"DISPLAY", display.c_str()}}, log);
+    }
+
+    // The game's windows on the display, by their name.
+    std::vector<Window> GameWindows(Display* x)
+    {
+        std::vector<Window> found;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) == 0)
+            return found;
+        for (unsigned i = 0; i < count; ++i)
+        {
+            char* name = nullptr;
+            if (XFetchName(x, children[i], &name) != 0 && name != nullptr)
+            {
+                if (std::string(name).find("Vireo") != std::string::npos)
+                    found.push_back(children[i]);
+                XFree(name);
+            }
+        }
+        if (children != nullptr)
+            XFree(children);
+        return found;
+    }
+
+    // The window's size in pixels; the game's screen is stretched over it.
+    bool WindowSize(const std::string& display, int& width, int& height)
+    {
+        Display* x = XOpenDisplay(display.c_str());
+        if (x == nullptr)
+            return false;
+        XWindowAttributes attributes = {};
+        const std::vector<Window> windows = GameWindows(x);
+        const bool found = !windows.empty() && XGetWindowAttributes(x, windows[0], &attributes) != 0;
+        width = attributes.width;
+        height = attributes.height;
+        XCloseDisplay(x);
+        return found && width > 0 && height > 0;
+    }
+
+    int gWindowWidth = 960, gWindowHeight = 640;
+
+    // The window's point of a point of the 960 x 640 interface (origin at its centre, y up).
+    std::vector<std::string> MoveTo(double x, double y)
+    {
+        return {"search", "--sync", "--onlyvisible", "--name", "Vireo", "mousemove", "--window", "%1",
+                std::to_string(int((x + 480.0) / 960.0 * gWindowWidth)), std::to_string(int((320.0 - y) / 640.0 * gWindowHeight))};
+    }
+
+    // The frame of the player's last state line.
+    int Frame(const std::string& out)
+    {
+        int frame = -1;
+        std::string state;
+        LastState(ReadFile(out), frame, state);
+        return frame;
+    }
+
+    // A click as a finger's tap: down, and up a few frames later, so that the game sees both.
+    void ClickAt(const std::string& display, const std::string& out, double x, double y, const std::string& log)
+    {
+        std::vector<std::string> down = MoveTo(x, y);
+        down.insert(down.end(), {"mousedown", "1"});
+        EXPECT_EQ(0, Xdotool(display, down, log)) << ReadFile(log);
+        WaitFor(out, "", Frame(out), 3);
+        EXPECT_EQ(0, Xdotool(display, {"mouseup", "1"}, log)) << ReadFile(log);
+    }
+
+    // What a window manager sends when the window's close button is pressed.
+    bool AskWindowToClose(const std::string& display)
+    {
+        Display* x = XOpenDisplay(display.c_str());
+        if (x == nullptr)
+            return false;
+        bool sent = false;
+        const Atom protocols = XInternAtom(x, "WM_PROTOCOLS", False), close = XInternAtom(x, "WM_DELETE_WINDOW", False);
+        for (Window window : GameWindows(x))
+        {
+            XEvent event = {};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = window;
+            event.xclient.message_type = protocols;
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = long(close);
+            event.xclient.data.l[1] = CurrentTime;
+            sent = XSendEvent(x, window, False, NoEventMask, &event) != 0 || sent;
+        }
+        XFlush(x);
+        XCloseDisplay(x);
+        return sent;
+    }
+
+    TEST(GameWindowRun, ClicksInTheWindowPlayFromTheTitleIntoLevel01AndBuildAGunAndClosingItSaves)
+    {
+        if (!IsExecutableInPath("Xvfb") || !IsExecutableInPath("xdotool"))
+            GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        // Without the built-in tutorial, whose dialogs hold the first build; the playthrough has it.
+        ProjectCopy copy;
+        towers_test::BuildCopy(copy, towers_test::WithoutTutorial({{"Scripts/Probe/WindowProbe.cs", kWindowProbe}}), {R"({"name": "Probe", "components": [{"script": "WindowProbe"}]})"},
+                               "Scenes/Menu.scene");
+        ASSERT_EQ(0, copy.buildStatus) << copy.buildLog;
+        const std::string program = vireo_test::PlacePlayerProgram(VIREO_PLAYER_PROGRAM, copy.bundle);
+        // On the iPhone4's screen, which the landscape game turns to 960 x 640 pixels.
+        const std::vector<std::string> run = {program, "--fixed-step", "0.016666667"};
+
+        // The title played headless, to frame 100.
+        const std::string headlessHome = copy.folder->Path() + "/headless", headlessOut = headlessHome + ".txt";
+        fs::create_directories(headlessHome);
+        std::vector<std::string> headless = run;
+        headless.insert(headless.end(), {"--frames", "100"});
+        ASSERT_EQ(0, RunProgram(headless, Home(headlessHome, nullptr), headlessOut)) << ReadFile(headlessOut);
+
+        const std::string xlog = copy.folder->Path() + "/xvfb.txt";
+        VirtualXServer server(xlog);
+        ASSERT_FALSE(server.Name().empty()) << ReadFile(xlog);
+        const std::string home = copy.folder->Path() + "/window", out = home + ".txt", clicks = copy.folder->Path() + "/xdotool.txt";
+        fs::create_directories(home);
+        const pid_t player = StartProgram(run, Home(home, server.Name().c_str()), out);
+        ASSERT_GT(player, 0);
+        struct Step
+        {
+            const char* waitFor;
+            double x, y;
+        };
+        // Start, slot 1, the level-select button, the first region, level 1, continue.
+        const Step steps[] = {{"title", 0, 0}, {"slots", -40, 0}, {"chosen", -110, 70}, {"select", -300, 250}, {"levels", -360, 40},
+                              {"continue", 0, 0}};
+        // The window, turned for the landscape game by the time the title shows, wholly on the
+        // display, so that every point of it takes a click.
+        bool played = WaitFor(out, "title") >= 0 && WindowSize(server.Name(), gWindowWidth, gWindowHeight) &&
+                      Xdotool(server.Name(), {"search", "--sync", "--onlyvisible", "--name", "Vireo", "windowmove", "%1", "0", "0"}, clicks) == 0;
+        EXPECT_TRUE(played) << ReadFile(out);
+        for (const Step& step : steps)
+        {
+            const int frame = WaitFor(out, step.waitFor);
+            // A few frames more, so that the screen shown takes taps.
+            played = played && frame >= 0 && WaitFor(out, step.waitFor, frame, 20) >= 0;
+            EXPECT_TRUE(played) << "no " << step.waitFor << " in a window of " << gWindowWidth << " x " << gWindowHeight << "\n" << ReadFile(out);
+            if (!played)
+                break;
+            ClickAt(server.Name(), out, step.x, step.y, clicks);
+        }
+        // In the level: hold on the first build site, slide up to the Gun (the ring's top item,
+        // 128 pixels above), lift.
+        const int level = played ? WaitFor(out, "level towers 0 money ") : -1;
+        EXPECT_GE(level, 0) << ReadFile(out);
+        int built = -1;
+        if (level >= 0)
+        {
+            // The level's camera takes no press while it frames the level at the start.
+            WaitFor(out, "level", level, 240);
+            // The site's screen point as the probe reports it, as a point of the interface.
+            std::string state;
+            int at = -1;
+            LastState(ReadFile(out), at, state);
+            std::smatch m;
+            double x = 0, y = 0;
+            if (std::regex_search(state, m, std::regex(R"( site (-?\d+) (-?\d+))")))
+            {
+                x = std::stod(m[1].str()) - 480.0;
+                y = std::stod(m[2].str()) - 320.0;
+            }
+            EXPECT_FALSE(m.empty()) << state;
+            std::vector<std::string> down = MoveTo(x, y);
+            down.insert(down.end(), {"mousedown", "1"});
+            EXPECT_EQ(0, Xdotool(server.Name(), down, clicks)) << ReadFile(clicks);
+            WaitFor(out, "level", Frame(out), 3);
+            EXPECT_EQ(0, Xdotool(server.Name(), MoveTo(x, y + 128), clicks)) << ReadFile(clicks);
+            WaitFor(out, "level", Frame(out), 20);
+            EXPECT_EQ(0, Xdotool(server.Name(), {"mouseup", "1"}, clicks)) << ReadFile(clicks);
+            built = WaitFor(out, "level towers 1 ");
+        }
+        EXPECT_GE(built, 0) << ReadFile(out);
+
+        // The window's close button.
+        EXPECT_TRUE(AskWindowToClose(server.Name()));
+        EXPECT_EQ(0, WaitForProgram(player)) << ReadFile(out);
+
+        vireo_test::ScreenshotImage window, alone;
+        ASSERT_TRUE(vireo_test::ReadPNG(headlessHome + "/VireoPlayer/Documents/title.png", alone)) << ReadFile(headlessOut);
+        ASSERT_TRUE(vireo_test::ReadPNG(home + "/VireoPlayer/Documents/title.png", window)) << ReadFile(out);
+        ASSERT_EQ(960, alone.width);
+        ASSERT_EQ(alone.width, window.width);
+        ASSERT_EQ(alone.height, window.height);
+        int worst = 0;
+        for (size_t i = 0; i < alone.rgba.size(); ++i)
+            worst = std::max(worst, std::abs(int(alone.rgba[i]) - int(window.rgba[i])));
+        EXPECT_LE(worst, 2);
+
+        // Started again headless on the same home: slot 1 is there, nothing was damaged.
+        const std::string again = copy.folder->Path() + "/again.txt";
+        std::vector<std::string> restart = run;
+        restart.insert(restart.end(), {"--frames", "3"});
+        ASSERT_EQ(0, RunProgram(restart, Home(home, nullptr), again)) << ReadFile(again);
+        int frame = -1;
+        std::string state;
+        ASSERT_TRUE(LastState(ReadFile(again), frame, state)) << ReadFile(again);
+        EXPECT_NE(std::string::npos, state.find(" slots 2")) << state;
+        for (const auto& entry : fs::directory_iterator(home + "/VireoPlayer/Documents"))
+            EXPECT_EQ(std::string::npos, entry.path().filename().string().find("damaged")) << entry.path();
+    }
+}
