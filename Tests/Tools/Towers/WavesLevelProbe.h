@@ -256,7 +256,7 @@ public class LevelProbe : Probe
         bool onLane;
     };
 
-    // The spawns the probe logged, by frame.
+    // The spawns the probe logged, by frame (these two are compiled in Tests/Support/TowersCopy.cpp).
     std::vector<Spawn> Spawns(const std::vector<std::string>& states);
 
     // "level <kind> <index>" and "mob <kind>", by the frame they were raised in.
