@@ -13,11 +13,14 @@ function(vireo_sources out)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
-# vireo_test(<name> [REAL_SHELL] [OWN_PROCESS] LIBS <libs...> FOLDERS <test folders...>): one GoogleTest
-# executable from every test source in the given folders (relative to the project root).
+# vireo_test(<name> [REAL_SHELL] [OWN_PROCESS] LIBS <libs...> FOLDERS <test folders...>
+#            [PCH <headers...>]): one GoogleTest executable from every test source in the given
+# folders (relative to the project root).
 # OWN_PROCESS: each test needs a process of its own (label "own-process"; scripts/shuffle-tests).
+# PCH: headers (as in #include <...>) that most sources of the program include, parsed once
+# with the test framework's into a precompiled header of the program's own.
 function(vireo_test name)
-  cmake_parse_arguments(T "REAL_SHELL;OWN_PROCESS" "" "LIBS;FOLDERS;SOURCES" ${ARGN})
+  cmake_parse_arguments(T "REAL_SHELL;OWN_PROCESS" "" "LIBS;FOLDERS;SOURCES;PCH" ${ARGN})
   vireo_sources(srcs ${T_FOLDERS})
   list(APPEND srcs ${T_SOURCES})
   add_executable(${name} ${srcs})
@@ -32,7 +35,11 @@ function(vireo_test name)
   # test program parses it once into a precompiled header, and every other one, built with the
   # same options, starts its C++ sources from that parse.
   get_property(pchHost GLOBAL PROPERTY VIREO_TEST_PCH_HOST)
-  if(pchHost)
+  if(T_PCH)
+    foreach(header gtest/gtest.h ${T_PCH})
+      target_precompile_headers(${name} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
+    endforeach()
+  elseif(pchHost)
     target_precompile_headers(${name} REUSE_FROM ${pchHost})
   else()
     target_precompile_headers(${name} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>")

@@ -3,6 +3,8 @@
 // given the suite's own files (probe scripts, test tables, prefabs), with a probe object added
 // to the dev scene, built by the data builder and played by the headless shell. A probe is a
 // script that acts at given frames and logs one state line per frame, "probe <frame> <state>".
+// The helpers are compiled once, in Tests/Support/TowersCopy.cpp: their JSON, regex and
+// file-system code took most of each including source's compile when it was inline.
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -97,119 +99,28 @@ public abstract class Probe : MonoBehaviour
 
     // The game starts on its menu; a suite plays the scene that holds its probe, so the copy
     // lists that scene first and keeps the others in their order.
-    inline void PutSceneFirst(const std::string& project, const std::string& scene)
-    {
-        const std::string path = project + "/project.json";
-        nlohmann::json settings = nlohmann::json::parse(ReadFile(path), nullptr, false);
-        if (settings.is_discarded() || !settings.contains("levels") || !settings["levels"].is_array())
-            return;
-        nlohmann::json levels = nlohmann::json::array({scene});
-        bool listed = false;
-        for (const auto& level : settings["levels"])
-            if (level == scene)
-                listed = true;
-            else
-                levels.push_back(level);
-        if (!listed)
-            return;
-        settings["levels"] = levels;
-        std::ofstream(path, std::ios::binary) << settings.dump(1);
-    }
+    void PutSceneFirst(const std::string& project, const std::string& scene);
 
     // files: path in the project -> contents, written over the copy (an empty text removes the
     // file); sceneObjects: objects appended to the probe scene (the dev scene unless named), as
     // the scene file writes them; the probe scene plays first.
-    inline void BuildCopy(ProjectCopy& copy, const std::map<std::string, std::string>& files,
-                          const std::vector<std::string>& sceneObjects,
-                          const std::string& probeScene = "Scenes/Dev/Foundation.scene")
-    {
-        copy.folder.reset(new ScopedTestFolder());
-        copy.project = copy.folder->Path() + "/Towers";
-        std::error_code error;
-        fs::copy(fs::path(VIREO_SOURCE_FOLDER) / "Content" / "Towers", copy.project, fs::copy_options::recursive, error);
-        std::map<std::string, std::string> written = files;
-        written["Scripts/Probe/Probe.cs"] = kProbeBase;
-        for (const auto& file : written)
-            if (file.second.empty())
-                fs::remove(fs::path(copy.project) / file.first, error);
-        std::map<std::string, std::string> kept;
-        for (const auto& file : written)
-            if (!file.second.empty())
-                kept.insert(file);
-        vireo_test::WriteProjectFiles(copy.project, kept);
-
-        PutSceneFirst(copy.project, probeScene);
-        const std::string scenePath = copy.project + "/" + probeScene;
-        nlohmann::json scene = nlohmann::json::parse(ReadFile(scenePath));
-        for (const std::string& object : sceneObjects)
-            scene["objects"].push_back(nlohmann::json::parse(object));
-        std::ofstream(scenePath, std::ios::binary) << scene.dump(1);
-
-        copy.bundle = copy.folder->Path() + "/bundle";
-        fs::create_directories(copy.bundle);
-        copy.buildStatus = vireo_test::BuildProjectBundle(VIREO_DATA_BUILDER, copy.project, copy.bundle,
-                                                          copy.folder->Path() + "/builder.txt", copy.buildLog);
-    }
+    void BuildCopy(ProjectCopy& copy, const std::map<std::string, std::string>& files,
+                   const std::vector<std::string>& sceneObjects,
+                   const std::string& probeScene = "Scenes/Dev/Foundation.scene");
 
     // Plays the copy for the frames with the headless shell's options, on the home folder
     // (under the copy's folder; created) and with the environment changes; answers the status.
-    inline int Play(ProjectCopy& copy, int frames, const std::vector<std::string>& options, const std::string& home,
-                    EnvironmentChanges changes, std::string& output)
-    {
-        const std::string homePath = copy.folder->Path() + "/" + home;
-        fs::create_directories(homePath);
-        std::vector<std::string> arguments = {VIREO_HEADLESS_PLAYER, "run", copy.bundle, "--frames", std::to_string(frames)};
-        arguments.insert(arguments.end(), options.begin(), options.end());
-        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-            changes.push_back({name, homePath.c_str()});
-        const std::string out = copy.folder->Path() + "/run" + std::to_string(++copy.runs) + ".txt";
-        const int status = RunProgram(arguments, changes, out);
-        output = ReadFile(out);
-        return status;
-    }
+    int Play(ProjectCopy& copy, int frames, const std::vector<std::string>& options, const std::string& home,
+             EnvironmentChanges changes, std::string& output);
 
     // The player's documents folder under a home folder of Play.
-    inline std::string Documents(const ProjectCopy& copy, const std::string& home)
-    {
-        return copy.folder->Path() + "/" + home + "/VireoPlayer/Documents";
-    }
+    std::string Documents(const ProjectCopy& copy, const std::string& home);
 
     // The probe's state line of each frame, by frame.
-    inline std::vector<std::string> States(const std::string& output)
-    {
-        std::vector<std::string> states;
-        std::istringstream lines(output);
-        const std::regex state(R"(^probe (\d+) (.*)$)");
-        for (std::string line; std::getline(lines, line);)
-        {
-            std::smatch m;
-            if (std::regex_match(line, m, state))
-            {
-                const size_t frame = std::stoul(m[1].str());
-                if (states.size() <= frame)
-                    states.resize(frame + 1);
-                states[frame] = m[2].str();
-            }
-        }
-        return states;
-    }
+    std::vector<std::string> States(const std::string& output);
 
     // The lines of the output that hold the text.
-    inline int CountLines(const std::string& output, const std::string& part)
-    {
-        int count = 0;
-        std::istringstream lines(output);
-        for (std::string line; std::getline(lines, line);)
-            count += line.find(part) != std::string::npos ? 1 : 0;
-        return count;
-    }
+    int CountLines(const std::string& output, const std::string& part);
 
-    inline bool HasLine(const std::string& output, const std::string& whole)
-    {
-        std::istringstream lines(output);
-        for (std::string line; std::getline(lines, line);)
-            if (line == whole)
-                return true;
-        return false;
-    }
+    bool HasLine(const std::string& output, const std::string& whole);
 }

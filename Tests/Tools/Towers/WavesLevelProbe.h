@@ -256,31 +256,11 @@ public class LevelProbe : Probe
         bool onLane;
     };
 
-    inline std::vector<Spawn> Spawns(const std::vector<std::string>& states)
-    {
-        std::vector<Spawn> spawns;
-        const std::regex spawn(R"(spawn (\w+) wave (\d+) lane (-?\d+) entry (-?\d+) onLane (\w+))");
-        for (size_t frame = 0; frame < states.size(); ++frame)
-            for (std::sregex_iterator m(states[frame].begin(), states[frame].end(), spawn), end; m != end; ++m)
-                spawns.push_back({int(frame), std::stoi((*m)[2].str()), std::stoi((*m)[3].str()), std::stoi((*m)[4].str()),
-                                  (*m)[1].str(), (*m)[5].str() == "True"});
-        return spawns;
-    }
+    // The spawns the probe logged, by frame (these two are compiled in Tests/Support/TowersCopy.cpp).
+    std::vector<Spawn> Spawns(const std::vector<std::string>& states);
 
     // "level <kind> <index>" and "mob <kind>", by the frame they were raised in.
-    inline std::vector<std::pair<int, std::string>> Events(const std::string& output)
-    {
-        std::vector<std::pair<int, std::string>> events;
-        std::istringstream lines(output);
-        const std::regex event(R"(^event (\d+) (.*)$)");
-        for (std::string line; std::getline(lines, line);)
-        {
-            std::smatch m;
-            if (std::regex_match(line, m, event))
-                events.push_back({std::stoi(m[1].str()), m[2].str()});
-        }
-        return events;
-    }
+    std::vector<std::pair<int, std::string>> Events(const std::string& output);
 
     inline int Count(const std::vector<std::pair<int, std::string>>& events, const std::string& which)
     {
