@@ -28,7 +28,8 @@ namespace
 
     // LAYOUT_RUN names what stands under the finger: "gun" a Gun, "frost" a Frost, "site" a
     // build site at the centre, "edge" a build site under view (20, 240), "two" a site at the
-    // centre and another under view (40, 240). "tutorial" shows the tutorial screen at frame 58.
+    // centre and another under view (40, 240). "tutorial" runs a step showing the tutorial screen at
+    // frame 58.
     const char* const kLayoutProbe = R"cs(using System.Globalization;
 using VireoEngine;
 
@@ -104,8 +105,11 @@ public class LayoutProbe : Probe
         }
         if (frame == 58 && run == "tutorial")
         {
-            Check("before", s.IsOpen + " " + Items(s));
-            TutorialScreen.Show(false, false);
+            // A tutorial step shows the screen, dark and holding the input, as a dialog's does.
+            TutorialScreenAction step = new TutorialScreenAction();
+            step.Background = true;
+            step.BlockInput = true;
+            step.Execute();
         }
         if (frame == 59)
         {
@@ -286,8 +290,8 @@ public class PanelEventEcho : MonoBehaviour
         {"SecondFingerKeepsTheSelection", "two", 160,
          {"--move-list", "52", "160", "144", "--finger2-at", "56", "40", "240", "--finger2-release-at", "57", "--release-at", "62"}, 52,
          56, "False  | hovered none | panel hidden | menu 480,320 | selected none | tutorial False", "open False money 0 sites 5 towers Gun 0"},
-        // The tutorial screen shown at frame 58 closes the open ring in the next frame, with the
-        // finger still down.
+        // A step showing the tutorial screen at frame 58 closes the open ring in the next frame,
+        // with the finger still down: PanelEvent (0, false) comes at 59, not at the lift.
         {"TutorialScreenClosesTheRing", "tutorial", 160, {"--release-at", "67"}, 56, 59,
          "False  | hovered none | panel hidden | menu 480,320 | selected none | tutorial True", "open False money 100 sites 6 towers"},
     };
