@@ -28,7 +28,8 @@ namespace
 
     // LAYOUT_RUN names what stands under the finger: "gun" a Gun, "frost" a Frost, "site" a
     // build site at the centre, "edge" a build site under view (20, 240), "two" a site at the
-    // centre and another under view (40, 240). "tutorial" runs a step showing the tutorial screen at
+    // centre and another under view (40, 240), "bare" a site with every root locked, "stale" a site
+    // whose money falls to 50 at frame 59. "tutorial" runs a step showing the tutorial screen at
     // frame 58.
     const char* const kLayoutProbe = R"cs(using System.Globalization;
 using VireoEngine;
@@ -89,6 +90,9 @@ public class LayoutProbe : Probe
             ProfileStore.CurrentProfile.RefreshForLevel(1);
             foreach (TowerNode root in TowerTree.Default.Roots)
                 Unlock(root);
+            if (run == "bare")
+                foreach (TowerNode root in TowerTree.Default.Roots)
+                    root.Locked = true;
             level.money = 100;
             // The Mortar priced above the money is dimmed beside the lit Gun.
             TowerDatabase.Get(TowerTypes.Mortar).Cost = 120;
@@ -123,6 +127,10 @@ public class LayoutProbe : Probe
             Check("open", s.IsOpen + " " + Items(s) + " | hovered " + hovered + " | panel " +
                   (s.infoPanel.Shown ? s.infoPanel.titleLabel.Text : "hidden") + " | menu " + F(menu.x) + "," + F(menu.y) +
                   " | selected " + selected + " | tutorial " + TutorialScreen.IsShown());
+            // The Gun's item was lit by the last refresh; the money falls below its price
+            // before the next one.
+            if (run == "stale")
+                level.money = 50;
         }
         if (frame == 66)
         {
@@ -290,6 +298,14 @@ public class PanelEventEcho : MonoBehaviour
         {"SecondFingerKeepsTheSelection", "two", 160,
          {"--move-list", "52", "160", "144", "--finger2-at", "56", "40", "240", "--finger2-release-at", "57", "--release-at", "62"}, 52,
          56, "False  | hovered none | panel hidden | menu 480,320 | selected none | tutorial False", "open False money 0 sites 5 towers Gun 0"},
+        // No root open: the ring opens with nothing on it.
+        {"NoRootOpenLaysOutNothing", "bare", 160, {"--release-at", "64"}, 56, 64,
+         "True  | hovered none | panel hidden | menu 480,320 | selected 0 | tutorial False", "open False money 100 sites 6 towers"},
+        // The Gun still lit from the last refresh, lifted on with 50 against its 100: nothing
+        // is built and nothing is paid.
+        {"ALitItemBuildsOnlyWhenTheMoneyCoversItAtTheLift", "stale", 160, {"--move-list", "52", "160", "144", "--release-at", "60"},
+         52, 60, "True Gun@0 Mortar@90/dim Frost@180/dim Storm@270/dim | hovered Gun lit | panel Gun | menu 480,320 | selected 0 | tutorial False",
+         "open False money 50 sites 6 towers"},
         // A step showing the tutorial screen at frame 58 closes the open ring in the next frame,
         // with the finger still down: PanelEvent (0, false) comes at 59, not at the lift.
         {"TutorialScreenClosesTheRing", "tutorial", 160, {"--release-at", "67"}, 56, 59,
