@@ -462,7 +462,10 @@ public class MenuProbe : Probe
         // Opening twice fades in once: the screen opened at frame 30 is not opened again at 31;
         // frames 11 and 30 ask for an interstitial.
         EXPECT_TRUE(Has(At(31), "ts 0.0 paused 1 fast 0 pause 11")) << At(31);
-        EXPECT_EQ(2, towers_test::CountLines(s_Output, "Interstitial requested at Pause")) << s_Output;
+        // Each request goes to the advertising stand-in after it has cached its locations.
+        EXPECT_EQ(2, towers_test::CountLines(s_Output, "advertising: interstitial at Pause")) << s_Output;
+        EXPECT_EQ(2, towers_test::CountLines(s_Output, "advertising: cache interstitial")) << s_Output;
+        EXPECT_LT(s_Output.find("advertising: cache interstitial"), s_Output.find("advertising: interstitial at Pause")) << s_Output;
     }
 
     // Level01's early call pays 30; with nothing pending the call pays nothing.

@@ -154,7 +154,7 @@ public class MenuProbe : Probe
             ":" + QualitySettings.GetQualityLevel() + "," + GameSettings.QualityLevel + " sound=" + GameSettings.SoundEnabled + "," + GameSettings.MusicEnabled +
             " music=" + (music != null && music.clip != null ? music.clip.name : "none") + "," + (music != null && music.isPlaying) +
             " prompt=" + title.startPrompt.activeSelf + " content=" + title.loading + "," + title.loadingIndicator.activeSelf + "," +
-            title.progressBar.Value.ToString("0.0###", CultureInfo.InvariantCulture) + "," + title.errorDisplay.activeSelf + " almanac=" + Almanac() + " note=" + note;
+            title.progressBar.Value.ToString("0.0###", CultureInfo.InvariantCulture) + "," + title.errorDisplay.activeSelf + " almanac=" + Almanac() + " culture=" + CultureInfo.CurrentCulture.Name + " note=" + note;
         return s;
     }
 
@@ -506,6 +506,30 @@ public class SameNameProbe : Probe
         EXPECT_EQ("True,False,Gun", Field(states[240], "almanac"));
         EXPECT_EQ("False,False,Gun", Field(states[255], "almanac"));
         EXPECT_EQ("True", Field(states[255], "chosen"));
+    }
+
+    // Under a German locale the menu's numbers stay as in every locale: slot 0's complete
+    // profile shows level 999 and 60 of 60 stars. Choosing it caches the advertising stand-in's
+    // locations, then asks it for the menu's interstitial.
+    TEST_F(MenusRunTest, UnderAGermanLocaleTheSlotsNumbersAreInvariantAndAChosenProfileAsksForAnInterstitial)
+    {
+        ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+        std::vector<std::string> options = {"--fixed-step", "0.016666667", "--render", "1", "--screen-size", "960", "640"};
+        for (const auto& tap : {TapAt(100, 0, 0, true), TapAt(180, -40, 110)})
+            options.insert(options.end(), tap.begin(), tap.end());
+        std::string output;
+        ASSERT_EQ(0, towers_test::Play(*s_Copy, 190, options, "german",
+                                       {{"SDL_AUDIODRIVER", "dummy"}, {"LANG", "de_DE.UTF-8"}, {"LC_ALL", "de_DE.UTF-8"}}, output))
+            << output;
+        const std::vector<std::string> states = towers_test::States(output);
+        ASSERT_GE(states.size(), 190u) << output;
+        EXPECT_EQ("de-DE", Field(states[185], "culture"));
+        EXPECT_EQ("True", Field(states[185], "chosen"));
+        EXPECT_NE(std::string::npos, states[185].find("slots=[False Profile: 1|Level: 999|60 / 60]")) << states[185];
+        EXPECT_EQ(1, towers_test::CountLines(output, "advertising: cache interstitial")) << output;
+        EXPECT_EQ(1, towers_test::CountLines(output, "advertising: interstitial at MainMenu")) << output;
+        EXPECT_LT(output.find("advertising: cache interstitial"), output.find("advertising: interstitial at MainMenu")) << output;
+        EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
     }
 
     // The title's content download served by a loopback server that holds its answer: once

@@ -1,7 +1,7 @@
 // The Towers dev scenes played in the headless shell: a probe in the first scene loads one dev
-// scene by name (TEST_SCENE) and reports what its scripts did, one state line a frame. Keys of
-// these scripts (B, P, S, L, the arrows) need the headless key injection and are not driven
-// here; the probe calls the same operations the keys call.
+// scene by name (TEST_SCENE) and reports what its scripts did, one state line a frame. Most
+// runs call the operations the scripts' keys call; the key runs inject the keys (B, P, S, L,
+// the arrows) through the shell.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -61,7 +61,9 @@ public class ScenesProbe : Probe
             loaded = frame;
         }
         int at = frame - loaded;
-        if (mode == "SceneScripts")
+        if (mode.EndsWith("-keys"))
+            Keys();
+        else if (mode == "SceneScripts")
             Scripts(at);
         else if (mode == "LevelLoader")
             note = at + " loader " + (GameObject.Find("Persistent Loader") != null) + " puff " + (GameObject.Find("Puff") != null);
@@ -77,6 +79,32 @@ public class ScenesProbe : Probe
             Menus(at);
         else if (mode.StartsWith("SaveTests"))
             Save(at);
+    }
+
+    // What the scene's key scripts change, each frame; the keys come from the shell.
+    void Keys()
+    {
+        if (mode == "SceneScripts-keys")
+            note = "vz " + F(GameObject.Find("Pushed").GetComponent<Rigidbody>().velocity.z);
+        else if (mode == "PauseMenus-keys")
+            note = "scale " + F(Time.timeScale) + " paused " + GameObject.Find("Pause Menu").GetComponent<PauseSaveMenu>().paused + " " +
+                   GameObject.Find("Pause Menu Binary").GetComponent<PauseSaveMenuBinary>().paused + " target " +
+                   GameObject.Find("Paused Marker").GetComponent<PooledMarker>().enabled;
+        else if (mode == "Showcase-keys")
+            note = "model " + GameObject.Find("Showcase").GetComponent<ModelShowcase>().modelIndex;
+        else if (mode == "SaveTests-keys")
+        {
+            ObjectSaveKeys keys = GameObject.Find("Keys").GetComponent<ObjectSaveKeys>();
+            Transform tree = keys.target.transform;
+            bool saved = !string.IsNullOrEmpty(keys.savedData);
+            // Moved once the state is kept, so that L has something to put back.
+            if (saved && reference == null)
+            {
+                reference = tree;
+                tree.position += new Vector3(3f, 0f, 0f);
+            }
+            note = "saved " + saved + " x " + F(GameObject.Find("Saved Tree").transform.position.x);
+        }
     }
 
     void Scripts(int at)
@@ -598,4 +626,50 @@ public class ScenesProbe : Probe
                           SaveCase{"SaveTests-restoring", "named True marker True asset False static True once True second-default True self False",
                                    "outer False second False", "outer False second False", 0}),
         [](const ::testing::TestParamInfo<SaveCase>& info) { return info.index == 0 ? std::string("Plain") : std::string("Restoring"); });
+
+    struct KeyCase
+    {
+        const char* scene;
+        // --key-at pairs: shell frame, key code.
+        std::vector<std::pair<int, int>> keys;
+        // The probe's states in order, each kept for one or more frames.
+        std::vector<std::string> states;
+    };
+
+    class TestScenesKeys : public TestScenesRun, public ::testing::WithParamInterface<KeyCase>
+    {
+    };
+
+    // The dev scenes' keys, injected by the shell: B pushes the body forward; P released twice
+    // pauses both menus and then gives time scale 1 back with the target disabled; S keeps the
+    // tree's state and L puts it back after the probe moved it; the right arrow shows the next
+    // model and the left one the previous.
+    TEST_P(TestScenesKeys, TheScenesKeysDoWhatTheirScriptsSay)
+    {
+        ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+        const KeyCase& row = GetParam();
+        std::vector<std::string> options = {"--fixed-step", "0.02"};
+        for (const auto& key : row.keys)
+            options.insert(options.end(), {"--key-at", std::to_string(key.first), std::to_string(key.second)});
+        std::string output;
+        const std::string scene = std::string(row.scene) + "-keys";
+        const std::string home = "home-keys-" + std::string(row.scene);
+        ASSERT_EQ(0, towers_test::Play(*s_Copy, 40, options, home, {{"TEST_SCENE", scene.c_str()}, {"LANG", "C.UTF-8"}}, output)) << output;
+        std::vector<std::string> seen;
+        for (const std::string& state : towers_test::States(output))
+            if (!state.empty() && (seen.empty() || seen.back() != state))
+                seen.push_back(state);
+        EXPECT_EQ(row.states, seen) << output;
+        EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
+    }
+
+    INSTANTIATE_TEST_SUITE_P(
+        Keys, TestScenesKeys,
+        ::testing::Values(KeyCase{"PauseMenus", {{10, 112}, {20, 112}},
+                                  {"scale 1 paused False False target False", "scale 0 paused True True target True",
+                                   "scale 1 paused False False target False"}},
+                          KeyCase{"SceneScripts", {{10, 98}}, {"vz 0", "vz 10"}},
+                          KeyCase{"SaveTests", {{10, 115}, {20, 108}}, {"saved False x 0", "saved True x 3", "saved True x 0"}},
+                          KeyCase{"Showcase", {{10, 275}, {20, 276}}, {"model 0", "model 1", "model 0"}}),
+        [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.scene); });
 }

@@ -456,10 +456,14 @@ public class TutorialProbe : Probe
             Check("early tap", s.Selection == null && !s.IsOpen);
         if (frame == 16)
             Check("later tap", s.Selection != null);
+        // A shown screen closes the ring, so the hold is made with the screen hidden.
+        if (frame == 19)
+            TutorialScreen.Hide();
         if (frame == 30)
         {
             Check("late hold", s.IsOpen);
             s.Deselect();
+            TutorialScreen.Show(false, false);
         }
         if (frame == 40)
         {
@@ -490,6 +494,8 @@ public class TutorialProbe : Probe
             Vector3 centre = ray.origin + ray.direction * (-ray.origin.y / ray.direction.y);
             BuildSite site = GameContext.LevelMap.BuildPlaces[0];
             site.transform.position = centre;
+            // A shown screen closes the ring.
+            TutorialScreen.Hide();
             s.Select(site);
             s.Open();
         }
@@ -614,7 +620,10 @@ public class TutorialProbe : Probe
             if (!listening)
                 EventRegistry.EventRaised += Heard;
             listening = true;
-            Raise(3);
+            // Paused at once; the dim screen comes once the pointer is read, since a shown
+            // screen closes the ring.
+            HudRegistry.BattleHud.SetPaused(true, false, false);
+            TutorialScreen.Hide();
             Raise(13);
             // A pointer on the ring's root, which the restart destroys; the ring at the right,
             // away from the dialog's buttons.
@@ -626,7 +635,11 @@ public class TutorialProbe : Probe
             Raise(7);
         }
         if (frame == 3)
+        {
             Check("before restart", ActiveMarkers());
+            Raise(3);
+        }
+
         if (frame == 60)
         {
             Raise(7);

@@ -89,9 +89,10 @@ public static class GameSettings
 
     public static bool IsDirty { get { return dirty; } }
 
-    // Readies the advertising stand-in before a request; there is none to ready yet.
+    // The interstitial locations are cached before any advertising request.
     public static void PrepareAds()
     {
+        Advertising.CacheInterstitial();
     }
 
     public static void Load()

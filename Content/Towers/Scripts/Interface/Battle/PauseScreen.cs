@@ -16,7 +16,6 @@ public class PauseScreen : PanelElement
 
     // The interstitial requests made, for the advertising stand-in to answer.
     public static int InterstitialRequests;
-    const string InterstitialText = "Interstitial requested at ";
 
     public bool IsOpen
     {
@@ -57,7 +56,7 @@ public class PauseScreen : PanelElement
         SetOpen(true);
         GameSettings.PrepareAds();
         ++InterstitialRequests;
-        GameLog.Info(InterstitialText + InterstitialLocation);
+        Advertising.RequestInterstitial(InterstitialLocation);
         SoundPlayer.PauseMusic();
     }
 

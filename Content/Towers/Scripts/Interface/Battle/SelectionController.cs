@@ -259,6 +259,10 @@ public class SelectionController : CachedBehaviour
 
     void Update()
     {
+        // A tutorial screen holds the player's input: an open ring closes under it and a
+        // pending press opens nothing.
+        if (TutorialScreen.IsShown())
+            Deselect();
         if (pending)
             CheckPress();
         float dt = Time.timeScale > 0f ? Time.deltaTime / Time.timeScale : Time.fixedDeltaTime;
