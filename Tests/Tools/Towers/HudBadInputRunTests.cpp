@@ -110,6 +110,12 @@ public class BadInputProbe : Probe
         const char* skills;
     };
 
+    // A row prints as its name in the test's listing.
+    void PrintTo(const BadInputCase& row, std::ostream* out)
+    {
+        *out << row.name;
+    }
+
     class HudBadInputRun : public ::testing::TestWithParam<BadInputCase>
     {
     };
@@ -118,7 +124,8 @@ public class BadInputProbe : Probe
     {
         const BadInputCase& row = GetParam();
         ProjectCopy copy;
-        towers_test::BuildCopy(copy, {{"Scripts/Probe/BadInputProbe.cs", kBadInputProbe}, {"Scenes/Level01.scene", LevelWithout(row.removed)}},
+        towers_test::BuildCopy(copy, towers_test::WithoutTutorial({{"Scripts/Probe/BadInputProbe.cs", kBadInputProbe},
+                                                                   {"Scenes/Level01.scene", LevelWithout(row.removed)}}),
                                {R"({"name": "Probe", "components": [{"script": "BadInputProbe"}]})"}, "Scenes/Level01.scene");
         ASSERT_EQ(0, copy.buildStatus) << copy.buildLog;
         std::string output;

@@ -190,6 +190,12 @@ public class PanelEventEcho : MonoBehaviour
         const char* after;
     };
 
+    // A row prints as its name in the test's listing.
+    void PrintTo(const LayoutCase& row, std::ostream* out)
+    {
+        *out << row.name;
+    }
+
     class RadialLayoutRun : public ::testing::TestWithParam<LayoutCase>
     {
     protected:
@@ -197,8 +203,9 @@ public class PanelEventEcho : MonoBehaviour
         {
             s_Copy = new ProjectCopy();
             towers_test::BuildCopy(*s_Copy,
-                                   {{"Scripts/Probe/LayoutProbe.cs", kLayoutProbe}, {"Scripts/Probe/PanelEventEcho.cs", kPanelEcho},
-                                    {"Resources/Data/towertree.xml", kTree}},
+                                   towers_test::WithoutTutorial({{"Scripts/Probe/LayoutProbe.cs", kLayoutProbe},
+                                                                 {"Scripts/Probe/PanelEventEcho.cs", kPanelEcho},
+                                                                 {"Resources/Data/towertree.xml", kTree}}),
                                    {R"({"name": "Probe", "components": [{"script": "LayoutProbe"}, {"script": "PanelEventEcho"}]})"},
                                    "Scenes/Level01.scene");
         }
