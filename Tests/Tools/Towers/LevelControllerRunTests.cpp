@@ -205,7 +205,7 @@ public class PlayProbe : Probe
             const std::vector<std::string> states = towers_test::States(output);
             ASSERT_EQ(1600u, states.size()) << output;
             EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
-            int lives = c.lives, entries = 0, north = 0;
+            int lives = c.lives, entries = 0, north = 0, drops = 0;
             bool counted = false;
             for (const std::string& state : states)
             {
@@ -214,6 +214,7 @@ public class PlayProbe : Probe
                 EXPECT_EQ(std::to_string(c.number), towers_test::Field(state, "level")) << state;
                 const int now = std::stoi(towers_test::Field(state, "lives"));
                 EXPECT_TRUE(now == lives || now == lives - 1) << c.scene << ": " << state;
+                drops += now < lives ? 1 : 0;
                 lives = now;
                 for (size_t at = state.find(" at "); at != std::string::npos; at = state.find(" at ", at + 1))
                 {
@@ -235,6 +236,9 @@ public class PlayProbe : Probe
             EXPECT_TRUE(towers_test::HasLine(output, "The level is lost")) << output;
             const auto events = towers_test::Events(output);
             EXPECT_EQ(1, towers_test::Count(events, "mob 1")) << c.scene;
+            // Every mob through a goal tells the game, also once the lives are gone.
+            EXPECT_GT(drops, 0) << c.scene;
+            EXPECT_LE(drops, towers_test::Count(events, "mob 0")) << c.scene;
             EXPECT_EQ(0, towers_test::Count(events, "mob 2")) << c.scene;
         }
     }

@@ -375,7 +375,7 @@ public abstract class NodeAction
     public abstract void Apply(IPathWalker walker);
 }
 
-// A walker at a goal takes a life, a boss all of them, and leaves the field.
+// A walker at a goal takes a life, a boss all of them, leaves the field and tells the game.
 [Serializable]
 public class ReachGoalAction : NodeAction
 {
@@ -394,6 +394,7 @@ public class ReachGoalAction : NodeAction
             controller.Lives = controller.Lives - 1;
         }
         walker.ReachGoal();
+        EventRegistry.Raise(new MobEvent(MobEventKind.GoalReached));
     }
 }
 
