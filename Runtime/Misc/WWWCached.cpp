@@ -143,6 +143,9 @@ bool WWWCached::IsDownloadingDone()
             StartDownload(false);
             return false;
         }
+        // The stream's worker may still be reading the last bytes: its verdict decides.
+        if (!failed && !streamFailed && stream != nullptr && !stream->IsFinished())
+            return false;
         if (!failed && !streamFailed)
             return true;
         m_Error = failed ? std::string(m_Download->GetError()) : stream->GetError();
