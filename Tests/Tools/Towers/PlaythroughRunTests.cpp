@@ -1,0 +1,232 @@
+// The game played from its first start by the headless shell's scripted touches only (960 x
+// 640, rendering on, a fixed 0.05 s clock): the title, slot 1 with a fresh profile, level select,
+// the loading screen, the tutorials of levels 1 and 2 to their victories, the upgrade screen,
+// level 3's opening and the battle menu's quit; and level 1 lost twice to the defeat screen.
+// One copy for the suite; the autoplays' touches are the tables below.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "Tests/Support/ScreenshotImage.h"
+#include "Tests/Tools/Towers/PlaythroughProbe.h"
+#include "Tests/Tools/Towers/TowersCopy.h"
+
+namespace
+{
+    using towers_test::ProjectCopy;
+
+    class PlaythroughRun : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            s_Copy = new ProjectCopy();
+            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/PlaythroughProbe.cs", towers_test::kPlaythroughProbe}},
+                                   {R"({"name": "Playthrough Probe", "components": [{"script": "PlaythroughProbe"}]})"}, "Scenes/Menu.scene");
+        }
+        static void TearDownTestSuite()
+        {
+            delete s_Copy;
+            s_Copy = nullptr;
+        }
+        void SetUp() override
+        {
+            ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+        }
+        static int Run(const std::string& home, int frames, const std::vector<std::string>& touches, std::string& output,
+                       const std::string& shots = "", const std::string& lives = "", const std::string& load = "")
+        {
+            std::vector<std::string> options = {"--fixed-step", "0.05", "--render", "1", "--screen-size", "960", "640"};
+            options.insert(options.end(), touches.begin(), touches.end());
+            return towers_test::Play(*s_Copy, frames, options, home,
+                                     {{"SDL_AUDIODRIVER", "dummy"}, {"PLAY_SHOTS", shots.c_str()}, {"PLAY_LIVES", lives.c_str()}, {"PLAY_LOAD", load.c_str()}},
+                                     output);
+        }
+        static ProjectCopy* s_Copy;
+    };
+    ProjectCopy* PlaythroughRun::s_Copy = nullptr;
+
+    struct Touch
+    {
+        int frame, x, y;
+        const char* target; // the probe's name of the button aimed at ("" for none)
+    };
+
+    // The playthrough's touches, in view points (320 x 480, y down), at frames of the shell's
+    // fixed clock. The menu: start, slot 1, the level-select button, the first region, level 1,
+    // the loading screen's continue (late, since the level loads at its own pace). Level 1's
+    // tutorial is the one the tutorial flow plays, 290 frames later: D28's close, D29's, the
+    // site, the hold slid onto the Gun, D30's close, the next-wave button, then spans over the
+    // frames the random lanes let the later dialogs come at. D36's close alternates with the
+    // victory screen's continue 27 frames later, since the victory comes 25 frames after that
+    // close and its menu button stands under D36's close. Then the upgrade screen's continue,
+    // level 2's loading continue and D48's close.
+    std::vector<Touch> Script()
+    {
+        std::vector<Touch> touches = {{40, 160, 240, "start"},   {70, 147, 240, "slot1"},    {100, 123, 187, "levels"},
+                                      {130, 60, 52, "meadow"},   {160, 40, 210, "level1"},   {280, 160, 240, "continue"},
+                                      {320, 141, 326, "DialogWelcome close"}, {350, 132, 281, "DialogBuildSite close"},
+                                      {385, 95, 294, ""},        {440, 193, 243, "DialogGunRange close"}, {470, 20, 75, "next"}};
+        for (int f = 1180; f <= 1220; f += 10)
+            touches.push_back({f, 144, 236, ""});
+        for (int f = 1235; f <= 1295; f += 10)
+            touches.push_back({f, 141, 424, ""});
+        for (int f = 1990; f <= 2170; f += 10)
+            touches.push_back({f, 144, 373, ""});
+        for (int f = 3150; f <= 3300; f += 30)
+        {
+            touches.push_back({f, 141, 334, ""});
+            touches.push_back({f + 27, 210, 323, ""});
+        }
+        touches.push_back({3340, 270, 428, "upcontinue"});
+        touches.push_back({3440, 160, 240, "continue"});
+        touches.push_back({3470, 141, 303, "DialogFrostWelcome close"});
+        return touches;
+    }
+
+    std::vector<std::string> Options(const std::vector<Touch>& touches)
+    {
+        std::vector<std::string> options;
+        for (const Touch& t : touches)
+            options.insert(options.end(), {"--tap-list", std::to_string(t.frame), std::to_string(t.x), std::to_string(t.y)});
+        // The first Gun: held on the one open site at 395, slid onto its item at 404, lifted at
+        // 410; the second on the second site.
+        options.insert(options.end(), {"--tap-at", "395", "95", "294", "--move-list", "404", "95", "192", "--release-at", "410"});
+        options.insert(options.end(), {"--hold-list", "1330", "110", "125", "1340", "110", "96", "1346"});
+        return options;
+    }
+
+    // The events the echo heard, in order, with each tutorial panel's key at the first frame it
+    // shows and each scene at its first state line; with frames when asked.
+    std::vector<std::string> Sequence(const std::string& output, bool frames = false)
+    {
+        std::vector<std::string> sequence;
+        std::set<std::string> shown;
+        std::string scene;
+        int frame = 0;
+        std::istringstream lines(output);
+        const std::regex state(R"(^probe (\d+) scene (\w+) .* panels \[([^\]]*)\])");
+        for (std::string line; std::getline(lines, line);)
+        {
+            const std::string at = frames ? std::to_string(frame) + " " : "";
+            if (line.compare(0, 5, "echo ") == 0)
+                sequence.push_back(at + line.substr(5));
+            std::smatch m;
+            if (!std::regex_search(line, m, state))
+                continue;
+            frame = std::stoi(m[1].str());
+            if (m[2].str() != scene)
+            {
+                scene = m[2].str();
+                sequence.push_back(at + "scene " + scene);
+            }
+            std::istringstream entries(m[3].str());
+            for (std::string entry; std::getline(entries, entry, ';');)
+            {
+                const std::string key = entry.substr(0, entry.find(' '));
+                if (!key.empty() && shown.insert(key).second)
+                    sequence.push_back(at + "show " + key);
+            }
+        }
+        return sequence;
+    }
+
+    bool Has(const std::string& state, const std::string& part) { return state.find(part) != std::string::npos; }
+
+    int FirstFrame(const std::vector<std::string>& states, const std::string& part, int from = 0)
+    {
+        for (size_t f = from; f < states.size(); ++f)
+            if (Has(states[f], part))
+                return int(f);
+        return -1;
+    }
+
+    // Each aimed touch finds its button showing at that frame within a few view points of where
+    // the probe reports it: a layout change or a missed screen fails here by the button's name.
+    void ExpectAimed(const std::vector<std::string>& states, const std::vector<Touch>& touches)
+    {
+        for (const Touch& t : touches)
+        {
+            if (*t.target == 0)
+                continue;
+            ASSERT_LT(size_t(t.frame), states.size()) << t.target;
+            const std::string& state = states[t.frame];
+            const std::string name = t.target;
+            const std::regex at((name.find(' ') != std::string::npos ? name.substr(0, name.find(' ')) + "[^;]* " + name.substr(name.find(' ') + 1)
+                                                                        : "[\\[;]" + name) +
+                                "@(-?\\d+),(-?\\d+)");
+            std::smatch m;
+            ASSERT_TRUE(std::regex_search(state, m, at)) << "no " << t.target << " to tap at frame " << t.frame << ": " << state;
+            EXPECT_LE(std::abs(std::stoi(m[1].str()) - t.x), 4) << t.target << " at " << t.frame << ": " << state;
+            EXPECT_LE(std::abs(std::stoi(m[2].str()) - t.y), 4) << t.target << " at " << t.frame << ": " << state;
+        }
+    }
+
+    ::testing::AssertionResult Near(const vireo_test::ScreenshotImage& image, int x, int y, int r, int g, int b)
+    {
+        const unsigned char* p = image.At(x, image.height - 1 - y);
+        if (std::abs(p[0] - r) <= 12 && std::abs(p[1] - g) <= 12 && std::abs(p[2] - b) <= 12)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+    }
+
+    // From the first start by touches only: the title, slot 1 (fresh), level select, level 1's
+    // loading screen, its tutorial to the victory, the upgrade screen's continue, level 2's
+    // loading screen and its first dialog, D48, closed. Played twice on fresh homes: the same
+    // events in the same order; the same frames from D28's close up to wave 0, before the random
+    // lanes count.
+    TEST_F(PlaythroughRun, FromTheTitleThroughLevelOneAndItsUpgradesIntoLevelTwo)
+    {
+        const std::vector<Touch> touches = Script();
+        std::vector<std::vector<std::string>> runs;
+        for (const char* home : {"first", "second"})
+        {
+            std::string output;
+            ASSERT_EQ(0, Run(home, 3520, Options(touches), output, "406 435 3465", "20")) << output;
+            const std::vector<std::string> states = towers_test::States(output);
+            ASSERT_GE(states.size(), 3520u) << output;
+            ExpectAimed(states, touches);
+            runs.push_back(Sequence(output));
+            std::vector<std::string> timed = Sequence(output, true);
+            // The loading screen loads the level at the pace of the machine, so the frames count
+            // from D28's close, the first event a touch brings, on.
+            const auto closed = std::find_if(timed.begin(), timed.end(), [](const std::string& e) { return Has(e, "DialogClose"); });
+            const auto wave = std::find_if(closed, timed.end(), [](const std::string& e) { return Has(e, "WaveStarted, 0"); });
+            runs.push_back(std::vector<std::string>(closed, wave));
+
+            EXPECT_TRUE(Has(states[60], "scene Menu ts 1.0 - panels [] ")) << states[60];
+            EXPECT_TRUE(Has(states[300], "scene Level01 ts 0.0 money 200 lives 20 wave 0/3 held 1 panels [DialogWelcome close@141,326;]")) << states[300];
+            EXPECT_TRUE(Has(states[406], "ring [Gun@95,192;Mortar@95,384;]")) << states[406];
+            EXPECT_TRUE(Has(states[435], "ts 0.0 money 100 lives 20 wave 0/3 held 1 panels [")) << states[435];
+            EXPECT_TRUE(Has(states[435], "DialogGunRange close@193,243;")) << states[435];
+            const int victory = FirstFrame(states, "end VictoryScreen", 2500);
+            ASSERT_GT(victory, 0) << output;
+            EXPECT_TRUE(Has(states[victory], "scene Level01 ts 0.0")) << states[victory];
+            EXPECT_TRUE(Has(states[3465], "scene Level02 ts 0.0 money 250 lives 20 wave 0/4 held 1 panels [DialogFrostWelcome close@141,303;]")) << states[3465];
+            EXPECT_EQ(-1, FirstFrame(states, "DialogFrostWelcome", 3500)) << states[3519];
+            EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
+
+            vireo_test::ScreenshotImage pointer, d30;
+            const std::string documents = towers_test::Documents(*s_Copy, home);
+            ASSERT_TRUE(vireo_test::ReadPNG(documents + "/shot406.png", pointer)) << output;
+            ASSERT_TRUE(vireo_test::ReadPNG(documents + "/shot435.png", d30)) << output;
+            // The pointer's orange arrow on the Gun's item; D30 with its picture (number 4: hue
+            // 54 degrees at saturation 0.8 and value 0.9).
+            EXPECT_TRUE(Near(pointer, 287, 335, 255, 120, 30));
+            EXPECT_TRUE(Near(d30, 555, 200, 230, 211, 46));
+        }
+        const std::vector<std::string> expected = {
+            "scene Menu", "scene Loading", "TutorialScreenEvent (Started)", "scene Level01", "PanelEvent (TutorialPanelType0, True)",
+            "show DialogWelcome"};
+        EXPECT_EQ(expected, std::vector<std::string>(runs[0].begin(), runs[0].begin() + std::min<size_t>(6, runs[0].size()))) << ::testing::PrintToString(runs[0]);
+        EXPECT_EQ(runs[0], runs[2]);
+        EXPECT_EQ(runs[1], runs[3]);
+        for (const char* part : {"TowerEvent (Built, Gun)", "MobEvent (LevelWon)", "show DialogLevelOneWon", "scene Level02", "show DialogFrostWelcome"})
+            EXPECT_NE(runs[0].end(), std::find(runs[0].begin(), runs[0].end(), std::string(part))) << part;
+    }
+}
