@@ -181,29 +181,37 @@ public class FlowProbe : Probe
             for (const char* scene : {"Scenes/Level01.scene", "Scenes/Level02.scene", "Scenes/Level03.scene"})
                 files[scene] = ScaledTutorial(scene);
             towers_test::BuildCopy(*s_Copy, files, {R"({"name": "Probe", "components": [{"script": "FlowProbe"}]})"}, "Scenes/Level01.scene");
+            s_LevelTwo = new ProjectCopy();
+            towers_test::BuildCopy(*s_LevelTwo, files, {R"({"name": "Probe", "components": [{"script": "FlowProbe"}]})"}, "Scenes/Level02.scene");
         }
         static void TearDownTestSuite()
         {
             delete s_Copy;
             s_Copy = nullptr;
+            delete s_LevelTwo;
+            s_LevelTwo = nullptr;
         }
         void SetUp() override
         {
             ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+            ASSERT_EQ(0, s_LevelTwo->buildStatus) << s_LevelTwo->buildLog;
         }
         static int Run(const std::string& home, int frames, const std::vector<std::string>& touches, std::string& output,
-                       const std::string& shots = "", const std::string& dialogShots = "", const std::string& lives = "")
+                       const std::string& shots = "", const std::string& dialogShots = "", const std::string& lives = "",
+                       ProjectCopy* copy = nullptr)
         {
             std::vector<std::string> options = {"--fixed-step", "0.05", "--render", "1", "--screen-size", "960", "640"};
             options.insert(options.end(), touches.begin(), touches.end());
-            return towers_test::Play(*s_Copy, frames, options, home,
+            return towers_test::Play(copy != nullptr ? *copy : *s_Copy, frames, options, home,
                                      {{"SDL_AUDIODRIVER", "dummy"}, {"FLOW_SHOTS", shots.c_str()}, {"FLOW_DIALOG_SHOTS", dialogShots.c_str()},
                                       {"FLOW_LIVES", lives.c_str()}},
                                      output);
         }
         static ProjectCopy* s_Copy;
+        static ProjectCopy* s_LevelTwo;
     };
     ProjectCopy* TutorialFlowRun::s_Copy = nullptr;
+    ProjectCopy* TutorialFlowRun::s_LevelTwo = nullptr;
 
     // The events the echo heard, in order, with each tutorial panel's key at the first frame it
     // shows.
@@ -523,5 +531,97 @@ public class FlowProbe : Probe
             }
             EXPECT_EQ(keys, found) << file;
         }
+    }
+
+    // Whether the items come in the sequence in this order, others between them. A raise made
+    // by a listener of another raise (a dialog's close calling the next wave) is echoed before
+    // the raise that caused it.
+    ::testing::AssertionResult InOrder(const std::vector<std::string>& sequence, const std::vector<std::string>& items)
+    {
+        size_t next = 0;
+        for (const std::string& entry : sequence)
+            if (next < items.size() && entry == items[next])
+                ++next;
+        if (next == items.size())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "missing in order from: " << items[next];
+    }
+
+    // Level 2 from a fresh profile, with thirty lives so that the battle lasts to the strike:
+    // D48 at the start calls wave 0 and holds the waves with the button hidden; no tower stands,
+    // so the cleared wave 0 shows D51 (the records of D56 and D57), whose close brings the modal
+    // hint D54 with the pointer D12 on the first site; the Frost built there (a hold at 1100
+    // slid onto its item) closes the hint, which resumes the waves and shows the button; wave
+    // 2's start shows the strike button and D52, whose close shows the hint D55 and the pointer
+    // D15 on the button; the strike (the button, then the road) closes both, and its end shows
+    // D53. The lone Frost loses the level at last: D6 with restart and menu and no close.
+    TEST_F(TutorialFlowRun, LevelTwoTeachesTheFrostAndTheStrikeAndItsLossOffersRestartAndMenu)
+    {
+        std::vector<std::string> touches = {"--tap-list", "30", "141", "303",
+                                            "--hold-list", "1100", "108", "296", "1110", "84", "336", "1116",
+                                            "--tap-list", "1910", "20", "442", "--tap-list", "1916", "233", "97"};
+        const std::vector<std::pair<std::pair<int, int>, std::pair<const char*, const char*>>> spans = {
+            {{1045, 1075}, {"141", "334"}}, // D51's close
+            {{1865, 1895}, {"141", "357"}}, // D52's close
+            {{2010, 2050}, {"141", "326"}}, // D53's close
+        };
+        for (const auto& span : spans)
+            for (int f = span.first.first; f <= span.first.second; f += 10)
+                touches.insert(touches.end(), {"--tap-list", std::to_string(f), span.second.first, span.second.second});
+        std::string output;
+        ASSERT_EQ(0, Run("level2", 3300, touches, output, "", "", "30", s_LevelTwo)) << output;
+        const std::vector<std::string> states = towers_test::States(output);
+        ASSERT_GE(states.size(), 3300u) << output;
+
+        EXPECT_TRUE(Has(states[25], "ts 0.0 money 250 lives 30 wave 0/4 held 1 next 20,75 panels [DialogFrostWelcome close@141,303;]")) << states[25];
+        EXPECT_TRUE(Has(states[60], "ts 1.0 money 250 lives 30 wave 1/4 held 1 next - panels [] pending 0 markers [] sites 6")) << states[60];
+        const int asked = FirstFrame(states, "panels [DialogFrostAsk", 60);
+        EXPECT_GT(asked, 950) << output;
+        EXPECT_LT(asked, 1045) << output;
+        EXPECT_EQ(-1, FirstFrame(states, "DialogFrostPraise")) << output;
+        EXPECT_TRUE(Has(states[1095], "ts 1.0")) << states[1095];
+        EXPECT_TRUE(Has(states[1095], "wave 1/4 held 1 next - panels [HintBuildFrost;] pending 0 markers [] sites 6")) << states[1095];
+        EXPECT_TRUE(Has(states[1095], "helpers 1 towers 0")) << states[1095];
+        EXPECT_TRUE(Has(states[1109], "ring [Gun@121,192;Mortar@158,336;Frost@84,336;]")) << states[1109];
+        EXPECT_TRUE(Has(states[1120], "wave 1/4 held 0 next 20,75")) << states[1120];
+        EXPECT_TRUE(Has(states[1120], "towers 1")) << states[1120];
+        const int strike = FirstFrame(states, "panels [DialogStrike ", 1120);
+        EXPECT_GT(strike, 1800) << output;
+        EXPECT_LT(strike, 1865) << output;
+        EXPECT_TRUE(Has(states[1905], "panels [HintUseStrike;] pending 0 markers [20,330;]")) << states[1905];
+        const int done = FirstFrame(states, "panels [DialogStrikeDone", 1916);
+        EXPECT_GT(done, 1916) << output;
+        EXPECT_LT(done, 2010) << output;
+        const int lost = FirstFrame(states, "panels [DialogLevelLost", done);
+        ASSERT_GT(lost, 2100) << output;
+        EXPECT_TRUE(Has(states[lost + 30], "ts 0.0")) << states[lost + 30];
+        EXPECT_TRUE(std::regex_search(states[lost + 30], std::regex(R"(panels \[DialogLevelLost restart@\d+,\d+ menu@\d+,\d+;\] .* end -)")))
+            << states[lost + 30];
+
+        EXPECT_TRUE(InOrder(Sequence(output), {
+            "TutorialScreenEvent (Started)", "show DialogFrostWelcome", "LevelEvent (WaveStarted, 0)", "UIControlEvent (DialogClose, 0)",
+            "LevelEvent (WaveFinished, 0)", "LevelEvent (WaveCleared, 0)", "show DialogFrostAsk", "UIControlEvent (DialogClose, 0)",
+            "PanelEvent (TutorialPanelType1, True)", "show HintBuildFrost", "PanelEvent (SelectionMenu, True)", "TowerEvent (Built, Frost)",
+            "PanelEvent (TutorialPanelType1, False)", "LevelEvent (WaveStarted, 1)", "LevelEvent (WaveStarted, 2)", "show DialogStrike",
+            "UIControlEvent (DialogClose, 0)", "show HintUseStrike", "UIControlEvent (SkillButton, 0)", "SkillEvent (Strike, Activated)",
+            "PanelEvent (TutorialPanelType1, False)", "SkillEvent (Strike, Finished)", "show DialogStrikeDone", "UIControlEvent (DialogClose, 0)",
+            "MobEvent (LevelLost)", "show DialogLevelLost"}))
+            << output;
+        EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
+        EXPECT_EQ(0, towers_test::CountLines(output, "Error: ")) << output;
+        EXPECT_EQ(0, towers_test::CountLines(output, " untexted")) << output;
+
+        // Another play of level 2 on that profile, the Frost built while wave 0 runs: the cleared
+        // wave shows D50 in place of D51 (D58 records D51, D59 clears D50).
+        std::string early;
+        ASSERT_EQ(0, Run("level2", 1100, {"--tap-list", "30", "141", "303", "--hold-list", "100", "108", "296", "110", "84", "336", "116"}, early,
+                         "", "", "30", s_LevelTwo))
+            << early;
+        const std::vector<std::string> second = towers_test::States(early);
+        ASSERT_GE(second.size(), 1100u) << early;
+        EXPECT_TRUE(Has(second[120], "towers 1")) << second[120];
+        const int praised = FirstFrame(second, "panels [DialogFrostPraise", 120);
+        EXPECT_GT(praised, 900) << early;
+        EXPECT_EQ(-1, FirstFrame(second, "DialogFrostAsk")) << early;
     }
 }

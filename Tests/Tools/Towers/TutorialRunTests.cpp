@@ -255,8 +255,18 @@ public class TutorialProbe : Probe
         return n;
     }
 
+    static TutorialProbe kept;
+
     void Awake()
     {
+        // The probe of a reloaded level leaves the one kept across the load to go on.
+        if (kept != null && kept != this)
+        {
+            enabled = false;
+            Destroy(gameObject);
+            return;
+        }
+        kept = this;
         run = Environment.GetEnvironmentVariable("TUTORIAL_RUN") ?? "";
         GameLog.Enabled = true;
         DontDestroyOnLoad(gameObject);
@@ -381,7 +391,10 @@ public class TutorialProbe : Probe
     void Queue(int frame)
     {
         if (frame == 1)
+        {
             Raise(1);
+            Raise(14);
+        }
         // A hint closed while it slides in; raised again once it is back in the pool.
         if (frame == 4)
             Raise(2);
@@ -398,13 +411,14 @@ public class TutorialProbe : Probe
             Raise(2);
         // Each dialog is closed by its own button once it has arrived.
         TutorialPanel dialog = Showing(TutorialPanelTypes.TutorialDialogPanel);
-        if (dialog != null && dialog.CachedTransform.localPosition.x == 0f && frame > 2 && frame % 10 == 0)
-        {
-            TutorialDialogPanel d = (TutorialDialogPanel)dialog;
+        TutorialDialogPanel d = dialog as TutorialDialogPanel;
+        if (d != null && d.CachedTransform.localPosition.x == 0f && frame > 2 && frame % 10 == 0 && d.closeButton.gameObject.activeSelf)
             d.closeButton.GetComponent<UIControl>().SendMessage("OnUIClick", SendMessageOptions.RequireReceiver);
-        }
-        if (frame == 139)
+        if (frame == 169)
         {
+            Check("stays", d != null ? d.Action.Key + " " + F(d.CachedTransform.localPosition.x) + " " + Button(d.closeButton) + " " +
+                                       Button(d.restartButton) + " " + Button(d.menuButton) + " " +
+                                       (d.picture.MainTexture != null ? d.picture.MainTexture.name : "none") : "none");
             Check("order", string.Join(",", order.ToArray()));
             Check("errors", Count("Error: No tutorial panel of type 7 can be made; its pending step lost is dropped") + " " + Count("Error: "));
             Check("hint runs end", Count("CompletionAction hintShown RunByAction") + " " + Count("CompletionAction hintGone RunByAction"));
@@ -423,6 +437,8 @@ public class TutorialProbe : Probe
         }
         if (frame == 6)
             Check("early tap", s.Selection == null && !s.IsOpen);
+        if (frame == 16)
+            Check("later tap", s.Selection != null);
         if (frame == 30)
         {
             Check("late hold", s.IsOpen);
@@ -466,7 +482,7 @@ public class TutorialProbe : Probe
             Raise(5);
         }
         if (frame == 11)
-            Check("three pointers", ActiveMarkers());
+            Check("three pointers", ActiveMarkers() + " mortar at " + F(s.FindBuildItem(TowerTypes.Mortar).GetComponent<RadialMenuItem>().angle));
         if (frame == 12)
         {
             Raise(6);
@@ -557,15 +573,43 @@ public class TutorialProbe : Probe
         }
     }
 
+    bool listening;
+
     void Buttons(int frame)
     {
         if (frame == 1)
         {
+            if (!listening)
+                EventRegistry.EventRaised += Heard;
+            listening = true;
             Raise(3);
             Raise(13);
+            // A pointer on the ring's root, which the restart destroys.
+            BuildSite site = GameContext.LevelMap.BuildPlaces[0];
+            s.Select(site);
+            s.Open();
+            Raise(7);
+        }
+        if (frame == 3)
+            Check("before restart", ActiveMarkers());
+        if (frame == 60)
+        {
+            Raise(7);
+            Check("after restart", ActiveMarkers() + " " + Count("Exception"));
         }
         if (frame == 5)
-            Check("paused", F(Time.timeScale));
+            Check("paused", F(Time.timeScale) + " " + TutorialScreen.IsShown());
+        if (frame == 30)
+            Check("after the slide tap", State());
+    }
+
+    // A dialog button's control event comes after its handler has run, before the level
+    // changes.
+    void Heard(GameEvent raised)
+    {
+        UIControlEvent control = raised as UIControlEvent;
+        if (control != null && control.ControlId != UIControlTypes.None && control.Action == UIControl.ClickAction)
+            Check("heard " + control.ControlId, F(Time.timeScale) + " " + Application.loadedLevelName + " " + (TutorialScreen.Instance != null));
     }
 
     string Screen()
@@ -579,10 +623,13 @@ public class TutorialProbe : Probe
 
     protected override string State()
     {
+        if (frame == 2)
+            Check("screens", UnityLike.All(typeof(TutorialScreen)).Length);
         TutorialPanel dialog = Showing(TutorialPanelTypes.TutorialDialogPanel);
         TutorialPanel hint = Showing(TutorialPanelTypes.TutorialHintPanel);
         return Screen() + " dialog " + (dialog != null ? dialog.Action.Key + "@" + F(dialog.CachedTransform.localPosition.x) : "-") +
-               " hint " + (hint != null ? hint.Action.Key + "@" + F(hint.CachedTransform.localPosition.x) : "-") + " level " + Application.loadedLevelName;
+               " hint " + (hint != null ? hint.Action.Key + "@" + F(hint.CachedTransform.localPosition.x) : "-") + " level " + Application.loadedLevelName +
+               " starts " + Count("TutorialScreenAction start Triggered");
     }
 }
 
@@ -611,7 +658,10 @@ public static class UnityLike
         {
             s_Copy = new ProjectCopy();
             towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/TutorialProbe.cs", kTutorialProbe}},
-                                   {R"({"name": "Probe", "components": [{"script": "TutorialProbe"}]})"}, "Scenes/Level01.scene");
+                                   {R"({"name": "Probe", "components": [{"script": "TutorialProbe"}]})",
+                                    // A second screen, which must leave without a trace.
+                                    R"({"name": "Second screen", "parent": "HUD/UI Root", "layer": 9, "components": [{"class": "Transform"}, {"script": "TutorialScreen"}]})"},
+                                   "Scenes/Level01.scene");
             if (s_Copy->buildStatus != 0)
                 return;
             std::string output;
@@ -632,6 +682,7 @@ public static class UnityLike
         }
         static void TearDownTestSuite()
         {
+            s_Outputs.clear();
             delete s_Copy;
             s_Copy = nullptr;
         }
@@ -654,16 +705,216 @@ public static class UnityLike
                     return line.substr(prefix.size());
             return "missing";
         }
+        // Each scenario's output, played once for the suite.
+        static const std::string& Output(const std::string& name)
+        {
+            static const std::map<std::string, std::vector<std::string>> taps = {
+                {"screen", {"--tap-list", "4", "160", "240", "--tap-list", "14", "160", "240", "--tap-at", "20", "160", "240", "--release-at", "31"}},
+                {"layout", {"--render", "1"}},
+                // The close button at view (226.67, 375) while it slides, then restart (160, 375)
+                // or menu (93.33, 375) at rest.
+                {"buttons", {"--tap-list", "19", "226.67", "375", "--tap-list", "40", "160", "375"}},
+                {"menu", {"--tap-list", "19", "226.67", "375", "--tap-list", "40", "93.33", "375"}},
+            };
+            auto found = s_Outputs.find(name);
+            if (found != s_Outputs.end())
+                return found->second;
+            std::string output;
+            auto extra = taps.find(name);
+            const int status = Run(name == "menu" ? "buttons" : name, 190, extra != taps.end() ? extra->second : std::vector<std::string>{}, output);
+            if (status != 0)
+                output = "status " + std::to_string(status) + "\n" + output;
+            return s_Outputs[name] = output;
+        }
         static ProjectCopy* s_Copy;
         static std::string s_Asset;
+        static std::map<std::string, std::string> s_Outputs;
     };
+    std::map<std::string, std::string> TutorialRun::s_Outputs;
     ProjectCopy* TutorialRun::s_Copy = nullptr;
     std::string TutorialRun::s_Asset;
 
-    TEST_F(TutorialRun, Smoke)
+    std::string Line(const std::vector<std::string>& states, size_t frame)
     {
-        std::string output;
-        ASSERT_EQ(0, Run("queue", 140, {}, output)) << output;
-        std::cout << output << std::endl;
+        return frame < states.size() ? states[frame] : std::string("missing");
+    }
+
+    // The part of a state line that names the shown panels.
+    std::string Panels(const std::string& state)
+    {
+        const size_t at = state.find(" dialog ");
+        return at == std::string::npos ? state : state.substr(at + 1, state.find(" level ") - at - 1);
+    }
+
+    // Three dialogs of one raise with a pointless step of a panel type without a prefab among
+    // them and a fourth raised after: one after another in filing order, "front" (run by the
+    // first as it appears) before those waiting; the lost step leaves one error line. The hint of
+    // the same raise comes at once, over the waiting dialogs; its close event raised while it
+    // slides in hides it at once with its hide list; raised again while it is pooled, nothing.
+    TEST_F(TutorialRun, ModalDialogsComeOneAtATimeAndHintsAtOnce)
+    {
+        const std::string& output = Output("queue");
+        EXPECT_EQ(Value(output, "order"), "queue1,front,queue2,queue3,stays");
+        EXPECT_EQ(Value(output, "errors"), "1 1") << output;
+        EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
+        EXPECT_EQ(Value(output, "screens"), "1");
+        const std::vector<std::string> states = towers_test::States(output);
+        const std::vector<std::pair<int, std::string>> frames = {
+            {1, "dialog - hint hint@960"},
+            {2, "dialog queue1@960 hint hint@960"},
+            {3, "dialog queue1@960 hint hint@954.09"},
+            {4, "dialog queue1@954.09 hint -"},
+            {13, "dialog queue1@480 hint -"},
+            {23, "dialog queue1@0 hint -"},
+            {31, "dialog front@960 hint -"},
+            {46, "dialog front@197.86 hint hint@960"},
+        };
+        for (const auto& f : frames)
+            EXPECT_EQ(f.second, Panels(Line(states, f.first))) << "frame " << f.first;
+        // Show and hide lists: once by frame 45, the pooled hint deaf to the raise at 40; once
+        // more for its second showing.
+        EXPECT_EQ(Value(output, "hint runs"), "1 1");
+        EXPECT_EQ(Value(output, "pooled hint"), "True 0");
+        EXPECT_EQ(Value(output, "hint runs end"), "2 2");
+        // A dialog with its three buttons off stays, at rest, until the level is left.
+        EXPECT_EQ(Value(output, "stays"), "stays 0 False(200, -40, 0) False(0, -40, 0) False(-200, -40, 0) TutorialPicturePlaceholder");
+        // The level's start step ran once, though the scene holds a second screen.
+        EXPECT_NE(std::string::npos, Line(states, 169).find(" starts 1")) << Line(states, 169);
+    }
+
+    // The overlay shown at the level's start without background or blocker: the blocker stays
+    // on for the first 0.5 s (frames 0 to 10), so the tap at frame 4 reaches nothing and the
+    // ones after it reach the build site. Shown again with the background it turns dark at once;
+    // hidden, it fades out in 0.3 s of real time (6 frames) and the battle resumes at fast speed;
+    // hidden with the background off, the blocker goes at once; shown from hidden, it fades in.
+    TEST_F(TutorialRun, TheScreenFadesInRealTimeAndItsBlockerWaitsHalfASecond)
+    {
+        const std::string& output = Output("screen");
+        EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
+        const std::vector<std::string> states = towers_test::States(output);
+        for (int frame = 0; frame <= 12; ++frame)
+            EXPECT_NE(std::string::npos, Line(states, frame).find(frame <= 10 ? "blocker True" : "blocker False")) << frame << ": " << Line(states, frame);
+        EXPECT_EQ(Value(output, "early tap"), "True");
+        EXPECT_EQ(Value(output, "later tap"), "True");
+        EXPECT_EQ(Value(output, "late hold"), "True");
+        EXPECT_EQ(Value(output, "dim"), "shown True alpha 1 background True blocker True scale 0 paused False");
+        EXPECT_EQ(Value(output, "bare"), "shown True alpha 0 background False blocker True scale 2");
+        EXPECT_EQ(Value(output, "bare hidden"), "shown False alpha 0 background False blocker False scale 2");
+        const std::vector<std::pair<int, std::string>> frames = {
+            {50, "shown False alpha 1 background True blocker True scale 2"},
+            {51, "shown False alpha 0.83 background True blocker True scale 2"},
+            {53, "shown False alpha 0.5 background True blocker True scale 2"},
+            {55, "shown False alpha 0.17 background True blocker True scale 2"},
+            {56, "shown False alpha 0 background False blocker False scale 2"},
+            {60, "shown True alpha 0 background True blocker True scale 0"},
+            {61, "shown True alpha 0.17 background True blocker True scale 0"},
+            {63, "shown True alpha 0.5 background True blocker True scale 0"},
+            {66, "shown True alpha 1 background True blocker True scale 0"},
+        };
+        for (const auto& f : frames)
+            EXPECT_EQ(0u, Line(states, f.first).find(f.second)) << "frame " << f.first << ": " << Line(states, f.first);
+    }
+
+    // Pointers sit at the step's offset with z -5 on their target: the skill button and the
+    // next-wave button keep the step's angle (30, -45), the build item's pointer hangs on the
+    // ring's root with the item's angle; one raise closes the two that share a close event. A
+    // build item the ring does not show: nothing on the first run, the previous target and angle
+    // after one. A pooled pointer enabled again has no close event, and reused pointers turn from
+    // rest (no 30 + 180).
+    TEST_F(TutorialRun, PointersHangOnTheirTargetsAndOneRaiseClosesTwo)
+    {
+        const std::string& output = Output("pointers");
+        EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
+        EXPECT_EQ(Value(output, "first build pointer"), "0 []");
+        const std::string three = Value(output, "three pointers");
+        const std::string mortar = three.substr(three.find(" mortar at ") + 11);
+        EXPECT_EQ(three, "3 [Menu (5, 6, -5) " + mortar + " UIControlEvent (None, 17); NextWaveButton (5, 6, -5) 315 UIControlEvent (None, 6); "
+                         "Skill0 (5, 6, -5) 30 UIControlEvent (None, 6)] mortar at " + mortar);
+        EXPECT_NE("0", mortar);
+        EXPECT_EQ(Value(output, "one raise hides two"), "1 [Menu (5, 6, -5) " + mortar + " UIControlEvent (None, 17)]");
+        EXPECT_EQ(Value(output, "pooled enabled"), "True");
+        EXPECT_EQ(Value(output, "sell and reuse"), "4 [Menu (5, 6, -5) " + mortar + " UIControlEvent (None, 17); Menu (5, 6, -5) 180 UIControlEvent (None, 17); "
+                                                 "NextWaveButton (5, 6, -5) 315 UIControlEvent (None, 6); Skill0 (5, 6, -5) 30 UIControlEvent (None, 6)] sell at 180");
+    }
+
+    // One dialog and one hint with every field away from its default, printed at rest; the
+    // expected values are the layout tables worked by hand (title limit 300 - 24, the font's
+    // size; body limit 500 - 2 x 70; clip (250, -150, 360, 160); hint limit 400 - 2 x 30, lines
+    // 2 x round((150 - 40) / 26)). The fields no panel reads change nothing; a record whose
+    // vectors are null in the asset takes the defaults (title limit 580 - 24, body 760, clip
+    // (450, -350, 760, 560), hint 660 and 4 lines).
+    TEST_F(TutorialRun, PanelsAreLaidOutFromTheirRecords)
+    {
+        const std::string& output = Output("layout");
+        EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
+        const std::string dialog = "anchor 7 content (10, -20, 0) frame (-100, 340, 0) size (500, 300, 1) portrait (820, 400, -5) (200, 220, 1) side 0 "
+                                   "title (150, 5, 0) (300, 60, 1) limit 276 texts Battle/Paused Battle/Victory body 0 (70, -70, -1) limit 360 "
+                                   "picture (120, -30, -1) (160, 120, 1) Banner buttons 6 False(200, -40, 0) True(10, -40, 0) True(-200, -40, 0) "
+                                   "clip (250, -150, 360, 160) (0, 0, 0)";
+        const std::string hint = "anchor 3 (0.1, -0.2) content (5, 10, -2) frame (400, 150, 0) False text 0 (0.05, 0.1) (30, -20, -3) (24, 26, 0) "
+                                 "limit 340 lines 8 Battle/Sound close UIControlEvent (None, 2)";
+        EXPECT_EQ(Value(output, "dialog"), dialog);
+        EXPECT_EQ(Value(output, "hint"), hint);
+        EXPECT_EQ(Value(output, "dialog unread"), dialog);
+        EXPECT_EQ(Value(output, "hint unread"), hint);
+        EXPECT_EQ(Value(output, "dialog defaults"),
+                  "anchor 8 content (0, 0, 0) frame (-325, 75, 0) size (900, 700, 1) portrait (500, 0, -5) (1000, 1000, 1) side 2 title (225, 15, 0) "
+                  "(580, 125, 1) limit 556 texts / / body 2 (70, -70, -1) limit 760 picture (0, 0, -1) (600, 600, 1) TutorialPicturePlaceholder "
+                  "buttons 7 True(260, -75, 0) False(0, -75, 0) False(-260, -75, 0) clip (450, -350, 760, 560) (0, 0, 0)");
+        EXPECT_EQ(Value(output, "hint defaults"),
+                  "anchor 8 (0, 0) content (0, 0, 0) frame (750, 200, 0) True text 2 (0, 0) (45, -30, -1) (64, 64, 0) limit 660 lines 4 / close null");
+
+        // At rest on 960 x 640: the dialog's anchor is the screen's lower middle (0, -320), so
+        // the frame's centre is (10 - 100, -320 - 20 + 340) = (-90, 0), pixel (390, 320) from the
+        // top: the frame's dark blue. The portrait hangs from the lower left corner at (820, 400):
+        // (340, 80), pixel (820, 240), the face. The picture at (120, -30) from the frame: pixel
+        // (510, 350), the middle stripe of the English banner.
+        vireo_test::ScreenshotImage shot;
+        ASSERT_TRUE(vireo_test::ReadPNG(towers_test::Documents(*s_Copy, "layout") + "/layout.png", shot)) << output;
+        struct Probe { const char* what; int x, y, r, g, b; };
+        for (const Probe& p : {Probe{"frame", 390, 320, 30, 60, 110}, Probe{"portrait", 820, 240, 235, 180, 130}, Probe{"picture", 510, 350, 200, 30, 40}})
+        {
+            const unsigned char* px = shot.At(p.x, 640 - p.y);
+            EXPECT_NEAR(p.r, px[0], 12) << p.what;
+            EXPECT_NEAR(p.g, px[1], 12) << p.what;
+            EXPECT_NEAR(p.b, px[2], 12) << p.what;
+        }
+    }
+
+    // A dialog record shown in a hint panel: the base setup only (the modal flag and the show
+    // list), the hint's layout untouched. A picture that cannot be loaded: no texture.
+    TEST_F(TutorialRun, BadRecordsGetTheBaseSetupOrNoPicture)
+    {
+        const std::string& output = Output("layout");
+        EXPECT_EQ(Value(output, "wrong kind"), "True 1 True wrongKind");
+        EXPECT_EQ(Value(output, "missing picture"), "noPicture True 0");
+    }
+
+    // Paused by the tutorial: the dialog still enters from one interface width to the right in
+    // 1 s of real time (sine in-out: 960 (1 - (1 - cos(pi t)) / 2), 819.41 at t 0.25, 480 at
+    // 0.5) and a tap on its close button during the slide does nothing. Restart and menu set
+    // the time scale to 1 before the level changes.
+    TEST_F(TutorialRun, DialogButtonsWorkOnlyAtRestAndSetTheTimeScaleBeforeLeaving)
+    {
+        const std::string& restart = Output("buttons");
+        EXPECT_EQ(0, towers_test::CountLines(restart, "Exception")) << restart;
+        const std::vector<std::string> states = towers_test::States(restart);
+        const std::vector<std::pair<int, std::string>> frames = {
+            {2, "scale 0 dialog buttons@960"}, {8, "scale 0 dialog buttons@819.41"}, {13, "scale 0 dialog buttons@480"}, {23, "scale 0 dialog buttons@0"}};
+        for (const auto& f : frames)
+            EXPECT_NE(std::string::npos, Line(states, f.first).find(f.second)) << "frame " << f.first << ": " << Line(states, f.first);
+        EXPECT_EQ(Value(restart, "paused"), "0 True");
+        EXPECT_EQ(Value(restart, "after the slide tap"),
+                  "shown True alpha 1 background True blocker True scale 0 dialog buttons@0 hint - level Level01 starts 1");
+        EXPECT_EQ(Value(restart, "heard DialogRestart"), "1 Level01 True");
+        EXPECT_EQ(0, towers_test::CountLines(restart, "check heard DialogClose")) << restart;
+        EXPECT_NE(std::string::npos, restart.find("level Level01 starts 2")) << restart;
+        // The pointer's kept target went with the old level: no pointer, no failure.
+        EXPECT_EQ(0u, Value(restart, "before restart").find("1 [Menu (5, 6, -5) ")) << Value(restart, "before restart");
+        EXPECT_EQ(Value(restart, "after restart"), "0 [] 0");
+
+        const std::string& menu = Output("menu");
+        EXPECT_EQ(Value(menu, "heard DialogMenu"), "1 Level01 True");
+        EXPECT_NE(std::string::npos, menu.find("no screen dialog - hint - level Menu")) << menu;
     }
 }

@@ -38,6 +38,8 @@ public class TutorialDialogPanel : TutorialPanel
     public Vector2 Margin = new Vector2(70f, 70f);
     // The texture this panel loaded and shows now; never the prefab's own.
     Texture loadedTexture;
+    string loadedName;
+    Collider frameCollider, closeCollider, restartCollider, menuCollider;
 
     public override TutorialPanelTypes PanelType { get { return TutorialPanelTypes.TutorialDialogPanel; } }
 
@@ -45,6 +47,10 @@ public class TutorialDialogPanel : TutorialPanel
     {
         base.Awake();
         alive.Add(this);
+        frameCollider = ColliderOf(frameSprite);
+        closeCollider = ColliderOf(closeButton);
+        restartCollider = ColliderOf(restartButton);
+        menuCollider = ColliderOf(menuButton);
         UIControl close = Control(closeButton, UIControlTypes.DialogClose);
         if (close != null)
             close.onClick = Hide;
@@ -102,34 +108,27 @@ public class TutorialDialogPanel : TutorialPanel
 
     public override void EnableInput()
     {
-        SetCollider(frameSprite, true);
-        SetCollider(closeButton, true);
-        SetCollider(restartButton, true);
-        SetCollider(menuButton, true);
+        SetCollider(frameCollider, true);
+        SetButtons(true);
     }
 
     public override void DisableInput()
     {
-        SetCollider(frameSprite, false);
-        SetCollider(closeButton, false);
-        SetCollider(restartButton, false);
-        SetCollider(menuButton, false);
+        SetCollider(frameCollider, false);
+        SetButtons(false);
     }
 
-    public override void ResetPosition()
+    void SetButtons(bool enabled)
     {
-        base.ResetPosition();
-        SetCollider(closeButton, true);
-        SetCollider(restartButton, true);
-        SetCollider(menuButton, true);
+        SetCollider(closeCollider, enabled);
+        SetCollider(restartCollider, enabled);
+        SetCollider(menuCollider, enabled);
     }
 
     public override void Hide()
     {
         base.Hide();
-        SetCollider(closeButton, false);
-        SetCollider(restartButton, false);
-        SetCollider(menuButton, false);
+        SetButtons(false);
     }
 
     public override void Deactivate()
@@ -211,7 +210,10 @@ public class TutorialDialogPanel : TutorialPanel
     // panel showed before is unloaded later only when the panel itself had loaded it.
     void ShowPicture(string name)
     {
-        Texture next = string.IsNullOrEmpty(name) ? null : PrefabCache.LoadTexture(name);
+        // The same picture again needs no second load.
+        Texture next = loadedTexture != null && name == loadedName ? loadedTexture
+                     : string.IsNullOrEmpty(name) ? null : PrefabCache.LoadTexture(name);
+        loadedName = name;
         if (loadedTexture != null && loadedTexture != next)
         {
             if (ReplacedTexture != null && ReplacedTexture != next && !Shown(ReplacedTexture))
@@ -228,7 +230,9 @@ public class TutorialDialogPanel : TutorialPanel
     {
         if (button == null)
             return;
-        UIKitTools.SetActive(button.gameObject, shown);
+        GameObject go = button.gameObject;
+        if (go.activeSelf != shown)
+            go.SetActive(shown);
         button.transform.localPosition = new Vector3(position.x, position.y, 0f);
     }
 

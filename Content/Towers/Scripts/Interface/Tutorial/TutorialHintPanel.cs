@@ -11,12 +11,14 @@ public class TutorialHintPanel : TutorialPanel
     public UITextLabel textLabel;
     public string textSection = string.Empty;
     public string textKey = string.Empty;
+    Collider frameCollider;
 
     public override TutorialPanelTypes PanelType { get { return TutorialPanelTypes.TutorialHintPanel; } }
 
     protected override void Awake()
     {
         base.Awake();
+        frameCollider = ColliderOf(frameSprite);
         // The text runs from the frame's upper left corner.
         if (textLabel != null)
             textLabel.Pivot = UIWidgetPivot.TopLeft;
@@ -30,12 +32,12 @@ public class TutorialHintPanel : TutorialPanel
 
     public override void EnableInput()
     {
-        SetCollider(frameSprite, true);
+        SetCollider(frameCollider, true);
     }
 
     public override void DisableInput()
     {
-        SetCollider(frameSprite, false);
+        SetCollider(frameCollider, false);
     }
 
     public override void Setup(TutorialPanelAction action)

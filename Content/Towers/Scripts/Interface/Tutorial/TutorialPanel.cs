@@ -227,10 +227,16 @@ public abstract class TutorialPanel : UIElement
             UIKitTools.SetActive(part.gameObject, active);
     }
 
-    protected static void SetCollider(Component part, bool enabled)
+    // The colliders are looked up once, at awake.
+    protected static Collider ColliderOf(Component part)
     {
-        Collider collider = part != null ? part.GetComponent<Collider>() : null;
-        if (collider != null)
+        return part != null ? part.GetComponent<Collider>() : null;
+    }
+
+    protected static void SetCollider(Collider collider, bool enabled)
+    {
+        // Switching a collider costs the physics scene work even when nothing changes.
+        if (collider != null && collider.enabled != enabled)
             collider.enabled = enabled;
     }
 }

@@ -89,8 +89,6 @@ public class TutorialScreen : MonoBehaviour
     }
 
     static TutorialScreen instance;
-    // Real seconds since start-up; tests may put another clock in its place.
-    public static Func<float> Clock = DefaultClock;
 
     public UIWidget background;
     public Collider inputBlocker;
@@ -109,15 +107,10 @@ public class TutorialScreen : MonoBehaviour
 
     public static TutorialScreen Instance { get { return instance; } }
 
-    static float DefaultClock()
-    {
-        return Time.realtimeSinceStartup;
-    }
-
+    // Real time, so the overlay fades while the battle is paused.
     static float Now()
     {
-        Func<float> clock = Clock;
-        return clock != null ? clock() : Time.realtimeSinceStartup;
+        return Time.realtimeSinceStartup;
     }
 
     void Awake()
@@ -133,8 +126,6 @@ public class TutorialScreen : MonoBehaviour
         panelPool = new Dictionary<TutorialPanelTypes, Stack<TutorialPanel>>();
         markerPool = new Dictionary<UIHelperTypes, Stack<UIHelper>>();
         PendingPanels = new LinkedList<KeyValuePair<TutorialPanelTypes, TutorialPanelAction>>();
-        timing.FadeInTime = fadeInTime;
-        timing.FadeOutTime = fadeOutTime;
         if (inputBlocker != null)
             inputBlocker.enabled = true;
     }
@@ -232,9 +223,15 @@ public class TutorialScreen : MonoBehaviour
             stack = new Stack<TutorialPanel>();
             screen.panelPool.Add(returned.PanelType, stack);
         }
-        returned.CachedTransform.parent = screen.transform;
+        Park(returned.CachedTransform, screen.transform);
         if (!stack.Contains(returned))
             stack.Push(returned);
+    }
+
+    static void Park(Transform pooled, Transform screen)
+    {
+        if (pooled.parent != screen)
+            pooled.parent = screen;
     }
 
     public static UIHelper GetMarker(UIHelperTypes type)
@@ -266,7 +263,7 @@ public class TutorialScreen : MonoBehaviour
             stack = new Stack<UIHelper>();
             screen.markerPool.Add(returned.HelperType, stack);
         }
-        returned.CachedTransform.parent = screen.transform;
+        Park(returned.CachedTransform, screen.transform);
         if (!stack.Contains(returned))
             stack.Push(returned);
     }
@@ -326,6 +323,7 @@ public class TutorialScreen : MonoBehaviour
         blockInput = block;
         ApplyBlocker();
         timing.StopFades();
+        timing.FadeInTime = fadeInTime;
         if (shown)
             SetAlpha(showBackground ? 1f : 0f);
         else
@@ -352,6 +350,7 @@ public class TutorialScreen : MonoBehaviour
             return;
         shown = false;
         timing.StopFades();
+        timing.FadeOutTime = fadeOutTime;
         if (background != null && background.enabled)
             timing.StartFadeOut(Now());
         else
