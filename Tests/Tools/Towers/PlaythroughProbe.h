@@ -64,7 +64,7 @@ public class PlaythroughProbe : MonoBehaviour
     static string lastScene = "";
 
     // PLAY_SHOTS: frames of screenshots, "shot<frame>.png" in the documents folder.
-    // PLAY_LIVES: the lives of each level, set at its first frame. PLAY_LOAD: a level loaded
+    // PLAY_LIVES: the lives of Level01, Level02, ..., set at each one's first frame. PLAY_LOAD: a level loaded
     // with slot 1 chosen at frame 5 (the loss autoplay's start).
     void Update()
     {
@@ -82,8 +82,13 @@ public class PlaythroughProbe : MonoBehaviour
         }
         LevelController level = GameContext.LevelController;
         string lives = System.Environment.GetEnvironmentVariable("PLAY_LIVES");
-        if (level != null && Application.loadedLevelName != lastScene && !string.IsNullOrEmpty(lives))
-            level.lives = int.Parse(lives, CultureInfo.InvariantCulture);
+        if (level != null && Application.loadedLevelName != lastScene && !string.IsNullOrEmpty(lives) && Application.loadedLevelName.StartsWith("Level"))
+        {
+            string[] each = lives.Split(' ');
+            int index = int.Parse(Application.loadedLevelName.Substring(5), CultureInfo.InvariantCulture) - 1;
+            if (index >= 0 && index < each.Length)
+                level.lives = int.Parse(each[index], CultureInfo.InvariantCulture);
+        }
         if (level != null)
             lastScene = Application.loadedLevelName;
         Debug.Log("probe " + frame + " " + State());

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -86,6 +87,33 @@ namespace
         touches.push_back({3340, 270, 428, "upcontinue"});
         touches.push_back({3440, 160, 240, "continue"});
         touches.push_back({3470, 141, 303, "DialogFrostWelcome close"});
+        // Level 2's tutorial as the tutorial flow plays it, 3440 frames later: D51's close over
+        // a span, the Frost on the site D12 points at, D52's close, the strike (its button, then
+        // the road) and D53's close; then the waves called early.
+        for (int f = 4485; f <= 4515; f += 10)
+            touches.push_back({f, 141, 334, ""});
+        for (int f = 5305; f <= 5335; f += 10)
+            touches.push_back({f, 141, 357, ""});
+        touches.push_back({5350, 20, 442, ""});
+        touches.push_back({5356, 233, 97, ""});
+        for (int f = 5450; f <= 5490; f += 10)
+            touches.push_back({f, 141, 326, ""});
+        touches.push_back({5500, 287, 23, "fast"});
+        for (int f = 5520; f <= 5900; f += 20)
+            touches.push_back({f, 20, 75, ""});
+        // The victory comes when the last mobs are gone: its continue and then the upgrade
+        // screen's, over a span; then the loading screen's continue.
+        for (int f = 6100; f <= 6400; f += 30)
+        {
+            touches.push_back({f, 210, 323, ""});
+            touches.push_back({f + 10, 270, 428, ""});
+        }
+        for (int f = 6420; f <= 6500; f += 20)
+            touches.push_back({f, 160, 240, ""});
+        // Level 3 opens with D64: its close, the battle menu, its quit.
+        touches.push_back({6560, 141, 271, "DialogLevelThree close"});
+        touches.push_back({6600, 260, 23, "hudmenu"});
+        touches.push_back({6630, 160, 218, "quit"});
         return touches;
     }
 
@@ -98,6 +126,7 @@ namespace
         // 410; the second on the second site.
         options.insert(options.end(), {"--tap-at", "395", "95", "294", "--move-list", "404", "95", "192", "--release-at", "410"});
         options.insert(options.end(), {"--hold-list", "1330", "110", "125", "1340", "110", "96", "1346"});
+        options.insert(options.end(), {"--hold-list", "4540", "108", "296", "4550", "84", "336", "4556"});
         return options;
     }
 
@@ -175,21 +204,63 @@ namespace
         return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
     }
 
+    const int kFrames = 6720;
+    const char* const kShots = "35 90 170 300 406 435 3180 5360 6090 6710";
+
+    // The screenshots at fixed frames, at pixels whose colours the layout fixes.
+    void ExpectShots(const std::string& documents)
+    {
+        struct Pixel
+        {
+            int frame, x, y, r, g, b;
+            const char* what;
+        };
+        const Pixel pixels[] = {
+            {35, 2, 320, 200, 190, 140, "the title's frame"},
+            {35, 100, 100, 40, 41, 46, "the title's backdrop"},
+            // The menu's camera clears to (0.08, 0.09, 0.12) beside its panels.
+            {90, 2, 320, 20, 23, 31, "the menu's background"},
+            {170, 182, 360, 200, 190, 140, "the loading bar's frame"},
+            {170, 100, 100, 40, 41, 46, "the loading screen's backdrop"},
+            // D28 with its picture (number 2: hue 18 degrees at saturation 0.8 and value 0.9,
+            // 230 101 46) once the tutorial's background (D1) has faded in over it.
+            {300, 215, 200, 211, 95, 45, "D28's picture"},
+            {300, 240, 260, 211, 95, 45, "D28's picture"},
+            // The pointer's orange arrow on the Gun's item.
+            {406, 287, 335, 255, 120, 30, "the pointer"},
+            // D30 with its picture (number 4: hue 54 degrees).
+            {435, 555, 200, 230, 211, 46, "D30's picture"},
+            {5360, 400, 215, 100, 150, 200, "the strike's area on the road"},
+            {6090, 380, 285, 250, 210, 30, "level 2's first star"},
+            {6090, 480, 170, 40, 41, 46, "the victory panel"},
+            {6710, 2, 320, 20, 23, 31, "the menu's background at the end"},
+        };
+        std::map<int, vireo_test::ScreenshotImage> shots;
+        for (const Pixel& p : pixels)
+        {
+            if (!shots.count(p.frame))
+                ASSERT_TRUE(vireo_test::ReadPNG(documents + "/shot" + std::to_string(p.frame) + ".png", shots[p.frame])) << p.frame;
+            EXPECT_TRUE(Near(shots[p.frame], p.x, p.y, p.r, p.g, p.b)) << p.what << " at frame " << p.frame;
+        }
+    }
+
     // From the first start by touches only: the title, slot 1 (fresh), level select, level 1's
     // loading screen, its tutorial to the victory, the upgrade screen's continue, level 2's
-    // loading screen and its first dialog, D48, closed. Played twice on fresh homes: the same
+    // loading screen and its tutorial (D48, D51, the Frost, D52, the strike, D53) at double
+    // speed to its victory, the upgrades again, level 3's D64, the battle menu's quit and the
+    // menu, in a bounded number of frames. Played twice on fresh homes: the same
     // events in the same order; the same frames from D28's close up to wave 0, before the random
     // lanes count.
-    TEST_F(PlaythroughRun, FromTheTitleThroughLevelOneAndItsUpgradesIntoLevelTwo)
+    TEST_F(PlaythroughRun, FromTheTitleThroughTheTutorialsOfLevelsOneAndTwoIntoLevelThreeAndBackToTheMenu)
     {
         const std::vector<Touch> touches = Script();
         std::vector<std::vector<std::string>> runs;
         for (const char* home : {"first", "second"})
         {
             std::string output;
-            ASSERT_EQ(0, Run(home, 3520, Options(touches), output, "406 435 3465", "20")) << output;
+            ASSERT_EQ(0, Run(home, kFrames, Options(touches), output, kShots, "20 300")) << output;
             const std::vector<std::string> states = towers_test::States(output);
-            ASSERT_GE(states.size(), 3520u) << output;
+            ASSERT_GE(states.size(), size_t(kFrames)) << output;
             ExpectAimed(states, touches);
             runs.push_back(Sequence(output));
             std::vector<std::string> timed = Sequence(output, true);
@@ -207,18 +278,23 @@ namespace
             const int victory = FirstFrame(states, "end VictoryScreen", 2500);
             ASSERT_GT(victory, 0) << output;
             EXPECT_TRUE(Has(states[victory], "scene Level01 ts 0.0")) << states[victory];
-            EXPECT_TRUE(Has(states[3465], "scene Level02 ts 0.0 money 250 lives 20 wave 0/4 held 1 panels [DialogFrostWelcome close@141,303;]")) << states[3465];
+            EXPECT_TRUE(Has(states[3465], "scene Level02 ts 0.0 money 250 lives 300 wave 0/4 held 1 panels [DialogFrostWelcome close@141,303;]")) << states[3465];
             EXPECT_EQ(-1, FirstFrame(states, "DialogFrostWelcome", 3500)) << states[3519];
+            // Level 2's tutorial: D51, the Frost, D52 and the strike, D53; the battle at double
+            // speed once the tutorial is done; its victory by 6090; level 3's D64; the menu.
+            EXPECT_TRUE(Has(states[5340], "scene Level02 ts 1.0")) << states[5340];
+            EXPECT_TRUE(Has(states[5340], "panels [HintUseStrike;] markers [20,330;]")) << states[5340];
+            EXPECT_TRUE(Has(states[5340], "skill0@20,443;")) << states[5340];
+            EXPECT_TRUE(Has(states[5600], "scene Level02 ts 2.0")) << states[5600];
+            EXPECT_TRUE(Has(states[6090], "scene Level02 ts 0.0")) << states[6090];
+            EXPECT_TRUE(Has(states[6090], "end VictoryScreen targets [victory@210,323;")) << states[6090];
+            EXPECT_TRUE(Has(states[6550], "scene Level03 ts 0.0 money 300 lives 10")) << states[6550];
+            EXPECT_TRUE(Has(states[6550], "panels [DialogLevelThree close@141,271;]")) << states[6550];
+            EXPECT_TRUE(Has(states[kFrames - 1], "scene Menu ts 1.0 - panels [] ")) << states[kFrames - 1];
+            EXPECT_TRUE(Has(states[kFrames - 1], "targets [start@160,240;]")) << states[kFrames - 1];
             EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
 
-            vireo_test::ScreenshotImage pointer, d30;
-            const std::string documents = towers_test::Documents(*s_Copy, home);
-            ASSERT_TRUE(vireo_test::ReadPNG(documents + "/shot406.png", pointer)) << output;
-            ASSERT_TRUE(vireo_test::ReadPNG(documents + "/shot435.png", d30)) << output;
-            // The pointer's orange arrow on the Gun's item; D30 with its picture (number 4: hue
-            // 54 degrees at saturation 0.8 and value 0.9).
-            EXPECT_TRUE(Near(pointer, 287, 335, 255, 120, 30));
-            EXPECT_TRUE(Near(d30, 555, 200, 230, 211, 46));
+            ExpectShots(towers_test::Documents(*s_Copy, home));
         }
         const std::vector<std::string> expected = {
             "scene Menu", "scene Loading", "TutorialScreenEvent (Started)", "scene Level01", "PanelEvent (TutorialPanelType0, True)",
@@ -226,7 +302,20 @@ namespace
         EXPECT_EQ(expected, std::vector<std::string>(runs[0].begin(), runs[0].begin() + std::min<size_t>(6, runs[0].size()))) << ::testing::PrintToString(runs[0]);
         EXPECT_EQ(runs[0], runs[2]);
         EXPECT_EQ(runs[1], runs[3]);
-        for (const char* part : {"TowerEvent (Built, Gun)", "MobEvent (LevelWon)", "show DialogLevelOneWon", "scene Level02", "show DialogFrostWelcome"})
-            EXPECT_NE(runs[0].end(), std::find(runs[0].begin(), runs[0].end(), std::string(part))) << part;
+        // The events of the whole play in their order, among the others.
+        const std::vector<std::string> milestones = {
+            "show DialogBuildSite", "TowerEvent (Built, Gun)", "show DialogGunRange", "LevelEvent (WaveStarted, 0)", "show DialogWaveCleared",
+            "show DialogSecondGun", "TowerEvent (Built, Gun)", "show DialogSecondWaveCleared", "show DialogLastWave", "LevelEvent (WaveStarted, 2)",
+            "MobEvent (LevelWon)", "show DialogLevelOneWon", "scene Loading", "scene Level02", "show DialogFrostWelcome",
+            "LevelEvent (WaveCleared, 0)", "show DialogFrostAsk", "show HintBuildFrost", "TowerEvent (Built, Frost)", "show DialogStrike",
+            "show HintUseStrike", "UIControlEvent (SkillButton, 0)", "SkillEvent (Strike, Activated)", "SkillEvent (Strike, Finished)",
+            "show DialogStrikeDone", "UIControlEvent (FastSpeed, 0)", "LevelEvent (WaveStarted, 3)", "MobEvent (LevelWon)", "scene Loading",
+            "scene Level03", "show DialogLevelThree", "UIControlEvent (Menu, 0)", "scene Menu"};
+        size_t next = 0;
+        for (const std::string& entry : runs[0])
+            if (next < milestones.size() && entry == milestones[next])
+                ++next;
+        EXPECT_EQ(milestones.size(), next) << "missing in order from: " << (next < milestones.size() ? milestones[next] : "") << "\n"
+                                           << ::testing::PrintToString(runs[0]);
     }
 }
