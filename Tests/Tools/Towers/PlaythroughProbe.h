@@ -61,7 +61,8 @@ public class PlaythroughProbe : MonoBehaviour
         Debug.Log("echo " + raised);
     }
 
-    static string lastScene = "";
+    // The level controller whose lives were set: a restart brings a new one.
+    static LevelController lastLevel;
 
     // PLAY_SHOTS: frames of screenshots, "shot<frame>.png" in the documents folder.
     // PLAY_LIVES: the lives of Level01, Level02, ..., set at each one's first frame. PLAY_LOAD: a level loaded
@@ -82,7 +83,7 @@ public class PlaythroughProbe : MonoBehaviour
         }
         LevelController level = GameContext.LevelController;
         string lives = System.Environment.GetEnvironmentVariable("PLAY_LIVES");
-        if (level != null && Application.loadedLevelName != lastScene && !string.IsNullOrEmpty(lives) && Application.loadedLevelName.StartsWith("Level"))
+        if (level != null && level != lastLevel && !string.IsNullOrEmpty(lives) && Application.loadedLevelName.StartsWith("Level"))
         {
             string[] each = lives.Split(' ');
             int index = int.Parse(Application.loadedLevelName.Substring(5), CultureInfo.InvariantCulture) - 1;
@@ -90,7 +91,7 @@ public class PlaythroughProbe : MonoBehaviour
                 level.lives = int.Parse(each[index], CultureInfo.InvariantCulture);
         }
         if (level != null)
-            lastScene = Application.loadedLevelName;
+            lastLevel = level;
         Debug.Log("probe " + frame + " " + State());
     }
 
@@ -175,6 +176,9 @@ public class PlaythroughProbe : MonoBehaviour
             t += Target("fast", hud.fastButton);
             t += Target("next", hud.nextWaveButton);
         }
+        SelectionController ring = HudRegistry.SelectionHelper;
+        if (ring != null && ring.IsOpen)
+            t += Target("sell", ring.SellItem);
         foreach (Object o in Object.FindObjectsOfType(typeof(BattleMenu)))
             t += Target("quit", ((BattleMenu)o).quitButton);
         foreach (Object o in Object.FindObjectsOfType(typeof(SkillButton)))

@@ -318,4 +318,90 @@ namespace
         EXPECT_EQ(milestones.size(), next) << "missing in order from: " << (next < milestones.size() ? milestones[next] : "") << "\n"
                                            << ::testing::PrintToString(runs[0]);
     }
+
+    // The loss: the playthrough's first touches up to the next-wave button, then the Gun sold
+    // (held, slid onto the ring's sell item) so that no tower stands, the battle at double
+    // speed; three lives are lost in wave 0: D37 with its restart, which plays level 1 again
+    // from D28 (the same lessons at frames 275 earlier, since the loss comes sooner than the
+    // victory's frames), the Gun again built and sold; the second loss opens the defeat screen,
+    // whose menu button leads to the menu.
+    std::vector<Touch> LossScript()
+    {
+        std::vector<Touch> touches = Script();
+        touches.resize(11);
+        touches.push_back({530, 287, 23, "fast"});
+        touches.push_back({875, 104, 271, "DialogLevelOneLost restart"});
+        for (int f = 925; f <= 985; f += 10)
+            touches.push_back({f, 141, 326, ""});
+        for (int f = 995; f <= 1045; f += 10)
+            touches.push_back({f, 132, 281, ""});
+        for (int f = 1145; f <= 1175; f += 10)
+            touches.push_back({f, 193, 243, ""});
+        touches.push_back({1195, 20, 75, ""});
+        touches.push_back({1205, 20, 75, ""});
+        touches.push_back({1255, 287, 23, "fast"});
+        touches.push_back({1620, 193, 300, "defeatmenu"});
+        return touches;
+    }
+
+    std::vector<std::string> LossOptions(const std::vector<Touch>& touches)
+    {
+        std::vector<std::string> options = Options(touches);
+        // Without Options' two last holds (the second Gun, the Frost): the sells and the second
+        // play's Gun are the loss's own.
+        options.resize(options.size() - 16);
+        options.insert(options.end(), {"--hold-list", "500", "95", "294", "510", "95", "384", "516"});
+        options.insert(options.end(), {"--hold-list", "1095", "95", "294", "1104", "95", "192", "1110"});
+        options.insert(options.end(), {"--hold-list", "1225", "95", "294", "1235", "95", "384", "1241"});
+        return options;
+    }
+
+    // The events only touches bring, with their frames: the rest follows the mobs' lanes.
+    std::vector<std::string> Touched(const std::vector<std::string>& timed)
+    {
+        std::vector<std::string> touched;
+        for (const std::string& e : timed)
+            if (Has(e, "UIControlEvent") || Has(e, "TowerEvent") || Has(e, "SelectionMenu"))
+                touched.push_back(e);
+        return touched;
+    }
+
+    TEST_F(PlaythroughRun, LevelOneWithNoTowerStandingIsLostTwiceToTheDefeatScreenAndItsMenu)
+    {
+        const std::vector<Touch> touches = LossScript();
+        std::vector<std::vector<std::string>> runs;
+        for (const char* home : {"loss1", "loss2"})
+        {
+            std::string output;
+            ASSERT_EQ(0, Run(home, 1700, LossOptions(touches), output, "", "3")) << output;
+            const std::vector<std::string> states = towers_test::States(output);
+            ASSERT_GE(states.size(), 1700u) << output;
+            ExpectAimed(states, touches);
+            runs.push_back(Sequence(output));
+            runs.push_back(Touched(Sequence(output, true)));
+
+            EXPECT_TRUE(Has(states[525], "scene Level01 ts 1.0 money 160 lives 3 wave 1/3")) << states[525];
+            EXPECT_TRUE(Has(states[525], "towers 0")) << states[525];
+            EXPECT_TRUE(Has(states[600], "ts 2.0")) << states[600];
+            EXPECT_TRUE(Has(states[870], "ts 0.0 money 160 lives 0 wave 1/3")) << states[870];
+            EXPECT_TRUE(std::regex_search(states[870], std::regex(R"(panels \[DialogLevelOneLost restart@\d+,\d+;\] .* end -)"))) << states[870];
+            // The restart: level 1 again at time scale 1.0, three lives, D28.
+            EXPECT_TRUE(Has(states[900], "scene Level01 ts 0.0 money 200 lives 3 wave 0/3 held 1 panels [DialogWelcome close@141,326;]")) << states[900];
+            EXPECT_TRUE(Has(states[1250], "money 160 lives 3 wave 1/3")) << states[1250];
+            EXPECT_TRUE(Has(states[1250], "towers 0")) << states[1250];
+            EXPECT_TRUE(Has(states[1615], "lives 0")) << states[1615];
+            EXPECT_TRUE(Has(states[1615], "panels [] ")) << states[1615];
+            EXPECT_TRUE(Has(states[1615], "end DefeatScreen")) << states[1615];
+            EXPECT_TRUE(Has(states[1699], "scene Menu ts 1.0 - panels [] ")) << states[1699];
+            EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
+        }
+        EXPECT_EQ(runs[0], runs[2]);
+        EXPECT_EQ(runs[1], runs[3]);
+        const std::vector<std::string>& sequence = runs[0];
+        EXPECT_EQ(2, std::count(sequence.begin(), sequence.end(), std::string("MobEvent (LevelLost)")));
+        EXPECT_EQ(2, std::count(sequence.begin(), sequence.end(), std::string("TowerEvent (Sold, Gun)")));
+        EXPECT_EQ(1, std::count(sequence.begin(), sequence.end(), std::string("UIControlEvent (DialogRestart, 0)")));
+        EXPECT_EQ(1, std::count(sequence.begin(), sequence.end(), std::string("show DialogLevelOneLost")));
+        EXPECT_EQ("scene Menu", sequence.back());
+    }
 }
