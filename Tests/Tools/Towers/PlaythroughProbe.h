@@ -162,8 +162,12 @@ public class PlaythroughProbe : MonoBehaviour
             }
             else
             {
-                if (up.upgradeRow != null && up.upgradeRow.transform.childCount > 0)
-                    t += Target("upgrade", up.upgradeRow.transform.GetChild(0));
+                if (up.upgradeRow != null)
+                    for (int i = 0; i < up.upgradeRow.transform.childCount; ++i)
+                        t += Target("upgrade" + i, up.upgradeRow.transform.GetChild(i));
+                if (up.skillRow != null)
+                    for (int i = 0; i < up.skillRow.transform.childCount; ++i)
+                        t += Target("skillup" + i, up.skillRow.transform.GetChild(i));
                 t += Target("upcontinue", up.continueButton);
             }
         }
@@ -241,7 +245,8 @@ public class PlaythroughProbe : MonoBehaviour
                 end = o.GetType().Name;
         return "scene " + Application.loadedLevelName + " ts " + Time.timeScale.ToString("0.0", CultureInfo.InvariantCulture) + " " + battle +
                " panels [" + panels + "] markers [" + markers + "] sites " + sites + " site " + site + " towers " + (level != null ? level.towers.Count : 0) +
-               " ring [" + items + "] end " + end + " targets [" + Targets() + "]";
+               " ring [" + items + "] end " + end + " points " + (ProfileStore.CurrentProfile != null ? ProfileStore.CurrentProfile.StarPoints : -1) +
+               " targets [" + Targets() + "]";
     }
 }
 )cs";

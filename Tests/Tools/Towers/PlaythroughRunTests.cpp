@@ -21,13 +21,28 @@ namespace
 {
     using towers_test::ProjectCopy;
 
+    // The built-in dialogs and hints are laid out in units of a 1536-high design: as in the
+    // tutorial flow's copy, the levels scale their tutorial overlay to the interface's 640 and
+    // its background back up (unscaled, level 1's first hint covers the site it points at).
+    std::string ScaledTutorial(const std::string& scene)
+    {
+        std::string text = ReadFile(std::string(VIREO_SOURCE_FOLDER) + "/Content/Towers/" + scene);
+        text = std::regex_replace(text, std::regex(R"((\{"name": "Tutorial", "parent": "HUD/UI Root", [^\n]*?"m_LocalPosition": \[0, 0, -4\])\})"),
+                                  "$1, \"m_LocalScale\": [0.4166667, 0.4166667, 1]}");
+        text = std::regex_replace(text, std::regex(R"("m_LocalScale": \[2400, 1200, 1\])"), "\"m_LocalScale\": [5760, 2880, 1]");
+        return text;
+    }
+
     class PlaythroughRun : public ::testing::Test
     {
     protected:
         static void SetUpTestSuite()
         {
             s_Copy = new ProjectCopy();
-            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/PlaythroughProbe.cs", towers_test::kPlaythroughProbe}},
+            std::map<std::string, std::string> files = {{"Scripts/Probe/PlaythroughProbe.cs", towers_test::kPlaythroughProbe}};
+            for (const char* scene : {"Scenes/Level01.scene", "Scenes/Level02.scene", "Scenes/Level03.scene"})
+                files[scene] = ScaledTutorial(scene);
+            towers_test::BuildCopy(*s_Copy, files,
                                    {R"({"name": "Playthrough Probe", "components": [{"script": "PlaythroughProbe"}]})"}, "Scenes/Menu.scene");
         }
         static void TearDownTestSuite()
@@ -84,6 +99,9 @@ namespace
             touches.push_back({f, 141, 334, ""});
             touches.push_back({f + 27, 210, 323, ""});
         }
+        // The tap at D36's close point 3 frames after the upgrade screen came opens the upgrade
+        // dialog of the item under it, the second tower line: its close, then the continue.
+        touches.push_back({3330, 160, 383, "dialogclose"});
         touches.push_back({3340, 270, 428, "upcontinue"});
         touches.push_back({3440, 160, 240, "continue"});
         touches.push_back({3470, 141, 303, "DialogFrostWelcome close"});
@@ -287,7 +305,8 @@ namespace
             EXPECT_TRUE(Has(states[5340], "skill0@20,443;")) << states[5340];
             EXPECT_TRUE(Has(states[5600], "scene Level02 ts 2.0")) << states[5600];
             EXPECT_TRUE(Has(states[6090], "scene Level02 ts 0.0")) << states[6090];
-            EXPECT_TRUE(Has(states[6090], "end VictoryScreen targets [victory@210,323;")) << states[6090];
+            EXPECT_TRUE(Has(states[6090], "end VictoryScreen points ")) << states[6090];
+            EXPECT_TRUE(Has(states[6090], "targets [victory@210,323;")) << states[6090];
             EXPECT_TRUE(Has(states[6550], "scene Level03 ts 0.0 money 300 lives 10")) << states[6550];
             EXPECT_TRUE(Has(states[6550], "panels [DialogLevelThree close@141,271;]")) << states[6550];
             EXPECT_TRUE(Has(states[kFrames - 1], "scene Menu ts 1.0 - panels [] ")) << states[kFrames - 1];
