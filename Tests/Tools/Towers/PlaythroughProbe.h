@@ -157,8 +157,9 @@ public class PlaythroughProbe : MonoBehaviour
             if (up.dialog != null && up.dialog.gameObject.activeInHierarchy)
             {
                 t += Target("dialogclose", up.dialog.closeButton);
-                if (up.dialog.slotGrid != null && up.dialog.slotGrid.transform.childCount > 0)
-                    t += Target("slot", up.dialog.slotGrid.transform.GetChild(0));
+                if (up.dialog.slotGrid != null)
+                    for (int i = 0; i < up.dialog.slotGrid.transform.childCount; ++i)
+                        t += Target("slot" + i, up.dialog.slotGrid.transform.GetChild(i));
             }
             else
             {

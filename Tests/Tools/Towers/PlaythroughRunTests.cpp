@@ -100,38 +100,42 @@ namespace
             touches.push_back({f + 27, 210, 323, ""});
         }
         // The tap at D36's close point 3 frames after the upgrade screen came opens the upgrade
-        // dialog of the item under it, the second tower line: its close, then the continue.
+        // dialog of the item under it, the second tower line, too dear for the 2 stars: its
+        // close; the first line's dialog, its first level bought, the close; the continue.
         touches.push_back({3330, 160, 383, "dialogclose"});
-        touches.push_back({3340, 270, 428, "upcontinue"});
-        touches.push_back({3440, 160, 240, "continue"});
-        touches.push_back({3470, 141, 303, "DialogFrostWelcome close"});
-        // Level 2's tutorial as the tutorial flow plays it, 3440 frames later: D51's close over
+        touches.push_back({3345, 93, 300, "upgrade0"});
+        touches.push_back({3360, 160, 158, "slot0"});
+        touches.push_back({3375, 160, 383, "dialogclose"});
+        touches.push_back({3390, 270, 428, "upcontinue"});
+        touches.push_back({3490, 160, 240, "continue"});
+        touches.push_back({3520, 141, 303, "DialogFrostWelcome close"});
+        // Level 2's tutorial as the tutorial flow plays it, 3490 frames later: D51's close over
         // a span, the Frost on the site D12 points at, D52's close, the strike (its button, then
         // the road) and D53's close; then the waves called early.
-        for (int f = 4485; f <= 4515; f += 10)
+        for (int f = 4535; f <= 4565; f += 10)
             touches.push_back({f, 141, 334, ""});
-        for (int f = 5305; f <= 5335; f += 10)
+        for (int f = 5355; f <= 5385; f += 10)
             touches.push_back({f, 141, 357, ""});
-        touches.push_back({5350, 20, 442, ""});
-        touches.push_back({5356, 233, 97, ""});
-        for (int f = 5450; f <= 5490; f += 10)
+        touches.push_back({5400, 20, 442, ""});
+        touches.push_back({5406, 233, 97, ""});
+        for (int f = 5500; f <= 5540; f += 10)
             touches.push_back({f, 141, 326, ""});
-        touches.push_back({5500, 287, 23, "fast"});
-        for (int f = 5520; f <= 5900; f += 20)
+        touches.push_back({5550, 287, 23, "fast"});
+        for (int f = 5570; f <= 5950; f += 20)
             touches.push_back({f, 20, 75, ""});
         // The victory comes when the last mobs are gone: its continue and then the upgrade
         // screen's, over a span; then the loading screen's continue.
-        for (int f = 6100; f <= 6400; f += 30)
+        for (int f = 6150; f <= 6450; f += 30)
         {
             touches.push_back({f, 210, 323, ""});
             touches.push_back({f + 10, 270, 428, ""});
         }
-        for (int f = 6420; f <= 6500; f += 20)
+        for (int f = 6470; f <= 6550; f += 20)
             touches.push_back({f, 160, 240, ""});
         // Level 3 opens with D64: its close, the battle menu, its quit.
-        touches.push_back({6560, 141, 271, "DialogLevelThree close"});
-        touches.push_back({6600, 260, 23, "hudmenu"});
-        touches.push_back({6630, 160, 218, "quit"});
+        touches.push_back({6610, 141, 271, "DialogLevelThree close"});
+        touches.push_back({6650, 260, 23, "hudmenu"});
+        touches.push_back({6680, 160, 218, "quit"});
         return touches;
     }
 
@@ -144,7 +148,7 @@ namespace
         // 410; the second on the second site.
         options.insert(options.end(), {"--tap-at", "395", "95", "294", "--move-list", "404", "95", "192", "--release-at", "410"});
         options.insert(options.end(), {"--hold-list", "1330", "110", "125", "1340", "110", "96", "1346"});
-        options.insert(options.end(), {"--hold-list", "4540", "108", "296", "4550", "84", "336", "4556"});
+        options.insert(options.end(), {"--hold-list", "4590", "108", "296", "4600", "84", "336", "4606"});
         return options;
     }
 
@@ -222,8 +226,8 @@ namespace
         return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
     }
 
-    const int kFrames = 6720;
-    const char* const kShots = "35 90 170 300 406 435 3180 5360 6090 6710";
+    const int kFrames = 6770;
+    const char* const kShots = "35 90 170 300 406 435 3180 5410 6140 6760";
 
     // The screenshots at fixed frames, at pixels whose colours the layout fixes.
     void ExpectShots(const std::string& documents)
@@ -248,10 +252,10 @@ namespace
             {406, 287, 335, 255, 120, 30, "the pointer"},
             // D30 with its picture (number 4: hue 54 degrees).
             {435, 555, 200, 230, 211, 46, "D30's picture"},
-            {5360, 400, 215, 100, 150, 200, "the strike's area on the road"},
-            {6090, 380, 285, 250, 210, 30, "level 2's first star"},
-            {6090, 480, 170, 40, 41, 46, "the victory panel"},
-            {6710, 2, 320, 20, 23, 31, "the menu's background at the end"},
+            {5410, 400, 215, 100, 150, 200, "the strike's area on the road"},
+            {6140, 380, 285, 250, 210, 30, "level 2's first star"},
+            {6140, 480, 170, 40, 41, 46, "the victory panel"},
+            {6760, 2, 320, 20, 23, 31, "the menu's background at the end"},
         };
         std::map<int, vireo_test::ScreenshotImage> shots;
         for (const Pixel& p : pixels)
@@ -296,19 +300,22 @@ namespace
             const int victory = FirstFrame(states, "end VictoryScreen", 2500);
             ASSERT_GT(victory, 0) << output;
             EXPECT_TRUE(Has(states[victory], "scene Level01 ts 0.0")) << states[victory];
-            EXPECT_TRUE(Has(states[3465], "scene Level02 ts 0.0 money 250 lives 300 wave 0/4 held 1 panels [DialogFrostWelcome close@141,303;]")) << states[3465];
-            EXPECT_EQ(-1, FirstFrame(states, "DialogFrostWelcome", 3500)) << states[3519];
+            EXPECT_TRUE(Has(states[3515], "scene Level02 ts 0.0 money 250 lives 300 wave 0/4 held 1 panels [DialogFrostWelcome close@141,303;]")) << states[3515];
+            EXPECT_EQ(-1, FirstFrame(states, "DialogFrostWelcome", 3550)) << states[3569];
+            // The first tower line's first level bought with level 1's 2 stars.
+            EXPECT_TRUE(Has(states[3358], "end - points 2 targets [dialogclose@")) << states[3358];
+            EXPECT_TRUE(Has(states[3373], "end - points 0 targets [dialogclose@")) << states[3373];
             // Level 2's tutorial: D51, the Frost, D52 and the strike, D53; the battle at double
-            // speed once the tutorial is done; its victory by 6090; level 3's D64; the menu.
-            EXPECT_TRUE(Has(states[5340], "scene Level02 ts 1.0")) << states[5340];
-            EXPECT_TRUE(Has(states[5340], "panels [HintUseStrike;] markers [20,330;]")) << states[5340];
-            EXPECT_TRUE(Has(states[5340], "skill0@20,443;")) << states[5340];
-            EXPECT_TRUE(Has(states[5600], "scene Level02 ts 2.0")) << states[5600];
-            EXPECT_TRUE(Has(states[6090], "scene Level02 ts 0.0")) << states[6090];
-            EXPECT_TRUE(Has(states[6090], "end VictoryScreen points ")) << states[6090];
-            EXPECT_TRUE(Has(states[6090], "targets [victory@210,323;")) << states[6090];
-            EXPECT_TRUE(Has(states[6550], "scene Level03 ts 0.0 money 300 lives 10")) << states[6550];
-            EXPECT_TRUE(Has(states[6550], "panels [DialogLevelThree close@141,271;]")) << states[6550];
+            // speed once the tutorial is done; its victory by 6140; level 3's D64; the menu.
+            EXPECT_TRUE(Has(states[5390], "scene Level02 ts 1.0")) << states[5390];
+            EXPECT_TRUE(Has(states[5390], "panels [HintUseStrike;] markers [20,330;]")) << states[5390];
+            EXPECT_TRUE(Has(states[5390], "skill0@20,443;")) << states[5390];
+            EXPECT_TRUE(Has(states[5650], "scene Level02 ts 2.0")) << states[5650];
+            EXPECT_TRUE(Has(states[6140], "scene Level02 ts 0.0")) << states[6140];
+            EXPECT_TRUE(Has(states[6140], "end VictoryScreen points ")) << states[6140];
+            EXPECT_TRUE(Has(states[6140], "targets [victory@210,323;")) << states[6140];
+            EXPECT_TRUE(Has(states[6600], "scene Level03 ts 0.0 money 300 lives 10")) << states[6600];
+            EXPECT_TRUE(Has(states[6600], "panels [DialogLevelThree close@141,271;]")) << states[6600];
             EXPECT_TRUE(Has(states[kFrames - 1], "scene Menu ts 1.0 - panels [] ")) << states[kFrames - 1];
             EXPECT_TRUE(Has(states[kFrames - 1], "targets [start@160,240;]")) << states[kFrames - 1];
             EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
