@@ -155,7 +155,10 @@ public class UpgradeDialog : UIElement
         }
         Transform t = slot.transform;
         if (slotGrid != null)
+        {
             t.parent = slotGrid.transform;
+            UpgradeScreen.SetLayer(t, slotGrid.gameObject.layer);
+        }
         t.localPosition = Vector3.zero;
         t.localRotation = Quaternion.identity;
         t.localScale = Vector3.one;

@@ -165,12 +165,23 @@ public class UpgradeScreen : MonoBehaviour
             return null;
         Transform t = go.transform;
         if (row != null)
+        {
             t.parent = row.transform;
+            // The row's camera sees and takes taps on its own layer only.
+            SetLayer(t, row.gameObject.layer);
+        }
         t.localPosition = Vector3.zero;
         t.localRotation = Quaternion.identity;
         t.localScale = Vector3.one;
         go.name = name;
         return go;
+    }
+
+    public static void SetLayer(Transform t, int layer)
+    {
+        t.gameObject.layer = layer;
+        for (int i = 0; i < t.childCount; ++i)
+            SetLayer(t.GetChild(i), layer);
     }
 
     static void Centre(UICellGrid row, int n)
