@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <regex>
 #include <sstream>
@@ -246,6 +247,109 @@ public class FlowProbe : Probe
         return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
     }
 
+
+    // A scripted tap meant for a dialog's button: at frame (down before it, up before the
+    // next) on the view point, while the dialog of the key shows that button.
+    struct DialogTap
+    {
+        int frame;
+        int x, y;
+        const char* key;
+        const char* button; // "close", "restart" or "menu"
+    };
+
+    // Taps every ten frames over [from, to] at one point, for a dialog whose start frame is
+    // not to the frame.
+    void AddSpan(std::vector<DialogTap>& taps, int from, int to, int x, int y, const char* key, const char* button = "close")
+    {
+        for (int f = from; f <= to; f += 10)
+            taps.push_back({f, x, y, key, button});
+    }
+
+    void AppendTouches(std::vector<std::string>& touches, const std::vector<DialogTap>& taps)
+    {
+        std::set<std::vector<int>> made;
+        for (const DialogTap& tap : taps)
+            if (made.insert({tap.frame, tap.x, tap.y}).second)
+                touches.insert(touches.end(), {"--tap-list", std::to_string(tap.frame), std::to_string(tap.x), std::to_string(tap.y)});
+    }
+
+    // The point the probe reports for the dialog's button in one state; false when the dialog
+    // or the button is not shown there.
+    bool ButtonAt(const std::string& state, const std::string& key, const std::string& button, int& x, int& y)
+    {
+        std::smatch m;
+        if (!std::regex_search(state, m, std::regex(R"(panels \[([^\]]*)\])")))
+            return false;
+        std::istringstream entries(m[1].str());
+        for (std::string entry; std::getline(entries, entry, ';');)
+        {
+            if (entry.substr(0, entry.find(' ')) != key)
+                continue;
+            std::smatch at;
+            if (!std::regex_search(entry, at, std::regex(" " + button + R"(@(-?\d+),(-?\d+))")))
+                return false;
+            x = std::stoi(at[1].str());
+            y = std::stoi(at[2].str());
+            return true;
+        }
+        return false;
+    }
+
+    // Each dialog tap lands on the button the probe reports, within a view point of rounding:
+    // the dialog's resting point (the one it shows at most, the slides aside) is taken for
+    // each tap made while it shows, and each dialog tapped for is met by one tap at least, so a
+    // changed layout fails here by name instead of leaving the dialog up.
+    // The state a tap meets is the one logged before its frame: states[frame - 1 + shift].
+    ::testing::AssertionResult TapsOnButtons(const std::vector<std::string>& states, const std::vector<DialogTap>& taps, int shift = 0)
+    {
+        std::map<std::string, std::map<std::pair<int, int>, int>> seen;
+        for (const DialogTap& tap : taps)
+        {
+            std::map<std::pair<int, int>, int>& points = seen[std::string(tap.key) + " " + tap.button];
+            if (!points.empty())
+                continue;
+            for (const std::string& state : states)
+            {
+                int x = 0, y = 0;
+                if (ButtonAt(state, tap.key, tap.button, x, y))
+                    ++points[{x, y}];
+            }
+        }
+        std::map<std::string, int> met;
+        ::testing::AssertionResult result = ::testing::AssertionSuccess();
+        bool failed = false;
+        for (const DialogTap& tap : taps)
+        {
+            const std::string name = std::string(tap.key) + " " + tap.button;
+            met.emplace(name, 0);
+            int x = 0, y = 0;
+            const int before = tap.frame - 1 + shift;
+            if (before < 0 || before >= int(states.size()) || !ButtonAt(states[before], tap.key, tap.button, x, y))
+                continue;
+            const std::map<std::pair<int, int>, int>& points = seen[name];
+            const auto rest = std::max_element(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+            ++met[name];
+            if (std::abs(tap.x - rest->first.first) > 1 || std::abs(tap.y - rest->first.second) > 1)
+            {
+                if (!failed)
+                    result = ::testing::AssertionFailure();
+                failed = true;
+                result << "the tap at frame " << tap.frame << " on " << tap.x << "," << tap.y << " misses " << name << ", which the probe reports at "
+                       << rest->first.first << "," << rest->first.second << "; ";
+            }
+        }
+        for (const auto& entry : met)
+            if (entry.second == 0)
+            {
+                if (!failed)
+                    result = ::testing::AssertionFailure();
+                failed = true;
+                result << "no tap came while " << entry.first << " showed; ";
+            }
+        return result;
+    }
+
     // Level 1 from a fresh profile by touches (view points): D28's close at frame 30, D29's at
     // 60, a hold on the one site left tappable at 105 slid onto the Gun at 114 and lifted at
     // 120, D30's close at 150, the next-wave button at 180; wave 0 runs its course (a lone Gun
@@ -253,26 +357,28 @@ public class FlowProbe : Probe
     // D31's and D32's closes are tapped over a span of frames.
     TEST_F(TutorialFlowRun, LevelOneTeachesTheGunsAndTheWavesUpToTheVictory)
     {
-        std::vector<std::string> touches = {"--tap-list", "30", "141", "326", "--tap-list", "60", "132", "281", "--tap-list", "95", "95", "294",
-                                            "--tap-at", "105", "95", "294", "--move-list", "114", "95", "192", "--release-at", "120",
-                                            "--tap-list", "150", "200", "243", "--tap-list", "180", "20", "75"};
-        for (int f = 890; f <= 930; f += 10)
-            touches.insert(touches.end(), {"--tap-list", std::to_string(f), "144", "236"});
-        for (int f = 945; f <= 1005; f += 10)
-            touches.insert(touches.end(), {"--tap-list", std::to_string(f), "141", "424"});
+        std::vector<std::string> touches = {"--tap-list", "95", "95", "294", "--tap-at", "105", "95", "294", "--move-list", "114", "95", "192",
+                                            "--release-at", "120", "--tap-list", "180", "20", "75"};
+        std::vector<DialogTap> taps = {{30, 141, 326, "DialogWelcome", "close"}, {60, 132, 281, "DialogBuildSite", "close"},
+                                       {150, 287, 243, "DialogGunRange", "close"}};
+        AppendTouches(touches, taps);
+        const size_t openingTouches = touches.size();
+        AddSpan(taps, 890, 930, 144, 236, "DialogWaveCleared");
+        AddSpan(taps, 945, 1005, 141, 424, "DialogSecondGun");
+        // D33's and D34's closes stand at one point; then D36's.
+        AddSpan(taps, 1700, 1880, 144, 373, "DialogSecondWaveCleared");
+        AddSpan(taps, 1700, 1880, 144, 373, "DialogLastWave");
+        AddSpan(taps, 2860, 3000, 141, 334, "DialogLevelOneWon");
+        AppendTouches(touches, std::vector<DialogTap>(taps.begin() + 3, taps.end()));
         // The second Gun on the second site, which the pointer opened: held at 1040, slid onto
         // the Gun at 1050, lifted at 1056.
         touches.insert(touches.end(), {"--hold-list", "1040", "110", "125", "1050", "110", "96", "1056"});
-        // D33's and D34's closes stand at one point; then D36's.
-        for (int f = 1700; f <= 1880; f += 10)
-            touches.insert(touches.end(), {"--tap-list", std::to_string(f), "144", "373"});
-        for (int f = 2860; f <= 3000; f += 10)
-            touches.insert(touches.end(), {"--tap-list", std::to_string(f), "141", "334"});
         // Twenty lives, so that the mobs the two Guns let through never lose the level.
         std::string output;
         ASSERT_EQ(0, Run("level1", 3060, touches, output, "28 116 145", "DialogLevelOneWon", "20")) << output;
         const std::vector<std::string> states = towers_test::States(output);
         ASSERT_GE(states.size(), 2700u) << output;
+        EXPECT_TRUE(TapsOnButtons(states, taps));
 
         // D28 holds the battle (D1); D29 locks every site (D26); its close shows the hint D7
         // and the helper D10, which opens the first site, and resumes (D4).
@@ -286,7 +392,7 @@ public class FlowProbe : Probe
         EXPECT_TRUE(Has(states[116], "ring [Gun@95,192;Mortar@95,344;]") || Has(states[116], "ring [Gun@95,192;Mortar@95,384;]")) << states[116];
         // Built: D30 holds the battle without the background (D2) and puts the range ring (D13).
         EXPECT_TRUE(Has(states[145], "ts 0.0 money 100")) << states[145];
-        EXPECT_TRUE(Has(states[145], "panels [DialogGunRange close@193,243;] pending 0 markers [] sites 0 site - helpers 1 towers 1")) << states[145];
+        EXPECT_TRUE(Has(states[145], "panels [DialogGunRange close@287,243;] pending 0 markers [] sites 0 site - helpers 1 towers 1")) << states[145];
         // Closed: the next-wave button back (D21) with the pointer D14 and the hint D8.
         EXPECT_TRUE(Has(states[178], "ts 1.0 money 100 lives 20 wave 0/3 held 1 next 20,75 panels [HintNextWave;] pending 0 markers [20,188;]"))
             << states[178];
@@ -375,7 +481,13 @@ public class FlowProbe : Probe
         EXPECT_TRUE(Near(d28, 215, 200, 230, 101, 46));
         EXPECT_TRUE(Near(d28, 240, 260, 230, 101, 46));
         EXPECT_TRUE(Near(pointer, 287, 335, 255, 120, 30));
-        EXPECT_TRUE(Near(d30, 555, 200, 230, 211, 46));
+        // D30's picture, 500 x 425 at (0, -40) of its 925 x 400 frame, whose close stands at
+        // (260, -75) from the frame's bottom middle, so 260 left and 235 up of the close: in the
+        // screen's 640 / 1536 scale its middle is at (753, 226), 208 x 177 pixels. The fill below
+        // the body's lines, a fifth in from either side of the 160 x 120 picture (texels 30 and
+        // 130 of row 100), is clear of the border and the number's plate.
+        EXPECT_TRUE(Near(d30, 688, 285, 230, 211, 46));
+        EXPECT_TRUE(Near(d30, 818, 285, 230, 211, 46));
         // The profile kept on disk holds D30's record, recorded at the second Gun, beside D10's,
         // D11's and D38's; D35's, recorded at the start (D41), was cleared by D9's close (D16).
         const std::string profiles = ReadFile(home + "/profiles.dat");
@@ -384,12 +496,12 @@ public class FlowProbe : Probe
         EXPECT_EQ(std::string::npos, profiles.find("DialogUpgradeTip"));
         // The player started again on that profile: level 1's start clears D30's record (D40),
         // so the first Gun shows D30 again.
-        const std::vector<std::string> opening(touches.begin(), touches.begin() + 22);
+        const std::vector<std::string> opening(touches.begin(), touches.begin() + openingTouches);
         std::string restarted;
         ASSERT_EQ(0, Run("level1", 150, opening, restarted)) << restarted;
         const std::vector<std::string> again = towers_test::States(restarted);
         ASSERT_GE(again.size(), 150u) << restarted;
-        EXPECT_TRUE(Has(again[145], "panels [DialogGunRange close@193,243;]")) << again[145];
+        EXPECT_TRUE(Has(again[145], "panels [DialogGunRange close@287,243;]")) << again[145];
         // D36 with its picture (number 10: hue 162 degrees).
         vireo_test::ScreenshotImage d36;
         ASSERT_TRUE(vireo_test::ReadPNG(home + "/DialogLevelOneWon.png", d36)) << output;
@@ -423,24 +535,25 @@ public class FlowProbe : Probe
     // come in spans, since the first loss's frame depends on the lanes drawn.
     TEST_F(TutorialFlowRun, LevelOneLostShowsItsRestartDialogOnceAndThenTheDefeatScreen)
     {
-        std::vector<std::string> touches = {"--tap-list", "30", "141", "326", "--tap-list", "60", "132", "281", "--tap-list", "95", "95", "294",
-                                            "--tap-at", "105", "95", "294", "--move-list", "114", "95", "192", "--release-at", "120",
-                                            "--tap-list", "150", "200", "243", "--tap-list", "180", "20", "75"};
-        const std::vector<std::pair<std::pair<int, int>, std::pair<const char*, const char*>>> spans = {
-            {{870, 930}, {"104", "271"}},   // D37's restart
-            {{945, 1005}, {"141", "326"}},  // D28's close
-            {{1015, 1065}, {"132", "281"}}, // D29's close
-            {{1165, 1195}, {"200", "243"}}, // D30's close
-            {{1215, 1225}, {"20", "75"}},   // the next-wave button
-        };
-        for (const auto& span : spans)
-            for (int f = span.first.first; f <= span.first.second; f += 10)
-                touches.insert(touches.end(), {"--tap-list", std::to_string(f), span.second.first, span.second.second});
+        std::vector<std::string> touches = {"--tap-list", "95", "95", "294", "--tap-at", "105", "95", "294", "--move-list", "114", "95", "192",
+                                            "--release-at", "120", "--tap-list", "180", "20", "75"};
+        std::vector<DialogTap> taps = {{30, 141, 326, "DialogWelcome", "close"}, {60, 132, 281, "DialogBuildSite", "close"},
+                                       {150, 287, 243, "DialogGunRange", "close"}};
+        AddSpan(taps, 870, 930, 104, 271, "DialogLevelOneLost", "restart");
+        AddSpan(taps, 945, 1005, 141, 326, "DialogWelcome");
+        AddSpan(taps, 1015, 1065, 132, 281, "DialogBuildSite");
+        AddSpan(taps, 1165, 1195, 287, 243, "DialogGunRange");
+        AppendTouches(touches, taps);
+        // The next-wave button.
+        for (int f = 1215; f <= 1225; f += 10)
+            touches.insert(touches.end(), {"--tap-list", std::to_string(f), "20", "75"});
         touches.insert(touches.end(), {"--hold-list", "1120", "95", "294", "1129", "95", "192", "1135"});
         std::string output;
         ASSERT_EQ(0, Run("loss", 2200, touches, output, "", "", "3")) << output;
         const std::vector<std::string> states = StatesByFrameCount(output);
         ASSERT_GE(states.size(), 2200u) << output;
+        // These states are by the player's frame count, one ahead of the shell's frame.
+        EXPECT_TRUE(TapsOnButtons(states, taps, 1));
 
         const int lost = FirstFrame(states, "panels [DialogLevelOneLost", 300);
         ASSERT_GT(lost, 700) << output;
@@ -544,21 +657,18 @@ public class FlowProbe : Probe
     // D53. The lone Frost loses the level at last: D6 with restart and menu and no close.
     TEST_F(TutorialFlowRun, LevelTwoTeachesTheFrostAndTheStrikeAndItsLossOffersRestartAndMenu)
     {
-        std::vector<std::string> touches = {"--tap-list", "30", "141", "303",
-                                            "--hold-list", "1100", "108", "296", "1110", "84", "336", "1116",
+        std::vector<std::string> touches = {"--hold-list", "1100", "108", "296", "1110", "84", "336", "1116",
                                             "--tap-list", "1910", "20", "442", "--tap-list", "1916", "233", "97"};
-        const std::vector<std::pair<std::pair<int, int>, std::pair<const char*, const char*>>> spans = {
-            {{1045, 1075}, {"141", "334"}}, // D51's close
-            {{1865, 1895}, {"141", "357"}}, // D52's close
-            {{2010, 2050}, {"141", "326"}}, // D53's close
-        };
-        for (const auto& span : spans)
-            for (int f = span.first.first; f <= span.first.second; f += 10)
-                touches.insert(touches.end(), {"--tap-list", std::to_string(f), span.second.first, span.second.second});
+        std::vector<DialogTap> taps = {{30, 141, 303, "DialogFrostWelcome", "close"}};
+        AddSpan(taps, 1045, 1075, 141, 334, "DialogFrostAsk");
+        AddSpan(taps, 1865, 1895, 141, 357, "DialogStrike");
+        AddSpan(taps, 2010, 2050, 141, 326, "DialogStrikeDone");
+        AppendTouches(touches, taps);
         std::string output;
         ASSERT_EQ(0, Run("level2", 3300, touches, output, "", "", "30", s_LevelTwo)) << output;
         const std::vector<std::string> states = towers_test::States(output);
         ASSERT_GE(states.size(), 3300u) << output;
+        EXPECT_TRUE(TapsOnButtons(states, taps));
 
         EXPECT_TRUE(Has(states[25], "ts 0.0 money 250 lives 30 wave 0/4 held 1 next 20,75 panels [DialogFrostWelcome close@141,303;]")) << states[25];
         EXPECT_TRUE(Has(states[60], "ts 1.0 money 250 lives 30 wave 1/4 held 1 next - panels [] pending 0 markers [] sites 6")) << states[60];
@@ -601,11 +711,13 @@ public class FlowProbe : Probe
         // Another play of level 2 on that profile, the Frost built while wave 0 runs: the cleared
         // wave shows D50 in place of D51 (D58 records D51, D59 clears D50).
         std::string early;
-        ASSERT_EQ(0, Run("level2", 1100, {"--tap-list", "30", "141", "303", "--hold-list", "100", "108", "296", "110", "84", "336", "116"}, early,
-                         "", "", "30", s_LevelTwo))
-            << early;
+        const std::vector<DialogTap> welcome = {taps.front()};
+        std::vector<std::string> earlyTouches = {"--hold-list", "100", "108", "296", "110", "84", "336", "116"};
+        AppendTouches(earlyTouches, welcome);
+        ASSERT_EQ(0, Run("level2", 1100, earlyTouches, early, "", "", "30", s_LevelTwo)) << early;
         const std::vector<std::string> second = towers_test::States(early);
         ASSERT_GE(second.size(), 1100u) << early;
+        EXPECT_TRUE(TapsOnButtons(second, welcome));
         EXPECT_TRUE(Has(second[120], "towers 1")) << second[120];
         const int praised = FirstFrame(second, "panels [DialogFrostPraise", 120);
         EXPECT_GT(praised, 900) << early;
