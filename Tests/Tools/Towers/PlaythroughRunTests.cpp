@@ -21,28 +21,13 @@ namespace
 {
     using towers_test::ProjectCopy;
 
-    // The built-in dialogs and hints are laid out in units of a 1536-high design: as in the
-    // tutorial flow's copy, the levels scale their tutorial overlay to the interface's 640 and
-    // its background back up (unscaled, level 1's first hint covers the site it points at).
-    std::string ScaledTutorial(const std::string& scene)
-    {
-        std::string text = ReadFile(std::string(VIREO_SOURCE_FOLDER) + "/Content/Towers/" + scene);
-        text = std::regex_replace(text, std::regex(R"((\{"name": "Tutorial", "parent": "HUD/UI Root", [^\n]*?"m_LocalPosition": \[0, 0, -4\])\})"),
-                                  "$1, \"m_LocalScale\": [0.4166667, 0.4166667, 1]}");
-        text = std::regex_replace(text, std::regex(R"("m_LocalScale": \[2400, 1200, 1\])"), "\"m_LocalScale\": [5760, 2880, 1]");
-        return text;
-    }
-
     class PlaythroughRun : public ::testing::Test
     {
     protected:
         static void SetUpTestSuite()
         {
             s_Copy = new ProjectCopy();
-            std::map<std::string, std::string> files = {{"Scripts/Probe/PlaythroughProbe.cs", towers_test::kPlaythroughProbe}};
-            for (const char* scene : {"Scenes/Level01.scene", "Scenes/Level02.scene", "Scenes/Level03.scene"})
-                files[scene] = ScaledTutorial(scene);
-            towers_test::BuildCopy(*s_Copy, files,
+            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/PlaythroughProbe.cs", towers_test::kPlaythroughProbe}},
                                    {R"({"name": "Playthrough Probe", "components": [{"script": "PlaythroughProbe"}]})"}, "Scenes/Menu.scene");
         }
         static void TearDownTestSuite()
@@ -87,7 +72,9 @@ namespace
         std::vector<Touch> touches = {{40, 160, 240, "start"},   {70, 147, 240, "slot1"},    {100, 123, 187, "levels"},
                                       {130, 60, 52, "meadow"},   {160, 40, 210, "level1"},   {280, 160, 240, "continue"},
                                       {320, 141, 326, "DialogWelcome close"}, {350, 132, 281, "DialogBuildSite close"},
-                                      {385, 95, 294, ""},        {440, 193, 243, "DialogGunRange close"}, {470, 20, 75, "next"}};
+                                      {385, 95, 294, ""},        {440, 287, 243, "DialogGunRange close"}, {470, 20, 75, "next"}};
+        for (int f = 1040; f <= 1160; f += 10)
+            touches.push_back({f, 141, 318, ""});
         for (int f = 1180; f <= 1220; f += 10)
             touches.push_back({f, 144, 236, ""});
         for (int f = 1235; f <= 1295; f += 10)
@@ -250,8 +237,13 @@ namespace
             {300, 240, 260, 211, 95, 45, "D28's picture"},
             // The pointer's orange arrow on the Gun's item.
             {406, 287, 335, 255, 120, 30, "the pointer"},
-            // D30 with its picture (number 4: hue 54 degrees).
-            {435, 555, 200, 230, 211, 46, "D30's picture"},
+            // D30 with its picture (number 4: hue 54 degrees), 500 x 425 at (0, -40) of its
+            // 925 x 400 frame, whose close stands at (260, -75) from the frame's bottom middle:
+            // at the screen's 640 / 1536 its middle is 260 left and 235 up of the close, at
+            // (753, 226), 208 x 177 pixels. The fill below the body's lines, a fifth in from
+            // either side of the picture, is clear of its border and its number's plate.
+            {435, 688, 285, 230, 211, 46, "D30's picture"},
+            {435, 818, 285, 230, 211, 46, "D30's picture"},
             {5410, 400, 215, 100, 150, 200, "the strike's area on the road"},
             {6140, 380, 285, 250, 210, 30, "level 2's first star"},
             {6140, 480, 170, 40, 41, 46, "the victory panel"},
@@ -284,7 +276,10 @@ namespace
             const std::vector<std::string> states = towers_test::States(output);
             ASSERT_GE(states.size(), size_t(kFrames)) << output;
             ExpectAimed(states, touches);
-            runs.push_back(Sequence(output));
+            // The leaks follow the random lanes: their events are left out of the comparison.
+            std::vector<std::string> sequence = Sequence(output);
+            sequence.erase(std::remove(sequence.begin(), sequence.end(), std::string("MobEvent (GoalReached)")), sequence.end());
+            runs.push_back(sequence);
             std::vector<std::string> timed = Sequence(output, true);
             // The loading screen loads the level at the pace of the machine, so the frames count
             // from D28's close, the first event a touch brings, on.
@@ -296,7 +291,13 @@ namespace
             EXPECT_TRUE(Has(states[300], "scene Level01 ts 0.0 money 200 lives 20 wave 0/3 held 1 panels [DialogWelcome close@141,326;]")) << states[300];
             EXPECT_TRUE(Has(states[406], "ring [Gun@95,192;Mortar@95,384;]")) << states[406];
             EXPECT_TRUE(Has(states[435], "ts 0.0 money 100 lives 20 wave 0/3 held 1 panels [")) << states[435];
-            EXPECT_TRUE(Has(states[435], "DialogGunRange close@193,243;")) << states[435];
+            EXPECT_TRUE(Has(states[435], "DialogGunRange close@287,243;")) << states[435];
+            // Wave 0's first leak shows D5, which holds the battle until its close.
+            const int leak = FirstFrame(states, "panels [DialogFirstLeak close@141,318;]", 470);
+            ASSERT_GT(leak, 0) << output;
+            EXPECT_TRUE(Has(states[leak], "scene Level01 ts 0.0 money ")) << states[leak];
+            EXPECT_TRUE(Has(states[leak], " lives 19 wave 1/3 held 1 ")) << states[leak];
+            EXPECT_EQ(-1, FirstFrame(states, "DialogFirstLeak", 1200)) << states[1200];
             const int victory = FirstFrame(states, "end VictoryScreen", 2500);
             ASSERT_GT(victory, 0) << output;
             EXPECT_TRUE(Has(states[victory], "scene Level01 ts 0.0")) << states[victory];
@@ -330,7 +331,7 @@ namespace
         EXPECT_EQ(runs[1], runs[3]);
         // The events of the whole play in their order, among the others.
         const std::vector<std::string> milestones = {
-            "show DialogBuildSite", "TowerEvent (Built, Gun)", "show DialogGunRange", "LevelEvent (WaveStarted, 0)", "show DialogWaveCleared",
+            "show DialogBuildSite", "TowerEvent (Built, Gun)", "show DialogGunRange", "LevelEvent (WaveStarted, 0)", "show DialogFirstLeak", "show DialogWaveCleared",
             "show DialogSecondGun", "TowerEvent (Built, Gun)", "show DialogSecondWaveCleared", "show DialogLastWave", "LevelEvent (WaveStarted, 2)",
             "MobEvent (LevelWon)", "show DialogLevelOneWon", "scene Loading", "scene Level02", "show DialogFrostWelcome",
             "LevelEvent (WaveCleared, 0)", "show DialogFrostAsk", "show HintBuildFrost", "TowerEvent (Built, Frost)", "show DialogStrike",
@@ -347,25 +348,28 @@ namespace
 
     // The loss: the playthrough's first touches up to the next-wave button, then the Gun sold
     // (held, slid onto the ring's sell item) so that no tower stands, the battle at double
-    // speed; three lives are lost in wave 0: D37 with its restart, which plays level 1 again
-    // from D28 (the same lessons at frames 275 earlier, since the loss comes sooner than the
-    // victory's frames), the Gun again built and sold; the second loss opens the defeat screen,
-    // whose menu button leads to the menu.
+    // speed; the first leak shows D5, which holds the battle until its close; three lives are
+    // lost in wave 0: D37 with its restart, which plays level 1 again from D28 (the same
+    // lessons at frames 275 earlier, since the loss comes sooner than the victory's frames), the
+    // Gun again built and sold; level 1's start cleared D5's record, so the first leak shows it
+    // again; the second loss opens the defeat screen, whose menu button leads to the menu.
     std::vector<Touch> LossScript()
     {
         std::vector<Touch> touches = Script();
         touches.resize(11);
         touches.push_back({530, 287, 23, "fast"});
+        touches.push_back({820, 141, 318, "DialogFirstLeak close"});
         touches.push_back({875, 104, 271, "DialogLevelOneLost restart"});
         for (int f = 925; f <= 985; f += 10)
             touches.push_back({f, 141, 326, ""});
         for (int f = 995; f <= 1045; f += 10)
             touches.push_back({f, 132, 281, ""});
         for (int f = 1145; f <= 1175; f += 10)
-            touches.push_back({f, 193, 243, ""});
+            touches.push_back({f, 287, 243, ""});
         touches.push_back({1195, 20, 75, ""});
         touches.push_back({1205, 20, 75, ""});
         touches.push_back({1255, 287, 23, "fast"});
+        touches.push_back({1545, 141, 318, "DialogFirstLeak close"});
         touches.push_back({1620, 193, 300, "defeatmenu"});
         return touches;
     }
@@ -409,12 +413,14 @@ namespace
             EXPECT_TRUE(Has(states[525], "scene Level01 ts 1.0 money 160 lives 3 wave 1/3")) << states[525];
             EXPECT_TRUE(Has(states[525], "towers 0")) << states[525];
             EXPECT_TRUE(Has(states[600], "ts 2.0")) << states[600];
+            EXPECT_TRUE(Has(states[815], "ts 0.0 money 160 lives 2 wave 1/3 held 1 panels [DialogFirstLeak close@141,318;]")) << states[815];
             EXPECT_TRUE(Has(states[870], "ts 0.0 money 160 lives 0 wave 1/3")) << states[870];
             EXPECT_TRUE(std::regex_search(states[870], std::regex(R"(panels \[DialogLevelOneLost restart@\d+,\d+;\] .* end -)"))) << states[870];
             // The restart: level 1 again at time scale 1.0, three lives, D28.
             EXPECT_TRUE(Has(states[900], "scene Level01 ts 0.0 money 200 lives 3 wave 0/3 held 1 panels [DialogWelcome close@141,326;]")) << states[900];
             EXPECT_TRUE(Has(states[1250], "money 160 lives 3 wave 1/3")) << states[1250];
             EXPECT_TRUE(Has(states[1250], "towers 0")) << states[1250];
+            EXPECT_TRUE(Has(states[1540], "ts 0.0 money 160 lives 2 wave 1/3 held 1 panels [DialogFirstLeak close@141,318;]")) << states[1540];
             EXPECT_TRUE(Has(states[1615], "lives 0")) << states[1615];
             EXPECT_TRUE(Has(states[1615], "panels [] ")) << states[1615];
             EXPECT_TRUE(Has(states[1615], "end DefeatScreen")) << states[1615];
@@ -428,6 +434,11 @@ namespace
         EXPECT_EQ(2, std::count(sequence.begin(), sequence.end(), std::string("TowerEvent (Sold, Gun)")));
         EXPECT_EQ(1, std::count(sequence.begin(), sequence.end(), std::string("UIControlEvent (DialogRestart, 0)")));
         EXPECT_EQ(1, std::count(sequence.begin(), sequence.end(), std::string("show DialogLevelOneLost")));
+        // Three leaks in each play; D5 at the first, before D37.
+        EXPECT_EQ(6, std::count(sequence.begin(), sequence.end(), std::string("MobEvent (GoalReached)")));
+        const auto leak = std::find(sequence.begin(), sequence.end(), std::string("show DialogFirstLeak"));
+        EXPECT_LT(std::find(sequence.begin(), sequence.end(), std::string("MobEvent (GoalReached)")), leak);
+        EXPECT_LT(leak, std::find(sequence.begin(), sequence.end(), std::string("show DialogLevelOneLost")));
         EXPECT_EQ("scene Menu", sequence.back());
     }
 }
