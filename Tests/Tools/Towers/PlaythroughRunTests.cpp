@@ -63,10 +63,10 @@ namespace
     // the loading screen's continue (late, since the level loads at its own pace). Level 1's
     // tutorial is the one the tutorial flow plays, 290 frames later: D28's close, D29's, the
     // site, the hold slid onto the Gun, D30's close, the next-wave button, then spans over the
-    // frames the random lanes let the later dialogs come at. D36's close alternates with the
-    // victory screen's continue 27 frames later, since the victory comes 25 frames after that
-    // close and its menu button stands under D36's close. Then the upgrade screen's continue,
-    // level 2's loading continue and D48's close.
+    // frames the random lanes let the later dialogs come at, from D5's close at wave 0's first
+    // leak on. D36's close alternates with the victory screen's continue 27 frames later, since
+    // the victory comes 25 frames after that close and its menu button stands under D36's
+    // close. Then the upgrade screen's continue, level 2's loading continue and D48's close.
     std::vector<Touch> Script()
     {
         std::vector<Touch> touches = {{40, 160, 240, "start"},   {70, 147, 240, "slot1"},    {100, 123, 187, "levels"},
