@@ -253,7 +253,9 @@ namespace
         for (const Pixel& p : pixels)
         {
             if (!shots.count(p.frame))
+            {
                 ASSERT_TRUE(vireo_test::ReadPNG(documents + "/shot" + std::to_string(p.frame) + ".png", shots[p.frame])) << p.frame;
+            }
             EXPECT_TRUE(Near(shots[p.frame], p.x, p.y, p.r, p.g, p.b)) << p.what << " at frame " << p.frame;
         }
     }
