@@ -227,6 +227,17 @@ public class FlowProbe : Probe
         return sequence;
     }
 
+    // The sequence with the first mob through kept and the later ones, as many as the lanes let
+    // through, left out.
+    std::vector<std::string> FirstLeakOnly(std::vector<std::string> sequence)
+    {
+        const std::string leak = "MobEvent (GoalReached)";
+        const auto first = std::find(sequence.begin(), sequence.end(), leak);
+        if (first != sequence.end())
+            sequence.erase(std::remove(first + 1, sequence.end(), leak), sequence.end());
+        return sequence;
+    }
+
     bool Has(const std::string& state, const std::string& part) { return state.find(part) != std::string::npos; }
 
     // The first frame at or after from whose state holds the part; -1 when none does.
@@ -363,21 +374,23 @@ public class FlowProbe : Probe
                                        {150, 287, 243, "DialogGunRange", "close"}};
         AppendTouches(touches, taps);
         const size_t openingTouches = touches.size();
-        AddSpan(taps, 890, 930, 144, 236, "DialogWaveCleared");
-        AddSpan(taps, 945, 1005, 141, 424, "DialogSecondGun");
+        // D5 at the first mob through, whose frame the lanes decide.
+        AddSpan(taps, 650, 920, 141, 318, "DialogFirstLeak");
+        AddSpan(taps, 930, 970, 144, 236, "DialogWaveCleared");
+        AddSpan(taps, 985, 1045, 141, 424, "DialogSecondGun");
         // D33's and D34's closes stand at one point; then D36's.
-        AddSpan(taps, 1700, 1880, 144, 373, "DialogSecondWaveCleared");
-        AddSpan(taps, 1700, 1880, 144, 373, "DialogLastWave");
-        AddSpan(taps, 2860, 3000, 141, 334, "DialogLevelOneWon");
+        AddSpan(taps, 1740, 1920, 144, 373, "DialogSecondWaveCleared");
+        AddSpan(taps, 1740, 1920, 144, 373, "DialogLastWave");
+        AddSpan(taps, 2900, 3040, 141, 334, "DialogLevelOneWon");
         AppendTouches(touches, std::vector<DialogTap>(taps.begin() + 3, taps.end()));
-        // The second Gun on the second site, which the pointer opened: held at 1040, slid onto
-        // the Gun at 1050, lifted at 1056.
-        touches.insert(touches.end(), {"--hold-list", "1040", "110", "125", "1050", "110", "96", "1056"});
+        // The second Gun on the second site, which the pointer opened: held at 1080, slid onto
+        // the Gun at 1090, lifted at 1096.
+        touches.insert(touches.end(), {"--hold-list", "1080", "110", "125", "1090", "110", "96", "1096"});
         // Twenty lives, so that the mobs the two Guns let through never lose the level.
         std::string output;
-        ASSERT_EQ(0, Run("level1", 3060, touches, output, "28 116 145", "DialogLevelOneWon", "20")) << output;
+        ASSERT_EQ(0, Run("level1", 3100, touches, output, "28 116 145", "DialogLevelOneWon", "20")) << output;
         const std::vector<std::string> states = towers_test::States(output);
-        ASSERT_GE(states.size(), 2700u) << output;
+        ASSERT_GE(states.size(), 2740u) << output;
         EXPECT_TRUE(TapsOnButtons(states, taps));
 
         // D28 holds the battle (D1); D29 locks every site (D26); its close shows the hint D7
@@ -403,35 +416,41 @@ public class FlowProbe : Probe
         const int finished = FirstFrame(states, "wave 1/3 held 1", 210);
         EXPECT_GT(finished, 280) << output;
         EXPECT_LT(finished, 320) << output;
-        for (int f = finished; f < finished + 400 && f < int(states.size()); f += 40)
+        // The first mob through shows D5, which holds the battle (D1) until its close (D4).
+        const int leak = FirstFrame(states, "panels [DialogFirstLeak", finished);
+        ASSERT_GT(leak, finished) << output;
+        ASSERT_LT(leak, 900) << output;
+        for (int f = finished; f < leak; f += 40)
             EXPECT_TRUE(Has(states[f], "wave 1/3 held 1 next - panels []")) << f << ": " << states[f];
+        EXPECT_TRUE(Has(states[leak + 20], "ts 0.0")) << states[leak + 20];
+        EXPECT_TRUE(Has(states[leak + 20], "wave 1/3 held 1 next - panels [DialogFirstLeak close@141,318;]")) << states[leak + 20];
         // Wave 0 cleared: D31, then D32, whose close shows the hint D9 and the helper D11 on a
         // second site; the battle runs again and waits for the second Gun.
-        const int cleared = FirstFrame(states, "panels [DialogWaveCleared", finished);
-        EXPECT_GT(cleared, 800) << output;
-        EXPECT_LT(cleared, 890) << output;
-        EXPECT_TRUE(Has(states[1035], "ts 1.0")) << states[1035];
-        EXPECT_TRUE(Has(states[1035], "wave 1/3 held 1 next - panels [HintSecondGun;] pending 0 markers [] sites 1 site 110,125 helpers 1 towers 1"))
-            << states[1035];
+        const int cleared = FirstFrame(states, "panels [DialogWaveCleared", leak);
+        EXPECT_GT(cleared, leak + 20) << output;
+        EXPECT_LT(cleared, 930) << output;
+        EXPECT_TRUE(Has(states[1075], "ts 1.0")) << states[1075];
+        EXPECT_TRUE(Has(states[1075], "wave 1/3 held 1 next - panels [HintSecondGun;] pending 0 markers [] sites 1 site 110,125 helpers 1 towers 1"))
+            << states[1075];
         // The second Gun closes the hint, which calls wave 1 (D17) and opens the remaining
         // sites (D27); wave 1 too is held once it finished spawning (D46's second trigger).
-        EXPECT_TRUE(Has(states[1060], "wave 2/3 held 0 next - panels [HintSecondGun;]")) << states[1060];
-        EXPECT_TRUE(Has(states[1060], "sites 4")) << states[1060];
-        EXPECT_TRUE(Has(states[1060], "towers 2")) << states[1060];
-        const int second = FirstFrame(states, "wave 2/3 held 1", 1060);
-        EXPECT_GT(second, 1150) << output;
-        EXPECT_LT(second, 1215) << output;
+        EXPECT_TRUE(Has(states[1100], "wave 2/3 held 0 next - panels [HintSecondGun;]")) << states[1100];
+        EXPECT_TRUE(Has(states[1100], "sites 4")) << states[1100];
+        EXPECT_TRUE(Has(states[1100], "towers 2")) << states[1100];
+        const int second = FirstFrame(states, "wave 2/3 held 1", 1100);
+        EXPECT_GT(second, 1190) << output;
+        EXPECT_LT(second, 1255) << output;
         // Wave 1 cleared: D33, then D34, whose close resumes the waves (D19) and shows the
         // button (D21); the last wave comes after its countdown; the win shows D36 and holds the
         // victory screen until D36 is closed.
         const int third = FirstFrame(states, "panels [DialogSecondWaveCleared", second);
-        EXPECT_GT(third, 1550) << output;
-        EXPECT_LT(third, 1760) << output;
+        EXPECT_GT(third, 1590) << output;
+        EXPECT_LT(third, 1800) << output;
         const int resumed = FirstFrame(states, "wave 2/3 held 0 next 20,75", third);
         EXPECT_GT(resumed, third) << output;
         const int won = FirstFrame(states, "panels [DialogLevelOneWon", resumed);
-        ASSERT_GT(won, 2600) << output;
-        ASSERT_LT(won, 2900) << output;
+        ASSERT_GT(won, 2640) << output;
+        ASSERT_LT(won, 2940) << output;
         EXPECT_TRUE(Has(states[won + 20], "ts 0.0")) << states[won + 20];
         EXPECT_TRUE(Has(states[won + 20], "end -")) << states[won + 20];
         // The victory screen's continue, under the later taps, leads on to the upgrades.
@@ -449,7 +468,10 @@ public class FlowProbe : Probe
             "UIControlEvent (DialogClose, 1)", "UIControlEvent (DialogClose, 2)", "UIControlEvent (DialogClose, 0)",
             "PanelEvent (TutorialPanelType1, True)", "show HintNextWave", "PanelEvent (TutorialPanelType0, False)",
             "UIControlEvent (NextWave, 1)", "UIControlEvent (NextWave, 2)", "LevelEvent (WaveStarted, 0)", "UIControlEvent (NextWave, 0)",
-            "PanelEvent (TutorialPanelType1, False)", "LevelEvent (WaveFinished, 0)", "LevelEvent (WaveCleared, 0)",
+            "PanelEvent (TutorialPanelType1, False)", "LevelEvent (WaveFinished, 0)", "MobEvent (GoalReached)",
+            "PanelEvent (TutorialPanelType0, True)", "show DialogFirstLeak",
+            "UIControlEvent (DialogClose, 1)", "UIControlEvent (DialogClose, 2)", "UIControlEvent (DialogClose, 0)",
+            "PanelEvent (TutorialPanelType0, False)", "LevelEvent (WaveCleared, 0)",
             "PanelEvent (TutorialPanelType0, True)", "show DialogWaveCleared",
             "UIControlEvent (DialogClose, 1)", "UIControlEvent (DialogClose, 2)", "UIControlEvent (DialogClose, 0)",
             "PanelEvent (TutorialPanelType0, True)", "show DialogSecondGun", "PanelEvent (TutorialPanelType0, False)",
@@ -466,7 +488,7 @@ public class FlowProbe : Probe
             "UIControlEvent (DialogClose, 1)", "UIControlEvent (DialogClose, 2)", "UIControlEvent (DialogClose, 0)",
             "PanelEvent (TutorialPanelType0, False)",
         };
-        EXPECT_EQ(expected, Sequence(output)) << output;
+        EXPECT_EQ(expected, FirstLeakOnly(Sequence(output))) << output;
         EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
         EXPECT_EQ(0, towers_test::CountLines(output, "Error: ")) << output;
         EXPECT_EQ(0, towers_test::CountLines(output, " untexted")) << output;
