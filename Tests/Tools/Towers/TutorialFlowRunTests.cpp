@@ -530,6 +530,20 @@ public class FlowProbe : Probe
         EXPECT_TRUE(Near(d36, 195, 300, 46, 230, 174));
     }
 
+    // Whether the items come in the sequence in this order, others between them. A raise made
+    // by a listener of another raise (a dialog's close calling the next wave) is echoed before
+    // the raise that caused it.
+    ::testing::AssertionResult InOrder(const std::vector<std::string>& sequence, const std::vector<std::string>& items)
+    {
+        size_t next = 0;
+        for (const std::string& entry : sequence)
+            if (next < items.size() && entry == items[next])
+                ++next;
+        if (next == items.size())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "missing in order from: " << items[next];
+    }
+
     // The probe's state lines by the player's frame count, which runs on across a reload.
     std::vector<std::string> StatesByFrameCount(const std::string& output)
     {
@@ -549,8 +563,8 @@ public class FlowProbe : Probe
         return states;
     }
 
-    // Level 1 with three lives: the lone Gun lets them through in wave 0 and the level is lost;
-    // D37 holds the battle with its restart button only, and no defeat screen comes while it
+    // Level 1 with three lives: the lone Gun lets them through in wave 0, the first showing D5,
+    // and the level is lost; D37 holds the battle with its restart button only, and no defeat screen comes while it
     // is up; its restart reloads level 1 at time scale 1.0, whose start shows D28 again and
     // clears D30's record (D40), so D30 shows again at the first Gun. The second loss finds D37
     // run once already: it is recorded, and the defeat screen opens. The second play's touches
@@ -561,42 +575,60 @@ public class FlowProbe : Probe
                                             "--release-at", "120", "--tap-list", "180", "20", "75"};
         std::vector<DialogTap> taps = {{30, 141, 326, "DialogWelcome", "close"}, {60, 132, 281, "DialogBuildSite", "close"},
                                        {150, 287, 243, "DialogGunRange", "close"}};
-        AddSpan(taps, 870, 930, 104, 271, "DialogLevelOneLost", "restart");
-        AddSpan(taps, 945, 1005, 141, 326, "DialogWelcome");
-        AddSpan(taps, 1015, 1065, 132, 281, "DialogBuildSite");
-        AddSpan(taps, 1165, 1195, 287, 243, "DialogGunRange");
+        // D5 at the first mob through, then D37 at the loss; D40 at the restart clears D5's
+        // record, so the second play's first mob through shows D5 again. Its taps there end
+        // before the defeat screen, about four seconds after its close, whose retry button
+        // they would meet.
+        AddSpan(taps, 650, 900, 141, 318, "DialogFirstLeak");
+        AddSpan(taps, 910, 970, 104, 271, "DialogLevelOneLost", "restart");
+        AddSpan(taps, 985, 1045, 141, 326, "DialogWelcome");
+        AddSpan(taps, 1055, 1105, 132, 281, "DialogBuildSite");
+        AddSpan(taps, 1205, 1235, 287, 243, "DialogGunRange");
+        AddSpan(taps, 1790, 1890, 141, 318, "DialogFirstLeak");
         AppendTouches(touches, taps);
         // The next-wave button.
-        for (int f = 1215; f <= 1225; f += 10)
+        for (int f = 1255; f <= 1265; f += 10)
             touches.insert(touches.end(), {"--tap-list", std::to_string(f), "20", "75"});
-        touches.insert(touches.end(), {"--hold-list", "1120", "95", "294", "1129", "95", "192", "1135"});
+        touches.insert(touches.end(), {"--hold-list", "1160", "95", "294", "1169", "95", "192", "1175"});
         std::string output;
-        ASSERT_EQ(0, Run("loss", 2200, touches, output, "", "", "3")) << output;
+        ASSERT_EQ(0, Run("loss", 2300, touches, output, "", "", "3")) << output;
         const std::vector<std::string> states = StatesByFrameCount(output);
-        ASSERT_GE(states.size(), 2200u) << output;
+        ASSERT_GE(states.size(), 2300u) << output;
         // These states are by the player's frame count, one ahead of the shell's frame.
         EXPECT_TRUE(TapsOnButtons(states, taps, 1));
 
-        const int lost = FirstFrame(states, "panels [DialogLevelOneLost", 300);
-        ASSERT_GT(lost, 700) << output;
-        ASSERT_LT(lost, 870) << output;
+        const int leak = FirstFrame(states, "panels [DialogFirstLeak", 300);
+        ASSERT_GT(leak, 300) << output;
+        ASSERT_LT(leak, 880) << output;
+        EXPECT_TRUE(Has(states[leak + 20], "ts 0.0")) << states[leak + 20];
+        EXPECT_TRUE(Has(states[leak + 20], "panels [DialogFirstLeak close@141,318;]")) << states[leak + 20];
+        const int lost = FirstFrame(states, "panels [DialogLevelOneLost", leak);
+        ASSERT_GT(lost, leak + 20) << output;
+        ASSERT_LT(lost, 910) << output;
         EXPECT_TRUE(Has(states[lost + 30], "ts 0.0")) << states[lost + 30];
         EXPECT_TRUE(Has(states[lost + 30], "lives 0")) << states[lost + 30];
         EXPECT_TRUE(std::regex_search(states[lost + 30], std::regex(R"(panels \[DialogLevelOneLost restart@\d+,\d+;\] .* end -)"))) << states[lost + 30];
         const int reloaded = FirstFrame(states, "money 200 lives 3 wave 0/3", lost);
         ASSERT_GT(reloaded, lost) << output;
-        ASSERT_LT(reloaded, 950) << output;
+        ASSERT_LT(reloaded, 990) << output;
         EXPECT_TRUE(Has(states[reloaded], "ts 1.0")) << states[reloaded];
         EXPECT_GT(FirstFrame(states, "panels [DialogWelcome", reloaded), reloaded) << output;
         const int again = FirstFrame(states, "panels [DialogGunRange", reloaded);
-        EXPECT_GT(again, 1120) << output;
-        EXPECT_LT(again, 1165) << output;
+        EXPECT_GT(again, 1160) << output;
+        EXPECT_LT(again, 1205) << output;
+        const int leakAgain = FirstFrame(states, "panels [DialogFirstLeak", again);
+        EXPECT_GT(leakAgain, 1790) << output;
+        EXPECT_LT(leakAgain, 1870) << output;
         const int defeat = FirstFrame(states, "end DefeatScreen", again);
-        EXPECT_GT(defeat, 1700) << output;
-        EXPECT_TRUE(Has(states[2199], "end DefeatScreen")) << states[2199];
+        EXPECT_GT(defeat, leakAgain + 20) << output;
+        EXPECT_TRUE(Has(states[2299], "end DefeatScreen")) << states[2299];
         EXPECT_EQ(-1, FirstFrame(states, "DialogLevelOneLost", reloaded)) << output;
 
         const std::vector<std::string> sequence = Sequence(output);
+        // In each play the first mob through shows D5, before the loss.
+        EXPECT_TRUE(InOrder(FirstLeakOnly(sequence), {"LevelEvent (WaveFinished, 0)", "MobEvent (GoalReached)", "show DialogFirstLeak",
+                                                      "UIControlEvent (DialogClose, 0)", "MobEvent (LevelLost)", "show DialogLevelOneLost"}))
+            << output;
         EXPECT_EQ(2, std::count(sequence.begin(), sequence.end(), std::string("MobEvent (LevelLost)"))) << output;
         EXPECT_EQ(2, std::count(sequence.begin(), sequence.end(), std::string("TutorialScreenEvent (Started)"))) << output;
         EXPECT_EQ(1, std::count(sequence.begin(), sequence.end(), std::string("UIControlEvent (DialogRestart, 0)"))) << output;
@@ -653,20 +685,6 @@ public class FlowProbe : Probe
             }
             EXPECT_EQ(keys, found) << file;
         }
-    }
-
-    // Whether the items come in the sequence in this order, others between them. A raise made
-    // by a listener of another raise (a dialog's close calling the next wave) is echoed before
-    // the raise that caused it.
-    ::testing::AssertionResult InOrder(const std::vector<std::string>& sequence, const std::vector<std::string>& items)
-    {
-        size_t next = 0;
-        for (const std::string& entry : sequence)
-            if (next < items.size() && entry == items[next])
-                ++next;
-        if (next == items.size())
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "missing in order from: " << items[next];
     }
 
     // Level 2 from a fresh profile, with thirty lives so that the battle lasts to the strike:
