@@ -564,8 +564,8 @@ public class FlowProbe : Probe
     }
 
     // Level 1 with three lives: the lone Gun lets them through in wave 0, the first showing D5,
-    // and the level is lost; D37 holds the battle with its restart button only, and no defeat screen comes while it
-    // is up; its restart reloads level 1 at time scale 1.0, whose start shows D28 again and
+    // and the level is lost; D37 holds the battle with its restart button only, and no defeat
+    // screen comes while it is up; its restart reloads level 1 at time scale 1.0, whose start shows D28 again and
     // clears D30's record (D40), so D30 shows again at the first Gun. The second loss finds D37
     // run once already: it is recorded, and the defeat screen opens. The second play's touches
     // come in spans, since the first loss's frame depends on the lanes drawn.
@@ -697,47 +697,56 @@ public class FlowProbe : Probe
     // D53. The lone Frost loses the level at last: D6 with restart and menu and no close.
     TEST_F(TutorialFlowRun, LevelTwoTeachesTheFrostAndTheStrikeAndItsLossOffersRestartAndMenu)
     {
-        std::vector<std::string> touches = {"--hold-list", "1100", "108", "296", "1110", "84", "336", "1116",
-                                            "--tap-list", "1910", "20", "442", "--tap-list", "1916", "233", "97"};
+        std::vector<std::string> touches = {"--hold-list", "1140", "108", "296", "1150", "84", "336", "1156",
+                                            "--tap-list", "1950", "20", "442", "--tap-list", "1956", "233", "97"};
         std::vector<DialogTap> taps = {{30, 141, 303, "DialogFrostWelcome", "close"}};
-        AddSpan(taps, 1045, 1075, 141, 334, "DialogFrostAsk");
-        AddSpan(taps, 1865, 1895, 141, 357, "DialogStrike");
-        AddSpan(taps, 2010, 2050, 141, 326, "DialogStrikeDone");
+        // D5 at the first mob through; its taps end before the cleared wave's D51, whose close
+        // stands just below.
+        AddSpan(taps, 790, 960, 141, 318, "DialogFirstLeak");
+        AddSpan(taps, 1085, 1115, 141, 334, "DialogFrostAsk");
+        AddSpan(taps, 1905, 1935, 141, 357, "DialogStrike");
+        AddSpan(taps, 2050, 2090, 141, 326, "DialogStrikeDone");
         AppendTouches(touches, taps);
         std::string output;
-        ASSERT_EQ(0, Run("level2", 3300, touches, output, "", "", "30", s_LevelTwo)) << output;
+        ASSERT_EQ(0, Run("level2", 3340, touches, output, "", "", "30", s_LevelTwo)) << output;
         const std::vector<std::string> states = towers_test::States(output);
-        ASSERT_GE(states.size(), 3300u) << output;
+        ASSERT_GE(states.size(), 3340u) << output;
         EXPECT_TRUE(TapsOnButtons(states, taps));
 
         EXPECT_TRUE(Has(states[25], "ts 0.0 money 250 lives 30 wave 0/4 held 1 next 20,75 panels [DialogFrostWelcome close@141,303;]")) << states[25];
         EXPECT_TRUE(Has(states[60], "ts 1.0 money 250 lives 30 wave 1/4 held 1 next - panels [] pending 0 markers [] sites 6")) << states[60];
-        const int asked = FirstFrame(states, "panels [DialogFrostAsk", 60);
-        EXPECT_GT(asked, 950) << output;
-        EXPECT_LT(asked, 1045) << output;
+        const int leak = FirstFrame(states, "panels [DialogFirstLeak", 60);
+        ASSERT_GT(leak, 60) << output;
+        ASSERT_LT(leak, 940) << output;
+        EXPECT_TRUE(Has(states[leak + 20], "ts 0.0")) << states[leak + 20];
+        EXPECT_TRUE(Has(states[leak + 20], "panels [DialogFirstLeak close@141,318;]")) << states[leak + 20];
+        const int asked = FirstFrame(states, "panels [DialogFrostAsk", leak);
+        EXPECT_GT(asked, 960) << output;
+        EXPECT_LT(asked, 1085) << output;
         EXPECT_EQ(-1, FirstFrame(states, "DialogFrostPraise")) << output;
-        EXPECT_TRUE(Has(states[1095], "ts 1.0")) << states[1095];
-        EXPECT_TRUE(Has(states[1095], "wave 1/4 held 1 next - panels [HintBuildFrost;] pending 0 markers [] sites 6")) << states[1095];
-        EXPECT_TRUE(Has(states[1095], "helpers 1 towers 0")) << states[1095];
-        EXPECT_TRUE(Has(states[1109], "ring [Gun@121,192;Mortar@158,336;Frost@84,336;]")) << states[1109];
-        EXPECT_TRUE(Has(states[1120], "wave 1/4 held 0 next 20,75")) << states[1120];
-        EXPECT_TRUE(Has(states[1120], "towers 1")) << states[1120];
-        const int strike = FirstFrame(states, "panels [DialogStrike ", 1120);
-        EXPECT_GT(strike, 1800) << output;
-        EXPECT_LT(strike, 1865) << output;
-        EXPECT_TRUE(Has(states[1905], "panels [HintUseStrike;] pending 0 markers [20,330;]")) << states[1905];
-        const int done = FirstFrame(states, "panels [DialogStrikeDone", 1916);
-        EXPECT_GT(done, 1916) << output;
-        EXPECT_LT(done, 2010) << output;
+        EXPECT_TRUE(Has(states[1135], "ts 1.0")) << states[1135];
+        EXPECT_TRUE(Has(states[1135], "wave 1/4 held 1 next - panels [HintBuildFrost;] pending 0 markers [] sites 6")) << states[1135];
+        EXPECT_TRUE(Has(states[1135], "helpers 1 towers 0")) << states[1135];
+        EXPECT_TRUE(Has(states[1149], "ring [Gun@121,192;Mortar@158,336;Frost@84,336;]")) << states[1149];
+        EXPECT_TRUE(Has(states[1160], "wave 1/4 held 0 next 20,75")) << states[1160];
+        EXPECT_TRUE(Has(states[1160], "towers 1")) << states[1160];
+        const int strike = FirstFrame(states, "panels [DialogStrike ", 1160);
+        EXPECT_GT(strike, 1840) << output;
+        EXPECT_LT(strike, 1905) << output;
+        EXPECT_TRUE(Has(states[1945], "panels [HintUseStrike;] pending 0 markers [20,330;]")) << states[1945];
+        const int done = FirstFrame(states, "panels [DialogStrikeDone", 1956);
+        EXPECT_GT(done, 1956) << output;
+        EXPECT_LT(done, 2050) << output;
         const int lost = FirstFrame(states, "panels [DialogLevelLost", done);
-        ASSERT_GT(lost, 2100) << output;
+        ASSERT_GT(lost, 2140) << output;
         EXPECT_TRUE(Has(states[lost + 30], "ts 0.0")) << states[lost + 30];
         EXPECT_TRUE(std::regex_search(states[lost + 30], std::regex(R"(panels \[DialogLevelLost restart@\d+,\d+ menu@\d+,\d+;\] .* end -)")))
             << states[lost + 30];
 
         EXPECT_TRUE(InOrder(Sequence(output), {
             "TutorialScreenEvent (Started)", "show DialogFrostWelcome", "LevelEvent (WaveStarted, 0)", "UIControlEvent (DialogClose, 0)",
-            "LevelEvent (WaveFinished, 0)", "LevelEvent (WaveCleared, 0)", "show DialogFrostAsk", "UIControlEvent (DialogClose, 0)",
+            "LevelEvent (WaveFinished, 0)", "MobEvent (GoalReached)", "show DialogFirstLeak", "UIControlEvent (DialogClose, 0)",
+            "LevelEvent (WaveCleared, 0)", "show DialogFrostAsk", "UIControlEvent (DialogClose, 0)",
             "PanelEvent (TutorialPanelType1, True)", "show HintBuildFrost", "PanelEvent (SelectionMenu, True)", "TowerEvent (Built, Frost)",
             "PanelEvent (TutorialPanelType1, False)", "LevelEvent (WaveStarted, 1)", "LevelEvent (WaveStarted, 2)", "show DialogStrike",
             "UIControlEvent (DialogClose, 0)", "show HintUseStrike", "UIControlEvent (SkillButton, 0)", "SkillEvent (Strike, Activated)",
@@ -751,16 +760,21 @@ public class FlowProbe : Probe
         // Another play of level 2 on that profile, the Frost built while wave 0 runs: the cleared
         // wave shows D50 in place of D51 (D58 records D51, D59 clears D50).
         std::string early;
-        const std::vector<DialogTap> welcome = {taps.front()};
+        // The lost first play saved no record of D5, which shows again at the first mob through.
+        std::vector<DialogTap> welcome = {taps.front()};
+        AddSpan(welcome, 790, 960, 141, 318, "DialogFirstLeak");
         std::vector<std::string> earlyTouches = {"--hold-list", "100", "108", "296", "110", "84", "336", "116"};
         AppendTouches(earlyTouches, welcome);
-        ASSERT_EQ(0, Run("level2", 1100, earlyTouches, early, "", "", "30", s_LevelTwo)) << early;
+        ASSERT_EQ(0, Run("level2", 1140, earlyTouches, early, "", "", "30", s_LevelTwo)) << early;
         const std::vector<std::string> second = towers_test::States(early);
-        ASSERT_GE(second.size(), 1100u) << early;
+        ASSERT_GE(second.size(), 1140u) << early;
         EXPECT_TRUE(TapsOnButtons(second, welcome));
         EXPECT_TRUE(Has(second[120], "towers 1")) << second[120];
+        const int leakAgain = FirstFrame(second, "panels [DialogFirstLeak", 120);
+        EXPECT_GT(leakAgain, 120) << early;
         const int praised = FirstFrame(second, "panels [DialogFrostPraise", 120);
         EXPECT_GT(praised, 900) << early;
+        EXPECT_GT(praised, leakAgain) << early;
         EXPECT_EQ(-1, FirstFrame(second, "DialogFrostAsk")) << early;
     }
 }
