@@ -565,10 +565,11 @@ public class FlowProbe : Probe
 
     // Level 1 with three lives: the lone Gun lets them through in wave 0, the first showing D5,
     // and the level is lost; D37 holds the battle with its restart button only, and no defeat
-    // screen comes while it is up; its restart reloads level 1 at time scale 1.0, whose start shows D28 again and
-    // clears D30's record (D40), so D30 shows again at the first Gun. The second loss finds D37
-    // run once already: it is recorded, and the defeat screen opens. The second play's touches
-    // come in spans, since the first loss's frame depends on the lanes drawn.
+    // screen comes while it is up; its restart reloads level 1 at time scale 1.0, whose start
+    // shows D28 again and clears the records of D30 and D5 (D40), so D30 shows again at the
+    // first Gun and D5 at the first mob through. The second loss finds D37 run once already: it
+    // is recorded, and the defeat screen opens. The second play's touches come in spans, since
+    // the first loss's frame depends on the lanes drawn.
     TEST_F(TutorialFlowRun, LevelOneLostShowsItsRestartDialogOnceAndThenTheDefeatScreen)
     {
         std::vector<std::string> touches = {"--tap-list", "95", "95", "294", "--tap-at", "105", "95", "294", "--move-list", "114", "95", "192",
