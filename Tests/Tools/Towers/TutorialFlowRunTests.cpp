@@ -227,6 +227,17 @@ public class FlowProbe : Probe
         return sequence;
     }
 
+    // The sequence with the first mob through kept and the later ones, as many as the lanes let
+    // through, left out.
+    std::vector<std::string> FirstLeakOnly(std::vector<std::string> sequence)
+    {
+        const std::string leak = "MobEvent (GoalReached)";
+        const auto first = std::find(sequence.begin(), sequence.end(), leak);
+        if (first != sequence.end())
+            sequence.erase(std::remove(first + 1, sequence.end(), leak), sequence.end());
+        return sequence;
+    }
+
     bool Has(const std::string& state, const std::string& part) { return state.find(part) != std::string::npos; }
 
     // The first frame at or after from whose state holds the part; -1 when none does.
@@ -328,7 +339,13 @@ public class FlowProbe : Probe
             if (before < 0 || before >= int(states.size()) || !ButtonAt(states[before], tap.key, tap.button, x, y))
                 continue;
             const std::map<std::pair<int, int>, int>& points = seen[name];
-            const auto rest = std::max_element(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+            // A dialog a tap closed as it came to rest shows each point once; then the nearest
+            // of those shown most stands for its rest.
+            const auto rest = std::max_element(points.begin(), points.end(), [&tap](const auto& a, const auto& b) {
+                const int da = std::abs(tap.x - a.first.first) + std::abs(tap.y - a.first.second);
+                const int db = std::abs(tap.x - b.first.first) + std::abs(tap.y - b.first.second);
+                return a.second < b.second || (a.second == b.second && da > db);
+            });
             ++met[name];
             if (std::abs(tap.x - rest->first.first) > 1 || std::abs(tap.y - rest->first.second) > 1)
             {
@@ -353,8 +370,8 @@ public class FlowProbe : Probe
     // Level 1 from a fresh profile by touches (view points): D28's close at frame 30, D29's at
     // 60, a hold on the one site left tappable at 105 slid onto the Gun at 114 and lifted at
     // 120, D30's close at 150, the next-wave button at 180; wave 0 runs its course (a lone Gun
-    // lets some mobs through, on lanes drawn at random, so its end is not to the frame) and
-    // D31's and D32's closes are tapped over a span of frames.
+    // lets some mobs through, on lanes drawn at random, so its end is not to the frame): the
+    // first of them shows D5, and D5's, D31's and D32's closes are tapped over spans of frames.
     TEST_F(TutorialFlowRun, LevelOneTeachesTheGunsAndTheWavesUpToTheVictory)
     {
         std::vector<std::string> touches = {"--tap-list", "95", "95", "294", "--tap-at", "105", "95", "294", "--move-list", "114", "95", "192",
@@ -363,21 +380,23 @@ public class FlowProbe : Probe
                                        {150, 287, 243, "DialogGunRange", "close"}};
         AppendTouches(touches, taps);
         const size_t openingTouches = touches.size();
-        AddSpan(taps, 890, 930, 144, 236, "DialogWaveCleared");
-        AddSpan(taps, 945, 1005, 141, 424, "DialogSecondGun");
+        // D5 at the first mob through, whose frame the lanes decide.
+        AddSpan(taps, 650, 920, 141, 318, "DialogFirstLeak");
+        AddSpan(taps, 930, 970, 144, 236, "DialogWaveCleared");
+        AddSpan(taps, 985, 1045, 141, 424, "DialogSecondGun");
         // D33's and D34's closes stand at one point; then D36's.
-        AddSpan(taps, 1700, 1880, 144, 373, "DialogSecondWaveCleared");
-        AddSpan(taps, 1700, 1880, 144, 373, "DialogLastWave");
-        AddSpan(taps, 2860, 3000, 141, 334, "DialogLevelOneWon");
+        AddSpan(taps, 1740, 1920, 144, 373, "DialogSecondWaveCleared");
+        AddSpan(taps, 1740, 1920, 144, 373, "DialogLastWave");
+        AddSpan(taps, 2900, 3040, 141, 334, "DialogLevelOneWon");
         AppendTouches(touches, std::vector<DialogTap>(taps.begin() + 3, taps.end()));
-        // The second Gun on the second site, which the pointer opened: held at 1040, slid onto
-        // the Gun at 1050, lifted at 1056.
-        touches.insert(touches.end(), {"--hold-list", "1040", "110", "125", "1050", "110", "96", "1056"});
+        // The second Gun on the second site, which the pointer opened: held at 1080, slid onto
+        // the Gun at 1090, lifted at 1096.
+        touches.insert(touches.end(), {"--hold-list", "1080", "110", "125", "1090", "110", "96", "1096"});
         // Twenty lives, so that the mobs the two Guns let through never lose the level.
         std::string output;
-        ASSERT_EQ(0, Run("level1", 3060, touches, output, "28 116 145", "DialogLevelOneWon", "20")) << output;
+        ASSERT_EQ(0, Run("level1", 3100, touches, output, "28 116 145", "DialogLevelOneWon", "20")) << output;
         const std::vector<std::string> states = towers_test::States(output);
-        ASSERT_GE(states.size(), 2700u) << output;
+        ASSERT_GE(states.size(), 2740u) << output;
         EXPECT_TRUE(TapsOnButtons(states, taps));
 
         // D28 holds the battle (D1); D29 locks every site (D26); its close shows the hint D7
@@ -403,35 +422,43 @@ public class FlowProbe : Probe
         const int finished = FirstFrame(states, "wave 1/3 held 1", 210);
         EXPECT_GT(finished, 280) << output;
         EXPECT_LT(finished, 320) << output;
-        for (int f = finished; f < finished + 400 && f < int(states.size()); f += 40)
+        // The first mob through shows D5, which holds the battle (D1) until its close (D4).
+        const int leak = FirstFrame(states, "panels [DialogFirstLeak", finished);
+        ASSERT_GT(leak, finished) << output;
+        ASSERT_LT(leak, 900) << output;
+        for (int f = finished; f < leak; f += 40)
             EXPECT_TRUE(Has(states[f], "wave 1/3 held 1 next - panels []")) << f << ": " << states[f];
+        // Looked at while it slides in: a tap of the span may meet its close in the last frames.
+        EXPECT_TRUE(Has(states[leak + 12], "ts 0.0")) << states[leak + 12];
+        EXPECT_TRUE(Has(states[leak + 12], "wave 1/3 held 1 next - panels [DialogFirstLeak close@")) << states[leak + 12];
         // Wave 0 cleared: D31, then D32, whose close shows the hint D9 and the helper D11 on a
         // second site; the battle runs again and waits for the second Gun.
-        const int cleared = FirstFrame(states, "panels [DialogWaveCleared", finished);
-        EXPECT_GT(cleared, 800) << output;
-        EXPECT_LT(cleared, 890) << output;
-        EXPECT_TRUE(Has(states[1035], "ts 1.0")) << states[1035];
-        EXPECT_TRUE(Has(states[1035], "wave 1/3 held 1 next - panels [HintSecondGun;] pending 0 markers [] sites 1 site 110,125 helpers 1 towers 1"))
-            << states[1035];
+        const int cleared = FirstFrame(states, "panels [DialogWaveCleared", leak);
+        EXPECT_GT(cleared, leak + 20) << output;
+        EXPECT_LT(cleared, 930) << output;
+        EXPECT_TRUE(Has(states[1075], "ts 1.0")) << states[1075];
+        EXPECT_TRUE(Has(states[1075], "wave 1/3 held 1 next - panels [HintSecondGun;] pending 0 markers [] sites 1 site 110,125 helpers 1 towers 1"))
+            << states[1075];
         // The second Gun closes the hint, which calls wave 1 (D17) and opens the remaining
         // sites (D27); wave 1 too is held once it finished spawning (D46's second trigger).
-        EXPECT_TRUE(Has(states[1060], "wave 2/3 held 0 next - panels [HintSecondGun;]")) << states[1060];
-        EXPECT_TRUE(Has(states[1060], "sites 4")) << states[1060];
-        EXPECT_TRUE(Has(states[1060], "towers 2")) << states[1060];
-        const int second = FirstFrame(states, "wave 2/3 held 1", 1060);
-        EXPECT_GT(second, 1150) << output;
-        EXPECT_LT(second, 1215) << output;
+        EXPECT_TRUE(Has(states[1100], "wave 2/3 held 0 next - panels [HintSecondGun;]")) << states[1100];
+        EXPECT_TRUE(Has(states[1100], "sites 4")) << states[1100];
+        EXPECT_TRUE(Has(states[1100], "towers 2")) << states[1100];
+        const int second = FirstFrame(states, "wave 2/3 held 1", 1100);
+        EXPECT_GT(second, 1190) << output;
+        EXPECT_LT(second, 1255) << output;
         // Wave 1 cleared: D33, then D34, whose close resumes the waves (D19) and shows the
         // button (D21); the last wave comes after its countdown; the win shows D36 and holds the
         // victory screen until D36 is closed.
         const int third = FirstFrame(states, "panels [DialogSecondWaveCleared", second);
-        EXPECT_GT(third, 1550) << output;
-        EXPECT_LT(third, 1760) << output;
+        // How soon the last mob of wave 1 falls or slips through, the lanes decide.
+        EXPECT_GT(third, second) << output;
+        EXPECT_LT(third, 1800) << output;
         const int resumed = FirstFrame(states, "wave 2/3 held 0 next 20,75", third);
         EXPECT_GT(resumed, third) << output;
         const int won = FirstFrame(states, "panels [DialogLevelOneWon", resumed);
-        ASSERT_GT(won, 2600) << output;
-        ASSERT_LT(won, 2900) << output;
+        ASSERT_GT(won, 2640) << output;
+        ASSERT_LT(won, 2940) << output;
         EXPECT_TRUE(Has(states[won + 20], "ts 0.0")) << states[won + 20];
         EXPECT_TRUE(Has(states[won + 20], "end -")) << states[won + 20];
         // The victory screen's continue, under the later taps, leads on to the upgrades.
@@ -449,7 +476,10 @@ public class FlowProbe : Probe
             "UIControlEvent (DialogClose, 1)", "UIControlEvent (DialogClose, 2)", "UIControlEvent (DialogClose, 0)",
             "PanelEvent (TutorialPanelType1, True)", "show HintNextWave", "PanelEvent (TutorialPanelType0, False)",
             "UIControlEvent (NextWave, 1)", "UIControlEvent (NextWave, 2)", "LevelEvent (WaveStarted, 0)", "UIControlEvent (NextWave, 0)",
-            "PanelEvent (TutorialPanelType1, False)", "LevelEvent (WaveFinished, 0)", "LevelEvent (WaveCleared, 0)",
+            "PanelEvent (TutorialPanelType1, False)", "LevelEvent (WaveFinished, 0)", "MobEvent (GoalReached)",
+            "PanelEvent (TutorialPanelType0, True)", "show DialogFirstLeak",
+            "UIControlEvent (DialogClose, 1)", "UIControlEvent (DialogClose, 2)", "UIControlEvent (DialogClose, 0)",
+            "PanelEvent (TutorialPanelType0, False)", "LevelEvent (WaveCleared, 0)",
             "PanelEvent (TutorialPanelType0, True)", "show DialogWaveCleared",
             "UIControlEvent (DialogClose, 1)", "UIControlEvent (DialogClose, 2)", "UIControlEvent (DialogClose, 0)",
             "PanelEvent (TutorialPanelType0, True)", "show DialogSecondGun", "PanelEvent (TutorialPanelType0, False)",
@@ -466,7 +496,7 @@ public class FlowProbe : Probe
             "UIControlEvent (DialogClose, 1)", "UIControlEvent (DialogClose, 2)", "UIControlEvent (DialogClose, 0)",
             "PanelEvent (TutorialPanelType0, False)",
         };
-        EXPECT_EQ(expected, Sequence(output)) << output;
+        EXPECT_EQ(expected, FirstLeakOnly(Sequence(output))) << output;
         EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
         EXPECT_EQ(0, towers_test::CountLines(output, "Error: ")) << output;
         EXPECT_EQ(0, towers_test::CountLines(output, " untexted")) << output;
@@ -508,6 +538,20 @@ public class FlowProbe : Probe
         EXPECT_TRUE(Near(d36, 195, 300, 46, 230, 174));
     }
 
+    // Whether the items come in the sequence in this order, others between them. A raise made
+    // by a listener of another raise (a dialog's close calling the next wave) is echoed before
+    // the raise that caused it.
+    ::testing::AssertionResult InOrder(const std::vector<std::string>& sequence, const std::vector<std::string>& items)
+    {
+        size_t next = 0;
+        for (const std::string& entry : sequence)
+            if (next < items.size() && entry == items[next])
+                ++next;
+        if (next == items.size())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "missing in order from: " << items[next];
+    }
+
     // The probe's state lines by the player's frame count, which runs on across a reload.
     std::vector<std::string> StatesByFrameCount(const std::string& output)
     {
@@ -527,54 +571,73 @@ public class FlowProbe : Probe
         return states;
     }
 
-    // Level 1 with three lives: the lone Gun lets them through in wave 0 and the level is lost;
-    // D37 holds the battle with its restart button only, and no defeat screen comes while it
-    // is up; its restart reloads level 1 at time scale 1.0, whose start shows D28 again and
-    // clears D30's record (D40), so D30 shows again at the first Gun. The second loss finds D37
-    // run once already: it is recorded, and the defeat screen opens. The second play's touches
-    // come in spans, since the first loss's frame depends on the lanes drawn.
+    // Level 1 with three lives: the lone Gun lets them through in wave 0, the first showing D5,
+    // and the level is lost; D37 holds the battle with its restart button only, and no defeat
+    // screen comes while it is up; its restart reloads level 1 at time scale 1.0, whose start
+    // shows D28 again and clears the records of D30 and D5 (D40), so D30 shows again at the
+    // first Gun and D5 at the first mob through. The second loss finds D37 run once already: it
+    // is recorded, and the defeat screen opens. The second play's touches come in spans, since
+    // the first loss's frame depends on the lanes drawn.
     TEST_F(TutorialFlowRun, LevelOneLostShowsItsRestartDialogOnceAndThenTheDefeatScreen)
     {
         std::vector<std::string> touches = {"--tap-list", "95", "95", "294", "--tap-at", "105", "95", "294", "--move-list", "114", "95", "192",
                                             "--release-at", "120", "--tap-list", "180", "20", "75"};
         std::vector<DialogTap> taps = {{30, 141, 326, "DialogWelcome", "close"}, {60, 132, 281, "DialogBuildSite", "close"},
                                        {150, 287, 243, "DialogGunRange", "close"}};
-        AddSpan(taps, 870, 930, 104, 271, "DialogLevelOneLost", "restart");
-        AddSpan(taps, 945, 1005, 141, 326, "DialogWelcome");
-        AddSpan(taps, 1015, 1065, 132, 281, "DialogBuildSite");
-        AddSpan(taps, 1165, 1195, 287, 243, "DialogGunRange");
+        // D5 at the first mob through, then D37 at the loss; D40 at the restart clears D5's
+        // record, so the second play's first mob through shows D5 again. Its taps there end
+        // before the defeat screen, about four seconds after its close, whose retry button
+        // they would meet.
+        AddSpan(taps, 650, 900, 141, 318, "DialogFirstLeak");
+        AddSpan(taps, 910, 970, 104, 271, "DialogLevelOneLost", "restart");
+        AddSpan(taps, 985, 1045, 141, 326, "DialogWelcome");
+        AddSpan(taps, 1055, 1105, 132, 281, "DialogBuildSite");
+        AddSpan(taps, 1205, 1235, 287, 243, "DialogGunRange");
+        AddSpan(taps, 1790, 1890, 141, 318, "DialogFirstLeak");
         AppendTouches(touches, taps);
         // The next-wave button.
-        for (int f = 1215; f <= 1225; f += 10)
+        for (int f = 1255; f <= 1265; f += 10)
             touches.insert(touches.end(), {"--tap-list", std::to_string(f), "20", "75"});
-        touches.insert(touches.end(), {"--hold-list", "1120", "95", "294", "1129", "95", "192", "1135"});
+        touches.insert(touches.end(), {"--hold-list", "1160", "95", "294", "1169", "95", "192", "1175"});
         std::string output;
-        ASSERT_EQ(0, Run("loss", 2200, touches, output, "", "", "3")) << output;
+        ASSERT_EQ(0, Run("loss", 2300, touches, output, "", "", "3")) << output;
         const std::vector<std::string> states = StatesByFrameCount(output);
-        ASSERT_GE(states.size(), 2200u) << output;
+        ASSERT_GE(states.size(), 2300u) << output;
         // These states are by the player's frame count, one ahead of the shell's frame.
         EXPECT_TRUE(TapsOnButtons(states, taps, 1));
 
-        const int lost = FirstFrame(states, "panels [DialogLevelOneLost", 300);
-        ASSERT_GT(lost, 700) << output;
-        ASSERT_LT(lost, 870) << output;
+        const int leak = FirstFrame(states, "panels [DialogFirstLeak", 300);
+        ASSERT_GT(leak, 300) << output;
+        ASSERT_LT(leak, 880) << output;
+        EXPECT_TRUE(Has(states[leak + 12], "ts 0.0")) << states[leak + 12];
+        EXPECT_TRUE(std::regex_search(states[leak + 12], std::regex(R"(panels \[DialogFirstLeak close@\d+,318;\])"))) << states[leak + 12];
+        const int lost = FirstFrame(states, "panels [DialogLevelOneLost", leak);
+        ASSERT_GT(lost, leak + 20) << output;
+        ASSERT_LT(lost, 910) << output;
         EXPECT_TRUE(Has(states[lost + 30], "ts 0.0")) << states[lost + 30];
         EXPECT_TRUE(Has(states[lost + 30], "lives 0")) << states[lost + 30];
         EXPECT_TRUE(std::regex_search(states[lost + 30], std::regex(R"(panels \[DialogLevelOneLost restart@\d+,\d+;\] .* end -)"))) << states[lost + 30];
         const int reloaded = FirstFrame(states, "money 200 lives 3 wave 0/3", lost);
         ASSERT_GT(reloaded, lost) << output;
-        ASSERT_LT(reloaded, 950) << output;
+        ASSERT_LT(reloaded, 990) << output;
         EXPECT_TRUE(Has(states[reloaded], "ts 1.0")) << states[reloaded];
         EXPECT_GT(FirstFrame(states, "panels [DialogWelcome", reloaded), reloaded) << output;
         const int again = FirstFrame(states, "panels [DialogGunRange", reloaded);
-        EXPECT_GT(again, 1120) << output;
-        EXPECT_LT(again, 1165) << output;
+        EXPECT_GT(again, 1160) << output;
+        EXPECT_LT(again, 1205) << output;
+        const int leakAgain = FirstFrame(states, "panels [DialogFirstLeak", again);
+        EXPECT_GT(leakAgain, 1790) << output;
+        EXPECT_LT(leakAgain, 1870) << output;
         const int defeat = FirstFrame(states, "end DefeatScreen", again);
-        EXPECT_GT(defeat, 1700) << output;
-        EXPECT_TRUE(Has(states[2199], "end DefeatScreen")) << states[2199];
+        EXPECT_GT(defeat, leakAgain + 20) << output;
+        EXPECT_TRUE(Has(states[2299], "end DefeatScreen")) << states[2299];
         EXPECT_EQ(-1, FirstFrame(states, "DialogLevelOneLost", reloaded)) << output;
 
         const std::vector<std::string> sequence = Sequence(output);
+        // In each play the first mob through shows D5, before the loss.
+        EXPECT_TRUE(InOrder(FirstLeakOnly(sequence), {"LevelEvent (WaveFinished, 0)", "MobEvent (GoalReached)", "show DialogFirstLeak",
+                                                      "UIControlEvent (DialogClose, 0)", "MobEvent (LevelLost)", "show DialogLevelOneLost"}))
+            << output;
         EXPECT_EQ(2, std::count(sequence.begin(), sequence.end(), std::string("MobEvent (LevelLost)"))) << output;
         EXPECT_EQ(2, std::count(sequence.begin(), sequence.end(), std::string("TutorialScreenEvent (Started)"))) << output;
         EXPECT_EQ(1, std::count(sequence.begin(), sequence.end(), std::string("UIControlEvent (DialogRestart, 0)"))) << output;
@@ -633,71 +696,67 @@ public class FlowProbe : Probe
         }
     }
 
-    // Whether the items come in the sequence in this order, others between them. A raise made
-    // by a listener of another raise (a dialog's close calling the next wave) is echoed before
-    // the raise that caused it.
-    ::testing::AssertionResult InOrder(const std::vector<std::string>& sequence, const std::vector<std::string>& items)
-    {
-        size_t next = 0;
-        for (const std::string& entry : sequence)
-            if (next < items.size() && entry == items[next])
-                ++next;
-        if (next == items.size())
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "missing in order from: " << items[next];
-    }
-
     // Level 2 from a fresh profile, with thirty lives so that the battle lasts to the strike:
-    // D48 at the start calls wave 0 and holds the waves with the button hidden; no tower stands,
-    // so the cleared wave 0 shows D51 (the records of D56 and D57), whose close brings the modal
-    // hint D54 with the pointer D12 on the first site; the Frost built there (a hold at 1100
-    // slid onto its item) closes the hint, which resumes the waves and shows the button; wave
-    // 2's start shows the strike button and D52, whose close shows the hint D55 and the pointer
-    // D15 on the button; the strike (the button, then the road) closes both, and its end shows
-    // D53. The lone Frost loses the level at last: D6 with restart and menu and no close.
+    // D48 at the start calls wave 0 and holds the waves with the button hidden; its first mob
+    // through shows D5; no tower stands, so the cleared wave 0 shows D51 (the records of D56 and
+    // D57), whose close brings the modal hint D54 with the pointer D12 on the first site; the
+    // Frost built there (a hold at 1140 slid onto its item) closes the hint, which resumes the
+    // waves and shows the button; wave 2's start shows the strike button and D52, whose close
+    // shows the hint D55 and the pointer D15 on the button; the strike (the button, then the
+    // road) closes both, and its end shows D53. The lone Frost loses the level at last: D6 with
+    // restart and menu and no close.
     TEST_F(TutorialFlowRun, LevelTwoTeachesTheFrostAndTheStrikeAndItsLossOffersRestartAndMenu)
     {
-        std::vector<std::string> touches = {"--hold-list", "1100", "108", "296", "1110", "84", "336", "1116",
-                                            "--tap-list", "1910", "20", "442", "--tap-list", "1916", "233", "97"};
+        std::vector<std::string> touches = {"--hold-list", "1140", "108", "296", "1150", "84", "336", "1156",
+                                            "--tap-list", "1950", "20", "442", "--tap-list", "1956", "233", "97"};
         std::vector<DialogTap> taps = {{30, 141, 303, "DialogFrostWelcome", "close"}};
-        AddSpan(taps, 1045, 1075, 141, 334, "DialogFrostAsk");
-        AddSpan(taps, 1865, 1895, 141, 357, "DialogStrike");
-        AddSpan(taps, 2010, 2050, 141, 326, "DialogStrikeDone");
+        // D5 at the first mob through; its taps end before the cleared wave's D51, whose close
+        // stands just below.
+        AddSpan(taps, 790, 960, 141, 318, "DialogFirstLeak");
+        AddSpan(taps, 1085, 1115, 141, 334, "DialogFrostAsk");
+        AddSpan(taps, 1905, 1935, 141, 357, "DialogStrike");
+        AddSpan(taps, 2050, 2090, 141, 326, "DialogStrikeDone");
         AppendTouches(touches, taps);
         std::string output;
-        ASSERT_EQ(0, Run("level2", 3300, touches, output, "", "", "30", s_LevelTwo)) << output;
+        ASSERT_EQ(0, Run("level2", 3340, touches, output, "", "", "30", s_LevelTwo)) << output;
         const std::vector<std::string> states = towers_test::States(output);
-        ASSERT_GE(states.size(), 3300u) << output;
+        ASSERT_GE(states.size(), 3340u) << output;
         EXPECT_TRUE(TapsOnButtons(states, taps));
 
         EXPECT_TRUE(Has(states[25], "ts 0.0 money 250 lives 30 wave 0/4 held 1 next 20,75 panels [DialogFrostWelcome close@141,303;]")) << states[25];
         EXPECT_TRUE(Has(states[60], "ts 1.0 money 250 lives 30 wave 1/4 held 1 next - panels [] pending 0 markers [] sites 6")) << states[60];
-        const int asked = FirstFrame(states, "panels [DialogFrostAsk", 60);
-        EXPECT_GT(asked, 950) << output;
-        EXPECT_LT(asked, 1045) << output;
+        const int leak = FirstFrame(states, "panels [DialogFirstLeak", 60);
+        ASSERT_GT(leak, 60) << output;
+        ASSERT_LT(leak, 940) << output;
+        EXPECT_TRUE(Has(states[leak + 12], "ts 0.0")) << states[leak + 12];
+        EXPECT_TRUE(std::regex_search(states[leak + 12], std::regex(R"(panels \[DialogFirstLeak close@\d+,318;\])"))) << states[leak + 12];
+        const int asked = FirstFrame(states, "panels [DialogFrostAsk", leak);
+        EXPECT_GT(asked, 960) << output;
+        EXPECT_LT(asked, 1085) << output;
         EXPECT_EQ(-1, FirstFrame(states, "DialogFrostPraise")) << output;
-        EXPECT_TRUE(Has(states[1095], "ts 1.0")) << states[1095];
-        EXPECT_TRUE(Has(states[1095], "wave 1/4 held 1 next - panels [HintBuildFrost;] pending 0 markers [] sites 6")) << states[1095];
-        EXPECT_TRUE(Has(states[1095], "helpers 1 towers 0")) << states[1095];
-        EXPECT_TRUE(Has(states[1109], "ring [Gun@121,192;Mortar@158,336;Frost@84,336;]")) << states[1109];
-        EXPECT_TRUE(Has(states[1120], "wave 1/4 held 0 next 20,75")) << states[1120];
-        EXPECT_TRUE(Has(states[1120], "towers 1")) << states[1120];
-        const int strike = FirstFrame(states, "panels [DialogStrike ", 1120);
-        EXPECT_GT(strike, 1800) << output;
-        EXPECT_LT(strike, 1865) << output;
-        EXPECT_TRUE(Has(states[1905], "panels [HintUseStrike;] pending 0 markers [20,330;]")) << states[1905];
-        const int done = FirstFrame(states, "panels [DialogStrikeDone", 1916);
-        EXPECT_GT(done, 1916) << output;
-        EXPECT_LT(done, 2010) << output;
+        EXPECT_TRUE(Has(states[1135], "ts 1.0")) << states[1135];
+        EXPECT_TRUE(Has(states[1135], "wave 1/4 held 1 next - panels [HintBuildFrost;] pending 0 markers [] sites 6")) << states[1135];
+        EXPECT_TRUE(Has(states[1135], "helpers 1 towers 0")) << states[1135];
+        EXPECT_TRUE(Has(states[1149], "ring [Gun@121,192;Mortar@158,336;Frost@84,336;]")) << states[1149];
+        EXPECT_TRUE(Has(states[1160], "wave 1/4 held 0 next 20,75")) << states[1160];
+        EXPECT_TRUE(Has(states[1160], "towers 1")) << states[1160];
+        const int strike = FirstFrame(states, "panels [DialogStrike ", 1160);
+        EXPECT_GT(strike, 1840) << output;
+        EXPECT_LT(strike, 1905) << output;
+        EXPECT_TRUE(Has(states[1945], "panels [HintUseStrike;] pending 0 markers [20,330;]")) << states[1945];
+        const int done = FirstFrame(states, "panels [DialogStrikeDone", 1956);
+        EXPECT_GT(done, 1956) << output;
+        EXPECT_LT(done, 2050) << output;
         const int lost = FirstFrame(states, "panels [DialogLevelLost", done);
-        ASSERT_GT(lost, 2100) << output;
+        ASSERT_GT(lost, 2140) << output;
         EXPECT_TRUE(Has(states[lost + 30], "ts 0.0")) << states[lost + 30];
         EXPECT_TRUE(std::regex_search(states[lost + 30], std::regex(R"(panels \[DialogLevelLost restart@\d+,\d+ menu@\d+,\d+;\] .* end -)")))
             << states[lost + 30];
 
         EXPECT_TRUE(InOrder(Sequence(output), {
             "TutorialScreenEvent (Started)", "show DialogFrostWelcome", "LevelEvent (WaveStarted, 0)", "UIControlEvent (DialogClose, 0)",
-            "LevelEvent (WaveFinished, 0)", "LevelEvent (WaveCleared, 0)", "show DialogFrostAsk", "UIControlEvent (DialogClose, 0)",
+            "LevelEvent (WaveFinished, 0)", "MobEvent (GoalReached)", "show DialogFirstLeak", "UIControlEvent (DialogClose, 0)",
+            "LevelEvent (WaveCleared, 0)", "show DialogFrostAsk", "UIControlEvent (DialogClose, 0)",
             "PanelEvent (TutorialPanelType1, True)", "show HintBuildFrost", "PanelEvent (SelectionMenu, True)", "TowerEvent (Built, Frost)",
             "PanelEvent (TutorialPanelType1, False)", "LevelEvent (WaveStarted, 1)", "LevelEvent (WaveStarted, 2)", "show DialogStrike",
             "UIControlEvent (DialogClose, 0)", "show HintUseStrike", "UIControlEvent (SkillButton, 0)", "SkillEvent (Strike, Activated)",
@@ -711,16 +770,21 @@ public class FlowProbe : Probe
         // Another play of level 2 on that profile, the Frost built while wave 0 runs: the cleared
         // wave shows D50 in place of D51 (D58 records D51, D59 clears D50).
         std::string early;
-        const std::vector<DialogTap> welcome = {taps.front()};
+        // The lost first play saved no record of D5, which shows again at the first mob through.
+        std::vector<DialogTap> welcome = {taps.front()};
+        AddSpan(welcome, 790, 960, 141, 318, "DialogFirstLeak");
         std::vector<std::string> earlyTouches = {"--hold-list", "100", "108", "296", "110", "84", "336", "116"};
         AppendTouches(earlyTouches, welcome);
-        ASSERT_EQ(0, Run("level2", 1100, earlyTouches, early, "", "", "30", s_LevelTwo)) << early;
+        ASSERT_EQ(0, Run("level2", 1140, earlyTouches, early, "", "", "30", s_LevelTwo)) << early;
         const std::vector<std::string> second = towers_test::States(early);
-        ASSERT_GE(second.size(), 1100u) << early;
+        ASSERT_GE(second.size(), 1140u) << early;
         EXPECT_TRUE(TapsOnButtons(second, welcome));
         EXPECT_TRUE(Has(second[120], "towers 1")) << second[120];
+        const int leakAgain = FirstFrame(second, "panels [DialogFirstLeak", 120);
+        EXPECT_GT(leakAgain, 120) << early;
         const int praised = FirstFrame(second, "panels [DialogFrostPraise", 120);
         EXPECT_GT(praised, 900) << early;
+        EXPECT_GT(praised, leakAgain) << early;
         EXPECT_EQ(-1, FirstFrame(second, "DialogFrostAsk")) << early;
     }
 }
