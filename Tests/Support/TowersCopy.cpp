@@ -113,6 +113,19 @@ namespace towers_test
         return false;
     }
 
+    bool Has(const std::string& state, const std::string& part)
+    {
+        return state.find(part) != std::string::npos;
+    }
+
+    int FirstFrame(const std::vector<std::string>& states, const std::string& part, int from)
+    {
+        for (size_t f = size_t(from); f < states.size(); ++f)
+            if (Has(states[f], part))
+                return int(f);
+        return -1;
+    }
+
     std::vector<Spawn> Spawns(const std::vector<std::string>& states)
     {
         std::vector<Spawn> spawns;

@@ -425,7 +425,7 @@ public class MenuProbe : Probe
     int HudRun::s_VictoryStatus = -1;
     std::string HudRun::s_VictoryOutput;
 
-    bool Has(const std::string& state, const std::string& part) { return state.find(part) != std::string::npos; }
+    using towers_test::Has;
 
     // Level01 starts with 200 money, 10 lives and three waves, and waits for the player.
     TEST_F(HudRun, TheLabelsFollowTheLevelController)

@@ -174,15 +174,8 @@ namespace
         return sequence;
     }
 
-    bool Has(const std::string& state, const std::string& part) { return state.find(part) != std::string::npos; }
-
-    int FirstFrame(const std::vector<std::string>& states, const std::string& part, int from = 0)
-    {
-        for (size_t f = from; f < states.size(); ++f)
-            if (Has(states[f], part))
-                return int(f);
-        return -1;
-    }
+    using towers_test::FirstFrame;
+    using towers_test::Has;
 
     // Each aimed touch finds its button showing at that frame within a few view points of where
     // the probe reports it: a layout change or a missed screen fails here by the button's name.

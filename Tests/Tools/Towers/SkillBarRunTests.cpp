@@ -165,7 +165,7 @@ public class SkillBarProbe : Probe
     std::string SkillBarRun::s_DisallowedOutput;
     std::vector<std::string> SkillBarRun::s_DisallowedStates;
 
-    bool Has(const std::string& state, const std::string& part) { return state.find(part) != std::string::npos; }
+    using towers_test::Has;
 
     // Level03 unlocks skills 0 and 1 and allows skills: both buttons show and flash once, for
     // 0.5 s of real time (ten frames); Level01 unlocks neither and hides both at start.

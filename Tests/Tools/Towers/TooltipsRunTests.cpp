@@ -173,7 +173,7 @@ public class TooltipsProbe : Probe
     std::string TooltipsRun::s_BattleOutput;
     std::vector<std::string> TooltipsRun::s_BattleStates;
 
-    bool Has(const std::string& state, const std::string& part) { return state.find(part) != std::string::npos; }
+    using towers_test::Has;
 
     // Slot i rests at y = -(10 + 112.5 + 245 i) under the notices' parent; a notice enters at
     // x = -2 (10 + 225) = -470 on its slot's line.

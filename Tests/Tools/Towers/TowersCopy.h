@@ -123,4 +123,10 @@ public abstract class Probe : MonoBehaviour
     int CountLines(const std::string& output, const std::string& part);
 
     bool HasLine(const std::string& output, const std::string& whole);
+
+    // Whether a state line holds the part.
+    bool Has(const std::string& state, const std::string& part);
+
+    // The first frame at or after `from` whose state holds the part; -1 when none does.
+    int FirstFrame(const std::vector<std::string>& states, const std::string& part, int from = 0);
 }

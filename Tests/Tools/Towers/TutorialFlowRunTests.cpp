@@ -238,16 +238,8 @@ public class FlowProbe : Probe
         return sequence;
     }
 
-    bool Has(const std::string& state, const std::string& part) { return state.find(part) != std::string::npos; }
-
-    // The first frame at or after from whose state holds the part; -1 when none does.
-    int FirstFrame(const std::vector<std::string>& states, const std::string& part, int from = 0)
-    {
-        for (size_t f = from; f < states.size(); ++f)
-            if (Has(states[f], part))
-                return int(f);
-        return -1;
-    }
+    using towers_test::FirstFrame;
+    using towers_test::Has;
 
     // A pixel of a screenshot (x from the left, y from the top) near the colour.
     ::testing::AssertionResult Near(const vireo_test::ScreenshotImage& image, int x, int y, int r, int g, int b)
