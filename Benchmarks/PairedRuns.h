@@ -4,6 +4,7 @@
 // frame, and a figure is a median over the samples or over the subject/floor pairs.
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <vector>
 
 inline double Median(std::vector<double> values)
@@ -26,4 +27,32 @@ std::vector<double> PairedRatios(const std::vector<const Run*>& runs, std::vecto
             if ((run->*floor)[i] > 0.0)
                 ratios.push_back((run->*samples)[i] / (run->*floor)[i]);
     return ratios;
+}
+
+// A closing line: the median paired ratio of subject over floor over every run that played,
+// against its goal.
+template <typename Run>
+struct GoalRatio
+{
+    const char* label;
+    std::vector<double> Run::*measured;
+    std::vector<double> Run::*floor;
+    double goal;
+};
+
+template <typename Run, size_t N>
+void PrintGoalRatios(const std::vector<Run>& runs, const GoalRatio<Run> (&ratios)[N])
+{
+    std::vector<const Run*> played;
+    for (const Run& run : runs)
+        if (run.fault.empty())
+            played.push_back(&run);
+    for (const GoalRatio<Run>& ratio : ratios)
+    {
+        const std::vector<double> paired = PairedRatios(played, ratio.measured, ratio.floor);
+        if (paired.empty())
+            continue;
+        const double value = Median(paired);
+        std::printf("%s: %.2fx (goal %.2fx)%s\n", ratio.label, value, ratio.goal, value <= ratio.goal ? "" : "  ABOVE GOAL");
+    }
 }

@@ -139,30 +139,12 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    struct Ratio
-    {
-        const char* label;
-        std::vector<double> PlayerRun::*measured;
-        std::vector<double> PlayerRun::*floor;
-        double goal;
-    };
-    const Ratio ratios[] = {
+    const GoalRatio<PlayerRun> ratios[] = {
         {"20 towers targeting 200 mobs / plain loop of squared distances and summed legs", &PlayerRun::targets,
          &PlayerRun::targetsFloor, 2.0},
         {"100 splash hits on 200 mobs / plain double loop of squared distances and subtractions", &PlayerRun::splash,
          &PlayerRun::splashFloor, 1.5}};
-    std::vector<const PlayerRun*> played;
-    for (const PlayerRun& run : gRuns)
-        if (run.fault.empty())
-            played.push_back(&run);
-    for (const Ratio& ratio : ratios)
-    {
-        const std::vector<double> paired = PairedRatios(played, ratio.measured, ratio.floor);
-        if (paired.empty())
-            continue;
-        const double value = Median(paired);
-        std::printf("%s: %.2fx (goal %.2fx)%s\n", ratio.label, value, ratio.goal, value <= ratio.goal ? "" : "  ABOVE GOAL");
-    }
+    PrintGoalRatios(gRuns, ratios);
     std::fflush(stdout);
     return 0;
 }

@@ -135,28 +135,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    struct Ratio
-    {
-        const char* label;
-        std::vector<double> PlayerRun::*measured;
-        std::vector<double> PlayerRun::*floor;
-        double goal;
-    };
-    const Ratio ratios[] = {
+    const GoalRatio<PlayerRun> ratios[] = {
         {"200 visible mob bars placed / 200 viewport conversions and local-position writes", &PlayerRun::bars, &PlayerRun::barFloor, 1.3},
         {"a frame of 1,000 battle HUDs with no value changed / 1,000 empty updates", &PlayerRun::huds, &PlayerRun::empty, 1.2}};
-    std::vector<const PlayerRun*> played;
-    for (const PlayerRun& run : gRuns)
-        if (run.fault.empty())
-            played.push_back(&run);
-    for (const Ratio& ratio : ratios)
-    {
-        const std::vector<double> paired = PairedRatios(played, ratio.measured, ratio.floor);
-        if (paired.empty())
-            continue;
-        const double value = Median(paired);
-        std::printf("%s: %.2fx (goal %.2fx)%s\n", ratio.label, value, ratio.goal, value <= ratio.goal ? "" : "  ABOVE GOAL");
-    }
+    PrintGoalRatios(gRuns, ratios);
     std::fflush(stdout);
     return 0;
 }

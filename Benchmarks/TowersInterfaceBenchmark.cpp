@@ -142,30 +142,12 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    struct Ratio
-    {
-        const char* label;
-        std::vector<double> PlayerRun::*measured;
-        std::vector<double> PlayerRun::*floor;
-        double goal;
-    };
-    const Ratio ratios[] = {
+    const GoalRatio<PlayerRun> ratios[] = {
         {"100,000 raises of a tower event through the registry / plain loop over the nine trigger lists", &PlayerRun::raise,
          &PlayerRun::raiseFloor, 2.0},
         {"a frame of 1,000 interface elements checking the language / 1,000 empty updates", &PlayerRun::elements, &PlayerRun::empty,
          1.2}};
-    std::vector<const PlayerRun*> played;
-    for (const PlayerRun& run : gRuns)
-        if (run.fault.empty())
-            played.push_back(&run);
-    for (const Ratio& ratio : ratios)
-    {
-        const std::vector<double> paired = PairedRatios(played, ratio.measured, ratio.floor);
-        if (paired.empty())
-            continue;
-        const double value = Median(paired);
-        std::printf("%s: %.2fx (goal %.2fx)%s\n", ratio.label, value, ratio.goal, value <= ratio.goal ? "" : "  ABOVE GOAL");
-    }
+    PrintGoalRatios(gRuns, ratios);
     std::fflush(stdout);
     return 0;
 }

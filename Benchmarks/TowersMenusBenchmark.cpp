@@ -162,32 +162,14 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    struct Ratio
-    {
-        const char* label;
-        std::vector<double> PlayerRun::*measured;
-        std::vector<double> PlayerRun::*floor;
-        double goal;
-    };
-    const Ratio ratios[] = {
+    const GoalRatio<PlayerRun> ratios[] = {
         {"LevelLoadScreen.LoadLevel (2, true) to Level02's first frame / bare loading scene then LoadLevelAsync", &PlayerRun::load,
          &PlayerRun::loadFloor, 1.05},
         {"the same, the floor first asking for the unload of unused assets as LoadLevel does", &PlayerRun::load,
          &PlayerRun::loadUnloadFloor, 1.05},
         {"first showing of level select with 100 levels / 100 level-button copies with the script disabled", &PlayerRun::select,
          &PlayerRun::selectFloor, 1.5}};
-    std::vector<const PlayerRun*> played;
-    for (const PlayerRun& run : gRuns)
-        if (run.fault.empty())
-            played.push_back(&run);
-    for (const Ratio& ratio : ratios)
-    {
-        const std::vector<double> paired = PairedRatios(played, ratio.measured, ratio.floor);
-        if (paired.empty())
-            continue;
-        const double value = Median(paired);
-        std::printf("%s: %.2fx (goal %.2fx)%s\n", ratio.label, value, ratio.goal, value <= ratio.goal ? "" : "  ABOVE GOAL");
-    }
+    PrintGoalRatios(gRuns, ratios);
     std::fflush(stdout);
     return 0;
 }

@@ -163,29 +163,11 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    struct Ratio
-    {
-        const char* label;
-        std::vector<double> PlayerRun::*measured;
-        std::vector<double> PlayerRun::*floor;
-        double goal;
-    };
-    const Ratio ratios[] = {
+    const GoalRatio<PlayerRun> ratios[] = {
         {"Profile.Refresh with twelve bought upgrades / XmlDocument parsing the tower and skill tables", &PlayerRun::refresh,
          &PlayerRun::refreshFloor, 1.5},
         {"ProfileStore.Save of five slots / the serializer into a memory stream", &PlayerRun::save, &PlayerRun::saveFloor, 1.3}};
-    std::vector<const PlayerRun*> played;
-    for (const PlayerRun& run : gRuns)
-        if (run.fault.empty())
-            played.push_back(&run);
-    for (const Ratio& ratio : ratios)
-    {
-        const std::vector<double> paired = PairedRatios(played, ratio.measured, ratio.floor);
-        if (paired.empty())
-            continue;
-        const double value = Median(paired);
-        std::printf("%s: %.2fx (goal %.2fx)%s\n", ratio.label, value, ratio.goal, value <= ratio.goal ? "" : "  ABOVE GOAL");
-    }
+    PrintGoalRatios(gRuns, ratios);
     std::fflush(stdout);
     return 0;
 }

@@ -141,30 +141,12 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    struct Ratio
-    {
-        const char* label;
-        std::vector<double> PlayerRun::*measured;
-        std::vector<double> PlayerRun::*floor;
-        double goal;
-    };
-    const Ratio ratios[] = {
+    const GoalRatio<PlayerRun> ratios[] = {
         {"a switched-on trap scanning 200 mobs / 200 squared distances from their transforms", &PlayerRun::trap, &PlayerRun::transforms, 1.3},
         {"a switched-on trap scanning 200 mobs / 200 squared distances over an array", &PlayerRun::trap, &PlayerRun::array, 1.3},
         {"a site's ring of four build items opened and closed 100 times / four pooled objects activated, placed and deactivated 100 times",
          &PlayerRun::ring, &PlayerRun::pooled, 2.0}};
-    std::vector<const PlayerRun*> played;
-    for (const PlayerRun& run : gRuns)
-        if (run.fault.empty())
-            played.push_back(&run);
-    for (const Ratio& ratio : ratios)
-    {
-        const std::vector<double> paired = PairedRatios(played, ratio.measured, ratio.floor);
-        if (paired.empty())
-            continue;
-        const double value = Median(paired);
-        std::printf("%s: %.2fx (goal %.2fx)%s\n", ratio.label, value, ratio.goal, value <= ratio.goal ? "" : "  ABOVE GOAL");
-    }
+    PrintGoalRatios(gRuns, ratios);
     std::fflush(stdout);
     return 0;
 }
