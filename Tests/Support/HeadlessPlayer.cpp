@@ -38,6 +38,8 @@
 //                  of its own, unlike --tap-at's; repeatable)
 //                  [--random-seed S] (the scripts' random generator starts from the seed S in
 //                  place of the clock's seconds, as the player's option of that name does)
+//                  [--settle-loads 1] (every queued load completes in the frame's loading step,
+//                  so a background load takes the same frames on every machine)
 //                  [--key-at F CODE] (the key of that key code goes down before frame F and up
 //                  before frame F + 1; repeatable)
 //                  [--game-service-at F] (signs in to a local game service over the bundle's
@@ -136,6 +138,7 @@ namespace
     struct Options
     {
         int frames = 120;
+        bool settleLoads = false;
         int traceFrame = -1;
         int nestedAt = -1;
         int pauseAt = -1;
@@ -285,6 +288,8 @@ namespace
             ++gZeroTimeSteps;
         else if (step == kStepResetInputAxes)
             ++gAxesResets;
+        else if (step == kStepPreloadManager && gOptions.settleLoads)
+            GetPreloadManager().WaitForAllOperations();
         else if (step == kStepBehaviourUpdate && gFrame == gOptions.focusAt)
             GetInputManager().SetTextFieldInput(true);
         else if (step == kStepBehaviourUpdate && gFrame == gOptions.nestedAt && !gNestedDone)
@@ -706,6 +711,7 @@ namespace
             }
             else if (option == "--game-service-at") gOptions.gameServiceAt = IntArgument(value);
             else if (option == "--frame-sleep-ms") gOptions.frameSleepMs = IntArgument(value);
+            else if (option == "--settle-loads") gOptions.settleLoads = IntArgument(value) != 0;
             else if (option == "--master-register-at")
             {
                 if (i + 1 >= argc)

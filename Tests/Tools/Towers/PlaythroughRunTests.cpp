@@ -42,7 +42,7 @@ namespace
         static int Run(const std::string& home, int frames, const std::vector<std::string>& touches, std::string& output,
                        const std::string& shots = "", const std::string& lives = "", const std::string& load = "")
         {
-            std::vector<std::string> options = {"--fixed-step", "0.05", "--render", "1", "--screen-size", "960", "640"};
+            std::vector<std::string> options = {"--fixed-step", "0.05", "--settle-loads", "1", "--render", "1", "--screen-size", "960", "640"};
             options.insert(options.end(), touches.begin(), touches.end());
             return towers_test::Play(*s_Copy, frames, options, home,
                                      {{"SDL_AUDIODRIVER", "dummy"}, {"PLAY_SHOTS", shots.c_str()}, {"PLAY_LIVES", lives.c_str()}, {"PLAY_LOAD", load.c_str()}},
@@ -60,7 +60,8 @@ namespace
 
     // The playthrough's touches, in view points (320 x 480, y down), at frames of the shell's
     // fixed clock. The menu: start, slot 1, the level-select button, the first region, level 1,
-    // the loading screen's continue (late, since the level loads at its own pace). Level 1's
+    // the loading screen's continue (the shell completes each load in the frame after its
+    // request, so the level is ready long before on every machine). Level 1's
     // tutorial is the one the tutorial flow plays, 290 frames later: D28's close, D29's, the
     // site, the hold slid onto the Gun, D30's close, the next-wave button, then spans over the
     // frames the random lanes let the later dialogs come at, from D5's close at wave 0's first
@@ -222,7 +223,9 @@ namespace
             {35, 100, 100, 40, 41, 46, "the title's backdrop"},
             // The menu's camera clears to (0.08, 0.09, 0.12) beside its panels.
             {90, 2, 320, 20, 23, 31, "the menu's background"},
-            {170, 182, 360, 200, 190, 140, "the loading bar's frame"},
+            // The level loads in the frame after its request: the bar stands full.
+            {170, 182, 360, 54, 93, 168, "the loading bar's fill at its left end"},
+            {170, 480, 360, 54, 93, 168, "the loading bar's fill"},
             {170, 100, 100, 40, 41, 46, "the loading screen's backdrop"},
             // D28 with its picture (number 2: hue 18 degrees at saturation 0.8 and value 0.9,
             // 230 101 46) once the tutorial's background (D1) has faded in over it.
@@ -276,8 +279,7 @@ namespace
             sequence.erase(std::remove(sequence.begin(), sequence.end(), std::string("MobEvent (GoalReached)")), sequence.end());
             runs.push_back(sequence);
             std::vector<std::string> timed = Sequence(output, true);
-            // The loading screen loads the level at the pace of the machine, so the frames count
-            // from D28's close, the first event a touch brings, on.
+            // The frames count from D28's close, the first event a touch brings, on.
             const auto closed = std::find_if(timed.begin(), timed.end(), [](const std::string& e) { return Has(e, "DialogClose"); });
             const auto wave = std::find_if(closed, timed.end(), [](const std::string& e) { return Has(e, "WaveStarted, 0"); });
             runs.push_back(std::vector<std::string>(closed, wave));
