@@ -42,7 +42,9 @@ namespace
         static int Run(const std::string& home, int frames, const std::vector<std::string>& touches, std::string& output,
                        const std::string& shots = "", const std::string& lives = "", const std::string& load = "")
         {
-            std::vector<std::string> options = {"--fixed-step", "0.05", "--settle-loads", "1", "--render", "1", "--screen-size", "960", "640"};
+            // Loads settled and the lanes drawn from one seed: every run plays the same frames; the
+            // touch spans still cover the frames other lanes bring the dialogs at.
+            std::vector<std::string> options = {"--fixed-step", "0.05", "--settle-loads", "1", "--random-seed", "5", "--render", "1", "--screen-size", "960", "640"};
             options.insert(options.end(), touches.begin(), touches.end());
             return towers_test::Play(*s_Copy, frames, options, home,
                                      {{"SDL_AUDIODRIVER", "dummy"}, {"PLAY_SHOTS", shots.c_str()}, {"PLAY_LIVES", lives.c_str()}, {"PLAY_LOAD", load.c_str()}},

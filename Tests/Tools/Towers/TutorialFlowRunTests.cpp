@@ -188,7 +188,9 @@ public class FlowProbe : Probe
                        const std::string& shots = "", const std::string& dialogShots = "", const std::string& lives = "",
                        ProjectCopy* copy = nullptr)
         {
-            std::vector<std::string> options = {"--fixed-step", "0.05", "--render", "1", "--screen-size", "960", "640"};
+            // Loads settled and the lanes drawn from one seed: every run plays the same frames; the
+            // touch spans still cover the frames other lanes bring the dialogs at.
+            std::vector<std::string> options = {"--fixed-step", "0.05", "--settle-loads", "1", "--random-seed", "5", "--render", "1", "--screen-size", "960", "640"};
             options.insert(options.end(), touches.begin(), touches.end());
             return towers_test::Play(copy != nullptr ? *copy : *s_Copy, frames, options, home,
                                      {{"SDL_AUDIODRIVER", "dummy"}, {"FLOW_SHOTS", shots.c_str()}, {"FLOW_DIALOG_SHOTS", dialogShots.c_str()},
