@@ -30,7 +30,7 @@ std::vector<double> PairedRatios(const std::vector<const Run*>& runs, std::vecto
 }
 
 // A closing line: the median paired ratio of subject over floor over every run that played,
-// against its goal.
+// against its goal; a ratio without a goal (0) is printed alone.
 template <typename Run>
 struct GoalRatio
 {
@@ -41,7 +41,8 @@ struct GoalRatio
 };
 
 template <typename Run, size_t N>
-void PrintGoalRatios(const std::vector<Run>& runs, const GoalRatio<Run> (&ratios)[N])
+void PrintGoalRatios(const std::vector<Run>& runs, const GoalRatio<Run> (&ratios)[N], const char* goal = "goal",
+                     const char* above = "ABOVE GOAL")
 {
     std::vector<const Run*> played;
     for (const Run& run : runs)
@@ -53,6 +54,10 @@ void PrintGoalRatios(const std::vector<Run>& runs, const GoalRatio<Run> (&ratios
         if (paired.empty())
             continue;
         const double value = Median(paired);
-        std::printf("%s: %.2fx (goal %.2fx)%s\n", ratio.label, value, ratio.goal, value <= ratio.goal ? "" : "  ABOVE GOAL");
+        if (ratio.goal <= 0.0)
+            std::printf("%s: %.2fx\n", ratio.label, value);
+        else
+            std::printf("%s: %.2fx (%s %.2fx)%s%s\n", ratio.label, value, goal, ratio.goal, value <= ratio.goal ? "" : "  ",
+                        value <= ratio.goal ? "" : above);
     }
 }

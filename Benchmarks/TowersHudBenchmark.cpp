@@ -10,15 +10,10 @@
 // of its samples in one player run, which the benchmarks of the same repetition share; each
 // repetition plays again. The ratios are paired (subject over floor in the same or the matching
 // frame); the closing lines take the median over the pairs of every run.
-#include <benchmark/benchmark.h>
-#include <algorithm>
 #include <cstdio>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
-#include "Benchmarks/PairedRuns.h"
-#include "Tests/Tools/Towers/TowersCopy.h"
+#include "Benchmarks/ProbeRuns.h"
 
 namespace
 {
@@ -26,100 +21,22 @@ namespace
     const int kFramePairs = 15 * 7;
     const int kFrames = 6 + kBarFrames + 2 * 15 * 10 + 30;
 
-    towers_test::ProjectCopy gCopy;
-
     struct PlayerRun
     {
         std::string fault;
         std::vector<double> bars, barFloor, huds, empty;
     };
 
-    std::vector<PlayerRun> gRuns;
-
-    bool BuildCopy()
-    {
-        const std::string probe = ReadFile(std::string(VIREO_SOURCE_FOLDER) + "/Benchmarks/TowersHud/HudBenchProbe.cs");
-        if (probe.empty())
-            return false;
-        towers_test::BuildCopy(gCopy, {{"Scripts/Probe/HudBenchProbe.cs", probe}},
-                               {R"({"name": "Bench Probe", "components": [{"script": "HudBenchProbe"}]})"});
-        if (gCopy.buildStatus != 0)
-            std::fprintf(stderr, "TowersHudBenchmark: the project copy did not build\n%s\n", gCopy.buildLog.c_str());
-        return gCopy.buildStatus == 0;
-    }
-
-    PlayerRun Play()
-    {
-        PlayerRun run;
-        std::string output;
-        const int status = towers_test::Play(gCopy, kFrames, {"--fixed-step", "0.02", "--screen-size", "960", "640"}, "home",
-                                             {{"SDL_AUDIODRIVER", "dummy"}}, output);
-        double frequency = 0.0;
-        bool done = false;
-        std::istringstream lines(output);
-        const std::regex bars(R"(^bench bars \d+ (\d+) (\d+)$)");
-        const std::regex huds(R"(^bench hud \d+ (\d+) (\d+)$)");
-        for (std::string line; std::getline(lines, line);)
-        {
-            std::smatch m;
-            if (line.compare(0, 16, "bench frequency ") == 0)
-                frequency = std::stod(line.substr(16));
-            else if (line.compare(0, 12, "bench fault ") == 0 && run.fault.empty())
-                run.fault = line.substr(12);
-            else if (line == "bench done")
-                done = true;
-            else if (std::regex_match(line, m, bars))
-            {
-                run.bars.push_back(std::stod(m[1].str()));
-                run.barFloor.push_back(std::stod(m[2].str()));
-            }
-            else if (std::regex_match(line, m, huds))
-            {
-                run.huds.push_back(std::stod(m[1].str()));
-                run.empty.push_back(std::stod(m[2].str()));
-            }
-        }
-        if (run.fault.empty() && (status != 0 || !done || frequency <= 0.0 || run.bars.size() != size_t(kBarFrames) ||
-                                  run.huds.size() != size_t(kFramePairs)))
-            run.fault = "the player run did not time every frame (status " + std::to_string(status) + ")";
-        if (!run.fault.empty())
-            std::fprintf(stderr, "TowersHudBenchmark: %s\n%s\n", run.fault.c_str(), output.c_str());
-        for (std::vector<double>* samples : {&run.bars, &run.barFloor, &run.huds, &run.empty})
-            for (double& ticks : *samples)
-                ticks /= frequency;
-        return run;
-    }
-
-    const PlayerRun& RunOf(int repetition)
-    {
-        while (int(gRuns.size()) <= repetition)
-            gRuns.push_back(Play());
-        return gRuns[size_t(repetition)];
-    }
-
-    void Report(benchmark::State& state, int& repetition, std::vector<double> PlayerRun::*samples,
-                std::vector<double> PlayerRun::*floor = nullptr)
-    {
-        for (auto _ : state)
-        {
-            const PlayerRun& run = RunOf(repetition++);
-            if (!run.fault.empty())
-            {
-                state.SkipWithError(run.fault.c_str());
-                break;
-            }
-            state.SetIterationTime(Median(run.*samples));
-            if (floor != nullptr)
-                state.counters["paired_ratio"] = Median(PairedRatios({&run}, samples, floor));
-        }
-    }
+    ProbeRuns<PlayerRun> gRuns("TowersHudBenchmark", kFrames, {"--fixed-step", "0.02", "--screen-size", "960", "640"},
+                               {{"bars", {&PlayerRun::bars, &PlayerRun::barFloor}, size_t(kBarFrames)},
+                                {"hud", {&PlayerRun::huds, &PlayerRun::empty}, size_t(kFramePairs)}});
 
     int gBarUses = 0, gBarFloorUses = 0, gHudUses = 0, gEmptyUses = 0;
 
-    void BM_MobBarsPlaced(benchmark::State& state) { Report(state, gBarUses, &PlayerRun::bars, &PlayerRun::barFloor); }
-    void BM_ViewportWritesFloor(benchmark::State& state) { Report(state, gBarFloorUses, &PlayerRun::barFloor); }
-    void BM_BattleHudFrame(benchmark::State& state) { Report(state, gHudUses, &PlayerRun::huds, &PlayerRun::empty); }
-    void BM_EmptyUpdateFrameFloor(benchmark::State& state) { Report(state, gEmptyUses, &PlayerRun::empty); }
+    void BM_MobBarsPlaced(benchmark::State& state) { gRuns.Report(state, gBarUses, &PlayerRun::bars, &PlayerRun::barFloor); }
+    void BM_ViewportWritesFloor(benchmark::State& state) { gRuns.Report(state, gBarFloorUses, &PlayerRun::barFloor); }
+    void BM_BattleHudFrame(benchmark::State& state) { gRuns.Report(state, gHudUses, &PlayerRun::huds, &PlayerRun::empty); }
+    void BM_EmptyUpdateFrameFloor(benchmark::State& state) { gRuns.Report(state, gEmptyUses, &PlayerRun::empty); }
 }
 
 BENCHMARK(BM_MobBarsPlaced)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
@@ -130,7 +47,7 @@ BENCHMARK(BM_EmptyUpdateFrameFloor)->UseManualTime()->Iterations(1)->Unit(benchm
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    if (!BuildCopy())
+    if (!gRuns.Build("TowersHud/HudBenchProbe.cs"))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -138,7 +55,7 @@ int main(int argc, char** argv)
     const GoalRatio<PlayerRun> ratios[] = {
         {"200 visible mob bars placed / 200 viewport conversions and local-position writes", &PlayerRun::bars, &PlayerRun::barFloor, 1.3},
         {"a frame of 1,000 battle HUDs with no value changed / 1,000 empty updates", &PlayerRun::huds, &PlayerRun::empty, 1.2}};
-    PrintGoalRatios(gRuns, ratios);
+    PrintGoalRatios(gRuns.Runs(), ratios);
     std::fflush(stdout);
     return 0;
 }

@@ -11,15 +11,10 @@
 // median of its samples in one player run, which the benchmarks of the same repetition share;
 // each repetition plays again. The ratios are paired: subject over floor in the same round or
 // in adjacent frames; the closing lines take the median over the pairs of every run.
-#include <benchmark/benchmark.h>
-#include <algorithm>
 #include <cstdio>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
-#include "Benchmarks/PairedRuns.h"
-#include "Tests/Tools/Towers/TowersCopy.h"
+#include "Benchmarks/ProbeRuns.h"
 
 namespace
 {
@@ -29,7 +24,9 @@ namespace
     // Enough frames for the probe's warm frame, its rounds, the element blocks and its end.
     const int kFrames = 1 + kRaiseRounds + 1 + 2 * 15 * 10 + 20;
 
-    towers_test::ProjectCopy gCopy;
+    const char* const kOneLevel = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<levels>\n  <regions>\n"
+                                  "    <region name=\"Meadow\">\n      <level scene=\"Foundation\"/>\n"
+                                  "    </region>\n  </regions>\n</levels>\n";
 
     struct PlayerRun
     {
@@ -37,96 +34,16 @@ namespace
         std::vector<double> raise, raiseFloor, elements, empty;
     };
 
-    std::vector<PlayerRun> gRuns;
-
-    bool BuildCopy()
-    {
-        const std::string probe = ReadFile(std::string(VIREO_SOURCE_FOLDER) + "/Benchmarks/TowersInterface/InterfaceBenchProbe.cs");
-        if (probe.empty())
-            return false;
-        // The probe's scene is listed as level 1, so the raises run in a level as in a battle.
-        towers_test::BuildCopy(gCopy,
-                               {{"Scripts/Probe/InterfaceBenchProbe.cs", probe},
-                                {"Resources/Data/levels.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<levels>\n  <regions>\n"
-                                                              "    <region name=\"Meadow\">\n      <level scene=\"Foundation\"/>\n"
-                                                              "    </region>\n  </regions>\n</levels>\n"}},
-                               {R"({"name": "Bench Probe", "components": [{"script": "InterfaceBenchProbe"}]})"});
-        if (gCopy.buildStatus != 0)
-            std::fprintf(stderr, "TowersInterfaceBenchmark: the project copy did not build\n%s\n", gCopy.buildLog.c_str());
-        return gCopy.buildStatus == 0;
-    }
-
-    PlayerRun Play()
-    {
-        PlayerRun run;
-        std::string output;
-        const int status = towers_test::Play(gCopy, kFrames, {}, "home", {{"SDL_AUDIODRIVER", "dummy"}}, output);
-        double frequency = 0.0;
-        bool done = false;
-        std::istringstream lines(output);
-        const std::regex raise(R"(^bench raise \d+ (\d+) (\d+)$)");
-        const std::regex frame(R"(^bench frame \d+ (\d+) (\d+)$)");
-        for (std::string line; std::getline(lines, line);)
-        {
-            std::smatch m;
-            if (line.compare(0, 16, "bench frequency ") == 0)
-                frequency = std::stod(line.substr(16));
-            else if (line.compare(0, 12, "bench fault ") == 0 && run.fault.empty())
-                run.fault = line.substr(12);
-            else if (line == "bench done")
-                done = true;
-            else if (std::regex_match(line, m, raise))
-            {
-                run.raise.push_back(std::stod(m[1].str()));
-                run.raiseFloor.push_back(std::stod(m[2].str()));
-            }
-            else if (std::regex_match(line, m, frame))
-            {
-                run.elements.push_back(std::stod(m[1].str()));
-                run.empty.push_back(std::stod(m[2].str()));
-            }
-        }
-        if (run.fault.empty() && (status != 0 || !done || frequency <= 0.0 || run.raise.size() != size_t(kRaiseRounds) ||
-                                  run.elements.size() != size_t(kFramePairs)))
-            run.fault = "the player run did not time every round and frame (status " + std::to_string(status) + ")";
-        if (!run.fault.empty())
-            std::fprintf(stderr, "TowersInterfaceBenchmark: %s\n%s\n", run.fault.c_str(), output.c_str());
-        for (std::vector<double>* samples : {&run.raise, &run.raiseFloor, &run.elements, &run.empty})
-            for (double& ticks : *samples)
-                ticks /= frequency;
-        return run;
-    }
-
-    const PlayerRun& RunOf(int repetition)
-    {
-        while (int(gRuns.size()) <= repetition)
-            gRuns.push_back(Play());
-        return gRuns[size_t(repetition)];
-    }
-
-    void Report(benchmark::State& state, int& repetition, std::vector<double> PlayerRun::*samples,
-                std::vector<double> PlayerRun::*floor = nullptr)
-    {
-        for (auto _ : state)
-        {
-            const PlayerRun& run = RunOf(repetition++);
-            if (!run.fault.empty())
-            {
-                state.SkipWithError(run.fault.c_str());
-                break;
-            }
-            state.SetIterationTime(Median(run.*samples));
-            if (floor != nullptr)
-                state.counters["paired_ratio"] = Median(PairedRatios({&run}, samples, floor));
-        }
-    }
+    ProbeRuns<PlayerRun> gRuns("TowersInterfaceBenchmark", kFrames, {},
+                               {{"raise", {&PlayerRun::raise, &PlayerRun::raiseFloor}, size_t(kRaiseRounds)},
+                                {"frame", {&PlayerRun::elements, &PlayerRun::empty}, size_t(kFramePairs)}}, "every round and frame");
 
     int gRaiseUses = 0, gRaiseFloorUses = 0, gElementUses = 0, gEmptyUses = 0;
 
-    void BM_RegistryRaises(benchmark::State& state) { Report(state, gRaiseUses, &PlayerRun::raise, &PlayerRun::raiseFloor); }
-    void BM_PlainTriggerLoopFloor(benchmark::State& state) { Report(state, gRaiseFloorUses, &PlayerRun::raiseFloor); }
-    void BM_InterfaceElementsFrame(benchmark::State& state) { Report(state, gElementUses, &PlayerRun::elements, &PlayerRun::empty); }
-    void BM_EmptyUpdatesFrameFloor(benchmark::State& state) { Report(state, gEmptyUses, &PlayerRun::empty); }
+    void BM_RegistryRaises(benchmark::State& state) { gRuns.Report(state, gRaiseUses, &PlayerRun::raise, &PlayerRun::raiseFloor); }
+    void BM_PlainTriggerLoopFloor(benchmark::State& state) { gRuns.Report(state, gRaiseFloorUses, &PlayerRun::raiseFloor); }
+    void BM_InterfaceElementsFrame(benchmark::State& state) { gRuns.Report(state, gElementUses, &PlayerRun::elements, &PlayerRun::empty); }
+    void BM_EmptyUpdatesFrameFloor(benchmark::State& state) { gRuns.Report(state, gEmptyUses, &PlayerRun::empty); }
 }
 
 BENCHMARK(BM_RegistryRaises)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
@@ -137,7 +54,7 @@ BENCHMARK(BM_EmptyUpdatesFrameFloor)->UseManualTime()->Iterations(1)->Unit(bench
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    if (!BuildCopy())
+    if (!gRuns.Build("TowersInterface/InterfaceBenchProbe.cs", {{"Resources/Data/levels.xml", kOneLevel}}))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -147,7 +64,7 @@ int main(int argc, char** argv)
          &PlayerRun::raiseFloor, 2.0},
         {"a frame of 1,000 interface elements checking the language / 1,000 empty updates", &PlayerRun::elements, &PlayerRun::empty,
          1.2}};
-    PrintGoalRatios(gRuns, ratios);
+    PrintGoalRatios(gRuns.Runs(), ratios);
     std::fflush(stdout);
     return 0;
 }
