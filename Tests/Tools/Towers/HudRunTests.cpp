@@ -155,7 +155,10 @@ public class HudProbe : Probe
             case 45: { WaveControlAction a = new WaveControlAction(); a.Command = 0; Run(a); break; }
             case 210: { WaveControlAction a = new WaveControlAction(); a.Command = 1; Run(a); break; }
             case 220: { Mob m = FirstMob(level); if (m != null) m.HitPoints = m.Attributes.maxHitPoints * 0.5f; break; }
-            case 222: { Mob m = FirstMob(level); if (m != null) m.HitPoints = 0f; break; }
+            // The hurt mob leaves as a pooled one does, then comes back through SetMob.
+            case 221: { Mob m = FirstMob(level); if (m != null) m.gameObject.SetActive(false); break; }
+            case 223: { Mob m = FirstMob(level); if (m != null) { m.gameObject.SetActive(true); m.healthBar.SetMob(m); } break; }
+            case 224: { Mob m = FirstMob(level); if (m != null) m.HitPoints = 0f; break; }
             case 230: level.Lives = 0; break;
         }
     }
@@ -529,7 +532,10 @@ public class MenuProbe : Probe
     {
         EXPECT_TRUE(Has(At(219), "bar 0:1.00")) << At(219);
         EXPECT_TRUE(Has(At(220), "bar 1:0.50")) << At(220);
-        EXPECT_TRUE(Has(At(222), "bar 0:0.00") || Has(At(222), "bar none")) << At(222);
+        // Its mob gone from the scene, the bar hides at its next placement; SetMob shows it again.
+        EXPECT_TRUE(Has(At(222), "bar 0:0.50")) << At(222);
+        EXPECT_TRUE(Has(At(223), "bar 1:0.50")) << At(223);
+        EXPECT_TRUE(Has(At(224), "bar 0:0.00") || Has(At(224), "bar none")) << At(224);
         // Lost at frame 230 or 231; the screen follows one second (20 frames) of game time later.
         EXPECT_TRUE(Has(At(249), "defeat 0")) << At(249);
         EXPECT_TRUE(Has(At(269), "defeat 1 ")) << At(269);
