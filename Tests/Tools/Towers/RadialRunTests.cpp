@@ -46,6 +46,17 @@ public class RadialProbe : Probe
         ProfileStore.Select(0);
     }
 
+    // The shown panel's abilities block, its lines joined by "/".
+    static string Abilities(TowerInfoPanel panel)
+    {
+        if (!panel.Shown)
+            return "";
+        foreach (TooltipBlock block in panel.activeItems)
+            if (block.gameObject.name == TowerInfoPanel.AbilitiesTitleKey)
+                return " abilities " + (block.textLabel != null ? block.textLabel.Text.Replace(TooltipBlock.LineSeparator, "/") : "?");
+        return " abilities none";
+    }
+
     static string Items()
     {
         SelectionController s = HudRegistry.SelectionHelper;
@@ -177,7 +188,8 @@ public class RadialProbe : Probe
         if (frame == 58)
         {
             Check("open", s.IsOpen + " " + Items() + " hovered " + (s.hoveredItem == null ? "none" : s.hoveredItem.name) +
-                  " panel " + (s.infoPanel.Shown ? s.infoPanel.titleLabel.Text : "hidden") + " preview " + (s.previewRange != null));
+                  " panel " + (s.infoPanel.Shown ? s.infoPanel.titleLabel.Text : "hidden") + Abilities(s.infoPanel) +
+                  " preview " + (s.previewRange != null));
             Application.CaptureScreenshot("open.png");
         }
         if (frame == 66)
@@ -289,7 +301,7 @@ public class TowerEventEcho : MonoBehaviour
         EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
         // The helper, the profile, the two level 1 roots and the item prefab.
         EXPECT_EQ(Value(output, "helper"), "True True 2 True");
-        EXPECT_EQ(Value(output, "open"), "True Gun@0 Mortar@180/dim hovered TowerBuildItem(Clone) panel Gun preview True") << output;
+        EXPECT_EQ(Value(output, "open"), "True Gun@0 Mortar@180/dim hovered TowerBuildItem(Clone) panel Gun abilities No special abilities preview True") << output;
         EXPECT_EQ(Value(output, "after"), "open False money 0 sites 5 here 0 towers Gun 0 0 100;") << output;
         EXPECT_TRUE(towers_test::HasLine(output, "echo PanelEvent 0 True")) << output;
         EXPECT_TRUE(towers_test::HasLine(output, "echo TowerEvent 0 Gun")) << output;
@@ -331,7 +343,7 @@ public class TowerEventEcho : MonoBehaviour
     {
         std::string output;
         ASSERT_EQ(0, Hold("upgrade", kTop, output)) << output;
-        EXPECT_EQ(Value(output, "open"), "True GunTwin@0 sell@180/63 hovered TowerBuildItem(Clone) panel Twin gun preview True") << output;
+        EXPECT_EQ(Value(output, "open"), "True GunTwin@0 sell@180/63 hovered TowerBuildItem(Clone) panel Twin gun abilities Several targets preview True") << output;
         EXPECT_EQ(Value(output, "after"), "open False money 0 sites 6 here 0 towers GunTwin 0 30 275;") << output;
         EXPECT_TRUE(towers_test::HasLine(output, "echo TowerEvent 2 GunTwin")) << output;
         // A step's range ring shows the selected Gun's range while the ring is open, then the
