@@ -65,8 +65,7 @@ int RendererScene::AddRenderer(BaseRenderer* renderer)
         return -1;
     const int layer = renderer->GetLayer();
     m_Nodes.push_back(MakeRendererSceneNode(renderer, layer));
-    const UInt8 flags = UInt8(kCullRecordLive | (renderer->GetCastShadows() ? kCullRecordCastShadows : 0) |
-                              (renderer->HasLightmapIndex() ? kCullRecordLightmapped : 0));
+    const UInt8 flags = UInt8(kCullRecordLive | RendererRecordFlags(renderer->GetCastShadows(), renderer->HasLightmapIndex()));
     m_Records.push_back(MakeCullRecord(renderer->GetWorldAABB(), layer, flags));
     m_States.push_back(0);
     return int(m_Nodes.size()) - 1;

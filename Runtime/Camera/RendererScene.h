@@ -280,8 +280,11 @@ public:
     void SetNodeRendererFlags(int handle, bool castShadows, bool lightmapped)
     {
         RendererCullRecord& record = m_Records[size_t(handle)];
-        record.flags = UInt8((record.flags & kCullRecordLive) | (castShadows ? kCullRecordCastShadows : 0) |
-                             (lightmapped ? kCullRecordLightmapped : 0));
+        record.flags = UInt8((record.flags & kCullRecordLive) | RendererRecordFlags(castShadows, lightmapped));
+    }
+    static UInt8 RendererRecordFlags(bool castShadows, bool lightmapped)
+    {
+        return UInt8((castShadows ? kCullRecordCastShadows : 0) | (lightmapped ? kCullRecordLightmapped : 0));
     }
     static void SetRecordLayer(RendererCullRecord& record, int layer)
     {

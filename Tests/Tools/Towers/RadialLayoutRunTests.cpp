@@ -149,33 +149,6 @@ public class LayoutProbe : Probe
 }
 )cs";
 
-    // The selection's menu events with the shell's frame they came in.
-    const char* const kPanelEcho = R"cs(using VireoEngine;
-
-public class PanelEventEcho : MonoBehaviour
-{
-    void Awake()
-    {
-        EventRegistry.EventRaised += Heard;
-    }
-
-    void OnDestroy()
-    {
-        EventRegistry.EventRaised -= Heard;
-    }
-
-    void Heard(GameEvent raised)
-    {
-        PanelEvent panel = raised as PanelEvent;
-        if (panel != null)
-            Debug.Log("echo PanelEvent " + (int)panel.Kind + " " + panel.Shown);
-        TowerEvent tower = raised as TowerEvent;
-        if (tower != null)
-            Debug.Log("echo TowerEvent " + (int)tower.Kind + " " + tower.Tower);
-    }
-}
-)cs";
-
     struct LayoutCase
     {
         const char* name;
@@ -204,9 +177,9 @@ public class PanelEventEcho : MonoBehaviour
             s_Copy = new ProjectCopy();
             towers_test::BuildCopy(*s_Copy,
                                    towers_test::WithoutTutorial({{"Scripts/Probe/LayoutProbe.cs", kLayoutProbe},
-                                                                 {"Scripts/Probe/PanelEventEcho.cs", kPanelEcho},
+                                                                 {"Scripts/Probe/TowerEventEcho.cs", towers_test::kTowerEventEcho},
                                                                  {"Resources/Data/towertree.xml", kTree}}),
-                                   {R"({"name": "Probe", "components": [{"script": "LayoutProbe"}, {"script": "PanelEventEcho"}]})"},
+                                   {R"({"name": "Probe", "components": [{"script": "LayoutProbe"}, {"script": "TowerEventEcho"}]})"},
                                    "Scenes/Level01.scene");
         }
         static void TearDownTestSuite()

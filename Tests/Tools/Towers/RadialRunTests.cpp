@@ -220,40 +220,13 @@ public class RadialProbe : Probe
 }
 )cs";
 
-    // A tower event's kind and type, as the level's listeners hear them.
-    const char* const kEventEcho = R"cs(using VireoEngine;
-
-public class TowerEventEcho : MonoBehaviour
-{
-    void Awake()
-    {
-        EventRegistry.EventRaised += Heard;
-    }
-
-    void OnDestroy()
-    {
-        EventRegistry.EventRaised -= Heard;
-    }
-
-    void Heard(GameEvent raised)
-    {
-        TowerEvent tower = raised as TowerEvent;
-        if (tower != null)
-            Debug.Log("echo TowerEvent " + (int)tower.Kind + " " + tower.Tower);
-        PanelEvent panel = raised as PanelEvent;
-        if (panel != null)
-            Debug.Log("echo PanelEvent " + (int)panel.Kind + " " + panel.Shown);
-    }
-}
-)cs";
-
     class RadialRun : public ::testing::Test
     {
     protected:
         static void SetUpTestSuite()
         {
             s_Copy = new ProjectCopy();
-            towers_test::BuildCopy(*s_Copy, towers_test::WithoutTutorial({{"Scripts/Probe/RadialProbe.cs", kRadialProbe}, {"Scripts/Probe/TowerEventEcho.cs", kEventEcho}}),
+            towers_test::BuildCopy(*s_Copy, towers_test::WithoutTutorial({{"Scripts/Probe/RadialProbe.cs", kRadialProbe}, {"Scripts/Probe/TowerEventEcho.cs", towers_test::kTowerEventEcho}}),
                                    {R"({"name": "Probe", "components": [{"script": "RadialProbe"}, {"script": "TowerEventEcho"}]})"},
                                    "Scenes/Level01.scene");
         }
@@ -367,7 +340,7 @@ public class TowerEventEcho : MonoBehaviour
     TEST(RadialMissingTowerRun, AGunWithoutItsPrefabBuildsNothingAndTakesNoMoney)
     {
         ProjectCopy copy;
-        towers_test::BuildCopy(copy, towers_test::WithoutTutorial({{"Scripts/Probe/RadialProbe.cs", kRadialProbe}, {"Scripts/Probe/TowerEventEcho.cs", kEventEcho},
+        towers_test::BuildCopy(copy, towers_test::WithoutTutorial({{"Scripts/Probe/RadialProbe.cs", kRadialProbe}, {"Scripts/Probe/TowerEventEcho.cs", towers_test::kTowerEventEcho},
                                       {"Resources/Prefabs/Towers/Gun.prefab", ""}}),
                                {R"({"name": "Probe", "components": [{"script": "RadialProbe"}, {"script": "TowerEventEcho"}]})"},
                                "Scenes/Level01.scene");
@@ -389,7 +362,7 @@ public class TowerEventEcho : MonoBehaviour
         static void SetUpTestSuite()
         {
             s_Copy = new ProjectCopy();
-            towers_test::BuildCopy(*s_Copy, towers_test::WithoutTutorial({{"Scripts/Probe/RadialProbe.cs", kRadialProbe}, {"Scripts/Probe/TowerEventEcho.cs", kEventEcho}}),
+            towers_test::BuildCopy(*s_Copy, towers_test::WithoutTutorial({{"Scripts/Probe/RadialProbe.cs", kRadialProbe}, {"Scripts/Probe/TowerEventEcho.cs", towers_test::kTowerEventEcho}}),
                                    {R"({"name": "Probe", "components": [{"script": "RadialProbe"}, {"script": "TowerEventEcho"}]})"},
                                    "Scenes/Level03.scene");
         }

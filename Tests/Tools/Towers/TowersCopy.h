@@ -45,6 +45,33 @@ public abstract class Probe : MonoBehaviour
 }
 )cs";
 
+    // The tower and menu events the level's listeners hear, each on an "echo" line.
+    const char* const kTowerEventEcho = R"cs(using VireoEngine;
+
+public class TowerEventEcho : MonoBehaviour
+{
+    void Awake()
+    {
+        EventRegistry.EventRaised += Heard;
+    }
+
+    void OnDestroy()
+    {
+        EventRegistry.EventRaised -= Heard;
+    }
+
+    void Heard(GameEvent raised)
+    {
+        TowerEvent tower = raised as TowerEvent;
+        if (tower != null)
+            Debug.Log("echo TowerEvent " + (int)tower.Kind + " " + tower.Tower);
+        PanelEvent panel = raised as PanelEvent;
+        if (panel != null)
+            Debug.Log("echo PanelEvent " + (int)panel.Kind + " " + panel.Shown);
+    }
+}
+)cs";
+
     // The definitions asset of a copy that plays without the game's built-in tutorial steps:
     // the class library's binary formatter's bytes of an empty Dictionary<string, GameAction>
     // of the game's assembly, which the registry takes as a set without steps.
