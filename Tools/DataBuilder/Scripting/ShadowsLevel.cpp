@@ -167,6 +167,7 @@ bool AddShadowsLevel(DataFolderBuilder& builder, ScriptDataBuilder& scripts, con
     light->SetType(kLightDirectional);
     light->SetColor(ColorRGBAf(kShadowsLightColor[0], kShadowsLightColor[1], kShadowsLightColor[2], 1.0f));
     light->SetIntensity(1.0f);
+    light->SetCullingMask(~(UInt32(1) << kShadowsUnlitLayer));
     light->GetShadowSettingsForWrite().m_Type = 1;
     // Baked into the patch's lightmap: the light leaves the lightmapped patch alone.
     light->SetActuallyLightmapped(true);
@@ -188,6 +189,12 @@ bool AddShadowsLevel(DataFolderBuilder& builder, ScriptDataBuilder& scripts, con
     GameObject* patch = PlacedObject(builder, level, "Baked Patch", At(kShadowsPatchCenter));
     if (floor == nullptr || box == nullptr || patch == nullptr || AddMeshRenderer(builder, level, *floor, *floorMesh, *white) == nullptr ||
         AddMeshRenderer(builder, level, *box, *boxMesh, *white) == nullptr)
+        return false;
+    box->SetLayer(kShadowsUnlitLayer);
+    MonoScript* layerSwitch = scripts.AddScript(shared, "LayerSwitch", "", sampleAssembly);
+    MonoBehaviour* switcher = layerSwitch != nullptr ? scripts.AddScriptComponent(level, *box, *layerSwitch) : nullptr;
+    if (switcher == nullptr || !scripts.SetField(*switcher, "layer", "0") ||
+        !scripts.SetField(*switcher, "switchFrame", FormatString("%d", kShadowsSwitchFrame)))
         return false;
     MeshRenderer* baked = AddMeshRenderer(builder, level, *patch, *patchMesh, *white);
     LightmapSettings* lightmaps = builder.CreateObject<LightmapSettings>(level);

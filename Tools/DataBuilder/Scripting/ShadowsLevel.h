@@ -17,7 +17,10 @@ class ScriptDataBuilder;
 // (so it does not light the lightmapped patch); the ambient is kShadowsAmbient.
 // "Floor" is a white square facing up at y = 0, centred on kShadowsFloorCenter with half size
 // kShadowsFloorHalf; "Box", the unit cube at kShadowsBoxCenter, stands over it; both are drawn
-// with "Diffuse" in white. "Baked Patch" is a white square facing up at y = 0 around
+// with "Diffuse" in white. The box is stored on layer kShadowsUnlitLayer, which the light
+// neither lights nor takes casters from, and its LayerSwitch puts it on the default layer at
+// frame kShadowsSwitchFrame, once the scene holds its renderer: its shadow shows only when the
+// change reached the scene's culling. "Baked Patch" is a white square facing up at y = 0 around
 // kShadowsPatchCenter (half size kShadowsPatchHalf), lightmapped with lightmap 0 of the
 // level's lightmap settings: a 2 x 2 PNG image the builder encodes, texel (x, y) of colour
 // kShadowsLightmapTexels[y * 2 + x], drawn with point filtering, and the scale-offset
@@ -41,6 +44,8 @@ const float kShadowsPatchScaleOffset[4] = {0.5f, 0.5f, 0.25f, 0.25f};
 const int kShadowsScreenshotFrame = 10;
 const char* const kShadowsScreenshot = "shadows.png";
 const int kShadowsFrames = 20;
+const int kShadowsUnlitLayer = 9;
+const int kShadowsSwitchFrame = 3;
 
 // The camera draws on renderingPath (1 forward, 2 deferred lighting).
 bool AddShadowsLevel(DataFolderBuilder& builder, ScriptDataBuilder& scripts, const std::string& sampleAssembly,
