@@ -32,7 +32,6 @@
 // VIREO_STARTUP_ITERATIONS sets the libraries' rounds (15).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
@@ -58,8 +57,7 @@
 #include "Tools/DataBuilder/DataBuilderEngine.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 #include "Tools/DataBuilder/Scripting/ScriptDataBuilder.h"
-
-extern char** environ;
+#include "Benchmarks/TimedSpawn.h"
 
 namespace
 {
@@ -259,74 +257,19 @@ namespace
     // its "frame 1" line and to its exit.
     Run PlayOnce(const std::string& path, const std::vector<std::string>& arguments = {})
     {
-        Run run = {0.0, 0.0, false, std::string(), 0.0};
-        std::vector<std::string> environment;
-        for (char** e = environ; *e != nullptr; ++e)
-        {
-            const std::string entry = *e;
-            bool dropped = false;
-            for (const char* name : {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "HOME=", "XDG_DATA_HOME=",
-                                     "XDG_CONFIG_HOME=", "XDG_CACHE_HOME="})
-                dropped = dropped || entry.compare(0, std::strlen(name), name) == 0;
-            if (!dropped)
-                environment.push_back(entry);
-        }
+        std::vector<std::string> home;
         for (const char* name : {"HOME=", "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "XDG_CACHE_HOME="})
-            environment.push_back(name + gHome);
-        std::vector<char*> envp;
-        for (std::string& entry : environment)
-            envp.push_back(&entry[0]);
-        envp.push_back(nullptr);
-        std::vector<std::string> words(1, path);
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(&word[0]);
-        argv.push_back(nullptr);
-
-        int out[2];
-        if (pipe(out) != 0)
-            return run;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const auto start = std::chrono::steady_clock::now();
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        if (spawned != 0)
-        {
-            close(out[0]);
-            return run;
-        }
-
-        std::string text;
-        bool seen = false;
-        char buffer[4096];
-        for (;;)
-        {
-            const ssize_t got = read(out[0], buffer, sizeof buffer);
-            if (got <= 0)
-                break;
-            text.append(buffer, size_t(got));
-            if (run.launched == 0.0 && text.find("-> applicationDidFinishLaunching()\n") != std::string::npos)
-                run.launched = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            if (!seen && text.find("\nframe 1\n") != std::string::npos)
-            {
-                seen = true;
-                run.firstFrame = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            }
-        }
-        close(out[0]);
-        int status = 0;
-        const bool exited = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        run.exit = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        run.ok = exited && seen;
-        run.output = text;
+            home.push_back(name + gHome);
+        const TimedSpawn spawned =
+            SpawnTimed(path, arguments,
+                       {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "HOME=", "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "XDG_CACHE_HOME="},
+                       home, {"-> applicationDidFinishLaunching()\n", "\nframe 1\n"});
+        Run run;
+        run.launched = std::max(0.0, spawned.marks[0]);
+        run.firstFrame = std::max(0.0, spawned.marks[1]);
+        run.exit = spawned.exit;
+        run.ok = spawned.exited && spawned.marks[1] >= 0.0;
+        run.output = spawned.output;
         return run;
     }
 

@@ -13,24 +13,18 @@
 // both and their ratios, with the aims: start-up within 2x, the battle within 1.5x of the
 // paused scene and its 95th percentile under the 33 ms of the game's 30 frames a second.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 #include "Benchmarks/PairedRuns.h"
+#include "Benchmarks/TimedSpawn.h"
 #include "Tests/Tools/Towers/TowersCopy.h"
 
-extern char** environ;
 
 namespace
 {
@@ -74,12 +68,6 @@ namespace
         return true;
     }
 
-    std::string CurrentFolder()
-    {
-        char path[4096];
-        return getcwd(path, sizeof path) != nullptr ? std::string(path) : std::string(".");
-    }
-
     struct Spawned
     {
         std::string output;
@@ -87,86 +75,25 @@ namespace
         bool exited = false;
     };
 
-    // Spawns the program headless with a home of its own and the plan; reads its output until
-    // a line begins with the marker (then kills it when killAtMarker) or its end.
+    // Spawns the program headless in its own folder (its bundle) with a home of its own and the
+    // plan; reads its output until the marker has come (then kills it when killAtMarker) or its
+    // end.
     Spawned Spawn(const std::string& program, const std::vector<std::string>& arguments, const char* plan, const std::string& marker,
                   bool killAtMarker)
     {
-        Spawned result;
         const std::string home = gCopy.folder->Path() + "/bench-home";
-        std::vector<std::string> environment;
-        for (char** e = environ; *e != nullptr; ++e)
-        {
-            const std::string entry = *e;
-            bool dropped = false;
-            for (const char* name : {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "HOME=", "XDG_DATA_HOME=", "XDG_CONFIG_HOME=",
-                                     "XDG_CACHE_HOME=", "SDL_AUDIODRIVER=", "GAME_BENCH=", "VIREO_DEVICE="})
-                dropped = dropped || entry.compare(0, std::strlen(name), name) == 0;
-            if (!dropped)
-                environment.push_back(entry);
-        }
+        std::vector<std::string> added;
         for (const char* name : {"HOME=", "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "XDG_CACHE_HOME="})
-            environment.push_back(name + home);
-        environment.push_back("SDL_AUDIODRIVER=dummy");
-        environment.push_back("VIREO_DEVICE=iPhone4");
-        environment.push_back(std::string("GAME_BENCH=") + plan);
-        std::vector<char*> envp;
-        for (std::string& entry : environment)
-            envp.push_back(&entry[0]);
-        envp.push_back(nullptr);
-        std::vector<std::string> words = {program};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(&word[0]);
-        argv.push_back(nullptr);
-
-        int out[2];
-        if (pipe(out) != 0)
-            return result;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        // The player's own folder is its bundle.
-        const std::string folder = program.substr(0, program.rfind('/'));
-        const std::string here = CurrentFolder();
-        if (chdir(folder.c_str()) != 0)
-            return result;
-        const auto start = std::chrono::steady_clock::now();
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (chdir(here.c_str()) != 0)
-            std::fprintf(stderr, "TowersGameBenchmark: cannot return to %s\n", here.c_str());
-        close(out[1]);
-        if (spawned != 0)
-        {
-            close(out[0]);
-            return result;
-        }
-        char buffer[4096];
-        for (;;)
-        {
-            const ssize_t got = read(out[0], buffer, sizeof buffer);
-            if (got <= 0)
-                break;
-            result.output.append(buffer, size_t(got));
-            if (result.marker < 0.0 && result.output.find("\n" + marker) != std::string::npos)
-            {
-                result.marker = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                if (killAtMarker)
-                {
-                    kill(pid, SIGKILL);
-                    break;
-                }
-            }
-        }
-        close(out[0]);
-        int status = 0;
-        result.exited = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            added.push_back(name + home);
+        added.insert(added.end(), {"SDL_AUDIODRIVER=dummy", "VIREO_DEVICE=iPhone4", std::string("GAME_BENCH=") + plan});
+        const TimedSpawn spawned = SpawnTimed(program, arguments,
+                                              {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "HOME=", "XDG_DATA_HOME=", "XDG_CONFIG_HOME=",
+                                               "XDG_CACHE_HOME=", "SDL_AUDIODRIVER=", "GAME_BENCH=", "VIREO_DEVICE="},
+                                              added, {"\n" + marker}, killAtMarker, program.substr(0, program.rfind('/')));
+        Spawned result;
+        result.output = spawned.output;
+        result.marker = spawned.marks[0];
+        result.exited = spawned.exited;
         return result;
     }
 
