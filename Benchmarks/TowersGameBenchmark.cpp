@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -31,9 +32,11 @@ namespace
     const int kStartRounds = 5;
     const int kBattleRuns = 3;
 
-    towers_test::ProjectCopy gCopy;
+    // The battle plays a copy without the built-in tutorial, whose first dialog would hold
+    // Level02's waves.
+    towers_test::ProjectCopy gCopy, gBattleCopy;
     std::unique_ptr<ScopedTestFolder> gSample;
-    std::string gGamePlayer, gSamplePlayer;
+    std::string gGamePlayer, gBattlePlayer, gSamplePlayer;
 
     double Percentile95(std::vector<double> values)
     {
@@ -48,14 +51,18 @@ namespace
         const std::string probe = ReadFile(std::string(VIREO_SOURCE_FOLDER) + "/Benchmarks/TowersGame/GameBenchProbe.cs");
         if (probe.empty())
             return false;
-        towers_test::BuildCopy(gCopy, {{"Scripts/Probe/GameBenchProbe.cs", probe}},
-                               {R"({"name": "Bench Probe", "components": [{"script": "GameBenchProbe"}]})"}, "Scenes/Menu.scene");
-        if (gCopy.buildStatus != 0)
-        {
-            std::fprintf(stderr, "TowersGameBenchmark: the project copy did not build\n%s\n", gCopy.buildLog.c_str());
-            return false;
-        }
+        const std::map<std::string, std::string> files = {{"Scripts/Probe/GameBenchProbe.cs", probe}};
+        const char* const object = R"({"name": "Bench Probe", "components": [{"script": "GameBenchProbe"}]})";
+        towers_test::BuildCopy(gCopy, files, {object}, "Scenes/Menu.scene");
+        towers_test::BuildCopy(gBattleCopy, towers_test::WithoutTutorial(files), {object}, "Scenes/Menu.scene");
+        for (const towers_test::ProjectCopy* copy : {&gCopy, &gBattleCopy})
+            if (copy->buildStatus != 0)
+            {
+                std::fprintf(stderr, "TowersGameBenchmark: the project copy did not build\n%s\n", copy->buildLog.c_str());
+                return false;
+            }
         gGamePlayer = vireo_test::PlacePlayerProgram(VIREO_PLAYER_PROGRAM, gCopy.bundle);
+        gBattlePlayer = vireo_test::PlacePlayerProgram(VIREO_PLAYER_PROGRAM, gBattleCopy.bundle);
         gSample.reset(new ScopedTestFolder());
         std::string log;
         if (vireo_test::BuildProjectBundle(VIREO_DATA_BUILDER, std::string(VIREO_SOURCE_FOLDER) + "/Content/Sample", gSample->Path() + "/bundle",
@@ -132,7 +139,7 @@ namespace
     Battle PlayBattle()
     {
         Battle battle;
-        const Spawned run = Spawn(gGamePlayer, {"-frame-times"}, "battle", "bench done ", false);
+        const Spawned run = Spawn(gBattlePlayer, {"-frame-times"}, "battle", "bench done ", false);
         const std::regex frameLine(R"(^frame time \d+: main thread ([0-9.]+) ms cpu, process [0-9.]+ ms cpu, wall ([0-9.]+) ms$)");
         const std::regex mark(R"(^bench (towers|heavy|paused|done) (\d+)$)");
         std::istringstream lines(run.output);
