@@ -20,7 +20,7 @@ endfunction()
 # PCH: headers (as in #include <...>) that most sources of the program include, parsed once
 # with the test framework's into a precompiled header of the program's own.
 function(vireo_test name)
-  cmake_parse_arguments(T "REAL_SHELL;OWN_PROCESS" "" "LIBS;FOLDERS;SOURCES;PCH" ${ARGN})
+  cmake_parse_arguments(T "REAL_SHELL;OWN_PROCESS;PLAYER_RUNS" "" "LIBS;FOLDERS;SOURCES;PCH" ${ARGN})
   vireo_sources(srcs ${T_FOLDERS})
   list(APPEND srcs ${T_SOURCES})
   add_executable(${name} ${srcs})
@@ -54,5 +54,15 @@ function(vireo_test name)
   if(T_OWN_PROCESS)
     set(labels LABELS own-process)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 ${labels})
+  # Suites that play whole player processes: Mesa's rasteriser keeps to two threads a player
+  # (it starts one a core otherwise, and a busy machine's runs crowd each other), and the limit
+  # leaves room for a busy 2-core machine running two at once. The programs they start are
+  # held to their own processor time (Tests/Support/ChildProcess.h), so the machine's load
+  # alone fails nothing.
+  if(T_PLAYER_RUNS)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 1800 ENVIRONMENT "LP_NUM_THREADS=2" ${labels})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 ${labels})
+  endif()
 endfunction()

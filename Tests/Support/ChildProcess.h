@@ -8,8 +8,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -82,29 +85,81 @@ inline pid_t StartProgram(const std::vector<std::string>& arguments, const Envir
     return spawned == 0 ? pid : 0;
 }
 
-// The exit status, -1 when the program did not exit normally or took longer than 90 s (then
-// it is killed).
-inline int WaitForProgram(pid_t pid)
+// What a program may take before it is killed. A run is measured by its own work, not by the
+// machine's load: its processor time (all its threads, and the children it waited for) has a
+// cap, and so has a stretch of wall time in which it used none at all (a program stuck
+// waiting); the wall-time cap only bounds a run that neither finishes nor stops working.
+struct ProgramLimits
+{
+    double processorSeconds = 300.0;
+    double idleSeconds = 120.0;
+    double wallSeconds = 3600.0;
+};
+
+// The processor seconds a process has used, -1 when it cannot be read.
+inline double ProcessorSeconds(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The command's name stands in parentheses and may hold spaces: the fields follow the last
+    // ')'. utime, stime, cutime and cstime are fields 14 to 17 (the 12th to 15th after it).
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return -1.0;
+    std::istringstream fields(text.substr(close + 1));
+    std::string field;
+    double ticks = 0.0;
+    for (int i = 1; i <= 15 && (fields >> field); ++i)
+        if (i >= 12)
+            ticks += std::atof(field.c_str());
+    static const long perSecond = sysconf(_SC_CLK_TCK);
+    return ticks / double(perSecond > 0 ? perSecond : 100);
+}
+
+// The exit status, -1 when the program did not exit normally or went past one of its limits
+// (then it is killed, and a line on standard error says which limit it was).
+inline int WaitForProgram(pid_t pid, const ProgramLimits& limits = ProgramLimits())
 {
     if (pid <= 0)
         return -1;
     int status = 0;
-    for (int waited = 0; waited < 9000; ++waited)
+    const auto start = std::chrono::steady_clock::now();
+    double used = 0.0, wall = 0.0, lastWorked = 0.0;
+    const char* exceeded = nullptr;
+    for (int polls = 0; exceeded == nullptr; ++polls)
     {
         const pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid)
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         poll(nullptr, 0, 10);
+        if (polls % 50 != 49)
+            continue;
+        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double now = ProcessorSeconds(pid);
+        if (now > used + 0.005)
+        {
+            used = now;
+            lastWorked = wall;
+        }
+        if (used > limits.processorSeconds)
+            exceeded = "processor time";
+        else if (wall - lastWorked > limits.idleSeconds)
+            exceeded = "time without work";
+        else if (wall > limits.wallSeconds)
+            exceeded = "wall time";
     }
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
+    std::fprintf(stderr, "ChildProcess: program %d killed after %.0f s of processor time and %.0f s of wall time: over its %s cap\n",
+                 int(pid), used, wall, exceeded);
     return -1;
 }
 
 inline int RunProgram(const std::vector<std::string>& arguments, const EnvironmentChanges& changes,
-                      const std::string& outPath, const std::string& errPath = "")
+                      const std::string& outPath, const std::string& errPath = "",
+                      const ProgramLimits& limits = ProgramLimits())
 {
-    return WaitForProgram(StartProgram(arguments, changes, outPath, errPath));
+    return WaitForProgram(StartProgram(arguments, changes, outPath, errPath), limits);
 }
 
 // A virtual X server of the test's own, which answers its display number when ready; an empty

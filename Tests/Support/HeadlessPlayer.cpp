@@ -18,6 +18,10 @@
 //                  [--render 1] (the engine draws into an off-screen framebuffer of the render
 //                  size on a surfaceless EGL context, so screenshots are taken; else it has no
 //                  context)
+//                  [--draw-shots-only 1] (with --render: the GL draws and clears reach the
+//                  driver only in frames that take a screenshot; every other frame runs as
+//                  drawn, its draw calls dropped at the GL table, so the game sees the same
+//                  frames for a fraction of the software rasteriser's work)
 //                  [--tap-at F X Y] (one finger down at view point (X, Y) before frame F, up
 //                  before frame F + 1)
 //                  [--release-at R] (the tap's finger stays down until before frame R)
@@ -101,6 +105,7 @@
 #include "Platform/UIKit/NSBundle.h"
 #include "Platform/UIKit/RunLoop.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Runtime/GfxDevice/opengles20/GLESFunctions.h"
 #include "Tests/Runtime/GfxDevice/GLESTestContext.h"
 #include <GLES2/gl2.h>
 #include <SDL.h>
@@ -173,6 +178,7 @@ namespace
         // The render size the shell reports for the main display.
         int screenWidth = 640, screenHeight = 960;
         bool render = false;
+        bool drawShotsOnly = false;
         int networkConnectAt = -1;
         int masterRegisterAt = -1;
         int masterPort = 0;
@@ -218,6 +224,8 @@ namespace
     int gAxesResets = 0;
     bool gNestedDone = false;
     int gPresents = 0;
+    // --draw-shots-only: the frames whose draws reached the driver.
+    int gDrawnFrames = 0;
 
     // A scripted finger: its identity for the touch slots, where it is and whether it is down.
     struct Finger
@@ -633,6 +641,7 @@ namespace
                 gOptions.screenHeight = IntArgument(argv[++i]);
             }
             else if (option == "--render") gOptions.render = IntArgument(value) != 0;
+            else if (option == "--draw-shots-only") gOptions.drawShotsOnly = IntArgument(value) != 0;
             else if (option == "--release-at") gOptions.releaseAt = IntArgument(value);
             else if (option == "--tap-again-at") gOptions.tapAgainAt = IntArgument(value);
             else if (option == "--move-at")
@@ -1016,6 +1025,8 @@ namespace
         GetDontDestroyOnLoadIDs(&kept);
         std::printf("loaded-level %d '%s' kept %d\n", GetLoadedLevelIndex(), GetLoadedLevelName().c_str(), kept);
         std::printf("frames-counted %d presents %d\n", GetPlayerFrameCount(), gPresents);
+        if (gOptions.drawShotsOnly)
+            std::printf("frames-drawn %d\n", gDrawnFrames);
         PrintGameObjects();
         SetPlayerLoopStepWatcher(nullptr);
         if (gGameService != nullptr)
@@ -1044,9 +1055,70 @@ namespace
 // With --render, the shell's screen: a framebuffer the engine takes as its default one.
 static TestFramebuffer* gScreen = nullptr;
 
+// --draw-shots-only: the rasterising calls of the device's GL table go through these, which
+// pass them on only while a screenshot is pending (a script asks for it before the frame
+// draws). Everything else (state, uploads, shaders) reaches the driver as usual.
+namespace
+{
+    decltype(GLESFunctions::DrawArrays) gDriverDrawArrays = nullptr;
+    decltype(GLESFunctions::DrawElements) gDriverDrawElements = nullptr;
+    decltype(GLESFunctions::Clear) gDriverClear = nullptr;
+    bool gDrewThisFrame = false;
+
+    bool DrawsThisFrame()
+    {
+        if (!IsScreenshotPending())
+            return false;
+        gDrewThisFrame = true;
+        return true;
+    }
+    void GL_APIENTRY DrawArraysForShots(GLenum mode, GLint first, GLsizei count)
+    {
+        if (DrawsThisFrame())
+            gDriverDrawArrays(mode, first, count);
+    }
+    void GL_APIENTRY DrawElementsForShots(GLenum mode, GLsizei count, GLenum type, const void* indices)
+    {
+        if (DrawsThisFrame())
+            gDriverDrawElements(mode, count, type, indices);
+    }
+    void GL_APIENTRY ClearForShots(GLbitfield mask)
+    {
+        if (DrawsThisFrame())
+            gDriverClear(mask);
+    }
+
+    // The device fills its table when it is made (and again if it is made anew): the wrappers
+    // go in over whatever the table holds.
+    void InstallDrawsForShots()
+    {
+        if (!gOptions.drawShotsOnly || gScreen == nullptr)
+            return;
+        if (gGL.DrawArrays != nullptr && gGL.DrawArrays != &DrawArraysForShots)
+        {
+            gDriverDrawArrays = gGL.DrawArrays;
+            gGL.DrawArrays = &DrawArraysForShots;
+        }
+        if (gGL.DrawElements != nullptr && gGL.DrawElements != &DrawElementsForShots)
+        {
+            gDriverDrawElements = gGL.DrawElements;
+            gGL.DrawElements = &DrawElementsForShots;
+        }
+        if (gGL.Clear != nullptr && gGL.Clear != &ClearForShots)
+        {
+            gDriverClear = gGL.Clear;
+            gGL.Clear = &ClearForShots;
+        }
+    }
+}
+
 static void PresentMainDisplay()
 {
     ++gPresents;
+    if (gDrewThisFrame)
+        ++gDrawnFrames;
+    gDrewThisFrame = false;
+    InstallDrawsForShots();
     if (gScreen != nullptr && IsScreenshotPending())
     {
         glBindFramebuffer(GL_FRAMEBUFFER, gScreen->framebuffer);
@@ -1083,6 +1155,7 @@ static bool OnGfxDeviceCreated(int, int)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, gScreen->framebuffer);
         glViewport(0, 0, gOptions.screenWidth, gOptions.screenHeight);
+        InstallDrawsForShots();
     }
     return true;
 }

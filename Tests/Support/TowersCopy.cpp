@@ -56,19 +56,52 @@ namespace towers_test
                                                           copy.folder->Path() + "/builder.txt", copy.buildLog);
     }
 
+    namespace
+    {
+        // Starts one run of the copy; answers the process and the file its output goes to.
+        std::pair<pid_t, std::string> StartPlay(ProjectCopy& copy, int frames, const std::vector<std::string>& options,
+                                                const std::string& home, EnvironmentChanges changes)
+        {
+            const std::string homePath = copy.folder->Path() + "/" + home;
+            fs::create_directories(homePath);
+            std::vector<std::string> arguments = {VIREO_HEADLESS_PLAYER, "run", copy.bundle, "--frames", std::to_string(frames)};
+            arguments.insert(arguments.end(), options.begin(), options.end());
+            // A drawing run draws only the frames whose screenshots the test reads, unless it
+            // says otherwise: the game runs the same frames either way.
+            bool renders = false, chooses = false;
+            for (size_t i = 0; i + 1 < options.size(); ++i)
+            {
+                renders = renders || (options[i] == "--render" && options[i + 1] != "0");
+                chooses = chooses || options[i] == "--draw-shots-only";
+            }
+            if (renders && !chooses)
+                arguments.insert(arguments.end(), {"--draw-shots-only", "1"});
+            for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+                changes.push_back({name, homePath.c_str()});
+            const std::string out = copy.folder->Path() + "/run" + std::to_string(++copy.runs) + ".txt";
+            return {StartProgram(arguments, changes, out), out};
+        }
+    }
+
     int Play(ProjectCopy& copy, int frames, const std::vector<std::string>& options, const std::string& home,
              EnvironmentChanges changes, std::string& output)
     {
-        const std::string homePath = copy.folder->Path() + "/" + home;
-        fs::create_directories(homePath);
-        std::vector<std::string> arguments = {VIREO_HEADLESS_PLAYER, "run", copy.bundle, "--frames", std::to_string(frames)};
-        arguments.insert(arguments.end(), options.begin(), options.end());
-        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-            changes.push_back({name, homePath.c_str()});
-        const std::string out = copy.folder->Path() + "/run" + std::to_string(++copy.runs) + ".txt";
-        const int status = RunProgram(arguments, changes, out);
-        output = ReadFile(out);
+        const std::pair<pid_t, std::string> started = StartPlay(copy, frames, options, home, changes);
+        const int status = WaitForProgram(started.first);
+        output = ReadFile(started.second);
         return status;
+    }
+
+    void PlayTogether(ProjectCopy& copy, std::vector<PlayRun>& runs)
+    {
+        std::vector<std::pair<pid_t, std::string>> started;
+        for (PlayRun& run : runs)
+            started.push_back(StartPlay(copy, run.frames, run.options, run.home, run.changes));
+        for (size_t i = 0; i < runs.size(); ++i)
+        {
+            runs[i].status = WaitForProgram(started[i].first);
+            runs[i].output = ReadFile(started[i].second);
+        }
     }
 
     std::string Documents(const ProjectCopy& copy, const std::string& home)

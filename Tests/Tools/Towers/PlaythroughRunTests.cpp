@@ -1,12 +1,14 @@
 // The game played from its first start by the headless shell's scripted touches only (960 x
-// 640, rendering on, a fixed 0.05 s clock): the title, slot 1 with a fresh profile, level select,
-// the loading screen, the tutorials of levels 1 and 2 to their victories, the upgrade screen,
-// level 3's opening and the battle menu's quit; and level 1 lost twice to the defeat screen.
-// One copy for the suite; the autoplays' touches are the tables below.
+// 640, a fixed 0.05 s clock, the screenshots' frames drawn): the title, slot 1 with a fresh
+// profile, level select, the loading screen, the tutorials of levels 1 and 2 to their
+// victories, the upgrade screen, level 3's opening and the battle menu's quit; and level 1 lost
+// twice to the defeat screen. One copy for the suite; the autoplays' touches are the tables
+// below.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <regex>
 #include <set>
@@ -39,19 +41,36 @@ namespace
         {
             ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
         }
-        static int Run(const std::string& home, int frames, const std::vector<std::string>& touches, std::string& output,
-                       const std::string& shots = "", const std::string& lives = "", const std::string& load = "")
+        // A run's options. Loads settled and the lanes drawn from one seed: every run plays the
+        // same frames; the touch spans still cover the frames other lanes bring the dialogs at.
+        // A run whose screenshots are read draws only the frames that take one; a run that reads
+        // no pixels has no GL context at all.
+        static std::vector<std::string> RunOptions(const std::vector<std::string>& touches, bool drawn)
         {
-            // Loads settled and the lanes drawn from one seed: every run plays the same frames; the
-            // touch spans still cover the frames other lanes bring the dialogs at.
-            std::vector<std::string> options = {"--fixed-step", "0.05", "--settle-loads", "1", "--random-seed", "5", "--render", "1", "--screen-size", "960", "640"};
+            std::vector<std::string> options = {"--fixed-step", "0.05", "--settle-loads", "1", "--random-seed", "5", "--screen-size", "960", "640"};
+            if (drawn)
+                options.insert(options.end(), {"--render", "1", "--draw-shots-only", "1"});
             options.insert(options.end(), touches.begin(), touches.end());
-            return towers_test::Play(*s_Copy, frames, options, home,
-                                     {{"SDL_AUDIODRIVER", "dummy"}, {"PLAY_SHOTS", shots.c_str()}, {"PLAY_LIVES", lives.c_str()}, {"PLAY_LOAD", load.c_str()}},
-                                     output);
+            return options;
+        }
+        static towers_test::PlayRun MakeRun(const std::string& home, int frames, const std::vector<std::string>& touches,
+                                            const std::string& shots, const std::string& lives)
+        {
+            towers_test::PlayRun run;
+            run.frames = frames;
+            run.home = home;
+            run.options = RunOptions(touches, !shots.empty());
+            s_Texts.push_back(shots);
+            s_Texts.push_back(lives);
+            run.changes = {{"SDL_AUDIODRIVER", "dummy"}, {"PLAY_SHOTS", s_Texts[s_Texts.size() - 2].c_str()},
+                           {"PLAY_LIVES", s_Texts.back().c_str()}, {"PLAY_LOAD", ""}};
+            return run;
         }
         static ProjectCopy* s_Copy;
+        // The environment's texts, kept for the runs' lifetime.
+        static std::deque<std::string> s_Texts;
     };
+    std::deque<std::string> PlaythroughRun::s_Texts;
     ProjectCopy* PlaythroughRun::s_Copy = nullptr;
 
     struct Touch
@@ -201,6 +220,18 @@ namespace
         }
     }
 
+    // Two runs of one script, state line by state line: the first frame they differ at fails.
+    void ExpectSameFrames(const std::vector<std::string>& drawn, const std::vector<std::string>& undrawn)
+    {
+        EXPECT_EQ(drawn.size(), undrawn.size());
+        for (size_t f = 0; f < std::min(drawn.size(), undrawn.size()); ++f)
+            if (drawn[f] != undrawn[f])
+            {
+                ADD_FAILURE() << "the drawn and the undrawn run differ at frame " << f << ":\n" << drawn[f] << "\n" << undrawn[f];
+                return;
+            }
+    }
+
     ::testing::AssertionResult Near(const vireo_test::ScreenshotImage& image, int x, int y, int r, int g, int b)
     {
         const unsigned char* p = image.At(x, image.height - 1 - y);
@@ -268,12 +299,19 @@ namespace
     TEST_F(PlaythroughRun, FromTheTitleThroughTheTutorialsOfLevelsOneAndTwoIntoLevelThreeAndBackToTheMenu)
     {
         const std::vector<Touch> touches = Script();
+        // Side by side: the first run draws the frames of its screenshots, the second draws
+        // nothing; the game must not tell them apart.
+        std::vector<towers_test::PlayRun> plays = {MakeRun("first", kFrames, Options(touches), kShots, "20 300"),
+                                                   MakeRun("second", kFrames, Options(touches), "", "20 300")};
+        towers_test::PlayTogether(*s_Copy, plays);
         std::vector<std::vector<std::string>> runs;
-        for (const char* home : {"first", "second"})
+        std::vector<std::vector<std::string>> played;
+        for (const towers_test::PlayRun& play : plays)
         {
-            std::string output;
-            ASSERT_EQ(0, Run(home, kFrames, Options(touches), output, kShots, "20 300")) << output;
+            const std::string& output = play.output;
+            ASSERT_EQ(0, play.status) << output;
             const std::vector<std::string> states = towers_test::States(output);
+            played.push_back(states);
             ASSERT_GE(states.size(), size_t(kFrames)) << output;
             ExpectAimed(states, touches);
             // The leaks follow the random lanes: their events are left out of the comparison.
@@ -320,8 +358,13 @@ namespace
             EXPECT_TRUE(Has(states[kFrames - 1], "targets [start@160,240;]")) << states[kFrames - 1];
             EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
 
-            ExpectShots(towers_test::Documents(*s_Copy, home));
+            if (play.home == "first")
+            {
+                ExpectShots(towers_test::Documents(*s_Copy, play.home));
+                EXPECT_TRUE(towers_test::HasLine(output, "frames-drawn 10")) << "only the ten screenshots' frames are drawn";
+            }
         }
+        ExpectSameFrames(played[0], played[1]);
         const std::vector<std::string> expected = {
             "scene Menu", "scene Loading", "TutorialScreenEvent (Started)", "scene Level01", "PanelEvent (TutorialPanelType0, True)",
             "show DialogWelcome"};
@@ -398,11 +441,14 @@ namespace
     TEST_F(PlaythroughRun, LevelOneWithNoTowerStandingIsLostTwiceToTheDefeatScreenAndItsMenu)
     {
         const std::vector<Touch> touches = LossScript();
+        std::vector<towers_test::PlayRun> plays = {MakeRun("loss1", 1700, LossOptions(touches), "", "3"),
+                                                   MakeRun("loss2", 1700, LossOptions(touches), "", "3")};
+        towers_test::PlayTogether(*s_Copy, plays);
         std::vector<std::vector<std::string>> runs;
-        for (const char* home : {"loss1", "loss2"})
+        for (const towers_test::PlayRun& play : plays)
         {
-            std::string output;
-            ASSERT_EQ(0, Run(home, 1700, LossOptions(touches), output, "", "3")) << output;
+            const std::string& output = play.output;
+            ASSERT_EQ(0, play.status) << output;
             const std::vector<std::string> states = towers_test::States(output);
             ASSERT_GE(states.size(), 1700u) << output;
             ExpectAimed(states, touches);

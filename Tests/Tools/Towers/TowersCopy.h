@@ -140,6 +140,20 @@ public class TowerEventEcho : MonoBehaviour
     int Play(ProjectCopy& copy, int frames, const std::vector<std::string>& options, const std::string& home,
              EnvironmentChanges changes, std::string& output);
 
+    // One run of PlayTogether: what Play takes, and what it answers.
+    struct PlayRun
+    {
+        int frames = 0;
+        std::vector<std::string> options;
+        std::string home;
+        EnvironmentChanges changes;
+        std::string output;
+        int status = -1;
+    };
+
+    // Plays the runs side by side, each as Play would, and waits for them all.
+    void PlayTogether(ProjectCopy& copy, std::vector<PlayRun>& runs);
+
     // The player's documents folder under a home folder of Play.
     std::string Documents(const ProjectCopy& copy, const std::string& home);
 

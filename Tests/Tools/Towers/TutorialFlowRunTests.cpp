@@ -189,8 +189,11 @@ public class FlowProbe : Probe
                        ProjectCopy* copy = nullptr)
         {
             // Loads settled and the lanes drawn from one seed: every run plays the same frames; the
-            // touch spans still cover the frames other lanes bring the dialogs at.
-            std::vector<std::string> options = {"--fixed-step", "0.05", "--settle-loads", "1", "--random-seed", "5", "--render", "1", "--screen-size", "960", "640"};
+            // touch spans still cover the frames other lanes bring the dialogs at. Only the frames
+            // that take a screenshot are drawn; a run that takes none has no GL context.
+            std::vector<std::string> options = {"--fixed-step", "0.05", "--settle-loads", "1", "--random-seed", "5", "--screen-size", "960", "640"};
+            if (!shots.empty() || !dialogShots.empty())
+                options.insert(options.end(), {"--render", "1", "--draw-shots-only", "1"});
             options.insert(options.end(), touches.begin(), touches.end());
             return towers_test::Play(copy != nullptr ? *copy : *s_Copy, frames, options, home,
                                      {{"SDL_AUDIODRIVER", "dummy"}, {"FLOW_SHOTS", shots.c_str()}, {"FLOW_DIALOG_SHOTS", dialogShots.c_str()},
