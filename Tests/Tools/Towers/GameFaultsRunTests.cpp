@@ -5,7 +5,8 @@
 // copy, slot 0 seeded and the copy kept byte for byte through a second run; every table, a
 // text file and a definitions asset damaged at once, each one exception line naming its file
 // and, for the XML, its line, with the title still reached; no sound device. A tower whose
-// prefab is missing is RadialMissingTowerRun's.
+// prefab is missing is RadialMissingTowerRun's. An authorization request's dialog object, as a
+// game script finds it.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -30,7 +31,8 @@ namespace
     // FAULT_PLAN "report": frame 0 reads the store and the settings; "save" then saves slots 1
     // and 2 with the same star points and the settings with a matching language and quality,
     // 20 times a frame with a new number each time, writing the frame to "round.txt"; "tables"
-    // reads every table at frame 5. Frame 0's report also goes to "report.txt", which outlives
+    // reads every table at frame 5; "authorize" asks for authorization kind 4 at frame 0 and
+    // notes each frame the objects holding the dialog. Frame 0's report also goes to "report.txt", which outlives
     // a kill. Every error and exception of the game log is a line "gamelog <first line>".
     const char* const kFaultProbe = R"cs(using System;
 using System.Collections.Generic;
@@ -42,6 +44,7 @@ public class FaultProbe : Probe
     static FaultProbe instance;
     string plan;
     string note = "";
+    AsyncOperation request;
     int number;
 
     void Awake()
@@ -122,6 +125,24 @@ public class FaultProbe : Probe
             int definitions = EventRegistry.Definitions.Count;
             note = "tables " + (gun != null) + " " + (grunt != null) + " " + multiplier + " " + (levels != null) + " " + (strike != null) + " levels " +
                    LevelCatalog.LevelCount() + " text [" + TextTable.Get("Stats", "Range") + "]";
+        }
+        if (plan == "authorize")
+        {
+            if (f == 0)
+                request = Application.RequestUserAuthorization((UserAuthorization)4);
+            string dialogs = "";
+            foreach (VireoEngine.Object o in Resources.FindObjectsOfTypeAll(typeof(GameObject)))
+            {
+                GameObject held = (GameObject)o;
+                string classes = "";
+                foreach (Component c in held.GetComponents(typeof(Component)))
+                    classes += " " + c.GetType().Name;
+                // The dialog's class is the engine's own, which a game cannot name.
+                if (!classes.Contains(" UserAuthorizationDialog"))
+                    continue;
+                dialogs += " [" + held.name + ":" + classes + "]";
+            }
+            note = "authorize" + dialogs + " done " + request.isDone + " authorized " + Application.HasUserAuthorization((UserAuthorization)4);
         }
     }
 
@@ -305,6 +326,23 @@ public class FaultProbe : Probe
             EXPECT_EQ("", Joined(GameLogLines(output))) << "the second start reads the fresh file";
             EXPECT_EQ(c.bytes, Bytes(kept));
         }
+    }
+
+    // A request for kind 4 from a game script: from the next frame on, a game object with an
+    // empty name holding a Transform and the dialog, found among all objects, while the
+    // request waits.
+    TEST_F(GameFaultsRun, AnAuthorizationRequestsDialogObjectIsFoundFromAGameScript)
+    {
+        ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+        std::string output;
+        ASSERT_EQ(0, towers_test::Play(*s_Copy, 4, kMenuClock, "authorize", {{"FAULT_PLAN", "authorize"}, {"SDL_AUDIODRIVER", "dummy"}}, output))
+            << output;
+        const std::vector<std::string> states = towers_test::States(output);
+        ASSERT_EQ(4u, states.size()) << output;
+        EXPECT_EQ("authorize done False authorized False", Note(states[0])) << "made by the GUI pass after the scripts' update";
+        for (size_t frame = 1; frame < 4; ++frame)
+            EXPECT_EQ("authorize [: Transform UserAuthorizationDialog] done False authorized False", Note(states[frame])) << frame;
+        EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
     }
 
     // No device to play on: SDL's dummy driver, or a driver the machine lacks; the title comes,
