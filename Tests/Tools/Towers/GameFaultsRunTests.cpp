@@ -278,29 +278,45 @@ public class FaultProbe : Probe
             EXPECT_EQ(std::string::npos, entry.path().filename().string().find("damaged")) << entry.path();
     }
 
-    // A damaged file: the title is still reached, one error line names the file's kept copy,
-    // slot 0 holds the complete profile and the copy stays byte for byte through a second run.
+    // A damaged file, or one larger than its bound: the title is still reached, one error line
+    // names the file's kept copy, slot 0 holds the complete profile and the copy stays byte for
+    // byte through a second run.
     TEST_F(GameFaultsRun, ADamagedProfileOrSettingsFileStartsTheGameWithOneErrorLineAndKeepsItsCopy)
     {
         ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
         std::string output;
         ASSERT_EQ(0, towers_test::Play(*s_Copy, 2, kMenuClock, "whole", {{"FAULT_PLAN", "save"}, {"SDL_AUDIODRIVER", "dummy"}}, output)) << output;
         const std::string whole = Bytes(towers_test::Documents(*s_Copy, "whole") + "/profiles.dat");
+        const std::string settings = Bytes(towers_test::Documents(*s_Copy, "whole") + "/settings.dat");
         ASSERT_GT(whole.size(), 32u) << output;
+        ASSERT_GT(settings.size(), 8u) << output;
         std::mt19937 generator(102);
         std::string noise;
         for (int i = 0; i < 300; ++i)
             noise += char(generator() & 0xff);
+        // A whole file followed by random bytes up to the size.
+        auto grown = [&generator](std::string bytes, size_t size) {
+            while (bytes.size() < size)
+                bytes += char(generator() & 0xff);
+            return bytes;
+        };
+        // The bounds: 4 MiB of profiles, 64 KiB of settings; a file one byte over is refused
+        // unread, and so is a profile file of 200 MB whose first bytes are a whole file.
+        const size_t profileBound = 4u << 20, settingsBound = 64u << 10, huge = 200u << 20;
         struct Case
         {
             const char* name;
             const char* file;
             std::string bytes;
+            size_t extendedTo;
         };
         const Case cases[] = {
-            {"truncated-profiles", "profiles.dat", whole.substr(0, whole.size() * 2 / 3)},
-            {"noise-profiles", "profiles.dat", noise},
-            {"noise-settings", "settings.dat", noise},
+            {"truncated-profiles", "profiles.dat", whole.substr(0, whole.size() * 2 / 3), 0},
+            {"noise-profiles", "profiles.dat", noise, 0},
+            {"noise-settings", "settings.dat", noise, 0},
+            {"oversize-profiles", "profiles.dat", grown(whole, profileBound + 1), 0},
+            {"oversize-settings", "settings.dat", grown(settings, settingsBound + 1), 0},
+            {"huge-profiles", "profiles.dat", whole, huge},
         };
         for (const Case& c : cases)
         {
@@ -309,6 +325,9 @@ public class FaultProbe : Probe
             fs::create_directories(documents);
             const std::string file = documents + "/" + c.file, kept = file + ".damaged";
             std::ofstream(file, std::ios::binary) << c.bytes;
+            // Extended with a hole: the disk holds only the first bytes.
+            if (c.extendedTo != 0)
+                fs::resize_file(file, c.extendedTo);
             ASSERT_EQ(0, towers_test::Play(*s_Copy, int(kTitleReady) + 1, kMenuClock, c.name, {{"FAULT_PLAN", "report"}, {"SDL_AUDIODRIVER", "dummy"}},
                                            output))
                 << output;
@@ -320,11 +339,19 @@ public class FaultProbe : Probe
             for (const std::string& line : GameLogLines(output))
                 naming += line.find("Error: ") == 0 && line.find(kept) != std::string::npos ? 1 : 0;
             EXPECT_EQ(1, naming) << Joined(GameLogLines(output));
-            EXPECT_EQ(c.bytes, Bytes(kept));
+            auto expectKept = [&]() {
+                if (c.extendedTo == 0)
+                    EXPECT_TRUE(c.bytes == Bytes(kept)) << c.bytes.size() << " bytes written, " << Bytes(kept).size() << " kept";
+                else
+                    EXPECT_EQ(c.extendedTo, fs::file_size(kept));
+            };
+            expectKept();
 
             ASSERT_EQ(0, towers_test::Play(*s_Copy, 2, kMenuClock, c.name, {{"FAULT_PLAN", "report"}, {"SDL_AUDIODRIVER", "dummy"}}, output)) << output;
             EXPECT_EQ("", Joined(GameLogLines(output))) << "the second start reads the fresh file";
-            EXPECT_EQ(c.bytes, Bytes(kept));
+            expectKept();
+            if (c.extendedTo != 0)
+                fs::remove(kept);
         }
     }
 
