@@ -96,16 +96,16 @@ internal static class TableValues
     // The attribute's member name, or a fault naming where it stands.
     public static T Member<T>(XmlElement element, string name)
     {
-        return Member<T>(element, name, Required(element, name));
+        return MemberAt<T>(element, Required(element, name));
     }
 
     // As Member, the attribute read as GetAttribute reads it: a missing one is empty.
     public static T MemberOf<T>(XmlElement element, string name)
     {
-        return Member<T>(element, name, element.GetAttribute(name));
+        return MemberAt<T>(element, element.GetAttribute(name));
     }
 
-    static T Member<T>(XmlElement element, string name, string text)
+    static T MemberAt<T>(XmlElement element, string text)
     {
         try
         {
@@ -165,7 +165,7 @@ internal static class TableValues
             if (!overflows)
                 throw Fault(element, "The '" + name + "' value '" + text + "' is no number");
         }
-        if (overflows || double.IsNaN(value) || double.IsInfinity(value) || Math.Abs(value) > float.MaxValue)
+        if (overflows || double.IsNaN(value) || float.IsInfinity((float)value))
         {
             GameLog.Error(Where(element) + "The '" + name + "' value '" + text + "' is not a finite number; the field keeps " +
                           Text(fallback));
@@ -198,7 +198,6 @@ internal static class TableValues
         }
         return Member<T>(text);
     }
-
 
     // A number too large for a double, which the parse refuses rather than make infinite.
     static bool Overflows(string text, NumberStyles styles)
