@@ -60,7 +60,9 @@ namespace
     }
 
     // The corners' texture coordinates of particle i; the frame after the last wraps to the
-    // first, and a sheet position that is negative or not a number is the first frame.
+    // first, and a position past the sheet is its last frame. A position whose frame number
+    // is no unsigned integer (negative, not a number, infinite or too large) is the first
+    // frame with no blend.
     void CornerUVs(const ParticleRenderContext& c, const ParticleRenderValues& values, size_t i, ParticleQuadVertex* v)
     {
         if (!c.hasSheetFrames)
@@ -76,10 +78,10 @@ namespace
         }
         const float f = values.sheetFrame[i] * c.tileCount;
         const unsigned tiles = unsigned(std::max(c.tilesX * c.tilesY, 1));
-        // Every comparison with NaN is false, so each test below is written to let NaN fall to
-        // the first frame with no blend, as a negative position does.
-        const bool inSheet = f >= 0.0f && f < float(tiles);
-        const unsigned frame = inSheet ? std::min(unsigned(f), tiles - 1) : (f >= float(tiles) ? tiles - 1 : 0u);
+        // Every comparison with NaN is false, so NaN fails the first test.
+        const bool numbered = f >= 0.0f && f < 4294967296.0f;
+        const bool inSheet = numbered && f < float(tiles);
+        const unsigned frame = inSheet ? std::min(unsigned(f), tiles - 1) : (numbered ? tiles - 1 : 0u);
         const float blend = inSheet ? f - float(frame) : 0.0f;
         const unsigned next = frame + 1 < tiles ? frame + 1 : 0;
         const SheetTile a = TileOf(c, frame);

@@ -558,3 +558,41 @@ TEST_F(ParticleRendererTest, AnUnusableFrameSelectsTheFirstFrame)
         EXPECT_EQ(0.0f, q.blend) << frame;
     }
 }
+
+// Sheet positions of the renderer's values that name no frame of a 4 x 2 sheet, through each
+// quad writer: the first frame (left 0, top 1) with no blend, the next frame beside it.
+TEST_F(ParticleRendererTest, SheetPositionsOutsideTheSheetsNumbersDrawTheFirstFrame)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float quiet = std::numeric_limits<float>::quiet_NaN();
+    const float positions[] = {quiet, -quiet, 0.0f * inf, -1.0f, -inf, inf, 1e30f, 5e9f};
+    ParticleSystem* s = nullptr;
+    ParticleSystemRenderer& r = MakeRenderer(s);
+    s->GetUVModule().SetEnabled(true);
+    s->GetUVModule().tilesX = 4;
+    s->GetUVModule().tilesY = 2;
+    ParticleArrays& p = s->GetParticles();
+    const size_t n = sizeof positions / sizeof positions[0];
+    Fill(p, n);
+    ParticleRenderValues v = Values(p);
+    v.sheetFrame.resize_initialized(n, 0.0f);
+    for (size_t i = 0; i < n; ++i)
+        v.sheetFrame[i] = positions[i];
+    const float left[4] = {0.0f, 0.25f, 0.25f, 0.0f};
+    const float top[4] = {1.0f, 1.0f, 0.5f, 0.5f};
+    for (int mode : {kParticleRenderBillboard, kParticleRenderStretched, kParticleRenderHorizontalBillboard, kParticleRenderVerticalBillboard})
+    {
+        r.SetRenderMode(mode);
+        std::vector<ParticleQuadVertex> q = Quads(Context(r, *s, true), r, p, v, mode);
+        for (size_t i = 0; i < n; ++i)
+            for (int k = 0; k < 4; ++k)
+            {
+                const ParticleQuadVertex& corner = q[i * 4 + k];
+                EXPECT_EQ(left[k], corner.u) << "mode " << mode << " position " << positions[i] << " corner " << k;
+                EXPECT_EQ(top[k], corner.v) << "mode " << mode << " position " << positions[i] << " corner " << k;
+                EXPECT_EQ(left[k] + 0.25f, corner.nextU) << "mode " << mode << " position " << positions[i];
+                EXPECT_EQ(top[k], corner.nextV) << "mode " << mode << " position " << positions[i];
+                EXPECT_EQ(0.0f, corner.blend) << "mode " << mode << " position " << positions[i];
+            }
+    }
+}

@@ -341,6 +341,16 @@ public class BlocksProbe : Probe
         TileAtlas number = Atlas("AtlasTest/BadNumber");
         Debug.Log("damaged number ends");
         Check("atlas_badnumber", number.Contains("Kept") + "/" + number.Contains("Bad"));
+        // Its refusals go to the game log, echoed here.
+        bool enabled = GameLog.Enabled, echo = GameLog.EchoToConsole;
+        GameLog.Enabled = true;
+        GameLog.EchoToConsole = true;
+        Debug.Log("not finite starts");
+        TileAtlas infinite = Atlas("AtlasTest/NotFinite");
+        Debug.Log("not finite ends");
+        GameLog.Enabled = enabled;
+        GameLog.EchoToConsole = echo;
+        Check("atlas_notfinite", F(infinite.tileSize) + "/" + V2(infinite.TileOrigin("Kept")) + "/" + infinite.Contains("After"));
         string path = Path.Combine(Application.persistentDataPath, "atlas-saved.xml");
         Hashtable table = new Hashtable();
         table["Odd"] = new Vector2(0.1f, 0.7f);
@@ -369,6 +379,7 @@ public class BlocksProbe : Probe
     const char* const kAtlasTwo = R"(<other tileSize="0.5"><entry name="Moss" u="0.5" v="0.5"/><entry name="Sand" u="0.25" v="0.75"/></other>)";
     const char* const kAtlasDamaged = R"(<atlas tileSize="0.25"><tile name="Kept" u="0" v="0"/><!-- a comment --><tile name="After" u="0" v="0"/></atlas>)";
     const char* const kAtlasBadNumber = R"(<atlas tileSize="0.25"><tile name="Kept" u="0" v="0"/><tile name="Bad" u="0,5" v="x"/></atlas>)";
+    const char* const kAtlasNotFinite = R"(<atlas tileSize="Infinity"><tile name="Kept" u="NaN" v="0.5"/><tile name="After" u="0" v="-1e39"/></atlas>)";
 
     // The atlas's tile colours (the media generator's table) of the tiles the patch uses.
     const std::map<std::string, std::vector<int>> kTileColours = {
@@ -437,7 +448,8 @@ public class BlocksProbe : Probe
                                              {"Resources/AtlasTest/One.xml", kAtlasOne},
                                              {"Resources/AtlasTest/Two.xml", kAtlasTwo},
                                              {"Resources/AtlasTest/Damaged.xml", kAtlasDamaged},
-                                             {"Resources/AtlasTest/BadNumber.xml", kAtlasBadNumber}},
+                                             {"Resources/AtlasTest/BadNumber.xml", kAtlasBadNumber},
+                                             {"Resources/AtlasTest/NotFinite.xml", kAtlasNotFinite}},
                                    {R"({"name": "Probe", "components": [{"script": "BlocksProbe"}]})"});
             if (s_Copy->buildStatus != 0)
                 return;
@@ -648,6 +660,16 @@ public class BlocksProbe : Probe
         ExpectVector(merged[3], {0.5}, 1e-7, "size merged");
         EXPECT_EQ(1, towers_test::CountLines(Between(output, "damaged atlas starts", "damaged atlas ends"), "could not be read"));
         EXPECT_EQ(1, towers_test::CountLines(Between(output, "damaged number starts", "damaged number ends"), "could not be read"));
+        // Numbers that are not finite: one line each, as in every table, and the defaults kept
+        // (a size of 0, a corner at 0), the rest read on.
+        const std::string notFinite = Between(output, "not finite starts", "not finite ends");
+        EXPECT_EQ(3, towers_test::CountLines(notFinite, "is not a finite number; the field keeps")) << notFinite;
+        EXPECT_EQ(0, towers_test::CountLines(notFinite, "could not be read")) << notFinite;
+        const std::vector<std::string> notFiniteValues = Split(check("atlas_notfinite"), '/');
+        ASSERT_EQ(3u, notFiniteValues.size()) << check("atlas_notfinite");
+        EXPECT_EQ("0", notFiniteValues[0]);
+        ExpectVector(notFiniteValues[1], {0.003, 0.503}, 1e-6, "the corner of a tile whose u is NaN");
+        EXPECT_EQ("True", notFiniteValues[2]);
         EXPECT_EQ("0.125/True/True/2", check("atlas_roundtrip")) << check("atlas_saved");
     }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include "Tests/Tools/Towers/TowersCopy.h"
+#include "Tests/Tools/Towers/WavesLevelProbe.h"
 
 namespace
 {
@@ -84,6 +85,27 @@ public class FailsAtReset : ProbeAction
     }
 }
 
+// A class of the game's assembly that the definitions may not name: any instance made while
+// reading is counted.
+[Serializable]
+public class Tripwire : ISerializable
+{
+    public static int Made;
+
+    public Tripwire()
+    {
+    }
+
+    protected Tripwire(SerializationInfo info, StreamingContext context)
+    {
+        ++Made;
+    }
+
+    public void GetObjectData(SerializationInfo info, StreamingContext context)
+    {
+    }
+}
+
 public static class TestSet
 {
     public static readonly string[] Keys = { "unlimited", "counted", "twice", "failing", "everywhere", "nowhere", "notLevel2", "replaced",
@@ -153,6 +175,27 @@ public class RegistryWriterProbe : Probe
         return stream.ToArray();
     }
 
+    // The items array of three 7s as the formatter writes it (its length, the Int32 kind, the
+    // values) made to claim 2^31 - 1 items.
+    static byte[] ClaimCount(byte[] bytes)
+    {
+        byte[] pattern = { 3, 0, 0, 0, 8, 7, 0, 0, 0, 7, 0, 0, 0, 7, 0, 0, 0 };
+        for (int i = 0; i + pattern.Length <= bytes.Length; ++i)
+        {
+            int k = 0;
+            while (k < pattern.Length && bytes[i + k] == pattern[k])
+                ++k;
+            if (k < pattern.Length)
+                continue;
+            bytes[i] = 0xff;
+            bytes[i + 1] = 0xff;
+            bytes[i + 2] = 0xff;
+            bytes[i + 3] = 0x7f;
+            return bytes;
+        }
+        throw new InvalidOperationException("no items array of three 7s");
+    }
+
     protected override void Act(int frame)
     {
         if (frame != 0)
@@ -179,6 +222,28 @@ public class RegistryWriterProbe : Probe
             // The class library's formatter writes no null root; an object standing for null reads
             // back as one.
             File.WriteAllBytes(folder + "null.bytes", Write(new StandsForNull()));
+            // Hostile assets: random bytes; a class outside the admitted ones; a list whose
+            // items claim 2^31 - 1 entries; steps nested a thousand deep.
+            byte[] noise = new byte[4096];
+            new System.Random(112).NextBytes(noise);
+            File.WriteAllBytes(folder + "noise.bytes", noise);
+            Dictionary<string, GameAction> tripped = TestSet.Make();
+            ((ProbeAction)tripped["runB"]).Payload = new Tripwire();
+            File.WriteAllBytes(folder + "tripwire.bytes", Write(tripped));
+            Dictionary<string, GameAction> counted = TestSet.Make();
+            List<int> items = new List<int>(3);
+            items.AddRange(new int[] { 7, 7, 7 });
+            ((ProbeAction)counted["runB"]).Payload = items;
+            File.WriteAllBytes(folder + "count.bytes", ClaimCount(Write(counted)));
+            Dictionary<string, GameAction> nested = TestSet.Make();
+            ProbeAction inner = (ProbeAction)nested["runB"];
+            for (int depth = 0; depth < 1000; ++depth)
+            {
+                ProbeAction next = new ProbeAction("nested" + depth);
+                inner.Payload = next;
+                inner = next;
+            }
+            File.WriteAllBytes(folder + "nesting.bytes", Write(nested));
             note = "written";
         }
         catch (Exception failure)
@@ -219,6 +284,19 @@ public class RegistryLoadProbe : Probe
         return "definitions " + EventRegistry.Definitions.Count + " filed [" + string.Join(",", filed.ToArray()) + "] exceptions " +
                TestSet.Count("Exception: ") + " errors " + TestSet.Count("Error: ") + " raised " + TestSet.Count("] MobEvent (GoalReached)") +
                " disabled " + EventRegistry.Disabled + " | " + exception;
+    }
+}
+
+// As the load probe, with the process's peak resident size in kB and the tripwires made.
+public class RegistryHostileProbe : RegistryLoadProbe
+{
+    protected override string State()
+    {
+        string peak = "?";
+        foreach (string line in File.ReadAllLines("/proc/self/status"))
+            if (line.StartsWith("VmHWM:"))
+                peak = line.Substring(6).Trim().Split(' ')[0];
+        return base.State() + " | peak " + peak + " tripwires " + Tripwire.Made;
     }
 }
 
@@ -429,7 +507,7 @@ public class RegistryRecordsProbe : Probe
         static void SetUpTestSuite()
         {
             std::map<std::string, std::string> files;
-            for (const char* name : {"set", "truncated", "foreign", "list", "empty", "null", "filing"})
+            for (const char* name : {"set", "truncated", "foreign", "list", "empty", "null", "filing", "noise", "tripwire", "count", "nesting"})
                 files[std::string(name) + ".bytes"];
             const Outcome written = Play("RegistryWriterProbe", {}, 1, &files);
             s_WriterLine = Line(written, 0) + " " + written.failure;
@@ -475,6 +553,42 @@ public class RegistryRecordsProbe : Probe
             EXPECT_NE(std::string::npos, line.find("Data/EventDefinitions")) << asset.first << ": " << line;
             EXPECT_NE(std::string::npos, line.find("the built-in definitions are used")) << asset.first << ": " << line;
             EXPECT_NE(std::string::npos, line.find(asset.second)) << asset.first << ": " << line;
+            EXPECT_EQ(0, towers_test::CountLines(run.output, "TypeInitializationException")) << run.output;
+        }
+    }
+
+    // Hostile assets: random bytes, a class of the game's assembly outside the admitted ones, a
+    // list whose items claim 2^31 - 1 entries, steps nested a thousand deep. Each: one
+    // exception line naming the asset, the built-in set, no refused class made, and a peak
+    // within 64 MB of a run without an asset.
+    TEST_F(EventRegistryRun, HostileAssetsGiveOneExceptionLineTheBuiltInSetAndABoundedPeak)
+    {
+        ASSERT_EQ("written ", s_WriterLine);
+        const Outcome plain = Play("RegistryHostileProbe", {}, 2);
+        ASSERT_EQ("", plain.failure) << plain.output;
+        const std::string baseline = towers_test::Field(Line(plain, 0), "peak");
+        ASSERT_FALSE(baseline.empty()) << Line(plain, 0);
+        const std::vector<std::pair<std::string, std::string>> cases = {
+            {"noise", "could not be read"},
+            {"tripwire", "outside the game's definition classes: Tripwire"},
+            {"count", "could not be read"},
+            {"nesting", "nest deeper than 64 objects"},
+        };
+        for (const auto& asset : cases)
+        {
+            SCOPED_TRACE(asset.first);
+            ASSERT_FALSE(Asset(asset.first.c_str()).empty());
+            const Outcome run = Play("RegistryHostileProbe", {{kAssetPath, Asset(asset.first.c_str())}}, 2);
+            ASSERT_EQ("", run.failure) << run.output;
+            const std::string line = Line(run, 0);
+            EXPECT_EQ(0u, line.find("definitions 69 filed [MobEvent:5,PanelEvent:4,TutorialScreenEvent:12,TowerEvent:9,LevelEvent:9,SkillEvent:1] "
+                                    "exceptions 1 errors 0 raised 1 disabled False | Exception: "))
+                << line;
+            EXPECT_NE(std::string::npos, line.find("Data/EventDefinitions")) << line;
+            EXPECT_NE(std::string::npos, line.find("the built-in definitions are used")) << line;
+            EXPECT_NE(std::string::npos, line.find(asset.second)) << line;
+            EXPECT_EQ("0", towers_test::Field(line, "tripwires")) << line;
+            EXPECT_LT(std::stol(towers_test::Field(line, "peak")), std::stol(baseline) + 64 * 1024) << line << " against " << baseline;
             EXPECT_EQ(0, towers_test::CountLines(run.output, "TypeInitializationException")) << run.output;
         }
     }

@@ -5,7 +5,8 @@
 // copy, slot 0 seeded and the copy kept byte for byte through a second run; every table, a
 // text file and a definitions asset damaged at once, each one exception line naming its file
 // and, for the XML, its line, with the title still reached; no sound device. A tower whose
-// prefab is missing is RadialMissingTowerRun's.
+// prefab is missing is RadialMissingTowerRun's. An authorization request's dialog object, as a
+// game script finds it.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -30,7 +31,8 @@ namespace
     // FAULT_PLAN "report": frame 0 reads the store and the settings; "save" then saves slots 1
     // and 2 with the same star points and the settings with a matching language and quality,
     // 20 times a frame with a new number each time, writing the frame to "round.txt"; "tables"
-    // reads every table at frame 5. Frame 0's report also goes to "report.txt", which outlives
+    // reads every table at frame 5; "authorize" asks for authorization kind 4 at frame 0 and
+    // notes each frame the objects holding the dialog. Frame 0's report also goes to "report.txt", which outlives
     // a kill. Every error and exception of the game log is a line "gamelog <first line>".
     const char* const kFaultProbe = R"cs(using System;
 using System.Collections.Generic;
@@ -42,6 +44,7 @@ public class FaultProbe : Probe
     static FaultProbe instance;
     string plan;
     string note = "";
+    AsyncOperation request;
     int number;
 
     void Awake()
@@ -122,6 +125,24 @@ public class FaultProbe : Probe
             int definitions = EventRegistry.Definitions.Count;
             note = "tables " + (gun != null) + " " + (grunt != null) + " " + multiplier + " " + (levels != null) + " " + (strike != null) + " levels " +
                    LevelCatalog.LevelCount() + " text [" + TextTable.Get("Stats", "Range") + "]";
+        }
+        if (plan == "authorize")
+        {
+            if (f == 0)
+                request = Application.RequestUserAuthorization((UserAuthorization)4);
+            string dialogs = "";
+            foreach (VireoEngine.Object o in Resources.FindObjectsOfTypeAll(typeof(GameObject)))
+            {
+                GameObject held = (GameObject)o;
+                string classes = "";
+                foreach (Component c in held.GetComponents(typeof(Component)))
+                    classes += " " + c.GetType().Name;
+                // The dialog's class is the engine's own, which a game cannot name.
+                if (!classes.Contains(" UserAuthorizationDialog"))
+                    continue;
+                dialogs += " [" + held.name + ":" + classes + "]";
+            }
+            note = "authorize" + dialogs + " done " + request.isDone + " authorized " + Application.HasUserAuthorization((UserAuthorization)4);
         }
     }
 
@@ -257,29 +278,45 @@ public class FaultProbe : Probe
             EXPECT_EQ(std::string::npos, entry.path().filename().string().find("damaged")) << entry.path();
     }
 
-    // A damaged file: the title is still reached, one error line names the file's kept copy,
-    // slot 0 holds the complete profile and the copy stays byte for byte through a second run.
+    // A damaged file, or one larger than its bound: the title is still reached, one error line
+    // names the file's kept copy, slot 0 holds the complete profile and the copy stays byte for
+    // byte through a second run.
     TEST_F(GameFaultsRun, ADamagedProfileOrSettingsFileStartsTheGameWithOneErrorLineAndKeepsItsCopy)
     {
         ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
         std::string output;
         ASSERT_EQ(0, towers_test::Play(*s_Copy, 2, kMenuClock, "whole", {{"FAULT_PLAN", "save"}, {"SDL_AUDIODRIVER", "dummy"}}, output)) << output;
         const std::string whole = Bytes(towers_test::Documents(*s_Copy, "whole") + "/profiles.dat");
+        const std::string settings = Bytes(towers_test::Documents(*s_Copy, "whole") + "/settings.dat");
         ASSERT_GT(whole.size(), 32u) << output;
+        ASSERT_GT(settings.size(), 8u) << output;
         std::mt19937 generator(102);
         std::string noise;
         for (int i = 0; i < 300; ++i)
             noise += char(generator() & 0xff);
+        // A whole file followed by random bytes up to the size.
+        auto grown = [&generator](std::string bytes, size_t size) {
+            while (bytes.size() < size)
+                bytes += char(generator() & 0xff);
+            return bytes;
+        };
+        // The bounds: 4 MiB of profiles, 64 KiB of settings; a file one byte over is refused
+        // unread, and so is a profile file of 200 MB whose first bytes are a whole file.
+        const size_t profileBound = 4u << 20, settingsBound = 64u << 10, huge = 200u << 20;
         struct Case
         {
             const char* name;
             const char* file;
             std::string bytes;
+            size_t extendedTo;
         };
         const Case cases[] = {
-            {"truncated-profiles", "profiles.dat", whole.substr(0, whole.size() * 2 / 3)},
-            {"noise-profiles", "profiles.dat", noise},
-            {"noise-settings", "settings.dat", noise},
+            {"truncated-profiles", "profiles.dat", whole.substr(0, whole.size() * 2 / 3), 0},
+            {"noise-profiles", "profiles.dat", noise, 0},
+            {"noise-settings", "settings.dat", noise, 0},
+            {"oversize-profiles", "profiles.dat", grown(whole, profileBound + 1), 0},
+            {"oversize-settings", "settings.dat", grown(settings, settingsBound + 1), 0},
+            {"huge-profiles", "profiles.dat", whole, huge},
         };
         for (const Case& c : cases)
         {
@@ -288,6 +325,9 @@ public class FaultProbe : Probe
             fs::create_directories(documents);
             const std::string file = documents + "/" + c.file, kept = file + ".damaged";
             std::ofstream(file, std::ios::binary) << c.bytes;
+            // Extended with a hole: the disk holds only the first bytes.
+            if (c.extendedTo != 0)
+                fs::resize_file(file, c.extendedTo);
             ASSERT_EQ(0, towers_test::Play(*s_Copy, int(kTitleReady) + 1, kMenuClock, c.name, {{"FAULT_PLAN", "report"}, {"SDL_AUDIODRIVER", "dummy"}},
                                            output))
                 << output;
@@ -299,12 +339,37 @@ public class FaultProbe : Probe
             for (const std::string& line : GameLogLines(output))
                 naming += line.find("Error: ") == 0 && line.find(kept) != std::string::npos ? 1 : 0;
             EXPECT_EQ(1, naming) << Joined(GameLogLines(output));
-            EXPECT_EQ(c.bytes, Bytes(kept));
+            auto expectKept = [&]() {
+                if (c.extendedTo == 0)
+                    EXPECT_TRUE(c.bytes == Bytes(kept)) << c.bytes.size() << " bytes written, " << Bytes(kept).size() << " kept";
+                else
+                    EXPECT_EQ(c.extendedTo, fs::file_size(kept));
+            };
+            expectKept();
 
             ASSERT_EQ(0, towers_test::Play(*s_Copy, 2, kMenuClock, c.name, {{"FAULT_PLAN", "report"}, {"SDL_AUDIODRIVER", "dummy"}}, output)) << output;
             EXPECT_EQ("", Joined(GameLogLines(output))) << "the second start reads the fresh file";
-            EXPECT_EQ(c.bytes, Bytes(kept));
+            expectKept();
+            if (c.extendedTo != 0)
+                fs::remove(kept);
         }
+    }
+
+    // A request for kind 4 from a game script: from the next frame on, a game object with an
+    // empty name holding a Transform and the dialog, found among all objects, while the
+    // request waits.
+    TEST_F(GameFaultsRun, AnAuthorizationRequestsDialogObjectIsFoundFromAGameScript)
+    {
+        ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+        std::string output;
+        ASSERT_EQ(0, towers_test::Play(*s_Copy, 4, kMenuClock, "authorize", {{"FAULT_PLAN", "authorize"}, {"SDL_AUDIODRIVER", "dummy"}}, output))
+            << output;
+        const std::vector<std::string> states = towers_test::States(output);
+        ASSERT_EQ(4u, states.size()) << output;
+        EXPECT_EQ("authorize done False authorized False", Note(states[0])) << "made by the GUI pass after the scripts' update";
+        for (size_t frame = 1; frame < 4; ++frame)
+            EXPECT_EQ("authorize [: Transform UserAuthorizationDialog] done False authorized False", Note(states[frame])) << frame;
+        EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
     }
 
     // No device to play on: SDL's dummy driver, or a driver the machine lacks; the title comes,

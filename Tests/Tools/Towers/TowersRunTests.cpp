@@ -23,7 +23,8 @@ public class TowerProbe : Probe
     LevelMap map;
     LevelController controller;
     readonly StringBuilder note = new StringBuilder();
-    Mob k1, k2, fl, u, v, w, tied1, tied2, far, near, dropA, dropB, straightT, still0, deadTarget, neighbour, turretMob;
+    Mob k1, k2, fl, u, v, w, tied1, tied2, far, near, dropA, dropB, straightT, still0, deadTarget, neighbour, turretMob, ratelessMob;
+    int ratelessShots;
     BaseTower fresh, slots, single, mortarless, rateless;
     TurretTower turret;
     ChargingTower charger;
@@ -204,8 +205,15 @@ public class TowerProbe : Probe
             charger = (ChargingTower)Tower(TowerTypes.Frost, new Vector3(40, 0, 105), Record(3, 2, 1, DamageTypes.Kinetic));
             mortarless = Tower(TowerTypes.Mortar, new Vector3(50, 0, 102), Record(3, 1, 0, DamageTypes.Kinetic));
             mortarless.projectileType = (ProjectileTypes)7;
-            // A fire rate driven to 0 never loads.
-            rateless = Tower(TowerTypes.Mortar, new Vector3(50, 0, 102), Record(3, 0, 0, DamageTypes.Kinetic));
+            // A fire rate an upgrade brings to exactly 0 never loads, a mob in range or not.
+            TowerAttributes slowed = Record(3, 2, 10, DamageTypes.Kinetic);
+            TowerUpgradeModifier stop = new TowerUpgradeModifier();
+            stop.Attribute = TowerModifierTypes.FireRate;
+            stop.Operation = ModifierOperationTypes.Subtract;
+            stop.Value = 2f;
+            slowed.ApplyModifier(stop);
+            ratelessMob = Place(MobTypes.Grunt, Road(120), new Vector3(10, 0, 120), 1000);
+            rateless = Tower(TowerTypes.Mortar, new Vector3(10, 0, 122), slowed);
             Place(MobTypes.Grunt, turretRoad, new Vector3(50, 0, 100), 100000);
             note.Append(" charge " + Charge());
             return;
@@ -237,6 +245,10 @@ public class TowerProbe : Probe
             Place(MobTypes.Grunt, Road(106), new Vector3(40, 0, 106), 100000);
             charged = charger.LoadedProjectile;
         }
+        if (ratelessMob != null)
+            foreach (Projectile shot in FindObjectsOfType(typeof(Projectile)))
+                if (shot.Target == ratelessMob)
+                    ++ratelessShots;
         if (turret != null && turret.IsLoaded)
             wasLoaded = true;
         if (firedAt < 0 && wasLoaded && !turret.IsLoaded)
@@ -268,7 +280,7 @@ public class TowerProbe : Probe
                " rim " + F(GameObject.Find("rim").GetComponent<Mob>().HitPoints) + " outside " + F(GameObject.Find("outside").GetComponent<Mob>().HitPoints) +
                " yaw " + turret.YawAimed + " pitch " + turret.PitchAimed + " firedAt " + firedAt + " aimedAtFire " + aimedAtFire +
                " charge " + Charge() + " loadedCharger " + charger.IsLoaded +
-               " rateless " + rateless.IsLoaded + "/" + rateless.ReloadTime + " chargedRoot " + (charged != null && charged.transform.parent == ObjectPool.Instance.ProjectileRoot) + note;
+               " rateless " + rateless.IsLoaded + "/" + rateless.ReloadTime + " ratelessHp " + F(ratelessMob.HitPoints) + " ratelessShots " + ratelessShots + " chargedRoot " + (charged != null && charged.transform.parent == ObjectPool.Instance.ProjectileRoot) + note;
     }
 }
 )cs";
@@ -334,6 +346,17 @@ public class TowerProbe : Probe
             EXPECT_TRUE(Has(3, part)) << part << "\n" << s_States[3];
         EXPECT_EQ(0, towers_test::CountLines(s_Output, "Exception")) << s_Output;
         EXPECT_EQ("False/Infinity", towers_test::Field(s_States.back(), "rateless")) << s_States.back();
+    }
+
+    // A Subtract upgrade that brings the fire rate to exactly 0, a mob in range: over 30
+    // updates on the fixed step and to the end of the run, no shot and no damage.
+    TEST_F(TowersRun, ATowerWhoseFireRateAnUpgradeBringsToZeroNeverFires)
+    {
+        for (size_t state : {size_t(32), s_States.size() - 1})
+        {
+            EXPECT_EQ("0", towers_test::Field(s_States[state], "ratelessShots")) << s_States[state];
+            EXPECT_EQ("1000", towers_test::Field(s_States[state], "ratelessHp")) << s_States[state];
+        }
     }
 
     // A pulse every 0.5 s hits the mob exactly at its radius (5 a pulse) and not one 0.01

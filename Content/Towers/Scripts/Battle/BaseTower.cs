@@ -94,10 +94,12 @@ public class BaseTower : SelectableBehaviour
     public virtual void ResetForReuse()
     {
         // A rate driven to 0 or below never loads: its reload time would be infinite or
-        // negative, and a negative one fires every frame.
+        // negative, and a negative one fires every frame. Its timer starts at 0, since an
+        // infinite timer would already count as loaded against the infinite reload time.
         float rate = attributes != null ? attributes.FireRate : 0f;
-        reloadTime = rate > 0f ? 1f / rate : float.PositiveInfinity;
-        reloadTimer = reloadTime;
+        bool fires = rate > 0f;
+        reloadTime = fires ? 1f / rate : float.PositiveInfinity;
+        reloadTimer = fires ? reloadTime : 0f;
         value = attributes != null ? attributes.Cost : 0;
         loaded = false;
         targets.Clear();

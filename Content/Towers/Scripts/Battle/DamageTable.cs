@@ -48,7 +48,7 @@ public static class DamageTable
         }
         catch (Exception failure)
         {
-            GameLog.Exception(failure);
+            TableValues.Report(failure, path);
         }
         foreach (DamageTypes damage in Enum.GetValues(typeof(DamageTypes)))
         {
@@ -66,7 +66,7 @@ public static class DamageTable
 
     static void ReadRecord(XmlElement record)
     {
-        DamageTypes damage = TableValues.Member<DamageTypes>(TableValues.Required(record, TypeAttribute));
+        DamageTypes damage = TableValues.Member<DamageTypes>(record, TypeAttribute);
         Dictionary<ArmorTypes, float> row;
         if (!table.TryGetValue(damage, out row))
         {
@@ -76,8 +76,8 @@ public static class DamageTable
         foreach (XmlNode node in record.ChildNodes)
         {
             XmlElement entry = TableValues.Element(node, "the damage record " + damage);
-            ArmorTypes armour = TableValues.Member<ArmorTypes>(TableValues.Required(entry, TypeAttribute));
-            row[armour] = TableValues.Float(TableValues.Required(entry, ValueAttribute));
+            ArmorTypes armour = TableValues.Member<ArmorTypes>(entry, TypeAttribute);
+            row[armour] = TableValues.Float(entry, ValueAttribute, 1.0f);
         }
     }
 

@@ -60,14 +60,15 @@ public abstract class MobAbility
         Write(stats);
     }
 
-    protected static float ReadFloat(XmlElement stats, string name)
+    // A value the table gives as not finite keeps the field's value, the fallback.
+    protected static float ReadFloat(XmlElement stats, string name, float fallback)
     {
-        return TableValues.Float(TableValues.Required(stats, name));
+        return TableValues.Float(stats, name, fallback);
     }
 
     protected static int ReadInt(XmlElement stats, string name)
     {
-        return int.Parse(TableValues.Required(stats, name), NumberStyles.AllowLeadingSign, CultureInfo.InvariantCulture);
+        return TableValues.Integer(stats, name, NumberStyles.AllowLeadingSign);
     }
 
     protected static void Put(XmlElement stats, string name, string text)
@@ -105,8 +106,8 @@ public class RegenerationAbility : MobAbility
 
     public override void Read(XmlElement stats)
     {
-        healAmount = ReadFloat(stats, HealAmountAttribute);
-        healInterval = ReadFloat(stats, HealIntervalAttribute);
+        healAmount = ReadFloat(stats, HealAmountAttribute, healAmount);
+        healInterval = ReadFloat(stats, HealIntervalAttribute, healInterval);
     }
 
     public override void Write(XmlElement stats)
@@ -132,7 +133,7 @@ public class BossAbility : MobAbility
         else if (string.Equals(text, "False", StringComparison.OrdinalIgnoreCase))
             endsEndlessWaves = false;
         else
-            throw new FormatException("'" + text + "' is neither True nor False");
+            throw TableValues.Fault(stats, "'" + text + "' is neither True nor False");
     }
 
     public override void Write(XmlElement stats)
@@ -151,7 +152,7 @@ public class ImmuneAbility : MobAbility
 
     public override void Read(XmlElement stats)
     {
-        damageType = TableValues.Member<DamageTypes>(TableValues.Required(stats, DamageTypeAttribute));
+        damageType = TableValues.Member<DamageTypes>(stats, DamageTypeAttribute);
     }
 
     public override void Write(XmlElement stats)
@@ -172,7 +173,7 @@ public class SpawnOnKillAbility : MobAbility
 
     public override void Read(XmlElement stats)
     {
-        mobType = TableValues.Member<MobTypes>(TableValues.Required(stats, MobTypeAttribute));
+        mobType = TableValues.Member<MobTypes>(stats, MobTypeAttribute);
         spawnCount = ReadInt(stats, SpawnCountAttribute);
     }
 
@@ -216,8 +217,8 @@ public class ArmourAuraAbility : MobAbility
 
     public override void Read(XmlElement stats)
     {
-        armourBonus = ReadFloat(stats, ArmourBonusAttribute);
-        radius = ReadFloat(stats, RadiusAttribute);
+        armourBonus = ReadFloat(stats, ArmourBonusAttribute, armourBonus);
+        radius = ReadFloat(stats, RadiusAttribute, radius);
     }
 
     public override void Write(XmlElement stats)

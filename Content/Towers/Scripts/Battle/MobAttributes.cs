@@ -53,25 +53,28 @@ public class MobAttributes
         foreach (XmlNode child in list.ChildNodes)
         {
             XmlElement element = TableValues.Element(child, AbilitiesElement);
-            MobAbilityTypes kind = TableValues.Member<MobAbilityTypes>(TableValues.Required(element, TypeAttribute));
+            MobAbilityTypes kind = TableValues.Member<MobAbilityTypes>(element, TypeAttribute);
             MobAbility ability = MobAbility.Create(kind);
             if (ability == null)
                 continue;
             ability.Load(element);
             if (abilities.ContainsKey(kind))
-                throw new FormatException("A mob record lists the ability " + kind + " twice");
+                throw TableValues.Fault(element, "A mob record lists the ability " + kind + " twice");
             abilities.Add(kind, ability);
         }
     }
 
+    // The mob table's decimals allow thousands separators, as its first reader did.
+    const NumberStyles DecimalStyles = NumberStyles.Float | NumberStyles.AllowThousands;
+
     // In the table's order; a missing or bad attribute ends the load, what was set before stays.
     void ReadStats(XmlElement stats)
     {
-        maxHitPoints = float.Parse(TableValues.Required(stats, HitPointsAttribute), CultureInfo.InvariantCulture);
-        bounty = int.Parse(TableValues.Required(stats, BountyAttribute), CultureInfo.InvariantCulture);
-        armourType = TableValues.Member<ArmorTypes>(TableValues.Required(stats, ArmourTypeAttribute));
-        armour = float.Parse(TableValues.Required(stats, ArmourAttribute), CultureInfo.InvariantCulture);
-        speed = float.Parse(TableValues.Required(stats, SpeedAttribute), CultureInfo.InvariantCulture);
+        maxHitPoints = TableValues.Float(stats, HitPointsAttribute, maxHitPoints, DecimalStyles);
+        bounty = TableValues.Integer(stats, BountyAttribute);
+        armourType = TableValues.Member<ArmorTypes>(stats, ArmourTypeAttribute);
+        armour = TableValues.Float(stats, ArmourAttribute, armour, DecimalStyles);
+        speed = TableValues.Float(stats, SpeedAttribute, speed, DecimalStyles);
     }
 
     public void WriteXml(XmlElement parent)

@@ -27,9 +27,9 @@ public static class MobDatabase
     {
         GameLog.Info("Loading the mob table");
         table.Clear();
+        string path = dataFolder + resourceName;
         try
         {
-            string path = dataFolder + resourceName;
             TextAsset asset = Resources.Load(path, typeof(TextAsset)) as TextAsset;
             if (asset == null)
                 throw new InvalidOperationException("No mob table at " + path);
@@ -37,18 +37,18 @@ public static class MobDatabase
             foreach (XmlNode node in document.DocumentElement.SelectNodes(RecordPath))
             {
                 XmlElement record = (XmlElement)node;
-                MobTypes kind = TableValues.Member<MobTypes>(record.GetAttribute(TypeAttribute));
+                MobTypes kind = TableValues.MemberOf<MobTypes>(record, TypeAttribute);
                 MobAttributes attributes = new MobAttributes();
                 attributes.ReadXml(record);
                 if (table.ContainsKey(kind))
-                    throw new FormatException("The mob table lists " + kind + " twice");
+                    throw TableValues.Fault(record, "The mob table lists " + kind + " twice");
                 table.Add(kind, attributes);
             }
             GameLog.Info("The mob table is loaded");
         }
         catch (Exception failure)
         {
-            GameLog.Exception(failure);
+            TableValues.Report(failure, path);
         }
         foreach (MobTypes kind in GetKinds())
             if (!table.ContainsKey(kind))

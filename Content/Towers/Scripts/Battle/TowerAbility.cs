@@ -41,9 +41,9 @@ public abstract class TowerAbility
 
     // A missing attribute or a bad value ends the read with the fields before it set; the tower
     // table's loader hears of it.
-    protected static float ReadFloat(XmlElement stats, string name)
+    protected static float ReadFloat(XmlElement stats, string name, float fallback)
     {
-        return TableValues.Float(TableValues.Required(stats, name));
+        return TableValues.Float(stats, name, fallback);
     }
 
     protected static XmlElement AppendParameters(XmlElement ability)
@@ -102,8 +102,8 @@ public class SplashAbility : TowerAbility
             if (!IsParameters(node))
                 continue;
             XmlElement stats = (XmlElement)node;
-            DamageFraction = ReadFloat(stats, DamageFractionAttribute);
-            Radius = ReadFloat(stats, RadiusAttribute);
+            DamageFraction = ReadFloat(stats, DamageFractionAttribute, DamageFraction);
+            Radius = ReadFloat(stats, RadiusAttribute, Radius);
         }
     }
 
@@ -137,8 +137,8 @@ public class SlowAbility : TowerAbility
             if (!IsParameters(node))
                 continue;
             XmlElement stats = (XmlElement)node;
-            SlowAmount = ReadFloat(stats, AmountAttribute);
-            Duration = ReadFloat(stats, DurationAttribute);
+            SlowAmount = ReadFloat(stats, AmountAttribute, SlowAmount);
+            Duration = ReadFloat(stats, DurationAttribute, Duration);
         }
     }
 
@@ -164,7 +164,7 @@ public class MultiTargetAbility : TowerAbility
         {
             if (!IsParameters(node))
                 continue;
-            TargetCount = TableValues.Integer(TableValues.Required((XmlElement)node, TargetCountAttribute));
+            TargetCount = TableValues.Integer((XmlElement)node, TargetCountAttribute);
         }
     }
 
@@ -195,10 +195,10 @@ public class PulseAbility : TowerAbility
             if (!IsParameters(node))
                 continue;
             XmlElement stats = (XmlElement)node;
-            Damage = ReadFloat(stats, TowerAttributes.DamageAttribute);
-            Radius = ReadFloat(stats, RadiusAttribute);
-            Period = ReadFloat(stats, PeriodAttribute);
-            DamageType = TableValues.Member<DamageTypes>(TableValues.Required(stats, TowerAttributes.DamageTypeAttribute));
+            Damage = ReadFloat(stats, TowerAttributes.DamageAttribute, Damage);
+            Radius = ReadFloat(stats, RadiusAttribute, Radius);
+            Period = ReadFloat(stats, PeriodAttribute, Period);
+            DamageType = TableValues.Member<DamageTypes>(stats, TowerAttributes.DamageTypeAttribute);
         }
     }
 
@@ -231,9 +231,9 @@ public class DamageOverTimeAbility : TowerAbility
             if (!IsParameters(node))
                 continue;
             XmlElement stats = (XmlElement)node;
-            DamagePerTick = ReadFloat(stats, DamagePerTickAttribute);
-            TickInterval = ReadFloat(stats, TickIntervalAttribute);
-            Duration = ReadFloat(stats, DurationAttribute);
+            DamagePerTick = ReadFloat(stats, DamagePerTickAttribute, DamagePerTick);
+            TickInterval = ReadFloat(stats, TickIntervalAttribute, TickInterval);
+            Duration = ReadFloat(stats, DurationAttribute, Duration);
         }
     }
 

@@ -88,12 +88,12 @@ public class TowerAttributes
     {
         try
         {
-            UnlockLevel = TableValues.Integer(TableValues.Required(stats, UnlockLevelAttribute));
-            Cost = TableValues.Integer(TableValues.Required(stats, CostAttribute));
-            FireRate = TableValues.Float(TableValues.Required(stats, FireRateAttribute));
-            Range = TableValues.Float(TableValues.Required(stats, RangeAttribute));
-            DamageType = TableValues.Member<DamageTypes>(TableValues.Required(stats, DamageTypeAttribute));
-            Damage = TableValues.Float(TableValues.Required(stats, DamageAttribute));
+            UnlockLevel = TableValues.Integer(stats, UnlockLevelAttribute);
+            Cost = TableValues.Integer(stats, CostAttribute);
+            FireRate = TableValues.Float(stats, FireRateAttribute, FireRate);
+            Range = TableValues.Float(stats, RangeAttribute, Range);
+            DamageType = TableValues.Member<DamageTypes>(stats, DamageTypeAttribute);
+            Damage = TableValues.Float(stats, DamageAttribute, Damage);
         }
         catch (Exception failure)
         {
@@ -108,13 +108,13 @@ public class TowerAttributes
         foreach (XmlNode node in list.ChildNodes)
         {
             XmlElement element = TableValues.Element(node, "a tower's abilities");
-            TowerAbilityTypes kind = TableValues.Member<TowerAbilityTypes>(TableValues.Required(element, TypeAttribute));
+            TowerAbilityTypes kind = TableValues.Member<TowerAbilityTypes>(element, TypeAttribute);
             TowerAbility ability = TowerAbility.Create(kind);
             if (ability == null)
                 continue;
             ability.Read(element);
             if (abilities.ContainsKey(kind))
-                throw new FormatException("A tower lists the ability " + kind + " twice");
+                throw TableValues.Fault(element, "A tower lists the ability " + kind + " twice");
             abilities.Add(kind, ability);
         }
     }

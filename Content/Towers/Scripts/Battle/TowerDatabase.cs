@@ -44,18 +44,18 @@ public static class TowerDatabase
             foreach (XmlNode node in document.DocumentElement.SelectNodes(RecordPath))
             {
                 XmlElement record = (XmlElement)node;
-                TowerTypes type = TableValues.Member<TowerTypes>(TableValues.Required(record, TowerAttributes.TypeAttribute));
+                TowerTypes type = TableValues.Member<TowerTypes>(record, TowerAttributes.TypeAttribute);
                 TowerAttributes attributes = new TowerAttributes();
                 attributes.Read(record);
                 if (table.ContainsKey(type))
-                    throw new FormatException("The tower table lists " + type + " twice");
+                    throw TableValues.Fault(record, "The tower table lists " + type + " twice");
                 table.Add(type, attributes);
             }
             GameLog.Info("The tower table is loaded");
         }
         catch (Exception failure)
         {
-            GameLog.Exception(failure);
+            TableValues.Report(failure, path);
         }
         foreach (TowerTypes type in GetAllTypes())
             if (!table.ContainsKey(type))

@@ -85,7 +85,7 @@ public class TowerTree
             }
             catch (Exception failure)
             {
-                GameLog.Exception(failure);
+                TableValues.Report(failure, TableValues.AssetOf(document));
             }
         }
         RebuildIndex();
@@ -95,7 +95,7 @@ public class TowerTree
     {
         XmlElement element = TableValues.Element(node, "the tower tree");
         TowerNode built = new TowerNode();
-        built.Type = TableValues.Member<TowerTypes>(TableValues.Required(element, TowerAttributes.TypeAttribute));
+        built.Type = TableValues.Member<TowerTypes>(element, TowerAttributes.TypeAttribute);
         foreach (XmlNode child in element.ChildNodes)
             built.Children.Add(Build(child));
         return built;

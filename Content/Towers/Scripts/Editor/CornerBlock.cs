@@ -1,69 +1,22 @@
 using VireoEngine;
 
-// A terrain block with a top tile and a side tile; the top tile turns with its own quarter
-// turns about the tile's centre, the sides are laid out for this kind's model.
-public class CornerBlock : ProceduralMesh
+// The corner kind of sided block: its top on vertices 10 to 15, its two sides on 0 to 5 and 6
+// to 9, each side tile laid along its face.
+public class CornerBlock : SidedBlock
 {
     public const string Kind = "Prefabs/Blocks/CornerBlock";
 
-    public string topTile;
-    public string sideTile;
-    public int topRotation;
-
     public override string KindName() { return Kind; }
 
-    public override void SetSideTile(string tile)
-    {
-        sideTile = tile;
-        RebuildUvs();
-    }
+    protected override int VertexCount { get { return 16; } }
 
-    public override void SetTopTile(string tile, int turns)
+    protected override void LayOut(Vector3[] v, Vector2[] uvs, Vector2 o, Vector2 q, float s, float angle)
     {
-        topTile = tile;
-        topRotation = CompensatedTurns(turns);
-        RebuildUvs();
-    }
-
-    public override void ValidateTiles()
-    {
-        TileAtlas atlas = Atlas;
-        if (atlas == null)
-            return;
-        topTile = ValidTop(atlas, topTile);
-        sideTile = ValidSide(atlas, sideTile);
-    }
-
-    public override void Setup()
-    {
-        base.Setup();
-        RebuildUvs();
-    }
-
-    public override void RebuildUvs()
-    {
-        TileAtlas atlas = Atlas;
-        if (atlas == null || meshFilter == null)
-            return;
-        ValidateTiles();
-        Mesh mesh = meshFilter.sharedMesh;
-        if (mesh == null)
-            return;
-        Vector3[] v = mesh.vertices;
-        if (!HasVertices(v, 16))
-            return;
-        Vector2 o = atlas.TileOrigin(topTile);
-        float s = atlas.TileSpan;
-        Vector2 c = o + new Vector2(s / 2f, s / 2f);
-        float angle = topRotation * 90f;
-        Vector2 q = atlas.TileOrigin(sideTile);
-        Vector2[] uvs = CurrentUvs(mesh, v.Length);
         for (int i = 10; i <= 15; ++i)
-            uvs[i] = RotateUv(TopUv(v[i], o, s), c, angle);
+            uvs[i] = TurnOnTop(TopUv(v[i], o, s), o, s, angle);
         for (int i = 0; i <= 5; ++i)
             uvs[i] = q + new Vector2((0.5f - v[i].z) * s, (1f + v[i].y) * s);
         for (int i = 6; i <= 9; ++i)
             uvs[i] = q + new Vector2((0.5f - v[i].x) * s, (1f + v[i].y) * s);
-        StoreUvs(mesh, uvs);
     }
 }

@@ -49,24 +49,18 @@ public class FlatTile : ProceduralMesh
 
     public override void RebuildUvs()
     {
-        TileAtlas atlas = Atlas;
-        if (atlas == null || meshFilter == null)
-            return;
-        ValidateTiles();
-        Mesh mesh = meshFilter.sharedMesh;
-        if (mesh == null)
-            return;
-        Vector3[] v = mesh.vertices;
-        if (!HasVertices(v, 4))
+        TileAtlas atlas;
+        Mesh mesh;
+        Vector3[] v;
+        Vector2[] uvs;
+        if (!BeginUvs(4, out atlas, out mesh, out v, out uvs))
             return;
         Vector2 o = atlas.TileOrigin(topTile);
         float s = atlas.TileSpan;
-        Vector2 c = o + new Vector2(s / 2f, s / 2f);
         float angle = topRotation * 90f;
-        Vector2[] uvs = CurrentUvs(mesh, v.Length);
         for (int i = 0; i < 4; ++i)
         {
-            uvs[i] = RotateUv(TopUv(v[i], o, s), c, angle);
+            uvs[i] = TurnOnTop(TopUv(v[i], o, s), o, s, angle);
             if (logUvs)
                 Debug.Log("FlatTile " + name + " uv " + i + " " + uvs[i].x + " " + uvs[i].y);
         }

@@ -201,6 +201,34 @@ public class ProceduralMesh : MonoBehaviour
         return origin + new Vector2((v.x + 0.5f) * span, (v.z + 0.5f) * span);
     }
 
+    // The start every tiled kind's rebuild shares: an atlas and a mesh copy, the tiles checked
+    // against the atlas, and at least the vertices the kind names. Answers the atlas, the mesh,
+    // its vertices and the coordinates to write over, or false when nothing is to be written.
+    protected bool BeginUvs(int needed, out TileAtlas atlas, out Mesh mesh, out Vector3[] vertices, out Vector2[] uvs)
+    {
+        atlas = Atlas;
+        mesh = null;
+        vertices = null;
+        uvs = null;
+        if (atlas == null || meshFilter == null)
+            return false;
+        ValidateTiles();
+        mesh = meshFilter.sharedMesh;
+        if (mesh == null)
+            return false;
+        vertices = mesh.vertices;
+        if (!HasVertices(vertices, needed))
+            return false;
+        uvs = CurrentUvs(mesh, vertices.Length);
+        return true;
+    }
+
+    // A coordinate on the top tile at origin, turned by the angle about the tile's centre.
+    protected Vector2 TurnOnTop(Vector2 uv, Vector2 origin, float span, float angle)
+    {
+        return RotateUv(uv, origin + new Vector2(span / 2f, span / 2f), angle);
+    }
+
     // Writes the coordinates back into the block's mesh and hands the mesh to the filter again.
     protected void StoreUvs(Mesh mesh, Vector2[] uvs)
     {

@@ -68,7 +68,8 @@ public class TileAtlas : MonoBehaviour
     }
 
     // Merges the description's entries over the table; a fault stops at the failing entry
-    // with one error and keeps what was stored before it.
+    // with one error and keeps what was stored before it. A number that is not finite is no
+    // fault: it is refused with one error line and the value keeps its default.
     public void Load()
     {
         if (descriptionAsset == null)
@@ -81,18 +82,17 @@ public class TileAtlas : MonoBehaviour
     {
         try
         {
-            XmlDocument document = new XmlDocument();
-            document.LoadXml(text);
+            XmlDocument document = TableValues.Parse(text, descriptionAsset != null ? descriptionAsset.name : null);
             XmlElement root = document.DocumentElement;
-            tileSize = ParseNumber(root, SizeAttribute);
+            tileSize = ParseNumber(root, SizeAttribute, tileSize);
             foreach (XmlNode node in root.ChildNodes)
             {
                 XmlElement entry = node as XmlElement;
                 if (entry == null)
                     throw new XmlException("the tile atlas holds a node that is not an element: " + node.NodeType);
                 string tileName = Attribute(entry, NameAttribute);
-                float u = ParseNumber(entry, UAttribute);
-                float v = ParseNumber(entry, VAttribute);
+                float u = ParseNumber(entry, UAttribute, 0f);
+                float v = ParseNumber(entry, VAttribute, 0f);
                 tiles[tileName] = new Vector2(u, v);
             }
         }
@@ -141,8 +141,11 @@ public class TileAtlas : MonoBehaviour
         return found.Value;
     }
 
-    static float ParseNumber(XmlElement element, string attribute)
+    // A number that is not finite is refused as in every table: one error line, and the value
+    // keeps the fallback.
+    static float ParseNumber(XmlElement element, string attribute, float fallback)
     {
-        return float.Parse(Attribute(element, attribute), NumberStyles.Float, CultureInfo.InvariantCulture);
+        Attribute(element, attribute);
+        return TableValues.Float(element, attribute, fallback);
     }
 }

@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using System.IO;
+using System.Reflection;
 using System.Runtime.Serialization.Formatters.Binary;
 using VireoEngine;
 
@@ -76,6 +77,54 @@ public static partial class EventRegistry
         }
     }
 
+    // The deepest chain of objects the definitions may hold: the built-in set goes a few
+    // objects deep (a step, its triggers, their values); a deeper one would take whatever walks
+    // the steps as deep.
+    const int MaxNesting = 64;
+
+    // The length of the longest chain of objects under the root, its collections and their
+    // entries counted as objects, found without recursion; each object is counted once.
+    static int Nesting(object root)
+    {
+        HashSet<object> seen = new HashSet<object>(SameObject.Instance);
+        Stack<KeyValuePair<object, int>> pending = new Stack<KeyValuePair<object, int>>();
+        pending.Push(new KeyValuePair<object, int>(root, 1));
+        int deepest = 0;
+        while (pending.Count > 0)
+        {
+            KeyValuePair<object, int> item = pending.Pop();
+            object value = item.Key;
+            if (value == null)
+                continue;
+            Type type = value.GetType();
+            if (type.IsPrimitive || type.IsEnum || value is string || (!type.IsValueType && !seen.Add(value)))
+                continue;
+            deepest = Math.Max(deepest, item.Value);
+            if (deepest > MaxNesting)
+                return deepest;
+            System.Collections.IEnumerable entries = value as System.Collections.IEnumerable;
+            if (entries != null)
+            {
+                foreach (object entry in entries)
+                    pending.Push(new KeyValuePair<object, int>(entry, item.Value + 1));
+                continue;
+            }
+            for (Type at = type; at != null && at != typeof(object); at = at.BaseType)
+                foreach (FieldInfo field in at.GetFields(BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.DeclaredOnly))
+                    pending.Push(new KeyValuePair<object, int>(field.GetValue(value), item.Value + 1));
+        }
+        return deepest;
+    }
+
+    sealed class SameObject : IEqualityComparer<object>
+    {
+        public static readonly SameObject Instance = new SameObject();
+
+        public new bool Equals(object a, object b) { return ReferenceEquals(a, b); }
+
+        public int GetHashCode(object value) { return System.Runtime.CompilerServices.RuntimeHelpers.GetHashCode(value); }
+    }
+
     static void Load()
     {
         Store.ActionsByType.Clear();
@@ -102,6 +151,8 @@ public static partial class EventRegistry
             if (definitions == null)
                 throw new InvalidOperationException("The event definitions at " + path + " are a " + read.GetType().Name +
                                                     ", not the definitions by key");
+            if (Nesting(definitions) > MaxNesting)
+                throw new InvalidOperationException("The event definitions at " + path + " nest deeper than " + MaxNesting + " objects");
             Store.Definitions = definitions;
             GameLog.Info(LoadedText);
         }

@@ -13,15 +13,16 @@ public class SettingsData
 }
 
 // The settings record in the persistent data folder: loaded on first use, changed through the
-// setters (which mark it dirty) and written by Save. A save goes to a temporary file renamed
-// over the old one, so a failed or cut-off write keeps the previous settings; a file that
-// cannot be read is kept aside under another name before anything replaces it.
+// setters (which mark it dirty) and written by Save, through the steps every save file takes
+// (SaveFile): a failed or cut-off write keeps the previous settings, and a file that cannot be
+// read, or is too large to be settings, is kept aside under another name before anything
+// replaces it.
 public static class GameSettings
 {
     static readonly string fileName;
     const string PathSeparator = "/";
-    const string TemporarySuffix = ".tmp";
-    const string DamagedSuffix = ".damaged";
+    // Far above the few dozen bytes of the record, which holds one short language code.
+    const long MaxFileBytes = 64 * 1024;
 
     static SettingsData data;
     static bool loaded;
@@ -107,7 +108,7 @@ public static class GameSettings
             try
             {
                 GameLog.Info("Loading the settings from " + path);
-                stream = new FileStream(path, FileMode.Open, FileAccess.Read);
+                stream = SaveFile.OpenForReading(path, MaxFileBytes);
                 SettingsData read = Serialization.VireoSerializer.Deserialize(stream) as SettingsData;
                 if (read == null)
                     throw new InvalidDataException("The settings file holds no settings record");
@@ -126,17 +127,7 @@ public static class GameSettings
             }
             finally
             {
-                if (stream != null)
-                {
-                    try
-                    {
-                        stream.Close();
-                    }
-                    catch (Exception failure)
-                    {
-                        GameLog.Exception(failure);
-                    }
-                }
+                SaveFile.Close(stream);
             }
             if (damaged)
                 KeepAside(path);
@@ -152,12 +143,7 @@ public static class GameSettings
     {
         try
         {
-            // An earlier damaged file keeps its name too.
-            string aside = path + DamagedSuffix;
-            for (int n = 2; File.Exists(aside) || Directory.Exists(aside); ++n)
-                aside = path + DamagedSuffix + n;
-            File.Move(path, aside);
-            GameLog.Error("The damaged settings file is kept as " + aside);
+            GameLog.Error("The damaged settings file is kept as " + SaveFile.KeepAside(path));
         }
         catch (Exception failure)
         {
@@ -169,59 +155,10 @@ public static class GameSettings
     {
         if (data == null || !dirty)
             return;
-        FileStream stream = null;
-        string temporary = null;
-        try
+        if (SaveFile.Write(FilePath, "the settings", delegate(Stream stream) { Serialization.VireoSerializer.Serialize(data, stream); }))
         {
-            string folder = Application.persistentDataPath;
-            if (!Directory.Exists(folder))
-                Directory.CreateDirectory(folder);
-            string path = FilePath;
-            temporary = path + TemporarySuffix;
-            GameLog.Info("Saving the settings to " + path);
-            stream = new FileStream(temporary, FileMode.Create, FileAccess.Write);
-            Serialization.VireoSerializer.Serialize(data, stream);
-            stream.Flush();
-            stream.Close();
-            stream = null;
-            if (File.Exists(path))
-                File.Replace(temporary, path, null);
-            else
-                File.Move(temporary, path);
-            temporary = null;
             dirty = false;
             GameLog.Info("The settings are saved");
-        }
-        catch (Exception failure)
-        {
-            GameLog.Error("The settings could not be saved");
-            GameLog.Exception(failure);
-        }
-        finally
-        {
-            if (stream != null)
-            {
-                try
-                {
-                    stream.Close();
-                }
-                catch (Exception failure)
-                {
-                    GameLog.Exception(failure);
-                }
-            }
-            // A temporary file the failure left behind is of no use.
-            if (temporary != null)
-            {
-                try
-                {
-                    if (File.Exists(temporary))
-                        File.Delete(temporary);
-                }
-                catch (Exception)
-                {
-                }
-            }
         }
     }
 }

@@ -24,37 +24,37 @@ public static class LevelCatalog
 
     static void Load()
     {
+        string path = DataFolder + FileName;
         try
         {
             GameLog.Info("Loading the level list");
-            string path = DataFolder + FileName;
             TextAsset asset = Resources.Load(path, typeof(TextAsset)) as TextAsset;
             if (asset == null)
                 throw new InvalidOperationException("No level list at " + path);
             XmlDocument document = TableValues.Parse(asset.text, path);
             XmlNode container = document.DocumentElement.SelectSingleNode(ContainerPath);
             if (container == null)
-                throw new InvalidOperationException("The level list has no '" + ContainerPath + "' element");
+                throw TableValues.Fault(document.DocumentElement, "The level list has no '" + ContainerPath + "' element");
             regions.Clear();
             regionOrder.Clear();
             foreach (XmlNode node in container.ChildNodes)
             {
                 XmlElement region = node as XmlElement;
                 if (region == null)
-                    throw new FormatException("The level list holds a " + node.NodeType + " among its regions");
-                RegionTypes kind = ParseRegion(region.GetAttribute(RegionAttribute));
+                    throw TableValues.Fault(node, "The level list holds a " + node.NodeType + " among its regions");
+                RegionTypes kind = ParseRegion(region);
                 List<string> scenes = new List<string>();
                 foreach (XmlNode child in region.ChildNodes)
                 {
                     XmlElement level = child as XmlElement;
                     if (level == null)
-                        throw new FormatException("The region " + kind + " holds a " + child.NodeType + " among its levels");
+                        throw TableValues.Fault(child, "The region " + kind + " holds a " + child.NodeType + " among its levels");
                     if (!level.HasAttribute(SceneAttribute))
-                        throw new FormatException("A level of the region " + kind + " has no '" + SceneAttribute + "' attribute");
+                        throw TableValues.Fault(level, "A level of the region " + kind + " has no '" + SceneAttribute + "' attribute");
                     scenes.Add(level.GetAttribute(SceneAttribute));
                 }
                 if (regions.ContainsKey(kind))
-                    throw new FormatException("The region " + kind + " is listed twice");
+                    throw TableValues.Fault(region, "The region " + kind + " is listed twice");
                 regions.Add(kind, scenes);
                 regionOrder.Add(kind);
             }
@@ -62,7 +62,7 @@ public static class LevelCatalog
         }
         catch (Exception failure)
         {
-            GameLog.Exception(failure);
+            TableValues.Report(failure, path);
         }
         foreach (RegionTypes kind in Enum.GetValues(typeof(RegionTypes)))
             if (!regions.ContainsKey(kind))
@@ -74,12 +74,13 @@ public static class LevelCatalog
 
     // Only a member's name names a region: numbers and lists of names, which the general parse
     // takes, do not.
-    static RegionTypes ParseRegion(string text)
+    static RegionTypes ParseRegion(XmlElement region)
     {
+        string text = region.GetAttribute(RegionAttribute);
         foreach (string name in Enum.GetNames(typeof(RegionTypes)))
             if (string.Equals(name, text, StringComparison.Ordinal))
                 return (RegionTypes)Enum.Parse(typeof(RegionTypes), name);
-        throw new FormatException("No region is named '" + text + "'");
+        throw TableValues.Fault(region, "No region is named '" + text + "'");
     }
 
     public static int LevelCount()

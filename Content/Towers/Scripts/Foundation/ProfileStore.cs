@@ -4,15 +4,17 @@ using System.IO;
 using VireoEngine;
 
 // The profile slots, all in one file in the persistent data folder, read once on first use; a
-// first start seeds slot 0 with the complete profile. A save goes to a temporary file renamed
-// over the old one, so a failed or cut-off write keeps the previous slots; a file that cannot be
-// read is kept aside under another name, byte for byte, before the store starts over.
+// first start seeds slot 0 with the complete profile. A save takes the steps every save file
+// takes (SaveFile): a failed or cut-off write keeps the previous slots, and a file that cannot
+// be read, or is larger than any the store writes, is kept aside under another name, byte for
+// byte, before the store starts over.
 public static class ProfileStore
 {
     public static readonly string FileName;
     const string PathSeparator = "/";
-    const string TemporarySuffix = ".tmp";
-    const string DamagedSuffix = ".damaged";
+    // A slot takes some 170 bytes: the bound keeps some 24,000 of them, far more than a player
+    // makes, and refuses a file that would cost the game hundreds of megabytes to read.
+    const long MaxFileBytes = 4 * 1024 * 1024;
 
     static Profile currentProfile;
     static Dictionary<int, Profile> slots = new Dictionary<int, Profile>();
@@ -86,59 +88,8 @@ public static class ProfileStore
 
     public static void Save()
     {
-        FileStream stream = null;
-        string temporary = null;
-        try
-        {
-            string folder = Application.persistentDataPath;
-            if (!Directory.Exists(folder))
-                Directory.CreateDirectory(folder);
-            string path = FilePath;
-            temporary = path + TemporarySuffix;
-            GameLog.Info("Saving the profiles to " + path);
-            stream = new FileStream(temporary, FileMode.Create, FileAccess.Write);
-            Serialization.VireoSerializer.Serialize(slots, stream);
-            stream.Flush();
-            stream.Close();
-            stream = null;
-            if (File.Exists(path))
-                File.Replace(temporary, path, null);
-            else
-                File.Move(temporary, path);
-            temporary = null;
+        if (SaveFile.Write(FilePath, "the profiles", delegate(Stream stream) { Serialization.VireoSerializer.Serialize(slots, stream); }))
             GameLog.Info("The profiles are saved");
-        }
-        catch (Exception failure)
-        {
-            GameLog.Error("The profiles could not be saved");
-            GameLog.Exception(failure);
-        }
-        finally
-        {
-            if (stream != null)
-            {
-                try
-                {
-                    stream.Close();
-                }
-                catch (Exception failure)
-                {
-                    GameLog.Exception(failure);
-                }
-            }
-            // A temporary file the failure left behind is of no use.
-            if (temporary != null)
-            {
-                try
-                {
-                    if (File.Exists(temporary))
-                        File.Delete(temporary);
-                }
-                catch (Exception)
-                {
-                }
-            }
-        }
     }
 
     // Reads the file once. Whatever happens, the store ends with slots to offer: those read,
@@ -160,7 +111,7 @@ public static class ProfileStore
         try
         {
             GameLog.Info("Loading the profiles from " + path);
-            stream = new FileStream(path, FileMode.Open, FileAccess.Read);
+            stream = SaveFile.OpenForReading(path, MaxFileBytes);
             read = Serialization.VireoSerializer.Deserialize(stream) as Dictionary<int, Profile>;
             if (read == null)
                 throw new InvalidDataException("The profile file holds no profile slots");
@@ -173,17 +124,7 @@ public static class ProfileStore
         finally
         {
             // Closed before anything moves or replaces the file.
-            if (stream != null)
-            {
-                try
-                {
-                    stream.Close();
-                }
-                catch (Exception closing)
-                {
-                    GameLog.Exception(closing);
-                }
-            }
+            SaveFile.Close(stream);
         }
         if (read == null)
         {
@@ -218,11 +159,7 @@ public static class ProfileStore
         string reason = failure != null ? failure.Message : string.Empty;
         try
         {
-            // An earlier damaged file keeps its name too.
-            string aside = path + DamagedSuffix;
-            for (int n = 2; File.Exists(aside) || Directory.Exists(aside); ++n)
-                aside = path + DamagedSuffix + n;
-            File.Move(path, aside);
+            string aside = SaveFile.KeepAside(path);
             GameLog.Error("The profile file " + path + " could not be read (" + reason + "); it is kept as " + aside);
             GameLog.Exception(failure);
             return true;

@@ -115,7 +115,7 @@ public static class UpgradeDatabase
         }
         catch (Exception failure)
         {
-            GameLog.Exception(failure);
+            TableValues.Report(failure, path);
         }
     }
 
@@ -124,7 +124,7 @@ public static class UpgradeDatabase
         foreach (XmlNode node in group.ChildNodes)
         {
             XmlElement kindElement = TableValues.Element(node, "a tower upgrade group");
-            TowerUpgradeTypes kind = TableValues.MemberOrNumber<TowerUpgradeTypes>(TableValues.Required(kindElement, TypeAttribute));
+            TowerUpgradeTypes kind = TableValues.MemberOrNumber<TowerUpgradeTypes>(kindElement, TypeAttribute);
             Dictionary<int, TowerUpgrade> levels;
             if (!towerTable.TryGetValue(kind, out levels))
             {
@@ -135,8 +135,8 @@ public static class UpgradeDatabase
             {
                 XmlElement levelElement = TableValues.Element(levelNode, "the tower upgrade " + kind);
                 TowerUpgrade upgrade = new TowerUpgrade();
-                upgrade.Level = TableValues.Integer(TableValues.Required(levelElement, LevelAttribute));
-                upgrade.Price = TableValues.Integer(TableValues.Required(levelElement, PriceAttribute));
+                upgrade.Level = TableValues.Integer(levelElement, LevelAttribute);
+                upgrade.Price = TableValues.Integer(levelElement, PriceAttribute);
                 foreach (XmlNode partNode in levelElement.ChildNodes)
                 {
                     XmlElement part = TableValues.Element(partNode, "a level of the tower upgrade " + kind);
@@ -145,7 +145,7 @@ public static class UpgradeDatabase
                         foreach (XmlNode towerNode in part.ChildNodes)
                         {
                             XmlElement tower = TableValues.Element(towerNode, "a tower list");
-                            upgrade.Towers.Add(TableValues.MemberOrNumber<TowerTypes>(TableValues.Required(tower, TypeAttribute)));
+                            upgrade.Towers.Add(TableValues.MemberOrNumber<TowerTypes>(tower, TypeAttribute));
                         }
                     }
                     else if (part.Name == ModifierListElement)
@@ -154,7 +154,7 @@ public static class UpgradeDatabase
                         {
                             XmlElement element = TableValues.Element(modifierNode, "a modifier list");
                             TowerUpgradeModifier modifier = new TowerUpgradeModifier();
-                            modifier.Attribute = TableValues.MemberOrNumber<TowerModifierTypes>(TableValues.Required(element, ModifierAttribute));
+                            modifier.Attribute = TableValues.MemberOrNumber<TowerModifierTypes>(element, ModifierAttribute);
                             ReadModifier(element, modifier);
                             upgrade.Modifiers.Add(modifier);
                         }
@@ -170,7 +170,7 @@ public static class UpgradeDatabase
         foreach (XmlNode node in group.ChildNodes)
         {
             XmlElement kindElement = TableValues.Element(node, "a skill upgrade group");
-            SkillTypes kind = TableValues.MemberOrNumber<SkillTypes>(TableValues.Required(kindElement, TypeAttribute));
+            SkillTypes kind = TableValues.MemberOrNumber<SkillTypes>(kindElement, TypeAttribute);
             Dictionary<int, SkillUpgrade> levels;
             if (!skillTable.TryGetValue(kind, out levels))
             {
@@ -181,8 +181,8 @@ public static class UpgradeDatabase
             {
                 XmlElement levelElement = TableValues.Element(levelNode, "the skill upgrade " + kind);
                 SkillUpgrade upgrade = new SkillUpgrade();
-                upgrade.Level = TableValues.Integer(TableValues.Required(levelElement, LevelAttribute));
-                upgrade.Price = TableValues.Integer(TableValues.Required(levelElement, PriceAttribute));
+                upgrade.Level = TableValues.Integer(levelElement, LevelAttribute);
+                upgrade.Price = TableValues.Integer(levelElement, PriceAttribute);
                 foreach (XmlNode partNode in levelElement.ChildNodes)
                 {
                     XmlElement part = TableValues.Element(partNode, "a level of the skill upgrade " + kind);
@@ -192,7 +192,7 @@ public static class UpgradeDatabase
                     {
                         XmlElement element = TableValues.Element(modifierNode, "a modifier list");
                         SkillUpgradeModifier modifier = new SkillUpgradeModifier();
-                        modifier.Attribute = TableValues.MemberOrNumber<SkillModifierTypes>(TableValues.Required(element, ModifierAttribute));
+                        modifier.Attribute = TableValues.MemberOrNumber<SkillModifierTypes>(element, ModifierAttribute);
                         ReadModifier(element, modifier);
                         upgrade.Modifiers.Add(modifier);
                     }
@@ -204,8 +204,8 @@ public static class UpgradeDatabase
 
     static void ReadModifier(XmlElement element, UpgradeModifier modifier)
     {
-        modifier.Operation = TableValues.MemberOrNumber<ModifierOperationTypes>(TableValues.Required(element, OperationAttribute));
-        modifier.Value = TableValues.Float(TableValues.Required(element, ValueAttribute));
+        modifier.Operation = TableValues.MemberOrNumber<ModifierOperationTypes>(element, OperationAttribute);
+        modifier.Value = TableValues.Float(element, ValueAttribute, modifier.Value);
     }
 
     public static TowerUpgrade GetTowerUpgrade(TowerUpgradeTypes type, int level)

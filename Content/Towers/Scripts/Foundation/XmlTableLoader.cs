@@ -17,9 +17,9 @@ public static class XmlTableLoader
     {
         if (string.IsNullOrEmpty(name))
             return null;
+        string path = ResourcePath(name);
         try
         {
-            string path = ResourcePath(name);
             GameLog.Info("Loading the table " + path);
             TextAsset asset = Resources.Load(path, typeof(TextAsset)) as TextAsset;
             if (asset == null)
@@ -30,7 +30,7 @@ public static class XmlTableLoader
         }
         catch (Exception failure)
         {
-            GameLog.Exception(failure);
+            TableValues.Report(failure, path);
             return null;
         }
     }

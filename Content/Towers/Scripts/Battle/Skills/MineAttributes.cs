@@ -33,8 +33,8 @@ public class MineAttributes : SkillAttributes
     public override void Read(XmlElement element)
     {
         base.Read(element);
-        radius = ReadFloat(element, RadiusAttribute);
-        damage = ReadFloat(element, DamageAttribute);
+        radius = ReadFloat(element, RadiusAttribute, radius);
+        damage = ReadFloat(element, DamageAttribute, damage);
     }
 
     public override void Write(XmlElement element)

@@ -20,8 +20,7 @@ public class RelocationAttributes : SkillAttributes
     public override void Read(XmlElement element)
     {
         base.Read(element);
-        maxTier = int.Parse(TableValues.Required(element, MaxTierAttribute), NumberStyles.AllowLeadingSign,
-                            CultureInfo.InvariantCulture);
+        maxTier = TableValues.Integer(element, MaxTierAttribute, NumberStyles.AllowLeadingSign);
     }
 
     public override void Write(XmlElement element)

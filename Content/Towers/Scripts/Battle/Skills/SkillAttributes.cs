@@ -34,9 +34,8 @@ public abstract class SkillAttributes
     {
         try
         {
-            unlockLevel = int.Parse(TableValues.Required(element, UnlockLevelAttribute), NumberStyles.AllowLeadingSign,
-                                    CultureInfo.InvariantCulture);
-            cooldown = TableValues.Float(TableValues.Required(element, CooldownAttribute));
+            unlockLevel = TableValues.Integer(element, UnlockLevelAttribute, NumberStyles.AllowLeadingSign);
+            cooldown = TableValues.Float(element, CooldownAttribute, cooldown);
         }
         catch (Exception failure)
         {
@@ -86,9 +85,10 @@ public abstract class SkillAttributes
         }
     }
 
-    protected static float ReadFloat(XmlElement element, string name)
+    // A value the table gives as not finite keeps the field's value, the fallback.
+    protected static float ReadFloat(XmlElement element, string name, float fallback)
     {
-        return TableValues.Float(TableValues.Required(element, name));
+        return TableValues.Float(element, name, fallback);
     }
 
     protected static string Text(float value)

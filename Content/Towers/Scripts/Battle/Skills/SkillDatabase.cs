@@ -45,7 +45,7 @@ public static class SkillDatabase
                 XmlElement record = node as XmlElement;
                 if (record == null)
                     continue;
-                SkillTypes type = TableValues.Member<SkillTypes>(record.GetAttribute(TypeAttribute));
+                SkillTypes type = TableValues.MemberOf<SkillTypes>(record, TypeAttribute);
                 SkillAttributes attributes = SkillAttributes.Create(type);
                 if (attributes == null)
                     continue;
@@ -56,7 +56,7 @@ public static class SkillDatabase
         }
         catch (Exception failure)
         {
-            GameLog.Exception(failure);
+            TableValues.Report(failure, path);
         }
         foreach (SkillTypes type in Kinds())
             if (!table.ContainsKey(type))
