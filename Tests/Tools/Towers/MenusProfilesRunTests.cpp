@@ -145,7 +145,9 @@ public class ProfilesProbe : Probe
         std::vector<std::string> options = {"--fixed-step", "0.016666667", "--screen-size", "960", "640", "--render", "1"};
         for (const auto& tap : taps)
             options.insert(options.end(), tap.begin(), tap.end());
+        // Each play starts as a first start, also when a test repeats.
         const std::string home = fresh ? "fresh" : "complete";
+        std::filesystem::remove_all(copy.folder->Path() + "/" + home);
         EXPECT_EQ(0, towers_test::Play(copy, frames, options, home, {{"SDL_AUDIODRIVER", "dummy"}, {"PROFILE_FRESH", fresh ? "1" : "0"}, {"PROFILE_SHOTS", shots.c_str()}},
                                        played.output))
             << played.output;
