@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +21,42 @@ namespace
 UIApplication* s_Application = nullptr;
 const uint64_t kMouseKey = ~0ull;
 bool s_ScreenSaverOff = false;
+volatile std::sig_atomic_t s_QuitSignal = 0;
+bool s_QuitSignalsInstalled = false;
+struct sigaction s_FormerInterrupt, s_FormerTerminate;
+
+void OnQuitSignal(int signal)
+{
+    s_QuitSignal = signal;
+}
+
+// Ctrl-C and the system's terminate request end the application as closing its window does.
+// Both are installed whatever the process inherited: a player started in the background of a
+// shell comes with interrupts ignored, and SDL only takes signals nobody has claimed.
+void InstallQuitSignals()
+{
+    if (s_QuitSignalsInstalled)
+        return;
+    s_QuitSignalsInstalled = true;
+    struct sigaction action;
+    std::memset(&action, 0, sizeof(action));
+    action.sa_handler = &OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, &s_FormerInterrupt);
+    sigaction(SIGTERM, &action, &s_FormerTerminate);
+}
+
+// The application object goes: the process's former dispositions come back.
+void RemoveQuitSignals()
+{
+    if (!s_QuitSignalsInstalled)
+        return;
+    s_QuitSignalsInstalled = false;
+    sigaction(SIGINT, &s_FormerInterrupt, nullptr);
+    sigaction(SIGTERM, &s_FormerTerminate, nullptr);
+    s_QuitSignal = 0;
+}
 
 bool IsSet(const char* value)
 {
@@ -82,6 +119,7 @@ UIApplication::UIApplication(UIApplicationDelegate* delegate) : m_Delegate(deleg
 
 UIApplication::~UIApplication()
 {
+    RemoveQuitSignals();
     RunLoop::Main().SetEventHandler(nullptr);
     for (UITouch* t : m_Touches)
         delete t;
@@ -133,6 +171,7 @@ bool UIApplication::Launch(const UIApplicationLaunchOptions& options)
             SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
         // Touch events are taken as touches; the mouse events SDL makes from them are dropped.
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         {
             ErrorString(std::string("Could not start the video: ") + SDL_GetError());
@@ -141,6 +180,8 @@ bool UIApplication::Launch(const UIApplicationLaunchOptions& options)
         m_VideoStarted = true;
     }
     RunLoop::Main().SetEventHandler([this](const SDL_Event& e) { HandleEvent(e); });
+    s_QuitSignal = 0;
+    InstallQuitSignals();
     m_Launched = true;
     // SDL starts its video with the screen saver off: the idle timer's state is applied from
     // what SDL has, so a running idle timer turns it on.
@@ -158,6 +199,8 @@ void UIApplication::Run()
     {
         RunLoop::Main().RunInMode(kCFRunLoopDefaultMode, 1.0, true);
         ApplyIdleTimer();
+        if (s_QuitSignal != 0)
+            Terminate();
     }
 }
 

@@ -19,8 +19,8 @@ extern const char* const UIApplicationLaunchOptionsRemoteNotificationKey;
 // What the application object tells its delegate. Window events map onto the lifecycle:
 // focus lost = will resign active, focus gained = did become active (each only on a change
 // of state), minimised = resign active then did enter background, restored = will enter
-// foreground, the window closed or the quit request = will terminate. The system's low-memory
-// signal is the memory warning.
+// foreground, the window closed, the quit request, an interrupt (Ctrl-C) or a terminate signal
+// = will terminate. The system's low-memory signal is the memory warning.
 class UIApplicationDelegate
 {
 public:
@@ -91,7 +91,8 @@ public:
     // The video subsystem with the driver for the environment, then the delegate's launch
     // and the first activation. False when the video cannot start (reported).
     bool Launch(const UIApplicationLaunchOptions& options);
-    // Turns the main run loop in the default mode until the application terminates.
+    // Turns the main run loop in the default mode until the application terminates; SIGINT and
+    // SIGTERM (handled from the launch until the object goes) terminate it after the current turn.
     void Run();
     bool IsTerminating() const { return m_Terminating; }
     // Will terminate (once), then the run loop ends.

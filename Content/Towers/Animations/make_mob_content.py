@@ -90,7 +90,7 @@ def prefab(index, name, mesh, at, scale, colour, centre):
     }
 
 
-# Flying kinds cast a shadow: a dark quad on the ground that GroundFollower keeps under the
+# Flying kinds cast a shadow: a soft dark quad on the ground that GroundFollower keeps under the
 # body. It hangs from the root, which walks the road, so the body's clips do not move it.
 SHADOWS = {"Flyer": 0.6}
 SHADOW_MATERIAL = "Resources/Prefabs/Mobs/Materials/Shadow.mat"
@@ -136,8 +136,13 @@ def main():
         write(os.path.join(PREFABS, name + ".prefab"), document)
         write(os.path.join(PREFABS, "Materials", name + ".mat"),
               {"m_Shader": {"builtin": "Diffuse"}, "m_SavedProperties": {"m_Colors": {"_Color": colour}}})
+    # A soft dark blob, not a lit square: the particle dot's alpha shapes it, the colour darkens
+    # the ground under it by half at the centre.
     write(os.path.join(PREFABS, "Materials", "Shadow.mat"),
-          {"m_Shader": {"builtin": "Diffuse"}, "m_SavedProperties": {"m_Colors": {"_Color": [0.08, 0.08, 0.08, 1]}}})
+          {"m_Shader": {"asset": "Shaders/BlobShadow.shader"},
+           "m_SavedProperties": {"m_Colors": {"_Color": [0, 0, 0, 0.5]},
+                                 "m_TexEnvs": {"_MainTex": {"m_Texture": {"asset": "Materials/Particle.png"},
+                                                            "m_Scale": [1, 1], "m_Offset": [0, 0]}}}})
     os.makedirs(os.path.join(PREFABS, "Sounds"), exist_ok=True)
     death_sound(os.path.join(PREFABS, "Sounds", "Death.wav"))
 

@@ -225,9 +225,10 @@ def effects():
         ("Burst", system(0.4, False, 0.5, 2.0, 0.4, YELLOW, bursts=[(0, 12)], shape=(HEMISPHERE, 0.2, 0),
                          fade=fading(YELLOW, RED)), renderer(ADDITIVE), UP),
     ])
-    # Ripples that outlive the loop's half second: once stopped, the wake goes back by its timer.
+    # A mob's splash as it wades in. Nothing stops it, so it does not loop: the pool takes it
+    # back 0.6 s after its start, its last ripples fading.
     e["WaterWake"] = single("WaterWake", 15, [
-        ("Ripples", system(0.5, True, 1.0, 0.2, 0.5, WATER, rate=8, fade=fading(WATER),
+        ("Ripples", system(0.5, False, 1.0, 0.2, 0.5, WATER, rate=8, fade=fading(WATER),
                            grow=[(0, 0.3), (1, 1.2)], local=False), renderer(ADDITIVE, 2), None),
     ])
     # 16: the marker's bolt, a head and a trail, each with its renderer; it travels until it

@@ -55,7 +55,10 @@ public class EffectsProbe : Probe
                 break;
             case 2:
                 impact = Spawn(EffectTypes.ImpactGround, new Vector3(-6, 0, -30));
+                // The shipped wake plays once; looped here, it stays until stopped.
                 wake = Spawn(EffectTypes.WaterWake, new Vector3(6, 0, -30));
+                wake.SetLoop(true);
+                wake.Restart();
                 target = new GameObject("Target").transform;
                 target.position = new Vector3(0, 0, -30);
                 follower = ObjectPool.SpawnEffect(EffectTypes.DamageOverTime);
@@ -196,7 +199,7 @@ public class EffectsProbe : Probe
     }
 
     // Ground dust of 0.3 s whose particles live 0.8 s goes back 0.4 s after its spawn; ripples
-    // looping every 0.5 s and living 1.0 s stay until stopped, then go back 0.6 s later. Both
+    // set to loop every 0.5 s and living 1.0 s stay until stopped, then go back 0.6 s later. Both
     // still have live particles in the frame before.
     TEST_F(EffectsRun, ANonLoopingEffectGoesBackAfterItsDurationAndALoopingOneOnlyAfterAStop)
     {

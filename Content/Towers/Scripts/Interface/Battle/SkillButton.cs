@@ -3,12 +3,14 @@ using VireoEngine;
 
 // One skill's button on the skill bar: usable once the level allows skills, toggled by a press,
 // then filled while its skill recharges on the game clock and flashed on the real clock when it
-// is ready again.
+// is ready again. While it recharges a dimmed button lies under the filling icon, so the whole
+// button stays in view with the time still to go.
 public class SkillButton : MonoBehaviour
 {
     public UISpriteWidget icon;
     public Component selectionMark;
     public UISpriteWidget flash;
+    public UISpriteWidget cooldownShade;
     public SkillTypes skillType;
     public float flashDuration = 0.5f;
 
@@ -41,6 +43,7 @@ public class SkillButton : MonoBehaviour
         {
             cooling = true;
             elapsed = 0f;
+            ShowShade(true);
         }
     }
 
@@ -87,6 +90,7 @@ public class SkillButton : MonoBehaviour
         if (elapsed >= cooldown)
         {
             cooling = false;
+            ShowShade(false);
             flashing = true;
             if (flash != null)
                 UIKitTools.SetActive(flash.gameObject, true);
@@ -96,6 +100,12 @@ public class SkillButton : MonoBehaviour
         elapsed += Time.deltaTime;
         if (icon != null)
             icon.FillRatio = elapsed / cooldown;
+    }
+
+    void ShowShade(bool shown)
+    {
+        if (cooldownShade != null)
+            UIKitTools.SetActive(cooldownShade.gameObject, shown);
     }
 
     void StepFlash()

@@ -19,6 +19,14 @@ public class TowerListItem : UIElement
         Refresh();
     }
 
+    // The almanac stays in the menu while the player changes profiles: each showing follows the
+    // current one, not the profile of the first showing.
+    void OnEnable()
+    {
+        if (buttonLook != null)
+            Refresh();
+    }
+
     public bool Unlocked
     {
         get

@@ -47,14 +47,22 @@ public class UpgradeScreen : MonoBehaviour
         gameObject.SetActive(false);
     }
 
+    // The rows are built at the first frame after each enabling rather than inside it: items
+    // made while the screen's own activation runs are not drawn by its panel.
+    bool buildPending;
+
     void OnEnable()
     {
-        Build();
-        RefreshBalance();
+        buildPending = true;
     }
 
     void Update()
     {
+        if (buildPending)
+        {
+            buildPending = false;
+            Build();
+        }
         RefreshBalance();
     }
 
