@@ -314,9 +314,9 @@ public class WindowProbe : Probe
             const char* waitFor;
             double x, y;
         };
-        // Start, slot 1, the level-select button, the first region, level 1, continue.
-        const Step steps[] = {{"title", 0, 0}, {"slots", -40, 0}, {"chosen", -110, 70}, {"select", -300, 250}, {"levels", -360, 40},
-                              {"continue", 0, 0}};
+        // Start, slot 1, the level-select button (the screen opens on the first region's level
+        // list), level 1, continue.
+        const Step steps[] = {{"title", 0, 0}, {"slots", -40, 0}, {"chosen", -110, 70}, {"levels", -360, 40}, {"continue", 0, 0}};
         // The window, turned for the landscape game by the time the title shows, lies wholly on
         // the display by itself, so that every point of it takes a click.
         bool played = WaitFor(out, "title") >= 0 && WindowSize(server.Name(), gWindowWidth, gWindowHeight);
