@@ -61,8 +61,8 @@ namespace
     };
 
     // The playthrough's touches, in view points (320 x 480, y down), at frames of the shell's
-    // fixed clock. The menu: start, slot 1, the level-select button, the first region, level 1,
-    // the loading screen's continue (the shell completes each load in the frame after its
+    // fixed clock. The menu: start, slot 1, the level-select button (the screen opens on the
+    // region of the profile's first level), level 1, the loading screen's continue (the shell completes each load in the frame after its
     // request, so the level is ready long before on every machine). Level 1's
     // tutorial is the one the tutorial flow plays, 290 frames later: D28's close, D29's, the
     // site, the hold slid onto the Gun, D30's close, the next-wave button, then spans over the
@@ -73,7 +73,7 @@ namespace
     std::vector<Touch> Script()
     {
         std::vector<Touch> touches = {{40, 160, 240, "start"},   {70, 147, 240, "slot1"},    {100, 123, 187, "levels"},
-                                      {130, 60, 52, "meadow"},   {160, 40, 210, "level1"},   {280, 160, 240, "continue"},
+                                      {160, 40, 210, "level1"},   {280, 160, 240, "continue"},
                                       {320, 141, 326, "DialogWelcome close"}, {350, 132, 281, "DialogBuildSite close"},
                                       {385, 95, 294, ""},        {440, 287, 243, "DialogGunRange close"}, {470, 20, 75, "next"}};
         for (int f = 1040; f <= 1160; f += 10)
