@@ -319,6 +319,8 @@ namespace
             EXPECT_TRUE(Has(states[kFrames - 1], "scene Menu ts 1.0 - panels [] ")) << states[kFrames - 1];
             EXPECT_TRUE(Has(states[kFrames - 1], "targets [start@160,240;]")) << states[kFrames - 1];
             EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
+            // Every interface item the three levels and the menu make meets its panel on its layer.
+            EXPECT_EQ(0, towers_test::CountLines(output, "layer differs")) << output;
 
             ExpectShots(towers_test::Documents(*s_Copy, home));
         }

@@ -4,8 +4,9 @@ using VireoEngine;
 // The interface's text at the size it is drawn on this screen: every few frames, each label of
 // the game's main typeface (the shipped "Main" faces, the scenes' reference face, or one of the
 // sized faces) whose face is not within a twentieth of the height its line is drawn at, in
-// pixels, takes the shipped glyph atlas whose size lies nearest to that height. The sized faces hold the characters of every shipped language, so a
-// language switch keeps them. One sizer lives for the whole game; interface elements start it.
+// pixels, takes the shipped glyph atlas whose size lies nearest to that height. The sized faces
+// hold the characters of every shipped language, so a language switch keeps them. One sizer
+// lives for the whole game; interface elements start it.
 public class TypefaceSizer : MonoBehaviour
 {
     public const string SizedFolder = "UI/Sizes";
@@ -31,6 +32,14 @@ public class TypefaceSizer : MonoBehaviour
     {
         get
         {
+            // An unload of unused assets may have taken faces no label held: load them again.
+            if (sized != null)
+                foreach (UITypeface face in sized)
+                    if (face == null)
+                    {
+                        sized = null;
+                        break;
+                    }
             if (sized == null)
             {
                 List<UITypeface> found = new List<UITypeface>();
@@ -51,7 +60,7 @@ public class TypefaceSizer : MonoBehaviour
     {
         if (face == null)
             return false;
-        foreach (UITypeface s in SizedFaces)
+        foreach (UITypeface s in sized ?? SizedFaces)
             if (s == face)
                 return true;
         return System.Array.IndexOf(FamilyNames, face.name) >= 0;
@@ -99,6 +108,8 @@ public class TypefaceSizer : MonoBehaviour
 
     public static void SizeLabels()
     {
+        if (SizedFaces.Length == 0)
+            return;
         foreach (Object o in FindObjectsOfType(typeof(UITextLabel)))
         {
             UITextLabel label = o as UITextLabel;
