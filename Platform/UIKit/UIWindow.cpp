@@ -126,6 +126,29 @@ void UIWindow::desktopSize(int& width, int& height) const
         std::swap(width, height);
 }
 
+namespace
+{
+// Centres the window on the display it is on, and where it is larger than the display's usable
+// area, puts its top left corner at that area's: a resize keeps the top left corner, so a
+// window opened upright and turned would otherwise hang off the display.
+void PlaceOnDisplay(SDL_Window* window)
+{
+    const int display = SDL_GetWindowDisplayIndex(window);
+    SDL_Rect area = {};
+    if (display < 0 || (SDL_GetDisplayUsableBounds(display, &area) != 0 && SDL_GetDisplayBounds(display, &area) != 0) ||
+        area.w <= 0 || area.h <= 0)
+        return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    const int x = area.x + std::max(0, (area.w - width) / 2);
+    const int y = area.y + std::max(0, (area.h - height) / 2);
+    int shownX = 0, shownY = 0;
+    SDL_GetWindowPosition(window, &shownX, &shownY);
+    if (shownX != x || shownY != y)
+        SDL_SetWindowPosition(window, x, y);
+}
+} // namespace
+
 void UIWindow::TurnDesktopWindows()
 {
     for (UIWindow* w : s_DesktopWindows)
@@ -135,7 +158,10 @@ void UIWindow::TurnDesktopWindows()
         int shownWidth = 0, shownHeight = 0;
         SDL_GetWindowSize(w->m_SDLWindow, &shownWidth, &shownHeight);
         if (shownWidth != width || shownHeight != height)
+        {
             SDL_SetWindowSize(w->m_SDLWindow, width, height);
+            PlaceOnDisplay(w->m_SDLWindow);
+        }
     }
 }
 
@@ -148,5 +174,8 @@ void UIWindow::OpenDesktopWindow()
     if (!m_SDLWindow)
         ErrorString(std::string("Could not open the window: ") + SDL_GetError());
     else
+    {
+        PlaceOnDisplay(m_SDLWindow);
         s_DesktopWindows.push_back(this);
+    }
 }

@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using VireoEngine;
 
 public enum UIWidgetPivot
@@ -337,11 +338,20 @@ public class UIWidget : MonoBehaviour
         }
     }
 
+    // Panels (by instance) and the other layers whose widgets they were warned about: the
+    // copies of one pooled prefab all arrive with the same layer, and one warning says it.
+    static readonly Dictionary<string, bool> layerWarnings = new Dictionary<string, bool>();
+
     public void SyncLayerWithPanel()
     {
         if (panel == null || panel.gameObject.layer == CachedGameObject.layer)
             return;
-        Debug.LogWarning("The widget's layer differs from its panel's and is changed to it", this);
+        string cause = panel.GetInstanceID() + ":" + CachedGameObject.layer;
+        if (!layerWarnings.ContainsKey(cause))
+        {
+            layerWarnings.Add(cause, true);
+            Debug.LogWarning("The widget's layer differs from its panel's and is changed to it", this);
+        }
         CachedGameObject.layer = panel.gameObject.layer;
     }
 

@@ -8,6 +8,45 @@ namespace VireoEngineTests
     [TestFixture]
     public class WidgetBaseTests : WidgetFixture
     {
+        static int Count(string text, string part)
+        {
+            int n = 0;
+            for (int at = text.IndexOf(part, StringComparison.Ordinal); at >= 0; at = text.IndexOf(part, at + part.Length, StringComparison.Ordinal))
+                ++n;
+            return n;
+        }
+
+        // Copies of one pooled prefab on another layer than their panel's: each moves to the
+        // panel's layer, and the warning is said once per panel and layer, not once per widget.
+        [Test]
+        public void WidgetsOnAnotherLayerThanTheirPanelMoveToItWithOneWarningPerPanelAndLayer()
+        {
+            const string warning = "The widget's layer differs from its panel's and is changed to it";
+            Material m = NewMaterial("Atlas", NewTexture(4, 4));
+            UIWidgetPanel first = NewPanel(), second = NewPanel();
+            first.gameObject.layer = 9;
+            second.gameObject.layer = 9;
+            Frames(1);
+            Native.BeginLogCapture();
+            var quads = new System.Collections.Generic.List<UITextureWidget>();
+            foreach (UIWidgetPanel panel in new[] { first, first, first, second })
+                quads.Add(NewQuad(panel, m, Vector3.zero, Vector3.one));
+            Frames(2);
+            GameObject other = Make("Quad", first.gameObject);
+            other.layer = 5;
+            other.AddComponent<UITextureWidget>().Material = m;
+            Frames(2);
+            Assert.AreEqual(9, other.layer);
+            string log = TakeLog();
+            foreach (UITextureWidget w in quads)
+                Assert.AreEqual(9, w.gameObject.layer);
+            Assert.AreEqual(3, Count(log, warning), "layer 0 on the first panel, on the second, and layer 5 on the first: " + log);
+            Native.BeginLogCapture();
+            NewQuad(second, m, Vector3.zero, Vector3.one);
+            Frames(2);
+            Assert.AreEqual(0, Count(TakeLog(), warning), "the second panel was told about layer 0 already");
+        }
+
         [Test]
         public void TheGeometryStoreProjectsIntoPanelSpaceWithOneNormalAndTangent()
         {

@@ -461,6 +461,20 @@ def end_sound(notes, volume):
     return buffer.getvalue()
 
 
+# The interface's text at the sizes it is drawn: one glyph atlas per size, each rendered by the
+# data builder from the font the game ships, with every character of the shipped languages.
+# The steps are an eighth to a seventh apart, so a label drawn between two sizes is scaled by
+# little; the few larger labels draw the largest.
+FONT_SIZES = [10, 11, 12, 14, 16, 18, 20, 22, 25, 28, 32, 36, 41, 47, 54, 62, 71]
+FONT_CHARACTERS = "\u00e4\u00f6\u00fc\u00c4\u00d6\u00dc\u00df"
+
+
+def sized_font(size):
+    width = 256 if size <= 16 else 512 if size <= 36 else 1024
+    return {"font": "Fonts/DejaVuSans.ttf", "size": size, "characters": FONT_CHARACTERS, "textureWidth": width,
+            "filter": "bilinear", "shader": SHADER["asset"]}
+
+
 def outputs():
     atlas_png, listed = atlas()
     files = {}
@@ -504,6 +518,8 @@ def outputs():
     files["Sounds/Income.wav"] = end_sound([(880.0, 0.06), (1174.7, 0.1)], 0.6)
     # The new-mob card's opening: two quick rising notes.
     files["Sounds/MobInfo.wav"] = end_sound([(587.3, 0.07), (880.0, 0.12)], 0.6)
+    for size in FONT_SIZES:
+        files["Resources/Fonts/UI/Sizes/Main%d.bmfont" % size] = sized_font(size)
     return files
 
 

@@ -127,11 +127,11 @@ public class WindowProbe : Probe
 }
 )cs";
 
-    EnvironmentChanges Home(const std::string& home, const char* display)
+    EnvironmentChanges Home(const std::string& home, const char* display, const char* device = "iPhone4")
     {
         return {{"HOME", home.c_str()},         {"XDG_DATA_HOME", home.c_str()}, {"XDG_CONFIG_HOME", home.c_str()},
                 {"XDG_CACHE_HOME", home.c_str()}, {"SDL_VIDEODRIVER", nullptr},  {"WAYLAND_DISPLAY", nullptr},
-                {"DISPLAY", display},           {"VIREO_DEVICE", "iPhone4"},   {"SDL_AUDIODRIVER", "dummy"}};
+                {"DISPLAY", display},           {"VIREO_DEVICE", device},      {"SDL_AUDIODRIVER", "dummy"}};
     }
 
     // The last state line of the output and its frame.
@@ -195,8 +195,14 @@ public class WindowProbe : Probe
         return found;
     }
 
-    // The window's size in pixels; the game's screen is stretched over it.
-    bool WindowSize(const std::string& display, int& width, int& height)
+    // The window's place on the screen and its size in pixels, and the screen's size; the
+    // game's screen is stretched over the window.
+    struct WindowGeometry
+    {
+        int x = 0, y = 0, width = 0, height = 0, screenWidth = 0, screenHeight = 0;
+    };
+
+    bool ReadWindowGeometry(const std::string& display, WindowGeometry& geometry)
     {
         Display* x = XOpenDisplay(display.c_str());
         if (x == nullptr)
@@ -204,10 +210,24 @@ public class WindowProbe : Probe
         XWindowAttributes attributes = {};
         const std::vector<Window> windows = GameWindows(x);
         const bool found = !windows.empty() && XGetWindowAttributes(x, windows[0], &attributes) != 0;
-        width = attributes.width;
-        height = attributes.height;
+        Window child = 0;
+        if (found)
+            XTranslateCoordinates(x, windows[0], DefaultRootWindow(x), 0, 0, &geometry.x, &geometry.y, &child);
+        geometry.width = attributes.width;
+        geometry.height = attributes.height;
+        geometry.screenWidth = DisplayWidth(x, DefaultScreen(x));
+        geometry.screenHeight = DisplayHeight(x, DefaultScreen(x));
         XCloseDisplay(x);
-        return found && width > 0 && height > 0;
+        return found && geometry.width > 0 && geometry.height > 0;
+    }
+
+    bool WindowSize(const std::string& display, int& width, int& height)
+    {
+        WindowGeometry geometry;
+        const bool found = ReadWindowGeometry(display, geometry);
+        width = geometry.width;
+        height = geometry.height;
+        return found;
     }
 
     int gWindowWidth = 960, gWindowHeight = 640;
@@ -294,13 +314,12 @@ public class WindowProbe : Probe
             const char* waitFor;
             double x, y;
         };
-        // Start, slot 1, the level-select button, the first region, level 1, continue.
-        const Step steps[] = {{"title", 0, 0}, {"slots", -40, 0}, {"chosen", -110, 70}, {"select", -300, 250}, {"levels", -360, 40},
-                              {"continue", 0, 0}};
-        // The window, turned for the landscape game by the time the title shows, wholly on the
-        // display, so that every point of it takes a click.
-        bool played = WaitFor(out, "title") >= 0 && WindowSize(server.Name(), gWindowWidth, gWindowHeight) &&
-                      Xdotool(server.Name(), {"search", "--sync", "--onlyvisible", "--name", "Vireo", "windowmove", "%1", "0", "0"}, clicks) == 0;
+        // Start, slot 1, the level-select button (the screen opens on the first region's level
+        // list), level 1, continue.
+        const Step steps[] = {{"title", 0, 0}, {"slots", -40, 0}, {"chosen", -110, 70}, {"levels", -360, 40}, {"continue", 0, 0}};
+        // The window, turned for the landscape game by the time the title shows, lies wholly on
+        // the display by itself, so that every point of it takes a click.
+        bool played = WaitFor(out, "title") >= 0 && WindowSize(server.Name(), gWindowWidth, gWindowHeight);
         EXPECT_TRUE(played) << ReadFile(out);
         for (const Step& step : steps)
         {
@@ -370,5 +389,46 @@ public class WindowProbe : Probe
         EXPECT_NE(std::string::npos, state.find(" slots 2")) << state;
         for (const auto& entry : fs::directory_iterator(home + "/VireoPlayer/Documents"))
             EXPECT_EQ(std::string::npos, entry.path().filename().string().find("damaged")) << entry.path();
+    }
+}
+
+namespace
+{
+    // Opened upright and turned for the landscape game, the window is placed again: at the
+    // small and at the large phone's size it lies wholly on the display, at its landscape size.
+    TEST(GameWindowRun, TheTurnedWindowLiesWhollyOnTheDisplayAtItsLandscapeSize)
+    {
+        if (!IsExecutableInPath("Xvfb"))
+            GTEST_SKIP() << "Xvfb is not installed";
+        ProjectCopy copy;
+        towers_test::BuildCopy(copy, towers_test::WithoutTutorial({{"Scripts/Probe/WindowProbe.cs", kWindowProbe}}),
+                               {R"({"name": "Probe", "components": [{"script": "WindowProbe"}]})"}, "Scenes/Menu.scene");
+        ASSERT_EQ(0, copy.buildStatus) << copy.buildLog;
+        const std::string program = vireo_test::PlacePlayerProgram(VIREO_PLAYER_PROGRAM, copy.bundle);
+        const std::string xlog = copy.folder->Path() + "/xvfb.txt";
+        VirtualXServer server(xlog);
+        ASSERT_FALSE(server.Name().empty()) << ReadFile(xlog);
+        struct Case
+        {
+            const char* device;
+            int width, height;
+        };
+        for (const Case& c : {Case{"iPhone3GS", 480, 320}, Case{"iPhone4", 960, 640}})
+        {
+            const std::string home = copy.folder->Path() + "/" + c.device, out = home + ".txt";
+            fs::create_directories(home);
+            const pid_t player = StartProgram({program, "--fixed-step", "0.016666667"}, Home(home, server.Name().c_str(), c.device), out);
+            ASSERT_GT(player, 0);
+            WindowGeometry g;
+            const bool shown = WaitFor(out, "title") >= 0 && ReadWindowGeometry(server.Name(), g);
+            EXPECT_TRUE(shown) << c.device << "\n" << ReadFile(out);
+            EXPECT_EQ(c.width, g.width) << c.device;
+            EXPECT_EQ(c.height, g.height) << c.device;
+            EXPECT_TRUE(g.x >= 0 && g.y >= 0 && g.x + g.width <= g.screenWidth && g.y + g.height <= g.screenHeight)
+                << c.device << ": the window at (" << g.x << ", " << g.y << ") " << g.width << " x " << g.height << " on a screen of "
+                << g.screenWidth << " x " << g.screenHeight;
+            EXPECT_TRUE(AskWindowToClose(server.Name()));
+            EXPECT_EQ(0, WaitForProgram(player)) << ReadFile(out);
+        }
     }
 }

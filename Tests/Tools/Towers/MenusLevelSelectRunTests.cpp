@@ -1,9 +1,10 @@
 // The level select played in the headless shell from the menu scene by taps on a fixed-step
 // clock at 60 frames per second: title, start, slot 1, the level-select button, the first
-// region, level 1, the loading screen's continue and Level01. The copy lists seven levels; the
-// probe raises slot 1's highest level to 4 and records 2 stars on level 2, then reads the
-// buttons, turns the pages, shows the screen twice, clicks a locked button, closes the screen
-// and it is opened again by tap. A second copy lacks the level-button prefab.
+// region, level 1, the loading screen's continue and Level01. The copy lists seven levels, three
+// in the first region and four in the second; the probe raises slot 1's highest level to 4 and
+// records 2 stars on level 2, so the screen opens on the second region (level 5's), then reads
+// the buttons, turns the pages, shows the screen twice, clicks a locked button, closes the
+// screen and it is opened again by tap. A second copy lacks the level-button prefab.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -73,6 +74,8 @@ public class LevelProbe : Probe
             ProfileStore.CurrentProfile.RaiseHighestLevel(4);
             ProfileStore.CurrentProfile.RecordStars(2, 2);
         }
+        if (f == 198)
+            note = "opened " + Pages(screen);
         if (f == 206)
         {
             note = "buttons " + Buttons(screen) + " built=" + screen.buttonsBuilt + " pages " + Pages(screen);
@@ -135,7 +138,7 @@ public class LevelProbe : Probe
     {
         std::string levels = R"(<levels><regions><region name="Meadow">)";
         for (int i = 1; i <= 7; ++i)
-            levels += "<level scene=\"Level0" + std::to_string(i) + "\"/>";
+            levels += std::string(i == 4 ? R"(</region><region name="Canyon">)" : "") + "<level scene=\"Level0" + std::to_string(i) + "\"/>";
         return levels + "</region></regions></levels>";
     }
 
@@ -204,14 +207,17 @@ public class LevelProbe : Probe
         ASSERT_EQ(0, status) << output;
         const std::vector<std::string> states = towers_test::States(output);
         ASSERT_GE(states.size(), 480u) << output;
-        // Buttons 1 to 5 open with their numbers, 6 and 7 locked without; 2 stars on level 2.
+        // The level-select button opened the region of level 5, the highest open one.
+        EXPECT_EQ("opened True,False,True,False,False,True texture=Region1", Note(states, 198));
+        // Buttons 1 to 5 open with their numbers, 6 and 7 locked without; 2 stars on level 2;
+        // the first region's tab opened its page beside the second's.
         EXPECT_EQ("buttons [1 '1' False True Button StarEmpty StarEmpty StarEmpty][2 '2' False True Button StarFull StarFull StarEmpty]"
                   "[3 '3' False True Button StarEmpty StarEmpty StarEmpty][4 '4' False True Button StarEmpty StarEmpty StarEmpty]"
                   "[5 '5' False True Button StarEmpty StarEmpty StarEmpty][6 locked '' True False ButtonPressed StarEmpty StarEmpty StarEmpty]"
-                  "[7 locked '' True False ButtonPressed StarEmpty StarEmpty StarEmpty] built=True pages True,True,False,False,False,True texture=Region0",
+                  "[7 locked '' True False ButtonPressed StarEmpty StarEmpty StarEmpty] built=True pages True,True,True,False,False,True texture=Region0",
                   Note(states, 206));
         // A second showing builds nothing; page 2 then page 0 leaves both open, page 0's texture shown.
-        EXPECT_EQ("again 7 pages True,True,False,True,False,True texture=Region0", Note(states, 207));
+        EXPECT_EQ("again 7 pages True,True,True,True,False,True texture=Region0", Note(states, 207));
         // A null first star entry: the three others full, full, empty; a click on locked 6 loads nothing.
         EXPECT_NE(std::string::npos, Note(states, 208).find("[2 '2' False True Button null StarFull StarFull StarEmpty]")) << Note(states, 208);
         EXPECT_EQ(0u, states[208].find("Menu current=-1 ")) << states[208];
@@ -242,7 +248,7 @@ public class LevelProbe : Probe
         ASSERT_EQ(0, status) << output;
         const std::vector<std::string> states = towers_test::States(output);
         ASSERT_GE(states.size(), 210u) << output;
-        EXPECT_EQ("buttons  built=False pages True,True,False,False,False,True texture=Region0", Note(states, 206));
-        EXPECT_EQ("again 0 pages True,True,False,True,False,True texture=Region0", Note(states, 207));
+        EXPECT_EQ("buttons  built=False pages True,True,True,False,False,True texture=Region0", Note(states, 206));
+        EXPECT_EQ("again 0 pages True,True,True,True,False,True texture=Region0", Note(states, 207));
     }
 }

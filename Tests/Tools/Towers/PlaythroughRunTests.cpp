@@ -80,8 +80,8 @@ namespace
     };
 
     // The playthrough's touches, in view points (320 x 480, y down), at frames of the shell's
-    // fixed clock. The menu: start, slot 1, the level-select button, the first region, level 1,
-    // the loading screen's continue (the shell completes each load in the frame after its
+    // fixed clock. The menu: start, slot 1, the level-select button (the screen opens on the
+    // region of the profile's first level), level 1, the loading screen's continue (the shell completes each load in the frame after its
     // request, so the level is ready long before on every machine). Level 1's
     // tutorial is the one the tutorial flow plays, 290 frames later: D28's close, D29's, the
     // site, the hold slid onto the Gun, D30's close, the next-wave button, then spans over the
@@ -92,7 +92,7 @@ namespace
     std::vector<Touch> Script()
     {
         std::vector<Touch> touches = {{40, 160, 240, "start"},   {70, 147, 240, "slot1"},    {100, 123, 187, "levels"},
-                                      {130, 60, 52, "meadow"},   {160, 40, 210, "level1"},   {280, 160, 240, "continue"},
+                                      {160, 40, 210, "level1"},   {280, 160, 240, "continue"},
                                       {320, 141, 326, "DialogWelcome close"}, {350, 132, 281, "DialogBuildSite close"},
                                       {385, 95, 294, ""},        {440, 287, 243, "DialogGunRange close"}, {470, 20, 75, "next"}};
         for (int f = 1040; f <= 1160; f += 10)
@@ -357,6 +357,8 @@ namespace
             EXPECT_TRUE(Has(states[kFrames - 1], "scene Menu ts 1.0 - panels [] ")) << states[kFrames - 1];
             EXPECT_TRUE(Has(states[kFrames - 1], "targets [start@160,240;]")) << states[kFrames - 1];
             EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
+            // Every interface item the three levels and the menu make meets its panel on its layer.
+            EXPECT_EQ(0, towers_test::CountLines(output, "layer differs")) << output;
 
             if (play.home == "first")
             {

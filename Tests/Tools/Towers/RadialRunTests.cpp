@@ -272,6 +272,8 @@ public class RadialProbe : Probe
         std::string output;
         ASSERT_EQ(0, Hold("build", kTop, output)) << output;
         EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
+        // The panel's statistic blocks take the HUD's layer with their parent's.
+        EXPECT_EQ(0, towers_test::CountLines(output, "layer differs")) << output;
         // The helper, the profile, the two level 1 roots and the item prefab.
         EXPECT_EQ(Value(output, "helper"), "True True 2 True");
         EXPECT_EQ(Value(output, "open"), "True Gun@0 Mortar@180/dim hovered TowerBuildItem(Clone) panel Gun abilities No special abilities preview True") << output;

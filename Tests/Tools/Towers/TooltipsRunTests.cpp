@@ -224,6 +224,9 @@ public class TooltipsProbe : Probe
         EXPECT_TRUE(Has(At(64), "ts=2 paused=False pausescreen=False")) << At(64);
         EXPECT_TRUE(Has(At(68), "|GruntIcon|-331.67|")) << "sliding out to the left: " << At(68);
         EXPECT_TRUE(Has(At(75), "cards=- freecards=1 ts=2")) << At(75);
+        // The card's statistic blocks, pooled copies of a prefab the menu shares, take the HUD's
+        // layer before their widgets meet the card's panel.
+        EXPECT_EQ(0, towers_test::CountLines(s_Output, "layer differs")) << s_Output;
     }
 
     // The tap at frame 49 lands on the notice moving into slot 0 (20 pixels from its place): a

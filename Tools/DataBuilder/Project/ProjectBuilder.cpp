@@ -2209,6 +2209,19 @@ bool ProjectBuilder::Impl::ImportBitmapFont(const std::string& path, SerializedF
         Error(path, JsonKeyLine(document, "size"), "\"size\" is 4 to 128 pixels and \"textureWidth\" 16 to 2048");
         return false;
     }
+    // Glyphs drawn at their own size read well sampled as points; "bilinear" for a font drawn
+    // somewhat larger or smaller than it is rendered.
+    int filterMode = 0;
+    if (document.contains("filter"))
+    {
+        const Json& filter = document["filter"];
+        if (!filter.is_string() || (filter.get<std::string>() != "point" && filter.get<std::string>() != "bilinear"))
+        {
+            Error(path, JsonKeyLine(document, "filter"), "\"filter\" is \"point\" or \"bilinear\"");
+            return false;
+        }
+        filterMode = filter.get<std::string>() == "bilinear" ? 1 : 0;
+    }
     std::string fontFile = document["font"].get<std::string>();
     std::string message;
     if (fontFile == "builtin")
@@ -2267,7 +2280,7 @@ bool ProjectBuilder::Impl::ImportBitmapFont(const std::string& path, SerializedF
     texture->SetName((name + " Glyphs").c_str());
     Json textureFields = Json::object();
     textureFields["\x01line"] = 1;
-    textureFields["m_TextureSettings"]["m_FilterMode"] = 0;
+    textureFields["m_TextureSettings"]["m_FilterMode"] = filterMode;
     textureFields["m_TextureSettings"]["m_WrapMode"] = 1;
     NoReferences none;
     FieldError fieldError;

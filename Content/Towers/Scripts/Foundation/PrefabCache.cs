@@ -21,7 +21,7 @@ public static class PrefabCache
     const string LocalizedTextureSeparator = "/";
     const string TextureFolder = "Textures/";
     const string AtlasFolder = "Atlases/";
-    const string FontFolder = "Fonts/";
+    public const string FontFolder = "Fonts/";
 
     static readonly Dictionary<ConstructionTypes, GameObject> constructions = new Dictionary<ConstructionTypes, GameObject>();
     static readonly Dictionary<TowerTypes, GameObject> towers = new Dictionary<TowerTypes, GameObject>();

@@ -13,6 +13,7 @@ public class UIElement : CachedBehaviour
     // then run this.
     protected virtual void Start()
     {
+        TypefaceSizer.Ensure();
         AppliedLanguage = TextTable.Language;
         UpdateTexts();
     }

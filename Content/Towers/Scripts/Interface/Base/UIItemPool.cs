@@ -50,6 +50,10 @@ public class UIItemPool : CachedBehaviour
         Transform t = item.CachedTransform;
         Transform source = prefab.transform;
         t.parent = parent;
+        // One prefab serves the menu's interface and the levels' HUD, which draw on different
+        // layers: the copy takes its parent's, before its widgets meet their panel.
+        if (parent != null)
+            UIKitTools.SetLayerRecursively(copy, parent.gameObject.layer);
         // The prefabs are authored with their place in the pool's space as their position.
         t.localPosition = source.position;
         t.localRotation = source.localRotation;

@@ -28,13 +28,23 @@ public class LevelButton : UIElement
     void Awake()
     {
         dragRelay = GetComponent<UIScrollAreaDragRelay>();
-        if (stars != null && System.Array.Exists(stars, delegate(UISpriteWidget s) { return s != null; }))
-            return;
-        System.Collections.Generic.List<UISpriteWidget> found = new System.Collections.Generic.List<UISpriteWidget>();
-        foreach (UISpriteWidget w in GetComponentsInChildren<UISpriteWidget>(true))
-            if (w.SpriteName == fullStarSprite || w.SpriteName == emptyStarSprite)
-                found.Add(w);
-        stars = found.ToArray();
+        if (stars == null || !System.Array.Exists(stars, delegate(UISpriteWidget s) { return s != null; }))
+        {
+            System.Collections.Generic.List<UISpriteWidget> found = new System.Collections.Generic.List<UISpriteWidget>();
+            foreach (UISpriteWidget w in GetComponentsInChildren<UISpriteWidget>(true))
+                if (w.SpriteName == fullStarSprite || w.SpriteName == emptyStarSprite)
+                    found.Add(w);
+            stars = found.ToArray();
+        }
+        // The stars and the lock share the look's atlas: drawn above it, never in the order the
+        // panel happens to meet them.
+        int above = buttonLook != null ? buttonLook.Depth + 1 : 1;
+        foreach (UISpriteWidget star in stars)
+            if (star != null)
+                star.Depth = above;
+        UIWidget lockWidget = lockIcon != null ? lockIcon.GetComponent<UIWidget>() : null;
+        if (lockWidget != null)
+            lockWidget.Depth = above;
     }
 
     public UIScrollAreaDragRelay DragRelay { get { return dragRelay; } }

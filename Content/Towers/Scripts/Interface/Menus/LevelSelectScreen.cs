@@ -101,6 +101,20 @@ public class LevelSelectScreen : UIElement
         return null;
     }
 
+    // The level list and a region page are both shown.
+    public bool ShowsLevels
+    {
+        get
+        {
+            if (levelList == null || !levelList.gameObject.activeSelf)
+                return false;
+            foreach (GameObject p in new GameObject[] { page0, page1, page2, page3 })
+                if (p != null && p.activeSelf)
+                    return true;
+            return false;
+        }
+    }
+
     public void Close()
     {
         gameObject.SetActive(false);
