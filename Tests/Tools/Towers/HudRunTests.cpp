@@ -662,7 +662,7 @@ namespace
     // 125.7 s shows 2 minutes and 5 seconds; the endless group leaves the total unknown.
     TEST_F(HudTimedRun, ASurvivalLevelShowsItsTimerAndAnEndlessGroupTheUnknownTotal)
     {
-        EXPECT_TRUE(HasIn(s_States[3], "timer Time 2:05 left wave 0/--")) << s_States[3];
+        EXPECT_TRUE(HasIn(s_States[3], "timer Time 2:05 left wave 0/endless")) << s_States[3];
     }
 
     // The switches turn the settings off; the restart reloads the level at time scale 1.0, and

@@ -8,7 +8,8 @@
 // Line forms, fields split by '|':
 //   layout|<screen>|W|<kind>|<group>|<path>|x0|y0|x1|y1|<depth>|<batch>|<order z>|<queue>|<clipped>|<text>
 //     kind: L label (the rectangle of its drawn glyphs), P picture (a texture widget or a
-//     portrait, the rectangle of its opaque pixels), S sprite; group: the interface part under
+//     portrait, the rectangle of its opaque pixels), F a nine-slice sprite (a frame, a button's
+//     face), S any other sprite; group: the interface part under
 //     the root the widget belongs to; batch: the draw call it is merged into (panel and
 //     material); order z: the view depth the renderer sorts that draw call by; clipped: 1 when
 //     the widget lies wholly outside its panel's clip area (not drawn).
@@ -182,6 +183,7 @@ public static class LayoutDump
                     continue;
                 kind = "P";
                 r = PictureRect(r, picture.UvRect, OpaqueOf(picture.MainTexture, picture.UvRect));
+                text = picture.MainTexture.name;
             }
             else if (sprite != null && sprite.SpriteName.IndexOf("Portrait") >= 0)
             {
@@ -198,7 +200,11 @@ public static class LayoutDump
                 text = sprite.SpriteName;
             }
             else if (sprite != null)
+            {
                 text = sprite.SpriteName;
+                if (sprite.Kind == UISpriteKind.NineSlice)
+                    kind = "F";
+            }
             bool clipped = false;
             UIWidgetPanel panel = w.Panel;
             if (panel.ClipMode != UIClipMode.Off)

@@ -56,6 +56,9 @@ public class LayoutProbe : Probe
         GameLog.Enabled = true;
         GameLog.EchoToConsole = true;
         run = Environment.GetEnvironmentVariable("LAYOUT_RUN");
+        string language = Environment.GetEnvironmentVariable("LAYOUT_LANGUAGE");
+        if (!string.IsNullOrEmpty(language))
+            TextTable.SetLanguage(language);
         // The tutorial's own triggers stay quiet: the probe shows each step itself.
         if (run != "menu")
         {
@@ -72,8 +75,12 @@ public class LayoutProbe : Probe
 
     void Start()
     {
+        // A level played from the menu has a profile: slot 0's complete one, with every tower.
         if (run != "menu")
+        {
+            ProfileStore.Select(0);
             Application.LoadLevel(run == "level3" ? "Level03" : "Level01");
+        }
     }
 
     static GameObject Find(string path)
@@ -188,8 +195,9 @@ public class LayoutProbe : Probe
         });
         Add("ring tower panel", delegate { S.ShowTowerInfo(TowerTypes.Gun); });
         string[] edges = { "top", "bottom", "left", "right", "top left", "bottom right" };
-        Vector2[] points = { new Vector2(0.5f, 0.9f), new Vector2(0.5f, 0.1f), new Vector2(0.08f, 0.5f), new Vector2(0.92f, 0.5f),
-                             new Vector2(0.08f, 0.9f), new Vector2(0.92f, 0.1f) };
+        // Where the ring's clamp to the screen moves it about its radius away from the site.
+        Vector2[] points = { new Vector2(0.5f, 0.8f), new Vector2(0.5f, 0.2f), new Vector2(0.12f, 0.5f), new Vector2(0.88f, 0.5f),
+                             new Vector2(0.12f, 0.8f), new Vector2(0.88f, 0.2f) };
         for (int i = 0; i < edges.Length; ++i)
         {
             Vector2 p = points[i];
@@ -436,6 +444,26 @@ public class LayoutProbe : Probe
         return b.Area() >= 0.8 * double(s.width) * double(s.height);
     }
 
+    // A label's frame: of the nine-slice sprites under its middle, the one nearest to it in the hierarchy,
+    // and of those the smallest.
+    const Element* FrameOf(const Element& l, const std::vector<const Element*>& drawn, const Screen& s)
+    {
+        const double cx = (l.box.x0 + l.box.x1) * 0.5, cy = (l.box.y0 + l.box.y1) * 0.5;
+        const Element* frame = nullptr;
+        size_t frameShare = 0;
+        for (const Element* w : drawn)
+            if (w->kind == "F" && w->group == l.group && w->box.Holds(cx, cy) && !CoversScreen(w->box, s))
+            {
+                const size_t share = Shared(w->path, l.path);
+                if (frame == nullptr || share > frameShare || (share == frameShare && w->box.Area() < frame->box.Area()))
+                {
+                    frame = w;
+                    frameShare = share;
+                }
+            }
+        return frame;
+    }
+
     // Every fault of one screen, one line each.
     std::vector<std::string> Faults(const std::string& name, const Screen& s)
     {
@@ -459,21 +487,9 @@ public class LayoutProbe : Probe
         {
             if (!Inside(l->box, screen))
                 faults.push_back(at + "the text of " + Name(*l) + " " + Where(l->box) + " leaves the screen");
-            const double cx = (l->box.x0 + l->box.x1) * 0.5, cy = (l->box.y0 + l->box.y1) * 0.5;
-            // The label's frame: of the sprites under its middle, the one nearest to it in the
-            // hierarchy, and of those the smallest.
-            const Element* frame = nullptr;
-            size_t frameShare = 0;
-            for (const Element* w : drawn)
-                if (w->kind == "S" && w->group == l->group && w->box.Holds(cx, cy) && !CoversScreen(w->box, s))
-                {
-                    const size_t share = Shared(w->path, l->path);
-                    if (frame == nullptr || share > frameShare || (share == frameShare && w->box.Area() < frame->box.Area()))
-                    {
-                        frame = w;
-                        frameShare = share;
-                    }
-                }
+            const Element* frame = FrameOf(*l, drawn, s);
+            if (frame != nullptr && frame->queue == l->queue && frame->orderZ < l->orderZ - 1e-4)
+                faults.push_back(at + "the text of " + Name(*l) + " is drawn under its frame " + Name(*frame));
             if (frame != nullptr && !Inside(l->box, frame->box))
                 faults.push_back(at + "the text of " + Name(*l) + " " + Where(l->box) + " leaves its frame " + Name(*frame) + " " +
                                  Where(frame->box));
@@ -488,9 +504,17 @@ public class LayoutProbe : Probe
             {
                 // The dialog's portrait stands apart from the HUD's numbers too.
                 const bool portraitOverHud = p->text.find("Portrait") != std::string::npos && l->group == "Battle";
-                if ((p->group == l->group || portraitOverHud) && Overlap(p->box, l->box))
-                    faults.push_back(at + "picture " + Name(*p) + " " + Where(p->box) + " and label " + Name(*l) + " " + Where(l->box) +
-                                     " overlap");
+                if ((p->group != l->group && !portraitOverHud) || !Overlap(p->box, l->box))
+                    continue;
+                // A label on a frame of its own that is drawn over the picture and covers the
+                // part they share stands clear of it.
+                const Box shared{std::max(p->box.x0, l->box.x0), std::max(p->box.y0, l->box.y0), std::min(p->box.x1, l->box.x1),
+                                 std::min(p->box.y1, l->box.y1)};
+                const Element* frame = FrameOf(*l, drawn, s);
+                if (frame != nullptr && frame->queue == p->queue && frame->orderZ < p->orderZ - 1e-4 && Inside(shared, frame->box, 0.0))
+                    continue;
+                faults.push_back(at + "picture " + Name(*p) + " " + Where(p->box) + " and label " + Name(*l) + " " + Where(l->box) +
+                                 " overlap");
             }
         for (const Element& b : s.buttons)
             if (!CoversScreen(b.box, s) && !Inside(b.box, screen))
@@ -544,10 +568,10 @@ public class LayoutProbe : Probe
         }
         // One walk at one size; the level runs start in their level (the menu scene's probe
         // goes with the copy's first scene, so a level run puts its scene first).
-        static const std::string& Walk(const std::string& run, const Size& size)
+        static const std::string& Walk(const std::string& run, const Size& size, const std::string& language)
         {
             static std::map<std::string, std::string> outputs;
-            const std::string home = run + "-" + std::to_string(size.width);
+            const std::string home = run + "-" + language + "-" + std::to_string(size.width);
             auto found = outputs.find(home);
             if (found != outputs.end())
                 return found->second;
@@ -555,7 +579,7 @@ public class LayoutProbe : Probe
             const std::vector<std::string> options = {"--fixed-step", "0.05", "--render", "1", "--screen-size",
                                                       std::to_string(size.width), std::to_string(size.height)};
             const int frames = run == "menu" ? 30 + 26 * 18 : 30 + 26 * 52;
-            int status = towers_test::Play(*s_Copy, frames, options, home, {{"SDL_AUDIODRIVER", "dummy"}, {"LAYOUT_RUN", run.c_str()}},
+            int status = towers_test::Play(*s_Copy, frames, options, home, {{"SDL_AUDIODRIVER", "dummy"}, {"LAYOUT_RUN", run.c_str()}, {"LAYOUT_LANGUAGE", language.c_str()}},
                                            output);
             if (status != 0)
                 output += "\nlayout|run|failed|status " + std::to_string(status);
@@ -570,11 +594,12 @@ public class LayoutProbe : Probe
             }
             return outputs[home] = output;
         }
-        static void Check(const std::string& run)
+        static void Check(const std::string& run, const std::vector<Size>& sizes = {std::begin(kSizes), std::end(kSizes)},
+                          const std::string& language = "en")
         {
-            for (const Size& size : kSizes)
+            for (const Size& size : sizes)
             {
-                const std::string& output = Walk(run, size);
+                const std::string& output = Walk(run, size, language);
                 std::vector<std::string> order;
                 std::map<std::string, Screen> screens = ReadScreens(output, order);
                 ASSERT_FALSE(screens.empty()) << output.substr(0, 4000);
@@ -602,6 +627,13 @@ public class LayoutProbe : Probe
     TEST_F(LayoutRun, FirstLevelScreensFitAtEverySize)
     {
         Check("level1");
+    }
+
+    // The interface scales as a whole, so one size shows whether the longer German texts fit.
+    TEST_F(LayoutRun, GermanTextsFit)
+    {
+        Check("menu", {{960, 640}}, "de");
+        Check("level1", {{960, 640}}, "de");
     }
 
     TEST_F(LayoutRun, ThirdLevelScreensFitAtEverySize)

@@ -21,6 +21,8 @@ public class SelectionController : CachedBehaviour
     public const string RefreshRoutine = "RefreshAffordability";
     // The room kept free around the ring on every side of the screen.
     const float EdgeMargin = 128f;
+    // Half the diagonal of a ring item (96 units wide) and a finger's width.
+    const float ItemClearance = 76f;
     const float PreviewLift = 0.0025f;
 
     public TowerInfoPanel infoPanel;
@@ -208,7 +210,11 @@ public class SelectionController : CachedBehaviour
         if (infoLabel != null)
             infoLabel.Text = string.Empty;
         if (infoPanel != null)
+        {
             infoPanel.ShowTowerInfo(type);
+            if (menuRoot != null)
+                infoPanel.PlaceAwayFrom(menuRoot.transform.localPosition.x, HudRegistry.UIWidth, HudRegistry.UIHeight);
+        }
     }
 
     public void ShowText(string text)
@@ -374,9 +380,23 @@ public class SelectionController : CachedBehaviour
         Vector3 ringScale = ring != null ? ring.transform.localScale : Vector3.zero;
         float w = ringScale.x + 2f * EdgeMargin;
         float h = ringScale.y + 2f * EdgeMargin;
+        Vector3 held = p;
         p.x = Mathf.Clamp(p.x, w * 0.5f, width - w * 0.5f);
         p.y = Mathf.Clamp(p.y, h * 0.5f, height - h * 0.5f);
-        menuRoot.transform.localPosition = p;
+        menuRoot.transform.localPosition = AwayFromItems(p, held);
+    }
+
+    // Near an edge the clamp moves the ring away from the held finger; when that leaves the
+    // finger over the band its items stand on, lifting it would pick an item at once. The ring
+    // then moves on, further inwards along the same line, until the finger is clear outside it.
+    Vector3 AwayFromItems(Vector3 centre, Vector3 held)
+    {
+        Vector3 d = held - centre;
+        d.z = 0f;
+        float distance = d.magnitude;
+        if (distance <= ringRadius - ItemClearance || distance >= ringRadius + ItemClearance)
+            return centre;
+        return held - d * ((ringRadius + ItemClearance) / distance);
     }
 
     void SpawnMarker()

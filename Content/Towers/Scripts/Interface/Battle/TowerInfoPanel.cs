@@ -14,8 +14,15 @@ public class TowerInfoPanel : UIItemPool
     public const string AbilitiesTitleKey = "AbilitiesTitle";
     public const string NoAbilityKey = "NoAbility";
 
+    public const float Padding = 12f;
+    public const float ColumnReach = 122f;
+    public const float SideMargin = 24f;
+    public const float TopMargin = 150f;
+
     public UITextLabel bodyLabel;
     public UITextLabel titleLabel;
+    // Drawn behind the panel's texts, sized to them.
+    public Transform background;
 
     public void ShowTowerInfo(TowerTypes type)
     {
@@ -52,10 +59,37 @@ public class TowerInfoPanel : UIItemPool
             else
                 foreach (TowerAbilityTypes ability in abilities)
                     block.AddLine(TextTable.Get(AlmanacTexts.TowerAbilitySection, ability.ToString()));
+            y -= block.Height;
         }
         if (bodyLabel != null)
             bodyLabel.Text = string.Empty;
+        FitBackground(y);
         CachedGameObject.SetActive(true);
+    }
+
+    // The background spans the blocks' columns (the block prefab's, 110 units either side of
+    // the middle, and their text's side bearing) and the height from the title's top to the
+    // last block's bottom at y, with a margin.
+    void FitBackground(float bottom)
+    {
+        if (background == null)
+            return;
+        float top = titleLabel != null ? titleLabel.CachedTransform.localPosition.y + titleLabel.CachedTransform.localScale.y * 0.5f : 0f;
+        background.localPosition = new Vector3(0f, (top + bottom) * 0.5f, background.localPosition.z);
+        background.localScale = new Vector3(2f * ColumnReach + 2f * Padding, top - bottom + 2f * Padding, 1f);
+        background.gameObject.SetActive(true);
+    }
+
+    // On the half of the interface away from the ring at x, below the HUD's bar, so that it
+    // covers neither the ring's items nor the HUD's buttons.
+    public void PlaceAwayFrom(float ringX, float uiWidth, float uiHeight)
+    {
+        if (background == null)
+            return;
+        Vector3 middle = background.localPosition, size = background.localScale;
+        float x = ringX > uiWidth * 0.5f ? SideMargin + size.x * 0.5f : uiWidth - SideMargin - size.x * 0.5f;
+        float top = uiHeight - TopMargin;
+        CachedTransform.localPosition = new Vector3(x - middle.x, top - size.y * 0.5f - middle.y, CachedTransform.localPosition.z);
     }
 
     TooltipBlock NextBlock(string titleKey, ref float y)
@@ -78,6 +112,8 @@ public class TowerInfoPanel : UIItemPool
             titleLabel.Text = string.Empty;
         if (bodyLabel != null)
             bodyLabel.Text = text;
+        if (background != null)
+            background.gameObject.SetActive(false);
         CachedGameObject.SetActive(true);
     }
 
