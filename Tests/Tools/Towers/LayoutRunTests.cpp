@@ -272,6 +272,15 @@ public class LayoutProbe : Probe
                     TutorialScreen.GetPanel(dialog ? TutorialPanelTypes.TutorialDialogPanel : TutorialPanelTypes.TutorialHintPanel).Show(panel);
                 }));
             }
+            // What the dialogs' steps changed on the HUD, once they are gone.
+            steps.Insert(at, new KeyValuePair<string, Action>("hud after the dialogs", delegate
+            {
+                foreach (VireoEngine.Object o in VireoEngine.Object.FindObjectsOfType(typeof(TutorialPanel)))
+                    if (((TutorialPanel)o).gameObject.activeSelf)
+                        ((TutorialPanel)o).Deactivate();
+                TutorialScreen.Hide();
+                Time.timeScale = 1f;
+            }));
         });
     }
 
@@ -578,7 +587,7 @@ public class LayoutProbe : Probe
             std::string output;
             const std::vector<std::string> options = {"--fixed-step", "0.05", "--render", "1", "--screen-size",
                                                       std::to_string(size.width), std::to_string(size.height)};
-            const int frames = run == "menu" ? 30 + 26 * 18 : 30 + 26 * 52;
+            const int frames = run == "menu" ? 30 + 26 * 18 : 30 + 26 * 53;
             int status = towers_test::Play(*s_Copy, frames, options, home, {{"SDL_AUDIODRIVER", "dummy"}, {"LAYOUT_RUN", run.c_str()}, {"LAYOUT_LANGUAGE", language.c_str()}},
                                            output);
             if (status != 0)

@@ -5,8 +5,6 @@ using VireoEngine;
 public class TooltipBlock : CachedBehaviour
 {
     public const string LineSeparator = "\n";
-    // The space below a block, in lines, so that the next block's title stands clear.
-    public const float LineGap = 0.4f;
 
     public UITextLabel titleLabel;
     public UITextLabel leftLabel;
@@ -15,22 +13,6 @@ public class TooltipBlock : CachedBehaviour
     public float height;
     public float width;
     public bool changed = true;
-
-    // The title and each column grow downwards from their top, so that lines added to a column
-    // stay below the title, one line per entry.
-    void Awake()
-    {
-        SetPivot(titleLabel, UIWidgetPivot.TopLeft);
-        SetPivot(leftLabel, UIWidgetPivot.TopLeft);
-        SetPivot(rightLabel, UIWidgetPivot.TopRight);
-        SetPivot(textLabel, UIWidgetPivot.TopLeft);
-    }
-
-    static void SetPivot(UITextLabel label, UIWidgetPivot pivot)
-    {
-        if (label != null)
-            label.Pivot = pivot;
-    }
 
     public void SetTitle(string text)
     {
@@ -86,7 +68,7 @@ public class TooltipBlock : CachedBehaviour
     {
         changed = false;
         Vector2 title = Size(titleLabel), left = Size(leftLabel), right = Size(rightLabel), text = Size(textLabel);
-        height = title.y + Mathf.Max(left.y, Mathf.Max(right.y, text.y)) + LineGap;
+        height = title.y + Mathf.Max(left.y, Mathf.Max(right.y, text.y));
         width = Mathf.Max(title.x, Mathf.Max(left.x + right.x, text.x));
         if (titleLabel != null)
         {

@@ -15,7 +15,10 @@ public class TowerInfoPanel : UIItemPool
     public const string NoAbilityKey = "NoAbility";
 
     public const float Padding = 12f;
-    public const float ColumnReach = 122f;
+    public const float ColumnReach = 137f;
+    public const float ColumnHalf = 125f;
+    public const float RowStep = 22f;
+    public const float BlockGap = 8f;
     public const float SideMargin = 24f;
     public const float TopMargin = 150f;
 
@@ -38,7 +41,7 @@ public class TowerInfoPanel : UIItemPool
         {
             block.AddPair(TextTable.Get(Section, DamageKey), a.Damage.ToString());
             block.AddPair(TextTable.Get(Section, RateKey), a.FireRate.ToString());
-            y -= block.Height;
+            y -= block.Height + BlockGap;
             block = NextBlock(ArmourTitleKey, ref y);
         }
         if (block != null)
@@ -48,7 +51,7 @@ public class TowerInfoPanel : UIItemPool
             foreach (ArmorTypes armour in System.Enum.GetValues(typeof(ArmorTypes)))
                 block.AddPair(TextTable.Get(AlmanacTexts.ArmourSection, armour.ToString()) + suffix,
                               string.Format(format, DamageTable.GetMultiplier(a.DamageType, armour)));
-            y -= block.Height;
+            y -= block.Height + BlockGap;
             block = NextBlock(AbilitiesTitleKey, ref y);
         }
         if (block != null)
@@ -59,7 +62,7 @@ public class TowerInfoPanel : UIItemPool
             else
                 foreach (TowerAbilityTypes ability in abilities)
                     block.AddLine(TextTable.Get(AlmanacTexts.TowerAbilitySection, ability.ToString()));
-            y -= block.Height;
+            y -= block.Height + BlockGap;
         }
         if (bodyLabel != null)
             bodyLabel.Text = string.Empty;
@@ -67,7 +70,7 @@ public class TowerInfoPanel : UIItemPool
         CachedGameObject.SetActive(true);
     }
 
-    // The background spans the blocks' columns (the block prefab's, 110 units either side of
+    // The background spans the blocks' columns (125 units either side of
     // the middle, and their text's side bearing) and the height from the title's top to the
     // last block's bottom at y, with a margin.
     void FitBackground(float bottom)
@@ -92,6 +95,15 @@ public class TowerInfoPanel : UIItemPool
         CachedTransform.localPosition = new Vector3(x - middle.x, top - size.y * 0.5f - middle.y, CachedTransform.localPosition.z);
     }
 
+    static void Align(UITextLabel label, UIWidgetPivot pivot, float x, float y)
+    {
+        if (label == null)
+            return;
+        label.Pivot = pivot;
+        Vector3 p = label.CachedTransform.localPosition;
+        label.CachedTransform.localPosition = new Vector3(x, y, p.z);
+    }
+
     TooltipBlock NextBlock(string titleKey, ref float y)
     {
         TooltipBlock block = Take();
@@ -101,6 +113,11 @@ public class TowerInfoPanel : UIItemPool
         block.gameObject.SetActive(true);
         block.CachedTransform.localPosition = new Vector3(0f, y, 0f);
         block.gameObject.name = titleKey;
+        // The panel's blocks grow downwards from the top of each column, one line per entry.
+        Align(block.titleLabel, UIWidgetPivot.TopLeft, -ColumnHalf, 0f);
+        Align(block.leftLabel, UIWidgetPivot.TopLeft, -ColumnHalf, -RowStep);
+        Align(block.rightLabel, UIWidgetPivot.TopRight, ColumnHalf, -RowStep);
+        Align(block.textLabel, UIWidgetPivot.TopLeft, -ColumnHalf, -RowStep);
         block.SetTitle(TextTable.Get(Section, titleKey));
         return block;
     }
