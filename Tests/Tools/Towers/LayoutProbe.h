@@ -241,6 +241,15 @@ public static class LayoutDump
                  .Append('|').Append(F(Mathf.Max(lo.x, hi.x))).Append('|').Append(F(Mathf.Max(lo.y, hi.y))).Append('\n');
         }
         lines.Append("layout|").Append(screen).Append("|end|").Append(Screen.width).Append('|').Append(Screen.height);
+        foreach (VireoEngine.Object o in VireoEngine.Object.FindObjectsOfType(typeof(UICamera)))
+        {
+            Camera c = ((UICamera)o).ownCamera;
+            if (c != null)
+                lines.Append('|').Append(c.name).Append(':').Append(c.orthographicSize).Append(':').Append(c.pixelHeight).Append(':').Append(c.pixelWidth);
+        }
+        foreach (UIScreenRoot root in UIScreenRoot.AllRoots.Items)
+            if (root != null)
+                lines.Append("|root:").Append(root.EffectiveHeight).Append(':').Append(root.transform.lossyScale.y);
         Debug.Log(lines.ToString());
     }
 }

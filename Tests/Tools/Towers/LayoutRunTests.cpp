@@ -645,6 +645,59 @@ public class LayoutProbe : Probe
         Check("level1", {{960, 640}}, "de");
     }
 
+    // Pixels at points the layout fixes, at every size: the title of the first-leak dialog
+    // inside its bar and not above it, its body's first line drawn and the picture below it
+    // in the picture's own red, and the HUD's money icon in gold. Overlay points are in the
+    // tutorial overlay's units (1536 to the screen's height, from its middle), HUD points in
+    // the interface root's (at least 640 to the height). At 1024 x 768 the player's picture
+    // shows the interface at 0.83 of the scale its cameras report, so the points are read at
+    // the two 3 : 2 sizes only.
+    TEST_F(LayoutRun, ScreenshotsShowTheDialogsTitleBodyAndPictureAndTheHudsMoneyIcon)
+    {
+        for (const Size& size : {kSizes[0], kSizes[1]})
+        {
+            const std::string& output = Walk("level1", size, "en");
+            const std::string home = "level1-en-" + std::to_string(size.width);
+            const double w = size.width, h = size.height;
+            const double overlay = h / 1536.0, hud = h / std::max(640.0, h);
+            auto O = [&](double x, double y) { return std::make_pair(w / 2 + x * overlay, h / 2 + y * overlay); };
+            auto H = [&](double x, double y) { return std::make_pair(w / 2 + x * hud, h / 2 + y * hud); };
+            vireo_test::ScreenshotImage dialog, plain;
+            ASSERT_TRUE(vireo_test::ReadPNG(towers_test::Documents(*s_Copy, home) + "/layout-dialog-DialogFirstLeak.png", dialog))
+                << output.substr(0, 2000);
+            ASSERT_TRUE(vireo_test::ReadPNG(towers_test::Documents(*s_Copy, home) + "/layout-hud.png", plain)) << output.substr(0, 2000);
+            // White text pixels in a rectangle given by two corners.
+            auto white = [](const vireo_test::ScreenshotImage& shot, std::pair<double, double> a, std::pair<double, double> b) {
+                int n = 0;
+                for (int y = int(std::min(a.second, b.second)); y < int(std::max(a.second, b.second)); ++y)
+                    for (int x = int(std::min(a.first, b.first)); x < int(std::max(a.first, b.first)); ++x)
+                    {
+                        const unsigned char* p = shot.At(x, y);
+                        n += p[0] > 200 && p[1] > 200 && p[2] > 200 ? 1 : 0;
+                    }
+                return n;
+            };
+            const std::string at = std::to_string(size.width) + "x" + std::to_string(size.height);
+            // The dialog's frame: centre (-400, 100), 900 x 550; its title bar 580 x 125 at (225, 15)
+            // from the frame's top-left corner; its body from (70, -70) of that corner.
+            EXPECT_LT(4, white(dialog, O(-850 + 225 - 250, 375 + 15 - 30), O(-850 + 225 + 250, 375 + 15 + 30))) << "title in its bar " << at;
+            EXPECT_EQ(0, white(dialog, O(-850 + 225 - 290, 375 + 15 + 70), O(-850 + 225 + 290, 375 + 15 + 110))) << "above the bar " << at;
+            EXPECT_LT(4, white(dialog, O(-780, 305), O(-780 + 500, 305 - 35))) << "the body's first line " << at;
+            // The first-leak picture: 750 x 430 at (0, -50) from the frame's centre, drawn in its
+            // lower part; its fill is the first picture's red.
+            const auto picture = O(-400 - 375 + 60, 100 - 50 - 430 * 0.5 + 430 * 0.3);
+            const unsigned char* red = dialog.At(int(picture.first), int(picture.second));
+            EXPECT_TRUE(red[0] > 150 && red[1] < 110 && red[2] < 110)
+                << "picture at " << at << ": " << int(red[0]) << "," << int(red[1]) << "," << int(red[2]);
+            // The money icon, 26 units at (-30, 290) of the HUD, on the HUD without the overlay: its
+            // gold left of the mark in its middle.
+            const auto coin = H(-36, 290);
+            const unsigned char* gold = plain.At(int(coin.first), int(coin.second));
+            EXPECT_TRUE(gold[0] > 180 && gold[1] > 120 && gold[2] < 110)
+                << "money icon at " << at << ": " << int(gold[0]) << "," << int(gold[1]) << "," << int(gold[2]);
+        }
+    }
+
     TEST_F(LayoutRun, ThirdLevelScreensFitAtEverySize)
     {
         Check("level3");
