@@ -280,6 +280,62 @@ def tutorial_shade():
     return c
 
 
+# The HUD's icons: the money, lives and wave counters' marks and the pictures on its speed,
+# next-wave, pause and resume buttons, light on clear so they read on any button.
+def money_icon():
+    c = Cell()
+    c.circle(24, 24, 20, (170, 120, 20, 255))
+    c.circle(24, 24, 16, (250, 200, 60, 255))
+    c.box(21, 14, 27, 34, (170, 120, 20, 255), 2)
+    return c
+
+
+def lives_icon():
+    c = Cell()
+    c.circle(16, 18, 11, (220, 40, 60, 255))
+    c.circle(32, 18, 11, (220, 40, 60, 255))
+    c.polygon([(6, 22), (42, 22), (24, 43)], (220, 40, 60, 255))
+    return c
+
+
+def wave_icon():
+    c = Cell()
+    c.box(9, 5, 14, 44, (230, 230, 230, 255), 2)
+    c.polygon([(14, 6), (42, 14), (14, 24)], (90, 170, 250, 255))
+    return c
+
+
+def play_mark(c, x0, colour):
+    c.polygon([(x0, 10), (x0 + 18, 24), (x0, 38)], colour)
+
+
+def fast_icon():
+    c = Cell()
+    play_mark(c, 7, (255, 255, 255, 255))
+    play_mark(c, 23, (255, 255, 255, 255))
+    return c
+
+
+def normal_icon():
+    c = Cell()
+    play_mark(c, 15, (255, 255, 255, 255))
+    return c
+
+
+def pause_icon():
+    c = Cell()
+    c.box(13, 10, 21, 38, (255, 255, 255, 255), 2)
+    c.box(27, 10, 35, 38, (255, 255, 255, 255), 2)
+    return c
+
+
+def next_wave_icon():
+    c = Cell()
+    play_mark(c, 10, (255, 230, 120, 255))
+    c.box(31, 10, 37, 38, (255, 230, 120, 255), 2)
+    return c
+
+
 def sprites():
     """(name, cell) in atlas order; inner borders for the nine-slice ones."""
     out = []
@@ -325,6 +381,10 @@ def sprites():
         icon = tower_icon(TOWERS.index(root))
         out.append((line + "Icon", icon, 0))
         out.append((line + "IconLocked", icon.mapped(lambda p: grey(p, 0.55)), 0))
+    for name, icon in (("MoneyIcon", money_icon()), ("LivesIcon", lives_icon()), ("WaveIcon", wave_icon()),
+                       ("FastIcon", fast_icon()), ("NormalIcon", normal_icon()), ("PauseIcon", pause_icon()),
+                       ("ResumeIcon", normal_icon()), ("NextWaveIcon", next_wave_icon())):
+        out.append((name, icon, 0))
     return out
 
 
@@ -413,17 +473,54 @@ DIGITS = {
 }
 
 
-def tutorial_picture(number):
+# Where each picture is drawn inside its widget, as fractions of the widget (left, bottom, right,
+# top), and the texture's size in pixels (the widget's size on a 960 x 640 screen). The dialogs'
+# layouts fix the widget's place and size over the frame; the picture fills only the part of it
+# that lies inside the frame below the body text (in either language) and the title bar, for
+# every dialog that shows it, so it stands beside the text and never over it. The rest of the
+# texture is clear.
+PICTURE_AREAS = {
+    "TutorialBuildSite": (0.059, 0.082, 0.941, 0.583, 376, 144),
+    "TutorialFrost": (0.000, 0.149, 1.000, 0.678, 228, 292),
+    "TutorialFrostWelcome": (0.000, 0.221, 1.000, 0.543, 124, 292),
+    "TutorialGunInLevelTwo": (0.000, 0.117, 1.000, 0.726, 292, 208),
+    "TutorialGunRange": (0.000, 0.192, 1.000, 0.390, 208, 176),
+    "TutorialLastWave": (0.000, 0.000, 1.000, 1.000, 212, 96),
+    "TutorialLeak": (0.000, 0.221, 1.000, 0.415, 312, 180),
+    "TutorialLevelEight": (0.000, 0.299, 1.000, 0.455, 292, 200),
+    "TutorialLevelFour": (0.000, 0.245, 1.000, 0.591, 292, 200),
+    "TutorialLevelSix": (0.000, 0.209, 1.000, 0.539, 292, 208),
+    "TutorialLevelTen": (0.000, 0.184, 1.000, 0.425, 292, 124),
+    "TutorialLevelThree": (0.000, 0.275, 1.000, 0.467, 168, 272),
+    "TutorialPicturePlaceholder": (0.000, 0.000, 1.000, 0.729, 228, 216),
+    "TutorialSecondGun": (0.000, 0.000, 1.000, 1.000, 312, 124),
+    "TutorialSecondWave": (0.000, 0.000, 1.000, 1.000, 292, 124),
+    "TutorialStrike": (0.000, 0.000, 1.000, 0.800, 312, 208),
+    "TutorialStrikeDone": (0.000, 0.151, 1.000, 0.663, 292, 264),
+    "TutorialUpgrade": (0.000, 0.286, 1.000, 0.488, 304, 276),
+    "TutorialVictory": (0.000, 0.324, 1.000, 0.591, 292, 332),
+    "TutorialWaveCleared": (0.000, 0.397, 1.000, 0.471, 304, 276)
+}
+
+
+def tutorial_picture(number, name):
     """The numbered picture: its own hue (one twentieth of the circle apart), a darker border and
-    the number in white on a dark plate in the middle."""
-    width, height, border = 160, 120, 8
+    the number in white on a dark plate in the middle, drawn in its area of a clear texture."""
+    u0, v0, u1, v1, width, height = PICTURE_AREAS[name]
+    x0, x1 = int(round(u0 * width)), int(round(u1 * width))
+    y0, y1 = int(round((1 - v1) * height)), int(round((1 - v0) * height))
+    border = 4
     fill = hue((number - 1) / float(len(TUTORIAL_PICTURES)), 0.8, 0.9)
     edge = tuple(c // 2 for c in fill)
-    pixels = [[(edge if x < border or y < border or x >= width - border or y >= height - border else fill) + (255,)
-               for x in range(width)] for y in range(height)]
-    text, scale = str(number), 8
+    pixels = [[(0, 0, 0, 0)] * width for _ in range(height)]
+    for y in range(y0, y1):
+        for x in range(x0, x1):
+            inner = x0 + border <= x < x1 - border and y0 + border <= y < y1 - border
+            pixels[y][x] = (fill if inner else edge) + (255,)
+    text = str(number)
+    scale = max(1, min(8, (y1 - y0 - 2 * border) // 11))
     text_width = (len(text) * 6 - 1) * scale
-    left, top = (width - text_width) // 2, (height - 7 * scale) // 2
+    left, top = (x0 + x1 - text_width) // 2, (y0 + y1 - 7 * scale) // 2
     for y in range(top - scale, top + 8 * scale):
         for x in range(left - scale, left + text_width + scale):
             pixels[y][x] = (20, 20, 20, 255)
@@ -505,7 +602,7 @@ def outputs():
 
 
     for number, name in enumerate(TUTORIAL_PICTURES, 1):
-        files["Resources/Textures/%s.png" % name] = tutorial_picture(number)
+        files["Resources/Textures/%s.png" % name] = tutorial_picture(number, name)
     # A falling line for a lost level, a rising one for a won level.
     files["Sounds/Defeat.wav"] = end_sound([(392.0, 0.25), (311.1, 0.25), (261.6, 0.5)], 0.7)
     files["Sounds/Victory.wav"] = end_sound([(523.3, 0.15), (659.3, 0.15), (784.0, 0.15), (1046.5, 0.45)], 0.7)

@@ -559,8 +559,9 @@ namespace
         EXPECT_TRUE(HasIn(states[5], "second gone registry first bar 1 at 460.0 320.0 1.00 half 20.0")) << states[5];
     }
 
-    // The HUD's labels are drawn along the top edge: money at (-400, 290), lives at (-260, 290) and
-    // the wave counter at (-120, 290) from the centre; the band between them stays dark.
+    // The HUD's labels are drawn along the top edge: money at (10, 290), lives at (110, 290) and
+    // the wave counter at (210, 290) from the centre, each after its icon; the band between the
+    // money and the lives' icon stays dark.
     TEST_F(HudRun, TheHudShowsMoneyLivesAndWavesAlongTheTop)
     {
         ASSERT_EQ(0, s_VictoryStatus) << s_VictoryOutput;
@@ -573,10 +574,10 @@ namespace
                     n += shot.At(x, y)[0] > 200 && shot.At(x, y)[1] > 200 && shot.At(x, y)[2] > 200 ? 1 : 0;
             return n;
         };
-        EXPECT_LT(10, lit(480 - 420, 480 - 380)) << "money";
-        EXPECT_LT(10, lit(480 - 280, 480 - 240)) << "lives";
-        EXPECT_LT(10, lit(480 - 150, 480 - 90)) << "waves";
-        EXPECT_EQ(0, lit(480 - 200, 480 - 180)) << "between";
+        EXPECT_LT(10, lit(480 - 10, 480 + 30)) << "money";
+        EXPECT_LT(10, lit(480 + 95, 480 + 125)) << "lives";
+        EXPECT_LT(10, lit(480 + 190, 480 + 230)) << "waves";
+        EXPECT_EQ(0, lit(480 + 48, 480 + 62)) << "between";
     }
 
     // Continue on the victory screen opens the upgrade screen in its place; closing the upgrade
@@ -662,7 +663,7 @@ namespace
     // 125.7 s shows 2 minutes and 5 seconds; the endless group leaves the total unknown.
     TEST_F(HudTimedRun, ASurvivalLevelShowsItsTimerAndAnEndlessGroupTheUnknownTotal)
     {
-        EXPECT_TRUE(HasIn(s_States[3], "timer Time 2:05 left wave 0/--")) << s_States[3];
+        EXPECT_TRUE(HasIn(s_States[3], "timer Time 2:05 left wave 0/endless")) << s_States[3];
     }
 
     // The switches turn the settings off; the restart reloads the level at time scale 1.0, and

@@ -490,7 +490,7 @@ public class SameNameProbe : Probe
             TapAt(180, -40, 110),    // slot 0, the complete profile: every tower open
             TapAt(200, 110, 140),    // the almanac button
             TapAt(215, -400, 160),   // the Gun's entry
-            TapAt(230, 430, 200),    // the popup's close
+            TapAt(230, 400, 200),    // the popup's close
             TapAt(245, 420, 280),    // the almanac's close
         };
         for (const auto& tap : taps)

@@ -156,7 +156,7 @@ namespace
         // The first Gun: held on the one open site at 395, slid onto its item at 404, lifted at
         // 410; the second on the second site.
         options.insert(options.end(), {"--tap-at", "395", "95", "294", "--move-list", "404", "95", "192", "--release-at", "410"});
-        options.insert(options.end(), {"--hold-list", "1330", "110", "125", "1340", "110", "96", "1346"});
+        options.insert(options.end(), {"--hold-list", "1330", "110", "125", "1340", "110", "182", "1346"});
         options.insert(options.end(), {"--hold-list", "4590", "108", "296", "4600", "84", "336", "4606"});
         return options;
     }
@@ -262,17 +262,18 @@ namespace
             {170, 100, 100, 40, 41, 46, "the loading screen's backdrop"},
             // D28 with its picture (number 2: hue 18 degrees at saturation 0.8 and value 0.9,
             // 230 101 46) once the tutorial's background (D1) has faded in over it.
-            {300, 215, 200, 211, 95, 45, "D28's picture"},
-            {300, 240, 260, 211, 95, 45, "D28's picture"},
+            {300, 215, 300, 211, 95, 45, "D28's picture"},
+            {300, 240, 330, 211, 95, 45, "D28's picture"},
             // The pointer's orange arrow on the Gun's item.
             {406, 287, 335, 255, 120, 30, "the pointer"},
             // D30 with its picture (number 4: hue 54 degrees), 500 x 425 at (0, -40) of its
             // 925 x 400 frame, whose close stands at (260, -75) from the frame's bottom middle:
             // at the screen's 640 / 1536 its middle is 260 left and 235 up of the close, at
-            // (753, 226), 208 x 177 pixels. The fill below the body's lines, a fifth in from
-            // either side of the picture, is clear of its border and its number's plate.
-            {435, 688, 285, 230, 211, 46, "D30's picture"},
-            {435, 818, 285, 230, 211, 46, "D30's picture"},
+            // (753, 226), 208 x 177 pixels. The picture is drawn in the band of it below the
+            // body's lines, 245 to 281 down; a fifth in from either side it is clear of its
+            // border and its number's plate.
+            {435, 688, 263, 230, 211, 46, "D30's picture"},
+            {435, 818, 263, 230, 211, 46, "D30's picture"},
             {5410, 400, 215, 100, 150, 200, "the strike's area on the road"},
             {6140, 380, 285, 250, 210, 30, "level 2's first star"},
             {6140, 480, 170, 40, 41, 46, "the victory panel"},

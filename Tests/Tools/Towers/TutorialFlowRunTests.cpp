@@ -388,7 +388,7 @@ public class FlowProbe : Probe
         AppendTouches(touches, std::vector<DialogTap>(taps.begin() + 3, taps.end()));
         // The second Gun on the second site, which the pointer opened: held at 1080, slid onto
         // the Gun at 1090, lifted at 1096.
-        touches.insert(touches.end(), {"--hold-list", "1080", "110", "125", "1090", "110", "96", "1096"});
+        touches.insert(touches.end(), {"--hold-list", "1080", "110", "125", "1090", "110", "182", "1096"});
         // Twenty lives, so that the mobs the two Guns let through never lose the level.
         std::string output;
         ASSERT_EQ(0, Run("level1", 3100, touches, output, "28 116 145", "DialogLevelOneWon", "20")) << output;
@@ -505,16 +505,18 @@ public class FlowProbe : Probe
         ASSERT_TRUE(vireo_test::ReadPNG(home + "/shot28.png", d28)) << output;
         ASSERT_TRUE(vireo_test::ReadPNG(home + "/shot116.png", pointer)) << output;
         ASSERT_TRUE(vireo_test::ReadPNG(home + "/shot145.png", d30)) << output;
-        EXPECT_TRUE(Near(d28, 215, 200, 230, 101, 46));
-        EXPECT_TRUE(Near(d28, 240, 260, 230, 101, 46));
+        // D28's picture is drawn in the lower part of its 550 x 515 place, below the body's
+        // lines; its fill, clear of the border and of the number's plate in its middle.
+        EXPECT_TRUE(Near(d28, 215, 300, 230, 101, 46));
+        EXPECT_TRUE(Near(d28, 240, 330, 230, 101, 46));
         EXPECT_TRUE(Near(pointer, 287, 335, 255, 120, 30));
         // D30's picture, 500 x 425 at (0, -40) of its 925 x 400 frame, whose close stands at
         // (260, -75) from the frame's bottom middle, so 260 left and 235 up of the close: in the
-        // screen's 640 / 1536 scale its middle is at (753, 226), 208 x 177 pixels. The fill below
-        // the body's lines, a fifth in from either side of the 160 x 120 picture (texels 30 and
-        // 130 of row 100), is clear of the border and the number's plate.
-        EXPECT_TRUE(Near(d30, 688, 285, 230, 211, 46));
-        EXPECT_TRUE(Near(d30, 818, 285, 230, 211, 46));
+        // screen's 640 / 1536 scale its middle is at (753, 226), 208 x 177 pixels. The picture is
+        // drawn in the band of it below the body's lines, 245 to 281 down; a fifth in from either
+        // side it is clear of the border and the number's plate.
+        EXPECT_TRUE(Near(d30, 688, 263, 230, 211, 46));
+        EXPECT_TRUE(Near(d30, 818, 263, 230, 211, 46));
         // The profile kept on disk holds D30's record, recorded at the second Gun, beside D10's,
         // D11's and D38's; D35's, recorded at the start (D41), was cleared by D9's close (D16).
         const std::string profiles = ReadFile(home + "/profiles.dat");

@@ -929,14 +929,14 @@ public static class UnityLike
         // The dialog of the defaults: frame (-325, 75), 900 x 700: pixels 157.08 to 532.08 across,
         // 143.75 to 435.42 down; 15 px inside its left edge, at (172, 320), the frame's blue. Its
         // picture is 600 x 600 at the frame's centre, pixel (344.58, 288.75), 250 px square: its
-        // 4-texel border of 64 runs 15.6 px from 219.58, white at (227, 289); texel (24, 24), at
-        // pixel (313, 257), is a lit tile. The portrait (1000 x 1000) is centred on the screen's
+        // texture is 228 texels wide, drawn in its lower 0.729, with a 4-texel border: 4.4 px from
+        // 219.58, at (221, 289). The portrait (1000 x 1000) is centred on the screen's
         // top edge at (-652, 768), pixel (208.33, 0), behind the frame: the face's circle is
         // centred 34.7 px above the screen with radius 121.5 px and the mouth runs 8.7 to 26 px
         // down, so pixel (208, 60) is the face.
         // The greeting: frame centre (-75 - 325, 150), pixel (313.33, 257.5), 375 x 291.67 px from
         // (125.83, 111.67); the picture 550 x 515 at (0, -55) from it, pixels 198.75 to 427.92
-        // across, its white border 14.3 px wide: (205, 300); the frame's blue left of it at
+        // across, its border 4 px wide: (200, 300); the frame's blue left of it at
         // (160, 300); the portrait 1000 x 1100 on the top edge at pixel (208.33, 0), its face's
         // circle 38.2 px above the screen with radius 133.7 px, above the frame's top at 111.67:
         // pixel (208, 60) is the face.
@@ -945,9 +945,9 @@ public static class UnityLike
             {"layout.png", {{"frame", 442, 507, 30, 60, 110}, {"portrait", 792, 113, 235, 180, 130}, {"picture", 466, 520, 200, 30, 40}}},
             // The default picture is the second numbered one: hue 18 degrees at saturation 0.8 and
             // value 0.9, (229, 101, 46), inside a border of half that.
-            {"defaults.png", {{"frame", 172, 320, 30, 60, 110}, {"picture border", 227, 289, 114, 50, 23}, {"picture fill", 245, 289, 229, 101, 46},
+            {"defaults.png", {{"frame", 172, 320, 30, 60, 110}, {"picture border", 221, 289, 114, 50, 23}, {"picture fill", 245, 289, 229, 101, 46},
                               {"portrait", 208, 60, 235, 180, 130}}},
-            {"greeting.png", {{"frame", 160, 300, 30, 60, 110}, {"picture border", 205, 300, 114, 50, 23}, {"portrait", 208, 60, 235, 180, 130}}},
+            {"greeting.png", {{"frame", 160, 300, 30, 60, 110}, {"picture border", 200, 300, 114, 50, 23}, {"portrait", 208, 60, 235, 180, 130}}},
         };
         // The frame too low for its body: frame (-325, 75), 900 x 200, from -25 to 175 units up;
         // the body's clip runs 70 under its top to 70 over its bottom, 105 to 45 (pixels 276.25

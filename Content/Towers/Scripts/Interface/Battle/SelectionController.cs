@@ -21,6 +21,11 @@ public class SelectionController : CachedBehaviour
     public const string RefreshRoutine = "RefreshAffordability";
     // The room kept free around the ring on every side of the screen.
     const float EdgeMargin = 128f;
+    // Half a ring item (96 units wide) and a finger's width; the distance from the ring at
+    // which a finger is clear of every item, half an item's diagonal and the finger.
+    const float ItemHalf = 56f;
+    const float ItemClearance = 76f;
+    Vector3 heldPoint;
     const float PreviewLift = 0.0025f;
 
     public TowerInfoPanel infoPanel;
@@ -193,6 +198,7 @@ public class SelectionController : CachedBehaviour
                     trapItem.Setup(selection as TrapMarker);
                 break;
         }
+        KeepItemsOffHeldPoint();
         StartCoroutine(RefreshRoutine);
         opening = true;
         closing = false;
@@ -208,7 +214,11 @@ public class SelectionController : CachedBehaviour
         if (infoLabel != null)
             infoLabel.Text = string.Empty;
         if (infoPanel != null)
+        {
             infoPanel.ShowTowerInfo(type);
+            if (menuRoot != null)
+                infoPanel.PlaceAwayFrom(menuRoot.transform.localPosition.x, HudRegistry.UIWidth, HudRegistry.UIHeight);
+        }
     }
 
     public void ShowText(string text)
@@ -374,9 +384,39 @@ public class SelectionController : CachedBehaviour
         Vector3 ringScale = ring != null ? ring.transform.localScale : Vector3.zero;
         float w = ringScale.x + 2f * EdgeMargin;
         float h = ringScale.y + 2f * EdgeMargin;
+        heldPoint = p;
         p.x = Mathf.Clamp(p.x, w * 0.5f, width - w * 0.5f);
         p.y = Mathf.Clamp(p.y, h * 0.5f, height - h * 0.5f);
         menuRoot.transform.localPosition = p;
+    }
+
+    // Near an edge the clamp moves the ring away from the held finger; when that leaves the
+    // finger on one of the items laid out, lifting it would pick that item at once. The ring
+    // then moves on, further inwards along the same line, until the finger is clear outside
+    // its items.
+    void KeepItemsOffHeldPoint()
+    {
+        if (menuRoot == null || itemsParent == null)
+            return;
+        Transform root = menuRoot.transform;
+        Vector3 centre = root.localPosition;
+        bool covered = false;
+        // The ring itself is still inactive here: its shown items are those active on their own.
+        foreach (RadialMenuItem item in itemsParent.GetComponentsInChildren<RadialMenuItem>(true))
+        {
+            if (!item.gameObject.activeSelf)
+                continue;
+            Vector3 at = centre + item.CachedTransform.localPosition;
+            if (Mathf.Abs(heldPoint.x - at.x) < ItemHalf && Mathf.Abs(heldPoint.y - at.y) < ItemHalf)
+                covered = true;
+        }
+        if (!covered)
+            return;
+        Vector3 d = heldPoint - centre;
+        d.z = 0f;
+        float distance = d.magnitude;
+        if (distance > 0f)
+            root.localPosition = heldPoint - d * ((ringRadius + ItemClearance) / distance);
     }
 
     void SpawnMarker()

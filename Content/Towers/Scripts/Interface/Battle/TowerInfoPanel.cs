@@ -14,8 +14,18 @@ public class TowerInfoPanel : UIItemPool
     public const string AbilitiesTitleKey = "AbilitiesTitle";
     public const string NoAbilityKey = "NoAbility";
 
+    public const float Padding = 12f;
+    public const float ColumnReach = 137f;
+    public const float ColumnHalf = 125f;
+    public const float RowStep = 22f;
+    public const float BlockGap = 8f;
+    public const float SideMargin = 24f;
+    public const float TopMargin = 150f;
+
     public UITextLabel bodyLabel;
     public UITextLabel titleLabel;
+    // Drawn behind the panel's texts, sized to them.
+    public Transform background;
 
     public void ShowTowerInfo(TowerTypes type)
     {
@@ -31,7 +41,7 @@ public class TowerInfoPanel : UIItemPool
         {
             block.AddPair(TextTable.Get(Section, DamageKey), a.Damage.ToString());
             block.AddPair(TextTable.Get(Section, RateKey), a.FireRate.ToString());
-            y -= block.Height;
+            y -= block.Height + BlockGap;
             block = NextBlock(ArmourTitleKey, ref y);
         }
         if (block != null)
@@ -41,7 +51,7 @@ public class TowerInfoPanel : UIItemPool
             foreach (ArmorTypes armour in System.Enum.GetValues(typeof(ArmorTypes)))
                 block.AddPair(TextTable.Get(AlmanacTexts.ArmourSection, armour.ToString()) + suffix,
                               string.Format(format, DamageTable.GetMultiplier(a.DamageType, armour)));
-            y -= block.Height;
+            y -= block.Height + BlockGap;
             block = NextBlock(AbilitiesTitleKey, ref y);
         }
         if (block != null)
@@ -52,10 +62,46 @@ public class TowerInfoPanel : UIItemPool
             else
                 foreach (TowerAbilityTypes ability in abilities)
                     block.AddLine(TextTable.Get(AlmanacTexts.TowerAbilitySection, ability.ToString()));
+            y -= block.Height + BlockGap;
         }
         if (bodyLabel != null)
             bodyLabel.Text = string.Empty;
+        FitBackground(y);
         CachedGameObject.SetActive(true);
+    }
+
+    // The background spans the blocks' columns (125 units either side of
+    // the middle, and their text's side bearing) and the height from the title's top to the
+    // last block's bottom at y, with a margin.
+    void FitBackground(float bottom)
+    {
+        if (background == null)
+            return;
+        float top = titleLabel != null ? titleLabel.CachedTransform.localPosition.y + titleLabel.CachedTransform.localScale.y * 0.5f : 0f;
+        background.localPosition = new Vector3(0f, (top + bottom) * 0.5f, background.localPosition.z);
+        background.localScale = new Vector3(2f * ColumnReach + 2f * Padding, top - bottom + 2f * Padding, 1f);
+        background.gameObject.SetActive(true);
+    }
+
+    // On the half of the interface away from the ring at x, below the HUD's bar, so that it
+    // covers neither the ring's items nor the HUD's buttons.
+    public void PlaceAwayFrom(float ringX, float uiWidth, float uiHeight)
+    {
+        if (background == null)
+            return;
+        Vector3 middle = background.localPosition, size = background.localScale;
+        float x = ringX > uiWidth * 0.5f ? SideMargin + size.x * 0.5f : uiWidth - SideMargin - size.x * 0.5f;
+        float top = uiHeight - TopMargin;
+        CachedTransform.localPosition = new Vector3(x - middle.x, top - size.y * 0.5f - middle.y, CachedTransform.localPosition.z);
+    }
+
+    static void Align(UITextLabel label, UIWidgetPivot pivot, float x, float y)
+    {
+        if (label == null)
+            return;
+        label.Pivot = pivot;
+        Vector3 p = label.CachedTransform.localPosition;
+        label.CachedTransform.localPosition = new Vector3(x, y, p.z);
     }
 
     TooltipBlock NextBlock(string titleKey, ref float y)
@@ -67,6 +113,11 @@ public class TowerInfoPanel : UIItemPool
         block.gameObject.SetActive(true);
         block.CachedTransform.localPosition = new Vector3(0f, y, 0f);
         block.gameObject.name = titleKey;
+        // The panel's blocks grow downwards from the top of each column, one line per entry.
+        Align(block.titleLabel, UIWidgetPivot.TopLeft, -ColumnHalf, 0f);
+        Align(block.leftLabel, UIWidgetPivot.TopLeft, -ColumnHalf, -RowStep);
+        Align(block.rightLabel, UIWidgetPivot.TopRight, ColumnHalf, -RowStep);
+        Align(block.textLabel, UIWidgetPivot.TopLeft, -ColumnHalf, -RowStep);
         block.SetTitle(TextTable.Get(Section, titleKey));
         return block;
     }
@@ -78,6 +129,8 @@ public class TowerInfoPanel : UIItemPool
             titleLabel.Text = string.Empty;
         if (bodyLabel != null)
             bodyLabel.Text = text;
+        if (background != null)
+            background.gameObject.SetActive(false);
         CachedGameObject.SetActive(true);
     }
 

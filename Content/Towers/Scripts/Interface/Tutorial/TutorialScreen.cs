@@ -128,6 +128,7 @@ public class TutorialScreen : MonoBehaviour
         PendingPanels = new LinkedList<KeyValuePair<TutorialPanelTypes, TutorialPanelAction>>();
         if (inputBlocker != null)
             inputBlocker.enabled = true;
+        FitToRoot();
     }
 
     void Start()
@@ -139,10 +140,27 @@ public class TutorialScreen : MonoBehaviour
             EventRegistry.Raise(new TutorialScreenEvent(TutorialScreenEventKind.Started));
     }
 
+    // The overlay lays its panels out in units of its own, OverlayHeight of them from the bottom
+    // of the screen to the top, whatever height the interface root keeps: its scale follows the
+    // root's, so the overlay fits every screen the interface fits.
+    public const float OverlayHeight = 1536f;
+
+    void FitToRoot()
+    {
+        UIScreenRoot root = UIKitTools.FindInAncestors<UIScreenRoot>(gameObject);
+        if (root == null)
+            return;
+        float s = root.EffectiveHeight / OverlayHeight;
+        Vector3 scale = transform.localScale;
+        if (Mathf.Abs(scale.x - s) > 1e-6f || Mathf.Abs(scale.y - s) > 1e-6f)
+            transform.localScale = new Vector3(s, s, s);
+    }
+
     void Update()
     {
         if (leaving)
             return;
+        FitToRoot();
         UpdateBlocker();
         UpdateFade();
         PumpQueue();

@@ -1,0 +1,705 @@
+// The layout check: a copy of the game with a probe that walks the screens the game shows (the
+// title, the profile slots, the menu, options' two pages, the almanac with a tower's and a
+// mob's popup, level select with each region, the upgrade screen and its dialog, the
+// confirmation dialog, the loading screen; in a level the HUD, pause, the battle menu, the ring
+// over a build site, a tower, a trap and an income post and near each edge of the map, the
+// ring's tower panel, a new-mob notice and its card, victory, defeat, every tutorial dialog and
+// hint of the built-in set) at 480 x 320, 960 x 640 and 1024 x 768, and writes what the widget
+// kit draws for each. The checks measure that: a visible label's drawn text inside its frame
+// (the smallest sprite under its middle) and inside the screen, no two labels and no label and
+// picture over each other, every button inside the screen, no two overlapping elements whose
+// draw order is a tie, the ring's held point on none of its items. A failure names the screen,
+// the size and the two elements. Screenshots of every screen are written beside the output; a
+// few pixels the layout fixes are read from them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "Tests/Support/ScreenshotImage.h"
+#include "Tests/Tools/Towers/LayoutProbe.h"
+#include "Tests/Tools/Towers/TowersCopy.h"
+
+namespace
+{
+    using towers_test::ProjectCopy;
+
+    const char* const kLayoutProbe = R"cs(using System;
+using System.Collections.Generic;
+using VireoEngine;
+
+public class LayoutProbe : Probe
+{
+    static LayoutProbe instance;
+    readonly List<KeyValuePair<string, Action>> steps = new List<KeyValuePair<string, Action>>();
+    int step = -1, next = 30;
+    string run, current = "";
+    const int Settle = 26;
+
+    void Awake()
+    {
+        if (instance != null)
+        {
+            enabled = false;
+            Destroy(gameObject);
+            return;
+        }
+        instance = this;
+        DontDestroyOnLoad(gameObject);
+        GameLog.Enabled = true;
+        GameLog.EchoToConsole = true;
+        run = Environment.GetEnvironmentVariable("LAYOUT_RUN");
+        string language = Environment.GetEnvironmentVariable("LAYOUT_LANGUAGE");
+        if (!string.IsNullOrEmpty(language))
+            TextTable.SetLanguage(language);
+        // The tutorial's own triggers stay quiet: the probe shows each step itself.
+        if (run != "menu")
+        {
+            // Loaded first: a disabled registry loads no definitions.
+            if (EventRegistry.Definitions.Count == 0)
+                Debug.Log("layout|run|failed|no definitions");
+            EventRegistry.Disabled = true;
+        }
+        if (run == "menu")
+            MenuSteps();
+        else
+            LevelSteps(run == "level3");
+    }
+
+    void Start()
+    {
+        // A level played from the menu has a profile: slot 0's complete one, with every tower.
+        if (run != "menu")
+        {
+            ProfileStore.Select(0);
+            Application.LoadLevel(run == "level3" ? "Level03" : "Level01");
+        }
+    }
+
+    static GameObject Find(string path)
+    {
+        GameObject go = GameObject.Find(path);
+        if (go != null)
+            return go;
+        foreach (VireoEngine.Object o in Resources.FindObjectsOfTypeAll(typeof(Transform)))
+        {
+            Transform t = (Transform)o;
+            if (LayoutDump.PathOf(t) == path)
+                return t.gameObject;
+        }
+        return null;
+    }
+
+    static T First<T>() where T : Component
+    {
+        VireoEngine.Object[] all = Resources.FindObjectsOfTypeAll(typeof(T));
+        return all.Length > 0 ? (T)all[0] : null;
+    }
+
+    static void Click(GameObject go)
+    {
+        if (go != null)
+            go.SendMessage("OnUIClick", SendMessageOptions.DontRequireReceiver);
+    }
+
+    void Add(string screen, Action act) { steps.Add(new KeyValuePair<string, Action>(screen, act)); }
+
+    static void Open(string path, bool open)
+    {
+        GameObject go = Find(path);
+        if (go == null)
+            return;
+        go.SetActive(open);
+        UIWidgetPanel p = go.GetComponent<UIWidgetPanel>();
+        if (p != null && open)
+            p.RefreshWidgetsIn();
+    }
+
+    void MenuSteps()
+    {
+        Add("title", delegate {});
+        Add("slots", delegate { First<TitleScreen>().OnStart(); });
+        Add("confirm", delegate { First<ConfirmDialog>().Show(TextTable.Get("Menu", "DeleteQuestion")); });
+        Add("menu", delegate { First<ConfirmDialog>().Hide(); First<MainMenuScreen>().slots[0].OnSelect(); });
+        Add("options", delegate { Open("UI Root/Options", true); });
+        Add("options second page", delegate { First<OptionsScreen>().TogglePage(); });
+        Add("almanac", delegate { First<OptionsScreen>().TogglePage(); Open("UI Root/Options", false); Open("UI Root/Almanac", true); });
+        Add("almanac tower popup", delegate { Click(First<TowerListItem>().gameObject); });
+        Add("almanac mobs", delegate { First<InfoPopup>().gameObject.SetActive(false); First<AlmanacScreen>().TogglePage(); });
+        Add("almanac mob popup", delegate
+        {
+            AlmanacScreen a = First<AlmanacScreen>();
+            if (a.items.Count > 0)
+                Click(a.items[0].button);
+        });
+        for (int p = 0; p < 4; ++p)
+        {
+            int page = p;
+            Add("level select region " + p, delegate
+            {
+                First<InfoPopup>().gameObject.SetActive(false);
+                Open("UI Root/Almanac", false);
+                LevelSelectScreen s = First<LevelSelectScreen>();
+                if (page == 0)
+                    s.Show();
+                // A region's tab shows that region alone.
+                foreach (GameObject other in new GameObject[] { s.page0, s.page1, s.page2, s.page3 })
+                    if (other != null)
+                        other.SetActive(false);
+                s.Page = page;
+            });
+        }
+        Add("upgrades", delegate { First<LevelSelectScreen>().Close(); First<UpgradeScreen>().Show(); });
+        Add("upgrade dialog", delegate
+        {
+            UpgradeScreen u = First<UpgradeScreen>();
+            if (u.skillItems.Count > 0)
+                u.skillItems[0].Select();
+        });
+        Add("loading", delegate { LevelLoadScreen.LoadLevel(1, false); });
+    }
+
+    SelectionController S { get { return HudRegistry.SelectionHelper; } }
+
+    // Puts the level's first build site under a screen point and opens the ring on it.
+    void RingAt(Vector2 viewport)
+    {
+        SelectionController s = S;
+        s.Deselect();
+        Camera main = Camera.main;
+        Ray ray = main.ScreenPointToRay(new Vector3(viewport.x * Screen.width, viewport.y * Screen.height, 0f));
+        Vector3 ground = ray.origin + ray.direction * (-ray.origin.y / ray.direction.y);
+        BuildSite site = GameContext.LevelMap.BuildPlaces[0];
+        site.transform.position = ground;
+        s.Select(site);
+        s.Open();
+    }
+
+    void LevelSteps(bool third)
+    {
+        Add("hud", delegate {});
+        Add("pause", delegate { HudRegistry.BattleHud.SetPaused(true, true, true); });
+        Add("battle menu", delegate { HudRegistry.BattleHud.SetPaused(false, true, true); HudRegistry.BattleHud.OpenMenu(); });
+        Add("ring build site", delegate
+        {
+            Find("HUD/UI Root/Menu").SetActive(false);
+            HudRegistry.BattleHud.SetPaused(false, false, false);
+            RingAt(new Vector2(0.5f, 0.45f));
+        });
+        Add("ring tower panel", delegate { S.ShowTowerInfo(TowerTypes.Gun); });
+        string[] edges = { "top", "bottom", "left", "right", "top left", "bottom right" };
+        // Where the ring's clamp to the screen moves it about its radius away from the site.
+        Vector2[] points = { new Vector2(0.5f, 0.8f), new Vector2(0.5f, 0.2f), new Vector2(0.12f, 0.5f), new Vector2(0.88f, 0.5f),
+                             new Vector2(0.12f, 0.8f), new Vector2(0.88f, 0.2f) };
+        for (int i = 0; i < edges.Length; ++i)
+        {
+            Vector2 p = points[i];
+            Add("ring near the " + edges[i], delegate { RingAt(p); });
+        }
+        Add("ring tower", delegate
+        {
+            S.Deselect();
+            BaseTower placed = ObjectPool.SpawnBaseTower(TowerTypes.Gun);
+            placed.CachedTransform.position = GameContext.LevelMap.BuildPlaces[0].transform.position;
+            S.Select(placed);
+            S.Open();
+        });
+        if (third)
+        {
+            Add("ring trap", delegate
+            {
+                S.Deselect();
+                foreach (VireoEngine.Object o in VireoEngine.Object.FindObjectsOfType(typeof(TrapMarker)))
+                {
+                    S.Select((SelectableBehaviour)o);
+                    S.Open();
+                    break;
+                }
+            });
+            Add("ring income", delegate
+            {
+                S.Deselect();
+                foreach (VireoEngine.Object o in VireoEngine.Object.FindObjectsOfType(typeof(IncomeMarker)))
+                {
+                    S.Select((SelectableBehaviour)o);
+                    S.Open();
+                    break;
+                }
+            });
+            Add("hud endless waves", delegate { S.Deselect(); });
+            return;
+        }
+        Add("mob notice", delegate { S.Deselect(); TooltipManager.Notify(MobTypes.Grunt); });
+        Add("mob card", delegate
+        {
+            foreach (VireoEngine.Object o in VireoEngine.Object.FindObjectsOfType(typeof(MobTooltipButton)))
+                Click(((MobTooltipButton)o).gameObject);
+        });
+        Add("victory", delegate
+        {
+            foreach (VireoEngine.Object o in VireoEngine.Object.FindObjectsOfType(typeof(MobInfoDialog)))
+                ((MobInfoDialog)o).Hide();
+            HudRegistry.ShowVictory(10, 2);
+        });
+        Add("defeat", delegate { Find("HUD/UI Root/Victory").SetActive(false); HudRegistry.ShowDefeat(); });
+        // The registry's definitions are there once a level has started.
+        Add("tutorial overlay", delegate
+        {
+            Find("HUD/UI Root/Defeat").SetActive(false);
+            Time.timeScale = 1f;
+            TutorialScreen.Show(true, true);
+            List<string> keys = new List<string>(EventRegistry.Definitions.Keys);
+            keys.Sort(StringComparer.Ordinal);
+            int at = step + 1;
+            foreach (string key in keys)
+            {
+                TutorialPanelAction panel = EventRegistry.Definitions[key] as TutorialPanelAction;
+                if (panel == null)
+                    continue;
+                bool dialog = panel is TutorialDialogAction;
+                steps.Insert(at++, new KeyValuePair<string, Action>((dialog ? "dialog " : "hint ") + key, delegate
+                {
+                    foreach (VireoEngine.Object o in VireoEngine.Object.FindObjectsOfType(typeof(TutorialPanel)))
+                        if (((TutorialPanel)o).gameObject.activeSelf)
+                            ((TutorialPanel)o).Deactivate();
+                    TutorialScreen.GetPanel(dialog ? TutorialPanelTypes.TutorialDialogPanel : TutorialPanelTypes.TutorialHintPanel).Show(panel);
+                }));
+            }
+            // What the dialogs' steps changed on the HUD, once they are gone.
+            steps.Insert(at, new KeyValuePair<string, Action>("hud after the dialogs", delegate
+            {
+                foreach (VireoEngine.Object o in VireoEngine.Object.FindObjectsOfType(typeof(TutorialPanel)))
+                    if (((TutorialPanel)o).gameObject.activeSelf)
+                        ((TutorialPanel)o).Deactivate();
+                TutorialScreen.Hide();
+                Time.timeScale = 1f;
+            }));
+        });
+    }
+
+    protected override void Act(int f)
+    {
+        if (f == next - 1 && step >= 0 && step < steps.Count)
+            Application.CaptureScreenshot(Shot(current));
+        if (f != next)
+            return;
+        if (step >= 0 && step < steps.Count)
+        {
+            if (current.StartsWith("ring"))
+            {
+                SelectionController s = S;
+                if (s != null && s.Selection != null)
+                    LayoutDump.Point(current, "held", Camera.main.WorldToScreenPoint(s.Selection.transform.position));
+            }
+            LayoutDump.Write(current);
+        }
+        ++step;
+        next = f + Settle;
+        if (step < steps.Count)
+        {
+            current = steps[step].Key;
+            try
+            {
+                steps[step].Value();
+            }
+            catch (Exception e)
+            {
+                Debug.Log("layout|" + current + "|failed|" + e.GetType().Name + " " + e.Message);
+            }
+        }
+        else if (step == steps.Count)
+            Debug.Log("layout walk done");
+    }
+
+    static string Shot(string screen) { return "layout-" + screen.Replace(' ', '-') + ".png"; }
+
+    protected override string State() { return current; }
+}
+)cs";
+
+    struct Box
+    {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        double Area() const { return std::max(0.0, x1 - x0) * std::max(0.0, y1 - y0); }
+        bool Holds(double x, double y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+    };
+
+    // Two rectangles that share more than a pixel's sliver each way.
+    bool Overlap(const Box& a, const Box& b, double slack = 1.0)
+    {
+        return std::min(a.x1, b.x1) - std::max(a.x0, b.x0) > slack && std::min(a.y1, b.y1) - std::max(a.y0, b.y0) > slack;
+    }
+
+    bool Inside(const Box& inner, const Box& outer, double slack = 1.0)
+    {
+        return inner.x0 >= outer.x0 - slack && inner.y0 >= outer.y0 - slack && inner.x1 <= outer.x1 + slack && inner.y1 <= outer.y1 + slack;
+    }
+
+    struct Element
+    {
+        std::string kind, group, path, batch, text;
+        Box box;
+        int depth = 0, queue = 0;
+        double orderZ = 0;
+        bool clipped = false;
+    };
+
+    struct Screen
+    {
+        std::vector<Element> widgets, buttons;
+        std::vector<std::pair<std::string, std::pair<double, double>>> points;
+        std::string failed;
+        int width = 0, height = 0;
+        bool ended = false;
+    };
+
+    std::vector<std::string> Split(const std::string& s, char by)
+    {
+        std::vector<std::string> out;
+        std::string part;
+        std::istringstream in(s);
+        while (std::getline(in, part, by))
+            out.push_back(part);
+        if (!s.empty() && s.back() == by)
+            out.push_back("");
+        return out;
+    }
+
+    std::map<std::string, Screen> ReadScreens(const std::string& output, std::vector<std::string>& order)
+    {
+        std::map<std::string, Screen> screens;
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);)
+        {
+            size_t at = line.find("layout|");
+            if (at == std::string::npos)
+                continue;
+            std::vector<std::string> f = Split(line.substr(at), '|');
+            if (f.size() < 3)
+                continue;
+            if (!screens.count(f[1]))
+                order.push_back(f[1]);
+            Screen& s = screens[f[1]];
+            if (f[2] == "W" && f.size() >= 16)
+            {
+                Element e;
+                e.kind = f[3];
+                e.group = f[4];
+                e.path = f[5];
+                e.box = {std::stod(f[6]), std::stod(f[7]), std::stod(f[8]), std::stod(f[9])};
+                e.depth = std::stoi(f[10]);
+                e.batch = f[11];
+                e.orderZ = std::stod(f[12]);
+                e.queue = std::stoi(f[13]);
+                e.clipped = f[14] == "1";
+                e.text = f[15];
+                s.widgets.push_back(e);
+            }
+            else if (f[2] == "B" && f.size() >= 9)
+            {
+                Element e;
+                e.kind = "B";
+                e.group = f[3];
+                e.path = f[4];
+                e.box = {std::stod(f[5]), std::stod(f[6]), std::stod(f[7]), std::stod(f[8])};
+                s.buttons.push_back(e);
+            }
+            else if (f[2] == "T" && f.size() >= 6)
+                s.points.push_back({f[3], {std::stod(f[4]), std::stod(f[5])}});
+            else if (f[2] == "end" && f.size() >= 5)
+            {
+                s.width = std::stoi(f[3]);
+                s.height = std::stoi(f[4]);
+                s.ended = true;
+            }
+            else if (f[2] == "failed")
+                s.failed = f.size() > 3 ? f[3] : "?";
+        }
+        return screens;
+    }
+
+    std::string Name(const Element& e)
+    {
+        return e.path + (e.text.empty() ? "" : " \"" + e.text + "\"");
+    }
+
+    std::string Where(const Box& b)
+    {
+        std::ostringstream o;
+        o << "(" << int(b.x0) << "," << int(b.y0) << ")-(" << int(b.x1) << "," << int(b.y1) << ")";
+        return o.str();
+    }
+
+    // How many leading path parts two paths share.
+    size_t Shared(const std::string& a, const std::string& b)
+    {
+        std::vector<std::string> pa = Split(a, '/'), pb = Split(b, '/');
+        size_t n = 0;
+        while (n < pa.size() && n < pb.size() && pa[n] == pb[n])
+            ++n;
+        return n;
+    }
+
+    // Full-screen shades and input blockers are no frames and no buttons.
+    bool CoversScreen(const Box& b, const Screen& s)
+    {
+        return b.Area() >= 0.8 * double(s.width) * double(s.height);
+    }
+
+    // A label's frame: of the nine-slice sprites under its middle, the one nearest to it in the hierarchy,
+    // and of those the smallest.
+    const Element* FrameOf(const Element& l, const std::vector<const Element*>& drawn, const Screen& s)
+    {
+        const double cx = (l.box.x0 + l.box.x1) * 0.5, cy = (l.box.y0 + l.box.y1) * 0.5;
+        const Element* frame = nullptr;
+        size_t frameShare = 0;
+        for (const Element* w : drawn)
+            if (w->kind == "F" && w->group == l.group && w->box.Holds(cx, cy) && !CoversScreen(w->box, s))
+            {
+                const size_t share = Shared(w->path, l.path);
+                if (frame == nullptr || share > frameShare || (share == frameShare && w->box.Area() < frame->box.Area()))
+                {
+                    frame = w;
+                    frameShare = share;
+                }
+            }
+        return frame;
+    }
+
+    // Every fault of one screen, one line each.
+    std::vector<std::string> Faults(const std::string& name, const Screen& s)
+    {
+        std::vector<std::string> faults;
+        const std::string at = name + " at " + std::to_string(s.width) + "x" + std::to_string(s.height) + ": ";
+        if (!s.failed.empty())
+            faults.push_back(at + "the screen could not be brought up: " + s.failed);
+        const Box screen{0, 0, double(s.width), double(s.height)};
+        std::vector<const Element*> labels, pictures, drawn;
+        for (const Element& e : s.widgets)
+        {
+            if (e.clipped)
+                continue;
+            drawn.push_back(&e);
+            if (e.kind == "L")
+                labels.push_back(&e);
+            else if (e.kind == "P")
+                pictures.push_back(&e);
+        }
+        for (const Element* l : labels)
+        {
+            if (!Inside(l->box, screen))
+                faults.push_back(at + "the text of " + Name(*l) + " " + Where(l->box) + " leaves the screen");
+            const Element* frame = FrameOf(*l, drawn, s);
+            if (frame != nullptr && frame->queue == l->queue && frame->orderZ < l->orderZ - 1e-4)
+                faults.push_back(at + "the text of " + Name(*l) + " is drawn under its frame " + Name(*frame));
+            if (frame != nullptr && !Inside(l->box, frame->box))
+                faults.push_back(at + "the text of " + Name(*l) + " " + Where(l->box) + " leaves its frame " + Name(*frame) + " " +
+                                 Where(frame->box));
+        }
+        for (size_t i = 0; i < labels.size(); ++i)
+            for (size_t j = i + 1; j < labels.size(); ++j)
+                if (labels[i]->group == labels[j]->group && Overlap(labels[i]->box, labels[j]->box))
+                    faults.push_back(at + "labels " + Name(*labels[i]) + " " + Where(labels[i]->box) + " and " + Name(*labels[j]) + " " +
+                                     Where(labels[j]->box) + " overlap");
+        for (const Element* p : pictures)
+            for (const Element* l : labels)
+            {
+                // The dialog's portrait stands apart from the HUD's numbers too.
+                const bool portraitOverHud = p->text.find("Portrait") != std::string::npos && l->group == "Battle";
+                if ((p->group != l->group && !portraitOverHud) || !Overlap(p->box, l->box))
+                    continue;
+                // A label on a frame of its own that is drawn over the picture and covers the
+                // part they share stands clear of it.
+                const Box shared{std::max(p->box.x0, l->box.x0), std::max(p->box.y0, l->box.y0), std::min(p->box.x1, l->box.x1),
+                                 std::min(p->box.y1, l->box.y1)};
+                const Element* frame = FrameOf(*l, drawn, s);
+                if (frame != nullptr && frame->queue == p->queue && frame->orderZ < p->orderZ - 1e-4 && Inside(shared, frame->box, 0.0))
+                    continue;
+                faults.push_back(at + "picture " + Name(*p) + " " + Where(p->box) + " and label " + Name(*l) + " " + Where(l->box) +
+                                 " overlap");
+            }
+        for (const Element& b : s.buttons)
+            if (!CoversScreen(b.box, s) && !Inside(b.box, screen))
+                faults.push_back(at + "button " + b.path + " " + Where(b.box) + " leaves the screen");
+        // A tie in draw order: one draw call and one depth, or two draw calls the renderer sorts
+        // to the same place.
+        for (size_t i = 0; i < drawn.size(); ++i)
+            for (size_t j = i + 1; j < drawn.size(); ++j)
+            {
+                const Element& a = *drawn[i];
+                const Element& b = *drawn[j];
+                if (a.group != b.group || !Overlap(a.box, b.box) || CoversScreen(a.box, s) || CoversScreen(b.box, s))
+                    continue;
+                const bool tie = a.batch == b.batch ? a.depth == b.depth
+                                                    : a.queue == b.queue && std::fabs(a.orderZ - b.orderZ) < 1e-4;
+                if (tie)
+                    faults.push_back(at + "elements " + Name(a) + " and " + Name(b) + " share a depth");
+            }
+        for (const auto& point : s.points)
+            for (const Element& b : s.buttons)
+                if (b.group == "Selection" && b.box.Holds(point.second.first, point.second.second))
+                    faults.push_back(at + "the " + point.first + " point lies on the item " + b.path);
+        return faults;
+    }
+
+    struct Size
+    {
+        int width, height;
+    };
+    const Size kSizes[] = {{480, 320}, {960, 640}, {1024, 768}};
+
+    class LayoutRun : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            s_Copy = new ProjectCopy();
+            towers_test::BuildCopy(*s_Copy,
+                                   {{"Scripts/Probe/LayoutDump.cs", towers_test::kLayoutDumper},
+                                    {"Scripts/Probe/LayoutProbe.cs", kLayoutProbe}},
+                                   {R"({"name": "Layout Probe", "components": [{"script": "LayoutProbe"}]})"}, "Scenes/Menu.scene");
+        }
+        static void TearDownTestSuite()
+        {
+            delete s_Copy;
+            s_Copy = nullptr;
+        }
+        void SetUp() override
+        {
+            ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+        }
+        // One walk at one size; the level runs start in their level (the menu scene's probe
+        // goes with the copy's first scene, so a level run puts its scene first).
+        static const std::string& Walk(const std::string& run, const Size& size, const std::string& language)
+        {
+            static std::map<std::string, std::string> outputs;
+            const std::string home = run + "-" + language + "-" + std::to_string(size.width);
+            auto found = outputs.find(home);
+            if (found != outputs.end())
+                return found->second;
+            std::string output;
+            const std::vector<std::string> options = {"--fixed-step", "0.05", "--render", "1", "--screen-size",
+                                                      std::to_string(size.width), std::to_string(size.height)};
+            const int frames = run == "menu" ? 30 + 26 * 18 : 30 + 26 * 53;
+            int status = towers_test::Play(*s_Copy, frames, options, home, {{"SDL_AUDIODRIVER", "dummy"}, {"LAYOUT_RUN", run.c_str()}, {"LAYOUT_LANGUAGE", language.c_str()}},
+                                           output);
+            if (status != 0)
+                output += "\nlayout|run|failed|status " + std::to_string(status);
+            // A folder to keep the walk's output and screenshots in, for a person to look at.
+            if (const char* keep = std::getenv("LAYOUT_KEEP"))
+            {
+                std::ofstream(std::string(keep) + "/" + home + ".txt") << output;
+                std::error_code ignored;
+                for (const auto& shot : std::filesystem::directory_iterator(towers_test::Documents(*s_Copy, home), ignored))
+                    std::filesystem::copy_file(shot.path(), std::string(keep) + "/" + home + "-" + shot.path().filename().string(),
+                                               std::filesystem::copy_options::overwrite_existing, ignored);
+            }
+            return outputs[home] = output;
+        }
+        static void Check(const std::string& run, const std::vector<Size>& sizes = {std::begin(kSizes), std::end(kSizes)},
+                          const std::string& language = "en")
+        {
+            for (const Size& size : sizes)
+            {
+                const std::string& output = Walk(run, size, language);
+                std::vector<std::string> order;
+                std::map<std::string, Screen> screens = ReadScreens(output, order);
+                ASSERT_FALSE(screens.empty()) << output.substr(0, 4000);
+                std::vector<std::string> faults;
+                for (const std::string& name : order)
+                {
+                    std::vector<std::string> f = Faults(name, screens[name]);
+                    faults.insert(faults.end(), f.begin(), f.end());
+                }
+                std::ostringstream all;
+                for (const std::string& f : faults)
+                    all << f << "\n";
+                EXPECT_TRUE(faults.empty()) << faults.size() << " layout faults:\n" << all.str();
+            }
+        }
+        static ProjectCopy* s_Copy;
+    };
+    ProjectCopy* LayoutRun::s_Copy = nullptr;
+
+    TEST_F(LayoutRun, MenuScreensFitAtEverySize)
+    {
+        Check("menu");
+    }
+
+    TEST_F(LayoutRun, FirstLevelScreensFitAtEverySize)
+    {
+        Check("level1");
+    }
+
+    // The interface scales as a whole, so one size shows whether the longer German texts fit.
+    TEST_F(LayoutRun, GermanTextsFit)
+    {
+        Check("menu", {{960, 640}}, "de");
+        Check("level1", {{960, 640}}, "de");
+    }
+
+    // Pixels at points the layout fixes, at every size: the title of the first-leak dialog
+    // inside its bar and not above it, its body's first line drawn and the picture below it
+    // in the picture's own red, and the HUD's money icon in gold. Overlay points are in the
+    // tutorial overlay's units (1536 to the screen's height, from its middle), HUD points in
+    // the interface root's (at least 640 to the height). At 1024 x 768 the player's picture
+    // shows the interface at 0.83 of the scale its cameras report, so the points are read at
+    // the two 3 : 2 sizes only.
+    TEST_F(LayoutRun, ScreenshotsShowTheDialogsTitleBodyAndPictureAndTheHudsMoneyIcon)
+    {
+        for (const Size& size : {kSizes[0], kSizes[1]})
+        {
+            const std::string& output = Walk("level1", size, "en");
+            const std::string home = "level1-en-" + std::to_string(size.width);
+            const double w = size.width, h = size.height;
+            const double overlay = h / 1536.0, hud = h / std::max(640.0, h);
+            auto O = [&](double x, double y) { return std::make_pair(w / 2 + x * overlay, h / 2 + y * overlay); };
+            auto H = [&](double x, double y) { return std::make_pair(w / 2 + x * hud, h / 2 + y * hud); };
+            vireo_test::ScreenshotImage dialog, plain;
+            ASSERT_TRUE(vireo_test::ReadPNG(towers_test::Documents(*s_Copy, home) + "/layout-dialog-DialogFirstLeak.png", dialog))
+                << output.substr(0, 2000);
+            ASSERT_TRUE(vireo_test::ReadPNG(towers_test::Documents(*s_Copy, home) + "/layout-hud.png", plain)) << output.substr(0, 2000);
+            // White text pixels in a rectangle given by two corners.
+            auto white = [](const vireo_test::ScreenshotImage& shot, std::pair<double, double> a, std::pair<double, double> b) {
+                int n = 0;
+                for (int y = int(std::min(a.second, b.second)); y < int(std::max(a.second, b.second)); ++y)
+                    for (int x = int(std::min(a.first, b.first)); x < int(std::max(a.first, b.first)); ++x)
+                    {
+                        const unsigned char* p = shot.At(x, y);
+                        n += p[0] > 200 && p[1] > 200 && p[2] > 200 ? 1 : 0;
+                    }
+                return n;
+            };
+            const std::string at = std::to_string(size.width) + "x" + std::to_string(size.height);
+            // The dialog's frame: centre (-400, 100), 900 x 550; its title bar 580 x 125 at (225, 15)
+            // from the frame's top-left corner; its body from (70, -70) of that corner.
+            EXPECT_LT(4, white(dialog, O(-850 + 225 - 250, 375 + 15 - 30), O(-850 + 225 + 250, 375 + 15 + 30))) << "title in its bar " << at;
+            EXPECT_EQ(0, white(dialog, O(-850 + 225 - 290, 375 + 15 + 70), O(-850 + 225 + 290, 375 + 15 + 110))) << "above the bar " << at;
+            EXPECT_LT(4, white(dialog, O(-780, 305), O(-780 + 500, 305 - 35))) << "the body's first line " << at;
+            // The first-leak picture: 750 x 430 at (0, -50) from the frame's centre, drawn in its
+            // lower part; its fill is the first picture's red.
+            const auto picture = O(-400 - 375 + 60, 100 - 50 - 430 * 0.5 + 430 * 0.3);
+            const unsigned char* red = dialog.At(int(picture.first), int(picture.second));
+            EXPECT_TRUE(red[0] > 150 && red[1] < 110 && red[2] < 110)
+                << "picture at " << at << ": " << int(red[0]) << "," << int(red[1]) << "," << int(red[2]);
+            // The money icon, 26 units at (-30, 290) of the HUD, on the HUD without the overlay: its
+            // gold left of the mark in its middle.
+            const auto coin = H(-36, 290);
+            const unsigned char* gold = plain.At(int(coin.first), int(coin.second));
+            EXPECT_TRUE(gold[0] > 180 && gold[1] > 120 && gold[2] < 110)
+                << "money icon at " << at << ": " << int(gold[0]) << "," << int(gold[1]) << "," << int(gold[2]);
+        }
+    }
+
+    TEST_F(LayoutRun, ThirdLevelScreensFitAtEverySize)
+    {
+        Check("level3");
+    }
+}
