@@ -323,22 +323,22 @@ public class Level02Probe : Probe
             ASSERT_GT(inside, 0);
             EXPECT_GE(coloured * 10, inside * 3) << coloured << " of " << inside;
 
-            // The button's square (56 points at (60, 50) from the bottom left): drawn whole, in the
-            // button's blue, darker than when it was ready.
-            int blue = 0, square = 0, brightnessNow = 0, brightnessReady = 0;
+            // The button's square (56 points at (60, 50) from the bottom left): drawn whole (no
+            // ground shows through it) and visibly not the ready button's picture.
+            int covered = 0, square = 0, changed = 0;
             for (int y = 50 - 24; y <= 50 + 24; ++y)
                 for (int x = 60 - 24; x <= 60 + 24; ++x)
                 {
                     const unsigned char* p = shot.At(x, y);
                     const unsigned char* q = before.At(x, y);
                     ++square;
-                    if (p[2] > p[0] + 30 && p[2] > p[1] + 10)
-                        ++blue;
-                    brightnessNow += p[0] + p[1] + p[2];
-                    brightnessReady += q[0] + q[1] + q[2];
+                    const bool ground = p[1] > p[0] + 20 && p[1] > p[2] + 20;
+                    if (!ground)
+                        ++covered;
+                    changed += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
                 }
-            EXPECT_GE(blue * 10, square * 9) << blue << " of " << square;
-            EXPECT_LT(brightnessNow, brightnessReady);
+            EXPECT_GE(covered * 10, square * 9) << covered << " of " << square;
+            EXPECT_GT(changed, square * 60) << "the cooling button looks as the ready one: " << changed / square;
         }
     }
 

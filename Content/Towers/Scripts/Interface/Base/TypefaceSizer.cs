@@ -16,7 +16,19 @@ public class TypefaceSizer : MonoBehaviour
 
     static TypefaceSizer instance;
     static UITypeface[] sized;
+    // The face each label had before the sizer gave it another: a layout worked out from a
+    // face's size keeps to the face the label was made with, whatever the screen.
+    static readonly Dictionary<UITextLabel, UITypeface> authored = new Dictionary<UITextLabel, UITypeface>();
     int countdown;
+
+    // The face the label was made with (its face now, while the sizer has not changed it).
+    public static UITypeface AuthoredFace(UITextLabel label)
+    {
+        if (label == null)
+            return null;
+        UITypeface face;
+        return authored.TryGetValue(label, out face) && face != null ? face : label.Font;
+    }
 
     public static void Ensure()
     {
@@ -120,7 +132,11 @@ public class TypefaceSizer : MonoBehaviour
                 continue;
             UITypeface pick = Nearest(pixels);
             if (pick != null && pick != label.Font)
+            {
+                if (!authored.ContainsKey(label))
+                    authored[label] = label.Font;
                 label.Font = pick;
+            }
         }
     }
 
@@ -129,6 +145,17 @@ public class TypefaceSizer : MonoBehaviour
         if (--countdown > 0)
             return;
         countdown = ScanInterval;
+        // Labels destroyed since the last pass leave the record.
+        if (authored.Count > 0)
+        {
+            List<UITextLabel> gone = null;
+            foreach (KeyValuePair<UITextLabel, UITypeface> pair in authored)
+                if (pair.Key == null)
+                    (gone ?? (gone = new List<UITextLabel>())).Add(pair.Key);
+            if (gone != null)
+                foreach (UITextLabel label in gone)
+                    authored.Remove(label);
+        }
         SizeLabels();
     }
 }

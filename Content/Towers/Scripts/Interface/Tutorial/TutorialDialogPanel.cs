@@ -174,7 +174,7 @@ public class TutorialDialogPanel : TutorialPanel
         Scale(titleBackground, titleSize);
         if (titleLabel != null)
         {
-            UITypeface font = titleLabel.Font;
+            UITypeface font = TypefaceSizer.AuthoredFace(titleLabel);
             titleLabel.LayoutLimit = Mathf.RoundToInt(titleSize.x - (font != null ? font.FontSize : 0));
         }
         titleSection = dialog.TitleSection;
