@@ -97,7 +97,12 @@ public class CameraController : SingletonBehaviour<CameraController>
         }
         homePosition = moved.position;
         locked = true;
-        yield return new WaitForSeconds(startLockSeconds);
+        // The lock counts real time: a level that opens paused under the tutorial's dialogs
+        // would otherwise keep it for two seconds of play after they close, and the player's
+        // first press there would be lost.
+        float unlockAt = Time.realtimeSinceStartup + startLockSeconds;
+        while (Time.realtimeSinceStartup < unlockAt)
+            yield return null;
         locked = false;
     }
 

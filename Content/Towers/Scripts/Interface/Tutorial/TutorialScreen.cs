@@ -351,6 +351,9 @@ public class TutorialScreen : MonoBehaviour
         shown = false;
         timing.StopFades();
         timing.FadeOutTime = fadeOutTime;
+        // The blocker goes at once, also while the background fades: the fade only shows the
+        // overlay leaving, and a press the player makes meanwhile must reach the game.
+        ReleaseBlocker();
         if (background != null && background.enabled)
             timing.StartFadeOut(Now());
         else
@@ -358,7 +361,6 @@ public class TutorialScreen : MonoBehaviour
             SetAlpha(0f);
             if (background != null)
                 background.enabled = false;
-            ReleaseBlocker();
         }
         Refresh();
     }
