@@ -42,6 +42,15 @@ public class PlayBotProbe : MonoBehaviour
         return Camera.main != null ? ScreenToView(Camera.main.WorldToScreenPoint(position)) : "-";
     }
 
+    // A world object the interface covers at its point is not there for the finger.
+    static bool Covered(Vector3 position)
+    {
+        if (Camera.main == null)
+            return true;
+        RaycastHit hit = new RaycastHit();
+        return UICamera.PickAt(Camera.main.WorldToScreenPoint(position), ref hit) && hit.collider != null;
+    }
+
     void Awake()
     {
         if (instance != null)
@@ -54,8 +63,28 @@ public class PlayBotProbe : MonoBehaviour
         DontDestroyOnLoad(gameObject);
     }
 
+    // PLAY_BOT_START "level difficulty": the set-up of a run that starts in a level rather than
+    // at the title: slot 1 with a fresh profile of that difficulty, the level loaded at frame
+    // 5. It sets the run up once; the play is the bot's.
+    static void StartInLevel()
+    {
+        string start = System.Environment.GetEnvironmentVariable("PLAY_BOT_START");
+        if (Time.frameCount != 5 || string.IsNullOrEmpty(start))
+            return;
+        string[] values = start.Split(' ');
+        if (ProfileStore.Get(1) == null)
+            ProfileStore.Add(1, new Profile());
+        ProfileStore.Select(1);
+        ProfileStore.CurrentProfile.Difficulty = (DifficultyTypes)int.Parse(values[1], CultureInfo.InvariantCulture);
+        LevelLoadScreen.LoadLevel(int.Parse(values[0], CultureInfo.InvariantCulture), true);
+    }
+
     void Update()
     {
+        StartInLevel();
+        string shots = System.Environment.GetEnvironmentVariable("PLAY_BOT_SHOTS");
+        if (shots != null && System.Array.IndexOf(shots.Split(' '), Time.frameCount.ToString(CultureInfo.InvariantCulture)) >= 0)
+            Application.CaptureScreenshot("bot" + Time.frameCount + ".png");
         Debug.Log("probe " + Time.frameCount + " " + State());
     }
 
@@ -134,7 +163,7 @@ public class PlayBotProbe : MonoBehaviour
                 t += Target("dialogclose", up.dialog.closeButton);
                 if (up.dialog.slotGrid != null)
                     for (int i = 0; i < up.dialog.slotGrid.transform.childCount; ++i)
-                        t += Target("slot" + i, up.dialog.slotGrid.transform.GetChild(i));
+                        t += Target("buy" + i, up.dialog.slotGrid.transform.GetChild(i));
             }
             else
             {
@@ -197,17 +226,17 @@ public class PlayBotProbe : MonoBehaviour
         string battle = "-";
         if (level != null && level.waves != null)
             battle = "money " + level.money + " lives " + level.lives + " wave " + level.waves.StartedWaveCount + "/" + level.waves.TotalWaveCount +
-                     " idle " + (level.waves.IsIdle ? 1 : 0) + " done " + (level.waves.AllWavesDone ? 1 : 0);
+                     " idle " + (level.waves.IsIdle ? 1 : 0) + " done " + (level.waves.AllWavesDone ? 1 : 0) + " built " + level.towers.Count;
         string sites = "";
         LevelMap map = GameContext.LevelMap;
         if (map != null && map.BuildPlaces != null)
             foreach (BuildSite s in map.BuildPlaces)
-                if (s != null && s.gameObject.activeInHierarchy && s.collider != null && s.collider.enabled)
+                if (s != null && s.gameObject.activeInHierarchy && s.collider != null && s.collider.enabled && !Covered(s.transform.position))
                     sites += World(s.transform.position) + ";";
         string towers = "";
         if (level != null)
             foreach (BaseTower tower in level.towers)
-                if (tower != null && tower.gameObject.activeInHierarchy)
+                if (tower != null && tower.gameObject.activeInHierarchy && !Covered(tower.transform.position))
                     towers += (int)tower.towerType + "@" + World(tower.transform.position) + ";";
         string mobs = "";
         if (level != null)

@@ -56,6 +56,7 @@ namespace
         bool battle = false;
         int money = 0, lives = 0, started = 0, total = 0, difficulty = -1, points = -1;
         bool idle = false, done = false;
+        int built = 0;
         struct Dialog
         {
             std::string key;
@@ -134,6 +135,7 @@ namespace
             std::sscanf(Field(line, "wave").c_str(), "%d/%d", &s.started, &s.total);
             s.idle = Field(line, "idle") == "1";
             s.done = Field(line, "done") == "1";
+            s.built = std::atoi(Field(line, "built").c_str());
         }
         s.difficulty = std::atoi(Field(line, "difficulty").c_str());
         s.points = std::atoi(Field(line, "points").c_str());
@@ -178,8 +180,13 @@ namespace
             s.ring.push_back(item);
         }
         s.end = Field(line, "end");
+        // A button off the screen is not there for a player.
         for (const std::string& entry : List(line, "targets"))
-            s.targets[entry.substr(0, entry.find('@'))] = ParsePoint(entry.substr(entry.find('@') + 1));
+        {
+            const Point p = ParsePoint(entry.substr(entry.find('@') + 1));
+            if (p.x >= 0 && p.x <= 320 && p.y >= 0 && p.y <= 480)
+                s.targets[entry.substr(0, entry.find('@'))] = p;
+        }
         return s;
     }
 
@@ -208,6 +215,9 @@ namespace
         int seed = 1;
         bool wrong = false;
         int levels = 3;
+        // From the title through the menus, or set up in level 1 (the menus' layout at 480 x
+        // 320 does not show the level select's regions yet).
+        bool fromTitle = true;
     };
 
     struct LevelOutcome
@@ -443,7 +453,7 @@ namespace
                     if (run.levels.empty() || run.levels.back().level != level)
                         run.levels.push_back({});
                     LevelOutcome& o = run.levels.back();
-                    o = {level, won, s.lives, m_StartMoney, m_LevelFrames, int(s.towers.size())};
+                    o = {level, won, s.lives, m_StartMoney, m_LevelFrames, s.built};
                     if (lost || level >= m_Setup.levels)
                         finished = true;
                 }
@@ -489,6 +499,13 @@ namespace
             if (step == "?ring")
             {
                 ++m_GestureFrames;
+                // A dialog that came meanwhile closed the ring (the press had acted): the
+                // finger lifts and the dialog is read.
+                if (!s.dialogs.empty())
+                {
+                    m_Gesture = {"?wait 2"};
+                    return "up";
+                }
                 bool same = s.ring.size() == m_LastRing.size() && !s.ring.empty();
                 for (size_t i = 0; same && i < s.ring.size(); ++i)
                     same = Distance(s.ring[i].at, m_LastRing[i].at) < 0.5f;
@@ -511,7 +528,12 @@ namespace
                 m_Gesture.erase(m_Gesture.begin());
                 const Screen::Item* item = Pick(s);
                 if (item == nullptr)
-                    return "move " + At("", m_Held).substr(1);
+                {
+                    // Nothing to take: the finger lifts where it pressed, and the bot looks a
+                    // while before it tries again.
+                    m_Gesture = {"?wait 3", "up", "?wait 40"};
+                    return "-";
+                }
                 return At("move", item->at);
             }
             if (step.compare(0, 6, "?wait ") == 0)
@@ -607,15 +629,20 @@ namespace
 
         std::string Choose(const Screen& s)
         {
-            // A press just made on a dialog's close: the button must be gone (pressed) by now.
-            if (!m_PressedDialog.empty() && --m_PressCheck <= 0)
+            // A tap just made on a dialog's close: the button goes (its dialog slides out) at
+            // once when the press acted; still there a few frames on, the press was lost.
+            if (!m_PressedDialog.empty())
             {
+                bool still = false;
                 for (const Screen::Dialog& d : s.dialogs)
-                    if (d.key == m_PressedDialog && d.hasClose)
-                    {
-                        ++run.lostPresses;
-                        run.notes.push_back("frame " + std::to_string(s.frame) + ": the close of " + d.key + " did not act");
-                    }
+                    still = still || (d.key == m_PressedDialog && d.hasClose);
+                if (still && --m_PressCheck > 0)
+                    return "-";
+                if (still)
+                {
+                    ++run.lostPresses;
+                    run.notes.push_back("frame " + std::to_string(s.frame) + ": the close of " + m_PressedDialog + " did not act");
+                }
                 m_PressedDialog.clear();
             }
             Point at;
@@ -631,12 +658,12 @@ namespace
                         return "-";
                     }
                     m_PressedDialog = d.key;
-                    m_PressCheck = 30;
-                    return Tap(d.close);
+                    m_PressCheck = 10;
+                    return Tap(d.close, 1);
                 }
             if (LevelOf(s.scene) == 0 || !s.battle)
                 return Between(s);
-            if (!s.end.empty() && s.end != "-")
+            if ((!s.end.empty() && s.end != "-") || OverBattle(s))
                 return Between(s);
             // The tutorial's pointers: a site to build on, the next-wave button, a skill.
             if (TutorialWaitsForBuild(s))
@@ -668,7 +695,7 @@ namespace
                 return "-";
             // Free play: spend the money on a new tower or an upgrade when it has grown since
             // the last try; then call the first wave.
-            if (s.money > m_MoneyAtTry)
+            if (s.money != m_MoneyAtTry)
             {
                 m_MoneyAtTry = s.money;
                 Point site;
@@ -705,6 +732,15 @@ namespace
             return "-";
         }
 
+        // A screen over the finished battle: the victory's, the upgrades'.
+        static bool OverBattle(const Screen& s)
+        {
+            for (const char* name : {"victory", "upcontinue", "dialogclose", "continue", "buy0"})
+                if (s.targets.count(name) != 0)
+                    return true;
+            return false;
+        }
+
         // The screens between the battles: title, slot, difficulty, level select, loading,
         // victory, upgrades.
         std::string Between(const Screen& s)
@@ -734,7 +770,7 @@ namespace
             if (s.Target("victory", at))
                 return Tap(at, 20);
             // The upgrade screen: one level of the first line bought, then on.
-            if (s.Target("slot0", at) && !run.upgradeBought)
+            if (s.Target("buy0", at) && !run.upgradeBought)
             {
                 if (m_PointsBefore < 0)
                     m_PointsBefore = s.points;
@@ -791,7 +827,12 @@ namespace
                                                   "--screen-size", std::to_string(setup.width), std::to_string(setup.height)};
             if (setup.clock != Clock::Irregular)
                 arguments.insert(arguments.end(), {"--fixed-step", setup.clock == Clock::Step60 ? "0.0166666667" : "0.0333333333"});
+            if (std::getenv("PLAY_BOT_SHOTS") != nullptr)
+                arguments.insert(arguments.end(), {"--render", "1"});
             EnvironmentChanges changes = {{"SDL_AUDIODRIVER", "dummy"}};
+            const std::string start = "1 " + std::to_string(setup.difficulty);
+            if (!setup.fromTitle)
+                changes.push_back({"PLAY_BOT_START", start.c_str()});
             for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
                 changes.push_back({name, homePath.c_str()});
             PlayerProcess player(arguments, changes, homePath + "/stderr.txt");
@@ -814,6 +855,12 @@ namespace
                 }
             }
             bot.run.status = player.Finish();
+            // PLAY_BOT_SHOTS_TO: a folder the run's screenshots are copied to, for a look.
+            if (const char* to = std::getenv("PLAY_BOT_SHOTS_TO"))
+                for (const auto& entry : towers_test::fs::directory_iterator(towers_test::Documents(*s_Copy, home)))
+                    if (entry.path().extension() == ".png")
+                        towers_test::fs::copy_file(entry.path(), std::string(to) + "/" + entry.path().filename().string(),
+                                                   towers_test::fs::copy_options::overwrite_existing);
             bot.run.lastState = state;
             bot.run.timedOut = !bot.finished;
             return bot.run;
@@ -941,6 +988,7 @@ namespace
         std::sscanf(one, "%d %d %d %d %d %d %d", &setup.difficulty, &setup.width, &setup.height, &clock, &setup.seed, &wrong, &setup.levels);
         setup.clock = clock == 60 ? Clock::Step60 : clock == 30 ? Clock::Step30 : Clock::Irregular;
         setup.wrong = wrong != 0;
+        setup.fromTitle = std::getenv("PLAY_BOT_IN_LEVEL") == nullptr;
         const BotRun run = Play(setup, 60000);
         std::printf("%s: %s", Describe(setup).c_str(), Report(run).c_str());
     }
