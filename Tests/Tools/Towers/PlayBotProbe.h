@@ -241,8 +241,8 @@ public class PlayBotProbe : MonoBehaviour
         string mobs = "";
         if (level != null)
             foreach (Mob mob in level.mobs)
-                if (mob != null && !mob.IsDead)
-                    mobs += World(mob.transform.position) + ";";
+                if (mob != null && !mob.IsDead && !Covered(mob.transform.position))
+                    mobs += World(mob.transform.position) + (mob.IsBoss ? ":boss" : "") + ";";
         string ring = "";
         SelectionController selection = HudRegistry.SelectionHelper;
         if (selection != null && selection.IsOpen)

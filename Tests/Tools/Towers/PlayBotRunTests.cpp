@@ -66,6 +66,8 @@ namespace
         std::vector<Dialog> dialogs;
         std::vector<std::string> hints;
         std::vector<Point> pointers, sitePointers, sites, mobs;
+        bool hasBoss = false;
+        Point boss;
         struct Tower
         {
             int type;
@@ -164,12 +166,20 @@ namespace
             else
                 s.pointers.push_back(ParsePoint(entry));
         }
+        // What lies off the screen is not there for a player either.
+        auto onScreen = [](Point p) { return p.x >= 0 && p.x <= 320 && p.y >= 0 && p.y <= 480; };
         for (const std::string& entry : List(line, "sites"))
-            s.sites.push_back(ParsePoint(entry));
+            if (onScreen(ParsePoint(entry)))
+                s.sites.push_back(ParsePoint(entry));
         for (const std::string& entry : List(line, "mobs"))
+        {
             s.mobs.push_back(ParsePoint(entry));
+            if (entry.find(":boss") != std::string::npos)
+                s.hasBoss = true, s.boss = s.mobs.back();
+        }
         for (const std::string& entry : List(line, "towers"))
-            s.towers.push_back({std::atoi(entry.c_str()), ParsePoint(entry.substr(entry.find('@') + 1))});
+            if (onScreen(ParsePoint(entry.substr(entry.find('@') + 1))))
+                s.towers.push_back({std::atoi(entry.c_str()), ParsePoint(entry.substr(entry.find('@') + 1))});
         for (const std::string& entry : List(line, "ring"))
         {
             Screen::Item item;
@@ -183,9 +193,8 @@ namespace
         // A button off the screen is not there for a player.
         for (const std::string& entry : List(line, "targets"))
         {
-            const Point p = ParsePoint(entry.substr(entry.find('@') + 1));
-            if (p.x >= 0 && p.x <= 320 && p.y >= 0 && p.y <= 480)
-                s.targets[entry.substr(0, entry.find('@'))] = p;
+            if (onScreen(ParsePoint(entry.substr(entry.find('@') + 1))))
+                s.targets[entry.substr(0, entry.find('@'))] = ParsePoint(entry.substr(entry.find('@') + 1));
         }
         return s;
     }
@@ -397,6 +406,7 @@ namespace
         int m_StartMoney = -1;
         int m_LastTowers = 0;
         Point m_Held;
+        std::string m_DialogsAtHold;
         enum class Aim
         {
             TutorialItem,
@@ -414,6 +424,8 @@ namespace
         int m_PressCheck = 0;
         bool m_UpgradeDialogSeen = false;
         int m_PointsBefore = -1;
+        int m_BuyTaps = 0;
+        int m_LastStrike = -1000;
         bool m_DifficultyChosen = false;
         int m_WrongDone = 0;
         std::string m_WrongStep;
@@ -435,6 +447,7 @@ namespace
                 m_StartMoney = -1;
                 m_Seen.clear();
                 m_WrongDone = 0;
+                m_MoneyAtTry = -1;
             }
             if (level > 0 && s.battle)
             {
@@ -482,8 +495,17 @@ namespace
             return At("down", p);
         }
 
-        std::string Hold(Point p, Aim aim)
+        static std::string Keys(const Screen& s)
         {
+            std::string keys;
+            for (const Screen::Dialog& d : s.dialogs)
+                keys += d.key + ";";
+            return keys;
+        }
+
+        std::string Hold(const Screen& s, Point p, Aim aim)
+        {
+            m_DialogsAtHold = Keys(s);
             m_Aim = aim;
             m_Held = p;
             m_LastRing.clear();
@@ -501,11 +523,13 @@ namespace
                 ++m_GestureFrames;
                 // A dialog that came meanwhile closed the ring (the press had acted): the
                 // finger lifts and the dialog is read.
-                if (!s.dialogs.empty())
+                if (Keys(s) != m_DialogsAtHold && s.dialogs.size() >= m_DialogsAtHold.size())
                 {
                     m_Gesture = {"?wait 2"};
+                    m_MoneyAtTry = -1;
                     return "up";
                 }
+                m_DialogsAtHold = Keys(s);
                 bool same = s.ring.size() == m_LastRing.size() && !s.ring.empty();
                 for (size_t i = 0; same && i < s.ring.size(); ++i)
                     same = Distance(s.ring[i].at, m_LastRing[i].at) < 0.5f;
@@ -671,7 +695,7 @@ namespace
                 if (m_Setup.wrong && m_WrongDone < 6 && (m_Wrongs++ % 4) != 3)
                     return Wrong(s);
                 if (NearestSite(s, s.sitePointers.front(), at))
-                    return Hold(at, Aim::TutorialItem);
+                    return Hold(s, at, Aim::TutorialItem);
             }
             for (const Point& p : s.pointers)
             {
@@ -697,15 +721,28 @@ namespace
             // the last try; then call the first wave.
             if (s.money != m_MoneyAtTry)
             {
-                m_MoneyAtTry = s.money;
                 Point site;
                 if (BestSite(s, site) && (s.towers.size() < 3 || (m_FrameCount % 2) == 0))
-                    return Hold(site, Aim::Build);
+                {
+                    m_MoneyAtTry = s.money;
+                    return Hold(s, site, Aim::Build);
+                }
                 if (!s.towers.empty())
-                    return Hold(s.towers[size_t(m_FrameCount) % s.towers.size()].at, Aim::Upgrade);
+                {
+                    m_MoneyAtTry = s.money;
+                    return Hold(s, s.towers[size_t(m_FrameCount) % s.towers.size()].at, Aim::Upgrade);
+                }
             }
             if (s.started == 0 && s.idle && s.Target("next", at))
                 return Tap(at);
+            // The strike on the mob that came first, now and then (a cooling skill takes no
+            // aim, and the tap on the road then only presses the ground).
+            if (!s.mobs.empty() && s.Target("skill0", at) && m_FrameCount - m_LastStrike > 300)
+            {
+                m_LastStrike = m_FrameCount;
+                m_Gesture = {"up", "?wait 6", At("down", s.hasBoss ? s.boss : s.mobs.front()), "up", "?wait 10"};
+                return At("down", at);
+            }
             return "-";
         }
 
@@ -719,11 +756,11 @@ namespace
             {
             case 0:
                 if (NearestSite(s, s.sitePointers.front(), site))
-                    return Hold(site, Aim::WrongItem);
+                    return Hold(s, site, Aim::WrongItem);
                 break;
             case 1:
                 if (!s.towers.empty())
-                    return Hold(s.towers.front().at, Aim::Sell);
+                    return Hold(s, s.towers.front().at, Aim::Sell);
                 break;
             default:
                 break;
@@ -769,8 +806,9 @@ namespace
                 return Tap(at, 20);
             if (s.Target("victory", at))
                 return Tap(at, 20);
-            // The upgrade screen: one level of the first line bought, then on.
-            if (s.Target("buy0", at) && !run.upgradeBought)
+            // The upgrade screen: one level of the first line bought, when the stars pay for
+            // it (a few taps on its slot; Easy's one star a level may not), then on.
+            if (s.Target("buy0", at) && !run.upgradeBought && m_BuyTaps < 3)
             {
                 if (m_PointsBefore < 0)
                     m_PointsBefore = s.points;
@@ -779,6 +817,7 @@ namespace
                     run.upgradeBought = true;
                     return "-";
                 }
+                ++m_BuyTaps;
                 return Tap(at, 20);
             }
             if (s.Target("dialogclose", at))
@@ -786,10 +825,15 @@ namespace
             if (s.Target("upgrade0", at) && !run.upgradeBought && !m_UpgradeDialogSeen)
             {
                 m_UpgradeDialogSeen = true;
+                m_PointsBefore = -1;
+                m_BuyTaps = 0;
                 return Tap(at, 20);
             }
             if (s.Target("upcontinue", at))
+            {
+                m_UpgradeDialogSeen = false;
                 return Tap(at, 20);
+            }
             if (s.Target("defeatmenu", at))
                 finished = true;
             return "-";
@@ -919,7 +963,9 @@ namespace
         EXPECT_EQ(2, run.levels[0].towers) << "level 1 is played with the tutorial's towers: " << Report(run);
         EXPECT_GE(run.levels[0].lives * 2, lives) << Describe(setup) << " keeps half of " << kLevelOneScene << " " << lives << "\n"
                                                   << Report(run);
-        if (setup.levels > 1)
+        // Easy's wins give one star each (the stars' difficulty cap), too few for an upgrade
+        // before level 3.
+        if (setup.levels > 2 || (setup.levels > 1 && setup.difficulty > 0))
         {
             EXPECT_TRUE(run.upgradeBought) << Report(run);
         }
