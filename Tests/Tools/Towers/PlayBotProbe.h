@@ -242,7 +242,7 @@ public class PlayBotProbe : MonoBehaviour
         if (level != null)
             foreach (Mob mob in level.mobs)
                 if (mob != null && !mob.IsDead && !Covered(mob.transform.position))
-                    mobs += World(mob.transform.position) + (mob.IsBoss ? ":boss" : "") + ";";
+                    mobs += mob.SpawnSerial + "@" + World(mob.transform.position) + (mob.IsBoss ? ":boss" : "") + ";";
         string ring = "";
         SelectionController selection = HudRegistry.SelectionHelper;
         if (selection != null && selection.IsOpen)
@@ -258,11 +258,8 @@ public class PlayBotProbe : MonoBehaviour
             if (((DefeatScreen)o).gameObject.activeInHierarchy)
                 end = o.GetType().Name;
         Profile profile = ProfileStore.CurrentProfile;
+        // What the interface has under the finger (the widget kit's pointer target).
         string under = UICamera.hitObject != null ? UICamera.hitObject.name.Replace(' ', '_') : "-";
-        CameraController cc = Object.FindObjectOfType(typeof(CameraController)) as CameraController;
-        if (cc != null)
-            under += " DBG mode " + cc.mode + " pressed " + (cc.pressedObject != null ? cc.pressedObject.name : "-") + " pending " + (selection != null && selection.pending) +
-                     " tshown " + TutorialScreen.IsShown() + " blk " + (TutorialScreen.Instance != null && TutorialScreen.Instance.inputBlocker != null && TutorialScreen.Instance.inputBlocker.enabled) + " touches " + Input.touchCount;
         return "scene " + Application.loadedLevelName + " ts " + Time.timeScale.ToString("0.0", CultureInfo.InvariantCulture) + " " + battle +
                " difficulty " + (profile != null ? (int)profile.Difficulty : -1) + " points " + (profile != null ? profile.StarPoints : -1) +
                " dialogs [" + dialogs + "] hints [" + hints + "] pointers [" + pointers + "] sites [" + sites + "] towers [" + towers +

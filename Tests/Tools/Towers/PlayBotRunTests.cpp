@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,6 +67,7 @@ namespace
         std::vector<Dialog> dialogs;
         std::vector<std::string> hints;
         std::vector<Point> pointers, sitePointers, sites, mobs;
+        std::vector<int> mobSerials;
         bool hasBoss = false;
         Point boss;
         struct Tower
@@ -173,7 +175,8 @@ namespace
                 s.sites.push_back(ParsePoint(entry));
         for (const std::string& entry : List(line, "mobs"))
         {
-            s.mobs.push_back(ParsePoint(entry));
+            s.mobSerials.push_back(std::atoi(entry.c_str()));
+            s.mobs.push_back(ParsePoint(entry.substr(entry.find('@') + 1)));
             if (entry.find(":boss") != std::string::npos)
                 s.hasBoss = true, s.boss = s.mobs.back();
         }
@@ -237,6 +240,8 @@ namespace
         int startMoney = 0;
         int frames = 0;
         int towers = 0;
+        // The mobs the bot saw on the screen in the level.
+        int mobsSeen = 0;
     };
 
     struct BotRun
@@ -427,8 +432,10 @@ namespace
         int m_BuyTaps = 0;
         int m_LastStrike = -1000;
         bool m_DifficultyChosen = false;
-        int m_WrongDone = 0;
+        std::set<std::string> m_Wronged;
+        std::set<int> m_SerialsSeen;
         std::string m_WrongStep;
+        unsigned m_DialogsSeen = 0;
         int m_LevelNumber = 0;
 
         static int LevelOf(const std::string& scene)
@@ -446,7 +453,7 @@ namespace
                 m_LevelFrames = 0;
                 m_StartMoney = -1;
                 m_Seen.clear();
-                m_WrongDone = 0;
+                m_SerialsSeen.clear();
                 m_MoneyAtTry = -1;
             }
             if (level > 0 && s.battle)
@@ -459,6 +466,7 @@ namespace
                 for (const Point& mob : s.mobs)
                     if (m_Seen.size() < 4000)
                         m_Seen.push_back(mob);
+                m_SerialsSeen.insert(s.mobSerials.begin(), s.mobSerials.end());
                 const bool won = s.end == "VictoryScreen";
                 const bool lost = s.end == "DefeatScreen" || HasDialogWithout(s);
                 if ((won || lost) && (run.levels.empty() || run.levels.back().level != level || run.levels.back().frames == 0))
@@ -466,7 +474,7 @@ namespace
                     if (run.levels.empty() || run.levels.back().level != level)
                         run.levels.push_back({});
                     LevelOutcome& o = run.levels.back();
-                    o = {level, won, s.lives, m_StartMoney, m_LevelFrames, s.built};
+                    o = {level, won, s.lives, m_StartMoney, m_LevelFrames, s.built, int(m_SerialsSeen.size())};
                     if (lost || level >= m_Setup.levels)
                         finished = true;
                 }
@@ -674,7 +682,7 @@ namespace
             for (const Screen::Dialog& d : s.dialogs)
                 if (d.hasClose)
                 {
-                    if (m_Setup.wrong && m_WrongStep != d.key && (m_Wrongs++ % 4) == 2)
+                    if (m_Setup.wrong && m_WrongStep != d.key && (m_DialogsSeen++ + unsigned(m_Setup.seed)) % 3 == 0)
                     {
                         // Pausing in a dialog: a long look before the close.
                         m_WrongStep = d.key;
@@ -692,7 +700,9 @@ namespace
             // The tutorial's pointers: a site to build on, the next-wave button, a skill.
             if (TutorialWaitsForBuild(s))
             {
-                if (m_Setup.wrong && m_WrongDone < 6 && (m_Wrongs++ % 4) != 3)
+                // One wrong choice at each step that waits for a build, then the tutorial's.
+                const std::string step = s.scene + (s.hints.empty() ? std::string("-") : s.hints.front());
+                if (m_Setup.wrong && m_Wronged.insert(step).second)
                     return Wrong(s);
                 if (NearestSite(s, s.sitePointers.front(), at))
                     return Hold(s, at, Aim::TutorialItem);
@@ -750,9 +760,11 @@ namespace
         // sale, a long wait.
         std::string Wrong(const Screen& s)
         {
-            ++m_WrongDone;
             Point site;
-            switch (m_Wrongs++ % 3)
+            const unsigned kind = m_Wrongs++ % 3;
+            run.notes.push_back("frame " + std::to_string(s.frame) + ": wrong choice " +
+                                (kind == 0 ? "another item" : kind == 1 ? "a sale" : "a long wait"));
+            switch (kind)
             {
             case 0:
                 if (NearestSite(s, s.sitePointers.front(), site))
@@ -933,7 +945,7 @@ namespace
              << run.upgradeBought << "\n";
         for (const LevelOutcome& o : run.levels)
             text << "  level " << o.level << (o.won ? " won" : " lost") << " lives " << o.lives << " start money " << o.startMoney
-                 << " towers " << o.towers << " frames " << o.frames << "\n";
+                 << " towers " << o.towers << " mobs " << o.mobsSeen << " frames " << o.frames << "\n";
         for (const std::string& note : run.notes)
             text << "  " << note << "\n";
         text << "  last state: " << run.lastState.substr(0, 600) << "\n";
@@ -990,35 +1002,49 @@ namespace
     }
 
     // At each step that waits for a build the wrong-choice bot picks another lit item, sells,
-    // pauses in a dialog or waits; the tutorial never stops the level: it ends, won or lost,
-    // within bounded frames.
+    // pauses in a dialog or waits; the tutorial never stops the game: each level ends, won or
+    // lost, within bounded frames. In level 2 the bot has spent its money on Guns before the
+    // step that asks for the Frost: the waves go on until it can pay.
     TEST_F(PlayBotRun, WrongChoicesNeverLockTheTutorial)
     {
-        for (int seed : {1, 2})
+        // Seed 3: another item, then a sale of the first Gun, a long wait in level 2; seed 5: a
+        // long wait, then another item, a sale in level 2; the dialogs' pauses come on both.
+        for (int seed : {3, 5})
         {
-            BotSetup setup = {1, 960, 640, Clock::Step30, seed, true, 1};
-            const BotRun run = Play(setup, 30000);
-            ASSERT_EQ(1u, run.levels.size()) << Describe(setup) << ": the level did not end\n" << Report(run);
+            BotSetup setup = {1, 960, 640, Clock::Step30, seed, true, 2};
+            const BotRun run = Play(setup, 40000);
+            ASSERT_FALSE(run.levels.empty()) << Describe(setup) << ": level 1 did not end\n" << Report(run);
+            if (run.levels[0].won)
+            {
+                ASSERT_EQ(2u, run.levels.size()) << Describe(setup) << ": level 2 did not end\n" << Report(run);
+            }
             EXPECT_EQ(0, run.lostPresses) << Report(run);
         }
     }
 
-    // The three difficulties differ as the content means: with the same play, Easy starts with
-    // more money than Normal and Hard with less, and ends with at least as many lives.
+    // The three difficulties differ as the content means: the same bot on levels 1 and 2 starts
+    // level 2 with more money on Easy than on Normal and with less on Hard (the scenes' start
+    // money by difficulty), meets more mobs the harder it is (the groups with a minimum
+    // difficulty), and keeps at least as many lives the easier it is.
     TEST_F(PlayBotRun, DifficultyChangesTheBattle)
     {
-        std::map<int, LevelOutcome> outcomes;
+        std::map<int, BotRun> runs;
         for (int difficulty : {0, 1, 2})
         {
-            const BotSetup setup = {difficulty, 960, 640, Clock::Step30, 5, false, 1};
-            const BotRun run = Play(setup, 30000);
-            ASSERT_EQ(1u, run.levels.size()) << Describe(setup) << ": " << Report(run);
-            outcomes[difficulty] = run.levels[0];
+            const BotSetup setup = {difficulty, 960, 640, Clock::Step30, 5, false, 2};
+            runs[difficulty] = Play(setup, 40000);
+            ASSERT_EQ(2u, runs[difficulty].levels.size()) << Describe(setup) << ": " << Report(runs[difficulty]);
         }
-        EXPECT_GT(outcomes[0].startMoney, outcomes[1].startMoney);
-        EXPECT_GT(outcomes[1].startMoney, outcomes[2].startMoney);
-        EXPECT_GE(outcomes[0].lives, outcomes[1].lives);
-        EXPECT_GE(outcomes[1].lives, outcomes[2].lives);
+        const LevelOutcome &easy = runs[0].levels[1], &normal = runs[1].levels[1], &hard = runs[2].levels[1];
+        EXPECT_GT(easy.startMoney, normal.startMoney) << "Scenes/Level02.scene startMoneyByDifficulty";
+        EXPECT_GT(normal.startMoney, hard.startMoney) << "Scenes/Level02.scene startMoneyByDifficulty";
+        for (size_t level = 0; level < 2; ++level)
+        {
+            EXPECT_LT(runs[0].levels[level].mobsSeen, runs[1].levels[level].mobsSeen) << "level " << level + 1;
+            EXPECT_LT(runs[1].levels[level].mobsSeen, runs[2].levels[level].mobsSeen) << "level " << level + 1;
+            EXPECT_GE(runs[0].levels[level].lives, runs[1].levels[level].lives) << "level " << level + 1;
+            EXPECT_GE(runs[1].levels[level].lives, runs[2].levels[level].lives) << "level " << level + 1;
+        }
     }
 
     // One run by hand, with its report: PLAY_BOT_ONE="difficulty width height clock seed wrong

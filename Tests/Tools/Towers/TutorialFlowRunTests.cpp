@@ -565,8 +565,8 @@ public class FlowProbe : Probe
         return states;
     }
 
-    // Level 1 with three lives: the lone Gun lets them through in wave 0, the first showing D5,
-    // and the level is lost; D37 holds the battle with its restart button only, and no defeat
+    // Level 1 with three lives: the Gun is sold as soon as wave 0 is called (the shipped Gun
+    // stops wave 0 alone), so the mobs walk through, the first showing D5, and the level is lost; D37 holds the battle with its restart button only, and no defeat
     // screen comes while it is up; its restart reloads level 1 at time scale 1.0, whose start
     // shows D28 again and clears the records of D30 and D5 (D40), so D30 shows again at the
     // first Gun and D5 at the first mob through. The second loss finds D37 run once already: it
@@ -593,6 +593,10 @@ public class FlowProbe : Probe
         for (int f = 1255; f <= 1265; f += 10)
             touches.insert(touches.end(), {"--tap-list", std::to_string(f), "20", "75"});
         touches.insert(touches.end(), {"--hold-list", "1160", "95", "294", "1169", "95", "192", "1175"});
+        // Each play's Gun sold after its wave is called: held, slid onto the sale at the ring's
+        // bottom, lifted.
+        for (int f : {200, 1280})
+            touches.insert(touches.end(), {"--hold-list", std::to_string(f), "95", "294", std::to_string(f + 9), "95", "384", std::to_string(f + 15)});
         std::string output;
         ASSERT_EQ(0, Run("loss", 2300, touches, output, "", "", "3")) << output;
         const std::vector<std::string> states = StatesByFrameCount(output);

@@ -161,8 +161,9 @@ public class TutorialScreen : MonoBehaviour
         Transform t = screen.transform;
         for (int i = 0; i < t.childCount; ++i)
         {
+            // A hint that is sliding out has had its tower: it waits for nothing.
             TutorialHintPanel hint = t.GetChild(i).GetComponent<TutorialHintPanel>();
-            if (hint == null || !hint.gameObject.activeInHierarchy)
+            if (hint == null || !hint.gameObject.activeInHierarchy || !hint.IsShowing)
                 continue;
             TowerEvent wanted = hint.CloseEvent as TowerEvent;
             if (wanted != null && wanted.Kind == TowerEventKind.Built)
@@ -181,7 +182,7 @@ public class TutorialScreen : MonoBehaviour
         if (wanted < 0)
             return;
         LevelController level = GameContext.LevelController;
-        if (level == null || level.waves == null || !level.waves.paused || level.finished)
+        if (level == null || level.waves == null || !level.waves.paused || !level.running || level.finished)
             return;
         TowerAttributes attributes = TowerDatabase.Get((TowerTypes)wanted);
         if (attributes == null || level.money < attributes.Cost || !HasFreeSite())
