@@ -211,6 +211,13 @@ public class PlayBotProbe : MonoBehaviour
                 dialogs += " menu@" + View(d.menuButton.transform);
             dialogs += ";";
         }
+        // The mob card a tap on a new-mob notice opens: a dialog with its close.
+        foreach (Object o in Object.FindObjectsOfType(typeof(MobInfoDialog)))
+        {
+            MobInfoDialog card = (MobInfoDialog)o;
+            if (card.gameObject.activeInHierarchy && card.IsShown)
+                dialogs += "MobCard" + (Pressable(card.hideButton) ? " close@" + View(card.hideButton.transform) : "") + ";";
+        }
         string pointers = "";
         // A pointer sits on its target with an offset: the target's point is what it shows.
         foreach (Object o in Object.FindObjectsOfType(typeof(TutorialMarker)))
