@@ -385,14 +385,18 @@ namespace
         {
             ++m_FrameCount;
             TrackLevel(s);
+            std::string touches;
             if (!m_Gesture.empty())
-                return StepGesture(s);
-            if (m_Wait > 0)
+                touches = StepGesture(s);
+            else if (m_Wait > 0)
             {
                 --m_Wait;
-                return "-";
+                touches = "-";
             }
-            return Choose(s);
+            else
+                touches = Choose(s);
+            m_Previous = s;
+            return touches;
         }
 
         BotRun run;
@@ -403,6 +407,7 @@ namespace
         // is open and still), "?pick" (slide onto the chosen item), "?wait N".
         std::vector<std::string> m_Gesture;
         const BotSetup m_Setup;
+        Screen m_Previous;
         unsigned m_Wrongs;
         int m_Wait = 0;
         int m_FrameCount = 0;
@@ -433,6 +438,7 @@ namespace
         int m_PointsBefore = -1;
         int m_BuyTaps = 0;
         int m_LastStrike = -1000;
+        int m_StartedAtWait = -1;
         bool m_DifficultyChosen = false;
         std::set<std::string> m_Wronged;
         std::set<int> m_SerialsSeen;
@@ -469,6 +475,11 @@ namespace
                     if (m_Seen.size() < 4000)
                         m_Seen.push_back(mob);
                 m_SerialsSeen.insert(s.mobSerials.begin(), s.mobSerials.end());
+                // A wave that starts while a step waits for a build: the waves went on.
+                if (!s.sitePointers.empty() && s.started > m_StartedAtWait && m_StartedAtWait >= 0)
+                    run.notes.push_back("frame " + std::to_string(s.frame) + ": wave " + std::to_string(s.started) +
+                                        " started while the tutorial waited for a build, money " + std::to_string(s.money));
+                m_StartedAtWait = s.sitePointers.empty() ? -1 : s.started;
                 const bool won = s.end == "VictoryScreen";
                 const bool lost = s.end == "DefeatScreen" || HasDialogWithout(s);
                 if ((won || lost) && (run.levels.empty() || run.levels.back().level != level || run.levels.back().frames == 0))
@@ -513,8 +524,23 @@ namespace
             return keys;
         }
 
+        // Whether the world stood still at the point since the last frame (a shaking camera
+        // moves what the finger aims at): a person presses what holds still.
+        bool Still(Point p) const
+        {
+            for (const Point& q : m_Previous.sites)
+                if (Distance(p, q) < 2)
+                    return true;
+            for (const Screen::Tower& t : m_Previous.towers)
+                if (Distance(p, t.at) < 2)
+                    return true;
+            return false;
+        }
+
         std::string Hold(const Screen& s, Point p, Aim aim)
         {
+            if (!Still(p))
+                return "-";
             m_DialogsAtHold = Keys(s);
             m_Aim = aim;
             m_Held = p;
@@ -620,6 +646,15 @@ namespace
                 }
                 return nullptr;
             }
+            // The wrong-choice bot spends its money on Guns alone before a step asks for
+            // another tower, so that the step may find too little money left.
+            if (m_Setup.wrong)
+            {
+                for (const Screen::Item& item : s.ring)
+                    if (item.lit && item.what == "0")
+                        return &item;
+                return nullptr;
+            }
             // Free play: the lit tower kind the bot has fewest of; upgrades likewise.
             std::map<int, int> owned;
             for (const Screen::Tower& t : s.towers)
@@ -704,8 +739,14 @@ namespace
             {
                 // One wrong choice at each step that waits for a build, then the tutorial's.
                 const std::string step = s.scene + (s.hints.empty() ? std::string("-") : s.hints.front());
-                if (m_Setup.wrong && m_Wronged.insert(step).second)
-                    return Wrong(s);
+                if (m_Setup.wrong && m_Wronged.count(step) == 0)
+                {
+                    // Done once it touched or waits; tried again while what it aims at moves.
+                    const std::string touches = Wrong(s);
+                    if (touches != "-" || m_Wait > 0)
+                        m_Wronged.insert(step);
+                    return touches;
+                }
                 if (NearestSite(s, s.sitePointers.front(), at))
                     return Hold(s, at, Aim::TutorialItem);
             }
@@ -736,13 +777,17 @@ namespace
                 Point site;
                 if (BestSite(s, site) && (s.towers.size() < 3 || (m_FrameCount % 2) == 0))
                 {
-                    m_MoneyAtTry = s.money;
-                    return Hold(s, site, Aim::Build);
+                    const std::string touches = Hold(s, site, Aim::Build);
+                    if (touches != "-")
+                        m_MoneyAtTry = s.money;
+                    return touches;
                 }
                 if (!s.towers.empty())
                 {
-                    m_MoneyAtTry = s.money;
-                    return Hold(s, s.towers[size_t(m_FrameCount) % s.towers.size()].at, Aim::Upgrade);
+                    const std::string touches = Hold(s, s.towers[size_t(m_FrameCount) % s.towers.size()].at, Aim::Upgrade);
+                    if (touches != "-")
+                        m_MoneyAtTry = s.money;
+                    return touches;
                 }
             }
             if (s.started == 0 && s.idle && s.Target("next", at))
@@ -763,24 +808,23 @@ namespace
         std::string Wrong(const Screen& s)
         {
             Point site;
-            const unsigned kind = m_Wrongs++ % 3;
+            const unsigned kind = m_Wrongs % 3;
+            std::string touches;
+            if (kind == 0 && NearestSite(s, s.sitePointers.front(), site))
+                touches = Hold(s, site, Aim::WrongItem);
+            else if (kind == 1 && !s.towers.empty())
+                touches = Hold(s, s.towers.front().at, Aim::Sell);
+            else
+            {
+                m_Wait = 400;
+                touches = "-";
+            }
+            if (touches == "-" && m_Wait == 0)
+                return touches;
+            ++m_Wrongs;
             run.notes.push_back("frame " + std::to_string(s.frame) + ": wrong choice " +
                                 (kind == 0 ? "another item" : kind == 1 ? "a sale" : "a long wait"));
-            switch (kind)
-            {
-            case 0:
-                if (NearestSite(s, s.sitePointers.front(), site))
-                    return Hold(s, site, Aim::WrongItem);
-                break;
-            case 1:
-                if (!s.towers.empty())
-                    return Hold(s, s.towers.front().at, Aim::Sell);
-                break;
-            default:
-                break;
-            }
-            m_Wait = 400;
-            return "-";
+            return touches;
         }
 
         // A screen over the finished battle: the victory's, the upgrades'.
