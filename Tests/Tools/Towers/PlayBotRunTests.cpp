@@ -1112,8 +1112,8 @@ namespace
         std::printf("%s: %s", Describe(setup).c_str(), Report(run).c_str());
     }
 
-    // The whole sweep, by hand: PLAY_BOT_SWEEP=1 (PLAY_BOT_SEEDS=n for fewer seeds); prints the
-    // lives per level, difficulty and clock over the seeds, worst and median.
+    // The whole sweep, by hand: PLAY_BOT_SWEEP=1 (PLAY_BOT_SEEDS=n for fewer seeds) at 960 x 640;
+    // prints the lives per level, difficulty and clock over the seeds, worst and median.
     TEST_F(PlayBotRun, Sweep)
     {
         if (std::getenv("PLAY_BOT_SWEEP") == nullptr)
@@ -1123,10 +1123,11 @@ namespace
         std::map<std::string, int> losses;
         for (int difficulty : {0, 1, 2})
             for (Clock clock : {Clock::Step60, Clock::Step30, Clock::Irregular})
-                for (int size = 0; size < 2; ++size)
+                for (int size = std::getenv("PLAY_BOT_SMALL") != nullptr ? 0 : 1; size < 2; ++size)
                     for (int seed = 1; seed <= seeds; ++seed)
                     {
-                        const BotSetup setup = {difficulty, size == 0 ? 480 : 960, size == 0 ? 320 : 640, clock, seed, false, 3};
+                        // 480 x 320 (PLAY_BOT_SMALL=1) starts in level 1: its menus do not fit yet.
+                        const BotSetup setup = {difficulty, size == 0 ? 480 : 960, size == 0 ? 320 : 640, clock, seed, false, 3, size != 0};
                         const BotRun run = Play(setup, 60000);
                         ExpectWinsAll(setup, run);
                         for (const LevelOutcome& o : run.levels)

@@ -67,9 +67,9 @@ namespace
     // tutorial is the one the tutorial flow plays, 290 frames later: D28's close, D29's, the
     // site, the hold slid onto the Gun, D30's close, the next-wave button, then spans over the
     // frames the random lanes let the later dialogs come at, from D31's close on (the Guns let
-    // no mob through, so no D5 comes in level 1). D36's close alternates with the victory screen's continue 27 frames later, since
-    // the victory comes 25 frames after that close and its menu button stands under D36's
-    // close. Then the upgrade screen's continue, level 2's loading continue and D48's close.
+    // no mob through, so no D5 comes in level 1). D36's close alternates with the victory
+    // screen's continue 27 frames later, since the victory comes 25 frames after that close
+    // and its menu button stands under D36's close. Then the upgrade screen's continue, level 2's loading continue and D48's close.
     std::vector<Touch> Script()
     {
         std::vector<Touch> touches = {{40, 160, 240, "start"},   {70, 147, 240, "slot1"},    {100, 123, 187, "levels"},
