@@ -408,6 +408,7 @@ namespace
         std::vector<std::string> m_Gesture;
         const BotSetup m_Setup;
         Screen m_Previous;
+        bool m_WorldMoved = false;
         unsigned m_Wrongs;
         int m_Wait = 0;
         int m_FrameCount = 0;
@@ -528,10 +529,15 @@ namespace
         // moves what the finger aims at): a person presses what holds still.
         bool Still(Point p) const
         {
-            for (const Point& q : m_Previous.sites)
+            return Still(p, m_Previous);
+        }
+
+        static bool Still(Point p, const Screen& on)
+        {
+            for (const Point& q : on.sites)
                 if (Distance(p, q) < 2)
                     return true;
-            for (const Screen::Tower& t : m_Previous.towers)
+            for (const Screen::Tower& t : on.towers)
                 if (Distance(p, t.at) < 2)
                     return true;
             return false;
@@ -542,6 +548,7 @@ namespace
             if (!Still(p))
                 return "-";
             m_DialogsAtHold = Keys(s);
+            m_WorldMoved = false;
             m_Aim = aim;
             m_Held = p;
             m_LastRing.clear();
@@ -569,11 +576,21 @@ namespace
                 bool same = s.ring.size() == m_LastRing.size() && !s.ring.empty();
                 for (size_t i = 0; same && i < s.ring.size(); ++i)
                     same = Distance(s.ring[i].at, m_LastRing[i].at) < 0.5f;
+                // The camera shook while the finger came down: what it aimed at moved away, so
+                // a missed press is the shake's, not the game's; the bot lifts and tries again.
+                if (s.ring.empty() && !Still(m_Held, s))
+                    m_WorldMoved = true;
+                if (m_WorldMoved && m_GestureFrames > 90)
+                {
+                    m_Gesture = {"?wait 10"};
+                    m_MoneyAtTry = -1;
+                    return "up";
+                }
                 m_LastRing = s.ring;
                 m_StableFrames = same ? m_StableFrames + 1 : 0;
                 if (m_StableFrames >= 2)
                     m_Gesture.erase(m_Gesture.begin());
-                else if (m_GestureFrames > 90)
+                else if (m_GestureFrames > 90 && !m_WorldMoved)
                 {
                     // The hold opened nothing: a lost press.
                     ++run.lostPresses;
