@@ -51,6 +51,10 @@
 //                  [--network-connect-at F PORT] (the network manager connects to 127.0.0.1:PORT)
 //                  [--master-register-at F PORT] (the host registers with the master server at
 //                  127.0.0.1:PORT)
+//                  [--touch-stdin 1] (before each frame the shell prints "touch-wait F", then
+//                  reads one line of touches for frame F from standard input: commands joined by
+//                  ";", each "down X Y", "move X Y" or "up" of the first finger at view points,
+//                  "-" for none, "end" to end the run there; the end of input ends it too)
 //
 // A run ends with ShutdownPlayer and status 0 unless the engine itself ends the process.
 #include <chrono>
@@ -212,6 +216,7 @@ namespace
             int releaseFrame;
         };
         std::vector<ListedHold> holdList;
+        bool touchStdin = false;
     };
 
     Options gOptions;
@@ -720,6 +725,7 @@ namespace
             }
             else if (option == "--game-service-at") gOptions.gameServiceAt = IntArgument(value);
             else if (option == "--frame-sleep-ms") gOptions.frameSleepMs = IntArgument(value);
+            else if (option == "--touch-stdin") gOptions.touchStdin = IntArgument(value) != 0;
             else if (option == "--settle-loads") gOptions.settleLoads = IntArgument(value) != 0;
             else if (option == "--master-register-at")
             {
@@ -858,6 +864,34 @@ namespace
             event.key.keysym.sym = SDLK_RETURN;
             app->HandleEvent(event);
         }
+    }
+
+    // --touch-stdin: the touches of this frame, as a driver that watched the last frame's
+    // output decides them; false when the driver ends the run.
+    bool ReadStdinTouches()
+    {
+        std::printf("touch-wait %d\n", gFrame);
+        std::fflush(stdout);
+        std::string line;
+        for (int c = std::getchar(); c != '\n'; c = std::getchar())
+        {
+            if (c == EOF)
+                return false;
+            line += char(c);
+        }
+        for (const std::string& command : SplitString(line, ';'))
+        {
+            float x = 0.0F, y = 0.0F;
+            if (command == "end")
+                return false;
+            if (std::sscanf(command.c_str(), "down %f %f", &x, &y) == 2 && !gFingerOne.down)
+                TouchEvent(gFingerOne, kTouchBegan, Vector2f(x, y));
+            else if (std::sscanf(command.c_str(), "move %f %f", &x, &y) == 2 && gFingerOne.down)
+                TouchEvent(gFingerOne, kTouchMoved, Vector2f(x, y));
+            else if (command == "up" && gFingerOne.down)
+                TouchEvent(gFingerOne, kTouchEnded, gFingerOne.at);
+        }
+        return true;
     }
 
     int Run(int argc, char** argv)
@@ -1011,6 +1045,8 @@ namespace
                     if (gFrame == move.frame && gFrame > gOptions.finger2At && gFrame < finger2ReleaseAt)
                         TouchEvent(gFingerTwo, kTouchMoved, Vector2f(move.x, move.y));
             }
+            if (gOptions.touchStdin && !ReadStdinTouches())
+                break;
             if (UsesKeyboard())
                 DeliverKeyboardInput();
             gFixedPasses = gResets = gZeroTimeSteps = gAxesResets = 0;

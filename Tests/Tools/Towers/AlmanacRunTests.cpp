@@ -264,7 +264,9 @@ namespace
         EXPECT_LT(0, lit(290, 310)) << "the damage title";
         EXPECT_LT(0, lit(370, 390)) << "the abilities title";
         EXPECT_EQ(0, lit(274, 292)) << "the spacer row";
-        EXPECT_EQ(0, lit(410, 440)) << "below the last block";
+        // The Gun's one ability line ends the last block at row 410; its descenders (the "g" of
+        // "Hits flying foes") reach a few rows below.
+        EXPECT_EQ(0, lit(416, 446)) << "below the last block";
     }
 
     TEST_F(AlmanacRun, ThePageButtonShowsTheMetMobsInMeetingOrder)

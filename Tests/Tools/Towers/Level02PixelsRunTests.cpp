@@ -77,6 +77,12 @@ public class Level02Probe : Probe
         if (c == null || map == null || map.BuildPlaces == null || c.waves == null || Camera.main == null)
             return;
         c.money = 100000;
+        // The Gun line shoots flyers down: the Flyers are kept whole, so that they cross the
+        // field where the mob shots see them.
+        if (c.mobs != null)
+            foreach (Mob m in c.mobs)
+                if (m.mobType.ToString() == "Flyer")
+                    m.HitPoints = float.MaxValue;
         if (built < 0)
         {
             for (int i = 0; i < Plan.Length && map.BuildPlaces.Count > 0; ++i)

@@ -130,7 +130,13 @@ public static class HookProbe
         EXPECT_TRUE(towers_test::HasLine(output, "No construction prefab for TrapMarker")) << output;
         EXPECT_TRUE(towers_test::HasLine(output, "The level design could not be built: InvalidOperationException: no construction "
                                                  "could be made for TrapMarker")) << output;
-        EXPECT_TRUE(towers_test::HasLine(output, "hook markers failed True nodes 12 waves 5 traps 0 rules True")) << output;
+        // Level03's waves as its shipped layout lists them.
+        const std::string third = ReadFile(std::string(VIREO_SOURCE_FOLDER) + "/Content/Towers/Levels/Level03.xml");
+        size_t waves = 0;
+        for (size_t at = third.find("<wave "); at != std::string::npos; at = third.find("<wave ", at + 1))
+            ++waves;
+        EXPECT_TRUE(towers_test::HasLine(output, "hook markers failed True nodes 12 waves " + std::to_string(waves) + " traps 0 rules True"))
+            << "Levels/Level03.xml's " << waves << " waves\n" << output;
     }
 
     struct RefusedCase

@@ -3,9 +3,13 @@
 // mob table read from test files in place of the shipped one.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
+#include "Tests/Tools/Towers/ShippedTables.h"
 #include "Tests/Tools/Towers/WavesLevelProbe.h"
 
 namespace
@@ -308,6 +312,27 @@ public class TableProbe : Probe
         return line;
     }
 
+    // The shipped table's records as the probe writes them, hitPoints/bounty/armourType/
+    // armour/speed, in the kinds' order, read from Content/Towers/Resources/Data/mobs.xml.
+    std::vector<std::string> ShippedMobRecords()
+    {
+        const std::string table = towers_test::ShippedFile("Resources/Data/mobs.xml");
+        const std::regex record(R"re(<mob type="(\w+)">\s*<stats hitPoints="([\d.]+)" bounty="([\d.]+)" armourType="(\w+)" armour="([\d.]+)" speed="([\d.]+)"/>)re");
+        std::map<std::string, std::string> byKind;
+        auto number = [](const std::string& text) {
+            char printed[32];
+            std::snprintf(printed, sizeof(printed), "%g", std::atof(text.c_str()));
+            return std::string(printed);
+        };
+        for (std::sregex_iterator it(table.begin(), table.end(), record); it != std::sregex_iterator(); ++it)
+            byKind[(*it)[1].str()] = number((*it)[2].str()) + "/" + number((*it)[3].str()) + "/" + (*it)[4].str() + "/" +
+                                     number((*it)[5].str()) + "/" + number((*it)[6].str());
+        std::vector<std::string> records;
+        for (const char* name : {"Grunt", "Runner", "Flyer", "Splitter", "Brood", "Warden", "Warlord"})
+            records.push_back(byKind[name]);
+        return records;
+    }
+
     // The shipped table; an empty one; a record without statistics, then a kind listed twice
     // (the records after it not read); a missing attribute and a name that is no kind (the
     // record is not kept); a table cut short. A damaged table gives one exception line, and
@@ -319,8 +344,7 @@ public class TableProbe : Probe
         {
             std::string table, expected;
         } cases[] = {
-            {"", "exceptions 0 |" + Kinds({"100/10/Unarmoured/1/1.2", "60/8/Unarmoured/0/2.2", "80/12/Warded/0/1.6", "140/14/Plated/2/1",
-                                           "220/20/Plated/3/0.8", "180/18/Warded/2/1", "1500/200/Plated/5/0.7"})},
+            {"", "exceptions 0 |" + Kinds(ShippedMobRecords())},
             {"<mobs/>", "exceptions 0 |" + Kinds({})},
             {"<mobs>" + runner + "<mob type=\"Flyer\"><!-- later --></mob>" + runner +
                  R"(<mob type="Grunt"><stats hitPoints="50" bounty="5" armourType="Plated" armour="2" speed="3"/></mob></mobs>)",
@@ -334,7 +358,7 @@ public class TableProbe : Probe
         for (const Case& c : cases)
         {
             std::string output;
-            EXPECT_EQ(c.expected, TableLine(c.table, output)) << c.table << "\n" << output;
+            EXPECT_EQ(c.expected, TableLine(c.table, output)) << (c.table.empty() ? "the shipped mobs.xml" : c.table) << "\n" << output;
         }
     }
 }

@@ -85,18 +85,16 @@ namespace
     // request, so the level is ready long before on every machine). Level 1's
     // tutorial is the one the tutorial flow plays, 290 frames later: D28's close, D29's, the
     // site, the hold slid onto the Gun, D30's close, the next-wave button, then spans over the
-    // frames the random lanes let the later dialogs come at, from D5's close at wave 0's first
-    // leak on. D36's close alternates with the victory screen's continue 27 frames later, since
-    // the victory comes 25 frames after that close and its menu button stands under D36's
-    // close. Then the upgrade screen's continue, level 2's loading continue and D48's close.
+    // frames the random lanes let the later dialogs come at, from D31's close on (the Guns let
+    // no mob through, so no D5 comes in level 1). D36's close alternates with the victory
+    // screen's continue 27 frames later, since the victory comes 25 frames after that close
+    // and its menu button stands under D36's close. Then the upgrade screen's continue, level 2's loading continue and D48's close.
     std::vector<Touch> Script()
     {
         std::vector<Touch> touches = {{40, 160, 240, "start"},   {70, 147, 240, "slot1"},    {100, 123, 187, "levels"},
                                       {160, 40, 210, "level1"},   {280, 160, 240, "continue"},
                                       {320, 141, 326, "DialogWelcome close"}, {350, 132, 281, "DialogBuildSite close"},
                                       {385, 95, 294, ""},        {440, 287, 243, "DialogGunRange close"}, {470, 20, 75, "next"}};
-        for (int f = 1040; f <= 1160; f += 10)
-            touches.push_back({f, 141, 318, ""});
         for (int f = 1180; f <= 1220; f += 10)
             touches.push_back({f, 144, 236, ""});
         for (int f = 1235; f <= 1295; f += 10)
@@ -118,6 +116,10 @@ namespace
         touches.push_back({3390, 270, 428, "upcontinue"});
         touches.push_back({3490, 160, 240, "continue"});
         touches.push_back({3520, 141, 303, "DialogFrostWelcome close"});
+        // Level 1's Guns stop every mob, so the first mob through comes in level 2's wave 0: D5,
+        // closed over a span.
+        for (int f = 4380; f <= 4420; f += 10)
+            touches.push_back({f, 141, 318, ""});
         // Level 2's tutorial as the tutorial flow plays it, 3490 frames later: D51's close over
         // a span, the Frost on the site D12 points at, D52's close, the strike (its button, then
         // the road) and D53's close; then the waves called early.
@@ -330,15 +332,17 @@ namespace
             EXPECT_TRUE(Has(states[406], "ring [Gun@95,192;Mortar@95,384;]")) << states[406];
             EXPECT_TRUE(Has(states[435], "ts 0.0 money 100 lives 20 wave 0/3 held 1 panels [")) << states[435];
             EXPECT_TRUE(Has(states[435], "DialogGunRange close@287,243;")) << states[435];
-            // Wave 0's first leak shows D5, which holds the battle until its close.
-            const int leak = FirstFrame(states, "panels [DialogFirstLeak close@141,318;]", 470);
-            ASSERT_GT(leak, 0) << output;
-            EXPECT_TRUE(Has(states[leak], "scene Level01 ts 0.0 money ")) << states[leak];
-            EXPECT_TRUE(Has(states[leak], " lives 19 wave 1/3 held 1 ")) << states[leak];
-            EXPECT_EQ(-1, FirstFrame(states, "DialogFirstLeak", 1200)) << states[1200];
+            // Level 1's two Guns stop every mob: it is won with all its lives, and the first mob
+            // through comes in level 2's wave 0, where D5 holds the battle until its close.
             const int victory = FirstFrame(states, "end VictoryScreen", 2500);
             ASSERT_GT(victory, 0) << output;
-            EXPECT_TRUE(Has(states[victory], "scene Level01 ts 0.0")) << states[victory];
+            EXPECT_TRUE(Has(states[victory], "scene Level01 ts 0.0 money ")) << states[victory];
+            EXPECT_TRUE(Has(states[victory], " lives 20 wave 3/3 ")) << states[victory];
+            const int leak = FirstFrame(states, "panels [DialogFirstLeak close@141,318;]", 470);
+            ASSERT_GT(leak, victory) << output;
+            EXPECT_TRUE(Has(states[leak], "scene Level02 ts 0.0 money ")) << states[leak];
+            EXPECT_TRUE(Has(states[leak], " lives 299 wave 1/4 held 1 ")) << states[leak];
+            EXPECT_EQ(-1, FirstFrame(states, "DialogFirstLeak", leak + 100)) << states[leak + 100];
             EXPECT_TRUE(Has(states[3515], "scene Level02 ts 0.0 money 250 lives 300 wave 0/4 held 1 panels [DialogFrostWelcome close@141,303;]")) << states[3515];
             EXPECT_EQ(-1, FirstFrame(states, "DialogFrostWelcome", 3550)) << states[3569];
             // The first tower line's first level bought with level 1's 2 stars.
@@ -376,10 +380,10 @@ namespace
         EXPECT_EQ(runs[1], runs[3]);
         // The events of the whole play in their order, among the others.
         const std::vector<std::string> milestones = {
-            "show DialogBuildSite", "TowerEvent (Built, Gun)", "show DialogGunRange", "LevelEvent (WaveStarted, 0)", "show DialogFirstLeak", "show DialogWaveCleared",
+            "show DialogBuildSite", "TowerEvent (Built, Gun)", "show DialogGunRange", "LevelEvent (WaveStarted, 0)", "show DialogWaveCleared",
             "show DialogSecondGun", "TowerEvent (Built, Gun)", "show DialogSecondWaveCleared", "show DialogLastWave", "LevelEvent (WaveStarted, 2)",
             "MobEvent (LevelWon)", "show DialogLevelOneWon", "scene Loading", "scene Level02", "show DialogFrostWelcome",
-            "LevelEvent (WaveCleared, 0)", "show DialogFrostAsk", "show HintBuildFrost", "TowerEvent (Built, Frost)", "show DialogStrike",
+            "show DialogFirstLeak", "LevelEvent (WaveCleared, 0)", "show DialogFrostAsk", "show HintBuildFrost", "TowerEvent (Built, Frost)", "show DialogStrike",
             "show HintUseStrike", "UIControlEvent (SkillButton, 0)", "SkillEvent (Strike, Activated)", "SkillEvent (Strike, Finished)",
             "show DialogStrikeDone", "UIControlEvent (FastSpeed, 0)", "LevelEvent (WaveStarted, 3)", "MobEvent (LevelWon)", "scene Loading",
             "scene Level03", "show DialogLevelThree", "UIControlEvent (Menu, 0)", "scene Menu"};

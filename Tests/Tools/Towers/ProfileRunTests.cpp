@@ -8,11 +8,13 @@
 // within its radius.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
+#include "Tests/Tools/Towers/ShippedTables.h"
 #include "Tests/Tools/Towers/TowersCopy.h"
 
 namespace
@@ -428,9 +430,13 @@ namespace
         // Before the level the profile stands at level 1, which has neither.
         EXPECT_EQ("select True frost False strike False", Part(states, 0)) << played;
         EXPECT_EQ("scene Level02 frost True strike True valid True", Part(states, 3)) << played;
-        // The strike's 40 damage after its 2 s fall, on the Grunts' 100 hit points.
-        EXPECT_EQ("hp 100 100 100 100", Part(states, 4)) << played;
-        EXPECT_EQ("hp 60 60 100 100", Part(states, 39)) << played;
+        // The strike's 40 damage after its 2 s fall, on the Grunts' hit points of the shipped
+        // mobs.xml.
+        const int hp = towers_test::ShippedMobHitPoints("Grunt");
+        ASSERT_GT(hp, 40) << "mobs.xml Grunt hitPoints";
+        const std::string full = std::to_string(hp), struck = std::to_string(hp - 40);
+        EXPECT_EQ("hp " + full + " " + full + " " + full + " " + full, Part(states, 4)) << "mobs.xml Grunt hitPoints " << hp << "\n" << played;
+        EXPECT_EQ("hp " + struck + " " + struck + " " + full + " " + full, Part(states, 39)) << "mobs.xml Grunt hitPoints " << hp << "\n" << played;
         // The event registry's first use logs that the project ships no event definitions.
         EXPECT_EQ(0u, Part(states, 39, false).find("errors 0 ")) << played;
     }

@@ -5,9 +5,12 @@
 // upgrading a Gun and selling it; one of Level03 for its income post and its trap.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <sstream>
 #include <string>
 #include "Tests/Support/ScreenshotImage.h"
+#include "Tests/Tools/Towers/ShippedTables.h"
 #include "Tests/Tools/Towers/TowersCopy.h"
 
 namespace
@@ -276,15 +279,18 @@ public class RadialProbe : Probe
         EXPECT_EQ(0, towers_test::CountLines(output, "layer differs")) << output;
         // The helper, the profile, the two level 1 roots and the item prefab.
         EXPECT_EQ(Value(output, "helper"), "True True 2 True");
-        EXPECT_EQ(Value(output, "open"), "True Gun@0 Mortar@180/dim hovered TowerBuildItem(Clone) panel Gun abilities No special abilities preview True") << output;
+        EXPECT_EQ(Value(output, "open"), "True Gun@0 Mortar@180/dim hovered TowerBuildItem(Clone) panel Gun abilities Hits flying foes preview True")
+            << "the shipped towers.xml's Gun ability, HitsAirborne\n" << output;
         EXPECT_EQ(Value(output, "after"), "open False money 0 sites 5 here 0 towers Gun 0 0 100;") << output;
         EXPECT_TRUE(towers_test::HasLine(output, "echo PanelEvent 0 True")) << output;
         EXPECT_TRUE(towers_test::HasLine(output, "echo TowerEvent 0 Gun")) << output;
         EXPECT_TRUE(towers_test::HasLine(output, "echo PanelEvent 0 False")) << output;
         // A range ring placed by a step: before any build it keeps the origin and its size of 1;
-        // after the build it shows the new Gun's range of 3 around it.
+        // after the build it shows the new Gun's range (towers.xml) around it.
         EXPECT_EQ(Value(output, "ring.before"), "(0,0,0) size 1");
-        EXPECT_EQ(Value(output, "ring.after"), "tower 0 size 3");
+        char range[32];
+        std::snprintf(range, sizeof(range), "%g", towers_test::ShippedNumber("Resources/Data/towers.xml", "<tower type=\"Gun\">", "range"));
+        EXPECT_EQ(Value(output, "ring.after"), std::string("tower 0 size ") + range) << "towers.xml Gun range";
         // A step hides the open ring's Mortar item and shows it again; the sell and trap items
         // and the Frost's build item, which this ring lacks, fail the step.
         EXPECT_EQ(Value(output, "targets"), "hidden False shown True 1 fails 2 fails");
@@ -318,13 +324,17 @@ public class RadialProbe : Probe
     {
         std::string output;
         ASSERT_EQ(0, Hold("upgrade", kTop, output)) << output;
-        EXPECT_EQ(Value(output, "open"), "True GunTwin@0 sell@180/63 hovered TowerBuildItem(Clone) panel Twin gun abilities Several targets preview True") << output;
+        EXPECT_EQ(Value(output, "open"), "True GunTwin@0 sell@180/63 hovered TowerBuildItem(Clone) panel Twin gun abilities Several targets/Hits flying foes preview True")
+            << "the shipped towers.xml's GunTwin abilities, MultiTarget and HitsAirborne\n" << output;
         EXPECT_EQ(Value(output, "after"), "open False money 0 sites 6 here 0 towers GunTwin 0 30 275;") << output;
         EXPECT_TRUE(towers_test::HasLine(output, "echo TowerEvent 2 GunTwin")) << output;
         // A step's range ring shows the selected Gun's range while the ring is open, then the
-        // twin's 3.25 once it is built.
-        EXPECT_EQ(Value(output, "ring.open"), "tower 0 size 3");
-        EXPECT_EQ(Value(output, "ring.after"), "tower 0 size 3.25");
+        // twin's once it is built (towers.xml).
+        char gun[32], twin[32];
+        std::snprintf(gun, sizeof(gun), "%g", towers_test::ShippedNumber("Resources/Data/towers.xml", "<tower type=\"Gun\">", "range"));
+        std::snprintf(twin, sizeof(twin), "%g", towers_test::ShippedNumber("Resources/Data/towers.xml", "<tower type=\"GunTwin\">", "range"));
+        EXPECT_EQ(Value(output, "ring.open"), std::string("tower 0 size ") + gun) << "towers.xml Gun range";
+        EXPECT_EQ(Value(output, "ring.after"), std::string("tower 0 size ") + twin) << "towers.xml GunTwin range";
     }
 
     // Spent 125 at a ratio of 0.5 sells for 63; a site stands where the tower stood.

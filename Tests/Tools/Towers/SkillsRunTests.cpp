@@ -13,6 +13,7 @@
 #include <regex>
 #include <string>
 #include <vector>
+#include "Tests/Tools/Towers/ShippedTables.h"
 #include "Tests/Tools/Towers/TowersCopy.h"
 
 namespace
@@ -585,9 +586,15 @@ public class SkillsProbe : Probe
     // within 1.0 and hits within its radius 1.2 (the shipped damages 40 and 60).
     TEST_F(SkillsRun, StrikeAndMineHurtTheMobsInTheirRadius)
     {
-        EXPECT_EQ("hp 100 100 100", State(19));
-        EXPECT_TRUE(towers_test::HasLine(*s_Output, "first strike hp 60 60 100")) << *s_Output;
-        EXPECT_EQ("hp 40 40 100", State(72));
+        // On Grunts of the shipped mobs.xml's hit points.
+        const int hp = towers_test::ShippedMobHitPoints("Grunt");
+        ASSERT_GT(hp, 60) << "mobs.xml Grunt hitPoints";
+        const std::string full = std::to_string(hp);
+        EXPECT_EQ("hp " + full + " " + full + " " + full, State(19)) << "mobs.xml Grunt hitPoints " << hp;
+        const std::string struck = std::to_string(hp - 40);
+        EXPECT_TRUE(towers_test::HasLine(*s_Output, "first strike hp " + struck + " " + struck + " " + full)) << "mobs.xml Grunt hitPoints " << hp << "\n" << *s_Output;
+        const std::string mined = std::to_string(hp - 60);
+        EXPECT_EQ("hp " + mined + " " + mined + " " + full, State(72)) << "mobs.xml Grunt hitPoints " << hp;
     }
 
     // With burn 5 for 2.0 s bought, the burn ticks about 1 s and 2 s after the impact, 2 s
@@ -596,14 +603,16 @@ public class SkillsProbe : Probe
     {
         std::vector<std::string> states = towers_test::States(*s_Output);
         std::vector<std::pair<size_t, std::string>> changes;
-        std::string last = "burn hp 100";
+        // On a Grunt of the shipped mobs.xml's hit points: the strike's 40, then 5 a tick.
+        const int hp = towers_test::ShippedMobHitPoints("Grunt");
+        std::string last = "burn hp " + std::to_string(hp);
         for (size_t frame = 122; frame < states.size(); ++frame)
             if (states[frame].rfind("burn hp ", 0) == 0 && states[frame] != last)
                 changes.push_back({frame, last = states[frame]});
-        ASSERT_EQ(3u, changes.size()) << *s_Output;
-        EXPECT_EQ("burn hp 60", changes[0].second);
-        EXPECT_EQ("burn hp 55", changes[1].second);
-        EXPECT_EQ("burn hp 50", changes[2].second);
+        ASSERT_EQ(3u, changes.size()) << "mobs.xml Grunt hitPoints " << hp << "\n" << *s_Output;
+        EXPECT_EQ("burn hp " + std::to_string(hp - 40), changes[0].second);
+        EXPECT_EQ("burn hp " + std::to_string(hp - 45), changes[1].second);
+        EXPECT_EQ("burn hp " + std::to_string(hp - 50), changes[2].second);
         // The fall lasts 2.0 s, 40 frames, counted from the frame after the cast.
         EXPECT_GE(static_cast<int>(changes[0].first), 121 + 40);
         EXPECT_LE(static_cast<int>(changes[0].first), 121 + 44);

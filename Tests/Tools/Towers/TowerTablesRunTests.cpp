@@ -207,19 +207,19 @@ public class TowerTablesProbe : Probe
             const Outcome run = Play(copy, locale);
             ASSERT_EQ("", run.build) << run.output;
             EXPECT_EQ("exceptions 0 | damage Kinetic/Plated=0.5 Fire/Unarmoured=1.5 Fire/Warded=0.5 Frost/Plated=1.5 Frost/Warded=0 |"
-                      " Gun:1/100/Kinetic/ GunTwin:1/150/Kinetic/MultiTarget Rail:2/250/Kinetic/Splash Mortar:1/100/Fire/Splash"
+                      " Gun:1/100/Kinetic/HitsAirborne GunTwin:1/150/Kinetic/MultiTarget+HitsAirborne Rail:2/250/Kinetic/Splash Mortar:1/100/Fire/Splash"
                       " MortarHeavy:2/200/Fire/Splash+DamageOverTime Quake:2/300/Kinetic/Pulse Frost:2/110/Frost/Slow+HitsAirborne"
                       " FrostTwin:2/170/Frost/Slow+MultiTarget Storm:3/280/Frost/HitsAirborne+DamageOverTime"
                       " | tree Gun(GunTwin(Rail)) Mortar(MortarHeavy(Quake)) Frost(FrostTwin(Storm))"
                       " | upgrades GunLine 1@2[Gun] 2@4[Gun] MortarLine 1@3[Mortar] FrostLine 1@3[Frost] Strike 1@3 Mine 1@3 Relocation 1@4"
                       " uses o0,o1,o2,s0,s1,s2,s3,s4,s5,t0,t1,t2,t3,t4",
                       Line(run, 0))
-                << locale;
-            EXPECT_EQ("exceptions 0 | level0 [] level1 [Gun,GunTwin,Mortar] roots Gun,Mortar gun GunTwin bought 3.5/5.5/4"
-                      " refreshed 3.5/12.25 new True level2 [Gun,GunTwin,Rail,Mortar,MortarHeavy,Quake,Frost,FrostTwin] roots Gun,Mortar,Frost"
+                << locale << ": the shipped towers.xml, damage.xml, towertree.xml and upgrades.xml";
+            EXPECT_EQ("exceptions 0 | level0 [] level1 [Gun,GunTwin,Mortar] roots Gun,Mortar gun GunTwin bought 4/5.5/4"
+                      " refreshed 4/16 new True level2 [Gun,GunTwin,Rail,Mortar,MortarHeavy,Quake,Frost,FrostTwin] roots Gun,Mortar,Frost"
                       " tiers 1/3",
                       Line(run, 1))
-                << locale;
+                << locale << ": towers.xml's GunTwin range 3.75 with the GunLine upgrade";
             EXPECT_EQ(0, towers_test::CountLines(run.output, "Exception")) << run.output;
         }
     }

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "Tests/Tools/Towers/ShippedTables.h"
 #include "Tests/Tools/Towers/WavesLevelProbe.h"
 
 namespace
@@ -297,8 +298,9 @@ public class BattleProbe : Probe
 
     ProjectCopy* TowersLevelPlay::s_Copy = nullptr;
 
-    // Hard allows three stars; the third tower comes from the bounties. Level01's 18 mobs pay 5 x 10 + (4 x 10 + 3 x 8) + (4 x 8 + 6 x 10)
-    // = 206 in bounties and the waves 20 + 30 + 40 = 90. After the win the Gun becomes a GunTwin
+    // Hard allows three stars; the third tower comes from the bounties. Level01's mobs on Hard
+    // pay their bounties and the waves their rewards, as the shipped layout and mobs.xml give
+    // them (every mob is stopped). After the win the Gun becomes a GunTwin
     // (value 100 + 150) and sells for floor(250 x 0.6 + 0.5) = 150.
     TEST_F(TowersLevelPlay, Level01OnHardWithAGunAndAMortarIsWonWithThreeStarsAllLivesAndTheBounties)
     {
@@ -313,7 +315,9 @@ public class BattleProbe : Probe
             if (state != "loading" && towers_test::Field(state, "earned") == "10")
                 firstBounty = true;
         EXPECT_TRUE(firstBounty) << "the first kill pays the Grunt's bounty";
-        EXPECT_EQ("296", towers_test::Field(states.back(), "earned")) << states.back();
+        const int earned = towers_test::ShippedLevelEarnings("Level01", 2);
+        EXPECT_EQ(std::to_string(earned), towers_test::Field(states.back(), "earned"))
+            << "Levels/Level01.xml's Hard waves and mobs.xml's bounties pay " << earned << ": " << states.back();
         EXPECT_EQ("10", towers_test::Field(states.back(), "lives")) << states.back();
         EXPECT_TRUE(towers_test::HasLine(output, "upgraded value 250")) << states.back();
         EXPECT_TRUE(towers_test::HasLine(output, "sold for 150 towers 2")) << states.back();

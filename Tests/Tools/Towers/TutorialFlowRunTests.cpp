@@ -366,9 +366,9 @@ public class FlowProbe : Probe
 
     // Level 1 from a fresh profile by touches (view points): D28's close at frame 30, D29's at
     // 60, a hold on the one site left tappable at 105 slid onto the Gun at 114 and lifted at
-    // 120, D30's close at 150, the next-wave button at 180; wave 0 runs its course (a lone Gun
-    // lets some mobs through, on lanes drawn at random, so its end is not to the frame): the
-    // first of them shows D5, and D5's, D31's and D32's closes are tapped over spans of frames.
+    // 120, D30's close at 150, the next-wave button at 180; wave 0 runs its course (the Gun
+    // stops every mob, on lanes drawn at random, so its end is not to the frame, and no D5
+    // comes), and D31's and D32's closes are tapped over spans of frames.
     TEST_F(TutorialFlowRun, LevelOneTeachesTheGunsAndTheWavesUpToTheVictory)
     {
         std::vector<std::string> touches = {"--tap-list", "95", "95", "294", "--tap-at", "105", "95", "294", "--move-list", "114", "95", "192",
@@ -377,8 +377,6 @@ public class FlowProbe : Probe
                                        {150, 287, 243, "DialogGunRange", "close"}};
         AppendTouches(touches, taps);
         const size_t openingTouches = touches.size();
-        // D5 at the first mob through, whose frame the lanes decide.
-        AddSpan(taps, 650, 920, 141, 318, "DialogFirstLeak");
         AddSpan(taps, 930, 970, 144, 236, "DialogWaveCleared");
         AddSpan(taps, 985, 1045, 141, 424, "DialogSecondGun");
         // D33's and D34's closes stand at one point; then D36's.
@@ -389,7 +387,7 @@ public class FlowProbe : Probe
         // The second Gun on the second site, which the pointer opened: held at 1080, slid onto
         // the Gun at 1090, lifted at 1096.
         touches.insert(touches.end(), {"--hold-list", "1080", "110", "125", "1090", "110", "182", "1096"});
-        // Twenty lives, so that the mobs the two Guns let through never lose the level.
+        // Twenty lives, so that any mob the two Guns let through never loses the level.
         std::string output;
         ASSERT_EQ(0, Run("level1", 3100, touches, output, "28 116 145", "DialogLevelOneWon", "20")) << output;
         const std::vector<std::string> states = towers_test::States(output);
@@ -419,20 +417,16 @@ public class FlowProbe : Probe
         const int finished = FirstFrame(states, "wave 1/3 held 1", 210);
         EXPECT_GT(finished, 280) << output;
         EXPECT_LT(finished, 320) << output;
-        // The first mob through shows D5, which holds the battle (D1) until its close (D4).
-        const int leak = FirstFrame(states, "panels [DialogFirstLeak", finished);
-        ASSERT_GT(leak, finished) << output;
-        ASSERT_LT(leak, 900) << output;
-        for (int f = finished; f < leak; f += 40)
-            EXPECT_TRUE(Has(states[f], "wave 1/3 held 1 next - panels []")) << f << ": " << states[f];
-        // Looked at while it slides in: a tap of the span may meet its close in the last frames.
-        EXPECT_TRUE(Has(states[leak + 12], "ts 0.0")) << states[leak + 12];
-        EXPECT_TRUE(Has(states[leak + 12], "wave 1/3 held 1 next - panels [DialogFirstLeak close@")) << states[leak + 12];
-        // Wave 0 cleared: D31, then D32, whose close shows the hint D9 and the helper D11 on a
+        // Wave 0 cleared with no mob through (no D5, no life lost): D31, which holds the battle
+        // (D1) until its close, then D32, whose close shows the hint D9 and the helper D11 on a
         // second site; the battle runs again and waits for the second Gun.
-        const int cleared = FirstFrame(states, "panels [DialogWaveCleared", leak);
-        EXPECT_GT(cleared, leak + 20) << output;
+        EXPECT_EQ(-1, FirstFrame(states, "DialogFirstLeak", 0)) << output;
+        const int cleared = FirstFrame(states, "panels [DialogWaveCleared", finished);
+        ASSERT_GT(cleared, finished) << output;
         EXPECT_LT(cleared, 930) << output;
+        for (int f = finished; f < cleared; f += 40)
+            EXPECT_TRUE(Has(states[f], "lives 20 wave 1/3 held 1 next - panels []")) << f << ": " << states[f];
+        EXPECT_TRUE(Has(states[cleared + 12], "ts 0.0")) << states[cleared + 12];
         EXPECT_TRUE(Has(states[1075], "ts 1.0")) << states[1075];
         EXPECT_TRUE(Has(states[1075], "wave 1/3 held 1 next - panels [HintSecondGun;] pending 0 markers [] sites 1 site 110,125 helpers 1 towers 1"))
             << states[1075];
@@ -454,7 +448,7 @@ public class FlowProbe : Probe
         const int resumed = FirstFrame(states, "wave 2/3 held 0 next 20,75", third);
         EXPECT_GT(resumed, third) << output;
         const int won = FirstFrame(states, "panels [DialogLevelOneWon", resumed);
-        ASSERT_GT(won, 2640) << output;
+        ASSERT_GT(won, 2300) << output;
         ASSERT_LT(won, 2940) << output;
         EXPECT_TRUE(Has(states[won + 20], "ts 0.0")) << states[won + 20];
         EXPECT_TRUE(Has(states[won + 20], "end -")) << states[won + 20];
@@ -473,10 +467,7 @@ public class FlowProbe : Probe
             "UIControlEvent (DialogClose, 1)", "UIControlEvent (DialogClose, 2)", "UIControlEvent (DialogClose, 0)",
             "PanelEvent (TutorialPanelType1, True)", "show HintNextWave", "PanelEvent (TutorialPanelType0, False)",
             "UIControlEvent (NextWave, 1)", "UIControlEvent (NextWave, 2)", "LevelEvent (WaveStarted, 0)", "UIControlEvent (NextWave, 0)",
-            "PanelEvent (TutorialPanelType1, False)", "LevelEvent (WaveFinished, 0)", "MobEvent (GoalReached)",
-            "PanelEvent (TutorialPanelType0, True)", "show DialogFirstLeak",
-            "UIControlEvent (DialogClose, 1)", "UIControlEvent (DialogClose, 2)", "UIControlEvent (DialogClose, 0)",
-            "PanelEvent (TutorialPanelType0, False)", "LevelEvent (WaveCleared, 0)",
+            "PanelEvent (TutorialPanelType1, False)", "LevelEvent (WaveFinished, 0)", "LevelEvent (WaveCleared, 0)",
             "PanelEvent (TutorialPanelType0, True)", "show DialogWaveCleared",
             "UIControlEvent (DialogClose, 1)", "UIControlEvent (DialogClose, 2)", "UIControlEvent (DialogClose, 0)",
             "PanelEvent (TutorialPanelType0, True)", "show DialogSecondGun", "PanelEvent (TutorialPanelType0, False)",
@@ -570,9 +561,10 @@ public class FlowProbe : Probe
         return states;
     }
 
-    // Level 1 with three lives: the lone Gun lets them through in wave 0, the first showing D5,
-    // and the level is lost; D37 holds the battle with its restart button only, and no defeat
-    // screen comes while it is up; its restart reloads level 1 at time scale 1.0, whose start
+    // Level 1 with three lives: the Gun is sold as soon as wave 0 is called (the shipped Gun
+    // stops wave 0 alone), so the mobs walk through, the first showing D5, and the level is
+    // lost; D37 holds the battle with its restart button only, and no defeat screen comes while
+    // it is up; its restart reloads level 1 at time scale 1.0, whose start
     // shows D28 again and clears the records of D30 and D5 (D40), so D30 shows again at the
     // first Gun and D5 at the first mob through. The second loss finds D37 run once already: it
     // is recorded, and the defeat screen opens. The second play's touches come in spans, since
@@ -598,6 +590,10 @@ public class FlowProbe : Probe
         for (int f = 1255; f <= 1265; f += 10)
             touches.insert(touches.end(), {"--tap-list", std::to_string(f), "20", "75"});
         touches.insert(touches.end(), {"--hold-list", "1160", "95", "294", "1169", "95", "192", "1175"});
+        // Each play's Gun sold after its wave is called: held, slid onto the sale at the ring's
+        // bottom, lifted.
+        for (int f : {200, 1280})
+            touches.insert(touches.end(), {"--hold-list", std::to_string(f), "95", "294", std::to_string(f + 9), "95", "384", std::to_string(f + 15)});
         std::string output;
         ASSERT_EQ(0, Run("loss", 2300, touches, output, "", "", "3")) << output;
         const std::vector<std::string> states = StatesByFrameCount(output);

@@ -839,8 +839,9 @@ public static class UnityLike
     // The overlay shown at the level's start without background or blocker: the blocker stays
     // on for the first 0.5 s (frames 0 to 10), so the tap at frame 4 reaches nothing and the
     // ones after it reach the build site. Shown again with the background it turns dark at once;
-    // hidden, it fades out in 0.3 s of real time (6 frames) and the battle resumes at fast speed;
-    // hidden with the background off, the blocker goes at once; shown from hidden, it fades in.
+    // hidden, it fades out in 0.3 s of real time (6 frames) and the battle resumes at fast speed,
+    // its blocker gone at once so that a press during the fade reaches the game; hidden with the
+    // background off, the blocker goes at once too; shown from hidden, it fades in.
     TEST_F(TutorialRun, TheScreenFadesInRealTimeAndItsBlockerWaitsHalfASecond)
     {
         const std::string& output = Output("screen");
@@ -855,10 +856,10 @@ public static class UnityLike
         EXPECT_EQ(Value(output, "bare"), "shown True alpha 0 background False blocker True scale 2");
         EXPECT_EQ(Value(output, "bare hidden"), "shown False alpha 0 background False blocker False scale 2");
         const std::vector<std::pair<int, std::string>> frames = {
-            {50, "shown False alpha 1 background True blocker True scale 2"},
-            {51, "shown False alpha 0.83 background True blocker True scale 2"},
-            {53, "shown False alpha 0.5 background True blocker True scale 2"},
-            {55, "shown False alpha 0.17 background True blocker True scale 2"},
+            {50, "shown False alpha 1 background True blocker False scale 2"},
+            {51, "shown False alpha 0.83 background True blocker False scale 2"},
+            {53, "shown False alpha 0.5 background True blocker False scale 2"},
+            {55, "shown False alpha 0.17 background True blocker False scale 2"},
             {56, "shown False alpha 0 background False blocker False scale 2"},
             {60, "shown True alpha 0 background True blocker True scale 0"},
             {61, "shown True alpha 0.17 background True blocker True scale 0"},

@@ -30,6 +30,7 @@ public class CameraController : SingletonBehaviour<CameraController>
     [System.NonSerialized] public int mode;
     [System.NonSerialized] public int modeAtPress;
     [System.NonSerialized] public int modeAtRelease;
+    bool takeHeldTouch;
     [System.NonSerialized] public bool locked = true;
     [System.NonSerialized] public bool touching;
     [System.NonSerialized] public bool dragging;
@@ -97,8 +98,14 @@ public class CameraController : SingletonBehaviour<CameraController>
         }
         homePosition = moved.position;
         locked = true;
-        yield return new WaitForSeconds(startLockSeconds);
+        // The lock counts real time: a level that opens paused under the tutorial's dialogs
+        // would otherwise keep it for two seconds of play after they close, and the player's
+        // first press there would be lost.
+        float unlockAt = Time.realtimeSinceStartup + startLockSeconds;
+        while (Time.realtimeSinceStartup < unlockAt)
+            yield return null;
         locked = false;
+        takeHeldTouch = true;
     }
 
     void Update()
@@ -109,7 +116,11 @@ public class CameraController : SingletonBehaviour<CameraController>
         Touch first = count > 0 ? Input.GetTouch(0) : new Touch();
         UpdateMode(count, first);
 
-        if (count == 1 && first.phase == TouchPhase.Began && pressedObject == null)
+        // A finger put down during the lock and still held when it ends presses then: the
+        // press is not lost to the lock.
+        bool heldThroughLock = takeHeldTouch && count == 1 && first.phase != TouchPhase.Ended && first.phase != TouchPhase.Canceled;
+        takeHeldTouch = false;
+        if (count == 1 && (first.phase == TouchPhase.Began || heldThroughLock) && pressedObject == null)
         {
             touchStart = lastTouch = first.position;
             touching = true;

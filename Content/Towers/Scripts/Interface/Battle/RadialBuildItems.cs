@@ -59,6 +59,10 @@ public class TowerBuildItem : RadialMenuItem
         // The dimming may be half a second old: the money at the click decides.
         if (level != null && level.money < Price)
             return;
+        // A tutorial step that waits for another tower refuses this one, as its dimming says.
+        int wanted = TutorialScreen.WantedTower();
+        if (wanted >= 0 && (int)towerType != wanted)
+            return;
         SelectableBehaviour s = selection.selection;
         int kind = s.SelectableKind();
         if (kind != BuildSite.Kind && kind != BaseTower.TowerKind)

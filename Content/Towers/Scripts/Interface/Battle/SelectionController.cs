@@ -549,9 +549,10 @@ public class SelectionController : CachedBehaviour
         {
             LevelController level = GameContext.LevelController;
             int money = level != null ? level.money : 0;
+            int wanted = TutorialScreen.WantedTower();
             foreach (TowerBuildItem item in shownBuildItems)
                 if (item != null)
-                    ApplyDimmed(item, level == null || money < item.Price);
+                    ApplyDimmed(item, level == null || money < item.Price || (wanted >= 0 && (int)item.towerType != wanted));
             if (trapItem != null && trapItem.gameObject.activeSelf)
                 ApplyDimmed(trapItem, level == null || money < trapItem.Cost);
             if (incomeItem != null && incomeItem.gameObject.activeSelf)

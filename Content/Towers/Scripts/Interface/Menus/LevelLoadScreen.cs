@@ -164,6 +164,10 @@ public class LevelLoadScreen : MonoBehaviour
             hud.SetPaused(hud.paused, false, true);
         continued = true;
         fadeStart = Time.realtimeSinceStartup;
+        // The screen fades over the level, but the level's first press is the level's: the
+        // screen's buttons and background take no touch from now on.
+        foreach (Collider c in GetComponentsInChildren<Collider>())
+            c.enabled = false;
     }
 
     void UpdateFade()

@@ -164,6 +164,58 @@ public class TutorialScreen : MonoBehaviour
         UpdateBlocker();
         UpdateFade();
         PumpQueue();
+        KeepBattleGoing();
+    }
+
+    // The tower type a shown hint waits to see built (its closing event is a tower built), or
+    // -1. While a step waits for one tower the ring offers no other (its items are dimmed and
+    // refused), so no choice there leaves the step waiting for a tower the player can no longer
+    // build.
+    public static int WantedTower()
+    {
+        TutorialScreen screen = instance;
+        if (screen == null)
+            return -1;
+        Transform t = screen.transform;
+        for (int i = 0; i < t.childCount; ++i)
+        {
+            // A hint that is sliding out has had its tower: it waits for nothing.
+            TutorialHintPanel hint = t.GetChild(i).GetComponent<TutorialHintPanel>();
+            if (hint == null || !hint.gameObject.activeInHierarchy || !hint.IsShowing)
+                continue;
+            TowerEvent wanted = hint.CloseEvent as TowerEvent;
+            if (wanted != null && wanted.Kind == TowerEventKind.Built)
+                return (int)wanted.Tower;
+        }
+        return -1;
+    }
+
+    // A step that holds the waves until a tower stands must not hold them for ever: when the
+    // money spent before the step leaves too little for that tower, or no build site is free,
+    // the waves go on (their mobs pay bounties and rewards) and the step still waits for the
+    // tower.
+    void KeepBattleGoing()
+    {
+        int wanted = WantedTower();
+        if (wanted < 0)
+            return;
+        LevelController level = GameContext.LevelController;
+        if (level == null || level.waves == null || !level.waves.paused || !level.running || level.finished)
+            return;
+        TowerAttributes attributes = TowerDatabase.Get((TowerTypes)wanted);
+        if (attributes == null || level.money < attributes.Cost || !HasFreeSite())
+            level.waves.paused = false;
+    }
+
+    static bool HasFreeSite()
+    {
+        LevelMap map = GameContext.LevelMap;
+        if (map == null || map.BuildPlaces == null)
+            return false;
+        foreach (BuildSite site in map.BuildPlaces)
+            if (site != null && site.gameObject.activeInHierarchy && site.collider != null && site.collider.enabled)
+                return true;
+        return false;
     }
 
     void OnDestroy()
@@ -369,6 +421,9 @@ public class TutorialScreen : MonoBehaviour
         shown = false;
         timing.StopFades();
         timing.FadeOutTime = fadeOutTime;
+        // The blocker goes at once, also while the background fades: the fade only shows the
+        // overlay leaving, and a press the player makes meanwhile must reach the game.
+        ReleaseBlocker();
         if (background != null && background.enabled)
             timing.StartFadeOut(Now());
         else
@@ -376,7 +431,6 @@ public class TutorialScreen : MonoBehaviour
             SetAlpha(0f);
             if (background != null)
                 background.enabled = false;
-            ReleaseBlocker();
         }
         Refresh();
     }

@@ -1,0 +1,68 @@
+#pragma once
+// Values of the game's shipped content that tests compare against, read from the files under
+// Content/Towers as they ship, so that a change of balance moves the expectation with it. Each
+// failure message should name the file and value it follows.
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include "Tests/Support/ChildProcess.h"
+
+namespace towers_test
+{
+    inline std::string ShippedFile(const std::string& path)
+    {
+        return ReadFile(std::string(VIREO_SOURCE_FOLDER) + "/Content/Towers/" + path);
+    }
+
+    // The number after `attribute="` in the first element that follows `after` in the file;
+    // -1 when there is none.
+    inline double ShippedNumber(const std::string& path, const std::string& after, const std::string& attribute)
+    {
+        const std::string text = ShippedFile(path);
+        const size_t start = text.find(after);
+        if (start == std::string::npos)
+            return -1;
+        const size_t at = text.find(attribute + "=\"", start);
+        return at == std::string::npos ? -1 : std::atof(text.c_str() + at + attribute.size() + 2);
+    }
+
+    // A mob kind's hit points in Resources/Data/mobs.xml.
+    inline int ShippedMobHitPoints(const std::string& kind)
+    {
+        return int(ShippedNumber("Resources/Data/mobs.xml", "<mob type=\"" + kind + "\">", "hitPoints"));
+    }
+
+    // What a level's waves pay when every mob is stopped on a difficulty, as its shipped layout
+    // Levels/<scene>.xml lists them: each spawning mob's bounty (mobs.xml) and each wave's
+    // reward, leaving out the waves and groups whose minDifficulty is above the difficulty.
+    inline int ShippedLevelEarnings(const std::string& scene, int difficulty)
+    {
+        const std::string layout = ShippedFile("Levels/" + scene + ".xml");
+        auto minimum = [](const std::string& tag) {
+            std::smatch m;
+            return std::regex_search(tag, m, std::regex(R"re(minDifficulty="(\d+)")re")) ? std::atoi(m[1].str().c_str()) : 0;
+        };
+        int earned = 0;
+        const std::regex wave(R"(<wave ([^>]*)>([\s\S]*?)</wave>)"), group(R"(<group ([^>]*)>([\s\S]*?)</group>)"),
+            mob(R"re(<mob kind="(\w+)"(?: count="(\d+)")?/>)re");
+        for (std::sregex_iterator w(layout.begin(), layout.end(), wave); w != std::sregex_iterator(); ++w)
+        {
+            const std::string tag = (*w)[1].str(), body = (*w)[2].str();
+            if (minimum(tag) > difficulty)
+                continue;
+            std::smatch reward;
+            if (std::regex_search(tag, reward, std::regex(R"re(reward="(\d+)")re")))
+                earned += std::atoi(reward[1].str().c_str());
+            for (std::sregex_iterator g(body.begin(), body.end(), group); g != std::sregex_iterator(); ++g)
+            {
+                if (minimum((*g)[1].str()) > difficulty)
+                    continue;
+                const std::string mobs = (*g)[2].str();
+                for (std::sregex_iterator m(mobs.begin(), mobs.end(), mob); m != std::sregex_iterator(); ++m)
+                    earned += ((*m)[2].matched ? std::atoi((*m)[2].str().c_str()) : 1) *
+                              int(ShippedNumber("Resources/Data/mobs.xml", "<mob type=\"" + (*m)[1].str() + "\">", "bounty"));
+            }
+        }
+        return earned;
+    }
+}
