@@ -229,8 +229,7 @@ namespace
         int seed = 1;
         bool wrong = false;
         int levels = 3;
-        // From the title through the menus, or set up in level 1 (the menus' layout at 480 x
-        // 320 does not show the level select's regions yet).
+        // From the title through the menus, or set up in level 1.
         bool fromTitle = true;
     };
 
@@ -1048,15 +1047,15 @@ namespace
         EXPECT_EQ(0, run.status) << Report(run);
     }
 
-    // The representative set: every difficulty and clock appears once, on different lane seeds;
-    // the whole sweep is the sweep test's. (480 x 320 joins once the interface fits it: today
-    // its level select shows no region and its HUD's next-wave button lies off the screen.)
+    // The representative set: every difficulty, clock and screen size appears, on different
+    // lane seeds; the whole sweep is the sweep test's.
     TEST_F(PlayBotRun, FollowingTheTutorialWinsEachLevel)
     {
         const BotSetup setups[] = {
             {1, 960, 640, Clock::Step30, 3, false, 3},
             {0, 960, 640, Clock::Irregular, 7, false, 1},
             {2, 960, 640, Clock::Step60, 4, false, 1},
+            {1, 480, 320, Clock::Step60, 8, false, 2},
         };
         for (const BotSetup& setup : setups)
         {
@@ -1129,8 +1128,9 @@ namespace
         std::printf("%s: %s", Describe(setup).c_str(), Report(run).c_str());
     }
 
-    // The whole sweep, by hand: PLAY_BOT_SWEEP=1 (PLAY_BOT_SEEDS=n for fewer seeds) at 960 x 640;
-    // prints the lives per level, difficulty and clock over the seeds, worst and median.
+    // The whole sweep, by hand: PLAY_BOT_SWEEP=1 (PLAY_BOT_SEEDS=n for fewer seeds) at 960 x 640,
+    // and at 480 x 320 too with PLAY_BOT_SMALL=1; prints the lives per level, difficulty and
+    // clock over the seeds, worst and median.
     TEST_F(PlayBotRun, Sweep)
     {
         if (std::getenv("PLAY_BOT_SWEEP") == nullptr)
@@ -1143,8 +1143,7 @@ namespace
                 for (int size = std::getenv("PLAY_BOT_SMALL") != nullptr ? 0 : 1; size < 2; ++size)
                     for (int seed = 1; seed <= seeds; ++seed)
                     {
-                        // 480 x 320 (PLAY_BOT_SMALL=1) starts in level 1: its menus do not fit yet.
-                        const BotSetup setup = {difficulty, size == 0 ? 480 : 960, size == 0 ? 320 : 640, clock, seed, false, 3, size != 0};
+                        const BotSetup setup = {difficulty, size == 0 ? 480 : 960, size == 0 ? 320 : 640, clock, seed, false, 3, true};
                         const BotRun run = Play(setup, 60000);
                         ExpectWinsAll(setup, run);
                         for (const LevelOutcome& o : run.levels)
