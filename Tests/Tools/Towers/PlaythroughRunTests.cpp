@@ -17,6 +17,7 @@
 #include <vector>
 #include "Tests/Support/ScreenshotImage.h"
 #include "Tests/Tools/Towers/PlaythroughProbe.h"
+#include "Tests/Tools/Towers/ShippedTables.h"
 #include "Tests/Tools/Towers/TowersCopy.h"
 
 namespace
@@ -201,6 +202,27 @@ namespace
     using towers_test::FirstFrame;
     using towers_test::Has;
 
+    // The money the play starts each level with and pays for its first Gun, as the shipped
+    // content has them: a fresh profile plays on Normal (index 1 of a level's start money).
+    struct ShippedMoney
+    {
+        static int Start(const std::string& scene)
+        {
+            std::smatch m;
+            const std::string text = towers_test::ShippedFile("Scenes/" + scene + ".scene");
+            return std::regex_search(text, m, std::regex(R"re("startMoneyByDifficulty": \[\s*-?\d+\s*,\s*(-?\d+))re")) ? std::stoi(m[1].str()) : -1;
+        }
+        int levelOne = Start("Level01"), levelTwo = Start("Level02"), levelThree = Start("Level03");
+        int gun = int(towers_test::ShippedNumber("Resources/Data/towers.xml", "<tower type=\"Gun\">", "cost"));
+        // What a failure says the expectation follows.
+        std::string Follows() const
+        {
+            return "\n(the money follows the shipped Normal start money of Scenes/Level01.scene, Level02.scene and Level03.scene, " +
+                   std::to_string(levelOne) + ", " + std::to_string(levelTwo) + " and " + std::to_string(levelThree) +
+                   ", and the Gun's cost in Resources/Data/towers.xml, " + std::to_string(gun) + ")";
+        }
+    };
+
     // Each aimed touch finds its button showing at that frame within a few view points of where
     // the probe reports it: a layout change or a missed screen fails here by the button's name.
     void ExpectAimed(const std::vector<std::string>& states, const std::vector<Touch>& touches)
@@ -302,6 +324,7 @@ namespace
     TEST_F(PlaythroughRun, FromTheTitleThroughTheTutorialsOfLevelsOneAndTwoIntoLevelThreeAndBackToTheMenu)
     {
         const std::vector<Touch> touches = Script();
+        const ShippedMoney money;
         // Side by side: the first run draws the frames of its screenshots, the second draws
         // nothing; the game must not tell them apart.
         std::vector<towers_test::PlayRun> plays = {MakeRun("first", kFrames, Options(touches), kShots, "20 300"),
@@ -328,9 +351,11 @@ namespace
             runs.push_back(std::vector<std::string>(closed, wave));
 
             EXPECT_TRUE(Has(states[60], "scene Menu ts 1.0 - panels [] ")) << states[60];
-            EXPECT_TRUE(Has(states[300], "scene Level01 ts 0.0 money 200 lives 20 wave 0/3 held 1 panels [DialogWelcome close@141,326;]")) << states[300];
+            EXPECT_TRUE(Has(states[300], "scene Level01 ts 0.0 money " + std::to_string(money.levelOne) + " lives 20 wave 0/3 held 1 panels [DialogWelcome close@141,326;]"))
+                << states[300] << money.Follows();
             EXPECT_TRUE(Has(states[406], "ring [Gun@95,192;Mortar@95,384;]")) << states[406];
-            EXPECT_TRUE(Has(states[435], "ts 0.0 money 100 lives 20 wave 0/3 held 1 panels [")) << states[435];
+            EXPECT_TRUE(Has(states[435], "ts 0.0 money " + std::to_string(money.levelOne - money.gun) + " lives 20 wave 0/3 held 1 panels ["))
+                << states[435] << money.Follows();
             EXPECT_TRUE(Has(states[435], "DialogGunRange close@287,243;")) << states[435];
             // Level 1's two Guns stop every mob: it is won with all its lives, and the first mob
             // through comes in level 2's wave 0, where D5 holds the battle until its close.
@@ -343,7 +368,8 @@ namespace
             EXPECT_TRUE(Has(states[leak], "scene Level02 ts 0.0 money ")) << states[leak];
             EXPECT_TRUE(Has(states[leak], " lives 299 wave 1/4 held 1 ")) << states[leak];
             EXPECT_EQ(-1, FirstFrame(states, "DialogFirstLeak", leak + 100)) << states[leak + 100];
-            EXPECT_TRUE(Has(states[3515], "scene Level02 ts 0.0 money 250 lives 300 wave 0/4 held 1 panels [DialogFrostWelcome close@141,303;]")) << states[3515];
+            EXPECT_TRUE(Has(states[3515], "scene Level02 ts 0.0 money " + std::to_string(money.levelTwo) + " lives 300 wave 0/4 held 1 panels [DialogFrostWelcome close@141,303;]"))
+                << states[3515] << money.Follows();
             EXPECT_EQ(-1, FirstFrame(states, "DialogFrostWelcome", 3550)) << states[3569];
             // The first tower line's first level bought with level 1's 2 stars.
             EXPECT_TRUE(Has(states[3358], "end - points 2 targets [dialogclose@")) << states[3358];
@@ -357,7 +383,7 @@ namespace
             EXPECT_TRUE(Has(states[6140], "scene Level02 ts 0.0")) << states[6140];
             EXPECT_TRUE(Has(states[6140], "end VictoryScreen points ")) << states[6140];
             EXPECT_TRUE(Has(states[6140], "targets [victory@210,323;")) << states[6140];
-            EXPECT_TRUE(Has(states[6600], "scene Level03 ts 0.0 money 300 lives 10")) << states[6600];
+            EXPECT_TRUE(Has(states[6600], "scene Level03 ts 0.0 money " + std::to_string(money.levelThree) + " lives 10")) << states[6600] << money.Follows();
             EXPECT_TRUE(Has(states[6600], "panels [DialogLevelThree close@141,271;]")) << states[6600];
             EXPECT_TRUE(Has(states[kFrames - 1], "scene Menu ts 1.0 - panels [] ")) << states[kFrames - 1];
             EXPECT_TRUE(Has(states[kFrames - 1], "targets [start@160,240;]")) << states[kFrames - 1];
@@ -448,6 +474,9 @@ namespace
     TEST_F(PlaythroughRun, LevelOneWithNoTowerStandingIsLostTwiceToTheDefeatScreenAndItsMenu)
     {
         const std::vector<Touch> touches = LossScript();
+        // The Gun is sold for the level controller's sale ratio, 0.6 of its cost.
+        const ShippedMoney money;
+        const std::string sold = " money " + std::to_string(money.levelOne - money.gun + money.gun * 6 / 10) + " ";
         std::vector<towers_test::PlayRun> plays = {MakeRun("loss1", 1700, LossOptions(touches), "", "3"),
                                                    MakeRun("loss2", 1700, LossOptions(touches), "", "3")};
         towers_test::PlayTogether(*s_Copy, plays);
@@ -462,17 +491,18 @@ namespace
             runs.push_back(Sequence(output));
             runs.push_back(Touched(Sequence(output, true)));
 
-            EXPECT_TRUE(Has(states[525], "scene Level01 ts 1.0 money 160 lives 3 wave 1/3")) << states[525];
+            EXPECT_TRUE(Has(states[525], "scene Level01 ts 1.0" + sold + "lives 3 wave 1/3")) << states[525] << money.Follows();
             EXPECT_TRUE(Has(states[525], "towers 0")) << states[525];
             EXPECT_TRUE(Has(states[600], "ts 2.0")) << states[600];
-            EXPECT_TRUE(Has(states[815], "ts 0.0 money 160 lives 2 wave 1/3 held 1 panels [DialogFirstLeak close@141,318;]")) << states[815];
-            EXPECT_TRUE(Has(states[870], "ts 0.0 money 160 lives 0 wave 1/3")) << states[870];
+            EXPECT_TRUE(Has(states[815], "ts 0.0" + sold + "lives 2 wave 1/3 held 1 panels [DialogFirstLeak close@141,318;]")) << states[815] << money.Follows();
+            EXPECT_TRUE(Has(states[870], "ts 0.0" + sold + "lives 0 wave 1/3")) << states[870] << money.Follows();
             EXPECT_TRUE(std::regex_search(states[870], std::regex(R"(panels \[DialogLevelOneLost restart@\d+,\d+;\] .* end -)"))) << states[870];
             // The restart: level 1 again at time scale 1.0, three lives, D28.
-            EXPECT_TRUE(Has(states[900], "scene Level01 ts 0.0 money 200 lives 3 wave 0/3 held 1 panels [DialogWelcome close@141,326;]")) << states[900];
-            EXPECT_TRUE(Has(states[1250], "money 160 lives 3 wave 1/3")) << states[1250];
+            EXPECT_TRUE(Has(states[900], "scene Level01 ts 0.0 money " + std::to_string(money.levelOne) + " lives 3 wave 0/3 held 1 panels [DialogWelcome close@141,326;]"))
+                << states[900] << money.Follows();
+            EXPECT_TRUE(Has(states[1250], sold + "lives 3 wave 1/3")) << states[1250] << money.Follows();
             EXPECT_TRUE(Has(states[1250], "towers 0")) << states[1250];
-            EXPECT_TRUE(Has(states[1540], "ts 0.0 money 160 lives 2 wave 1/3 held 1 panels [DialogFirstLeak close@141,318;]")) << states[1540];
+            EXPECT_TRUE(Has(states[1540], "ts 0.0" + sold + "lives 2 wave 1/3 held 1 panels [DialogFirstLeak close@141,318;]")) << states[1540] << money.Follows();
             EXPECT_TRUE(Has(states[1615], "lives 0")) << states[1615];
             EXPECT_TRUE(Has(states[1615], "panels [] ")) << states[1615];
             EXPECT_TRUE(Has(states[1615], "end DefeatScreen")) << states[1615];
