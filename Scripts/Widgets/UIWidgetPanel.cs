@@ -51,7 +51,10 @@ public class UIWidgetPanel : MonoBehaviour
     bool resortPending;
     float cullHoldTime;
     float frameStamp;
-    float matrixStamp;
+    // True while LateUpdate asks its widgets for their geometry: the panel matrix and clip
+    // area were taken at the pass's start and nothing moves the panel during it, so the
+    // visibility tests of that pass read them as they are. Anywhere else they are taken anew.
+    bool inWidgetPass;
     Vector2 clipMin;
     Vector2 clipMax;
 
@@ -118,7 +121,8 @@ public class UIWidgetPanel : MonoBehaviour
             if (clipMode == value)
                 return;
             clipMode = value;
-            matrixStamp = 0f;
+            if (inWidgetPass)
+                RefreshPanelMatrix();
             ApplyClipToBatches();
         }
     }
@@ -132,7 +136,8 @@ public class UIWidgetPanel : MonoBehaviour
                 return;
             cullHoldTime = cullHoldTime == 0f ? 0.001f : Time.realtimeSinceStartup + 0.15f;
             clipRect = value;
-            matrixStamp = 0f;
+            if (inWidgetPass)
+                RefreshPanelMatrix();
             ApplyClipToBatches();
         }
     }
@@ -294,6 +299,9 @@ public class UIWidgetPanel : MonoBehaviour
     void LateUpdate()
     {
         frameStamp = Time.realtimeSinceStartup;
+        // Taken at every pass: a panel whose ancestors were moved or scaled since the last one
+        // (an interface root fitting the screen after the panel's first pass, in the same frame)
+        // must not bake its widgets with the transforms of before.
         RefreshPanelMatrix();
         if (layer != CachedGameObject.layer)
         {
@@ -305,16 +313,24 @@ public class UIWidgetPanel : MonoBehaviour
                 list.Items[i].gameObject.layer = layer;
         }
         bool forceVisible = !AlwaysCull && (clipMode == UIClipMode.Off || frameStamp < cullHoldTime);
-        for (int i = 0, n = widgets.Count; i < n && i < widgets.Count; ++i)
+        inWidgetPass = true;
+        try
         {
-            // A destroyed widget has left the list in its OnDestroy.
-            UIWidget w = widgets.Items[i];
-            if ((object)w != null && w.RebuildGeometry(this, forceVisible))
+            for (int i = 0, n = widgets.Count; i < n && i < widgets.Count; ++i)
             {
-                Material m = w.Material;
-                if (m != null && !pendingMaterials.Holds(m))
-                    pendingMaterials.Append(m);
+                // A destroyed widget has left the list in its OnDestroy.
+                UIWidget w = widgets.Items[i];
+                if ((object)w != null && w.RebuildGeometry(this, forceVisible))
+                {
+                    Material m = w.Material;
+                    if (m != null && !pendingMaterials.Holds(m))
+                        pendingMaterials.Append(m);
+                }
             }
+        }
+        finally
+        {
+            inWidgetPass = false;
         }
         // What the callback changes reaches the widgets' geometry only at their next refill, but
         // a whole merge already reads their colour: after it, every batch is merged whole.
@@ -548,9 +564,6 @@ public class UIWidgetPanel : MonoBehaviour
 
     void RefreshPanelMatrix()
     {
-        if (frameStamp != 0f && matrixStamp == frameStamp)
-            return;
-        matrixStamp = frameStamp;
         worldToPanel = CachedTransform.worldToLocalMatrix;
         if (clipMode == UIClipMode.Off)
             return;
@@ -572,14 +585,16 @@ public class UIWidgetPanel : MonoBehaviour
             return false;
         if (clipMode == UIClipMode.Off)
             return true;
-        RefreshPanelMatrix();
+        if (!inWidgetPass)
+            RefreshPanelMatrix();
         Vector3 q = worldToPanel.MultiplyPoint3x4(worldPoint);
         return !(q.x < clipMin.x || q.y < clipMin.y || q.x > clipMax.x || q.y > clipMax.y);
     }
 
     public bool IsQuadInView(Vector3 a, Vector3 b, Vector3 c, Vector3 d)
     {
-        RefreshPanelMatrix();
+        if (!inWidgetPass)
+            RefreshPanelMatrix();
         a = worldToPanel.MultiplyPoint3x4(a);
         b = worldToPanel.MultiplyPoint3x4(b);
         c = worldToPanel.MultiplyPoint3x4(c);

@@ -308,6 +308,56 @@ namespace VireoEngineTests
             Assert.AreEqual(new Color32(255, 0, 0, 255), colours[0]);
         }
 
+        static void AssertSpan(UIFastList<Vector3> v, int count, Vector2 min, Vector2 max, string what)
+        {
+            float x0 = float.MaxValue, y0 = float.MaxValue, x1 = float.MinValue, y1 = float.MinValue;
+            for (int i = 0; i < count; ++i)
+            {
+                x0 = Mathf.Min(x0, v.Items[i].x);
+                y0 = Mathf.Min(y0, v.Items[i].y);
+                x1 = Mathf.Max(x1, v.Items[i].x);
+                y1 = Mathf.Max(y1, v.Items[i].y);
+            }
+            Assert.AreEqual(min.x, x0, 1e-3f, what);
+            Assert.AreEqual(min.y, y0, 1e-3f, what);
+            Assert.AreEqual(max.x, x1, 1e-3f, what);
+            Assert.AreEqual(max.y, y1, 1e-3f, what);
+        }
+
+        // The panel's first pass runs at its start, before the root's update fits the root to the
+        // screen in the same frame (the clock reads the same): the next pass bakes with the new
+        // transforms on both sides, and so does a test of a point made after a move in that frame.
+        [Test]
+        public void ARootRescaledAfterTheFirstPassOfAFrameLeavesPanelSpaceUnchanged()
+        {
+            UIWidgetPanel panel = NewPanel();
+            Transform root = panel.transform.parent;
+            root.localScale = new Vector3(2f / 640f, 2f / 640f, 2f / 640f);
+            Material m = NewMaterial("Atlas", NewTexture(4, 4));
+            UITextureWidget w = NewQuad(panel, m, new Vector3(10f, 20f, 0f), new Vector3(100f, 50f, 1f));
+            panel.RefreshWidgetsIn();
+            AssertSpan(w.Geometry.panelVertices, 4, new Vector2(-40f, -5f), new Vector2(60f, 45f), "the first pass");
+            root.localScale = new Vector3(2f / 768f, 2f / 768f, 2f / 768f);
+            panel.RefreshWidgetsIn();
+            AssertSpan(w.Geometry.panelVertices, 4, new Vector2(-40f, -5f), new Vector2(60f, 45f), "after the root's new scale");
+            Frames(2);
+            Mesh mesh = panel.Batches[0].GetComponent<MeshFilter>().sharedMesh;
+            UIFastList<Vector3> merged = new UIFastList<Vector3>();
+            foreach (Vector3 v in mesh.vertices)
+                merged.Append(v);
+            AssertSpan(merged, 4, new Vector2(-40f, -5f), new Vector2(60f, 45f), "the batch");
+            Assert.AreEqual(2f / 768f, panel.Batches[0].transform.localScale.x, 1e-7f, "the batch takes the panel's scale");
+
+            panel.ClipMode = UIClipMode.Cut;
+            panel.ClipRect = new Vector4(0f, 0f, 100f, 100f);
+            Frames(1);
+            Vector3 inside = root.TransformPoint(new Vector3(49f, 0f, 0f));
+            Assert.IsTrue(panel.IsPointInView(inside));
+            root.localScale = new Vector3(1f / 768f, 1f / 768f, 1f / 768f);
+            Assert.IsFalse(panel.IsPointInView(inside), "98 panel units from the middle after the root's halving, in the same frame");
+            Assert.IsTrue(panel.IsPointInView(root.TransformPoint(new Vector3(49f, 0f, 0f))));
+        }
+
         [Test]
         public void OpacityOfAThousandthIsStillShownAndLessIsNot()
         {

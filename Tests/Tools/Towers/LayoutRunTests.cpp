@@ -649,12 +649,11 @@ public class LayoutProbe : Probe
     // inside its bar and not above it, its body's first line drawn and the picture below it
     // in the picture's own red, and the HUD's money icon in gold. Overlay points are in the
     // tutorial overlay's units (1536 to the screen's height, from its middle), HUD points in
-    // the interface root's (at least 640 to the height). At 1024 x 768 the player's picture
-    // shows the interface at 0.83 of the scale its cameras report, so the points are read at
-    // the two 3 : 2 sizes only.
+    // the interface root's (at least 640 to the height; at 1024 x 768 the root starts at the
+    // scale for 640 and is fitted to 768 after its panels' first pass, in the same frame).
     TEST_F(LayoutRun, ScreenshotsShowTheDialogsTitleBodyAndPictureAndTheHudsMoneyIcon)
     {
-        for (const Size& size : {kSizes[0], kSizes[1]})
+        for (const Size& size : kSizes)
         {
             const std::string& output = Walk("level1", size, "en");
             const std::string home = "level1-en-" + std::to_string(size.width);
