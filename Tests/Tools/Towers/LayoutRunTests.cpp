@@ -560,6 +560,8 @@ public class LayoutProbe : Probe
     protected:
         static void SetUpTestSuite()
         {
+            // The walks of an earlier copy (a repeated run) played in its folder, gone with it.
+            s_Outputs.clear();
             s_Copy = new ProjectCopy();
             towers_test::BuildCopy(*s_Copy,
                                    {{"Scripts/Probe/LayoutDump.cs", towers_test::kLayoutDumper},
@@ -579,7 +581,7 @@ public class LayoutProbe : Probe
         // goes with the copy's first scene, so a level run puts its scene first).
         static const std::string& Walk(const std::string& run, const Size& size, const std::string& language)
         {
-            static std::map<std::string, std::string> outputs;
+            std::map<std::string, std::string>& outputs = s_Outputs;
             const std::string home = run + "-" + language + "-" + std::to_string(size.width);
             auto found = outputs.find(home);
             if (found != outputs.end())
@@ -625,8 +627,11 @@ public class LayoutProbe : Probe
             }
         }
         static ProjectCopy* s_Copy;
+        // Each walk's output by its home folder, for the copy of this suite's run.
+        static std::map<std::string, std::string> s_Outputs;
     };
     ProjectCopy* LayoutRun::s_Copy = nullptr;
+    std::map<std::string, std::string> LayoutRun::s_Outputs;
 
     TEST_F(LayoutRun, MenuScreensFitAtEverySize)
     {
