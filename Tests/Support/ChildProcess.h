@@ -42,11 +42,8 @@ inline bool IsExecutableInPath(const char* name)
     return false;
 }
 
-// Starts the program with standard output in outPath and standard error in errPath (with the
-// output when errPath is empty), the environment changed as given; keptFd, when given, stays
-// open in the program as descriptor 3. Answers the process id, 0 when it did not start.
-inline pid_t StartProgram(const std::vector<std::string>& arguments, const EnvironmentChanges& changes,
-                          const std::string& outPath, const std::string& errPath = "", int keptFd = -1)
+// This process's environment with the changes made: "NAME=value" entries.
+inline std::vector<std::string> ChangedEnvironment(const EnvironmentChanges& changes)
 {
     std::vector<std::string> environment;
     for (char** e = environ; *e != nullptr; ++e)
@@ -61,6 +58,16 @@ inline pid_t StartProgram(const std::vector<std::string>& arguments, const Envir
     for (const auto& change : changes)
         if (change.second != nullptr)
             environment.push_back(change.first + "=" + change.second);
+    return environment;
+}
+
+// Starts the program with standard output in outPath and standard error in errPath (with the
+// output when errPath is empty), the environment changed as given; keptFd, when given, stays
+// open in the program as descriptor 3. Answers the process id, 0 when it did not start.
+inline pid_t StartProgram(const std::vector<std::string>& arguments, const EnvironmentChanges& changes,
+                          const std::string& outPath, const std::string& errPath = "", int keptFd = -1)
+{
+    std::vector<std::string> environment = ChangedEnvironment(changes);
     std::vector<char*> argv, envp;
     for (const std::string& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));

@@ -267,19 +267,7 @@ namespace
             int in[2], out[2];
             if (pipe(in) != 0 || pipe(out) != 0)
                 return;
-            std::vector<std::string> environment;
-            for (char** e = environ; *e != nullptr; ++e)
-            {
-                const std::string entry = *e;
-                bool changed = false;
-                for (const auto& change : changes)
-                    changed = changed || entry.compare(0, change.first.size() + 1, change.first + "=") == 0;
-                if (!changed)
-                    environment.push_back(entry);
-            }
-            for (const auto& change : changes)
-                if (change.second != nullptr)
-                    environment.push_back(change.first + "=" + change.second);
+            std::vector<std::string> environment = ChangedEnvironment(changes);
             std::vector<char*> argv, envp;
             for (const std::string& a : arguments)
                 argv.push_back(const_cast<char*>(a.c_str()));
