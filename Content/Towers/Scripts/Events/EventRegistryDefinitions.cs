@@ -33,6 +33,9 @@ public static partial class EventRegistry
     const string RangeRing = "RangeRing";
     const string PointerNextWave = "PointerNextWave";
     const string PointerStrike = "PointerStrike";
+    const string ArrowFirstSite = "ArrowFirstSite";
+    const string ArrowSecondSite = "ArrowSecondSite";
+    const string ArrowFrostSite = "ArrowFrostSite";
     const string ClearUpgradeTip = "ClearUpgradeTip";
     // Waves, the HUD and the build sites.
     const string WavesCallNext = "WavesCallNext";
@@ -84,6 +87,8 @@ public static partial class EventRegistry
     const string MarkFrostPointer = "MarkFrostPointer";
     const string HideSkillButtons = "HideSkillButtons";
     const string RevealStrike = "RevealStrike";
+    // Every level.
+    const string MarkLevelFinished = "MarkLevelFinished";
     // Later levels.
     const string DialogLevelThree = "DialogLevelThree";
     const string DialogLevelFour = "DialogLevelFour";
@@ -139,15 +144,21 @@ public static partial class EventRegistry
         AddAction(Hint(HintBuildGun, HintBuildGun + "Text", false, 0, 200, 900, 300, 100, -45, Built(TowerTypes.Gun)));
         AddAction(Hint(HintNextWave, HintNextWave + "Text", false, 0, 175, 900, 260, 100, -60, Control(UIControlTypes.NextWave)));
         AddAction(Hint(HintSecondGun, HintSecondGun + "Text", false, 0, 175, 675, 165, 50, -75, Built(TowerTypes.Gun))
-                      .Showing(ClearSecondSitePointer, PointerSecondSite).Hiding(WavesCallNext, ClearUpgradeTip, UnlockBuildSites));
+                      .Showing(ClearSecondSitePointer, PointerSecondSite, ArrowSecondSite).Hiding(WavesCallNext, ClearUpgradeTip, UnlockBuildSites));
 
         AddAction(Helper(PointerFirstSite, GameHelperTypes.BuildPlacePointer, 7, 0, 4, Menu(true)).Only(1).On(Menu(false)));
         AddAction(Helper(PointerSecondSite, GameHelperTypes.BuildPlacePointer, 8, 0, 4, Menu(true)).Only(1).On(Menu(false)));
         AddAction(Helper(PointerFrostSite, GameHelperTypes.BuildPlacePointer, 8, 0, 4, Menu(true)).Only(2).On(Menu(false)));
         AddAction(Helper(RangeRing, GameHelperTypes.RangeRing, 0, 0, 0, Control(UIControlTypes.DialogClose)));
 
-        AddAction(Pointer(PointerNextWave, TutorialTargetTypes.NextWaveButton, 0, 0, 0, -150, 0, Control(UIControlTypes.NextWave)));
-        AddAction(Pointer(PointerStrike, TutorialTargetTypes.SkillButton, 0, 0, 0, 150, 180, Activated(SkillTypes.Strike)));
+        // Beside their buttons, pointing at them from the right: the notices of new mobs take the
+        // left edge below the next-wave button, and the skill bar runs along the bottom.
+        AddAction(Pointer(PointerNextWave, TutorialTargetTypes.NextWaveButton, 0, 0, 40, 0, -90, Control(UIControlTypes.NextWave)));
+        AddAction(Pointer(PointerStrike, TutorialTargetTypes.SkillButton, 0, 0, 40, 0, -90, Activated(SkillTypes.Strike)));
+        // Above the marked site, pointing down at it, until the lesson's tower stands.
+        AddAction(Pointer(ArrowFirstSite, TutorialTargetTypes.MarkedSite, 0, 0, 0, 36, 0, Built(TowerTypes.Gun)));
+        AddAction(Pointer(ArrowSecondSite, TutorialTargetTypes.MarkedSite, 0, 0, 0, 36, 0, Built(TowerTypes.Gun)));
+        AddAction(Pointer(ArrowFrostSite, TutorialTargetTypes.MarkedSite, 0, 0, 0, 36, 0, Built(TowerTypes.Frost)));
 
         AddAction(Completion(ClearUpgradeTip, true, DialogUpgradeTip));
 
@@ -170,7 +181,7 @@ public static partial class EventRegistry
                       .Only(1).On(Screen()).Showing(OverlayDimmed).Hiding(DialogBuildSite));
         AddAction(Dialog(DialogBuildSite, DialogBuildSite + "Title", DialogBuildSite + "Body", PictureBuildSite,
                          -10, -55, -450, 225, 900, 450, 425, 200, 1150, 650, 600, 125, 0, -50, 900, 350, 8, Close, false, false)
-                      .Only(1).Showing(LockBuildSites).Hiding(HintBuildGun, PointerFirstSite, ClearFirstSitePointer, OverlayHidden));
+                      .Only(1).Showing(LockBuildSites).Hiding(HintBuildGun, PointerFirstSite, ArrowFirstSite, ClearFirstSitePointer, OverlayHidden));
         AddAction(Dialog(DialogGunRange, DialogGunRange + "Title", DialogGunRange + "Body", PictureGunRange,
                          -900, -135, 400, 400, 925, 400, 400, -55, 850, 650, 600, 125, 0, -40, 500, 425, 5, Close, false, false)
                       .Only(1).Once().On(Built(TowerTypes.Gun)).Showing(OverlayClear, RangeRing)
@@ -197,7 +208,8 @@ public static partial class EventRegistry
                          -75, 0, -325, 175, 900, 400, 500, 185, 1000, 800, 600, 125, 0, -50, 750, 430, 8, NoClose, true, false)
                       .Only(1).Once().On(Mob(MobEventKind.LevelLost)).Showing(OverlayDimmed).Hiding(OverlayHidden));
 
-        AddAction(Pointer(PointerGunItem, TutorialTargetTypes.BuildItem, 0, 0, 0, 0, 0, Menu(false)).Only(1).On(Menu(true)));
+        // Outside the ring, beyond the Gun's item, pointing in at it.
+        AddAction(Pointer(PointerGunItem, TutorialTargetTypes.BuildItem, 0, 0, 0, 60, 0, Menu(false)).Only(1).On(Menu(true)));
 
         AddAction(Completion(MarkGunItemPointed, false, PointerGunItem).Only(1).On(Built(TowerTypes.Gun)));
         AddAction(Completion(ResetLevelOne, true, PointerGunItem, RangeRing, DialogGunRange, DialogFirstLeak, MarkFirstSitePointer)
@@ -213,7 +225,7 @@ public static partial class EventRegistry
 
         AddAction(Dialog(DialogFrostWelcome, DialogFrostWelcome + "Title", DialogFrostWelcome + "Body", PictureFrostWelcome,
                          -75, 0, -325, 150, 900, 550, 500, 0, 1000, 1000, 580, 125, 0, -50, 300, 700, 8, Close, false, false)
-                      .Only(2).On(Screen()).Showing(OverlayDimmed).Hiding(OverlayHidden, WavesCallNext, WavesHold, HideNextWave));
+                      .Only(2).On(Screen()).Showing(OverlayDimmed).Hiding(OverlayHidden, HintBuildFrost));
         AddAction(Dialog(DialogGunInLevelTwo, DialogGunInLevelTwo + "Title", DialogGunInLevelTwo + "Body", PictureGunInLevelTwo,
                          -75, 0, -325, 125, 900, 550, 500, 100, 1000, 750, 580, 125, 0, -55, 700, 500, 8, Close, false, false)
                       .Only(2).Once().On(Built(TowerTypes.Gun)).Showing(OverlayDimmed).Hiding(OverlayHidden));
@@ -231,7 +243,8 @@ public static partial class EventRegistry
                       .Only(2).Once().On(Finished(SkillTypes.Strike)).Showing(OverlayDimmed).Hiding(OverlayHidden));
 
         AddAction(Hint(HintBuildFrost, HintBuildFrost + "Text", true, 0, 150, 675, 165, 50, -75, Built(TowerTypes.Frost))
-                      .Only(2).Showing(ClearFrostPointer, PointerFrostSite, WavesHold, HideNextWave).Hiding(WavesResume, ShowNextWave));
+                      .Only(2).Showing(WavesHold, HideNextWave, LockBuildSites, ClearFrostPointer, PointerFrostSite, ArrowFrostSite)
+                      .Hiding(UnlockBuildSites, ShowNextWave, PointerNextWave, HintNextWave));
         AddAction(Hint(HintUseStrike, HintUseStrike + "Text", true, 0, 150, 675, 165, 50, -75, Activated(SkillTypes.Strike)).Only(2));
 
         AddAction(Completion(MarkLevelTwoStart, false, DialogFrostPraise, PointerFrostSite).Only(2).On(Screen()));
@@ -263,6 +276,10 @@ public static partial class EventRegistry
         AddAction(Dialog(DialogLevelTenWon, DialogLevelTenWon + "Title", DialogLevelTenWon + "Body", PictureVictory,
                          -75, 0, -325, 225, 900, 450, 500, 0, 1000, 1050, 600, 125, 0, -55, 700, 800, 8, Close, false, false)
                       .Only(10).On(Mob(MobEventKind.LevelWon)).Showing(OverlayDimmed).Hiding(OverlayHidden));
+
+        // Last of all, so that a win's own steps have run: a won level's steps are finished for
+        // the profile, which the victory screen saves.
+        AddAction(LevelCompletion(MarkLevelFinished).On(Mob(MobEventKind.LevelWon)));
 
         GameLog.Info(BuiltText);
     }
@@ -369,6 +386,14 @@ public static partial class EventRegistry
         action.Key = key;
         action.Clear = clear;
         action.Keys.AddRange(keys);
+        return action;
+    }
+
+    static CompletionAction LevelCompletion(string key)
+    {
+        CompletionAction action = new CompletionAction();
+        action.Key = key;
+        action.LevelSteps = true;
         return action;
     }
 

@@ -14,6 +14,9 @@ public enum TutorialTargetTypes
     TrapItem = 2,
     NextWaveButton = 3,
     SkillButton = 4,
+    // The build site the map's site marker stands on (the first free site): a pointer there
+    // follows it across the screen.
+    MarkedSite = 5,
 }
 
 [Serializable]
@@ -21,20 +24,38 @@ public class CompletionAction : GameAction
 {
     public List<string> Keys = new List<string>();
     public bool Clear;
+    // The keys are every step limited to the level being played, the keys listed besides.
+    public bool LevelSteps;
 
     public override GameActionTypes ActionType { get { return GameActionTypes.CompletionAction; } }
 
     public override void Execute()
     {
-        if (Keys == null)
-            return;
-        foreach (string key in Keys)
+        List<string> keys = new List<string>();
+        if (Keys != null)
+            keys.AddRange(Keys);
+        if (LevelSteps)
+            keys.AddRange(StepsOfLevel(LevelLoadScreen.CurrentLevel));
+        foreach (string key in keys)
         {
             if (Clear)
                 EventRegistry.ClearCompleted(key);
             else
                 EventRegistry.MarkCompleted(key);
         }
+    }
+
+    // The steps that run on the level and nowhere else but the listed levels.
+    static List<string> StepsOfLevel(int level)
+    {
+        List<string> keys = new List<string>();
+        foreach (KeyValuePair<string, GameAction> entry in EventRegistry.Definitions)
+        {
+            GameAction action = entry.Value;
+            if (action != null && !action.ExcludeLevels && action.Levels != null && action.Levels.Contains(level))
+                keys.Add(entry.Key);
+        }
+        return keys;
     }
 }
 

@@ -132,6 +132,14 @@ public class TutorialPointerAction : GameAction
     // Resolved at run time and kept for the next run; a scene object has no place in the
     // definitions asset, and one destroyed with its level compares equal to null.
     [NonSerialized] public Transform TargetTransform;
+    // A target on the map (a build site), which a pointer on the interface follows; null for
+    // a target of the interface.
+    [NonSerialized] public Transform WorldTarget;
+    // The offset and turn the pointer takes on its target at this run: the record's, or for a
+    // ring item the record's turned to the item's side of the ring, so that the pointer stands
+    // outside the ring and points inwards at the item.
+    [NonSerialized] public Vector2 PlacedOffset;
+    [NonSerialized] public float PlacedRotation;
     public UIHelperTypes Marker = UIHelperTypes.TutorialPointer;
     public TutorialTargetTypes Target;
     public int TargetId;
@@ -143,6 +151,9 @@ public class TutorialPointerAction : GameAction
     public override void Execute()
     {
         RadialMenuItem item = null;
+        WorldTarget = null;
+        PlacedOffset = Offset != null ? new Vector2(Offset.x, Offset.y) : Vector2.zero;
+        PlacedRotation = Rotation;
         switch (Target)
         {
             case TutorialTargetTypes.BuildItem:
@@ -168,13 +179,27 @@ public class TutorialPointerAction : GameAction
                     throw new InvalidOperationException("No skill bar button for skill " + SkillId);
                 TargetTransform = button.transform;
                 break;
+            case TutorialTargetTypes.MarkedSite:
+                LevelMap map = GameContext.LevelMap;
+                HudRegistry registry = HudRegistry.Instance;
+                if (map == null || map.BuildPlaces == null || map.BuildPlaces.Count == 0 || map.BuildPlaces[0] == null)
+                    return;
+                if (registry == null || registry.screenRoot == null)
+                    throw new InvalidOperationException("No interface root for a pointer on a build site");
+                // Where the site marker stands (it takes the first free site).
+                WorldTarget = map.BuildPlaces[0].transform;
+                TargetTransform = registry.screenRoot.transform;
+                break;
         }
         if (item != null)
         {
-            SelectionController selection = Selection();
-            GameObject root = selection.menuRoot != null ? selection.menuRoot : selection.gameObject;
-            TargetTransform = root.transform;
-            Rotation = item.angle;
+            // The ring lays its items out clockwise from the top; a turn of the pointer is
+            // counter-clockwise.
+            TargetTransform = item.transform;
+            float radians = item.angle * 0.0174532924f;
+            float sin = Mathf.Sin(radians), cos = Mathf.Cos(radians);
+            PlacedOffset = new Vector2(PlacedOffset.x * cos + PlacedOffset.y * sin, -PlacedOffset.x * sin + PlacedOffset.y * cos);
+            PlacedRotation = Rotation - item.angle;
         }
         if (TargetTransform == null)
             return;

@@ -5,9 +5,18 @@ public class TowerBuildItem : RadialMenuItem
 {
     public const string IconSuffix = "Icon";
     public const string MissingTowerText = "Radial menu: no tower of type {0} could be spawned; nothing built";
+    // A tower a tutorial step does not want now: its locked icon, the padlock over it, and the
+    // reason in place of its statistics.
+    public const string LockedSuffix = "Locked";
+    public const string PadlockSprite = "Lock";
+    public const string RefusedSection = "TutorialRing";
+    public const string RefusedKey = "WaitsForTower";
 
     [System.NonSerialized] public TowerAttributes attributes;
     [System.NonSerialized] public TowerTypes towerType;
+    // Refused by the step that waits for another tower; such an item is dimmed too.
+    [System.NonSerialized] public bool refused;
+    UISpriteWidget padlock;
 
     public int Price { get { return attributes != null ? attributes.Cost : 0; } }
 
@@ -20,12 +29,64 @@ public class TowerBuildItem : RadialMenuItem
         SetDimmed(dimmedNow);
     }
 
+    // The tower the shown tutorial step waits for, when it is not this one.
+    bool RefusedNow()
+    {
+        int wanted = TutorialScreen.WantedTower();
+        return wanted >= 0 && (int)towerType != wanted;
+    }
+
+    public override void SetDimmed(bool value)
+    {
+        bool refuse = value && RefusedNow();
+        base.SetDimmed(value);
+        SetRefused(refuse);
+    }
+
+    void SetRefused(bool value)
+    {
+        refused = value;
+        if (icon != null && value)
+            icon.SpriteName = baseSpriteName.Substring(0, baseSpriteName.Length - IconSuffix.Length) + LockedSuffix;
+        if (value && padlock == null && icon != null)
+        {
+            padlock = UIKitTools.CreateSprite(gameObject, icon.SourceAtlas, PadlockSprite);
+            if (padlock != null)
+            {
+                padlock.CachedTransform.localPosition = new Vector3(30f, 30f, -2f);
+                padlock.CachedTransform.localScale = new Vector3(44f, 44f, 1f);
+                padlock.Depth = icon.Depth + 2;
+            }
+        }
+        if (padlock != null && padlock.gameObject.activeSelf != value)
+            padlock.gameObject.SetActive(value);
+        if (priceLabel != null)
+            priceLabel.gameObject.SetActive(!value);
+    }
+
+    // A step that begins or ends while the ring is open changes what it refuses.
+    void Update()
+    {
+        if (dimmed && refused != RefusedNow())
+            SetDimmed(true);
+    }
+
     public override void SetHighlighted(bool value)
     {
         base.SetHighlighted(value);
         SelectionController selection = HudRegistry.SelectionHelper;
         if (selection == null)
             return;
+        if (refused)
+        {
+            // No statistics or range of a tower the step will not build: the reason instead.
+            selection.HidePreviewRange();
+            if (value)
+                selection.ShowText(RefusedText());
+            else
+                selection.RestoreInfo();
+            return;
+        }
         if (value)
         {
             selection.ShowTowerInfo(towerType);
@@ -39,6 +100,19 @@ public class TowerBuildItem : RadialMenuItem
         }
     }
 
+    // The refusal's text with the wanted tower's name.
+    public static string RefusedText()
+    {
+        int wanted = TutorialScreen.WantedTower();
+        string name = wanted >= 0 ? TowerName((TowerTypes)wanted) : string.Empty;
+        return TextTable.Get(RefusedSection, RefusedKey).Replace("{Tower}", name);
+    }
+
+    static string TowerName(TowerTypes type)
+    {
+        return TextTable.Get(AlmanacTexts.TowerSection, type.ToString());
+    }
+
     public override void Click()
     {
         SelectionController selection = HudRegistry.SelectionHelper;
@@ -46,6 +120,8 @@ public class TowerBuildItem : RadialMenuItem
             return;
         selection.HideTowerRange();
         selection.HidePreviewRange();
+        if (refused)
+            GameLog.Write("The ring refuses the " + towerType + ": a step waits for another tower");
         if (!dimmed)
             Build();
     }

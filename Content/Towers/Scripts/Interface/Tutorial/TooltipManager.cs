@@ -37,6 +37,24 @@ public class TooltipManager : SingletonBehaviour<TooltipManager>
         return new Vector3(0f, -(slotMargin.y + slotSize.y / 2f + i * (2f * slotMargin.y + slotSize.y)), 0f);
     }
 
+    // The column the slots take, in world space, widened on every side by margin units of the
+    // interface: where nothing of the tutorial's may lie.
+    public static bool ColumnBounds(float margin, out Vector3 min, out Vector3 max)
+    {
+        min = max = Vector3.zero;
+        TooltipManager manager = instance;
+        if (manager == null || manager.buttonParent == null || manager.slotCount <= 0)
+            return false;
+        Vector3 top = manager.SlotPosition(0), bottom = manager.SlotPosition(manager.slotCount - 1);
+        Vector3 a = manager.buttonParent.TransformPoint(new Vector3(-manager.slotSize.x * 0.5f, bottom.y - manager.slotSize.y * 0.5f, 0f));
+        Vector3 b = manager.buttonParent.TransformPoint(new Vector3(manager.slotSize.x * 0.5f, top.y + manager.slotSize.y * 0.5f, 0f));
+        Transform units = manager.buttonParent.parent != null ? manager.buttonParent.parent : manager.buttonParent;
+        float m = margin * Mathf.Abs(units.lossyScale.x);
+        min = Vector3.Min(a, b) - new Vector3(m, m, 0f);
+        max = Vector3.Max(a, b) + new Vector3(m, m, 0f);
+        return true;
+    }
+
     public Vector3 EntryPosition(int i)
     {
         Vector3 p = SlotPosition(i);

@@ -40,6 +40,13 @@ public class TutorialDialogPanel : TutorialPanel
     Texture loadedTexture;
     string loadedName;
     Collider frameCollider, closeCollider, restartCollider, menuCollider;
+    // The portrait's place from the record, before it steps aside for the notices.
+    Vector3 portraitRest;
+    // The part of the portrait's sprite that is not clear, as fractions of its rectangle.
+    static Rect portraitOpaque = new Rect(0f, 0f, 1f, 1f);
+    static bool portraitOpaqueKnown;
+    // The room kept between the portrait and the notices, in the notices' units.
+    const float NoticeMargin = 12f;
 
     public override TutorialPanelTypes PanelType { get { return TutorialPanelTypes.TutorialDialogPanel; } }
 
@@ -101,9 +108,9 @@ public class TutorialDialogPanel : TutorialPanel
     public override void UpdateTexts()
     {
         if (titleLabel != null)
-            titleLabel.Text = TextTable.Get(titleSection, titleKey);
+            titleLabel.Text = TutorialTexts.Fill(TextTable.Get(titleSection, titleKey));
         if (bodyLabel != null)
-            bodyLabel.Text = TextTable.Get(bodySection, bodyKey);
+            bodyLabel.Text = TutorialTexts.Fill(TextTable.Get(bodySection, bodyKey));
     }
 
     public override void EnableInput()
@@ -166,6 +173,7 @@ public class TutorialDialogPanel : TutorialPanel
         Scale(frameSprite, frameSize);
         Vector2 portraitPosition = Read(dialog.PortraitPosition, 500f, 0f);
         Place(portraitHolder, portraitPosition.x, portraitPosition.y, -5f);
+        portraitRest = new Vector3(portraitPosition.x, portraitPosition.y, -5f);
         Scale(portraitSprite, Read(dialog.PortraitSize, 1000f, 1000f));
         SetSide(portraitAnchor, dialog.PortraitSide);
         Vector2 titlePosition = Read(dialog.TitlePosition, 225f, 15f);
@@ -204,6 +212,72 @@ public class TutorialDialogPanel : TutorialPanel
             bodyClip.CachedTransform.localPosition = Vector3.zero;
             bodyClip.RefreshWidgetsIn();
         }
+    }
+
+    void LateUpdate()
+    {
+        KeepPortraitClear();
+    }
+
+    // The new-mob notices stand in a column at the left edge; the portrait hangs from the
+    // upper left corner. Where the portrait's picture would reach into the column, the portrait
+    // moves right, past it.
+    void KeepPortraitClear()
+    {
+        if (portraitHolder == null || portraitSprite == null)
+            return;
+        portraitHolder.localPosition = portraitRest;
+        Vector3 min, max;
+        if (!TooltipManager.ColumnBounds(NoticeMargin, out min, out max))
+            return;
+        Rect opaque = PortraitOpaque();
+        Vector3 centre = portraitSprite.position, size = portraitSprite.lossyScale;
+        float left = centre.x - size.x * 0.5f + opaque.xMin * size.x;
+        float bottom = centre.y - size.y * 0.5f + opaque.yMin * size.y;
+        float top = centre.y - size.y * 0.5f + opaque.yMax * size.y;
+        if (bottom >= max.y || top <= min.y || left >= max.x)
+            return;
+        Transform parent = portraitHolder.parent;
+        float scale = parent != null ? parent.lossyScale.x : 1f;
+        if (scale == 0f)
+            return;
+        portraitHolder.localPosition = portraitRest + new Vector3((max.x - left) / scale, 0f, 0f);
+    }
+
+    // Read once from the atlas: the portrait is the one sprite of its name.
+    Rect PortraitOpaque()
+    {
+        if (portraitOpaqueKnown)
+            return portraitOpaque;
+        portraitOpaqueKnown = true;
+        UISpriteWidget sprite = portraitSprite.GetComponent<UISpriteWidget>();
+        UISpriteAtlas.SpriteEntry entry = sprite != null ? sprite.ResolveSprite() : null;
+        Material material = sprite != null ? sprite.Material : null;
+        Texture2D texture = material != null ? material.mainTexture as Texture2D : null;
+        if (entry == null || texture == null || texture.width <= 0 || texture.height <= 0)
+            return portraitOpaque;
+        try
+        {
+            int x0 = (int)entry.OuterRect.x, w = (int)entry.OuterRect.width, h = (int)entry.OuterRect.height;
+            int y0 = texture.height - (int)entry.OuterRect.y - h;
+            Color[] pixels = texture.GetPixels(x0, y0, w, h);
+            int minX = w, minY = h, maxX = -1, maxY = -1;
+            for (int i = 0; i < pixels.Length; ++i)
+                if (pixels[i].a > 0.1f)
+                {
+                    int x = i % w, y = i / w;
+                    minX = Mathf.Min(minX, x);
+                    maxX = Mathf.Max(maxX, x);
+                    minY = Mathf.Min(minY, y);
+                    maxY = Mathf.Max(maxY, y);
+                }
+            if (maxX >= 0)
+                portraitOpaque = Rect.MinMaxRect(minX / (float)w, minY / (float)h, (maxX + 1) / (float)w, (maxY + 1) / (float)h);
+        }
+        catch (System.Exception)
+        {
+        }
+        return portraitOpaque;
     }
 
     // The step's texture on the picture's own material, or none when it is missing. What the

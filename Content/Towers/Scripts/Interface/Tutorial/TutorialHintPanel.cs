@@ -27,7 +27,7 @@ public class TutorialHintPanel : TutorialPanel
     public override void UpdateTexts()
     {
         if (textLabel != null)
-            textLabel.Text = TextTable.Get(textSection, textKey);
+            textLabel.Text = TutorialTexts.Fill(TextTable.Get(textSection, textKey));
     }
 
     public override void EnableInput()
