@@ -232,7 +232,11 @@ public class TutorialDialogPanel : TutorialPanel
             return;
         Rect opaque = PortraitOpaque();
         Vector3 centre = portraitSprite.position, size = portraitSprite.lossyScale;
-        float left = centre.x - size.x * 0.5f + opaque.xMin * size.x;
+        // Where the portrait stands at rest: the slides in and out move the whole panel, and
+        // the portrait goes with it.
+        Transform panelParent = CachedTransform.parent;
+        float slide = panelParent != null ? (panelParent.TransformPoint(CachedTransform.localPosition) - panelParent.TransformPoint(Vector3.zero)).x : 0f;
+        float left = centre.x - slide - size.x * 0.5f + opaque.xMin * size.x;
         float bottom = centre.y - size.y * 0.5f + opaque.yMin * size.y;
         float top = centre.y - size.y * 0.5f + opaque.yMax * size.y;
         if (bottom >= max.y || top <= min.y || left >= max.x)
