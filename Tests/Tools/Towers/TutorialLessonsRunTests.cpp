@@ -123,8 +123,12 @@ public class LessonProbe : Probe
             TutorialHintPanel h = p as TutorialHintPanel;
             if (d != null && d.closeButton != null && d.closeButton.gameObject.activeInHierarchy)
                 panels += " close@" + View(ui, d.closeButton.transform.position);
-            if (d != null && d.portraitSprite != null && p.IsShowing)
-                panels += " portrait " + Box(ui, d.portraitSprite, 1f, 1f);
+            Vector3 low, high;
+            if (d != null && p.IsShowing && d.PortraitBounds(out low, out high))
+            {
+                Vector2 a = Pixel(ui, low), b = Pixel(ui, high);
+                panels += " portrait " + F(Mathf.Min(a.x, b.x)) + "," + F(Mathf.Min(a.y, b.y)) + "," + F(Mathf.Max(a.x, b.x)) + "," + F(Mathf.Max(a.y, b.y));
+            }
             panels += ";";
             if (told.Add(p.Action.Key))
                 Debug.Log("text " + p.Action.Key + " | " + (d != null ? d.titleLabel.Text + " | " + d.bodyLabel.Text : h.textLabel.Text));
@@ -413,7 +417,7 @@ public class LessonProbe : Probe
     {
         std::istringstream lines(output);
         for (std::string line; std::getline(lines, line);)
-            if (line.compare(0, 6 + key.size() + 1, "text " + key + " ") == 0)
+            if (line.compare(0, 5 + key.size() + 1, "text " + key + " ") == 0)
                 return line;
         return "";
     }
@@ -481,6 +485,11 @@ public class LessonProbe : Probe
                 const std::string at = std::string(language) + " " + size[0] + "x" + size[1] + ": ";
 
                 EXPECT_TRUE(Has(states[100], "panels [HintBuildGun;]")) << at << states[100];
+                // The build-site dialog names the Gun's price as the ring asks it.
+                const int cost = int(towers_test::ShippedNumber("Resources/Data/towers.xml", "<tower type=\"Gun\">", "cost"));
+                const std::string price = std::string(language) == "de" ? "kostet " + std::to_string(cost) + " Münzen" : "costs " + std::to_string(cost) + " coins";
+                EXPECT_TRUE(Has(TextOf(output, "DialogBuildSite"), price))
+                    << at << "towers.xml's Gun cost " << cost << " in: " << TextOf(output, "DialogBuildSite");
                 ASSERT_TRUE(RingItem(states[140], "Mortar", mx, my, mortar, marks)) << at << states[140];
                 EXPECT_EQ(" dimmed refused", marks) << at << states[140];
                 ASSERT_TRUE(RingItem(states[140], "Gun", gx, gy, gun, marks)) << at << states[140];
@@ -507,5 +516,225 @@ public class LessonProbe : Probe
                 EXPECT_LT(Colourful(image, mortarIcon), 0.02) << at << "the Mortar at " << mortar << " shows colour";
                 EXPECT_GT(Colourful(image, gunIcon), 0.1) << at << "the Gun at " << gun << " shows no colour";
             }
+    }
+
+    // Whether some state from `from` to `to` holds the part.
+    bool AnyHas(const std::vector<std::string>& states, const std::string& part, int from, int to)
+    {
+        for (int f = from; f <= to && f < int(states.size()); ++f)
+            if (Has(states[f], part))
+                return true;
+        return false;
+    }
+
+    // Level 2 from a fresh profile: the welcome's close brings the Frost lesson, which locks
+    // every site but the marked one, marks it, points down at it and holds the first wave with
+    // the next-wave button hidden: for ten seconds no wave comes and no life goes. The Frost
+    // built there closes the lesson: the sites open, the button comes back with its pointer and
+    // the hint, and the wave still waits for the call.
+    TEST_F(TutorialLessonsRun, LevelTwoFrostLessonMarksTheSitePointsAtItAndHoldsTheWave)
+    {
+        Play play;
+        play.copy = s_LevelTwo;
+        play.home = "frost";
+        play.frames = 30;
+        std::string output;
+        ASSERT_EQ(0, Run(play, output)) << output;
+        std::vector<std::string> states = towers_test::States(output);
+        int wx = 0, wy = 0;
+        ASSERT_TRUE(CloseAt(states[25], "DialogFrostWelcome", wx, wy)) << states[25];
+        play.touches = {"--tap-list", "30", std::to_string(wx), std::to_string(wy)};
+        play.frames = 100;
+        ASSERT_EQ(0, Run(play, output)) << output;
+        states = towers_test::States(output);
+        std::smatch m;
+        const std::string marked = Field(states[95], "marked");
+        ASSERT_TRUE(std::regex_search(marked, m, std::regex(R"((-?\d+),(-?\d+)@(-?\d+),(-?\d+))"))) << states[95];
+        const int px = std::stoi(m[1]), py = std::stoi(m[2]);
+        const std::string sx = m[3], sy = m[4];
+        std::vector<std::string> opening = play.touches;
+        play.touches.insert(play.touches.end(), {"--hold-list", "260", sx, sy, "266", sx, sy, "300"});
+        play.frames = 270;
+        ASSERT_EQ(0, Run(play, output)) << output;
+        states = towers_test::States(output);
+        int fx = 0, fy = 0;
+        Box frost;
+        std::string marks;
+        ASSERT_TRUE(RingItem(states[268], "Frost", fx, fy, frost, marks)) << states[268];
+        play.touches = opening;
+        play.touches.insert(play.touches.end(), {"--hold-list", "260", sx, sy, "270", std::to_string(fx), std::to_string(fy), "276"});
+        play.frames = 420;
+        play.shots = "100 330";
+        ASSERT_EQ(0, Run(play, output)) << output;
+        states = towers_test::States(output);
+        ASSERT_GE(states.size(), 420u) << output;
+
+        const std::string lives = Field(states[40], "lives");
+        for (int f = 60; f <= 255; f += 15)
+        {
+            EXPECT_TRUE(Has(states[f], "wave 0/4 held 1")) << f << ": " << states[f];
+            EXPECT_TRUE(Has(states[f], "next - ")) << f << ": " << states[f];
+            EXPECT_TRUE(Has(states[f], "panels [HintBuildFrost;]")) << f << ": " << states[f];
+            EXPECT_TRUE(Has(states[f], " sites 1 ")) << f << ": " << states[f];
+            EXPECT_TRUE(Has(states[f], " helpers 1 ")) << f << ": " << states[f];
+            EXPECT_EQ(lives, Field(states[f], "lives")) << f << ": " << states[f];
+        }
+        const std::vector<Arrow> arrows = Arrows(states[100]);
+        ASSERT_EQ(1u, arrows.size()) << states[100];
+        Box column;
+        ASSERT_TRUE(ReadBox(Field(states[100], "column"), column)) << states[100];
+        const Box site = {px - 20, py - 20, px + 20, py + 20};
+        EXPECT_TRUE(PointsAt(arrows[0], site, column, 960, 640)) << states[100];
+        EXPECT_GT(arrows[0].dy, 0.9) << "the arrow on the site points down: " << states[100];
+        vireo_test::ScreenshotImage image;
+        ASSERT_TRUE(vireo_test::ReadPNG(Shot(play, 100), image)) << Shot(play, 100);
+        Keep(play, 100, "level2-frost-lesson-en-960x640");
+        EXPECT_TRUE(ShowsOrange(image, arrows[0].box)) << "no pointer drawn at " << arrows[0].box;
+
+        // The Frost stands: the lesson is over and the wave waits for the call.
+        EXPECT_TRUE(Has(states[290], "towers 1")) << states[290];
+        EXPECT_FALSE(Has(states[290], " sites 1 ")) << states[290];
+        EXPECT_TRUE(Has(states[330], "panels [HintNextWave;]")) << states[330];
+        EXPECT_TRUE(Has(states[410], "wave 0/4 held 1")) << states[410];
+        Box next;
+        ASSERT_TRUE(ReadBox(Field(states[330], "next"), next)) << states[330];
+        const std::vector<Arrow> called = Arrows(states[330]);
+        ASSERT_EQ(1u, called.size()) << states[330];
+        EXPECT_TRUE(PointsAt(called[0], next, column, 960, 640)) << states[330];
+        ASSERT_TRUE(vireo_test::ReadPNG(Shot(play, 330), image)) << Shot(play, 330);
+        Keep(play, 330, "level2-call-wave-pointer-en-960x640");
+        EXPECT_TRUE(ShowsOrange(image, called[0].box)) << "no pointer drawn at " << called[0].box;
+        EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
+    }
+
+    // At each size: the welcome's portrait beside the notices' column with three notices in it;
+    // the strike lesson's pointer (its steps staged on level 2 as its third wave runs them) and
+    // the call-wave pointer after the Frost lesson point at their buttons from beside them, on
+    // the screen and clear of the column; the screenshots show them.
+    TEST_F(TutorialLessonsRun, PointersAndThePortraitStayClearOfTheNoticesAtEachSize)
+    {
+        for (const auto& size : kSizes)
+        {
+            const int width = std::atoi(size[0]), height = std::atoi(size[1]);
+            const std::string name = std::string(size[0]) + "x" + size[1];
+            Play play;
+            play.copy = s_LevelTwo;
+            play.width = width;
+            play.height = height;
+            play.home = "pointers" + name;
+            play.frames = 30;
+            play.notices = "2";
+            play.shots = "25";
+            std::string output;
+            ASSERT_EQ(0, Run(play, output)) << output;
+            std::vector<std::string> states = towers_test::States(output);
+            ASSERT_GE(states.size(), 30u) << output;
+            Box column, portrait;
+            ASSERT_TRUE(ReadBox(Field(states[25], "column"), column)) << states[25];
+            std::smatch m;
+            ASSERT_TRUE(std::regex_search(states[25], m, std::regex(R"(DialogFrostWelcome close@\S+ portrait (\S+);)"))) << states[25];
+            ASSERT_TRUE(ReadBox(m[1].str(), portrait)) << states[25];
+            EXPECT_TRUE(Has(states[25], "notices 3")) << states[25];
+            EXPECT_FALSE(portrait.Overlaps(column)) << name << ": the portrait at " << portrait << " covers the notices' column " << column;
+            Keep(play, 25, "welcome-portrait-beside-notices-" + name);
+            int wx = 0, wy = 0;
+            ASSERT_TRUE(CloseAt(states[25], "DialogFrostWelcome", wx, wy)) << states[25];
+
+            play.touches = {"--tap-list", "30", std::to_string(wx), std::to_string(wy)};
+            play.strike = "60";
+            play.shots = "80";
+            play.frames = 90;
+            ASSERT_EQ(0, Run(play, output)) << output;
+            states = towers_test::States(output);
+            ASSERT_GE(states.size(), 90u) << output;
+            Box skill;
+            ASSERT_TRUE(ReadBox(Field(states[80], "skill"), skill)) << states[80];
+            // The Frost lesson's arrow on its site, and the strike's.
+            const std::vector<Arrow> arrows = Arrows(states[80]);
+            ASSERT_EQ(2u, arrows.size()) << states[80];
+            const Arrow& strike = std::abs(arrows[0].box.CentreY() - skill.CentreY()) < std::abs(arrows[1].box.CentreY() - skill.CentreY())
+                                      ? arrows[0] : arrows[1];
+            EXPECT_TRUE(PointsAt(strike, skill, column, width, height)) << name << ": " << states[80];
+            vireo_test::ScreenshotImage image;
+            ASSERT_TRUE(vireo_test::ReadPNG(Shot(play, 80), image)) << Shot(play, 80);
+            Keep(play, 80, "strike-pointer-" + name);
+            EXPECT_TRUE(ShowsOrange(image, strike.box)) << name << ": no pointer drawn at " << strike.box;
+        }
+    }
+
+    // Level 1 won from a fresh profile by the touches of the flow run, then played again on that
+    // profile: none of its lessons shows again, its sites are open, its next-wave button is there
+    // from the start and no site is marked.
+    TEST_F(TutorialLessonsRun, AWonLevelPlayedAgainShowsNoneOfItsFinishedSteps)
+    {
+        std::vector<std::string> touches = {"--tap-list", "95", "95", "294", "--tap-at", "105", "95", "294", "--move-list", "114", "95", "192",
+                                            "--release-at", "120", "--tap-list", "180", "20", "75", "--tap-list", "30", "141", "326",
+                                            "--tap-list", "60", "132", "281", "--tap-list", "150", "287", "243"};
+        auto span = [&touches](int from, int to, int x, int y) {
+            for (int f = from; f <= to; f += 10)
+                touches.insert(touches.end(), {"--tap-list", std::to_string(f), std::to_string(x), std::to_string(y)});
+        };
+        span(930, 970, 144, 236);
+        span(985, 1045, 141, 424);
+        span(1740, 1920, 144, 373);
+        span(2900, 3040, 141, 334);
+        touches.insert(touches.end(), {"--hold-list", "1080", "110", "125", "1090", "110", "182", "1096"});
+        Play play;
+        play.copy = s_LevelOne;
+        play.home = "replay";
+        play.frames = 3100;
+        play.lives = "20";
+        play.touches = touches;
+        std::string output;
+        ASSERT_EQ(0, Run(play, output)) << output;
+        std::vector<std::string> states = towers_test::States(output);
+        const int won = FirstFrame(states, "panels [DialogLevelOneWon");
+        ASSERT_GT(won, 0) << output;
+        ASSERT_GT(FirstFrame(states, "end VictoryScreen", won), won) << output;
+
+        play.touches = {};
+        play.lives = "";
+        play.frames = 400;
+        ASSERT_EQ(0, Run(play, output)) << output;
+        states = towers_test::States(output);
+        ASSERT_GE(states.size(), 400u) << output;
+        EXPECT_EQ(-1, FirstFrame(states, "panels [Dialog")) << output;
+        EXPECT_EQ(-1, FirstFrame(states, "panels [Hint")) << output;
+        EXPECT_EQ(0, towers_test::CountLines(output, "text ")) << output;
+        EXPECT_TRUE(Has(states[100], "ts 1.0")) << states[100];
+        EXPECT_TRUE(Has(states[100], " sites 6 ")) << states[100];
+        EXPECT_TRUE(Has(states[100], " helpers 0 ")) << states[100];
+        EXPECT_FALSE(Has(states[100], "next - ")) << states[100];
+        EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
+    }
+
+    // The numbers of the tutorial's texts are placeholders the panels fill from the tables: no
+    // digit is written into a text of the section, in either language, and both languages fill
+    // the same placeholders in each text.
+    TEST(TutorialTextNumbers, TheTutorialTextsTakeTheirNumbersFromTheTables)
+    {
+        std::map<std::string, std::set<std::string>> placeholders[2];
+        int file = 0;
+        for (const char* name : {"English.xml", "German.xml"})
+        {
+            const std::string text = towers_test::ShippedFile(std::string("Resources/Text/") + name);
+            const size_t start = text.find("<Tutorial>"), end = text.find("</Tutorial>");
+            ASSERT_NE(std::string::npos, start) << name;
+            ASSERT_NE(std::string::npos, end) << name;
+            const std::string body = text.substr(start, end - start);
+            const std::regex entry(R"(<(\w+)>([^<]*)</\1>)");
+            for (std::sregex_iterator i(body.begin(), body.end(), entry), last; i != last; ++i)
+            {
+                const std::string key = (*i)[1], value = (*i)[2];
+                const std::string bare = std::regex_replace(value, std::regex(R"(\{[^}]*\})"), "");
+                EXPECT_FALSE(std::regex_search(bare, std::regex("[0-9]"))) << name << " " << key << ": " << value;
+                const std::regex placeholder(R"(\{[^}]*\})");
+                for (std::sregex_iterator p(value.begin(), value.end(), placeholder), none; p != none; ++p)
+                    placeholders[file][key].insert(p->str());
+            }
+            ++file;
+        }
+        EXPECT_EQ(placeholders[0], placeholders[1]);
+        EXPECT_EQ(1u, placeholders[0]["DialogBuildSiteBody"].count("{Cost:Gun}"));
     }
 }

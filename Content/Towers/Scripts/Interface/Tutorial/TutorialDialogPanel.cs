@@ -227,25 +227,35 @@ public class TutorialDialogPanel : TutorialPanel
         if (portraitHolder == null || portraitSprite == null)
             return;
         portraitHolder.localPosition = portraitRest;
-        Vector3 min, max;
-        if (!TooltipManager.ColumnBounds(NoticeMargin, out min, out max))
+        Vector3 min, max, low, high;
+        if (!TooltipManager.ColumnBounds(NoticeMargin, out min, out max) || !PortraitBounds(out low, out high))
             return;
-        Rect opaque = PortraitOpaque();
-        Vector3 centre = portraitSprite.position, size = portraitSprite.lossyScale;
         // Where the portrait stands at rest: the slides in and out move the whole panel, and
         // the portrait goes with it.
         Transform panelParent = CachedTransform.parent;
         float slide = panelParent != null ? (panelParent.TransformPoint(CachedTransform.localPosition) - panelParent.TransformPoint(Vector3.zero)).x : 0f;
-        float left = centre.x - slide - size.x * 0.5f + opaque.xMin * size.x;
-        float bottom = centre.y - size.y * 0.5f + opaque.yMin * size.y;
-        float top = centre.y - size.y * 0.5f + opaque.yMax * size.y;
-        if (bottom >= max.y || top <= min.y || left >= max.x)
+        float left = low.x - slide;
+        if (low.y >= max.y || high.y <= min.y || left >= max.x)
             return;
         Transform parent = portraitHolder.parent;
         float scale = parent != null ? parent.lossyScale.x : 1f;
         if (scale == 0f)
             return;
         portraitHolder.localPosition = portraitRest + new Vector3((max.x - left) / scale, 0f, 0f);
+    }
+
+    // The part of the portrait's picture that is not clear, in world space.
+    public bool PortraitBounds(out Vector3 min, out Vector3 max)
+    {
+        min = max = Vector3.zero;
+        if (portraitSprite == null)
+            return false;
+        Rect opaque = PortraitOpaque();
+        Vector3 centre = portraitSprite.position, size = portraitSprite.lossyScale;
+        Vector3 corner = centre - size * 0.5f;
+        min = new Vector3(corner.x + opaque.xMin * size.x, corner.y + opaque.yMin * size.y, centre.z);
+        max = new Vector3(corner.x + opaque.xMax * size.x, corner.y + opaque.yMax * size.y, centre.z);
+        return true;
     }
 
     // Read once from the atlas: the portrait is the one sprite of its name.
