@@ -883,13 +883,17 @@ public static class UnityLike
         EXPECT_EQ(Value(output, "first build pointer"), "0 []");
         const std::string three = Value(output, "three pointers");
         const std::string mortar = three.substr(three.find(" mortar at ") + 11);
-        EXPECT_EQ(three, "3 [Menu (5, 6, -5) " + mortar + " UIControlEvent (None, 17); NextWaveButton (5, 6, -5) 315 UIControlEvent (None, 6); "
-                         "Skill0 (5, 6, -5) 30 UIControlEvent (None, 6)] mortar at " + mortar);
-        EXPECT_NE("0", mortar);
-        EXPECT_EQ(Value(output, "one raise hides two"), "1 [Menu (5, 6, -5) " + mortar + " UIControlEvent (None, 17)]");
+        // The Mortar at 120 degrees clockwise from the top: the pointer on its item, the step's
+        // offset (5, 6) turned with it to (2.7, -7.33), the arrow at 10 - 120 = 250.
+        EXPECT_EQ(three, "3 [NextWaveButton (5, 6, -5) 315 UIControlEvent (None, 6); Skill0 (5, 6, -5) 30 UIControlEvent (None, 6); "
+                         "TowerBuildItem(Clone) (2.7, -7.33, -5) 250 UIControlEvent (None, 17)] mortar at " + mortar);
+        EXPECT_EQ("120", mortar);
+        EXPECT_EQ(Value(output, "one raise hides two"), "1 [TowerBuildItem(Clone) (2.7, -7.33, -5) 250 UIControlEvent (None, 17)]");
         EXPECT_EQ(Value(output, "pooled enabled"), "True");
-        EXPECT_EQ(Value(output, "sell and reuse"), "4 [Menu (5, 6, -5) " + mortar + " UIControlEvent (None, 17); Menu (5, 6, -5) 180 UIControlEvent (None, 17); "
-                                                 "NextWaveButton (5, 6, -5) 315 UIControlEvent (None, 6); Skill0 (5, 6, -5) 30 UIControlEvent (None, 6)] sell at 180");
+        // The sale at 180 degrees: (5, 6) turned to (-5, -6), the arrow at 99 - 180 = 279; the
+        // Mortar's pointer went with its ring.
+        EXPECT_EQ(Value(output, "sell and reuse"), "3 [NextWaveButton (5, 6, -5) 315 UIControlEvent (None, 6); SellItem(Clone) (-5, -6, -5) 279 UIControlEvent (None, 17); "
+                                                 "Skill0 (5, 6, -5) 30 UIControlEvent (None, 6)] sell at 180");
     }
 
     // One dialog and one hint with every field away from its default, printed at rest; the
@@ -913,7 +917,9 @@ public static class UnityLike
         EXPECT_EQ(Value(output, "dialog unread"), dialog);
         EXPECT_EQ(Value(output, "hint unread"), hint);
         EXPECT_EQ(Value(output, "dialog defaults"),
-                  "anchor 8 content (0, 0, 0) frame (-325, 75, 0) size (900, 700, 1) portrait (500, 0, -5) (1000, 1000, 1) side 2 title (225, 15, 0) "
+                  // The record's portrait (500, 0) reaches into the notices' column at the left edge: it
+                  // stands right of it.
+                  "anchor 8 content (0, 0, 0) frame (-325, 75, 0) size (900, 700, 1) portrait (629.4, 0, -5) (1000, 1000, 1) side 2 title (225, 15, 0) "
                   "(580, 125, 1) limit 556 texts / / body 2 (70, -70, -1) limit 760 picture (0, 0, -1) (600, 600, 1) TutorialPicturePlaceholder "
                   "buttons 7 True(260, -75, 0) False(0, -75, 0) False(-260, -75, 0) clip (450, -350, 760, 560) (0, 0, 0)");
         EXPECT_EQ(Value(output, "hint defaults"),
@@ -1015,7 +1021,7 @@ public static class UnityLike
         EXPECT_EQ(0, towers_test::CountLines(restart, "check heard DialogClose")) << restart;
         EXPECT_NE(std::string::npos, restart.find("level Level01 starts 2")) << restart;
         // The pointer's kept target went with the old level: no pointer, no failure.
-        EXPECT_EQ(0u, Value(restart, "before restart").find("1 [Menu (5, 6, -5) ")) << Value(restart, "before restart");
+        EXPECT_EQ(0u, Value(restart, "before restart").find("1 [TowerBuildItem(Clone) ")) << Value(restart, "before restart");
         EXPECT_EQ(Value(restart, "after restart"), "0 [] 0");
 
         const std::string& menu = Output("menu");
