@@ -523,7 +523,7 @@ public class RegistryRecordsProbe : Probe
     std::map<std::string, std::string> EventRegistryRun::s_Assets;
     std::string EventRegistryRun::s_WriterLine;
 
-    // Each asset the registry cannot take: the built-in set of 69 steps in its place, filed in
+    // Each asset the registry cannot take: the built-in set of 73 steps in its place, filed in
     // six lists, after one exception line naming the asset and the fallback; raises go on
     // working.
     TEST_F(EventRegistryRun, AnAssetItCannotTakeGivesOneExceptionLineAndTheBuiltInSet)
@@ -547,7 +547,7 @@ public class RegistryRecordsProbe : Probe
             const Outcome run = Play("RegistryLoadProbe", files, 2);
             ASSERT_EQ("", run.failure) << run.output;
             const std::string line = Line(run, 0);
-            EXPECT_EQ(0u, line.find("definitions 69 filed [MobEvent:5,PanelEvent:4,TutorialScreenEvent:12,TowerEvent:9,LevelEvent:9,SkillEvent:1] "
+            EXPECT_EQ(0u, line.find("definitions 73 filed [MobEvent:6,PanelEvent:4,TutorialScreenEvent:12,TowerEvent:9,LevelEvent:9,SkillEvent:1] "
                                     "exceptions 1 errors 0 raised 1 disabled False | Exception: "))
                 << asset.first << ": " << line;
             EXPECT_NE(std::string::npos, line.find("Data/EventDefinitions")) << asset.first << ": " << line;
@@ -581,7 +581,7 @@ public class RegistryRecordsProbe : Probe
             const Outcome run = Play("RegistryHostileProbe", {{kAssetPath, Asset(asset.first.c_str())}}, 2);
             ASSERT_EQ("", run.failure) << run.output;
             const std::string line = Line(run, 0);
-            EXPECT_EQ(0u, line.find("definitions 69 filed [MobEvent:5,PanelEvent:4,TutorialScreenEvent:12,TowerEvent:9,LevelEvent:9,SkillEvent:1] "
+            EXPECT_EQ(0u, line.find("definitions 73 filed [MobEvent:6,PanelEvent:4,TutorialScreenEvent:12,TowerEvent:9,LevelEvent:9,SkillEvent:1] "
                                     "exceptions 1 errors 0 raised 1 disabled False | Exception: "))
                 << line;
             EXPECT_NE(std::string::npos, line.find("Data/EventDefinitions")) << line;

@@ -400,15 +400,17 @@ public class FlowProbe : Probe
         EXPECT_TRUE(Has(states[28], "panels [DialogWelcome close@141,326;] pending 0 markers [] sites 6")) << states[28];
         EXPECT_TRUE(Has(states[58], "panels [DialogBuildSite close@132,281;] pending 0 markers [] sites 0")) << states[58];
         EXPECT_TRUE(Has(states[90], "ts 1.0 money 200")) << states[90];
-        EXPECT_TRUE(Has(states[90], "panels [HintBuildGun;] pending 0 markers [] sites 1 site 95,294 helpers 1 towers 0")) << states[90];
-        // The ring open on the site: the pointer D38 with it, on the Gun's item.
-        EXPECT_TRUE(Has(states[116], "markers [95,288;]")) << states[116];
+        // The site's pointer stands above it.
+        EXPECT_TRUE(Has(states[90], "panels [HintBuildGun;] pending 0 markers [95,267;] sites 1 site 95,294 helpers 1 towers 0")) << states[90];
+        // The ring open on the site: the pointer D38 with it, outside the ring above the Gun's
+        // item; the site's pointer steps aside (its arrow hidden).
+        EXPECT_TRUE(Has(states[116], "markers [95,147;95,267;]") || Has(states[116], "markers [95,267;95,147;]")) << states[116];
         EXPECT_TRUE(Has(states[116], "ring [Gun@95,192;Mortar@95,344;]") || Has(states[116], "ring [Gun@95,192;Mortar@95,384;]")) << states[116];
         // Built: D30 holds the battle without the background (D2) and puts the range ring (D13).
         EXPECT_TRUE(Has(states[145], "ts 0.0 money 100")) << states[145];
         EXPECT_TRUE(Has(states[145], "panels [DialogGunRange close@287,243;] pending 0 markers [] sites 0 site - helpers 1 towers 1")) << states[145];
-        // Closed: the next-wave button back (D21) with the pointer D14 and the hint D8.
-        EXPECT_TRUE(Has(states[178], "ts 1.0 money 100 lives 20 wave 0/3 held 1 next 20,75 panels [HintNextWave;] pending 0 markers [20,188;]"))
+        // Closed: the next-wave button back (D21) with the pointer D14 on its right and the hint D8.
+        EXPECT_TRUE(Has(states[178], "ts 1.0 money 100 lives 20 wave 0/3 held 1 next 20,75 panels [HintNextWave;] pending 0 markers [33,75;]"))
             << states[178];
         EXPECT_TRUE(Has(states[178], "helpers 0")) << states[178];
         // Wave 0 called: the button hidden for the level (D47, D20), the hint and pointer gone;
@@ -428,7 +430,7 @@ public class FlowProbe : Probe
             EXPECT_TRUE(Has(states[f], "lives 20 wave 1/3 held 1 next - panels []")) << f << ": " << states[f];
         EXPECT_TRUE(Has(states[cleared + 12], "ts 0.0")) << states[cleared + 12];
         EXPECT_TRUE(Has(states[1075], "ts 1.0")) << states[1075];
-        EXPECT_TRUE(Has(states[1075], "wave 1/3 held 1 next - panels [HintSecondGun;] pending 0 markers [] sites 1 site 110,125 helpers 1 towers 1"))
+        EXPECT_TRUE(Has(states[1075], "wave 1/3 held 1 next - panels [HintSecondGun;] pending 0 markers [110,98;] sites 1 site 110,125 helpers 1 towers 1"))
             << states[1075];
         // The second Gun closes the hint, which calls wave 1 (D17) and opens the remaining
         // sites (D27); wave 1 too is held once it finished spawning (D46's second trigger).
@@ -500,7 +502,7 @@ public class FlowProbe : Probe
         // lines; its fill, clear of the border and of the number's plate in its middle.
         EXPECT_TRUE(Near(d28, 215, 300, 230, 101, 46));
         EXPECT_TRUE(Near(d28, 240, 330, 230, 101, 46));
-        EXPECT_TRUE(Near(pointer, 287, 335, 255, 120, 30));
+        EXPECT_TRUE(Near(pointer, 287, 160, 255, 120, 30));
         // D30's picture, 500 x 425 at (0, -40) of its 925 x 400 frame, whose close stands at
         // (260, -75) from the frame's bottom middle, so 260 left and 235 up of the close: in the
         // screen's 640 / 1536 scale its middle is at (753, 226), 208 x 177 pixels. The picture is
@@ -508,20 +510,21 @@ public class FlowProbe : Probe
         // side it is clear of the border and the number's plate.
         EXPECT_TRUE(Near(d30, 688, 263, 230, 211, 46));
         EXPECT_TRUE(Near(d30, 818, 263, 230, 211, 46));
-        // The profile kept on disk holds D30's record, recorded at the second Gun, beside D10's,
-        // D11's and D38's; D35's, recorded at the start (D41), was cleared by D9's close (D16).
+        // The win finished the level's steps for the profile, which the victory screen kept on
+        // disk: the dialogs' records beside the pointers' and the start's steps'.
         const std::string profiles = ReadFile(home + "/profiles.dat");
-        for (const char* key : {"DialogGunRange", "PointerFirstSite", "PointerSecondSite", "PointerGunItem"})
+        for (const char* key : {"DialogWelcome", "DialogGunRange", "DialogUpgradeTip", "DialogLevelOneWon", "PointerFirstSite", "PointerSecondSite",
+                                "PointerGunItem", "ResetLevelOne", "MarkLevelOneStart"})
             EXPECT_NE(std::string::npos, profiles.find(key)) << key;
-        EXPECT_EQ(std::string::npos, profiles.find("DialogUpgradeTip"));
-        // The player started again on that profile: level 1's start clears D30's record (D40),
-        // so the first Gun shows D30 again.
+        // The player started again on that profile: level 1's steps are finished, so neither the
+        // welcome nor D30 at the first Gun comes again.
         const std::vector<std::string> opening(touches.begin(), touches.begin() + openingTouches);
         std::string restarted;
         ASSERT_EQ(0, Run("level1", 150, opening, restarted)) << restarted;
         const std::vector<std::string> again = towers_test::States(restarted);
         ASSERT_GE(again.size(), 150u) << restarted;
-        EXPECT_TRUE(Has(again[145], "panels [DialogGunRange close@287,243;]")) << again[145];
+        EXPECT_EQ(-1, FirstFrame(again, "panels [Dialog")) << restarted;
+        EXPECT_TRUE(Has(again[145], "panels [] pending 0 markers []")) << again[145];
         // D36 with its picture (number 10: hue 162 degrees).
         vireo_test::ScreenshotImage d36;
         ASSERT_TRUE(vireo_test::ReadPNG(home + "/DialogLevelOneWon.png", d36)) << output;
@@ -692,25 +695,24 @@ public class FlowProbe : Probe
     }
 
     // Level 2 from a fresh profile, with thirty lives so that the battle lasts to the strike:
-    // D48 at the start calls wave 0 and holds the waves with the button hidden; its first mob
-    // through shows D5; no tower stands, so the cleared wave 0 shows D51 (the records of D56 and
-    // D57), whose close brings the modal hint D54 with the pointer D12 on the first site; the
-    // Frost built there (a hold at 1140 slid onto its item) closes the hint, which resumes the
-    // waves and shows the button; wave 2's start shows the strike button and D52, whose close
-    // shows the hint D55 and the pointer D15 on the button; the strike (the button, then the
-    // road) closes both, and its end shows D53. The lone Frost loses the level at last: D6 with
-    // restart and menu and no close.
+    // D48 at the start holds the battle; its close brings the modal hint D54, which holds the
+    // waves with the button hidden, locks every site but the marked one, marks it (D12) and
+    // points at it; the Frost built there (a hold at 100 slid onto its item) closes the hint,
+    // which opens the sites and shows the button with its pointer D14 and the hint D8; the call
+    // at 150 starts wave 0. The lone Frost lets the first mob through (D5); wave 2's start shows
+    // the strike button and D52, whose close shows the hint D55 and the pointer D15 on the
+    // button; the strike (the button, then the road) closes both, and its end shows D53; the
+    // cleared wave 0 shows D50 (the Frost stands: D59 cleared its start's record). The lone
+    // Frost loses the level at last: D6 with restart and menu and no close.
     TEST_F(TutorialFlowRun, LevelTwoTeachesTheFrostAndTheStrikeAndItsLossOffersRestartAndMenu)
     {
-        std::vector<std::string> touches = {"--hold-list", "1140", "108", "296", "1150", "84", "336", "1156",
-                                            "--tap-list", "1950", "20", "442", "--tap-list", "1956", "233", "97"};
+        std::vector<std::string> touches = {"--hold-list", "100", "121", "294", "110", "71", "336", "116", "--tap-list", "150", "20", "75",
+                                            "--tap-list", "1100", "20", "442", "--tap-list", "1106", "233", "97"};
         std::vector<DialogTap> taps = {{30, 141, 303, "DialogFrostWelcome", "close"}};
-        // D5 at the first mob through; its taps end before the cleared wave's D51, whose close
-        // stands just below.
-        AddSpan(taps, 790, 960, 141, 318, "DialogFirstLeak");
-        AddSpan(taps, 1085, 1115, 141, 334, "DialogFrostAsk");
-        AddSpan(taps, 1905, 1935, 141, 357, "DialogStrike");
-        AddSpan(taps, 2050, 2090, 141, 326, "DialogStrikeDone");
+        AddSpan(taps, 990, 1040, 141, 318, "DialogFirstLeak");
+        AddSpan(taps, 1070, 1090, 141, 357, "DialogStrike");
+        AddSpan(taps, 1190, 1210, 141, 326, "DialogStrikeDone");
+        AddSpan(taps, 1230, 1260, 141, 334, "DialogFrostPraise");
         AppendTouches(touches, taps);
         std::string output;
         ASSERT_EQ(0, Run("level2", 3340, touches, output, "", "", "30", s_LevelTwo)) << output;
@@ -719,67 +721,55 @@ public class FlowProbe : Probe
         EXPECT_TRUE(TapsOnButtons(states, taps));
 
         EXPECT_TRUE(Has(states[25], "ts 0.0 money 250 lives 30 wave 0/4 held 1 next 20,75 panels [DialogFrostWelcome close@141,303;]")) << states[25];
-        EXPECT_TRUE(Has(states[60], "ts 1.0 money 250 lives 30 wave 1/4 held 1 next - panels [] pending 0 markers [] sites 6")) << states[60];
-        const int leak = FirstFrame(states, "panels [DialogFirstLeak", 60);
-        ASSERT_GT(leak, 60) << output;
-        ASSERT_LT(leak, 940) << output;
+        // The lesson: the waves held, the button hidden, one site open and marked, its pointer.
+        EXPECT_TRUE(Has(states[60], "ts 1.0 money 250 lives 30 wave 0/4 held 1 next - panels [HintBuildFrost;] pending 0 markers [121,267;] sites 1 site 121,294"))
+            << states[60];
+        EXPECT_TRUE(Has(states[60], "helpers 1 towers 0")) << states[60];
+        EXPECT_TRUE(Has(states[113], "ring [Gun@121,192;Mortar@158,336;Frost@84,336;]")) << states[113];
+        // Built: the sites open, the button back with its pointer and hint; the wave waits.
+        EXPECT_TRUE(Has(states[140], "wave 0/4 held 1 next 20,75 panels [HintNextWave;] pending 0 markers [33,75;] sites 5")) << states[140];
+        EXPECT_TRUE(Has(states[140], "towers 1")) << states[140];
+        EXPECT_TRUE(Has(states[160], "wave 1/4 held 0 next - panels [")) << states[160];
+        const int leak = FirstFrame(states, "panels [DialogFirstLeak", 160);
+        ASSERT_GT(leak, 160) << output;
+        ASSERT_LT(leak, 1030) << output;
         EXPECT_TRUE(Has(states[leak + 12], "ts 0.0")) << states[leak + 12];
-        EXPECT_TRUE(std::regex_search(states[leak + 12], std::regex(R"(panels \[DialogFirstLeak close@\d+,318;\])"))) << states[leak + 12];
-        const int asked = FirstFrame(states, "panels [DialogFrostAsk", leak);
-        EXPECT_GT(asked, 960) << output;
-        EXPECT_LT(asked, 1085) << output;
-        EXPECT_EQ(-1, FirstFrame(states, "DialogFrostPraise")) << output;
-        EXPECT_TRUE(Has(states[1135], "ts 1.0")) << states[1135];
-        EXPECT_TRUE(Has(states[1135], "wave 1/4 held 1 next - panels [HintBuildFrost;] pending 0 markers [] sites 6")) << states[1135];
-        EXPECT_TRUE(Has(states[1135], "helpers 1 towers 0")) << states[1135];
-        EXPECT_TRUE(Has(states[1149], "ring [Gun@121,192;Mortar@158,336;Frost@84,336;]")) << states[1149];
-        EXPECT_TRUE(Has(states[1160], "wave 1/4 held 0 next 20,75")) << states[1160];
-        EXPECT_TRUE(Has(states[1160], "towers 1")) << states[1160];
-        const int strike = FirstFrame(states, "panels [DialogStrike ", 1160);
-        EXPECT_GT(strike, 1840) << output;
-        EXPECT_LT(strike, 1905) << output;
-        EXPECT_TRUE(Has(states[1945], "panels [HintUseStrike;] pending 0 markers [20,330;]")) << states[1945];
-        const int done = FirstFrame(states, "panels [DialogStrikeDone", 1956);
-        EXPECT_GT(done, 1956) << output;
-        EXPECT_LT(done, 2050) << output;
+        const int strike = FirstFrame(states, "panels [DialogStrike ", leak);
+        EXPECT_GT(strike, leak) << output;
+        EXPECT_LT(strike, 1070) << output;
+        EXPECT_TRUE(Has(states[1095], "panels [HintUseStrike;] pending 0 markers [33,443;]")) << states[1095];
+        const int done = FirstFrame(states, "panels [DialogStrikeDone", 1106);
+        EXPECT_GT(done, 1106) << output;
+        EXPECT_LT(done, 1190) << output;
+        EXPECT_GT(FirstFrame(states, "DialogFrostPraise", done), done) << output;
+        EXPECT_EQ(-1, FirstFrame(states, "DialogFrostAsk")) << output;
         const int lost = FirstFrame(states, "panels [DialogLevelLost", done);
-        ASSERT_GT(lost, 2140) << output;
+        ASSERT_GT(lost, 1300) << output;
         EXPECT_TRUE(Has(states[lost + 30], "ts 0.0")) << states[lost + 30];
         EXPECT_TRUE(std::regex_search(states[lost + 30], std::regex(R"(panels \[DialogLevelLost restart@\d+,\d+ menu@\d+,\d+;\] .* end -)")))
             << states[lost + 30];
 
         EXPECT_TRUE(InOrder(Sequence(output), {
-            "TutorialScreenEvent (Started)", "show DialogFrostWelcome", "LevelEvent (WaveStarted, 0)", "UIControlEvent (DialogClose, 0)",
-            "LevelEvent (WaveFinished, 0)", "MobEvent (GoalReached)", "show DialogFirstLeak", "UIControlEvent (DialogClose, 0)",
-            "LevelEvent (WaveCleared, 0)", "show DialogFrostAsk", "UIControlEvent (DialogClose, 0)",
-            "PanelEvent (TutorialPanelType1, True)", "show HintBuildFrost", "PanelEvent (SelectionMenu, True)", "TowerEvent (Built, Frost)",
-            "PanelEvent (TutorialPanelType1, False)", "LevelEvent (WaveStarted, 1)", "LevelEvent (WaveStarted, 2)", "show DialogStrike",
-            "UIControlEvent (DialogClose, 0)", "show HintUseStrike", "UIControlEvent (SkillButton, 0)", "SkillEvent (Strike, Activated)",
-            "PanelEvent (TutorialPanelType1, False)", "SkillEvent (Strike, Finished)", "show DialogStrikeDone", "UIControlEvent (DialogClose, 0)",
-            "MobEvent (LevelLost)", "show DialogLevelLost"}))
+            "TutorialScreenEvent (Started)", "show DialogFrostWelcome", "UIControlEvent (DialogClose, 0)", "PanelEvent (TutorialPanelType1, True)",
+            "show HintBuildFrost", "PanelEvent (SelectionMenu, True)", "TowerEvent (Built, Frost)", "show HintNextWave", "LevelEvent (WaveStarted, 0)", "UIControlEvent (NextWave, 0)", "MobEvent (GoalReached)", "show DialogFirstLeak",
+            "UIControlEvent (DialogClose, 0)", "LevelEvent (WaveStarted, 2)", "show DialogStrike", "UIControlEvent (DialogClose, 0)",
+            "show HintUseStrike", "UIControlEvent (SkillButton, 0)", "SkillEvent (Strike, Activated)", "SkillEvent (Strike, Finished)",
+            "show DialogStrikeDone", "LevelEvent (WaveCleared, 0)", "show DialogFrostPraise", "MobEvent (LevelLost)", "show DialogLevelLost"}))
             << output;
         EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
         EXPECT_EQ(0, towers_test::CountLines(output, "Error: ")) << output;
         EXPECT_EQ(0, towers_test::CountLines(output, " untexted")) << output;
 
-        // Another play of level 2 on that profile, the Frost built while wave 0 runs: the cleared
-        // wave shows D50 in place of D51 (D58 records D51, D59 clears D50).
-        std::string early;
-        // The lost first play saved no record of D5, which shows again at the first mob through.
+        // Another play of level 2 on that profile: the lost play finished nothing, so the
+        // welcome and the Frost lesson come again.
+        std::string again;
         std::vector<DialogTap> welcome = {taps.front()};
-        AddSpan(welcome, 790, 960, 141, 318, "DialogFirstLeak");
-        std::vector<std::string> earlyTouches = {"--hold-list", "100", "108", "296", "110", "84", "336", "116"};
-        AppendTouches(earlyTouches, welcome);
-        ASSERT_EQ(0, Run("level2", 1140, earlyTouches, early, "", "", "30", s_LevelTwo)) << early;
-        const std::vector<std::string> second = towers_test::States(early);
-        ASSERT_GE(second.size(), 1140u) << early;
+        std::vector<std::string> againTouches;
+        AppendTouches(againTouches, welcome);
+        ASSERT_EQ(0, Run("level2", 100, againTouches, again, "", "", "30", s_LevelTwo)) << again;
+        const std::vector<std::string> second = towers_test::States(again);
+        ASSERT_GE(second.size(), 100u) << again;
         EXPECT_TRUE(TapsOnButtons(second, welcome));
-        EXPECT_TRUE(Has(second[120], "towers 1")) << second[120];
-        const int leakAgain = FirstFrame(second, "panels [DialogFirstLeak", 120);
-        EXPECT_GT(leakAgain, 120) << early;
-        const int praised = FirstFrame(second, "panels [DialogFrostPraise", 120);
-        EXPECT_GT(praised, 900) << early;
-        EXPECT_GT(praised, leakAgain) << early;
-        EXPECT_EQ(-1, FirstFrame(second, "DialogFrostAsk")) << early;
+        EXPECT_TRUE(Has(second[80], "wave 0/4 held 1 next - panels [HintBuildFrost;]")) << second[80];
     }
 }
