@@ -9,9 +9,9 @@ using NUnit.Framework;
 namespace TowersTests
 {
     // The game's own definition set, which the registry builds here because the test data has no
-    // definitions asset: its keys, its filing, every field of its 69 definitions against the
+    // definitions asset: its keys, its filing, every field of its 73 definitions against the
     // tables of the set, the steps one raise starts, the completion records and the texts.
-    // Definitions are named D1 to D69 by their place in the set; the tables below name them so.
+    // Definitions are named D1 to D73 by their place in the set; the tables below name them so.
     [TestFixture]
     public class BuiltInDefinitionsTests
     {
@@ -29,7 +29,7 @@ namespace TowersTests
             "DialogFrostPraise", "DialogFrostAsk", "DialogStrike", "DialogStrikeDone", "HintBuildFrost", "HintUseStrike",
             "MarkLevelTwoStart", "ResetLevelTwo", "MarkFrostBuilt", "ClearFrostPraise", "ClearFrostPointer", "MarkFrostPointer",
             "HideSkillButtons", "RevealStrike", "DialogLevelThree", "DialogLevelFour", "DialogLevelSix", "DialogLevelEight",
-            "DialogLevelTenWave", "DialogLevelTenWon",
+            "DialogLevelTenWave", "DialogLevelTenWon", "ArrowFirstSite", "ArrowSecondSite", "ArrowFrostSite", "MarkLevelFinished",
         };
 
         // The kinds in the order of addition.
@@ -37,15 +37,15 @@ namespace TowersTests
         {
             if (d <= 4)
                 return "TutorialScreenAction";
-            if (d <= 6 || (d >= 28 && d <= 37) || (d >= 48 && d <= 53) || d >= 64)
+            if (d <= 6 || (d >= 28 && d <= 37) || (d >= 48 && d <= 53) || (d >= 64 && d <= 69))
                 return "TutorialDialogAction";
             if (d <= 9 || d == 54 || d == 55)
                 return "TutorialHintAction";
             if (d <= 13)
                 return "SpawnHelperAction";
-            if (d <= 15 || d == 38)
+            if (d <= 15 || d == 38 || (d >= 70 && d <= 72))
                 return "TutorialPointerAction";
-            if (d == 16 || (d >= 39 && d <= 45) || (d >= 56 && d <= 61))
+            if (d == 16 || (d >= 39 && d <= 45) || (d >= 56 && d <= 61) || d == 73)
                 return "CompletionAction";
             if (d <= 19)
                 return "WaveControlAction";
@@ -68,14 +68,14 @@ namespace TowersTests
             { 7, "Modal false; AnchorSide 7; ContentPosition (0, 200, 0); FrameSize (900, 300); TextPosition (100, -45, -1); CloseEvent Tower(0, 0)" },
             { 8, "Modal false; AnchorSide 7; ContentPosition (0, 175, 0); FrameSize (900, 260); TextPosition (100, -60, -1); CloseEvent Control(4, 0)" },
             { 9, "Modal false; AnchorSide 7; ContentPosition (0, 175, 0); FrameSize (675, 165); TextPosition (50, -75, -1); CloseEvent Tower(0, 0); " +
-                 "ShowActionKeys D43 D11; HideActionKeys D17 D16 D27" },
+                 "ShowActionKeys D43 D11 D71; HideActionKeys D17 D16 D27" },
             { 10, "Helper 2; Position (7, 0, 4); CloseEvent Panel(0, true); triggers Panel(0, false); levels only 1" },
             { 11, "Helper 2; Position (8, 0, 4); CloseEvent Panel(0, true); triggers Panel(0, false); levels only 1" },
             { 12, "Helper 2; Position (8, 0, 4); CloseEvent Panel(0, true); triggers Panel(0, false); levels only 2" },
             { 13, "Helper 0; Position (0, 0, 0); CloseEvent Control(12, 0)" },
-            { 14, "Target 3; TargetId 0; SkillId 0; Offset (0, -150); Rotation 0; CloseEvent Control(4, 0)" },
-            { 15, "Target 4; TargetId 0; SkillId 0; Offset (0, 150); Rotation 180; CloseEvent Skill(0, 0)" },
-            { 16, "Clear true; Keys D35" },
+            { 14, "Target 3; TargetId 0; SkillId 0; Offset (40, 0); Rotation -90; CloseEvent Control(4, 0)" },
+            { 15, "Target 4; TargetId 0; SkillId 0; Offset (40, 0); Rotation -90; CloseEvent Skill(0, 0)" },
+            { 16, "Clear true; Keys D35; LevelSteps false" },
             { 17, "Command 2" },
             { 18, "Command 0" },
             { 19, "Command 1" },
@@ -87,27 +87,31 @@ namespace TowersTests
             { 25, "Target 4; Visible false; SkillId 1" },
             { 26, "Enabled false; Group 0" },
             { 27, "Enabled true; Group 0" },
-            { 38, "Target 0; TargetId 0; SkillId 0; Offset (0, 0); Rotation 0; CloseEvent Panel(0, false); triggers Panel(0, true); levels only 1" },
-            { 39, "Clear false; Keys D38; triggers Tower(0, 0); levels only 1" },
-            { 40, "Clear true; Keys D38 D13 D30 D5 D44; triggers Screen(0); levels only 1" },
-            { 41, "Clear false; Keys D35 D10 D11; triggers Screen(0); levels only 1" },
-            { 42, "Clear true; Keys D10" },
-            { 43, "Clear true; Keys D11" },
-            { 44, "Clear false; Keys D10; triggers Tower(0, 0); levels only 1" },
-            { 45, "Clear false; Keys D11; triggers Tower(0, 0); levels only 1" },
+            { 38, "Target 0; TargetId 0; SkillId 0; Offset (0, 60); Rotation 0; CloseEvent Panel(0, false); triggers Panel(0, true); levels only 1" },
+            { 39, "Clear false; Keys D38; LevelSteps false; triggers Tower(0, 0); levels only 1" },
+            { 40, "Clear true; Keys D38 D13 D30 D5 D44; LevelSteps false; triggers Screen(0); levels only 1" },
+            { 41, "Clear false; Keys D35 D10 D11; LevelSteps false; triggers Screen(0); levels only 1" },
+            { 42, "Clear true; Keys D10; LevelSteps false" },
+            { 43, "Clear true; Keys D11; LevelSteps false" },
+            { 44, "Clear false; Keys D10; LevelSteps false; triggers Tower(0, 0); levels only 1" },
+            { 45, "Clear false; Keys D11; LevelSteps false; triggers Tower(0, 0); levels only 1" },
             { 46, "Keys D18; triggers Level(2, 0) + Level(2, 1); levels only 1" },
             { 47, "Keys D20; triggers Screen(0) + Level(0, 0); levels only 1" },
             { 54, "Modal true; AnchorSide 7; ContentPosition (0, 150, 0); FrameSize (675, 165); TextPosition (50, -75, -1); CloseEvent Tower(0, 6); " +
-                  "ShowActionKeys D60 D12 D18 D20; HideActionKeys D19 D21; levels only 2" },
+                  "ShowActionKeys D18 D20 D26 D60 D12 D72; HideActionKeys D27 D21 D14 D8; levels only 2" },
             { 55, "Modal true; AnchorSide 7; ContentPosition (0, 150, 0); FrameSize (675, 165); TextPosition (50, -75, -1); CloseEvent Skill(0, 0); levels only 2" },
-            { 56, "Clear false; Keys D50 D12; triggers Screen(0); levels only 2" },
-            { 57, "Clear true; Keys D49 D51 ? D53 D58 D59; triggers Screen(0); levels only 2" },
-            { 58, "Clear false; Keys D49 D51; triggers Tower(0, 6); levels only 2; runs once" },
-            { 59, "Clear true; Keys D50; triggers Tower(0, 6); levels only 2; runs once" },
-            { 60, "Clear true; Keys D12" },
-            { 61, "Clear false; Keys D12; triggers Tower(0, 6); levels only 2" },
+            { 56, "Clear false; Keys D50 D12; LevelSteps false; triggers Screen(0); levels only 2" },
+            { 57, "Clear true; Keys D49 D51 ? D53 D58 D59; LevelSteps false; triggers Screen(0); levels only 2" },
+            { 58, "Clear false; Keys D49 D51; LevelSteps false; triggers Tower(0, 6); levels only 2; runs once" },
+            { 59, "Clear true; Keys D50; LevelSteps false; triggers Tower(0, 6); levels only 2; runs once" },
+            { 60, "Clear true; Keys D12; LevelSteps false" },
+            { 61, "Clear false; Keys D12; LevelSteps false; triggers Tower(0, 6); levels only 2" },
             { 62, "Keys D22 D24; triggers Screen(0); levels only 2" },
             { 63, "Keys D23 D52; triggers Level(0, 2); levels only 2" },
+            { 70, "Target 5; TargetId 0; SkillId 0; Offset (0, 36); Rotation 0; CloseEvent Tower(0, 0)" },
+            { 71, "Target 5; TargetId 0; SkillId 0; Offset (0, 36); Rotation 0; CloseEvent Tower(0, 0)" },
+            { 72, "Target 5; TargetId 0; SkillId 0; Offset (0, 36); Rotation 0; CloseEvent Tower(0, 6)" },
+            { 73, "Clear false; Keys none; LevelSteps true; triggers Mob(2)" },
         };
 
         // The dialogs: def | triggers | levels | runs | shown | hidden.
@@ -116,7 +120,7 @@ namespace TowersTests
             "5|Mob(0)|all|once|D1|D4",
             "6|Mob(1)|all but 1|once|D1|D4",
             "28|Screen(0)|only 1|every time|D1|D29",
-            "29|none|only 1|every time|D26|D7 D10 D42 D4",
+            "29|none|only 1|every time|D26|D7 D10 D70 D42 D4",
             "30|Tower(0, 0)|only 1|once|D2 D13|D4 D21 D14 D8",
             "31|Level(1, 0)|only 1|every time|D1|D32",
             "32|none|only 1|every time|none|D9 D4",
@@ -125,7 +129,7 @@ namespace TowersTests
             "35|Tower(0, 0)|only 1|once|D1|D4 D41",
             "36|Mob(2)|only 1|every time|D1|D4",
             "37|Mob(1)|only 1|once|D1|D4",
-            "48|Screen(0)|only 2|every time|D1|D4 D17 D18 D20",
+            "48|Screen(0)|only 2|every time|D1|D4 D54",
             "49|Tower(0, 0)|only 2|once|D1|D4",
             "50|Level(1, 0)|only 2|every time|D1|D4 D19 D21",
             "51|Level(1, 0)|only 2|every time|D1|D4 D54",
@@ -177,7 +181,8 @@ namespace TowersTests
         // picture tests.
         static readonly SortedSet<string> Apart = new SortedSet<string>
         {
-            "Key", "Levels", "ExcludeLevels", "Unlimited", "Triggers", "State", "Remaining", "TargetTransform", "TitleSection", "TitleKey",
+            "Key", "Levels", "ExcludeLevels", "Unlimited", "Triggers", "State", "Remaining", "TargetTransform", "WorldTarget", "PlacedOffset",
+            "PlacedRotation", "TitleSection", "TitleKey",
             "BodySection", "BodyKey", "TextSection", "TextKey", "PictureTexture",
         };
 
@@ -188,7 +193,7 @@ namespace TowersTests
             { GameEventTypes.TowerEvent, new[] { 30, 35, 39, 44, 45, 49, 58, 59, 61 } },
             { GameEventTypes.PanelEvent, new[] { 10, 11, 12, 38 } },
             { GameEventTypes.LevelEvent, new[] { 31, 33, 46, 46, 47, 50, 51, 63, 68 } },
-            { GameEventTypes.MobEvent, new[] { 5, 6, 36, 37, 69 } },
+            { GameEventTypes.MobEvent, new[] { 5, 6, 36, 37, 69, 73 } },
             { GameEventTypes.SkillEvent, new[] { 53 } },
         };
 
@@ -440,11 +445,11 @@ namespace TowersTests
         // --- the set ---
 
         [Test]
-        public void WithoutAnAssetTheRegistryHoldsTheSixtyNineKeysInOrder()
+        public void WithoutAnAssetTheRegistryHoldsTheSeventyThreeKeysInOrder()
         {
             List<string> keys = new List<string>(EventRegistry.Definitions.Keys);
             Assert.AreEqual(Keys, keys.ToArray());
-            Assert.AreEqual(69, new SortedSet<string>(keys).Count);
+            Assert.AreEqual(73, new SortedSet<string>(keys).Count);
             int d = 0;
             foreach (KeyValuePair<string, GameAction> entry in EventRegistry.Definitions)
             {
@@ -468,10 +473,10 @@ namespace TowersTests
 
         // Every definition against the tables, field by field.
         [Test]
-        public void EveryFieldOfTheSixtyNineDefinitions()
+        public void EveryFieldOfTheSeventyThreeDefinitions()
         {
             List<string> differences = new List<string>();
-            for (int d = 1; d <= 69; ++d)
+            for (int d = 1; d <= 73; ++d)
             {
                 SortedDictionary<string, string> expected = Expected(d);
                 SortedDictionary<string, string> actual = Fields(D(d));
@@ -564,10 +569,11 @@ namespace TowersTests
         }
 
         // (level, definitions that start on any raise, each once)
-        [TestCase(5, "D5 D6")]
-        [TestCase(7, "D5 D6")]
-        [TestCase(3, "D5 D6 D64")]
-        [TestCase(10, "D5 D6 D68 D69")]
+        // D73, the finishing of a won level's steps, runs on any level's win.
+        [TestCase(5, "D5 D6 D73")]
+        [TestCase(7, "D5 D6 D73")]
+        [TestCase(3, "D5 D6 D64 D73")]
+        [TestCase(10, "D5 D6 D68 D69 D73")]
         public void ALaterLevelStartsOnlyItsOwnSteps(int level, string started)
         {
             SetLevel(level);

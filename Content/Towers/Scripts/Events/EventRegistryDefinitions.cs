@@ -155,10 +155,6 @@ public static partial class EventRegistry
         // left edge below the next-wave button, and the skill bar runs along the bottom.
         AddAction(Pointer(PointerNextWave, TutorialTargetTypes.NextWaveButton, 0, 0, 40, 0, -90, Control(UIControlTypes.NextWave)));
         AddAction(Pointer(PointerStrike, TutorialTargetTypes.SkillButton, 0, 0, 40, 0, -90, Activated(SkillTypes.Strike)));
-        // Above the marked site, pointing down at it, until the lesson's tower stands.
-        AddAction(Pointer(ArrowFirstSite, TutorialTargetTypes.MarkedSite, 0, 0, 0, 36, 0, Built(TowerTypes.Gun)));
-        AddAction(Pointer(ArrowSecondSite, TutorialTargetTypes.MarkedSite, 0, 0, 0, 36, 0, Built(TowerTypes.Gun)));
-        AddAction(Pointer(ArrowFrostSite, TutorialTargetTypes.MarkedSite, 0, 0, 0, 36, 0, Built(TowerTypes.Frost)));
 
         AddAction(Completion(ClearUpgradeTip, true, DialogUpgradeTip));
 
@@ -276,6 +272,12 @@ public static partial class EventRegistry
         AddAction(Dialog(DialogLevelTenWon, DialogLevelTenWon + "Title", DialogLevelTenWon + "Body", PictureVictory,
                          -75, 0, -325, 225, 900, 450, 500, 0, 1000, 1050, 600, 125, 0, -55, 700, 800, 8, Close, false, false)
                       .Only(10).On(Mob(MobEventKind.LevelWon)).Showing(OverlayDimmed).Hiding(OverlayHidden));
+
+        // The build lessons' pointers: above the marked site, pointing down at it, until the
+        // lesson's tower stands.
+        AddAction(Pointer(ArrowFirstSite, TutorialTargetTypes.MarkedSite, 0, 0, 0, 36, 0, Built(TowerTypes.Gun)));
+        AddAction(Pointer(ArrowSecondSite, TutorialTargetTypes.MarkedSite, 0, 0, 0, 36, 0, Built(TowerTypes.Gun)));
+        AddAction(Pointer(ArrowFrostSite, TutorialTargetTypes.MarkedSite, 0, 0, 0, 36, 0, Built(TowerTypes.Frost)));
 
         // Last of all, so that a win's own steps have run: a won level's steps are finished for
         // the profile, which the victory screen saves.
