@@ -203,7 +203,10 @@ public class TutorialPointerAction : GameAction
         }
         if (TargetTransform == null)
             return;
-        UIHelper marker = TutorialScreen.GetMarker(Marker);
+        // One pointer on a site: a second lesson on the same site takes the pointer over.
+        UIHelper marker = WorldTarget != null ? TutorialScreen.MarkerOn(WorldTarget) : null;
+        if (marker == null)
+            marker = TutorialScreen.GetMarker(Marker);
         if (marker != null)
             marker.Setup(this);
     }

@@ -221,27 +221,55 @@ public class TutorialDialogPanel : TutorialPanel
 
     // The new-mob notices stand in a column at the left edge; the portrait hangs from the
     // upper left corner. Where the portrait's picture would reach into the column, the portrait
-    // moves right, past it.
+    // moves right, past it, and where it would then reach the HUD's money figure, it shrinks to
+    // the room between the two.
     void KeepPortraitClear()
     {
         if (portraitHolder == null || portraitSprite == null)
             return;
         portraitHolder.localPosition = portraitRest;
-        Vector3 min, max, low, high;
-        if (!TooltipManager.ColumnBounds(NoticeMargin, out min, out max) || !PortraitBounds(out low, out high))
+        portraitHolder.localScale = Vector3.one;
+        Vector3 min, max, bare, bareMax, low, high;
+        if (!TooltipManager.ColumnBounds(NoticeMargin, out min, out max) || !TooltipManager.ColumnBounds(0f, out bare, out bareMax) ||
+            !PortraitBounds(out low, out high))
             return;
+        float margin = max.x - bareMax.x;
         // Where the portrait stands at rest: the slides in and out move the whole panel, and
         // the portrait goes with it.
         Transform panelParent = CachedTransform.parent;
         float slide = panelParent != null ? (panelParent.TransformPoint(CachedTransform.localPosition) - panelParent.TransformPoint(Vector3.zero)).x : 0f;
-        float left = low.x - slide;
+        float left = low.x - slide, right = high.x - slide, centre = portraitHolder.position.x - slide;
         if (low.y >= max.y || high.y <= min.y || left >= max.x)
             return;
         Transform parent = portraitHolder.parent;
         float scale = parent != null ? parent.lossyScale.x : 1f;
-        if (scale == 0f)
+        if (scale == 0f || right <= left)
             return;
-        portraitHolder.localPosition = portraitRest + new Vector3((max.x - left) / scale, 0f, 0f);
+        float k = 1f;
+        float figure;
+        if (MoneyFigureLeft(out figure) && max.x + (right - left) > figure - margin && figure - margin > max.x)
+            k = (figure - margin - max.x) / (right - left);
+        float moved = max.x - k * (left - centre);
+        portraitHolder.localScale = new Vector3(k, k, 1f);
+        portraitHolder.localPosition = portraitRest + new Vector3((moved - centre) / scale, 0f, 0f);
+    }
+
+    // The left edge of the HUD's money figure, in world space.
+    static bool MoneyFigureLeft(out float x)
+    {
+        x = 0f;
+        BattleHud hud = HudRegistry.BattleHud;
+        UITextLabel label = hud != null ? hud.moneyLabel : null;
+        if (label == null || !label.gameObject.activeInHierarchy)
+            return false;
+        UIWidgetMesh geometry = label.Geometry;
+        if (geometry == null || geometry.vertices.Count == 0)
+            return false;
+        Matrix4x4 m = label.CachedTransform.localToWorldMatrix;
+        x = float.MaxValue;
+        for (int i = 0; i < geometry.vertices.Count; ++i)
+            x = Mathf.Min(x, m.MultiplyPoint3x4(geometry.vertices.Items[i]).x);
+        return true;
     }
 
     // The part of the portrait's picture that is not clear, in world space.

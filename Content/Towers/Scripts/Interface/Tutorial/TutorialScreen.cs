@@ -322,6 +322,21 @@ public class TutorialScreen : MonoBehaviour
         return screen.CreateMarker(type);
     }
 
+    // The shown pointer that follows the map object, if any.
+    public static UIHelper MarkerOn(Transform followed)
+    {
+        TutorialScreen screen = instance;
+        if (screen == null || followed == null)
+            return null;
+        foreach (VireoEngine.Object o in FindObjectsOfType(typeof(TutorialMarker)))
+        {
+            TutorialMarker marker = (TutorialMarker)o;
+            if (marker.gameObject.activeInHierarchy && marker.WorldTarget == followed)
+                return marker;
+        }
+        return null;
+    }
+
     public static void ReturnMarker(UIHelper returned)
     {
         TutorialScreen screen = instance;
