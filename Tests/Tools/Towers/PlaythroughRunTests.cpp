@@ -117,21 +117,22 @@ namespace
         touches.push_back({3390, 270, 428, "upcontinue"});
         touches.push_back({3490, 160, 240, "continue"});
         touches.push_back({3520, 141, 303, "DialogFrostWelcome close"});
-        // Level 1's Guns stop every mob, so the first mob through comes in level 2's wave 0: D5,
-        // closed over a span.
-        for (int f = 4380; f <= 4420; f += 10)
+        // Level 2's tutorial as the tutorial flow plays it, 3490 frames later: the Frost on the
+        // site D12 points at (Options' last hold), the first wave called; the first mob
+        // through (level 1's Guns stop every mob, so it comes in level 2's wave 0): D5, closed
+        // over a span; D52's close, the strike (its button, then the road), D53's close and
+        // D50's, over spans; then the waves called early.
+        touches.push_back({3640, 20, 75, "next"});
+        for (int f = 4460; f <= 4520; f += 10)
             touches.push_back({f, 141, 318, ""});
-        // Level 2's tutorial as the tutorial flow plays it, 3490 frames later: D51's close over
-        // a span, the Frost on the site D12 points at, D52's close, the strike (its button, then
-        // the road) and D53's close; then the waves called early.
-        for (int f = 4535; f <= 4565; f += 10)
-            touches.push_back({f, 141, 334, ""});
-        for (int f = 5355; f <= 5385; f += 10)
+        for (int f = 4560; f <= 4580; f += 10)
             touches.push_back({f, 141, 357, ""});
-        touches.push_back({5400, 20, 442, ""});
-        touches.push_back({5406, 233, 97, ""});
-        for (int f = 5500; f <= 5540; f += 10)
+        touches.push_back({4600, 20, 442, ""});
+        touches.push_back({4606, 233, 97, ""});
+        for (int f = 4690; f <= 4740; f += 10)
             touches.push_back({f, 141, 326, ""});
+        for (int f = 4750; f <= 4800; f += 10)
+            touches.push_back({f, 141, 334, ""});
         touches.push_back({5550, 287, 23, "fast"});
         for (int f = 5570; f <= 5950; f += 20)
             touches.push_back({f, 20, 75, ""});
@@ -160,7 +161,7 @@ namespace
         // 410; the second on the second site.
         options.insert(options.end(), {"--tap-at", "395", "95", "294", "--move-list", "404", "95", "192", "--release-at", "410"});
         options.insert(options.end(), {"--hold-list", "1330", "110", "125", "1340", "110", "182", "1346"});
-        options.insert(options.end(), {"--hold-list", "4590", "108", "296", "4600", "84", "336", "4606"});
+        options.insert(options.end(), {"--hold-list", "3590", "121", "294", "3600", "84", "336", "3606"});
         return options;
     }
 
@@ -289,7 +290,7 @@ namespace
             {300, 215, 300, 211, 95, 45, "D28's picture"},
             {300, 240, 330, 211, 95, 45, "D28's picture"},
             // The pointer's orange arrow on the Gun's item.
-            {406, 287, 335, 255, 120, 30, "the pointer"},
+            {406, 287, 160, 255, 120, 30, "the pointer"},
             // D30 with its picture (number 4: hue 54 degrees), 500 x 425 at (0, -40) of its
             // 925 x 400 frame, whose close stands at (260, -75) from the frame's bottom middle:
             // at the screen's 640 / 1536 its middle is 260 left and 235 up of the close, at
@@ -316,7 +317,7 @@ namespace
 
     // From the first start by touches only: the title, slot 1 (fresh), level select, level 1's
     // loading screen, its tutorial to the victory, the upgrade screen's continue, level 2's
-    // loading screen and its tutorial (D48, D51, the Frost, D52, the strike, D53) at double
+    // loading screen and its tutorial (D48, the Frost, D52, the strike, D53, D50) at double
     // speed to its victory, the upgrades again, level 3's D64, the battle menu's quit and the
     // menu, in a bounded number of frames. Played twice on fresh homes: the same
     // events in the same order; the same frames from D28's close up to wave 0, before the random
@@ -358,7 +359,7 @@ namespace
                 << states[435] << money.Follows();
             EXPECT_TRUE(Has(states[435], "DialogGunRange close@287,243;")) << states[435];
             // Level 1's two Guns stop every mob: it is won with all its lives, and the first mob
-            // through comes in level 2's wave 0, where D5 holds the battle until its close.
+            // through comes in level 2, where D5 holds the battle until its close.
             const int victory = FirstFrame(states, "end VictoryScreen", 2500);
             ASSERT_GT(victory, 0) << output;
             EXPECT_TRUE(Has(states[victory], "scene Level01 ts 0.0 money ")) << states[victory];
@@ -366,7 +367,7 @@ namespace
             const int leak = FirstFrame(states, "panels [DialogFirstLeak close@141,318;]", 470);
             ASSERT_GT(leak, victory) << output;
             EXPECT_TRUE(Has(states[leak], "scene Level02 ts 0.0 money ")) << states[leak];
-            EXPECT_TRUE(Has(states[leak], " lives 299 wave 1/4 held 1 ")) << states[leak];
+            EXPECT_TRUE(Has(states[leak], " lives 299 wave 2/4 held 0 ")) << states[leak];
             EXPECT_EQ(-1, FirstFrame(states, "DialogFirstLeak", leak + 100)) << states[leak + 100];
             EXPECT_TRUE(Has(states[3515], "scene Level02 ts 0.0 money " + std::to_string(money.levelTwo) + " lives 300 wave 0/4 held 1 panels [DialogFrostWelcome close@141,303;]"))
                 << states[3515] << money.Follows();
@@ -374,11 +375,13 @@ namespace
             // The first tower line's first level bought with level 1's 2 stars.
             EXPECT_TRUE(Has(states[3358], "end - points 2 targets [dialogclose@")) << states[3358];
             EXPECT_TRUE(Has(states[3373], "end - points 0 targets [dialogclose@")) << states[3373];
-            // Level 2's tutorial: D51, the Frost, D52 and the strike, D53; the battle at double
-            // speed once the tutorial is done; its victory by 6140; level 3's D64; the menu.
-            EXPECT_TRUE(Has(states[5390], "scene Level02 ts 1.0")) << states[5390];
-            EXPECT_TRUE(Has(states[5390], "panels [HintUseStrike;] markers [20,330;]")) << states[5390];
-            EXPECT_TRUE(Has(states[5390], "skill0@20,443;")) << states[5390];
+            // Level 2's tutorial: the Frost first, D52 and the strike, D53, D50; the battle at
+            // double speed once the tutorial is done; its victory by 6140; level 3's D64; the menu.
+            EXPECT_TRUE(Has(states[3580], "panels [HintBuildFrost;] markers [121,267;]")) << states[3580];
+            EXPECT_TRUE(Has(states[3635], "panels [HintNextWave;] markers [33,75;]")) << states[3635];
+            EXPECT_TRUE(Has(states[4600], "scene Level02 ts 1.0")) << states[4600];
+            EXPECT_TRUE(Has(states[4600], "panels [HintUseStrike;] markers [33,443;]")) << states[4600];
+            EXPECT_TRUE(Has(states[4600], "skill0@20,443;")) << states[4600];
             EXPECT_TRUE(Has(states[5650], "scene Level02 ts 2.0")) << states[5650];
             EXPECT_TRUE(Has(states[6140], "scene Level02 ts 0.0")) << states[6140];
             EXPECT_TRUE(Has(states[6140], "end VictoryScreen points ")) << states[6140];
@@ -409,9 +412,9 @@ namespace
             "show DialogBuildSite", "TowerEvent (Built, Gun)", "show DialogGunRange", "LevelEvent (WaveStarted, 0)", "show DialogWaveCleared",
             "show DialogSecondGun", "TowerEvent (Built, Gun)", "show DialogSecondWaveCleared", "show DialogLastWave", "LevelEvent (WaveStarted, 2)",
             "MobEvent (LevelWon)", "show DialogLevelOneWon", "scene Loading", "scene Level02", "show DialogFrostWelcome",
-            "show DialogFirstLeak", "LevelEvent (WaveCleared, 0)", "show DialogFrostAsk", "show HintBuildFrost", "TowerEvent (Built, Frost)", "show DialogStrike",
+            "show HintBuildFrost", "TowerEvent (Built, Frost)", "LevelEvent (WaveStarted, 0)", "show DialogFirstLeak", "show DialogStrike",
             "show HintUseStrike", "UIControlEvent (SkillButton, 0)", "SkillEvent (Strike, Activated)", "SkillEvent (Strike, Finished)",
-            "show DialogStrikeDone", "UIControlEvent (FastSpeed, 0)", "LevelEvent (WaveStarted, 3)", "MobEvent (LevelWon)", "scene Loading",
+            "show DialogStrikeDone", "LevelEvent (WaveCleared, 0)", "show DialogFrostPraise", "LevelEvent (WaveStarted, 3)", "UIControlEvent (FastSpeed, 0)", "MobEvent (LevelWon)", "scene Loading",
             "scene Level03", "show DialogLevelThree", "UIControlEvent (Menu, 0)", "scene Menu"};
         size_t next = 0;
         for (const std::string& entry : runs[0])
