@@ -518,15 +518,6 @@ public class LessonProbe : Probe
             }
     }
 
-    // Whether some state from `from` to `to` holds the part.
-    bool AnyHas(const std::vector<std::string>& states, const std::string& part, int from, int to)
-    {
-        for (int f = from; f <= to && f < int(states.size()); ++f)
-            if (Has(states[f], part))
-                return true;
-        return false;
-    }
-
     // Level 2 from a fresh profile: the welcome's close brings the Frost lesson, which locks
     // every site but the marked one, marks it, points down at it and holds the first wave with
     // the next-wave button hidden: for ten seconds no wave comes and no life goes. The Frost
