@@ -883,17 +883,19 @@ public static class UnityLike
         EXPECT_EQ(Value(output, "first build pointer"), "0 []");
         const std::string three = Value(output, "three pointers");
         const std::string mortar = three.substr(three.find(" mortar at ") + 11);
-        // The Mortar at 120 degrees clockwise from the top: the pointer on its item, the step's
-        // offset (5, 6) turned with it to (2.7, -7.33), the arrow at 10 - 120 = 250.
-        EXPECT_EQ(three, "3 [NextWaveButton (5, 6, -5) 315 UIControlEvent (None, 6); Skill0 (5, 6, -5) 30 UIControlEvent (None, 6); "
-                         "TowerBuildItem(Clone) (2.7, -7.33, -5) 250 UIControlEvent (None, 17)] mortar at " + mortar);
+        // The Mortar at 120 degrees clockwise from the top: the pointer on the ring's root at the
+        // Mortar's item, the step's offset (5, 6) turned with it to (2.7, -7.33), the arrow at
+        // 10 - 120 = 250.
+        EXPECT_EQ(three, "3 [Menu (113.55, -71.39, -5) 250 UIControlEvent (None, 17); NextWaveButton (5, 6, -5) 315 UIControlEvent (None, 6); "
+                         "Skill0 (5, 6, -5) 30 UIControlEvent (None, 6)] mortar at " + mortar);
         EXPECT_EQ("120", mortar);
-        EXPECT_EQ(Value(output, "one raise hides two"), "1 [TowerBuildItem(Clone) (2.7, -7.33, -5) 250 UIControlEvent (None, 17)]");
+        EXPECT_EQ(Value(output, "one raise hides two"), "1 [Menu (113.55, -71.39, -5) 250 UIControlEvent (None, 17)]");
         EXPECT_EQ(Value(output, "pooled enabled"), "True");
-        // The sale at 180 degrees: (5, 6) turned to (-5, -6), the arrow at 99 - 180 = 279; the
-        // Mortar's pointer went with its ring.
-        EXPECT_EQ(Value(output, "sell and reuse"), "3 [NextWaveButton (5, 6, -5) 315 UIControlEvent (None, 6); SellItem(Clone) (-5, -6, -5) 279 UIControlEvent (None, 17); "
-                                                 "Skill0 (5, 6, -5) 30 UIControlEvent (None, 6)] sell at 180");
+        // The sale at 180 degrees: (5, 6) turned to (-5, -6) at its item, the arrow at
+        // 99 - 180 = 279; the tower's ring shows no Mortar: its pointer keeps the old target
+        // with the step's own offset and angle.
+        EXPECT_EQ(Value(output, "sell and reuse"), "4 [Menu (-5, -134.12, -5) 279 UIControlEvent (None, 17); Menu (5, 6, -5) 10 UIControlEvent (None, 17); "
+                                                 "NextWaveButton (5, 6, -5) 315 UIControlEvent (None, 6); Skill0 (5, 6, -5) 30 UIControlEvent (None, 6)] sell at 180");
     }
 
     // One dialog and one hint with every field away from its default, printed at rest; the
@@ -1021,7 +1023,7 @@ public static class UnityLike
         EXPECT_EQ(0, towers_test::CountLines(restart, "check heard DialogClose")) << restart;
         EXPECT_NE(std::string::npos, restart.find("level Level01 starts 2")) << restart;
         // The pointer's kept target went with the old level: no pointer, no failure.
-        EXPECT_EQ(0u, Value(restart, "before restart").find("1 [TowerBuildItem(Clone) ")) << Value(restart, "before restart");
+        EXPECT_EQ(0u, Value(restart, "before restart").find("1 [Menu ")) << Value(restart, "before restart");
         EXPECT_EQ(Value(restart, "after restart"), "0 [] 0");
 
         const std::string& menu = Output("menu");

@@ -136,8 +136,8 @@ public class TutorialPointerAction : GameAction
     // a target of the interface.
     [NonSerialized] public Transform WorldTarget;
     // The offset and turn the pointer takes on its target at this run: the record's, or for a
-    // ring item the record's turned to the item's side of the ring, so that the pointer stands
-    // outside the ring and points inwards at the item.
+    // ring item the item's place on the ring with the record's offset turned to the item's
+    // side, so that the pointer stands outside the ring and points inwards at the item.
     [NonSerialized] public Vector2 PlacedOffset;
     [NonSerialized] public float PlacedRotation;
     public UIHelperTypes Marker = UIHelperTypes.TutorialPointer;
@@ -193,12 +193,16 @@ public class TutorialPointerAction : GameAction
         }
         if (item != null)
         {
-            // The ring lays its items out clockwise from the top; a turn of the pointer is
-            // counter-clockwise.
-            TargetTransform = item.transform;
+            // On the ring's root, which hears the ring close before its items go: at the item,
+            // the record's offset turned to the item's side. The ring lays its items out
+            // clockwise from the top; a turn of the pointer is counter-clockwise.
+            SelectionController selection = Selection();
+            GameObject root = selection.menuRoot != null ? selection.menuRoot : selection.gameObject;
+            TargetTransform = root.transform;
+            Vector3 at = TargetTransform.InverseTransformPoint(item.transform.position);
             float radians = item.angle * 0.0174532924f;
             float sin = Mathf.Sin(radians), cos = Mathf.Cos(radians);
-            PlacedOffset = new Vector2(PlacedOffset.x * cos + PlacedOffset.y * sin, -PlacedOffset.x * sin + PlacedOffset.y * cos);
+            PlacedOffset = new Vector2(at.x + PlacedOffset.x * cos + PlacedOffset.y * sin, at.y - PlacedOffset.x * sin + PlacedOffset.y * cos);
             PlacedRotation = Rotation - item.angle;
         }
         if (TargetTransform == null)
