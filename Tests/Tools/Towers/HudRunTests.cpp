@@ -660,10 +660,11 @@ namespace
         EXPECT_EQ(0, towers_test::CountLines(s_Output, "Exception")) << s_Output;
     }
 
-    // 125.7 s shows 2 minutes and 5 seconds; the endless group leaves the total unknown.
+    // 125.7 s shows 2 minutes and 5 seconds; the endless wave leaves the total unknown, so
+    // the counter shows the wave number alone.
     TEST_F(HudTimedRun, ASurvivalLevelShowsItsTimerAndAnEndlessGroupTheUnknownTotal)
     {
-        EXPECT_TRUE(HasIn(s_States[3], "timer Time 2:05 left wave 0/endless")) << s_States[3];
+        EXPECT_TRUE(HasIn(s_States[3], "timer Time 2:05 left wave 0 ")) << s_States[3];
     }
 
     // The switches turn the settings off; the restart reloads the level at time scale 1.0, and
