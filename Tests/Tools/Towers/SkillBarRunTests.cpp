@@ -391,7 +391,7 @@ public class BarPixelsProbe : Probe
         const char* language;
         int width, height;
     };
-    const BarRun kBarRuns[] = {{"en", 960, 640}, {"de", 960, 640}, {"de", 480, 320}, {"en", 1024, 768}};
+    const BarRun kBarRuns[] = {{"en", 960, 640}, {"de", 960, 640}, {"en", 480, 320}, {"de", 480, 320}, {"en", 1024, 768}, {"de", 1024, 768}};
     const int kBarFrames = 92;
     // The shell's taps at 960 x 640 (view points): the Gun on site (6, 4), then the free site (12, 8).
     const float kGunTap[2] = {65, 285}, kSiteTap[2] = {210, 125};
@@ -469,7 +469,7 @@ public class BarPixelsProbe : Probe
     };
 
     ProjectCopy* SkillBarPixelsRun::s_Copy = nullptr;
-    int SkillBarPixelsRun::s_Status[std::size(kBarRuns)] = {-1, -1, -1, -1};
+    int SkillBarPixelsRun::s_Status[std::size(kBarRuns)] = {-1, -1, -1, -1, -1, -1};
     std::string SkillBarPixelsRun::s_Output[std::size(kBarRuns)];
     std::vector<std::string> SkillBarPixelsRun::s_States[std::size(kBarRuns)];
 

@@ -2,10 +2,11 @@ using System;
 using VireoEngine;
 
 // One skill's button on the skill bar: its icon shows from the start, dimmed until the level
-// allows skills; a press toggles it, and while it is toggled on (armed) a gold ring lies around
-// the icon and the icon is tinted warm. It is then filled while its skill recharges on the game clock
-// and flashed on the real clock when it is ready again. While it recharges a dimmed button lies
-// under the filling icon, so the whole button stays in view with the time still to go.
+// allows skills; a press toggles it, and while it is toggled on (armed) a gold square behind the
+// icon rings it and the icon is tinted warm. After a cast the icon fills while its skill
+// recharges on the game clock and flashes on the real clock when it is ready again. While it
+// recharges a dimmed button lies under the filling icon, so the whole button stays in view with
+// the time still to go.
 public class SkillButton : MonoBehaviour
 {
     public UISpriteWidget icon;
