@@ -234,7 +234,8 @@ public class BattleProbe : MonoBehaviour
     {
         const std::vector<Case> cases = {{960, 640, "en", "How_to_play", "Paused"},
                                          {480, 320, "de", "So_wird_gespielt", "Pause"},
-                                         {1024, 768, "en", "How_to_play", "Paused"}};
+                                         {1024, 768, "en", "How_to_play", "Paused"},
+                                         {960, 640, "de", "So_wird_gespielt", "Pause"}};
         const std::vector<TapStep> steps = {
             {"screen battle", "nextwave", 20},
             {"screen battle", "", 60},
