@@ -3,8 +3,8 @@
 // touches before each frame ("touch-wait <frame>" on its output, one line of touches on its
 // input); the probe's state line of the frame before names each control it can see with its
 // point ("name@x,y;" in the shell's view points, 320 x 480, y down). A script of steps waits
-// for a part of the state, then presses a control by its name: down on one frame, up on the
-// next, as a finger does.
+// for a piece of text in the state, then presses a control by its name: down on one frame, up
+// on the next, as a finger does.
 #include <string>
 #include <vector>
 #include "Tests/Tools/Towers/TowersCopy.h"
@@ -13,7 +13,7 @@ namespace towers_test
 {
     struct TapStep
     {
-        std::string waitFor;  // a part the state must hold before the press
+        std::string waitFor;  // text the state must hold before the press
         std::string press;    // the control to tap, by its name in the state (empty: none)
         int settle = 10;      // frames the state must hold first
     };

@@ -77,8 +77,6 @@ public class BattleMenu : MonoBehaviour
         GameSettings.MusicEnabled = musicCheckbox.Checked;
     }
 
-    public bool HelpShown { get { return helpScreen != null && helpScreen.gameObject.activeSelf; } }
-
     void ShowHelp(GameObject sender)
     {
         if (helpScreen == null)

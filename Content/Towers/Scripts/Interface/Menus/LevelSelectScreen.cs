@@ -110,19 +110,6 @@ public class LevelSelectScreen : UIElement
             levelList.RefreshWidgetsIn();
     }
 
-    // The levels the region's page lists.
-    public int ShownLevelCount
-    {
-        get
-        {
-            int n = 0;
-            if (buttonGrid != null)
-                foreach (LevelButton b in buttonGrid.GetComponentsInChildren<LevelButton>())
-                    ++n;
-            return n;
-        }
-    }
-
     GameObject PageObject(int p)
     {
         switch (p)
