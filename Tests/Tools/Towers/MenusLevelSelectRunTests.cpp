@@ -210,14 +210,14 @@ public class LevelProbe : Probe
         // The level-select button opened the region of level 5, the highest open one.
         EXPECT_EQ("opened True,False,True,False,False,True texture=Region1", Note(states, 198));
         // Buttons 1 to 5 open with their numbers, 6 and 7 locked without; 2 stars on level 2;
-        // the first region's tab opened its page beside the second's.
+        // the first region's tab opened its page in place of the second's.
         EXPECT_EQ("buttons [1 '1' False True Button StarEmpty StarEmpty StarEmpty][2 '2' False True Button StarFull StarFull StarEmpty]"
                   "[3 '3' False True Button StarEmpty StarEmpty StarEmpty][4 '4' False True Button StarEmpty StarEmpty StarEmpty]"
                   "[5 '5' False True Button StarEmpty StarEmpty StarEmpty][6 locked '' True False ButtonPressed StarEmpty StarEmpty StarEmpty]"
-                  "[7 locked '' True False ButtonPressed StarEmpty StarEmpty StarEmpty] built=True pages True,True,True,False,False,True texture=Region0",
+                  "[7 locked '' True False ButtonPressed StarEmpty StarEmpty StarEmpty] built=True pages True,True,False,False,False,True texture=Region0",
                   Note(states, 206));
-        // A second showing builds nothing; page 2 then page 0 leaves both open, page 0's texture shown.
-        EXPECT_EQ("again 7 pages True,True,True,True,False,True texture=Region0", Note(states, 207));
+        // A second showing builds nothing; page 2 then page 0 leaves page 0 open alone, its texture shown.
+        EXPECT_EQ("again 7 pages True,True,False,False,False,True texture=Region0", Note(states, 207));
         // A null first star entry: the three others full, full, empty; a click on locked 6 loads nothing.
         EXPECT_NE(std::string::npos, Note(states, 208).find("[2 '2' False True Button null StarFull StarFull StarEmpty]")) << Note(states, 208);
         EXPECT_EQ(0u, states[208].find("Menu current=-1 ")) << states[208];
@@ -248,7 +248,7 @@ public class LevelProbe : Probe
         ASSERT_EQ(0, status) << output;
         const std::vector<std::string> states = towers_test::States(output);
         ASSERT_GE(states.size(), 210u) << output;
-        EXPECT_EQ("buttons  built=False pages True,True,True,False,False,True texture=Region0", Note(states, 206));
-        EXPECT_EQ("again 0 pages True,True,True,True,False,True texture=Region0", Note(states, 207));
+        EXPECT_EQ("buttons  built=False pages True,True,False,False,False,True texture=Region0", Note(states, 206));
+        EXPECT_EQ("again 0 pages True,True,False,False,False,True texture=Region0", Note(states, 207));
     }
 }

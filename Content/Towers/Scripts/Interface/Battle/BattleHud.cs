@@ -112,9 +112,21 @@ public class BattleHud : PanelElement
         shownSeconds = -1;
     }
 
+    // The button pauses or resumes the player's pause, the one the pause screen shows; a hold
+    // of the battle without the screen (a tutorial dialog's) is not the player's to lift.
     void TogglePause()
     {
-        SetPaused(!paused, true, true);
+        SetPaused(!PauseShown, true, true);
+    }
+
+    // The player's pause: the pause screen is open (without one, the pause flag).
+    public bool PauseShown
+    {
+        get
+        {
+            PauseScreen screen = HudRegistry.PauseScreen;
+            return screen != null ? screen.IsOpen : paused;
+        }
     }
 
     void ToggleSpeed()
@@ -122,6 +134,8 @@ public class BattleHud : PanelElement
         SetFastSpeed(!fastSpeed);
     }
 
+    // The pause and resume buttons follow the pause screen on every call; updateButtons is
+    // kept for the callers that hold the battle without it.
     public void SetPaused(bool value, bool showScreen, bool updateButtons)
     {
         paused = value;
@@ -138,11 +152,11 @@ public class BattleHud : PanelElement
             if (screen != null && screen.IsOpen)
                 screen.Close();
         }
-        if (updateButtons)
-        {
-            Show(pauseButton, !paused);
-            Show(resumeButton, paused);
-        }
+        // The button shows what a press does: resume while the pause screen is open, pause
+        // otherwise, whoever holds the battle; so it never shows resume over a running battle.
+        bool shown = PauseShown;
+        Show(pauseButton, !shown);
+        Show(resumeButton, shown);
         Refresh();
     }
 
