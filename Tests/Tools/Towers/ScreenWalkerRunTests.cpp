@@ -1,0 +1,628 @@
+// The screen walker: from the title, and from a level whose outcome comes at once (a victory,
+// a defeat), it opens every screen it can reach and presses every live button of each screen
+// once, reading only the probe's state lines (the screen, its live buttons and where they are,
+// the battle's state) and answering with taps through the headless shell's touch events.
+// After each press: the game's state changed (or the press is a named inert one), the screen
+// drawn is not one flat colour, and a battle that nothing holds is not frozen. After the
+// walk: from every screen reached, a few presses lead back to the menu or a running battle.
+// A screen a press leads into and out of which no press leads is a dead end.
+//
+// The three screen sizes walk side by side; only the screenshot frames are drawn.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+#include "Tests/Support/ScreenshotImage.h"
+#include "Tests/Tools/Towers/ScreenWalkerProbe.h"
+#include "Tests/Tools/Towers/TowersCopy.h"
+
+namespace
+{
+    using towers_test::ProjectCopy;
+
+    // The frames from a lifted finger to its screenshot and the verdict on the press; the
+    // battle's clock runs at 1/30 s a frame.
+    const int kShotDelay = 20;
+    // The presses from any screen to the menu or a running battle that count as "a few".
+    const int kFewPresses = 4;
+
+    // The presses that change nothing the screen shows, each with why.
+    const std::map<std::string, std::string> kInertPresses = {
+        {"Menu/More_Games", "opens the store's page outside the game"},
+    };
+
+    // Whether each panel of the list is in the other.
+    bool Within(const std::string& panels, const std::string& in)
+    {
+        std::istringstream list(panels);
+        for (std::string panel; std::getline(list, panel, ',');)
+            if (("," + in + ",").find("," + panel + ",") == std::string::npos)
+                return false;
+        return true;
+    }
+
+    struct Point
+    {
+        float x = 0, y = 0;
+    };
+
+    // What one state line shows.
+    struct Screen
+    {
+        int frame = -1;
+        std::string scene, panels, battle, end, settings, look;
+        float timeScale = 1, time = 0;
+        bool mainMenu = false;
+        std::map<std::string, Point> buttons;
+
+        // What the screen is: its scene, the panels that draw and the battle's hold.
+        std::string Key() const
+        {
+            return scene + " [" + panels + "]" + (end != "-" ? " " + end : "") + (Held() ? " held" : "");
+        }
+        // Where a button is pressed once: the scene and the battle's state (its HUD's
+        // buttons once while it runs and once while something holds it).
+        std::string Context() const { return scene + " " + battle.substr(0, battle.find(' ')); }
+        bool InBattle() const { return battle != "-"; }
+        bool Held() const { return InBattle() && battle.compare(0, 7, "running") != 0; }
+        bool Home() const { return mainMenu || (InBattle() && !Held() && timeScale > 0); }
+        std::string Buttons() const
+        {
+            std::string names;
+            for (const auto& b : buttons)
+                names += b.first + ";";
+            return names;
+        }
+    };
+
+    std::string Field(const std::string& line, const std::string& name)
+    {
+        const size_t at = line.find(" " + name + " ");
+        if (at == std::string::npos)
+            return "";
+        const size_t start = at + name.size() + 2;
+        return line.substr(start, line.find(' ', start) - start);
+    }
+
+    std::string Bracket(const std::string& line, const std::string& name)
+    {
+        const size_t at = line.find(" " + name + " [");
+        if (at == std::string::npos)
+            return "";
+        const size_t start = at + name.size() + 3;
+        return line.substr(start, line.find(']', start) - start);
+    }
+
+    Screen Parse(const std::string& line)
+    {
+        Screen s;
+        std::sscanf(line.c_str(), "probe %d", &s.frame);
+        s.scene = Field(line, "scene");
+        s.timeScale = std::strtof(Field(line, "ts").c_str(), nullptr);
+        s.time = std::strtof(Field(line, "time").c_str(), nullptr);
+        s.battle = Bracket(line, "battle");
+        s.end = Field(line, "end");
+        s.mainMenu = Field(line, "mainmenu") == "1";
+        s.settings = Bracket(line, "settings");
+        s.panels = Bracket(line, "panels");
+        s.look = Field(line, "look");
+        std::istringstream list(Bracket(line, "buttons"));
+        for (std::string entry; std::getline(list, entry, ';');)
+        {
+            const size_t at = entry.rfind('@');
+            if (at == std::string::npos)
+                continue;
+            Point p;
+            std::sscanf(entry.c_str() + at + 1, "%f,%f", &p.x, &p.y);
+            s.buttons[entry.substr(0, at)] = p;
+        }
+        return s;
+    }
+
+    // The player, its standard input a pipe the walker writes, its standard output a pipe the
+    // walker reads line by line.
+    class PlayerProcess
+    {
+    public:
+        PlayerProcess(const std::vector<std::string>& arguments, const EnvironmentChanges& changes, const std::string& errPath)
+        {
+            int in[2], out[2];
+            if (pipe(in) != 0 || pipe(out) != 0)
+                return;
+            std::vector<std::string> environment = ChangedEnvironment(changes);
+            std::vector<char*> argv, envp;
+            for (const std::string& a : arguments)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            for (std::string& e : environment)
+                envp.push_back(&e[0]);
+            envp.push_back(nullptr);
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+            posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+            posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            posix_spawn_file_actions_addclose(&actions, in[1]);
+            posix_spawn_file_actions_addclose(&actions, out[0]);
+            if (posix_spawnp(&m_Pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+                m_Pid = 0;
+            posix_spawn_file_actions_destroy(&actions);
+            close(in[0]);
+            close(out[1]);
+            m_In = in[1];
+            m_Out = out[0];
+        }
+
+        ~PlayerProcess()
+        {
+            if (m_In >= 0)
+                close(m_In);
+            if (m_Out >= 0)
+                close(m_Out);
+            if (m_Pid > 0)
+            {
+                kill(m_Pid, SIGKILL);
+                waitpid(m_Pid, nullptr, 0);
+            }
+        }
+
+        bool ReadLine(std::string& line, int seconds)
+        {
+            line.clear();
+            for (;;)
+            {
+                const size_t newline = m_Buffer.find('\n');
+                if (newline != std::string::npos)
+                {
+                    line = m_Buffer.substr(0, newline);
+                    m_Buffer.erase(0, newline + 1);
+                    return true;
+                }
+                pollfd wait = {m_Out, POLLIN, 0};
+                if (poll(&wait, 1, seconds * 1000) != 1)
+                    return false;
+                char chunk[65536];
+                const ssize_t got = read(m_Out, chunk, sizeof(chunk));
+                if (got <= 0)
+                    return false;
+                m_Buffer.append(chunk, size_t(got));
+            }
+        }
+
+        void Write(const std::string& line)
+        {
+            const std::string text = line + "\n";
+            if (write(m_In, text.data(), text.size()) != ssize_t(text.size()))
+                m_Broken = true;
+        }
+
+        int Finish()
+        {
+            close(m_In);
+            m_In = -1;
+            int status = 0;
+            for (int waited = 0; waited < 3000; ++waited)
+            {
+                if (waitpid(m_Pid, &status, WNOHANG) == m_Pid)
+                {
+                    m_Pid = 0;
+                    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                }
+                poll(nullptr, 0, 10);
+            }
+            return -1;
+        }
+
+        bool Started() const { return m_Pid > 0; }
+
+    private:
+        pid_t m_Pid = 0;
+        int m_In = -1, m_Out = -1;
+        std::string m_Buffer;
+        bool m_Broken = false;
+    };
+
+    // One press the walker made and what it saw after it.
+    struct Press
+    {
+        std::string from, button, to;
+        int shotFrame = -1;
+        // What the press changed: the settings and panels it left.
+        bool changed = false;
+        std::string settings, panels;
+    };
+
+    // What a size's walk learnt: the screens, their buttons, the presses and where each led.
+    struct Walk
+    {
+        int width = 0, height = 0;
+        std::map<std::string, std::set<std::string>> buttons;
+        std::map<std::string, std::string> contexts;
+        // The buttons pressed, by context.
+        std::set<std::pair<std::string, std::string>> pressed;
+        std::map<std::string, std::map<std::string, std::set<std::string>>> edges;
+        std::set<std::string> homes;
+        std::vector<std::string> failures;
+        std::vector<Press> presses;
+        std::vector<std::string> trace;
+        int runs = 0, frames = 0;
+
+        std::string Size() const { return std::to_string(width) + "x" + std::to_string(height); }
+
+        void Fail(const std::string& text)
+        {
+            failures.push_back(Size() + ": " + text);
+        }
+
+        bool Unpressed(const std::string& key) const
+        {
+            auto known = buttons.find(key);
+            if (known == buttons.end())
+                return false;
+            const std::string context = contexts.at(key);
+            for (const std::string& b : known->second)
+                if (pressed.count({context, b}) == 0)
+                    return true;
+            return false;
+        }
+
+        // The presses of the shortest known way from the screen to one the test accepts.
+        template <typename Accept>
+        std::vector<std::string> Way(const std::string& from, Accept accept, int limit) const
+        {
+            std::map<std::string, std::pair<std::string, std::string>> came;
+            std::deque<std::pair<std::string, int>> queue = {{from, 0}};
+            came[from] = {"", ""};
+            while (!queue.empty())
+            {
+                const auto [key, depth] = queue.front();
+                queue.pop_front();
+                if (accept(key) && key != from)
+                {
+                    std::vector<std::string> way;
+                    for (std::string at = key; at != from; at = came[at].first)
+                        way.insert(way.begin(), came[at].second);
+                    return way;
+                }
+                if (depth >= limit)
+                    continue;
+                auto out = edges.find(key);
+                if (out == edges.end())
+                    continue;
+                for (const auto& [button, ends] : out->second)
+                    for (const std::string& to : ends)
+                        if (came.emplace(to, std::make_pair(key, button)).second)
+                            queue.push_back({to, depth + 1});
+            }
+            return {};
+        }
+    };
+
+    // The walker of one run: one decision a frame from the last state line.
+    class Walker
+    {
+    public:
+        explicit Walker(Walk& walk) : m_Walk(walk) {}
+
+        std::string Decide(const Screen& s, int shotFrame)
+        {
+            if (shotFrame >= 0 && m_Waiting)
+                m_Walk.presses.back().shotFrame = shotFrame;
+            if (m_Up)
+            {
+                m_Up = false;
+                m_UpFrame = s.frame;
+                return "up";
+            }
+            if (m_Waiting)
+            {
+                // The verdict once the screenshot is taken and the screen offers a button (a
+                // load in between shows none).
+                if (s.frame < m_UpFrame + kShotDelay + 1 || (s.buttons.empty() && s.frame < m_UpFrame + 240))
+                    return "-";
+                m_Waiting = false;
+                Judge(s);
+            }
+            return Choose(s);
+        }
+
+        bool finished = false;
+        std::string stuckAt;
+
+    private:
+        void Judge(const Screen& after)
+        {
+            Press& press = m_Walk.presses.back();
+            const std::string key = after.Key();
+            press.to = key;
+            m_Walk.edges[press.from][press.button].insert(key);
+            press.changed = key != m_Before.Key() || after.Buttons() != m_Before.Buttons() || after.settings != m_Before.settings ||
+                            after.battle != m_Before.battle || after.look != m_Before.look;
+            press.settings = after.settings;
+            press.panels = after.panels;
+            // A press may ask for what the screen already shows: the same button made these
+            // settings and opened these panels before.
+            bool asked = false;
+            for (const Press& earlier : m_Walk.presses)
+                asked = asked || (earlier.button == press.button && earlier.changed && earlier.settings == m_Before.settings &&
+                                  Within(earlier.panels, m_Before.panels));
+            if (!press.changed && !asked && kInertPresses.count(press.button) == 0)
+                m_Walk.Fail("the press of " + press.button + " on " + press.from + " changed nothing the screen shows");
+            // A battle nothing holds runs: its clock moved since the finger lifted.
+            if (after.InBattle() && !after.Held() && (after.timeScale <= 0 || after.time <= m_UpTime))
+                m_Walk.Fail("the battle is frozen after the press of " + press.button + " on " + press.from + " (time scale " +
+                            std::to_string(after.timeScale) + ", clock " + std::to_string(after.time) + ")");
+        }
+
+        std::string Tap(const Screen& s, const std::string& button)
+        {
+            const Point at = s.buttons.at(button);
+            m_Before = s;
+            m_UpTime = s.time;
+            m_Walk.pressed.insert({s.Context(), button});
+            m_Walk.presses.push_back({s.Key(), button, "", -1, false, "", ""});
+            m_Walk.trace.push_back(std::to_string(s.frame) + " " + s.Key() + " -> " + button);
+            m_Up = true;
+            m_Waiting = true;
+            char text[64];
+            std::snprintf(text, sizeof(text), "down %.0f %.0f", at.x, at.y);
+            return text;
+        }
+
+        std::string Choose(const Screen& s)
+        {
+            const std::string key = s.Key();
+            if (s.Home())
+                m_Walk.homes.insert(key);
+            if (s.buttons.empty())
+            {
+                // A screen without a button: given a while to offer one (a load shows none),
+                // then left as it is.
+                if (++m_Idle > 240)
+                {
+                    m_Walk.buttons[key];
+                    m_Walk.contexts[key] = s.Context();
+                    stuckAt = key;
+                    finished = true;
+                }
+                return "-";
+            }
+            for (const auto& b : s.buttons)
+                m_Walk.buttons[key].insert(b.first);
+            m_Walk.contexts[key] = s.Context();
+            m_Idle = 0;
+            // A person presses what holds still: the screen and its buttons as they were for
+            // a few frames.
+            std::string still = key + " " + s.Buttons();
+            for (const auto& b : s.buttons)
+                still += " " + std::to_string(int(b.second.x)) + "," + std::to_string(int(b.second.y));
+            if (still != m_Still)
+            {
+                m_Still = still;
+                m_StillFrames = 0;
+            }
+            if (++m_StillFrames < 6)
+                return "-";
+            // The buttons the last press brought first (an opened dialog's own), then the rest.
+            for (int pass = 0; pass < 2; ++pass)
+                for (const auto& b : s.buttons)
+                    if (m_Walk.pressed.count({s.Context(), b.first}) == 0 && (pass == 1 || m_Before.buttons.count(b.first) == 0))
+                        return Tap(s, b.first);
+            // Everything here is pressed: on towards the nearest screen with a button left.
+            const std::vector<std::string> way =
+                m_Walk.Way(key, [this](const std::string& k) { return m_Walk.Unpressed(k); }, 12);
+            if (!way.empty() && s.buttons.count(way.front()) != 0 && ++m_Moves < 60)
+                return Tap(s, way.front());
+            stuckAt = key;
+            finished = true;
+            return "-";
+        }
+
+        Walk& m_Walk;
+        Screen m_Before;
+        float m_UpTime = 0;
+        bool m_Up = false, m_Waiting = false;
+        int m_UpFrame = -1, m_Idle = 0, m_Moves = 0, m_StillFrames = 0;
+        std::string m_Still;
+    };
+
+    class ScreenWalkerRun : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            s_Copy = new ProjectCopy();
+            // The battles play without the tutorial's steps, which hold the waves and the buttons.
+            towers_test::BuildCopy(*s_Copy, towers_test::WithoutTutorial({{"Scripts/Probe/ScreenWalkerProbe.cs", towers_test::kScreenWalkerProbe}}),
+                                   {R"({"name": "Screen Walker Probe", "components": [{"script": "ScreenWalkerProbe"}]})"}, "Scenes/Menu.scene");
+        }
+        static void TearDownTestSuite()
+        {
+            delete s_Copy;
+            s_Copy = nullptr;
+        }
+        void SetUp() override
+        {
+            ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+        }
+
+        // One run of the walker from its entry, with the walk's knowledge so far.
+        static void Run(Walk& walk, const EnvironmentChanges& entry, int maxFrames)
+        {
+            const std::string home = "walk" + walk.Size() + "-" + std::to_string(++walk.runs);
+            const std::string homePath = s_Copy->folder->Path() + "/" + home;
+            towers_test::fs::create_directories(homePath);
+            const std::vector<std::string> arguments = {VIREO_HEADLESS_PLAYER, "run", s_Copy->bundle, "--frames", std::to_string(maxFrames),
+                                                        "--touch-stdin", "1", "--settle-loads", "1", "--random-seed", "1",
+                                                        "--fixed-step", "0.0333333333", "--render", "1", "--draw-shots-only", "1",
+                                                        "--screen-size", std::to_string(walk.width), std::to_string(walk.height)};
+            EnvironmentChanges changes = {{"SDL_AUDIODRIVER", "dummy"}, {"WALKER_OPEN", "1"}, {"WALKER_SHOT_DELAY", "20"}};
+            changes.insert(changes.end(), entry.begin(), entry.end());
+            for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+                changes.push_back({name, homePath.c_str()});
+            PlayerProcess player(arguments, changes, homePath + "/stderr.txt");
+            if (!player.Started())
+            {
+                walk.Fail("the player did not start");
+                return;
+            }
+            const size_t firstPress = walk.presses.size();
+            Walker walker(walk);
+            std::string line, state;
+            int shot = -1;
+            while (player.ReadLine(line, 60))
+            {
+                if (line.compare(0, 6, "probe ") == 0)
+                {
+                    state = line;
+                    if (s_Trace)
+                        walk.trace.push_back(line.substr(0, 700));
+                }
+                else if (line.compare(0, 10, "walk-shot ") == 0)
+                    shot = std::atoi(line.c_str() + 10);
+                else if (line.compare(0, 11, "touch-wait ") == 0)
+                {
+                    ++walk.frames;
+                    const std::string touches = state.empty() ? "-" : walker.Decide(Parse(state), shot);
+                    shot = -1;
+                    player.Write(walker.finished ? "end" : touches);
+                }
+            }
+            const int status = player.Finish();
+            if (status != 0)
+                walk.Fail("the player ended with status " + std::to_string(status) + " in run " + home + "; last state: " + state.substr(0, 400));
+            // Each press's screenshot: a screen of one flat colour is a blank one.
+            const std::string documents = towers_test::Documents(*s_Copy, home);
+            for (size_t i = firstPress; i < walk.presses.size(); ++i)
+            {
+                const Press& press = walk.presses[i];
+                if (press.shotFrame < 0)
+                    continue;
+                const std::string file = documents + "/walk" + std::to_string(press.shotFrame) + ".png";
+                vireo_test::ScreenshotImage image;
+                if (!vireo_test::ReadPNG(file, image))
+                {
+                    walk.Fail("no screenshot after the press of " + press.button + " on " + press.from);
+                    continue;
+                }
+                if (Flat(image))
+                    walk.Fail("a blank screen (one flat colour) after the press of " + press.button + " on " + press.from + ", showing " +
+                              press.to);
+                if (const char* to = std::getenv("SCREEN_WALKER_SHOTS_TO"))
+                {
+                    std::string name = walk.Size() + "-" + std::to_string(i) + "-" + press.button.substr(press.button.rfind('/') + 1) + ".png";
+                    towers_test::fs::copy_file(file, std::string(to) + "/" + name, towers_test::fs::copy_options::overwrite_existing);
+                }
+            }
+            if (!walker.stuckAt.empty())
+                walk.trace.push_back("stopped on " + walker.stuckAt);
+        }
+
+        // Whether nearly every pixel is within a few levels of the first one's colour.
+        static bool Flat(const vireo_test::ScreenshotImage& image)
+        {
+            const size_t pixels = image.rgba.size() / 4;
+            if (pixels == 0)
+                return true;
+            size_t differing = 0;
+            for (size_t i = 0; i < pixels; i += 7)
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(int(image.rgba[i * 4 + c]) - int(image.rgba[c])) > 8)
+                    {
+                        ++differing;
+                        break;
+                    }
+            return differing * 7 < pixels / 200;
+        }
+
+        // The whole walk of one size: from the title, then the two outcomes of a level; a run
+        // that stops early leaves the rest to a run from the title again.
+        static void WalkSize(Walk& walk)
+        {
+            Run(walk, {}, 9000);
+            Run(walk, {{"WALKER_START", "1"}, {"WALKER_OUTCOME", "defeat"}}, 3000);
+            Run(walk, {{"WALKER_START", "1"}, {"WALKER_OUTCOME", "victory"}}, 3000);
+            for (int again = 0; again < 3; ++again)
+            {
+                const size_t before = walk.pressed.size();
+                bool left = false;
+                for (const auto& screen : walk.buttons)
+                    left = left || walk.Unpressed(screen.first);
+                if (!left)
+                    break;
+                Run(walk, {}, 6000);
+                if (walk.pressed.size() == before)
+                    break;
+            }
+            // From every screen reached, a few presses lead back to the menu or a battle.
+            for (const auto& screen : walk.buttons)
+                if (walk.homes.count(screen.first) == 0)
+                {
+                    std::vector<std::string> way =
+                        walk.Way(screen.first, [&walk](const std::string& k) { return walk.homes.count(k) != 0; }, kFewPresses);
+                    if (!way.empty())
+                        continue;
+                    bool leaves = false;
+                    for (const auto& out : walk.edges[screen.first])
+                        for (const std::string& to : out.second)
+                            leaves = leaves || to != screen.first;
+                    std::string into;
+                    for (const Press& p : walk.presses)
+                        if (p.to == screen.first && p.from != screen.first)
+                            into = p.button + " on " + p.from;
+                    walk.Fail(std::string(leaves ? "no way back to the menu or the battle within " + std::to_string(kFewPresses) + " presses"
+                                                 : "a dead end (no press leads on)") +
+                              " from " + screen.first + ", reached by the press of " + into);
+                }
+        }
+
+        static ProjectCopy* s_Copy;
+        static bool s_Trace;
+    };
+    ProjectCopy* ScreenWalkerRun::s_Copy = nullptr;
+    // SCREEN_WALKER_TRACE=2: every state line goes into the printed trace too.
+    bool ScreenWalkerRun::s_Trace = std::getenv("SCREEN_WALKER_TRACE") != nullptr && std::getenv("SCREEN_WALKER_TRACE")[0] == '2';
+
+    TEST_F(ScreenWalkerRun, EveryButtonOfEveryScreenLeadsOnAtEachSize)
+    {
+        std::vector<Walk> walks(3);
+        const int sizes[3][2] = {{480, 320}, {960, 640}, {1024, 768}};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 3; ++i)
+        {
+            walks[size_t(i)].width = sizes[i][0];
+            walks[size_t(i)].height = sizes[i][1];
+            threads.emplace_back([&walks, i]() { WalkSize(walks[size_t(i)]); });
+        }
+        for (std::thread& t : threads)
+            t.join();
+        for (const Walk& walk : walks)
+        {
+            std::string log;
+            for (const std::string& t : walk.trace)
+                log += "  " + t + "\n";
+            if (std::getenv("SCREEN_WALKER_TRACE") != nullptr)
+                std::printf("%s: %zu presses, %zu screens, %d runs, %d frames\n%s", walk.Size().c_str(), walk.presses.size(),
+                            walk.buttons.size(), walk.runs, walk.frames, log.c_str());
+            // The walk reached the screens between the title and the battles' ends.
+            EXPECT_GE(walk.buttons.size(), 8u) << walk.Size() << " reached too few screens:\n" << log;
+            for (const std::string& failure : walk.failures)
+                ADD_FAILURE() << failure;
+        }
+    }
+}
