@@ -7,8 +7,11 @@
 // centre lies on the screen and is what the widget kit's own picking finds there (nothing
 // covers it), with its path and view point (320 x 480, y down, whatever the render size).
 //
-// It shoots the screen WALKER_SHOT_DELAY frames after each lifted finger (before that frame
-// draws, so a run that draws only screenshot frames draws it) and logs "walk-shot <frame>".
+// After each lifted finger, once the screen has settled (its panels, their fade and its live
+// buttons as they were for WALKER_SETTLE frames, at least that many frames after the finger
+// and with a button to press; or WALKER_SETTLE_MOST frames after it, whatever it shows), it
+// shoots the screen before that frame draws, so a run that draws only screenshot frames draws
+// it, and logs "walk-shot <frame>" before that frame's state line.
 // Set-ups by environment, each done once in a run:
 //   WALKER_OPEN 1        slot 1 holds a profile with every level open and star points to spend
 //   WALKER_START N       level N is loaded at frame 5 (with that profile)
@@ -26,7 +29,9 @@ public class ScreenWalkerProbe : MonoBehaviour
 {
     static ScreenWalkerProbe instance;
     static readonly Dictionary<System.Type, bool> takesPresses = new Dictionary<System.Type, bool>();
-    int shotAt = -1;
+    int liftedAt = -1;
+    int stillSince = -1;
+    string lastLook = "";
     bool outcomeDone;
 
     static string F(float v) { return v.ToString("0", CultureInfo.InvariantCulture); }
@@ -85,19 +90,35 @@ public class ScreenWalkerProbe : MonoBehaviour
         }
     }
 
+    static int EnvInt(string name, int otherwise)
+    {
+        return Env(name).Length > 0 ? int.Parse(Env(name), CultureInfo.InvariantCulture) : otherwise;
+    }
+
     void Update()
     {
         SetUp();
         ForceOutcome();
+        int frame = Time.frameCount;
         for (int i = 0; i < Input.touchCount; ++i)
             if (Input.GetTouch(i).phase == TouchPhase.Ended)
-                shotAt = Time.frameCount + int.Parse(Env("WALKER_SHOT_DELAY").Length > 0 ? Env("WALKER_SHOT_DELAY") : "20", CultureInfo.InvariantCulture);
-        if (Time.frameCount == shotAt)
+                liftedAt = frame;
+        string state = State();
+        string still = panelsNow + "|" + fades + "|" + buttonsNow;
+        if (still != lastLook)
         {
-            Application.CaptureScreenshot("walk" + Time.frameCount + ".png");
-            Debug.Log("walk-shot " + Time.frameCount);
+            lastLook = still;
+            stillSince = frame;
         }
-        Debug.Log("probe " + Time.frameCount + " " + State());
+        int settle = EnvInt("WALKER_SETTLE", 10);
+        if (liftedAt >= 0 && frame >= liftedAt + settle &&
+            ((frame - stillSince >= settle && buttonsNow.Length > 0) || frame >= liftedAt + EnvInt("WALKER_SETTLE_MOST", 240)))
+        {
+            liftedAt = -1;
+            Application.CaptureScreenshot("walk" + frame + ".png");
+            Debug.Log("walk-shot " + frame);
+        }
+        Debug.Log("probe " + frame + " " + state);
     }
 
     // Whether an object takes a click or a press: one of its components answers the kit's.
@@ -121,20 +142,121 @@ public class ScreenWalkerProbe : MonoBehaviour
         return false;
     }
 
+    // A widget's path under its interface root; a name its siblings share gets its place
+    // among them ("#2"), so the copies a grid makes are buttons of their own.
     static string PathOf(Transform t)
     {
-        string path = t.name;
+        string path = NameOf(t);
         for (Transform p = t.parent; p != null && p.GetComponent<UIScreenRoot>() == null; p = p.parent)
-            path = p.name + "/" + path;
+            path = NameOf(p) + "/" + path;
         return path.Replace(' ', '_').Replace(';', '_').Replace('@', '_');
+    }
+
+    static string NameOf(Transform t)
+    {
+        Transform parent = t.parent;
+        if (parent == null)
+            return t.name;
+        int place = 0, same = 0;
+        for (int i = 0; i < parent.childCount; ++i)
+        {
+            Transform sibling = parent.GetChild(i);
+            if (sibling.name != t.name)
+                continue;
+            ++same;
+            if (sibling == t)
+                place = same;
+        }
+        return same > 1 ? t.name + "#" + place : t.name;
     }
 
     static bool UnderRoot(Transform t)
     {
+        return RootOf(t) != null;
+    }
+
+    static UIScreenRoot RootOf(Transform t)
+    {
         for (Transform p = t; p != null; p = p.parent)
-            if (p.GetComponent<UIScreenRoot>() != null)
-                return true;
-        return false;
+        {
+            UIScreenRoot root = p.GetComponent<UIScreenRoot>();
+            if (root != null)
+                return root;
+        }
+        return null;
+    }
+
+    // What the widget kit finds drawn at the button's point over the button's own pictures:
+    // a shown picture, half opaque or more, of the button's panel with a higher depth, or of
+    // another panel and nearer the interface camera (the renderer sorts panels by their
+    // distance and a panel's widgets by depth): a page laid over the button. Null when nothing
+    // is; a button that draws nothing at its point (a whole-screen tap area) has nothing over
+    // it.
+    static UIWidget DrawnOver(Collider c, Vector3 screenPoint, Camera cam)
+    {
+        UIScreenRoot root = RootOf(c.transform);
+        if (root == null)
+            return null;
+        UIFastList<UIWidget> found = WidgetsAt(root, new Vector2(screenPoint.x, screenPoint.y), cam);
+        int ownDepth = int.MinValue;
+        float ownNear = float.MaxValue;
+        UIWidgetPanel ownPanel = null;
+        for (int i = 0; i < found.Count; ++i)
+        {
+            UIWidget w = found.Items[i];
+            if (Shown(w) && (w.transform == c.transform || w.transform.IsChildOf(c.transform)))
+            {
+                ownDepth = Mathf.Max(ownDepth, w.Depth);
+                ownNear = Mathf.Min(ownNear, cam.WorldToScreenPoint(w.transform.position).z);
+                ownPanel = w.Panel;
+            }
+        }
+        if (ownDepth == int.MinValue)
+            return null;
+        for (int i = 0; i < found.Count; ++i)
+        {
+            UIWidget w = found.Items[i];
+            if (!Shown(w) || w is UITextLabel || w.EffectiveAlpha < 0.5f || w.transform == c.transform || w.transform.IsChildOf(c.transform))
+                continue;
+            float near = cam.WorldToScreenPoint(w.transform.position).z;
+            if (w.Panel == ownPanel ? w.Depth > ownDepth || (w.Depth == ownDepth && near < ownNear - 0.01f) : near < ownNear - 0.01f)
+                return w;
+        }
+        return null;
+    }
+
+    // The root's shown widgets, gathered once a frame.
+    static readonly Dictionary<UIScreenRoot, List<UIWidget>> shownByRoot = new Dictionary<UIScreenRoot, List<UIWidget>>();
+    static int shownFrame = -1;
+
+    // The shown widgets of the root whose quads hold the point, as the widget kit's own
+    // picking (UIWidget.PickAt) finds them, without its walk of the root's every widget.
+    static UIFastList<UIWidget> WidgetsAt(UIScreenRoot root, Vector2 point, Camera cam)
+    {
+        if (shownFrame != Time.frameCount)
+        {
+            shownFrame = Time.frameCount;
+            shownByRoot.Clear();
+        }
+        List<UIWidget> shown;
+        if (!shownByRoot.TryGetValue(root, out shown))
+        {
+            shown = new List<UIWidget>();
+            foreach (UIWidget w in root.GetComponentsInChildren<UIWidget>())
+                if (Shown(w))
+                    shown.Add(w);
+            shownByRoot[root] = shown;
+        }
+        UIFastList<UIWidget> found = new UIFastList<UIWidget>();
+        foreach (UIWidget w in shown)
+            if (UIKitMath.DistanceToQuad(UIKitMath.WidgetWorldCorners(w), point, cam) == 0f)
+                found.Append(w);
+        return found;
+    }
+
+    static bool Shown(UIWidget w)
+    {
+        return w != null && w.enabled && w.gameObject.activeInHierarchy && w.Panel != null && w.IsShown && w.Geometry.vertices.Count > 0;
     }
 
     // The title takes no press until its splash is gone: its button is not live before.
@@ -153,10 +275,21 @@ public class ScreenWalkerProbe : MonoBehaviour
     // The buttons something else covers, each with what the picking finds in its place.
     static string covered = "";
 
+    // The panels that hold a live button.
+    static readonly List<string> offering = new List<string>();
+
+    static string PanelName(UIWidgetPanel panel)
+    {
+        return panel.name.Replace(' ', '_').Replace(',', '_');
+    }
+
+    static string buttonsNow = "", panelsNow = "";
+
     static string Buttons()
     {
         string line = "";
         covered = "";
+        offering.Clear();
         if (TitleWaits())
             return line;
         List<string> seen = new List<string>();
@@ -179,11 +312,21 @@ public class ScreenWalkerProbe : MonoBehaviour
                 covered += path + ">" + (hit.collider != null ? PathOf(hit.collider.transform) : "-") + ";";
                 continue;
             }
+            UIWidget over = DrawnOver(c, p, cam);
+            if (over != null)
+            {
+                covered += path + ">" + PathOf(over.transform) + ";";
+                continue;
+            }
+            UIWidgetPanel panel = UIKitTools.FindInAncestors<UIWidgetPanel>(c.gameObject);
+            if (panel != null && !offering.Contains(PanelName(panel)))
+                offering.Add(PanelName(panel));
             if (seen.Contains(path))
                 continue;
             seen.Add(path);
             line += path + "@" + F(p.x * 320f / Screen.width) + "," + F((Screen.height - p.y) * 480f / Screen.height) + ";";
         }
+        buttonsNow = line;
         return line;
     }
 
@@ -199,11 +342,16 @@ public class ScreenWalkerProbe : MonoBehaviour
         look = (look ^ 31u) * 16777619u;
     }
 
-    // The panels that draw something: what the screen is.
+    // The panels that draw something, those that hold a live button marked with '*': what
+    // the screen is.
+    // The panels' fades, by a quarter of their widgets' strongest alpha.
+    static string fades = "";
+
     static string Panels()
     {
         look = 2166136261u;
         List<string> names = new List<string>();
+        Dictionary<string, float> alpha = new Dictionary<string, float>();
         foreach (Object o in Object.FindObjectsOfType(typeof(UIWidget)))
         {
             UIWidget w = (UIWidget)o;
@@ -215,11 +363,19 @@ public class ScreenWalkerProbe : MonoBehaviour
             UISpriteWidget sprite = w as UISpriteWidget;
             Mix(PathOf(w.transform));
             Mix(label != null ? label.Text : sprite != null ? sprite.SpriteName : "");
-            string name = w.Panel.name.Replace(' ', '_').Replace(',', '_');
+            string name = PanelName(w.Panel);
             if (!names.Contains(name))
                 names.Add(name);
+            float a;
+            alpha[name] = alpha.TryGetValue(name, out a) ? Mathf.Max(a, w.EffectiveAlpha) : w.EffectiveAlpha;
         }
         names.Sort(System.StringComparer.Ordinal);
+        fades = "";
+        foreach (string name in names)
+            fades += (int)(alpha[name] * 4f);
+        for (int i = 0; i < names.Count; ++i)
+            if (offering.Contains(names[i]))
+                names[i] += "*";
         return names.Count > 0 ? string.Join(",", names.ToArray()) : "-";
     }
 
@@ -238,9 +394,10 @@ public class ScreenWalkerProbe : MonoBehaviour
             waiting = waiting || (((LevelLoadScreen)o).ready && !((LevelLoadScreen)o).continued);
         string battle = "-";
         if (level != null && level.waves != null)
-            battle = (hud != null && hud.paused ? "paused" : menuOpen ? "menu" : end != "-" ? "ended" : waiting ? "waiting" : "running") +
+            battle = (hud != null && hud.paused ? "paused" : menuOpen ? "menu" : end != "-" || level.finished ? "ended" : waiting ? "waiting" : "running") +
                      " wave " + level.waves.StartedWaveCount + " lives " + level.Lives;
         Profile profile = ProfileStore.CurrentProfile;
+        string buttons = Buttons();
         bool mainMenu = false;
         foreach (Object o in Object.FindObjectsOfType(typeof(MainMenuScreen)))
             mainMenu = mainMenu || ((MainMenuScreen)o).gameObject.activeInHierarchy;
@@ -256,7 +413,7 @@ public class ScreenWalkerProbe : MonoBehaviour
                " mainmenu " + (mainMenu ? 1 : 0) +
                " settings [sound " + (GameSettings.SoundEnabled ? 1 : 0) + " music " + (GameSettings.MusicEnabled ? 1 : 0) +
                " difficulty " + (profile != null ? (int)profile.Difficulty : -1) + " points " + (profile != null ? profile.StarPoints : -1) +
-               " fast " + (hud != null && hud.fastSpeed ? 1 : 0) + "] panels [" + Panels() + "] look " + look + " buttons [" + Buttons() + "] covered [" + covered + "]";
+               " fast " + (hud != null && hud.fastSpeed ? 1 : 0) + "] panels [" + (panelsNow = Panels()) + "] look " + look + " buttons [" + buttons + "] covered [" + covered + "]";
     }
 }
 )cs";

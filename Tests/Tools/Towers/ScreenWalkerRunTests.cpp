@@ -35,9 +35,16 @@ namespace
 {
     using towers_test::ProjectCopy;
 
-    // The frames from a lifted finger to its screenshot and the verdict on the press; the
-    // battle's clock runs at 1/30 s a frame.
-    const int kShotDelay = 20;
+    // The frames a screen holds still before the probe shoots it and the walker judges the
+    // press, and the most it waits (the battle's clock runs at 1/30 s a frame).
+    const int kSettle = 12;
+    const int kSettleMost = 240;
+    const char* const kSettleText = "12";
+    const char* const kSettleMostText = "240";
+    // Where a press that ends the game leads.
+    const char* const kQuit = "(the game quit)";
+    // A screen whose commonest colour covers more than this share of it is blank.
+    const double kBlankShare = 0.999;
     // The presses from any screen to the menu or a running battle that count as "a few".
     const int kFewPresses = 4;
 
@@ -46,12 +53,22 @@ namespace
         {"Menu/More_Games", "opens the store's page outside the game"},
     };
 
+    // The panels of a list, without the marks of those holding live buttons.
+    std::set<std::string> PanelSet(const std::string& panels)
+    {
+        std::set<std::string> names;
+        std::istringstream list(panels);
+        for (std::string panel; std::getline(list, panel, ',');)
+            names.insert(panel.back() == '*' ? panel.substr(0, panel.size() - 1) : panel);
+        return names;
+    }
+
     // Whether each panel of the list is in the other.
     bool Within(const std::string& panels, const std::string& in)
     {
-        std::istringstream list(panels);
-        for (std::string panel; std::getline(list, panel, ',');)
-            if (("," + in + ",").find("," + panel + ",") == std::string::npos)
+        const std::set<std::string> all = PanelSet(in);
+        for (const std::string& panel : PanelSet(panels))
+            if (all.count(panel) == 0)
                 return false;
         return true;
     }
@@ -75,9 +92,15 @@ namespace
         {
             return scene + " [" + panels + "]" + (end != "-" ? " " + end : "") + (Held() ? " held" : "");
         }
-        // Where a button is pressed once: the scene and the battle's state (its HUD's
-        // buttons once while it runs and once while something holds it).
-        std::string Context() const { return scene + " " + battle.substr(0, battle.find(' ')); }
+        // Where a button is pressed once: each level's running battle, the battles' held
+        // states (their menu, pause, help and end screens, alike in every level) and each
+        // other scene.
+        std::string Context() const
+        {
+            if (!InBattle())
+                return scene;
+            return Held() ? "battle " + battle.substr(0, battle.find(' ')) : scene + " running";
+        }
         bool InBattle() const { return battle != "-"; }
         bool Held() const { return InBattle() && battle.compare(0, 7, "running") != 0; }
         bool Home() const { return mainMenu || (InBattle() && !Held() && timeScale > 0); }
@@ -244,7 +267,7 @@ namespace
         int shotFrame = -1;
         // What the press changed: the settings and panels it left.
         bool changed = false;
-        std::string settings, panels;
+        std::string settings, panels, fromPanels, fromSettings;
     };
 
     // What a size's walk learnt: the screens, their buttons, the presses and where each led.
@@ -267,6 +290,15 @@ namespace
         void Fail(const std::string& text)
         {
             failures.push_back(Size() + ": " + text);
+        }
+
+        bool Walked(const std::string& key) const
+        {
+            auto out = edges.find(key);
+            for (const std::string& b : buttons.at(key))
+                if (out == edges.end() || out->second.count(b) == 0)
+                    return false;
+            return true;
         }
 
         bool Unpressed(const std::string& key) const
@@ -321,8 +353,6 @@ namespace
 
         std::string Decide(const Screen& s, int shotFrame)
         {
-            if (shotFrame >= 0 && m_Waiting)
-                m_Walk.presses.back().shotFrame = shotFrame;
             if (m_Up)
             {
                 m_Up = false;
@@ -331,14 +361,28 @@ namespace
             }
             if (m_Waiting)
             {
-                // The verdict once the screenshot is taken and the screen offers a button (a
-                // load in between shows none).
-                if (s.frame < m_UpFrame + kShotDelay + 1 || (s.buttons.empty() && s.frame < m_UpFrame + 240))
+                // The verdict on the settled screen the probe shot.
+                if (shotFrame < 0 && s.frame < m_UpFrame + kSettleMost + 30)
                     return "-";
                 m_Waiting = false;
+                m_Walk.presses.back().shotFrame = shotFrame;
                 Judge(s);
             }
             return Choose(s);
+        }
+
+        // The player's output ended on the last press: the press quits the game.
+        void Quit()
+        {
+            if (!m_Waiting)
+                return;
+            m_Waiting = false;
+            Press& press = m_Walk.presses.back();
+            press.to = kQuit;
+            press.changed = true;
+            press.shotFrame = -2;
+            m_Walk.edges[press.from][press.button].insert(kQuit);
+            m_Walk.trace.push_back("  the game quit");
         }
 
         bool finished = false;
@@ -355,12 +399,12 @@ namespace
                             after.battle != m_Before.battle || after.look != m_Before.look;
             press.settings = after.settings;
             press.panels = after.panels;
-            // A press may ask for what the screen already shows: the same button made these
-            // settings and opened these panels before.
+            // A press may ask for what the screen already shows: the same button opened these
+            // panels before, and made these settings if it changed any.
             bool asked = false;
             for (const Press& earlier : m_Walk.presses)
-                asked = asked || (earlier.button == press.button && earlier.changed && earlier.settings == m_Before.settings &&
-                                  Within(earlier.panels, m_Before.panels));
+                asked = asked || (&earlier != &press && earlier.button == press.button && earlier.changed && Within(earlier.panels, m_Before.panels) &&
+                                  (earlier.settings == earlier.fromSettings || earlier.settings == m_Before.settings));
             if (!press.changed && !asked && kInertPresses.count(press.button) == 0)
                 m_Walk.Fail("the press of " + press.button + " on " + press.from + " changed nothing the screen shows");
             // A battle nothing holds runs: its clock moved since the finger lifted.
@@ -375,7 +419,7 @@ namespace
             m_Before = s;
             m_UpTime = s.time;
             m_Walk.pressed.insert({s.Context(), button});
-            m_Walk.presses.push_back({s.Key(), button, "", -1, false, "", ""});
+            m_Walk.presses.push_back({s.Key(), button, "", -1, false, "", "", s.panels, s.settings});
             m_Walk.trace.push_back(std::to_string(s.frame) + " " + s.Key() + " -> " + button);
             m_Up = true;
             m_Waiting = true;
@@ -402,9 +446,6 @@ namespace
                 }
                 return "-";
             }
-            for (const auto& b : s.buttons)
-                m_Walk.buttons[key].insert(b.first);
-            m_Walk.contexts[key] = s.Context();
             m_Idle = 0;
             // A person presses what holds still: the screen and its buttons as they were for
             // a few frames.
@@ -418,19 +459,55 @@ namespace
             }
             if (++m_StillFrames < 6)
                 return "-";
-            // The buttons the last press brought first (an opened dialog's own), then the rest.
-            for (int pass = 0; pass < 2; ++pass)
+            for (const auto& b : s.buttons)
+                m_Walk.buttons[key].insert(b.first);
+            m_Walk.contexts[key] = s.Context();
+            // The buttons the last press brought first (an opened dialog's own), then the rest;
+            // among them those that stayed on their screen when pressed elsewhere, then the
+            // ones not pressed yet, then those that left theirs (a dialog's close).
+            std::string next;
+            int best = 99;
+            for (const auto& b : s.buttons)
+            {
+                if (m_Walk.pressed.count({s.Context(), b.first}) != 0)
+                    continue;
+                const int rank = (m_Before.buttons.count(b.first) == 0 ? 0 : 3) + Leaves(b.first);
+                if (rank < best)
+                    best = rank, next = b.first;
+            }
+            if (!next.empty())
+                return Tap(s, next);
+            // Everything here is pressed: on towards the nearest screen with a button left; a
+            // screen not known yet, by a press not tried from it.
+            if (++m_Moves < 30)
+            {
+                const std::vector<std::string> way =
+                    m_Walk.Way(key, [this](const std::string& k) { return m_Walk.Unpressed(k); }, 12);
+                if (!way.empty() && s.buttons.count(way.front()) != 0)
+                    return Tap(s, way.front());
+                const auto known = m_Walk.edges.find(key);
                 for (const auto& b : s.buttons)
-                    if (m_Walk.pressed.count({s.Context(), b.first}) == 0 && (pass == 1 || m_Before.buttons.count(b.first) == 0))
+                    if (known == m_Walk.edges.end() || known->second.count(b.first) == 0)
                         return Tap(s, b.first);
-            // Everything here is pressed: on towards the nearest screen with a button left.
-            const std::vector<std::string> way =
-                m_Walk.Way(key, [this](const std::string& k) { return m_Walk.Unpressed(k); }, 12);
-            if (!way.empty() && s.buttons.count(way.front()) != 0 && ++m_Moves < 60)
-                return Tap(s, way.front());
+            }
             stuckAt = key;
             finished = true;
             return "-";
+        }
+
+        // 0 when the button's presses so far kept their screen's panels, 2 when one left them, 1
+        // when it was not pressed yet.
+        int Leaves(const std::string& button) const
+        {
+            int rank = 1;
+            for (const Press& p : m_Walk.presses)
+                if (p.button == button && !p.to.empty())
+                {
+                    if (p.to == kQuit || PanelSet(p.fromPanels) != PanelSet(p.panels))
+                        return 2;
+                    rank = 0;
+                }
+            return rank;
         }
 
         Walk& m_Walk;
@@ -471,7 +548,7 @@ namespace
                                                         "--touch-stdin", "1", "--settle-loads", "1", "--random-seed", "1",
                                                         "--fixed-step", "0.0333333333", "--render", "1", "--draw-shots-only", "1",
                                                         "--screen-size", std::to_string(walk.width), std::to_string(walk.height)};
-            EnvironmentChanges changes = {{"SDL_AUDIODRIVER", "dummy"}, {"WALKER_OPEN", "1"}, {"WALKER_SHOT_DELAY", "20"}};
+            EnvironmentChanges changes = {{"SDL_AUDIODRIVER", "dummy"}, {"WALKER_OPEN", "1"}, {"WALKER_SETTLE", kSettleText}, {"WALKER_SETTLE_MOST", kSettleMostText}};
             changes.insert(changes.end(), entry.begin(), entry.end());
             for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
                 changes.push_back({name, homePath.c_str()});
@@ -484,7 +561,7 @@ namespace
             const size_t firstPress = walk.presses.size();
             Walker walker(walk);
             std::string line, state;
-            int shot = -1;
+            int shot = -1, frames = 0;
             while (player.ReadLine(line, 60))
             {
                 if (line.compare(0, 6, "probe ") == 0)
@@ -498,11 +575,16 @@ namespace
                 else if (line.compare(0, 11, "touch-wait ") == 0)
                 {
                     ++walk.frames;
+                    ++frames;
                     const std::string touches = state.empty() ? "-" : walker.Decide(Parse(state), shot);
                     shot = -1;
                     player.Write(walker.finished ? "end" : touches);
                 }
             }
+            if (!walker.finished && frames < maxFrames)
+                walker.Quit();
+            if (frames >= maxFrames)
+                walk.trace.push_back("the run's frames ran out");
             const int status = player.Finish();
             if (status != 0)
                 walk.Fail("the player ended with status " + std::to_string(status) + " in run " + home + "; last state: " + state.substr(0, 400));
@@ -511,8 +593,13 @@ namespace
             for (size_t i = firstPress; i < walk.presses.size(); ++i)
             {
                 const Press& press = walk.presses[i];
-                if (press.shotFrame < 0)
+                if (press.shotFrame == -2)
                     continue;
+                if (press.shotFrame < 0)
+                {
+                    walk.Fail("no screenshot after the press of " + press.button + " on " + press.from);
+                    continue;
+                }
                 const std::string file = documents + "/walk" + std::to_string(press.shotFrame) + ".png";
                 vireo_test::ScreenshotImage image;
                 if (!vireo_test::ReadPNG(file, image))
@@ -520,9 +607,11 @@ namespace
                     walk.Fail("no screenshot after the press of " + press.button + " on " + press.from);
                     continue;
                 }
-                if (Flat(image))
-                    walk.Fail("a blank screen (one flat colour) after the press of " + press.button + " on " + press.from + ", showing " +
-                              press.to);
+                const double flat = FlatShare(image);
+                walk.trace.push_back("shot " + std::to_string(i) + " " + press.button + " flat " + std::to_string(flat));
+                if (flat > kBlankShare)
+                    walk.Fail("a blank screen after the press of " + press.button + " on " + press.from + ": " +
+                              std::to_string(int(flat * 100)) + "% of its pixels are one colour, showing " + press.to);
                 if (const char* to = std::getenv("SCREEN_WALKER_SHOTS_TO"))
                 {
                     std::string name = walk.Size() + "-" + std::to_string(i) + "-" + press.button.substr(press.button.rfind('/') + 1) + ".png";
@@ -533,21 +622,22 @@ namespace
                 walk.trace.push_back("stopped on " + walker.stuckAt);
         }
 
-        // Whether nearly every pixel is within a few levels of the first one's colour.
-        static bool Flat(const vireo_test::ScreenshotImage& image)
+        // The share of the pixels inside the screen's edges (a tenth of it on each side, where a
+        // vignette or frame may lie) that are of their commonest colour, to 16 levels a
+        // channel: 1 for a blank screen.
+        static double FlatShare(const vireo_test::ScreenshotImage& image)
         {
-            const size_t pixels = image.rgba.size() / 4;
-            if (pixels == 0)
-                return true;
-            size_t differing = 0;
-            for (size_t i = 0; i < pixels; i += 7)
-                for (int c = 0; c < 3; ++c)
-                    if (std::abs(int(image.rgba[i * 4 + c]) - int(image.rgba[c])) > 8)
-                    {
-                        ++differing;
-                        break;
-                    }
-            return differing * 7 < pixels / 200;
+            if (image.width < 10 || image.height < 10)
+                return 1;
+            std::vector<int> counts(4096, 0);
+            int sampled = 0;
+            for (int y = image.height / 10; y < image.height - image.height / 10; y += 2)
+                for (int x = image.width / 10; x < image.width - image.width / 10; x += 2, ++sampled)
+                {
+                    const unsigned char* p = image.At(x, y);
+                    ++counts[size_t((p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4))];
+                }
+            return double(*std::max_element(counts.begin(), counts.end())) / double(sampled);
         }
 
         // The whole walk of one size: from the title, then the two outcomes of a level; a run
@@ -557,7 +647,7 @@ namespace
             Run(walk, {}, 9000);
             Run(walk, {{"WALKER_START", "1"}, {"WALKER_OUTCOME", "defeat"}}, 3000);
             Run(walk, {{"WALKER_START", "1"}, {"WALKER_OUTCOME", "victory"}}, 3000);
-            for (int again = 0; again < 3; ++again)
+            for (int again = 0; again < 6; ++again)
             {
                 const size_t before = walk.pressed.size();
                 bool left = false;
@@ -569,9 +659,10 @@ namespace
                 if (walk.pressed.size() == before)
                     break;
             }
-            // From every screen reached, a few presses lead back to the menu or a battle.
+            // From every screen reached and walked (each of its buttons pressed from it), a few
+            // presses lead back to the menu or a battle.
             for (const auto& screen : walk.buttons)
-                if (walk.homes.count(screen.first) == 0)
+                if (walk.homes.count(screen.first) == 0 && walk.Walked(screen.first))
                 {
                     std::vector<std::string> way =
                         walk.Way(screen.first, [&walk](const std::string& k) { return walk.homes.count(k) != 0; }, kFewPresses);
@@ -581,12 +672,15 @@ namespace
                     for (const auto& out : walk.edges[screen.first])
                         for (const std::string& to : out.second)
                             leaves = leaves || to != screen.first;
-                    std::string into;
+                    std::string into = "(none: where the run began)";
                     for (const Press& p : walk.presses)
                         if (p.to == screen.first && p.from != screen.first)
+                        {
                             into = p.button + " on " + p.from;
-                    walk.Fail(std::string(leaves ? "no way back to the menu or the battle within " + std::to_string(kFewPresses) + " presses"
-                                                 : "a dead end (no press leads on)") +
+                            break;
+                        }
+                    walk.Fail(std::string(leaves ? "a dead end: no way back to the menu or the battle within " + std::to_string(kFewPresses) + " presses"
+                                                 : "a dead end: no press leads on") +
                               " from " + screen.first + ", reached by the press of " + into);
                 }
         }
@@ -621,7 +715,7 @@ namespace
                             walk.buttons.size(), walk.runs, walk.frames, log.c_str());
             // The walk reached the screens between the title and the battles' ends.
             EXPECT_GE(walk.buttons.size(), 8u) << walk.Size() << " reached too few screens:\n" << log;
-            for (const std::string& failure : walk.failures)
+            for (const std::string& failure : std::set<std::string>(walk.failures.begin(), walk.failures.end()))
                 ADD_FAILURE() << failure;
         }
     }
