@@ -12,11 +12,11 @@
 // and with a button to press; or WALKER_SETTLE_MOST frames after it, whatever it shows), it
 // shoots the screen before that frame draws, so a run that draws only screenshot frames draws
 // it, and logs "walk-shot <frame>" before that frame's state line.
-// Set-ups by environment, each done once in a run:
+// Set-ups by environment:
 //   WALKER_OPEN 1        slot 1 holds a profile with every level open and star points to spend
 //   WALKER_START N       level N is loaded at frame 5 (with that profile)
-//   WALKER_OUTCOME W     the first level played ends at once: "victory" or "defeat", through
-//                        the level's own rules (its lives gone, or a rule already met)
+//   WALKER_OUTCOME W     each level played ends at once: "victory" or "defeat", through the
+//                        level's own rules (its lives gone, or a rule already met)
 // It never presses anything itself.
 namespace towers_test
 {
@@ -32,7 +32,7 @@ public class ScreenWalkerProbe : MonoBehaviour
     int liftedAt = -1;
     int stillSince = -1;
     string lastLook = "";
-    bool outcomeDone;
+    LevelController outcomeDone;
 
     static string F(float v) { return v.ToString("0", CultureInfo.InvariantCulture); }
 
@@ -75,9 +75,9 @@ public class ScreenWalkerProbe : MonoBehaviour
     {
         string outcome = Env("WALKER_OUTCOME");
         LevelController level = GameContext.LevelController;
-        if (outcomeDone || outcome.Length == 0 || level == null || level.waves == null || level.levelState == null || level.finished)
+        if (outcomeDone == level || outcome.Length == 0 || level == null || level.waves == null || level.levelState == null || level.finished)
             return;
-        outcomeDone = true;
+        outcomeDone = level;
         level.running = true;
         if (outcome == "defeat")
             level.Lives = 0;

@@ -38,9 +38,9 @@ namespace
     // The frames a screen holds still before the probe shoots it and the walker judges the
     // press, and the most it waits (the battle's clock runs at 1/30 s a frame).
     const int kSettle = 12;
-    const int kSettleMost = 240;
+    const int kSettleMost = 150;
     const char* const kSettleText = "12";
-    const char* const kSettleMostText = "240";
+    const char* const kSettleMostText = "150";
     // Where a press that ends the game leads.
     const char* const kQuit = "(the game quit)";
     // A screen whose commonest colour covers more than this share of it is blank.
@@ -48,10 +48,25 @@ namespace
     // The presses from any screen to the menu or a running battle that count as "a few".
     const int kFewPresses = 4;
 
-    // The presses that change nothing the screen shows, each with why.
-    const std::map<std::string, std::string> kInertPresses = {
-        {"Menu/More_Games", "opens the store's page outside the game"},
+    // The presses that change nothing the screen shows: the button, what the settings show
+    // when it is so ("" always) and why.
+    struct InertPress
+    {
+        const char* settings;
+        const char* why;
     };
+    const std::map<std::string, InertPress> kInertPresses = {
+        {"Menu/More_Games", {"", "opens the store's page outside the game"}},
+        {"Menu/Chosen/Easy", {"difficulty 0", "the difficulty chosen already"}},
+        {"Menu/Chosen/Normal", {"difficulty 1", "the difficulty chosen already"}},
+        {"Menu/Chosen/Hard", {"difficulty 2", "the difficulty chosen already"}},
+    };
+
+    bool Inert(const std::string& button, const std::string& settings)
+    {
+        const auto found = kInertPresses.find(button);
+        return found != kInertPresses.end() && settings.find(found->second.settings) != std::string::npos;
+    }
 
     // The panels of a list, without the marks of those holding live buttons.
     std::set<std::string> PanelSet(const std::string& panels)
@@ -276,12 +291,18 @@ namespace
         int width = 0, height = 0;
         std::map<std::string, std::set<std::string>> buttons;
         std::map<std::string, std::string> contexts;
+        // The screen each button was first met on.
+        std::map<std::string, std::string> metAt;
         // The buttons pressed, by context.
         std::set<std::pair<std::string, std::string>> pressed;
         std::map<std::string, std::map<std::string, std::set<std::string>>> edges;
+        // Where each press led the last time: the way the walker goes by.
+        std::map<std::string, std::map<std::string, std::string>> latest;
         std::set<std::string> homes;
         std::vector<std::string> failures;
         std::vector<Press> presses;
+        // The presses that changed nothing, by their place in presses.
+        std::vector<size_t> unexplained;
         std::vector<std::string> trace;
         int runs = 0, frames = 0;
 
@@ -315,7 +336,7 @@ namespace
 
         // The presses of the shortest known way from the screen to one the test accepts.
         template <typename Accept>
-        std::vector<std::string> Way(const std::string& from, Accept accept, int limit) const
+        std::vector<std::string> Way(const std::string& from, Accept accept, int limit, bool lastOnly = false) const
         {
             std::map<std::string, std::pair<std::string, std::string>> came;
             std::deque<std::pair<std::string, int>> queue = {{from, 0}};
@@ -338,7 +359,7 @@ namespace
                     continue;
                 for (const auto& [button, ends] : out->second)
                     for (const std::string& to : ends)
-                        if (came.emplace(to, std::make_pair(key, button)).second)
+                        if ((!lastOnly || latest.at(key).at(button) == to) && came.emplace(to, std::make_pair(key, button)).second)
                             queue.push_back({to, depth + 1});
             }
             return {};
@@ -349,7 +370,9 @@ namespace
     class Walker
     {
     public:
-        explicit Walker(Walk& walk) : m_Walk(walk) {}
+        // backwards: the buttons of a rank taken from the last name to the first (an end
+        // screen's Retry before its Menu, so the retried level's end comes back for the rest).
+        Walker(Walk& walk, bool backwards) : m_Walk(walk), m_Backwards(backwards) {}
 
         std::string Decide(const Screen& s, int shotFrame)
         {
@@ -382,6 +405,7 @@ namespace
             press.changed = true;
             press.shotFrame = -2;
             m_Walk.edges[press.from][press.button].insert(kQuit);
+            m_Walk.latest[press.from][press.button] = kQuit;
             m_Walk.trace.push_back("  the game quit");
         }
 
@@ -395,18 +419,15 @@ namespace
             const std::string key = after.Key();
             press.to = key;
             m_Walk.edges[press.from][press.button].insert(key);
+            m_Walk.latest[press.from][press.button] = key;
             press.changed = key != m_Before.Key() || after.Buttons() != m_Before.Buttons() || after.settings != m_Before.settings ||
                             after.battle != m_Before.battle || after.look != m_Before.look;
             press.settings = after.settings;
             press.panels = after.panels;
-            // A press may ask for what the screen already shows: the same button opened these
-            // panels before, and made these settings if it changed any.
-            bool asked = false;
-            for (const Press& earlier : m_Walk.presses)
-                asked = asked || (&earlier != &press && earlier.button == press.button && earlier.changed && Within(earlier.panels, m_Before.panels) &&
-                                  (earlier.settings == earlier.fromSettings || earlier.settings == m_Before.settings));
-            if (!press.changed && !asked && kInertPresses.count(press.button) == 0)
-                m_Walk.Fail("the press of " + press.button + " on " + press.from + " changed nothing the screen shows");
+            // A press that changed nothing may have asked for what the screen already showed:
+            // judged once the walk is over, against all the presses of that button.
+            if (!press.changed && !Inert(press.button, m_Before.settings))
+                m_Walk.unexplained.push_back(m_Walk.presses.size() - 1);
             // A battle nothing holds runs: its clock moved since the finger lifted.
             if (after.InBattle() && !after.Held() && (after.timeScale <= 0 || after.time <= m_UpTime))
                 m_Walk.Fail("the battle is frozen after the press of " + press.button + " on " + press.from + " (time scale " +
@@ -437,7 +458,7 @@ namespace
             {
                 // A screen without a button: given a while to offer one (a load shows none),
                 // then left as it is.
-                if (++m_Idle > 240)
+                if (++m_Idle > kSettleMost)
                 {
                     m_Walk.buttons[key];
                     m_Walk.contexts[key] = s.Context();
@@ -462,29 +483,40 @@ namespace
             for (const auto& b : s.buttons)
                 m_Walk.buttons[key].insert(b.first);
             m_Walk.contexts[key] = s.Context();
-            // The buttons the last press brought first (an opened dialog's own), then the rest;
-            // among them those that stayed on their screen when pressed elsewhere, then the
-            // ones not pressed yet, then those that left theirs (a dialog's close).
+            // The buttons the walk meets here first (an opened dialog's or end screen's own),
+            // then those the last press brought, then the rest; among them those that stayed
+            // on their screen when pressed elsewhere, then the ones not pressed yet, then those
+            // that left theirs (a dialog's close).
             std::string next;
             int best = 99;
-            for (const auto& b : s.buttons)
+            std::vector<std::pair<std::string, Point>> order(s.buttons.begin(), s.buttons.end());
+            if (m_Backwards)
+                std::reverse(order.begin(), order.end());
+            for (const auto& b : order)
             {
                 if (m_Walk.pressed.count({s.Context(), b.first}) != 0)
                     continue;
-                const int rank = (m_Before.buttons.count(b.first) == 0 ? 0 : 3) + Leaves(b.first);
+                const int met = m_Walk.metAt.count(b.first) == 0 || m_Walk.metAt.at(b.first) == key ? 0 : m_Before.buttons.count(b.first) == 0 ? 3 : 6;
+                const int rank = met + Leaves(b.first);
                 if (rank < best)
                     best = rank, next = b.first;
             }
+            for (const auto& b : s.buttons)
+                m_Walk.metAt.emplace(b.first, key);
             if (!next.empty())
                 return Tap(s, next);
             // Everything here is pressed: on towards the nearest screen with a button left; a
             // screen not known yet, by a press not tried from it.
             if (++m_Moves < 30)
             {
-                const std::vector<std::string> way =
-                    m_Walk.Way(key, [this](const std::string& k) { return m_Walk.Unpressed(k); }, 12);
-                if (!way.empty() && s.buttons.count(way.front()) != 0)
-                    return Tap(s, way.front());
+                // By where each press led last, else by anywhere it led once.
+                auto unpressed = [this](const std::string& k) { return m_Walk.Unpressed(k); };
+                for (bool lastOnly : {true, false})
+                {
+                    const std::vector<std::string> way = m_Walk.Way(key, unpressed, 12, lastOnly);
+                    if (!way.empty() && s.buttons.count(way.front()) != 0)
+                        return Tap(s, way.front());
+                }
                 const auto known = m_Walk.edges.find(key);
                 for (const auto& b : s.buttons)
                     if (known == m_Walk.edges.end() || known->second.count(b.first) == 0)
@@ -511,6 +543,7 @@ namespace
         }
 
         Walk& m_Walk;
+        const bool m_Backwards;
         Screen m_Before;
         float m_UpTime = 0;
         bool m_Up = false, m_Waiting = false;
@@ -559,7 +592,10 @@ namespace
                 return;
             }
             const size_t firstPress = walk.presses.size();
-            Walker walker(walk);
+            bool outcome = false;
+            for (const auto& change : entry)
+                outcome = outcome || change.first == "WALKER_OUTCOME";
+            Walker walker(walk, outcome);
             std::string line, state;
             int shot = -1, frames = 0;
             while (player.ReadLine(line, 60))
@@ -659,6 +695,22 @@ namespace
                 if (walk.pressed.size() == before)
                     break;
             }
+            // A press that changed nothing asked for what was showing when the same button
+            // opened those panels (and made those settings, if it changes any) another time.
+            for (size_t i : walk.unexplained)
+            {
+                const Press& press = walk.presses[i];
+                bool asked = false;
+                for (const Press& other : walk.presses)
+                    asked = asked || (&other != &press && other.button == press.button && other.changed && Within(other.panels, press.fromPanels) &&
+                                      (other.settings == other.fromSettings || other.settings == press.fromSettings));
+                if (!asked)
+                    walk.Fail("the press of " + press.button + " on " + press.from + " changed nothing the screen shows");
+            }
+            for (const auto& screen : walk.buttons)
+                for (const std::string& b : screen.second)
+                    if (walk.pressed.count({walk.contexts.at(screen.first), b}) == 0)
+                        walk.trace.push_back("left unpressed: " + b + " on " + screen.first);
             // From every screen reached and walked (each of its buttons pressed from it), a few
             // presses lead back to the menu or a battle.
             for (const auto& screen : walk.buttons)
