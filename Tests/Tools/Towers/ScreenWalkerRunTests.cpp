@@ -1,13 +1,16 @@
-// The screen walker: from the title, and from a level whose outcome comes at once (a victory,
+// The screen walker: from the title, and from levels whose outcome comes at once (a victory,
 // a defeat), it opens every screen it can reach and presses every live button of each screen
 // once, reading only the probe's state lines (the screen, its live buttons and where they are,
-// the battle's state) and answering with taps through the headless shell's touch events.
-// After each press: the game's state changed (or the press is a named inert one), the screen
-// drawn is not one flat colour, and a battle that nothing holds is not frozen. After the
-// walk: from every screen reached, a few presses lead back to the menu or a running battle.
-// A screen a press leads into and out of which no press leads is a dead end.
+// the battle's state) and answering with taps through the headless shell's touch events. A
+// run that can go no further ends; the next starts from the title with what the walk knows.
+// After each press: the game's state changed (or the press is a named inert one, or asks for
+// what already shows), the settled screen drawn is not one flat colour, and a battle that
+// nothing holds is not frozen. After the walk: from every screen walked, a few presses lead
+// back to the menu or a running battle; a screen out of which no press leads is a dead end.
 //
 // The three screen sizes walk side by side; only the screenshot frames are drawn.
+// SCREEN_WALKER_TRACE=1 prints each size's presses (2: every state line too);
+// SCREEN_WALKER_SHOTS_TO=<folder> copies each press's screenshot there, for a look.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -37,7 +40,6 @@ namespace
 
     // The frames a screen holds still before the probe shoots it and the walker judges the
     // press, and the most it waits (the battle's clock runs at 1/30 s a frame).
-    const int kSettle = 12;
     const int kSettleMost = 150;
     const char* const kSettleText = "12";
     const char* const kSettleMostText = "150";
