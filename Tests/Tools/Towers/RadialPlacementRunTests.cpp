@@ -95,6 +95,11 @@ public class PlaceProbe : Probe
                 Vector3 m = box.center, e = box.size * 0.5f;
                 Debug.Log("hud " + box.gameObject.name + " " + Pixels(c, box.transform, m.x - e.x, m.y - e.y, m.x + e.x, m.y + e.y));
             }
+        // The bar's pictures: the counters' band, their icons, the buttons' faces.
+        if (under is BattleHud)
+            foreach (UISpriteWidget sprite in under.GetComponentsInChildren<UISpriteWidget>(false))
+                if (sprite.gameObject.activeInHierarchy)
+                    Debug.Log("hud " + sprite.gameObject.name + " " + Pixels(c, sprite.transform, -0.5f, -0.5f, 0.5f, 0.5f));
     }
 
     void Rule(SelectionController s)
@@ -393,7 +398,8 @@ public class PlaceProbe : Probe
 
     // Held on a Gun under view points near each edge (view 320 x 480 over the screen, y down) and
     // at the middle: at every size the ring's items (their frames) and the panel lie on the
-    // screen, off every HUD button (boxes read back in pixels through the interface camera),
+    // screen, off every HUD button and the counters' band (boxes read back in pixels through the
+    // interface camera),
     // the finger is outside every item's collider, the panel covers no item, the cursor stands
     // under the finger and, in the middle, the ring opens centred on the tower.
     TEST_F(RadialPlacementRun, AHeldTowerOpensItsRingAndPanelOnTheScreenClearOfTheHudAndTheFinger)

@@ -458,12 +458,18 @@ public class SelectionController : CachedBehaviour
         heldPoint = ScreenToUnits(CameraController.TouchStart);
     }
 
-    // The boxes (min x, min y, max x, max y in this panel's units) of the HUD's buttons shown now:
-    // the battle bar's, the skill bar's and the mob notices'.
+    // The boxes (min x, min y, max x, max y in this panel's units) of the HUD shown now: the
+    // battle bar's buttons and its counters' pictures (a widget's scale is its size), the skill
+    // bar's buttons and the mob notices'.
     public List<Vector4> HudBoxes()
     {
         List<Vector4> boxes = new List<Vector4>();
         AddBoxes(boxes, HudRegistry.BattleHud);
+        BattleHud hud = HudRegistry.BattleHud;
+        if (hud != null && hud.gameObject.activeInHierarchy)
+            foreach (UISpriteWidget sprite in hud.GetComponentsInChildren<UISpriteWidget>(false))
+                if (sprite.gameObject.activeInHierarchy)
+                    AddBox(boxes, sprite.transform, Vector3.zero, new Vector3(0.5f, 0.5f, 0f));
         AddBoxes(boxes, HudRegistry.CameraTarget);
         TooltipManager tooltips = TooltipManager.Instance;
         if (tooltips != null && tooltips.buttonParent != null)
@@ -475,17 +481,20 @@ public class SelectionController : CachedBehaviour
     {
         if (under == null || !under.gameObject.activeInHierarchy)
             return;
-        Transform self = CachedTransform;
         foreach (BoxCollider box in under.GetComponentsInChildren<BoxCollider>(false))
         {
             if (!box.enabled || !box.gameObject.activeInHierarchy)
                 continue;
-            Transform t = box.transform;
-            Vector3 c = box.center, e = box.size * 0.5f;
-            Vector3 a = self.InverseTransformPoint(t.TransformPoint(c - e));
-            Vector3 b = self.InverseTransformPoint(t.TransformPoint(c + e));
-            boxes.Add(new Vector4(Mathf.Min(a.x, b.x), Mathf.Min(a.y, b.y), Mathf.Max(a.x, b.x), Mathf.Max(a.y, b.y)));
+            AddBox(boxes, box.transform, box.center, box.size * 0.5f);
         }
+    }
+
+    void AddBox(List<Vector4> boxes, Transform t, Vector3 c, Vector3 e)
+    {
+        Transform self = CachedTransform;
+        Vector3 a = self.InverseTransformPoint(t.TransformPoint(c - e));
+        Vector3 b = self.InverseTransformPoint(t.TransformPoint(c + e));
+        boxes.Add(new Vector4(Mathf.Min(a.x, b.x), Mathf.Min(a.y, b.y), Mathf.Max(a.x, b.x), Mathf.Max(a.y, b.y)));
     }
 
     // The shown items' points around the ring's centre. The ring itself is still inactive when
