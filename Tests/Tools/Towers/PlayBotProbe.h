@@ -295,11 +295,11 @@ public class PlayBotProbe : MonoBehaviour
             TowerInfoPanel panel = selection.infoPanel;
             if (panel != null && panel.Shown && panel.background != null && panel.background.gameObject.activeInHierarchy)
                 boxes += "panel " + Box(panel.background, -0.5f, -0.5f, 0.5f, 0.5f) + ";";
-            foreach (Component under in new Component[] {HudRegistry.BattleHud, HudRegistry.CameraTarget})
+            foreach (Component holder in new Component[] {HudRegistry.BattleHud, HudRegistry.CameraTarget})
             {
-                if (under == null || !under.gameObject.activeInHierarchy)
+                if (holder == null || !holder.gameObject.activeInHierarchy)
                     continue;
-                foreach (BoxCollider box in under.GetComponentsInChildren<BoxCollider>(false))
+                foreach (BoxCollider box in holder.GetComponentsInChildren<BoxCollider>(false))
                     if (box.enabled && box.gameObject.activeInHierarchy)
                     {
                         Vector3 m = box.center, e = box.size * 0.5f;
