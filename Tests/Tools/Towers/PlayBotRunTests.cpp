@@ -643,6 +643,14 @@ namespace
             if (step == "?ring")
             {
                 ++m_GestureFrames;
+                // The level ended while the finger was down: the end takes every touch, so the
+                // hold opens nothing and the finger lifts.
+                if (s.end != "-")
+                {
+                    m_Gesture = {"?wait 2"};
+                    m_MoneyAtTry = -1;
+                    return "up";
+                }
                 // A dialog that came meanwhile closed the ring (the press had acted): the
                 // finger lifts and the dialog is read.
                 if (Keys(s) != m_DialogsAtHold && s.dialogs.size() >= m_DialogsAtHold.size())

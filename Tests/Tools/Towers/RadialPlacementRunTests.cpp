@@ -405,18 +405,22 @@ public class PlaceProbe : Probe
     TEST_F(RadialPlacementRun, AHeldTowerOpensItsRingAndPanelOnTheScreenClearOfTheHudAndTheFinger)
     {
         const HoldCase cases[] = {{"middle", 160, 240}, {"left", 12, 240}, {"right", 308, 250}, {"top", 130, 36}, {"bottom", 200, 456}};
+        // 1024 x 768 is the iPad2's screen.
         for (const Size& size : {Size{480, 320}, Size{1024, 768}, Size{1136, 640}, Size{2048, 1536}})
             for (const HoldCase& c : cases)
             {
+                const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
                 const std::string run = std::string("hold ") + std::to_string(c.viewX) + " " + std::to_string(c.viewY);
-                const std::string shot = std::string("ring-") + std::to_string(size.width) + "x" + std::to_string(size.height) + "-" + c.name + ".png";
+                const std::string shot = "ring-" + name + "-" + c.name + ".png";
                 const std::string output = Run(size, run,
                                                {"--tap-at", "50", std::to_string(c.viewX), std::to_string(c.viewY), "--release-at", "64"}, shot);
                 std::ostringstream where;
-                where << size.width << "x" << size.height << " " << c.name;
+                where << name << " " << c.name;
                 const auto screen = Lines(output, "screen");
                 ASSERT_EQ(1u, screen.size()) << where.str() << output;
                 const float w = std::stof(screen[0][0]), h = std::stof(screen[0][1]);
+                EXPECT_EQ(float(size.width), w) << where.str();
+                EXPECT_EQ(float(size.height), h) << where.str();
                 const float dx = std::stof(screen[0][3]), dy = std::stof(screen[0][4]);
                 const float sx = std::stof(screen[0][6]), sy = std::stof(screen[0][7]);
                 ASSERT_EQ("True", screen[0][9]) << where.str() << ": the ring opened";

@@ -458,32 +458,32 @@ public class SelectionController : CachedBehaviour
         heldPoint = ScreenToUnits(CameraController.TouchStart);
     }
 
-    // The boxes (min x, min y, max x, max y in this panel's units) of the HUD shown now: the
-    // battle bar's buttons and its counters' pictures (a widget's scale is its size), the skill
-    // bar's buttons and the mob notices'.
+    // The boxes (min x, min y, max x, max y in this panel's units) of the HUD: the battle bar's
+    // buttons and its counters' pictures (a widget's scale is its size) and the skill bar's
+    // buttons, shown or not (the next-wave button comes back between the waves while a ring
+    // may stay open, a skill shows once unlocked), and the mob notices shown now.
     public List<Vector4> HudBoxes()
     {
         List<Vector4> boxes = new List<Vector4>();
-        AddBoxes(boxes, HudRegistry.BattleHud);
+        AddBoxes(boxes, HudRegistry.BattleHud, true);
         BattleHud hud = HudRegistry.BattleHud;
         if (hud != null && hud.gameObject.activeInHierarchy)
-            foreach (UISpriteWidget sprite in hud.GetComponentsInChildren<UISpriteWidget>(false))
-                if (sprite.gameObject.activeInHierarchy)
-                    AddBox(boxes, sprite.transform, Vector3.zero, new Vector3(0.5f, 0.5f, 0f));
-        AddBoxes(boxes, HudRegistry.CameraTarget);
+            foreach (UISpriteWidget sprite in hud.GetComponentsInChildren<UISpriteWidget>(true))
+                AddBox(boxes, sprite.transform, Vector3.zero, new Vector3(0.5f, 0.5f, 0f));
+        AddBoxes(boxes, HudRegistry.CameraTarget, true);
         TooltipManager tooltips = TooltipManager.Instance;
         if (tooltips != null && tooltips.buttonParent != null)
-            AddBoxes(boxes, tooltips.buttonParent);
+            AddBoxes(boxes, tooltips.buttonParent, false);
         return boxes;
     }
 
-    void AddBoxes(List<Vector4> boxes, Component under)
+    void AddBoxes(List<Vector4> boxes, Component under, bool hiddenToo)
     {
         if (under == null || !under.gameObject.activeInHierarchy)
             return;
-        foreach (BoxCollider box in under.GetComponentsInChildren<BoxCollider>(false))
+        foreach (BoxCollider box in under.GetComponentsInChildren<BoxCollider>(hiddenToo))
         {
-            if (!box.enabled || !box.gameObject.activeInHierarchy)
+            if (!hiddenToo && (!box.enabled || !box.gameObject.activeInHierarchy))
                 continue;
             AddBox(boxes, box.transform, box.center, box.size * 0.5f);
         }
