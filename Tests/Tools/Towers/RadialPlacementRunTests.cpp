@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,10 +33,11 @@ namespace
     // PLACE_RUN: "rule" logs the rule's answers ("rule <n> <site x> <site y> <centre x> <centre
     // y>" in the selection panel's units, the ring's items at angles 360 / n apart, the first at
     // the top) and the HUD's boxes; "hold X Y" puts a Gun under view point (X, Y), where the
-    // shell's finger goes down, and logs the open ring in pixels at frame 59; "victory" holds the
-    // finger on the Gun item of a site's ring and shows the level's victory at frame 58.
+    // shell's finger goes down, and logs the open ring in pixels at frame 59; "victory" plays the
+    // level's last mobs out while the finger rests on the Gun item of a site's ring.
     const char* const kPlaceProbe = R"cs(using System.Collections.Generic;
 using System.Globalization;
+using System.Reflection;
 using VireoEngine;
 
 public class PlaceProbe : Probe
@@ -129,6 +131,50 @@ public class PlaceProbe : Probe
         }
     }
 
+    static void Clear(WaveController waves, string field)
+    {
+        object list = typeof(WaveController).GetField(field, BindingFlags.NonPublic | BindingFlags.Instance).GetValue(waves);
+        list.GetType().GetMethod("Clear").Invoke(list, null);
+    }
+
+    // The first wave comes at 20; at 56 the waves are over (what is still to come is dropped), so
+    // the mobs on the map are the last; at 58, the finger on the Gun item, they die, and the
+    // level's controller finds the level won and shows its victory a second later.
+    void Victory(int frame, LevelController level, SelectionController s)
+    {
+        if (frame == 20)
+        {
+            level.running = true;
+            level.waves.StartNextWave();
+        }
+        if (frame == 56)
+        {
+            Clear(level.waves, "queue");
+            Clear(level.waves, "active");
+        }
+        if (frame == 58)
+        {
+            Check("held", s.IsOpen + " " + (s.hoveredItem != null ? s.hoveredItem.name : "none") + " mobs " + (level.LiveMobCount > 0));
+            foreach (Mob mob in new List<Mob>(level.mobs))
+                mob.Kill(true, 0f);
+        }
+        bool shown = HudRegistry.Instance.victoryScreen.gameObject.activeInHierarchy;
+        if (shown && moneyAtVictory < 0)
+        {
+            moneyAtVictory = level.money;
+            Check("ended", s.IsOpen + " victory at " + frame);
+        }
+        if (frame == 96)
+        {
+            int built = 0;
+            foreach (BaseTower t in level.towers)
+                if (t.gameObject.activeInHierarchy)
+                    ++built;
+            Check("after", "open " + s.IsOpen + " money " + (level.money - moneyAtVictory) + " towers " + built + " panel " + s.infoPanel.Shown +
+                  " victory " + shown);
+        }
+    }
+
     protected override void Act(int frame)
     {
         LevelMap map = GameContext.LevelMap;
@@ -158,13 +204,8 @@ public class PlaceProbe : Probe
             BaseTower placed = ObjectPool.SpawnBaseTower(TowerTypes.Gun);
             placed.CachedTransform.position = under;
         }
-        if (frame == 58 && run == "victory")
-        {
-            moneyAtVictory = level.money;
-            Check("held", s.IsOpen + " " + (s.hoveredItem != null ? s.hoveredItem.name : "none"));
-            // What the level's controller does when its last mob is gone.
-            HudRegistry.ShowVictory(level.lives, 3);
-        }
+        if (run == "victory")
+            Victory(frame, level, s);
         if (frame == 59 && run != "rule" && run != "victory")
         {
             Camera c = InterfaceCamera();
@@ -186,16 +227,6 @@ public class PlaceProbe : Probe
                 Debug.Log("panel " + Pixels(c, panel.background, -0.5f, -0.5f, 0.5f, 0.5f));
             LogHud(c, HudRegistry.BattleHud);
             LogHud(c, HudRegistry.CameraTarget);
-        }
-        if (frame == 59 && run == "victory")
-            Check("ended", s.IsOpen + " " + (HudRegistry.Instance.victoryScreen.gameObject.activeInHierarchy ? "victory" : "none"));
-        if (frame == 66 && run == "victory")
-        {
-            int built = 0;
-            foreach (BaseTower t in level.towers)
-                if (t.gameObject.activeInHierarchy)
-                    ++built;
-            Check("after", "open " + s.IsOpen + " money " + (level.money - moneyAtVictory) + " towers " + built + " panel " + s.infoPanel.Shown);
         }
         string shot = System.Environment.GetEnvironmentVariable("PLACE_SHOT");
         if (frame == 59 && !string.IsNullOrEmpty(shot))
@@ -289,14 +320,15 @@ public class PlaceProbe : Probe
         {
             ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
         }
-        static std::string Run(const Size& size, const std::string& run, const std::vector<std::string>& gesture, const std::string& shot = "")
+        static std::string Run(const Size& size, const std::string& run, const std::vector<std::string>& gesture, const std::string& shot = "",
+                               int frames = 68)
         {
             std::vector<std::string> options = {"--fixed-step", "0.05", "--render", "1", "--screen-size", std::to_string(size.width),
                                                 std::to_string(size.height)};
             options.insert(options.end(), gesture.begin(), gesture.end());
             std::string output;
             const std::string home = "place" + std::to_string(++s_Runs);
-            const int status = towers_test::Play(*s_Copy, 68, options, home,
+            const int status = towers_test::Play(*s_Copy, frames, options, home,
                                                  {{"SDL_AUDIODRIVER", "dummy"}, {"PLACE_RUN", run.c_str()}, {"PLACE_SHOT", shot.c_str()}}, output);
             EXPECT_EQ(0, status) << output;
             EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
@@ -464,22 +496,25 @@ public class PlaceProbe : Probe
             }
     }
 
-    // The finger rests on the Gun item of a site's ring (slid up onto it at 52) when the level is
-    // won at 58: the ring closes at once without acting (its close event in frame 59), the
-    // victory screen shows, and the lift at 62 builds nothing, pays nothing and opens nothing.
+    // The finger rests on the Gun item of a site's ring (slid up onto it at 52) when the level's
+    // last mobs die at 58: the level's controller shows the victory a second later, which closes
+    // the ring without acting; the lift at 90 builds nothing, pays nothing and opens nothing.
     TEST_F(RadialPlacementRun, AFingerHeldThroughTheVictoryActsOnNothing)
     {
         for (const Size& size : {Size{960, 640}, Size{1024, 768}})
         {
             // The Gun, the first root, stands at the top: 128 units above the middle.
             const int gunY = 240 - int(128.f * 480.f / std::max(640.f, float(size.height)));
-            const std::string output =
-                Run(size, "victory", {"--tap-at", "50", "160", "240", "--move-list", "52", "160", std::to_string(gunY), "--release-at", "62"});
+            const std::string output = Run(size, "victory",
+                                           {"--tap-at", "50", "160", "240", "--move-list", "52", "160", std::to_string(gunY), "--release-at", "90"},
+                                           "", 100);
             std::ostringstream where;
             where << size.width << "x" << size.height;
-            EXPECT_EQ("True TowerBuildItem(Clone)", Value(output, "held")) << where.str() << output;
-            EXPECT_EQ("False victory", Value(output, "ended")) << where.str() << output;
-            EXPECT_EQ("open False money 0 towers 0 panel False", Value(output, "after")) << where.str() << output;
+            EXPECT_EQ("True TowerBuildItem(Clone) mobs True", Value(output, "held")) << where.str() << output;
+            const std::string ended = Value(output, "ended");
+            EXPECT_EQ(0u, ended.find("False victory at ")) << where.str() << ": " << ended << "\n" << output;
+            EXPECT_LT(std::atoi(ended.c_str() + 17), 90) << where.str() << ": the victory shows before the lift";
+            EXPECT_EQ("open False money 0 towers 0 panel False victory True", Value(output, "after")) << where.str() << output;
             EXPECT_EQ(0, towers_test::CountLines(output, "echo TowerEvent")) << where.str() << output;
         }
     }
