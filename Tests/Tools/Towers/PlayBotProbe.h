@@ -3,8 +3,8 @@
 // "probe <frame> <state>" with what a player sees on the screen, every point in the shell's
 // view points (320 x 480, y down, whatever the render size): the scene, the open tutorial
 // dialogs and their buttons, the hints, the pointers, the build sites and towers, the ring's
-// items and whether each is lit, the open ring's rectangles, the money, lives and waves, the end screen and the buttons
-// of the screens between the levels. It reads; it never acts.
+// items and whether each is lit, the open ring's rectangles, the money, lives and waves, the
+// end screen and the buttons of the screens between the levels. It reads; it never acts.
 namespace towers_test
 {
     const char* const kPlayBotProbe = R"cs(using System.Globalization;
