@@ -252,13 +252,10 @@ public class LayoutProbe : Probe
         {"FourTypes", "site", 160, {"--release-at", "64"}, 56, 64,
          "True Gun@0 Mortar@90/dim Frost@180/dim Storm@270/dim | hovered none | panel hidden | menu 480,320 | selected 0 | tutorial False",
          "open False money 100 sites 6 towers"},
-        // A site at interface x 60: the left item's frame (56 units either side of its point, 128
-        // left of the centre) 8 units inside the edge needs the centre at x 192 or more, and the
-        // finger, 72 units clear of that item's point, then needs the ring 72 units higher or
-        // lower: the nearest such place is up and to the right, 8 units beyond (192, 392), where
-        // the top item is clear of the next-wave button.
+        // A site at interface x 60: the ring and 128 units on each side, 512 across, need the
+        // centre at x 256 or more; the finger stays 20 units clear of the left item's collider.
         {"LeftEdge", "edge", 20, {"--release-at", "64"}, 56, 64,
-         "True Gun@0 Mortar@90/dim Frost@180/dim Storm@270/dim | hovered none | panel hidden | menu 200.52,396.52 | selected 0 | tutorial False",
+         "True Gun@0 Mortar@90/dim Frost@180/dim Storm@270/dim | hovered none | panel hidden | menu 256,320 | selected 0 | tutorial False",
          "open False money 100 sites 6 towers"},
         // Six view units are 1.875 % of the width: the ring opens in the frame of the slide.
         {"SlideOpensAtOnce", "site", 160, {"--move-list", "52", "166", "240", "--release-at", "64"}, 52, 64,

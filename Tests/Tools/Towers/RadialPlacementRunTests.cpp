@@ -109,7 +109,8 @@ public class PlaceProbe : Probe
         s.AlignToScreen();
         float w = HudRegistry.UIWidth, h = HudRegistry.UIHeight;
         List<Vector4> hud = s.HudBoxes();
-        Debug.Log("units " + F(w) + " " + F(h) + " radius " + F(s.ringRadius));
+        float margin = s.ringRadius + SelectionController.RingMargin;
+        Debug.Log("units " + F(w) + " " + F(h) + " radius " + F(s.ringRadius) + " margin " + F(margin));
         foreach (Vector4 b in hud)
             Debug.Log("unitbox " + F(b.x) + " " + F(b.y) + " " + F(b.z) + " " + F(b.w));
         float[] fractions = {0.02f, 0.25f, 0.5f, 0.75f, 0.98f};
@@ -125,7 +126,7 @@ public class PlaceProbe : Probe
                 foreach (float fy in fractions)
                 {
                     Vector2 site = new Vector2(fx * w, fy * h);
-                    Vector2 c = SelectionController.PlaceRing(site, site, offsets, w, h, hud);
+                    Vector2 c = SelectionController.PlaceRing(site, site, offsets, s.ringRadius, w, h, hud);
                     Debug.Log("rule " + n + " " + F(site.x) + " " + F(site.y) + " " + F(c.x) + " " + F(c.y));
                 }
         }
@@ -362,11 +363,12 @@ public class PlaceProbe : Probe
     const Size kSizes[] = {{480, 320}, {800, 480}, {1024, 768}, {1136, 640}, {1280, 720}, {2048, 1536}};
 
     // The rule's answers for sites at 2, 25, 50, 75 and 98 % of each side with three, four and
-    // five items: every item's frame (56 units either side, its price 76 below) lies on the
-    // screen and 8 units off every HUD button, the finger (on the site) is outside every
-    // item's collider (48 either side) by 24 units, and a site whose ring fits unmoved keeps
-    // its ring on it. The interface's units follow the screen: 640 high up to 640 pixels, then
-    // the screen's pixels up to 1536.
+    // five items: the ring's centre stays its radius and 128 units from every edge; every item's
+    // frame (56 units either side, its price 76 below) lies on the screen and 8 units off every
+    // HUD box; the finger (on the site) is outside every item's collider (48 either side) by 20
+    // units; where the ring fits at the site kept inside that margin it stands there, and
+    // elsewhere it moves less than twice an item's reach from there. The interface's units
+    // follow the screen: 640 high up to 640 pixels, then the screen's pixels up to 1536.
     TEST_F(RadialPlacementRun, TheRuleKeepsTheRingOnTheScreenOffTheHudAndTheFingerAtEverySize)
     {
         for (const Size& size : kSizes)
@@ -375,16 +377,18 @@ public class PlaceProbe : Probe
             const auto units = Lines(output, "units");
             ASSERT_EQ(1u, units.size()) << output;
             const float w = std::stof(units[0][0]), h = std::stof(units[0][1]), radius = std::stof(units[0][3]);
+            const float margin = std::stof(units[0][5]);
             const float expectH = std::min(1536.f, std::max(640.f, float(size.height)));
             EXPECT_NEAR(expectH, h, 0.5f) << size.width << "x" << size.height;
             EXPECT_NEAR(expectH * size.width / size.height, w, 0.5f) << size.width << "x" << size.height;
             EXPECT_EQ(128.f, radius) << "the ring sprite of Level01's Selection/Menu/Ring is 256 across";
+            EXPECT_EQ(256.f, margin);
             std::vector<Box> hud;
             for (const auto& v : Lines(output, "unitbox"))
                 hud.push_back(BoxOf(v, 0));
-            // The bar's menu, speed and pause buttons and the next-wave button (level 1 shows no
-            // skill).
-            EXPECT_GE(hud.size(), 4u) << output;
+            // The bar's menu, speed, pause and next-wave buttons, their faces and the counters'
+            // band, the skill buttons.
+            EXPECT_GE(hud.size(), 8u) << output;
             const auto rules = Lines(output, "rule");
             ASSERT_EQ(75u, rules.size()) << output;
             for (const auto& r : rules)
@@ -394,7 +398,10 @@ public class PlaceProbe : Probe
                 std::ostringstream where;
                 where << size.width << "x" << size.height << " (units " << w << "x" << h << ") " << n << " items, site " << sx << "," << sy
                       << " -> ring " << cx << "," << cy;
-                bool unmoved = true;
+                EXPECT_TRUE(cx >= margin - 0.1f && cx <= w - margin + 0.1f && cy >= margin - 0.1f && cy <= h - margin + 0.1f) << where.str();
+                // The ring on the site kept inside the margin, and whether it would keep the rule there.
+                const float kx = std::min(std::max(sx, margin), w - margin), ky = std::min(std::max(sy, margin), h - margin);
+                bool fitsThere = true;
                 for (int i = 0; i < n; ++i)
                 {
                     const double a = i * 2 * M_PI / n;
@@ -404,20 +411,20 @@ public class PlaceProbe : Probe
                         << where.str() << ": item " << i << " " << frame;
                     for (const Box& k : hud)
                         EXPECT_FALSE(frame.Overlaps(k, 8 - 0.1f)) << where.str() << ": item " << i << " " << frame << " on the HUD's " << k;
-                    EXPECT_FALSE(std::fabs(sx - ix) < 72 - 0.1f && std::fabs(sy - iy) < 72 - 0.1f) << where.str() << ": item " << i << " under the finger";
-                    // Where the ring would fit on the site itself.
-                    const float ux = sx + float(std::sin(a)) * radius, uy = sy + float(std::cos(a)) * radius;
+                    EXPECT_FALSE(std::fabs(sx - ix) < 68 - 0.1f && std::fabs(sy - iy) < 68 - 0.1f) << where.str() << ": item " << i << " under the finger";
+                    const float ux = kx + float(std::sin(a)) * radius, uy = ky + float(std::cos(a)) * radius;
                     const Box there = {ux - 56, uy - 76, ux + 56, uy + 56};
-                    bool fits = there.x0 >= 8 && there.y0 >= 8 && there.x1 <= w - 8 && there.y1 <= h - 8 &&
-                                !(std::fabs(sx - ux) < 72 && std::fabs(sy - uy) < 72);
+                    fitsThere = fitsThere && there.x0 >= 8 && there.y0 >= 8 && there.x1 <= w - 8 && there.y1 <= h - 8 &&
+                                !(std::fabs(sx - ux) < 68 && std::fabs(sy - uy) < 68);
                     for (const Box& k : hud)
-                        fits = fits && !there.Overlaps(k, 8);
-                    unmoved = unmoved && fits;
+                        fitsThere = fitsThere && !there.Overlaps(k, 8);
                 }
-                if (unmoved)
-                    EXPECT_NEAR(0.f, std::hypot(cx - sx, cy - sy), 0.1f) << where.str() << ": it fits on the site";
-                // Never further than the search's step from the nearest place.
-                EXPECT_LT(std::hypot(cx - sx, cy - sy), std::hypot(w, h)) << where.str();
+                if (fitsThere)
+                {
+                    EXPECT_NEAR(kx, cx, 0.1f) << where.str() << ": the ring fits at " << kx << "," << ky;
+                    EXPECT_NEAR(ky, cy, 0.1f) << where.str() << ": the ring fits at " << kx << "," << ky;
+                }
+                EXPECT_LT(std::hypot(cx - kx, cy - ky), 2 * (radius + 56 + 68)) << where.str() << " from " << kx << "," << ky;
             }
         }
     }

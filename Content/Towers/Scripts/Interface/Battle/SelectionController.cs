@@ -19,16 +19,19 @@ public class SelectionController : CachedBehaviour
     public const string HighlightMessage = "SetHighlighted";
     public const string ReleaseMessage = "Click";
     public const string RefreshRoutine = "RefreshAffordability";
-    // The ring's rule, in interface units: an item's highlight frame reaches 56 units either side
-    // of its point and its price label 76 below; the items stay 8 units inside the screen's
-    // edges and off the HUD's buttons, and the held finger stays 24 units outside every item's
-    // collider (96 across), so that a plain lift picks nothing.
+    // The ring's rule, in interface units: the ring and 128 units around it stay on the screen;
+    // an item's highlight frame reaches 56 units either side of its point and its price label 76
+    // below, and the items stay 8 units inside the screen's edges and off the HUD; the finger,
+    // where it went down, stays 20 units outside every item's collider (96 across), so that a
+    // plain lift picks nothing.
+    public const float RingMargin = 128f;
     public const float ItemHalf = 56f;
     public const float ItemBelow = 76f;
     public const float ItemReach = 48f;
     public const float EdgeGap = 8f;
     public const float HudGap = 8f;
-    public const float FingerGap = 24f;
+    public const float FingerGap = 20f;
+    public const float FingerClearance = 76f;
     // The search for the nearest place that keeps the rule steps this far.
     public const float SearchStep = 8f;
     const int MaxCandidates = 256;
@@ -519,7 +522,8 @@ public class SelectionController : CachedBehaviour
         if (menuRoot == null)
             return;
         Vector3 p = menuRoot.transform.localPosition;
-        Vector2 centre = PlaceRing(new Vector2(p.x, p.y), heldPoint, ItemOffsets(), HudRegistry.UIWidth, HudRegistry.UIHeight, HudBoxes());
+        Vector2 centre = PlaceRing(new Vector2(p.x, p.y), heldPoint, ItemOffsets(), ringRadius, HudRegistry.UIWidth, HudRegistry.UIHeight,
+                                   HudBoxes());
         menuRoot.transform.localPosition = new Vector3(centre.x, centre.y, p.z);
     }
 
@@ -539,10 +543,21 @@ public class SelectionController : CachedBehaviour
         return box.x >= EdgeGap && box.y >= EdgeGap && box.z <= width - EdgeGap && box.w <= height - EdgeGap;
     }
 
-    // The rule for a ring centred at c: every item on the screen, off every HUD box and away from
-    // the finger.
-    public static bool RingFits(Vector2 c, Vector2 finger, List<Vector2> offsets, float width, float height, List<Vector4> hud)
+    // The ring's centre kept the margin away from every edge (the middle where the screen is
+    // narrower than twice the margin).
+    static Vector2 ClampCentre(Vector2 c, float margin, float width, float height)
     {
+        return new Vector2(Mathf.Clamp(c.x, Mathf.Min(margin, width * 0.5f), Mathf.Max(width - margin, width * 0.5f)),
+                           Mathf.Clamp(c.y, Mathf.Min(margin, height * 0.5f), Mathf.Max(height - margin, height * 0.5f)));
+    }
+
+    // The rule for a ring centred at c: the ring's margin on the screen, every item on the
+    // screen, off every HUD box and away from the finger.
+    public static bool RingFits(Vector2 c, Vector2 finger, List<Vector2> offsets, float margin, float width, float height, List<Vector4> hud)
+    {
+        Vector2 kept = ClampCentre(c, margin, width, height);
+        if (Mathf.Abs(kept.x - c.x) > 0.01f || Mathf.Abs(kept.y - c.y) > 0.01f)
+            return false;
         foreach (Vector2 o in offsets)
         {
             Vector4 box = ItemBox(c, o);
@@ -551,10 +566,8 @@ public class SelectionController : CachedBehaviour
             foreach (Vector4 k in hud)
                 if (Overlap(box, k, HudGap))
                     return false;
-            if (Mathf.Abs(finger.x - c.x - o.x) < ItemReach + FingerGap && Mathf.Abs(finger.y - c.y - o.y) < ItemReach + FingerGap)
-                return false;
         }
-        return true;
+        return !FingerOnItem(c, finger, offsets);
     }
 
     // The rule for the panel's box (min and max corners around its point c): on the screen, off
@@ -574,22 +587,46 @@ public class SelectionController : CachedBehaviour
         return !Overlap(box, new Vector4(finger.x, finger.y, finger.x, finger.y), ItemReach + FingerGap);
     }
 
-    // The nearest centre to the wanted one (within a search step) where the rule holds: rings of
-    // candidates around it, each tried from the side that faces the screen's middle. Where no
-    // place keeps the rule the items are only kept on the screen.
-    public static Vector2 PlaceRing(Vector2 wanted, Vector2 finger, List<Vector2> offsets, float width, float height, List<Vector4> hud)
+    // The wanted centre kept its margin from the screen's edges. Where the finger is then on an
+    // item, the ring moves on, away from the finger along the same line, until the finger stands
+    // half an item's diagonal and a finger's width (76 units) outside the ring. Where either
+    // breaks the rule, the nearest centre (within a search step) that keeps it: rings of
+    // candidates around the kept centre, each tried from the side that faces the screen's
+    // middle. Where no place keeps the rule the items are only kept on the screen.
+    public static Vector2 PlaceRing(Vector2 wanted, Vector2 finger, List<Vector2> offsets, float radius, float width, float height,
+                                    List<Vector4> hud)
     {
+        float margin = radius + RingMargin;
+        Vector2 kept = ClampCentre(wanted, margin, width, height);
+        if (RingFits(kept, finger, offsets, margin, width, height, hud))
+            return kept;
+        Vector2 away = finger - kept;
+        float distance = away.magnitude;
+        if (FingerOnItem(kept, finger, offsets) && distance > 0f)
+        {
+            Vector2 moved = ClampCentre(finger - away * ((radius + FingerClearance) / distance), margin, width, height);
+            if (RingFits(moved, finger, offsets, margin, width, height, hud))
+                return moved;
+        }
         Vector2 found;
-        if (Search(wanted, width, height, 0, finger, offsets, hud, Vector4.zero, wanted, out found))
+        if (Search(kept, width, height, 0, finger, offsets, hud, Vector4.zero, kept, margin, out found))
             return found;
-        return ClampItems(wanted, offsets, width, height);
+        return ClampItems(kept, offsets, width, height);
+    }
+
+    static bool FingerOnItem(Vector2 c, Vector2 finger, List<Vector2> offsets)
+    {
+        foreach (Vector2 o in offsets)
+            if (Mathf.Abs(finger.x - c.x - o.x) < ItemReach + FingerGap && Mathf.Abs(finger.y - c.y - o.y) < ItemReach + FingerGap)
+                return true;
+        return false;
     }
 
     public static Vector2 PlacePanel(Vector2 wanted, Vector4 extent, Vector2 ring, Vector2 finger, List<Vector2> offsets, float width,
                                      float height, List<Vector4> hud)
     {
         Vector2 found;
-        if (Search(wanted, width, height, 1, finger, offsets, hud, extent, ring, out found))
+        if (Search(wanted, width, height, 1, finger, offsets, hud, extent, ring, 0f, out found))
             return found;
         return new Vector2(Mathf.Clamp(wanted.x, EdgeGap - extent.x, width - EdgeGap - extent.z),
                            Mathf.Clamp(wanted.y, EdgeGap - extent.y, height - EdgeGap - extent.w));
@@ -610,7 +647,7 @@ public class SelectionController : CachedBehaviour
     }
 
     static bool Search(Vector2 wanted, float width, float height, int what, Vector2 finger, List<Vector2> offsets, List<Vector4> hud,
-                       Vector4 extent, Vector2 ring, out Vector2 found)
+                       Vector4 extent, Vector2 ring, float margin, out Vector2 found)
     {
         float reach = Mathf.Sqrt(width * width + height * height);
         float inwards = (float)System.Math.Atan2(height * 0.5f - wanted.y, width * 0.5f - wanted.x);
@@ -623,7 +660,7 @@ public class SelectionController : CachedBehaviour
                 int k = (i + 1) / 2 * (i % 2 == 1 ? 1 : -1);
                 float a = inwards + k * Turn / count;
                 Vector2 c = new Vector2(wanted.x + r * Mathf.Cos(a), wanted.y + r * Mathf.Sin(a));
-                bool fits = what == 0 ? RingFits(c, finger, offsets, width, height, hud)
+                bool fits = what == 0 ? RingFits(c, finger, offsets, margin, width, height, hud)
                                       : PanelFits(c, extent, ring, finger, offsets, width, height, hud);
                 if (fits)
                 {
