@@ -253,7 +253,7 @@ public class LayoutProbe : Probe
          "True Gun@0 Mortar@90/dim Frost@180/dim Storm@270/dim | hovered none | panel hidden | menu 480,320 | selected 0 | tutorial False",
          "open False money 100 sites 6 towers"},
         // A site at interface x 60: the ring and 128 units on each side, 512 across, need the
-        // centre at x 256 or more.
+        // centre at x 256 or more; the finger stays 20 units clear of the left item's collider.
         {"LeftEdge", "edge", 20, {"--release-at", "64"}, 56, 64,
          "True Gun@0 Mortar@90/dim Frost@180/dim Storm@270/dim | hovered none | panel hidden | menu 256,320 | selected 0 | tutorial False",
          "open False money 100 sites 6 towers"},
