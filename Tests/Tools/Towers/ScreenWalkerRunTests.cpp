@@ -45,6 +45,8 @@ namespace
     const char* const kSettleMostText = "150";
     // Where a press that ends the game leads.
     const char* const kQuit = "(the game quit)";
+    // The press that quits the game (the slot screen's back), kept for last.
+    const char* const kQuitButton = "Menu/Back";
     // A screen whose commonest colour covers more than this share of it is blank.
     const double kBlankShare = 0.999;
     // The presses from any screen to the menu or a running battle that count as "a few".
@@ -62,6 +64,9 @@ namespace
         {"Menu/Chosen/Easy", {"difficulty 0", "the difficulty chosen already"}},
         {"Menu/Chosen/Normal", {"difficulty 1", "the difficulty chosen already"}},
         {"Menu/Chosen/Hard", {"difficulty 2", "the difficulty chosen already"}},
+        {"Level_Select/Difficulty/Easy", {"difficulty 0", "the difficulty chosen already"}},
+        {"Level_Select/Difficulty/Normal", {"difficulty 1", "the difficulty chosen already"}},
+        {"Level_Select/Difficulty/Hard", {"difficulty 2", "the difficulty chosen already"}},
     };
 
     bool Inert(const std::string& button, const std::string& settings)
@@ -533,6 +538,9 @@ namespace
         // when it was not pressed yet.
         int Leaves(const std::string& button) const
         {
+            // The slot screen's back quits the game: pressed once the rest is walked.
+            if (button == kQuitButton)
+                return 2;
             int rank = 1;
             for (const Press& p : m_Walk.presses)
                 if (p.button == button && !p.to.empty())
