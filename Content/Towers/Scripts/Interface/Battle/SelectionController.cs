@@ -462,9 +462,9 @@ public class SelectionController : CachedBehaviour
     }
 
     // The boxes (min x, min y, max x, max y in this panel's units) of the HUD: the battle bar's
-    // buttons and its counters' pictures (a widget's scale is its size) and the skill bar's
     // buttons, shown or not (the next-wave button comes back between the waves while a ring
-    // may stay open, a skill shows once unlocked), and the mob notices shown now.
+    // may stay open), and its counters' pictures (a widget's scale is its size), the skill
+    // bar's shown buttons, and the mob notices shown now.
     public List<Vector4> HudBoxes()
     {
         List<Vector4> boxes = new List<Vector4>();
@@ -473,7 +473,13 @@ public class SelectionController : CachedBehaviour
         if (hud != null && hud.gameObject.activeInHierarchy)
             foreach (UISpriteWidget sprite in hud.GetComponentsInChildren<UISpriteWidget>(true))
                 AddBox(boxes, sprite.transform, Vector3.zero, new Vector3(0.5f, 0.5f, 0f));
-        AddBoxes(boxes, HudRegistry.CameraTarget, true);
+        // A skill the profile has not unlocked is hidden for the whole level: only the bar's
+        // shown buttons take room.
+        Component bar = HudRegistry.CameraTarget;
+        if (bar != null && bar.gameObject.activeInHierarchy)
+            foreach (SkillButton button in bar.GetComponentsInChildren<SkillButton>(true))
+                if (button.gameObject.activeSelf)
+                    AddBoxes(boxes, button, true);
         TooltipManager tooltips = TooltipManager.Instance;
         if (tooltips != null && tooltips.buttonParent != null)
             AddBoxes(boxes, tooltips.buttonParent, false);
