@@ -156,9 +156,11 @@ public class LevelProbe : Probe
                 std::to_string(int((320.0 - y) * 0.75))};
     }
 
+    // Level 1's load is settled in each frame's loading step, so the loading screen's prompt
+    // shows at the same frame on a busy machine, before the continue tap at frame 460.
     std::string PlayFlow(ProjectCopy& copy, const std::string& home, int& status)
     {
-        std::vector<std::string> options = {"--fixed-step", "0.016666667", "--render", "1", "--screen-size", "960", "640"};
+        std::vector<std::string> options = {"--fixed-step", "0.016666667", "--render", "1", "--screen-size", "960", "640", "--settle-loads", "1"};
         const std::vector<std::vector<std::string>> taps = {
             TapAt(100, 0, 0, true),   // start
             TapAt(180, -40, 0),       // slot 1
