@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 #include "Tests/Support/ScreenshotImage.h"
+#include "Tests/Tools/Towers/ShippedTables.h"
 #include "Tests/Tools/Towers/TowersCopy.h"
 
 namespace
@@ -246,6 +247,20 @@ public class FlowProbe : Probe
     using towers_test::FirstFrame;
     using towers_test::Has;
 
+    // A shipped level as a fresh profile (Normal) plays it: its start money, that money less the
+    // Gun's cost, its wave count, and what a failure says they follow.
+    struct ShippedLevel
+    {
+        explicit ShippedLevel(const std::string& scene)
+            : startMoney(towers_test::ShippedStartMoney(scene, 1)), gun(towers_test::ShippedTowerCost("Gun")), waveCount(towers_test::ShippedWaveCount(scene)),
+              start(std::to_string(startMoney.value)), afterGun(std::to_string(startMoney.value - gun.value)), waves(std::to_string(waveCount.value)),
+              follows(towers_test::Follows({startMoney, gun, waveCount}))
+        {
+        }
+        towers_test::Shipped startMoney, gun, waveCount;
+        std::string start, afterGun, waves, follows;
+    };
+
     // A pixel of a screenshot (x from the left, y from the top) near the colour.
     ::testing::AssertionResult Near(const vireo_test::ScreenshotImage& image, int x, int y, int r, int g, int b)
     {
@@ -371,6 +386,7 @@ public class FlowProbe : Probe
     // comes), and D31's and D32's closes are tapped over spans of frames.
     TEST_F(TutorialFlowRun, LevelOneTeachesTheGunsAndTheWavesUpToTheVictory)
     {
+        const ShippedLevel one("Level01");
         std::vector<std::string> touches = {"--tap-list", "95", "95", "294", "--tap-at", "105", "95", "294", "--move-list", "114", "95", "192",
                                             "--release-at", "120", "--tap-list", "180", "20", "75"};
         std::vector<DialogTap> taps = {{30, 141, 326, "DialogWelcome", "close"}, {60, 132, 281, "DialogBuildSite", "close"},
@@ -396,25 +412,25 @@ public class FlowProbe : Probe
 
         // D28 holds the battle (D1); D29 locks every site (D26); its close shows the hint D7
         // and the helper D10, which opens the first site, and resumes (D4).
-        EXPECT_TRUE(Has(states[28], "ts 0.0 money 200 lives 20 wave 0/3")) << states[28];
+        EXPECT_TRUE(Has(states[28], "ts 0.0 money " + one.start + " lives 20 wave 0/" + one.waves)) << states[28] << one.follows;
         EXPECT_TRUE(Has(states[28], "panels [DialogWelcome close@141,326;] pending 0 markers [] sites 6")) << states[28];
         EXPECT_TRUE(Has(states[58], "panels [DialogBuildSite close@132,281;] pending 0 markers [] sites 0")) << states[58];
-        EXPECT_TRUE(Has(states[90], "ts 1.0 money 200")) << states[90];
+        EXPECT_TRUE(Has(states[90], "ts 1.0 money " + one.start)) << states[90] << one.follows;
         EXPECT_TRUE(Has(states[90], "panels [HintBuildGun;] pending 0 markers [] sites 1 site 95,294 helpers 1 towers 0")) << states[90];
         // The ring open on the site: the pointer D38 with it, on the Gun's item.
         EXPECT_TRUE(Has(states[116], "markers [95,288;]")) << states[116];
         EXPECT_TRUE(Has(states[116], "ring [Gun@95,192;Mortar@95,344;]") || Has(states[116], "ring [Gun@95,192;Mortar@95,384;]")) << states[116];
         // Built: D30 holds the battle without the background (D2) and puts the range ring (D13).
-        EXPECT_TRUE(Has(states[145], "ts 0.0 money 100")) << states[145];
+        EXPECT_TRUE(Has(states[145], "ts 0.0 money " + one.afterGun)) << states[145] << one.follows;
         EXPECT_TRUE(Has(states[145], "panels [DialogGunRange close@287,243;] pending 0 markers [] sites 0 site - helpers 1 towers 1")) << states[145];
         // Closed: the next-wave button back (D21) with the pointer D14 and the hint D8.
-        EXPECT_TRUE(Has(states[178], "ts 1.0 money 100 lives 20 wave 0/3 held 1 next 20,75 panels [HintNextWave;] pending 0 markers [20,188;]"))
-            << states[178];
+        EXPECT_TRUE(Has(states[178], "ts 1.0 money " + one.afterGun + " lives 20 wave 0/" + one.waves + " held 1 next 20,75 panels [HintNextWave;] pending 0 markers [20,188;]"))
+            << states[178] << one.follows;
         EXPECT_TRUE(Has(states[178], "helpers 0")) << states[178];
         // Wave 0 called: the button hidden for the level (D47, D20), the hint and pointer gone;
         // once it finished spawning, the waves are held (D46, D18).
-        EXPECT_TRUE(Has(states[210], "wave 1/3 held 0 next - panels [] pending 0 markers []")) << states[210];
-        const int finished = FirstFrame(states, "wave 1/3 held 1", 210);
+        EXPECT_TRUE(Has(states[210], "wave 1/" + one.waves + " held 0 next - panels [] pending 0 markers []")) << states[210] << one.follows;
+        const int finished = FirstFrame(states, "wave 1/" + one.waves + " held 1", 210);
         EXPECT_GT(finished, 280) << output;
         EXPECT_LT(finished, 320) << output;
         // Wave 0 cleared with no mob through (no D5, no life lost): D31, which holds the battle
@@ -425,17 +441,17 @@ public class FlowProbe : Probe
         ASSERT_GT(cleared, finished) << output;
         EXPECT_LT(cleared, 930) << output;
         for (int f = finished; f < cleared; f += 40)
-            EXPECT_TRUE(Has(states[f], "lives 20 wave 1/3 held 1 next - panels []")) << f << ": " << states[f];
+            EXPECT_TRUE(Has(states[f], "lives 20 wave 1/" + one.waves + " held 1 next - panels []")) << f << ": " << states[f] << one.follows;
         EXPECT_TRUE(Has(states[cleared + 12], "ts 0.0")) << states[cleared + 12];
         EXPECT_TRUE(Has(states[1075], "ts 1.0")) << states[1075];
-        EXPECT_TRUE(Has(states[1075], "wave 1/3 held 1 next - panels [HintSecondGun;] pending 0 markers [] sites 1 site 110,125 helpers 1 towers 1"))
-            << states[1075];
+        EXPECT_TRUE(Has(states[1075], "wave 1/" + one.waves + " held 1 next - panels [HintSecondGun;] pending 0 markers [] sites 1 site 110,125 helpers 1 towers 1"))
+            << states[1075] << one.follows;
         // The second Gun closes the hint, which calls wave 1 (D17) and opens the remaining
         // sites (D27); wave 1 too is held once it finished spawning (D46's second trigger).
-        EXPECT_TRUE(Has(states[1100], "wave 2/3 held 0 next - panels [HintSecondGun;]")) << states[1100];
+        EXPECT_TRUE(Has(states[1100], "wave 2/" + one.waves + " held 0 next - panels [HintSecondGun;]")) << states[1100] << one.follows;
         EXPECT_TRUE(Has(states[1100], "sites 4")) << states[1100];
         EXPECT_TRUE(Has(states[1100], "towers 2")) << states[1100];
-        const int second = FirstFrame(states, "wave 2/3 held 1", 1100);
+        const int second = FirstFrame(states, "wave 2/" + one.waves + " held 1", 1100);
         EXPECT_GT(second, 1190) << output;
         EXPECT_LT(second, 1255) << output;
         // Wave 1 cleared: D33, then D34, whose close resumes the waves (D19) and shows the
@@ -445,7 +461,7 @@ public class FlowProbe : Probe
         // How soon the last mob of wave 1 falls or slips through, the lanes decide.
         EXPECT_GT(third, second) << output;
         EXPECT_LT(third, 1800) << output;
-        const int resumed = FirstFrame(states, "wave 2/3 held 0 next 20,75", third);
+        const int resumed = FirstFrame(states, "wave 2/" + one.waves + " held 0 next 20,75", third);
         EXPECT_GT(resumed, third) << output;
         const int won = FirstFrame(states, "panels [DialogLevelOneWon", resumed);
         ASSERT_GT(won, 2300) << output;
@@ -571,6 +587,7 @@ public class FlowProbe : Probe
     // the first loss's frame depends on the lanes drawn.
     TEST_F(TutorialFlowRun, LevelOneLostShowsItsRestartDialogOnceAndThenTheDefeatScreen)
     {
+        const ShippedLevel one("Level01");
         std::vector<std::string> touches = {"--tap-list", "95", "95", "294", "--tap-at", "105", "95", "294", "--move-list", "114", "95", "192",
                                             "--release-at", "120", "--tap-list", "180", "20", "75"};
         std::vector<DialogTap> taps = {{30, 141, 326, "DialogWelcome", "close"}, {60, 132, 281, "DialogBuildSite", "close"},
@@ -612,8 +629,8 @@ public class FlowProbe : Probe
         EXPECT_TRUE(Has(states[lost + 30], "ts 0.0")) << states[lost + 30];
         EXPECT_TRUE(Has(states[lost + 30], "lives 0")) << states[lost + 30];
         EXPECT_TRUE(std::regex_search(states[lost + 30], std::regex(R"(panels \[DialogLevelOneLost restart@\d+,\d+;\] .* end -)"))) << states[lost + 30];
-        const int reloaded = FirstFrame(states, "money 200 lives 3 wave 0/3", lost);
-        ASSERT_GT(reloaded, lost) << output;
+        const int reloaded = FirstFrame(states, "money " + one.start + " lives 3 wave 0/" + one.waves, lost);
+        ASSERT_GT(reloaded, lost) << output << one.follows;
         ASSERT_LT(reloaded, 990) << output;
         EXPECT_TRUE(Has(states[reloaded], "ts 1.0")) << states[reloaded];
         EXPECT_GT(FirstFrame(states, "panels [DialogWelcome", reloaded), reloaded) << output;
@@ -702,6 +719,7 @@ public class FlowProbe : Probe
     // restart and menu and no close.
     TEST_F(TutorialFlowRun, LevelTwoTeachesTheFrostAndTheStrikeAndItsLossOffersRestartAndMenu)
     {
+        const ShippedLevel two("Level02");
         std::vector<std::string> touches = {"--hold-list", "1140", "108", "296", "1150", "84", "336", "1156",
                                             "--tap-list", "1950", "20", "442", "--tap-list", "1956", "233", "97"};
         std::vector<DialogTap> taps = {{30, 141, 303, "DialogFrostWelcome", "close"}};
@@ -718,8 +736,8 @@ public class FlowProbe : Probe
         ASSERT_GE(states.size(), 3340u) << output;
         EXPECT_TRUE(TapsOnButtons(states, taps));
 
-        EXPECT_TRUE(Has(states[25], "ts 0.0 money 250 lives 30 wave 0/4 held 1 next 20,75 panels [DialogFrostWelcome close@141,303;]")) << states[25];
-        EXPECT_TRUE(Has(states[60], "ts 1.0 money 250 lives 30 wave 1/4 held 1 next - panels [] pending 0 markers [] sites 6")) << states[60];
+        EXPECT_TRUE(Has(states[25], "ts 0.0 money " + two.start + " lives 30 wave 0/" + two.waves + " held 1 next 20,75 panels [DialogFrostWelcome close@141,303;]")) << states[25] << two.follows;
+        EXPECT_TRUE(Has(states[60], "ts 1.0 money " + two.start + " lives 30 wave 1/" + two.waves + " held 1 next - panels [] pending 0 markers [] sites 6")) << states[60] << two.follows;
         const int leak = FirstFrame(states, "panels [DialogFirstLeak", 60);
         ASSERT_GT(leak, 60) << output;
         ASSERT_LT(leak, 940) << output;
@@ -730,10 +748,10 @@ public class FlowProbe : Probe
         EXPECT_LT(asked, 1085) << output;
         EXPECT_EQ(-1, FirstFrame(states, "DialogFrostPraise")) << output;
         EXPECT_TRUE(Has(states[1135], "ts 1.0")) << states[1135];
-        EXPECT_TRUE(Has(states[1135], "wave 1/4 held 1 next - panels [HintBuildFrost;] pending 0 markers [] sites 6")) << states[1135];
+        EXPECT_TRUE(Has(states[1135], "wave 1/" + two.waves + " held 1 next - panels [HintBuildFrost;] pending 0 markers [] sites 6")) << states[1135] << two.follows;
         EXPECT_TRUE(Has(states[1135], "helpers 1 towers 0")) << states[1135];
         EXPECT_TRUE(Has(states[1149], "ring [Gun@121,192;Mortar@158,336;Frost@84,336;]")) << states[1149];
-        EXPECT_TRUE(Has(states[1160], "wave 1/4 held 0 next 20,75")) << states[1160];
+        EXPECT_TRUE(Has(states[1160], "wave 1/" + two.waves + " held 0 next 20,75")) << states[1160] << two.follows;
         EXPECT_TRUE(Has(states[1160], "towers 1")) << states[1160];
         const int strike = FirstFrame(states, "panels [DialogStrike ", 1160);
         EXPECT_GT(strike, 1840) << output;
