@@ -2,6 +2,7 @@
 // Values of the game's shipped content that tests compare against, read from the files under
 // Content/Towers as they ship, so that a change of balance moves the expectation with it. Each
 // failure message should name the file and value it follows.
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <regex>
@@ -97,6 +98,33 @@ namespace towers_test
         std::smatch m;
         const int value = std::regex_search(text, m, std::regex(R"re("earlyCallBonus": (\d+))re")) ? std::stoi(m[1].str()) : -1;
         return {value, "the early-call bonus of Scenes/" + scene + ".scene"};
+    }
+
+    // What a scripted play's timing rests on, for its failure messages: the towers' damage,
+    // fire rate and range in Resources/Data/towers.xml and the mobs' hit points and speed in
+    // Resources/Data/mobs.xml. A change there moves when mobs fall or slip through.
+    inline std::string ShippedBalance(std::initializer_list<const char*> towers, std::initializer_list<const char*> mobs)
+    {
+        auto number = [](const std::string& path, const std::string& after, const char* attribute) {
+            char text[32];
+            std::snprintf(text, sizeof(text), "%g", ShippedNumber(path, after, attribute));
+            return std::string(text);
+        };
+        std::string text = "\n(the play's timing follows the shipped balance:";
+        for (const char* kind : towers)
+        {
+            const std::string after = std::string("<tower type=\"") + kind + "\">";
+            text += std::string(" the ") + kind + "'s damage " + number("Resources/Data/towers.xml", after, "damage") + ", fire rate " +
+                    number("Resources/Data/towers.xml", after, "fireRate") + " and range " + number("Resources/Data/towers.xml", after, "range") + ",";
+        }
+        text += " in Resources/Data/towers.xml;";
+        for (const char* kind : mobs)
+        {
+            const std::string after = std::string("<mob type=\"") + kind + "\">";
+            text += std::string(" the ") + kind + "'s hitPoints " + number("Resources/Data/mobs.xml", after, "hitPoints") + " and speed " +
+                    number("Resources/Data/mobs.xml", after, "speed") + ",";
+        }
+        return text + " in Resources/Data/mobs.xml)";
     }
 
     // A mob kind's hit points in Resources/Data/mobs.xml.
