@@ -100,9 +100,10 @@ namespace towers_test
         return {value, "the early-call bonus of Scenes/" + scene + ".scene"};
     }
 
-    // What a scripted play's timing rests on, for its failure messages: the towers' damage,
-    // fire rate and range in Resources/Data/towers.xml and the mobs' hit points and speed in
-    // Resources/Data/mobs.xml. A change there moves when mobs fall or slip through.
+    // What a scripted play's timing rests on, for its failure messages: the towers' cost,
+    // damage, fire rate and range in Resources/Data/towers.xml and the mobs' hit points and
+    // speed in Resources/Data/mobs.xml. A change there moves when a tower can be bought and when
+    // mobs fall or slip through.
     inline std::string ShippedBalance(std::initializer_list<const char*> towers, std::initializer_list<const char*> mobs)
     {
         auto number = [](const std::string& path, const std::string& after, const char* attribute) {
@@ -114,8 +115,9 @@ namespace towers_test
         for (const char* kind : towers)
         {
             const std::string after = std::string("<tower type=\"") + kind + "\">";
-            text += std::string(" the ") + kind + "'s damage " + number("Resources/Data/towers.xml", after, "damage") + ", fire rate " +
-                    number("Resources/Data/towers.xml", after, "fireRate") + " and range " + number("Resources/Data/towers.xml", after, "range") + ",";
+            text += std::string(" the ") + kind + "'s cost " + number("Resources/Data/towers.xml", after, "cost") + ", damage " +
+                    number("Resources/Data/towers.xml", after, "damage") + ", fire rate " + number("Resources/Data/towers.xml", after, "fireRate") +
+                    " and range " + number("Resources/Data/towers.xml", after, "range") + ",";
         }
         text += " in Resources/Data/towers.xml;";
         for (const char* kind : mobs)
