@@ -228,7 +228,8 @@ public class LevelProbe : Probe
         // Open again by taps: the buttons stay built; level 1 goes through the loading scene.
         EXPECT_EQ(0u, states[221].find("Menu current=-1 scale=1 select=True,True,7 ")) << states[221];
         EXPECT_EQ(0u, states[236].find("Menu current=1 ")) << states[236];
-        EXPECT_EQ(0u, states[459].find("Level01 current=1 scale=0 select=none loading=True")) << states[459];
+        EXPECT_EQ(0u, states[459].find("Level01 current=1 scale=0 select=none loading=True"))
+            << states[459] << "\n(level 1 in from frame " << towers_test::FirstFrame(states, "Level01 current=1 ", 236) << ")\n" << output;
         EXPECT_EQ(0u, states[462].find("Level01 current=1 scale=1 ")) << states[462];
         vireo_test::ScreenshotImage loading;
         ASSERT_TRUE(vireo_test::ReadPNG(towers_test::Documents(copy, "home") + "/loading.png", loading)) << output;
