@@ -156,9 +156,11 @@ public class LevelProbe : Probe
                 std::to_string(int((320.0 - y) * 0.75))};
     }
 
+    // Level 1's load is settled in each frame's loading step, so the loading screen's prompt
+    // shows at the same frame on a busy machine, before the continue tap at frame 460.
     std::string PlayFlow(ProjectCopy& copy, const std::string& home, int& status)
     {
-        std::vector<std::string> options = {"--fixed-step", "0.016666667", "--render", "1", "--screen-size", "960", "640"};
+        std::vector<std::string> options = {"--fixed-step", "0.016666667", "--render", "1", "--screen-size", "960", "640", "--settle-loads", "1"};
         const std::vector<std::vector<std::string>> taps = {
             TapAt(100, 0, 0, true),   // start
             TapAt(180, -40, 0),       // slot 1
@@ -226,7 +228,8 @@ public class LevelProbe : Probe
         // Open again by taps: the buttons stay built; level 1 goes through the loading scene.
         EXPECT_EQ(0u, states[221].find("Menu current=-1 scale=1 select=True,True,7 ")) << states[221];
         EXPECT_EQ(0u, states[236].find("Menu current=1 ")) << states[236];
-        EXPECT_EQ(0u, states[459].find("Level01 current=1 scale=0 select=none loading=True")) << states[459];
+        EXPECT_EQ(0u, states[459].find("Level01 current=1 scale=0 select=none loading=True"))
+            << states[459] << "\n(level 1 in from frame " << towers_test::FirstFrame(states, "Level01 current=1 ", 236) << ")\n" << output;
         EXPECT_EQ(0u, states[462].find("Level01 current=1 scale=1 ")) << states[462];
         vireo_test::ScreenshotImage loading;
         ASSERT_TRUE(vireo_test::ReadPNG(towers_test::Documents(copy, "home") + "/loading.png", loading)) << output;

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 #include "Tests/Tools/Towers/PlayBotProbe.h"
+#include "Tests/Tools/Towers/ShippedTables.h"
 #include "Tests/Tools/Towers/TowersCopy.h"
 
 namespace
@@ -1198,15 +1199,20 @@ namespace
             runs[difficulty] = Play(setup, 40000);
             ASSERT_EQ(2u, runs[difficulty].levels.size()) << Describe(setup) << ": " << Report(runs[difficulty]);
         }
+        // What the differences rest on, named when one fails.
+        const std::string money = towers_test::Follows({towers_test::ShippedStartMoney("Level01", 0), towers_test::ShippedStartMoney("Level01", 1),
+                                                        towers_test::ShippedStartMoney("Level01", 2), towers_test::ShippedStartMoney("Level02", 0),
+                                                        towers_test::ShippedStartMoney("Level02", 1), towers_test::ShippedStartMoney("Level02", 2)});
+        const std::string balance = money + towers_test::ShippedBalance({"Gun", "Mortar", "Frost"}, {"Grunt", "Runner", "Flyer"});
         const LevelOutcome &easy = runs[0].levels[1], &normal = runs[1].levels[1], &hard = runs[2].levels[1];
-        EXPECT_GT(easy.startMoney, normal.startMoney) << "Scenes/Level02.scene startMoneyByDifficulty";
-        EXPECT_GT(normal.startMoney, hard.startMoney) << "Scenes/Level02.scene startMoneyByDifficulty";
+        EXPECT_GT(easy.startMoney, normal.startMoney) << "Scenes/Level02.scene startMoneyByDifficulty" << money;
+        EXPECT_GT(normal.startMoney, hard.startMoney) << "Scenes/Level02.scene startMoneyByDifficulty" << money;
         for (size_t level = 0; level < 2; ++level)
         {
             EXPECT_LT(runs[0].levels[level].mobsSeen, runs[1].levels[level].mobsSeen) << "level " << level + 1;
             EXPECT_LT(runs[1].levels[level].mobsSeen, runs[2].levels[level].mobsSeen) << "level " << level + 1;
-            EXPECT_GE(runs[0].levels[level].lives, runs[1].levels[level].lives) << "level " << level + 1;
-            EXPECT_GE(runs[1].levels[level].lives, runs[2].levels[level].lives) << "level " << level + 1;
+            EXPECT_GE(runs[0].levels[level].lives, runs[1].levels[level].lives) << "level " << level + 1 << balance;
+            EXPECT_GE(runs[1].levels[level].lives, runs[2].levels[level].lives) << "level " << level + 1 << balance;
         }
     }
 
