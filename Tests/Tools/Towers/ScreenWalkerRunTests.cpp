@@ -754,6 +754,104 @@ namespace
     // SCREEN_WALKER_TRACE=2: every state line goes into the printed trace too.
     bool ScreenWalkerRun::s_Trace = std::getenv("SCREEN_WALKER_TRACE") != nullptr && std::getenv("SCREEN_WALKER_TRACE")[0] == '2';
 
+    // A mob's card opened from its notice on a level loaded from the menu, at the battle's own
+    // speed and at double speed, at each size: once it has slid in, its close button is live
+    // where the probe sees it (nothing lies over it), the battle is held; a tap there closes
+    // it and the battle runs again at the speed it had.
+    TEST_F(ScreenWalkerRun, TheMobCardClosesByItsOwnButtonAtBothSpeeds)
+    {
+        const char* const notice = "Tooltips/Notices/MobNotice(Clone)";
+        const char* const hide = "Tooltips/Dialogs/MobInfoDialog(Clone)/Hide";
+        const char* const kGoOn = "Controls/Continue";
+        const int sizes[3][2] = {{480, 320}, {960, 640}, {1024, 768}};
+        for (const auto& size : sizes)
+            for (const char* speed : {"normal", "fast"})
+            {
+                const std::string run = std::to_string(size[0]) + "x" + std::to_string(size[1]) + " " + speed;
+                const std::string homePath = s_Copy->folder->Path() + "/card-" + std::to_string(size[0]) + "-" + speed;
+                towers_test::fs::create_directories(homePath);
+                EnvironmentChanges changes = {{"SDL_AUDIODRIVER", "dummy"}, {"WALKER_OPEN", "1"}, {"WALKER_START", "1"}, {"WALKER_NOTICE", speed}};
+                for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+                    changes.push_back({name, homePath.c_str()});
+                PlayerProcess player({VIREO_HEADLESS_PLAYER, "run", s_Copy->bundle, "--frames", "900", "--touch-stdin", "1", "--settle-loads", "1",
+                                      "--random-seed", "1", "--fixed-step", "0.0333333333", "--screen-size", std::to_string(size[0]),
+                                      std::to_string(size[1])},
+                                     changes, homePath + "/stderr.txt");
+                ASSERT_TRUE(player.Started()) << run;
+                // 0: waiting for the notice (6: the loading screen's way on pressed); 1: the
+                // notice pressed; 2: waiting for the card's close button; 3: it is pressed; 5:
+                // waiting for the battle to run again; 4: done.
+                int step = 0, heldFrames = 0;
+                std::string line, state, seen;
+                Screen cardUp;
+                while (step != 4 && player.ReadLine(line, 60))
+                {
+                    if (line.compare(0, 6, "probe ") == 0)
+                    {
+                        state = line;
+                        continue;
+                    }
+                    if (line.compare(0, 11, "touch-wait ") != 0)
+                        continue;
+                    const Screen s = Parse(state);
+                    std::string touch = "-";
+                    if (step == 0 && s.buttons.count(kGoOn) != 0)
+                    {
+                        // The loading screen's way on, first.
+                        const Point at = s.buttons.at(kGoOn);
+                        touch = "down " + std::to_string(int(at.x)) + " " + std::to_string(int(at.y));
+                        step = 6;
+                    }
+                    else if (step == 6)
+                        touch = "up", step = 0;
+                    else if (step == 0 && s.buttons.count(notice) != 0)
+                    {
+                        const Point at = s.buttons.at(notice);
+                        touch = "down " + std::to_string(int(at.x)) + " " + std::to_string(int(at.y));
+                        step = 1;
+                    }
+                    else if (step == 1)
+                        touch = "up", step = 2;
+                    else if (step == 2 && s.Held() && s.buttons.count(hide) != 0)
+                    {
+                        cardUp = s;
+                        const Point at = s.buttons.at(hide);
+                        touch = "down " + std::to_string(int(at.x)) + " " + std::to_string(int(at.y));
+                        step = 3;
+                        seen = state.substr(0, 600);
+                    }
+                    else if (step == 2 && ++heldFrames > 90)
+                    {
+                        ADD_FAILURE() << run << ": the card's close button is not live 90 frames after its notice was tapped: " << state.substr(0, 900);
+                        break;
+                    }
+                    else if (step == 3)
+                    {
+                        touch = "up";
+                        step = 5;
+                    }
+                    else if (step == 5 && !s.Held() && s.panels.find("MobInfoDialog") == std::string::npos)
+                    {
+                        EXPECT_FLOAT_EQ(std::string(speed) == "fast" ? 2.0f : 1.0f, s.timeScale) << run << ": " << state.substr(0, 600);
+                        step = 4;
+                    }
+                    else if (step == 5 && ++heldFrames > 200)
+                    {
+                        ADD_FAILURE() << run << ": the card did not close after the tap on its close button; before: " << seen << "\nnow: " << state.substr(0, 600);
+                        break;
+                    }
+                    player.Write(step == 4 ? "end" : touch);
+                }
+                if (step != 4)
+                {
+                    const std::string err = ReadFile(homePath + "/stderr.txt");
+                    ADD_FAILURE() << run << ": last state " << state.substr(0, 600) << "\n" << err.substr(0, 3000);
+                }
+                EXPECT_NE(std::string::npos, cardUp.panels.find("MobInfoDialog")) << run << ": " << seen;
+                player.Finish();
+            }
+    }
+
     TEST_F(ScreenWalkerRun, EveryButtonOfEveryScreenLeadsOnAtEachSize)
     {
         std::vector<Walk> walks(3);
