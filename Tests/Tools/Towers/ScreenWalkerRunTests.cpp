@@ -6,7 +6,11 @@
 // After each press: the game's state changed (or the press is a named inert one, or asks for
 // what already shows), the settled screen drawn is not one flat colour, and a battle that
 // nothing holds is not frozen. After the walk: from every screen walked, a few presses lead
-// back to the menu or a running battle; a screen out of which no press leads is a dead end.
+// back to the menu or a running battle; a screen out of which no press leads is a dead end;
+// and the controls that matter (a running battle's, the battle menu's and its help's, the
+// pause's, the end screens', the level select's region tabs, the menus' closes) were reached
+// and pressed, or the walk names those it missed. A run that goes round without pressing
+// anything new ends early.
 //
 // The three screen sizes walk side by side; only the screenshot frames are drawn.
 // SCREEN_WALKER_TRACE=1 prints each size's presses (2: every state line too);
@@ -51,6 +55,10 @@ namespace
     const double kBlankShare = 0.999;
     // The presses from any screen to the menu or a running battle that count as "a few".
     const int kFewPresses = 4;
+    // A run's moves towards screens with buttons left: the most in a row that press nothing
+    // new, and the most times one press is made from one screen to go on.
+    const int kMovesWithoutNews = 12;
+    const int kSameMoves = 5;
 
     // The presses that change nothing the screen shows: the button, what the settings show
     // when it is so ("" always) and why.
@@ -68,6 +76,39 @@ namespace
         {"Level_Select/Difficulty/Normal", {"difficulty 1", "the difficulty chosen already"}},
         {"Level_Select/Difficulty/Hard", {"difficulty 2", "the difficulty chosen already"}},
     };
+
+    // The controls a walk must have reached and pressed at each size, and where: "running"
+    // in a running battle, "held" on a battle's held screens (its menu, pause, help and end
+    // screens), "" anywhere.
+    struct NeededPress
+    {
+        const char* button;
+        const char* where;
+    };
+    const NeededPress kNeededPresses[] = {
+        {"Battle/MenuButton", "running"},   {"Battle/PauseButton", "running"},  {"Battle/FastButton", "running"},
+        {"Battle/NormalButton", "running"}, {"Battle/NextWaveButton", "running"}, {"Menu/HelpButton", "held"},
+        {"Menu/Help/Close", "held"},        {"Menu/Close", "held"},             {"Pause/Resume", "held"},
+        {"Victory/Retry", "held"},          {"Victory/MenuButton", "held"},     {"Victory/Continue", "held"},
+        {"Defeat/Retry", "held"},           {"Defeat/MenuButton", "held"},      {"Level_Select/Regions/Meadow", ""},
+        {"Level_Select/Regions/Canyon", ""}, {"Level_Select/Regions/Tundra", ""}, {"Level_Select/Regions/Citadel", ""},
+        {"Options/Close", ""},              {"Almanac/Close", ""},              {"Upgrades/Close", ""},
+    };
+
+    bool PressedWhere(const std::set<std::pair<std::string, std::string>>& pressed, const NeededPress& needed)
+    {
+        const std::string where = needed.where;
+        for (const auto& [context, button] : pressed)
+        {
+            if (button != needed.button)
+                continue;
+            const bool running = context.size() > 8 && context.compare(context.size() - 8, 8, " running") == 0;
+            const bool held = context.compare(0, 7, "battle ") == 0;
+            if (where.empty() || (where == "running" && running) || (where == "held" && held))
+                return true;
+        }
+        return false;
+    }
 
     bool Inert(const std::string& button, const std::string& settings)
     {
@@ -315,6 +356,16 @@ namespace
 
         std::string Size() const { return std::to_string(width) + "x" + std::to_string(height); }
 
+        // The needed presses not made yet, with where they are needed.
+        std::vector<std::string> Missed(const char* where = nullptr) const
+        {
+            std::vector<std::string> missed;
+            for (const NeededPress& needed : kNeededPresses)
+                if ((where == nullptr || std::string(where) == needed.where) && !PressedWhere(pressed, needed))
+                    missed.push_back(std::string(needed.button) + (needed.where[0] != 0 ? std::string(" (") + needed.where + ")" : ""));
+            return missed;
+        }
+
         void Fail(const std::string& text)
         {
             failures.push_back(Size() + ": " + text);
@@ -511,23 +562,33 @@ namespace
             for (const auto& b : s.buttons)
                 m_Walk.metAt.emplace(b.first, key);
             if (!next.empty())
-                return Tap(s, next);
-            // Everything here is pressed: on towards the nearest screen with a button left; a
-            // screen not known yet, by a press not tried from it.
-            if (++m_Moves < 30)
             {
+                m_MovesSinceNew = 0;
+                return Tap(s, next);
+            }
+            // Everything here is pressed: on towards the nearest screen with a button left; a
+            // screen not known yet, by a press not tried from it. A way that keeps leading
+            // round (the same press from the same screen again and again, or many moves with
+            // no new press) is given up: the run ends and the next starts afresh.
+            if (++m_Moves < 30 && ++m_MovesSinceNew <= kMovesWithoutNews)
+            {
+                const auto fresh = [this, &key](const std::string& button) { return m_MovesMade[{key, button}] < kSameMoves; };
+                const auto move = [this, &s, &key](const std::string& button) {
+                    ++m_MovesMade[{key, button}];
+                    return Tap(s, button);
+                };
                 // By where each press led last, else by anywhere it led once.
                 auto unpressed = [this](const std::string& k) { return m_Walk.Unpressed(k); };
                 for (bool lastOnly : {true, false})
                 {
                     const std::vector<std::string> way = m_Walk.Way(key, unpressed, 12, lastOnly);
-                    if (!way.empty() && s.buttons.count(way.front()) != 0)
-                        return Tap(s, way.front());
+                    if (!way.empty() && s.buttons.count(way.front()) != 0 && fresh(way.front()))
+                        return move(way.front());
                 }
                 const auto known = m_Walk.edges.find(key);
                 for (const auto& b : s.buttons)
                     if (known == m_Walk.edges.end() || known->second.count(b.first) == 0)
-                        return Tap(s, b.first);
+                        return move(b.first);
             }
             stuckAt = key;
             finished = true;
@@ -557,8 +618,11 @@ namespace
         Screen m_Before;
         float m_UpTime = 0;
         bool m_Up = false, m_Waiting = false;
-        int m_UpFrame = -1, m_Idle = 0, m_Moves = 0, m_StillFrames = 0;
+        int m_UpFrame = -1, m_Idle = 0, m_Moves = 0, m_MovesSinceNew = 0, m_StillFrames = 0;
         std::string m_Still;
+        // How often the run made each press to go on towards another screen, by screen and
+        // button.
+        std::map<std::pair<std::string, std::string>, int> m_MovesMade;
     };
 
     class ScreenWalkerRun : public ::testing::Test
@@ -704,6 +768,28 @@ namespace
                 Run(walk, {}, 6000);
                 if (walk.pressed.size() == before)
                     break;
+            }
+            // A walk that pressed none of a running battle's controls (its ways from the title
+            // led elsewhere) plays a level from its start.
+            if (!walk.Missed("running").empty())
+                Run(walk, {{"WALKER_START", "1"}}, 3000);
+            // An end screen whose buttons were not all pressed comes once more.
+            for (const char* outcome : {"defeat", "victory"})
+            {
+                const std::string screen = std::string(outcome) == "defeat" ? "Defeat/" : "Victory/";
+                bool left = false;
+                for (const std::string& m : walk.Missed())
+                    left = left || m.compare(0, screen.size(), screen) == 0;
+                if (left)
+                    Run(walk, {{"WALKER_START", "1"}, {"WALKER_OUTCOME", outcome}}, 3000);
+            }
+            const std::vector<std::string> missed = walk.Missed();
+            if (!missed.empty())
+            {
+                std::string names;
+                for (const std::string& m : missed)
+                    names += (names.empty() ? "" : ", ") + m;
+                walk.Fail("the walk did not reach and press " + names);
             }
             // A press that changed nothing asked for what was showing when the same button
             // opened those panels (and made those settings, if it changes any) another time.
