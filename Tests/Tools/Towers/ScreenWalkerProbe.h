@@ -15,6 +15,9 @@
 // Set-ups by environment:
 //   WALKER_OPEN 1        slot 1 holds a profile with every level open and star points to spend
 //   WALKER_START N       level N is loaded at frame 5 (with that profile)
+//   WALKER_NOTICE S      a level's HUD raises a Grunt's notice once, 30 frames after its
+//                        loading screen let it go;
+//                        S "fast": at double speed
 //   WALKER_OUTCOME W     each level played ends at once: "victory" or "defeat", through the
 //                        level's own rules (its lives gone, or a rule already met)
 // It never presses anything itself.
@@ -54,8 +57,25 @@ public class ScreenWalkerProbe : MonoBehaviour
         DontDestroyOnLoad(gameObject);
     }
 
+    static int hudFrames;
+
+    // A loaded level waits on its loading screen until the player goes on.
+    static bool LoadWaits()
+    {
+        foreach (Object o in Resources.FindObjectsOfTypeAll(typeof(LevelLoadScreen)))
+            if (((LevelLoadScreen)o).ready && !((LevelLoadScreen)o).continued)
+                return true;
+        return false;
+    }
+
     static void SetUp()
     {
+        if (Env("WALKER_NOTICE").Length > 0 && HudRegistry.BattleHud != null && TooltipManager.Instance != null && !LoadWaits() && ++hudFrames == 30)
+        {
+            if (Env("WALKER_NOTICE") == "fast")
+                HudRegistry.BattleHud.SetFastSpeed(true);
+            TooltipManager.Notify(MobTypes.Grunt);
+        }
         if (Time.frameCount == 2 && Env("WALKER_OPEN") == "1")
         {
             Profile open = new Profile();

@@ -6,7 +6,11 @@
 // After each press: the game's state changed (or the press is a named inert one, or asks for
 // what already shows), the settled screen drawn is not one flat colour, and a battle that
 // nothing holds is not frozen. After the walk: from every screen walked, a few presses lead
-// back to the menu or a running battle; a screen out of which no press leads is a dead end.
+// back to the menu or a running battle; a screen out of which no press leads is a dead end;
+// and the controls that matter (a running battle's, the battle menu's and its help's, the
+// pause's, the end screens', the level select's region tabs, the menus' closes) were reached
+// and pressed, or the walk names those it missed. A run that goes round without pressing
+// anything new ends early.
 //
 // The three screen sizes walk side by side; only the screenshot frames are drawn.
 // SCREEN_WALKER_TRACE=1 prints each size's presses (2: every state line too);
@@ -51,6 +55,10 @@ namespace
     const double kBlankShare = 0.999;
     // The presses from any screen to the menu or a running battle that count as "a few".
     const int kFewPresses = 4;
+    // A run's moves towards screens with buttons left: the most in a row that press nothing
+    // new, and the most times one press is made from one screen to go on.
+    const int kMovesWithoutNews = 12;
+    const int kSameMoves = 5;
 
     // The presses that change nothing the screen shows: the button, what the settings show
     // when it is so ("" always) and why.
@@ -68,6 +76,39 @@ namespace
         {"Level_Select/Difficulty/Normal", {"difficulty 1", "the difficulty chosen already"}},
         {"Level_Select/Difficulty/Hard", {"difficulty 2", "the difficulty chosen already"}},
     };
+
+    // The controls a walk must have reached and pressed at each size, and where: "running"
+    // in a running battle, "held" on a battle's held screens (its menu, pause, help and end
+    // screens), "" anywhere.
+    struct NeededPress
+    {
+        const char* button;
+        const char* where;
+    };
+    const NeededPress kNeededPresses[] = {
+        {"Battle/MenuButton", "running"},   {"Battle/PauseButton", "running"},  {"Battle/FastButton", "running"},
+        {"Battle/NormalButton", "running"}, {"Battle/NextWaveButton", "running"}, {"Menu/HelpButton", "held"},
+        {"Menu/Help/Close", "held"},        {"Menu/Close", "held"},             {"Pause/Resume", "held"},
+        {"Victory/Retry", "held"},          {"Victory/MenuButton", "held"},     {"Victory/Continue", "held"},
+        {"Defeat/Retry", "held"},           {"Defeat/MenuButton", "held"},      {"Level_Select/Regions/Meadow", ""},
+        {"Level_Select/Regions/Canyon", ""}, {"Level_Select/Regions/Tundra", ""}, {"Level_Select/Regions/Citadel", ""},
+        {"Options/Close", ""},              {"Almanac/Close", ""},              {"Upgrades/Close", ""},
+    };
+
+    bool PressedWhere(const std::set<std::pair<std::string, std::string>>& pressed, const NeededPress& needed)
+    {
+        const std::string where = needed.where;
+        for (const auto& [context, button] : pressed)
+        {
+            if (button != needed.button)
+                continue;
+            const bool running = context.size() > 8 && context.compare(context.size() - 8, 8, " running") == 0;
+            const bool held = context.compare(0, 7, "battle ") == 0;
+            if (where.empty() || (where == "running" && running) || (where == "held" && held))
+                return true;
+        }
+        return false;
+    }
 
     bool Inert(const std::string& button, const std::string& settings)
     {
@@ -315,6 +356,16 @@ namespace
 
         std::string Size() const { return std::to_string(width) + "x" + std::to_string(height); }
 
+        // The needed presses not made yet, with where they are needed.
+        std::vector<std::string> Missed(const char* where = nullptr) const
+        {
+            std::vector<std::string> missed;
+            for (const NeededPress& needed : kNeededPresses)
+                if ((where == nullptr || std::string(where) == needed.where) && !PressedWhere(pressed, needed))
+                    missed.push_back(std::string(needed.button) + (needed.where[0] != 0 ? std::string(" (") + needed.where + ")" : ""));
+            return missed;
+        }
+
         void Fail(const std::string& text)
         {
             failures.push_back(Size() + ": " + text);
@@ -511,23 +562,33 @@ namespace
             for (const auto& b : s.buttons)
                 m_Walk.metAt.emplace(b.first, key);
             if (!next.empty())
-                return Tap(s, next);
-            // Everything here is pressed: on towards the nearest screen with a button left; a
-            // screen not known yet, by a press not tried from it.
-            if (++m_Moves < 30)
             {
+                m_MovesSinceNew = 0;
+                return Tap(s, next);
+            }
+            // Everything here is pressed: on towards the nearest screen with a button left; a
+            // screen not known yet, by a press not tried from it. A way that keeps leading
+            // round (the same press from the same screen again and again, or many moves with
+            // no new press) is given up: the run ends and the next starts afresh.
+            if (++m_Moves < 30 && ++m_MovesSinceNew <= kMovesWithoutNews)
+            {
+                const auto fresh = [this, &key](const std::string& button) { return m_MovesMade[{key, button}] < kSameMoves; };
+                const auto move = [this, &s, &key](const std::string& button) {
+                    ++m_MovesMade[{key, button}];
+                    return Tap(s, button);
+                };
                 // By where each press led last, else by anywhere it led once.
                 auto unpressed = [this](const std::string& k) { return m_Walk.Unpressed(k); };
                 for (bool lastOnly : {true, false})
                 {
                     const std::vector<std::string> way = m_Walk.Way(key, unpressed, 12, lastOnly);
-                    if (!way.empty() && s.buttons.count(way.front()) != 0)
-                        return Tap(s, way.front());
+                    if (!way.empty() && s.buttons.count(way.front()) != 0 && fresh(way.front()))
+                        return move(way.front());
                 }
                 const auto known = m_Walk.edges.find(key);
                 for (const auto& b : s.buttons)
                     if (known == m_Walk.edges.end() || known->second.count(b.first) == 0)
-                        return Tap(s, b.first);
+                        return move(b.first);
             }
             stuckAt = key;
             finished = true;
@@ -557,8 +618,11 @@ namespace
         Screen m_Before;
         float m_UpTime = 0;
         bool m_Up = false, m_Waiting = false;
-        int m_UpFrame = -1, m_Idle = 0, m_Moves = 0, m_StillFrames = 0;
+        int m_UpFrame = -1, m_Idle = 0, m_Moves = 0, m_MovesSinceNew = 0, m_StillFrames = 0;
         std::string m_Still;
+        // How often the run made each press to go on towards another screen, by screen and
+        // button.
+        std::map<std::pair<std::string, std::string>, int> m_MovesMade;
     };
 
     class ScreenWalkerRun : public ::testing::Test
@@ -705,6 +769,28 @@ namespace
                 if (walk.pressed.size() == before)
                     break;
             }
+            // A walk that pressed none of a running battle's controls (its ways from the title
+            // led elsewhere) plays a level from its start.
+            if (!walk.Missed("running").empty())
+                Run(walk, {{"WALKER_START", "1"}}, 3000);
+            // An end screen whose buttons were not all pressed comes once more.
+            for (const char* outcome : {"defeat", "victory"})
+            {
+                const std::string screen = std::string(outcome) == "defeat" ? "Defeat/" : "Victory/";
+                bool left = false;
+                for (const std::string& m : walk.Missed())
+                    left = left || m.compare(0, screen.size(), screen) == 0;
+                if (left)
+                    Run(walk, {{"WALKER_START", "1"}, {"WALKER_OUTCOME", outcome}}, 3000);
+            }
+            const std::vector<std::string> missed = walk.Missed();
+            if (!missed.empty())
+            {
+                std::string names;
+                for (const std::string& m : missed)
+                    names += (names.empty() ? "" : ", ") + m;
+                walk.Fail("the walk did not reach and press " + names);
+            }
             // A press that changed nothing asked for what was showing when the same button
             // opened those panels (and made those settings, if it changes any) another time.
             for (size_t i : walk.unexplained)
@@ -753,6 +839,104 @@ namespace
     ProjectCopy* ScreenWalkerRun::s_Copy = nullptr;
     // SCREEN_WALKER_TRACE=2: every state line goes into the printed trace too.
     bool ScreenWalkerRun::s_Trace = std::getenv("SCREEN_WALKER_TRACE") != nullptr && std::getenv("SCREEN_WALKER_TRACE")[0] == '2';
+
+    // A mob's card opened from its notice on a level loaded from the menu, at the battle's own
+    // speed and at double speed, at each size: once it has slid in, its close button is live
+    // where the probe sees it (nothing lies over it), the battle is held; a tap there closes
+    // it and the battle runs again at the speed it had.
+    TEST_F(ScreenWalkerRun, TheMobCardClosesByItsOwnButtonAtBothSpeeds)
+    {
+        const char* const notice = "Tooltips/Notices/MobNotice(Clone)";
+        const char* const hide = "Tooltips/Dialogs/MobInfoDialog(Clone)/Hide";
+        const char* const kGoOn = "Controls/Continue";
+        const int sizes[3][2] = {{480, 320}, {960, 640}, {1024, 768}};
+        for (const auto& size : sizes)
+            for (const char* speed : {"normal", "fast"})
+            {
+                const std::string run = std::to_string(size[0]) + "x" + std::to_string(size[1]) + " " + speed;
+                const std::string homePath = s_Copy->folder->Path() + "/card-" + std::to_string(size[0]) + "-" + speed;
+                towers_test::fs::create_directories(homePath);
+                EnvironmentChanges changes = {{"SDL_AUDIODRIVER", "dummy"}, {"WALKER_OPEN", "1"}, {"WALKER_START", "1"}, {"WALKER_NOTICE", speed}};
+                for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+                    changes.push_back({name, homePath.c_str()});
+                PlayerProcess player({VIREO_HEADLESS_PLAYER, "run", s_Copy->bundle, "--frames", "900", "--touch-stdin", "1", "--settle-loads", "1",
+                                      "--random-seed", "1", "--fixed-step", "0.0333333333", "--screen-size", std::to_string(size[0]),
+                                      std::to_string(size[1])},
+                                     changes, homePath + "/stderr.txt");
+                ASSERT_TRUE(player.Started()) << run;
+                // 0: waiting for the notice (6: the loading screen's way on pressed); 1: the
+                // notice pressed; 2: waiting for the card's close button; 3: it is pressed; 5:
+                // waiting for the battle to run again; 4: done.
+                int step = 0, heldFrames = 0;
+                std::string line, state, seen;
+                Screen cardUp;
+                while (step != 4 && player.ReadLine(line, 60))
+                {
+                    if (line.compare(0, 6, "probe ") == 0)
+                    {
+                        state = line;
+                        continue;
+                    }
+                    if (line.compare(0, 11, "touch-wait ") != 0)
+                        continue;
+                    const Screen s = Parse(state);
+                    std::string touch = "-";
+                    if (step == 0 && s.buttons.count(kGoOn) != 0)
+                    {
+                        // The loading screen's way on, first.
+                        const Point at = s.buttons.at(kGoOn);
+                        touch = "down " + std::to_string(int(at.x)) + " " + std::to_string(int(at.y));
+                        step = 6;
+                    }
+                    else if (step == 6)
+                        touch = "up", step = 0;
+                    else if (step == 0 && s.buttons.count(notice) != 0)
+                    {
+                        const Point at = s.buttons.at(notice);
+                        touch = "down " + std::to_string(int(at.x)) + " " + std::to_string(int(at.y));
+                        step = 1;
+                    }
+                    else if (step == 1)
+                        touch = "up", step = 2;
+                    else if (step == 2 && s.Held() && s.buttons.count(hide) != 0)
+                    {
+                        cardUp = s;
+                        const Point at = s.buttons.at(hide);
+                        touch = "down " + std::to_string(int(at.x)) + " " + std::to_string(int(at.y));
+                        step = 3;
+                        seen = state.substr(0, 600);
+                    }
+                    else if (step == 2 && ++heldFrames > 90)
+                    {
+                        ADD_FAILURE() << run << ": the card's close button is not live 90 frames after its notice was tapped: " << state.substr(0, 900);
+                        break;
+                    }
+                    else if (step == 3)
+                    {
+                        touch = "up";
+                        step = 5;
+                    }
+                    else if (step == 5 && !s.Held() && s.panels.find("MobInfoDialog") == std::string::npos)
+                    {
+                        EXPECT_FLOAT_EQ(std::string(speed) == "fast" ? 2.0f : 1.0f, s.timeScale) << run << ": " << state.substr(0, 600);
+                        step = 4;
+                    }
+                    else if (step == 5 && ++heldFrames > 200)
+                    {
+                        ADD_FAILURE() << run << ": the card did not close after the tap on its close button; before: " << seen << "\nnow: " << state.substr(0, 600);
+                        break;
+                    }
+                    player.Write(step == 4 ? "end" : touch);
+                }
+                if (step != 4)
+                {
+                    const std::string err = ReadFile(homePath + "/stderr.txt");
+                    ADD_FAILURE() << run << ": last state " << state.substr(0, 600) << "\n" << err.substr(0, 3000);
+                }
+                EXPECT_NE(std::string::npos, cardUp.panels.find("MobInfoDialog")) << run << ": " << seen;
+                player.Finish();
+            }
+    }
 
     TEST_F(ScreenWalkerRun, EveryButtonOfEveryScreenLeadsOnAtEachSize)
     {
