@@ -37,6 +37,7 @@ public class UIWidget : MonoBehaviour
     bool shown = true;
     float lastAlpha;
     bool lastForceVisible;
+    bool started;
     Vector3 lastCornerA;
     Vector3 lastCornerB;
 
@@ -84,6 +85,10 @@ public class UIWidget : MonoBehaviour
             AttachToPanel();
     }
 
+    // A widget enabled again after its Start joins its panel here, so the panel's pass of this
+    // frame draws it, as it draws a widget made in this frame (whose Start runs before that
+    // pass); its own Update, the other way in, runs only from the next frame on. A widget that
+    // has not started yet joins in Start, after what its maker sets up.
     protected virtual void OnEnable()
     {
         changed = true;
@@ -93,6 +98,8 @@ public class UIWidget : MonoBehaviour
             texture = null;
         }
         panel = null;
+        if (started)
+            AttachToPanel();
     }
 
     protected virtual void Awake() { gameObjectCache = gameObject; }
@@ -373,6 +380,7 @@ public class UIWidget : MonoBehaviour
 
     void Start()
     {
+        started = true;
         OnWidgetStart();
         AttachToPanel();
     }

@@ -345,3 +345,193 @@ namespace
         ExpectKitFrame(status, output, shot);
     }
 }
+
+// Widgets that were drawn by their panel, disabled and enabled again from another script's
+// Update: the frame of the re-enable draws them, as it draws a widget made in that frame, with
+// no refresh of the panel by the caller. A red sprite and a green label sit in a group under
+// the panel; the toggling script switches off the panel's object, the group, and the group off
+// and on within one Update, and photographs each frame of a re-enable and one frame between.
+namespace
+{
+    const char* const kReenableShow = R"(using VireoEngine;
+
+public class ReenableShow : MonoBehaviour
+{
+    public UISpriteAtlas atlas;
+    public UITypeface font;
+
+    void Start()
+    {
+        Camera camera = GetComponent<Camera>();
+        camera.orthographic = true;
+        camera.orthographicSize = Screen.height * 0.5f;
+        UIWidgetPanel panel = UIKitTools.CreateChild<UIWidgetPanel>(new GameObject("UI"));
+        panel.name = "Panel";
+        GameObject group = UIKitTools.CreateChild(panel.gameObject);
+        group.name = "Group";
+        UISpriteWidget s = UIKitTools.CreateWidget<UISpriteWidget>(group);
+        s.CachedTransform.localScale = new Vector3(40f, 40f, 1f);
+        s.Pivot = UIWidgetPivot.TopLeft;
+        s.CachedTransform.localPosition = new Vector3(-100f, 60f, 0f);
+        s.SourceAtlas = atlas;
+        s.SpriteName = "White";
+        s.Color = Color.red;
+        UITextLabel l = UIKitTools.CreateWidget<UITextLabel>(group);
+        l.Font = font;
+        l.Text = "HHH";
+        l.Pivot = UIWidgetPivot.TopLeft;
+        l.Color = Color.green;
+        l.CachedTransform.localScale = new Vector3(font.FontSize, font.FontSize, 1f);
+        l.CachedTransform.localPosition = new Vector3(20f, 60f, 0f);
+    }
+}
+
+public class ReenableToggler : MonoBehaviour
+{
+    int frame;
+    GameObject panel;
+    Transform group;
+
+    void Update()
+    {
+        ++frame;
+        // Found while active: a switched-off object is not found by name.
+        if (panel == null)
+        {
+            panel = GameObject.Find("UI/Panel");
+            group = panel.transform.Find("Group");
+        }
+        if (frame == 4)
+            Application.CaptureScreenshot("before.png");
+        if (frame == 5)
+            panel.SetActive(false);
+        if (frame == 6)
+            Application.CaptureScreenshot("off.png");
+        if (frame == 7)
+        {
+            panel.SetActive(true);
+            Application.CaptureScreenshot("panel.png");
+        }
+        if (frame == 9)
+            group.gameObject.SetActive(false);
+        if (frame == 11)
+        {
+            group.gameObject.SetActive(true);
+            Application.CaptureScreenshot("group.png");
+        }
+        if (frame == 13)
+        {
+            group.gameObject.SetActive(false);
+            group.gameObject.SetActive(true);
+            Application.CaptureScreenshot("same.png");
+        }
+        if (frame == 16)
+            Application.Quit();
+    }
+}
+)";
+
+    class WidgetReenableRun : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            s_Folder = new ScopedTestFolder();
+            const std::string project = s_Folder->Path() + "/WidgetReenable";
+            vireo_test::WriteProjectFiles(project, {
+                {"project.json", R"({"name": "WidgetReenable", "levels": ["Scenes/Reenable.scene"], "libraries": ["VireoWidgets.dll"]})"},
+                {"Scenes/Reenable.scene", R"({"objects": [
+  {"name": "Camera", "components": [{"class": "Transform", "m_LocalPosition": [0, 0, -10]},
+    {"class": "Camera", "m_ClearFlags": 2, "m_BackGroundColor": [0, 0, 0, 1], "near clip plane": 0.1, "far clip plane": 100},
+    {"script": "ReenableShow", "atlas": {"asset": "Prefabs/Atlas.prefab"}, "font": {"asset": "Fonts/Kit.bmfont"}}, {"script": "ReenableToggler"}]}
+]})"},
+                {"Prefabs/Atlas.prefab", kAtlasPrefab},
+                {"Materials/Atlas.mat", kAtlasMaterial},
+                {"Textures/Atlas.png", AtlasPng()},
+                {"Textures/Atlas.png.import", R"({"format": "RGBA32", "mipmaps": false, "wrap": "Clamp", "filter": "Point"})"},
+                {"Fonts/Kit.bmfont", R"({"font": "builtin", "size": 32, "textureWidth": 256, "shader": "Shaders/WidgetTexture.shader"})"},
+                {"Shaders/WidgetTexture.shader", ReadFile(std::string(VIREO_SOURCE_FOLDER) + "/Content/Widgets/WidgetTexture.shader")},
+                {"Scripts/ReenableShow.cs", kReenableShow},
+            });
+            const fs::path bundle = fs::path(s_Folder->Path()) / "bundle";
+            fs::create_directories(bundle);
+            s_Program = vireo_test::PlacePlayerProgram(VIREO_PLAYER_PROGRAM, bundle.string());
+            s_BuilderStatus = vireo_test::BuildProjectBundle(VIREO_DATA_BUILDER, project, bundle.string(),
+                                                             s_Folder->Path() + "/builder.txt", s_BuilderLog);
+        }
+
+        static void TearDownTestSuite()
+        {
+            delete s_Folder;
+            s_Folder = nullptr;
+        }
+
+        static ScopedTestFolder* s_Folder;
+        static std::string s_Program, s_BuilderLog;
+        static int s_BuilderStatus;
+    };
+
+    ScopedTestFolder* WidgetReenableRun::s_Folder = nullptr;
+    std::string WidgetReenableRun::s_Program, WidgetReenableRun::s_BuilderLog;
+    int WidgetReenableRun::s_BuilderStatus = -1;
+
+    // The pixels of one colour in a box given from the screen's centre, rows from the top.
+    int CountColour(const Picture& p, int x0, int y0, int x1, int y1, Colour c)
+    {
+        int n = 0;
+        for (int y = p.height / 2 + y0; y < p.height / 2 + y1; ++y)
+            for (int x = p.width / 2 + x0; x < p.width / 2 + x1; ++x)
+            {
+                const unsigned char* px = p.At(x, y);
+                n += std::abs(px[0] - c.r) <= 40 && std::abs(px[1] - c.g) <= 40 && std::abs(px[2] - c.b) <= 40 ? 1 : 0;
+            }
+        return n;
+    }
+
+    TEST_F(WidgetReenableRun, WidgetsEnabledAgainUnderTheirPanelAreDrawnInTheFrameOfTheReenable)
+    {
+        ASSERT_EQ(0, s_BuilderStatus) << s_BuilderLog;
+        const std::string home = s_Folder->Path() + "/home";
+        fs::create_directories(home);
+        const std::string out = s_Folder->Path() + "/out.txt";
+        const int status = RunProgram({s_Program}, {{"HOME", home.c_str()}, {"XDG_DATA_HOME", home.c_str()},
+                                                    {"XDG_CONFIG_HOME", home.c_str()}, {"XDG_CACHE_HOME", home.c_str()},
+                                                    {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}},
+                                      out);
+        const std::string output = ReadFile(out);
+        ASSERT_EQ(0, status) << output;
+        const Colour red = {255, 0, 0, 255}, green = {0, 255, 0, 255};
+        struct Case
+        {
+            const char* shot;
+            bool drawn;
+            const char* what;
+        };
+        const Case cases[] = {
+            {"before.png", true, "before any switch"},
+            {"off.png", false, "a frame with the panel's object switched off"},
+            {"panel.png", true, "the frame the panel's object is switched on again"},
+            {"group.png", true, "the frame the group under the running panel is switched on again"},
+            {"same.png", true, "the frame the group is switched off and on again within one Update"},
+        };
+        for (const Case& c : cases)
+        {
+            Picture p;
+            ASSERT_TRUE(ReadPicture(Find(home, c.shot), p)) << c.shot << "\n" << output;
+            // The 40 x 40 sprite from (-100, 60) and the label's three glyphs from (20, 60), at
+            // rows from the top counted from the centre.
+            const int sprite = CountColour(p, -100, -60, -60, -20, red);
+            const int label = CountColour(p, 20, -60, 140, -20, green);
+            if (c.drawn)
+            {
+                EXPECT_EQ(40 * 40, sprite) << c.what << ": the sprite's red pixels";
+                EXPECT_GT(label, 150) << c.what << ": the label's green pixels";
+            }
+            else
+            {
+                EXPECT_EQ(0, sprite) << c.what;
+                EXPECT_EQ(0, label) << c.what;
+            }
+        }
+    }
+}

@@ -154,7 +154,8 @@ public class BadInputProbe : Probe
     const BadInputCase kCases[] = {
         {"WithoutTheInterface", "none", "HUD", "hud nnnnn size 0x0 mobs ", false, ""},
         {"WithoutTheBarRoot", "bars", "HUD/UI Root/Bars", "hud ooooo size ", false, ""},
-        {"WithANullSkillButton", "null", "", "hud ooooo size ", true, " entries 3 found True selected True"},
+        // The null entry and the level's three buttons: strike, mine and relocation.
+        {"WithANullSkillButton", "null", "", "hud ooooo size ", true, " entries 4 found True selected True"},
     };
 
     INSTANTIATE_TEST_SUITE_P(Rows, HudBadInputRun, ::testing::ValuesIn(kCases),

@@ -10,6 +10,7 @@
 #include <vector>
 #include "Tests/Support/ScreenshotImage.h"
 #include "Tests/Tools/Towers/DiskAudio.h"
+#include "Tests/Tools/Towers/ShippedTables.h"
 #include "Tests/Tools/Towers/TowersCopy.h"
 
 namespace
@@ -430,10 +431,15 @@ public class MenuProbe : Probe
 
     using towers_test::Has;
 
-    // Level01 starts with 200 money, 10 lives and three waves, and waits for the player.
+    // Level01 starts with its shipped Normal start money, lives and waves, and waits for the
+    // player.
     TEST_F(HudRun, TheLabelsFollowTheLevelController)
     {
-        EXPECT_TRUE(Has(At(4), "money 200 lives 10 wave 0/3 next 1")) << At(4);
+        const towers_test::Shipped money = towers_test::ShippedStartMoney("Level01", 1), lives = towers_test::ShippedLives("Level01"),
+                                   waves = towers_test::ShippedWaveCount("Level01");
+        EXPECT_TRUE(Has(At(4), "money " + std::to_string(money.value) + " lives " + std::to_string(lives.value) + " wave 0/" + std::to_string(waves.value) +
+                                   " next 1"))
+            << At(4) << towers_test::Follows({money, lives, waves});
         EXPECT_TRUE(Has(At(6), "money 777 lives 9 ")) << At(6);
         EXPECT_TRUE(Has(At(4), "timer 0")) << At(4);
         EXPECT_TRUE(Has(At(4), "size 960x640")) << At(4);
@@ -471,26 +477,29 @@ public class MenuProbe : Probe
         EXPECT_LT(s_Output.find("advertising: cache interstitial"), s_Output.find("advertising: interstitial at Pause")) << s_Output;
     }
 
-    // Level01's early call pays 30; with nothing pending the call pays nothing.
+    // Level01's early call pays up to its scene's early-call bonus; with nothing pending the
+    // call pays nothing.
     TEST_F(HudRun, TheNextWaveButtonCallsTheWaveAndTheActionsHideItAndHoldTheWaves)
     {
+        const towers_test::Shipped waves = towers_test::ShippedWaveCount("Level01"), bonus = towers_test::ShippedEarlyCallBonus("Level01");
+        const std::string of = "/" + std::to_string(waves.value), follows = towers_test::Follows({waves, bonus});
         // The first call pays nothing: no countdown ran before it.
         EXPECT_TRUE(Has(At(40), "money-before 777 after 777")) << At(40);
-        EXPECT_TRUE(Has(At(41), "wave 1/3")) << At(41);
+        EXPECT_TRUE(Has(At(41), "wave 1" + of)) << At(41) << follows;
         EXPECT_TRUE(Has(At(42), "idle-before 777 after 777")) << At(42);
         // Held from frame 45: the first wave's five spawns (1.5 s apart) go on to their end, which
         // leaves the next group pending, and no group starts until the release at frame 210.
         int spawnersDone = -1;
         for (int f = 46; f < 210; ++f)
         {
-            EXPECT_TRUE(Has(At(f), "wave 1/3")) << f << ": " << At(f);
+            EXPECT_TRUE(Has(At(f), "wave 1" + of)) << f << ": " << At(f) << follows;
             EXPECT_TRUE(Has(At(f), "held 1")) << f << ": " << At(f);
             if (spawnersDone < 0 && Has(At(f), "next 1"))
                 spawnersDone = f;
         }
         EXPECT_GT(spawnersDone, 46);
         EXPECT_TRUE(Has(At(210), "held 0")) << At(210);
-        // Called early just after its countdown starts, the second wave pays nearly all of 30.
+        // Called early just after its countdown starts, the second wave pays nearly all the bonus.
         std::smatch m;
         int called = 211;
         while (called < 240 && !Has(At(called), "bonus-before"))
@@ -498,9 +507,9 @@ public class MenuProbe : Probe
         const std::string state = At(called);
         ASSERT_TRUE(std::regex_search(state, m, std::regex("bonus-before (\\d+) after (\\d+)"))) << state;
         const int paid = std::stoi(m[2].str()) - std::stoi(m[1].str());
-        EXPECT_GT(paid, 0) << state;
-        EXPECT_LE(paid, 30) << state;
-        EXPECT_TRUE(Has(At(called + 1), "wave 2/3")) << At(called + 1);
+        EXPECT_GT(paid, 0) << state << follows;
+        EXPECT_LE(paid, bonus.value) << state << follows;
+        EXPECT_TRUE(Has(At(called + 1), "wave 2" + of)) << At(called + 1) << follows;
     }
 
     // Suppressed, the next-wave button stays hidden while a wave is pending; released, it shows
@@ -660,10 +669,11 @@ namespace
         EXPECT_EQ(0, towers_test::CountLines(s_Output, "Exception")) << s_Output;
     }
 
-    // 125.7 s shows 2 minutes and 5 seconds; the endless group leaves the total unknown.
+    // 125.7 s shows 2 minutes and 5 seconds; the endless wave leaves the total unknown, so
+    // the counter shows the wave number alone.
     TEST_F(HudTimedRun, ASurvivalLevelShowsItsTimerAndAnEndlessGroupTheUnknownTotal)
     {
-        EXPECT_TRUE(HasIn(s_States[3], "timer Time 2:05 left wave 0/endless")) << s_States[3];
+        EXPECT_TRUE(HasIn(s_States[3], "timer Time 2:05 left wave 0 ")) << s_States[3];
     }
 
     // The switches turn the settings off; the restart reloads the level at time scale 1.0, and

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "Tests/Tools/Towers/ShippedTables.h"
 #include "Tests/Tools/Towers/TowersCopy.h"
 
 namespace
@@ -645,17 +646,31 @@ public class LevelProbe : Probe
         EXPECT_EQ(Value("rules.Level01"), "True,False,False");
         EXPECT_EQ(Value("rules.Level02"), "True,False,False");
         EXPECT_EQ(Value("rules.Level03"), "True,True,False");
-        // The scenes' controllers: lives 10, the start money of each difficulty as the scene file
-        // ships it, waiting for the player, an early-call bonus of 30.
+        // The scenes' controllers: the lives, the start money of each difficulty and the
+        // early-call bonus as the scene file ships them, waiting for the player.
         for (const char* scene : {"Level01", "Level02", "Level03"})
-            EXPECT_EQ(Value(std::string("controller.") + scene),
-                      "10 " + ShippedStartMoney(scene) + " wait True bonus 30 current True controllers 1 lives field 10")
-                << "Content/Towers/Scenes/" << scene << ".scene: LevelController startMoneyByDifficulty";
+        {
+            const towers_test::Shipped lives = towers_test::ShippedLives(scene), bonus = towers_test::ShippedEarlyCallBonus(scene);
+            EXPECT_EQ(Value(std::string("controller.") + scene), std::to_string(lives.value) + " " + ShippedStartMoney(scene) + " wait True bonus " +
+                                                                     std::to_string(bonus.value) + " current True controllers 1 lives field " +
+                                                                     std::to_string(lives.value))
+                << "Content/Towers/Scenes/" << scene << ".scene: LevelController startMoneyByDifficulty " << ShippedStartMoney(scene)
+                << towers_test::Follows({lives, bonus});
+        }
         // Level03: Runners take the short branch (link 5), the rest the long one (link 2); the
         // trap closes the north entry; the income post stands at the exit.
         EXPECT_EQ(Value("level03.fork"), "5/first 2/first");
-        EXPECT_EQ(Value("level03.closed"), "True,True,False cost 50");
-        EXPECT_EQ(Value("level03.income"), "False (19,0,9) yaw 180 50,10,5");
+        // The trap's normal cost and the income post's cost, amount and interval as Level03's
+        // layout ships them.
+        const std::string layout = "Levels/Level03.xml";
+        const towers_test::Shipped trap = {int(towers_test::ShippedNumber(layout, "<trap ", "normal")), "the trap's normal cost in " + layout},
+                                   post = {int(towers_test::ShippedNumber(layout, "<income ", "cost")), "the income post's cost in " + layout},
+                                   amount = {int(towers_test::ShippedNumber(layout, "<income ", "amount")), "its amount"},
+                                   interval = {int(towers_test::ShippedNumber(layout, "<income ", "interval")), "its interval"};
+        EXPECT_EQ(Value("level03.closed"), "True,True,False cost " + std::to_string(trap.value)) << towers_test::Follows({trap});
+        EXPECT_EQ(Value("level03.income"), "False (19,0,9) yaw 180 " + std::to_string(post.value) + "," + std::to_string(amount.value) + "," +
+                                               std::to_string(interval.value))
+            << towers_test::Follows({post, amount, interval});
         EXPECT_EQ(Value("level03.last-wave"), "True Warlord");
         EXPECT_EQ(towers_test::CountLines(*s_Output, "The level design could not be built"), 3);
         EXPECT_EQ(towers_test::CountLines(*s_Output, "No construction prefab"), 0);

@@ -159,14 +159,15 @@ public class LoadingProbe : Probe
     ProjectCopy* LoadingScreenRunTest::s_Copy = nullptr;
 
     // Level 2 through the loading scene: its title, a bar that is never empty, the prompt once
-    // the level is in and frozen (the background load takes a varying number of frames), a tap
-    // on continue at frame 200 that starts it at normal speed, a fade of one second of real time
-    // at time scale 0, then the level alone.
+    // the level is in and frozen, a tap on continue at frame 200 that starts it at normal speed,
+    // a fade of one second of real time at time scale 0, then the level alone. The background
+    // load is settled in each frame's loading step, so the level is in at the same frame on a
+    // busy machine as on an idle one; the other cases leave it to the loading thread.
     TEST_F(LoadingScreenRunTest, LevelTwoLoadsThroughTheLoadingScreenAndStartsOnContinue)
     {
         ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
         int status = -1;
-        const std::string output = Run("2", 290, {"--render", "1", "--screen-size", "960", "640", "--tap-at", "200", "160", "240"}, status);
+        const std::string output = Run("2", 290, {"--render", "1", "--screen-size", "960", "640", "--settle-loads", "1", "--tap-at", "200", "160", "240"}, status);
         ASSERT_EQ(0, status) << output;
         EXPECT_TRUE(towers_test::HasLine(output, "bar 0.011 0.011 0.0101 0.5 menu 0")) << output;
         const std::vector<std::string> states = towers_test::States(output);
@@ -254,7 +255,8 @@ namespace
     // "fast" load level 1 through the loading screen, and once it is ready pause its HUD, or set
     // it to fast speed with the clock stopped again as the screen holds it; a tap on continue at
     // frame 200 starts the level. "upgrade" loads level 1 directly, stops the clock as a won
-    // level does, shows the level's upgrade screen and clicks its continue at frame 20.
+    // level does, shows the level's upgrade screen and clicks its continue at frame 20, then
+    // ends the run 60 frames after the loading screen is ready.
     const char* const kHudContinueProbe = R"cs(using System;
 using System.Globalization;
 using VireoEngine;
@@ -264,6 +266,7 @@ public class HudContinueProbe : Probe
     static HudContinueProbe instance;
     string scenario;
     string note = "";
+    int quitAt = -1;
 
     void Awake()
     {
@@ -307,6 +310,11 @@ public class HudContinueProbe : Probe
             note = " continue " + (upgrades.continueButton != null && upgrades.continueButton.activeInHierarchy);
             upgrades.continueButton.SendMessage("OnUIClick", SendMessageOptions.DontRequireReceiver);
         }
+        LevelLoadScreen loading = (LevelLoadScreen)FindObjectOfType(typeof(LevelLoadScreen));
+        if (scenario == "upgrade" && quitAt < 0 && loading != null && loading.ready)
+            quitAt = f + 60;
+        if (f == quitAt)
+            Application.Quit();
     }
 
     void LateUpdate()
@@ -365,7 +373,9 @@ public class HudContinueProbe : Probe
 
     // The screen holds the level frozen until the tap; continuing re-applies the HUD's own
     // state: paused keeps the clock stopped and the HUD paused, fast speed gives 2.0. The tap
-    // reaches the screen's continue over a level with colliders of its own.
+    // reaches the screen's continue over a level with colliders of its own. The load is settled
+    // in each frame's loading step: the probe's pause or fast speed at frame 190 needs the level
+    // in by then, which the loading thread alone does not promise on a busy machine.
     TEST_F(LoadingScreenHudRun, ContinuingIntoAPausedOrFastBattleKeepsItsState)
     {
         const struct
@@ -377,7 +387,7 @@ public class HudContinueProbe : Probe
                      {"fast", "Level01 current=1 scale=0.0 screen=ready hud=running,fast", "Level01 current=1 scale=2.0 screen=fading hud=running,fast"}};
         for (const auto& c : cases)
         {
-            const std::vector<std::string> states = Run(c.scenario, 206, {"--render", "1", "--tap-at", "200", "160", "240"});
+            const std::vector<std::string> states = Run(c.scenario, 206, {"--render", "1", "--settle-loads", "1", "--tap-at", "200", "160", "240"});
             ASSERT_GE(states.size(), 206u) << c.scenario;
             EXPECT_EQ("Level01 current=1 scale=0.0 screen=ready hud=running", states[189]) << c.scenario;
             EXPECT_EQ(c.held, states[199]) << c.scenario;
@@ -389,14 +399,22 @@ public class HudContinueProbe : Probe
     // with the clock running again until that level is in and held.
     TEST_F(LoadingScreenHudRun, TheUpgradeScreensContinueLoadsTheNextLevelThroughTheLoadingScreen)
     {
-        const std::vector<std::string> states = Run("upgrade", 600, {});
-        ASSERT_GE(states.size(), 600u);
+        const std::vector<std::string> states = Run("upgrade", 20000, {});
+        ASSERT_GE(states.size(), 22u);
+        ASSERT_LT(states.size(), 20000u) << "the loading screen was never ready: " << states.back();
         EXPECT_EQ("Level01 current=1 scale=0.0 screen=none hud=running", states[19]);
         // The click stores the next level and starts the clock; the scene changes on the next frame.
         EXPECT_EQ("Level01 current=2 scale=1.0 screen=none hud=running continue True", states[20]);
         EXPECT_EQ(0u, states[21].find("Loading current=2 scale=1.0 ")) << states[21];
         // Level02 loads on a thread of its own, so the frame it is ready at follows the machine's
-        // load: the run goes on long enough for a busy machine, and the screen then holds it ready.
-        EXPECT_EQ("Level02 current=2 scale=0.0 screen=ready hud=running", states.back());
+        // load: the clock runs until then, and the screen then holds the level ready for the 60
+        // frames the probe goes on for.
+        const int ready = towers_test::FirstFrame(states, "screen=ready", 21);
+        ASSERT_GT(ready, 21) << states.back();
+        for (int f = 21; f < ready; ++f)
+            EXPECT_NE(std::string::npos, states[f].find(" current=2 scale=1.0 screen=")) << f << ": " << states[f];
+        EXPECT_GE(int(states.size()) - ready, 60) << states.back();
+        for (size_t f = ready; f < states.size(); ++f)
+            EXPECT_EQ("Level02 current=2 scale=0.0 screen=ready hud=running", states[f]) << f;
     }
 }

@@ -156,9 +156,11 @@ public class LevelProbe : Probe
                 std::to_string(int((320.0 - y) * 0.75))};
     }
 
+    // Level 1's load is settled in each frame's loading step, so the loading screen's prompt
+    // shows at the same frame on a busy machine, before the continue tap at frame 460.
     std::string PlayFlow(ProjectCopy& copy, const std::string& home, int& status)
     {
-        std::vector<std::string> options = {"--fixed-step", "0.016666667", "--render", "1", "--screen-size", "960", "640"};
+        std::vector<std::string> options = {"--fixed-step", "0.016666667", "--render", "1", "--screen-size", "960", "640", "--settle-loads", "1"};
         const std::vector<std::vector<std::string>> taps = {
             TapAt(100, 0, 0, true),   // start
             TapAt(180, -40, 0),       // slot 1
@@ -210,14 +212,14 @@ public class LevelProbe : Probe
         // The level-select button opened the region of level 5, the highest open one.
         EXPECT_EQ("opened True,False,True,False,False,True texture=Region1", Note(states, 198));
         // Buttons 1 to 5 open with their numbers, 6 and 7 locked without; 2 stars on level 2;
-        // the first region's tab opened its page beside the second's.
+        // the first region's tab opened its page in place of the second's.
         EXPECT_EQ("buttons [1 '1' False True Button StarEmpty StarEmpty StarEmpty][2 '2' False True Button StarFull StarFull StarEmpty]"
                   "[3 '3' False True Button StarEmpty StarEmpty StarEmpty][4 '4' False True Button StarEmpty StarEmpty StarEmpty]"
                   "[5 '5' False True Button StarEmpty StarEmpty StarEmpty][6 locked '' True False ButtonPressed StarEmpty StarEmpty StarEmpty]"
-                  "[7 locked '' True False ButtonPressed StarEmpty StarEmpty StarEmpty] built=True pages True,True,True,False,False,True texture=Region0",
+                  "[7 locked '' True False ButtonPressed StarEmpty StarEmpty StarEmpty] built=True pages True,True,False,False,False,True texture=Region0",
                   Note(states, 206));
-        // A second showing builds nothing; page 2 then page 0 leaves both open, page 0's texture shown.
-        EXPECT_EQ("again 7 pages True,True,True,True,False,True texture=Region0", Note(states, 207));
+        // A second showing builds nothing; page 2 then page 0 leaves page 0 open alone, its texture shown.
+        EXPECT_EQ("again 7 pages True,True,False,False,False,True texture=Region0", Note(states, 207));
         // A null first star entry: the three others full, full, empty; a click on locked 6 loads nothing.
         EXPECT_NE(std::string::npos, Note(states, 208).find("[2 '2' False True Button null StarFull StarFull StarEmpty]")) << Note(states, 208);
         EXPECT_EQ(0u, states[208].find("Menu current=-1 ")) << states[208];
@@ -226,7 +228,8 @@ public class LevelProbe : Probe
         // Open again by taps: the buttons stay built; level 1 goes through the loading scene.
         EXPECT_EQ(0u, states[221].find("Menu current=-1 scale=1 select=True,True,7 ")) << states[221];
         EXPECT_EQ(0u, states[236].find("Menu current=1 ")) << states[236];
-        EXPECT_EQ(0u, states[459].find("Level01 current=1 scale=0 select=none loading=True")) << states[459];
+        EXPECT_EQ(0u, states[459].find("Level01 current=1 scale=0 select=none loading=True"))
+            << states[459] << "\n(level 1 in from frame " << towers_test::FirstFrame(states, "Level01 current=1 ", 236) << ")\n" << output;
         EXPECT_EQ(0u, states[462].find("Level01 current=1 scale=1 ")) << states[462];
         vireo_test::ScreenshotImage loading;
         ASSERT_TRUE(vireo_test::ReadPNG(towers_test::Documents(copy, "home") + "/loading.png", loading)) << output;
@@ -248,7 +251,7 @@ public class LevelProbe : Probe
         ASSERT_EQ(0, status) << output;
         const std::vector<std::string> states = towers_test::States(output);
         ASSERT_GE(states.size(), 210u) << output;
-        EXPECT_EQ("buttons  built=False pages True,True,True,False,False,True texture=Region0", Note(states, 206));
-        EXPECT_EQ("again 0 pages True,True,True,True,False,True texture=Region0", Note(states, 207));
+        EXPECT_EQ("buttons  built=False pages True,True,False,False,False,True texture=Region0", Note(states, 206));
+        EXPECT_EQ("again 0 pages True,True,False,False,False,True texture=Region0", Note(states, 207));
     }
 }

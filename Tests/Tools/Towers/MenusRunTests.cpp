@@ -316,7 +316,7 @@ public class MenuProbe : Probe
         EXPECT_EQ("True", Field(states[181], "chosen"));
         EXPECT_EQ("False,True,False", Field(states[181], "options"));
         EXPECT_EQ("0/1", Field(states[181], "current"));
-        EXPECT_NE(std::string::npos, states[181].find("slots=[False Profile: 1|Level: 999|60 / 60][False Profile: 2|Level: 0|0 / 60][True ||]"))
+        EXPECT_NE(std::string::npos, states[181].find("slots=[False Profile: 1|Level: 20|60 / 60][False Profile: 2|Level: 1|0 / 60][True ||]"))
             << states[181];
         EXPECT_NE(std::string::npos,
                   towers_test::States(s_Output)[300].find("note=difficulty 0:green,white,white 1:white,yellow,white 2:white,white,red option-again=yellow,True"))
@@ -370,7 +370,7 @@ public class MenuProbe : Probe
         EXPECT_NE(std::string::npos, states[290].find("note=lone-answer shown=True hidden=True slot0=True")) << states[290];
         const std::vector<std::string> restart = towers_test::States(s_RestartOutput);
         ASSERT_GE(restart.size(), 20u);
-        EXPECT_NE(std::string::npos, restart[19].find("slots=[False Profil: 1|Level: 999|60 / 60][True ||][True ||]")) << restart[19];
+        EXPECT_NE(std::string::npos, restart[19].find("slots=[False Profil: 1|Level: 20|60 / 60][True ||][True ||]")) << restart[19];
         EXPECT_EQ("none", Field(restart[19], "current"));
     }
 
@@ -383,7 +383,7 @@ public class MenuProbe : Probe
         ASSERT_EQ(0, status) << output;
         const std::vector<std::string> states = towers_test::States(output);
         ASSERT_GE(states.size(), 20u) << output;
-        EXPECT_NE(std::string::npos, states[19].find("slots=[False Profile: 1|Level: 999|60 / 60][True ||][True ||]")) << states[19];
+        EXPECT_NE(std::string::npos, states[19].find("slots=[False Profile: 1|Level: 20|60 / 60][True ||][True ||]")) << states[19];
         EXPECT_TRUE(std::filesystem::exists(towers_test::Documents(*s_Copy, "damaged") + "/profiles.dat.damaged")) << output;
     }
 }
@@ -509,8 +509,8 @@ public class SameNameProbe : Probe
     }
 
     // Under a German locale the menu's numbers stay as in every locale: slot 0's complete
-    // profile shows level 999 and 60 of 60 stars. Choosing it caches the advertising stand-in's
-    // locations, then asks it for the menu's interstitial.
+    // profile shows level 20, the last of its list, and 60 of 60 stars. Choosing it caches the
+    // advertising stand-in's locations, then asks it for the menu's interstitial.
     TEST_F(MenusRunTest, UnderAGermanLocaleTheSlotsNumbersAreInvariantAndAChosenProfileAsksForAnInterstitial)
     {
         ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
@@ -525,7 +525,7 @@ public class SameNameProbe : Probe
         ASSERT_GE(states.size(), 190u) << output;
         EXPECT_EQ("de-DE", Field(states[185], "culture"));
         EXPECT_EQ("True", Field(states[185], "chosen"));
-        EXPECT_NE(std::string::npos, states[185].find("slots=[False Profile: 1|Level: 999|60 / 60]")) << states[185];
+        EXPECT_NE(std::string::npos, states[185].find("slots=[False Profile: 1|Level: 20|60 / 60]")) << states[185];
         EXPECT_EQ(1, towers_test::CountLines(output, "advertising: cache interstitial")) << output;
         EXPECT_EQ(1, towers_test::CountLines(output, "advertising: interstitial at MainMenu")) << output;
         EXPECT_LT(output.find("advertising: cache interstitial"), output.find("advertising: interstitial at MainMenu")) << output;

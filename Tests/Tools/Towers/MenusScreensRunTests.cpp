@@ -92,10 +92,10 @@ public class ScreensProbe : Probe
             UIWidget hard = Find<UIWidget>("UI Root/Level Select/Difficulty/Hard/Background");
             Bounds hardBounds = UIKitMath.WidgetBoundsInWorld(hard.transform);
             note = "select help=" + Labels(screen, "Help") + " close=" + Inside(Drawn("UI Root/Level Select/Close"), frame) +
-                   " back=" + Inside(Drawn("UI Root/Menu/Back"), frame) + " more=" + Inside(Drawn("UI Root/Menu/More Games"), frame) +
+                   " back=" + (GameObject.Find("UI Root/Menu/Back") != null) + " more=" + (GameObject.Find("UI Root/Menu/More Games") != null) +
                    " star=" + (first != null && first.stars[0] != null ? Point(first.stars[0].transform.position) + "," + first.stars[0].SpriteName : "none") +
                    " hard=" + Point(new Vector3(hardBounds.max.x - hardBounds.size.x * 0.1f, hardBounds.center.y, hardBounds.center.z)) +
-                   " back@" + Point(Drawn("UI Root/Menu/Back").center);
+                   " back@" + Point(Find<MainMenuScreen>("UI Root/Menu").backButton.transform.position);
             Application.CaptureScreenshot("select.png");
         }
         if (f == 220)
@@ -187,9 +187,10 @@ public class ScreensProbe : Probe
         ASSERT_GE(states.size(), 255u) << output;
 
         // Level select, opened by its button on the region of the profile's levels: one help
-        // button, the close button and the menu's back and more-games buttons within its frame.
+        // button, the close button within its frame, the menu's back and more-games buttons put
+        // away while it lies over the menu.
         const std::string select = Note(states, 215);
-        EXPECT_EQ(0u, select.find("select help=1 close=True back=True more=True star=")) << select;
+        EXPECT_EQ(0u, select.find("select help=1 close=True back=False more=False star=")) << select;
         EXPECT_NE(std::string::npos, select.find(",StarFull hard=")) << select;
         // Options: one help button on each page; the language list opens clear of the quality.
         EXPECT_EQ("first help=1", Note(states, 240));
@@ -210,7 +211,7 @@ public class ScreensProbe : Probe
         const double ground = Luminance(shot.At(x, y));
         EXPECT_GE(Contrast(Luminance(red), ground), 3.0) << "ground " << int(shot.At(x, y)[0]) << "," << int(shot.At(x, y)[1]) << ","
                                                           << int(shot.At(x, y)[2]);
-        // Where the menu's back button lies, the level select's frame is drawn over it.
+        // Where the menu's back button lies, the level select's cover is drawn, no button.
         ASSERT_TRUE(ReadPoint(select, "back@", x, y)) << select;
         const unsigned char* back = shot.At(x, y);
         EXPECT_LT(Luminance(back), 0.1) << int(back[0]) << "," << int(back[1]) << "," << int(back[2]);

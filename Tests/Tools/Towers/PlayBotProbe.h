@@ -3,8 +3,8 @@
 // "probe <frame> <state>" with what a player sees on the screen, every point in the shell's
 // view points (320 x 480, y down, whatever the render size): the scene, the open tutorial
 // dialogs and their buttons, the hints, the pointers, the build sites and towers, the ring's
-// items and whether each is lit, the money, lives and waves, the end screen and the buttons
-// of the screens between the levels. It reads; it never acts.
+// items and whether each is lit, the open ring's rectangles, the money, lives and waves, the
+// end screen and the buttons of the screens between the levels. It reads; it never acts.
 namespace towers_test
 {
     const char* const kPlayBotProbe = R"cs(using System.Globalization;
@@ -35,6 +35,28 @@ public class PlayBotProbe : MonoBehaviour
                 camera = c;
         }
         return camera != null ? ScreenToView(camera.WorldToScreenPoint(t.position)) : "-";
+    }
+
+    static string G(float v) { return v.ToString("0.0", CultureInfo.InvariantCulture); }
+
+    // A rectangle of a widget's own units in view points through the interface camera nearest
+    // it: min x, min y, max x, max y.
+    static string Box(Transform t, float x0, float y0, float x1, float y1)
+    {
+        Camera camera = null;
+        foreach (Object o in Object.FindObjectsOfType(typeof(UICamera)))
+        {
+            Camera c = ((UICamera)o).GetComponent<Camera>();
+            if (c != null && (camera == null || Mathf.Abs(c.transform.position.y - t.position.y) < Mathf.Abs(camera.transform.position.y - t.position.y)))
+                camera = c;
+        }
+        if (camera == null)
+            return "0,0,0,0";
+        Vector3 a = camera.WorldToScreenPoint(t.TransformPoint(new Vector3(x0, y0, 0f)));
+        Vector3 b = camera.WorldToScreenPoint(t.TransformPoint(new Vector3(x1, y1, 0f)));
+        float ax = a.x * 320f / Screen.width, bx = b.x * 320f / Screen.width;
+        float ay = (Screen.height - a.y) * 480f / Screen.height, by = (Screen.height - b.y) * 480f / Screen.height;
+        return G(Mathf.Min(ax, bx)) + "," + G(Mathf.Min(ay, by)) + "," + G(Mathf.Max(ax, bx)) + "," + G(Mathf.Max(ay, by));
     }
 
     static string World(Vector3 position)
@@ -260,6 +282,35 @@ public class PlayBotProbe : MonoBehaviour
             if (sell != null && sell.activeInHierarchy)
                 ring += "sell@" + View(sell.transform) + ";";
         }
+        // The open ring's rectangles, in view points as min x, min y, max x, max y: each item's
+        // frame (its highlight and its price below) and collider, the panel, the HUD's buttons and
+        // counters' band, and where the finger went down; "full" once the ring has stopped growing.
+        string boxes = "";
+        if (selection != null && selection.IsOpen)
+        {
+            boxes += (selection.fullyOpen ? "full" : "growing") + ";down " + ScreenToView(CameraController.TouchStart) + ";";
+            foreach (RadialMenuItem item in selection.itemsParent.GetComponentsInChildren<RadialMenuItem>(false))
+                boxes += "item " + Box(item.transform, -SelectionController.ItemHalf, -SelectionController.ItemBelow, SelectionController.ItemHalf,
+                                       SelectionController.ItemHalf) + " " + Box(item.transform, -48f, -48f, 48f, 48f) + ";";
+            TowerInfoPanel panel = selection.infoPanel;
+            if (panel != null && panel.Shown && panel.background != null && panel.background.gameObject.activeInHierarchy)
+                boxes += "panel " + Box(panel.background, -0.5f, -0.5f, 0.5f, 0.5f) + ";";
+            foreach (Component holder in new Component[] {HudRegistry.BattleHud, HudRegistry.CameraTarget})
+            {
+                if (holder == null || !holder.gameObject.activeInHierarchy)
+                    continue;
+                foreach (BoxCollider box in holder.GetComponentsInChildren<BoxCollider>(false))
+                    if (box.enabled && box.gameObject.activeInHierarchy)
+                    {
+                        Vector3 m = box.center, e = box.size * 0.5f;
+                        boxes += "hud " + Box(box.transform, m.x - e.x, m.y - e.y, m.x + e.x, m.y + e.y) + ";";
+                    }
+            }
+            if (HudRegistry.BattleHud != null)
+                foreach (UISpriteWidget sprite in HudRegistry.BattleHud.GetComponentsInChildren<UISpriteWidget>(false))
+                    if (sprite.gameObject.activeInHierarchy)
+                        boxes += "hud " + Box(sprite.transform, -0.5f, -0.5f, 0.5f, 0.5f) + ";";
+        }
         string end = "-";
         foreach (Object o in Object.FindObjectsOfType(typeof(DefeatScreen)))
             if (((DefeatScreen)o).gameObject.activeInHierarchy)
@@ -270,7 +321,7 @@ public class PlayBotProbe : MonoBehaviour
         return "scene " + Application.loadedLevelName + " ts " + Time.timeScale.ToString("0.0", CultureInfo.InvariantCulture) + " " + battle +
                " difficulty " + (profile != null ? (int)profile.Difficulty : -1) + " points " + (profile != null ? profile.StarPoints : -1) +
                " dialogs [" + dialogs + "] hints [" + hints + "] pointers [" + pointers + "] sites [" + sites + "] towers [" + towers +
-               "] mobs [" + mobs + "] ring [" + ring + "] end " + end + " under " + under + " targets [" + Targets() + "]";
+               "] mobs [" + mobs + "] ring [" + ring + "] ringbox [" + boxes + "] end " + end + " under " + under + " targets [" + Targets() + "]";
     }
 }
 )cs";

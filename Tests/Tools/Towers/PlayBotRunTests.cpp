@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 #include "Tests/Tools/Towers/PlayBotProbe.h"
+#include "Tests/Tools/Towers/ShippedTables.h"
 #include "Tests/Tools/Towers/TowersCopy.h"
 
 namespace
@@ -245,9 +246,101 @@ namespace
         int mobsSeen = 0;
     };
 
+    // The open ring's rectangles, view points y down: min x, min y, max x, max y.
+    struct Rect
+    {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        // Overlapping by more than the points' rounding.
+        bool Overlaps(const Rect& o) const
+        {
+            const float slack = 0.15f;
+            return x0 + slack < o.x1 && o.x0 + slack < x1 && y0 + slack < o.y1 && o.y0 + slack < y1;
+        }
+        bool OnScreen() const
+        {
+            return x0 >= -0.15f && y0 >= -0.15f && x1 <= 320.15f && y1 <= 480.15f;
+        }
+        bool Holds(Point p) const
+        {
+            return p.x > x0 && p.x < x1 && p.y > y0 && p.y < y1;
+        }
+    };
+
+    Rect ParseRect(const std::string& text)
+    {
+        Rect r;
+        std::sscanf(text.c_str(), "%f,%f,%f,%f", &r.x0, &r.y0, &r.x1, &r.y1);
+        return r;
+    }
+
+    std::string Text(const Rect& r)
+    {
+        std::ostringstream out;
+        out << r.x0 << "," << r.y0 << "-" << r.x1 << "," << r.y1;
+        return out.str();
+    }
+
+    // What is wrong with the fully open ring on this frame ("" when nothing): an item's frame or
+    // the panel off the screen or on the HUD, the panel on an item, the finger where it went
+    // down on an item's collider.
+    std::string RingFault(const std::string& line)
+    {
+        std::vector<Rect> frames, colliders, hud;
+        std::vector<Rect> panel;
+        Point down;
+        bool full = false;
+        for (const std::string& entry : List(line, "ringbox"))
+        {
+            std::istringstream words(entry);
+            std::string kind, a, b;
+            words >> kind >> a >> b;
+            if (kind == "full")
+                full = true;
+            else if (kind == "down")
+                down = ParsePoint(a);
+            else if (kind == "item")
+            {
+                frames.push_back(ParseRect(a));
+                colliders.push_back(ParseRect(b));
+            }
+            else if (kind == "panel")
+                panel.push_back(ParseRect(a));
+            else if (kind == "hud")
+                hud.push_back(ParseRect(a));
+        }
+        if (!full)
+            return "";
+        std::ostringstream fault;
+        for (size_t i = 0; i < frames.size(); ++i)
+        {
+            if (!frames[i].OnScreen())
+                fault << "item " << Text(frames[i]) << " off the screen; ";
+            if (colliders[i].Holds(down))
+                fault << "item " << Text(colliders[i]) << " under the finger at " << down.x << "," << down.y << "; ";
+            for (const Rect& k : hud)
+                if (frames[i].Overlaps(k))
+                    fault << "item " << Text(frames[i]) << " on the HUD's " << Text(k) << "; ";
+        }
+        for (const Rect& p : panel)
+        {
+            if (!p.OnScreen())
+                fault << "panel " << Text(p) << " off the screen; ";
+            for (const Rect& k : hud)
+                if (p.Overlaps(k))
+                    fault << "panel " << Text(p) << " on the HUD's " << Text(k) << "; ";
+            for (const Rect& f : frames)
+                if (p.Overlaps(f))
+                    fault << "panel " << Text(p) << " on the item " << Text(f) << "; ";
+        }
+        return fault.str();
+    }
+
     struct BotRun
     {
         int status = -1;
+        // Frames whose open ring broke its rule, and the rings checked.
+        int ringFaults = 0;
+        int ringFrames = 0;
         std::vector<LevelOutcome> levels;
         bool upgradeBought = false;
         int lostPresses = 0;
@@ -551,6 +644,14 @@ namespace
             if (step == "?ring")
             {
                 ++m_GestureFrames;
+                // The level ended while the finger was down: the end takes every touch, so the
+                // hold opens nothing and the finger lifts.
+                if (s.end != "-")
+                {
+                    m_Gesture = {"?wait 2"};
+                    m_MoneyAtTry = -1;
+                    return "up";
+                }
                 // A dialog that came meanwhile closed the ring (the press had acted): the
                 // finger lifts and the dialog is read.
                 if (Keys(s) != m_DialogsAtHold && s.dialogs.size() >= m_DialogsAtHold.size())
@@ -954,6 +1055,13 @@ namespace
                 else if (line.compare(0, 11, "touch-wait ") == 0)
                 {
                     ++bot.run.frames;
+                    if (!state.empty() && state.find("ringbox [full") != std::string::npos)
+                    {
+                        ++bot.run.ringFrames;
+                        const std::string fault = RingFault(state);
+                        if (!fault.empty() && ++bot.run.ringFaults <= 3)
+                            bot.run.notes.push_back("ring: " + fault + " in " + state.substr(0, 400));
+                    }
                     const std::string touches = state.empty() ? "-" : bot.Decide(Parse(state));
                     if (s_Trace && (touches != "-" || std::getenv("PLAY_BOT_TRACE")[0] == '2'))
                         std::printf("%s\n  -> %s\n", state.c_str(), touches.c_str());
@@ -992,7 +1100,7 @@ namespace
     {
         std::ostringstream text;
         text << "status " << run.status << ", frames " << run.frames << ", lost presses " << run.lostPresses << ", upgrade "
-             << run.upgradeBought << "\n";
+             << run.upgradeBought << ", ring frames " << run.ringFrames << " (" << run.ringFaults << " off the rule)\n";
         for (const LevelOutcome& o : run.levels)
             text << "  level " << o.level << (o.won ? " won" : " lost") << " lives " << o.lives << " start money " << o.startMoney
                  << " towers " << o.towers << " mobs " << o.mobsSeen << " frames " << o.frames << "\n";
@@ -1033,6 +1141,8 @@ namespace
         }
         EXPECT_EQ(0, run.lostPresses) << Describe(setup) << ": " << Report(run);
         EXPECT_EQ(0, run.status) << Report(run);
+        EXPECT_GT(run.ringFrames, 0) << Describe(setup) << ": no open ring was seen\n" << Report(run);
+        EXPECT_EQ(0, run.ringFaults) << Describe(setup) << ": " << Report(run);
     }
 
     // The representative set: every difficulty, clock and screen size appears, on different
@@ -1044,6 +1154,9 @@ namespace
             {0, 960, 640, Clock::Irregular, 7, false, 1},
             {2, 960, 640, Clock::Step60, 4, false, 1},
             {1, 480, 320, Clock::Step60, 8, false, 2},
+            // The 4:3 sizes, one level each: the interface a unit a pixel, 1024 x 768 and twice that.
+            {1, 1024, 768, Clock::Step30, 2, false, 1},
+            {2, 2048, 1536, Clock::Irregular, 6, false, 1},
         };
         for (const BotSetup& setup : setups)
         {
@@ -1086,15 +1199,20 @@ namespace
             runs[difficulty] = Play(setup, 40000);
             ASSERT_EQ(2u, runs[difficulty].levels.size()) << Describe(setup) << ": " << Report(runs[difficulty]);
         }
+        // What the differences rest on, named when one fails.
+        const std::string money = towers_test::Follows({towers_test::ShippedStartMoney("Level01", 0), towers_test::ShippedStartMoney("Level01", 1),
+                                                        towers_test::ShippedStartMoney("Level01", 2), towers_test::ShippedStartMoney("Level02", 0),
+                                                        towers_test::ShippedStartMoney("Level02", 1), towers_test::ShippedStartMoney("Level02", 2)});
+        const std::string balance = money + towers_test::ShippedBalance({"Gun", "Mortar", "Frost"}, {"Grunt", "Runner", "Flyer"});
         const LevelOutcome &easy = runs[0].levels[1], &normal = runs[1].levels[1], &hard = runs[2].levels[1];
-        EXPECT_GT(easy.startMoney, normal.startMoney) << "Scenes/Level02.scene startMoneyByDifficulty";
-        EXPECT_GT(normal.startMoney, hard.startMoney) << "Scenes/Level02.scene startMoneyByDifficulty";
+        EXPECT_GT(easy.startMoney, normal.startMoney) << "Scenes/Level02.scene startMoneyByDifficulty" << money;
+        EXPECT_GT(normal.startMoney, hard.startMoney) << "Scenes/Level02.scene startMoneyByDifficulty" << money;
         for (size_t level = 0; level < 2; ++level)
         {
             EXPECT_LT(runs[0].levels[level].mobsSeen, runs[1].levels[level].mobsSeen) << "level " << level + 1;
             EXPECT_LT(runs[1].levels[level].mobsSeen, runs[2].levels[level].mobsSeen) << "level " << level + 1;
-            EXPECT_GE(runs[0].levels[level].lives, runs[1].levels[level].lives) << "level " << level + 1;
-            EXPECT_GE(runs[1].levels[level].lives, runs[2].levels[level].lives) << "level " << level + 1;
+            EXPECT_GE(runs[0].levels[level].lives, runs[1].levels[level].lives) << "level " << level + 1 << balance;
+            EXPECT_GE(runs[1].levels[level].lives, runs[2].levels[level].lives) << "level " << level + 1 << balance;
         }
     }
 
@@ -1116,31 +1234,58 @@ namespace
         std::printf("%s: %s", Describe(setup).c_str(), Report(run).c_str());
     }
 
+    // The numbers of an environment variable's list, or the given ones without it.
+    std::vector<int> Numbers(const char* name, std::vector<int> otherwise)
+    {
+        const char* text = std::getenv(name);
+        if (text == nullptr)
+            return otherwise;
+        std::vector<int> values;
+        std::istringstream words(text);
+        for (int v; words >> v;)
+            values.push_back(v);
+        return values;
+    }
+
     // The whole sweep, by hand: PLAY_BOT_SWEEP=1 (PLAY_BOT_SEEDS=n for fewer seeds) at 960 x 640,
-    // and at 480 x 320 too with PLAY_BOT_SMALL=1; prints the lives per level, difficulty and
+    // and at 480 x 320 too with PLAY_BOT_SMALL=1; PLAY_BOT_SIZES="1024 768 2048 1536" plays those
+    // sizes instead, PLAY_BOT_DIFFICULTIES="1 2" and PLAY_BOT_CLOCKS="30 0" (60, 30, 0 for the
+    // irregular clock) fewer difficulties and clocks. Prints the lives per level, difficulty and
     // clock over the seeds, worst and median.
     TEST_F(PlayBotRun, Sweep)
     {
         if (std::getenv("PLAY_BOT_SWEEP") == nullptr)
             GTEST_SKIP() << "PLAY_BOT_SWEEP=1 plays the whole sweep";
         const int seeds = std::getenv("PLAY_BOT_SEEDS") != nullptr ? std::atoi(std::getenv("PLAY_BOT_SEEDS")) : 10;
+        std::vector<int> sizes = Numbers("PLAY_BOT_SIZES", {});
+        if (sizes.empty())
+            sizes = std::getenv("PLAY_BOT_SMALL") != nullptr ? std::vector<int>{480, 320, 960, 640} : std::vector<int>{960, 640};
         std::map<std::string, std::vector<int>> lives;
         std::map<std::string, int> losses;
-        for (int difficulty : {0, 1, 2})
-            for (Clock clock : {Clock::Step60, Clock::Step30, Clock::Irregular})
-                for (int size = std::getenv("PLAY_BOT_SMALL") != nullptr ? 0 : 1; size < 2; ++size)
+        int runs = 0, won = 0, ringFrames = 0, ringFaults = 0;
+        for (int difficulty : Numbers("PLAY_BOT_DIFFICULTIES", {0, 1, 2}))
+            for (int clockNumber : Numbers("PLAY_BOT_CLOCKS", {60, 30, 0}))
+                for (size_t size = 0; size + 1 < sizes.size(); size += 2)
                     for (int seed = 1; seed <= seeds; ++seed)
                     {
-                        const BotSetup setup = {difficulty, size == 0 ? 480 : 960, size == 0 ? 320 : 640, clock, seed, false, 3, true};
+                        const Clock clock = clockNumber == 60 ? Clock::Step60 : clockNumber == 30 ? Clock::Step30 : Clock::Irregular;
+                        const BotSetup setup = {difficulty, sizes[size], sizes[size + 1], clock, seed, false, 3, true};
                         const BotRun run = Play(setup, 60000);
                         ExpectWinsAll(setup, run);
+                        ++runs;
+                        ringFrames += run.ringFrames;
+                        ringFaults += run.ringFaults;
+                        bool all = run.levels.size() == 3u;
                         for (const LevelOutcome& o : run.levels)
                         {
+                            all = all && o.won;
                             const std::string key = "level " + std::to_string(o.level) + " " + DifficultyName(difficulty) + " " + ClockName(clock);
                             lives[key].push_back(o.won ? o.lives : -1);
                             losses[key] += o.won ? 0 : 1;
                         }
+                        won += all ? 1 : 0;
                     }
+        std::printf("runs %d, every level won in %d; open-ring frames checked %d, off the rule %d\n", runs, won, ringFrames, ringFaults);
         std::printf("| level | difficulty | clock | runs | worst lives | median lives | lost |\n|---|---|---|---|---|---|---|\n");
         for (auto& entry : lives)
         {

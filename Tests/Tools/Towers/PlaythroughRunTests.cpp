@@ -215,18 +215,23 @@ namespace
         }
         int levelOne = Start("Level01"), levelTwo = Start("Level02"), levelThree = Start("Level03");
         int gun = int(towers_test::ShippedNumber("Resources/Data/towers.xml", "<tower type=\"Gun\">", "cost"));
+        // The wave counts of levels 1 and 2, as "/N" after a started count.
+        std::string levelOneWaves = "/" + std::to_string(towers_test::ShippedWaveCount("Level01").value),
+                    levelTwoWaves = "/" + std::to_string(towers_test::ShippedWaveCount("Level02").value);
         // What a failure says the expectation follows.
         std::string Follows() const
         {
             return "\n(the money follows the shipped Normal start money of Scenes/Level01.scene, Level02.scene and Level03.scene, " +
                    std::to_string(levelOne) + ", " + std::to_string(levelTwo) + " and " + std::to_string(levelThree) +
-                   ", and the Gun's cost in Resources/Data/towers.xml, " + std::to_string(gun) + ")";
+                   ", and the Gun's cost in Resources/Data/towers.xml, " + std::to_string(gun) + "; the waves those of Levels/Level01.xml and Level02.xml, " +
+                   levelOneWaves.substr(1) + " and " + levelTwoWaves.substr(1) + ")";
         }
     };
 
     // Each aimed touch finds its button showing at that frame within a few view points of where
-    // the probe reports it: a layout change or a missed screen fails here by the button's name.
-    void ExpectAimed(const std::vector<std::string>& states, const std::vector<Touch>& touches)
+    // the probe reports it: a layout change or a missed screen fails here by the button's name,
+    // with what the play's timing rests on.
+    void ExpectAimed(const std::vector<std::string>& states, const std::vector<Touch>& touches, const std::string& because)
     {
         for (const Touch& t : touches)
         {
@@ -239,9 +244,9 @@ namespace
                                                                         : "[\\[;]" + name) +
                                 "@(-?\\d+),(-?\\d+)");
             std::smatch m;
-            ASSERT_TRUE(std::regex_search(state, m, at)) << "no " << t.target << " to tap at frame " << t.frame << ": " << state;
-            EXPECT_LE(std::abs(std::stoi(m[1].str()) - t.x), 4) << t.target << " at " << t.frame << ": " << state;
-            EXPECT_LE(std::abs(std::stoi(m[2].str()) - t.y), 4) << t.target << " at " << t.frame << ": " << state;
+            ASSERT_TRUE(std::regex_search(state, m, at)) << "no " << t.target << " to tap at frame " << t.frame << ": " << state << because;
+            EXPECT_LE(std::abs(std::stoi(m[1].str()) - t.x), 4) << t.target << " at " << t.frame << ": " << state << because;
+            EXPECT_LE(std::abs(std::stoi(m[2].str()) - t.y), 4) << t.target << " at " << t.frame << ": " << state << because;
         }
     }
 
@@ -326,6 +331,7 @@ namespace
     {
         const std::vector<Touch> touches = Script();
         const ShippedMoney money;
+        const std::string balance = towers_test::ShippedBalance({"Gun", "Frost"}, {"Grunt", "Runner", "Flyer"});
         // Side by side: the first run draws the frames of its screenshots, the second draws
         // nothing; the game must not tell them apart.
         std::vector<towers_test::PlayRun> plays = {MakeRun("first", kFrames, Options(touches), kShots, "20 300"),
@@ -340,7 +346,7 @@ namespace
             const std::vector<std::string> states = towers_test::States(output);
             played.push_back(states);
             ASSERT_GE(states.size(), size_t(kFrames)) << output;
-            ExpectAimed(states, touches);
+            ExpectAimed(states, touches, balance);
             // The leaks follow the random lanes: their events are left out of the comparison.
             std::vector<std::string> sequence = Sequence(output);
             sequence.erase(std::remove(sequence.begin(), sequence.end(), std::string("MobEvent (GoalReached)")), sequence.end());
@@ -352,24 +358,24 @@ namespace
             runs.push_back(std::vector<std::string>(closed, wave));
 
             EXPECT_TRUE(Has(states[60], "scene Menu ts 1.0 - panels [] ")) << states[60];
-            EXPECT_TRUE(Has(states[300], "scene Level01 ts 0.0 money " + std::to_string(money.levelOne) + " lives 20 wave 0/3 held 1 panels [DialogWelcome close@141,326;]"))
+            EXPECT_TRUE(Has(states[300], "scene Level01 ts 0.0 money " + std::to_string(money.levelOne) + " lives 20 wave 0" + money.levelOneWaves + " held 1 panels [DialogWelcome close@141,326;]"))
                 << states[300] << money.Follows();
             EXPECT_TRUE(Has(states[406], "ring [Gun@95,192;Mortar@95,384;]")) << states[406];
-            EXPECT_TRUE(Has(states[435], "ts 0.0 money " + std::to_string(money.levelOne - money.gun) + " lives 20 wave 0/3 held 1 panels ["))
+            EXPECT_TRUE(Has(states[435], "ts 0.0 money " + std::to_string(money.levelOne - money.gun) + " lives 20 wave 0" + money.levelOneWaves + " held 1 panels ["))
                 << states[435] << money.Follows();
             EXPECT_TRUE(Has(states[435], "DialogGunRange close@287,243;")) << states[435];
             // Level 1's two Guns stop every mob: it is won with all its lives, and the first mob
             // through comes in level 2, where D5 holds the battle until its close.
             const int victory = FirstFrame(states, "end VictoryScreen", 2500);
-            ASSERT_GT(victory, 0) << output;
+            ASSERT_GT(victory, 0) << output << balance;
             EXPECT_TRUE(Has(states[victory], "scene Level01 ts 0.0 money ")) << states[victory];
-            EXPECT_TRUE(Has(states[victory], " lives 20 wave 3/3 ")) << states[victory];
+            EXPECT_TRUE(Has(states[victory], " lives 20 wave " + money.levelOneWaves.substr(1) + money.levelOneWaves + " ")) << states[victory] << money.Follows();
             const int leak = FirstFrame(states, "panels [DialogFirstLeak close@141,318;]", 470);
-            ASSERT_GT(leak, victory) << output;
+            ASSERT_GT(leak, victory) << output << balance;
             EXPECT_TRUE(Has(states[leak], "scene Level02 ts 0.0 money ")) << states[leak];
-            EXPECT_TRUE(Has(states[leak], " lives 299 wave 2/4 held 0 ")) << states[leak];
+            EXPECT_TRUE(Has(states[leak], " lives 299 wave 2" + money.levelTwoWaves + " held 0 ")) << states[leak] << money.Follows();
             EXPECT_EQ(-1, FirstFrame(states, "DialogFirstLeak", leak + 100)) << states[leak + 100];
-            EXPECT_TRUE(Has(states[3515], "scene Level02 ts 0.0 money " + std::to_string(money.levelTwo) + " lives 300 wave 0/4 held 1 panels [DialogFrostWelcome close@141,303;]"))
+            EXPECT_TRUE(Has(states[3515], "scene Level02 ts 0.0 money " + std::to_string(money.levelTwo) + " lives 300 wave 0" + money.levelTwoWaves + " held 1 panels [DialogFrostWelcome close@141,303;]"))
                 << states[3515] << money.Follows();
             EXPECT_EQ(-1, FirstFrame(states, "DialogFrostWelcome", 3550)) << states[3569];
             // The first tower line's first level bought with level 1's 2 stars.
@@ -479,6 +485,7 @@ namespace
         const std::vector<Touch> touches = LossScript();
         // The Gun is sold for the level controller's sale ratio, 0.6 of its cost.
         const ShippedMoney money;
+        const std::string balance = towers_test::ShippedBalance({"Gun"}, {"Grunt", "Runner"});
         const std::string sold = " money " + std::to_string(money.levelOne - money.gun + money.gun * 6 / 10) + " ";
         std::vector<towers_test::PlayRun> plays = {MakeRun("loss1", 1700, LossOptions(touches), "", "3"),
                                                    MakeRun("loss2", 1700, LossOptions(touches), "", "3")};
@@ -490,22 +497,22 @@ namespace
             ASSERT_EQ(0, play.status) << output;
             const std::vector<std::string> states = towers_test::States(output);
             ASSERT_GE(states.size(), 1700u) << output;
-            ExpectAimed(states, touches);
+            ExpectAimed(states, touches, balance);
             runs.push_back(Sequence(output));
             runs.push_back(Touched(Sequence(output, true)));
 
-            EXPECT_TRUE(Has(states[525], "scene Level01 ts 1.0" + sold + "lives 3 wave 1/3")) << states[525] << money.Follows();
+            EXPECT_TRUE(Has(states[525], "scene Level01 ts 1.0" + sold + "lives 3 wave 1" + money.levelOneWaves)) << states[525] << money.Follows();
             EXPECT_TRUE(Has(states[525], "towers 0")) << states[525];
             EXPECT_TRUE(Has(states[600], "ts 2.0")) << states[600];
-            EXPECT_TRUE(Has(states[815], "ts 0.0" + sold + "lives 2 wave 1/3 held 1 panels [DialogFirstLeak close@141,318;]")) << states[815] << money.Follows();
-            EXPECT_TRUE(Has(states[870], "ts 0.0" + sold + "lives 0 wave 1/3")) << states[870] << money.Follows();
+            EXPECT_TRUE(Has(states[815], "ts 0.0" + sold + "lives 2 wave 1" + money.levelOneWaves + " held 1 panels [DialogFirstLeak close@141,318;]")) << states[815] << money.Follows();
+            EXPECT_TRUE(Has(states[870], "ts 0.0" + sold + "lives 0 wave 1" + money.levelOneWaves)) << states[870] << money.Follows();
             EXPECT_TRUE(std::regex_search(states[870], std::regex(R"(panels \[DialogLevelOneLost restart@\d+,\d+;\] .* end -)"))) << states[870];
             // The restart: level 1 again at time scale 1.0, three lives, D28.
-            EXPECT_TRUE(Has(states[900], "scene Level01 ts 0.0 money " + std::to_string(money.levelOne) + " lives 3 wave 0/3 held 1 panels [DialogWelcome close@141,326;]"))
+            EXPECT_TRUE(Has(states[900], "scene Level01 ts 0.0 money " + std::to_string(money.levelOne) + " lives 3 wave 0" + money.levelOneWaves + " held 1 panels [DialogWelcome close@141,326;]"))
                 << states[900] << money.Follows();
-            EXPECT_TRUE(Has(states[1250], sold + "lives 3 wave 1/3")) << states[1250] << money.Follows();
+            EXPECT_TRUE(Has(states[1250], sold + "lives 3 wave 1" + money.levelOneWaves)) << states[1250] << money.Follows();
             EXPECT_TRUE(Has(states[1250], "towers 0")) << states[1250];
-            EXPECT_TRUE(Has(states[1540], "ts 0.0" + sold + "lives 2 wave 1/3 held 1 panels [DialogFirstLeak close@141,318;]")) << states[1540] << money.Follows();
+            EXPECT_TRUE(Has(states[1540], "ts 0.0" + sold + "lives 2 wave 1" + money.levelOneWaves + " held 1 panels [DialogFirstLeak close@141,318;]")) << states[1540] << money.Follows();
             EXPECT_TRUE(Has(states[1615], "lives 0")) << states[1615];
             EXPECT_TRUE(Has(states[1615], "panels [] ")) << states[1615];
             EXPECT_TRUE(Has(states[1615], "end DefeatScreen")) << states[1615];

@@ -430,13 +430,16 @@ namespace
         // Before the level the profile stands at level 1, which has neither.
         EXPECT_EQ("select True frost False strike False", Part(states, 0)) << played;
         EXPECT_EQ("scene Level02 frost True strike True valid True", Part(states, 3)) << played;
-        // The strike's 40 damage after its 2 s fall, on the Grunts' hit points of the shipped
-        // mobs.xml.
+        // The strike's damage after its 2 s fall, on the Grunts' hit points, as the shipped
+        // skills.xml and mobs.xml give them.
         const int hp = towers_test::ShippedMobHitPoints("Grunt");
-        ASSERT_GT(hp, 40) << "mobs.xml Grunt hitPoints";
-        const std::string full = std::to_string(hp), struck = std::to_string(hp - 40);
-        EXPECT_EQ("hp " + full + " " + full + " " + full + " " + full, Part(states, 4)) << "mobs.xml Grunt hitPoints " << hp << "\n" << played;
-        EXPECT_EQ("hp " + struck + " " + struck + " " + full + " " + full, Part(states, 39)) << "mobs.xml Grunt hitPoints " << hp << "\n" << played;
+        const towers_test::Shipped grunt = {hp, "the Grunt's hitPoints in Resources/Data/mobs.xml"},
+                                   strike = {int(towers_test::ShippedNumber("Resources/Data/skills.xml", "<skill type=\"Strike\">", "damage")),
+                                             "the Strike's damage in Resources/Data/skills.xml"};
+        ASSERT_GT(hp, strike.value) << towers_test::Follows({grunt, strike});
+        const std::string full = std::to_string(hp), struck = std::to_string(hp - strike.value);
+        EXPECT_EQ("hp " + full + " " + full + " " + full + " " + full, Part(states, 4)) << towers_test::Follows({grunt, strike}) << "\n" << played;
+        EXPECT_EQ("hp " + struck + " " + struck + " " + full + " " + full, Part(states, 39)) << towers_test::Follows({grunt, strike}) << "\n" << played;
         // The event registry's first use logs that the project ships no event definitions.
         EXPECT_EQ(0u, Part(states, 39, false).find("errors 0 ")) << played;
     }

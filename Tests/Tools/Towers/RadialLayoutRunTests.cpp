@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "Tests/Tools/Towers/ShippedTables.h"
 #include "Tests/Tools/Towers/TowersCopy.h"
 
 namespace
@@ -29,8 +30,8 @@ namespace
     // LAYOUT_RUN names what stands under the finger: "gun" a Gun, "frost" a Frost, "site" a
     // build site at the centre, "edge" a build site under view (20, 240), "two" a site at the
     // centre and another under view (40, 240), "bare" a site with every root locked, "stale" a site
-    // whose money falls to 50 at frame 59. "tutorial" runs a step showing the tutorial screen at
-    // frame 58.
+    // whose money falls to half the Gun's cost at frame 59. "tutorial" runs a step showing the
+    // tutorial screen at frame 58. The money is the Gun's cost, the Mortar's 20 more.
     const char* const kLayoutProbe = R"cs(using System.Globalization;
 using VireoEngine;
 
@@ -93,9 +94,10 @@ public class LayoutProbe : Probe
             if (run == "bare")
                 foreach (TowerNode root in TowerTree.Default.Roots)
                     root.Locked = true;
-            level.money = 100;
-            // The Mortar priced above the money is dimmed beside the lit Gun.
-            TowerDatabase.Get(TowerTypes.Mortar).Cost = 120;
+            // Exactly the Gun's cost; the Mortar priced above the money is dimmed beside the lit
+            // Gun.
+            level.money = TowerDatabase.Get(TowerTypes.Gun).Cost;
+            TowerDatabase.Get(TowerTypes.Mortar).Cost = level.money + 20;
             if (run == "gun" || run == "frost")
             {
                 BaseTower placed = ObjectPool.SpawnBaseTower(run == "gun" ? TowerTypes.Gun : TowerTypes.Frost);
@@ -130,7 +132,7 @@ public class LayoutProbe : Probe
             // The Gun's item was lit by the last refresh; the money falls below its price
             // before the next one.
             if (run == "stale")
-                level.money = 50;
+                level.money = TowerDatabase.Get(TowerTypes.Gun).Cost / 2;
         }
         if (frame == 66)
         {
@@ -160,6 +162,7 @@ public class LayoutProbe : Probe
         // the one that follows "echo PanelEvent 0 False" (-1: never closed).
         int openedIn, closedIn;
         const char* open;
+        // "$gun" stands for the Gun's shipped cost, "$half" for half of it.
         const char* after;
     };
 
@@ -232,46 +235,62 @@ public class LayoutProbe : Probe
         EXPECT_EQ(Value(output, "ready"), "True True False") << output;
         EXPECT_EQ(FrameOf(output, "echo PanelEvent 0 True"), row.openedIn) << output;
         EXPECT_EQ(FrameOf(output, "echo PanelEvent 0 False"), row.closedIn) << output;
-        EXPECT_EQ(Value(output, "open"), row.open) << output;
-        EXPECT_EQ(Value(output, "after"), row.after) << output;
+        // Lit and dimmed follow the shipped costs above the Gun's, which the probe gives as money.
+        std::vector<towers_test::Shipped> costs;
+        std::string follows = "\n(the expectation follows";
+        for (const char* kind : {"Gun", "GunTwin", "Rail", "Frost", "Storm"})
+        {
+            const towers_test::Shipped cost = towers_test::ShippedTowerCost(kind);
+            costs.push_back(cost);
+            follows += std::string(costs.size() > 1 ? "," : "") + " " + cost.where + " " + std::to_string(cost.value);
+        }
+        follows += ")";
+        for (size_t i = 1; i < costs.size(); ++i)
+            EXPECT_GT(costs[i].value, costs[0].value) << "the ring's dimmed items need towers dearer than the Gun" << follows;
+        std::string after = row.after;
+        for (const auto& [token, value] : {std::pair<std::string, int>{"$gun", costs[0].value}, {"$half", costs[0].value / 2}})
+            if (after.find(token) != std::string::npos)
+                after.replace(after.find(token), token.size(), std::to_string(value));
+        EXPECT_EQ(Value(output, "open"), row.open) << output << follows;
+        EXPECT_EQ(Value(output, "after"), after) << output << follows;
     }
 
     // A finger at rest opens the ring once more than 0.25 s have passed since it went down at
     // frame 50, at frame 56; the ring stands at the centre, (480, 320) of the 960 x 640 interface.
-    // With money 100 only the Gun (100) is lit; the twin (150), the Rail (250), the Mortar (120),
-    // the Frost (110) and the Storm (280) are dimmed.
+    // With money of the Gun's cost only the Gun is lit; the twin, the Rail, the Mortar (20
+    // above), the Frost and the Storm cost more in towers.xml and are dimmed.
     // The ring is 256 units across and its items stand 128 units from its centre: the right
     // item at view (203, 240), the top one at (160, 144).
     const LayoutCase kCases[] = {
         {"TwoUpgrades", "gun", 160, {"--release-at", "64"}, 56, 64,
          "True GunTwin@0/dim Rail@120/dim sell@240 | hovered none | panel Gun | menu 480,320 | selected 0 | tutorial False",
-         "open False money 100 sites 6 towers Gun 0"},
+         "open False money $gun sites 6 towers Gun 0"},
         {"NoUpgrade", "frost", 160, {"--release-at", "64"}, 56, 64,
          "True sell@180 | hovered none | panel Frost | menu 480,320 | selected 0 | tutorial False",
-         "open False money 100 sites 6 towers Frost 0"},
+         "open False money $gun sites 6 towers Frost 0"},
         {"FourTypes", "site", 160, {"--release-at", "64"}, 56, 64,
          "True Gun@0 Mortar@90/dim Frost@180/dim Storm@270/dim | hovered none | panel hidden | menu 480,320 | selected 0 | tutorial False",
-         "open False money 100 sites 6 towers"},
+         "open False money $gun sites 6 towers"},
         // A site at interface x 60: the ring and 128 units on each side, 512 across, need the
-        // centre at x 256 or more.
+        // centre at x 256 or more; the finger stays 20 units clear of the left item's collider.
         {"LeftEdge", "edge", 20, {"--release-at", "64"}, 56, 64,
          "True Gun@0 Mortar@90/dim Frost@180/dim Storm@270/dim | hovered none | panel hidden | menu 256,320 | selected 0 | tutorial False",
-         "open False money 100 sites 6 towers"},
+         "open False money $gun sites 6 towers"},
         // Six view units are 1.875 % of the width: the ring opens in the frame of the slide.
         {"SlideOpensAtOnce", "site", 160, {"--move-list", "52", "166", "240", "--release-at", "64"}, 52, 64,
          "True Gun@0 Mortar@90/dim Frost@180/dim Storm@270/dim | hovered none | panel hidden | menu 480,320 | selected 0 | tutorial False",
-         "open False money 100 sites 6 towers"},
+         "open False money $gun sites 6 towers"},
         // Three are 0.94 %: the finger still counts as resting.
         {"SmallSlideWaits", "site", 160, {"--move-list", "52", "163", "240", "--release-at", "64"}, 56, 64,
          "True Gun@0 Mortar@90/dim Frost@180/dim Storm@270/dim | hovered none | panel hidden | menu 480,320 | selected 0 | tutorial False",
-         "open False money 100 sites 6 towers"},
+         "open False money $gun sites 6 towers"},
         // Lifted after 0.1 s without moving: no ring.
         {"EarlyLiftOpensNothing", "site", 160, {"--release-at", "52"}, -1, -1,
-         "False  | hovered none | panel hidden | menu 480,320 | selected 0 | tutorial False", "open False money 100 sites 6 towers"},
-        // The Mortar, priced 120 against 100, lights up and explains itself, but builds nothing.
+         "False  | hovered none | panel hidden | menu 480,320 | selected 0 | tutorial False", "open False money $gun sites 6 towers"},
+        // The Mortar, priced above the money, lights up and explains itself, but builds nothing.
         {"DimmedItemBuildsNothing", "site", 160, {"--move-list", "52", "203", "240", "--release-at", "62"}, 52, 62,
          "True Gun@0 Mortar@90/dim Frost@180/dim Storm@270/dim | hovered Mortar lit dim | panel Mortar | menu 480,320 | selected 0 | tutorial False",
-         "open False money 100 sites 6 towers"},
+         "open False money $gun sites 6 towers"},
         // A second finger on the other site, down at 56 while the first rests on the Gun, starts
         // a pinch, which ends the first finger's press: the ring closes and the Gun is built on
         // the first site, not the second, which stays a site.
@@ -280,16 +299,16 @@ public class LayoutProbe : Probe
          56, "False  | hovered none | panel hidden | menu 480,320 | selected none | tutorial False", "open False money 0 sites 5 towers Gun 0"},
         // No root open: the ring opens with nothing on it.
         {"NoRootOpenLaysOutNothing", "bare", 160, {"--release-at", "64"}, 56, 64,
-         "True  | hovered none | panel hidden | menu 480,320 | selected 0 | tutorial False", "open False money 100 sites 6 towers"},
-        // The Gun still lit from the last refresh, lifted on with 50 against its 100: nothing
-        // is built and nothing is paid.
+         "True  | hovered none | panel hidden | menu 480,320 | selected 0 | tutorial False", "open False money $gun sites 6 towers"},
+        // The Gun still lit from the last refresh, lifted on with half its cost: nothing is
+        // built and nothing is paid.
         {"ALitItemBuildsOnlyWhenTheMoneyCoversItAtTheLift", "stale", 160, {"--move-list", "52", "160", "144", "--release-at", "60"},
          52, 60, "True Gun@0 Mortar@90/dim Frost@180/dim Storm@270/dim | hovered Gun lit | panel Gun | menu 480,320 | selected 0 | tutorial False",
-         "open False money 50 sites 6 towers"},
+         "open False money $half sites 6 towers"},
         // A step showing the tutorial screen at frame 58 closes the open ring in the next frame,
         // with the finger still down: PanelEvent (0, false) comes at 59, not at the lift.
         {"TutorialScreenClosesTheRing", "tutorial", 160, {"--release-at", "67"}, 56, 59,
-         "False  | hovered none | panel hidden | menu 480,320 | selected none | tutorial True", "open False money 100 sites 6 towers"},
+         "False  | hovered none | panel hidden | menu 480,320 | selected none | tutorial True", "open False money $gun sites 6 towers"},
     };
 
     INSTANTIATE_TEST_SUITE_P(Rows, RadialLayoutRun, ::testing::ValuesIn(kCases),

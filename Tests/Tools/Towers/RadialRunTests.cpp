@@ -19,7 +19,8 @@ namespace
 
     // RADIAL_RUN picks the object under the centre: "income" and "trap" move Level03's income
     // post or its trap (switched off) there, "build" and "empty" move a build site there,
-    // "upgrade" and "sell" place a Gun of spent value 125 there and unlock the twin gun. A range
+    // "upgrade" and "sell" place a Gun of spent value 125 there and unlock the twin gun; the
+    // money is the Gun's cost for the first two and the twin's for the last two. A range
     // ring placed by a step at the origin reports where it stands and its size ("ring.*").
     const char* const kRadialProbe = R"cs(using System.Globalization;
 using VireoEngine;
@@ -161,9 +162,10 @@ public class RadialProbe : Probe
             else if (run == "build" || run == "empty")
             {
                 map.BuildPlaces[0].transform.position = centre;
-                level.money = 100;
-                // The Mortar priced above the money shows the dimmed form beside the lit Gun.
-                TowerDatabase.Get(TowerTypes.Mortar).Cost = 120;
+                // Exactly the Gun's cost; the Mortar priced above the money shows the dimmed
+                // form beside the lit Gun.
+                level.money = TowerDatabase.Get(TowerTypes.Gun).Cost;
+                TowerDatabase.Get(TowerTypes.Mortar).Cost = level.money + 20;
             }
             else
             {
@@ -172,7 +174,7 @@ public class RadialProbe : Probe
                 placed.CachedTransform.position = centre;
                 placed.CachedTransform.rotation = Quaternion.Euler(0f, 30f, 0f);
                 placed.Value = 125;
-                level.money = 150;
+                level.money = TowerDatabase.Get(TowerTypes.GunTwin).Cost;
             }
             Check("helper", (s != null) + " " + (ProfileStore.CurrentProfile != null) + " " + Profile.TowerTreeRoot.GetUnlockedRoots().Length + " " + (PrefabCache.GetUIPrefab("TowerBuildItem") != null));
         }
@@ -267,11 +269,13 @@ public class RadialProbe : Probe
     // 240 - 128 x 3/4 = 144; its bottom one at 336.
     const int kTop = 144, kBottom = 336;
 
-    // A site at level 1 offers the Gun (0 degrees, 100, exactly the money: lit) and the Mortar
-    // (180 degrees, 120: dimmed); the finger on the Gun explains it and previews its range;
-    // lifting builds it in the site's place for its price, and the ring drawn while open is gone.
+    // A site at level 1 offers the Gun (0 degrees, its towers.xml cost, exactly the money: lit)
+    // and the Mortar (180 degrees, priced above the money: dimmed); the finger on the Gun
+    // explains it and previews its range; lifting builds it in the site's place for its price,
+    // and the ring drawn while open is gone.
     TEST_F(RadialRun, HoldingOnASiteAndLiftingOnTheGunBuildsIt)
     {
+        const towers_test::Shipped gun = towers_test::ShippedTowerCost("Gun");
         std::string output;
         ASSERT_EQ(0, Hold("build", kTop, output)) << output;
         EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
@@ -281,7 +285,8 @@ public class RadialProbe : Probe
         EXPECT_EQ(Value(output, "helper"), "True True 2 True");
         EXPECT_EQ(Value(output, "open"), "True Gun@0 Mortar@180/dim hovered TowerBuildItem(Clone) panel Gun abilities Hits flying foes preview True")
             << "the shipped towers.xml's Gun ability, HitsAirborne\n" << output;
-        EXPECT_EQ(Value(output, "after"), "open False money 0 sites 5 here 0 towers Gun 0 0 100;") << output;
+        EXPECT_EQ(Value(output, "after"), "open False money 0 sites 5 here 0 towers Gun 0 0 " + std::to_string(gun.value) + ";")
+            << output << towers_test::Follows({gun});
         EXPECT_TRUE(towers_test::HasLine(output, "echo PanelEvent 0 True")) << output;
         EXPECT_TRUE(towers_test::HasLine(output, "echo TowerEvent 0 Gun")) << output;
         EXPECT_TRUE(towers_test::HasLine(output, "echo PanelEvent 0 False")) << output;
@@ -310,23 +315,26 @@ public class RadialProbe : Probe
     // lifted there: the ring opened on the slide closes, nothing is built, nothing is paid.
     TEST_F(RadialRun, LiftingOverEmptySpaceClosesTheRingAndBuildsNothing)
     {
+        const towers_test::Shipped gun = towers_test::ShippedTowerCost("Gun");
         std::string output;
         ASSERT_EQ(0, Hold("empty", 240 + 48, output)) << output;
         EXPECT_EQ(Value(output, "open"), "True Gun@0 Mortar@180/dim hovered none panel hidden preview False") << output;
-        EXPECT_EQ(Value(output, "after"), "open False money 100 sites 6 here 1 towers ") << output;
+        EXPECT_EQ(Value(output, "after"), "open False money " + std::to_string(gun.value) + " sites 6 here 1 towers ") << output << towers_test::Follows({gun});
         EXPECT_TRUE(towers_test::HasLine(output, "echo PanelEvent 0 False")) << output;
         EXPECT_EQ(0, towers_test::CountLines(output, "echo TowerEvent")) << output;
     }
 
     // A Gun with one upgrade shows the twin at 0 and the sale at 180; lifting on the twin
-    // replaces the Gun in its place and turn, worth 125 + 150, for 150.
+    // replaces the Gun in its place and turn, worth 125 + the twin's cost, for that cost.
     TEST_F(RadialRun, LiftingOnTheUpgradeReplacesTheTower)
     {
+        const towers_test::Shipped twinCost = towers_test::ShippedTowerCost("GunTwin");
         std::string output;
         ASSERT_EQ(0, Hold("upgrade", kTop, output)) << output;
         EXPECT_EQ(Value(output, "open"), "True GunTwin@0 sell@180/63 hovered TowerBuildItem(Clone) panel Twin gun abilities Several targets/Hits flying foes preview True")
             << "the shipped towers.xml's GunTwin abilities, MultiTarget and HitsAirborne\n" << output;
-        EXPECT_EQ(Value(output, "after"), "open False money 0 sites 6 here 0 towers GunTwin 0 30 275;") << output;
+        EXPECT_EQ(Value(output, "after"), "open False money 0 sites 6 here 0 towers GunTwin 0 30 " + std::to_string(125 + twinCost.value) + ";")
+            << output << towers_test::Follows({twinCost});
         EXPECT_TRUE(towers_test::HasLine(output, "echo TowerEvent 2 GunTwin")) << output;
         // A step's range ring shows the selected Gun's range while the ring is open, then the
         // twin's once it is built (towers.xml).
@@ -337,12 +345,14 @@ public class RadialProbe : Probe
         EXPECT_EQ(Value(output, "ring.after"), std::string("tower 0 size ") + twin) << "towers.xml GunTwin range";
     }
 
-    // Spent 125 at a ratio of 0.5 sells for 63; a site stands where the tower stood.
+    // Spent 125 at a ratio of 0.5 sells for 63, added to the twin's cost the probe gave; a site
+    // stands where the tower stood.
     TEST_F(RadialRun, LiftingOnTheSaleSellsTheTowerAndRestoresASite)
     {
+        const towers_test::Shipped twin = towers_test::ShippedTowerCost("GunTwin");
         std::string output;
         ASSERT_EQ(0, Hold("sell", kBottom, output)) << output;
-        EXPECT_EQ(Value(output, "after"), "open False money 213 sites 7 here 1 towers ") << output;
+        EXPECT_EQ(Value(output, "after"), "open False money " + std::to_string(twin.value + 63) + " sites 7 here 1 towers ") << output << towers_test::Follows({twin});
         EXPECT_TRUE(towers_test::HasLine(output, "echo TowerEvent 1 Gun")) << output;
         // A step hides the sell item and shows it again before the finger lifts on it.
         EXPECT_EQ(Value(output, "targets"), "hidden False shown True 0 fails 2 fails");
@@ -364,7 +374,9 @@ public class RadialProbe : Probe
                                        "home", {{"SDL_AUDIODRIVER", "dummy"}, {"RADIAL_RUN", "build"}}, output))
             << output;
         EXPECT_EQ(1, towers_test::CountLines(output, "no tower of type Gun could be spawned")) << output;
-        EXPECT_TRUE(towers_test::HasLine(output, "check after = open False money 100 sites 6 here 1 towers ")) << output;
+        const towers_test::Shipped gun = towers_test::ShippedTowerCost("Gun");
+        EXPECT_TRUE(towers_test::HasLine(output, "check after = open False money " + std::to_string(gun.value) + " sites 6 here 1 towers "))
+            << output << towers_test::Follows({gun});
         EXPECT_EQ(0, towers_test::CountLines(output, "echo TowerEvent")) << output;
     }
     // Level03's markers, one copy for both runs.

@@ -2,7 +2,9 @@
 // Values of the game's shipped content that tests compare against, read from the files under
 // Content/Towers as they ship, so that a change of balance moves the expectation with it. Each
 // failure message should name the file and value it follows.
+#include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <regex>
 #include <string>
 #include "Tests/Support/ChildProcess.h"
@@ -24,6 +26,107 @@ namespace towers_test
             return -1;
         const size_t at = text.find(attribute + "=\"", start);
         return at == std::string::npos ? -1 : std::atof(text.c_str() + at + attribute.size() + 2);
+    }
+
+    // A shipped value with the place it comes from, for a failure message to name.
+    struct Shipped
+    {
+        int value;
+        std::string where;
+    };
+
+    // "\n(the expectation follows <where> <value>, ...)": what a check on shipped values says
+    // when it fails.
+    inline std::string Follows(std::initializer_list<Shipped> values)
+    {
+        std::string text = "\n(the expectation follows ";
+        for (const Shipped& v : values)
+            text += (&v == values.begin() ? "" : ", ") + v.where + " " + std::to_string(v.value);
+        return text + ")";
+    }
+
+    // A tower kind's cost in Resources/Data/towers.xml.
+    inline Shipped ShippedTowerCost(const std::string& kind)
+    {
+        return {int(ShippedNumber("Resources/Data/towers.xml", "<tower type=\"" + kind + "\">", "cost")),
+                "the " + kind + "'s cost in Resources/Data/towers.xml"};
+    }
+
+    // A mob kind's bounty in Resources/Data/mobs.xml.
+    inline Shipped ShippedMobBounty(const std::string& kind)
+    {
+        return {int(ShippedNumber("Resources/Data/mobs.xml", "<mob type=\"" + kind + "\">", "bounty")),
+                "the " + kind + "'s bounty in Resources/Data/mobs.xml"};
+    }
+
+    // A level scene's start money on a difficulty (0 easy, 1 normal, 2 hard) from the level
+    // controller's startMoneyByDifficulty in Scenes/<scene>.scene.
+    inline Shipped ShippedStartMoney(const std::string& scene, int difficulty)
+    {
+        static const char* const kNames[] = {"Easy", "Normal", "Hard"};
+        const std::string text = ShippedFile("Scenes/" + scene + ".scene");
+        std::smatch m;
+        int value = -1;
+        if (std::regex_search(text, m, std::regex(R"re("startMoneyByDifficulty": \[\s*(-?\d+)\s*,\s*(-?\d+)\s*,\s*(-?\d+))re")))
+            value = std::stoi(m[difficulty + 1].str());
+        return {value, std::string("the ") + kNames[difficulty] + " start money of Scenes/" + scene + ".scene"};
+    }
+
+    // A level scene's lives from its level controller in Scenes/<scene>.scene.
+    inline Shipped ShippedLives(const std::string& scene)
+    {
+        const std::string text = ShippedFile("Scenes/" + scene + ".scene");
+        std::smatch m;
+        const int value = std::regex_search(text, m, std::regex(R"re("startMoneyByDifficulty": [^\]]*\], "lives": (\d+))re")) ? std::stoi(m[1].str()) : -1;
+        return {value, "the lives of Scenes/" + scene + ".scene"};
+    }
+
+    // The number of waves a level's layout Levels/<scene>.xml lists.
+    inline Shipped ShippedWaveCount(const std::string& scene)
+    {
+        const std::string layout = ShippedFile("Levels/" + scene + ".xml");
+        int count = 0;
+        for (size_t at = layout.find("<wave "); at != std::string::npos; at = layout.find("<wave ", at + 1))
+            ++count;
+        return {count, "the waves of Levels/" + scene + ".xml"};
+    }
+
+    // A level scene's full early-call bonus from its level controller in Scenes/<scene>.scene.
+    inline Shipped ShippedEarlyCallBonus(const std::string& scene)
+    {
+        const std::string text = ShippedFile("Scenes/" + scene + ".scene");
+        std::smatch m;
+        const int value = std::regex_search(text, m, std::regex(R"re("earlyCallBonus": (\d+))re")) ? std::stoi(m[1].str()) : -1;
+        return {value, "the early-call bonus of Scenes/" + scene + ".scene"};
+    }
+
+    // What a scripted play's timing rests on, for its failure messages: the towers' cost,
+    // damage, fire rate and range in Resources/Data/towers.xml and the mobs' hit points and
+    // speed in Resources/Data/mobs.xml. A change there moves when a tower can be bought and when
+    // mobs fall or slip through.
+    inline std::string ShippedBalance(std::initializer_list<const char*> towers, std::initializer_list<const char*> mobs)
+    {
+        auto number = [](const std::string& path, const std::string& after, const char* attribute) {
+            char text[32];
+            std::snprintf(text, sizeof(text), "%g", ShippedNumber(path, after, attribute));
+            return std::string(text);
+        };
+        std::string text = "\n(the play's timing follows the shipped balance:";
+        for (const char* kind : towers)
+        {
+            const std::string after = std::string("<tower type=\"") + kind + "\">";
+            text += std::string(" the ") + kind + "'s cost " + number("Resources/Data/towers.xml", after, "cost") + ", damage " +
+                    number("Resources/Data/towers.xml", after, "damage") + ", fire rate " + number("Resources/Data/towers.xml", after, "fireRate") +
+                    " and range " + number("Resources/Data/towers.xml", after, "range") + ",";
+        }
+        text += " in Resources/Data/towers.xml;";
+        for (const char* kind : mobs)
+        {
+            const std::string after = std::string("<mob type=\"") + kind + "\">";
+            text += std::string(" the ") + kind + "'s hitPoints " + number("Resources/Data/mobs.xml", after, "hitPoints") + " and speed " +
+                    number("Resources/Data/mobs.xml", after, "speed") + ",";
+        }
+        return text + " in Resources/Data/mobs.xml)";
     }
 
     // A mob kind's hit points in Resources/Data/mobs.xml.

@@ -9,6 +9,7 @@
 // once without a profile and once with slot 0's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <regex>
 #include <string>
@@ -583,18 +584,24 @@ public class SkillsProbe : Probe
     }
 
     // The strike hits at its radius whatever the height, and not beyond; the mine triggers
-    // within 1.0 and hits within its radius 1.2 (the shipped damages 40 and 60).
+    // within 1.0 and hits within its radius 1.2 (the damages of the shipped skills.xml).
     TEST_F(SkillsRun, StrikeAndMineHurtTheMobsInTheirRadius)
     {
         // On Grunts of the shipped mobs.xml's hit points.
         const int hp = towers_test::ShippedMobHitPoints("Grunt");
-        ASSERT_GT(hp, 60) << "mobs.xml Grunt hitPoints";
+        const towers_test::Shipped grunt = {hp, "the Grunt's hitPoints in Resources/Data/mobs.xml"},
+                                   strike = {int(towers_test::ShippedNumber("Resources/Data/skills.xml", "<skill type=\"Strike\">", "damage")),
+                                             "the Strike's damage in Resources/Data/skills.xml"},
+                                   mine = {int(towers_test::ShippedNumber("Resources/Data/skills.xml", "<skill type=\"Mine\">", "damage")),
+                                           "the Mine's damage in Resources/Data/skills.xml"};
+        const std::string follows = towers_test::Follows({grunt, strike, mine});
+        ASSERT_GT(hp, std::max(strike.value, mine.value)) << follows;
         const std::string full = std::to_string(hp);
-        EXPECT_EQ("hp " + full + " " + full + " " + full, State(19)) << "mobs.xml Grunt hitPoints " << hp;
-        const std::string struck = std::to_string(hp - 40);
-        EXPECT_TRUE(towers_test::HasLine(*s_Output, "first strike hp " + struck + " " + struck + " " + full)) << "mobs.xml Grunt hitPoints " << hp << "\n" << *s_Output;
-        const std::string mined = std::to_string(hp - 60);
-        EXPECT_EQ("hp " + mined + " " + mined + " " + full, State(72)) << "mobs.xml Grunt hitPoints " << hp;
+        EXPECT_EQ("hp " + full + " " + full + " " + full, State(19)) << follows;
+        const std::string struck = std::to_string(hp - strike.value);
+        EXPECT_TRUE(towers_test::HasLine(*s_Output, "first strike hp " + struck + " " + struck + " " + full)) << follows << "\n" << *s_Output;
+        const std::string mined = std::to_string(hp - mine.value);
+        EXPECT_EQ("hp " + mined + " " + mined + " " + full, State(72)) << follows;
     }
 
     // With burn 5 for 2.0 s bought, the burn ticks about 1 s and 2 s after the impact, 2 s
@@ -603,16 +610,21 @@ public class SkillsProbe : Probe
     {
         std::vector<std::string> states = towers_test::States(*s_Output);
         std::vector<std::pair<size_t, std::string>> changes;
-        // On a Grunt of the shipped mobs.xml's hit points: the strike's 40, then 5 a tick.
+        // On a Grunt of the shipped mobs.xml's hit points: the strike's damage of skills.xml,
+        // then 5 a tick.
         const int hp = towers_test::ShippedMobHitPoints("Grunt");
+        const towers_test::Shipped grunt = {hp, "the Grunt's hitPoints in Resources/Data/mobs.xml"},
+                                   strike = {int(towers_test::ShippedNumber("Resources/Data/skills.xml", "<skill type=\"Strike\">", "damage")),
+                                             "the Strike's damage in Resources/Data/skills.xml"};
+        const std::string follows = towers_test::Follows({grunt, strike});
         std::string last = "burn hp " + std::to_string(hp);
         for (size_t frame = 122; frame < states.size(); ++frame)
             if (states[frame].rfind("burn hp ", 0) == 0 && states[frame] != last)
                 changes.push_back({frame, last = states[frame]});
-        ASSERT_EQ(3u, changes.size()) << "mobs.xml Grunt hitPoints " << hp << "\n" << *s_Output;
-        EXPECT_EQ("burn hp " + std::to_string(hp - 40), changes[0].second);
-        EXPECT_EQ("burn hp " + std::to_string(hp - 45), changes[1].second);
-        EXPECT_EQ("burn hp " + std::to_string(hp - 50), changes[2].second);
+        ASSERT_EQ(3u, changes.size()) << follows << "\n" << *s_Output;
+        EXPECT_EQ("burn hp " + std::to_string(hp - strike.value), changes[0].second) << follows;
+        EXPECT_EQ("burn hp " + std::to_string(hp - strike.value - 5), changes[1].second) << follows;
+        EXPECT_EQ("burn hp " + std::to_string(hp - strike.value - 10), changes[2].second) << follows;
         // The fall lasts 2.0 s, 40 frames, counted from the frame after the cast.
         EXPECT_GE(static_cast<int>(changes[0].first), 121 + 40);
         EXPECT_LE(static_cast<int>(changes[0].first), 121 + 44);

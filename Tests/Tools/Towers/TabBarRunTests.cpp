@@ -40,7 +40,8 @@ public class TabProbe : Probe
     }
 
     // Tabs 2, 0, 3 and 1 (out of order, so each page comes from its own button), then the close
-    // button: the page follows each tab and the fifth tap closes the screen and its pages.
+    // button: the page follows each tab, one page shown at a time, and the fifth tap closes the
+    // screen and its pages.
     TEST(TabBarRun, FourTabsSwitchThePagesAndTheFifthButtonClosesTheScreen)
     {
         ProjectCopy copy;
@@ -61,9 +62,9 @@ public class TabProbe : Probe
         const std::vector<std::string> states = towers_test::States(output);
         EXPECT_EQ("page 0 active True False False False False", State(states, 5)) << output;
         EXPECT_EQ("page 2 active True False False True False", State(states, 18)) << output;
-        EXPECT_EQ("page 0 active True True False True False", State(states, 28)) << output;
-        EXPECT_EQ("page 3 active True True False True True", State(states, 38)) << output;
-        EXPECT_EQ("page 1 active True True True True True", State(states, 48)) << output;
+        EXPECT_EQ("page 0 active True True False False False", State(states, 28)) << output;
+        EXPECT_EQ("page 3 active True False False False True", State(states, 38)) << output;
+        EXPECT_EQ("page 1 active True False True False False", State(states, 48)) << output;
         EXPECT_EQ("page 1 active False False False False False", State(states, 58)) << output;
     }
 }

@@ -68,10 +68,20 @@ public class TableFaultProbe : Probe
     // One change to a shipped table: its first occurrence of `from` becomes `to`.
     struct Change
     {
-        const char* file;
-        const char* from;
-        const char* to;
+        std::string file;
+        std::string from;
+        std::string to;
     };
+
+    // The text `attribute="value"` of a record's attribute in a shipped table, the first after
+    // `record`, whatever value the table ships.
+    std::string ShippedAttribute(const std::string& file, const std::string& record, const std::string& attribute)
+    {
+        const std::string whole = Shipped(file);
+        const size_t start = whole.find(record);
+        const size_t at = start == std::string::npos ? start : whole.find(attribute + "=\"", start);
+        return at == std::string::npos ? record + " " + attribute : whole.substr(at, whole.find('"', at + attribute.size() + 2) + 1 - at);
+    }
 
     struct Outcome
     {
@@ -104,7 +114,7 @@ public class TableFaultProbe : Probe
     }
 
     // The line of the shipped table that holds the first occurrence of the text.
-    int ShippedLine(const char* file, const char* text)
+    int ShippedLine(const std::string& file, const std::string& text)
     {
         const std::string whole = Shipped(file);
         const size_t at = whole.find(text);
@@ -171,10 +181,10 @@ public class TableFaultProbe : Probe
     TEST(TableFaultsRun, AWholeNumberOutsideThe32BitRangeIsReportedWithItsAssetAndLine)
     {
         const std::vector<Change> changes = {
-            {"Data/towers.xml", "cost=\"100\"", "cost=\"1e39\""},
-            {"Data/mobs.xml", "bounty=\"10\"", "bounty=\"2147483648\""},
-            {"Data/upgrades.xml", "price=\"2\"", "price=\"NaN\""},
-            {"Data/skills.xml", "unlockLevel=\"2\"", "unlockLevel=\"-2147483649\""},
+            {"Data/towers.xml", ShippedAttribute("Data/towers.xml", "type=\"Gun\"", "cost"), "cost=\"1e39\""},
+            {"Data/mobs.xml", ShippedAttribute("Data/mobs.xml", "type=\"Grunt\"", "bounty"), "bounty=\"2147483648\""},
+            {"Data/upgrades.xml", ShippedAttribute("Data/upgrades.xml", "type=\"GunLine\"", "price"), "price=\"NaN\""},
+            {"Data/skills.xml", ShippedAttribute("Data/skills.xml", "type=\"Strike\"", "unlockLevel"), "unlockLevel=\"-2147483649\""},
         };
         const Outcome run = PlayChanged(changes);
         ASSERT_EQ(3u, run.states.size()) << run.output;
@@ -187,11 +197,11 @@ public class TableFaultProbe : Probe
     TEST(TableFaultsRun, ADecimalThatIsNotFiniteIsRefusedInEveryTableAndTheFieldKeepsItsDefault)
     {
         const std::vector<Change> changes = {
-            {"Data/towers.xml", "fireRate=\"2.0\"", "fireRate=\"NaN\""},
-            {"Data/mobs.xml", "speed=\"1.2\"", "speed=\"Infinity\""},
-            {"Data/damage.xml", "value=\"0.5\"", "value=\"1e39\""},
-            {"Data/upgrades.xml", "value=\"0.5\"", "value=\"-Infinity\""},
-            {"Data/skills.xml", "cooldown=\"20\"", "cooldown=\"1e400\""},
+            {"Data/towers.xml", ShippedAttribute("Data/towers.xml", "type=\"Gun\"", "fireRate"), "fireRate=\"NaN\""},
+            {"Data/mobs.xml", ShippedAttribute("Data/mobs.xml", "type=\"Grunt\"", "speed"), "speed=\"Infinity\""},
+            {"Data/damage.xml", ShippedAttribute("Data/damage.xml", "type=\"Plated\"", "value"), "value=\"1e39\""},
+            {"Data/upgrades.xml", ShippedAttribute("Data/upgrades.xml", "type=\"GunLine\"", "value"), "value=\"-Infinity\""},
+            {"Data/skills.xml", ShippedAttribute("Data/skills.xml", "type=\"Strike\"", "cooldown"), "cooldown=\"1e400\""},
         };
         const Outcome run = PlayChanged(changes);
         ASSERT_EQ(3u, run.states.size()) << run.output;

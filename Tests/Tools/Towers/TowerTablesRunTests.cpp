@@ -3,9 +3,12 @@
 // effect on them, and damaged tables giving one exception line each and the defaults.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
+#include "Tests/Tools/Towers/ShippedTables.h"
 #include "Tests/Tools/Towers/TowersCopy.h"
 
 namespace
@@ -195,11 +198,61 @@ public class TowerTablesProbe : Probe
         return frame < outcome.states.size() ? outcome.states[frame] : std::string();
     }
 
+    // An upgrade's price in the shipped Resources/Data/upgrades.xml: level `level` of the line
+    // or skill `type`.
+    towers_test::Shipped UpgradePrice(const std::string& type, int level)
+    {
+        const std::string text = towers_test::ShippedFile("Resources/Data/upgrades.xml");
+        const size_t at = text.find("type=\"" + type + "\">");
+        std::smatch m;
+        const std::string rest = at == std::string::npos ? std::string() : text.substr(at);
+        const bool found = std::regex_search(rest, m, std::regex("<level number=\"" + std::to_string(level) + "\" price=\"(\\d+)\""));
+        return {found ? std::stoi(m[1].str()) : -1, type + " level " + std::to_string(level) + "'s price in Resources/Data/upgrades.xml"};
+    }
+
+    // The number after `attribute="` in the record that follows `after` in a shipped table, as
+    // the game's invariant float text prints it.
+    std::string ShippedText(const std::string& path, const std::string& after, const std::string& attribute)
+    {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%g", float(towers_test::ShippedNumber(path, after, attribute)));
+        return text;
+    }
+
     // The shipped tables: Gun, Mortar and Frost head the three lines, Gun is open and affordable
     // at level 1, Frost opens at 2, Storm at 3; the upgrades use every tower modifier, every
-    // skill target and all three operations.
+    // skill target and all three operations. The costs and prices are those of towers.xml and
+    // upgrades.xml.
     TEST(TowerTablesRun, TheShippedTablesLoadInAnyLocaleAndABoughtUpgradeHoldsOnceThroughRefreshes)
     {
+        std::map<std::string, std::string> cost;
+        std::string follows = "\n(the expectation follows";
+        for (const char* kind : {"Gun", "GunTwin", "Rail", "Mortar", "MortarHeavy", "Quake", "Frost", "FrostTwin", "Storm"})
+        {
+            const towers_test::Shipped c = towers_test::ShippedTowerCost(kind);
+            cost[kind] = std::to_string(c.value);
+            follows += " " + c.where + " " + cost[kind] + ",";
+        }
+        std::map<std::string, std::string> price;
+        for (const auto& [type, level] : std::vector<std::pair<std::string, int>>{
+                 {"GunLine", 1}, {"GunLine", 2}, {"MortarLine", 1}, {"FrostLine", 1}, {"Strike", 1}, {"Mine", 1}, {"Relocation", 1}})
+        {
+            const towers_test::Shipped p = UpgradePrice(type, level);
+            price[type + std::to_string(level)] = std::to_string(p.value);
+            follows += " " + p.where + " " + std::to_string(p.value) + ",";
+        }
+        // The bought GunLine level adds its Range to the Gun's and the Rail's, not the Mortar's.
+        const std::string towersFile = "Resources/Data/towers.xml", upgradesFile = "Resources/Data/upgrades.xml";
+        const float added = float(towers_test::ShippedNumber(upgradesFile, "<line type=\"GunLine\">", "value"));
+        const float gunRange = float(towers_test::ShippedNumber(towersFile, "<tower type=\"Gun\">", "range")) + added;
+        char bought[96];
+        std::snprintf(bought, sizeof(bought), "%g/%g/%s", gunRange, float(towers_test::ShippedNumber(towersFile, "<tower type=\"Rail\">", "range")) + added,
+                      ShippedText(towersFile, "<tower type=\"Mortar\">", "range").c_str());
+        char refreshed[64];
+        std::snprintf(refreshed, sizeof(refreshed), "%g/%g", gunRange, gunRange * gunRange);
+        follows += " the Gun's, Rail's and Mortar's range in " + towersFile + " " + ShippedText(towersFile, "<tower type=\"Gun\">", "range") + ", " +
+                   ShippedText(towersFile, "<tower type=\"Rail\">", "range") + " and " + ShippedText(towersFile, "<tower type=\"Mortar\">", "range") +
+                   ", GunLine level 1's first modifier (Range) in " + upgradesFile + " " + ShippedText(upgradesFile, "<line type=\"GunLine\">", "value") + ")";
         ProjectCopy copy;
         Build(copy, {});
         for (const char* locale : {"C.UTF-8", "de_DE.UTF-8"})
@@ -207,19 +260,23 @@ public class TowerTablesProbe : Probe
             const Outcome run = Play(copy, locale);
             ASSERT_EQ("", run.build) << run.output;
             EXPECT_EQ("exceptions 0 | damage Kinetic/Plated=0.5 Fire/Unarmoured=1.5 Fire/Warded=0.5 Frost/Plated=1.5 Frost/Warded=0 |"
-                      " Gun:1/100/Kinetic/HitsAirborne GunTwin:1/150/Kinetic/MultiTarget+HitsAirborne Rail:2/250/Kinetic/Splash Mortar:1/100/Fire/Splash"
-                      " MortarHeavy:2/200/Fire/Splash+DamageOverTime Quake:2/300/Kinetic/Pulse Frost:2/110/Frost/Slow+HitsAirborne"
-                      " FrostTwin:2/170/Frost/Slow+MultiTarget Storm:3/280/Frost/HitsAirborne+DamageOverTime"
-                      " | tree Gun(GunTwin(Rail)) Mortar(MortarHeavy(Quake)) Frost(FrostTwin(Storm))"
-                      " | upgrades GunLine 1@2[Gun] 2@4[Gun] MortarLine 1@3[Mortar] FrostLine 1@3[Frost] Strike 1@3 Mine 1@3 Relocation 1@4"
-                      " uses o0,o1,o2,s0,s1,s2,s3,s4,s5,t0,t1,t2,t3,t4",
+                      " Gun:1/" + cost["Gun"] + "/Kinetic/HitsAirborne GunTwin:1/" + cost["GunTwin"] + "/Kinetic/MultiTarget+HitsAirborne Rail:2/" +
+                          cost["Rail"] + "/Kinetic/Splash Mortar:1/" + cost["Mortar"] + "/Fire/Splash MortarHeavy:2/" + cost["MortarHeavy"] +
+                          "/Fire/Splash+DamageOverTime Quake:2/" + cost["Quake"] + "/Kinetic/Pulse Frost:2/" + cost["Frost"] +
+                          "/Frost/Slow+HitsAirborne FrostTwin:2/" + cost["FrostTwin"] + "/Frost/Slow+MultiTarget Storm:3/" + cost["Storm"] +
+                          "/Frost/HitsAirborne+DamageOverTime | tree Gun(GunTwin(Rail)) Mortar(MortarHeavy(Quake)) Frost(FrostTwin(Storm))"
+                          " | upgrades GunLine 1@" + price["GunLine1"] + "[Gun] 2@" + price["GunLine2"] + "[Gun] MortarLine 1@" + price["MortarLine1"] +
+                          "[Mortar] FrostLine 1@" + price["FrostLine1"] + "[Frost] Strike 1@" + price["Strike1"] + " Mine 1@" + price["Mine1"] +
+                          " Relocation 1@" + price["Relocation1"] + " uses o0,o1,o2,s0,s1,s2,s3,s4,s5,t0,t1,t2,t3,t4",
                       Line(run, 0))
-                << locale << ": the shipped towers.xml, damage.xml, towertree.xml and upgrades.xml";
-            EXPECT_EQ("exceptions 0 | level0 [] level1 [Gun,GunTwin,Mortar] roots Gun,Mortar gun GunTwin bought 4/5.5/4"
-                      " refreshed 4/16 new True level2 [Gun,GunTwin,Rail,Mortar,MortarHeavy,Quake,Frost,FrostTwin] roots Gun,Mortar,Frost"
-                      " tiers 1/3",
+                << locale << ": the shipped towers.xml (type:unlockLevel/cost/damageType/abilities), damage.xml, towertree.xml and upgrades.xml"
+                << follows;
+            EXPECT_EQ(std::string("exceptions 0 | level0 [] level1 [Gun,GunTwin,Mortar] roots Gun,Mortar gun GunTwin bought ") + bought +
+                          " refreshed " + refreshed + " new True level2 [Gun,GunTwin,Rail,Mortar,MortarHeavy,Quake,Frost,FrostTwin] roots Gun,Mortar,Frost"
+                          " tiers 1/3",
                       Line(run, 1))
-                << locale << ": towers.xml's GunTwin range 3.75 with the GunLine upgrade";
+                << locale << ": the Gun's, Rail's and Mortar's ranges with the GunLine upgrade bought (Gun/Rail/Mortar), the Gun's range and its square"
+                << follows;
             EXPECT_EQ(0, towers_test::CountLines(run.output, "Exception")) << run.output;
         }
     }

@@ -64,9 +64,9 @@ public class ProfileProbe : Probe
 }
 )cs";
 
-    // Easy: the trap marker costs the design's easy 40 (normal 50); the wake's refresh for
-    // level 3 opens the Storm, which selecting at level 1 left locked; every listed mob's kind
-    // is marked seen.
+    // Easy: the trap marker costs the layout's easy price, which differs from its normal one;
+    // the wake's refresh for level 3 opens the Storm, which selecting at level 1 left locked;
+    // every listed mob's kind is marked seen.
     TEST(TowersLevelRun, ALevelWithACurrentProfileReadsItsDifficultyRefreshesItAndMarksMobsSeen)
     {
         ProjectCopy copy;
@@ -85,12 +85,17 @@ public class ProfileProbe : Probe
         ASSERT_EQ(200u, states.size()) << output;
         EXPECT_EQ("loading selected True stormLocked True", states[0]);
         EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
+        const towers_test::Shipped trap = {int(towers_test::ShippedNumber("Levels/Level03.xml", "<trap ", "easy")),
+                                           "the trap's easy cost in Levels/Level03.xml"};
+        const towers_test::Shipped normal = {int(towers_test::ShippedNumber("Levels/Level03.xml", "<trap ", "normal")),
+                                             "the trap's normal cost in Levels/Level03.xml"};
+        EXPECT_NE(trap.value, normal.value) << "the easy price must tell the difficulty" << towers_test::Follows({trap, normal});
         int met = 0;
         for (const std::string& state : states)
         {
             if (state.compare(0, 7, "loading") == 0)
                 continue;
-            EXPECT_EQ("40", towers_test::Field(state, "trapCost")) << state;
+            EXPECT_EQ(std::to_string(trap.value), towers_test::Field(state, "trapCost")) << state << towers_test::Follows({trap});
             EXPECT_EQ("False", towers_test::Field(state, "stormLocked")) << state;
             EXPECT_EQ("True", towers_test::Field(state, "current")) << state;
             EXPECT_EQ(towers_test::Field(state, "listed"), towers_test::Field(state, "seen")) << state;
@@ -300,8 +305,8 @@ public class BattleProbe : Probe
 
     // Hard allows three stars; the third tower comes from the bounties. Level01's mobs on Hard
     // pay their bounties and the waves their rewards, as the shipped layout and mobs.xml give
-    // them (every mob is stopped). After the win the Gun becomes a GunTwin
-    // (value 100 + 150) and sells for floor(250 x 0.6 + 0.5) = 150.
+    // them (every mob is stopped). After the win the Gun becomes a GunTwin, worth both their
+    // costs in towers.xml, and sells for that value x 0.6, rounded.
     TEST_F(TowersLevelPlay, Level01OnHardWithAGunAndAMortarIsWonWithThreeStarsAllLivesAndTheBounties)
     {
         ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
@@ -309,18 +314,25 @@ public class BattleProbe : Probe
         const std::vector<std::string> states = PlayLevel("Level01", "Gun 7 4;Mortar 7 8;Gun 12 9", 1400, output);
         ASSERT_FALSE(states.empty()) << output;
         EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
-        EXPECT_TRUE(towers_test::HasLine(output, "The level is won with 10 of 10 lives and 3 stars")) << states.back();
+        const towers_test::Shipped lives = towers_test::ShippedLives("Level01");
+        const std::string all = std::to_string(lives.value);
+        EXPECT_TRUE(towers_test::HasLine(output, "The level is won with " + all + " of " + all + " lives and 3 stars")) << states.back()
+                                                                                                                       << towers_test::Follows({lives});
+        const towers_test::Shipped grunt = towers_test::ShippedMobBounty("Grunt");
         bool firstBounty = false;
         for (const std::string& state : states)
-            if (state != "loading" && towers_test::Field(state, "earned") == "10")
+            if (state != "loading" && towers_test::Field(state, "earned") == std::to_string(grunt.value))
                 firstBounty = true;
-        EXPECT_TRUE(firstBounty) << "the first kill pays the Grunt's bounty";
+        EXPECT_TRUE(firstBounty) << "the first kill pays the Grunt's bounty" << towers_test::Follows({grunt});
         const int earned = towers_test::ShippedLevelEarnings("Level01", 2);
         EXPECT_EQ(std::to_string(earned), towers_test::Field(states.back(), "earned"))
             << "Levels/Level01.xml's Hard waves and mobs.xml's bounties pay " << earned << ": " << states.back();
-        EXPECT_EQ("10", towers_test::Field(states.back(), "lives")) << states.back();
-        EXPECT_TRUE(towers_test::HasLine(output, "upgraded value 250")) << states.back();
-        EXPECT_TRUE(towers_test::HasLine(output, "sold for 150 towers 2")) << states.back();
+        EXPECT_EQ(all, towers_test::Field(states.back(), "lives")) << states.back() << towers_test::Follows({lives});
+        // The sale pays the level controller's 0.6 of the value, rounded.
+        const towers_test::Shipped gun = towers_test::ShippedTowerCost("Gun"), twin = towers_test::ShippedTowerCost("GunTwin");
+        const int value = gun.value + twin.value, sold = int(value * 0.6 + 0.5);
+        EXPECT_TRUE(towers_test::HasLine(output, "upgraded value " + std::to_string(value))) << states.back() << towers_test::Follows({gun, twin});
+        EXPECT_TRUE(towers_test::HasLine(output, "sold for " + std::to_string(sold) + " towers 2")) << states.back() << towers_test::Follows({gun, twin});
     }
 
     // Level03's plan: Mortars' Fire for the Plated Warlord, two Frosts for the Flyers and to slow

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 #include "Tests/Support/ScreenshotImage.h"
+#include "Tests/Tools/Towers/ShippedTables.h"
 #include "Tests/Tools/Towers/TowersCopy.h"
 
 namespace
@@ -246,6 +247,20 @@ public class FlowProbe : Probe
     using towers_test::FirstFrame;
     using towers_test::Has;
 
+    // A shipped level as a fresh profile (Normal) plays it: its start money, that money less the
+    // Gun's cost, its wave count, and what a failure says they follow.
+    struct ShippedLevel
+    {
+        explicit ShippedLevel(const std::string& scene)
+            : startMoney(towers_test::ShippedStartMoney(scene, 1)), gun(towers_test::ShippedTowerCost("Gun")), waveCount(towers_test::ShippedWaveCount(scene)),
+              start(std::to_string(startMoney.value)), afterGun(std::to_string(startMoney.value - gun.value)), waves(std::to_string(waveCount.value)),
+              follows(towers_test::Follows({startMoney, gun, waveCount}))
+        {
+        }
+        towers_test::Shipped startMoney, gun, waveCount;
+        std::string start, afterGun, waves, follows;
+    };
+
     // A pixel of a screenshot (x from the left, y from the top) near the colour.
     ::testing::AssertionResult Near(const vireo_test::ScreenshotImage& image, int x, int y, int r, int g, int b)
     {
@@ -371,6 +386,8 @@ public class FlowProbe : Probe
     // comes), and D31's and D32's closes are tapped over spans of frames.
     TEST_F(TutorialFlowRun, LevelOneTeachesTheGunsAndTheWavesUpToTheVictory)
     {
+        const ShippedLevel one("Level01");
+        const std::string balance = towers_test::ShippedBalance({"Gun"}, {"Grunt", "Runner"});
         std::vector<std::string> touches = {"--tap-list", "95", "95", "294", "--tap-at", "105", "95", "294", "--move-list", "114", "95", "192",
                                             "--release-at", "120", "--tap-list", "180", "20", "75"};
         std::vector<DialogTap> taps = {{30, 141, 326, "DialogWelcome", "close"}, {60, 132, 281, "DialogBuildSite", "close"},
@@ -392,14 +409,14 @@ public class FlowProbe : Probe
         ASSERT_EQ(0, Run("level1", 3100, touches, output, "28 116 145", "DialogLevelOneWon", "20")) << output;
         const std::vector<std::string> states = towers_test::States(output);
         ASSERT_GE(states.size(), 2740u) << output;
-        EXPECT_TRUE(TapsOnButtons(states, taps));
+        EXPECT_TRUE(TapsOnButtons(states, taps)) << balance;
 
         // D28 holds the battle (D1); D29 locks every site (D26); its close shows the hint D7
         // and the helper D10, which opens the first site, and resumes (D4).
-        EXPECT_TRUE(Has(states[28], "ts 0.0 money 200 lives 20 wave 0/3")) << states[28];
+        EXPECT_TRUE(Has(states[28], "ts 0.0 money " + one.start + " lives 20 wave 0/" + one.waves)) << states[28] << one.follows;
         EXPECT_TRUE(Has(states[28], "panels [DialogWelcome close@141,326;] pending 0 markers [] sites 6")) << states[28];
         EXPECT_TRUE(Has(states[58], "panels [DialogBuildSite close@132,281;] pending 0 markers [] sites 0")) << states[58];
-        EXPECT_TRUE(Has(states[90], "ts 1.0 money 200")) << states[90];
+        EXPECT_TRUE(Has(states[90], "ts 1.0 money " + one.start)) << states[90] << one.follows;
         // The site's pointer stands above it.
         EXPECT_TRUE(Has(states[90], "panels [HintBuildGun;] pending 0 markers [95,267;] sites 1 site 95,294 helpers 1 towers 0")) << states[90];
         // The ring open on the site: the pointer D38 with it, outside the ring above the Gun's
@@ -407,56 +424,56 @@ public class FlowProbe : Probe
         EXPECT_TRUE(Has(states[116], "markers [95,147;95,267;]") || Has(states[116], "markers [95,267;95,147;]")) << states[116];
         EXPECT_TRUE(Has(states[116], "ring [Gun@95,192;Mortar@95,344;]") || Has(states[116], "ring [Gun@95,192;Mortar@95,384;]")) << states[116];
         // Built: D30 holds the battle without the background (D2) and puts the range ring (D13).
-        EXPECT_TRUE(Has(states[145], "ts 0.0 money 100")) << states[145];
+        EXPECT_TRUE(Has(states[145], "ts 0.0 money " + one.afterGun)) << states[145] << one.follows;
         EXPECT_TRUE(Has(states[145], "panels [DialogGunRange close@287,243;] pending 0 markers [] sites 0 site - helpers 1 towers 1")) << states[145];
         // Closed: the next-wave button back (D21) with the pointer D14 on its right and the hint D8.
-        EXPECT_TRUE(Has(states[178], "ts 1.0 money 100 lives 20 wave 0/3 held 1 next 20,75 panels [HintNextWave;] pending 0 markers [33,75;]"))
-            << states[178];
+        EXPECT_TRUE(Has(states[178], "ts 1.0 money " + one.afterGun + " lives 20 wave 0/" + one.waves + " held 1 next 20,75 panels [HintNextWave;] pending 0 markers [33,75;]"))
+            << states[178] << one.follows;
         EXPECT_TRUE(Has(states[178], "helpers 0")) << states[178];
         // Wave 0 called: the button hidden for the level (D47, D20), the hint and pointer gone;
         // once it finished spawning, the waves are held (D46, D18).
-        EXPECT_TRUE(Has(states[210], "wave 1/3 held 0 next - panels [] pending 0 markers []")) << states[210];
-        const int finished = FirstFrame(states, "wave 1/3 held 1", 210);
-        EXPECT_GT(finished, 280) << output;
-        EXPECT_LT(finished, 320) << output;
+        EXPECT_TRUE(Has(states[210], "wave 1/" + one.waves + " held 0 next - panels [] pending 0 markers []")) << states[210] << one.follows;
+        const int finished = FirstFrame(states, "wave 1/" + one.waves + " held 1", 210);
+        EXPECT_GT(finished, 280) << output << balance;
+        EXPECT_LT(finished, 320) << output << balance;
         // Wave 0 cleared with no mob through (no D5, no life lost): D31, which holds the battle
         // (D1) until its close, then D32, whose close shows the hint D9 and the helper D11 on a
         // second site; the battle runs again and waits for the second Gun.
-        EXPECT_EQ(-1, FirstFrame(states, "DialogFirstLeak", 0)) << output;
+        EXPECT_EQ(-1, FirstFrame(states, "DialogFirstLeak", 0)) << output << balance;
         const int cleared = FirstFrame(states, "panels [DialogWaveCleared", finished);
-        ASSERT_GT(cleared, finished) << output;
-        EXPECT_LT(cleared, 930) << output;
+        ASSERT_GT(cleared, finished) << output << balance;
+        EXPECT_LT(cleared, 930) << output << balance;
         for (int f = finished; f < cleared; f += 40)
-            EXPECT_TRUE(Has(states[f], "lives 20 wave 1/3 held 1 next - panels []")) << f << ": " << states[f];
+            EXPECT_TRUE(Has(states[f], "lives 20 wave 1/" + one.waves + " held 1 next - panels []")) << f << ": " << states[f] << one.follows;
         EXPECT_TRUE(Has(states[cleared + 12], "ts 0.0")) << states[cleared + 12];
         EXPECT_TRUE(Has(states[1075], "ts 1.0")) << states[1075];
-        EXPECT_TRUE(Has(states[1075], "wave 1/3 held 1 next - panels [HintSecondGun;] pending 0 markers [110,98;] sites 1 site 110,125 helpers 1 towers 1"))
-            << states[1075];
+        EXPECT_TRUE(Has(states[1075], "wave 1/" + one.waves + " held 1 next - panels [HintSecondGun;] pending 0 markers [110,98;] sites 1 site 110,125 helpers 1 towers 1"))
+            << states[1075] << one.follows;
         // The second Gun closes the hint, which calls wave 1 (D17) and opens the remaining
         // sites (D27); wave 1 too is held once it finished spawning (D46's second trigger).
-        EXPECT_TRUE(Has(states[1100], "wave 2/3 held 0 next - panels [HintSecondGun;]")) << states[1100];
+        EXPECT_TRUE(Has(states[1100], "wave 2/" + one.waves + " held 0 next - panels [HintSecondGun;]")) << states[1100] << one.follows;
         EXPECT_TRUE(Has(states[1100], "sites 4")) << states[1100];
         EXPECT_TRUE(Has(states[1100], "towers 2")) << states[1100];
-        const int second = FirstFrame(states, "wave 2/3 held 1", 1100);
-        EXPECT_GT(second, 1190) << output;
-        EXPECT_LT(second, 1255) << output;
+        const int second = FirstFrame(states, "wave 2/" + one.waves + " held 1", 1100);
+        EXPECT_GT(second, 1190) << output << balance;
+        EXPECT_LT(second, 1255) << output << balance;
         // Wave 1 cleared: D33, then D34, whose close resumes the waves (D19) and shows the
         // button (D21); the last wave comes after its countdown; the win shows D36 and holds the
         // victory screen until D36 is closed.
         const int third = FirstFrame(states, "panels [DialogSecondWaveCleared", second);
         // How soon the last mob of wave 1 falls or slips through, the lanes decide.
-        EXPECT_GT(third, second) << output;
-        EXPECT_LT(third, 1800) << output;
-        const int resumed = FirstFrame(states, "wave 2/3 held 0 next 20,75", third);
-        EXPECT_GT(resumed, third) << output;
+        EXPECT_GT(third, second) << output << balance;
+        EXPECT_LT(third, 1800) << output << balance;
+        const int resumed = FirstFrame(states, "wave 2/" + one.waves + " held 0 next 20,75", third);
+        EXPECT_GT(resumed, third) << output << balance;
         const int won = FirstFrame(states, "panels [DialogLevelOneWon", resumed);
-        ASSERT_GT(won, 2300) << output;
-        ASSERT_LT(won, 2940) << output;
+        ASSERT_GT(won, 2300) << output << balance;
+        ASSERT_LT(won, 2940) << output << balance;
         EXPECT_TRUE(Has(states[won + 20], "ts 0.0")) << states[won + 20];
         EXPECT_TRUE(Has(states[won + 20], "end -")) << states[won + 20];
         // The victory screen's continue, under the later taps, leads on to the upgrades.
         const int victory = FirstFrame(states, "end VictoryScreen", won);
-        EXPECT_GT(victory, won + 40) << output;
+        EXPECT_GT(victory, won + 40) << output << balance;
 
         const std::vector<std::string> expected = {
             "TutorialScreenEvent (Started)", "PanelEvent (TutorialPanelType0, True)", "show DialogWelcome",
@@ -486,10 +503,10 @@ public class FlowProbe : Probe
             "UIControlEvent (DialogClose, 1)", "UIControlEvent (DialogClose, 2)", "UIControlEvent (DialogClose, 0)",
             "PanelEvent (TutorialPanelType0, False)",
         };
-        EXPECT_EQ(expected, FirstLeakOnly(Sequence(output))) << output;
+        EXPECT_EQ(expected, FirstLeakOnly(Sequence(output))) << output << balance;
         EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
-        EXPECT_EQ(0, towers_test::CountLines(output, "Error: ")) << output;
-        EXPECT_EQ(0, towers_test::CountLines(output, " untexted")) << output;
+        EXPECT_EQ(0, towers_test::CountLines(output, "Error: ")) << output << balance;
+        EXPECT_EQ(0, towers_test::CountLines(output, " untexted")) << output << balance;
 
         // D28 with its picture (number 2: hue 18 degrees at saturation 0.8 and value 0.9), the
         // pointer's orange arrow on the Gun's item, D30 with its picture (number 4: hue 54).
@@ -574,6 +591,8 @@ public class FlowProbe : Probe
     // the first loss's frame depends on the lanes drawn.
     TEST_F(TutorialFlowRun, LevelOneLostShowsItsRestartDialogOnceAndThenTheDefeatScreen)
     {
+        const ShippedLevel one("Level01");
+        const std::string balance = towers_test::ShippedBalance({"Gun"}, {"Grunt", "Runner"});
         std::vector<std::string> touches = {"--tap-list", "95", "95", "294", "--tap-at", "105", "95", "294", "--move-list", "114", "95", "192",
                                             "--release-at", "120", "--tap-list", "180", "20", "75"};
         std::vector<DialogTap> taps = {{30, 141, 326, "DialogWelcome", "close"}, {60, 132, 281, "DialogBuildSite", "close"},
@@ -602,45 +621,45 @@ public class FlowProbe : Probe
         const std::vector<std::string> states = StatesByFrameCount(output);
         ASSERT_GE(states.size(), 2300u) << output;
         // These states are by the player's frame count, one ahead of the shell's frame.
-        EXPECT_TRUE(TapsOnButtons(states, taps, 1));
+        EXPECT_TRUE(TapsOnButtons(states, taps, 1)) << balance;
 
         const int leak = FirstFrame(states, "panels [DialogFirstLeak", 300);
-        ASSERT_GT(leak, 300) << output;
-        ASSERT_LT(leak, 880) << output;
+        ASSERT_GT(leak, 300) << output << balance;
+        ASSERT_LT(leak, 880) << output << balance;
         EXPECT_TRUE(Has(states[leak + 12], "ts 0.0")) << states[leak + 12];
         EXPECT_TRUE(std::regex_search(states[leak + 12], std::regex(R"(panels \[DialogFirstLeak close@\d+,318;\])"))) << states[leak + 12];
         const int lost = FirstFrame(states, "panels [DialogLevelOneLost", leak);
-        ASSERT_GT(lost, leak + 20) << output;
-        ASSERT_LT(lost, 910) << output;
+        ASSERT_GT(lost, leak + 20) << output << balance;
+        ASSERT_LT(lost, 910) << output << balance;
         EXPECT_TRUE(Has(states[lost + 30], "ts 0.0")) << states[lost + 30];
         EXPECT_TRUE(Has(states[lost + 30], "lives 0")) << states[lost + 30];
         EXPECT_TRUE(std::regex_search(states[lost + 30], std::regex(R"(panels \[DialogLevelOneLost restart@\d+,\d+;\] .* end -)"))) << states[lost + 30];
-        const int reloaded = FirstFrame(states, "money 200 lives 3 wave 0/3", lost);
-        ASSERT_GT(reloaded, lost) << output;
-        ASSERT_LT(reloaded, 990) << output;
+        const int reloaded = FirstFrame(states, "money " + one.start + " lives 3 wave 0/" + one.waves, lost);
+        ASSERT_GT(reloaded, lost) << output << one.follows << balance;
+        ASSERT_LT(reloaded, 990) << output << balance;
         EXPECT_TRUE(Has(states[reloaded], "ts 1.0")) << states[reloaded];
-        EXPECT_GT(FirstFrame(states, "panels [DialogWelcome", reloaded), reloaded) << output;
+        EXPECT_GT(FirstFrame(states, "panels [DialogWelcome", reloaded), reloaded) << output << balance;
         const int again = FirstFrame(states, "panels [DialogGunRange", reloaded);
-        EXPECT_GT(again, 1160) << output;
-        EXPECT_LT(again, 1205) << output;
+        EXPECT_GT(again, 1160) << output << balance;
+        EXPECT_LT(again, 1205) << output << balance;
         const int leakAgain = FirstFrame(states, "panels [DialogFirstLeak", again);
-        EXPECT_GT(leakAgain, 1790) << output;
-        EXPECT_LT(leakAgain, 1870) << output;
+        EXPECT_GT(leakAgain, 1790) << output << balance;
+        EXPECT_LT(leakAgain, 1870) << output << balance;
         const int defeat = FirstFrame(states, "end DefeatScreen", again);
-        EXPECT_GT(defeat, leakAgain + 20) << output;
+        EXPECT_GT(defeat, leakAgain + 20) << output << balance;
         EXPECT_TRUE(Has(states[2299], "end DefeatScreen")) << states[2299];
-        EXPECT_EQ(-1, FirstFrame(states, "DialogLevelOneLost", reloaded)) << output;
+        EXPECT_EQ(-1, FirstFrame(states, "DialogLevelOneLost", reloaded)) << output << balance;
 
         const std::vector<std::string> sequence = Sequence(output);
         // In each play the first mob through shows D5, before the loss.
         EXPECT_TRUE(InOrder(FirstLeakOnly(sequence), {"LevelEvent (WaveFinished, 0)", "MobEvent (GoalReached)", "show DialogFirstLeak",
                                                       "UIControlEvent (DialogClose, 0)", "MobEvent (LevelLost)", "show DialogLevelOneLost"}))
             << output;
-        EXPECT_EQ(2, std::count(sequence.begin(), sequence.end(), std::string("MobEvent (LevelLost)"))) << output;
-        EXPECT_EQ(2, std::count(sequence.begin(), sequence.end(), std::string("TutorialScreenEvent (Started)"))) << output;
-        EXPECT_EQ(1, std::count(sequence.begin(), sequence.end(), std::string("UIControlEvent (DialogRestart, 0)"))) << output;
+        EXPECT_EQ(2, std::count(sequence.begin(), sequence.end(), std::string("MobEvent (LevelLost)"))) << output << balance;
+        EXPECT_EQ(2, std::count(sequence.begin(), sequence.end(), std::string("TutorialScreenEvent (Started)"))) << output << balance;
+        EXPECT_EQ(1, std::count(sequence.begin(), sequence.end(), std::string("UIControlEvent (DialogRestart, 0)"))) << output << balance;
         EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
-        EXPECT_EQ(0, towers_test::CountLines(output, " untexted")) << output;
+        EXPECT_EQ(0, towers_test::CountLines(output, " untexted")) << output << balance;
     }
 
     // The tutorial's 53 text keys (24 dialog titles and bodies, 5 hints) in the section of its
@@ -706,6 +725,8 @@ public class FlowProbe : Probe
     // Frost loses the level at last: D6 with restart and menu and no close.
     TEST_F(TutorialFlowRun, LevelTwoTeachesTheFrostAndTheStrikeAndItsLossOffersRestartAndMenu)
     {
+        const ShippedLevel two("Level02");
+        const std::string balance = towers_test::ShippedBalance({"Frost"}, {"Grunt", "Runner", "Flyer"});
         std::vector<std::string> touches = {"--hold-list", "100", "121", "294", "110", "71", "336", "116", "--tap-list", "150", "20", "75",
                                             "--tap-list", "1100", "20", "442", "--tap-list", "1106", "233", "97"};
         std::vector<DialogTap> taps = {{30, 141, 303, "DialogFrostWelcome", "close"}};
@@ -718,33 +739,33 @@ public class FlowProbe : Probe
         ASSERT_EQ(0, Run("level2", 3340, touches, output, "", "", "30", s_LevelTwo)) << output;
         const std::vector<std::string> states = towers_test::States(output);
         ASSERT_GE(states.size(), 3340u) << output;
-        EXPECT_TRUE(TapsOnButtons(states, taps));
+        EXPECT_TRUE(TapsOnButtons(states, taps)) << balance;
 
-        EXPECT_TRUE(Has(states[25], "ts 0.0 money 250 lives 30 wave 0/4 held 1 next 20,75 panels [DialogFrostWelcome close@141,303;]")) << states[25];
+        EXPECT_TRUE(Has(states[25], "ts 0.0 money " + two.start + " lives 30 wave 0/" + two.waves + " held 1 next 20,75 panels [DialogFrostWelcome close@141,303;]")) << states[25] << two.follows;
         // The lesson: the waves held, the button hidden, one site open and marked, its pointer.
-        EXPECT_TRUE(Has(states[60], "ts 1.0 money 250 lives 30 wave 0/4 held 1 next - panels [HintBuildFrost;] pending 0 markers [121,267;] sites 1 site 121,294"))
-            << states[60];
+        EXPECT_TRUE(Has(states[60], "ts 1.0 money " + two.start + " lives 30 wave 0/" + two.waves + " held 1 next - panels [HintBuildFrost;] pending 0 markers [121,267;] sites 1 site 121,294"))
+            << states[60] << two.follows;
         EXPECT_TRUE(Has(states[60], "helpers 1 towers 0")) << states[60];
         EXPECT_TRUE(Has(states[113], "ring [Gun@121,192;Mortar@158,336;Frost@84,336;]")) << states[113];
         // Built: the sites open, the button back with its pointer and hint; the wave waits.
-        EXPECT_TRUE(Has(states[140], "wave 0/4 held 1 next 20,75 panels [HintNextWave;] pending 0 markers [33,75;] sites 5")) << states[140];
+        EXPECT_TRUE(Has(states[140], "wave 0/" + two.waves + " held 1 next 20,75 panels [HintNextWave;] pending 0 markers [33,75;] sites 5")) << states[140] << two.follows;
         EXPECT_TRUE(Has(states[140], "towers 1")) << states[140];
-        EXPECT_TRUE(Has(states[160], "wave 1/4 held 0 next - panels [")) << states[160];
+        EXPECT_TRUE(Has(states[160], "wave 1/" + two.waves + " held 0 next - panels [")) << states[160] << two.follows;
         const int leak = FirstFrame(states, "panels [DialogFirstLeak", 160);
-        ASSERT_GT(leak, 160) << output;
-        ASSERT_LT(leak, 1030) << output;
+        ASSERT_GT(leak, 160) << output << balance;
+        ASSERT_LT(leak, 1030) << output << balance;
         EXPECT_TRUE(Has(states[leak + 12], "ts 0.0")) << states[leak + 12];
         const int strike = FirstFrame(states, "panels [DialogStrike ", leak);
-        EXPECT_GT(strike, leak) << output;
-        EXPECT_LT(strike, 1070) << output;
+        EXPECT_GT(strike, leak) << output << balance;
+        EXPECT_LT(strike, 1070) << output << balance;
         EXPECT_TRUE(Has(states[1095], "panels [HintUseStrike;] pending 0 markers [33,443;]")) << states[1095];
         const int done = FirstFrame(states, "panels [DialogStrikeDone", 1106);
-        EXPECT_GT(done, 1106) << output;
-        EXPECT_LT(done, 1190) << output;
-        EXPECT_GT(FirstFrame(states, "DialogFrostPraise", done), done) << output;
-        EXPECT_EQ(-1, FirstFrame(states, "DialogFrostAsk")) << output;
+        EXPECT_GT(done, 1106) << output << balance;
+        EXPECT_LT(done, 1190) << output << balance;
+        EXPECT_GT(FirstFrame(states, "DialogFrostPraise", done), done) << output << balance;
+        EXPECT_EQ(-1, FirstFrame(states, "DialogFrostAsk")) << output << balance;
         const int lost = FirstFrame(states, "panels [DialogLevelLost", done);
-        ASSERT_GT(lost, 1300) << output;
+        ASSERT_GT(lost, 1300) << output << balance;
         EXPECT_TRUE(Has(states[lost + 30], "ts 0.0")) << states[lost + 30];
         EXPECT_TRUE(std::regex_search(states[lost + 30], std::regex(R"(panels \[DialogLevelLost restart@\d+,\d+ menu@\d+,\d+;\] .* end -)")))
             << states[lost + 30];
@@ -757,8 +778,8 @@ public class FlowProbe : Probe
             "show DialogStrikeDone", "LevelEvent (WaveCleared, 0)", "show DialogFrostPraise", "MobEvent (LevelLost)", "show DialogLevelLost"}))
             << output;
         EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
-        EXPECT_EQ(0, towers_test::CountLines(output, "Error: ")) << output;
-        EXPECT_EQ(0, towers_test::CountLines(output, " untexted")) << output;
+        EXPECT_EQ(0, towers_test::CountLines(output, "Error: ")) << output << balance;
+        EXPECT_EQ(0, towers_test::CountLines(output, " untexted")) << output << balance;
 
         // Another play of level 2 on that profile: the lost play finished nothing, so the
         // welcome and the Frost lesson come again.
@@ -770,6 +791,6 @@ public class FlowProbe : Probe
         const std::vector<std::string> second = towers_test::States(again);
         ASSERT_GE(second.size(), 100u) << again;
         EXPECT_TRUE(TapsOnButtons(second, welcome));
-        EXPECT_TRUE(Has(second[80], "wave 0/4 held 1 next - panels [HintBuildFrost;]")) << second[80];
+        EXPECT_TRUE(Has(second[80], "wave 0/" + two.waves + " held 1 next - panels [HintBuildFrost;]")) << second[80] << two.follows;
     }
 }

@@ -108,10 +108,26 @@ public class CameraController : SingletonBehaviour<CameraController>
         takeHeldTouch = true;
     }
 
+    // Forgets the finger on the screen without releasing what it pressed: its lift acts on
+    // nothing.
+    public void DropTouch()
+    {
+        pressedObject = null;
+        touching = false;
+        dragging = false;
+    }
+
     void Update()
     {
         if (locked)
             return;
+        // After the level's end the battle takes no touch; the end screen's buttons are the
+        // interface's.
+        if (HudRegistry.LevelEnded)
+        {
+            DropTouch();
+            return;
+        }
         int count = Input.touchCount;
         Touch first = count > 0 ? Input.GetTouch(0) : new Touch();
         UpdateMode(count, first);

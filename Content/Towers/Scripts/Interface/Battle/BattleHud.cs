@@ -2,13 +2,15 @@ using VireoEngine;
 
 // The battle's money, lives, waves and timer, and the buttons that pause, change speed, call
 // the next wave and open the menu. It owns the pause and speed flags and so the time scale:
-// paused 0, else fast 2.0, else 1.0.
+// paused 0, else fast 2.0, else 1.0. The counters start just right of their icons and grow to
+// the right. A level whose waves open with an endless one has no total to tell (its waves go on
+// until something the player does ends them, as a boss's fall), so its counter shows the wave
+// number alone for the whole level; any other shows "started/total".
 public class BattleHud : PanelElement
 {
     public const string Section = "Battle";
     public const string NumberFormat = "{0}";
     public const string WaveFormatKey = "WaveCount";
-    public const string UnknownTotalKey = "WaveEndless";
     public const string TimerFormat = "{0} {1}{2}{3:00} {4}";
     public const string TimerKeyA = "TimerA";
     public const string TimerKeyB = "TimerB";
@@ -36,9 +38,10 @@ public class BattleHud : PanelElement
     [System.NonSerialized] public bool nextWaveSuppressed;
     [System.NonSerialized] public bool paused;
     [System.NonSerialized] public bool fastSpeed;
+    // Set at the first count while the total is unknown; kept for the rest of the level.
+    [System.NonSerialized] public bool openEnded;
 
     string waveFormat = "{0}/{1}";
-    string unknownTotal = "-";
     string timerA = "Time", timerB = ":", timerC = "left";
 
     public bool Paused
@@ -54,6 +57,16 @@ public class BattleHud : PanelElement
     protected override void Start()
     {
         base.Start();
+        // The scene places each counter's left edge; a pivot change alone would keep its old
+        // corner in place instead.
+        foreach (UITextLabel counter in new UITextLabel[] { moneyLabel, livesLabel, waveLabel })
+        {
+            if (counter == null)
+                continue;
+            Vector3 leftEdge = counter.transform.localPosition;
+            counter.Pivot = UIWidgetPivot.Left;
+            counter.transform.localPosition = leftEdge;
+        }
         Wire(menuButton, UIControlTypes.Menu, OpenMenu);
         Wire(pauseButton, UIControlTypes.Pause, TogglePause);
         Wire(resumeButton, UIControlTypes.Resume, TogglePause);
@@ -92,7 +105,6 @@ public class BattleHud : PanelElement
     public override void UpdateTexts()
     {
         waveFormat = TextTable.Get(Section, WaveFormatKey);
-        unknownTotal = TextTable.Get(Section, UnknownTotalKey);
         timerA = TextTable.Get(Section, TimerKeyA);
         timerB = TextTable.Get(Section, TimerKeyB);
         timerC = TextTable.Get(Section, TimerKeyC);
@@ -100,9 +112,21 @@ public class BattleHud : PanelElement
         shownSeconds = -1;
     }
 
+    // The button pauses or resumes the player's pause, the one the pause screen shows; a hold
+    // of the battle without the screen (a tutorial dialog's) is not the player's to lift.
     void TogglePause()
     {
-        SetPaused(!paused, true, true);
+        SetPaused(!PauseShown, true, true);
+    }
+
+    // The player's pause: the pause screen is open (without one, the pause flag).
+    public bool PauseShown
+    {
+        get
+        {
+            PauseScreen screen = HudRegistry.PauseScreen;
+            return screen != null ? screen.IsOpen : paused;
+        }
     }
 
     void ToggleSpeed()
@@ -110,6 +134,8 @@ public class BattleHud : PanelElement
         SetFastSpeed(!fastSpeed);
     }
 
+    // The pause and resume buttons follow the pause screen on every call; updateButtons is
+    // kept for the callers that hold the battle without it.
     public void SetPaused(bool value, bool showScreen, bool updateButtons)
     {
         paused = value;
@@ -126,11 +152,11 @@ public class BattleHud : PanelElement
             if (screen != null && screen.IsOpen)
                 screen.Close();
         }
-        if (updateButtons)
-        {
-            Show(pauseButton, !paused);
-            Show(resumeButton, paused);
-        }
+        // The button shows what a press does: resume while the pause screen is open, pause
+        // otherwise, whoever holds the battle; so it never shows resume over a running battle.
+        bool shown = PauseShown;
+        Show(pauseButton, !shown);
+        Show(resumeButton, shown);
         Refresh();
     }
 
@@ -201,8 +227,9 @@ public class BattleHud : PanelElement
             {
                 shownWave = waves.StartedWaveCount;
                 int total = waves.TotalWaveCount;
+                openEnded |= total < 0;
                 if (waveLabel != null)
-                    waveLabel.Text = string.Format(waveFormat, shownWave, total < 0 ? unknownTotal : total.ToString());
+                    waveLabel.Text = openEnded ? string.Format(NumberFormat, shownWave) : string.Format(waveFormat, shownWave, total);
             }
             if (!nextWaveSuppressed)
             {

@@ -1,6 +1,8 @@
 using VireoEngine;
 
 // The battle's menu: close, restart, quit, the sound and music switches and the help screen.
+// The help page lies over the menu; its close button leads back to the menu, and closing the
+// menu puts the page away too, so the menu always opens on itself.
 public class BattleMenu : MonoBehaviour
 {
     public Component closeButton;
@@ -11,6 +13,7 @@ public class BattleMenu : MonoBehaviour
     public Component helpButton;
     public BattleHud battleHud;
     public Component helpScreen;
+    public Component helpCloseButton;
 
     void Start()
     {
@@ -20,6 +23,7 @@ public class BattleMenu : MonoBehaviour
         Wire(soundCheckbox, SoundSwitched);
         Wire(musicCheckbox, MusicSwitched);
         Wire(helpButton, ShowHelp);
+        Wire(helpCloseButton, HideHelp);
         if (soundCheckbox != null)
             soundCheckbox.Checked = GameSettings.SoundEnabled;
         if (musicCheckbox != null)
@@ -39,7 +43,13 @@ public class BattleMenu : MonoBehaviour
             battleHud.SetPaused(battleHud.Paused, false, false);
         else
             Time.timeScale = 1f;
+        HideHelp(null);
         UIKitTools.SetActive(gameObject, false);
+    }
+
+    void OnEnable()
+    {
+        HideHelp(null);
     }
 
     void Restart(GameObject sender)
@@ -69,7 +79,17 @@ public class BattleMenu : MonoBehaviour
 
     void ShowHelp(GameObject sender)
     {
+        if (helpScreen == null)
+            return;
+        UIKitTools.SetActive(helpScreen.gameObject, true);
+        UIWidgetPanel page = helpScreen.GetComponent<UIWidgetPanel>();
+        if (page != null)
+            page.RefreshWidgetsIn();
+    }
+
+    void HideHelp(GameObject sender)
+    {
         if (helpScreen != null)
-            UIKitTools.SetActive(helpScreen.gameObject, true);
+            UIKitTools.SetActive(helpScreen.gameObject, false);
     }
 }

@@ -19,6 +19,7 @@ public class DefeatScreen : MonoBehaviour
 
     public void Show()
     {
+        HudRegistry.EndTouches();
         Time.timeScale = 0f;
         UIKitTools.SetActive(gameObject, true);
         SoundPlayer.StopMusic();

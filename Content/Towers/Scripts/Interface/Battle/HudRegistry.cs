@@ -19,6 +19,7 @@ public class HudRegistry : MonoBehaviour
     static HudRegistry instance;
     // A duplicate leaves at the end of the frame; until then its callbacks return at once.
     bool leaving;
+    bool ended;
     int sizedWidth = -1;
     int sizedHeight = -1;
 
@@ -29,6 +30,23 @@ public class HudRegistry : MonoBehaviour
     public static SkillBar CameraTarget { get { return instance != null ? instance.cameraTarget : null; } }
     public static BattleHud BattleHud { get { return instance != null ? instance.battleHud : null; } }
     public static PauseScreen PauseScreen { get { return instance != null ? instance.pauseScreen : null; } }
+
+    // Set once an end screen shows: from then on the battle takes no touch.
+    public static bool LevelEnded { get { return instance != null && instance.ended; } }
+
+    // The level's end ends every touch in progress: an open ring closes without acting, a
+    // pending press opens nothing, and the finger still held acts on nothing when it lifts.
+    public static void EndTouches()
+    {
+        if (instance == null)
+            return;
+        instance.ended = true;
+        if (instance.selectionHelper != null)
+            instance.selectionHelper.Cancel();
+        CameraController camera = CameraController.Instance;
+        if (camera != null)
+            camera.DropTouch();
+    }
 
     public static void ShowDefeat()
     {

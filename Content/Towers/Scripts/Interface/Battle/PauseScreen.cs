@@ -1,7 +1,7 @@
 using VireoEngine;
 
-// The overlay shown while the battle is paused; it fades in and out in real time, so the fade
-// runs at time scale 0.
+// The overlay shown while the battle is paused: a dark shade over the held battle, its title
+// and a resume button. It fades in and out in real time, so the fade runs at time scale 0.
 public class PauseScreen : PanelElement
 {
     // The interstitial location the pause screen asks for.
@@ -13,6 +13,7 @@ public class PauseScreen : PanelElement
     public bool fadingOut;
     public float startTime;
     public bool open;
+    public GameObject resumeButton;
 
     // The interstitial requests made, for the advertising stand-in to answer.
     public static int InterstitialRequests;
@@ -28,6 +29,17 @@ public class PauseScreen : PanelElement
         if (panel == null)
             panel = GetComponent<UIWidgetPanel>();
         base.Start();
+        if (resumeButton != null)
+            UIControl.Get(resumeButton).onClick = Resume;
+    }
+
+    void Resume()
+    {
+        BattleHud hud = HudRegistry.BattleHud;
+        if (hud != null)
+            hud.SetPaused(false, true, true);
+        else
+            Close();
     }
 
     public void SetOpen(bool value)

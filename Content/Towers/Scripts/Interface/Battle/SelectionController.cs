@@ -19,13 +19,27 @@ public class SelectionController : CachedBehaviour
     public const string HighlightMessage = "SetHighlighted";
     public const string ReleaseMessage = "Click";
     public const string RefreshRoutine = "RefreshAffordability";
-    // The room kept free around the ring on every side of the screen.
-    const float EdgeMargin = 128f;
-    // Half a ring item (96 units wide) and a finger's width; the distance from the ring at
-    // which a finger is clear of every item, half an item's diagonal and the finger.
-    const float ItemHalf = 56f;
-    const float ItemClearance = 76f;
-    Vector3 heldPoint;
+    // The ring's rule, in interface units: the ring and 128 units around it stay on the screen;
+    // an item's highlight frame reaches 56 units either side of its point and its price label 76
+    // below, and the items stay 8 units inside the screen's edges and off the HUD; the finger,
+    // where it went down, stays 20 units outside every item's collider (96 across), so that a
+    // plain lift picks nothing.
+    public const float RingMargin = 128f;
+    public const float ItemHalf = 56f;
+    public const float ItemBelow = 76f;
+    public const float ItemReach = 48f;
+    public const float EdgeGap = 8f;
+    public const float HudGap = 8f;
+    public const float FingerGap = 20f;
+    public const float FingerClearance = 76f;
+    // The search for the nearest place that keeps the rule steps this far.
+    public const float SearchStep = 8f;
+    const int MaxCandidates = 256;
+    const float Turn = 6.28318548f;
+    Vector2 heldPoint;
+    Vector3 sceneOrigin;
+    Vector3 labelPosition;
+    bool originKept;
     const float PreviewLift = 0.0025f;
 
     public TowerInfoPanel infoPanel;
@@ -127,11 +141,25 @@ public class SelectionController : CachedBehaviour
     // finger's item onto that object, so an open ring keeps its selection.
     public void Select(SelectableBehaviour selected)
     {
-        if (pending || open || selected == null)
+        if (pending || open || selected == null || HudRegistry.LevelEnded)
             return;
         selection = selected;
         pendingTime = Time.realtimeSinceStartup;
         pending = true;
+    }
+
+    // Closes the ring without performing the item under the finger, and forgets a pending press.
+    public void Cancel()
+    {
+        pending = false;
+        pendingTime = 0f;
+        if (hoveredItem != null)
+        {
+            GameObject item = hoveredItem;
+            hoveredItem = null;
+            item.SendMessage(HighlightMessage, false, SendMessageOptions.DontRequireReceiver);
+        }
+        Deselect();
     }
 
     public void Deselect()
@@ -198,7 +226,7 @@ public class SelectionController : CachedBehaviour
                     trapItem.Setup(selection as TrapMarker);
                 break;
         }
-        KeepItemsOffHeldPoint();
+        PlaceRing();
         StartCoroutine(RefreshRoutine);
         opening = true;
         closing = false;
@@ -217,8 +245,24 @@ public class SelectionController : CachedBehaviour
         {
             infoPanel.ShowTowerInfo(type);
             if (menuRoot != null)
-                infoPanel.PlaceAwayFrom(menuRoot.transform.localPosition.x, HudRegistry.UIWidth, HudRegistry.UIHeight);
+                PlaceInfoPanel();
         }
+    }
+
+    // The panel starts from its place on the half of the screen away from the ring, below the
+    // HUD's bar, and moves to the nearest place where it covers neither the HUD's buttons, the
+    // ring's items nor the finger.
+    void PlaceInfoPanel()
+    {
+        AlignToScreen();
+        float width = HudRegistry.UIWidth, height = HudRegistry.UIHeight;
+        Vector3 ring = menuRoot.transform.localPosition;
+        infoPanel.PlaceAwayFrom(ring.x, width, height);
+        Vector4 extent = infoPanel.Extent;
+        Vector3 at = infoPanel.CachedTransform.localPosition;
+        Vector2 placed = PlacePanel(new Vector2(at.x, at.y), extent, new Vector2(ring.x, ring.y), ScreenToUnits(CameraController.LastTouch),
+                                    ItemOffsets(), width, height, HudBoxes());
+        infoPanel.CachedTransform.localPosition = new Vector3(placed.x, placed.y, at.z);
     }
 
     public void ShowText(string text)
@@ -363,60 +407,276 @@ public class SelectionController : CachedBehaviour
         hoveredItem = target;
     }
 
+    // A screen point (the finger's, in the shell's screen points) in this panel's units, whose
+    // origin is the screen's lower left corner.
+    public static Vector2 ScreenToUnits(Vector2 point)
+    {
+        if (Screen.width <= 0 || Screen.height <= 0)
+            return Vector2.zero;
+        return new Vector2(point.x / Screen.width * HudRegistry.UIWidth, point.y / Screen.height * HudRegistry.UIHeight);
+    }
+
     void PlaceCursor()
     {
         if (cursor == null || Screen.width <= 0 || Screen.height <= 0)
             return;
-        Vector2 touch = CameraController.LastTouch;
-        cursor.transform.localPosition = new Vector3(touch.x / Screen.width * HudRegistry.UIWidth,
-                                                     touch.y / Screen.height * HudRegistry.UIHeight, 0f);
+        AlignToScreen();
+        Vector2 touch = ScreenToUnits(CameraController.LastTouch);
+        cursor.transform.localPosition = new Vector3(touch.x, touch.y, 0f);
+    }
+
+    // The scene lays the panel out for a 960 x 640 interface, its origin at that one's lower left
+    // corner; the interface is as wide and high as the screen makes it (1024 x 768 on a 4:3
+    // screen of that size, 2048 x 1536 on one twice as large), so the origin follows the screen's
+    // corner, and the info label, laid out against the interface's middle, stays there.
+    public void AlignToScreen()
+    {
+        Transform t = CachedTransform;
+        if (!originKept)
+        {
+            originKept = true;
+            sceneOrigin = t.localPosition;
+            if (infoLabel != null)
+                labelPosition = infoLabel.CachedTransform.localPosition;
+        }
+        float width = HudRegistry.UIWidth, height = HudRegistry.UIHeight;
+        if (width <= 0f || height <= 0f)
+            return;
+        Vector3 origin = new Vector3(-width * 0.5f, -height * 0.5f, sceneOrigin.z);
+        if (t.localPosition != origin)
+            t.localPosition = origin;
+        if (infoLabel != null)
+            infoLabel.CachedTransform.localPosition = labelPosition + (sceneOrigin - origin);
     }
 
     void PlaceMenu()
     {
         if (menuRoot == null)
             return;
+        AlignToScreen();
         Camera main = Camera.main;
         Vector3 p = main != null ? main.WorldToViewportPoint(selection.CachedTransform.position) : new Vector3(0.5f, 0.5f, 0f);
-        float width = HudRegistry.UIWidth;
-        float height = HudRegistry.UIHeight;
-        p = new Vector3(p.x * width, p.y * height, 0f);
-        Vector3 ringScale = ring != null ? ring.transform.localScale : Vector3.zero;
-        float w = ringScale.x + 2f * EdgeMargin;
-        float h = ringScale.y + 2f * EdgeMargin;
-        heldPoint = p;
-        p.x = Mathf.Clamp(p.x, w * 0.5f, width - w * 0.5f);
-        p.y = Mathf.Clamp(p.y, h * 0.5f, height - h * 0.5f);
-        menuRoot.transform.localPosition = p;
+        menuRoot.transform.localPosition = new Vector3(p.x * HudRegistry.UIWidth, p.y * HudRegistry.UIHeight, 0f);
+        // Where the finger went down: a finger that slid before the ring opened chose its way.
+        heldPoint = ScreenToUnits(CameraController.TouchStart);
     }
 
-    // Near an edge the clamp moves the ring away from the held finger; when that leaves the
-    // finger on one of the items laid out, lifting it would pick that item at once. The ring
-    // then moves on, further inwards along the same line, until the finger is clear outside
-    // its items.
-    void KeepItemsOffHeldPoint()
+    // The boxes (min x, min y, max x, max y in this panel's units) of the HUD: the battle bar's
+    // buttons, shown or not (the next-wave button comes back between the waves while a ring
+    // may stay open), and its counters' pictures (a widget's scale is its size), the skill
+    // bar's shown buttons, and the mob notices shown now.
+    public List<Vector4> HudBoxes()
     {
-        if (menuRoot == null || itemsParent == null)
+        List<Vector4> boxes = new List<Vector4>();
+        AddBoxes(boxes, HudRegistry.BattleHud, true);
+        BattleHud hud = HudRegistry.BattleHud;
+        if (hud != null && hud.gameObject.activeInHierarchy)
+            foreach (UISpriteWidget sprite in hud.GetComponentsInChildren<UISpriteWidget>(true))
+                AddBox(boxes, sprite.transform, Vector3.zero, new Vector3(0.5f, 0.5f, 0f));
+        // A skill the profile has not unlocked is hidden for the whole level: only the bar's
+        // shown buttons take room.
+        Component bar = HudRegistry.CameraTarget;
+        if (bar != null && bar.gameObject.activeInHierarchy)
+            foreach (SkillButton button in bar.GetComponentsInChildren<SkillButton>(true))
+                if (button.gameObject.activeSelf)
+                    AddBoxes(boxes, button, true);
+        TooltipManager tooltips = TooltipManager.Instance;
+        if (tooltips != null && tooltips.buttonParent != null)
+            AddBoxes(boxes, tooltips.buttonParent, false);
+        return boxes;
+    }
+
+    void AddBoxes(List<Vector4> boxes, Component under, bool hiddenToo)
+    {
+        if (under == null || !under.gameObject.activeInHierarchy)
             return;
-        Transform root = menuRoot.transform;
-        Vector3 centre = root.localPosition;
-        bool covered = false;
-        // The ring itself is still inactive here: its shown items are those active on their own.
-        foreach (RadialMenuItem item in itemsParent.GetComponentsInChildren<RadialMenuItem>(true))
+        foreach (BoxCollider box in under.GetComponentsInChildren<BoxCollider>(hiddenToo))
         {
-            if (!item.gameObject.activeSelf)
+            if (!hiddenToo && (!box.enabled || !box.gameObject.activeInHierarchy))
                 continue;
-            Vector3 at = centre + item.CachedTransform.localPosition;
-            if (Mathf.Abs(heldPoint.x - at.x) < ItemHalf && Mathf.Abs(heldPoint.y - at.y) < ItemHalf)
-                covered = true;
+            AddBox(boxes, box.transform, box.center, box.size * 0.5f);
         }
-        if (!covered)
+    }
+
+    void AddBox(List<Vector4> boxes, Transform t, Vector3 c, Vector3 e)
+    {
+        Transform self = CachedTransform;
+        Vector3 a = self.InverseTransformPoint(t.TransformPoint(c - e));
+        Vector3 b = self.InverseTransformPoint(t.TransformPoint(c + e));
+        boxes.Add(new Vector4(Mathf.Min(a.x, b.x), Mathf.Min(a.y, b.y), Mathf.Max(a.x, b.x), Mathf.Max(a.y, b.y)));
+    }
+
+    // The shown items' points around the ring's centre. The ring itself is still inactive when
+    // it opens: its shown items are those active on their own.
+    List<Vector2> ItemOffsets()
+    {
+        List<Vector2> offsets = new List<Vector2>();
+        if (itemsParent == null)
+            return offsets;
+        foreach (RadialMenuItem item in itemsParent.GetComponentsInChildren<RadialMenuItem>(true))
+            if (item.gameObject.activeSelf)
+            {
+                Vector3 at = item.CachedTransform.localPosition;
+                offsets.Add(new Vector2(at.x, at.y));
+            }
+        return offsets;
+    }
+
+    // The ring stands at the nearest place to its object where the rule holds.
+    void PlaceRing()
+    {
+        if (menuRoot == null)
             return;
-        Vector3 d = heldPoint - centre;
-        d.z = 0f;
-        float distance = d.magnitude;
-        if (distance > 0f)
-            root.localPosition = heldPoint - d * ((ringRadius + ItemClearance) / distance);
+        Vector3 p = menuRoot.transform.localPosition;
+        Vector2 centre = PlaceRing(new Vector2(p.x, p.y), heldPoint, ItemOffsets(), ringRadius, HudRegistry.UIWidth, HudRegistry.UIHeight,
+                                   HudBoxes());
+        menuRoot.transform.localPosition = new Vector3(centre.x, centre.y, p.z);
+    }
+
+    static Vector4 ItemBox(Vector2 centre, Vector2 offset)
+    {
+        float x = centre.x + offset.x, y = centre.y + offset.y;
+        return new Vector4(x - ItemHalf, y - ItemBelow, x + ItemHalf, y + ItemHalf);
+    }
+
+    static bool Overlap(Vector4 a, Vector4 b, float gap)
+    {
+        return a.x < b.z + gap && b.x < a.z + gap && a.y < b.w + gap && b.y < a.w + gap;
+    }
+
+    static bool OnScreen(Vector4 box, float width, float height)
+    {
+        return box.x >= EdgeGap && box.y >= EdgeGap && box.z <= width - EdgeGap && box.w <= height - EdgeGap;
+    }
+
+    // The ring's centre kept the margin away from every edge (the middle where the screen is
+    // narrower than twice the margin).
+    static Vector2 ClampCentre(Vector2 c, float margin, float width, float height)
+    {
+        return new Vector2(Mathf.Clamp(c.x, Mathf.Min(margin, width * 0.5f), Mathf.Max(width - margin, width * 0.5f)),
+                           Mathf.Clamp(c.y, Mathf.Min(margin, height * 0.5f), Mathf.Max(height - margin, height * 0.5f)));
+    }
+
+    // The rule for a ring centred at c: the ring's margin on the screen, every item on the
+    // screen, off every HUD box and away from the finger.
+    public static bool RingFits(Vector2 c, Vector2 finger, List<Vector2> offsets, float margin, float width, float height, List<Vector4> hud)
+    {
+        Vector2 kept = ClampCentre(c, margin, width, height);
+        if (Mathf.Abs(kept.x - c.x) > 0.01f || Mathf.Abs(kept.y - c.y) > 0.01f)
+            return false;
+        foreach (Vector2 o in offsets)
+        {
+            Vector4 box = ItemBox(c, o);
+            if (!OnScreen(box, width, height))
+                return false;
+            foreach (Vector4 k in hud)
+                if (Overlap(box, k, HudGap))
+                    return false;
+        }
+        return !FingerOnItem(c, finger, offsets);
+    }
+
+    // The rule for the panel's box (min and max corners around its point c): on the screen, off
+    // the HUD, the ring's items and the finger.
+    public static bool PanelFits(Vector2 c, Vector4 extent, Vector2 ring, Vector2 finger, List<Vector2> offsets, float width, float height,
+                                 List<Vector4> hud)
+    {
+        Vector4 box = new Vector4(c.x + extent.x, c.y + extent.y, c.x + extent.z, c.y + extent.w);
+        if (!OnScreen(box, width, height))
+            return false;
+        foreach (Vector4 k in hud)
+            if (Overlap(box, k, HudGap))
+                return false;
+        foreach (Vector2 o in offsets)
+            if (Overlap(box, ItemBox(ring, o), HudGap))
+                return false;
+        return !Overlap(box, new Vector4(finger.x, finger.y, finger.x, finger.y), ItemReach + FingerGap);
+    }
+
+    // The wanted centre kept its margin from the screen's edges. Where the finger is then on an
+    // item, the ring moves on, away from the finger along the same line, until the finger stands
+    // half an item's diagonal and a finger's width (76 units) outside the ring. Where either
+    // breaks the rule, the nearest centre (within a search step) that keeps it: rings of
+    // candidates around the kept centre, each tried from the side that faces the screen's
+    // middle. Where no place keeps the rule the items are only kept on the screen.
+    public static Vector2 PlaceRing(Vector2 wanted, Vector2 finger, List<Vector2> offsets, float radius, float width, float height,
+                                    List<Vector4> hud)
+    {
+        float margin = radius + RingMargin;
+        Vector2 kept = ClampCentre(wanted, margin, width, height);
+        if (RingFits(kept, finger, offsets, margin, width, height, hud))
+            return kept;
+        Vector2 away = finger - kept;
+        float distance = away.magnitude;
+        if (FingerOnItem(kept, finger, offsets) && distance > 0f)
+        {
+            Vector2 moved = ClampCentre(finger - away * ((radius + FingerClearance) / distance), margin, width, height);
+            if (RingFits(moved, finger, offsets, margin, width, height, hud))
+                return moved;
+        }
+        Vector2 found;
+        if (Search(kept, width, height, 0, finger, offsets, hud, Vector4.zero, kept, margin, out found))
+            return found;
+        return ClampItems(kept, offsets, width, height);
+    }
+
+    static bool FingerOnItem(Vector2 c, Vector2 finger, List<Vector2> offsets)
+    {
+        foreach (Vector2 o in offsets)
+            if (Mathf.Abs(finger.x - c.x - o.x) < ItemReach + FingerGap && Mathf.Abs(finger.y - c.y - o.y) < ItemReach + FingerGap)
+                return true;
+        return false;
+    }
+
+    public static Vector2 PlacePanel(Vector2 wanted, Vector4 extent, Vector2 ring, Vector2 finger, List<Vector2> offsets, float width,
+                                     float height, List<Vector4> hud)
+    {
+        Vector2 found;
+        if (Search(wanted, width, height, 1, finger, offsets, hud, extent, ring, 0f, out found))
+            return found;
+        return new Vector2(Mathf.Clamp(wanted.x, EdgeGap - extent.x, width - EdgeGap - extent.z),
+                           Mathf.Clamp(wanted.y, EdgeGap - extent.y, height - EdgeGap - extent.w));
+    }
+
+    static Vector2 ClampItems(Vector2 c, List<Vector2> offsets, float width, float height)
+    {
+        float left = 0f, right = 0f, down = 0f, up = 0f;
+        foreach (Vector2 o in offsets)
+        {
+            left = Mathf.Min(left, o.x - ItemHalf);
+            right = Mathf.Max(right, o.x + ItemHalf);
+            down = Mathf.Min(down, o.y - ItemBelow);
+            up = Mathf.Max(up, o.y + ItemHalf);
+        }
+        return new Vector2(Mathf.Clamp(c.x, EdgeGap - left, Mathf.Max(EdgeGap - left, width - EdgeGap - right)),
+                           Mathf.Clamp(c.y, EdgeGap - down, Mathf.Max(EdgeGap - down, height - EdgeGap - up)));
+    }
+
+    static bool Search(Vector2 wanted, float width, float height, int what, Vector2 finger, List<Vector2> offsets, List<Vector4> hud,
+                       Vector4 extent, Vector2 ring, float margin, out Vector2 found)
+    {
+        float reach = Mathf.Sqrt(width * width + height * height);
+        float inwards = (float)System.Math.Atan2(height * 0.5f - wanted.y, width * 0.5f - wanted.x);
+        for (float r = 0f; r <= reach; r += SearchStep)
+        {
+            int count = r > 0f ? Mathf.Min(MaxCandidates, Mathf.Max(8, Mathf.CeilToInt(Turn * r / SearchStep))) : 1;
+            for (int i = 0; i < count; ++i)
+            {
+                // Both ways round from the inward side: 0, +1, -1, +2, -2...
+                int k = (i + 1) / 2 * (i % 2 == 1 ? 1 : -1);
+                float a = inwards + k * Turn / count;
+                Vector2 c = new Vector2(wanted.x + r * Mathf.Cos(a), wanted.y + r * Mathf.Sin(a));
+                bool fits = what == 0 ? RingFits(c, finger, offsets, margin, width, height, hud)
+                                      : PanelFits(c, extent, ring, finger, offsets, width, height, hud);
+                if (fits)
+                {
+                    found = c;
+                    return true;
+                }
+            }
+        }
+        found = wanted;
+        return false;
     }
 
     void SpawnMarker()

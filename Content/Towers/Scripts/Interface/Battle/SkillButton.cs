@@ -1,10 +1,12 @@
 using System;
 using VireoEngine;
 
-// One skill's button on the skill bar: usable once the level allows skills, toggled by a press,
-// then filled while its skill recharges on the game clock and flashed on the real clock when it
-// is ready again. While it recharges a dimmed button lies under the filling icon, so the whole
-// button stays in view with the time still to go.
+// One skill's button on the skill bar: its icon shows from the start, dimmed until the level
+// allows skills; a press toggles it, and while it is toggled on (armed) a gold square behind the
+// icon rings it and the icon is tinted warm. After a cast the icon fills while its skill
+// recharges on the game clock and flashes on the real clock when it is ready again. While it
+// recharges a dimmed button lies under the filling icon, so the whole button stays in view with
+// the time still to go.
 public class SkillButton : MonoBehaviour
 {
     public UISpriteWidget icon;
@@ -13,6 +15,11 @@ public class SkillButton : MonoBehaviour
     public UISpriteWidget cooldownShade;
     public SkillTypes skillType;
     public float flashDuration = 0.5f;
+
+    public static readonly Color ArmedRing = new Color(1f, 0.82f, 0.2f, 1f);
+    public static readonly Color ArmedIcon = new Color(1f, 0.94f, 0.7f, 1f);
+    public static readonly Color ReadyIcon = Color.white;
+    public static readonly Color UnusableIcon = new Color(0.4f, 0.4f, 0.4f, 1f);
 
     [NonSerialized] public Action<SkillButton> selectionChanged;
     [NonSerialized] public float cooldown;
@@ -30,7 +37,13 @@ public class SkillButton : MonoBehaviour
         {
             selected = value;
             if (selectionMark != null)
+            {
+                UISpriteWidget ring = selectionMark.GetComponent<UISpriteWidget>();
+                if (ring != null)
+                    ring.Color = ArmedRing;
                 UIKitTools.SetActive(selectionMark.gameObject, value);
+            }
+            TintIcon();
         }
     }
 
@@ -47,8 +60,17 @@ public class SkillButton : MonoBehaviour
         }
     }
 
+    void TintIcon()
+    {
+        if (icon != null)
+            icon.Color = !available ? UnusableIcon : selected ? ArmedIcon : ReadyIcon;
+    }
+
     void Start()
     {
+        if (icon != null)
+            UIKitTools.SetActive(icon.gameObject, true);
+        TintIcon();
         UIControl control = UIControl.Get(gameObject, UIControlTypes.SkillButton);
         if (control != null)
             control.onPress += OnPressed;
@@ -77,8 +99,7 @@ public class SkillButton : MonoBehaviour
     {
         LevelController level = GameContext.LevelController;
         available = level != null && level.SkillsAllowed;
-        if (icon != null)
-            UIKitTools.SetActive(icon.gameObject, available);
+        TintIcon();
         flashing = available;
         if (flash != null)
             UIKitTools.SetActive(flash.gameObject, flashing);

@@ -95,6 +95,18 @@ public class TowerInfoPanel : UIItemPool
         CachedTransform.localPosition = new Vector3(x - middle.x, top - size.y * 0.5f - middle.y, CachedTransform.localPosition.z);
     }
 
+    // The background's box around the panel's point: min x, min y, max x, max y.
+    public Vector4 Extent
+    {
+        get
+        {
+            if (background == null)
+                return Vector4.zero;
+            Vector3 middle = background.localPosition, size = background.localScale;
+            return new Vector4(middle.x - size.x * 0.5f, middle.y - size.y * 0.5f, middle.x + size.x * 0.5f, middle.y + size.y * 0.5f);
+        }
+    }
+
     static void Align(UITextLabel label, UIWidgetPivot pivot, float x, float y)
     {
         if (label == null)

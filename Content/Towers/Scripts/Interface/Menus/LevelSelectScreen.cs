@@ -1,7 +1,9 @@
 using VireoEngine;
 
 // The level list: one button per level, built on the first showing that finds the prefab, and
-// four region pages whose textures the region material shows.
+// four region pages whose textures the region material shows. One region page shows at a time,
+// with its title, and the list shows that region's levels only; a region without levels shows
+// the empty notice instead.
 public class LevelSelectScreen : UIElement
 {
     public const string LevelButtonPrefab = "LevelButton";
@@ -20,6 +22,7 @@ public class LevelSelectScreen : UIElement
     public UIScrollArea scrollArea;
     public UICellGrid buttonGrid;
     public UIWidgetPanel panel;
+    public GameObject emptyNotice;
     int page;
     public bool buttonsBuilt;
 
@@ -64,7 +67,14 @@ public class LevelSelectScreen : UIElement
             GameObject target = PageObject(value);
             if (target != null)
             {
+                for (int p = 0; p < 4; ++p)
+                {
+                    GameObject other = PageObject(p);
+                    if (other != null && other != target)
+                        other.SetActive(false);
+                }
                 target.SetActive(true);
+                ShowRegionLevels(value);
                 if (regionMaterial != null)
                     regionMaterial.mainTexture = PageTexture(value);
                 UIWidgetPanel pagePanel = target.GetComponent<UIWidgetPanel>();
@@ -75,6 +85,29 @@ public class LevelSelectScreen : UIElement
             if (Panel != null)
                 Panel.RefreshWidgetsIn();
         }
+    }
+
+    // The buttons of the region's levels only, laid out from the list's first cell.
+    void ShowRegionLevels(int region)
+    {
+        int shown = 0;
+        if (buttonGrid != null)
+        {
+            foreach (LevelButton b in buttonGrid.GetComponentsInChildren<LevelButton>(true))
+            {
+                bool inRegion = (int)LevelCatalog.RegionOfLevel(b.Level) == region && LevelCatalog.IsValidLevel(b.Level);
+                if (b.gameObject.activeSelf != inRegion)
+                    b.gameObject.SetActive(inRegion);
+                if (inRegion)
+                    ++shown;
+            }
+            buttonGrid.layoutPending = true;
+            buttonGrid.Layout();
+        }
+        if (emptyNotice != null)
+            emptyNotice.SetActive(shown == 0);
+        if (levelList != null)
+            levelList.RefreshWidgetsIn();
     }
 
     GameObject PageObject(int p)
@@ -123,6 +156,8 @@ public class LevelSelectScreen : UIElement
                 p.SetActive(false);
         if (levelList != null)
             levelList.gameObject.SetActive(false);
+        if (emptyNotice != null)
+            emptyNotice.SetActive(false);
     }
 
     void BuildButtons()

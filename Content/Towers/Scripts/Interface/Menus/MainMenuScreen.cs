@@ -3,7 +3,9 @@ using VireoEngine;
 
 // The main menu: profile selection (the slots) or a chosen profile (the sub-screen buttons and
 // the difficulty options). Sub-panels 1 to 4 are options, the almanac, level select and the
-// upgrades; the last two need a chosen profile.
+// upgrades; the last two need a chosen profile. The back and more-games buttons belong to the
+// menu itself: while a sub-panel lies over it they are put away, so none shows or takes a tap
+// beside or below a sub-panel's frame.
 public class MainMenuScreen : UIElement
 {
     public const string AdLocation = "MainMenu";
@@ -67,6 +69,26 @@ public class MainMenuScreen : UIElement
         }
         else
             SetProfileChosen(false);
+    }
+
+    // After the frame's clicks, which open and close the sub-panels, before the frame is drawn.
+    void LateUpdate()
+    {
+        bool covered = SubPanelOpen;
+        foreach (GameObject button in new GameObject[] { backButton, moreGamesButton })
+            if (button != null && button.activeSelf == covered)
+                button.SetActive(!covered);
+    }
+
+    public bool SubPanelOpen
+    {
+        get
+        {
+            foreach (UIWidgetPanel p in new UIWidgetPanel[] { subPanel1, subPanel2, subPanel3, subPanel4 })
+                if (p != null && p.gameObject.activeSelf)
+                    return true;
+            return false;
+        }
     }
 
     static void Open(GameObject button, UIWidgetPanel target)

@@ -63,9 +63,21 @@ public class SlotButton : UIElement
         if (nameLabel != null)
             nameLabel.Text = TextTable.Get(ProfileSection, NameKey) + separator + N(slotIndex + 1);
         if (progressLabel != null)
-            progressLabel.Text = TextTable.Get(ProfileSection, ProgressKey) + separator + N(profile.HighestLevel);
+            progressLabel.Text = TextTable.Get(ProfileSection, ProgressKey) + separator + N(ReachedLevel(profile));
         if (starsLabel != null)
             starsLabel.Text = N(profile.TotalStars()) + TextTable.Get(ProfileSection, DividerKey) + N(LevelCatalog.LevelCount() * Profile.MaxStars);
+    }
+
+    // The level the profile has come to: the one after the highest won, which is open to play,
+    // and never past the last level the list holds (a complete profile's highest level stands
+    // far above it).
+    public static int ReachedLevel(Profile profile)
+    {
+        int count = LevelCatalog.LevelCount();
+        int reached = profile.HighestLevel + 1;
+        if (reached > count)
+            reached = count;
+        return reached < 1 ? 1 : reached;
     }
 
     public void RequestDelete()

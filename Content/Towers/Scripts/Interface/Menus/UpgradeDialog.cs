@@ -1,11 +1,22 @@
+using System;
 using System.Collections.Generic;
 using System.Globalization;
 using VireoEngine;
 
 // The levels of one upgrade type, bought strictly in listed order. Only the current slot can be
-// enabled, and a purchase also checks the balance, so no click can spend stars the profile lacks.
+// enabled, and a purchase also checks the balance, so no click can spend stars the profile lacks:
+// the current slot shows dimmed while the balance is short, and a click on it says why nothing
+// was bought. Each slot says what its level changes: the upgrade's text from the effects section
+// with the numbers of its modifiers in the table, in their listed order.
 public class UpgradeDialog : UIElement
 {
+    public const string EffectSection = "UpgradeEffects";
+    public const string DecimalMarkKey = "DecimalMark";
+    public const string ShortNoticeKey = "NotEnoughStars";
+    public const float NoticeSeconds = 2f;
+    public const float NoticeY = -135f;
+    public static readonly Color NoticeColour = new Color(1f, 0.55f, 0.45f, 1f);
+
     public const string SkillTitleSection = "SkillTitles";
     public const string TowerUpgradeTitleSection = "TowerUpgradeTitles";
     public const string SkillLevelSection = "SkillLevels";
@@ -26,6 +37,8 @@ public class UpgradeDialog : UIElement
     public SkillTypes skill;
     public TowerUpgradeTypes upgrade;
     bool slotPrefabReported;
+    public UITextLabel noticeLabel;
+    float noticeUntil;
 
     protected override void Start()
     {
@@ -56,6 +69,7 @@ public class UpgradeDialog : UIElement
     void Open(int[] levels)
     {
         profile = ProfileStore.CurrentProfile;
+        HideNotice();
         BuildSlots(levels);
         RefreshAffordability();
         UpdateTexts();
@@ -113,6 +127,7 @@ public class UpgradeDialog : UIElement
             slot.Price = price;
             slot.ForSale = true;
             slot.Lit = false;
+            slot.Unaffordable = false;
             slot.Disabled = true;
             if (owned)
             {
@@ -168,8 +183,51 @@ public class UpgradeDialog : UIElement
 
     public void RefreshAffordability()
     {
-        if (profile != null && currentSlot != null)
-            currentSlot.Disabled = profile.StarPoints < currentSlot.Price;
+        if (currentSlot == null)
+            return;
+        currentSlot.Disabled = false;
+        currentSlot.Unaffordable = profile == null || profile.StarPoints < currentSlot.Price;
+    }
+
+    public bool NoticeShown { get { return noticeLabel != null && noticeLabel.gameObject.activeSelf; } }
+
+    // The short line above the close button, made from the title's label on first use.
+    public void ShowNotice(string text)
+    {
+        if (noticeLabel == null && titleLabel != null)
+        {
+            GameObject copy = Instantiate(titleLabel.gameObject) as GameObject;
+            if (copy != null)
+            {
+                Transform t = copy.transform;
+                t.parent = titleLabel.transform.parent;
+                t.localPosition = new Vector3(0f, NoticeY, titleLabel.transform.localPosition.z);
+                t.localRotation = Quaternion.identity;
+                t.localScale = new Vector3(22f, 22f, 1f);
+                copy.layer = titleLabel.gameObject.layer;
+                copy.name = "Notice";
+                noticeLabel = copy.GetComponent<UITextLabel>();
+            }
+        }
+        if (noticeLabel == null)
+            return;
+        noticeLabel.Color = NoticeColour;
+        noticeLabel.Text = text;
+        noticeLabel.gameObject.SetActive(true);
+        noticeUntil = Time.realtimeSinceStartup + NoticeSeconds;
+    }
+
+    void HideNotice()
+    {
+        if (noticeLabel != null)
+            noticeLabel.gameObject.SetActive(false);
+    }
+
+    protected override void Update()
+    {
+        base.Update();
+        if (NoticeShown && Time.realtimeSinceStartup >= noticeUntil)
+            HideNotice();
     }
 
     public void Buy()
@@ -180,8 +238,10 @@ public class UpgradeDialog : UIElement
         if (profile.StarPoints < currentSlot.Price)
         {
             RefreshAffordability();
+            ShowNotice(TextTable.Get(EffectSection, ShortNoticeKey));
             return;
         }
+        HideNotice();
         if (kind == 0)
             profile.AddSkillUpgrade(skill, currentSlot.Level);
         else
@@ -212,6 +272,55 @@ public class UpgradeDialog : UIElement
             return;
         string name = kind == 0 ? skill.ToString() : upgrade.ToString();
         foreach (UpgradeLevelSlot slot in slots)
-            slot.Description = TextTable.Get(section, name + slot.Level.ToString(CultureInfo.InvariantCulture));
+        {
+            slot.UpdateTexts();
+            string level = TextTable.Get(section, name + slot.Level.ToString(CultureInfo.InvariantCulture));
+            slot.Description = EffectText(name + slot.Level.ToString(CultureInfo.InvariantCulture), Values(slot.Level), level);
+        }
+    }
+
+    // The level's modifier values in the table's order.
+    float[] Values(int level)
+    {
+        List<float> values = new List<float>();
+        if (kind == 0)
+        {
+            SkillUpgrade r = UpgradeDatabase.GetSkillUpgrade(skill, level);
+            if (r != null)
+                foreach (SkillUpgradeModifier m in r.Modifiers)
+                    values.Add(m.Value);
+        }
+        else
+        {
+            TowerUpgrade r = UpgradeDatabase.GetTowerUpgrade(upgrade, level);
+            if (r != null)
+                foreach (TowerUpgradeModifier m in r.Modifiers)
+                    values.Add(m.Value);
+        }
+        return values.ToArray();
+    }
+
+    // The effect text of the key with "{i}" as the i-th value and "{i%}" as it in hundredths;
+    // the fallback when the text is missing or names a value the level does not have.
+    public static string EffectText(string key, float[] values, string fallback)
+    {
+        string text = TextTable.Get(EffectSection, key);
+        if (text == TextTable.Placeholder)
+            return fallback;
+        string mark = TextTable.Get(EffectSection, DecimalMarkKey);
+        if (mark == TextTable.Placeholder)
+            mark = ".";
+        for (int i = 0; i < values.Length; ++i)
+        {
+            string n = i.ToString(CultureInfo.InvariantCulture);
+            text = text.Replace("{" + n + "%}", Number(values[i] * 100.0, mark));
+            text = text.Replace("{" + n + "}", Number(values[i], mark));
+        }
+        return text.IndexOf('{') >= 0 ? fallback : text;
+    }
+
+    static string Number(double v, string mark)
+    {
+        return Math.Round(v, 2).ToString("0.##", CultureInfo.InvariantCulture).Replace(".", mark);
     }
 }

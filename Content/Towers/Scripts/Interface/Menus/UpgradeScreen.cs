@@ -30,9 +30,6 @@ public class UpgradeScreen : MonoBehaviour
     public void Show()
     {
         gameObject.SetActive(true);
-        UIWidgetPanel p = panel != null ? panel : GetComponent<UIWidgetPanel>();
-        if (p != null)
-            p.RefreshWidgetsIn();
     }
 
     // Opened over another screen (the victory screen), which close shows again.
@@ -47,22 +44,17 @@ public class UpgradeScreen : MonoBehaviour
         gameObject.SetActive(false);
     }
 
-    // The rows are built at the first frame after each enabling rather than inside it: items
-    // made while the screen's own activation runs are not drawn by its panel.
-    bool buildPending;
-
+    // The rows and the balance are written while the screen is enabled, so the frame it opens
+    // in shows them.
     void OnEnable()
     {
-        buildPending = true;
+        Build();
+        shownBalance = -1;
+        RefreshBalance();
     }
 
     void Update()
     {
-        if (buildPending)
-        {
-            buildPending = false;
-            Build();
-        }
         RefreshBalance();
     }
 
@@ -110,13 +102,15 @@ public class UpgradeScreen : MonoBehaviour
 
     public void Build()
     {
+        // The old items leave the rows at once: destroyed only at the frame's end, they would
+        // be drawn and laid out with the new ones until then.
         foreach (SkillUpgradeItem item in skillItems)
             if (item != null)
-                Destroy(item.gameObject);
+                Discard(item.gameObject);
         skillItems.Clear();
         foreach (TowerUpgradeItem item in upgradeItems)
             if (item != null)
-                Destroy(item.gameObject);
+                Discard(item.gameObject);
         upgradeItems.Clear();
         profile = ProfileStore.CurrentProfile;
         if (profile == null)
@@ -156,6 +150,13 @@ public class UpgradeScreen : MonoBehaviour
                 row.layoutPending = true;
                 row.Layout();
             }
+    }
+
+    static void Discard(GameObject go)
+    {
+        go.SetActive(false);
+        go.transform.parent = null;
+        Destroy(go);
     }
 
     // A missing item prefab is reported once per game and its row is built without it.

@@ -49,7 +49,10 @@ public class TooltipDialog : CachedBehaviour
             foundPaused = hud != null && hud.paused;
         if (hud != null)
             hud.SetPaused(true, false, false);
-        TutorialScreen.Show(true, true);
+        // The overlay only darkens the battle: its input blocker lies nearer the camera than
+        // the dialogs and would take the taps meant for this one's buttons. The dialog's own
+        // blocker, behind its buttons, holds the taps meant for the battle.
+        TutorialScreen.Show(true, false);
     }
 
     public void Hide()
