@@ -508,9 +508,10 @@ public class LessonProbe : Probe
                 ASSERT_TRUE(vireo_test::ReadPNG(Shot(play, 140), image)) << at << Shot(play, 140);
                 Keep(play, 140, std::string("gun-lesson-ring-") + (*language ? language : "en") + "-" + size[0] + "x" + size[1]);
                 Box mortarIcon = mortar, gunIcon = gun;
-                // The lower left quarter of each item: the padlock sits at the upper right.
+                // The Mortar's upper left quarter (the padlock sits at its upper right, and a
+                // lesson's hint at the bottom may reach over its lower half), the Gun's lower left.
                 mortarIcon.x1 = mortarIcon.CentreX();
-                mortarIcon.y0 = mortarIcon.CentreY();
+                mortarIcon.y1 = mortarIcon.CentreY();
                 gunIcon.x1 = gunIcon.CentreX();
                 gunIcon.y0 = gunIcon.CentreY();
                 EXPECT_LT(Colourful(image, mortarIcon), 0.02) << at << "the Mortar at " << mortar << " shows colour";
