@@ -24,12 +24,23 @@ using VireoEngine;
 
 public class MenuPlayerProbe : MonoBehaviour
 {
+    static MenuPlayerProbe instance;
     string lastScreen = "";
     int held;
     int shots;
+    // MENU_PROBE_RELOAD=1: once a profile is chosen, the menu loads again, as it does when a
+    // level is left.
+    bool reloaded;
 
     void Awake()
     {
+        if (instance != null)
+        {
+            enabled = false;
+            Destroy(gameObject);
+            return;
+        }
+        instance = this;
         DontDestroyOnLoad(gameObject);
     }
 
@@ -82,7 +93,7 @@ public class MenuPlayerProbe : MonoBehaviour
     string ScreenName(LevelSelectScreen select, OptionsScreen options)
     {
         TitleScreen title = Find<TitleScreen>("UI Root/Title");
-        if (title != null && title.readyForInput)
+        if (title != null && title.readyForInput && title.firstStart)
             return "title";
         if (select != null && select.gameObject.activeInHierarchy)
             return "select" + (select.ShowsLevels ? select.Page.ToString(CultureInfo.InvariantCulture) : "-");
@@ -106,7 +117,12 @@ public class MenuPlayerProbe : MonoBehaviour
         lastScreen = screen;
         if (held == 30)
             Application.CaptureScreenshot(screen + "-" + TextTable.Language + "-" + (++shots) + ".png");
-        string state = "screen " + screen + " held " + held + " lang " + TextTable.Language;
+        if (screen == "chosen" && held == 20 && !reloaded && System.Environment.GetEnvironmentVariable("MENU_PROBE_RELOAD") == "1")
+        {
+            reloaded = true;
+            LevelLoadScreen.LoadLevel(LevelLoadScreen.MenuLevel, false);
+        }
+        string state = "screen " + screen + " held " + held + " lang " + TextTable.Language + " reloaded " + (reloaded ? 1 : 0);
         string titles = "", levels = "";
         if (select != null && select.gameObject.activeInHierarchy)
         {
@@ -124,7 +140,7 @@ public class MenuPlayerProbe : MonoBehaviour
                 slots += slot.slotIndex + ":" + slot.progressLabel.Text + ",";
         state += " slots " + slots + " back " + (Active("UI Root/Menu/Back") ? 1 : 0) + (Active("UI Root/Menu/More Games") ? 1 : 0) + " at ";
         TitleScreen title = Find<TitleScreen>("UI Root/Title");
-        if (title != null && title.readyForInput)
+        if (title != null && title.readyForInput && title.firstStart)
             state += Target("start", "UI Root/Title/Start");
         state += Target("slot0", "UI Root/Menu/Slots/Slot 0") + Target("slot1", "UI Root/Menu/Slots/Slot 1") +
                  Target("options", "UI Root/Menu/Chosen/Options Button") + Target("almanac", "UI Root/Menu/Chosen/Almanac Button") +
@@ -402,5 +418,26 @@ public class MenuPlayerProbe : MonoBehaviour
                     towers_test::fs::copy_file(documents + "/" + name, std::string(to) + "/menu-" + std::to_string(c.width) + "x" + std::to_string(c.height) + "-" + name,
                                                towers_test::fs::copy_options::overwrite_existing);
         }
+    }
+
+    // Back on the menu with a chosen profile (as after leaving a level), the first tap the
+    // menu answers opens its screen for good: the splash that shows first takes no tap, and
+    // the sub-screens it closes as it starts to fade are none the player opened.
+    TEST_F(MenusPlayerRun, TheFirstTapOnTheMenuShownAgainOpensWhatItPressesForGood)
+    {
+        const std::vector<TapStep> steps = {
+            {"screen title", "start", 5},
+            {"screen slots", "slot0", 20},
+            {"reloaded 1 ", "options", 1},
+            {"screen options1", "", 90},
+        };
+        const std::vector<std::string> options = {"--fixed-step", "0.016666667", "--render", "1", "--screen-size", "960", "640"};
+        const towers_test::TapRun run =
+            towers_test::PlayTaps(*s_Copy, 900, options, "menureload", {{"SDL_AUDIODRIVER", "dummy"}, {"MENU_PROBE_RELOAD", "1"}}, steps);
+        std::string pressed;
+        for (const std::string& p : run.presses)
+            pressed += p + " ";
+        ASSERT_EQ("", run.failure) << "presses " << pressed;
+        EXPECT_EQ(0, run.status);
     }
 }

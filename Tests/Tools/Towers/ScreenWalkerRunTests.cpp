@@ -77,6 +77,9 @@ namespace
         {"Level_Select/Difficulty/Hard", {"difficulty 2", "the difficulty chosen already"}},
     };
 
+    // The dialogs that ask a question: while one shows, only its own buttons can be pressed.
+    const char* const kQuestionPanels[] = {"Confirm"};
+
     // The controls a walk must have reached and pressed at each size, and where: "running"
     // in a running battle, "held" on a battle's held screens (its menu, pause, help and end
     // screens), "" anywhere.
@@ -541,6 +544,14 @@ namespace
             for (const auto& b : s.buttons)
                 m_Walk.buttons[key].insert(b.first);
             m_Walk.contexts[key] = s.Context();
+            for (const std::string question : kQuestionPanels)
+            {
+                if (PanelSet(s.panels).count(question) == 0)
+                    continue;
+                for (const auto& b : s.buttons)
+                    if (b.first.compare(0, question.size() + 1, question + "/") != 0)
+                        m_Walk.Fail("the question " + question + " leaves " + b.first + " pressable under it on " + key);
+            }
             // The buttons the walk meets here first (an opened dialog's or end screen's own),
             // then those the last press brought, then the rest; among them those that stayed
             // on their screen when pressed elsewhere, then the ones not pressed yet, then those

@@ -34,7 +34,19 @@ public class TitleScreen : PanelFader
     void OnEnable()
     {
         if (splashFader != null)
+        {
+            BlockUnderSplash(true);
             splashFader.Fade(true, splashDelay);
+        }
+    }
+
+    // The splash takes the taps while it covers the menu: a screen opened under it would be
+    // closed again when it starts to fade.
+    void BlockUnderSplash(bool blocked)
+    {
+        Collider c = splashFader != null ? splashFader.GetComponent<Collider>() : null;
+        if (c != null)
+            c.enabled = blocked;
     }
 
     protected override void Start()
@@ -78,6 +90,7 @@ public class TitleScreen : PanelFader
     {
         if (mainMenu != null)
             mainMenu.HideSubPanels();
+        BlockUnderSplash(false);
         if (panel != null)
             panel.Opacity = firstStart ? 1f : 0f;
     }
