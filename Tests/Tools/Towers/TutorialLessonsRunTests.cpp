@@ -129,6 +129,12 @@ public class LessonProbe : Probe
                 Vector2 a = Pixel(ui, low), b = Pixel(ui, high);
                 panels += " portrait " + F(Mathf.Min(a.x, b.x)) + "," + F(Mathf.Min(a.y, b.y)) + "," + F(Mathf.Max(a.x, b.x)) + "," + F(Mathf.Max(a.y, b.y));
             }
+            if (h != null && h.frameSprite != null && h.frameSprite.gameObject.activeInHierarchy)
+            {
+                Bounds frame = UIKitMath.WidgetBoundsInWorld(h.frameSprite.transform);
+                Vector2 a = Pixel(ui, frame.min), b = Pixel(ui, frame.max);
+                panels += " frame " + F(Mathf.Min(a.x, b.x)) + "," + F(Mathf.Min(a.y, b.y)) + "," + F(Mathf.Max(a.x, b.x)) + "," + F(Mathf.Max(a.y, b.y));
+            }
             panels += ";";
             if (told.Add(p.Action.Key))
                 Debug.Log("text " + p.Action.Key + " | " + (d != null ? d.titleLabel.Text + " | " + d.bodyLabel.Text : h.textLabel.Text));
@@ -484,7 +490,7 @@ public class LessonProbe : Probe
                 ASSERT_GE(states.size(), 200u) << output;
                 const std::string at = std::string(language) + " " + size[0] + "x" + size[1] + ": ";
 
-                EXPECT_TRUE(Has(states[100], "panels [HintBuildGun;]")) << at << states[100];
+                EXPECT_TRUE(Has(states[100], "panels [HintBuildGun frame ")) << at << states[100];
                 // The build-site dialog names the Gun's price as the ring asks it.
                 const int cost = int(towers_test::ShippedNumber("Resources/Data/towers.xml", "<tower type=\"Gun\">", "cost"));
                 const std::string price = std::string(language) == "de" ? "kostet " + std::to_string(cost) + " Münzen" : "costs " + std::to_string(cost) + " coins";
@@ -494,12 +500,17 @@ public class LessonProbe : Probe
                 EXPECT_EQ(" dimmed refused", marks) << at << states[140];
                 ASSERT_TRUE(RingItem(states[140], "Gun", gx, gy, gun, marks)) << at << states[140];
                 EXPECT_EQ("", marks) << at << states[140];
+                // The lesson's hint stands aside from the open ring's items.
+                Box hint;
+                ASSERT_TRUE(ReadBox(Field(states[140], "[HintBuildGun frame"), hint)) << at << states[140];
+                EXPECT_FALSE(hint.Overlaps(mortar)) << at << "the hint at " << hint << " lies over the Mortar at " << mortar;
+                EXPECT_FALSE(hint.Overlaps(gun)) << at << "the hint at " << hint << " lies over the Gun at " << gun;
                 const std::string info = std::string(language) == "de" ? "info [Vorerst gesperrt: Gefragt ist jetzt Geschütz.]"
                                                                        : "info [Locked for now: this lesson waits for the Gun.]";
                 EXPECT_TRUE(Has(states[140], info)) << at << states[140];
                 // Lifted over the Mortar: no tower, no money spent, the lesson still waits.
                 EXPECT_TRUE(Has(states[160], "towers 0")) << at << states[160];
-                EXPECT_TRUE(Has(states[160], "panels [HintBuildGun;]")) << at << states[160];
+                EXPECT_TRUE(Has(states[160], "panels [HintBuildGun frame ")) << at << states[160];
                 EXPECT_TRUE(Has(states[195], "towers 1")) << at << states[195];
 
                 // The screenshot: the Mortar's item is grey (its locked picture, the padlock's
@@ -508,10 +519,9 @@ public class LessonProbe : Probe
                 ASSERT_TRUE(vireo_test::ReadPNG(Shot(play, 140), image)) << at << Shot(play, 140);
                 Keep(play, 140, std::string("gun-lesson-ring-") + (*language ? language : "en") + "-" + size[0] + "x" + size[1]);
                 Box mortarIcon = mortar, gunIcon = gun;
-                // The Mortar's upper left quarter (the padlock sits at its upper right, and a
-                // lesson's hint at the bottom may reach over its lower half), the Gun's lower left.
+                // The Mortar's left half (the padlock sits at its upper right), the Gun's lower
+                // left quarter.
                 mortarIcon.x1 = mortarIcon.CentreX();
-                mortarIcon.y1 = mortarIcon.CentreY();
                 gunIcon.x1 = gunIcon.CentreX();
                 gunIcon.y0 = gunIcon.CentreY();
                 EXPECT_LT(Colourful(image, mortarIcon), 0.02) << at << "the Mortar at " << mortar << " shows colour";
@@ -566,7 +576,7 @@ public class LessonProbe : Probe
         {
             EXPECT_TRUE(Has(states[f], "wave 0/4 held 1")) << f << ": " << states[f];
             EXPECT_TRUE(Has(states[f], "next - ")) << f << ": " << states[f];
-            EXPECT_TRUE(Has(states[f], "panels [HintBuildFrost;]")) << f << ": " << states[f];
+            EXPECT_TRUE(Has(states[f], "panels [HintBuildFrost frame ")) << f << ": " << states[f];
             EXPECT_TRUE(Has(states[f], " sites 1 ")) << f << ": " << states[f];
             EXPECT_TRUE(Has(states[f], " helpers 1 ")) << f << ": " << states[f];
             EXPECT_EQ(lives, Field(states[f], "lives")) << f << ": " << states[f];
@@ -586,7 +596,7 @@ public class LessonProbe : Probe
         // The Frost stands: the lesson is over and the wave waits for the call.
         EXPECT_TRUE(Has(states[290], "towers 1")) << states[290];
         EXPECT_FALSE(Has(states[290], " sites 1 ")) << states[290];
-        EXPECT_TRUE(Has(states[330], "panels [HintNextWave;]")) << states[330];
+        EXPECT_TRUE(Has(states[330], "panels [HintNextWave frame ")) << states[330];
         EXPECT_TRUE(Has(states[410], "wave 0/4 held 1")) << states[410];
         Box next;
         ASSERT_TRUE(ReadBox(Field(states[330], "next"), next)) << states[330];

@@ -522,6 +522,52 @@ public class SelectionController : CachedBehaviour
         return offsets;
     }
 
+    // The boxes of the open ring's shown items, each with its price below, in this panel's
+    // units: what a panel that shares the screen with the ring keeps clear of.
+    public List<Vector4> OpenItemBoxes()
+    {
+        List<Vector4> boxes = new List<Vector4>();
+        if (!open || menuRoot == null || !menuRoot.activeInHierarchy)
+            return boxes;
+        Vector3 p = menuRoot.transform.localPosition;
+        foreach (Vector2 offset in ItemOffsets())
+            boxes.Add(ItemBox(new Vector2(p.x, p.y), offset));
+        return boxes;
+    }
+
+    // The horizontal shift, in this panel's units, that takes a box clear of the open ring's
+    // items by the HUD's gap while it stays on the screen: the smallest one, 0 where the box
+    // is clear already or no shift clears it.
+    public float ShiftClearOfRing(Vector4 box)
+    {
+        List<Vector4> items = OpenItemBoxes();
+        bool clear = true;
+        foreach (Vector4 item in items)
+            clear = clear && !Overlap(box, item, HudGap);
+        if (clear)
+            return 0f;
+        float best = 0f;
+        bool found = false;
+        foreach (Vector4 item in items)
+            foreach (float shift in new float[] { item.z + HudGap - box.x + 1f, item.x - HudGap - box.z - 1f })
+            {
+                if (found && Mathf.Abs(shift) >= Mathf.Abs(best))
+                    continue;
+                Vector4 moved = new Vector4(box.x + shift, box.y, box.z + shift, box.w);
+                if (moved.x < EdgeGap || moved.z > HudRegistry.UIWidth - EdgeGap)
+                    continue;
+                bool movedClear = true;
+                foreach (Vector4 other in items)
+                    movedClear = movedClear && !Overlap(moved, other, HudGap);
+                if (movedClear)
+                {
+                    best = shift;
+                    found = true;
+                }
+            }
+        return best;
+    }
+
     // The ring stands at the nearest place to its object where the rule holds.
     void PlaceRing()
     {

@@ -12,6 +12,8 @@ public class TutorialHintPanel : TutorialPanel
     public string textSection = string.Empty;
     public string textKey = string.Empty;
     Collider frameCollider;
+    // Where the step puts the content; it stands aside from there while a ring is open over it.
+    Vector3 contentHome;
 
     public override TutorialPanelTypes PanelType { get { return TutorialPanelTypes.TutorialHintPanel; } }
 
@@ -49,8 +51,9 @@ public class TutorialHintPanel : TutorialPanel
         SetSide(screenAnchor, hint.AnchorSide);
         if (screenAnchor != null)
             screenAnchor.relativeOffset = Read(hint.Offset, 0f, 0f);
+        contentHome = Read(hint.ContentPosition, 0f, 0f, 0f);
         if (contentRoot != null)
-            contentRoot.localPosition = Read(hint.ContentPosition, 0f, 0f, 0f);
+            contentRoot.localPosition = contentHome;
         Vector2 frameSize = Read(hint.FrameSize, 750f, 200f);
         if (frameSprite != null)
         {
@@ -73,5 +76,29 @@ public class TutorialHintPanel : TutorialPanel
         textSection = hint.TextSection;
         textKey = hint.TextKey;
         CloseEvent = hint.CloseEvent;
+    }
+
+    // A hint over the open ring's items (the ring of the site the hint asks for opens where
+    // the hint may be) steps sideways, clear of them, and comes back when the ring closes.
+    void LateUpdate()
+    {
+        if (contentRoot == null || frameSprite == null || !frameSprite.gameObject.activeInHierarchy)
+            return;
+        SelectionController ring = HudRegistry.SelectionHelper;
+        Vector3 home = contentRoot.parent != null ? contentRoot.parent.TransformPoint(contentHome) : contentHome;
+        Vector3 wanted = home;
+        if (ring != null && ring.IsOpen)
+        {
+            Transform units = ring.CachedTransform;
+            Bounds frame = UIKitMath.WidgetBoundsRelativeTo(units, frameSprite.transform);
+            // The frame's box where the content stands at home.
+            Vector3 away = units.InverseTransformPoint(contentRoot.position) - units.InverseTransformPoint(home);
+            Vector4 box = new Vector4(frame.min.x - away.x, frame.min.y - away.y, frame.max.x - away.x, frame.max.y - away.y);
+            float shift = ring.ShiftClearOfRing(box);
+            if (shift != 0f)
+                wanted = home + (units.TransformPoint(new Vector3(shift, 0f, 0f)) - units.TransformPoint(Vector3.zero));
+        }
+        if ((contentRoot.position - wanted).sqrMagnitude > 1e-8f)
+            contentRoot.position = wanted;
     }
 }
