@@ -36,6 +36,7 @@
 #include <vector>
 #include "Tests/Support/ScreenshotImage.h"
 #include "Tests/Tools/Towers/ScreenWalkerProbe.h"
+#include "Tests/Tools/Towers/TapScript.h"
 #include "Tests/Tools/Towers/TowersCopy.h"
 
 namespace
@@ -222,109 +223,6 @@ namespace
         }
         return s;
     }
-
-    // The player, its standard input a pipe the walker writes, its standard output a pipe the
-    // walker reads line by line.
-    class PlayerProcess
-    {
-    public:
-        PlayerProcess(const std::vector<std::string>& arguments, const EnvironmentChanges& changes, const std::string& errPath)
-        {
-            int in[2], out[2];
-            if (pipe(in) != 0 || pipe(out) != 0)
-                return;
-            std::vector<std::string> environment = ChangedEnvironment(changes);
-            std::vector<char*> argv, envp;
-            for (const std::string& a : arguments)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            for (std::string& e : environment)
-                envp.push_back(&e[0]);
-            envp.push_back(nullptr);
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-            posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-            posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            posix_spawn_file_actions_addclose(&actions, in[1]);
-            posix_spawn_file_actions_addclose(&actions, out[0]);
-            if (posix_spawnp(&m_Pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-                m_Pid = 0;
-            posix_spawn_file_actions_destroy(&actions);
-            close(in[0]);
-            close(out[1]);
-            m_In = in[1];
-            m_Out = out[0];
-        }
-
-        ~PlayerProcess()
-        {
-            if (m_In >= 0)
-                close(m_In);
-            if (m_Out >= 0)
-                close(m_Out);
-            if (m_Pid > 0)
-            {
-                kill(m_Pid, SIGKILL);
-                waitpid(m_Pid, nullptr, 0);
-            }
-        }
-
-        bool ReadLine(std::string& line, int seconds)
-        {
-            line.clear();
-            for (;;)
-            {
-                const size_t newline = m_Buffer.find('\n');
-                if (newline != std::string::npos)
-                {
-                    line = m_Buffer.substr(0, newline);
-                    m_Buffer.erase(0, newline + 1);
-                    return true;
-                }
-                pollfd wait = {m_Out, POLLIN, 0};
-                if (poll(&wait, 1, seconds * 1000) != 1)
-                    return false;
-                char chunk[65536];
-                const ssize_t got = read(m_Out, chunk, sizeof(chunk));
-                if (got <= 0)
-                    return false;
-                m_Buffer.append(chunk, size_t(got));
-            }
-        }
-
-        void Write(const std::string& line)
-        {
-            const std::string text = line + "\n";
-            if (write(m_In, text.data(), text.size()) != ssize_t(text.size()))
-                m_Broken = true;
-        }
-
-        int Finish()
-        {
-            close(m_In);
-            m_In = -1;
-            int status = 0;
-            for (int waited = 0; waited < 3000; ++waited)
-            {
-                if (waitpid(m_Pid, &status, WNOHANG) == m_Pid)
-                {
-                    m_Pid = 0;
-                    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                }
-                poll(nullptr, 0, 10);
-            }
-            return -1;
-        }
-
-        bool Started() const { return m_Pid > 0; }
-
-    private:
-        pid_t m_Pid = 0;
-        int m_In = -1, m_Out = -1;
-        std::string m_Buffer;
-        bool m_Broken = false;
-    };
 
     // One press the walker made and what it saw after it.
     struct Press
@@ -670,7 +568,7 @@ namespace
             changes.insert(changes.end(), entry.begin(), entry.end());
             for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
                 changes.push_back({name, homePath.c_str()});
-            PlayerProcess player(arguments, changes, homePath + "/stderr.txt");
+            towers_test::PipedPlayer player(arguments, changes, homePath + "/stderr.txt");
             if (!player.Started())
             {
                 walk.Fail("the player did not start");
@@ -870,7 +768,7 @@ namespace
                 EnvironmentChanges changes = {{"SDL_AUDIODRIVER", "dummy"}, {"WALKER_OPEN", "1"}, {"WALKER_START", "1"}, {"WALKER_NOTICE", speed}};
                 for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
                     changes.push_back({name, homePath.c_str()});
-                PlayerProcess player({VIREO_HEADLESS_PLAYER, "run", s_Copy->bundle, "--frames", "900", "--touch-stdin", "1", "--settle-loads", "1",
+                towers_test::PipedPlayer player({VIREO_HEADLESS_PLAYER, "run", s_Copy->bundle, "--frames", "900", "--touch-stdin", "1", "--settle-loads", "1",
                                       "--random-seed", "1", "--fixed-step", "0.0333333333", "--screen-size", std::to_string(size[0]),
                                       std::to_string(size[1])},
                                      changes, homePath + "/stderr.txt");

@@ -5,12 +5,121 @@
 // point ("name@x,y;" in the shell's view points, 320 x 480, y down). A script of steps waits
 // for a piece of text in the state, then presses a control by its name: down on one frame, up
 // on the next, as a finger does.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 #include "Tests/Tools/Towers/TowersCopy.h"
 
 namespace towers_test
 {
+    // The shell started with its standard input a pipe the caller writes and its standard
+    // output a pipe the caller reads line by line; its standard error goes to a file.
+    class PipedPlayer
+    {
+    public:
+        PipedPlayer(const std::vector<std::string>& arguments, const EnvironmentChanges& changes, const std::string& errPath)
+        {
+            int in[2], out[2];
+            if (pipe(in) != 0 || pipe(out) != 0)
+                return;
+            std::vector<std::string> environment = ChangedEnvironment(changes);
+            std::vector<char*> argv, envp;
+            for (const std::string& a : arguments)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            for (std::string& e : environment)
+                envp.push_back(&e[0]);
+            envp.push_back(nullptr);
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+            posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+            posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            posix_spawn_file_actions_addclose(&actions, in[1]);
+            posix_spawn_file_actions_addclose(&actions, out[0]);
+            if (posix_spawnp(&m_Pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+                m_Pid = 0;
+            posix_spawn_file_actions_destroy(&actions);
+            close(in[0]);
+            close(out[1]);
+            m_In = in[1];
+            m_Out = out[0];
+        }
+
+        ~PipedPlayer()
+        {
+            if (m_In >= 0)
+                close(m_In);
+            if (m_Out >= 0)
+                close(m_Out);
+            if (m_Pid > 0)
+            {
+                kill(m_Pid, SIGKILL);
+                waitpid(m_Pid, nullptr, 0);
+            }
+        }
+
+        bool ReadLine(std::string& line, int seconds)
+        {
+            line.clear();
+            for (;;)
+            {
+                const size_t newline = m_Buffer.find('\n');
+                if (newline != std::string::npos)
+                {
+                    line = m_Buffer.substr(0, newline);
+                    m_Buffer.erase(0, newline + 1);
+                    return true;
+                }
+                pollfd wait = {m_Out, POLLIN, 0};
+                if (poll(&wait, 1, seconds * 1000) != 1)
+                    return false;
+                char chunk[65536];
+                const ssize_t got = read(m_Out, chunk, sizeof(chunk));
+                if (got <= 0)
+                    return false;
+                m_Buffer.append(chunk, size_t(got));
+            }
+        }
+
+        void Write(const std::string& line)
+        {
+            const std::string text = line + "\n";
+            if (write(m_In, text.data(), text.size()) != ssize_t(text.size()))
+                m_Broken = true;
+        }
+
+        int Finish()
+        {
+            close(m_In);
+            m_In = -1;
+            int status = 0;
+            for (int waited = 0; waited < 3000; ++waited)
+            {
+                if (waitpid(m_Pid, &status, WNOHANG) == m_Pid)
+                {
+                    m_Pid = 0;
+                    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                }
+                poll(nullptr, 0, 10);
+            }
+            return -1;
+        }
+
+        bool Started() const { return m_Pid > 0; }
+
+    private:
+        pid_t m_Pid = 0;
+        int m_In = -1, m_Out = -1;
+        bool m_Broken = false;
+        std::string m_Buffer;
+    };
+
     struct TapStep
     {
         std::string waitFor;  // text the state must hold before the press
