@@ -31,6 +31,7 @@
 #include <vector>
 #include "Tests/Tools/Towers/PlayBotProbe.h"
 #include "Tests/Tools/Towers/ShippedTables.h"
+#include "Tests/Tools/Towers/TapScript.h"
 #include "Tests/Tools/Towers/TowersCopy.h"
 
 namespace
@@ -348,111 +349,6 @@ namespace
         std::string lastState;
         bool timedOut = false;
         int frames = 0;
-    };
-
-    // The player, its standard input a pipe the bot writes, its standard output a pipe the bot
-    // reads line by line.
-    class PlayerProcess
-    {
-    public:
-        PlayerProcess(const std::vector<std::string>& arguments, const EnvironmentChanges& changes, const std::string& errPath)
-        {
-            int in[2], out[2];
-            if (pipe(in) != 0 || pipe(out) != 0)
-                return;
-            std::vector<std::string> environment = ChangedEnvironment(changes);
-            std::vector<char*> argv, envp;
-            for (const std::string& a : arguments)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            for (std::string& e : environment)
-                envp.push_back(&e[0]);
-            envp.push_back(nullptr);
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-            posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-            posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            posix_spawn_file_actions_addclose(&actions, in[1]);
-            posix_spawn_file_actions_addclose(&actions, out[0]);
-            if (posix_spawnp(&m_Pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-                m_Pid = 0;
-            posix_spawn_file_actions_destroy(&actions);
-            close(in[0]);
-            close(out[1]);
-            m_In = in[1];
-            m_Out = out[0];
-        }
-
-        ~PlayerProcess()
-        {
-            if (m_In >= 0)
-                close(m_In);
-            if (m_Out >= 0)
-                close(m_Out);
-            if (m_Pid > 0)
-            {
-                kill(m_Pid, SIGKILL);
-                waitpid(m_Pid, nullptr, 0);
-            }
-        }
-
-        // The next line; false at the end of output or after the seconds without one.
-        bool ReadLine(std::string& line, int seconds)
-        {
-            line.clear();
-            for (;;)
-            {
-                const size_t newline = m_Buffer.find('\n');
-                if (newline != std::string::npos)
-                {
-                    line = m_Buffer.substr(0, newline);
-                    m_Buffer.erase(0, newline + 1);
-                    return true;
-                }
-                pollfd wait = {m_Out, POLLIN, 0};
-                if (poll(&wait, 1, seconds * 1000) != 1)
-                    return false;
-                char chunk[65536];
-                const ssize_t got = read(m_Out, chunk, sizeof(chunk));
-                if (got <= 0)
-                    return false;
-                m_Buffer.append(chunk, size_t(got));
-            }
-        }
-
-        void Write(const std::string& line)
-        {
-            const std::string text = line + "\n";
-            if (write(m_In, text.data(), text.size()) != ssize_t(text.size()))
-                m_Broken = true;
-        }
-
-        // The exit status once the output has ended; -1 when it did not exit in time.
-        int Finish()
-        {
-            close(m_In);
-            m_In = -1;
-            int status = 0;
-            for (int waited = 0; waited < 3000; ++waited)
-            {
-                if (waitpid(m_Pid, &status, WNOHANG) == m_Pid)
-                {
-                    m_Pid = 0;
-                    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                }
-                poll(nullptr, 0, 10);
-            }
-            return -1;
-        }
-
-        bool Started() const { return m_Pid > 0; }
-
-    private:
-        pid_t m_Pid = 0;
-        int m_In = -1, m_Out = -1;
-        std::string m_Buffer;
-        bool m_Broken = false;
     };
 
     // The bot: one decision a frame from the last state line it saw.
@@ -1042,7 +938,7 @@ namespace
                 changes.push_back({"PLAY_BOT_START", start.c_str()});
             for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
                 changes.push_back({name, homePath.c_str()});
-            PlayerProcess player(arguments, changes, homePath + "/stderr.txt");
+            towers_test::PipedPlayer player(arguments, changes, homePath + "/stderr.txt");
             BotRun run;
             if (!player.Started())
                 return run;

@@ -64,6 +64,7 @@ namespace towers_test
             }
         }
 
+        // The next line; false at the end of output or after the seconds without one.
         bool ReadLine(std::string& line, int seconds)
         {
             line.clear();
@@ -94,6 +95,7 @@ namespace towers_test
                 m_Broken = true;
         }
 
+        // The exit status once the output has ended; -1 when it did not exit in time.
         int Finish()
         {
             close(m_In);
