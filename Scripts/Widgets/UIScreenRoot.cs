@@ -19,6 +19,9 @@ public class UIScreenRoot : MonoBehaviour
     public int DesignHeight = 720;
     public int LowestHeight = 320;
     public int HighestHeight = 1536;
+    // Matching the screen, the fewest units the root keeps across it: on a screen narrower
+    // than its height allows, the root's height grows until this width fits. 0 keeps none.
+    public int MinimumWidth;
 
     static UIFastList<UIScreenRoot> allRoots = new UIFastList<UIScreenRoot>();
 
@@ -28,13 +31,25 @@ public class UIScreenRoot : MonoBehaviour
     {
         get
         {
-            int h = Mathf.Max(2, Screen.height);
             if (Mode != UIScreenScaling.MatchScreen)
                 return DesignHeight;
-            if (h < LowestHeight)
-                return LowestHeight;
-            return h > HighestHeight ? HighestHeight : h;
+            return MatchedHeight(Screen.height);
         }
+    }
+
+    // The units the root keeps from the bottom of a screen this many pixels high to its top.
+    int MatchedHeight(int height)
+    {
+        int h = Mathf.Max(2, height);
+        int units = h < LowestHeight ? LowestHeight : (h > HighestHeight ? HighestHeight : h);
+        int w = Screen.width;
+        if (MinimumWidth > 0 && w > 0)
+        {
+            int needed = Mathf.CeilToInt((float)MinimumWidth * h / w - 0.001f);
+            if (needed > units)
+                units = needed;
+        }
+        return units;
     }
 
     public float PixelAdjustment(int height)
@@ -42,11 +57,7 @@ public class UIScreenRoot : MonoBehaviour
         int h = Mathf.Max(2, height);
         if (Mode != UIScreenScaling.MatchScreen)
             return (float)DesignHeight / h;
-        if (h < LowestHeight)
-            return (float)LowestHeight / h;
-        if (h > HighestHeight)
-            return (float)HighestHeight / h;
-        return 1f;
+        return (float)MatchedHeight(height) / h;
     }
 
     public float PixelAdjustment() { return PixelAdjustment(Screen.height); }

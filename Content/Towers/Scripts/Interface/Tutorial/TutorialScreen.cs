@@ -140,17 +140,14 @@ public class TutorialScreen : MonoBehaviour
             EventRegistry.Raise(new TutorialScreenEvent(TutorialScreenEventKind.Started));
     }
 
-    // The overlay lays its panels out in units of its own, OverlayHeight of them from the bottom
-    // of the screen to the top, whatever height the interface root keeps: its scale follows the
-    // root's, so the overlay fits every screen the interface fits.
+    // The overlay lays its panels out in units of its own, OverlayHeight of them to the HUD's
+    // design height: it is drawn at the HUD's scale at every size, and its panels pin themselves
+    // to the screen's sides, however many units the root keeps across and up the screen.
     public const float OverlayHeight = 1536f;
 
     void FitToRoot()
     {
-        UIScreenRoot root = UIKitTools.FindInAncestors<UIScreenRoot>(gameObject);
-        if (root == null)
-            return;
-        float s = root.EffectiveHeight / OverlayHeight;
+        float s = ScreenEdgePin.DesignHeight / OverlayHeight;
         Vector3 scale = transform.localScale;
         if (Mathf.Abs(scale.x - s) > 1e-6f || Mathf.Abs(scale.y - s) > 1e-6f)
             transform.localScale = new Vector3(s, s, s);
