@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 #include "Tests/Support/ScreenshotImage.h"
+#include "Tests/Tools/Towers/InterfaceUnits.h"
 #include "Tests/Tools/Towers/LayoutProbe.h"
 #include "Tests/Tools/Towers/TowersCopy.h"
 
@@ -653,9 +654,8 @@ public class LayoutProbe : Probe
     // Pixels at points the layout fixes, at every size: the title of the first-leak dialog
     // inside its bar and not above it, its body's first line drawn and the picture below it
     // in the picture's own red, and the HUD's money icon in gold. Overlay points are in the
-    // tutorial overlay's units (1536 to the screen's height, from its middle), HUD points in
-    // the interface root's (at least 640 to the height; at 1024 x 768 the root starts at the
-    // scale for 640 and is fitted to 768 after its panels' first pass, in the same frame).
+    // tutorial overlay's units (1536 to the HUD's 640, from the screen's middle), HUD points in
+    // the interface root's, the money icon's band pinned to the screen's top.
     TEST_F(LayoutRun, ScreenshotsShowTheDialogsTitleBodyAndPictureAndTheHudsMoneyIcon)
     {
         for (const Size& size : kSizes)
@@ -663,9 +663,10 @@ public class LayoutProbe : Probe
             const std::string& output = Walk("level1", size, "en");
             const std::string home = "level1-en-" + std::to_string(size.width);
             const double w = size.width, h = size.height;
-            const double overlay = h / 1536.0, hud = h / std::max(640.0, h);
+            const towers_test::InterfaceUnits units(w, h);
+            const double overlay = units.pixels * 640.0 / 1536.0;
             auto O = [&](double x, double y) { return std::make_pair(w / 2 + x * overlay, h / 2 + y * overlay); };
-            auto H = [&](double x, double y) { return std::make_pair(w / 2 + x * hud, h / 2 + y * hud); };
+            auto H = [&](double x, double y) { return std::make_pair(units.X(x), units.Y(y, 1)); };
             vireo_test::ScreenshotImage dialog, plain;
             ASSERT_TRUE(vireo_test::ReadPNG(towers_test::Documents(*s_Copy, home) + "/layout-dialog-DialogFirstLeak.png", dialog))
                 << output.substr(0, 2000);

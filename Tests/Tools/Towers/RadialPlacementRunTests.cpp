@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "Tests/Tools/Towers/InterfaceUnits.h"
 #include "Tests/Tools/Towers/TowersCopy.h"
 
 namespace
@@ -358,8 +359,7 @@ public class PlaceProbe : Probe
     int RadialPlacementRun::s_Runs = 0;
 
     // 480 x 320 draws the 640-unit interface at half size; 800 x 480 is 5:3; 1024 x 768 and
-    // 2048 x 1536 are 4:3 (one unit a pixel up to 1536 pixels high); 1136 x 640 and 1280 x 720
-    // are 16:9.
+    // 2048 x 1536 are 4:3 (720 units high); 1136 x 640 and 1280 x 720 are 16:9 (640 high).
     const Size kSizes[] = {{480, 320}, {800, 480}, {1024, 768}, {1136, 640}, {1280, 720}, {2048, 1536}};
 
     // The rule's answers for sites at 2, 25, 50, 75 and 98 % of each side with three, four and
@@ -368,7 +368,7 @@ public class PlaceProbe : Probe
     // HUD box; the finger (on the site) is outside every item's collider (48 either side) by 20
     // units; where the ring fits at the site kept inside that margin it stands there, and
     // elsewhere it moves less than twice an item's reach from there. The interface's units
-    // follow the screen: 640 high up to 640 pixels, then the screen's pixels up to 1536.
+    // follow the screen: the 960 x 640 design fits it by its width and its height.
     TEST_F(RadialPlacementRun, TheRuleKeepsTheRingOnTheScreenOffTheHudAndTheFingerAtEverySize)
     {
         for (const Size& size : kSizes)
@@ -378,9 +378,9 @@ public class PlaceProbe : Probe
             ASSERT_EQ(1u, units.size()) << output;
             const float w = std::stof(units[0][0]), h = std::stof(units[0][1]), radius = std::stof(units[0][3]);
             const float margin = std::stof(units[0][5]);
-            const float expectH = std::min(1536.f, std::max(640.f, float(size.height)));
-            EXPECT_NEAR(expectH, h, 0.5f) << size.width << "x" << size.height;
-            EXPECT_NEAR(expectH * size.width / size.height, w, 0.5f) << size.width << "x" << size.height;
+            const towers_test::InterfaceUnits expected(size.width, size.height);
+            EXPECT_NEAR(expected.height, h, 0.5f) << size.width << "x" << size.height;
+            EXPECT_NEAR(expected.width, w, 0.5f) << size.width << "x" << size.height;
             EXPECT_EQ(128.f, radius) << "the ring sprite of Level01's Selection/Menu/Ring is 256 across";
             EXPECT_EQ(256.f, margin);
             std::vector<Box> hud;

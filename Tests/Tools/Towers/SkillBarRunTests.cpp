@@ -16,6 +16,7 @@
 #include <vector>
 #include "Tests/Support/ScreenshotImage.h"
 #include "Tests/Tools/Towers/ShippedTables.h"
+#include "Tests/Tools/Towers/InterfaceUnits.h"
 #include "Tests/Tools/Towers/TowersCopy.h"
 
 namespace
@@ -475,16 +476,21 @@ public class BarPixelsProbe : Probe
 
     using towers_test::Has;
 
-    // Pixels of a rectangle of the HUD's units (at least 640 to the screen's height, from its
-    // middle, y up) that pass the test.
-    template <typename Test>
-    int Count(const vireo_test::ScreenshotImage& shot, double x0, double y0, double x1, double y1, Test test)
+    // Pixels of a rectangle of the HUD's design units (from its middle, y up) that pass the test;
+    // pin names the corner the rectangle's group is pinned to (the skill bar's bottom left by
+    // default, the band's top with {0, 1}).
+    struct Pin
     {
-        const double unit = shot.height / std::max(640.0, double(shot.height));
+        int x = -1, y = -1;
+    };
+    template <typename Test>
+    int Count(const vireo_test::ScreenshotImage& shot, double x0, double y0, double x1, double y1, Test test, Pin pin = {})
+    {
+        const towers_test::InterfaceUnits units(shot.width, shot.height);
         int n = 0;
         // The image's rows count from its bottom.
-        for (int y = int(shot.height / 2 + y0 * unit); y < int(shot.height / 2 + y1 * unit); ++y)
-            for (int x = int(shot.width / 2 + x0 * unit); x < int(shot.width / 2 + x1 * unit); ++x)
+        for (int y = int(units.Y(y0, pin.y)); y < int(units.Y(y1, pin.y)); ++y)
+            for (int x = int(units.X(x0, pin.x)); x < int(units.X(x1, pin.x)); ++x)
                 if (x >= 0 && y >= 0 && x < shot.width && y < shot.height)
                     n += test(shot.At(x, y)) ? 1 : 0;
         return n;
@@ -606,9 +612,10 @@ public class BarPixelsProbe : Probe
             for (const char* name : {"counter.png", "last.png"})
             {
                 const vireo_test::ScreenshotImage shot = Shot(run, name);
-                EXPECT_EQ(Count(bar, 152, 277, 178, 303, White), Count(shot, 152, 277, 178, 303, White)) << at << " " << name;
-                EXPECT_LT(kBarRuns[run].width < 900 ? 2 : 10, Count(shot, 184, 280, 200, 300, White)) << at << " " << name << ": the wave number";
-                EXPECT_EQ(0, Count(shot, 205, 280, 262, 300, White)) << at << " " << name << ": nothing after the number";
+                const Pin top = {0, 1};
+                EXPECT_EQ(Count(bar, 152, 277, 178, 303, White, top), Count(shot, 152, 277, 178, 303, White, top)) << at << " " << name;
+                EXPECT_LT(kBarRuns[run].width < 900 ? 2 : 10, Count(shot, 184, 280, 200, 300, White, top)) << at << " " << name << ": the wave number";
+                EXPECT_EQ(0, Count(shot, 205, 280, 262, 300, White, top)) << at << " " << name << ": nothing after the number";
             }
         }
     }
