@@ -14,6 +14,10 @@ public class TutorialHintPanel : TutorialPanel
     Collider frameCollider;
     // Where the step puts the content; it stands aside from there while a ring is open over it.
     Vector3 contentHome;
+    // The frame's size and place as the step gives them, before a longer text grows it.
+    Vector2 frameSize;
+    Vector3 frameHome;
+    float textMargin;
 
     public override TutorialPanelTypes PanelType { get { return TutorialPanelTypes.TutorialHintPanel; } }
 
@@ -21,6 +25,8 @@ public class TutorialHintPanel : TutorialPanel
     {
         base.Awake();
         frameCollider = ColliderOf(frameSprite);
+        if (frameSprite != null)
+            frameHome = frameSprite.transform.localPosition;
         // The text runs from the frame's upper left corner.
         if (textLabel != null)
             textLabel.Pivot = UIWidgetPivot.TopLeft;
@@ -30,6 +36,20 @@ public class TutorialHintPanel : TutorialPanel
     {
         if (textLabel != null)
             textLabel.Text = TutorialTexts.Fill(TextTable.Get(textSection, textKey));
+        FitFrame();
+    }
+
+    // A text of more lines than the step's frame holds grows the frame upwards, its bottom edge
+    // where the step put it, so that the last line stays inside the frame in every language.
+    void FitFrame()
+    {
+        if (textLabel == null || frameSprite == null || frameSize.y <= 0f)
+            return;
+        float textHeight = textLabel.UnitSize.y * textLabel.CachedTransform.localScale.y;
+        float grow = Mathf.Max(0f, textHeight + 2f * textMargin - frameSize.y);
+        Transform frame = frameSprite.transform;
+        frame.localScale = new Vector3(frameSize.x, frameSize.y + grow, frame.localScale.z);
+        frame.localPosition = frameHome + new Vector3(0f, grow * 0.5f, 0f);
     }
 
     public override void EnableInput()
@@ -54,10 +74,11 @@ public class TutorialHintPanel : TutorialPanel
         contentHome = Read(hint.ContentPosition, 0f, 0f, 0f);
         if (contentRoot != null)
             contentRoot.localPosition = contentHome;
-        Vector2 frameSize = Read(hint.FrameSize, 750f, 200f);
+        frameSize = Read(hint.FrameSize, 750f, 200f);
         if (frameSprite != null)
         {
             frameSprite.transform.localScale = new Vector3(frameSize.x, frameSize.y, 0f);
+            frameSprite.transform.localPosition = frameHome;
             UIKitTools.SetActive(frameSprite.gameObject, hint.ShowFrame);
         }
         SetSide(textAnchor, hint.TextSide);
@@ -72,6 +93,7 @@ public class TutorialHintPanel : TutorialPanel
             t.localScale = new Vector3(textScale.x, textScale.y, 0f);
             textLabel.LayoutLimit = Mathf.RoundToInt(frameSize.x - 2f * t.localPosition.x);
             textLabel.MaxLines = textScale.y != 0f ? 2 * Mathf.RoundToInt((frameSize.y - 2f * Mathf.Abs(textPosition.y)) / textScale.y) : 0;
+            textMargin = Mathf.Abs(textPosition.y);
         }
         textSection = hint.TextSection;
         textKey = hint.TextKey;
