@@ -10,7 +10,10 @@
 //   --move-at M X Y         the finger held at frame M moves to (X, Y) before frame M
 //   --screenshot-at F NAME  the screenshot NAME (a file name) of frame F, in the documents folder
 //   --fixed-step SECONDS    the clock advances by exactly SECONDS each frame
-//   --screen-size W H       the main screen is W x H pixels at scale 1 (in place of the device's)
+//   --screen-size W H       the main screen is W x H pixels at scale 1 (in place of the device's):
+//                           W > H is a landscape screen, which a landscape game shows as it is
+//                           (a W x H window); W <= H a portrait one, which it turns as it turns a
+//                           device's (an H x W window); a portrait game shows either as it is
 //   --random-seed S         the scripts' random generator starts from the seed S (0 to 4294967295)
 //                           in place of the clock's seconds, so that a run repeats
 // Points are those of the screen as it shows: the desktop window's pixels over the screen's

@@ -19,6 +19,9 @@ int ClampOrientation(int code)
 
 CGAffineTransform TransformForOrientation(int code)
 {
+    // A landscape screen shows a landscape interface as it is.
+    if ((code == 3 || code == 4) && !InterfaceTurnsAQuarter(code, UIScreen::mainScreen()->bounds().size))
+        return CGAffineTransformIdentity();
     switch (code)
     {
     case 2: return CGAffineTransformMakeRotation(3.1415927f);
@@ -31,7 +34,7 @@ CGAffineTransform TransformForOrientation(int code)
 CGRect BoundsForOrientation(int code)
 {
     CGRect b = UIScreen::mainScreen()->bounds();
-    if (code == 3 || code == 4)
+    if (InterfaceTurnsAQuarter(code, b.size))
         b = CGRectMake(b.origin.y, b.origin.x, b.size.height, b.size.width);
     return b;
 }

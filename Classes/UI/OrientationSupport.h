@@ -15,8 +15,11 @@ enum
 // 1..4 map to themselves with bit 1 << (code - 1); anything else is portrait (bit 1).
 int ConvertInterfaceOrientation(int interfaceOrientation, int* orientationBit = nullptr);
 int ClampOrientation(int code);
+// The root view's turn inside the main screen for the code: a half turn for 2, a quarter for
+// 3 and 4 on a screen no wider than high (a device's), none for them on a wider one.
 CGAffineTransform TransformForOrientation(int code);
-// The main screen's bounds, turned for the two landscape codes.
+// The main screen's bounds, with width and height swapped where the code turns the interface a
+// quarter (InterfaceTurnsAQuarter: the two landscape codes on a screen no wider than high).
 CGRect BoundsForOrientation(int code);
 void ApplyOrientationToView(UIView* view, int code);
 

@@ -55,6 +55,11 @@ bool UIScreen::currentModeSize(CGSize& size) const
     return true;
 }
 
+bool InterfaceTurnsAQuarter(int orientation, CGSize screenSize)
+{
+    return (orientation == 3 || orientation == 4) && screenSize.width <= screenSize.height;
+}
+
 void UIScreen::SetMainScreenSize(float widthPoints, float heightPoints)
 {
     s_MainPoints = CGSizeMake(widthPoints, heightPoints);

@@ -42,3 +42,10 @@ private:
     float m_Scale;
     bool m_HasMode;
 };
+
+// Whether an interface in the orientation (1 to 4) shows turned a quarter on a screen (or a
+// window over it) of the size: a landscape interface on one no wider than high, as on every
+// device's screen in its portrait size, gets the screen's width and height swapped. A screen
+// wider than high (the player's --screen-size W H with W > H) is already landscape: there the
+// landscape interfaces stand as the screen is, as a portrait one does on any screen.
+bool InterfaceTurnsAQuarter(int orientation, CGSize screenSize);

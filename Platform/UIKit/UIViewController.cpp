@@ -3,6 +3,7 @@
 #include "Platform/UIKit/DeviceFacts.h"
 #include "Platform/UIKit/NumericCompare.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIView.h"
 #include "Platform/UIKit/UIWindow.h"
 
@@ -86,9 +87,11 @@ bool UIViewController::attemptRotationToDeviceOrientation()
     {
         static const float kAngles[5] = {0.0f, 0.0f, 3.1415927f, 1.5707964f, -1.5707964f};
         const CGRect wb = window->bounds();
+        // A landscape window shows a landscape interface as it is.
+        const bool turned = InterfaceTurnsAQuarter(target, wb.size);
         const bool landscape = target == UIInterfaceOrientationLandscapeRight || target == UIInterfaceOrientationLandscapeLeft;
-        view->setTransform(CGAffineTransformMakeRotation(kAngles[target]));
-        view->setBounds(landscape ? CGRectMake(0, 0, wb.size.height, wb.size.width) : CGRectMake(0, 0, wb.size.width, wb.size.height));
+        view->setTransform(CGAffineTransformMakeRotation(landscape && !turned ? 0.0f : kAngles[target]));
+        view->setBounds(turned ? CGRectMake(0, 0, wb.size.height, wb.size.width) : CGRectMake(0, 0, wb.size.width, wb.size.height));
         view->setCenter(CGPointMake(wb.size.width * 0.5f, wb.size.height * 0.5f));
         view->layoutIfNeeded();
     }

@@ -93,11 +93,6 @@ int InterfaceOrientation()
     const int o = app != nullptr ? app->statusBarOrientation() : 1;
     return o >= 1 && o <= 4 ? o : 1;
 }
-
-bool IsLandscape(int orientation)
-{
-    return orientation == 3 || orientation == 4;
-}
 } // namespace
 
 CGPoint UIWindow::pointForDesktopPosition(float x, float y) const
@@ -106,8 +101,12 @@ CGPoint UIWindow::pointForDesktopPosition(float x, float y) const
     const float px = x / scale, py = y / scale;
     const float w = bounds().size.width, h = bounds().size.height;
     // The desktop shows the interface upright: turn its point back into the window, as the
-    // root view's rotation for the orientation does (3: a quarter turn, 4: the other way).
-    switch (InterfaceOrientation())
+    // root view's rotation for the orientation does (3: a quarter turn, 4: the other way; on a
+    // window wider than high neither turns).
+    const int orientation = InterfaceOrientation();
+    if ((orientation == 3 || orientation == 4) && !InterfaceTurnsAQuarter(orientation, bounds().size))
+        return CGPointMake(px, py);
+    switch (orientation)
     {
     case 2: return CGPointMake(w - px, h - py);
     case 3: return CGPointMake(w - py, px);
@@ -122,7 +121,7 @@ void UIWindow::desktopSize(int& width, int& height) const
     const CGRect b = bounds();
     width = (int)(b.size.width * scale + 0.5f);
     height = (int)(b.size.height * scale + 0.5f);
-    if (IsLandscape(InterfaceOrientation()))
+    if (InterfaceTurnsAQuarter(InterfaceOrientation(), b.size))
         std::swap(width, height);
 }
 

@@ -12,8 +12,13 @@ class UIViewController;
 // window (SDL, the screen's size in pixels) when it is first made key and visible, while the
 // application's video is up; windows on simulated screens have no desktop window (their GL
 // surfaces are off-screen). The desktop window shows the interface as the player holds the
-// device: in a landscape interface orientation it is the screen turned on its side (width and
-// height swapped), and its positions are turned back into the window's portrait points.
+// device: in a landscape interface orientation on a screen no wider than high (a device's) it
+// is the screen turned on its side (width and height swapped), and its positions are turned
+// back into the window's portrait points; a screen wider than high (--screen-size W H with
+// W > H) is already landscape, so its desktop window is W x H and nothing turns
+// (InterfaceTurnsAQuarter). The desktop window is placed on its display when it opens and when
+// it turns: centred in the display's usable area, or, where it is larger than that area, with
+// its top left corner at the area's (it keeps its size).
 class UIWindow : public UIView
 {
 public:
@@ -47,7 +52,8 @@ public:
     // Window points for a desktop-window position in pixels: divided by the screen scale and
     // turned by the interface orientation.
     CGPoint pointForDesktopPosition(float x, float y) const;
-    // The desktop window's size in pixels for the current interface orientation.
+    // The desktop window's size in pixels for the current interface orientation: the window's
+    // bounds times the screen scale, swapped where the orientation turns the interface a quarter.
     void desktopSize(int& width, int& height) const;
     // Gives every open desktop window the size of the current interface orientation (the
     // application calls it when the orientation changes).

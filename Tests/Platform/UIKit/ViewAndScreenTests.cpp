@@ -238,3 +238,53 @@ TEST(RotationTest, DesktopPositionsTurnBackIntoTheWindowAsTheRootViewDoes)
     }
     UIApplication::Destroy();
 }
+
+// A window wider than high (--screen-size W H with W > H) is already landscape: a landscape
+// interface stands in it as it is, so the desktop window keeps the window's size and its
+// positions are the window's points; the half turn of a portrait one still turns them.
+TEST(RotationTest, ALandscapeWindowShowsALandscapeInterfaceAsItIs)
+{
+    EXPECT_TRUE(InterfaceTurnsAQuarter(3, CGSizeMake(320, 480)));
+    EXPECT_TRUE(InterfaceTurnsAQuarter(4, CGSizeMake(480, 480)));
+    EXPECT_FALSE(InterfaceTurnsAQuarter(3, CGSizeMake(480, 320)));
+    EXPECT_FALSE(InterfaceTurnsAQuarter(4, CGSizeMake(480, 320)));
+    EXPECT_FALSE(InterfaceTurnsAQuarter(1, CGSizeMake(320, 480)));
+    EXPECT_FALSE(InterfaceTurnsAQuarter(2, CGSizeMake(320, 480)));
+
+    Delegate delegate;
+    UIApplication* app = UIApplication::Create(&delegate);
+    UIWindow window(CGRectMake(0, 0, 480, 320));
+    UIView root(CGRectMake(0, 0, 480, 320));
+    Controller controller;
+    controller.setView(&root);
+    window.addSubview(&root);
+    window.setRootViewController(&controller);
+    window.makeKeyAndVisible();
+    const float scale = UIScreen::mainScreen()->scale();
+    controller.mask = UIInterfaceOrientationMaskLandscapeRight | UIInterfaceOrientationMaskLandscapeLeft;
+    for (int o : {3, 4})
+    {
+        if (o == 4)
+            controller.mask = UIInterfaceOrientationMaskLandscapeLeft;
+        EXPECT_TRUE(UIViewController::attemptRotationToDeviceOrientation()) << o;
+        EXPECT_EQ(o, app->statusBarOrientation());
+        EXPECT_EQ(480.0f, root.bounds().size.width) << o;
+        EXPECT_EQ(480.0f, root.frame().size.width) << o;
+        int width = 0, height = 0;
+        window.desktopSize(width, height);
+        EXPECT_EQ(int(std::lround(480 * scale)), width) << o;
+        EXPECT_EQ(int(std::lround(320 * scale)), height) << o;
+        for (const CGPoint& p : {CGPointMake(0, 0), CGPointMake(100, 20), CGPointMake(470, 310)})
+        {
+            const CGPoint expected = root.convertPointToWindow(p);
+            const CGPoint got = window.pointForDesktopPosition(p.x * scale, p.y * scale);
+            EXPECT_NEAR(p.x, expected.x, 1e-3f) << o;
+            EXPECT_NEAR(expected.x, got.x, 1e-3f) << "orientation " << o << " at " << p.x << "," << p.y;
+            EXPECT_NEAR(expected.y, got.y, 1e-3f) << "orientation " << o << " at " << p.x << "," << p.y;
+        }
+    }
+    app->setStatusBarOrientation(2);
+    EXPECT_NEAR(480.0f - 100.0f, window.pointForDesktopPosition(100 * scale, 20 * scale).x, 1e-3f);
+    app->setStatusBarOrientation(1);
+    UIApplication::Destroy();
+}

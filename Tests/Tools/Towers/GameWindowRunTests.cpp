@@ -432,3 +432,120 @@ namespace
         }
     }
 }
+
+namespace
+{
+    // The engine's screen and the finger, each frame: "screen <width> <height>[ touch (x, y)]".
+    const char* const kScreenProbe = R"cs(using VireoEngine;
+
+public class ScreenProbe : Probe
+{
+    protected override string State()
+    {
+        return "screen " + Screen.width + " " + Screen.height + (Input.touchCount > 0 ? " touch " + Input.GetTouch(0).position : "");
+    }
+
+    void LateUpdate()
+    {
+        Debug.Log("probe " + (frame - 1) + " " + State());
+    }
+}
+)cs";
+
+    // A virtual X server with a screen of the given size ("2200x1700"); an empty name when it
+    // could not start.
+    class SizedXServer
+    {
+    public:
+        SizedXServer(const std::string& logPath, const std::string& size)
+        {
+            int ready[2];
+            if (pipe(ready) != 0)
+                return;
+            m_Pid = StartProgram({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", size + "x24"}, {}, logPath, "", ready[1]);
+            close(ready[1]);
+            std::string number;
+            pollfd wait = {ready[0], POLLIN, 0};
+            char c = 0;
+            while (m_Pid > 0 && poll(&wait, 1, 30000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n')
+                number += c;
+            close(ready[0]);
+            if (c == '\n' && !number.empty())
+                m_Display = ":" + number;
+        }
+        ~SizedXServer()
+        {
+            if (m_Pid > 0)
+            {
+                kill(m_Pid, SIGTERM);
+                waitpid(m_Pid, nullptr, 0);
+            }
+        }
+        SizedXServer(const SizedXServer&) = delete;
+        SizedXServer& operator=(const SizedXServer&) = delete;
+        const std::string& Name() const { return m_Display; }
+
+    private:
+        pid_t m_Pid = 0;
+        std::string m_Display;
+    };
+
+    // --screen-size W H on a 2200 x 1700 display: the landscape pair 2048 1536 is the window's
+    // own size, the window lies wholly on the display and a click lands where it shows; the
+    // portrait pair 320 480 names a portrait screen, which the landscape game turns as it turns
+    // a device's, to 480 x 320. Either way the window is the engine's screen, the size it has
+    // headless, so nothing is squashed.
+    TEST(GameWindowRun, AScreenSizeOpensAWindowOfThatScreenWhollyOnTheDisplay)
+    {
+        if (!IsExecutableInPath("Xvfb") || !IsExecutableInPath("xdotool"))
+            GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        ProjectCopy copy;
+        towers_test::BuildCopy(copy, {{"Scripts/Probe/ScreenProbe.cs", kScreenProbe}}, {R"({"name": "Probe", "components": [{"script": "ScreenProbe"}]})"},
+                               "Scenes/Menu.scene");
+        ASSERT_EQ(0, copy.buildStatus) << copy.buildLog;
+        const std::string program = vireo_test::PlacePlayerProgram(VIREO_PLAYER_PROGRAM, copy.bundle);
+        const std::string xlog = copy.folder->Path() + "/xvfb.txt";
+        SizedXServer server(xlog, "2200x1700");
+        ASSERT_FALSE(server.Name().empty()) << ReadFile(xlog);
+        struct Case
+        {
+            const char *width, *height;
+            int windowWidth, windowHeight;
+        };
+        for (const Case& c : {Case{"2048", "1536", 2048, 1536}, Case{"320", "480", 480, 320}})
+        {
+            const std::string name = std::string(c.width) + "x" + c.height;
+            const std::string home = copy.folder->Path() + "/" + name, out = home + ".txt", clicks = home + "-xdotool.txt";
+            fs::create_directories(home);
+            const pid_t player =
+                StartProgram({program, "--fixed-step", "0.016666667", "--screen-size", c.width, c.height}, Home(home, server.Name().c_str()), out);
+            ASSERT_GT(player, 0);
+            // Well after the start-up, which turns the window for the game's orientation.
+            WindowGeometry g;
+            const std::string screen = "screen " + std::to_string(c.windowWidth) + " " + std::to_string(c.windowHeight);
+            const int shown = WaitFor(out, screen, -1, 20);
+            EXPECT_GE(shown, 0) << name << "\n" << ReadFile(out);
+            EXPECT_TRUE(ReadWindowGeometry(server.Name(), g)) << name;
+            EXPECT_EQ(c.windowWidth, g.width) << name;
+            EXPECT_EQ(c.windowHeight, g.height) << name;
+            EXPECT_TRUE(g.x >= 0 && g.y >= 0 && g.x + g.width <= g.screenWidth && g.y + g.height <= g.screenHeight)
+                << name << ": the window at (" << g.x << ", " << g.y << ") " << g.width << " x " << g.height << " on a screen of " << g.screenWidth
+                << " x " << g.screenHeight;
+            // The finger at the window's pixel (100, 50) is the screen's pixel there (y up).
+            if (shown >= 0 && g.width > 0)
+            {
+                EXPECT_EQ(0, Xdotool(server.Name(), {"mousemove", std::to_string(g.x + 100), std::to_string(g.y + 50), "mousedown", "1"}, clicks))
+                    << ReadFile(clicks);
+                const std::string touched = screen + " touch (100.0, " + std::to_string(c.windowHeight - 50) + ".0)";
+                EXPECT_GE(WaitFor(out, screen + " touch ", Frame(out), 3), 0) << name << "\n" << ReadFile(out);
+                int frame = -1;
+                std::string state;
+                LastState(ReadFile(out), frame, state);
+                EXPECT_EQ(touched, state) << name;
+                EXPECT_EQ(0, Xdotool(server.Name(), {"mouseup", "1"}, clicks)) << ReadFile(clicks);
+            }
+            EXPECT_TRUE(AskWindowToClose(server.Name()));
+            EXPECT_EQ(0, WaitForProgram(player)) << ReadFile(out);
+        }
+    }
+}
