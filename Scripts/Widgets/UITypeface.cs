@@ -27,6 +27,8 @@ public class UITypeface : MonoBehaviour
     public const string InvalidTypefaceMessage = "The typeface has neither glyphs nor a font";
     public const string SubstituteLoopMessage = "A substitute typeface may not lead back to the typeface it stands in for: ";
     public const string BaselineProbeText = "j";
+    // Glyphs thinner than this many texels are drawn with half a texel of margin on each side.
+    public const int ThinGlyphTexels = 2;
 
     public Material glyphMaterial;
     public BMFontData glyphTable = new BMFontData();
@@ -702,6 +704,26 @@ public class UITypeface : MonoBehaviour
                 a0y = uv.yMax - invY * g.TexY;
                 a1x = a0x + invX * g.PixelWidth;
                 a1y = a0y - invY * g.PixelHeight;
+                // A glyph one texel thin (the minus, a dot, a hairline stem) takes half a texel
+                // of the clear margin around it on each thin side: drawn below its size, a quad
+                // under a pixel thick can fall between the rows of pixel centres and leave no
+                // trace (the "-" of "-2s" at 8 pixels from a 10-pixel face). Half a texel still
+                // reads the margin only (the data builder packs a clear texel between glyphs),
+                // never the neighbouring glyph.
+                if (g.PixelHeight > 0 && g.PixelHeight < ThinGlyphTexels)
+                {
+                    qTop += scale * 0.5f;
+                    qBottom -= scale * 0.5f;
+                    a0y += invY * 0.5f;
+                    a1y -= invY * 0.5f;
+                }
+                if (g.PixelWidth > 0 && g.PixelWidth < ThinGlyphTexels)
+                {
+                    qLeft -= scale * 0.5f;
+                    qRight += scale * 0.5f;
+                    a0x -= invX * 0.5f;
+                    a1x += invX * 0.5f;
+                }
                 x += letterSpacing + g.PenAdvance;
                 previous = c;
                 if (g.ChannelMask == 0 || g.ChannelMask == 15)

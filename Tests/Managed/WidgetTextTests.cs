@@ -369,6 +369,52 @@ namespace VireoEngineTests
             Assert.AreEqual(expected, f.BreakLines(text, 6f, budget, true));
         }
 
+        // A number's sign stays with its digits where a line breaks: the break comes at the
+        // space before the sign, never after it.
+        [TestCase("cooldown -2s", 10f, "cooldown\n-2s")]
+        [TestCase("Abklingzeit -1s", 12f, "Abklingzeit\n-1s")]
+        [TestCase("cooldown -2s, burns", 10f, "cooldown\n-2s, burns")]
+        public void ASignedNumberWrapsWithItsSign(string text, float width, string expected)
+        {
+            UITypeface f = NewTypeface("Font", TenPixelTable());
+            Assert.AreEqual(expected, f.BreakLines(text, width, 0, true));
+        }
+
+        // A glyph one texel thin, such as a minus, is drawn with half a texel of its clear margin
+        // on each thin side, so that a face drawn below its size still covers a row of pixel
+        // centres with it; its advance and the glyphs after it stay where they were.
+        [Test]
+        public void AThinGlyphTakesHalfATexelOfMarginOnItsThinSides()
+        {
+            BMFontData t = TenPixelTable();
+            BMGlyph minus = t.FindGlyph('-');
+            minus.DrawOffsetX = 1;
+            minus.DrawOffsetY = 5;
+            minus.PixelWidth = 8;
+            minus.PixelHeight = 1;
+            BMGlyph bar = t.FindGlyph('|');
+            bar.PixelWidth = 1;
+            UITypeface f = NewTypeface("Font", t);
+            Lists();
+            f.EmitText("-|A", new Color32(255, 255, 255, 255), v, uv, c, false, UITypeface.SymbolMode.Off, UITypeface.LineAlignment.FlushLeft, 0, false);
+            Assert.AreEqual(12, v.Count);
+            // The minus: 8 wide as it is, 2 texels tall about its row (quads go right-top,
+            // right-bottom, left-bottom, left-top).
+            AssertNear(new Vector2(0.9f, -0.45f), v[0]);
+            AssertNear(new Vector2(0.1f, -0.65f), v[2]);
+            float texel = 1f / t.TextureHeight;
+            Assert.AreEqual(1f - (minus.TexY - 0.5f) * texel, uv[0].y, 1e-6f);
+            Assert.AreEqual(1f - (minus.TexY + 1.5f) * texel, uv[2].y, 1e-6f);
+            Assert.AreEqual((float)minus.TexX / t.TextureWidth, uv[2].x, 1e-6f);
+            // The bar: 2 texels wide about its column, as tall as it is.
+            AssertNear(new Vector2(1.15f, 0f), v[4]);
+            AssertNear(new Vector2(0.95f, -1f), v[6]);
+            Assert.AreEqual((bar.TexX - 0.5f) / t.TextureWidth, uv[6].x, 1e-6f);
+            // 'A' follows at the advances, its quad as it was.
+            Assert.AreEqual(new Vector3(2f, 0f, 0f), v[11]);
+            Assert.AreEqual(new Vector3(3f, -1f, 0f), v[9]);
+        }
+
         [Test]
         public void TheTailThatFitsCountsFromTheEnd()
         {

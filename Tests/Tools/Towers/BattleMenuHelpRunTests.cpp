@@ -95,11 +95,13 @@ public class BattleProbe : MonoBehaviour
         return F(p.x) + "," + F(p.y);
     }
 
+    static readonly string[] HelpKeys = { "Build", "Upgrade", "Skills", "Waves", "Relocation" };
+
     // The help page's paragraphs shown, and their laid-out lines.
     static string HelpLines()
     {
         int paragraphs = 0, lines = 0;
-        foreach (string key in new string[] { "Build", "Upgrade", "Skills", "Waves" })
+        foreach (string key in HelpKeys)
         {
             GameObject go = GameObject.Find("HUD/UI Root/Menu/Help/" + key);
             UITextLabel label = go != null && go.activeInHierarchy ? go.GetComponent<UITextLabel>() : null;
@@ -109,6 +111,34 @@ public class BattleProbe : MonoBehaviour
             lines += label.LaidOutText.Split('\n').Length;
         }
         return paragraphs + "," + lines;
+    }
+
+    static Bounds Drawn(string path)
+    {
+        GameObject go = GameObject.Find(path);
+        return go != null ? UIKitMath.WidgetBoundsInWorld(go.transform) : new Bounds();
+    }
+
+    // Whether the help's paragraphs lie inside its page, and top to bottom apart from each
+    // other, under the title and over the close button; "-" while the help is not shown.
+    static string HelpFit()
+    {
+        if (!Active("HUD/UI Root/Menu/Help/Page"))
+            return "-";
+        Bounds page = Drawn("HUD/UI Root/Menu/Help/Page");
+        float above = Drawn("HUD/UI Root/Menu/Help/Title").min.y;
+        bool inside = true, apart = true;
+        foreach (string key in HelpKeys)
+        {
+            if (!Active("HUD/UI Root/Menu/Help/" + key))
+                return "missing-" + key;
+            Bounds b = Drawn("HUD/UI Root/Menu/Help/" + key);
+            inside = inside && b.min.x >= page.min.x && b.max.x <= page.max.x && b.min.y >= page.min.y && b.max.y <= page.max.y;
+            apart = apart && b.max.y <= above;
+            above = b.min.y;
+        }
+        apart = apart && above >= Drawn("HUD/UI Root/Menu/Help/Close/Background").max.y;
+        return "inside=" + inside + ",apart=" + apart;
     }
 
     void Update()
@@ -136,7 +166,7 @@ public class BattleProbe : MonoBehaviour
                        " pause " + (pause.IsOpen ? 1 : 0) + (pause.gameObject.activeSelf ? 1 : 0) +
                        " mobs " + level.mobs.Count + " march " + march.ToString("0.000", CultureInfo.InvariantCulture) +
                        " lang " + TextTable.Language + " title " + Text("HUD/UI Root/Menu/Help/Title") + " paused-title " + Text("HUD/UI Root/Pause/Label") +
-                       " help-lines " + HelpLines() + " title-px " + Pixel("HUD/UI Root/Menu/Help/Title") + " at ";
+                       " help-lines " + HelpLines() + " help-fit " + HelpFit() + " relocation " + Text("HUD/UI Root/Menu/Help/Relocation") + " title-px " + Pixel("HUD/UI Root/Menu/Help/Title") + " at ";
         state += Target("hudmenu", "HUD/UI Root/Battle/MenuButton") + Target("hudpause", "HUD/UI Root/Battle/PauseButton") +
                  Target("hudresume", "HUD/UI Root/Battle/ResumeButton") + Target("nextwave", "HUD/UI Root/Battle/NextWaveButton") +
                  Target("menuclose", "HUD/UI Root/Menu/Close") + Target("menuhelp", "HUD/UI Root/Menu/HelpButton") +
@@ -212,7 +242,7 @@ public class BattleProbe : MonoBehaviour
     struct Case
     {
         int width, height;
-        std::string language, title, pausedTitle;
+        std::string language, title, pausedTitle, relocation;
     };
 
     // The frames of a run whose state shows the screen, in order.
@@ -232,10 +262,14 @@ public class BattleProbe : MonoBehaviour
     // buttons and the mobs' march are read from every frame, the pictures from screenshots.
     TEST_F(BattleMenuHelpRun, TheHelpOpensFromTheMenuAndClosesBackToItAndPauseShadesTheHeldBattle)
     {
-        const std::vector<Case> cases = {{960, 640, "en", "How_to_play", "Paused"},
-                                         {480, 320, "de", "So_wird_gespielt", "Pause"},
-                                         {1024, 768, "en", "How_to_play", "Paused"},
-                                         {960, 640, "de", "So_wird_gespielt", "Pause"}};
+        const std::string english = "Relocation:_tap_its_skill_button,_then_one_of_your_towers,_then_a_free_build_site";
+        const std::string german = "Versetzen:_Tippe_auf_die_Fähigkeit,_dann_auf_einen_deiner_Türme_und_dann_auf_einen_freien_Bauplatz";
+        const std::vector<Case> cases = {{960, 640, "en", "How_to_play", "Paused", english},
+                                         {480, 320, "de", "So_wird_gespielt", "Pause", german},
+                                         {1024, 768, "en", "How_to_play", "Paused", english},
+                                         {960, 640, "de", "So_wird_gespielt", "Pause", german},
+                                         {480, 320, "en", "How_to_play", "Paused", english},
+                                         {1024, 768, "de", "So_wird_gespielt", "Pause", german}};
         const std::vector<TapStep> steps = {
             {"screen battle", "nextwave", 20},
             {"screen battle", "", 60},
@@ -285,12 +319,16 @@ public class BattleProbe : MonoBehaviour
                 if (!states[f].empty() && states[f] != "loading")
                     ASSERT_EQ("II", Field(states[f], "buttons")) << "frame " << f << ": " << states[f];
 
-            // The help: its title and four paragraphs in the language, over the menu, the battle
-            // held; only its close is reachable (the menu's buttons and the HUD's lie under it).
+            // The help: its title and five paragraphs in the language, the last saying how the
+            // relocation is used, each inside the page and apart from the others, the title and
+            // the close; over the menu, the battle held; only its close is reachable (the menu's
+            // buttons and the HUD's lie under it).
             const std::string& shown = states[help.back()];
             EXPECT_EQ(c.title, Field(shown, "title")) << shown;
-            EXPECT_EQ(0u, Field(shown, "help-lines").find("4,")) << shown;
-            EXPECT_GE(std::stoi(Field(shown, "help-lines").substr(2)), 8) << shown;
+            EXPECT_EQ(0u, Field(shown, "help-lines").find("5,")) << shown;
+            EXPECT_GE(std::stoi(Field(shown, "help-lines").substr(2)), 10) << shown;
+            EXPECT_EQ("inside=True,apart=True", Field(shown, "help-fit")) << shown;
+            EXPECT_EQ(0u, Field(shown, "relocation").find(c.relocation)) << shown;
             EXPECT_EQ("0.0", Field(shown, "ts")) << shown;
             EXPECT_EQ(Field(states[menu.front() + 1], "march"), Field(shown, "march")) << "the battle moved behind the menu";
             EXPECT_NE(std::string::npos, shown.find("helpclose@")) << shown;

@@ -7,6 +7,11 @@
 // screen and it is opened again by tap. A second copy lacks the level-button prefab.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 #include "Tests/Support/ScreenshotImage.h"
@@ -253,5 +258,147 @@ public class LevelProbe : Probe
         ASSERT_GE(states.size(), 210u) << output;
         EXPECT_EQ("buttons  built=False pages True,True,False,False,False,True texture=Region0", Note(states, 206));
         EXPECT_EQ("again 0 pages True,True,False,False,False,True texture=Region0", Note(states, 207));
+    }
+}
+
+// The Tundra region's page as a player meets it with the shipped levels, at 480 x 320 and
+// 1024 x 768 in English and German: its title and its tab over the pale sky of the page's
+// picture. Readable: some of each one's pixels stand far in lightness from the ground they lie
+// on (white glyphs alone on the pale sky do not).
+namespace
+{
+    const char* const kTundraProbe = R"cs(using System;
+using System.Globalization;
+using VireoEngine;
+
+public class TundraProbe : Probe
+{
+    static Camera UICam()
+    {
+        UICamera ui = UICamera.CameraForLayer(0);
+        return ui != null ? ui.ownCamera : Camera.main;
+    }
+
+    static string Rect(string path)
+    {
+        GameObject go = GameObject.Find(path);
+        if (go == null || !go.activeInHierarchy)
+            return "none";
+        Bounds b = UIKitMath.WidgetBoundsInWorld(go.transform);
+        Vector3 a = UICam().WorldToScreenPoint(b.min), z = UICam().WorldToScreenPoint(b.max);
+        return Mathf.RoundToInt(a.x) + "," + Mathf.RoundToInt(a.y) + "," + Mathf.RoundToInt(z.x) + "," + Mathf.RoundToInt(z.y);
+    }
+
+    static string Point(string path, Vector3 local)
+    {
+        GameObject go = GameObject.Find(path);
+        if (go == null)
+            return "none";
+        Vector3 p = UICam().WorldToScreenPoint(go.transform.TransformPoint(local));
+        return Mathf.RoundToInt(p.x) + "," + Mathf.RoundToInt(p.y);
+    }
+
+    protected override void Act(int f)
+    {
+        if (f == 120)
+            ((TitleScreen)Resources.FindObjectsOfTypeAll(typeof(TitleScreen))[0]).OnStart();
+        if (f == 140)
+        {
+            string language = Environment.GetEnvironmentVariable("TUNDRA_LANGUAGE");
+            if (!string.IsNullOrEmpty(language))
+                GameSettings.Language = language;
+            ((MainMenuScreen)Resources.FindObjectsOfTypeAll(typeof(MainMenuScreen))[0]).slots[0].OnSelect();
+        }
+        if (f == 150)
+        {
+            LevelSelectScreen screen = (LevelSelectScreen)Resources.FindObjectsOfTypeAll(typeof(LevelSelectScreen))[0];
+            screen.Show();
+            screen.Page = 2;
+        }
+        if (f == 190)
+            Application.CaptureScreenshot("tundra.png");
+    }
+
+    protected override string State()
+    {
+        // The title's ground: the sky beside it; the tab's: its button beside its label.
+        return "title " + Rect("UI Root/Level Select/Region 2/Name") + " sky " + Point("UI Root/Level Select/Region 2/Name", new Vector3(-8f, 0f, 0f)) +
+               " tab " + Rect("UI Root/Level Select/Regions/Tundra/Label") + " button " + Point("UI Root/Level Select/Regions/Tundra", new Vector3(-70f, 0f, 0f));
+    }
+}
+)cs";
+
+    double Lightness(const unsigned char* p) { return (0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]) / 255.0; }
+
+    // The pixels of the rectangle (left,bottom,right,top) whose lightness lies more than the
+    // step from the ground's.
+    int FarFrom(const vireo_test::ScreenshotImage& shot, const std::string& rectangle, const std::string& ground, double step)
+    {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0, gx = 0, gy = 0;
+        if (std::sscanf(rectangle.c_str(), "%d,%d,%d,%d", &x0, &y0, &x1, &y1) != 4 || std::sscanf(ground.c_str(), "%d,%d", &gx, &gy) != 2)
+            return -1;
+        const double g = Lightness(shot.At(gx, gy));
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(shot.height, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(shot.width, x1); ++x)
+                n += std::abs(Lightness(shot.At(x, y)) - g) > step ? 1 : 0;
+        return n;
+    }
+
+    std::string After(const std::string& state, const std::string& key)
+    {
+        const size_t at = state.find(key + " ");
+        if (at == std::string::npos)
+            return "(none)";
+        const size_t from = at + key.size() + 1;
+        return state.substr(from, state.find(' ', from) - from);
+    }
+
+    TEST(MenusLevelSelectRun, TheTundraPagesTitleAndTabStandOutOfTheirGround)
+    {
+        ProjectCopy copy;
+        towers_test::BuildCopy(copy, {{"Scripts/Probe/TundraProbe.cs", kTundraProbe}}, {R"({"name": "Probe", "components": [{"script": "TundraProbe"}]})"},
+                               "Scenes/Menu.scene");
+        ASSERT_EQ(0, copy.buildStatus) << copy.buildLog;
+        struct Case
+        {
+            const char* language;
+            int width, height;
+        };
+        std::vector<towers_test::PlayRun> runs;
+        const Case cases[] = {{"en", 480, 320}, {"de", 480, 320}, {"en", 1024, 768}, {"de", 1024, 768}};
+        for (const Case& c : cases)
+        {
+            towers_test::PlayRun run;
+            run.frames = 195;
+            run.options = {"--fixed-step", "0.016666667", "--render", "1", "--screen-size", std::to_string(c.width), std::to_string(c.height)};
+            run.home = std::string("tundra-") + c.language + std::to_string(c.width);
+            run.changes = {{"SDL_AUDIODRIVER", "dummy"}, {"TUNDRA_LANGUAGE", c.language}};
+            runs.push_back(run);
+        }
+        towers_test::PlayTogether(copy, runs);
+        for (size_t i = 0; i < runs.size(); ++i)
+        {
+            const Case& c = cases[i];
+            SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+            ASSERT_EQ(0, runs[i].status) << runs[i].output;
+            const std::vector<std::string> states = towers_test::States(runs[i].output);
+            ASSERT_GE(states.size(), 191u) << runs[i].output;
+            const std::string& state = states[190];
+            const std::string documents = towers_test::Documents(copy, runs[i].home);
+            vireo_test::ScreenshotImage shot;
+            ASSERT_TRUE(vireo_test::ReadPNG(documents + "/tundra.png", shot)) << runs[i].output;
+            ASSERT_EQ(c.width, shot.width);
+            if (const char* to = std::getenv("TUNDRA_SHOTS_TO"))
+            {
+                std::error_code ignored;
+                std::filesystem::copy_file(documents + "/tundra.png", std::string(to) + "/tundra-" + c.language + "-" + std::to_string(c.width) + "x" + std::to_string(c.height) + ".png",
+                                           std::filesystem::copy_options::overwrite_existing, ignored);
+            }
+            // A readable text has at least a few pixels a good way from its ground's lightness.
+            const int few = c.width / 40;
+            EXPECT_GE(FarFrom(shot, After(state, "title"), After(state, "sky"), 0.4), few) << "the title on the sky: " << state;
+            EXPECT_GE(FarFrom(shot, After(state, "tab"), After(state, "button"), 0.4), few) << "the tab on its button: " << state;
+        }
     }
 }

@@ -7,6 +7,7 @@
 // level allows, then, back to the slots and into slot 0, all of them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <string>
@@ -233,7 +234,8 @@ public class ProfilesProbe : Probe
             const bool line = e.first.find("Line") != std::string::npos;
             const std::string sprite = e.first + (line ? (open ? "Icon" : "IconLocked") : (open ? "Unlocked" : "Locked"));
             const std::string item = Item(screen, e.first);
-            EXPECT_EQ(0u, item.find(e.first + (open ? "/U/-/on/" : "/L/lock/off/") + sprite + "@")) << item;
+            // A locked item still takes taps, which say what unlocks it.
+            EXPECT_EQ(0u, item.find(e.first + (open ? "/U/-/on/" : "/L/lock/on/") + sprite + "@")) << item;
             locked += open ? 0 : 1;
         }
         EXPECT_GE(locked, 1);
@@ -260,5 +262,122 @@ public class ProfilesProbe : Probe
         const std::string again = At(played, 480);
         for (const auto& t : towers)
             EXPECT_NE(std::string::npos, again.find(" " + t.first + "Uon")) << t.first << ": " << again;
+    }
+}
+
+// The slot screen's delete question as a player meets it, at 480 x 320 and 1024 x 768 in English
+// and German: slot 2's delete button, tapped where the screen shows it, asks about that profile
+// by its number, inside the question's frame.
+namespace
+{
+    const char* const kDeleteProbe = R"cs(using System;
+using VireoEngine;
+
+public class DeleteProbe : Probe
+{
+    string note = "";
+
+    static Camera UICam()
+    {
+        UICamera ui = UICamera.CameraForLayer(0);
+        return ui != null ? ui.ownCamera : Camera.main;
+    }
+
+    static bool Inside(Bounds inner, Bounds outer)
+    {
+        return inner.min.x >= outer.min.x && inner.max.x <= outer.max.x && inner.min.y >= outer.min.y && inner.max.y <= outer.max.y;
+    }
+
+    protected override void Act(int f)
+    {
+        note = "";
+        if (f == 100)
+        {
+            string language = Environment.GetEnvironmentVariable("DELETE_LANGUAGE");
+            if (!string.IsNullOrEmpty(language))
+                GameSettings.Language = language;
+            ((TitleScreen)Resources.FindObjectsOfTypeAll(typeof(TitleScreen))[0]).OnStart();
+        }
+        if (f == 150)
+        {
+            ProfileStore.Add(1, new Profile());
+            foreach (SlotButton slot in Resources.FindObjectsOfTypeAll(typeof(SlotButton)))
+                slot.Refresh();
+        }
+        if (f == 200)
+        {
+            SlotButton second = ((MainMenuScreen)Resources.FindObjectsOfTypeAll(typeof(MainMenuScreen))[0]).slots[1];
+            RaycastHit hit = new RaycastHit();
+            string tapped = "nothing";
+            if (UICamera.PickAt(UICam().WorldToScreenPoint(second.deleteButton.GetComponent<Collider>().bounds.center), ref hit) && hit.collider != null)
+            {
+                hit.collider.gameObject.SendMessage("OnUIClick", SendMessageOptions.DontRequireReceiver);
+                tapped = hit.collider.gameObject.name;
+            }
+            note = "tapped " + tapped;
+        }
+        if (f == 230)
+        {
+            ConfirmDialog dialog = (ConfirmDialog)Resources.FindObjectsOfTypeAll(typeof(ConfirmDialog))[0];
+            bool inside = Inside(UIKitMath.WidgetBoundsInWorld(dialog.textLabel.transform), UIKitMath.WidgetBoundsInWorld(dialog.transform.Find("Backdrop")));
+            note = "asked " + dialog.gameObject.activeInHierarchy + " '" + dialog.textLabel.Text + "' inside=" + inside;
+            Application.CaptureScreenshot("delete.png");
+        }
+    }
+
+    protected override string State()
+    {
+        return "note=" + note;
+    }
+}
+)cs";
+
+    TEST(MenusProfilesRun, TheDeleteQuestionNamesTheProfileItDeletes)
+    {
+        ProjectCopy copy;
+        towers_test::BuildCopy(copy, {{"Scripts/Probe/DeleteProbe.cs", kDeleteProbe}}, {R"({"name": "Probe", "components": [{"script": "DeleteProbe"}]})"},
+                               "Scenes/Menu.scene");
+        ASSERT_EQ(0, copy.buildStatus) << copy.buildLog;
+        struct Case
+        {
+            const char* language;
+            int width, height;
+            const char* question;
+        };
+        const Case cases[] = {{"en", 480, 320, "Delete profile 2?"},
+                              {"de", 480, 320, "Profil 2 löschen?"},
+                              {"en", 1024, 768, "Delete profile 2?"},
+                              {"de", 1024, 768, "Profil 2 löschen?"}};
+        std::vector<towers_test::PlayRun> runs;
+        for (const Case& c : cases)
+        {
+            towers_test::PlayRun run;
+            run.frames = 235;
+            run.options = {"--fixed-step", "0.016666667", "--render", "1", "--screen-size", std::to_string(c.width), std::to_string(c.height)};
+            run.home = std::string("delete-") + c.language + std::to_string(c.width);
+            run.changes = {{"SDL_AUDIODRIVER", "dummy"}, {"DELETE_LANGUAGE", c.language}};
+            runs.push_back(run);
+        }
+        towers_test::PlayTogether(copy, runs);
+        for (size_t i = 0; i < runs.size(); ++i)
+        {
+            const Case& c = cases[i];
+            SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+            ASSERT_EQ(0, runs[i].status) << runs[i].output;
+            const std::vector<std::string> states = towers_test::States(runs[i].output);
+            ASSERT_GE(states.size(), 231u) << runs[i].output;
+            EXPECT_EQ("note=tapped Delete", states[200].substr(states[200].find("note=")));
+            EXPECT_EQ(std::string("note=asked True '") + c.question + "' inside=True", states[230].substr(states[230].find("note=")));
+            const std::string documents = towers_test::Documents(copy, runs[i].home);
+            vireo_test::ScreenshotImage shot;
+            EXPECT_TRUE(vireo_test::ReadPNG(documents + "/delete.png", shot)) << runs[i].output;
+            EXPECT_EQ(c.width, shot.width);
+            if (const char* to = std::getenv("DELETE_SHOTS_TO"))
+            {
+                std::error_code ignored;
+                std::filesystem::copy_file(documents + "/delete.png", std::string(to) + "/delete-" + c.language + "-" + std::to_string(c.width) + "x" + std::to_string(c.height) + ".png",
+                                           std::filesystem::copy_options::overwrite_existing, ignored);
+            }
+        }
     }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -623,6 +624,360 @@ public class FirstFrameProbe : Probe
             ASSERT_EQ(dimFace, litFace);
             const double d = Brightness(dim.At(dimFace[0].first, dimFace[0].second)), l = Brightness(lit.At(litFace[0].first, litFace[0].second));
             EXPECT_LT(d, 0.7 * l) << "the short row's face " << d << " against a row for sale " << l;
+        }
+    }
+}
+
+// What a player meets on the upgrade screen with the shipped tables and texts, rendered at the
+// phone's 480 x 320 and the iPad's 1024 x 768 in English and German: the air strike's and the
+// mines' rows, whose descriptions wrap before "-2s" and "-1s" (the cooldown the level takes
+// off), draw the minus that starts their second line; an owned row of the gun line shows a
+// checkmark where a row for sale shows its star, and so does the row bought in the dialog; a
+// tap on a fresh profile's locked frost line says what unlocks it, for a while. The probe reads
+// the rows' laid-out lines, the minus's rectangle from the label's own geometry, the marks and
+// texts shown, and takes a screenshot of each step.
+namespace
+{
+    const char* const kMarksProbe = R"cs(using System;
+using System.Collections.Generic;
+using System.Globalization;
+using VireoEngine;
+
+public class MarksProbe : Probe
+{
+    UpgradeScreen screen;
+    string note = "";
+
+    static Camera UICam()
+    {
+        UICamera ui = UICamera.CameraForLayer(0);
+        return ui != null ? ui.ownCamera : Camera.main;
+    }
+
+    static string F(float v) { return v.ToString("0.0", CultureInfo.InvariantCulture); }
+
+    static string Point(Vector3 world)
+    {
+        Vector3 p = UICam().WorldToScreenPoint(world);
+        return Mathf.RoundToInt(p.x) + "," + Mathf.RoundToInt(p.y);
+    }
+
+    // The screen rectangle (left,bottom,right,top in pixels) of the quad of the glyph that starts
+    // the label's second line, from the label's own geometry; "none" without a second line.
+    static string SecondLineStart(UITextLabel label)
+    {
+        string laid = label.LaidOutText;
+        int at = laid.IndexOf('\n');
+        if (at < 0 || at + 1 >= laid.Length)
+            return "none";
+        int quads = 0;
+        for (int i = 0; i < at; ++i)
+            if (laid[i] > ' ' && label.Font.GlyphTable.FindGlyph(laid[i]) != null)
+                ++quads;
+        UIFastList<Vector3> v = new UIFastList<Vector3>();
+        UIFastList<Vector2> uv = new UIFastList<Vector2>();
+        UIFastList<Color32> c = new UIFastList<Color32>();
+        label.FillGeometry(v, uv, c);
+        if (v.Count < 4 * quads + 4)
+            return "none";
+        Vector2 shift = new Vector2(label.PivotShift.x * label.UnitSize.x, label.PivotShift.y * label.UnitSize.y);
+        float x0 = float.MaxValue, y0 = float.MaxValue, x1 = float.MinValue, y1 = float.MinValue;
+        for (int k = 0; k < 4; ++k)
+        {
+            Vector3 local = v[4 * quads + k];
+            local.x += shift.x;
+            local.y += shift.y;
+            Vector3 p = UICam().WorldToScreenPoint(label.transform.TransformPoint(local));
+            x0 = Mathf.Min(x0, p.x); y0 = Mathf.Min(y0, p.y);
+            x1 = Mathf.Max(x1, p.x); y1 = Mathf.Max(y1, p.y);
+        }
+        return F(x0) + "," + F(y0) + "," + F(x1) + "," + F(y1);
+    }
+
+    static string Text(UpgradeLevelSlot s)
+    {
+        return s.descriptionLabel.LaidOutText.Replace("\n", "|").Replace(' ', '_');
+    }
+
+    // The first row: its lines, the rectangle of its second line's first glyph and the ground
+    // beside its text.
+    string Described()
+    {
+        UpgradeLevelSlot s = screen.dialog.slots[0];
+        Vector3 g = UICam().WorldToScreenPoint(s.transform.TransformPoint(new Vector3(-200f, 0f, 0f)));
+        return "laid=" + Text(s) + " glyph@" + SecondLineStart(s.descriptionLabel) + " groundx=" + Mathf.RoundToInt(g.x) + " face=" + s.descriptionLabel.Font.name;
+    }
+
+    // A shown sprite of the row with the checkmark, found among the row's widgets.
+    static UISpriteWidget Check(UpgradeLevelSlot s)
+    {
+        foreach (UISpriteWidget w in s.GetComponentsInChildren<UISpriteWidget>())
+            if (w.gameObject.activeInHierarchy && w.SpriteName == "Checkmark")
+                return w;
+        return null;
+    }
+
+    string Marks()
+    {
+        string text = "";
+        foreach (UpgradeLevelSlot s in screen.dialog.slots)
+        {
+            UISpriteWidget check = Check(s);
+            text += "[" + s.Level + (s.ForSale ? " sale" : " owned") + " star=" + s.forSaleMarker.gameObject.activeInHierarchy + " check=" + (check != null) +
+                    (check != null ? " check@" + Point(UIKitMath.WidgetBoundsInWorld(check.transform).center) : "") + "]";
+        }
+        return text;
+    }
+
+    // The texts the screen shows outside its dialog, other than its title, balance and close.
+    string Said()
+    {
+        List<string> texts = new List<string>();
+        foreach (UITextLabel l in screen.GetComponentsInChildren<UITextLabel>())
+            if (l.gameObject.activeInHierarchy && !l.transform.IsChildOf(screen.dialog.transform) && l != screen.balanceLabel && l.GetComponent<LocalizedLabel>() == null &&
+                !string.IsNullOrEmpty(l.Text))
+                texts.Add("'" + l.Text + "'" + (l.IsShown ? "@" + Point(UIKitMath.WidgetBoundsInWorld(l.transform).center) : ""));
+        return texts.Count > 0 ? string.Join(" ", texts.ToArray()) : "nothing";
+    }
+
+    static string Tap(Vector3 world)
+    {
+        RaycastHit hit = new RaycastHit();
+        if (!UICamera.PickAt(UICam().WorldToScreenPoint(world), ref hit) || hit.collider == null)
+            return "nothing";
+        hit.collider.gameObject.SendMessage("OnUIClick", SendMessageOptions.DontRequireReceiver);
+        return hit.collider.gameObject.name;
+    }
+
+    protected override void Act(int f)
+    {
+        note = "";
+        if (f == 120)
+            ((TitleScreen)Resources.FindObjectsOfTypeAll(typeof(TitleScreen))[0]).OnStart();
+        if (f == 140)
+        {
+            string language = Environment.GetEnvironmentVariable("UPGRADE_LANGUAGE");
+            if (!string.IsNullOrEmpty(language))
+                GameSettings.Language = language;
+            ((MainMenuScreen)Resources.FindObjectsOfTypeAll(typeof(MainMenuScreen))[0]).slots[0].OnSelect();
+            ProfileStore.CurrentProfile.StarPoints = 9;
+            screen = (UpgradeScreen)Resources.FindObjectsOfTypeAll(typeof(UpgradeScreen))[0];
+        }
+        if (f == 200)
+            screen.Show();
+        if (f == 205)
+            screen.dialog.SelectSkill(SkillTypes.Strike);
+        if (f == 240)
+            Application.CaptureScreenshot("strike.png");
+        if (f == 245)
+        {
+            screen.dialog.Close();
+            screen.dialog.SelectSkill(SkillTypes.Mine);
+        }
+        if (f == 280)
+            Application.CaptureScreenshot("mine.png");
+        if (f == 285)
+        {
+            screen.dialog.Close();
+            ProfileStore.CurrentProfile.AddTowerUpgrade(TowerUpgradeTypes.GunLine, 1);
+            screen.dialog.SelectTowerUpgrade(TowerUpgradeTypes.GunLine);
+        }
+        if (f == 300)
+            Application.CaptureScreenshot("owned.png");
+        if (f == 305)
+            UIControl.Get(screen.dialog.slots[1].gameObject).onClick();
+        if (f == 310)
+        {
+            screen.dialog.Close();
+            screen.Hide();
+            ProfileStore.Add(2, new Profile());
+            ProfileStore.Select(2);
+            screen.Show();
+        }
+        if (f == 315)
+        {
+            TowerUpgradeItem frost = null;
+            foreach (TowerUpgradeItem i in screen.upgradeItems)
+                if (i.upgrade == TowerUpgradeTypes.FrostLine)
+                    frost = i;
+            note = "tapped " + Tap(frost.transform.position) + " locked=" + frost.Locked + " dialog=" + screen.dialog.gameObject.activeSelf;
+            Application.CaptureScreenshot("locked.png");
+        }
+    }
+
+    protected override string State()
+    {
+        return "note=" + note;
+    }
+
+    // What the frame draws, once every script has run.
+    void LateUpdate()
+    {
+        int f = frame - 1;
+        string s = "";
+        if (f == 240 || f == 280)
+            s = Described();
+        if (f == 300 || f == 306)
+            s = "marks " + Marks();
+        if (f == 315 || f == 330 || f == 450)
+            s = "said " + Said() + " ground@" + Point(screen.transform.TransformPoint(new Vector3(0f, -235f, 0f)));
+        if (s.Length > 0)
+            Debug.Log("drawn " + f + " " + s);
+    }
+}
+)cs";
+
+    UpgradeRun PlayMarks(const std::string& language, int width, int height)
+    {
+        UpgradeRun run;
+        ProjectCopy copy;
+        towers_test::BuildCopy(copy, {{"Scripts/Probe/MarksProbe.cs", kMarksProbe}}, {R"({"name": "Probe", "components": [{"script": "MarksProbe"}]})"},
+                               "Scenes/Menu.scene");
+        EXPECT_EQ(0, copy.buildStatus) << copy.buildLog;
+        if (copy.buildStatus != 0)
+            return run;
+        EXPECT_EQ(0, towers_test::Play(copy, 455,
+                                       {"--fixed-step", "0.016666667", "--render", "1", "--screen-size", std::to_string(width), std::to_string(height)},
+                                       "home", {{"SDL_AUDIODRIVER", "dummy"}, {"UPGRADE_LANGUAGE", language.c_str()}}, run.output))
+            << run.output;
+        run.states = towers_test::States(run.output);
+        const std::string documents = towers_test::Documents(copy, "home");
+        const char* const names[] = {"strike.png", "mine.png", "owned.png", "locked.png"};
+        for (const char* name : names)
+            vireo_test::ReadPNG(documents + "/" + name, run.shots[name]);
+        const std::regex line(R"(drawn (\d+) ([^\n]*))");
+        for (auto i = std::sregex_iterator(run.output.begin(), run.output.end(), line); i != std::sregex_iterator(); ++i)
+            run.drawn[std::stoi((*i)[1].str())] = (*i)[2].str();
+        if (const char* to = std::getenv("UPGRADE_SHOTS_TO"))
+        {
+            const std::string folder = std::string(to) + "/marks-" + language + "-" + std::to_string(width) + "x" + std::to_string(height);
+            std::filesystem::create_directories(folder);
+            for (const char* name : names)
+            {
+                std::error_code ignored;
+                std::filesystem::copy_file(documents + "/" + name, folder + "/" + name, std::filesystem::copy_options::overwrite_existing, ignored);
+            }
+        }
+        return run;
+    }
+
+    // The value after "key" up to the next space.
+    std::string Word(const std::string& text, const std::string& key)
+    {
+        const size_t at = text.find(key);
+        if (at == std::string::npos)
+            return "(no " + key + ")";
+        const size_t from = at + key.size();
+        return text.substr(from, text.find(' ', from) - from);
+    }
+
+    // The pixels whose middles lie in the rectangle (left,bottom,right,top) grown by a pixel up
+    // and down that stand out of the ground at x = groundX on the same row.
+    int Standing(const vireo_test::ScreenshotImage& shot, const std::string& rectangle, int groundX)
+    {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (std::sscanf(rectangle.c_str(), "%lf,%lf,%lf,%lf", &x0, &y0, &x1, &y1) != 4)
+            return -1;
+        int n = 0;
+        for (int y = std::max(0, int(std::floor(y0 - 1.5))); y <= std::min(shot.height - 1, int(std::ceil(y1 + 0.5))); ++y)
+            for (int x = std::max(0, int(std::ceil(x0 - 0.5))); x <= std::min(shot.width - 1, int(std::floor(x1 - 0.5))); ++x)
+            {
+                const unsigned char *p = shot.At(x, y), *g = shot.At(groundX, y);
+                n += std::abs(p[0] - g[0]) + std::abs(p[1] - g[1]) + std::abs(p[2] - g[2]) > 60 ? 1 : 0;
+            }
+        return n;
+    }
+
+    TEST(MenusUpgradeRun, WrappedRowsKeepTheirMinusOwnedRowsShowACheckmarkAndALockedLineSaysWhatUnlocksIt)
+    {
+        struct Case
+        {
+            const char* language;
+            int width, height;
+        };
+        const Case cases[] = {{"en", 480, 320}, {"de", 480, 320}, {"en", 1024, 768}, {"de", 1024, 768}};
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+            const bool de = std::string(c.language) == "de";
+            const UpgradeRun run = PlayMarks(c.language, c.width, c.height);
+            ASSERT_GE(run.states.size(), 450u) << run.output;
+
+            // The air strike's row (and the mines' where it wraps) breaks before the cooldown's
+            // number, sign and all, and draws the minus that starts its second line.
+            const std::string cooldown = de ? "Abklingzeit" : "cooldown";
+            struct Row
+            {
+                int frame;
+                const char* shot;
+                const char* number;
+            };
+            for (const Row& row : {Row{240, "strike.png", "-2s"}, Row{280, "mine.png", "-1s"}})
+            {
+                SCOPED_TRACE(row.shot);
+                const std::string drawn = run.Drawn(row.frame);
+                const std::string laid = Word(drawn, "laid=");
+                EXPECT_NE(std::string::npos, laid.find(cooldown)) << drawn;
+                EXPECT_NE(std::string::npos, laid.find(row.number)) << "the row lost its signed number: " << drawn;
+                EXPECT_EQ(std::string::npos, laid.find(std::string("-|"))) << "a break after the sign: " << drawn;
+                if (laid.find(cooldown + "|" + row.number) == std::string::npos)
+                {
+                    // Only the English mines' row fits one line on the phone.
+                    EXPECT_TRUE(!de && c.width == 480 && std::string(row.number) == "-1s") << drawn;
+                    EXPECT_NE(std::string::npos, laid.find(cooldown + "_" + row.number)) << drawn;
+                    continue;
+                }
+                const vireo_test::ScreenshotImage& shot = run.shots.at(row.shot);
+                EXPECT_EQ(c.width, shot.width);
+                if (shot.width == c.width)
+                        EXPECT_GT(Standing(shot, Word(drawn, "glyph@"), std::atoi(Word(drawn, "groundx=").c_str())), 0)
+                        << "no minus drawn where the second line starts: " << drawn;
+            }
+
+            // The gun line's owned first level shows the checkmark, the second its star; once
+            // bought in the dialog, the second shows the checkmark too.
+            const std::string owned = run.Drawn(300), bought = run.Drawn(306);
+            EXPECT_EQ(0u, owned.find("marks [1 owned star=False check=True check@")) << owned;
+            EXPECT_NE(std::string::npos, owned.find("][2 sale star=True check=False]")) << owned;
+            EXPECT_EQ(0u, bought.find("marks [1 owned star=False check=True check@")) << bought;
+            EXPECT_NE(std::string::npos, bought.find("][2 owned star=False check=True check@")) << bought;
+            // Drawn: green where the first row's mark is.
+            const auto check = Points(owned, "check@");
+            const vireo_test::ScreenshotImage& shot = run.shots.at("owned.png");
+            EXPECT_FALSE(check.empty()) << owned;
+            if (!check.empty() && shot.width == c.width)
+            {
+                int green = 0;
+                const int half = std::max(3, c.width / 120);
+                for (int y = check[0].second - half; y <= check[0].second + half; ++y)
+                    for (int x = check[0].first - half; x <= check[0].first + half; ++x)
+                    {
+                        const unsigned char* p = shot.At(x, y);
+                        green += p[1] > p[0] + 60 && p[1] > p[2] + 60 ? 1 : 0;
+                    }
+                EXPECT_GT(green, half) << "no green checkmark at " << check[0].first << "," << check[0].second;
+            }
+
+            // The tap reaches the locked frost line and the screen says what unlocks it, drawn,
+            // for a while: gone two seconds later.
+            EXPECT_EQ("tapped FrostLine locked=True dialog=False", run.State(315));
+            const std::string frost = towers_test::ShippedFile("Resources/Data/towers.xml");
+            const size_t stats = frost.find("unlockLevel=\"", frost.find("<tower type=\"Frost\">"));
+            ASSERT_NE(std::string::npos, stats);
+            const std::string level = std::to_string(std::atoi(frost.c_str() + stats + 13));
+            const std::string says = de ? "'Frosttürme: Gewinne Level " + level + " zum Freischalten'@" : "'Frost towers: win level " + level + " to unlock'@";
+            const std::string said = run.Drawn(315);
+            EXPECT_EQ(0u, said.find("said " + says)) << said;
+            EXPECT_EQ(0u, run.Drawn(330).find("said " + says)) << run.Drawn(330);
+            EXPECT_EQ(0u, run.Drawn(450).find("said nothing")) << run.Drawn(450);
+            const auto noticeAt = Points(said, "'@"), ground = Points(said, "ground@");
+            const vireo_test::ScreenshotImage& tapped = run.shots.at("locked.png");
+            EXPECT_EQ(1u, ground.size()) << said;
+            EXPECT_FALSE(noticeAt.empty()) << said;
+            if (!noticeAt.empty() && ground.size() == 1 && tapped.width == c.width)
+                EXPECT_GT(Differing(tapped, noticeAt[0].first, noticeAt[0].second, c.width / 40, tapped.At(ground[0].first, ground[0].second), 150),
+                          c.width / 20)
+                    << "the notice at " << noticeAt[0].first << "," << noticeAt[0].second;
         }
     }
 }

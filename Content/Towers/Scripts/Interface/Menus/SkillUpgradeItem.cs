@@ -17,4 +17,15 @@ public class SkillUpgradeItem : UpgradeItem
     {
         owner.SelectSkill(skill);
     }
+
+    public override string Title()
+    {
+        return TextTable.Get(UpgradeDialog.SkillTitleSection, skill.ToString());
+    }
+
+    public override int UnlockLevel()
+    {
+        SkillAttributes attributes = SkillDatabase.Get(skill);
+        return attributes != null ? attributes.unlockLevel : 0;
+    }
 }

@@ -3,7 +3,8 @@ using System.Globalization;
 using VireoEngine;
 
 // One profile slot: an empty look or the profile's name, progress and stars; a press creates a
-// profile for an empty slot and makes the slot's profile current; delete asks first.
+// profile for an empty slot and makes the slot's profile current; delete asks first, naming the
+// profile by its slot's number ("{0}" of the question).
 public class SlotButton : UIElement
 {
     public const string ProfileSection = "Profile";
@@ -88,7 +89,12 @@ public class SlotButton : UIElement
             confirmDialog.RemoveAnswerHandler(asking.OnAnswer);
         asking = this;
         confirmDialog.AddAnswerHandler(OnAnswer);
-        confirmDialog.Show(TextTable.Get(ProfileSection, DeleteQuestionKey));
+        confirmDialog.Show(DeleteQuestion(slotIndex));
+    }
+
+    public static string DeleteQuestion(int slot)
+    {
+        return TextTable.Get(ProfileSection, DeleteQuestionKey).Replace("{0}", N(slot + 1));
     }
 
     void OnAnswer(bool yes)

@@ -17,4 +17,26 @@ public class TowerUpgradeItem : UpgradeItem
     {
         owner.SelectTowerUpgrade(upgrade);
     }
+
+    public override string Title()
+    {
+        return TextTable.Get(UpgradeDialog.TowerUpgradeTitleSection, upgrade.ToString());
+    }
+
+    // The line's root tower: the gun, the mortar, the frost.
+    public static TowerTypes RootTower(TowerUpgradeTypes line)
+    {
+        switch ((int)line)
+        {
+            case 1: return (TowerTypes)3;
+            case 2: return (TowerTypes)6;
+            default: return (TowerTypes)0;
+        }
+    }
+
+    public override int UnlockLevel()
+    {
+        TowerAttributes attributes = TowerDatabase.Get(RootTower(upgrade));
+        return attributes != null ? attributes.UnlockLevel : 0;
+    }
 }

@@ -1,12 +1,14 @@
 using VireoEngine;
 
-// An item of the upgrade screen: locked (its locked sprite, not clickable) until the profile has
-// the skill or the tower it belongs to; a click opens the dialog for its type. The kit has no
-// sprite-swapping button: the look is the background widget and its three sprite names.
+// An item of the upgrade screen: locked (its locked sprite and lock icon) until the profile has
+// the skill or the tower it belongs to; a click opens the dialog for its type, and a click on a
+// locked item has the screen say what unlocks it. The kit has no sprite-swapping button: the
+// look is the background widget and its three sprite names.
 public abstract class UpgradeItem : MonoBehaviour
 {
     public Component lockIcon;
     public UpgradeDialog owner;
+    public UpgradeScreen screen;
     public UISpriteWidget buttonLook;
     public bool locked;
     public string normalSprite = string.Empty;
@@ -30,9 +32,10 @@ public abstract class UpgradeItem : MonoBehaviour
     public void SetLocked(bool value)
     {
         locked = value;
+        // A locked item still takes its taps: they ask why it is locked.
         Collider c = GetComponent<Collider>();
         if (c != null)
-            c.enabled = !value;
+            c.enabled = true;
         ShowSprite(value ? pressedSprite : normalSprite);
         if (lockIcon != null)
             lockIcon.gameObject.SetActive(value);
@@ -54,9 +57,21 @@ public abstract class UpgradeItem : MonoBehaviour
 
     public void OnClick()
     {
+        if (locked)
+        {
+            if (screen != null)
+                screen.ShowLockedNotice(this);
+            return;
+        }
         if (owner != null)
             Select();
     }
 
     public abstract void Select();
+
+    // The item's title as the dialog shows it.
+    public abstract string Title();
+
+    // The level whose victory unlocks the item; 0 when the tables do not say.
+    public abstract int UnlockLevel();
 }

@@ -3,14 +3,16 @@ using VireoEngine;
 
 // One level of an upgrade in the dialog: for sale or owned, lit when owned or next to buy, and
 // clickable only while enabled. Every row says what the level changes and what it costs; a row
-// not yet open to buy says so in a word of its own beside its price. The next level while the
-// balance is short stays clickable (the dialog then says why nothing is bought) but shows
-// dimmed. The look is set on the widgets at once, whether the row is shown yet or not.
+// not yet open to buy says so in a word of its own beside its price, and an owned row shows a
+// checkmark where a row for sale shows its star. The next level while the balance is short
+// stays clickable (the dialog then says why nothing is bought) but shows dimmed. The look is
+// set on the widgets at once, whether the row is shown yet or not.
 public class UpgradeLevelSlot : MonoBehaviour
 {
     public const string NumberFormat = "{0}";
     public const string UnlitSection = "Upgrades";
     public const string UnlitKey = "Unlit";
+    public const string BoughtSprite = "Checkmark";
 
     // The row's inner width is the unlit frame's, 440 units about the row's middle; its parts
     // keep this margin from the frame's edges and a gap between each other.
@@ -26,6 +28,7 @@ public class UpgradeLevelSlot : MonoBehaviour
     public const float ShortTextAlpha = 0.75f;
 
     public Component forSaleMarker;
+    public UISpriteWidget boughtMarker;
     public Component unlitDecoration1;
     public Component unlitDecoration2;
     public UITextLabel priceLabel;
@@ -63,8 +66,35 @@ public class UpgradeLevelSlot : MonoBehaviour
             forSale = value;
             if (forSaleMarker != null)
                 forSaleMarker.gameObject.SetActive(value);
+            UISpriteWidget check = value ? boughtMarker : BoughtMark();
+            if (check != null)
+                check.gameObject.SetActive(!value);
             Arrange();
         }
+    }
+
+    // The checkmark of an owned row, a copy of the star made on first use.
+    UISpriteWidget BoughtMark()
+    {
+        if (boughtMarker == null && forSaleMarker != null)
+        {
+            GameObject copy = Instantiate(forSaleMarker.gameObject) as GameObject;
+            if (copy != null)
+            {
+                Transform t = copy.transform;
+                Transform star = forSaleMarker.transform;
+                t.parent = star.parent;
+                t.localPosition = star.localPosition;
+                t.localRotation = Quaternion.identity;
+                t.localScale = star.localScale;
+                copy.layer = forSaleMarker.gameObject.layer;
+                copy.name = "Bought";
+                boughtMarker = copy.GetComponent<UISpriteWidget>();
+                if (boughtMarker != null)
+                    boughtMarker.SpriteName = BoughtSprite;
+            }
+        }
+        return boughtMarker;
     }
 
     public bool Disabled
@@ -209,9 +239,9 @@ public class UpgradeLevelSlot : MonoBehaviour
         }
     }
 
-    // Right to left inside the frame: the price, the star, the word of an unlit row; the
-    // description takes what is left from the left edge, on two smaller lines when one is
-    // too narrow.
+    // Right to left inside the frame: the price, the star (the checkmark of an owned row), the
+    // word of an unlit row; the description takes what is left from the left edge, on two
+    // smaller lines when one is too narrow.
     void Arrange()
     {
         float right = InnerHalfWidth - EdgeMargin;
@@ -220,11 +250,12 @@ public class UpgradeLevelSlot : MonoBehaviour
             Place(priceLabel, UIWidgetPivot.Right, right, PriceScale);
             right -= Width(priceLabel) + Gap;
         }
-        if (forSaleMarker != null && forSale)
+        Component mark = forSale ? forSaleMarker : (Component)boughtMarker;
+        if (mark != null)
         {
-            Transform star = forSaleMarker.transform;
+            Transform star = mark.transform;
             star.localPosition = new Vector3(right - StarHalfWidth, 0f, star.localPosition.z);
-            UIWidget starWidget = forSaleMarker.GetComponent<UIWidget>();
+            UIWidget starWidget = mark.GetComponent<UIWidget>();
             UIWidget frame = unlitDecoration1 != null ? unlitDecoration1.GetComponent<UIWidget>() : null;
             // Over the unlit frame, which the prefab's order draws above it.
             if (starWidget != null && frame != null && starWidget.Depth <= frame.Depth)

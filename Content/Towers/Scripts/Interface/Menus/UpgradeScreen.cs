@@ -7,11 +7,16 @@ using VireoEngine;
 // opening the level dialog. Close saves and hides (and shows again the screen that opened it,
 // such as the victory screen, so a won level is never left frozen without a screen); continue
 // saves and loads the next level through the loading scene. The menu's copy has no continue.
+// A tap on a locked item says, as the dialog's short notice does, what unlocks it.
 public class UpgradeScreen : MonoBehaviour
 {
     public const string NumberFormat = "{0}";
     public const string SkillItemPrefab = "SkillUpgradeItem";
     public const string TowerUpgradeItemPrefab = "TowerUpgradeItem";
+    public const string LockedNoticeKey = "LockedItem";
+    // Below the tower lines' row, above the close and continue buttons.
+    public const float NoticeY = -190f;
+    public const float NoticeScale = 22f;
 
     public GameObject closeButton;
     public GameObject continueButton;
@@ -25,6 +30,8 @@ public class UpgradeScreen : MonoBehaviour
     public UIWidgetPanel panel;
     public int shownBalance = -1;
     public GameObject openedFrom;
+    public UITextLabel noticeLabel;
+    float noticeUntil;
     static readonly HashSet<string> reported = new HashSet<string>();
 
     public void Show()
@@ -48,6 +55,7 @@ public class UpgradeScreen : MonoBehaviour
     // in shows them.
     void OnEnable()
     {
+        HideNotice();
         Build();
         shownBalance = -1;
         RefreshBalance();
@@ -56,6 +64,59 @@ public class UpgradeScreen : MonoBehaviour
     void Update()
     {
         RefreshBalance();
+        if (NoticeShown && Time.realtimeSinceStartup >= noticeUntil)
+            HideNotice();
+    }
+
+    public bool NoticeShown { get { return noticeLabel != null && noticeLabel.gameObject.activeSelf; } }
+
+    // The text of a locked item's notice: its title and the level whose victory unlocks it.
+    public static string LockedText(UpgradeItem item)
+    {
+        string text = TextTable.Get(UpgradeDialog.EffectSection, LockedNoticeKey);
+        int level = item.UnlockLevel();
+        return text.Replace("{0}", item.Title()).Replace("{1}", level.ToString(CultureInfo.InvariantCulture));
+    }
+
+    public void ShowLockedNotice(UpgradeItem item)
+    {
+        if (item != null)
+            ShowNotice(LockedText(item));
+    }
+
+    // The short line under the rows, made from the balance's label on first use; it goes
+    // after the dialog's notice time.
+    public void ShowNotice(string text)
+    {
+        if (noticeLabel == null && balanceLabel != null)
+        {
+            GameObject copy = Instantiate(balanceLabel.gameObject) as GameObject;
+            if (copy != null)
+            {
+                Transform t = copy.transform;
+                t.parent = balanceLabel.transform.parent;
+                t.localPosition = new Vector3(0f, NoticeY, balanceLabel.transform.localPosition.z);
+                t.localRotation = Quaternion.identity;
+                t.localScale = new Vector3(NoticeScale, NoticeScale, 1f);
+                copy.layer = balanceLabel.gameObject.layer;
+                copy.name = "Notice";
+                noticeLabel = copy.GetComponent<UITextLabel>();
+                if (noticeLabel != null)
+                    noticeLabel.Pivot = UIWidgetPivot.Center;
+            }
+        }
+        if (noticeLabel == null)
+            return;
+        noticeLabel.Color = UpgradeDialog.NoticeColour;
+        noticeLabel.Text = text;
+        noticeLabel.gameObject.SetActive(true);
+        noticeUntil = Time.realtimeSinceStartup + UpgradeDialog.NoticeSeconds;
+    }
+
+    void HideNotice()
+    {
+        if (noticeLabel != null)
+            noticeLabel.gameObject.SetActive(false);
     }
 
     void Start()
@@ -124,6 +185,7 @@ public class UpgradeScreen : MonoBehaviour
             if (item == null)
                 continue;
             item.Setup(value, dialog);
+            item.screen = this;
             item.SetLocked(!profile.IsSkillAvailable(value));
             skillItems.Add(item);
         }
@@ -135,12 +197,8 @@ public class UpgradeScreen : MonoBehaviour
             if (item == null)
                 continue;
             item.Setup(value, dialog);
-            switch ((int)value)
-            {
-                case 0: item.SetLocked(!profile.IsTowerAvailable((TowerTypes)0)); break;
-                case 1: item.SetLocked(!profile.IsTowerAvailable((TowerTypes)3)); break;
-                case 2: item.SetLocked(!profile.IsTowerAvailable((TowerTypes)6)); break;
-            }
+            item.screen = this;
+            item.SetLocked(!profile.IsTowerAvailable(TowerUpgradeItem.RootTower(value)));
             upgradeItems.Add(item);
         }
         Centre(upgradeRow, upgradeItems.Count);
