@@ -89,6 +89,8 @@ public class SlotButton : UIElement
         asking = this;
         confirmDialog.AddAnswerHandler(OnAnswer);
         confirmDialog.Show(TextTable.Get(ProfileSection, DeleteQuestionKey));
+        // The question takes no tap while it opens: a quick second tap on delete is no answer.
+        UICamera.HoldPresses(MainMenuScreen.OpeningSeconds);
     }
 
     void OnAnswer(bool yes)
