@@ -33,6 +33,8 @@ public class UICamera : MonoBehaviour
         public bool isNew = true;
         public bool pressActive;
         public bool dragActive;
+        // Began while presses were held: the pointer reaches nothing until it is lifted.
+        public bool held;
     }
 
     public class HighlightEntry
@@ -94,6 +96,8 @@ public class UICamera : MonoBehaviour
     static GameObject mouseHover;
     static MouseOrTouch controllerState = new MouseOrTouch();
     static float nextAxisStepTime;
+    static float pressesHeldFrom;
+    static float pressesHeldUntil;
     static readonly Dictionary<int, MouseOrTouch> touchStates = new Dictionary<int, MouseOrTouch>();
     // Fingers seen in this frame's touch list, to close the records of those that vanished.
     static readonly List<int> seenFingers = new List<int>();
@@ -131,7 +135,34 @@ public class UICamera : MonoBehaviour
         mouseHover = null;
         controllerState = new MouseOrTouch();
         nextAxisStepTime = 0f;
+        pressesHeldFrom = 0f;
+        pressesHeldUntil = 0f;
         touchStates.Clear();
+    }
+
+    // A pointer that goes down within the next seconds reaches nothing, neither with its press
+    // nor its drag nor its click, until it is lifted: a screen that has just opened takes no
+    // tap while it opens, so a quick tap meant for the screen before it never acts on it.
+    // Pointers already down go on as they were.
+    public static void HoldPresses(float seconds)
+    {
+        float now = Now;
+        bool held = PressesHeld;
+        if (held && pressesHeldUntil >= now + seconds)
+            return;
+        if (!held)
+            pressesHeldFrom = now;
+        pressesHeldUntil = now + seconds;
+    }
+
+    // A clock that steps back ends the hold.
+    public static bool PressesHeld
+    {
+        get
+        {
+            float now = Now;
+            return now >= pressesHeldFrom && now < pressesHeldUntil;
+        }
     }
 
     public Camera ownCamera
@@ -721,6 +752,14 @@ public class UICamera : MonoBehaviour
     public void HandlePointer(bool down, bool up)
     {
         MouseOrTouch t = activeTouch;
+        if (down)
+            t.held = PressesHeld;
+        if (t.held)
+        {
+            if (up)
+                t.held = false;
+            return;
+        }
         bool isMouse = t == mouseStates[0] || t == mouseStates[1] || t == mouseStates[2];
         float dragPixels = isMouse ? mouseDragPixels : touchDragPixels;
         float clickPixels = isMouse ? mouseClickPixels : touchClickPixels;

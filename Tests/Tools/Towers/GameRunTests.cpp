@@ -300,7 +300,7 @@ public class KeptProbe : Probe
         // slots and back again, which quits long before the 600 frames.
         std::string output;
         ASSERT_EQ(0, towers_test::Play(copy, 600,
-                                       MenuRun({TapAt(100, 0, 0, true), TapAt(180, -40, 0), TapAt(200, -110, 140), TapAt(205, -60, 100),
+                                       MenuRun({TapAt(100, 0, 0, true), TapAt(180, -40, 0), TapAt(200, -110, 140), TapAt(210, -60, 100),
                                                 TapAt(220, -200, -220), TapAt(230, -380, -270), TapAt(240, -380, -270)}),
                                        "home", {{"SDL_AUDIODRIVER", "dummy"}, {"KEPT_PLAN", "change"}}, output))
             << output;

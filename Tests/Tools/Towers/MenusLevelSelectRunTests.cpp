@@ -172,7 +172,7 @@ public class LevelProbe : Probe
             TapAt(190, -110, 70),     // the level-select button
             TapAt(200, -300, 250),    // the first region
             TapAt(220, -110, 70),     // the level-select button again, after the probe closed the screen
-            TapAt(225, -300, 250),    // the first region
+            TapAt(230, -300, 250),    // the first region, once the screen has opened
             TapAt(235, -360, 40),     // level 1
             TapAt(460, 0, 0),         // the loading screen's continue
         };

@@ -1,8 +1,9 @@
 // The menu scene as a player meets it, every control pressed where the screen shows it (read
 // from the probe each frame): the title, the slots, the level select's region tabs, the options
-// and their language list, in English and German and at several screen sizes. The probe reads
-// which screens are open, the region page, the titles and level buttons shown, the slots'
-// texts, and takes a screenshot of each screen once it has held for a while.
+// and their language list, in English and German and at several screen sizes, and quick taps
+// at one spot over screens that open under them. The probe reads which screens are open, the
+// region page, the titles and level buttons shown, the slots' texts, and takes a screenshot of
+// each screen once it has held for a while.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +32,9 @@ public class MenuPlayerProbe : MonoBehaviour
     // MENU_PROBE_RELOAD=1: once a profile is chosen, the menu loads again, as it does when a
     // level is left.
     bool reloaded;
+    // MENU_PROBE_SPOT="x,y": a spot in the interface's units around its middle, named "spot" in
+    // the targets, with the control a tap there meets ("spothit", spaces as "_").
+    string spot = System.Environment.GetEnvironmentVariable("MENU_PROBE_SPOT");
 
     void Awake()
     {
@@ -138,7 +142,18 @@ public class MenuPlayerProbe : MonoBehaviour
         foreach (SlotButton slot in Object.FindObjectsOfType(typeof(SlotButton)))
             if (slot.progressLabel != null && slot.progressLabel.gameObject.activeInHierarchy)
                 slots += slot.slotIndex + ":" + slot.progressLabel.Text + ",";
-        state += " slots " + slots + " back " + (Active("UI Root/Menu/Back") ? 1 : 0) + (Active("UI Root/Menu/More Games") ? 1 : 0) + " at ";
+        string spotTarget = "";
+        if (!string.IsNullOrEmpty(spot))
+        {
+            string[] xy = spot.Split(',');
+            Vector3 world = GameObject.Find("UI Root").transform.TransformPoint(
+                new Vector3(float.Parse(xy[0], CultureInfo.InvariantCulture), float.Parse(xy[1], CultureInfo.InvariantCulture), 0f));
+            RaycastHit hit = new RaycastHit();
+            bool met = UICamera.PickAt(UiCamera().WorldToScreenPoint(world), ref hit) && hit.collider != null;
+            state += " spothit " + (met ? hit.collider.gameObject.name.Replace(' ', '_') : "-") + " sound " + (GameSettings.SoundEnabled ? 1 : 0);
+            spotTarget = "spot@" + Point(world) + ";";
+        }
+        state += " slots " + slots + " back " + (Active("UI Root/Menu/Back") ? 1 : 0) + (Active("UI Root/Menu/More Games") ? 1 : 0) + " at " + spotTarget;
         TitleScreen title = Find<TitleScreen>("UI Root/Title");
         if (title != null && title.readyForInput && title.firstStart)
             state += Target("start", "UI Root/Title/Start");
@@ -418,6 +433,58 @@ public class MenuPlayerProbe : MonoBehaviour
                     towers_test::fs::copy_file(documents + "/" + name, std::string(to) + "/menu-" + std::to_string(c.width) + "x" + std::to_string(c.height) + "-" + name,
                                                towers_test::fs::copy_options::overwrite_existing);
         }
+    }
+
+    // Back from the chosen profile to the slots, then three taps 0.1 s apart at one spot, where
+    // the first slot, the menu's options button and the options' sound switch lie over one
+    // another: a screen the menu has just opened takes no tap while it opens, so the taps change
+    // the screen once, to the menu; the sound stays on. The options then opened show the switch
+    // at the spot.
+    TEST_F(MenusPlayerRun, ThreeQuickTapsAfterBackChangeTheScreenOnce)
+    {
+        // The boxes in the scene: the slot (-250..170, 65..155), the options button (-210..-10,
+        // 112..168) and the sound switch (-84..-36, 76..124) share (-60, 118).
+        const std::vector<TapStep> steps = {
+            {"screen title", "start", 5},
+            {"screen slots", "slot0", 20},
+            {"screen chosen", "back", 20},
+            // A press every sixth frame (0.1 s): the up, then five frames held.
+            {"", "spot", 4},
+            {"", "spot", 4},
+            {"", "spot", 4},
+            {"", "", 60},
+            {"screen chosen", "options", 20},
+            {"screen options1", "", 10},
+        };
+        const std::vector<std::string> options = {"--fixed-step", "0.016666667", "--screen-size", "960", "640"};
+        const towers_test::TapRun run = towers_test::PlayTaps(*s_Copy, 1200, options, "menutaps",
+                                                              {{"SDL_AUDIODRIVER", "dummy"}, {"MENU_PROBE_SPOT", "-60,118"}}, steps);
+        std::string pressed;
+        for (const std::string& p : run.presses)
+            pressed += p + " ";
+        const std::vector<std::string> states = towers_test::States(run.output);
+        // From the slots the back press showed to the options press: one change, to the menu.
+        const size_t back = std::find_if(run.presses.begin(), run.presses.end(), [](const std::string& p) { return p.rfind("back@", 0) == 0; }) -
+                            run.presses.begin();
+        ASSERT_LT(back, run.presses.size()) << "presses " << pressed << run.failure;
+        int slots = -1;
+        for (int f = 0; f < int(states.size()) && slots < 0; ++f)
+            if (Field(states[f], "screen") == "slots" && f > 0 && Field(states[f - 1], "screen") == "chosen")
+                slots = f;
+        ASSERT_GE(slots, 0) << "presses " << pressed;
+        EXPECT_EQ("Slot_0", Field(states[slots], "spothit")) << states[slots];
+        std::vector<std::string> shown = {"slots"};
+        for (int f = slots + 1; f < slots + 90 && f < int(states.size()); ++f)
+            if (Field(states[f], "screen") != shown.back())
+                shown.push_back(Field(states[f], "screen"));
+        EXPECT_EQ((std::vector<std::string>{"slots", "chosen"}), shown) << "presses " << pressed;
+        EXPECT_EQ("1", Field(states[slots + 89], "sound")) << states[slots + 89];
+        ASSERT_EQ("", run.failure) << "presses " << pressed;
+        EXPECT_EQ(0, run.status);
+        const int chosen = LastOf(states, "chosen"), opened = LastOf(states, "options1");
+        ASSERT_GE(opened, 0);
+        EXPECT_EQ("Options_Button", Field(states[chosen], "spothit")) << states[chosen];
+        EXPECT_EQ("Sound", Field(states[opened], "spothit")) << states[opened];
     }
 
     // Back on the menu with a chosen profile (as after leaving a level), the first tap the

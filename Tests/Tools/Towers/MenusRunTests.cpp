@@ -205,7 +205,7 @@ public class MenuProbe : Probe
                 TapAt(110, 0, 0),         // start again
                 TapAt(180, -40, 0),       // slot 1
                 TapAt(200, -110, 140),    // the options button
-                TapAt(205, -60, 100),     // the sound box
+                TapAt(210, -60, 100),     // the sound box, once the options have opened
                 TapAt(220, -200, -220),   // close the options
                 TapAt(230, -380, -270),   // back to the slots
                 TapAt(240, 250, 0),       // slot 1's delete
@@ -337,7 +337,7 @@ public class MenuProbe : Probe
         EXPECT_EQ("English/Deutsch", Field(states[201], "langs"));
         EXPECT_EQ("Low/High:0,0", Field(states[201], "quality"));
         EXPECT_EQ("True,True", Field(states[201], "sound"));
-        EXPECT_EQ("False,True", Field(states[206], "sound"));
+        EXPECT_EQ("False,True", Field(states[211], "sound"));
         EXPECT_EQ("de", Field(states[213], "lang"));
         EXPECT_EQ("Niedrig/Hoch:0,0", Field(states[213], "quality"));
         EXPECT_NE(std::string::npos, states[213].find("[Optionen]")) << states[213];

@@ -292,11 +292,11 @@ public class LayoutProbe : Probe
          "True Gun@0 Mortar@90/dim Frost@180/dim Storm@270/dim | hovered Mortar lit dim | panel Mortar | menu 480,320 | selected 0 | tutorial False",
          "open False money $gun sites 6 towers"},
         // A second finger on the other site, down at 56 while the first rests on the Gun, starts
-        // a pinch, which ends the first finger's press: the ring closes and the Gun is built on
-        // the first site, not the second, which stays a site.
+        // a pinch, which ends the first finger's press without its lift: the ring closes without
+        // building, and the second site is not selected either; both stay sites.
         {"SecondFingerKeepsTheSelection", "two", 160,
          {"--move-list", "52", "160", "144", "--finger2-at", "56", "40", "240", "--finger2-release-at", "57", "--release-at", "62"}, 52,
-         56, "False  | hovered none | panel hidden | menu 480,320 | selected none | tutorial False", "open False money 0 sites 5 towers Gun 0"},
+         56, "False  | hovered none | panel hidden | menu 480,320 | selected none | tutorial False", "open False money $gun sites 6 towers"},
         // No root open: the ring opens with nothing on it.
         {"NoRootOpenLaysOutNothing", "bare", 160, {"--release-at", "64"}, 56, 64,
          "True  | hovered none | panel hidden | menu 480,320 | selected 0 | tutorial False", "open False money $gun sites 6 towers"},
@@ -305,9 +305,9 @@ public class LayoutProbe : Probe
         {"ALitItemBuildsOnlyWhenTheMoneyCoversItAtTheLift", "stale", 160, {"--move-list", "52", "160", "144", "--release-at", "60"},
          52, 60, "True Gun@0 Mortar@90/dim Frost@180/dim Storm@270/dim | hovered Gun lit | panel Gun | menu 480,320 | selected 0 | tutorial False",
          "open False money $half sites 6 towers"},
-        // A step showing the tutorial screen at frame 58 closes the open ring in the next frame,
-        // with the finger still down: PanelEvent (0, false) comes at 59, not at the lift.
-        {"TutorialScreenClosesTheRing", "tutorial", 160, {"--release-at", "67"}, 56, 59,
+        // A step showing the tutorial screen at frame 58 closes the open ring as it shows, with
+        // the finger still down: PanelEvent (0, false) comes at 58, not at the lift.
+        {"TutorialScreenClosesTheRing", "tutorial", 160, {"--release-at", "67"}, 56, 58,
          "False  | hovered none | panel hidden | menu 480,320 | selected none | tutorial True", "open False money $gun sites 6 towers"},
     };
 

@@ -2,11 +2,11 @@
 // levels (a fixed 0.05 s clock, one seed) by scripted touches, at 480 x 320, 960 x 640 and
 // 1024 x 768: the ring at a lesson that waits for one tower, the site a build lesson marks and
 // points at, the pointers beside their buttons and clear of the new-mob notices, the
-// commander's portrait beside the notices, the numbers of the texts from the tables, and a
-// won level played again without its lessons. The probe logs per frame what the screen shows
-// (panels, pointers with the way they point, ring items, the notice column, the buttons) in
-// screen pixels from the top left, and each panel's texts once; screenshots are read for the
-// pixels the checks name.
+// commander's portrait beside the notices, the numbers of the texts from the tables, a won
+// level played again without its lessons, and the complete profile's levels without them. The
+// probe logs per frame what the screen shows (panels, pointers with the way they point, ring
+// items, the notice column, the buttons) in screen pixels from the top left, and each panel's
+// texts once; screenshots are read for the pixels the checks name.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,7 +32,8 @@ namespace
 using System.Globalization;
 using VireoEngine;
 
-// Slot 1 with a fresh profile unless one is stored; per frame what the screen shows, in pixels
+// Slot 1 with a fresh profile unless one is stored (LESSON_SLOT=0: slot 0, which a first start
+// fills with the complete profile); per frame what the screen shows, in pixels
 // from the top left ("x0,y0,x1,y1" for a rectangle), and in the shell's view points (320 x 480
 // over any screen, y down) where a touch aims ("@x,y").
 public class LessonProbe : Probe
@@ -75,9 +76,10 @@ public class LessonProbe : Probe
     void Awake()
     {
         GameLog.Enabled = true;
-        if (ProfileStore.Get(1) == null)
-            ProfileStore.Add(1, new Profile());
-        ProfileStore.Select(1);
+        int slot = System.Environment.GetEnvironmentVariable("LESSON_SLOT") == "0" ? 0 : 1;
+        if (ProfileStore.Get(slot) == null)
+            ProfileStore.Add(slot, new Profile());
+        ProfileStore.Select(slot);
         ProfileStore.CurrentProfile.RefreshForLevel(LevelLoadScreen.CurrentLevel);
         string language = System.Environment.GetEnvironmentVariable("LESSON_LANGUAGE");
         if (!string.IsNullOrEmpty(language))
@@ -249,7 +251,7 @@ public class LessonProbe : Probe
             int frames = 0;
             int width = 960, height = 640;
             std::vector<std::string> touches;
-            std::string shots, lives, notices, strike, language;
+            std::string shots, lives, notices, strike, language, slot;
         };
 
         static int Run(const Play& play, std::string& output)
@@ -262,7 +264,7 @@ public class LessonProbe : Probe
             return towers_test::Play(*play.copy, play.frames, options, play.home,
                                      {{"SDL_AUDIODRIVER", "dummy"}, {"LESSON_SHOTS", play.shots.c_str()}, {"LESSON_LIVES", play.lives.c_str()},
                                       {"LESSON_NOTICES", play.notices.c_str()}, {"LESSON_STRIKE", play.strike.c_str()},
-                                      {"LESSON_LANGUAGE", play.language.c_str()}},
+                                      {"LESSON_LANGUAGE", play.language.c_str()}, {"LESSON_SLOT", play.slot.c_str()}},
                                      output);
         }
 
@@ -708,6 +710,36 @@ public class LessonProbe : Probe
         EXPECT_TRUE(Has(states[100], " helpers 0 ")) << states[100];
         EXPECT_FALSE(Has(states[100], "next - ")) << states[100];
         EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << output;
+    }
+
+    // The complete profile a first start puts in slot 0 has every level won with all its stars:
+    // each shipped level from it shows none of its lessons, as a level won is played again.
+    TEST_F(TutorialLessonsRun, TheCompleteProfileOfSlotZeroShowsNoneOfTheLevelsLessons)
+    {
+        ProjectCopy levelThree;
+        towers_test::BuildCopy(levelThree, {{"Scripts/Probe/LessonProbe.cs", kLessonProbe}},
+                               {R"({"name": "Probe", "components": [{"script": "LessonProbe"}]})"}, "Scenes/Level03.scene");
+        ASSERT_EQ(0, levelThree.buildStatus) << levelThree.buildLog;
+        const std::vector<std::pair<const char*, ProjectCopy*>> levels = {{"1", s_LevelOne}, {"2", s_LevelTwo}, {"3", &levelThree}};
+        for (const auto& level : levels)
+        {
+            Play play;
+            play.copy = level.second;
+            play.home = std::string("complete") + level.first;
+            play.slot = "0";
+            play.frames = 300;
+            std::string output;
+            ASSERT_EQ(0, Run(play, output)) << output;
+            const std::vector<std::string> states = towers_test::States(output);
+            ASSERT_GE(states.size(), 300u) << output;
+            const std::string at = std::string("level ") + level.first + ": ";
+            EXPECT_EQ(-1, FirstFrame(states, "panels [Dialog")) << at << output;
+            EXPECT_EQ(-1, FirstFrame(states, "panels [Hint")) << at << output;
+            EXPECT_EQ(0, towers_test::CountLines(output, "text ")) << at << output;
+            EXPECT_TRUE(Has(states[100], "ts 1.0")) << at << states[100];
+            EXPECT_TRUE(Has(states[100], " helpers 0 ")) << at << states[100];
+            EXPECT_EQ(0, towers_test::CountLines(output, "Exception")) << at << output;
+        }
     }
 
     // The numbers of the tutorial's texts are placeholders the panels fill from the tables: no

@@ -110,6 +110,10 @@ public class LevelController : CachedBehaviour
             return;
         waves.Update();
         int result = levelState != null ? levelState.Evaluate() : 0;
+        // The end ends every touch before anything of it shows (the tutorial's dialogs on the
+        // outcome come before the end screens): a ring held now buys nothing.
+        if (result != 0)
+            HudRegistry.EndTouches();
         if (result < 0)
         {
             finished = true;

@@ -321,22 +321,37 @@ public static partial class EventRegistry
         Store.Definitions.Remove(key);
     }
 
-    public static void RecordCompleted(GameEventTypes type, string key)
+    // The current profile, whose records the steps read and write; the complete profile gets
+    // its levels' steps marked before any of them is asked about.
+    static Profile Current()
     {
         Profile profile = ProfileStore.CurrentProfile;
+        if (profile != null)
+            profile.FinishLevelSteps();
+        return profile;
+    }
+
+    public static void RecordCompleted(GameEventTypes type, string key)
+    {
+        Profile profile = Current();
         if (profile != null)
             profile.MarkEventKeyDone(type, key);
     }
 
     public static bool IsCompleted(GameEventTypes type, string key)
     {
-        Profile profile = ProfileStore.CurrentProfile;
+        Profile profile = Current();
         return profile != null && profile.IsEventKeyDone(type, key);
     }
 
     public static void MarkCompleted(string key)
     {
-        Profile profile = ProfileStore.CurrentProfile;
+        MarkCompleted(Current(), key);
+    }
+
+    // Records the step completed for the profile under each of its triggers' types.
+    public static void MarkCompleted(Profile profile, string key)
+    {
         GameAction action = GetAction(key);
         if (profile == null || action == null || action.Triggers == null)
             return;
@@ -345,9 +360,23 @@ public static partial class EventRegistry
                 profile.MarkEventKeyDone(trigger.EventType, key);
     }
 
+    // The steps that run on the level and nowhere else but the levels they list: the steps a
+    // won level marks completed.
+    public static List<string> StepsOfLevel(int level)
+    {
+        List<string> keys = new List<string>();
+        foreach (KeyValuePair<string, GameAction> entry in Definitions)
+        {
+            GameAction action = entry.Value;
+            if (action != null && !action.ExcludeLevels && action.Levels != null && action.Levels.Contains(level))
+                keys.Add(entry.Key);
+        }
+        return keys;
+    }
+
     public static void ClearCompleted(string key)
     {
-        Profile profile = ProfileStore.CurrentProfile;
+        Profile profile = Current();
         GameAction action = GetAction(key);
         if (profile == null || action == null)
             return;
@@ -363,7 +392,7 @@ public static partial class EventRegistry
         GameAction action = GetAction(key);
         if (action != null)
             action.Reset();
-        Profile profile = ProfileStore.CurrentProfile;
+        Profile profile = Current();
         if (profile != null)
             profile.ClearEventKey(type, key);
     }
@@ -371,7 +400,7 @@ public static partial class EventRegistry
     // A definition without triggers counts as completed.
     public static bool IsActionCompleted(string key)
     {
-        Profile profile = ProfileStore.CurrentProfile;
+        Profile profile = Current();
         GameAction action = GetAction(key);
         if (profile == null || action == null)
             return false;

@@ -35,7 +35,7 @@ public class CompletionAction : GameAction
         if (Keys != null)
             keys.AddRange(Keys);
         if (LevelSteps)
-            keys.AddRange(StepsOfLevel(LevelLoadScreen.CurrentLevel));
+            keys.AddRange(EventRegistry.StepsOfLevel(LevelLoadScreen.CurrentLevel));
         foreach (string key in keys)
         {
             if (Clear)
@@ -43,19 +43,6 @@ public class CompletionAction : GameAction
             else
                 EventRegistry.MarkCompleted(key);
         }
-    }
-
-    // The steps that run on the level and nowhere else but the listed levels.
-    static List<string> StepsOfLevel(int level)
-    {
-        List<string> keys = new List<string>();
-        foreach (KeyValuePair<string, GameAction> entry in EventRegistry.Definitions)
-        {
-            GameAction action = entry.Value;
-            if (action != null && !action.ExcludeLevels && action.Levels != null && action.Levels.Contains(level))
-                keys.Add(entry.Key);
-        }
-        return keys;
     }
 }
 

@@ -109,9 +109,12 @@ public class CameraController : SingletonBehaviour<CameraController>
     }
 
     // Forgets the finger on the screen without releasing what it pressed: its lift acts on
-    // nothing.
+    // nothing, and a ring it holds open closes without acting.
     public void DropTouch()
     {
+        SelectionController selection = HudRegistry.SelectionHelper;
+        if (selection != null)
+            selection.Cancel();
         pressedObject = null;
         touching = false;
         dragging = false;
@@ -223,6 +226,11 @@ public class CameraController : SingletonBehaviour<CameraController>
         if (first.phase == TouchPhase.Began || second.phase == TouchPhase.Began)
         {
             lastPinchDistance = ScreenFractions(first.position - second.position).magnitude;
+            // A second finger is no lift of the first: a ring the first holds open closes
+            // without acting.
+            SelectionController selection = HudRegistry.SelectionHelper;
+            if (mode == SelectionMode && selection != null)
+                selection.Interrupt();
             SendPress(false);
             pressedObject = null;
             touching = false;

@@ -28,6 +28,11 @@ public class Profile
     int starPoints;
     [StoreMember]
     int highestLevel;
+    // Set on the complete profile: its levels' tutorial steps are still to be marked completed.
+    // The step definitions load with the first level, not in the menu where the profile is made,
+    // so they are marked the first time the steps ask the profile (FinishLevelSteps).
+    [StoreMember]
+    bool levelStepsPending;
 
     [DoNotStore]
     public DifficultyTypes Difficulty
@@ -244,7 +249,21 @@ public class Profile
                     ApplySkillUpgrade(bought.Key, upgradeLevel);
     }
 
-    // Every level finished with all its stars, every mob met, the hardest difficulty.
+    // Marks the steps of every level completed, as each level's win does, when this is the
+    // complete profile and they are not marked yet; the step definitions are loaded then.
+    public void FinishLevelSteps()
+    {
+        if (!levelStepsPending)
+            return;
+        levelStepsPending = false;
+        int levels = LevelCatalog.LevelCount();
+        for (int level = 1; level <= levels; ++level)
+            foreach (string key in EventRegistry.StepsOfLevel(level))
+                EventRegistry.MarkCompleted(this, key);
+    }
+
+    // Every level finished with all its stars and its tutorial steps completed (FinishLevelSteps),
+    // every mob met, the hardest difficulty.
     public static Profile CreateComplete()
     {
         Profile profile = new Profile();
@@ -256,6 +275,7 @@ public class Profile
         int levels = LevelCatalog.LevelCount();
         for (int level = 1; level <= levels; ++level)
             profile.RecordStars(level, MaxStars);
+        profile.levelStepsPending = true;
         return profile;
     }
 

@@ -177,6 +177,7 @@ public class BattleHud : PanelElement
 
     public void OpenMenu()
     {
+        HudRegistry.InterruptSelection();
         Time.timeScale = 0f;
         if (battleMenu == null)
             return;

@@ -31,7 +31,7 @@ public class HudRegistry : MonoBehaviour
     public static BattleHud BattleHud { get { return instance != null ? instance.battleHud : null; } }
     public static PauseScreen PauseScreen { get { return instance != null ? instance.pauseScreen : null; } }
 
-    // Set once an end screen shows: from then on the battle takes no touch.
+    // Set once the level is won or lost: from then on the battle takes no touch.
     public static bool LevelEnded { get { return instance != null && instance.ended; } }
 
     // The level's end ends every touch in progress: an open ring closes without acting, a
@@ -46,6 +46,14 @@ public class HudRegistry : MonoBehaviour
         CameraController camera = CameraController.Instance;
         if (camera != null)
             camera.DropTouch();
+    }
+
+    // Whatever opens over the battle (a dialog, a card, the pause screen, the menu) calls this
+    // as it opens: a ring held under it closes without acting and says why.
+    public static void InterruptSelection()
+    {
+        if (instance != null && instance.selectionHelper != null)
+            instance.selectionHelper.Interrupt();
     }
 
     public static void ShowDefeat()

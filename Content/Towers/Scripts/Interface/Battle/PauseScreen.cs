@@ -65,6 +65,7 @@ public class PauseScreen : PanelElement
 
     public void Open()
     {
+        HudRegistry.InterruptSelection();
         SetOpen(true);
         GameSettings.PrepareAds();
         ++InterstitialRequests;

@@ -13,12 +13,16 @@ public enum RadialItemTypes
 
 // The selection and its radial menu: a finger held on a build site, a tower or a marker opens
 // a ring of items around it after a moment, or at once when the finger slides; the item under
-// the finger is highlighted and explained, and lifting the finger over it performs it.
+// the finger is highlighted and explained, and lifting the finger over it performs it. Only
+// that lift performs it: whatever takes the screen while the finger is held (a tutorial dialog,
+// a mob's card, the pause screen, the battle menu, a second finger) closes the ring without
+// acting, and the line above the ring says why.
 public class SelectionController : CachedBehaviour
 {
     public const string HighlightMessage = "SetHighlighted";
     public const string ReleaseMessage = "Click";
     public const string RefreshRoutine = "RefreshAffordability";
+    public const string InterruptedKey = "Interrupted";
     // The ring's rule, in interface units: the ring and 128 units around it stay on the screen;
     // an item's highlight frame reaches 56 units either side of its point and its price label 76
     // below, and the items stay 8 units inside the screen's edges and off the HUD; the finger,
@@ -65,6 +69,11 @@ public class SelectionController : CachedBehaviour
     public float trapVolume = 1f;
     public float incomeVolume = 1f;
     public float ringRadius = 288f;
+    // The seconds the line that says why a ring closed stays once nothing covers the battle.
+    public float interruptedTime = 3f;
+    bool interruptedShown;
+    // When the battle was last seen covered (or the line shown).
+    float interruptedSeen;
 
     [System.NonSerialized] public GameObject hoveredItem;
     [System.NonSerialized] public SelectableBehaviour selection;
@@ -162,6 +171,54 @@ public class SelectionController : CachedBehaviour
         Deselect();
     }
 
+    // Something took the screen while the finger was held: an open ring closes without
+    // performing the item under the finger, the finger is let go (its lift acts on nothing) and
+    // the line above the ring says why; a press not yet open is forgotten.
+    public void Interrupt()
+    {
+        if (!open && !pending)
+            return;
+        bool wasOpen = open;
+        Cancel();
+        CameraController camera = CameraController.Instance;
+        if (camera != null)
+            camera.DropTouch();
+        if (wasOpen)
+            ShowInterrupted();
+    }
+
+    void ShowInterrupted()
+    {
+        if (infoPanel != null)
+            infoPanel.Hide();
+        if (infoLabel != null)
+            infoLabel.Text = TextTable.Get(RadialMenuItem.Section, InterruptedKey);
+        interruptedShown = true;
+        interruptedSeen = Time.realtimeSinceStartup;
+    }
+
+    // The line stays while something covers the battle (it is held then) and for a while after;
+    // a ring that opens takes the line over.
+    void UpdateInterrupted()
+    {
+        if (!interruptedShown)
+            return;
+        if (open)
+        {
+            interruptedShown = false;
+            return;
+        }
+        float now = Time.realtimeSinceStartup;
+        if (Time.timeScale == 0f || TutorialScreen.IsShown())
+            interruptedSeen = now;
+        else if (now - interruptedSeen >= interruptedTime || now < interruptedSeen)
+        {
+            interruptedShown = false;
+            if (infoLabel != null)
+                infoLabel.Text = string.Empty;
+        }
+    }
+
     public void Deselect()
     {
         if (!open)
@@ -203,6 +260,7 @@ public class SelectionController : CachedBehaviour
         if (open || selection == null)
             return;
         open = true;
+        interruptedShown = false;
         PlaceMenu();
         switch (selection.SelectableKind())
         {
@@ -313,12 +371,13 @@ public class SelectionController : CachedBehaviour
 
     void Update()
     {
-        // A tutorial screen holds the player's input: an open ring closes under it and a
-        // pending press opens nothing.
+        // A tutorial screen holds the player's input: an open ring closes under it without
+        // acting and a pending press opens nothing.
         if (TutorialScreen.IsShown())
-            Deselect();
+            Interrupt();
         if (pending)
             CheckPress();
+        UpdateInterrupted();
         float dt = Time.timeScale > 0f ? Time.deltaTime / Time.timeScale : Time.fixedDeltaTime;
         if (opening)
             StepOpening(dt);

@@ -5,10 +5,16 @@ using VireoEngine;
 // the difficulty options). Sub-panels 1 to 4 are options, the almanac, level select and the
 // upgrades; the last two need a chosen profile. The back and more-games buttons belong to the
 // menu itself: while a sub-panel lies over it they are put away, so none shows or takes a tap
-// beside or below a sub-panel's frame.
+// beside or below a sub-panel's frame. A screen the menu shows (the slots, the chosen profile's
+// buttons, a sub-panel) takes no tap while it opens: a quick second tap meant for the screen
+// before it, at the same spot, does nothing.
 public class MainMenuScreen : UIElement
 {
     public const string AdLocation = "MainMenu";
+    // How long a screen's opening lasts: longer than the gap between the taps of a quick
+    // repeated tap (a tenth of a second apart, the finger's lift to its next touch shorter
+    // still), shorter than a player takes to see the new screen and tap it on purpose.
+    public const float OpeningSeconds = 0.125f;
 
     public GameObject firstButton;
     public GameObject secondButton;
@@ -101,6 +107,7 @@ public class MainMenuScreen : UIElement
                 return;
             target.gameObject.SetActive(true);
             target.RefreshWidgetsIn();
+            UICamera.HoldPresses(OpeningSeconds);
         };
     }
 
@@ -155,6 +162,7 @@ public class MainMenuScreen : UIElement
     public void SetProfileChosen(bool chosen)
     {
         profileChosen = chosen;
+        UICamera.HoldPresses(OpeningSeconds);
         Show(selectionPanel, !chosen);
         Show(slotPanel, !chosen);
         Show(chosenPanel, chosen);

@@ -90,6 +90,8 @@ public class SlotButton : UIElement
         asking = this;
         confirmDialog.AddAnswerHandler(OnAnswer);
         confirmDialog.Show(DeleteQuestion(slotIndex));
+        // The question takes no tap while it opens: a quick second tap on delete is no answer.
+        UICamera.HoldPresses(MainMenuScreen.OpeningSeconds);
     }
 
     public static string DeleteQuestion(int slot)

@@ -40,6 +40,7 @@ public class TooltipDialog : CachedBehaviour
         if (shown)
             return;
         shown = true;
+        HudRegistry.InterruptSelection();
         UIKitTools.PlaySound(openSound);
         CachedTransform.localPosition = new Vector3(HudRegistry.UIWidth, 0f, 0f);
         UIKitTools.SetActive(CachedGameObject, true);

@@ -138,6 +138,14 @@ public class TutorialDialogPanel : TutorialPanel
         SetButtons(false);
     }
 
+    // A dialog takes the screen as it comes in, with or without the overlay: a ring held under
+    // it closes without acting. A hint stands beside the ring and leaves it open.
+    public override void Activate()
+    {
+        HudRegistry.InterruptSelection();
+        base.Activate();
+    }
+
     public override void Deactivate()
     {
         base.Deactivate();

@@ -398,8 +398,10 @@ public class TutorialScreen : MonoBehaviour
         return made;
     }
 
+    // The overlay holds the player's input: a ring held under it closes without acting.
     void ShowOverlay(bool showBackground, bool block)
     {
+        HudRegistry.InterruptSelection();
         if (background != null)
             background.enabled = showBackground;
         blockInput = block;
