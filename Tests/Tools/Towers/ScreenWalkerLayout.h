@@ -192,16 +192,16 @@ namespace towers_test
         for (const GroupPlace& place : GroupPlaces(s))
         {
             const HudGroup& group = *place.group;
-            const auto judge = [&](int side, double most, const char* edge) {
-                const double gap = place.Gap(side, side == group.horizontal);
+            const auto judge = [&](int side, bool across, double most, const char* edge) {
+                const double gap = place.Gap(side, across);
                 if (side == 0 || (gap >= -0.5 && gap <= most))
                     return;
                 char text[160];
                 std::snprintf(text, sizeof(text), " stands %.0f HUD units from the %s edge (at most %.0f, and on the screen): ", gap, edge, most);
                 faults.push_back({std::string("hud ") + group.name + edge, size + ": " + group.name + " (" + place.parts + ")" + text + Describe(place.box) + on});
             };
-            judge(group.horizontal, group.mostAcross, group.horizontal < 0 ? "left" : "right");
-            judge(group.vertical, group.mostUp, group.vertical < 0 ? "bottom" : "top");
+            judge(group.horizontal, true, group.mostAcross, group.horizontal < 0 ? "left" : "right");
+            judge(group.vertical, false, group.mostUp, group.vertical < 0 ? "bottom" : "top");
         }
         for (const TutorialSeen& panel : s.tutorial)
             if (!OnScreen(panel.frame, s))
