@@ -6,7 +6,8 @@
 // screen is neither); each of the HUD's groups stands within a few HUD units of the edges it
 // belongs to; a shown tutorial panel's frame lies on the screen. Across the sizes walked: each
 // tutorial panel is drawn at one scale against the HUD's, the one it has at 960 x 640 (where the
-// interface's design fills the screen).
+// interface's design fills the screen; without that size, at the first size walked), and every
+// size showed each panel.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

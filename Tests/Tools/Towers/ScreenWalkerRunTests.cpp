@@ -13,9 +13,10 @@
 // anything new ends early.
 //
 // The screen sizes walk side by side, four at a time; only the screenshot frames are drawn. The
-// first battle of each run shows a tutorial dialog and hint, which the walk closes. On each
-// settled screen the layout check (ScreenWalkerLayout.h) measures where the live buttons, the
-// HUD's groups and the tutorial's panels are drawn.
+// first battle of each run that plays on (not one whose outcome comes at once) shows a tutorial
+// dialog and hint, which the walk closes. On each settled screen the layout check
+// (ScreenWalkerLayout.h) measures where the live buttons, the HUD's groups and the tutorial's
+// panels are drawn.
 // SCREEN_WALKER_SIZES="w h w h ..." walks those sizes; unset, the three devices (480 x 320,
 // 960 x 640, 1024 x 768) and the two screens the interface once failed on (800 x 600 cut it,
 // 2048 x 1536 left it small in the middle). SCREEN_WALKER_TRACE=1 prints each size's presses
@@ -875,7 +876,7 @@ namespace
     }
 
     // The sizes walked: SCREEN_WALKER_SIZES's pairs, or the three devices and the two screens
-    // the interface once failed on.
+    // the interface once failed on, the largest (the slowest walk) first.
     std::vector<std::pair<int, int>> WalkedSizes()
     {
         std::vector<std::pair<int, int>> sizes;
@@ -886,7 +887,7 @@ namespace
                 sizes.push_back({w, h});
         }
         if (sizes.empty())
-            sizes = {{480, 320}, {960, 640}, {1024, 768}, {800, 600}, {2048, 1536}};
+            sizes = {{2048, 1536}, {480, 320}, {960, 640}, {1024, 768}, {800, 600}};
         return sizes;
     }
 
