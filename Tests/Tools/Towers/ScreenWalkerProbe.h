@@ -29,9 +29,9 @@
 //   WALKER_OUTCOME W     each level played ends at once: "victory" or "defeat", through the
 //                        level's own rules (its lives gone, or a rule already met)
 //   WALKER_TUTORIAL 1    the first battle the run plays (with no WALKER_OUTCOME) shows, once
-//                        its loading screen is gone, the tutorial's overlay with a dialog and a hint laid out as the
-//                        built-in tutorial's welcome and first hint; the dialog's close takes
-//                        the hint and the overlay with it
+//                        its loading screen is gone, the tutorial's overlay with a dialog and
+//                        a hint laid out as the built-in tutorial's welcome and first hint;
+//                        the dialog's close takes the hint and the overlay with it
 // It never presses anything itself.
 namespace towers_test
 {
@@ -116,8 +116,9 @@ public class ScreenWalkerProbe : MonoBehaviour
             tutorialDialog = tutorialHint = null;
         }
         LevelController level = GameContext.LevelController;
-        if (tutorialShown || Env("WALKER_TUTORIAL") != "1" || Env("WALKER_OUTCOME").Length > 0 || TutorialScreen.Instance == null || HudRegistry.BattleHud == null || level == null ||
-            level.waves == null || level.finished || Time.timeScale <= 0f || Object.FindObjectsOfType(typeof(LevelLoadScreen)).Length > 0)
+        if (tutorialShown || Env("WALKER_TUTORIAL") != "1" || Env("WALKER_OUTCOME").Length > 0 || TutorialScreen.Instance == null ||
+            HudRegistry.BattleHud == null || level == null || level.waves == null || level.finished || Time.timeScale <= 0f ||
+            Object.FindObjectsOfType(typeof(LevelLoadScreen)).Length > 0)
             return;
         tutorialShown = true;
         TutorialDialogAction dialog = new TutorialDialogAction();
