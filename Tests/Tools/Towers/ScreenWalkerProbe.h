@@ -11,7 +11,15 @@
 // buttons as they were for WALKER_SETTLE frames, at least that many frames after the finger
 // and with a button to press; or WALKER_SETTLE_MOST frames after it, whatever it shows), it
 // shoots the screen before that frame draws, so a run that draws only screenshot frames draws
-// it, and logs "walk-shot <frame>" before that frame's state line.
+// it, and logs "walk-shot <frame>" before that frame's state line. That frame's state line,
+// and the one of the fifth frame a screen holds still (as a walker waits before a press), also
+// tell where things are drawn, in screen pixels (x right, y down): "rects [...]" each
+// live button's collider; "hud [...]" each object two levels under the battle HUD's root that
+// draws something (the band, its counters, a HUD button, the notices' column) and "tutorial
+// [...]" each tutorial panel showing, with its scale against the HUD's (the pixels of one of
+// its units over those of one HUD unit) and its frame, both only where they stood still since
+// the frame before; "hudpx" the pixels of one HUD unit (none of these while a loading screen
+// stands over the level).
 // Set-ups by environment:
 //   WALKER_OPEN 1        slot 1 holds a profile with every level open and star points to spend
 //   WALKER_START N       level N is loaded at frame 5 (with that profile)
@@ -20,6 +28,10 @@
 //                        S "fast": at double speed
 //   WALKER_OUTCOME W     each level played ends at once: "victory" or "defeat", through the
 //                        level's own rules (its lives gone, or a rule already met)
+//   WALKER_TUTORIAL 1    the first battle the run plays (with no WALKER_OUTCOME) shows, once
+//                        its loading screen is gone, the tutorial's overlay with a dialog and
+//                        a hint laid out as the built-in tutorial's welcome and first hint;
+//                        the dialog's close takes the hint and the overlay with it
 // It never presses anything itself.
 namespace towers_test
 {
@@ -58,6 +70,8 @@ public class ScreenWalkerProbe : MonoBehaviour
     }
 
     static int hudFrames;
+    static bool tutorialShown;
+    static TutorialPanel tutorialDialog, tutorialHint;
 
     // A loaded level waits on its loading screen until the player goes on.
     static bool LoadWaits()
@@ -89,6 +103,52 @@ public class ScreenWalkerProbe : MonoBehaviour
             ProfileStore.Select(1);
             LevelLoadScreen.LoadLevel(int.Parse(Env("WALKER_START"), CultureInfo.InvariantCulture), true);
         }
+        ShowTutorial();
+    }
+
+    static void ShowTutorial()
+    {
+        if (tutorialDialog != null && !tutorialDialog.IsShowing)
+        {
+            if (tutorialHint != null && tutorialHint.IsShowing)
+                tutorialHint.Hide();
+            TutorialScreen.Hide();
+            tutorialDialog = tutorialHint = null;
+        }
+        LevelController level = GameContext.LevelController;
+        if (tutorialShown || Env("WALKER_TUTORIAL") != "1" || Env("WALKER_OUTCOME").Length > 0 || TutorialScreen.Instance == null ||
+            HudRegistry.BattleHud == null || level == null || level.waves == null || level.finished || Time.timeScale <= 0f ||
+            Object.FindObjectsOfType(typeof(LevelLoadScreen)).Length > 0)
+            return;
+        tutorialShown = true;
+        TutorialDialogAction dialog = new TutorialDialogAction();
+        dialog.Offset = new SerialVector2(-75f, 0f);
+        dialog.FramePosition = new SerialVector2(-325f, 150f);
+        dialog.FrameSize = new SerialVector2(900f, 700f);
+        dialog.PortraitPosition = new SerialVector2(500f, 0f);
+        dialog.PortraitSize = new SerialVector2(1000f, 1100f);
+        dialog.PicturePosition = new SerialVector2(0f, -55f);
+        dialog.PictureSize = new SerialVector2(550f, 515f);
+        dialog.TitleSection = dialog.BodySection = "Tutorial";
+        dialog.TitleKey = "DialogWelcomeTitle";
+        dialog.BodyKey = "DialogWelcomeBody";
+        TutorialHintAction hint = new TutorialHintAction();
+        hint.AnchorSide = 7;
+        hint.ContentPosition = new SerialVector(0f, 200f, 0f);
+        hint.FrameSize = new SerialVector2(900f, 300f);
+        hint.TextPosition = new SerialVector(100f, -45f, -1f);
+        hint.TextSection = "Tutorial";
+        hint.TextKey = "HintBuildGunText";
+        TutorialScreen.Show(true, true);
+        tutorialHint = TutorialScreen.GetPanel(TutorialPanelTypes.TutorialHintPanel);
+        if (tutorialHint != null)
+            tutorialHint.Show(hint);
+        tutorialDialog = TutorialScreen.GetPanel(TutorialPanelTypes.TutorialDialogPanel);
+        if (tutorialDialog != null)
+        {
+            tutorialDialog.Show(dialog);
+            TutorialScreen.SetModalOpen(true);
+        }
     }
 
     void ForceOutcome()
@@ -110,6 +170,10 @@ public class ScreenWalkerProbe : MonoBehaviour
         }
     }
 
+    // The frames a screen holds still (as a walker waits before it presses) before its layout is
+    // told, once a time it holds still.
+    const int StillForLayout = 5;
+
     static int EnvInt(string name, int otherwise)
     {
         return Env(name).Length > 0 ? int.Parse(Env(name), CultureInfo.InvariantCulture) : otherwise;
@@ -124,6 +188,7 @@ public class ScreenWalkerProbe : MonoBehaviour
             if (Input.GetTouch(i).phase == TouchPhase.Ended)
                 liftedAt = frame;
         string state = State();
+        MeasureParts();
         string still = panelsNow + "|" + fades + "|" + buttonsNow;
         if (still != lastLook)
         {
@@ -137,7 +202,10 @@ public class ScreenWalkerProbe : MonoBehaviour
             liftedAt = -1;
             Application.CaptureScreenshot("walk" + frame + ".png");
             Debug.Log("walk-shot " + frame);
+            state += Layout();
         }
+        else if (frame - stillSince == StillForLayout)
+            state += Layout();
         Debug.Log("probe " + frame + " " + state);
     }
 
@@ -303,12 +371,19 @@ public class ScreenWalkerProbe : MonoBehaviour
         return panel.name.Replace(' ', '_').Replace(',', '_');
     }
 
-    static string buttonsNow = "", panelsNow = "";
+    static string buttonsNow = "", panelsNow = "", rectsNow = "";
+
+    // A rectangle in screen pixels, y down.
+    static string Pixels(float x0, float y0, float x1, float y1)
+    {
+        return F(Mathf.Min(x0, x1)) + "," + F(Screen.height - Mathf.Max(y0, y1)) + "," + F(Mathf.Max(x0, x1)) + "," + F(Screen.height - Mathf.Min(y0, y1));
+    }
 
     static string Buttons()
     {
         string line = "";
         covered = "";
+        rectsNow = "";
         offering.Clear();
         if (TitleWaits())
             return line;
@@ -345,6 +420,8 @@ public class ScreenWalkerProbe : MonoBehaviour
                 continue;
             seen.Add(path);
             line += path + "@" + F(p.x * 320f / Screen.width) + "," + F((Screen.height - p.y) * 480f / Screen.height) + ";";
+            Vector3 lo = cam.WorldToScreenPoint(c.bounds.min), hi = cam.WorldToScreenPoint(c.bounds.max);
+            rectsNow += path + "@" + Pixels(lo.x, lo.y, hi.x, hi.y) + ";";
         }
         buttonsNow = line;
         return line;
@@ -397,6 +474,107 @@ public class ScreenWalkerProbe : MonoBehaviour
             if (offering.Contains(names[i]))
                 names[i] += "*";
         return names.Count > 0 ? string.Join(",", names.ToArray()) : "-";
+    }
+
+    // The pixels of one unit of a transform, along its y axis, as its camera draws it (over
+    // many units: the camera's screen points are not finer than a fraction of a pixel).
+    static float PixelsPerUnit(Transform t, Camera cam)
+    {
+        return (cam.WorldToScreenPoint(t.TransformPoint(0f, 10000f, 0f)) - cam.WorldToScreenPoint(t.TransformPoint(Vector3.zero))).magnitude / 10000f;
+    }
+
+    // The rectangle of what the shown widgets under an object draw, in screen pixels; false
+    // when they draw nothing.
+    static bool Drawn(Transform t, Camera cam, out string rect)
+    {
+        rect = "";
+        float x0 = float.MaxValue, y0 = float.MaxValue, x1 = float.MinValue, y1 = float.MinValue;
+        foreach (UIWidget w in t.GetComponentsInChildren<UIWidget>())
+        {
+            if (!Shown(w) || w.EffectiveAlpha < 0.05f)
+                continue;
+            Matrix4x4 m = w.CachedTransform.localToWorldMatrix;
+            UIFastList<Vector3> v = w.Geometry.vertices;
+            for (int i = 0; i < v.Count; ++i)
+            {
+                Vector3 s = cam.WorldToScreenPoint(m.MultiplyPoint3x4(v.Items[i]));
+                x0 = Mathf.Min(x0, s.x); x1 = Mathf.Max(x1, s.x);
+                y0 = Mathf.Min(y0, s.y); y1 = Mathf.Max(y1, s.y);
+            }
+        }
+        if (x1 < x0)
+            return false;
+        rect = Pixels(x0, y0, x1, y1);
+        return true;
+    }
+
+    // Where the HUD's parts and the tutorial's panels are drawn this frame, by part: its entry
+    // of the "hud" or "tutorial" list. Kept from the frame before, so that only what stands
+    // still is measured (a notice or a panel sliding in is not yet where it goes).
+    static Dictionary<string, string> partsBefore = new Dictionary<string, string>(), partsNow = new Dictionary<string, string>();
+    static float hudUnit;
+
+    static void MeasureParts()
+    {
+        Dictionary<string, string> swap = partsBefore;
+        partsBefore = partsNow;
+        partsNow = swap;
+        partsNow.Clear();
+        hudUnit = 0f;
+        HudRegistry registry = HudRegistry.Instance;
+        Transform root = registry != null && registry.screenRoot != null ? registry.screenRoot.transform : null;
+        UICamera ui = root != null ? UICamera.CameraForLayer(root.gameObject.layer) : null;
+        Camera cam = ui != null ? ui.ownCamera : null;
+        // A level held behind its loading screen shows nothing of its HUD.
+        if (cam == null || Object.FindObjectsOfType(typeof(LevelLoadScreen)).Length > 0)
+            return;
+        hudUnit = PixelsPerUnit(root, cam);
+        for (int i = 0; i < root.childCount; ++i)
+        {
+            Transform part = root.GetChild(i);
+            if (!part.gameObject.activeInHierarchy)
+                continue;
+            for (int j = 0; j < part.childCount; ++j)
+            {
+                string rect;
+                Transform t = part.GetChild(j);
+                if (t.gameObject.activeInHierarchy && Drawn(t, cam, out rect))
+                    partsNow["hud " + PathOf(t)] = PathOf(t) + "@" + rect;
+            }
+        }
+        foreach (Object o in Object.FindObjectsOfType(typeof(TutorialPanel)))
+        {
+            TutorialPanel panel = (TutorialPanel)o;
+            TutorialDialogPanel dialog = panel as TutorialDialogPanel;
+            TutorialHintPanel hint = panel as TutorialHintPanel;
+            Transform frame = dialog != null ? dialog.frameSprite : hint != null && hint.frameSprite != null ? hint.frameSprite.transform : null;
+            string rect;
+            if (!panel.gameObject.activeInHierarchy || !panel.IsShowing || frame == null || !Drawn(frame, cam, out rect))
+                continue;
+            string name = panel.GetType().Name;
+            partsNow["tutorial " + name] = name + "@" + (PixelsPerUnit(panel.CachedTransform, cam) / hudUnit).ToString("0.0000", CultureInfo.InvariantCulture) + "@" + rect;
+        }
+    }
+
+    // Where the settled screen's things are drawn: its live buttons, and the HUD's parts and
+    // the tutorial's panels that stood still since the frame before.
+    static string Layout()
+    {
+        string text = " rects [" + rectsNow + "]";
+        if (hudUnit <= 0f)
+            return text;
+        string hud = "", tutorial = "";
+        foreach (KeyValuePair<string, string> part in partsNow)
+        {
+            string before;
+            if (!partsBefore.TryGetValue(part.Key, out before) || before != part.Value)
+                continue;
+            if (part.Key.StartsWith("hud "))
+                hud += part.Value + ";";
+            else
+                tutorial += part.Value + ";";
+        }
+        return text + " hudpx " + hudUnit.ToString("0.0000", CultureInfo.InvariantCulture) + " hud [" + hud + "] tutorial [" + tutorial + "]";
     }
 
     static string State()

@@ -12,9 +12,16 @@
 // and pressed, or the walk names those it missed. A run that goes round without pressing
 // anything new ends early.
 //
-// The three screen sizes walk side by side; only the screenshot frames are drawn.
-// SCREEN_WALKER_TRACE=1 prints each size's presses (2: every state line too);
-// SCREEN_WALKER_SHOTS_TO=<folder> copies each press's screenshot there, for a look.
+// The screen sizes walk side by side, four at a time; only the screenshot frames are drawn. The
+// first battle of each run that plays on (not one whose outcome comes at once) shows a tutorial
+// dialog and hint, which the walk closes. On each settled screen the layout check
+// (ScreenWalkerLayout.h) measures where the live buttons, the HUD's groups and the tutorial's
+// panels are drawn.
+// SCREEN_WALKER_SIZES="w h w h ..." walks those sizes; unset, the three devices (480 x 320,
+// 960 x 640, 1024 x 768) and the two screens the interface once failed on (800 x 600 cut it,
+// 2048 x 1536 left it small in the middle). SCREEN_WALKER_TRACE=1 prints each size's presses
+// (2: every state line too); SCREEN_WALKER_SHOTS_TO=<folder> copies each press's screenshot
+// there, for a look.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -24,6 +31,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +43,7 @@
 #include <thread>
 #include <vector>
 #include "Tests/Support/ScreenshotImage.h"
+#include "Tests/Tools/Towers/ScreenWalkerLayout.h"
 #include "Tests/Tools/Towers/ScreenWalkerProbe.h"
 #include "Tests/Tools/Towers/TapScript.h"
 #include "Tests/Tools/Towers/TowersCopy.h"
@@ -253,6 +262,8 @@ namespace
         // The presses that changed nothing, by their place in presses.
         std::vector<size_t> unexplained;
         std::vector<std::string> trace;
+        // Where each settled screen drew its buttons, the HUD and the tutorial's panels.
+        std::vector<towers_test::LaidOutScreen> layouts;
         int runs = 0, frames = 0;
 
         std::string Size() const { return std::to_string(width) + "x" + std::to_string(height); }
@@ -564,7 +575,8 @@ namespace
                                                         "--touch-stdin", "1", "--settle-loads", "1", "--random-seed", "1",
                                                         "--fixed-step", "0.0333333333", "--render", "1", "--draw-shots-only", "1",
                                                         "--screen-size", std::to_string(walk.width), std::to_string(walk.height)};
-            EnvironmentChanges changes = {{"SDL_AUDIODRIVER", "dummy"}, {"WALKER_OPEN", "1"}, {"WALKER_SETTLE", kSettleText}, {"WALKER_SETTLE_MOST", kSettleMostText}};
+            EnvironmentChanges changes = {{"SDL_AUDIODRIVER", "dummy"}, {"WALKER_OPEN", "1"}, {"WALKER_SETTLE", kSettleText},
+                                          {"WALKER_SETTLE_MOST", kSettleMostText}, {"WALKER_TUTORIAL", "1"}};
             changes.insert(changes.end(), entry.begin(), entry.end());
             for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
                 changes.push_back({name, homePath.c_str()});
@@ -588,6 +600,8 @@ namespace
                     state = line;
                     if (s_Trace)
                         walk.trace.push_back(line.substr(0, 700));
+                    if (line.find(" rects [") != std::string::npos)
+                        walk.layouts.push_back(LaidOut(walk, line));
                 }
                 else if (line.compare(0, 10, "walk-shot ") == 0)
                     shot = std::atoi(line.c_str() + 10);
@@ -639,6 +653,20 @@ namespace
             }
             if (!walker.stuckAt.empty())
                 walk.trace.push_back("stopped on " + walker.stuckAt);
+        }
+
+        // Where a settled screen's state line says its things are drawn.
+        static towers_test::LaidOutScreen LaidOut(const Walk& walk, const std::string& line)
+        {
+            towers_test::LaidOutScreen s;
+            s.screen = Parse(line).Key();
+            s.width = walk.width;
+            s.height = walk.height;
+            s.hudPixels = std::strtod(Field(line, "hudpx").c_str(), nullptr);
+            s.controls = towers_test::ReadRects(Bracket(line, "rects"));
+            s.hud = towers_test::ReadRects(Bracket(line, "hud"));
+            s.tutorial = towers_test::ReadTutorial(Bracket(line, "tutorial"));
+            return s;
         }
 
         // The share of the pixels inside the screen's edges (a tenth of it on each side, where a
@@ -847,31 +875,93 @@ namespace
             }
     }
 
+    // The sizes walked: SCREEN_WALKER_SIZES's pairs, or the three devices and the two screens
+    // the interface once failed on, the largest (the slowest walk) first.
+    std::vector<std::pair<int, int>> WalkedSizes()
+    {
+        std::vector<std::pair<int, int>> sizes;
+        if (const char* text = std::getenv("SCREEN_WALKER_SIZES"))
+        {
+            std::istringstream words(text);
+            for (int w = 0, h = 0; words >> w >> h;)
+                sizes.push_back({w, h});
+        }
+        if (sizes.empty())
+            sizes = {{2048, 1536}, {480, 320}, {960, 640}, {1024, 768}, {800, 600}};
+        return sizes;
+    }
+
+    // The most sizes walked at once (each walk plays one player at a time).
+    const int kWalksAtOnce = 4;
+
     TEST_F(ScreenWalkerRun, EveryButtonOfEveryScreenLeadsOnAtEachSize)
     {
-        std::vector<Walk> walks(3);
-        const int sizes[3][2] = {{480, 320}, {960, 640}, {1024, 768}};
-        std::vector<std::thread> threads;
-        for (int i = 0; i < 3; ++i)
+        const std::vector<std::pair<int, int>> sizes = WalkedSizes();
+        std::vector<Walk> walks(sizes.size());
+        for (size_t i = 0; i < sizes.size(); ++i)
         {
-            walks[size_t(i)].width = sizes[i][0];
-            walks[size_t(i)].height = sizes[i][1];
-            threads.emplace_back([&walks, i]() { WalkSize(walks[size_t(i)]); });
+            walks[i].width = sizes[i].first;
+            walks[i].height = sizes[i].second;
         }
+        std::atomic<size_t> next{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < std::min<int>(kWalksAtOnce, int(walks.size())); ++t)
+            threads.emplace_back([&walks, &next]() {
+                for (size_t i = next++; i < walks.size(); i = next++)
+                    WalkSize(walks[i]);
+            });
         for (std::thread& t : threads)
             t.join();
+        std::vector<std::pair<std::string, towers_test::TutorialScales>> scales;
         for (const Walk& walk : walks)
         {
             std::string log;
             for (const std::string& t : walk.trace)
                 log += "  " + t + "\n";
             if (std::getenv("SCREEN_WALKER_TRACE") != nullptr)
-                std::printf("%s: %zu presses, %zu screens, %d runs, %d frames\n%s", walk.Size().c_str(), walk.presses.size(),
-                            walk.buttons.size(), walk.runs, walk.frames, log.c_str());
+                std::printf("%s: %zu presses, %zu screens, %d runs, %d frames, %zu screens measured\n%s", walk.Size().c_str(), walk.presses.size(),
+                            walk.buttons.size(), walk.runs, walk.frames, walk.layouts.size(), log.c_str());
             // The walk reached the screens between the title and the battles' ends.
             EXPECT_GE(walk.buttons.size(), 8u) << walk.Size() << " reached too few screens:\n" << log;
             for (const std::string& failure : std::set<std::string>(walk.failures.begin(), walk.failures.end()))
                 ADD_FAILURE() << failure;
+            // The layout of every settled screen, each fault once.
+            std::set<std::string> faulted;
+            towers_test::TutorialScales seen;
+            // Each group's fewest and most units from its edges, for the trace.
+            std::map<std::string, std::pair<double, double>> gaps;
+            for (const towers_test::LaidOutScreen& screen : walk.layouts)
+            {
+                for (const auto& [key, text] : towers_test::LayoutFaults(screen))
+                    if (faulted.insert(key).second)
+                        ADD_FAILURE() << "layout: " << text;
+                towers_test::AddTutorialScales(screen, seen);
+                for (const towers_test::GroupPlace& place : towers_test::GroupPlaces(screen))
+                    for (const auto& [side, across] : {std::make_pair(place.group->horizontal, true), std::make_pair(place.group->vertical, false)})
+                        if (side != 0)
+                        {
+                            const std::string name = std::string(place.group->name) + (across ? (side < 0 ? " left" : " right") : (side < 0 ? " bottom" : " top"));
+                            const double gap = place.Gap(side, across);
+                            auto found = gaps.emplace(name, std::make_pair(gap, gap)).first;
+                            found->second = {std::min(found->second.first, gap), std::max(found->second.second, gap)};
+                        }
+            }
+            if (std::getenv("SCREEN_WALKER_TRACE") != nullptr)
+            {
+                for (const auto& [name, range] : gaps)
+                    std::printf("%s: %s %.1f to %.1f HUD units\n", walk.Size().c_str(), name.c_str(), range.first, range.second);
+                for (const auto& [kind, values] : seen)
+                    for (double value : values)
+                        std::printf("%s: the tutorial's %s at %.4f of the HUD's scale\n", walk.Size().c_str(), kind.c_str(), value);
+            }
+            scales.push_back({walk.Size(), seen});
         }
+        // The tutorial's panels against the HUD, at the design's own size when it is walked.
+        std::string reference = scales.front().first;
+        for (const auto& size : scales)
+            if (size.first == "960x640")
+                reference = size.first;
+        for (const std::string& fault : towers_test::TutorialScaleFaults(scales, reference, {"TutorialDialogPanel", "TutorialHintPanel"}))
+            ADD_FAILURE() << "layout: " << fault;
     }
 }
