@@ -358,8 +358,8 @@ public class PlaceProbe : Probe
     int RadialPlacementRun::s_Runs = 0;
 
     // 480 x 320 draws the 640-unit interface at half size; 800 x 480 is 5:3; 1024 x 768 and
-    // 2048 x 1536 are 4:3 (one unit a pixel up to 1536 pixels high); 1136 x 640 and 1280 x 720
-    // are 16:9.
+    // 2048 x 1536 are 4:3 (the interface 960 units wide, 720 high); 1136 x 640 and 1280 x 720
+    // are 16:9 (640 high).
     const Size kSizes[] = {{480, 320}, {800, 480}, {1024, 768}, {1136, 640}, {1280, 720}, {2048, 1536}};
 
     // The rule's answers for sites at 2, 25, 50, 75 and 98 % of each side with three, four and
@@ -367,8 +367,8 @@ public class PlaceProbe : Probe
     // frame (56 units either side, its price 76 below) lies on the screen and 8 units off every
     // HUD box; the finger (on the site) is outside every item's collider (48 either side) by 20
     // units; where the ring fits at the site kept inside that margin it stands there, and
-    // elsewhere it moves less than twice an item's reach from there. The interface's units
-    // follow the screen: 640 high up to 640 pixels, then the screen's pixels up to 1536.
+    // elsewhere it moves less than twice an item's reach from there. The interface keeps at
+    // least 960 x 640 units across and up the screen: max(640, 960 x height / width) high.
     TEST_F(RadialPlacementRun, TheRuleKeepsTheRingOnTheScreenOffTheHudAndTheFingerAtEverySize)
     {
         for (const Size& size : kSizes)
@@ -378,7 +378,7 @@ public class PlaceProbe : Probe
             ASSERT_EQ(1u, units.size()) << output;
             const float w = std::stof(units[0][0]), h = std::stof(units[0][1]), radius = std::stof(units[0][3]);
             const float margin = std::stof(units[0][5]);
-            const float expectH = std::min(1536.f, std::max(640.f, float(size.height)));
+            const float expectH = std::max(640.f, 960.f * size.height / size.width);
             EXPECT_NEAR(expectH, h, 0.5f) << size.width << "x" << size.height;
             EXPECT_NEAR(expectH * size.width / size.height, w, 0.5f) << size.width << "x" << size.height;
             EXPECT_EQ(128.f, radius) << "the ring sprite of Level01's Selection/Menu/Ring is 256 across";
