@@ -11,6 +11,11 @@
 // draw order is a tie, the ring's held point on none of its items. A failure names the screen,
 // the size and the two elements. Screenshots of every screen are written beside the output; a
 // few pixels the layout fixes are read from them.
+//
+// The devices' sizes, from 480 x 320 to 2732 x 2048, each in one player start without drawing:
+// every build site of the three levels, bare and with every tower type on it, at the start
+// framing clear of the HUD; the world's health bars drawn under the HUD's buttons; the new-mob
+// notices clear of a tower's panel and of every tutorial dialog.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -354,7 +359,7 @@ public class LayoutProbe : Probe
 
     struct Screen
     {
-        std::vector<Element> widgets, buttons;
+        std::vector<Element> widgets, buttons, sites;
         std::vector<std::pair<std::string, std::pair<double, double>>> points;
         std::string failed;
         int width = 0, height = 0;
@@ -411,6 +416,14 @@ public class LayoutProbe : Probe
                 e.path = f[4];
                 e.box = {std::stod(f[5]), std::stod(f[6]), std::stod(f[7]), std::stod(f[8])};
                 s.buttons.push_back(e);
+            }
+            else if (f[2] == "S" && f.size() >= 9)
+            {
+                Element e;
+                e.kind = f[3];
+                e.path = f[4];
+                e.box = {std::stod(f[5]), std::stod(f[6]), std::stod(f[7]), std::stod(f[8])};
+                s.sites.push_back(e);
             }
             else if (f[2] == "T" && f.size() >= 6)
                 s.points.push_back({f[3], {std::stod(f[4]), std::stod(f[5])}});
@@ -694,9 +707,9 @@ public class LayoutProbe : Probe
             const unsigned char* red = dialog.At(int(picture.first), int(picture.second));
             EXPECT_TRUE(red[0] > 150 && red[1] < 110 && red[2] < 110)
                 << "picture at " << at << ": " << int(red[0]) << "," << int(red[1]) << "," << int(red[2]);
-            // The money icon, 26 units at (-30, 290) of the HUD, on the HUD without the overlay: its
+            // The money icon, 26 units at (-30, 300) of the HUD, on the HUD without the overlay: its
             // gold left of the mark in its middle.
-            const auto coin = H(-36, 290);
+            const auto coin = H(-36, 300);
             const unsigned char* gold = plain.At(int(coin.first), int(coin.second));
             EXPECT_TRUE(gold[0] > 180 && gold[1] > 120 && gold[2] < 110)
                 << "money icon at " << at << ": " << int(gold[0]) << "," << int(gold[1]) << "," << int(gold[2]);
@@ -706,5 +719,475 @@ public class LayoutProbe : Probe
     TEST_F(LayoutRun, ThirdLevelScreensFitAtEverySize)
     {
         Check("level3");
+    }
+}
+
+namespace
+{
+    using towers_test::ProjectCopy;
+
+    // The screens the devices' sizes showed at fault, one player start a size on the complete
+    // profile, without the tutorial's own triggers: in each level the start framing with its
+    // build sites, the notices' column full and every skill button shown, then every tower type
+    // standing on every site; in level 1 also a tower's panel with the notices arriving after
+    // it, hurt mobs under the HUD's top right buttons and every dialog of the built-in set over
+    // the notices. Each screen is written as the layout walk writes it, with a line for each
+    // drawn mesh of a site or of a tower on it, "S|site|<site>|x0|y0|x1|y1" or
+    // "S|<tower type>|<site>|...": the screen box of the mesh's box, in pixels.
+    const char* const kDeviceProbe = R"cs(using System;
+using System.Collections.Generic;
+using VireoEngine;
+
+public class DeviceProbe : Probe
+{
+    static DeviceProbe instance;
+    readonly List<string> names = new List<string>();
+    readonly List<Action> acts = new List<Action>(), dumps = new List<Action>();
+    readonly List<KeyValuePair<int, BaseTower>> built = new List<KeyValuePair<int, BaseTower>>();
+    int step = -1, next = 30;
+    string current = "";
+    const int Settle = 26;
+
+    void Awake()
+    {
+        if (instance != null)
+        {
+            enabled = false;
+            Destroy(gameObject);
+            return;
+        }
+        instance = this;
+        DontDestroyOnLoad(gameObject);
+        GameLog.Enabled = true;
+        GameLog.EchoToConsole = true;
+        if (EventRegistry.Definitions.Count == 0)
+            Debug.Log("layout|run|failed|no definitions");
+        EventRegistry.Disabled = true;
+        for (int level = 1; level <= 3; ++level)
+            LevelSteps(level);
+    }
+
+    void Start()
+    {
+        ProfileStore.Select(0);
+    }
+
+    void Add(string screen, Action act, Action dump)
+    {
+        names.Add(screen);
+        acts.Add(act);
+        dumps.Add(dump);
+    }
+
+    // One line per drawn mesh under the part: the screen box of its own box's corners.
+    static void Boxes(string screen, string kind, int index, Component part)
+    {
+        Camera cam = Camera.main;
+        System.Globalization.CultureInfo c = System.Globalization.CultureInfo.InvariantCulture;
+        foreach (MeshFilter f in part.GetComponentsInChildren<MeshFilter>())
+        {
+            Renderer r = f.GetComponent<Renderer>();
+            if (f.sharedMesh == null || r == null || !r.enabled)
+                continue;
+            Bounds local = f.sharedMesh.bounds;
+            Matrix4x4 m = f.transform.localToWorldMatrix;
+            float x0 = float.MaxValue, y0 = float.MaxValue, x1 = float.MinValue, y1 = float.MinValue;
+            for (int i = 0; i < 8; ++i)
+            {
+                Vector3 corner = m.MultiplyPoint3x4(new Vector3((i & 1) == 0 ? local.min.x : local.max.x, (i & 2) == 0 ? local.min.y : local.max.y,
+                                                                (i & 4) == 0 ? local.min.z : local.max.z));
+                Vector3 s = cam.WorldToScreenPoint(corner);
+                x0 = Mathf.Min(x0, s.x); x1 = Mathf.Max(x1, s.x);
+                y0 = Mathf.Min(y0, s.y); y1 = Mathf.Max(y1, s.y);
+            }
+            Debug.Log("layout|" + screen + "|S|" + kind + "|" + index + "|" + x0.ToString("0.0", c) + "|" + y0.ToString("0.0", c) + "|" +
+                      x1.ToString("0.0", c) + "|" + y1.ToString("0.0", c));
+        }
+    }
+
+    void Clear()
+    {
+        foreach (KeyValuePair<int, BaseTower> t in built)
+            ObjectPool.DespawnBaseTower(t.Value);
+        built.Clear();
+    }
+
+    SelectionController S { get { return HudRegistry.SelectionHelper; } }
+
+    // A mob at half its hit points on the ground under a screen point.
+    static void Hurt(MobTypes kind, float x, float y)
+    {
+        Ray ray = Camera.main.ScreenPointToRay(new Vector3(x, y, 0f));
+        Mob mob = ObjectPool.SpawnMob(kind);
+        mob.CachedTransform.position = ray.origin + ray.direction * (-ray.origin.y / ray.direction.y);
+        mob.HitPoints = mob.Attributes.maxHitPoints * 0.5f;
+    }
+
+    void LevelSteps(int level)
+    {
+        string n = " " + level;
+        Add("level" + n, delegate { Clear(); Application.LoadLevel("Level0" + level); }, null);
+        // The notices' column full: three new mobs.
+        Add("sites" + n, delegate
+        {
+            TooltipManager.Notify(MobTypes.Grunt);
+            TooltipManager.Notify(MobTypes.Runner);
+            TooltipManager.Notify(MobTypes.Flyer);
+            foreach (SkillButton button in HudRegistry.CameraTarget.GetComponentsInChildren<SkillButton>(true))
+                button.gameObject.SetActive(true);
+        }, delegate
+        {
+            List<BuildSite> sites = GameContext.LevelMap.BuildPlaces;
+            for (int i = 0; i < sites.Count; ++i)
+                Boxes("sites" + n, "site", i, sites[i]);
+        });
+        Add("towers" + n, delegate
+        {
+            List<BuildSite> sites = GameContext.LevelMap.BuildPlaces;
+            foreach (TowerTypes type in Enum.GetValues(typeof(TowerTypes)))
+                for (int i = 0; i < sites.Count; ++i)
+                {
+                    BaseTower tower = ObjectPool.SpawnBaseTower(type);
+                    if (tower == null)
+                        continue;
+                    tower.CachedTransform.position = sites[i].CachedTransform.position;
+                    built.Add(new KeyValuePair<int, BaseTower>(i, tower));
+                }
+        }, delegate
+        {
+            foreach (KeyValuePair<int, BaseTower> t in built)
+                Boxes("towers" + n, t.Value.towerType.ToString(), t.Key, t.Value);
+        });
+        if (level != 1)
+            return;
+        Add("notices gone", delegate
+        {
+            Clear();
+            TooltipManager.Remove(MobTypes.Grunt);
+            TooltipManager.Remove(MobTypes.Runner);
+            TooltipManager.Remove(MobTypes.Flyer);
+        }, null);
+        // A tower on the site furthest right: its ring's panel goes to the left half, where
+        // the notices come.
+        Add("tower panel", delegate
+        {
+            Clear();
+            List<BuildSite> sites = GameContext.LevelMap.BuildPlaces;
+            BuildSite right = sites[0];
+            foreach (BuildSite site in sites)
+                if (Camera.main.WorldToScreenPoint(site.CachedTransform.position).x > Camera.main.WorldToScreenPoint(right.CachedTransform.position).x)
+                    right = site;
+            BaseTower tower = ObjectPool.SpawnBaseTower(TowerTypes.Gun);
+            tower.CachedTransform.position = right.CachedTransform.position;
+            built.Add(new KeyValuePair<int, BaseTower>(-1, tower));
+            S.Select(tower);
+            S.Open();
+        }, null);
+        Add("tower panel and notices", delegate
+        {
+            TooltipManager.Notify(MobTypes.Grunt);
+            TooltipManager.Notify(MobTypes.Runner);
+            TooltipManager.Notify(MobTypes.Flyer);
+        }, null);
+        // Hurt mobs, the clock stopped and the next-wave button away as during a wave: on the
+        // ground below each top right button, a row of them a few units apart so that some bar
+        // stands on the button, and a Flyer near the screen's bottom, nearer the camera.
+        Add("bars", delegate
+        {
+            S.Deselect();
+            Time.timeScale = 0f;
+            BattleHud hud = HudRegistry.BattleHud;
+            hud.nextWaveButton.gameObject.SetActive(false);
+            Camera ui = UICamera.CameraForLayer(hud.gameObject.layer).ownCamera;
+            float unit = Screen.height / HudRegistry.UIHeight;
+            foreach (Component button in new Component[] { hud.menuButton, hud.fastButton, hud.pauseButton })
+            {
+                Vector3 p = ui.WorldToScreenPoint(button.transform.position);
+                for (int below = 0; below <= 60; below += 15)
+                    Hurt(MobTypes.Grunt, p.x, p.y - below * unit);
+            }
+            Hurt(MobTypes.Flyer, Screen.width * 0.5f, Screen.height * 0.12f);
+        }, null);
+        // Every dialog of the built-in set, the notices still up.
+        List<string> keys = new List<string>(EventRegistry.Definitions.Keys);
+        keys.Sort(StringComparer.Ordinal);
+        foreach (string key in keys)
+        {
+            TutorialDialogAction dialog = EventRegistry.Definitions[key] as TutorialDialogAction;
+            if (dialog == null)
+                continue;
+            Add("dialog " + key, delegate
+            {
+                Time.timeScale = 1f;
+                foreach (VireoEngine.Object o in VireoEngine.Object.FindObjectsOfType(typeof(TutorialPanel)))
+                    if (((TutorialPanel)o).gameObject.activeSelf)
+                        ((TutorialPanel)o).Deactivate();
+                TutorialScreen.Show(true, true);
+                TutorialScreen.GetPanel(TutorialPanelTypes.TutorialDialogPanel).Show(dialog);
+            }, null);
+        }
+    }
+
+    protected override void Act(int f)
+    {
+        if (f != next)
+            return;
+        if (step >= 0 && step < names.Count)
+        {
+            LayoutDump.Write(current);
+            if (dumps[step] != null)
+                dumps[step]();
+        }
+        ++step;
+        next = f + Settle;
+        if (step < names.Count)
+        {
+            current = names[step];
+            try
+            {
+                acts[step]();
+            }
+            catch (Exception e)
+            {
+                Debug.Log("layout|" + current + "|failed|" + e.GetType().Name + " " + e.Message);
+            }
+        }
+        else if (step == names.Count)
+            Debug.Log("layout walk done");
+    }
+
+    protected override string State() { return current; }
+}
+)cs";
+}
+
+namespace
+{
+    const Size kDeviceSizes[] = {{480, 320}, {960, 640}, {1024, 768}, {800, 600}, {1366, 768}, {2048, 1536}, {2732, 2048}};
+
+    class DeviceSizesRun : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            s_Copy = new ProjectCopy();
+            towers_test::BuildCopy(*s_Copy,
+                                   {{"Scripts/Probe/LayoutDump.cs", towers_test::kLayoutDumper},
+                                    {"Scripts/Probe/DeviceProbe.cs", kDeviceProbe}},
+                                   {R"({"name": "Device Probe", "components": [{"script": "DeviceProbe"}]})"}, "Scenes/Menu.scene");
+            if (s_Copy->buildStatus != 0)
+                return;
+            // Three players at a time.
+            const size_t count = sizeof(kDeviceSizes) / sizeof(kDeviceSizes[0]);
+            for (size_t from = 0; from < count; from += 3)
+            {
+                std::vector<towers_test::PlayRun> runs;
+                for (size_t i = from; i < std::min(count, from + 3); ++i)
+                {
+                    towers_test::PlayRun run;
+                    run.frames = 30 + 26 * 45;
+                    run.options = {"--fixed-step", "0.05", "--screen-size", std::to_string(kDeviceSizes[i].width),
+                                   std::to_string(kDeviceSizes[i].height)};
+                    run.home = "home-" + std::to_string(kDeviceSizes[i].width);
+                    run.changes = {{"SDL_AUDIODRIVER", "dummy"}};
+                    runs.push_back(run);
+                }
+                towers_test::PlayTogether(*s_Copy, runs);
+                for (const towers_test::PlayRun& run : runs)
+                {
+                    s_Outputs.push_back(run.output + (run.status != 0 ? "\nlayout|run|failed|status " + std::to_string(run.status) : ""));
+                    if (const char* keep = std::getenv("LAYOUT_KEEP"))
+                        std::ofstream(std::string(keep) + "/device-" + run.home + ".txt") << run.output;
+                }
+            }
+        }
+        static void TearDownTestSuite()
+        {
+            delete s_Copy;
+            s_Copy = nullptr;
+            s_Outputs.clear();
+        }
+        void SetUp() override
+        {
+            ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+            ASSERT_EQ(sizeof(kDeviceSizes) / sizeof(kDeviceSizes[0]), s_Outputs.size());
+        }
+        // The screens of each size's run, by name, in the sizes' order.
+        static std::vector<std::map<std::string, Screen>> Screens()
+        {
+            std::vector<std::map<std::string, Screen>> all;
+            for (const std::string& output : s_Outputs)
+            {
+                std::vector<std::string> order;
+                all.push_back(ReadScreens(output, order));
+            }
+            return all;
+        }
+        static ProjectCopy* s_Copy;
+        static std::vector<std::string> s_Outputs;
+    };
+    ProjectCopy* DeviceSizesRun::s_Copy = nullptr;
+    std::vector<std::string> DeviceSizesRun::s_Outputs;
+
+    std::string At(const Size& size)
+    {
+        return std::to_string(size.width) + "x" + std::to_string(size.height);
+    }
+
+    // Every build site of the three levels, bare and with each tower type on it, at the start
+    // framing with the notices' column full and every skill button shown: whole between the
+    // screen's top and bottom, under none of the HUD's widgets and none of its buttons.
+    TEST_F(DeviceSizesRun, NoBuildSiteOrTowerOnItLiesUnderTheHud)
+    {
+        const std::vector<std::map<std::string, Screen>> screens = Screens();
+        std::vector<std::string> faults;
+        std::set<std::string> seen;
+        for (size_t i = 0; i < screens.size(); ++i)
+            for (const char* level : {"1", "2", "3"})
+                for (const std::string name : {std::string("sites ") + level, std::string("towers ") + level})
+                {
+                    auto found = screens[i].find(name);
+                    if (found == screens[i].end() || found->second.sites.empty() || !found->second.failed.empty())
+                    {
+                        faults.push_back(At(kDeviceSizes[i]) + " " + name + ": not written");
+                        continue;
+                    }
+                    const Screen& s = found->second;
+                    for (const Element& part : s.sites)
+                    {
+                        // One line for each site and what covers it; a part of it names it.
+                        const std::string what = At(kDeviceSizes[i]) + " level " + level + " " + (part.kind == "site" ? "site " : "a " + part.kind + " on site ") +
+                                                 part.path + " " + Where(part.box);
+                        const std::string key = At(kDeviceSizes[i]) + level + part.kind + part.path;
+                        if ((part.box.y0 < -1.0 || part.box.y1 > s.height + 1.0) && seen.insert(key + "edge").second)
+                            faults.push_back(what + " leaves the screen's top or bottom");
+                        for (const std::vector<Element>* hud : {&s.widgets, &s.buttons})
+                            for (const Element& e : *hud)
+                                if (!CoversScreen(e.box, s) && Overlap(part.box, e.box) && seen.insert(key + e.path).second)
+                                    faults.push_back(what + " lies under " + Name(e) + " " + Where(e.box));
+                    }
+                }
+        std::ostringstream all;
+        for (const std::string& f : faults)
+            all << f << "\n";
+        EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all.str();
+    }
+}
+
+namespace
+{
+    // Hurt mobs on the ground under the HUD's top right buttons: each of their bars that shares
+    // screen with a widget of the HUD's battle bar is drawn before it (a lower render queue, or
+    // the same one and further from the interface's camera), so the buttons stay on top.
+    TEST_F(DeviceSizesRun, WorldBarsAreDrawnUnderTheHudsButtons)
+    {
+        const std::vector<std::map<std::string, Screen>> screens = Screens();
+        std::vector<std::string> faults;
+        for (size_t i = 0; i < screens.size(); ++i)
+        {
+            auto found = screens[i].find("bars");
+            ASSERT_TRUE(found != screens[i].end() && found->second.failed.empty()) << At(kDeviceSizes[i]);
+            const Screen& s = found->second;
+            int shared = 0;
+            for (const Element& bar : s.widgets)
+                for (const Element& hud : s.widgets)
+                    if (bar.group == "Bars" && hud.group == "Battle" && Overlap(bar.box, hud.box))
+                    {
+                        ++shared;
+                        const bool under = bar.queue < hud.queue || (bar.queue == hud.queue && bar.orderZ > hud.orderZ + 1e-4);
+                        if (!under)
+                            faults.push_back(At(kDeviceSizes[i]) + ": " + Name(bar) + " " + Where(bar.box) + " is drawn over " + Name(hud) + " " +
+                                             Where(hud.box));
+                    }
+            EXPECT_GT(shared, 0) << At(kDeviceSizes[i]) << ": no bar under the buttons";
+        }
+        std::ostringstream all;
+        for (const std::string& f : faults)
+            all << f << "\n";
+        EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all.str();
+    }
+}
+
+namespace
+{
+    // A tower's panel open on the left half (its ring on the site furthest right), then three
+    // new mobs' notices arriving: none of them on the panel.
+    TEST_F(DeviceSizesRun, TheMobNoticesStayClearOfTheTowerPanel)
+    {
+        const std::vector<std::map<std::string, Screen>> screens = Screens();
+        std::vector<std::string> faults;
+        for (size_t i = 0; i < screens.size(); ++i)
+        {
+            auto found = screens[i].find("tower panel and notices");
+            ASSERT_TRUE(found != screens[i].end() && found->second.failed.empty()) << At(kDeviceSizes[i]);
+            const Screen& s = found->second;
+            // The panel's frame spans its texts; a notice's frame spans its picture.
+            int panel = 0, notices = 0;
+            for (const Element& info : s.widgets)
+                if (info.path == "HUD/UI Root/Selection/Info/Background")
+                {
+                    ++panel;
+                    for (const Element& notice : s.widgets)
+                        if (notice.path.find("/Tooltips/Notices/") != std::string::npos && notice.text == "Frame" && ++notices &&
+                            Overlap(info.box, notice.box))
+                            faults.push_back(At(kDeviceSizes[i]) + ": the notice " + Where(notice.box) + " lies on the panel " + Where(info.box));
+                }
+            EXPECT_EQ(1, panel) << At(kDeviceSizes[i]);
+            EXPECT_EQ(3, notices) << At(kDeviceSizes[i]);
+        }
+        std::ostringstream all;
+        for (const std::string& f : faults)
+            all << f << "\n";
+        EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all.str();
+    }
+}
+
+namespace
+{
+    // Every dialog of the built-in set over the notices' column, full: no part of a dialog (its
+    // frame, body, picture and buttons) on a notice, and its title's bar and its portrait,
+    // which reach furthest to the left, 12 interface units away from every notice (to a
+    // quarter of a unit).
+    TEST_F(DeviceSizesRun, TheDialogsStayClearOfTheNotices)
+    {
+        const std::vector<std::map<std::string, Screen>> screens = Screens();
+        std::vector<std::string> faults;
+        for (size_t i = 0; i < screens.size(); ++i)
+        {
+            int dialogs = 0;
+            for (const auto& named : screens[i])
+            {
+                if (named.first.compare(0, 7, "dialog ") != 0)
+                    continue;
+                ++dialogs;
+                const Screen& s = named.second;
+                EXPECT_TRUE(s.failed.empty()) << At(kDeviceSizes[i]) << " " << named.first << ": " << s.failed;
+                // Pixels to the interface unit: the interface is at least 960 x 640 units.
+                const double unit = double(s.height) / std::max(640.0, 960.0 * s.height / std::max(1, s.width));
+                const double room = 11.75 * unit;
+                int notices = 0;
+                for (const Element& notice : s.widgets)
+                    if (notice.path.find("/Tooltips/Notices/") != std::string::npos && notice.text == "Frame")
+                    {
+                        ++notices;
+                        const Box around{notice.box.x0 - room, notice.box.y0 - room, notice.box.x1 + room, notice.box.y1 + room};
+                        for (const Element& part : s.widgets)
+                        {
+                            if (part.path.find("/Tutorial/TutorialDialogPanel/") == std::string::npos)
+                                continue;
+                            const bool kept = part.path.find("/Title/") != std::string::npos || part.path.find("/Portrait/") != std::string::npos;
+                            if (kept ? Overlap(part.box, around, 0.0) : Overlap(part.box, notice.box))
+                                faults.push_back(At(kDeviceSizes[i]) + " " + named.first + ": " + Name(part) + " " + Where(part.box) +
+                                                 (kept ? " comes within 12 units of" : " lies on") + " the notice " + Where(notice.box));
+                        }
+                    }
+                EXPECT_EQ(3, notices) << At(kDeviceSizes[i]) << " " << named.first;
+            }
+            EXPECT_GE(dialogs, 20) << At(kDeviceSizes[i]);
+        }
+        std::ostringstream all;
+        for (const std::string& f : faults)
+            all << f << "\n";
+        EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all.str();
     }
 }

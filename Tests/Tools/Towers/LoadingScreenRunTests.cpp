@@ -6,6 +6,7 @@
 // texts lack the third level's title.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -416,5 +417,146 @@ public class HudContinueProbe : Probe
         EXPECT_GE(int(states.size()) - ready, 60) << states.back();
         for (size_t f = ready; f < states.size(); ++f)
             EXPECT_EQ("Level02 current=2 scale=0.0 screen=ready hud=running", states[f]) << f;
+    }
+}
+
+namespace
+{
+    using towers_test::ProjectCopy;
+
+    // Level 1 through the loading screen on a new profile, so that its tutorial's first dialog
+    // opens with the level: a shot of the screen as it first shows, before the level is in, and
+    // one a second and a half after the level is in and held, the dialog then slid in under the
+    // screen.
+    const char* const kCoverProbe = R"cs(using VireoEngine;
+
+public class CoverProbe : Probe
+{
+    static CoverProbe instance;
+    int shownAt = -1, readyAt = -1;
+
+    void Awake()
+    {
+        if (instance != null)
+        {
+            enabled = false;
+            Destroy(gameObject);
+            return;
+        }
+        instance = this;
+        DontDestroyOnLoad(gameObject);
+        GameLog.Enabled = true;
+        GameLog.EchoToConsole = true;
+    }
+
+    protected override void Act(int f)
+    {
+        if (f == 3)
+        {
+            ProfileStore.Add(1, new Profile());
+            ProfileStore.Select(1);
+            LevelLoadScreen.LoadLevel(1, true);
+        }
+        LevelLoadScreen screen = (LevelLoadScreen)FindObjectOfType(typeof(LevelLoadScreen));
+        if (screen == null)
+            return;
+        if (shownAt < 0)
+            shownAt = f;
+        if (f == shownAt && !screen.ready)
+            Application.CaptureScreenshot("before.png");
+        if (screen.ready && readyAt < 0)
+            readyAt = f;
+        if (readyAt >= 0 && f == readyAt + 90)
+            Application.CaptureScreenshot("held.png");
+        if (readyAt >= 0 && f == readyAt + 92)
+            Application.Quit();
+    }
+
+    protected override string State()
+    {
+        LevelLoadScreen screen = (LevelLoadScreen)FindObjectOfType(typeof(LevelLoadScreen));
+        return Application.loadedLevelName + " screen=" + (screen == null ? "none" : screen.ready ? "ready" : "loading");
+    }
+}
+)cs";
+
+    class LoadingScreenCoverRun : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            s_Copy = new ProjectCopy();
+            towers_test::BuildCopy(*s_Copy, {{"Scripts/Probe/CoverProbe.cs", kCoverProbe}},
+                                   {R"({"name": "Probe", "components": [{"script": "CoverProbe"}]})"}, "Scenes/Menu.scene");
+        }
+
+        static void TearDownTestSuite()
+        {
+            delete s_Copy;
+            s_Copy = nullptr;
+        }
+
+        static ProjectCopy* s_Copy;
+    };
+
+    ProjectCopy* LoadingScreenCoverRun::s_Copy = nullptr;
+
+    // While the screen holds the level, nothing of the level or of its interface (the tutorial's
+    // dialog, the dimmed battle) shows anywhere, not even past the backdrop's rounded corners:
+    // the screen's margin (the outer twentieth of its width and height, clear of the title, the
+    // bar and the prompt) is, pixel for pixel, what it was before the level came.
+    TEST_F(LoadingScreenCoverRun, TheScreenCoversTheLevelAndItsInterfaceAtEverySize)
+    {
+        ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
+        const struct
+        {
+            int width, height;
+        } sizes[] = {{480, 320}, {1024, 768}, {1366, 768}};
+        std::vector<towers_test::PlayRun> runs;
+        for (const auto& size : sizes)
+        {
+            towers_test::PlayRun run;
+            run.frames = 2000;
+            run.options = {"--fixed-step", "0.016666667", "--render", "1", "--settle-loads", "1", "--screen-size", std::to_string(size.width),
+                           std::to_string(size.height)};
+            run.home = "home-" + std::to_string(size.width);
+            run.changes = {{"SDL_AUDIODRIVER", "dummy"}};
+            runs.push_back(run);
+        }
+        towers_test::PlayTogether(*s_Copy, runs);
+        for (size_t i = 0; i < runs.size(); ++i)
+        {
+            const std::string at = std::to_string(sizes[i].width) + "x" + std::to_string(sizes[i].height);
+            ASSERT_EQ(0, runs[i].status) << at << "\n" << runs[i].output;
+            const std::string documents = towers_test::Documents(*s_Copy, runs[i].home);
+            vireo_test::ScreenshotImage before, held;
+            std::string states;
+            for (const std::string& state : towers_test::States(runs[i].output))
+                states += state + "\n";
+            ASSERT_TRUE(vireo_test::ReadPNG(documents + "/before.png", before)) << at << ": the level came too soon\n" << states.substr(0, 3000);
+            ASSERT_TRUE(vireo_test::ReadPNG(documents + "/held.png", held)) << at << "\n" << runs[i].output;
+            ASSERT_EQ(sizes[i].width, held.width);
+            ASSERT_EQ(before.width, held.width);
+            ASSERT_EQ(before.height, held.height);
+            const int w = held.width, h = held.height, mx = w / 20, my = h / 20;
+            int compared = 0, differing = 0, firstX = -1, firstY = -1;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                {
+                    if (x >= mx && x < w - mx && y >= my && y < h - my)
+                        continue;
+                    ++compared;
+                    const unsigned char* p = held.At(x, y);
+                    const unsigned char* q = before.At(x, y);
+                    if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 12 && differing++ == 0)
+                    {
+                        firstX = x;
+                        firstY = y;
+                    }
+                }
+            EXPECT_GT(compared, 0);
+            EXPECT_EQ(0, differing) << at << ": " << differing << " of " << compared << " pixels of the margin changed, the first at (" << firstX << ", "
+                                    << firstY << ") from the bottom left";
+        }
     }
 }

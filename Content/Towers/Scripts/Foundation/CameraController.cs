@@ -1,9 +1,10 @@
 using System.Collections;
+using System.Collections.Generic;
 using VireoEngine;
 
 // The battle camera: frames the level at the start, then reads the touches each frame to
 // press the world object under the finger, pan over the open world and zoom with a pinch,
-// keeping its ground footprint inside the level's rectangle.
+// keeping its ground footprint inside the level's rectangle and the start view.
 public class CameraController : SingletonBehaviour<CameraController>
 {
     public const int WorldMode = 0;
@@ -24,6 +25,15 @@ public class CameraController : SingletonBehaviour<CameraController>
     public float minStartHeight = 5f;
     public float startLockSeconds = 2f;
     public float groundHeight;
+    // The start framing rises at most by this part of the height that fits the level.
+    public float maxRise = 0.5f;
+
+    // The start framing's search: rises in parts of the fitted height, moves in depth in world
+    // units, and the room kept between a site and the HUD in interface units.
+    const float RiseStep = 0.02f;
+    const float DepthStep = 0.1f;
+    const float MaxDepthShift = 3f;
+    const float HudGap = 2f;
 
     [System.NonSerialized] public Vector4 bounds;
     [System.NonSerialized] public Vector3[] footprint = new Vector3[4];
@@ -96,7 +106,15 @@ public class CameraController : SingletonBehaviour<CameraController>
             float distance = (height - minStartHeight) / Mathf.Cos((90f - pitch) * 0.0174533f);
             moved.Translate(new Vector3(0f, 0f, distance), Space.Self);
         }
+        if (map != null)
+            KeepSitesClearOfHud(map.BuildPlaces);
         homePosition = moved.position;
+        // The start view may reach past the level's rectangle (the ground goes on beyond it):
+        // panning and zooming keep within the rectangle and that view.
+        CheckBounds(bounds, groundHeight);
+        for (int i = 0; i < 4; ++i)
+            bounds = new Vector4(Mathf.Min(bounds.x, footprint[i].x), Mathf.Min(bounds.y, footprint[i].z), Mathf.Max(bounds.z, footprint[i].x),
+                                 Mathf.Max(bounds.w, footprint[i].z));
         locked = true;
         // The lock counts real time: a level that opens paused under the tutorial's dialogs
         // would otherwise keep it for two seconds of play after they close, and the player's
@@ -325,13 +343,16 @@ public class CameraController : SingletonBehaviour<CameraController>
         return mask;
     }
 
-    // Puts the camera, keeping its rotation, at the height where its footprint fits the
-    // rectangle in the tighter direction, centred in the looser one. Answers -1, or the index of
-    // a corner whose ray is parallel to the ground (the camera then stays).
-    public int FitToRect(Vector4 rect, float ground)
+    // Where the view's corner rays meet the ground, as offsets from the camera per unit of its
+    // height: the box of the four. Answers -1, or the index of a corner whose ray is parallel
+    // to the ground.
+    int GroundOffsets(out float minX, out float maxX, out float minZ, out float maxZ)
     {
         Camera view = Camera;
-        float minX = float.MaxValue, maxX = float.MinValue, minZ = float.MaxValue, maxZ = float.MinValue;
+        minX = float.MaxValue;
+        maxX = float.MinValue;
+        minZ = float.MaxValue;
+        maxZ = float.MinValue;
         for (int i = 0; i < 4; ++i)
         {
             Vector3 direction = view.ViewportPointToRay(new Vector3(i % 2, i / 2, 0f)).direction;
@@ -343,6 +364,18 @@ public class CameraController : SingletonBehaviour<CameraController>
             minZ = Mathf.Min(minZ, offsetZ);
             maxZ = Mathf.Max(maxZ, offsetZ);
         }
+        return -1;
+    }
+
+    // Puts the camera, keeping its rotation, at the height where its footprint fits the
+    // rectangle in the tighter direction, centred in the looser one. Answers -1, or the index of
+    // a corner whose ray is parallel to the ground (the camera then stays).
+    public int FitToRect(Vector4 rect, float ground)
+    {
+        float minX, maxX, minZ, maxZ;
+        int parallel = GroundOffsets(out minX, out maxX, out minZ, out maxZ);
+        if (parallel >= 0)
+            return parallel;
         float rectWidth = rect.z - rect.x, rectDepth = rect.w - rect.y;
         float boxWidth = maxX - minX, boxDepth = maxZ - minZ;
         float hx = rectWidth / boxWidth, hz = rectDepth / boxDepth;
@@ -354,5 +387,230 @@ public class CameraController : SingletonBehaviour<CameraController>
             x += (rectWidth - boxWidth * h) * 0.5f;
         CachedTransform.position = new Vector3(x, y, z);
         return -1;
+    }
+
+    // On a screen wider than the level the fitted view shows less of the level's depth, while
+    // the HUD keeps its bars and buttons at the screen's edges at every shape: a site near the
+    // level's far edge can end under the top bar, one near a side under a corner's buttons or
+    // the notices. From the fitted place the camera moves in depth, and where that is not
+    // enough rises over the middle of its view (which then reaches past the level's sides, where
+    // the ground goes on), to the nearest place where every site, with what is built on it,
+    // stands whole between the screen's top and bottom and clear of every part of the HUD.
+    // Where no place within reach is, the fitted place stays.
+    public bool KeepSitesClearOfHud(List<BuildSite> sites)
+    {
+        List<Rect> hud = HudRects();
+        if (sites == null || sites.Count == 0 || hud.Count == 0)
+            return false;
+        float minX, maxX, minZ, maxZ;
+        if (GroundOffsets(out minX, out maxX, out minZ, out maxZ) >= 0)
+            return false;
+        Transform moved = CachedTransform;
+        Vector3 start = moved.position;
+        float fitted = start.y - groundHeight;
+        if (fitted <= 0f)
+            return false;
+        float middleX = (minX + maxX) * 0.5f, middleZ = (minZ + maxZ) * 0.5f;
+        int rises = Mathf.FloorToInt(maxRise / RiseStep + 0.001f), shifts = Mathf.FloorToInt(MaxDepthShift / DepthStep + 0.001f);
+        for (int k = 0; k <= rises; ++k)
+        {
+            float rise = fitted * RiseStep * k;
+            Vector3 raised = new Vector3(start.x - rise * middleX, start.y + rise, start.z - rise * middleZ);
+            for (int j = 0; j <= 2 * shifts; ++j)
+            {
+                // 0, +1, -1, +2, -2 steps: the nearest first, and forward before back.
+                int step = (j + 1) / 2 * (j % 2 == 1 ? 1 : -1);
+                moved.position = raised + new Vector3(0f, 0f, step * DepthStep);
+                if (SitesClear(sites, hud))
+                    return true;
+            }
+        }
+        moved.position = start;
+        return false;
+    }
+
+    bool SitesClear(List<BuildSite> sites, List<Rect> hud)
+    {
+        List<Bounds> towers = TowerBoxes();
+        foreach (BuildSite site in sites)
+        {
+            if (site == null)
+                continue;
+            Transform at = site.CachedTransform;
+            BoxCollider box = site.GetComponent<BoxCollider>();
+            if (box != null && !BoxClear(at, new Bounds(box.center, box.size), hud))
+                return false;
+            foreach (Bounds tower in towers)
+                if (!BoxClear(at, tower, hud))
+                    return false;
+        }
+        return true;
+    }
+
+    // Everything a site can hold: the box of each drawn mesh of each tower's prefab, in the
+    // prefab's space (a tower stands at its site's place and turn). Found once.
+    static List<Bounds> towerBoxes;
+
+    static List<Bounds> TowerBoxes()
+    {
+        if (towerBoxes != null)
+            return towerBoxes;
+        towerBoxes = new List<Bounds>();
+        foreach (TowerTypes type in System.Enum.GetValues(typeof(TowerTypes)))
+        {
+            GameObject prefab = PrefabCache.GetTowerPrefab(type);
+            if (prefab == null)
+                continue;
+            Transform root = prefab.transform;
+            foreach (MeshFilter mesh in prefab.GetComponentsInChildren<MeshFilter>(true))
+            {
+                Renderer drawn = mesh.GetComponent<Renderer>();
+                if (mesh.sharedMesh == null || drawn == null || !drawn.enabled)
+                    continue;
+                Bounds local = mesh.sharedMesh.bounds, b = new Bounds();
+                for (int i = 0; i < 8; ++i)
+                {
+                    Vector3 corner = root.InverseTransformPoint(mesh.transform.TransformPoint(Corner(local.min, local.max, i)));
+                    if (i == 0)
+                        b = new Bounds(corner, Vector3.zero);
+                    else
+                        b.Encapsulate(corner);
+                }
+                if (!towerBoxes.Contains(b))
+                    towerBoxes.Add(b);
+            }
+        }
+        return towerBoxes;
+    }
+
+    static Vector3 Corner(Vector3 low, Vector3 high, int i)
+    {
+        return new Vector3((i & 1) == 0 ? low.x : high.x, (i & 2) == 0 ? low.y : high.y, (i & 4) == 0 ? low.z : high.z);
+    }
+
+    readonly Vector2[] corners = new Vector2[8];
+    readonly Vector2[] hull = new Vector2[16];
+
+    // Whether a box of the space of t, on the screen (the hull of its corners' viewport points),
+    // lies whole between the screen's top and bottom and meets none of the rectangles.
+    bool BoxClear(Transform t, Bounds box, List<Rect> hud)
+    {
+        Camera view = Camera;
+        float y0 = float.MaxValue, y1 = float.MinValue;
+        for (int i = 0; i < 8; ++i)
+        {
+            Vector3 p = view.WorldToViewportPoint(t.TransformPoint(Corner(box.min, box.max, i)));
+            if (p.z <= 0f)
+                return false;
+            corners[i] = new Vector2(p.x, p.y);
+            y0 = Mathf.Min(y0, p.y);
+            y1 = Mathf.Max(y1, p.y);
+        }
+        if (y0 < 0f || y1 > 1f)
+            return false;
+        int n = Hull(corners, hull);
+        foreach (Rect r in hud)
+            if (Meets(hull, n, r))
+                return false;
+        return true;
+    }
+
+    // The convex hull of the points, anticlockwise, into hull (room for twice the points);
+    // answers its length. The points are sorted in place.
+    static int Hull(Vector2[] points, Vector2[] hull)
+    {
+        for (int i = 1; i < points.Length; ++i)
+        {
+            Vector2 p = points[i];
+            int j = i - 1;
+            for (; j >= 0 && (points[j].x > p.x || (points[j].x == p.x && points[j].y > p.y)); --j)
+                points[j + 1] = points[j];
+            points[j + 1] = p;
+        }
+        int n = 0;
+        for (int i = 0; i < points.Length; ++i)
+        {
+            while (n >= 2 && Cross(hull[n - 2], hull[n - 1], points[i]) <= 0f)
+                --n;
+            hull[n++] = points[i];
+        }
+        for (int i = points.Length - 2, lower = n + 1; i >= 0; --i)
+        {
+            while (n >= lower && Cross(hull[n - 2], hull[n - 1], points[i]) <= 0f)
+                --n;
+            hull[n++] = points[i];
+        }
+        return n - 1;
+    }
+
+    static float Cross(Vector2 o, Vector2 a, Vector2 b)
+    {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    }
+
+    // Whether an anticlockwise convex polygon and a rectangle overlap: no separating axis among
+    // the rectangle's two and the polygon's edge normals.
+    static bool Meets(Vector2[] polygon, int n, Rect r)
+    {
+        float x0 = float.MaxValue, x1 = float.MinValue, y0 = float.MaxValue, y1 = float.MinValue;
+        for (int i = 0; i < n; ++i)
+        {
+            x0 = Mathf.Min(x0, polygon[i].x);
+            x1 = Mathf.Max(x1, polygon[i].x);
+            y0 = Mathf.Min(y0, polygon[i].y);
+            y1 = Mathf.Max(y1, polygon[i].y);
+        }
+        if (x0 >= r.xMax || x1 <= r.xMin || y0 >= r.yMax || y1 <= r.yMin)
+            return false;
+        for (int i = 0; i < n; ++i)
+        {
+            Vector2 a = polygon[i], b = polygon[(i + 1) % n];
+            Vector2 outward = new Vector2(b.y - a.y, a.x - b.x);
+            float edge = Vector2.Dot(a, outward);
+            float nearest = Mathf.Min(Mathf.Min(Vector2.Dot(new Vector2(r.xMin, r.yMin), outward), Vector2.Dot(new Vector2(r.xMax, r.yMin), outward)),
+                                      Mathf.Min(Vector2.Dot(new Vector2(r.xMin, r.yMax), outward), Vector2.Dot(new Vector2(r.xMax, r.yMax), outward)));
+            if (nearest >= edge)
+                return false;
+        }
+        return true;
+    }
+
+    // What the HUD may cover during a battle, as viewport rectangles grown by the gap: the
+    // battle bar's buttons, shown or not, and its pictures, every skill button, and the column
+    // the new-mob notices take. Empty without a HUD.
+    static List<Rect> HudRects()
+    {
+        List<Rect> rects = new List<Rect>();
+        HudRegistry registry = HudRegistry.Instance;
+        float width = HudRegistry.UIWidth, height = HudRegistry.UIHeight;
+        if (registry == null || registry.screenRoot == null || width <= 0f || height <= 0f)
+            return rects;
+        Transform root = registry.screenRoot.transform;
+        List<Component> parts = new List<Component>();
+        if (HudRegistry.BattleHud != null)
+            parts.Add(HudRegistry.BattleHud);
+        if (HudRegistry.CameraTarget != null)
+            parts.Add(HudRegistry.CameraTarget);
+        foreach (Component part in parts)
+        {
+            foreach (BoxCollider box in part.GetComponentsInChildren<BoxCollider>(true))
+                AddRect(rects, root, box.transform, box.center - box.size * 0.5f, box.center + box.size * 0.5f, width, height);
+            foreach (UISpriteWidget sprite in part.GetComponentsInChildren<UISpriteWidget>(true))
+                AddRect(rects, root, sprite.transform, new Vector3(-0.5f, -0.5f, 0f), new Vector3(0.5f, 0.5f, 0f), width, height);
+        }
+        Vector3 min, max;
+        if (TooltipManager.ColumnBounds(0f, out min, out max))
+            AddRect(rects, root, null, min, max, width, height);
+        return rects;
+    }
+
+    // Two corners, in the space of t (the world's without one), as a viewport rectangle.
+    static void AddRect(List<Rect> rects, Transform root, Transform t, Vector3 a, Vector3 b, float width, float height)
+    {
+        Vector3 p = root.InverseTransformPoint(t != null ? t.TransformPoint(a) : a);
+        Vector3 q = root.InverseTransformPoint(t != null ? t.TransformPoint(b) : b);
+        float gapX = HudGap / width, gapY = HudGap / height;
+        rects.Add(Rect.MinMaxRect(Mathf.Min(p.x, q.x) / width + 0.5f - gapX, Mathf.Min(p.y, q.y) / height + 0.5f - gapY,
+                                  Mathf.Max(p.x, q.x) / width + 0.5f + gapX, Mathf.Max(p.y, q.y) / height + 0.5f + gapY));
     }
 }

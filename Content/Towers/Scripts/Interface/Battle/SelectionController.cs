@@ -309,7 +309,8 @@ public class SelectionController : CachedBehaviour
 
     // The panel starts from its place on the half of the screen away from the ring, below the
     // HUD's bar, and moves to the nearest place where it covers neither the HUD's buttons, the
-    // ring's items nor the finger.
+    // column of the new-mob notices (a notice may come while the panel is open), the ring's items
+    // nor the finger.
     void PlaceInfoPanel()
     {
         AlignToScreen();
@@ -318,8 +319,15 @@ public class SelectionController : CachedBehaviour
         infoPanel.PlaceAwayFrom(ring.x, width, height);
         Vector4 extent = infoPanel.Extent;
         Vector3 at = infoPanel.CachedTransform.localPosition;
+        List<Vector4> hud = HudBoxes();
+        Vector3 min, max;
+        if (TooltipManager.ColumnBounds(0f, out min, out max))
+        {
+            Vector3 a = CachedTransform.InverseTransformPoint(min), b = CachedTransform.InverseTransformPoint(max);
+            hud.Add(new Vector4(Mathf.Min(a.x, b.x), Mathf.Min(a.y, b.y), Mathf.Max(a.x, b.x), Mathf.Max(a.y, b.y)));
+        }
         Vector2 placed = PlacePanel(new Vector2(at.x, at.y), extent, new Vector2(ring.x, ring.y), ScreenToUnits(CameraController.LastTouch),
-                                    ItemOffsets(), width, height, HudBoxes());
+                                    ItemOffsets(), width, height, hud);
         infoPanel.CachedTransform.localPosition = new Vector3(placed.x, placed.y, at.z);
     }
 

@@ -6,6 +6,12 @@ public class WorldBarRoot : SingletonBehaviour<WorldBarRoot>
 {
     public const string MobBarPrefab = "MobBar";
     public const string TargetBarPrefab = "TargetBar";
+    // How far the bars' plane stands behind the interface root's. The kit draws a panel's
+    // batches by their distance from the interface's camera, which their widgets' depths move:
+    // at the root's plane the bars would come before or after the HUD's bar as the mobs and the
+    // shown buttons went. Every panel of the HUD lies within a few units of the root's plane,
+    // so from here the bars, which float over the world, are drawn under all of the HUD.
+    public const float BehindHud = 20f;
 
     public Transform parent;
 
@@ -15,15 +21,21 @@ public class WorldBarRoot : SingletonBehaviour<WorldBarRoot>
     {
         leaving = instance != null && instance != this;
         base.Awake();
+        Place();
     }
 
-    // The bars' origin is the screen's bottom-left corner, on any size of screen.
     void LateUpdate()
+    {
+        Place();
+    }
+
+    // The bars' origin is the screen's bottom-left corner, on any size of screen, behind the HUD.
+    void Place()
     {
         if (leaving || HudRegistry.Instance == null)
             return;
         Transform origin = parent != null ? parent : CachedTransform;
-        origin.localPosition = new Vector3(-0.5f * HudRegistry.UIWidth, -0.5f * HudRegistry.UIHeight, origin.localPosition.z);
+        origin.localPosition = new Vector3(-0.5f * HudRegistry.UIWidth, -0.5f * HudRegistry.UIHeight, BehindHud);
     }
 
     // Null without a root, a prefab or a bar component: the mob then has no bar.

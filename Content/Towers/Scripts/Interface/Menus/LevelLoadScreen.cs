@@ -24,6 +24,11 @@ public class LevelLoadScreen : MonoBehaviour
     public UITextLabel titleLabel;
     public UIValueSlider progressBar;
     public UIWidgetPanel secondPanel;
+    // Kept with the screen, a camera that draws nothing clears the whole screen just before the
+    // screen's own camera draws: while the screen holds the level, the level and its interface
+    // show nowhere, not even past the backdrop's rounded corners. It stops at the continue, and
+    // the level shows as the screen fades over it.
+    public Camera backdropCamera;
     public string sceneName = string.Empty;
     AsyncOperation operation;
     public float fadeTime = 1f;
@@ -163,6 +168,8 @@ public class LevelLoadScreen : MonoBehaviour
         if (hud != null)
             hud.SetPaused(hud.paused, false, true);
         continued = true;
+        if (backdropCamera != null)
+            backdropCamera.enabled = false;
         fadeStart = Time.realtimeSinceStartup;
         // The screen fades over the level, but the level's first press is the level's: the
         // screen's buttons and background take no touch from now on.

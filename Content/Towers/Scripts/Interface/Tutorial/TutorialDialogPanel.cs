@@ -40,8 +40,10 @@ public class TutorialDialogPanel : TutorialPanel
     Texture loadedTexture;
     string loadedName;
     Collider frameCollider, closeCollider, restartCollider, menuCollider;
-    // The portrait's place from the record, before it steps aside for the notices.
+    // The portrait's and the title's places from the record, before they step aside for the
+    // notices.
     Vector3 portraitRest;
+    Vector3 titleRest;
     // The part of the portrait's sprite that is not clear, as fractions of its rectangle.
     static Rect portraitOpaque = new Rect(0f, 0f, 1f, 1f);
     static bool portraitOpaqueKnown;
@@ -186,6 +188,7 @@ public class TutorialDialogPanel : TutorialPanel
         SetSide(portraitAnchor, dialog.PortraitSide);
         Vector2 titlePosition = Read(dialog.TitlePosition, 225f, 15f);
         Place(titleHolder, titlePosition.x, titlePosition.y, 0f);
+        titleRest = new Vector3(titlePosition.x, titlePosition.y, 0f);
         Vector2 titleSize = Read(dialog.TitleSize, 580f, 125f);
         Scale(titleBackground, titleSize);
         if (titleLabel != null)
@@ -224,7 +227,34 @@ public class TutorialDialogPanel : TutorialPanel
 
     void LateUpdate()
     {
+        KeepTitleClear();
         KeepPortraitClear();
+    }
+
+    // The title's bar reaches past the frame's upper left corner, and on a dialog laid out for
+    // the left half of the screen into the new-mob notices' column at the left edge. There the
+    // bar moves right over the frame until it keeps the portrait's room from the column; the
+    // frame and its buttons stay where the record puts them.
+    void KeepTitleClear()
+    {
+        if (titleHolder == null || titleBackground == null || titleHolder.parent == null)
+            return;
+        Vector3 target = titleRest;
+        Vector3 min, max;
+        if (TooltipManager.ColumnBounds(NoticeMargin, out min, out max))
+        {
+            // Where the bar stands at rest: the slides move the whole panel, and the bar with it.
+            Transform parent = titleHolder.parent;
+            Vector3 centre = parent.TransformPoint(titleRest) + (titleBackground.position - titleHolder.position);
+            Vector3 half = new Vector3(Mathf.Abs(titleBackground.lossyScale.x), Mathf.Abs(titleBackground.lossyScale.y), 0f) * 0.5f;
+            Transform panelParent = CachedTransform.parent;
+            float slide = panelParent != null ? (panelParent.TransformPoint(CachedTransform.localPosition) - panelParent.TransformPoint(Vector3.zero)).x : 0f;
+            float left = centre.x - half.x - slide, scale = parent.lossyScale.x;
+            if (scale > 0f && left < max.x && centre.y - half.y < max.y && centre.y + half.y > min.y)
+                target += new Vector3((max.x - left) / scale, 0f, 0f);
+        }
+        if (titleHolder.localPosition != target)
+            titleHolder.localPosition = target;
     }
 
     // The new-mob notices stand in a column at the left edge; the portrait hangs from the
