@@ -169,17 +169,17 @@ inline int RunProgram(const std::vector<std::string>& arguments, const Environme
     return WaitForProgram(StartProgram(arguments, changes, outPath, errPath), limits);
 }
 
-// A virtual X server of the test's own, which answers its display number when ready; an empty
-// name when it could not start.
+// A virtual X server of the test's own, with a screen of the given size ("2200x1700"), which
+// answers its display number when ready; an empty name when it could not start.
 class VirtualXServer
 {
 public:
-    explicit VirtualXServer(const std::string& logPath)
+    explicit VirtualXServer(const std::string& logPath, const std::string& size = "1024x768")
     {
         int ready[2];
         if (pipe(ready) != 0)
             return;
-        m_Pid = StartProgram({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1024x768x24"}, {}, logPath,
+        m_Pid = StartProgram({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", size + "x24"}, {}, logPath,
                              "", ready[1]);
         close(ready[1]);
         std::string number;

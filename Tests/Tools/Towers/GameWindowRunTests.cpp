@@ -452,44 +452,6 @@ public class ScreenProbe : Probe
 }
 )cs";
 
-    // A virtual X server with a screen of the given size ("2200x1700"); an empty name when it
-    // could not start.
-    class SizedXServer
-    {
-    public:
-        SizedXServer(const std::string& logPath, const std::string& size)
-        {
-            int ready[2];
-            if (pipe(ready) != 0)
-                return;
-            m_Pid = StartProgram({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", size + "x24"}, {}, logPath, "", ready[1]);
-            close(ready[1]);
-            std::string number;
-            pollfd wait = {ready[0], POLLIN, 0};
-            char c = 0;
-            while (m_Pid > 0 && poll(&wait, 1, 30000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n')
-                number += c;
-            close(ready[0]);
-            if (c == '\n' && !number.empty())
-                m_Display = ":" + number;
-        }
-        ~SizedXServer()
-        {
-            if (m_Pid > 0)
-            {
-                kill(m_Pid, SIGTERM);
-                waitpid(m_Pid, nullptr, 0);
-            }
-        }
-        SizedXServer(const SizedXServer&) = delete;
-        SizedXServer& operator=(const SizedXServer&) = delete;
-        const std::string& Name() const { return m_Display; }
-
-    private:
-        pid_t m_Pid = 0;
-        std::string m_Display;
-    };
-
     // --screen-size W H on a 2200 x 1700 display: the landscape pair 2048 1536 is the window's
     // own size, the window lies wholly on the display and a click lands where it shows; the
     // portrait pair 320 480 names a portrait screen, which the landscape game turns as it turns
@@ -505,7 +467,7 @@ public class ScreenProbe : Probe
         ASSERT_EQ(0, copy.buildStatus) << copy.buildLog;
         const std::string program = vireo_test::PlacePlayerProgram(VIREO_PLAYER_PROGRAM, copy.bundle);
         const std::string xlog = copy.folder->Path() + "/xvfb.txt";
-        SizedXServer server(xlog, "2200x1700");
+        VirtualXServer server(xlog, "2200x1700");
         ASSERT_FALSE(server.Name().empty()) << ReadFile(xlog);
         struct Case
         {
