@@ -1012,6 +1012,14 @@ namespace
             ASSERT_EQ(0, s_Copy->buildStatus) << s_Copy->buildLog;
             ASSERT_EQ(sizeof(kDeviceSizes) / sizeof(kDeviceSizes[0]), s_Outputs.size());
         }
+        // Each fault on a line of its own.
+        static void ExpectNoFaults(const std::vector<std::string>& faults)
+        {
+            std::ostringstream all;
+            for (const std::string& f : faults)
+                all << f << "\n";
+            EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all.str();
+        }
         // The screens of each size's run, by name, in the sizes' order.
         static std::vector<std::map<std::string, Screen>> Screens()
         {
@@ -1067,10 +1075,7 @@ namespace
                                     faults.push_back(what + " lies under " + Name(e) + " " + Where(e.box));
                     }
                 }
-        std::ostringstream all;
-        for (const std::string& f : faults)
-            all << f << "\n";
-        EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all.str();
+        ExpectNoFaults(faults);
     }
 }
 
@@ -1101,10 +1106,7 @@ namespace
                     }
             EXPECT_GT(shared, 0) << At(kDeviceSizes[i]) << ": no bar under the buttons";
         }
-        std::ostringstream all;
-        for (const std::string& f : faults)
-            all << f << "\n";
-        EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all.str();
+        ExpectNoFaults(faults);
     }
 }
 
@@ -1135,10 +1137,7 @@ namespace
             EXPECT_EQ(1, panel) << At(kDeviceSizes[i]);
             EXPECT_EQ(3, notices) << At(kDeviceSizes[i]);
         }
-        std::ostringstream all;
-        for (const std::string& f : faults)
-            all << f << "\n";
-        EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all.str();
+        ExpectNoFaults(faults);
     }
 }
 
@@ -1185,9 +1184,6 @@ namespace
             }
             EXPECT_GE(dialogs, 20) << At(kDeviceSizes[i]);
         }
-        std::ostringstream all;
-        for (const std::string& f : faults)
-            all << f << "\n";
-        EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all.str();
+        ExpectNoFaults(faults);
     }
 }
